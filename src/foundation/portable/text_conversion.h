@@ -1,0 +1,19 @@
+#pragma once
+// Conversions between the library's two text forms: narrow text, which on this platform is
+// UTF-8 (the "ANSI code page"), and wide text in the platform's wchar_t.
+//
+// Decoding is lenient: a byte sequence that is not valid UTF-8 becomes U+FFFD and decoding
+// goes on with the next byte, so one stray byte in a file never costs the rest of it.
+
+#include <string>
+#include <string_view>
+
+namespace QUORCalibrationLibrary {
+
+std::wstring Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::wstring_view text);
+
+// Number of bytes the UTF-8 sequence at text[0] occupies when valid, else 0.
+size_t Utf8SequenceLength(std::string_view text);
+
+}  // namespace QUORCalibrationLibrary
