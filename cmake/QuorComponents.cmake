@@ -1,4 +1,4 @@
-# Components: one static library per source folder, its tests in the mirrored folder under
+# Components: one static library per source folder (its own .cc files, not its sub-folders), its tests in the mirrored folder under
 # tests/ as one test binary. The umbrella static library `quorcal` links every component;
 # the shared library wraps them all and exports only the C interface.
 
@@ -9,7 +9,7 @@ function(quor_component)
     cmake_parse_arguments(ARG "" "NAME" "DEPENDS;LIBS" ${ARGN})
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
     string(REGEX REPLACE "^src/" "" rel "${rel}")
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cc")
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cc")
     set(target quorcal_${ARG_NAME})
     if(sources)
         add_library(${target} STATIC ${sources})
@@ -34,7 +34,7 @@ function(quor_component)
     set_property(GLOBAL APPEND PROPERTY QUORCAL_COMPONENTS ${target})
 
     if(QUORCAL_BUILD_TESTS)
-        file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${rel}/*.cc")
+        file(GLOB tests CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${rel}/*.cc")
         if(tests)
             quor_add_test_binary(${ARG_NAME}_tests SOURCES ${tests} LINK ${target})
         endif()
