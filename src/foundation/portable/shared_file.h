@@ -1,0 +1,13 @@
+#pragma once
+// Opening files for the library's logs, reports and data. Other processes may read, write and
+// delete the file while it is open (this platform never locks it).
+
+#include <cstdio>
+
+namespace QUORCalibrationLibrary {
+
+// fopen with the C modes ("r", "w", "a", "+", "b"); a "t" (text mode) is accepted and has no
+// effect here. The file is not inherited by child processes. Null for a null path or mode.
+std::FILE* OpenSharedFile(const char* path, const char* mode);
+
+}  // namespace QUORCalibrationLibrary
