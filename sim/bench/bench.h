@@ -1,0 +1,70 @@
+#pragma once
+// The one simulated bench of the process, shared by the three stand-in libraries and by the
+// tests that link this library: 32 phones, one instrument, the RF model joining them, and
+// the journal, failure injection and latency model that every stand-in call passes through.
+
+#include <array>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "bench/call_journal.h"
+#include "bench/failure_injector.h"
+#include "bench/latency_model.h"
+#include "bench/result_codes.h"
+#include "bench/rf_model.h"
+#include "bench/simulated_instrument.h"
+#include "bench/simulated_phone.h"
+#include "quorsim/control.h"
+
+namespace quorsim {
+
+enum class PhoneNeed {
+    kNone,   // the call does not talk to a phone
+    kReady,  // the phone must be attached and connected
+};
+
+class Bench {
+  public:
+    static Bench& Instance();
+    void Reset();
+
+    CallJournal& Journal() { return journal_; }
+    FailureInjector& Failures() { return failures_; }
+    LatencyModel& Latency() { return latency_; }
+    RfModel& Rf() { return rf_; }
+    QuorErrorTexts& ErrorTexts() { return errorTexts_; }
+    SimulatedInstrument& Instrument() { return instrument_; }
+    // Null for a handle outside 0 to 31.
+    SimulatedPhone* Phone(int handle);
+
+    DllVersion QuorCoreVersion() const;
+    void SetQuorCoreVersion(const DllVersion& version);
+
+    // Journals a call, charges its latency and returns the failure injected for it, if due.
+    std::optional<InjectedFailure> EnterCall(const char* function, int handle, std::string fields);
+
+    // Start of a QuorCore or QuorApp command. Returns the result to give back at once: an
+    // injected failure (its text becomes the text of the result), a handle out of range, or
+    // a phone not ready when the command needs one. Nothing when the command goes on.
+    std::optional<QUOR_RESULT> BeginTargetCommand(const char* function, int handle,
+                                                  std::string fields, PhoneNeed need);
+
+    // Start of an instrument call; an injected failure leaves the handle's last-error record.
+    std::optional<int> BeginInstrumentCall(const char* function, int handle, std::string fields);
+
+  private:
+    Bench();
+
+    CallJournal journal_;
+    FailureInjector failures_;
+    LatencyModel latency_;
+    RfModel rf_;
+    QuorErrorTexts errorTexts_;
+    SimulatedInstrument instrument_;
+    std::array<SimulatedPhone, kHandleCount> phones_;
+    mutable std::mutex versionMutex_;
+    DllVersion quorCoreVersion_;
+};
+
+}  // namespace quorsim

@@ -1,0 +1,73 @@
+#include "bench/result_codes.h"
+
+namespace quorsim {
+namespace {
+
+struct QuorResultText {
+    QUOR_RESULT result;
+    const char* text;
+};
+
+constexpr QuorResultText kQuorResultTexts[] = {
+    {kQuorOk, "Success"},
+    {kQuorInvalidHandle, "Invalid handle id"},
+    {kQuorInvalidArgument, "Invalid argument"},
+    {kQuorTargetNotConnected, "Target is not connected"},
+    {kQuorTargetNotAttached, "No target at this handle"},
+    {kQuorFunctionNotSupported, "Function is not supported by the target"},
+    {kQuorUnknownRecord, "NVRAM record does not exist"},
+    {kQuorBufferTooSmall, "Buffer is too small for the record"},
+};
+
+struct InstrumentFailureRow {
+    int result;
+    InstrumentFailureInfo info;
+};
+
+constexpr InstrumentFailureRow kInstrumentFailures[] = {
+    {kInstrumentInvalidArgument, {5011, "Invalid argument"}},
+    {kInstrumentNotOccupied, {5000, "Instrument handler is not occupied"}},
+    {kInstrumentNotInitialised, {5001, "Instrument is not initialised"}},
+    {kInstrumentLockTimeout, {5011, "Timed out waiting for the instrument lock"}},
+    {kInstrumentBarrierTimeout, {5011, "Timed out waiting for the other DUTs"}},
+    {kInstrumentAborted, {6002, "Aborted on request of the caller"}},
+    {kInstrumentUnknownResource, {5011, "Unknown shared resource"}},
+    {kInstrumentNotInSyncPhase, {5011, "Not in this sync phase"}},
+};
+
+}  // namespace
+
+InstrumentFailureInfo InstrumentFailure(int result) {
+    for (const auto& row : kInstrumentFailures) {
+        if (row.result == result) {
+            return row.info;
+        }
+    }
+    return {5011, "Instrument failure"};
+}
+
+void QuorErrorTexts::Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    injected_.clear();
+}
+
+void QuorErrorTexts::Register(QUOR_RESULT result, const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    injected_[result] = interned_.insert(text).first->c_str();
+}
+
+const char* QuorErrorTexts::Text(QUOR_RESULT result) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = injected_.find(result);
+    if (found != injected_.end()) {
+        return found->second;
+    }
+    for (const auto& row : kQuorResultTexts) {
+        if (row.result == result) {
+            return row.text;
+        }
+    }
+    return "Unknown error";
+}
+
+}  // namespace quorsim

@@ -1,0 +1,67 @@
+#pragma once
+// Result codes of the stand-ins, with their texts, and the error texts that tests give to
+// injected QuorCore and QuorApp failures.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/quor_core_records.h"
+
+namespace quorsim {
+
+using QUORCalibrationLibrary::QUOR_RESULT;
+
+enum SimQuorResult : QUOR_RESULT {
+    kQuorOk = 0,
+    kQuorInvalidHandle = 2,
+    kQuorInvalidArgument = 3,
+    kQuorTargetNotConnected = 4,
+    kQuorTargetNotAttached = 5,
+    kQuorFunctionNotSupported = 6,
+    kQuorUnknownRecord = 7,
+    kQuorBufferTooSmall = 8,
+};
+
+// Status byte of an NVRAM write confirm.
+inline constexpr std::uint8_t kNvramStatusOk = 0;
+inline constexpr std::uint8_t kNvramStatusLengthMismatch = 1;
+
+enum SimInstrumentResult : int {
+    kInstrumentOk = 0,
+    kInstrumentInvalidHandle = 2,
+    kInstrumentInvalidArgument = 3,
+    kInstrumentNotOccupied = 4,
+    kInstrumentNotInitialised = 5,
+    kInstrumentLockTimeout = 6,
+    kInstrumentBarrierTimeout = 7,
+    kInstrumentAborted = 8,
+    kInstrumentUnknownResource = 9,
+    kInstrumentNotInSyncPhase = 10,
+    kInstrumentNoLastError = 11,
+};
+
+// What an instrument failure leaves in the last-error record.
+struct InstrumentFailureInfo {
+    std::uint32_t code;
+    const char* message;
+};
+InstrumentFailureInfo InstrumentFailure(int result);
+
+// Texts of QuorCore results: the stand-ins' own codes, overridden by the texts of injected
+// failures. Texts stay valid for the life of the process.
+class QuorErrorTexts {
+  public:
+    void Reset();
+    void Register(QUOR_RESULT result, const std::string& text);
+    const char* Text(QUOR_RESULT result) const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::set<std::string> interned_;  // never shrinks: callers may keep the pointers
+    std::map<QUOR_RESULT, const char*> injected_;
+};
+
+}  // namespace quorsim

@@ -1,0 +1,142 @@
+// Instrument library stand-in: version, connection life cycle and multi-DUT control.
+
+#include "bench/bench.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+
+namespace {
+
+quorsim::SimulatedInstrument& Instrument() {
+    return Bench::Instance().Instrument();
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_GetDLLVer(unsigned int* major, unsigned int* minor, unsigned int* build,
+                     unsigned int* revision) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, quorsim::kAnyHandle, "")) {
+        return *early;
+    }
+    if (major == nullptr || minor == nullptr || build == nullptr || revision == nullptr) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    const quorsim::DllVersion version = Instrument().Version();
+    *major = version.major;
+    *minor = version.minor;
+    *build = version.build;
+    *revision = version.revision;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_OccupyHandler(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return Instrument().Occupy(handleId);
+}
+
+int VANTIX_Common_Initialize_r(int handleId, const S_INSTRUMENT_START_RECORD* record,
+                               unsigned int recordSize) {
+    std::string fields = quorsim::Format("size=%u", recordSize);
+    if (record != nullptr) {
+        fields += quorsim::Format(
+            " dut=%u gge=%u/%u wcdma=%u/%u tdscdma=%u/%u lte=%d/%u nr=%d/%u nrfr2=%d/%u "
+            "c2k=%d/%u vi=%u",
+            record->dutIndex, record->ggeDeviceType, record->ggeUsed, record->wcdmaDeviceType,
+            record->wcdmaUsed, record->tdscdmaDeviceType, record->tdscdmaUsed,
+            record->lteDeviceType, record->lteUsed, record->nrDeviceType, record->nrUsed,
+            record->nrFr2DeviceType, record->nrFr2Used, record->c2kDeviceType, record->c2kUsed,
+            record->viHandle);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    return Instrument().Initialize(handleId, record, recordSize);
+}
+
+int VANTIX_Common_GetLastError_r(int handleId, S_INSTRUMENT_ERROR_STATUS_RECORD* record) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return Instrument().GetLastError(handleId, record);
+}
+
+int VANTIX_Common_Reset_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return Instrument().ResetInstrument(handleId);
+}
+
+int VANTIX_Common_Disconnect_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return Instrument().Disconnect(handleId);
+}
+
+int VANTIX_Common_Deinitialize_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return Instrument().Deinitialize(handleId);
+}
+
+const char* VANTIX_Common_GetInstrumentTypeName(int handleId, unsigned int deviceType) {
+    Bench::Instance().EnterCall(__func__, handleId, quorsim::Format("type=%u", deviceType));
+    return quorsim::SimulatedInstrument::TypeName(deviceType);
+}
+
+int VANTIX_Common_GetMultiDutTestMode_r(int handleId, unsigned int* mode) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return Instrument().MultiDutTestMode(handleId, mode);
+}
+
+int VANTIX_Common_WaitOtherDuts_r(int handleId, unsigned int barrier) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId, quorsim::Format("barrier=%u", barrier))) {
+        return *early;
+    }
+    return Instrument().WaitOtherDuts(handleId, barrier);
+}
+
+int VANTIX_Common_EnterSyncPhase_r(int handleId, unsigned int phase, unsigned int group,
+                                   unsigned int option) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId,
+            quorsim::Format("phase=%u group=%u option=%u", phase, group, option))) {
+        return *early;
+    }
+    return Instrument().EnterSyncPhase(handleId, phase, group, option);
+}
+
+int VANTIX_Common_LeaveSyncPhase_r(int handleId, unsigned int phase, unsigned int group,
+                                   unsigned int option) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId,
+            quorsim::Format("phase=%u group=%u option=%u", phase, group, option))) {
+        return *early;
+    }
+    return Instrument().LeaveSyncPhase(handleId, phase, group, option);
+}
+
+int VANTIX_Common_SetSyncReady_r(int handleId, unsigned int ready) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId,
+                                                           quorsim::Format("ready=%u", ready))) {
+        return *early;
+    }
+    return Instrument().SetSyncReady(handleId, ready);
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

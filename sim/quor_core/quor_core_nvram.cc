@@ -1,0 +1,64 @@
+// QuorCore stand-in: NVRAM record access.
+
+#include "bench/bench.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+
+namespace {
+
+const char* LidOf(const char* lid) {
+    return lid != nullptr ? lid : "(null)";
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_NVRAM_GetRecLen_r(int handleId, const char* lid, unsigned int* length) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("lid=%s", LidOf(lid)), PhoneNeed::kReady)) {
+        return *early;
+    }
+    return bench.Phone(handleId)->RecordLength(lid, length);
+}
+
+QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Read_Ex_r(int handleId, unsigned int timeoutMs,
+                                            const NVRAM_LID_READ_REQ_T* request,
+                                            NVRAM_LID_READ_CNF_T* confirm) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" lid=%s record=%u", LidOf(request->lid),
+                                  static_cast<unsigned int>(request->recordIndex));
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    return bench.Phone(handleId)->ReadRecord(request, confirm);
+}
+
+QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutMs,
+                                             const NVRAM_LID_WRITE_REQ_T* request,
+                                             NVRAM_LID_WRITE_CNF_T* confirm) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" lid=%s record=%u length=%u", LidOf(request->lid),
+                                  static_cast<unsigned int>(request->recordIndex), request->length);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    return bench.Phone(handleId)->WriteRecord(request, confirm);
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

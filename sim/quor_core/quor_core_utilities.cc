@@ -1,0 +1,54 @@
+// QuorCore stand-in: version, error texts and the support query.
+
+#include "bench/bench.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+
+extern "C" {
+
+QUOR_RESULT QUOR_GetDLLVer(unsigned int* major, unsigned int* minor, unsigned int* build,
+                           unsigned int* revision) {
+    Bench& bench = Bench::Instance();
+    if (auto early =
+            bench.BeginTargetCommand(__func__, quorsim::kAnyHandle, "", PhoneNeed::kNone)) {
+        return *early;
+    }
+    if (major == nullptr || minor == nullptr || build == nullptr || revision == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const quorsim::DllVersion version = bench.QuorCoreVersion();
+    *major = version.major;
+    *minor = version.minor;
+    *build = version.build;
+    *revision = version.revision;
+    return quorsim::kQuorOk;
+}
+
+const char* QUOR_GetErrorString(QUOR_RESULT result) {
+    Bench& bench = Bench::Instance();
+    bench.EnterCall(__func__, quorsim::kAnyHandle, quorsim::Format("result=%d", result));
+    return bench.ErrorTexts().Text(result);
+}
+
+QUOR_RESULT QUOR_QueryIfFunctionSupportedByTarget_r(int handleId, unsigned int timeoutMs,
+                                                    const char* functionName) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u name=%s", timeoutMs,
+                            functionName != nullptr ? functionName : "(null)"),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    return bench.Phone(handleId)->QuerySupport(functionName);
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,124 @@
+#pragma once
+// Records exchanged with the instrument library QUORInstrumentLibrary: the start record of an
+// instrument connection, the power-supply start record and the library's last-error record.
+// The simulated bench uses the same declarations. On a 32-bit build the layouts are the
+// instrument library's own byte for byte; on 64-bit the pointers widen and the size passed
+// with a record is its sizeof.
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+// Both functions receive the handle pointer of the record back. The log sink takes one
+// line of bus traffic as a format and its arguments and returns 0; the abort query answers 1
+// when the run is to stop. The instrument library calls them on the thread that called it.
+using PFN_INSTRUMENT_LOG_SINK = int (*)(void* handle, const char* format, va_list args);
+using PFN_INSTRUMENT_ABORT_QUERY = int (*)(void* handle);
+
+// Cleared before it is filled. Device types are the instrument type numbers of the caller;
+// a "used" byte is 1 when this run uses the RAT on the instrument.
+struct S_INSTRUMENT_START_RECORD {
+    std::uint32_t dutIndex;
+    const wchar_t* cfgPath;
+    std::uint32_t ggeDeviceType;
+    std::uint8_t ggeUsed;
+    std::uint32_t wcdmaDeviceType;
+    std::uint8_t wcdmaUsed;
+    std::uint32_t tdscdmaDeviceType;
+    std::uint8_t tdscdmaUsed;
+    std::int32_t lteDeviceType;  // -1 when LTE is not used
+    std::uint8_t lteUsed;
+    std::uint8_t lteModemGeneration;
+    std::int32_t nrDeviceType;  // -1 when NR is not used
+    std::uint8_t nrUsed;
+    std::uint8_t nrModemGeneration;
+    std::int32_t nrFr2DeviceType;  // -1 when NR FR2 is not used
+    std::uint8_t nrFr2Used;
+    std::int32_t c2kDeviceType;  // -1 when C2K is not used
+    std::uint8_t c2kUsed;
+    std::uint8_t bluetoothUsed;
+    std::uint8_t wlanUsed;
+    std::uint8_t gpsUsed;
+    std::uint32_t reserved0;
+    std::uint32_t bluetoothDeviceType;
+    std::uint32_t wlanDeviceType;
+    std::uint32_t gpsDeviceType;
+    std::uint32_t reserved1;
+    std::uint32_t viHandle;  // the caller's instrument-bus handle, 0 when none
+    void* handle;
+    PFN_INSTRUMENT_LOG_SINK logSink;
+    PFN_INSTRUMENT_ABORT_QUERY abortQuery;
+};
+
+// Power-supply start record of lab tuning.
+struct S_PSU_START_RECORD {
+    const wchar_t* cfgPath;
+    std::uint32_t psuDeviceType;
+    void* handle;
+    PFN_INSTRUMENT_LOG_SINK logSink;
+    PFN_INSTRUMENT_ABORT_QUERY abortQuery;
+};
+
+// The instrument library's last error, in the layout of the calibration library's own
+// 2,700-byte error record. Its texts are not guaranteed to be zero-terminated: readers copy
+// them with a bound.
+struct S_INSTRUMENT_ERROR_STATUS_RECORD {
+    std::uint32_t userContext;
+    char itemText[128];
+    std::uint32_t code;
+    std::uint32_t kind;  // 1 info, 2 error
+    char message[512];
+    char extraMessage[2048];
+};
+
+inline constexpr std::uint32_t kInstrumentStatusKindInfo = 1;
+inline constexpr std::uint32_t kInstrumentStatusKindError = 2;
+
+static_assert(sizeof(S_INSTRUMENT_ERROR_STATUS_RECORD) == 2700, "error record is 2,700 bytes");
+static_assert(offsetof(S_INSTRUMENT_ERROR_STATUS_RECORD, itemText) == 4, "item text at 4");
+static_assert(offsetof(S_INSTRUMENT_ERROR_STATUS_RECORD, code) == 132, "code at 132");
+static_assert(offsetof(S_INSTRUMENT_ERROR_STATUS_RECORD, kind) == 136, "kind at 136");
+static_assert(offsetof(S_INSTRUMENT_ERROR_STATUS_RECORD, message) == 140, "message at 140");
+static_assert(offsetof(S_INSTRUMENT_ERROR_STATUS_RECORD, extraMessage) == 652, "extra at 652");
+
+#if UINTPTR_MAX == 0xFFFFFFFF
+static_assert(sizeof(S_INSTRUMENT_START_RECORD) == 100, "start record is 100 bytes");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, cfgPath) == 4, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, ggeDeviceType) == 8, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, ggeUsed) == 12, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, wcdmaDeviceType) == 16, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, wcdmaUsed) == 20, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, tdscdmaDeviceType) == 24, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, tdscdmaUsed) == 28, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, lteDeviceType) == 32, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, lteUsed) == 36, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, lteModemGeneration) == 37, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, nrDeviceType) == 40, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, nrUsed) == 44, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, nrModemGeneration) == 45, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, nrFr2DeviceType) == 48, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, nrFr2Used) == 52, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, c2kDeviceType) == 56, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, c2kUsed) == 60, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, bluetoothUsed) == 61, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, wlanUsed) == 62, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, gpsUsed) == 63, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, reserved0) == 64, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, bluetoothDeviceType) == 68, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, wlanDeviceType) == 72, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, gpsDeviceType) == 76, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, reserved1) == 80, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, viHandle) == 84, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, handle) == 88, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, logSink) == 92, "");
+static_assert(offsetof(S_INSTRUMENT_START_RECORD, abortQuery) == 96, "");
+static_assert(sizeof(S_PSU_START_RECORD) == 20, "power-supply record is 20 bytes");
+static_assert(offsetof(S_PSU_START_RECORD, psuDeviceType) == 4, "");
+static_assert(offsetof(S_PSU_START_RECORD, handle) == 8, "");
+static_assert(offsetof(S_PSU_START_RECORD, logSink) == 12, "");
+static_assert(offsetof(S_PSU_START_RECORD, abortQuery) == 16, "");
+#endif
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,115 @@
+#pragma once
+// Records exchanged with the target command library QuorCore by the calls of this binding
+// layer. The phone-side stand-ins of the simulated bench use the same declarations, so both
+// sides agree on every field. Fields the callers do not name are reserved and sent as 0.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+// Result of every QuorCore command; 0 is success.
+using QUOR_RESULT = std::int32_t;
+
+// The seven arrays of a calibration-data download answer, in the order the phone sends them.
+enum E_CDDC_RAT_ARRAY : std::uint32_t {
+    CDDC_RAT_GSM = 0,
+    CDDC_RAT_WCDMA = 1,
+    CDDC_RAT_LTE = 2,
+    CDDC_RAT_MULTI_RAT = 3,
+    CDDC_RAT_TDSCDMA = 4,
+    CDDC_RAT_C2K = 5,
+    CDDC_RAT_NR = 6,
+    CDDC_RAT_ARRAY_COUNT = 7
+};
+
+// Kind of calibration data an entry reports as incomplete (low 16 bits of an entry).
+enum E_CDDC_DATA_KIND : std::uint16_t {
+    CDDC_KIND_TADC = 0,
+    CDDC_KIND_AFC_COTMS = 1,
+    CDDC_KIND_RX = 2,
+    CDDC_KIND_TX = 3,
+    CDDC_KIND_FR1_SELF_CAL = 4,
+    CDDC_KIND_ET = 5,
+    CDDC_KIND_DPD = 6,
+    CDDC_KIND_FR2_SELF_CAL = 7
+};
+
+// Count query of the calibration-data download check: one request byte, 0.
+struct MMRfTestCmd_CddcInfoCountReq {
+    std::uint8_t reserved;
+};
+
+struct MMRfTestCmd_CddcInfoCountCnf {
+    std::uint32_t count[CDDC_RAT_ARRAY_COUNT];
+};
+
+// One incomplete item: the kind in the low half, the rest reserved.
+struct MMRfTestCmd_CddcInfoEntry {
+    std::uint16_t kind;
+    std::uint16_t reserved0;
+    std::uint32_t reserved1;
+};
+static_assert(sizeof(MMRfTestCmd_CddcInfoEntry) == 8, "CDDC entries are 8 bytes");
+
+// Data query: the caller names how many entries each of its arrays holds.
+struct MMRfTestCmd_CddcInfoDataReq {
+    std::uint8_t reserved;
+    std::uint32_t count[CDDC_RAT_ARRAY_COUNT];
+};
+
+// The caller's seven arrays; the phone fills at most the requested count of each.
+struct MMRfTestCmd_CddcInfoDataCnf {
+    MMRfTestCmd_CddcInfoEntry* entries[CDDC_RAT_ARRAY_COUNT];
+};
+
+// Calibration-complete notification: event 1, then a reserved 0.
+struct MMRfTestCmd_CalibrationCompleteReq {
+    std::uint32_t event;
+    std::uint32_t reserved;
+};
+
+// NVRAM records are named by their LID text ("NVRAM_EF_..._LID") and numbered from 1.
+struct NVRAM_LID_READ_REQ_T {
+    const char* lid;
+    std::uint16_t recordIndex;
+};
+
+// The caller places the buffer and its length; the record arrives in the buffer and the
+// length becomes the record's length.
+struct NVRAM_LID_READ_CNF_T {
+    std::uint16_t recordIndex;
+    std::uint16_t reserved0;
+    std::uint16_t reserved1;
+    std::uint8_t status;
+    std::uint8_t reserved2;
+    std::uint32_t length;
+    std::uint8_t* buffer;
+};
+
+struct NVRAM_LID_WRITE_REQ_T {
+    const char* lid;
+    std::uint16_t recordIndex;
+    std::uint32_t length;
+    const std::uint8_t* buffer;
+};
+
+// A write may be accepted by the command (result 0) and still refused by the phone: a
+// non-zero status byte says the record was not written.
+struct NVRAM_LID_WRITE_CNF_T {
+    std::uint16_t recordIndex;
+    std::uint16_t reserved0;
+    std::uint16_t reserved1;
+    std::uint8_t status;
+    std::uint8_t reserved2;
+};
+static_assert(sizeof(NVRAM_LID_WRITE_CNF_T) == 8, "the write confirm is 8 bytes");
+static_assert(offsetof(NVRAM_LID_WRITE_CNF_T, status) == 6, "status byte at offset 6");
+
+#if UINTPTR_MAX == 0xFFFFFFFF
+static_assert(offsetof(NVRAM_LID_READ_CNF_T, length) == 8, "read length at offset 8");
+static_assert(offsetof(NVRAM_LID_READ_CNF_T, buffer) == 12, "read buffer at offset 12");
+static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
+#endif
+
+}  // namespace QUORCalibrationLibrary

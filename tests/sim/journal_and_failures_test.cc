@@ -1,0 +1,129 @@
+#include <string>
+#include <vector>
+
+#include "sim/sim_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using JournalAndFailuresTest = BenchTest;
+
+TEST_F(JournalAndFailuresTest, JournalKeepsCallsInOrderWithHandleAndKeyFields) {
+    ASSERT_EQ(ConnectInstrument(3), 0);
+    unsigned int mode = 0;
+    platform::VANTIX_Common_GetMultiDutTestMode_r(3, &mode);
+    platform::VANTIX_Instrument_ReleaseShared_r(3, 1, "GINST");
+    platform::VANTIX_Instrument_UNLOCK_r(3);
+    platform::QUOR_QueryIfFunctionSupportedByTarget_r(5, 1000, "QUOR_ERf_GetRfCapability_r");
+
+    const std::vector<quorsim::JournalEntry> entries = quorsim::journal::Entries();
+    const std::vector<std::string> functions = {"VANTIX_OccupyHandler",
+                                                "VANTIX_Common_Initialize_r",
+                                                "VANTIX_Common_GetMultiDutTestMode_r",
+                                                "VANTIX_Instrument_ReleaseShared_r",
+                                                "VANTIX_Instrument_UNLOCK_r",
+                                                "QUOR_QueryIfFunctionSupportedByTarget_r"};
+    ASSERT_EQ(entries.size(), functions.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].function, functions[i]);
+        if (i > 0) {
+            EXPECT_GT(entries[i].sequence, entries[i - 1].sequence);
+        }
+    }
+    EXPECT_EQ(entries[3].handle, 3);
+    EXPECT_EQ(entries[3].fields, "mode=1 name=GINST");
+    EXPECT_EQ(entries[5].handle, 5);
+    EXPECT_EQ(entries[5].fields, "timeout=1000 name=QUOR_ERf_GetRfCapability_r");
+    EXPECT_NE(entries[1].fields.find("dut=3"), std::string::npos) << entries[1].fields;
+
+    EXPECT_EQ(quorsim::journal::EntriesOf(5).size(), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_Instrument_UNLOCK_r", 3), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_Instrument_UNLOCK_r", 4), 0u);
+    quorsim::journal::Clear();
+    EXPECT_TRUE(quorsim::journal::Entries().empty());
+}
+
+TEST_F(JournalAndFailuresTest, NthCallFailsWithTheChosenResultAndText) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_C2K_GetCapabilityFormat";
+    spec.nthCall = 2;
+    spec.result = 77;
+    spec.errorText = "C2K modem asleep";
+    quorsim::failures::Inject(spec);
+    quorsim::PhoneProfile profile;
+    profile.c2kCapabilityFormat = 1;
+    quorsim::phone::SetProfile(0, profile);
+
+    unsigned int format = 0;
+    EXPECT_EQ(platform::QUOR_C2K_GetCapabilityFormat(0, &format), 0);
+    EXPECT_EQ(format, 1u);
+    EXPECT_EQ(quorsim::failures::Pending(), 1u);
+
+    format = 9;
+    EXPECT_EQ(platform::QUOR_C2K_GetCapabilityFormat(0, &format), 77);
+    EXPECT_EQ(format, 9u) << "a failing call does nothing";
+    EXPECT_STREQ(platform::QUOR_GetErrorString(77), "C2K modem asleep");
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+
+    EXPECT_EQ(platform::QUOR_C2K_GetCapabilityFormat(0, &format), 0);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_C2K_GetCapabilityFormat"), 3u)
+        << "failed calls are journaled too";
+}
+
+TEST_F(JournalAndFailuresTest, FailuresCanRepeatAndBeLimitedToOneHandle) {
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_Instrument_LOCK_r";
+    spec.times = 0;  // every call from the first on
+    spec.handle = 1;
+    spec.result = 42;
+    quorsim::failures::Inject(spec);
+    ASSERT_EQ(ConnectInstrument(1), 0);
+    ASSERT_EQ(ConnectInstrument(2), 0);
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(platform::VANTIX_Instrument_LOCK_r(1), 42) << attempt;
+    }
+    EXPECT_EQ(platform::VANTIX_Instrument_LOCK_r(2), 0);
+    EXPECT_EQ(quorsim::instrument::LockHolder(), 2);
+    EXPECT_EQ(quorsim::failures::Pending(), 1u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+}
+
+TEST_F(JournalAndFailuresTest, InjectedInstrumentFailureLeavesItsLastErrorRecord) {
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_Common_Initialize_r";
+    spec.result = -1;
+    spec.errorCode = 5000;
+    spec.errorText = "No instrument answers at GPIB0::20::INSTR";
+    quorsim::failures::Inject(spec);
+
+    S_INSTRUMENT_ERROR_STATUS_RECORD record{};
+    EXPECT_NE(platform::VANTIX_Common_GetLastError_r(6, &record), 0) << "nothing failed yet";
+    EXPECT_EQ(ConnectInstrument(6), -1);
+    EXPECT_FALSE(quorsim::instrument::Connection(6).initialised);
+    ASSERT_EQ(platform::VANTIX_Common_GetLastError_r(6, &record), 0);
+    EXPECT_EQ(record.code, 5000u);
+    EXPECT_EQ(record.kind, kInstrumentStatusKindError);
+    EXPECT_STREQ(record.message, "No instrument answers at GPIB0::20::INSTR");
+    EXPECT_STREQ(record.itemText, "VANTIX_Common_Initialize_r");
+}
+
+TEST_F(JournalAndFailuresTest, LatencyIsChargedPerHandleOnlyWhenEnabled) {
+    unsigned int mode = 0;
+    platform::VANTIX_Common_GetMultiDutTestMode_r(0, &mode);
+    EXPECT_EQ(quorsim::latency::TotalElapsedMs(), 0u);
+
+    quorsim::latency::Enable(true);
+    quorsim::latency::SetDefaultMs(5);
+    quorsim::latency::SetMs("VANTIX_Common_Reset_r", 1200);
+    platform::VANTIX_Common_GetMultiDutTestMode_r(0, &mode);
+    platform::VANTIX_Common_Reset_r(0);
+    platform::VANTIX_Common_GetMultiDutTestMode_r(1, &mode);
+    EXPECT_EQ(quorsim::latency::ElapsedMs(0), 1205u);
+    EXPECT_EQ(quorsim::latency::ElapsedMs(1), 5u);
+    EXPECT_EQ(quorsim::latency::TotalElapsedMs(), 1210u);
+}
+
+}  // namespace
+}  // namespace quorsim_test

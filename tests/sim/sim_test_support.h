@@ -1,0 +1,109 @@
+#pragma once
+// Helpers of the bench tests: a fixture that resets the bench, instrument connections made
+// through the binding layer, and start-record callbacks that record what the instrument
+// does with them.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sibling_calls.h"
+#include "quorsim/control.h"
+
+namespace quorsim_test {
+
+using namespace QUORCalibrationLibrary;
+
+class BenchTest : public ::testing::Test {
+  protected:
+    void SetUp() override { quorsim::ResetBench(); }
+    void TearDown() override { quorsim::ResetBench(); }
+};
+
+// The log sink and abort query of a start record, recording how they are called.
+struct RecordedCallbacks {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::set<std::thread::id> sinkThreads;
+    std::set<std::thread::id> abortThreads;
+    std::atomic<int> polls{0};
+    std::atomic<int> stopFromPoll{0};  // 0: never stop; n: answer 1 from the nth poll on
+
+    static int Sink(void* handle, const char* format, va_list args) {
+        auto* self = static_cast<RecordedCallbacks*>(handle);
+        char line[512];
+        const int length = std::vsnprintf(line, sizeof(line), format, args);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->lines.push_back(length >= 0 && length < static_cast<int>(sizeof(line))
+                                  ? std::string(line)
+                                  : std::string("<line too long>"));
+        self->sinkThreads.insert(std::this_thread::get_id());
+        return 0;
+    }
+
+    static int Abort(void* handle) {
+        auto* self = static_cast<RecordedCallbacks*>(handle);
+        const int poll = ++self->polls;
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->abortThreads.insert(std::this_thread::get_id());
+        }
+        const int stopFrom = self->stopFromPoll.load();
+        return stopFrom != 0 && poll >= stopFrom ? 1 : 0;
+    }
+
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+};
+
+inline S_INSTRUMENT_START_RECORD MakeStartRecord(std::uint32_t dutIndex,
+                                                 RecordedCallbacks* callbacks,
+                                                 const wchar_t* cfgPath = L"/bench/dut.cfg") {
+    S_INSTRUMENT_START_RECORD record{};
+    record.dutIndex = dutIndex;
+    record.cfgPath = cfgPath;
+    record.lteDeviceType = -1;
+    record.nrDeviceType = -1;
+    record.nrFr2DeviceType = -1;
+    record.c2kDeviceType = -1;
+    record.handle = callbacks;
+    record.logSink = callbacks != nullptr ? &RecordedCallbacks::Sink : nullptr;
+    record.abortQuery = callbacks != nullptr ? &RecordedCallbacks::Abort : nullptr;
+    return record;
+}
+
+// Occupies and initialises the instrument for a handle; the first non-zero result, else 0.
+inline int ConnectInstrument(int handle, RecordedCallbacks* callbacks = nullptr) {
+    const int occupied = platform::VANTIX_OccupyHandler(handle);
+    if (occupied != 0) {
+        return occupied;
+    }
+    const S_INSTRUMENT_START_RECORD record =
+        MakeStartRecord(static_cast<std::uint32_t>(handle), callbacks);
+    return platform::VANTIX_Common_Initialize_r(handle, &record, sizeof(record));
+}
+
+// Waits for what another thread brings about; false after 10 s instead of hanging the run.
+inline bool Eventually(const std::function<bool()>& condition) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace quorsim_test
