@@ -1,0 +1,707 @@
+#include "foundation/ini/ini_engine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "foundation/ini/ini_line_reader.h"
+#include "foundation/ini/ini_utf8.h"
+#include "foundation/portable/text_conversion.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr std::string_view kBaseKey = "${BASE}";
+// A "${BASE}" chain longer than this, or a loop in it, gives the default; a value whose
+// references nest deeper than this, or lead back to a value under expansion, gets the empty
+// text for that reference. Both stop what would otherwise never end.
+constexpr int kMaxBaseHops = 64;
+constexpr int kMaxReferenceDepth = 64;
+
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view CleanText(const char* text, std::string& scratch) {
+    return CleanUtf8(std::string_view(text), scratch);
+}
+
+// A value as it may be stored: each CR LF pair, lone CR or lone LF becomes one space.
+std::string_view OneLine(std::string_view value, std::string& scratch) {
+    if (value.find_first_of("\r\n") == std::string_view::npos) {
+        return value;
+    }
+    scratch.clear();
+    scratch.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r') {
+            if (i + 1 < value.size() && value[i + 1] == '\n') {
+                ++i;
+            }
+            scratch.push_back(' ');
+        } else if (c == '\n') {
+            scratch.push_back(' ');
+        } else {
+            scratch.push_back(c);
+        }
+    }
+    return scratch;
+}
+
+bool HoldsReference(std::string_view value) {
+    return value.find("${") != std::string_view::npos;
+}
+
+const uint64_t& BaseKeyHash() {
+    static const uint64_t hash = HashIniName(kBaseKey);
+    return hash;
+}
+
+// Clears a key's under-expansion mark however the expansion ends.
+class ExpansionMark {
+  public:
+    explicit ExpansionMark(bool& mark) : mark_(mark) { mark_ = true; }
+    ~ExpansionMark() { mark_ = false; }
+    ExpansionMark(const ExpansionMark&) = delete;
+    ExpansionMark& operator=(const ExpansionMark&) = delete;
+
+  private:
+    bool& mark_;
+};
+
+}  // namespace
+
+// What the loader carries from line to line: the current section as its header named it.
+struct CSimpleIniTempl::ParseState {
+    std::string sectionName;
+    bool hasSection = false;
+    Section* section = nullptr;  // the section's record once it is known to exist
+    bool touched = false;        // a merge load has put it on the touched list
+};
+
+CSimpleIniTempl::CSimpleIniTempl() = default;
+
+CSimpleIniTempl::~CSimpleIniTempl() {
+    Reset();
+}
+
+void CSimpleIniTempl::Reset() {
+    sections_.clear();
+    sections_.shrink_to_fit();
+    sectionIndex_.Clear();
+    keyIndex_.Clear();
+    duplicates_.clear();
+    touched_.clear();
+    pool_.Clear();
+    order_ = 0;
+    ++generation_;
+}
+
+int32_t CSimpleIniTempl::NextOrder() {
+    ++order_;
+    return static_cast<int32_t>(order_);
+}
+
+uint64_t CSimpleIniTempl::KeyHash(uint64_t sectionHash, uint64_t nameHash) {
+    uint64_t h = nameHash ^ (sectionHash * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return h;
+}
+
+CSimpleIniTempl::Section* CSimpleIniTempl::FindSection(std::string_view name) const {
+    return FindSection(name, HashIniName(name));
+}
+
+CSimpleIniTempl::Section* CSimpleIniTempl::FindSection(std::string_view name, uint64_t hash) const {
+    return static_cast<Section*>(sectionIndex_.Find(hash, [&](void* record) {
+        return IniNamesEqual(NameOf(*static_cast<const Section*>(record)), name);
+    }));
+}
+
+CSimpleIniTempl::Key* CSimpleIniTempl::FindKey(const Section* section,
+                                               std::string_view name) const {
+    return FindKey(section, name, HashIniName(name));
+}
+
+CSimpleIniTempl::Key* CSimpleIniTempl::FindKey(const Section* section, std::string_view name,
+                                               uint64_t nameHash) const {
+    const uint32_t id = section->id;
+    return static_cast<Key*>(keyIndex_.Find(KeyHash(section->hash, nameHash), [&](void* record) {
+        const Key* key = static_cast<const Key*>(record);
+        return key->section == id && IniNamesEqual(NameOf(*key), name);
+    }));
+}
+
+CSimpleIniTempl::Section* CSimpleIniTempl::InsertSection(std::string_view name, bool& inserted) {
+    const uint64_t hash = HashIniName(name);
+    Section* found = FindSection(name, hash);
+    inserted = found == nullptr;
+    if (!inserted) {
+        return found;
+    }
+    void* memory = pool_.Allocate(sizeof(Section) + name.size() + 1);
+    char* text = static_cast<char*>(memory) + sizeof(Section);
+    std::memcpy(text, name.data(), name.size());
+    text[name.size()] = '\0';
+    Section* section = new (memory) Section{nullptr,
+                                            nullptr,
+                                            hash,
+                                            static_cast<uint32_t>(sections_.size()),
+                                            static_cast<uint32_t>(name.size()),
+                                            NextOrder(),
+                                            true,
+                                            nullptr,
+                                            0};
+    sections_.push_back(section);
+    try {
+        sectionIndex_.Insert(hash, section);
+    } catch (...) {
+        section->alive = false;
+        throw;
+    }
+    ++generation_;
+    return section;
+}
+
+CSimpleIniTempl::Key* CSimpleIniTempl::InsertKey(Section* section, std::string_view name,
+                                                 uint64_t nameHash, std::string_view value) {
+    const int32_t order = NextOrder();
+    // The record, its name and its value side by side: a lookup reads them together.
+    void* memory = pool_.Allocate(sizeof(Key) + name.size() + value.size() + 2);
+    char* text = static_cast<char*>(memory) + sizeof(Key);
+    std::memcpy(text, name.data(), name.size());
+    text[name.size()] = '\0';
+    char* valueText = text + name.size() + 1;
+    if (!value.empty()) {
+        std::memcpy(valueText, value.data(), value.size());
+    }
+    valueText[value.size()] = '\0';
+    Key* key = new (memory) Key{nullptr,
+                                valueText,
+                                nullptr,
+                                section->id,
+                                static_cast<uint32_t>(name.size()),
+                                static_cast<uint32_t>(value.size()),
+                                order,
+                                HoldsReference(value),
+                                false};
+    keyIndex_.Insert(KeyHash(section->hash, nameHash), key);
+    if (section->lastKey == nullptr) {
+        section->firstKey = key;
+    } else {
+        section->lastKey->next = key;
+    }
+    section->lastKey = key;
+    ++generation_;
+    return key;
+}
+
+void CSimpleIniTempl::AssignValue(Key& key, std::string_view value) {
+    key.value = pool_.Copy(value);
+    key.valueLength = static_cast<uint32_t>(value.size());
+    key.hasReference = HoldsReference(value);
+    ++generation_;
+}
+
+void CSimpleIniTempl::RemoveKey(Key* key) {
+    Section* section = sections_[key->section];
+    Key* previous = nullptr;
+    for (Key* k = section->firstKey; k != key; k = k->next) {
+        previous = k;
+    }
+    if (previous == nullptr) {
+        section->firstKey = key->next;
+    } else {
+        previous->next = key->next;
+    }
+    if (section->lastKey == key) {
+        section->lastKey = previous;
+    }
+    keyIndex_.Erase(KeyHash(section->hash, HashIniName(NameOf(*key))), key);
+    key->next = nullptr;
+    ++generation_;
+}
+
+void CSimpleIniTempl::Touch(std::string_view section) {
+    // The list is matched the way sections are looked up, so a write to "lte" keeps section
+    // "LTE" in a save of the touched sections.
+    if (touched_.find(section) == touched_.end()) {
+        touched_.emplace(section);
+    }
+}
+
+int CSimpleIniTempl::LoadFile(const wchar_t* path) {
+    if (path == nullptr) {
+        return INI_ENGINE_FILE;
+    }
+    std::FILE* stream = std::fopen(WideToUtf8(path).c_str(), "rb");
+    if (stream == nullptr) {
+        return INI_ENGINE_FILE;
+    }
+    const int result = LoadStream(stream);
+    std::fclose(stream);
+    return result;
+}
+
+int CSimpleIniTempl::LoadFile(std::FILE* stream) {
+    return LoadStream(stream);
+}
+
+int CSimpleIniTempl::LoadStream(std::FILE* stream) {
+    if (stream == nullptr) {
+        return INI_ENGINE_OK;
+    }
+    try {
+        IniLineReader reader(stream);
+        ParseState state;
+        std::string decoded;
+        std::string_view piece;
+        if (!reader.Next(piece)) {
+            return reader.Failed() ? INI_ENGINE_FILE : INI_ENGINE_OK;
+        }
+        piece = piece.substr(0, std::min(piece.size(), piece.find('\0')));
+        if (piece.size() >= 3 && piece.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            piece.remove_prefix(3);
+        }
+        if (piece.empty()) {
+            return INI_ENGINE_OK;
+        }
+        for (bool first = true;; first = false) {
+            if (!first) {
+                if (!reader.Next(piece)) {
+                    break;
+                }
+                piece = piece.substr(0, std::min(piece.size(), piece.find('\0')));
+            }
+            const std::string_view text = CleanUtf8(piece, decoded);
+
+            // Scan the line; a text without "=" before a line break ends there and the scan
+            // goes on after it as if a new line began.
+            std::string_view key;
+            std::string_view value;
+            bool keyLine = false;
+            size_t i = 0;
+            const size_t n = text.size();
+            for (;;) {
+                while (i < n && IsBlank(text[i])) {
+                    ++i;
+                }
+                if (i >= n || text[i] == ';' || text[i] == '#') {
+                    break;
+                }
+                if (text[i] == '[') {
+                    ++i;
+                    while (i < n && IsBlank(text[i])) {
+                        ++i;
+                    }
+                    const size_t start = i;
+                    while (i < n && text[i] != ']' && text[i] != '\r' && text[i] != '\n') {
+                        ++i;
+                    }
+                    if (i >= n || text[i] != ']') {
+                        state.hasSection = false;  // keys until the next header are dropped
+                    } else {
+                        size_t end = i;
+                        while (end > start && IsBlank(text[end - 1])) {
+                            --end;
+                        }
+                        state.sectionName.assign(text.substr(start, end - start));
+                        state.hasSection = true;
+                    }
+                    state.section = nullptr;
+                    state.touched = false;
+                    break;
+                }
+                const size_t start = i;
+                while (i < n && text[i] != '=' && text[i] != '\r' && text[i] != '\n') {
+                    ++i;
+                }
+                if (i < n && text[i] == '=') {
+                    if (i == start) {
+                        break;  // empty key
+                    }
+                    size_t keyEnd = i;
+                    while (keyEnd > start && IsBlank(text[keyEnd - 1])) {
+                        --keyEnd;
+                    }
+                    size_t v = i + 1;
+                    while (v < n && (text[v] == ' ' || text[v] == '\t')) {
+                        ++v;
+                    }
+                    size_t valueEnd = v;
+                    while (valueEnd < n && text[valueEnd] != '\r' && text[valueEnd] != '\n') {
+                        ++valueEnd;
+                    }
+                    while (valueEnd > v && IsBlank(text[valueEnd - 1])) {
+                        --valueEnd;
+                    }
+                    key = text.substr(start, keyEnd - start);
+                    value = text.substr(v, valueEnd - v);
+                    keyLine = true;
+                    break;
+                }
+            }
+            if (!keyLine || !state.hasSection) {
+                continue;
+            }
+
+            if (!merge_) {
+                if (state.section == nullptr) {
+                    state.section = FindSection(state.sectionName);
+                }
+                if (state.section != nullptr && FindKey(state.section, key) != nullptr) {
+                    // The first definition keeps its value; the repetition is recorded.
+                    auto it = duplicates_.find(state.sectionName);
+                    if (it == duplicates_.end()) {
+                        it = duplicates_.emplace(state.sectionName, DuplicateRecord::mapped_type())
+                                 .first;
+                    }
+                    if (it->second.find(key) == it->second.end()) {
+                        it->second.emplace(key);
+                    }
+                    continue;
+                }
+            }
+            const int added = AddEntry(state, key, value);
+            if (added < 0) {
+                return added;
+            }
+        }
+        return reader.Failed() ? INI_ENGINE_FILE : INI_ENGINE_OK;
+    } catch (const std::bad_alloc&) {
+        return INI_ENGINE_NOMEM;
+    }
+}
+
+int CSimpleIniTempl::AddEntry(ParseState& state, std::string_view key, std::string_view value) {
+    bool inserted = false;
+    if (state.section == nullptr) {
+        state.section = InsertSection(state.sectionName, inserted);
+    }
+    if (merge_ && !state.touched) {
+        Touch(state.sectionName);
+        state.touched = true;
+    }
+    const uint64_t nameHash = HashIniName(key);
+    if (Key* existing = FindKey(state.section, key, nameHash)) {
+        NextOrder();
+        AssignValue(*existing, value);
+        return inserted ? INI_ENGINE_INSERTED : INI_ENGINE_UPDATED;
+    }
+    InsertKey(state.section, key, nameHash, value);
+    return INI_ENGINE_INSERTED;
+}
+
+namespace {
+
+// Opens, saves through `save` and closes; a stream that reports an error is a file error.
+template <class Save>
+int SaveToStream(std::FILE* stream, Save&& save) {
+    if (stream == nullptr) {
+        return INI_ENGINE_FILE;
+    }
+    CSimpleIniTempl::FileWriter writer(stream);
+    int result = save(writer);
+    const bool failed = std::ferror(stream) != 0;
+    if (std::fclose(stream) != 0 || failed) {
+        result = INI_ENGINE_FILE;
+    }
+    return result;
+}
+
+}  // namespace
+
+int CSimpleIniTempl::SaveFile(const wchar_t* path) {
+    if (path == nullptr) {
+        return INI_ENGINE_FILE;
+    }
+    return SaveToStream(std::fopen(WideToUtf8(path).c_str(), "wb"),
+                        [this](OutputWriter& writer) { return Save(writer, false); });
+}
+
+int CSimpleIniTempl::SaveFile(const char* path) {
+    if (path == nullptr) {
+        return INI_ENGINE_FILE;
+    }
+    return SaveToStream(std::fopen(path, "wb"),
+                        [this](OutputWriter& writer) { return Save(writer, true); });
+}
+
+int CSimpleIniTempl::Save(OutputWriter& writer, bool addSignature) {
+    if (addSignature) {
+        writer.Write("\xEF\xBB\xBF");
+    }
+    // Records are kept in order of creation, which is the order of their order numbers.
+    bool first = true;
+    for (const Section* section : sections_) {
+        if (!section->alive) {
+            continue;
+        }
+        if (saveOnlyTouched_ && touched_.find(NameOf(*section)) == touched_.end()) {
+            continue;
+        }
+        if (!first) {
+            writer.Write("\r\n");
+            writer.Write("\r\n");
+        }
+        first = false;
+        if (section->nameLength != 0) {
+            writer.Write("[");
+            writer.Write(section->Name());
+            writer.Write("]");
+            writer.Write("\r\n");
+        }
+        for (const Key* key = section->firstKey; key != nullptr; key = key->next) {
+            writer.Write(key->Name());
+            writer.Write(" = ");
+            writer.Write(key->value);
+            writer.Write("\r\n");
+        }
+    }
+    return INI_ENGINE_OK;
+}
+
+const char* CSimpleIniTempl::GetValue(const char* section, const char* key,
+                                      const char* defaultValue) {
+    if (section == nullptr || key == nullptr) {
+        return defaultValue;
+    }
+    try {
+        std::string sectionScratch;
+        std::string keyScratch;
+        const std::string_view sectionName = CleanText(section, sectionScratch);
+        const std::string_view keyName = CleanText(key, keyScratch);
+        const uint64_t sectionHash = HashIniName(sectionName);
+        const uint64_t keyHash = HashIniName(keyName);
+        // Both tables are probed for the key's own section: start both memory reads at once.
+        sectionIndex_.Prefetch(sectionHash);
+        keyIndex_.PrefetchRecord(KeyHash(sectionHash, keyHash));
+        const Section* s = FindSection(sectionName, sectionHash);
+        if (s == nullptr) {
+            return defaultValue;
+        }
+        ++lookup_;
+        return Lookup(s, keyName, keyHash, defaultValue, 0);
+    } catch (const std::bad_alloc&) {
+        return defaultValue;
+    }
+}
+
+const char* CSimpleIniTempl::Lookup(const Section* section, std::string_view key, uint64_t nameHash,
+                                    const char* defaultValue, int depth) {
+    const Section* s = section;
+    for (int hops = 0;; ++hops) {
+        if (Key* found = FindKey(s, key, nameHash)) {
+            return found->hasReference ? Expand(*found, depth) : found->value;
+        }
+        if (hops == kMaxBaseHops) {
+            return defaultValue;
+        }
+        s = BaseOf(*s);
+        if (s == nullptr) {
+            return defaultValue;
+        }
+    }
+}
+
+const CSimpleIniTempl::Section* CSimpleIniTempl::BaseOf(const Section& section) const {
+    if (section.baseGeneration != generation_) {
+        // The "${BASE}" value is taken as it is, not expanded.
+        const Key* base = FindKey(&section, kBaseKey, BaseKeyHash());
+        section.base = base != nullptr
+                           ? FindSection(std::string_view(base->value, base->valueLength))
+                           : nullptr;
+        section.baseGeneration = generation_;
+    }
+    return section.base;
+}
+
+const char* CSimpleIniTempl::Expand(Key& key, int depth) {
+    if (key.expansion != nullptr &&
+        (key.expansion->generation == generation_ || key.expansion->lookup == lookup_)) {
+        return key.expansion->text;
+    }
+    if (key.expanding || depth >= kMaxReferenceDepth) {
+        ++cutShort_;
+        return "";
+    }
+    const uint64_t cutBefore = cutShort_;
+    std::string result;
+    {
+        ExpansionMark mark(key.expanding);
+        const std::string_view value(key.value, key.valueLength);
+        const size_t n = value.size();
+        size_t i = 0;
+        while (i < n) {
+            if (i + 1 == n || value[i] != '$' || value[i + 1] != '{') {
+                result.push_back(value[i]);
+                ++i;
+                continue;
+            }
+            bool otherSection = false;
+            std::string section;
+            std::string name;
+            std::string raw;
+            bool closed = false;
+            size_t j = i + 2;
+            for (; j < n; ++j) {
+                const char c = value[j];
+                if (c == ':') {
+                    section.swap(name);
+                    name.clear();
+                    otherSection = true;
+                } else if (c == '}') {
+                    closed = true;
+                    ++j;
+                    break;
+                } else {
+                    name.push_back(c);
+                    raw.push_back(c);
+                }
+            }
+            if (closed) {
+                const Section* s = otherSection ? FindSection(section) : sections_[key.section];
+                if (s != nullptr) {
+                    if (const char* found =
+                            Lookup(s, name, HashIniName(name), nullptr, depth + 1)) {
+                        result.append(found);
+                    }
+                }
+            } else {
+                result.append(raw);
+            }
+            i = j;
+        }
+    }
+    if (key.expansion == nullptr) {
+        key.expansion = new (pool_.Allocate(sizeof(Expansion))) Expansion{nullptr, 0, 0};
+    }
+    key.expansion->text = pool_.Copy(result);
+    if (cutShort_ == cutBefore) {
+        key.expansion->generation = generation_;
+    } else {
+        // A loop or the depth bound shaped this text: keep it for this lookup only.
+        key.expansion->generation = 0;
+        key.expansion->lookup = lookup_;
+    }
+    return key.expansion->text;
+}
+
+int CSimpleIniTempl::SetValue(const char* section, const char* key, const char* value) {
+    if (section == nullptr) {
+        return INI_ENGINE_FAIL;
+    }
+    try {
+        std::string sectionScratch;
+        const std::string_view sectionName = CleanText(section, sectionScratch);
+        bool inserted = false;
+        Section* s = InsertSection(sectionName, inserted);
+        Touch(sectionName);
+        if (key == nullptr || value == nullptr) {
+            return inserted ? INI_ENGINE_INSERTED : INI_ENGINE_UPDATED;
+        }
+        std::string keyScratch;
+        std::string valueScratch;
+        std::string lineScratch;
+        const std::string_view keyName = CleanText(key, keyScratch);
+        const std::string_view text = OneLine(CleanText(value, valueScratch), lineScratch);
+        const uint64_t nameHash = HashIniName(keyName);
+        if (Key* existing = FindKey(s, keyName, nameHash)) {
+            NextOrder();
+            AssignValue(*existing, text);
+            return inserted ? INI_ENGINE_INSERTED : INI_ENGINE_UPDATED;
+        }
+        InsertKey(s, keyName, nameHash, text);
+        return INI_ENGINE_INSERTED;
+    } catch (const std::bad_alloc&) {
+        return INI_ENGINE_NOMEM;
+    }
+}
+
+bool CSimpleIniTempl::Delete(const char* section, const char* key) {
+    if (section == nullptr) {
+        return false;
+    }
+    std::string sectionScratch;
+    Section* s = FindSection(CleanText(section, sectionScratch));
+    if (s == nullptr) {
+        return false;
+    }
+    if (key == nullptr) {
+        while (s->firstKey != nullptr) {
+            RemoveKey(s->firstKey);
+        }
+        sectionIndex_.Erase(HashIniName(NameOf(*s)), s);
+        s->alive = false;
+        ++generation_;
+        return true;
+    }
+    std::string keyScratch;
+    Key* k = FindKey(s, CleanText(key, keyScratch));
+    if (k == nullptr) {
+        return false;
+    }
+    RemoveKey(k);
+    return true;
+}
+
+bool CSimpleIniTempl::HasSection(const char* section) const {
+    if (section == nullptr) {
+        return false;
+    }
+    std::string scratch;
+    return FindSection(CleanText(section, scratch)) != nullptr;
+}
+
+void CSimpleIniTempl::GetAllSections(EntryList& sections) const {
+    sections.clear();
+    for (const Section* section : sections_) {
+        if (section->alive) {
+            sections.push_back(Entry{section->Name(), section->order});
+        }
+    }
+    std::sort(sections.begin(), sections.end(),
+              [](const Entry& a, const Entry& b) { return CompareIniNames(a.pItem, b.pItem) < 0; });
+}
+
+bool CSimpleIniTempl::GetAllKeys(const char* section, EntryList& keys) const {
+    keys.clear();
+    if (section == nullptr) {
+        return false;
+    }
+    std::string scratch;
+    const Section* s = FindSection(CleanText(section, scratch));
+    if (s == nullptr) {
+        return false;
+    }
+    for (const Key* key = s->firstKey; key != nullptr; key = key->next) {
+        keys.push_back(Entry{key->Name(), key->order});
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Entry& a, const Entry& b) { return CompareIniNames(a.pItem, b.pItem) < 0; });
+    return true;
+}
+
+bool CSimpleIniTempl::GetAllValues(const char* section, const char* key, EntryList& values) const {
+    values.clear();
+    if (section == nullptr || key == nullptr) {
+        return false;
+    }
+    std::string sectionScratch;
+    std::string keyScratch;
+    const Section* s = FindSection(CleanText(section, sectionScratch));
+    if (s == nullptr) {
+        return false;
+    }
+    const Key* k = FindKey(s, CleanText(key, keyScratch));
+    if (k == nullptr) {
+        return false;
+    }
+    values.push_back(Entry{k->value, k->order});
+    return true;
+}
+
+}  // namespace QUORCalibrationLibrary

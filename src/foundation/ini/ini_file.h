@@ -1,0 +1,152 @@
+#pragma once
+// TIniFile: the object through which every subsystem reads and writes one INI file. It is
+// bound to one path, loads the file once (at construction, or at the first access after the
+// file has come into being), answers typed reads with the caller's default for whatever is
+// missing, applies writes in memory until a save, and reports keys the file defines twice.
+// It also carries the conversions between separated list texts and arrays, which work on the
+// object's own buffers and never touch the file.
+//
+// Narrow text is UTF-8; a null name or value is taken as the empty text. Not thread-safe:
+// lookups change the engine, so one object belongs to one thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/ini/ini_engine.h"
+
+namespace QUORCalibrationLibrary {
+
+// Results of loading, saving and writing.
+enum E_INI_FILE_ERROR_T : int {
+    E_INI_FILE_OK = 0,
+    E_INI_FILE_GENERIC_FAILURE = 1,
+    E_INI_FILE_OUT_OF_MEMORY = 2,
+    E_INI_FILE_FILE_ERROR = 3,
+};
+
+class TIniFile {
+  public:
+    // Size of the text that the array-to-text conversions produce, terminator included.
+    static constexpr size_t kFormatBufferSize = 4096;
+    // Size of a token buffer and number of entries of an offset table.
+    static constexpr size_t kTokenBufferSize = 32768;
+
+    explicit TIniFile(const wchar_t* path);
+    explicit TIniFile(const char* path);
+    // An object without a file: its reads give their defaults, its writes and saves give 3;
+    // it serves the list conversions.
+    TIniFile();
+    virtual ~TIniFile();
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
+
+    static const char* GetErrorString(int code);
+    static E_INI_FILE_ERROR_T ConvertEngineError(int result);
+
+    // Loads the file unless a load has succeeded already.
+    E_INI_FILE_ERROR_T EnsureLoaded();
+    E_INI_FILE_ERROR_T SaveFile();
+    // Saves to another path; with `onlyTouched` only the sections written or merged.
+    E_INI_FILE_ERROR_T SaveFileAs(const wchar_t* path, bool onlyTouched);
+    // Saves to another path with a UTF-8 byte-order mark first; returns the engine's result.
+    int SaveFileA(const char* path);
+    // Merges another file: its keys replace existing ones, its sections count as touched.
+    E_INI_FILE_ERROR_T LoadFile(const wchar_t* path);
+
+    // The repeated keys of the file (all, or one section's), or the empty text.
+    std::string GetDuplicateReport(const char* section);
+    bool IsDuplicateFree() const { return duplicateFree_; }
+    bool IsSectionDuplicated(const char* section);
+    bool SectionExists(const char* section);
+    // True when the key is in that very section (not only through "${BASE}").
+    bool KeyExists(const char* section, const char* key);
+
+    std::string ReadString(const char* section, const char* key, const char* defaultValue);
+    std::wstring ReadStringW(const char* section, const char* key, const wchar_t* defaultValue);
+    int32_t ReadInteger(const char* section, const char* key, int32_t defaultValue);
+    // True only when the value reads as the number 1.
+    bool ReadBool(const char* section, const char* key, bool defaultValue);
+    // A default is rounded to six decimals, as if it had been read from the file.
+    double ReadFloat(const char* section, const char* key, double defaultValue);
+
+    E_INI_FILE_ERROR_T WriteString(const char* section, const char* key, const char* value);
+    E_INI_FILE_ERROR_T WriteStringW(const char* section, const char* key, const wchar_t* value);
+    E_INI_FILE_ERROR_T WriteInteger(const char* section, const char* key, int32_t value);
+    // Six decimals when `precision` is -1 (or any negative number), else that many.
+    E_INI_FILE_ERROR_T WriteFloat(const char* section, const char* key, double value,
+                                  int32_t precision);
+    void DeleteKey(const char* section, const char* key);
+    void EraseSection(const char* section);
+
+    // Text to array: the number of elements stored, at most `capacity`.
+    int StringToIntArray(const char* text, int32_t* out, int capacity);
+    int StringToUIntArrayDigits(const char* text, uint32_t* out, int capacity);
+    int StringToUIntArray(const char* text, uint32_t* out, int capacity);
+    int StringToShortArray(const char* text, int16_t* out, int capacity);
+    int StringToUShortArray(const char* text, uint16_t* out, int capacity);
+    int StringToFloatArray(const char* text, float* out, int capacity);
+    int StringToDoubleArray(const char* text, double* out, int capacity);
+    int StringToByteArray(const char* text, uint8_t* out, int capacity);
+    int StringToSignedCharArray(const char* text, int8_t* out, int capacity);
+    int StringToCharArray(const char* text, char* out, int capacity);
+    // Each word into its own buffer of `size` bytes, zero-filled first; a longer word is cut
+    // to size - 1 bytes.
+    int StringToStringArray(const char* text, char** buffers, uint32_t size, int capacity);
+    int CountNumbers(const char* text);
+    // Tokenises for numbers and copies the first `size` bytes (at most kTokenBufferSize) of
+    // the token buffer and of the offset table out.
+    int SplitNumbers(char* tokens, uint16_t* offsets, const char* text, uint32_t size);
+
+    // Array to text: `*out` receives the object's format buffer, valid until the next such
+    // conversion; the result is the text's length. A text that would not fit the buffer ends
+    // at the last whole element; a count below 1 gives the empty text.
+    int IntArrayToString(char** out, const int32_t* values, int count, char separator);
+    int UIntArrayToString(char** out, const uint32_t* values, int count, char separator);
+    int ShortArrayToString(char** out, const int16_t* values, int count, char separator);
+    int UShortArrayToString(char** out, const uint16_t* values, int count, char separator);
+    int CharArrayToString(char** out, const int8_t* values, int count, char separator);
+    int ByteArrayToString(char** out, const uint8_t* values, int count, char separator);
+    int CharArrayToCharString(char** out, const char* values, int count, char separator);
+    int DoubleArrayToString(char** out, const double* values, int count, char separator,
+                            int decimals);
+    int FloatArrayToString(char** out, const float* values, int count, char separator,
+                           int decimals);
+
+  protected:
+    CSimpleIniTempl& Engine() { return engine_; }
+    const std::wstring& Path() const { return path_; }
+
+  private:
+    struct TokenArea {
+        std::unique_ptr<char[]> tokens;
+        std::unique_ptr<uint16_t[]> offsets;
+    };
+    using TokenClass = bool (*)(unsigned char);
+
+    static int SplitNumberTokens(const char* text, char* tokens, uint16_t* offsets);
+    static int SplitAlnumTokens(const char* text, char* tokens, uint16_t* offsets);
+    static int SplitDigitTokens(const char* text, char* tokens, uint16_t* offsets);
+    static int SplitTokens(const char* text, char* tokens, uint16_t* offsets, TokenClass member);
+
+    TokenArea& TokensA();
+    TokenArea& TokensB();
+    char* FormatBuffer();
+    template <class Format>
+    int JoinElements(char** out, int count, char separator, Format&& format);
+
+    // The value found for the key, or null when it is missing or the file cannot be loaded.
+    const char* Find(const char* section, const char* key);
+    E_INI_FILE_ERROR_T WriteUtf8(const char* section, const char* key, const char* value);
+
+    CSimpleIniTempl engine_;
+    std::wstring path_;
+    std::string pathText_;  // the path as narrow text, for messages and file opening
+    bool loaded_ = false;
+    bool duplicateFree_ = true;
+    std::unique_ptr<char[]> formatBuffer_;
+    TokenArea tokensA_;
+    TokenArea tokensB_;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,30 @@
+#pragma once
+// The engine's string pool: the records of the tables with the names and values they point
+// to. Everything is carved out of large blocks, so filling the tables from a file costs no
+// allocation per entry; the blocks are returned all at once by Clear.
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace QUORCalibrationLibrary {
+
+class IniStringPool {
+  public:
+    // `bytes` of storage aligned for a record of pointers and numbers, valid until Clear. Throws
+    // std::bad_alloc.
+    void* Allocate(size_t bytes);
+    // A NUL-terminated copy of `text`, valid until Clear. Throws std::bad_alloc.
+    const char* Copy(std::string_view text);
+    void Clear();
+
+  private:
+    static constexpr size_t kBlockSize = 256 * 1024;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    size_t left_ = 0;
+};
+
+}  // namespace QUORCalibrationLibrary

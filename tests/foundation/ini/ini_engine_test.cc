@@ -1,0 +1,377 @@
+#include "foundation/ini/ini_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ini_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using testing_ini::LoadText;
+using testing_ini::SaveText;
+
+std::string Value(CSimpleIniTempl& ini, const char* section, const char* key) {
+    const char* v = ini.GetValue(section, key, "<default>");
+    return v != nullptr ? v : "<null>";
+}
+
+std::vector<std::string> SectionNames(const CSimpleIniTempl& ini) {
+    CSimpleIniTempl::EntryList list;
+    ini.GetAllSections(list);
+    std::vector<std::string> names;
+    for (const auto& e : list) {
+        names.emplace_back(e.pItem);
+    }
+    return names;
+}
+
+const char* const kConfig =
+    "; a comment\n"
+    "   # another comment\n"
+    "[ Sec ]\n"
+    "a = b = c\n"
+    "x = 1 ; note\n"
+    "empty =\n"
+    "\tk\t= first  \r\n"
+    "[sec]\n"
+    "K = second\n"
+    "m = 3\n"
+    "k = third\n"
+    "no equals sign here\n"
+    "= starts with equals\n"
+    "[Base]\n"
+    "p = /root\n"
+    "q = ${p}/sub\n"
+    "r = ${C:z}\n"
+    "[C]\n"
+    "z = 7\n"
+    "[Derived]\n"
+    "${BASE} = Base\n"
+    "p = /derived\n"
+    "[Leaf]\n"
+    "${base} = Derived\n"
+    "own = mine\n"
+    "[Header Without Keys]\n"
+    "[Tail]\n"
+    "t = ${nokey}x\n";
+
+class IniEngineConfig : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(LoadText(ini, kConfig), INI_ENGINE_OK); }
+    CSimpleIniTempl ini;
+};
+
+TEST_F(IniEngineConfig, ParsesNamesValuesAndMergesHeaders) {
+    // A header without keys creates no section; "[ Sec ]" and "[sec]" are one section named
+    // with the first spelling; listing is in case-insensitive name order.
+    EXPECT_EQ(SectionNames(ini),
+              (std::vector<std::string>{"Base", "C", "Derived", "Leaf", "Sec", "Tail"}));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"SEC", "A", "b = c"},     // later "=" belong to the value
+        {"sec", "x", "1 ; note"},  // no comments after a value
+        {"Sec", "empty", ""},      // an empty value wins over the default
+        {"Sec", "k", "first"},     // the first definition wins
+        {"Sec", "m", "3"},         // keys under the second header join the section
+        {"Sec", "no equals sign here", "<default>"},
+        {"Sec", "", "<default>"},
+        {"Nowhere", "k", "<default>"},
+        {"Header Without Keys", "k", "<default>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Value(ini, c.section, c.key), c.expected) << c.section << "::" << c.key;
+    }
+    EXPECT_EQ(ini.GetValue(nullptr, "k", "d"), std::string("d"));
+    EXPECT_EQ(ini.GetValue("Sec", nullptr, nullptr), nullptr);
+}
+
+TEST_F(IniEngineConfig, RecordsEachRepeatedKeyOnceUnderTheRepeatingHeader) {
+    CSimpleIniTempl::DuplicateRecord record;
+    ini.GetDuplicates(record);
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record.begin()->first, "sec");
+    EXPECT_EQ(record.begin()->second.size(), 1u);
+    EXPECT_EQ(*record.begin()->second.begin(), "K");
+}
+
+TEST_F(IniEngineConfig, InheritsThroughBaseChainsAndExpandsWhereFound) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Base", "q", "/root/sub"},
+        {"Base", "r", "7"},
+        {"Derived", "p", "/derived"},
+        // Inherited values expand in the section that holds them, not the asking one.
+        {"Derived", "q", "/root/sub"},
+        {"Leaf", "p", "/derived"},
+        {"Leaf", "r", "7"},
+        {"Leaf", "own", "mine"},
+        {"Leaf", "y", "<default>"},
+        {"Tail", "t", "x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Value(ini, c.section, c.key), c.expected) << c.section << "::" << c.key;
+    }
+}
+
+TEST(IniEngine, ExpandsReferenceForms) {
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, "[S]\nc = C\ncd = CD\n[c]\nd = D\n[b]\nc = BC\n[]\nk = E\n"),
+              INI_ENGINE_OK);
+    struct Case {
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"${nokey}x", "x"},  {"ab${cd", "abcd"},   {"ab${c:d", "abcd"}, {"ab${", "ab"},
+        {"${a:b:c}", "BC"},  {"${c:d}${c}", "DC"}, {"a$", "a$"},        {"$", "$"},
+        {"$x${cd}", "$xCD"}, {"${}", ""},          {"${:k}", "E"},      {"${nosec:d}", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GE(ini.SetValue("S", "v", c.value), 0);
+        EXPECT_EQ(Value(ini, "S", "v"), c.expected) << c.value;
+    }
+}
+
+TEST(IniEngine, ExpansionFollowsLaterChanges) {
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, "[A]\np = 1\nq = <${p}>\n"), INI_ENGINE_OK);
+    EXPECT_EQ(Value(ini, "A", "q"), "<1>");
+    ini.SetValue("A", "p", "2");
+    EXPECT_EQ(Value(ini, "A", "q"), "<2>");
+    ini.Delete("A", "p");
+    EXPECT_EQ(Value(ini, "A", "q"), "<>");
+}
+
+TEST(IniEngine, LoopsAndDeepChainsEnd) {
+    CSimpleIniTempl ini;
+    std::string text =
+        "[L1]\n${BASE} = L2\n[L2]\n${BASE} = L1\n"
+        "[Self]\n${BASE} = Self\na = x${a}y\nb = ${c}\nc = ${b}-\n";
+    // Forty keys that each name the next twice, the last naming the first: without a bound on
+    // repeated work this is 2^40 lookups.
+    text += "[Wide]\n";
+    for (int i = 0; i < 40; ++i) {
+        text += "k" + std::to_string(i) + " = ${k" + std::to_string((i + 1) % 40) + "}${k" +
+                std::to_string((i + 1) % 40) + "}\n";
+    }
+    // Two hundred keys each naming the next: deeper than any lookup may go.
+    text += "[Deep]\n";
+    for (int i = 0; i < 200; ++i) {
+        text += "d" + std::to_string(i) + " = ${d" + std::to_string(i + 1) + "}.\n";
+    }
+    text += "d200 = end\n";
+    ASSERT_EQ(LoadText(ini, text), INI_ENGINE_OK);
+
+    EXPECT_EQ(Value(ini, "L1", "missing"), "<default>");
+    EXPECT_EQ(Value(ini, "Self", "missing"), "<default>");
+    EXPECT_EQ(Value(ini, "Self", "a"), "xy");
+    EXPECT_EQ(Value(ini, "Self", "b"), "-");
+    EXPECT_EQ(Value(ini, "Wide", "k0"), "");
+    // The bound cuts the chain after 64 levels; a later lookup nearer the end is not served
+    // from what the cut-short lookup produced.
+    EXPECT_EQ(Value(ini, "Deep", "d0"), std::string(64, '.'));
+    EXPECT_EQ(Value(ini, "Deep", "d10"), std::string(64, '.'));
+    EXPECT_EQ(Value(ini, "Deep", "d150"), "end" + std::string(50, '.'));
+    EXPECT_EQ(Value(ini, "Deep", "d0"), std::string(64, '.'));
+}
+
+TEST(IniEngine, InheritanceFollowsLaterChanges) {
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, "[A]\nx = a\n[B]\nx = b\n[C]\n${BASE} = A\nown = c\n"), INI_ENGINE_OK);
+    EXPECT_EQ(Value(ini, "C", "x"), "a");
+    ini.SetValue("C", "${base}", "B");
+    EXPECT_EQ(Value(ini, "C", "x"), "b");
+    ini.Delete("B", nullptr);
+    EXPECT_EQ(Value(ini, "C", "x"), "<default>");
+    ini.SetValue("B", "x", "new b");
+    EXPECT_EQ(Value(ini, "C", "x"), "new b");
+    ini.Delete("C", "${BASE}");
+    EXPECT_EQ(Value(ini, "C", "x"), "<default>");
+}
+
+TEST(IniEngine, LongBaseChainStopsAtTheBound) {
+    CSimpleIniTempl ini;
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += "[S" + std::to_string(i) + "]\n${BASE} = S" + std::to_string(i + 1) + "\n";
+    }
+    text += "[S100]\nv = found\n";
+    ASSERT_EQ(LoadText(ini, text), INI_ENGINE_OK);
+    EXPECT_EQ(Value(ini, "S90", "v"), "found");
+    EXPECT_EQ(Value(ini, "S36", "v"), "found");  // 64 hops
+    EXPECT_EQ(Value(ini, "S35", "v"), "<default>");
+}
+
+TEST(IniEngine, FirstLineAndLineForms) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "1"},
+        {"only a byte-order mark", "\xEF\xBB\xBF", "A", "k", "<default>"},
+        {"empty up to a NUL", std::string("\0[A]\nk=1\n", 9), "A", "k", "<default>"},
+        {"NUL ends its line", std::string("[A]\nk=1\0tail\nm=2\n", 17), "A", "k", "1"},
+        {"CRLF lines", "[A]\r\nk = 1\r\n", "A", "k", "1"},
+        {"text after a CR without =", "[A]\njunk\rk2 = v\n", "A", "k2", "v"},
+        {"text after a CR of a key line", "[A]\nk = v\rk4 = w\n", "A", "k4", "<default>"},
+        {"value after a CR", "[A]\nk = v\rk4 = w\n", "A", "k", "v"},
+        {"unclosed header drops its keys", "[A]\nk=1\n[B\nk2=2\n", "A", "k2", "<default>"},
+        {"keys before any header", "k=1\n[A]\nm=2\n", "A", "k", "<default>"},
+        {"empty section name", "[]\nk=1\n", "", "k", "1"},
+        {"blanks inside a key", "[A]\n my key  = v\n", "A", "my key", "v"},
+        {"text after ]", "[A] trailing\nk=1\n", "A", "k", "1"},
+        {"invalid byte", "[A]\nk = caf\xE9!\nm = 2\n", "A", "k", "caf\xEF\xBF\xBD!"},
+        {"invalid byte keeps loading", "[A]\nk = caf\xE9!\nm = 2\n", "A", "m", "2"},
+        {"invalid byte in a name", "[caf\xE9]\nk = 1\n", "caf\xEF\xBF\xBD", "k", "1"},
+        {"same stray byte asked", "[caf\xE9]\nk = 1\n", "caf\xE9", "k", "1"},
+    };
+    for (const Case& c : cases) {
+        CSimpleIniTempl ini;
+        EXPECT_EQ(LoadText(ini, c.text), INI_ENGINE_OK) << c.name;
+        EXPECT_EQ(Value(ini, c.section, c.key), c.expected) << c.name;
+    }
+}
+
+TEST(IniEngine, OverlongLinesArriveInPieces) {
+    const std::string head = "k = ";
+    const std::string xs(204799 - head.size(), 'x');
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, "[A]\n" + head + xs + "j = 5\nm = 6\n"), INI_ENGINE_OK);
+    EXPECT_EQ(Value(ini, "A", "k"), xs);
+    EXPECT_EQ(Value(ini, "A", "j"), "5");
+    EXPECT_EQ(Value(ini, "A", "m"), "6");
+}
+
+TEST(IniEngine, SavesSectionsAndKeysInCreationOrder) {
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, "[A]\nk = 1\n[B]\nm = 2\n"), INI_ENGINE_OK);
+    EXPECT_EQ(SaveText(ini), "[A]\r\nk = 1\r\n\r\n\r\n[B]\r\nm = 2\r\n");
+
+    EXPECT_EQ(ini.SetValue("a", "n", "3"), INI_ENGINE_INSERTED);
+    EXPECT_EQ(ini.SetValue("A", "K", "10"), INI_ENGINE_UPDATED);
+    EXPECT_EQ(ini.SetValue("New", "z", ""), INI_ENGINE_INSERTED);
+    EXPECT_EQ(ini.SetValue("", "top", "t"), INI_ENGINE_INSERTED);
+    EXPECT_EQ(SaveText(ini, true),
+              "\xEF\xBB\xBF[A]\r\nk = 10\r\nn = 3\r\n\r\n\r\n[B]\r\nm = 2\r\n\r\n\r\n"
+              "[New]\r\nz = \r\n\r\n\r\ntop = t\r\n");
+
+    // Deleting the only key leaves a bare header; a deleted key comes back last.
+    EXPECT_TRUE(ini.Delete("b", "M"));
+    EXPECT_FALSE(ini.Delete("B", "m"));
+    EXPECT_TRUE(ini.Delete("A", "k"));
+    EXPECT_EQ(ini.SetValue("A", "k", "again"), INI_ENGINE_INSERTED);
+    EXPECT_TRUE(ini.Delete("New", nullptr));
+    EXPECT_FALSE(ini.Delete("New", nullptr));
+    EXPECT_TRUE(ini.Delete("", nullptr));
+    EXPECT_EQ(SaveText(ini), "[A]\r\nn = 3\r\nk = again\r\n\r\n\r\n[B]\r\n");
+    EXPECT_TRUE(ini.HasSection("b"));
+    EXPECT_FALSE(ini.HasSection("New"));
+}
+
+TEST(IniEngine, ListsEntriesWithOrderNumbers) {
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, "[Z]\nb = 1\na = 2\n[y]\nc = 3\n"), INI_ENGINE_OK);
+    CSimpleIniTempl::EntryList list;
+    ini.GetAllSections(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0].pItem, "y");
+    EXPECT_EQ(list[0].nOrder, 4);
+    EXPECT_STREQ(list[1].pItem, "Z");
+    EXPECT_EQ(list[1].nOrder, 1);
+
+    ASSERT_TRUE(ini.GetAllKeys("z", list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0].pItem, "a");
+    EXPECT_EQ(list[0].nOrder, 3);
+    EXPECT_STREQ(list[1].pItem, "b");
+    EXPECT_EQ(list[1].nOrder, 2);
+    EXPECT_FALSE(ini.GetAllKeys("none", list));
+    EXPECT_TRUE(list.empty());
+
+    ini.SetValue("Z", "b", "new");  // keeps its order number
+    ASSERT_TRUE(ini.GetAllValues("Z", "B", list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].pItem, "new");
+    EXPECT_EQ(list[0].nOrder, 2);
+    EXPECT_FALSE(ini.GetAllValues("y", "b", list));
+
+    ini.Reset();
+    ini.GetAllSections(list);
+    EXPECT_TRUE(list.empty());
+    ini.SetValue("Q", "k", "v");
+    ASSERT_TRUE(ini.GetAllKeys("Q", list));
+    EXPECT_EQ(list[0].nOrder, 2);  // the counter restarted
+}
+
+TEST(IniEngine, MergeLoadReplacesValuesAndTouchesSections) {
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, "[A]\nk = 1\n[Other]\no = 1\n"), INI_ENGINE_OK);
+    ini.SetMerge(true);
+    ASSERT_EQ(LoadText(ini, "[a]\nk = 2\nk = 3\nn = 4\n[New]\nq = 1\n"), INI_ENGINE_OK);
+    ini.SetMerge(false);
+    EXPECT_EQ(Value(ini, "A", "k"), "3");
+    EXPECT_EQ(Value(ini, "A", "n"), "4");
+    CSimpleIniTempl::DuplicateRecord record;
+    ini.GetDuplicates(record);
+    EXPECT_TRUE(record.empty());
+    ini.SetSaveOnlyTouched(true);
+    EXPECT_EQ(SaveText(ini), "[A]\r\nk = 3\r\nn = 4\r\n\r\n\r\n[New]\r\nq = 1\r\n");
+}
+
+TEST(IniEngine, SaveOfTouchedSectionsMatchesNamesLikeLookups) {
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, "[LTE]\nk = 1\n[GSM]\ng = 1\n"), INI_ENGINE_OK);
+    ini.SetValue("lte", "k", "2");
+    ini.SetSaveOnlyTouched(true);
+    EXPECT_EQ(SaveText(ini), "[LTE]\r\nk = 2\r\n");
+}
+
+TEST(IniEngine, WrittenLineBreaksBecomeSpaces) {
+    CSimpleIniTempl ini;
+    ini.SetValue("A", "k", "x\r\n[Evil]\r\ny = 1\nz\rw");
+    EXPECT_EQ(Value(ini, "A", "k"), "x [Evil] y = 1 z w");
+    const std::string saved = SaveText(ini);
+    EXPECT_EQ(saved, "[A]\r\nk = x [Evil] y = 1 z w\r\n");
+    CSimpleIniTempl reloaded;
+    ASSERT_EQ(LoadText(reloaded, saved), INI_ENGINE_OK);
+    EXPECT_EQ(SectionNames(reloaded), std::vector<std::string>{"A"});
+}
+
+TEST(IniEngine, SetValueWithoutKeyOnlyCreatesTheSection) {
+    CSimpleIniTempl ini;
+    EXPECT_EQ(ini.SetValue("A", nullptr, "v"), INI_ENGINE_INSERTED);
+    EXPECT_EQ(ini.SetValue("a", "k", nullptr), INI_ENGINE_UPDATED);
+    EXPECT_EQ(ini.SetValue(nullptr, "k", "v"), INI_ENGINE_FAIL);
+    EXPECT_EQ(SaveText(ini), "[A]\r\n");
+}
+
+TEST(IniEngine, FileErrors) {
+    testing_ini::ScratchFolder folder;
+    CSimpleIniTempl ini;
+    const std::wstring missing = L"/nonexistent-folder/x.ini";
+    EXPECT_EQ(ini.LoadFile(missing.c_str()), INI_ENGINE_FILE);
+    EXPECT_EQ(ini.SaveFile(missing.c_str()), INI_ENGINE_FILE);
+    EXPECT_EQ(ini.LoadFile(static_cast<std::FILE*>(nullptr)), INI_ENGINE_OK);
+    // A folder opens for reading but cannot be read: that is no empty file.
+    const std::string folderText = folder.File("");
+    const std::wstring folderPath(folderText.begin(), folderText.end());
+    EXPECT_EQ(ini.LoadFile(folderPath.c_str()), INI_ENGINE_FILE);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
