@@ -49,7 +49,10 @@ function(quor_add_test_binary name)
                                                "${PROJECT_SOURCE_DIR}/sim/include")
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock
                                           GTest::gtest_main)
+    # Tests check what the library did against the simulated bench, so every test binary can
+    # read the bench's state through its control header.
     if(TARGET quorcal_sim_all)
+        target_link_libraries(${name} PRIVATE quorsim_bench)
         add_dependencies(${name} quorcal_sim_all)
     endif()
     gtest_discover_tests(${name}

@@ -18,3 +18,90 @@
 #else
 #define QUORCAL_API extern "C" __attribute__((visibility("default")))
 #endif
+
+#include "QUORCalibrationLibraryTypes.h"
+
+/* Records defined beside the code that fills them; callbacks receive them by pointer. */
+struct S_REPORT_ITEM_T;
+struct S_CalibrationLibraryCarkitCallBackParam_T;
+
+/* Every log line of the handle, with its time stamp and level tag. */
+typedef void(QUORCAL_CALL* QUORCalibrationLibrary_LOG_CallBack)(const char* line);
+/* The same with the user context of the DUT. */
+typedef void(QUORCAL_CALL* QUORCalibrationLibrary_MT_LOG_CallBack)(const char* line,
+                                                                   uint32_t userContext);
+/* Every status code reported for the handle, by value. */
+typedef void(QUORCAL_CALL* QUORCalibrationLibrary_STATUS_CallBack)(S_STATUS_RECORD status);
+/* Every status code with the user context in its first four bytes. */
+typedef void(QUORCAL_CALL* QUORCalibrationLibrary_MT_STATUS_CallBack)(S_MT_STATUS_RECORD* status);
+/* Every error status; the record is the library's and valid only during the call. */
+typedef void(QUORCAL_CALL* QUOR_Status_Callback)(S_ERROR_STATUS_RECORD* status);
+/* Every log line and error status as one record; its text is valid only during the call. */
+typedef void(QUORCAL_CALL* QUORCalibrationLibrary_LogIntegration_CallBack)(
+    S_LOG_INTEGRATION_RECORD record);
+/* Every structured result row; the row is valid only during the call. */
+typedef int32_t(QUORCAL_CALL* QUORCalibrationLibrary_Report_CallBack)(void* context,
+                                                                      struct S_REPORT_ITEM_T* row);
+/* Called once per routing request before the instrument is switched; negative for failure. */
+typedef int32_t(QUORCAL_CALL* QUORCalibrationLibrary_SwitchCarkitHandler)(
+    void* context, struct S_CalibrationLibraryCarkitCallBackParam_T* param);
+
+/* Life cycle. Handle ids are 0 to 31; an id of 32 or more fails without touching any handle. */
+
+/* Occupies the slot and builds the version texts; 0 success, 1 failure (also for a slot in
+ * use). */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_Init(uint32_t handleId);
+/* Closes the handle's files and frees the slot; 0 for every id below 32. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_DeInit(uint32_t handleId);
+
+/* Callbacks. Each returns 0, or 1 for an id of 32 or more (nothing stored). The status, report
+ * and carkit callbacks are cleared when a start occupies a free slot: register them after
+ * QUORCalibrationLibrary_Init. The log-line and log-integration callbacks survive. */
+
+/* Single-thread log-line callback; clears the multi-thread one. */
+QUORCAL_API int32_t QUORCAL_CALL
+QUORCalibrationLibrary_RegisterCallBack(uint32_t handleId, QUORCalibrationLibrary_LOG_CallBack fn);
+/* Multi-thread log-line callback; clears the single-thread one. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_RegisterCallBackForMultiThread(
+    uint32_t handleId, QUORCalibrationLibrary_MT_LOG_CallBack fn);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_RegisterCallBack_SwtichCarkitHandler(
+    uint32_t handleId, void* context, QUORCalibrationLibrary_SwitchCarkitHandler fn);
+/* Error-record callback; also sets the user context given back to the multi-thread callbacks. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StatusCallBackRegister(
+    uint32_t handleId, uint32_t userContext, QUOR_Status_Callback fn);
+/* Single-thread status callback; clears the multi-thread one. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_SingleThread_RegisterCallBack_Status(
+    uint32_t handleId, QUORCalibrationLibrary_STATUS_CallBack fn);
+/* Multi-thread status callback and user context; clears the single-thread one. Only for a slot
+ * in use: 1 and nothing stored otherwise. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_MultiThread_RegisterCallBack_Status(
+    uint32_t handleId, uint32_t userContext, QUORCalibrationLibrary_MT_STATUS_CallBack fn);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_RegisterCallBack_Report(
+    uint32_t handleId, void* context, QUORCalibrationLibrary_Report_CallBack fn);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_RegisterCallBack_LogIntegration(
+    uint32_t handleId, QUORCalibrationLibrary_LogIntegration_CallBack fn);
+
+/* Status. The returned records belong to the library and stay valid until the next report on
+ * that handle; a null record for an id of 32 or more. */
+
+/* The text of a status code ("General: Undefined error code" for an unknown code). */
+QUORCAL_API const char* QUORCAL_CALL QUORCalibrationLibrary_GetStatusCodeString(uint32_t code);
+/* The type of a status code: 0 progress or success, 1 error (1 for an unknown code). */
+QUORCAL_API uint32_t QUORCAL_CALL QUORCalibrationLibrary_GetStatusType(uint32_t code);
+/* The handle's last status code record. */
+QUORCAL_API S_STATUS_RECORD* QUORCAL_CALL QUORCalibrationLibrary_GetLastError(uint32_t handleId);
+/* The new-code row of the handle's last status code; the row is constant. */
+QUORCAL_API const S_NEW_STATUS_CODE_RECORD* QUORCAL_CALL
+QUORCalibrationLibrary_GetLastError2(uint32_t handleId);
+/* The handle's last error-status record. */
+QUORCAL_API S_ERROR_STATUS_RECORD* QUORCAL_CALL
+QUORCalibrationLibrary_GetLastStatus(uint32_t handleId);
+
+/* The library's version; any pointer may be null. 0 success. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_GetDLLVer(uint32_t* major, uint32_t* minor,
+                                                                  uint32_t* build,
+                                                                  uint32_t* revision);
+
+/* The Tx and Rx switches of the WiFi and Bluetooth tests; every start sets all four to 1. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_SetParameter_WCNTxRxTest(
+    uint32_t handleId, uint8_t wifiTx, uint8_t wifiRx, uint8_t btTx, uint8_t btRx);

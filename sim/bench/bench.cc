@@ -26,6 +26,7 @@ void Bench::Reset() {
     rf_.Reset();
     errorTexts_.Reset();
     instrument_.Reset();
+    rfPorts_.Reset();
     for (SimulatedPhone& phone : phones_) {
         phone.Apply(PhoneProfile{});
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The one simulated bench of the process, shared by the three stand-in libraries and by the
-// tests that link this library: 32 phones, one instrument, the RF model joining them, and
+// tests that link this library: 32 phones, one instrument with its RF connections, the RF
+// model joining them, and
 // the journal, failure injection and latency model that every stand-in call passes through.
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "bench/rf_model.h"
 #include "bench/simulated_instrument.h"
 #include "bench/simulated_phone.h"
+#include "bench/simulated_rf_ports.h"
 #include "quorsim/control.h"
 
 namespace quorsim {
@@ -35,6 +37,7 @@ class Bench {
     RfModel& Rf() { return rf_; }
     QuorErrorTexts& ErrorTexts() { return errorTexts_; }
     SimulatedInstrument& Instrument() { return instrument_; }
+    SimulatedRfPorts& RfPorts() { return rfPorts_; }
     // Null for a handle outside 0 to 31.
     SimulatedPhone* Phone(int handle);
 
@@ -62,6 +65,7 @@ class Bench {
     RfModel rf_;
     QuorErrorTexts errorTexts_;
     SimulatedInstrument instrument_;
+    SimulatedRfPorts rfPorts_;
     std::array<SimulatedPhone, kHandleCount> phones_;
     mutable std::mutex versionMutex_;
     DllVersion quorCoreVersion_;

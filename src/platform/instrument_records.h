@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/instrument_port_records.h"
+
 namespace QUORCalibrationLibrary {
 
 // Both functions receive the handle pointer of the record back. The log sink takes one

@@ -4,6 +4,7 @@
 #include "platform/sibling_calls.h"
 
 #include <cstddef>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -27,8 +28,11 @@ template <typename Result>
 Result UnboundResult(SiblingLibrary library) {
     if constexpr (std::is_same_v<Result, const char*>) {
         return "";
+    } else if constexpr (std::is_floating_point_v<Result>) {
+        // A measured value that never was: no caller can mistake it for a real one.
+        return std::numeric_limits<Result>::quiet_NaN();
     } else {
-        static_assert(std::is_integral_v<Result>, "sibling calls return a code or a text");
+        static_assert(std::is_integral_v<Result>, "sibling calls return a code, a value or a text");
         return library == SiblingLibrary::kInstrument ? kInstrumentResultNotBound
                                                       : kQuorResultNotBound;
     }

@@ -4,7 +4,7 @@
 // use of a call binds its library and resolves the call by name (sibling_binding.h). A call
 // that cannot be bound returns its family's failure value and does nothing else:
 // QuorCore and QuorApp commands kQuorResultNotBound, instrument calls -1, calls that return
-// a text an empty text.
+// a text an empty text, calls that return a measured value (dB) NaN.
 
 #include "platform/instrument_records.h"
 #include "platform/quor_app_records.h"

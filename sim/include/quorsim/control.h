@@ -219,4 +219,70 @@ std::optional<double> MeasuredUplinkPowerDbm(int handle, int port);
 double ReportedDownlinkLevelDbm(int handle, int port, double frequencyMHz, double levelDbm);
 }  // namespace rf
 
+
+// The instrument library's knowledge of the RF connections between DUT and instrument: which
+// carkit serves a band and port type, which instrument port each carkit is wired to, and the
+// cable loss of each connection, per band or per carkit. Port types 0 TX, 1 RX main, 2 RX
+// diversity; cable-loss directions per band 0 TX, 1 RX, 2 RXD and per carkit 0 TX, 1 RX;
+// frequencies in 100 kHz. Everything is empty after ResetBench, and carkit mode is off.
+namespace ports {
+
+// One point of a cable-loss table. Between points the loss is linear, beyond the ends it is
+// the end value; a connection without a table has 0 dB.
+struct LossPoint {
+    std::uint32_t frequency = 0;
+    double lossDb = 0.0;
+};
+
+// Carkit mode: ports and cable losses are handled per carkit.
+void SetCarkitMode(bool enabled);
+// Whether the per-carkit cable loss is always configured, and which carkits have one.
+void SetCarkitLossAlways(bool always);
+void SetCarkitHasLoss(int carkit, bool hasLoss);
+// The carkit the instrument library names for (band, port type) when asked for carkit 14;
+// -1 when none is set.
+void SetBandCarkit(SimRat rat, int band, int portType, int carkit);
+// The instrument port of (band, carkit, port type), for every DUT or, when a handle is
+// given, for that DUT only (ahead of the shared entry); 0 (not defined) when none is set.
+// The legacy LTE port query without carkit answers the port of the band's carkit.
+void SetPort(SimRat rat, int band, int carkit, int portType, int port, int handle = kAnyHandle);
+void SetBandLoss(SimRat rat, int band, int direction, int carkit,
+                 const std::vector<LossPoint>& table);
+void SetCarkitLoss(int direction, int carkit, const std::vector<LossPoint>& table);
+// The truth of the tables at a frequency.
+double BandLossDb(SimRat rat, int band, int direction, int carkit, std::uint32_t frequency);
+double CarkitLossDb(int direction, int carkit, std::uint32_t frequency);
+
+// The handle ids the instrument reports as sharing it, for every asking DUT, as given (ids
+// out of range included; more than the caller's capacity reports the full count but fills
+// only the capacity). By default a DUT shares the instrument with nobody: the list holds the
+// asking DUT alone.
+void SetSharingHandles(const std::vector<std::uint32_t>& handles);
+
+struct PortSwitch {
+    int portType = 0;
+    int port = 0;
+};
+// The last single-port switch of a DUT for a RAT, and the ports of its last multi-port Rx
+// switch (empty when none).
+std::optional<PortSwitch> LastSwitch(int handle, SimRat rat);
+std::vector<int> LastMultiRxSwitch(int handle, SimRat rat);
+
+// A cable loss the instrument applies on a DUT's connection in one direction since the
+// library configured it. Per band: the RAT, the band and the carkit of the port switched for
+// that direction (several for a multi-port Rx or averaged configuration). Per carkit: RAT
+// kNone and band 0. The options are those the library passed.
+struct AppliedLoss {
+    SimRat rat = SimRat::kNone;
+    int band = 0;
+    int direction = 0;
+    std::vector<int> carkits;
+    bool averaged = false;
+    std::vector<unsigned int> options;
+};
+// The latest configuration of (handle, RAT, direction); use RAT kNone for a per-carkit one.
+std::optional<AppliedLoss> Applied(int handle, SimRat rat, int direction);
+
+}  // namespace ports
+
 }  // namespace quorsim

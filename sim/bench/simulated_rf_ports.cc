@@ -1,0 +1,259 @@
+#include "bench/simulated_rf_ports.h"
+
+#include <algorithm>
+
+namespace quorsim {
+
+void SimulatedRfPorts::Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    carkitMode_ = false;
+    carkitLossAlways_ = false;
+    carkitsWithLoss_.clear();
+    bandCarkits_.clear();
+    ports_.clear();
+    bandLosses_.clear();
+    carkitLosses_.clear();
+    sharingHandles_.reset();
+    lastSwitch_.clear();
+    switchedPorts_.clear();
+    lastMultiRxSwitch_.clear();
+    applied_.clear();
+}
+
+void SimulatedRfPorts::SetCarkitMode(bool enabled) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    carkitMode_ = enabled;
+}
+
+void SimulatedRfPorts::SetCarkitLossAlways(bool always) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    carkitLossAlways_ = always;
+}
+
+void SimulatedRfPorts::SetCarkitHasLoss(int carkit, bool hasLoss) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (hasLoss) {
+        carkitsWithLoss_.insert(carkit);
+    } else {
+        carkitsWithLoss_.erase(carkit);
+    }
+}
+
+void SimulatedRfPorts::SetBandCarkit(SimRat rat, int band, int portType, int carkit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bandCarkits_[{rat, band, portType}] = carkit;
+}
+
+void SimulatedRfPorts::SetPort(SimRat rat, int band, int carkit, int portType, int port,
+                               int handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ports_[{handle, rat, band, carkit, portType}] = port;
+}
+
+void SimulatedRfPorts::SetBandLoss(SimRat rat, int band, int direction, int carkit,
+                                   const std::vector<ports::LossPoint>& table) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<ports::LossPoint> sorted = table;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ports::LossPoint& a, const ports::LossPoint& b) {
+                  return a.frequency < b.frequency;
+              });
+    bandLosses_[{rat, band, direction, carkit}] = sorted;
+}
+
+void SimulatedRfPorts::SetCarkitLoss(int direction, int carkit,
+                                     const std::vector<ports::LossPoint>& table) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<ports::LossPoint> sorted = table;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ports::LossPoint& a, const ports::LossPoint& b) {
+                  return a.frequency < b.frequency;
+              });
+    carkitLosses_[{direction, carkit}] = sorted;
+}
+
+void SimulatedRfPorts::SetSharingHandles(const std::vector<std::uint32_t>& handles) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sharingHandles_ = handles;
+}
+
+bool SimulatedRfPorts::CarkitMode() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return carkitMode_;
+}
+
+bool SimulatedRfPorts::CarkitLossAlways() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return carkitLossAlways_;
+}
+
+bool SimulatedRfPorts::HasCarkitLoss(int carkit) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return carkitsWithLoss_.count(carkit) != 0;
+}
+
+int SimulatedRfPorts::BandCarkit(SimRat rat, int band, int portType) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = bandCarkits_.find({rat, band, portType});
+    return found != bandCarkits_.end() ? found->second : -1;
+}
+
+int SimulatedRfPorts::Port(int handle, SimRat rat, int band, int carkit, int portType) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return PortLocked(handle, rat, band, carkit, portType);
+}
+
+int SimulatedRfPorts::PortLocked(int handle, SimRat rat, int band, int carkit, int portType) const {
+    for (const int owner : {handle, kAnyHandle}) {
+        const auto found = ports_.find({owner, rat, band, carkit, portType});
+        if (found != ports_.end()) {
+            return found->second;
+        }
+    }
+    return 0;
+}
+
+double SimulatedRfPorts::Interpolate(const std::vector<ports::LossPoint>& table,
+                                     std::uint32_t frequency) {
+    if (table.empty()) {
+        return 0.0;
+    }
+    if (frequency <= table.front().frequency) {
+        return table.front().lossDb;
+    }
+    if (frequency >= table.back().frequency) {
+        return table.back().lossDb;
+    }
+    const auto upper = std::upper_bound(
+        table.begin(), table.end(), frequency,
+        [](std::uint32_t f, const ports::LossPoint& point) { return f < point.frequency; });
+    const auto lower = upper - 1;
+    const double span = static_cast<double>(upper->frequency - lower->frequency);
+    const double part = static_cast<double>(frequency - lower->frequency) / span;
+    return lower->lossDb + (upper->lossDb - lower->lossDb) * part;
+}
+
+double SimulatedRfPorts::BandLossDb(SimRat rat, int band, int direction, int carkit,
+                                    std::uint32_t frequency) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = bandLosses_.find({rat, band, direction, carkit});
+    return found != bandLosses_.end() ? Interpolate(found->second, frequency) : 0.0;
+}
+
+double SimulatedRfPorts::CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = carkitLosses_.find({direction, carkit});
+    return found != carkitLosses_.end() ? Interpolate(found->second, frequency) : 0.0;
+}
+
+unsigned int SimulatedRfPorts::SharingHandles(int askingHandle, unsigned int* handles,
+                                              unsigned int capacity) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::vector<std::uint32_t> sharing =
+        sharingHandles_ ? *sharingHandles_
+                        : std::vector<std::uint32_t>{static_cast<std::uint32_t>(askingHandle)};
+    for (unsigned int i = 0; i < capacity && i < sharing.size(); ++i) {
+        handles[i] = sharing[i];
+    }
+    return static_cast<unsigned int>(sharing.size());
+}
+
+void SimulatedRfPorts::RecordSwitch(int handle, SimRat rat, int portType, int port) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastSwitch_[{handle, rat}] = ports::PortSwitch{portType, port};
+    switchedPorts_[{handle, rat, portType}] = port;
+}
+
+void SimulatedRfPorts::RecordMultiRxSwitch(int handle, SimRat rat, const std::vector<int>& ports) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastMultiRxSwitch_[{handle, rat}] = ports;
+}
+
+int SimulatedRfPorts::CarkitOfPortLocked(int handle, SimRat rat, int band, int portType,
+                                         int port) const {
+    const int mainType = 1;
+    for (const auto& [key, mapped] : ports_) {
+        const auto& [keyHandle, keyRat, keyBand, carkit, keyType] = key;
+        const bool typeMatches = keyType == portType || (portType == 2 && keyType == mainType);
+        if (keyRat == rat && keyBand == band && typeMatches &&
+            PortLocked(handle, rat, band, carkit, keyType) == port) {
+            return carkit;
+        }
+    }
+    return -1;
+}
+
+void SimulatedRfPorts::ApplyBandLoss(int handle, SimRat rat, int band, int direction,
+                                     const std::vector<unsigned int>& options) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ports::AppliedLoss loss;
+    loss.rat = rat;
+    loss.band = band;
+    loss.direction = direction;
+    loss.options = options;
+    // Per band the direction is the port type of the connection.
+    int carkit = -1;
+    const auto switched = switchedPorts_.find({handle, rat, direction});
+    if (switched != switchedPorts_.end()) {
+        carkit = CarkitOfPortLocked(handle, rat, band, direction, switched->second);
+    }
+    if (carkit < 0) {
+        const auto banded = bandCarkits_.find({rat, band, direction});
+        if (banded != bandCarkits_.end()) {
+            carkit = banded->second;
+        }
+    }
+    if (carkit >= 0) {
+        loss.carkits.push_back(carkit);
+    }
+    applied_[{handle, rat, direction}] = loss;
+}
+
+void SimulatedRfPorts::ApplyMultiRxLossByPorts(int handle, SimRat rat, int band,
+                                               const std::vector<int>& ports) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ports::AppliedLoss loss;
+    loss.rat = rat;
+    loss.band = band;
+    loss.direction = 1;
+    for (int port : ports) {
+        int carkit = CarkitOfPortLocked(handle, rat, band, 1, port);
+        if (carkit < 0) {
+            carkit = CarkitOfPortLocked(handle, rat, band, 2, port);
+        }
+        loss.carkits.push_back(carkit);
+    }
+    applied_[{handle, rat, loss.direction}] = loss;
+}
+
+void SimulatedRfPorts::ApplyLoss(int handle, const ports::AppliedLoss& loss) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    applied_[{handle, loss.rat, loss.direction}] = loss;
+}
+
+std::optional<ports::PortSwitch> SimulatedRfPorts::LastSwitch(int handle, SimRat rat) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = lastSwitch_.find({handle, rat});
+    if (found == lastSwitch_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::vector<int> SimulatedRfPorts::LastMultiRxSwitch(int handle, SimRat rat) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = lastMultiRxSwitch_.find({handle, rat});
+    return found != lastMultiRxSwitch_.end() ? found->second : std::vector<int>{};
+}
+
+std::optional<ports::AppliedLoss> SimulatedRfPorts::Applied(int handle, SimRat rat,
+                                                            int direction) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = applied_.find({handle, rat, direction});
+    if (found == applied_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+}  // namespace quorsim

@@ -1,0 +1,91 @@
+#pragma once
+// The instrument's RF connections: the port map (carkit of a band and port type, port of a
+// carkit), the cable-loss tables per band and per carkit, the carkit-mode answers, the DUTs
+// sharing the instrument, and what each DUT switched and configured. The port and
+// cable-loss calls of the instrument stand-in work on this state.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "quorsim/control.h"
+
+namespace quorsim {
+
+class SimulatedRfPorts {
+  public:
+    void Reset();
+
+    // Set-up by the tests.
+    void SetCarkitMode(bool enabled);
+    void SetCarkitLossAlways(bool always);
+    void SetCarkitHasLoss(int carkit, bool hasLoss);
+    void SetBandCarkit(SimRat rat, int band, int portType, int carkit);
+    void SetPort(SimRat rat, int band, int carkit, int portType, int port, int handle);
+    void SetBandLoss(SimRat rat, int band, int direction, int carkit,
+                     const std::vector<ports::LossPoint>& table);
+    void SetCarkitLoss(int direction, int carkit, const std::vector<ports::LossPoint>& table);
+    void SetSharingHandles(const std::vector<std::uint32_t>& handles);
+
+    // The instrument library's answers.
+    bool CarkitMode() const;
+    bool CarkitLossAlways() const;
+    bool HasCarkitLoss(int carkit) const;
+    int BandCarkit(SimRat rat, int band, int portType) const;                    // -1 when none
+    int Port(int handle, SimRat rat, int band, int carkit, int portType) const;  // 0: none
+    double BandLossDb(SimRat rat, int band, int direction, int carkit,
+                      std::uint32_t frequency) const;
+    double CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const;
+    // The sharing DUTs: at most `capacity` written to `handles`; returns the full count.
+    unsigned int SharingHandles(int askingHandle, unsigned int* handles,
+                                unsigned int capacity) const;
+
+    // What the DUTs did.
+    void RecordSwitch(int handle, SimRat rat, int portType, int port);
+    void RecordMultiRxSwitch(int handle, SimRat rat, const std::vector<int>& ports);
+    // A per-band configuration: the carkit is that of the port switched for the direction,
+    // else the band's carkit.
+    void ApplyBandLoss(int handle, SimRat rat, int band, int direction,
+                       const std::vector<unsigned int>& options);
+    // Several Rx connections per band, given by port or by carkit.
+    void ApplyMultiRxLossByPorts(int handle, SimRat rat, int band, const std::vector<int>& ports);
+    void ApplyLoss(int handle, const ports::AppliedLoss& loss);
+
+    std::optional<ports::PortSwitch> LastSwitch(int handle, SimRat rat) const;
+    std::vector<int> LastMultiRxSwitch(int handle, SimRat rat) const;
+    std::optional<ports::AppliedLoss> Applied(int handle, SimRat rat, int direction) const;
+
+  private:
+    using BandKey = std::tuple<SimRat, int, int>;            // rat, band, port type
+    using PortKey = std::tuple<int, SimRat, int, int, int>;  // handle, rat, band, carkit, type
+    using LossKey = std::tuple<SimRat, int, int, int>;       // rat, band, direction, carkit
+    using CarkitLossKey = std::tuple<int, int>;              // direction, carkit
+    using DutRatKey = std::tuple<int, SimRat>;               // handle, rat
+    using DutRatTypeKey = std::tuple<int, SimRat, int>;      // handle, rat, port type or direction
+
+    int PortLocked(int handle, SimRat rat, int band, int carkit, int portType) const;
+    // The carkit wired to a DUT's `port` for (rat, band, port type); a diversity switch
+    // outside carkit mode uses the main-antenna port of its carkit.
+    int CarkitOfPortLocked(int handle, SimRat rat, int band, int portType, int port) const;
+    static double Interpolate(const std::vector<ports::LossPoint>& table, std::uint32_t frequency);
+
+    mutable std::mutex mutex_;
+    bool carkitMode_ = false;
+    bool carkitLossAlways_ = false;
+    std::set<int> carkitsWithLoss_;
+    std::map<BandKey, int> bandCarkits_;
+    std::map<PortKey, int> ports_;
+    std::map<LossKey, std::vector<ports::LossPoint>> bandLosses_;
+    std::map<CarkitLossKey, std::vector<ports::LossPoint>> carkitLosses_;
+    std::optional<std::vector<std::uint32_t>> sharingHandles_;
+    std::map<DutRatKey, ports::PortSwitch> lastSwitch_;
+    std::map<DutRatTypeKey, int> switchedPorts_;
+    std::map<DutRatKey, std::vector<int>> lastMultiRxSwitch_;
+    std::map<DutRatTypeKey, ports::AppliedLoss> applied_;
+};
+
+}  // namespace quorsim

@@ -1,0 +1,458 @@
+// Instrument library stand-in: carkits, ports, port switching and cable losses per RAT, and
+// the DUTs sharing the instrument.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/bench.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::SimRat;
+
+namespace {
+
+constexpr int kLastPortType = 2;
+constexpr int kLastCarkit = 13;
+
+quorsim::SimulatedRfPorts& Ports() {
+    return Bench::Instance().RfPorts();
+}
+
+bool ValidHandle(int handle) {
+    return handle >= 0 && handle < quorsim::kHandleCount;
+}
+
+std::string Join(const std::uint8_t* values, unsigned int count) {
+    std::string text;
+    for (unsigned int i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ",") + std::to_string(values[i]);
+    }
+    return text;
+}
+
+std::string PortListFields(const RfPortList& list) {
+    const unsigned int shown =
+        std::min<unsigned int>(list.enablePortCount, QUORCalibrationLibrary::kRfPortListCapacity);
+    return quorsim::Format("count=%u ports=%s", list.enablePortCount,
+                           Join(list.rfPort, shown).c_str());
+}
+
+std::string CarkitListFields(const char* name, const CarkitList& list) {
+    const unsigned int shown =
+        std::min<unsigned int>(list.enableCarkitCount, QUORCalibrationLibrary::kCarkitListCapacity);
+    return quorsim::Format("%sCount=%u %sCarkits=%s", name, list.enableCarkitCount, name,
+                           Join(list.carkit, shown).c_str());
+}
+
+std::vector<int> Carkits(const CarkitList& list) {
+    return std::vector<int>(list.carkit, list.carkit + list.enableCarkitCount);
+}
+
+int GetRfCarkit(const char* function, SimRat rat, int handle, unsigned int band,
+                unsigned int portType, int carkit) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            function, handle,
+            quorsim::Format("band=%u portType=%u carkit=%d", band, portType, carkit))) {
+        return *early;
+    }
+    if (!ValidHandle(handle)) {
+        return -1;
+    }
+    return Ports().BandCarkit(rat, static_cast<int>(band), static_cast<int>(portType));
+}
+
+int GetRfPort(const char* function, SimRat rat, int handle, unsigned int band, int carkit,
+              unsigned int portType) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            function, handle,
+            quorsim::Format("band=%u carkit=%d portType=%u", band, carkit, portType))) {
+        return *early;
+    }
+    if (!ValidHandle(handle)) {
+        return 0;
+    }
+    return Ports().Port(handle, rat, static_cast<int>(band), carkit, static_cast<int>(portType));
+}
+
+int GetLegacyRfPort(const char* function, int handle, unsigned int band, unsigned int portType) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            function, handle, quorsim::Format("band=%u portType=%u", band, portType))) {
+        return *early;
+    }
+    if (!ValidHandle(handle)) {
+        return 0;
+    }
+    const int carkit =
+        Ports().BandCarkit(SimRat::kLte, static_cast<int>(band), static_cast<int>(portType));
+    return Ports().Port(handle, SimRat::kLte, static_cast<int>(band), carkit,
+                        static_cast<int>(portType));
+}
+
+int SwitchRfPort(const char* function, SimRat rat, int handle, unsigned int portType,
+                 unsigned int port) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            function, handle, quorsim::Format("portType=%u port=%u", portType, port))) {
+        return *early;
+    }
+    if (!ValidHandle(handle)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    if (portType > kLastPortType || port == 0 || port > 255) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    Ports().RecordSwitch(handle, rat, static_cast<int>(portType), static_cast<int>(port));
+    return quorsim::kInstrumentOk;
+}
+
+int SwitchMultiRxPorts(const char* function, SimRat rat, int handle, const RfPortList& list) {
+    if (auto early =
+            Bench::Instance().BeginInstrumentCall(function, handle, PortListFields(list))) {
+        return *early;
+    }
+    if (!ValidHandle(handle)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    if (list.enablePortCount > QUORCalibrationLibrary::kRfPortListCapacity) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    std::vector<int> ports(list.rfPort, list.rfPort + list.enablePortCount);
+    for (int port : ports) {
+        if (port == 0) {
+            return quorsim::kInstrumentInvalidArgument;
+        }
+    }
+    Ports().RecordMultiRxSwitch(handle, rat, ports);
+    return quorsim::kInstrumentOk;
+}
+
+int ConfigBandLoss(const char* function, SimRat rat, int handle, unsigned int band,
+                   unsigned int direction, const std::vector<unsigned int>& options) {
+    std::string fields = quorsim::Format("band=%u direction=%u", band, direction);
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        fields += quorsim::Format(" option%zu=%u", i + 1, options[i]);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(function, handle, fields)) {
+        return *early;
+    }
+    if (!ValidHandle(handle)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    if (direction > kLastPortType) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    Ports().ApplyBandLoss(handle, rat, static_cast<int>(band), static_cast<int>(direction),
+                          options);
+    return quorsim::kInstrumentOk;
+}
+
+int ConfigMultiRxLossByPorts(const char* function, SimRat rat, int handle, unsigned int band,
+                             const RfPortList& list) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            function, handle, quorsim::Format("band=%u ", band) + PortListFields(list))) {
+        return *early;
+    }
+    if (!ValidHandle(handle)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    if (list.enablePortCount > QUORCalibrationLibrary::kRfPortListCapacity) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    Ports().ApplyMultiRxLossByPorts(
+        handle, rat, static_cast<int>(band),
+        std::vector<int>(list.rfPort, list.rfPort + list.enablePortCount));
+    return quorsim::kInstrumentOk;
+}
+
+int ConfigMultiRxLossByCarkits(const char* function, SimRat rat, int handle, unsigned int band,
+                               const CarkitList& list) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            function, handle, quorsim::Format("band=%u ", band) + CarkitListFields("rx", list))) {
+        return *early;
+    }
+    if (!ValidHandle(handle)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    if (list.enableCarkitCount > QUORCalibrationLibrary::kCarkitListCapacity) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    quorsim::ports::AppliedLoss loss;
+    loss.rat = rat;
+    loss.band = static_cast<int>(band);
+    loss.direction = 1;
+    loss.carkits = Carkits(list);
+    Ports().ApplyLoss(handle, loss);
+    return quorsim::kInstrumentOk;
+}
+
+int ConfigAverageLoss(const char* function, SimRat rat, int handle, unsigned int band,
+                      const CarkitList& txList, const CarkitList& rxList,
+                      const std::vector<unsigned int>& options) {
+    std::string fields = quorsim::Format("band=%u ", band) + CarkitListFields("tx", txList) + " " +
+                         CarkitListFields("rx", rxList);
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        fields += quorsim::Format(" option%zu=%u", i + 1, options[i]);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(function, handle, fields)) {
+        return *early;
+    }
+    if (!ValidHandle(handle)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    if (txList.enableCarkitCount > QUORCalibrationLibrary::kCarkitListCapacity ||
+        rxList.enableCarkitCount > QUORCalibrationLibrary::kCarkitListCapacity) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    for (const auto& [direction, list] : {std::pair<int, const CarkitList&>{0, txList},
+                                          std::pair<int, const CarkitList&>{1, rxList}}) {
+        quorsim::ports::AppliedLoss loss;
+        loss.rat = rat;
+        loss.band = static_cast<int>(band);
+        loss.direction = direction;
+        loss.carkits = Carkits(list);
+        loss.averaged = true;
+        loss.options = options;
+        Ports().ApplyLoss(handle, loss);
+    }
+    return quorsim::kInstrumentOk;
+}
+
+// The carkit a per-band offset query is about: the one given, else the band's own.
+int OffsetCarkit(SimRat rat, unsigned int band, unsigned int direction, int carkit) {
+    if (carkit >= 0 && carkit <= kLastCarkit) {
+        return carkit;
+    }
+    return Ports().BandCarkit(rat, static_cast<int>(band), static_cast<int>(direction));
+}
+
+std::string OffsetFields(unsigned int band, unsigned int direction, unsigned int frequency,
+                         int selector, int carkit) {
+    return quorsim::Format("band=%u direction=%u frequency=%u selector=%d carkit=%d", band,
+                           direction, frequency, selector, carkit);
+}
+
+}  // namespace
+
+extern "C" {
+
+#define QUORSIM_PER_RAT_PORT_CALLS(PREFIX, RAT)                                                    \
+    int VANTIX_##PREFIX##_GetRfCarkit_r(int handleId, unsigned int band, unsigned int portType,    \
+                                        int carkit) {                                              \
+        return GetRfCarkit(__func__, RAT, handleId, band, portType, carkit);                       \
+    }                                                                                              \
+    int VANTIX_##PREFIX##_GetRfPort_r(int handleId, unsigned int band, unsigned int portType,      \
+                                      int carkit) {                                                \
+        return GetRfPort(__func__, RAT, handleId, band, carkit, portType);                         \
+    }                                                                                              \
+    int VANTIX_##PREFIX##_SwitchRfPort_r(int handleId, unsigned int portType, unsigned int port) { \
+        return SwitchRfPort(__func__, RAT, handleId, portType, port);                              \
+    }                                                                                              \
+    int VANTIX_##PREFIX##_ConfigCableLoss_r(int handleId, unsigned int band,                       \
+                                            unsigned int direction) {                              \
+        return ConfigBandLoss(__func__, RAT, handleId, band, direction, {});                       \
+    }
+
+QUORSIM_PER_RAT_PORT_CALLS(GGE, SimRat::kGsm)
+QUORSIM_PER_RAT_PORT_CALLS(TDSCDMA, SimRat::kTdscdma)
+QUORSIM_PER_RAT_PORT_CALLS(C2K, SimRat::kC2k)
+QUORSIM_PER_RAT_PORT_CALLS(WCDMA, SimRat::kWcdma)
+
+#undef QUORSIM_PER_RAT_PORT_CALLS
+
+int VANTIX_GGE_SwitchMultiRxPorts_r(int handleId, RfPortList list) {
+    return SwitchMultiRxPorts(__func__, SimRat::kGsm, handleId, list);
+}
+
+int VANTIX_WCDMA_SwitchMultiRxPorts_r(int handleId, RfPortList list) {
+    return SwitchMultiRxPorts(__func__, SimRat::kWcdma, handleId, list);
+}
+
+int VANTIX_GGE_ConfigMultiRxCableLoss_r(int handleId, unsigned int band, RfPortList list) {
+    return ConfigMultiRxLossByPorts(__func__, SimRat::kGsm, handleId, band, list);
+}
+
+int VANTIX_WCDMA_ConfigMultiRxCableLoss_r(int handleId, unsigned int band, RfPortList list) {
+    return ConfigMultiRxLossByPorts(__func__, SimRat::kWcdma, handleId, band, list);
+}
+
+int VANTIX_LTE_GetRfCarkit_r(int handleId, unsigned char band, unsigned int portType) {
+    return GetRfCarkit(__func__, SimRat::kLte, handleId, band, portType, 14);
+}
+
+int VANTIX_LTE_GetRfPort_r(int handleId, unsigned int band, unsigned int portType) {
+    return GetLegacyRfPort(__func__, handleId, band, portType);
+}
+
+int VANTIX_LTE_GetRfPortByCarkit_r(int handleId, unsigned int band, int carkit,
+                                   unsigned int portType) {
+    return GetRfPort(__func__, SimRat::kLte, handleId, band, carkit, portType);
+}
+
+int VANTIX_LTE_SwitchRfPort_r(int handleId, unsigned int portType, unsigned int port) {
+    return SwitchRfPort(__func__, SimRat::kLte, handleId, portType, port);
+}
+
+int VANTIX_LTE_SwitchMultiRxPorts_r(int handleId, RfPortList list) {
+    return SwitchMultiRxPorts(__func__, SimRat::kLte, handleId, list);
+}
+
+int VANTIX_LTE_ConfigCableLoss_r(int handleId, unsigned int band, unsigned int direction,
+                                 unsigned int option1) {
+    return ConfigBandLoss(__func__, SimRat::kLte, handleId, band, direction, {option1});
+}
+
+int VANTIX_LTE_ConfigCableLoss_V2_r(int handleId, unsigned int band, unsigned int direction,
+                                    unsigned int option1, unsigned int option2) {
+    return ConfigBandLoss(__func__, SimRat::kLte, handleId, band, direction, {option1, option2});
+}
+
+int VANTIX_LTE_ConfigMultiRxCableLoss_r(int handleId, unsigned int band, CarkitList list) {
+    return ConfigMultiRxLossByCarkits(__func__, SimRat::kLte, handleId, band, list);
+}
+
+int VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r(int handleId, unsigned int band, CarkitList txList,
+                                               CarkitList rxList, unsigned int averageMode,
+                                               unsigned int option) {
+    return ConfigAverageLoss(__func__, SimRat::kLte, handleId, band, txList, rxList,
+                             {averageMode, option});
+}
+
+double VANTIX_LTE_GetCableLossOffsetByBand_r(int handleId, unsigned int band,
+                                             unsigned int direction, unsigned int frequency,
+                                             int selector, int carkit) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId, OffsetFields(band, direction, frequency, selector, carkit))) {
+        return *early;
+    }
+    if (!ValidHandle(handleId)) {
+        return std::nan("");
+    }
+    return Ports().BandLossDb(SimRat::kLte, static_cast<int>(band), static_cast<int>(direction),
+                              OffsetCarkit(SimRat::kLte, band, direction, carkit), frequency);
+}
+
+int VANTIX_NR_GetRfPort_r(int handleId, unsigned int band, int carkit, unsigned int portType) {
+    return GetRfPort(__func__, SimRat::kNr, handleId, band, carkit, portType);
+}
+
+int VANTIX_NR_SwitchRfPort_r(int handleId, unsigned int portType, unsigned int port) {
+    return SwitchRfPort(__func__, SimRat::kNr, handleId, portType, port);
+}
+
+int VANTIX_NR_SwitchMultiRxPorts_r(int handleId, RfPortList list) {
+    return SwitchMultiRxPorts(__func__, SimRat::kNr, handleId, list);
+}
+
+int VANTIX_NR_ConfigCableLoss_r(int handleId, unsigned int band, unsigned int direction,
+                                unsigned int option1, unsigned int option2) {
+    return ConfigBandLoss(__func__, SimRat::kNr, handleId, band, direction, {option1, option2});
+}
+
+int VANTIX_NR_ConfigMultiRxCableLoss_r(int handleId, unsigned int band, CarkitList list) {
+    return ConfigMultiRxLossByCarkits(__func__, SimRat::kNr, handleId, band, list);
+}
+
+int VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r(int handleId, unsigned int band, CarkitList txList,
+                                              CarkitList rxList, unsigned int option) {
+    return ConfigAverageLoss(__func__, SimRat::kNr, handleId, band, txList, rxList, {option});
+}
+
+int VANTIX_NR_GetCableLossOffsetByBand_r(int handleId, unsigned int band, unsigned int direction,
+                                         unsigned int frequency, int selector, int carkit,
+                                         double* loss) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId, OffsetFields(band, direction, frequency, selector, carkit))) {
+        return *early;
+    }
+    if (!ValidHandle(handleId)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    if (loss == nullptr) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    *loss = Ports().BandLossDb(SimRat::kNr, static_cast<int>(band), static_cast<int>(direction),
+                               OffsetCarkit(SimRat::kNr, band, direction, carkit), frequency);
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_Common_IsCarkitMode_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return Ports().CarkitMode() ? 1 : 0;
+}
+
+int VANTIX_Common_IsCarkitLossAlways_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return Ports().CarkitLossAlways() ? 1 : 0;
+}
+
+int VANTIX_Common_HasCarkitLoss_r(int handleId, int carkit) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId,
+                                                           quorsim::Format("carkit=%d", carkit))) {
+        return *early;
+    }
+    return Ports().HasCarkitLoss(carkit) ? 1 : 0;
+}
+
+int VANTIX_Common_ConfigCableLossByCarkit_r(int handleId, int carkit, unsigned int direction,
+                                            unsigned int portCapacity) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId,
+            quorsim::Format("carkit=%d direction=%u capacity=%u", carkit, direction,
+                            portCapacity))) {
+        return *early;
+    }
+    if (!ValidHandle(handleId)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    if (direction > 1 || carkit < 0 || carkit > kLastCarkit) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    quorsim::ports::AppliedLoss loss;
+    loss.direction = static_cast<int>(direction);
+    loss.carkits = {carkit};
+    loss.options = {portCapacity};
+    Ports().ApplyLoss(handleId, loss);
+    return quorsim::kInstrumentOk;
+}
+
+double VANTIX_Common_GetCableLossOffsetByCarkit_r(int handleId, unsigned int direction,
+                                                  unsigned int frequency, int carkit) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId,
+            quorsim::Format("direction=%u frequency=%u carkit=%d", direction, frequency, carkit))) {
+        return *early;
+    }
+    return Ports().CarkitLossDb(static_cast<int>(direction), carkit, frequency);
+}
+
+int VANTIX_Common_GetMultiDutsContext_r(int handleId, unsigned int* handles, unsigned int capacity,
+                                        unsigned int* count) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId, quorsim::Format("capacity=%u", capacity))) {
+        return *early;
+    }
+    if (!ValidHandle(handleId)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    if (handles == nullptr || count == nullptr) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    *count = Ports().SharingHandles(handleId, handles, capacity);
+    return quorsim::kInstrumentOk;
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

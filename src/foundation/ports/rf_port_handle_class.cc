@@ -1,0 +1,602 @@
+#include "foundation/ports/rf_port_handle_class.h"
+
+#include "foundation/log/quor_log.h"
+#include "foundation/ports/modem_common_capability.h"
+#include "foundation/status/error_detail.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr uint32_t kHandleCount = 32;
+constexpr int8_t kLastCarkit = 13;
+// The last argument of the instrument library's per-carkit cable-loss call.
+constexpr uint8_t kCarkitLossConstant = 39;
+// The averaging mode the LTE averaged cable-loss call is always given.
+constexpr uint8_t kLteAverageMode = 1;
+
+constexpr int32_t kCodeToolFlow = 3000;
+constexpr int32_t kCodeSwitchPortFailed = 5005;
+
+constexpr uint8_t kDirectionTx = 0;
+constexpr uint8_t kDirectionRx = 1;
+
+constexpr char kGetRfCarkit[] = "QUORCalibrationLibrary::CRfPortHandleClass::GetRfCarkit";
+constexpr char kGetRfPort[] = "QUORCalibrationLibrary::CRfPortHandleClass::GetRfPort";
+constexpr char kSwitchPort[] = "QUORCalibrationLibrary::CRfPortHandleClass::SwitchPort";
+constexpr char kSwitchPortAndRaiseCallback[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::SwitchPortAndRaiseCallback";
+constexpr char kRaiseRfSwitchMultiPortsCallback[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::RaiseRfSwitchMultiPortsCallback";
+constexpr char kConfigCableLossByBand[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::ConfigCableLossByBand";
+constexpr char kConfigCableLossByCarkit[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::ConfigCableLossByCarkit";
+constexpr char kSwitchMultiRxPorts[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::SwitchMultiRxPorts";
+constexpr char kSwitchRxPortBroadcast[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::SwitchRxPortBroadcast";
+constexpr char kSwitchRxPortBroadcastForMultiDutsContext[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::SwitchRxPortBroadcastForMultiDutsContext";
+constexpr char kConfigRxBroadcastCableLoss[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::ConfigRxBroadcastCableLoss";
+constexpr char kConfigMultiCarkitAvgCableLoss[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::ConfigMultiCarkitAvgCableLoss";
+constexpr char kGetTxCableLossOffsetByCarkitIdx[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::GetTxCableLossOffsetByCarkitIdx";
+constexpr char kGetRxCableLossOffsetByCarkitIdx[] =
+    "QUORCalibrationLibrary::CRfPortHandleClass::GetRxCableLossOffsetByCarkitIdx";
+
+const char* PortTypeText(uint8_t portType) {
+    switch (portType) {
+        case RF_PORT_TYPE_TX:
+            return "TX";
+        case RF_PORT_TYPE_RX:
+            return "RX";
+        default:
+            return "RXD";
+    }
+}
+
+bool IsCarkitNumber(int8_t carkit) {
+    return carkit >= 0 && carkit <= kLastCarkit;
+}
+
+// The instrument library's yes/no queries answer 1 for yes; a failed or unbound call is no.
+bool Yes(int answer) {
+    return answer > 0;
+}
+
+S_CalibrationLibraryCarkitCallBackParam_T Entry(int8_t carkit, uint8_t antType, uint8_t port) {
+    S_CalibrationLibraryCarkitCallBackParam_T entry{};
+    entry.carkit = carkit;
+    entry.antType = antType;
+    entry.instrumentPort = port;
+    return entry;
+}
+
+}  // namespace
+
+CRfPortHandleClass::CRfPortHandleClass(uint32_t handleId, E_RAT_INDEX_T rat, IRfPortOwner* owner,
+                                       CQuorErrorStatus* status)
+    : m_handleId(handleId), m_rat(rat), m_owner(owner), m_status(status), m_legacyLte(false) {
+    if (rat == RAT_INDEX_LTE && owner != nullptr) {
+        const CModemCommonCapability capability(owner, MODEM_RAT_SELECTOR_LTE);
+        m_legacyLte = capability.GetModemGenType() <= MODEM_GEN_TYPE_ARVO;
+    }
+}
+
+CRfPortHandleClass::CRfPortHandleClass(uint32_t handleId, E_RAT_INDEX_T rat,
+                                       CQuorErrorStatus* status)
+    : m_handleId(handleId), m_rat(rat), m_owner(nullptr), m_status(status), m_legacyLte(false) {}
+
+void CRfPortHandleClass::Fail(const char* method, int32_t code, const std::string& detail) {
+    CQuorErrorStatus ownless;
+    CQuorErrorStatus& status = m_status != nullptr ? *m_status : ownless;
+    // An empty detail clears what an earlier failure of the item left there.
+    status.SetError(code, detail.c_str());
+    LogError(m_handleId, "%s() %s", method, status.GetStatusText());
+    throw status;
+}
+
+void CRfPortHandleClass::FailInvalidRat(const char* method) {
+    Fail(method, kCodeToolFlow, ErrorDetailInvalidEnum("E_RAT_INDEX_T"));
+}
+
+bool CRfPortHandleClass::IsCarkitMode() {
+    return Yes(platform::VANTIX_Common_IsCarkitMode_r(m_handleId));
+}
+
+int8_t CRfPortHandleClass::GetRfCarkit(uint16_t band, uint8_t portType, int8_t carkit) {
+    if (carkit != kCarkitFromInstrument) {
+        Log(m_handleId, "%s() return carkit: %d", kGetRfCarkit, carkit);
+        return carkit;
+    }
+    int resolved = 0;
+    switch (m_rat) {
+        case RAT_INDEX_GSM:
+            resolved = platform::VANTIX_GGE_GetRfCarkit_r(m_handleId, band, portType, carkit);
+            break;
+        case RAT_INDEX_TDSCDMA:
+            resolved = platform::VANTIX_TDSCDMA_GetRfCarkit_r(m_handleId, band, portType, carkit);
+            break;
+        case RAT_INDEX_C2K:
+            resolved = platform::VANTIX_C2K_GetRfCarkit_r(m_handleId, band, portType, carkit);
+            break;
+        case RAT_INDEX_WCDMA:
+            resolved = platform::VANTIX_WCDMA_GetRfCarkit_r(m_handleId, band, portType, carkit);
+            break;
+        case RAT_INDEX_LTE:
+            resolved = platform::VANTIX_LTE_GetRfCarkit_r(m_handleId, static_cast<uint8_t>(band),
+                                                          portType);
+            break;
+        default:
+            FailInvalidRat(kGetRfCarkit);
+    }
+    Log(m_handleId, "%s() band(%d), portType(%d), return carkit: %d", kGetRfCarkit, band, portType,
+        resolved);
+    return static_cast<int8_t>(resolved);
+}
+
+uint8_t CRfPortHandleClass::GetRfPort(uint32_t handleId, uint16_t band, uint8_t portType,
+                                      int8_t carkit) {
+    int port = 0;
+    switch (m_rat) {
+        case RAT_INDEX_GSM:
+            port = platform::VANTIX_GGE_GetRfPort_r(handleId, band, portType, carkit);
+            break;
+        case RAT_INDEX_TDSCDMA:
+            port = platform::VANTIX_TDSCDMA_GetRfPort_r(handleId, band, portType, carkit);
+            break;
+        case RAT_INDEX_C2K:
+            port = platform::VANTIX_C2K_GetRfPort_r(handleId, band, portType, carkit);
+            break;
+        case RAT_INDEX_WCDMA:
+            port = platform::VANTIX_WCDMA_GetRfPort_r(handleId, band, portType, carkit);
+            break;
+        case RAT_INDEX_LTE:
+        case RAT_INDEX_NR: {
+            if (m_legacyLte) {
+                port = platform::VANTIX_LTE_GetRfPort_r(handleId, band, portType);
+                break;
+            }
+            // Outside carkit mode the instrument library knows no separate diversity port.
+            uint8_t askedType = portType;
+            if (askedType == RF_PORT_TYPE_RXD &&
+                !Yes(platform::VANTIX_Common_IsCarkitMode_r(handleId))) {
+                askedType = RF_PORT_TYPE_RX;
+            }
+            port = m_rat == RAT_INDEX_LTE
+                       ? platform::VANTIX_LTE_GetRfPortByCarkit_r(handleId, band, carkit, askedType)
+                       : platform::VANTIX_NR_GetRfPort_r(handleId, band, carkit, askedType);
+            break;
+        }
+        default:
+            FailInvalidRat(kGetRfPort);
+    }
+    // A port of 0 is not defined; a failed call's negative answer or a number no port list
+    // can hold is no port either.
+    if (port <= 0 || port > UINT8_MAX) {
+        Fail(kGetRfPort, kCodeSwitchPortFailed,
+             ErrorDetailPortNotDefined(band, carkit, portType != RF_PORT_TYPE_TX));
+    }
+    return static_cast<uint8_t>(port);
+}
+
+void CRfPortHandleClass::SwitchPort(uint16_t band, uint8_t portType, int8_t carkit) {
+    const int8_t resolved = GetRfCarkit(band, portType, carkit);
+    Log(m_handleId, "%s() [Section] Switch Port Start.", kSwitchPort);
+    const uint8_t port = GetRfPort(m_handleId, band, portType, resolved);
+    Log(m_handleId, "Switch %s port of carkit %d -> port %d.", PortTypeText(portType), resolved,
+        port);
+    SwitchPortAndRaiseCallback(portType, port, resolved);
+    Log(m_handleId, "%s() [Section] Switch Port Done.", kSwitchPort);
+}
+
+void CRfPortHandleClass::SwitchTxPort(uint16_t band, int8_t carkit) {
+    SwitchPort(band, RF_PORT_TYPE_TX, carkit);
+}
+
+void CRfPortHandleClass::SwitchRxPort(uint16_t band, int8_t carkit, bool rxd) {
+    SwitchPort(band, rxd ? RF_PORT_TYPE_RXD : RF_PORT_TYPE_RX, carkit);
+}
+
+void CRfPortHandleClass::SwitchPortAndRaiseCallback(uint8_t portType, uint8_t instrumentPort,
+                                                    int8_t carkit) {
+    if (m_owner != nullptr) {
+        void* context = nullptr;
+        QUORCalibrationLibrary_SwitchCarkitHandler handler = nullptr;
+        m_owner->GetCarkitSwitchHandler(&context, &handler);
+        if (handler != nullptr) {
+            S_CalibrationLibraryCarkitCallBackParamArray_T record{};
+            record.callBackParamArraySize = 1;
+            record.callBackParamArray[0] = Entry(carkit, portType, instrumentPort);
+            RaiseRfSwitchMultiPortsCallback(m_handleId, &record);
+        }
+    }
+    int result = 0;
+    switch (m_rat) {
+        case RAT_INDEX_GSM:
+            result = platform::VANTIX_GGE_SwitchRfPort_r(m_handleId, portType, instrumentPort);
+            break;
+        case RAT_INDEX_TDSCDMA:
+            result = platform::VANTIX_TDSCDMA_SwitchRfPort_r(m_handleId, portType, instrumentPort);
+            break;
+        case RAT_INDEX_C2K:
+            result = platform::VANTIX_C2K_SwitchRfPort_r(m_handleId, portType, instrumentPort);
+            break;
+        case RAT_INDEX_WCDMA:
+            result = platform::VANTIX_WCDMA_SwitchRfPort_r(m_handleId, portType, instrumentPort);
+            break;
+        case RAT_INDEX_LTE:
+            result = platform::VANTIX_LTE_SwitchRfPort_r(m_handleId, portType, instrumentPort);
+            break;
+        case RAT_INDEX_NR:
+            result = platform::VANTIX_NR_SwitchRfPort_r(m_handleId, portType, instrumentPort);
+            break;
+        case RAT_INDEX_GPS:
+        case RAT_INDEX_WIFI:
+        case RAT_INDEX_BT:
+            // The connectivity instrument calls route these themselves.
+            return;
+        default:
+            Fail(kSwitchPortAndRaiseCallback, kCodeSwitchPortFailed, std::string());
+    }
+    if (result != 0) {
+        Fail(kSwitchPortAndRaiseCallback, kCodeSwitchPortFailed, std::string());
+    }
+}
+
+void CRfPortHandleClass::RaiseRfSwitchMultiPortsCallback(
+    uint32_t handleId, const S_CalibrationLibraryCarkitCallBackParamArray_T* record) {
+    IRfPortOwner* owner = ResolveRfPortOwner(handleId);
+    if (owner == nullptr) {
+        return;
+    }
+    void* context = nullptr;
+    QUORCalibrationLibrary_SwitchCarkitHandler handler = nullptr;
+    owner->GetCarkitSwitchHandler(&context, &handler);
+    if (handler == nullptr) {
+        return;
+    }
+    if (record == nullptr) {
+        Fail(kRaiseRfSwitchMultiPortsCallback, kCodeToolFlow,
+             ErrorDetailNullPointer("rfSwitchInfoArray"));
+    }
+    const uint8_t size = record->callBackParamArraySize;
+    if (size == 0) {
+        Fail(kRaiseRfSwitchMultiPortsCallback, kCodeToolFlow,
+             ErrorDetailNullPointer(
+                 "S_CalibrationLibraryCarkitCallBackParamArray_T::callBackParamArraySize is 0"));
+    }
+    if (size > QUORCAL_CARKIT_CALLBACK_PARAM_CAPACITY) {
+        Fail(kRaiseRfSwitchMultiPortsCallback, kCodeToolFlow,
+             ErrorDetailIndexOutOfRange(
+                 "S_CalibrationLibraryCarkitCallBackParamArray_T::callBackParamArraySize"));
+    }
+    for (uint8_t i = 0; i < size; ++i) {
+        // The handler gets its own copy: what it writes never reaches the caller's record.
+        S_CalibrationLibraryCarkitCallBackParam_T entry = record->callBackParamArray[i];
+        Log(handleId, "%s() array size(%u), carkit(%c), antType(%u), instrumentPort(%u)",
+            kRaiseRfSwitchMultiPortsCallback, static_cast<unsigned>(size), entry.carkit,
+            static_cast<unsigned>(entry.antType), static_cast<unsigned>(entry.instrumentPort));
+        const int32_t result = handler(context, &entry);
+        if (result < 0) {
+            LogError(handleId, "SwitchCarkit callback function return fail %d", result);
+            Fail(kRaiseRfSwitchMultiPortsCallback, kCodeSwitchPortFailed,
+                 "switchCarkitHandler return fail");
+        }
+    }
+}
+
+void CRfPortHandleClass::ConfigCableLossAfterSwitch(uint16_t band, uint8_t portType, int8_t carkit,
+                                                    uint8_t option1, uint8_t option2) {
+    if (IsCarkitMode()) {
+        const uint8_t direction = portType == RF_PORT_TYPE_TX ? kDirectionTx : kDirectionRx;
+        ConfigCableLossByCarkit(GetRfCarkit(band, portType, carkit), direction, option1 != 0);
+    } else {
+        // Per band the direction is the port type itself.
+        ConfigCableLossByBand(band, portType, option1, option2);
+    }
+}
+
+void CRfPortHandleClass::SwitchTxPortAndConfigCableLoss(uint16_t band, int8_t carkit,
+                                                        uint8_t option1, uint8_t option2) {
+    SwitchTxPort(band, carkit);
+    ConfigCableLossAfterSwitch(band, RF_PORT_TYPE_TX, carkit, option1, option2);
+}
+
+void CRfPortHandleClass::SwitchRxPortAndConfigCableLoss(uint16_t band, int8_t carkit,
+                                                        uint8_t option1, uint8_t option2,
+                                                        bool rxd) {
+    SwitchRxPort(band, carkit, rxd);
+    ConfigCableLossAfterSwitch(band, rxd ? RF_PORT_TYPE_RXD : RF_PORT_TYPE_RX, carkit, option1,
+                               option2);
+}
+
+void CRfPortHandleClass::ConfigCableLossByBand(uint16_t band, uint8_t direction, uint8_t option1,
+                                               uint8_t option2) {
+    Log(m_handleId, "%s() [Section] Config 1 cable loss start.", kConfigCableLossByBand);
+    switch (m_rat) {
+        case RAT_INDEX_GSM:
+            (void)platform::VANTIX_GGE_ConfigCableLoss_r(m_handleId, band, direction);
+            break;
+        case RAT_INDEX_TDSCDMA:
+            (void)platform::VANTIX_TDSCDMA_ConfigCableLoss_r(m_handleId, band, direction);
+            break;
+        case RAT_INDEX_C2K:
+            (void)platform::VANTIX_C2K_ConfigCableLoss_r(m_handleId, band, direction);
+            break;
+        case RAT_INDEX_WCDMA:
+            (void)platform::VANTIX_WCDMA_ConfigCableLoss_r(m_handleId, band, direction);
+            break;
+        case RAT_INDEX_LTE:
+            if (m_legacyLte) {
+                (void)platform::VANTIX_LTE_ConfigCableLoss_r(m_handleId, band, direction, option1);
+            } else {
+                (void)platform::VANTIX_LTE_ConfigCableLoss_V2_r(m_handleId, band, direction,
+                                                                option1, option2);
+            }
+            break;
+        case RAT_INDEX_NR:
+            (void)platform::VANTIX_NR_ConfigCableLoss_r(m_handleId, band, direction, option1,
+                                                        option2);
+            break;
+        default:
+            FailInvalidRat(kConfigCableLossByBand);
+    }
+    Log(m_handleId, "%s() [Section] Config 1 cable loss done.", kConfigCableLossByBand);
+}
+
+void CRfPortHandleClass::ConfigCableLossByCarkit(int8_t carkit, uint8_t direction, bool skip) {
+    const bool configure =
+        Yes(platform::VANTIX_Common_IsCarkitLossAlways_r(m_handleId)) ||
+        (!skip && Yes(platform::VANTIX_Common_HasCarkitLoss_r(m_handleId, carkit)));
+    if (!configure) {
+        return;
+    }
+    Log(m_handleId, "%s() [Section] Config 1 cable loss start.", kConfigCableLossByCarkit);
+    (void)platform::VANTIX_Common_ConfigCableLossByCarkit_r(m_handleId, carkit, direction,
+                                                            kCarkitLossConstant);
+    Log(m_handleId, "%s() [Section] Config 1 cable loss done.", kConfigCableLossByCarkit);
+}
+
+void CRfPortHandleClass::SwitchMultiRxPorts(RfPortList list) {
+    Log(m_handleId, "%s() [Section] Switch Multi(%u) Rx Port Start.", kSwitchMultiRxPorts,
+        static_cast<unsigned>(list.enablePortCount));
+    if (list.enablePortCount > kRfPortListCapacity) {
+        Fail(kSwitchMultiRxPorts, kCodeToolFlow,
+             ErrorDetailIndexOutOfRange("RfPortList::enablePortCount"));
+    }
+    int result = 0;
+    switch (m_rat) {
+        case RAT_INDEX_GSM:
+            result = platform::VANTIX_GGE_SwitchMultiRxPorts_r(m_handleId, list);
+            break;
+        case RAT_INDEX_WCDMA:
+            result = platform::VANTIX_WCDMA_SwitchMultiRxPorts_r(m_handleId, list);
+            break;
+        case RAT_INDEX_LTE:
+            result = platform::VANTIX_LTE_SwitchMultiRxPorts_r(m_handleId, list);
+            break;
+        case RAT_INDEX_NR:
+            result = platform::VANTIX_NR_SwitchMultiRxPorts_r(m_handleId, list);
+            break;
+        default:
+            FailInvalidRat(kSwitchMultiRxPorts);
+    }
+    if (result != 0) {
+        Fail(kSwitchMultiRxPorts, kCodeSwitchPortFailed, std::string());
+    }
+    Log(m_handleId, "%s() [Section] Switch Multi(%u) Rx Port Done.", kSwitchMultiRxPorts,
+        static_cast<unsigned>(list.enablePortCount));
+}
+
+void CRfPortHandleClass::SwitchMultiRxPortsWithCallback(RfPortList list, int8_t mainCarkit,
+                                                        int8_t diversityCarkit) {
+    S_CalibrationLibraryCarkitCallBackParamArray_T record{};
+    record.callBackParamArraySize = 2;
+    record.callBackParamArray[0] = Entry(mainCarkit, RF_PORT_TYPE_RX, list.rfPort[0]);
+    record.callBackParamArray[1] = Entry(diversityCarkit, RF_PORT_TYPE_RXD, list.rfPort[1]);
+    RaiseRfSwitchMultiPortsCallback(m_handleId, &record);
+    SwitchMultiRxPorts(list);
+}
+
+void CRfPortHandleClass::SwitchRxPortBroadcast(uint16_t band, int8_t mainCarkit,
+                                               int8_t diversityCarkit) {
+    Log(m_handleId, "%s() [Section] Switch broadcast Rx Port Start.", kSwitchRxPortBroadcast);
+    RfPortList list{};
+    list.enablePortCount = 2;
+    // Both lookups ask for the main-antenna port of their carkit.
+    list.rfPort[0] = GetRfPort(m_handleId, band, RF_PORT_TYPE_RX, mainCarkit);
+    list.rfPort[1] = GetRfPort(m_handleId, band, RF_PORT_TYPE_RX, diversityCarkit);
+    Log(m_handleId, "Switch port of RXM carkit(%d) to port%d/RXD carkit(%d) to port%d.", mainCarkit,
+        list.rfPort[0], diversityCarkit, list.rfPort[1]);
+    SwitchMultiRxPortsWithCallback(list, mainCarkit, diversityCarkit);
+    Log(m_handleId, "%s() [Section] Switch broadcast Rx Port Done.", kSwitchRxPortBroadcast);
+}
+
+void CRfPortHandleClass::SwitchRxPortBroadcastForMultiDutsContext(uint16_t band, int8_t mainCarkit,
+                                                                  int8_t diversityCarkit) {
+    const char* const method = kSwitchRxPortBroadcastForMultiDutsContext;
+    Log(m_handleId, "%s() [Section] Switch broadcast Rx Port Start.", method);
+    uint32_t handles[kHandleCount] = {};
+    uint32_t count = 0;
+    (void)platform::VANTIX_Common_GetMultiDutsContext_r(m_handleId, handles, kHandleCount, &count);
+    Log(m_handleId, "%s() currentHandleCount=%d, rxmCarkit=%d, rxdCarkit=%d", method,
+        static_cast<int>(count), mainCarkit, diversityCarkit);
+
+    // Everything is checked before the first handler is raised, so that a refused broadcast
+    // leaves every DUT as it was.
+    if (count > kHandleCount) {
+        count = kHandleCount;
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        if (handles[k] >= kHandleCount) {
+            Fail(method, kCodeToolFlow, ErrorDetailIndexOutOfRange("quorHandles"));
+        }
+    }
+    const bool withMain = IsCarkitNumber(mainCarkit);
+    const bool withDiversity = IsCarkitNumber(diversityCarkit);
+    const uint32_t portsPerDut = (withMain ? 1u : 0u) + (withDiversity ? 1u : 0u);
+    if (count * portsPerDut > kRfPortListCapacity) {
+        Fail(method, kCodeToolFlow, ErrorDetailBufferTooSmall("RfPortList::rfPort"));
+    }
+
+    RfPortList list{};
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t handle = handles[k];
+        // Each DUT's handler is told only about its own connections.
+        S_CalibrationLibraryCarkitCallBackParamArray_T record{};
+        if (withMain) {
+            const uint8_t port = GetRfPort(handle, band, RF_PORT_TYPE_RX, mainCarkit);
+            Log(m_handleId, "GetRxmPort(quorHandles[handleIndex]:%d,band:%u,RX,rxmCarkit:%u) = %u",
+                static_cast<int>(handle), static_cast<unsigned>(band),
+                static_cast<unsigned>(mainCarkit), static_cast<unsigned>(port));
+            list.rfPort[list.enablePortCount++] = port;
+            record.callBackParamArray[record.callBackParamArraySize++] =
+                Entry(mainCarkit, RF_PORT_TYPE_RX, port);
+        }
+        if (withDiversity) {
+            const uint8_t port = GetRfPort(handle, band, RF_PORT_TYPE_RX, diversityCarkit);
+            Log(m_handleId, "GetRxdPort(quorHandles[handleIndex]:%d,band:%u,RXD,rxdCarkit:%u) = %u",
+                static_cast<int>(handle), static_cast<unsigned>(band),
+                static_cast<unsigned>(diversityCarkit), static_cast<unsigned>(port));
+            list.rfPort[list.enablePortCount++] = port;
+            record.callBackParamArray[record.callBackParamArraySize++] =
+                Entry(diversityCarkit, RF_PORT_TYPE_RXD, port);
+        }
+        RaiseRfSwitchMultiPortsCallback(handle, &record);
+    }
+    SwitchMultiRxPorts(list);
+    Log(m_handleId, "%s() [Section] Switch broadcast Rx Port Done.", method);
+}
+
+void CRfPortHandleClass::ConfigRxBroadcastCableLoss(uint16_t band, RfPortList list) {
+    if (list.enablePortCount > kRfPortListCapacity) {
+        Fail(kConfigRxBroadcastCableLoss, kCodeToolFlow,
+             ErrorDetailIndexOutOfRange("RfPortList::enablePortCount"));
+    }
+    Log(m_handleId, "%s() [Section] Config %d cable loss start", kConfigRxBroadcastCableLoss,
+        list.enablePortCount);
+    switch (m_rat) {
+        case RAT_INDEX_GSM:
+            (void)platform::VANTIX_GGE_ConfigMultiRxCableLoss_r(m_handleId, band, list);
+            break;
+        case RAT_INDEX_WCDMA:
+            (void)platform::VANTIX_WCDMA_ConfigMultiRxCableLoss_r(m_handleId, band, list);
+            break;
+        default:
+            FailInvalidRat(kConfigRxBroadcastCableLoss);
+    }
+    Log(m_handleId, "%s() [Section] Config %d cable loss done", kConfigRxBroadcastCableLoss,
+        list.enablePortCount);
+}
+
+void CRfPortHandleClass::ConfigRxBroadcastCableLoss(uint16_t band, CarkitList list) {
+    if (list.enableCarkitCount > kCarkitListCapacity) {
+        Fail(kConfigRxBroadcastCableLoss, kCodeToolFlow,
+             ErrorDetailIndexOutOfRange("CarkitList::enableCarkitCount"));
+    }
+    if (IsCarkitMode()) {
+        for (uint8_t i = 0; i < list.enableCarkitCount; ++i) {
+            ConfigCableLossByCarkit(static_cast<int8_t>(list.carkit[i]), kDirectionRx, false);
+        }
+        return;
+    }
+    Log(m_handleId, "%s() [Section] Config %d cable loss start", kConfigRxBroadcastCableLoss,
+        list.enableCarkitCount);
+    switch (m_rat) {
+        case RAT_INDEX_LTE:
+            (void)platform::VANTIX_LTE_ConfigMultiRxCableLoss_r(m_handleId, band, list);
+            break;
+        case RAT_INDEX_NR:
+            (void)platform::VANTIX_NR_ConfigMultiRxCableLoss_r(m_handleId, band, list);
+            break;
+        default:
+            FailInvalidRat(kConfigRxBroadcastCableLoss);
+    }
+    Log(m_handleId, "%s() [Section] Config %d cable loss done", kConfigRxBroadcastCableLoss,
+        list.enableCarkitCount);
+}
+
+void CRfPortHandleClass::ConfigRxBroadcastCableLossForCarkits(uint16_t band, int8_t mainCarkit,
+                                                              int8_t diversityCarkit) {
+    CarkitList list{};
+    if (mainCarkit != kNoCarkit) {
+        list.carkit[list.enableCarkitCount++] = static_cast<uint8_t>(mainCarkit);
+    }
+    if (diversityCarkit != kNoCarkit) {
+        list.carkit[list.enableCarkitCount++] = static_cast<uint8_t>(diversityCarkit);
+    }
+    ConfigRxBroadcastCableLoss(band, list);
+}
+
+void CRfPortHandleClass::ConfigMultiCarkitAvgCableLoss(uint16_t band, CarkitList txList,
+                                                       CarkitList rxList, uint8_t option) {
+    if (txList.enableCarkitCount > kCarkitListCapacity ||
+        rxList.enableCarkitCount > kCarkitListCapacity) {
+        Fail(kConfigMultiCarkitAvgCableLoss, kCodeToolFlow,
+             ErrorDetailIndexOutOfRange("CarkitList::enableCarkitCount"));
+    }
+    if (IsCarkitMode()) {
+        for (uint8_t i = 0; i < txList.enableCarkitCount; ++i) {
+            ConfigCableLossByCarkit(static_cast<int8_t>(txList.carkit[i]), kDirectionTx, true);
+        }
+        for (uint8_t i = 0; i < rxList.enableCarkitCount; ++i) {
+            ConfigCableLossByCarkit(static_cast<int8_t>(rxList.carkit[i]), kDirectionRx, true);
+        }
+        return;
+    }
+    Log(m_handleId, "%s() [Section] Config RX carkit%d/TX carkit%d cable loss start",
+        kConfigMultiCarkitAvgCableLoss, rxList.enableCarkitCount, txList.enableCarkitCount);
+    switch (m_rat) {
+        case RAT_INDEX_LTE:
+            (void)platform::VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r(
+                m_handleId, band, txList, rxList, kLteAverageMode, option);
+            break;
+        case RAT_INDEX_NR:
+            (void)platform::VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r(m_handleId, band, txList,
+                                                                      rxList, option);
+            break;
+        default:
+            FailInvalidRat(kConfigMultiCarkitAvgCableLoss);
+    }
+    Log(m_handleId, "%s() [Section] Config %d cable loss done", kConfigMultiCarkitAvgCableLoss,
+        rxList.enableCarkitCount);
+}
+
+double CRfPortHandleClass::GetCableLossOffset(const char* method, uint16_t band, uint8_t direction,
+                                              uint32_t frequency, int8_t carkit, int8_t selector) {
+    if (IsCarkitMode()) {
+        return platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(m_handleId, direction,
+                                                                    frequency, carkit);
+    }
+    switch (m_rat) {
+        case RAT_INDEX_LTE:
+            return platform::VANTIX_LTE_GetCableLossOffsetByBand_r(m_handleId, band, direction,
+                                                                   frequency, selector, carkit);
+        case RAT_INDEX_NR: {
+            double loss = 0.0;
+            (void)platform::VANTIX_NR_GetCableLossOffsetByBand_r(
+                m_handleId, band, direction, frequency, selector, carkit, &loss);
+            return loss;
+        }
+        default:
+            FailInvalidRat(method);
+    }
+}
+
+double CRfPortHandleClass::GetTxCableLossOffsetByCarkitIdx(uint16_t band, uint32_t frequency,
+                                                           int8_t carkit, int8_t selector) {
+    return GetCableLossOffset(kGetTxCableLossOffsetByCarkitIdx, band, kDirectionTx, frequency,
+                              carkit, selector);
+}
+
+double CRfPortHandleClass::GetRxCableLossOffsetByCarkitIdx(uint16_t band, uint32_t frequency,
+                                                           int8_t carkit, int8_t selector) {
+    return GetCableLossOffset(kGetRxCableLossOffsetByCarkitIdx, band, kDirectionRx, frequency,
+                              carkit, selector);
+}
+
+}  // namespace QUORCalibrationLibrary

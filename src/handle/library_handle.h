@@ -1,0 +1,323 @@
+#pragma once
+// QUORCalibrationLibrary_HANDLE: the run object of one DUT. The handle table holds 32 of them
+// for the life of the library; the caller picks one by its handle id. Every run flow and item
+// reaches through it the callbacks, the stop flag, the log and report files, the last status
+// records, the configuration objects and, through its virtual getters, the phone's modem
+// generation and per-RAT capabilities.
+//
+// A handle is driven by the one caller thread that owns its id. Only the pending log lines and
+// the report buffers are shared with other threads' reads, and they are guarded by the
+// handle's log lock; handles share no state with each other.
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "QUORCalibrationLibrary.h"
+#include "QUORCalibrationLibraryTypes.h"
+#include "foundation/ini/ini_file.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/critical_section.h"
+#include "foundation/portable/platform_time.h"
+#include "foundation/ports/rf_port_owner.h"
+#include "foundation/report/report_owner.h"
+#include "foundation/status/quor_status.h"
+#include "handle/log_time.h"
+#include "handle/report_section_buffer.h"
+#include "handle/status_code.h"
+#include "handle/target_information.h"
+
+namespace QUORCalibrationLibrary {
+
+// The Tx and Rx switches of the WiFi and Bluetooth tests.
+struct S_WCN_TXRX_TEST_PARAMETERS {
+    uint8_t wifiTx;
+    uint8_t wifiRx;
+    uint8_t btTx;
+    uint8_t btRx;
+};
+
+class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, public IRfPortOwner {
+  public:
+    static constexpr size_t kFormatBufferSize = 231072;
+    static constexpr size_t kStampBufferSize = 200;
+    // The values of the caller's stop flag that request a stop.
+    static constexpr int32_t kStopValues[4] = {0x9876, 9876, 0x5430, 0x1852};
+
+    // Free, with every callback and record cleared.
+    QUORCalibrationLibrary_HANDLE();
+    ~QUORCalibrationLibrary_HANDLE() override;
+
+    QUORCalibrationLibrary_HANDLE(const QUORCalibrationLibrary_HANDLE&) = delete;
+    QUORCalibrationLibrary_HANDLE& operator=(const QUORCalibrationLibrary_HANDLE&) = delete;
+
+    // Virtual getters, in slot order.
+
+    // The LTE interface generation from the LTE capability, 0 when it gives none or fails.
+    uint8_t GetModemGenerationByLteCapability() override;
+    // The NR interface generation from the NR capability, 0 when it gives none or fails.
+    uint8_t GetModemGenerationByNrCapability() override;
+    // The handle's modem generation on the LTE scale 1 to 7 (NR 1 to 3 become 5 to 7), 0 when
+    // no modem answers. Computed once and kept; a kept 0 is asked again after the next reset.
+    virtual uint8_t GetModemGenerationByCapability();
+    // The capability getters: each clears and fills the caller's record and returns it.
+    virtual S_PLATFORM_SUPPORT_INFO* GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info);
+    virtual S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability);
+    virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability);
+    virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability);
+    // Throws CQuorErrorStatus 4001 (RAT C2K) when the phone query fails.
+    virtual S_C2K_UE_CAPABILITY* GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability);
+    virtual S_MMC2K_UE_CAPABILITY* GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability);
+    // Valid until the next reset of the target information.
+    virtual const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability();
+    virtual S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record);
+    virtual S_MMRF_UE_CAPABILITY* GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability);
+    virtual CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record);
+    // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
+    virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
+                                                     const std::vector<uint16_t>* bands);
+
+    // Life cycle.
+
+    // Clears what a run leaves behind: the status, report and carkit callbacks, the caller's
+    // status record, the stop flag, the log path, the files, the pending log lines, the target
+    // information and the configuration objects; marks the slot free. Keeps the log-line and
+    // log-integration callbacks, the user context, the report buffers and the last records.
+    void ResetHandleState();
+    // Drops every agent and cached record, so that the next capability question asks the
+    // phone again.
+    void ResetTargetInfo();
+    // Deletes the CFG, INI, calibration-result and golden objects, in this order.
+    void ReleaseConfiguration();
+    // Closes the log file and the two report files, each when open.
+    void CloseFiles();
+    // Closes the log file when it is open.
+    void CloseLogFile();
+
+    uint32_t GetHandleId() const override { return m_handleId; }
+    bool IsFree() const { return m_free != 0; }
+
+    // Capability answers.
+
+    bool IsRatSupported(E_RAT_INDEX_T rat);
+    // The RAT's own 16-bit support word, non-zero when supported.
+    uint16_t IsRatSupportedByUeCapability(E_RAT_INDEX_T rat);
+    // Maps a generation of source 0 (LTE) or 1 (NR) onto the handle's scale in place; false
+    // and unchanged for another source.
+    static bool MapModemGeneration(uint32_t source, uint8_t* generation);
+    // True when the item must hold the instrument lock for its whole run.
+    bool CheckInstrumentStateForItem(const std::type_info& itemClass);
+    void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info);
+    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info);
+    // The target information of this run; null when no factory is registered.
+    ITargetInformation* GetTargetInformation() { return m_targetInformation.get(); }
+
+    // Callbacks, as the register exports set them.
+
+    void RegisterLogCallback(QUORCalibrationLibrary_LOG_CallBack callback);
+    void RegisterMultiThreadLogCallback(QUORCalibrationLibrary_MT_LOG_CallBack callback);
+    void RegisterLogIntegrationCallback(QUORCalibrationLibrary_LogIntegration_CallBack callback);
+    void RegisterCarkitSwitchHandler(void* context, QUORCalibrationLibrary_SwitchCarkitHandler fn);
+    void RegisterErrorStatusCallback(uint32_t userContext, QUOR_Status_Callback callback);
+    void RegisterSingleThreadStatusCallback(QUORCalibrationLibrary_STATUS_CallBack callback);
+    void RegisterMultiThreadStatusCallback(uint32_t userContext,
+                                           QUORCalibrationLibrary_MT_STATUS_CallBack callback);
+    void RegisterReportCallback(void* context, QUORCalibrationLibrary_Report_CallBack callback);
+    void GetCarkitSwitchHandler(void** context,
+                                QUORCalibrationLibrary_SwitchCarkitHandler* handler) override;
+    uint32_t GetUserContext() const { return m_userContext; }
+    // The caller's record that every reported status code is copied into; null for none.
+    void SetCallerStatusRecord(S_STATUS_RECORD* record) { m_callerStatusRecord = record; }
+
+    // Structured report rows.
+
+    bool HasReportCallback() const override { return m_reportCallback != nullptr; }
+    // Hands the row to the report callback; swallows and logs whatever the callback throws.
+    void AddStructuralReport(const S_REPORT_ITEM_T* row) override;
+
+    // Status and error reporting.
+
+    // Makes the code's table record the last status and delivers it to the single-thread and
+    // multi-thread status callbacks and to the caller's status record, in this order.
+    void ReportStatusCode(E_QUORCalibrationLibrary_STATUS_CODE code);
+    // Makes the status the last error record and delivers it to the error-record callback and,
+    // as "[dddd] item: text", to the log-integration callback.
+    void ReportErrorStatus(const CQuorStatus& status);
+    void RaiseErrorStatus(const CQuorStatus& status, uint32_t unused);
+    S_STATUS_RECORD* GetLastStatusRecord() { return &m_lastStatus; }
+    // Logs the last error record and returns it.
+    S_ERROR_STATUS_RECORD* GetLastQuorStatus();
+    // Logs the last status and its new code and returns the new-code row.
+    const S_NEW_STATUS_CODE_RECORD* GetLastQyxError2();
+    // A status object that handle members fill and throw.
+    CQuorErrorStatus& ErrorStatus() { return m_errorStatus; }
+
+    // Stop handling.
+
+    // The caller's stop flag, read at every check; null when the run cannot be stopped.
+    void SetStopFlag(const int32_t* flag) { m_stopFlag = flag; }
+    static bool IsStopValue(int32_t value);
+    // Throws CQuorErrorStatus 6002 "User Operation - Abort by user" (after one error line)
+    // when the stop flag holds a stop value.
+    void CheckIfUserTerminate();
+    // The instrument library's abort query: 1 to abort, 0 to go on.
+    static int IsUserTerminate(QUORCalibrationLibrary_HANDLE* handle);
+
+    // Logger.
+
+    // Formats, stamps, queues, delivers and flushes one line; negative when the text could not
+    // be formatted (then nothing is logged).
+    int LogFormatted(int level, const char* fmt, va_list args) override;
+    // Formats and queues one line, stamped or not, without flushing.
+    void LogWithFlags(int level, bool stamped, const char* fmt, va_list args) override;
+    // Stamps and tags the text, queues the line and passes it to the three log callbacks.
+    void WriteLogLine(const std::string& text, int level, bool stamped);
+    // Appends the pending lines to the log file (opened from the log path when needed) and
+    // flushes it; non-zero on success. Without a log path the pending lines are dropped; with
+    // a path that cannot be opened they stay queued.
+    int FlushLog();
+    // Opens the log file for appending unless one is open; throws CQuorErrorStatus 3000
+    // "Create log file failed" when it cannot.
+    void OpenLogFile(const wchar_t* path);
+    // The log path of the run (copied); null or empty clears it.
+    void SetLogPath(const wchar_t* path);
+    const wchar_t* GetLogPath() const { return m_logPath.empty() ? nullptr : m_logPath.c_str(); }
+    std::FILE* GetLogFile() const { return m_logFile; }
+
+    // Report buffers and CSV files.
+
+    // Opens "<base>.csv" and "<base>_Velmarion.csv", base being the calibration-result path
+    // without the extension of its last component, unless they are open. Throws
+    // CQuorErrorStatus 3000 "Create report file failed" for the first and status code 4 for
+    // the second. The result folder is not used.
+    void OpenReportFiles(const wchar_t* calResultPath, const wchar_t* resultFolder);
+    // Format one line and append it under the section of the first file's main part, of the
+    // second file's main part, or under "[Summary]" of the first file's summary part. A line
+    // that cannot be formatted is dropped.
+    static void AddReportLine(QUORCalibrationLibrary_HANDLE* handle, const char* section,
+                              const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    static void AddVelmarionReportLine(QUORCalibrationLibrary_HANDLE* handle, const char* section,
+                                       const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    static void AddSummaryLine(QUORCalibrationLibrary_HANDLE* handle, const char* fmt, ...)
+        __attribute__((format(printf, 2, 3)));
+    // "%-30s%.3f" of label and seconds under "[Summary]".
+    static void AddSummaryTime(QUORCalibrationLibrary_HANDLE* handle, const char* label,
+                               double seconds);
+    // "Error report: %s" with the code's status text.
+    void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code);
+    // "Error report: %s" with the item text, ": " and the status text.
+    void AddErrorStatusReport(const CQuorStatus& status);
+    // Finished lines from the report manager.
+    void AddReportLine(const std::string& section, const std::string& line) override;
+    void AddVelmarionReportLine(const std::string& section, const std::string& line) override;
+    uint32_t GetReportHandleId() const override { return m_handleId; }
+    // Writes the summary part (true) or the main part (false) of both files, each under its
+    // generation-time header, and clears it. A file that is not open keeps its buffers.
+    void FlushReports(bool summaryPart);
+    std::FILE* GetReportFile() const { return m_reportFile; }
+    std::FILE* GetVelmarionReportFile() const { return m_velmarionReportFile; }
+
+    // Configuration objects of the run, owned by the handle; null when not loaded. The CFG
+    // object may be any TIniFile-derived filter.
+    TIniFile* GetCfg() const { return m_cfg.get(); }
+    TIniFile* GetIni() const { return m_ini.get(); }
+    TIniFile* GetCalibrationResult() const { return m_calibrationResult.get(); }
+    TIniFile* GetGolden() const { return m_golden.get(); }
+    void SetCfg(std::unique_ptr<TIniFile> cfg) { m_cfg = std::move(cfg); }
+    void SetIni(std::unique_ptr<TIniFile> ini) { m_ini = std::move(ini); }
+    void SetCalibrationResult(std::unique_ptr<TIniFile> file) {
+        m_calibrationResult = std::move(file);
+    }
+    void SetGolden(std::unique_ptr<TIniFile> golden) { m_golden = std::move(golden); }
+
+    // Run state.
+
+    const S_WCN_TXRX_TEST_PARAMETERS& GetWcnTxRxTestParameters() const { return m_wcnParameters; }
+    void SetWcnTxRxTestParameters(const S_WCN_TXRX_TEST_PARAMETERS& parameters) {
+        m_wcnParameters = parameters;
+    }
+    bool IsGpsCoClockMeasured() const { return m_gpsCoClockMark != 0; }
+    void SetGpsCoClockMeasured(bool measured) { m_gpsCoClockMark = measured ? 1 : 0; }
+
+  private:
+    friend class QUORCalibrationLibrary_Handle_Array;
+
+    // The target information of the run, built on first use when a factory is registered.
+    ITargetInformation* TargetInformation();
+    void DropTargetInformation();
+    // One line into this handle's own log.
+    void LogAt(int level, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+
+    // Formats into the format buffer; the text length, or -1 when it does not fit or the
+    // format fails.
+    int FormatText(const char* fmt, va_list args);
+    void AppendReportLine(ReportSectionBuffer& buffer, const char* section, const char* fmt,
+                          va_list args);
+    void DeliverLogIntegration(const std::wstring& text, uint32_t kind, uint32_t severity,
+                               const uint16_t* time);
+    std::FILE* OpenAppendFile(const std::wstring& path) const;
+
+    // The last records, kept across resets.
+    S_STATUS_RECORD m_lastStatus;
+    S_ERROR_STATUS_RECORD m_lastError;
+
+    // Callbacks. The log-line ones survive the resets.
+    QUORCalibrationLibrary_LOG_CallBack m_logCallback = nullptr;
+    QUORCalibrationLibrary_MT_LOG_CallBack m_mtLogCallback = nullptr;
+    QUORCalibrationLibrary_SwitchCarkitHandler m_carkitSwitchHandler = nullptr;
+    void* m_carkitSwitchContext = nullptr;
+    QUORCalibrationLibrary_STATUS_CallBack m_singleThreadStatusCallback = nullptr;
+    QUOR_Status_Callback m_errorStatusCallback = nullptr;
+    QUORCalibrationLibrary_MT_STATUS_CallBack m_multiThreadStatusCallback = nullptr;
+    QUORCalibrationLibrary_Report_CallBack m_reportCallback = nullptr;
+    void* m_reportContext = nullptr;
+    QUORCalibrationLibrary_LogIntegration_CallBack m_logIntegrationCallback = nullptr;
+    S_LOG_INTEGRATION_RECORD m_logIntegrationRecord;
+    S_STATUS_RECORD* m_callerStatusRecord = nullptr;
+    uint32_t m_userContext = 0;
+
+    // Target information: the answers of the target layer, and the modem generation kept
+    // across runs of the slot.
+    std::unique_ptr<ITargetInformation> m_targetInformation;
+    uint8_t m_modemGenerationKnown = 0;
+    uint8_t m_modemGeneration = 0;
+
+    // Configuration objects of the run.
+    std::unique_ptr<TIniFile> m_cfg;
+    std::unique_ptr<TIniFile> m_ini;
+    std::unique_ptr<TIniFile> m_calibrationResult;
+    std::unique_ptr<TIniFile> m_golden;
+
+    const int32_t* m_stopFlag = nullptr;
+
+    // Logger and reports.
+    std::unique_ptr<char[]> m_formatBuffer;
+    char m_stampBuffer[kStampBufferSize] = {};
+    LocalTimeStamper m_stamper;
+    std::wstring m_logPath;
+    std::FILE* m_logFile = nullptr;
+    std::FILE* m_reportFile = nullptr;
+    std::FILE* m_velmarionReportFile = nullptr;
+    // The pending log lines, each followed by its line feed, oldest first.
+    std::string m_pendingLines;
+    PortableCriticalSection m_logLock;
+    ReportSectionBuffer m_reportMain;
+    ReportSectionBuffer m_reportSummary;
+    ReportSectionBuffer m_velmarionMain;
+    ReportSectionBuffer m_velmarionSummary;
+
+    uint32_t m_handleId = 0;
+    S_WCN_TXRX_TEST_PARAMETERS m_wcnParameters = {1, 1, 1, 1};
+    CQuorErrorStatus m_errorStatus;
+    uint8_t m_reserved = 0;
+    uint8_t m_free = 1;
+    uint8_t m_gpsCoClockMark = 0;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,167 @@
+// The handle's report buffers and its two CSV report files. During a run lines are appended
+// under named sections to four buffers; at the end of the run each file receives its summary
+// part and then its main part, each under a generation-time header.
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "foundation/common/file_helpers.h"
+#include "foundation/portable/scoped_lock.h"
+#include "handle/library_handle.h"
+#include "handle/status_codes/status_code_table.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+const char kSummarySection[] = "[Summary]";
+
+// The calibration-result path without the extension of its last component.
+std::vector<wchar_t> ReportBase(const wchar_t* calResultPath) {
+    std::vector<wchar_t> base(calResultPath, calResultPath + std::wcslen(calResultPath) + 1);
+    RemoveExtensionW(base.data());
+    return base;
+}
+
+}  // namespace
+
+void QUORCalibrationLibrary_HANDLE::OpenReportFiles(const wchar_t* calResultPath,
+                                                    const wchar_t* /*resultFolder*/) {
+    if (m_reportFile == nullptr) {
+        if (calResultPath != nullptr) {
+            m_reportFile = OpenFileFormattedW("at+", L"%ls.csv", ReportBase(calResultPath).data());
+        }
+        if (m_reportFile == nullptr) {
+            throw CQuorErrorStatus(3000, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE,
+                                   RAT_INDEX_GENERAL, "Create report file failed");
+        }
+    }
+    if (m_velmarionReportFile == nullptr) {
+        if (calResultPath != nullptr) {
+            m_velmarionReportFile =
+                OpenFileFormattedW("at+", L"%ls_Velmarion.csv", ReportBase(calResultPath).data());
+        }
+        if (m_velmarionReportFile == nullptr) {
+            throw E_QUORCalibrationLibrary_STATUS_CREATE_REPORT_FILE_FAILED;
+        }
+    }
+}
+
+void QUORCalibrationLibrary_HANDLE::AppendReportLine(ReportSectionBuffer& buffer,
+                                                     const char* section, const char* fmt,
+                                                     va_list args) {
+    CScopedLock lock(&m_logLock);
+    const int length = FormatText(fmt, args);
+    if (length < 0) {
+        return;
+    }
+    buffer.AppendReportSectionLine(section != nullptr ? section : "",
+                                   std::string(m_formatBuffer.get(), static_cast<size_t>(length)));
+}
+
+void QUORCalibrationLibrary_HANDLE::AddReportLine(QUORCalibrationLibrary_HANDLE* handle,
+                                                  const char* section, const char* fmt, ...) {
+    if (handle == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, fmt);
+    handle->AppendReportLine(handle->m_reportMain, section, fmt, args);
+    va_end(args);
+}
+
+void QUORCalibrationLibrary_HANDLE::AddVelmarionReportLine(QUORCalibrationLibrary_HANDLE* handle,
+                                                           const char* section, const char* fmt,
+                                                           ...) {
+    if (handle == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, fmt);
+    handle->AppendReportLine(handle->m_velmarionMain, section, fmt, args);
+    va_end(args);
+}
+
+void QUORCalibrationLibrary_HANDLE::AddSummaryLine(QUORCalibrationLibrary_HANDLE* handle,
+                                                   const char* fmt, ...) {
+    if (handle == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, fmt);
+    handle->AppendReportLine(handle->m_reportSummary, kSummarySection, fmt, args);
+    va_end(args);
+}
+
+void QUORCalibrationLibrary_HANDLE::AddSummaryTime(QUORCalibrationLibrary_HANDLE* handle,
+                                                   const char* label, double seconds) {
+    if (handle == nullptr) {
+        return;
+    }
+    char line[1024];
+    const int length =
+        std::snprintf(line, sizeof line, "%-30s%.3f", label != nullptr ? label : "", seconds);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof line) {
+        line[0] = '\0';
+    }
+    CScopedLock lock(&handle->m_logLock);
+    handle->m_reportSummary.AppendReportSectionLine(kSummarySection, line);
+}
+
+void QUORCalibrationLibrary_HANDLE::AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) {
+    AddSummaryLine(this, "Error report: %s", GetStatusCodeText(code));
+}
+
+void QUORCalibrationLibrary_HANDLE::AddErrorStatusReport(const CQuorStatus& status) {
+    const char* statusText = status.GetStatusText();
+    if (statusText == nullptr) {
+        AddSummaryLine(this, "Error report: %s", "NULL string");
+        return;
+    }
+    const std::string text = std::string(status.GetItemText()) + ": " + statusText;
+    AddSummaryLine(this, "Error report: %s", text.c_str());
+}
+
+void QUORCalibrationLibrary_HANDLE::AddReportLine(const std::string& section,
+                                                  const std::string& line) {
+    CScopedLock lock(&m_logLock);
+    m_reportMain.AppendReportSectionLine(section, line);
+}
+
+void QUORCalibrationLibrary_HANDLE::AddVelmarionReportLine(const std::string& section,
+                                                           const std::string& line) {
+    CScopedLock lock(&m_logLock);
+    m_velmarionMain.AppendReportSectionLine(section, line);
+}
+
+void QUORCalibrationLibrary_HANDLE::FlushReports(bool summaryPart) {
+    struct Part {
+        std::FILE* file;
+        const char* header;
+        ReportSectionBuffer& buffer;
+    };
+    const Part parts[] = {
+        {m_reportFile, "[Report Generation Time (%s)]\n",
+         summaryPart ? m_reportSummary : m_reportMain},
+        {m_velmarionReportFile, "[Velmarion Report Generation Time (%s)]\n",
+         summaryPart ? m_velmarionSummary : m_velmarionMain},
+    };
+    for (const Part& part : parts) {
+        if (part.file == nullptr) {
+            continue;
+        }
+        {
+            CScopedLock lock(&m_logLock);
+            uint16_t time[kTimeFieldCount];
+            m_stamper.Stamp(time, m_stampBuffer, sizeof m_stampBuffer);
+            std::fprintf(part.file, part.header, m_stampBuffer);
+            part.buffer.WriteTo(part.file);
+            part.buffer.Clear();
+        }
+        std::fflush(part.file);
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

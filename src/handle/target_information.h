@@ -1,0 +1,242 @@
+#pragma once
+// What the phone says about itself, as the handle hands it to items: the platform-support
+// flags and the capability records of each RAT, and the seam through which the target layer
+// answers for them.
+//
+// The handle owns one ITargetInformation per run. The target layer, which sits above the
+// handle, registers a factory that builds it; the object creates its agents on first use,
+// queries the phone once and keeps the answers. ResetTargetInfo replaces it by a fresh one, so
+// the next capability question of a run asks the phone again. Without a registered factory
+// every record is all zero, exactly as when the first platform-support flag is 0.
+//
+// Capability words: bit 0 says the item is valid, the value (a version or a RAT map) sits from
+// bit 2 up.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace QUORCalibrationLibrary {
+
+class QUORCalibrationLibrary_HANDLE;
+class MmrfRfCapabilityTables;
+
+// Three platform-support flags; flag 0 set allows the capability getters to ask the phone.
+struct S_PLATFORM_SUPPORT_INFO {
+    uint8_t flags[3];
+};
+
+// GSM/EDGE capability (144 bytes).
+struct S_GGE_UE_CAPABILITY {
+    uint32_t rfChipId;
+    uint32_t capability;
+    uint32_t bandSupport;
+    uint8_t itemsHeader[8];
+    uint16_t capabilityItems;
+    uint16_t calibrationItems[57];
+    uint8_t itemsTail[4];
+    uint8_t ex2Queried;
+    uint8_t ex3Queried;
+    uint8_t reserved[2];
+};
+
+// TD-SCDMA capability (56 bytes).
+struct S_TDSCDMA_UE_CAPABILITY {
+    uint16_t basebandChipId;
+    uint16_t rfChipId;
+    uint16_t capability;
+    uint16_t bandSupport;
+    uint8_t rfCapabilityHeader[12];
+    uint32_t calibrationItems[9];
+};
+
+// WCDMA capability (128 bytes).
+struct S_WCDMA_UE_CAPABILITY {
+    uint32_t rfChipId;
+    uint32_t capability;
+    uint32_t bandSupport;
+    uint32_t rxdBandSupport;
+    uint32_t paDriftBandSupport;
+    uint32_t dpdBandSupport;
+    uint8_t rfCapabilityHeader[8];
+    uint32_t capabilityItems[2];
+    uint32_t calibrationItems[22];
+};
+
+// Legacy C2K capability (24 bytes); the fifth word is the RF chip id, 0 while not queried.
+struct S_C2K_UE_CAPABILITY {
+    uint32_t words[6];
+};
+
+// Multi-mode C2K capability (32 bytes); the first u16 is the RF chip id, 0 while not queried.
+struct S_MMC2K_UE_CAPABILITY {
+    uint32_t words[8];
+};
+
+// LTE RF capability (336 bytes).
+struct S_LTE_UE_CAPABILITY {
+    uint32_t reserved[2];
+    uint32_t bandMapFlag;  // 0: the phone sent no band maps
+    uint32_t capabilityItems[14];
+    uint32_t calibrationItems[67];
+};
+
+// The LTE record of the LTE capability agent: the capability, the CA configuration area of
+// the older generations and the RF capability tables of the V7 generation.
+struct S_LTE_UE_CAPABILITY_RECORD {
+    S_LTE_UE_CAPABILITY capability;
+    uint8_t caConfiguration[60984];
+    MmrfRfCapabilityTables* tables;
+};
+
+// NR RF capability (136 bytes).
+struct S_NR_UE_CAPABILITY {
+    uint32_t reserved[2];
+    uint32_t rfChipId;  // 0x7FFFFFFF: undefined
+    uint32_t calibrationItems[31];
+};
+
+struct S_NR_UE_CAPABILITY_RECORD {
+    S_NR_UE_CAPABILITY capability;
+    MmrfRfCapabilityTables* tables;
+};
+
+// Multi-mode RF capability block (520 bytes): 127 item words after three header words.
+struct S_MMRF_UE_CAPABILITY {
+    uint32_t header[3];
+    uint32_t items[127];
+};
+
+// GSM/EDGE calibration-sequence record, as the phone answers it (four bands of 162 bytes).
+struct S_GGE_CAL_SEQ_INFO {
+    uint8_t bytes[648];
+};
+
+// One carkit entry of a legacy RAT: {band, Rx carkit, RxD carkit, Tx carkit}.
+struct S_CARKIT_MAP_LEGACY_ENTRY {
+    uint8_t band;
+    uint8_t rxCarkit;
+    uint8_t rxdCarkit;
+    uint8_t txCarkit;
+};
+
+// One carkit entry of LTE or NR: Tx lists {route, band, Tx carkit, -}, Rx lists {route, band,
+// RxM carkit, RxD carkit}.
+struct S_CARKIT_MAP_ROUTE_ENTRY {
+    uint16_t route;
+    uint16_t band;
+    uint8_t carkit1;
+    uint8_t carkit2;
+};
+
+// The phone's report of which carkit serves each band and route.
+struct CarkitMapRecord {
+    uint8_t flag = 0;
+    uint8_t block[552] = {};
+    std::vector<S_CARKIT_MAP_LEGACY_ENTRY> gsm;
+    std::vector<S_CARKIT_MAP_LEGACY_ENTRY> tdscdma;
+    std::vector<S_CARKIT_MAP_LEGACY_ENTRY> c2k;
+    std::vector<S_CARKIT_MAP_LEGACY_ENTRY> wcdma;
+    std::vector<S_CARKIT_MAP_ROUTE_ENTRY> lteTx;
+    std::vector<S_CARKIT_MAP_ROUTE_ENTRY> lteRx;
+    std::vector<S_CARKIT_MAP_ROUTE_ENTRY> nrTx;
+    std::vector<S_CARKIT_MAP_ROUTE_ENTRY> nrRx;
+};
+
+// One TAS test case the phone can verify (18 bytes). A carkit of 0xFF marks a group as absent.
+#pragma pack(push, 1)
+struct MMTST_TAS_VERIFY_INFO_T {
+    uint16_t band;
+    uint16_t txVerifyIndex;
+    uint16_t rxVerifyIndex;
+    uint8_t tasState[2];
+    uint8_t txGroup[3];   // first byte, antenna, carkit
+    uint8_t rxGroup1[3];  // first byte, antenna, carkit
+    uint8_t rxGroup2[3];  // first byte, antenna, carkit
+    uint8_t spare;
+};
+#pragma pack(pop)
+
+// The TAS verify lists of a handle: list 5 (index 4) holds the LTE entries, list 6 the NR ones.
+struct MMTST_TAS_VERIFY_LIST_T {
+    uint8_t header = 0;
+    uint16_t counts[6] = {};
+    std::vector<MMTST_TAS_VERIFY_INFO_T> lists[6];
+};
+
+static_assert(sizeof(S_PLATFORM_SUPPORT_INFO) == 3, "platform-support record");
+static_assert(sizeof(S_GGE_UE_CAPABILITY) == 144, "GSM/EDGE capability");
+static_assert(offsetof(S_GGE_UE_CAPABILITY, capabilityItems) == 20, "GSM/EDGE items bitmap");
+static_assert(offsetof(S_GGE_UE_CAPABILITY, calibrationItems) == 22, "GSM/EDGE items");
+static_assert(offsetof(S_GGE_UE_CAPABILITY, ex2Queried) == 140, "GSM/EDGE Ex2 flag");
+static_assert(offsetof(S_GGE_UE_CAPABILITY, calibrationItems) + 2 * 31 == 84,
+              "GSM/EDGE world-mode item, read for the RAT map");
+static_assert(sizeof(S_TDSCDMA_UE_CAPABILITY) == 56, "TD-SCDMA capability");
+static_assert(offsetof(S_TDSCDMA_UE_CAPABILITY, rfChipId) == 2, "TD-SCDMA RF chip id");
+static_assert(offsetof(S_TDSCDMA_UE_CAPABILITY, calibrationItems) == 20, "TD-SCDMA items");
+static_assert(sizeof(S_WCDMA_UE_CAPABILITY) == 128, "WCDMA capability");
+static_assert(offsetof(S_WCDMA_UE_CAPABILITY, rfCapabilityHeader) == 24, "WCDMA RF capability");
+static_assert(offsetof(S_WCDMA_UE_CAPABILITY, calibrationItems) == 40, "WCDMA items");
+static_assert(sizeof(S_C2K_UE_CAPABILITY) == 24, "C2K capability");
+static_assert(sizeof(S_MMC2K_UE_CAPABILITY) == 32, "multi-mode C2K capability");
+static_assert(sizeof(S_LTE_UE_CAPABILITY) == 336, "LTE capability");
+static_assert(offsetof(S_LTE_UE_CAPABILITY, bandMapFlag) == 8, "LTE band-map flag");
+static_assert(offsetof(S_LTE_UE_CAPABILITY, calibrationItems) == 68, "LTE items");
+static_assert(offsetof(S_LTE_UE_CAPABILITY, calibrationItems) + 4 * 22 == 156,
+              "LTE generation item");
+static_assert(sizeof(S_NR_UE_CAPABILITY) == 136, "NR capability");
+static_assert(offsetof(S_NR_UE_CAPABILITY, rfChipId) == 8, "NR RF chip id");
+static_assert(offsetof(S_NR_UE_CAPABILITY, calibrationItems) == 12, "NR generation item");
+static_assert(sizeof(S_MMRF_UE_CAPABILITY) == 520, "MMRF capability block");
+static_assert(offsetof(S_MMRF_UE_CAPABILITY, items) + 4 * 8 == 44, "MMRF world-mode RAT map");
+static_assert(sizeof(MMTST_TAS_VERIFY_INFO_T) == 18, "TAS verify entry");
+
+// Item indexes the handle itself reads.
+inline constexpr size_t kGgeItemWorldModeIdInfo = 31;    // worldmode_id_info;
+inline constexpr size_t kLteItemGenerationVersion = 22;  // lte_generation_version
+inline constexpr size_t kNrItemGenerationVersion = 0;    // generation_version
+inline constexpr size_t kMmrfItemRatmapSupportWm = 8;    // ratmap_support_WM
+
+// The answers of the target layer for one handle. The getters follow the handle's virtual
+// getters of the same names; a failed phone query throws CQuorErrorStatus as the handle's
+// getter would.
+class ITargetInformation {
+  public:
+    virtual ~ITargetInformation() = default;
+
+    virtual void GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info) = 0;
+    virtual void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info) = 0;
+    virtual void GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) = 0;
+    virtual void GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) = 0;
+    virtual void GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) = 0;
+    virtual void GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) = 0;
+    virtual void GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) = 0;
+    virtual void GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability) = 0;
+    // Valid as long as this object lives.
+    virtual const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() = 0;
+    virtual void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) = 0;
+    virtual void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) = 0;
+    virtual void GetCarkitMapInfo(CarkitMapRecord* record) = 0;
+    virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
+                                                     const std::vector<uint16_t>* bands) = 0;
+};
+
+// Builds the target information of one handle; the handle outlives what it builds.
+using TargetInformationFactory =
+    std::unique_ptr<ITargetInformation> (*)(QUORCalibrationLibrary_HANDLE& handle);
+
+// Installs the factory (null removes it) for every later ResetTargetInfo; returns the
+// previous one.
+TargetInformationFactory SetTargetInformationFactory(TargetInformationFactory factory);
+TargetInformationFactory GetTargetInformationFactory();
+
+// A capability word's valid bit and value.
+inline bool IsCapable(uint32_t word) {
+    return (word & 1u) != 0;
+}
+inline uint32_t CapabilityValue(uint32_t word) {
+    return word >> 2;
+}
+
+}  // namespace QUORCalibrationLibrary

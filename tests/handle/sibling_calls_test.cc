@@ -1,0 +1,80 @@
+// The handle's calls into the sibling libraries, against the simulated bench.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "handle/library_versions.h"
+#include "handle_test_support.h"
+#include "quorsim/control.h"
+
+// Stand-ins of two item classes: one the per-command lock rule names, one it does not.
+namespace QUORCalibrationLibrary {
+class CMultiRatTmsClass {};
+class CLteApcClass {};
+namespace {
+
+using testing_support::OccupiedHandleTest;
+
+class SiblingCalls : public OccupiedHandleTest {
+  protected:
+    SiblingCalls() : OccupiedHandleTest(13) {}
+    void SetUp() override {
+        quorsim::ResetBench();
+        OccupiedHandleTest::SetUp();
+    }
+    void TearDown() override {
+        OccupiedHandleTest::TearDown();
+        quorsim::ResetBench();
+    }
+};
+
+TEST_F(SiblingCalls, InstrumentLockForAnItemFollowsTheMultiDutMode) {
+    struct Case {
+        uint32_t mode;
+        bool perCommandItem;
+        bool lockWholeItem;
+    };
+    const Case cases[] = {
+        {0, true, true},   {0, false, true}, {1, true, true},  {2, true, false},
+        {2, false, false}, {3, true, false}, {3, false, true}, {4, true, true},
+    };
+    for (const Case& c : cases) {
+        quorsim::instrument::SetMultiDutTestMode(c.mode);
+        const std::type_info& item =
+            c.perCommandItem ? typeid(CMultiRatTmsClass) : typeid(CLteApcClass);
+        EXPECT_EQ(handle_->CheckInstrumentStateForItem(item), c.lockWholeItem)
+            << "mode " << c.mode << " per-command " << c.perCommandItem;
+    }
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_Common_GetMultiDutTestMode_r", 13), std::size(cases));
+}
+
+TEST_F(SiblingCalls, FailedModeQueryLocksTheWholeItem) {
+    quorsim::instrument::SetMultiDutTestMode(2);
+    quorsim::FailureSpec failure;
+    failure.function = "VANTIX_Common_GetMultiDutTestMode_r";
+    failure.result = -1;
+    quorsim::failures::Inject(failure);
+    EXPECT_TRUE(handle_->CheckInstrumentStateForItem(typeid(CLteApcClass)));
+}
+
+TEST_F(SiblingCalls, InitWritesTheSiblingVersionTexts) {
+    quorsim::quorcore::SetVersion({2, 5, 7, 0});
+    quorsim::instrument::SetVersion({3, 1, 0, 4});
+    ASSERT_EQ(QUORCalibrationLibrary_DeInit(id_), 0);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(id_), 0);
+    EXPECT_EQ(GetQuorCoreVersionText(), "QUOR DLL v2.5.07");
+    EXPECT_EQ(GetInstrumentVersionText(), "QUORInstrumentLibrary v3.1.00.04");
+
+    // A version query that fails leaves its text empty.
+    quorsim::FailureSpec failure;
+    failure.function = "QUOR_GetDLLVer";
+    quorsim::failures::Inject(failure);
+    ASSERT_EQ(QUORCalibrationLibrary_DeInit(id_), 0);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(id_), 0);
+    EXPECT_EQ(GetQuorCoreVersionText(), "");
+    EXPECT_EQ(GetInstrumentVersionText(), "QUORInstrumentLibrary v3.1.00.04");
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

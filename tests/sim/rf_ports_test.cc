@@ -1,0 +1,93 @@
+#include <cmath>
+
+#include "sim_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using quorsim::SimRat;
+namespace ports = quorsim::ports;
+
+TEST_F(BenchTest, CableLossIsLinearBetweenPointsAndFlatBeyondThem) {
+    ports::SetBandLoss(SimRat::kLte, 3, 0, 2, {{27000, 2.0}, {17000, 1.0}});
+    struct Case {
+        unsigned int frequency;
+        double lossDb;
+    };
+    const Case cases[] = {{10000, 1.0}, {17000, 1.0}, {19500, 1.25}, {27000, 2.0}, {40000, 2.0}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(
+            platform::VANTIX_LTE_GetCableLossOffsetByBand_r(0, 3, 0, c.frequency, -1, 2), c.lossDb)
+            << c.frequency;
+    }
+    // Without a given carkit the band's own carkit is meant; without a table there is no loss.
+    ports::SetBandCarkit(SimRat::kLte, 3, 0, 2);
+    EXPECT_DOUBLE_EQ(platform::VANTIX_LTE_GetCableLossOffsetByBand_r(0, 3, 0, 19500, 14, 14), 1.25);
+    EXPECT_DOUBLE_EQ(platform::VANTIX_LTE_GetCableLossOffsetByBand_r(0, 3, 1, 19500, 2, 2), 0.0);
+    double nr = -1.0;
+    EXPECT_EQ(platform::VANTIX_NR_GetCableLossOffsetByBand_r(0, 3, 0, 19500, 2, 2, &nr), 0);
+    EXPECT_DOUBLE_EQ(nr, 0.0);
+}
+
+TEST_F(BenchTest, PortOfADutOverridesTheSharedPort) {
+    ports::SetPort(SimRat::kNr, 78, 1, 1, 5);
+    ports::SetPort(SimRat::kNr, 78, 1, 1, 9, 3);
+    EXPECT_EQ(platform::VANTIX_NR_GetRfPort_r(0, 78, 1, 1), 5);
+    EXPECT_EQ(platform::VANTIX_NR_GetRfPort_r(3, 78, 1, 1), 9);
+    EXPECT_EQ(platform::VANTIX_NR_GetRfPort_r(3, 78, 2, 1), 0);
+    quorsim::ResetBench();
+    EXPECT_EQ(platform::VANTIX_NR_GetRfPort_r(3, 78, 1, 1), 0);
+}
+
+TEST_F(BenchTest, PerBandLossFollowsTheCarkitOfTheSwitchedPort) {
+    ports::SetBandCarkit(SimRat::kWcdma, 1, 0, 4);
+    ports::SetPort(SimRat::kWcdma, 1, 4, 0, 11);
+    ports::SetPort(SimRat::kWcdma, 1, 6, 0, 12);
+    EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(0, 1, 0), 0);
+    EXPECT_EQ(ports::Applied(0, SimRat::kWcdma, 0)->carkits, std::vector<int>{4});
+    EXPECT_EQ(platform::VANTIX_WCDMA_SwitchRfPort_r(0, 0, 12), 0);
+    EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(0, 1, 0), 0);
+    EXPECT_EQ(ports::Applied(0, SimRat::kWcdma, 0)->carkits, std::vector<int>{6});
+    EXPECT_FALSE(ports::Applied(1, SimRat::kWcdma, 0).has_value());
+}
+
+TEST_F(BenchTest, SwitchesRefusePortsThatDoNotExist) {
+    EXPECT_NE(platform::VANTIX_GGE_SwitchRfPort_r(0, 0, 0), 0);
+    EXPECT_NE(platform::VANTIX_GGE_SwitchRfPort_r(0, 3, 5), 0);
+    EXPECT_NE(platform::VANTIX_GGE_SwitchRfPort_r(32, 0, 5), 0);
+    RfPortList list{};
+    list.enablePortCount = 2;
+    list.rfPort[0] = 5;
+    EXPECT_NE(platform::VANTIX_LTE_SwitchMultiRxPorts_r(0, list), 0);
+    list.rfPort[1] = 6;
+    EXPECT_EQ(platform::VANTIX_LTE_SwitchMultiRxPorts_r(0, list), 0);
+    EXPECT_EQ(ports::LastMultiRxSwitch(0, SimRat::kLte), (std::vector<int>{5, 6}));
+    EXPECT_FALSE(ports::LastSwitch(0, SimRat::kGsm).has_value());
+}
+
+TEST_F(BenchTest, SharingDutsFillOnlyTheCallersCapacity) {
+    unsigned int handles[4] = {};
+    unsigned int count = 0;
+    EXPECT_EQ(platform::VANTIX_Common_GetMultiDutsContext_r(7, handles, 4, &count), 0);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(handles[0], 7u);
+    ports::SetSharingHandles({0, 1, 2, 3, 4, 5});
+    handles[3] = 99;
+    EXPECT_EQ(platform::VANTIX_Common_GetMultiDutsContext_r(7, handles, 3, &count), 0);
+    EXPECT_EQ(count, 6u);
+    EXPECT_EQ(handles[2], 2u);
+    EXPECT_EQ(handles[3], 99u);  // beyond the capacity: untouched
+}
+
+TEST_F(BenchTest, InjectedFailureOfAValueCallIsItsResult) {
+    ports::SetCarkitLoss(0, 1, {{17000, 1.5}});
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_Common_GetCableLossOffsetByCarkit_r";
+    spec.result = -1;
+    quorsim::failures::Inject(spec);
+    EXPECT_DOUBLE_EQ(platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(0, 0, 17000, 1), -1.0);
+    EXPECT_DOUBLE_EQ(platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(0, 0, 17000, 1), 1.5);
+}
+
+}  // namespace
+}  // namespace quorsim_test
