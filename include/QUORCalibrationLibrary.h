@@ -19,6 +19,7 @@
 #define QUORCAL_API extern "C" __attribute__((visibility("default")))
 #endif
 
+#include "QUORCalibrationLibraryStart.h"
 #include "QUORCalibrationLibraryTypes.h"
 
 /* Records defined beside the code that fills them; callbacks receive them by pointer. */
@@ -105,3 +106,48 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_GetDLLVer(uint32_t* majo
 /* The Tx and Rx switches of the WiFi and Bluetooth tests; every start sets all four to 1. */
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_SetParameter_WCNTxRxTest(
     uint32_t handleId, uint8_t wifiTx, uint8_t wifiRx, uint8_t btTx, uint8_t btRx);
+
+/* Run starts. Each runs one whole production run on the caller's thread and returns when it is
+ * over: 0 when every step passed, the first failing step's result, or 1 when the run ended by
+ * an error (reported through the callbacks) or the id is 32 or more. A start occupies the slot
+ * when QUORCalibrationLibrary_Init did not and leaves it free at its end. The record, the
+ * callbacks and the stop flag are used only during the call. A stop flag holding 0x9876, 9876,
+ * 0x5430 or 0x1852 stops the run; a null flag never does. The ANSI forms take UTF-8 paths. */
+
+/* The status callback is used unless one is registered for the handle already. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_Start(
+    uint32_t handleId, const S_START_CONFIG_A* cfg, QUORCalibrationLibrary_STATUS_CallBack callback,
+    int* stopFlag);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartW(
+    uint32_t handleId, const S_START_CONFIG* cfg, QUORCalibrationLibrary_STATUS_CallBack callback,
+    int* stopFlag);
+/* Every status code reported during the run is also copied into `statusOut` (may be null). */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithRetrunedStatusCode(
+    uint32_t handleId, const S_START_CONFIG_A* cfg, S_STATUS_RECORD* statusOut, int* stopFlag);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithRetrunedStatusCodeW(
+    uint32_t handleId, const S_START_CONFIG* cfg, S_STATUS_RECORD* statusOut, int* stopFlag);
+/* Multi-thread forms: the multi-thread status callback (replacing a registered one, also by
+ * null) receives the value `userContext` points to (0 for null). A failed run releases the
+ * instrument shared in multi-DUT test mode 2 and unlocks the instrument before disconnecting. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartForMultiThread(
+    uint32_t handleId, const S_START_CONFIG_A* cfg,
+    QUORCalibrationLibrary_MT_STATUS_CallBack callback, uint32_t* userContext, int* stopFlag);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartForMultiThreadW(
+    uint32_t handleId, const S_START_CONFIG* cfg,
+    QUORCalibrationLibrary_MT_STATUS_CallBack callback, uint32_t* userContext, int* stopFlag);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThread(
+    uint32_t handleId, const S_START_CONFIG_A* cfg, S_STATUS_RECORD* statusOut,
+    uint32_t* userContext, int* stopFlag);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThreadW(
+    uint32_t handleId, const S_START_CONFIG* cfg, S_STATUS_RECORD* statusOut,
+    uint32_t* userContext, int* stopFlag);
+/* `viHandle` is the caller's instrument-bus handle, 0 when the instrument library opens its
+ * own. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithViHandleForMultiThread(
+    uint32_t handleId, const S_START_CONFIG_A* cfg,
+    QUORCalibrationLibrary_MT_STATUS_CallBack callback, uint32_t* userContext, int* stopFlag,
+    uint32_t viHandle);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithViHandleForMultiThreadW(
+    uint32_t handleId, const S_START_CONFIG* cfg,
+    QUORCalibrationLibrary_MT_STATUS_CallBack callback, uint32_t* userContext, int* stopFlag,
+    uint32_t viHandle);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
+#include "QUORCalibrationLibraryStart.h"
 #include "QUORCalibrationLibraryTypes.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
@@ -30,8 +31,10 @@
 #include "foundation/status/quor_status.h"
 #include "handle/log_time.h"
 #include "handle/report_section_buffer.h"
+#include "handle/start_config.h"
 #include "handle/status_code.h"
 #include "handle/target_information.h"
+#include "platform/instrument_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -245,6 +248,65 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
     bool IsGpsCoClockMeasured() const { return m_gpsCoClockMark != 0; }
     void SetGpsCoClockMeasured(bool measured) { m_gpsCoClockMark = measured ? 1 : 0; }
 
+    // Start preparation and the start record.
+
+    // The handle's copy of the start record; run flows read their flags from it by offset.
+    const StartConfigImage& GetStartConfig() const { return m_startConfig; }
+    StartConfigImage& StartConfig() { return m_startConfig; }
+    // Keeps the status callback (a registered one wins) and the stop flag, loads the start
+    // configuration and logs the enabled items; the banner's log result.
+    int PrepareStart(uint32_t handleId, const S_START_CONFIG* cfg,
+                     QUORCalibrationLibrary_STATUS_CallBack callback, int* stopFlag);
+    // Sets the multi-thread status callback (also a null one) and the user context that
+    // `userContext` points to (0 for none), then prepares without a single-thread callback.
+    int PrepareStartMultiThread(uint32_t handleId, const S_START_CONFIG* cfg,
+                                QUORCalibrationLibrary_MT_STATUS_CallBack callback,
+                                uint32_t* userContext, int* stopFlag);
+    // Copies the record, opens the log and report files, loads the configuration, sets the
+    // WCN switches to 1 and logs versions and paths. Throws CQuorErrorStatus on failure.
+    void LoadStartConfig(uint32_t handleId, const S_START_CONFIG* cfg, int* stopFlag);
+    // Replaces the CFG, INI and golden objects (loading them) and the calibration-result
+    // object for each path given; a null path keeps that object. Throws CQuorErrorStatus 3000
+    // when the CFG or golden file, or the INI file while the modem is available, cannot be
+    // loaded.
+    void LoadConfiguration(const wchar_t* cfgPath, const wchar_t* iniPath, const wchar_t* calPath,
+                           const wchar_t* goldenPath);
+    // Refuses (CQuorErrorStatus 3000) a null record and items the platform cannot run.
+    void CheckPlatformSupport(const S_START_CONFIG* cfg);
+
+    // Item flags and run checks.
+
+    // Takes over the record's item flags and logs the banner of enabled items; the result of
+    // the last log call.
+    int PrintCalibrationItems(const S_START_CONFIG* cfg);
+    bool AnyCalibrationItemEnabled();
+    bool AnyTadcItemEnabled();
+    // Logs each test-frequency entry; throws CQuorErrorStatus 3000 "CheckTestRatInfo" for
+    // entries of different RATs and for a RAT whose NSFT items are all off.
+    void CheckTestRatInfo(uint32_t handleId, int count, const S_TEST_FREQUENCY* entries);
+    // Entries of one RAT's array of a calibration-data download answer beyond this are
+    // refused as a broken answer.
+    static constexpr uint32_t kMaxCddcEntriesPerArray = 256;
+    // The calibration-data download check: 0, or throws CQuorErrorStatus 4001 for a failed or
+    // implausible query, 3000 for a failed allocation and 4000 for incomplete data.
+    int CheckCalDataDownload();
+    // Tells the phone that calibration is complete when it wants to know; false when the
+    // notification failed. Never throws.
+    bool NotifyCalibrationComplete();
+
+    // Instrument connection.
+
+    // The instrument start record of a normal start, rebuilt in the handle from its start
+    // record; valid until the next build.
+    S_INSTRUMENT_START_RECORD* BuildInstrumentStartRecord(uint32_t viHandle);
+    // The record of the test-with-frequency start, in which one instrument type serves every
+    // RAT. Throws CQuorErrorStatus 5001 when the types are all negative or differ.
+    S_INSTRUMENT_START_RECORD* GetInstrumentControlWithoutTestItem();
+    // The log sink of the instrument start record: one "[GPIB] " line into this handle's log.
+    static int InstrumentLogSink(void* handle, const char* format, va_list args);
+    // The abort query of the instrument start record: IsUserTerminate of the handle.
+    static int InstrumentAbortQuery(void* handle);
+
   private:
     friend class QUORCalibrationLibrary_Handle_Array;
 
@@ -318,6 +380,9 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
     uint8_t m_reserved = 0;
     uint8_t m_free = 1;
     uint8_t m_gpsCoClockMark = 0;
+
+    StartConfigImage m_startConfig;
+    S_INSTRUMENT_START_RECORD m_instrumentRecord = {};
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -1,0 +1,40 @@
+#include "handle/run_chain.h"
+
+#include "handle/library_handle.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+const RunChainStep kDefaultChain[] = {
+    {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
+     [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
+     true},
+};
+
+}  // namespace
+
+const RunChainStep* DefaultRunChainSteps(size_t* count) {
+    if (count != nullptr) {
+        *count = sizeof kDefaultChain / sizeof kDefaultChain[0];
+    }
+    return kDefaultChain;
+}
+
+int32_t RunChain(QUORCalibrationLibrary_HANDLE& handle, const RunChainStep* steps, size_t count) {
+    for (size_t i = 0; steps != nullptr && i < count; ++i) {
+        const int32_t result = steps[i].run(handle);
+        if (result != 0 && steps[i].resultCounts) {
+            return result;
+        }
+    }
+    return 0;
+}
+
+int32_t RunDefaultCalibrationChain(QUORCalibrationLibrary_HANDLE& handle) {
+    size_t count = 0;
+    const RunChainStep* steps = DefaultRunChainSteps(&count);
+    return RunChain(handle, steps, count);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,133 @@
+#include "handle/start_config.h"
+
+#include <cstring>
+
+#include "foundation/common/string_conversion.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+// Both record forms hold everything from the first device type on at the same distance from
+// it as the 32-bit layout does.
+template <typename Record>
+const uint8_t* TailOf(const Record& record) {
+    return reinterpret_cast<const uint8_t*>(&record) + offsetof(Record, ggeDeviceType);
+}
+
+template <typename Record>
+uint8_t* TailOf(Record& record) {
+    return reinterpret_cast<uint8_t*>(&record) + offsetof(Record, ggeDeviceType);
+}
+
+constexpr size_t kTailSize = StartConfigImage::kSize - StartConfigImage::kFirstDeviceTypeOffset;
+
+template <typename Record, typename Char>
+void PathsOf(const Record& record, const Char* (&paths)[StartConfigImage::kPathCount]) {
+    paths[StartConfigImage::kCfgPath] = record.cfgPath;
+    paths[StartConfigImage::kIniPath] = record.iniPath;
+    paths[StartConfigImage::kLogPath] = record.logPath;
+    paths[StartConfigImage::kCalResultPath] = record.calResultPath;
+    paths[StartConfigImage::kResultFolder] = record.resultFolder;
+    paths[StartConfigImage::kApDatabasePath] = record.apDatabasePath;
+    paths[StartConfigImage::kMdDatabasePath] = record.mdDatabasePath;
+    paths[StartConfigImage::kGoldenPath] = record.goldenPath;
+}
+
+void SetPaths(S_START_CONFIG& record,
+              const std::optional<std::wstring> (&paths)[StartConfigImage::kPathCount]) {
+    auto at = [&paths](size_t index) {
+        return paths[index].has_value() ? paths[index]->c_str() : nullptr;
+    };
+    record.cfgPath = at(StartConfigImage::kCfgPath);
+    record.iniPath = at(StartConfigImage::kIniPath);
+    record.logPath = at(StartConfigImage::kLogPath);
+    record.calResultPath = at(StartConfigImage::kCalResultPath);
+    record.resultFolder = at(StartConfigImage::kResultFolder);
+    record.apDatabasePath = at(StartConfigImage::kApDatabasePath);
+    record.mdDatabasePath = at(StartConfigImage::kMdDatabasePath);
+    record.goldenPath = at(StartConfigImage::kGoldenPath);
+}
+
+}  // namespace
+
+StartConfigImage::StartConfigImage() {
+    bytes_.fill(0);
+}
+
+void StartConfigImage::Clear() {
+    bytes_.fill(0);
+    for (std::optional<std::wstring>& path : paths_) {
+        path.reset();
+    }
+}
+
+void StartConfigImage::Assign(const S_START_CONFIG& record) {
+    Clear();
+    std::memcpy(bytes_.data(), &record.dutIndex, sizeof record.dutIndex);
+    std::memcpy(bytes_.data() + kFirstDeviceTypeOffset, TailOf(record), kTailSize);
+    const wchar_t* paths[kPathCount];
+    PathsOf(record, paths);
+    for (size_t i = 0; i < kPathCount; ++i) {
+        if (paths[i] != nullptr) {
+            paths_[i] = std::wstring(paths[i]);
+        }
+    }
+}
+
+void StartConfigImage::CopyBytes(const S_START_CONFIG& record, size_t first, size_t last) {
+    if (first < kFirstDeviceTypeOffset || last >= kSize || first > last) {
+        return;
+    }
+    std::memcpy(bytes_.data() + first, TailOf(record) + (first - kFirstDeviceTypeOffset),
+                last - first + 1);
+}
+
+uint32_t StartConfigImage::U32(size_t offset) const {
+    if (offset > kSize - sizeof(uint32_t)) {
+        return 0;
+    }
+    return static_cast<uint32_t>(bytes_[offset]) | static_cast<uint32_t>(bytes_[offset + 1]) << 8 |
+           static_cast<uint32_t>(bytes_[offset + 2]) << 16 |
+           static_cast<uint32_t>(bytes_[offset + 3]) << 24;
+}
+
+void StartConfigImage::SetByte(size_t offset, uint8_t value) {
+    if (offset < kSize) {
+        bytes_[offset] = value;
+    }
+}
+
+const wchar_t* StartConfigImage::Path(PathIndex index) const {
+    if (index >= kPathCount || !paths_[index].has_value()) {
+        return nullptr;
+    }
+    return paths_[index]->c_str();
+}
+
+S_START_CONFIG StartConfigImage::ToRecord() const {
+    S_START_CONFIG record{};
+    std::memcpy(&record.dutIndex, bytes_.data(), sizeof record.dutIndex);
+    std::memcpy(TailOf(record), bytes_.data() + kFirstDeviceTypeOffset, kTailSize);
+    SetPaths(record, paths_);
+    return record;
+}
+
+WideStartConfig::WideStartConfig(const S_START_CONFIG_A& record) : record_{} {
+    record_.dutIndex = record.dutIndex;
+    std::memcpy(TailOf(record_), TailOf(record), kTailSize);
+    const char* paths[StartConfigImage::kPathCount];
+    PathsOf(record, paths);
+    for (size_t i = 0; i < StartConfigImage::kPathCount; ++i) {
+        if (paths[i] != nullptr) {
+            paths_[i] = AnsiToWide(paths[i]);
+        }
+    }
+    SetPaths(record_, paths_);
+}
+
+std::unique_ptr<WideStartConfig> ConvertStartConfigToWide(const S_START_CONFIG_A* record) {
+    return record != nullptr ? std::make_unique<WideStartConfig>(*record) : nullptr;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,94 @@
+#include "handle/run_chain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "start_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace start_testing {
+namespace {
+
+std::vector<std::string> g_ran;
+
+int32_t Passes(QUORCalibrationLibrary_HANDLE&) {
+    g_ran.push_back("passes");
+    return 0;
+}
+int32_t ReturnsSeven(QUORCalibrationLibrary_HANDLE&) {
+    g_ran.push_back("seven");
+    return 7;
+}
+int32_t ReturnsTwo(QUORCalibrationLibrary_HANDLE&) {
+    g_ran.push_back("two");
+    return 2;
+}
+int32_t Throws(QUORCalibrationLibrary_HANDLE&) {
+    g_ran.push_back("throws");
+    throw CQuorErrorStatus(4004, "support_mm_cotms_cal");
+}
+
+class RunChainTest : public StartTest {
+  protected:
+    void SetUp() override {
+        StartTest::SetUp();
+        g_ran.clear();
+        ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+        Handle().StartConfig().Assign(files_.Record());
+    }
+};
+
+TEST_F(RunChainTest, TheFirstCountedFailureEndsTheChain) {
+    const RunChainStep steps[] = {
+        {"first", &Passes, true},
+        {"ignored", &ReturnsTwo, false},
+        {"fails", &ReturnsSeven, true},
+        {"never", &Passes, true},
+    };
+    EXPECT_EQ(RunChain(Handle(), steps, 4), 7);
+    EXPECT_EQ(g_ran, (std::vector<std::string>{"passes", "two", "seven"}));
+}
+
+TEST_F(RunChainTest, AChainOfPassingOrIgnoredStepsPasses) {
+    const RunChainStep steps[] = {{"a", &Passes, true}, {"b", &ReturnsTwo, false}};
+    EXPECT_EQ(RunChain(Handle(), steps, 2), 0);
+    EXPECT_EQ(RunChain(Handle(), nullptr, 3), 0);
+    EXPECT_EQ(g_ran.size(), 2u);
+}
+
+TEST_F(RunChainTest, AnExceptionOfAStepEndsTheChainAndPassesOn) {
+    const RunChainStep steps[] = {{"throws", &Throws, false}, {"never", &Passes, true}};
+    EXPECT_THROW(RunChain(Handle(), steps, 2), CQuorErrorStatus);
+    EXPECT_EQ(g_ran, (std::vector<std::string>{"throws"}));
+}
+
+TEST_F(RunChainTest, TheDefaultChainHoldsTheDownloadCheck) {
+    size_t count = 0;
+    const RunChainStep* steps = DefaultRunChainSteps(&count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_STREQ(steps[0].name, "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload");
+    EXPECT_TRUE(steps[0].resultCounts);
+
+    // Every flag off: nothing reaches the phone and the chain passes.
+    EXPECT_EQ(RunDefaultCalibrationChain(Handle()), 0);
+    EXPECT_TRUE(quorsim::journal::EntriesOf(kId).empty());
+
+    // With the check asked for and incomplete data on the phone, the check ends the run.
+    Handle().StartConfig().SetByte(START_FLAG_CAL_DATA_DOWNLOAD_CHECK, 1);
+    SetMmrfByte(292, 0x01);
+    quorsim::PhoneProfile profile;
+    profile.incompleteCalibrationData = {{CDDC_RAT_WCDMA, CDDC_KIND_AFC_COTMS}};
+    quorsim::phone::SetProfile(kId, profile);
+    try {
+        RunDefaultCalibrationChain(Handle());
+        ADD_FAILURE() << "the download check did not fail";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+    }
+}
+
+}  // namespace
+}  // namespace start_testing
+}  // namespace QUORCalibrationLibrary

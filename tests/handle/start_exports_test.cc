@@ -1,0 +1,482 @@
+// The run-start exports end to end against the simulated bench: a passing run, the failures a
+// start reports and the fixed end of every run.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "start_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace start_testing {
+namespace {
+
+bool SlotInUse(uint32_t id) {
+    return QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(id);
+}
+
+// The text of the log lines after their time stamp.
+std::vector<std::string> UnstampedLines(const std::string& log) {
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitLines(log)) {
+        lines.push_back(line.size() > 24 ? line.substr(24) : line);
+    }
+    return lines;
+}
+
+void ExpectRunEnded(int id) {
+    const std::vector<std::string> calls = CallsOf(id);
+    const int disconnect = IndexOf(calls, "VANTIX_Common_Disconnect_r");
+    const int deinitialize = IndexOf(calls, "VANTIX_Common_Deinitialize_r");
+    EXPECT_GE(disconnect, 0);
+    EXPECT_GT(deinitialize, disconnect);
+    EXPECT_FALSE(SlotInUse(static_cast<uint32_t>(id)));
+}
+
+using StartExports = StartTest;
+
+TEST_F(StartExports, ARunWithEveryFlagOffPassesAndEndsTheRun) {
+    QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
+    ASSERT_FALSE(SlotInUse(kId));
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), &OnStatus, nullptr), 0);
+
+    const std::vector<std::string> lines = UnstampedLines(files_.Log());
+    const std::string cfg = files_.File("run.cfg");
+    const std::string expected[] = {
+        "QUORCalibrationLibrary version: ",
+        "Tolvane DLL version:           ",
+        "Configuration file (*.cfg) path:      " + cfg,
+        "Initial value file (*.ini) path:      " + files_.File("run.ini"),
+        "Calibration log file (*.log) path:    " + files_.File("run.log"),
+        "Calibration result file (*.cal) path: " + files_.File("run.cal"),
+        "Golden data file (*.ini) path:      ",
+        "Pre Self Calibration Items:GSM(0),WCDMA(0),TDSCDMA(0),C2K(0),LTE(0),Multi-Mode FR1(0),"
+        "FR2(0)",
+        "GGE Device Type:     QSIM-RCT800",
+        "NR NSFT Items:TX(0),RX(0),ListMode(1),MultiPort(0)",
+        "Other Items:Co-TMS(0), Co-TMS solution(0)",
+        "WCN NSFT Items:BlueTooth(0),WLAN(0),GPS(0)",
+        "InitializeRCT()",
+        "[Info   ] Connect to instrument:QSIM-RCT800, IpAddress=GPIB0::11::INSTR",
+        "[GPIB] GPIB0::20::INSTR << *IDN?",
+    };
+    for (const std::string& part : expected) {
+        EXPECT_TRUE(HasLine(lines, part)) << part;
+    }
+    EXPECT_FALSE(HasLine(lines, "MD database path:"));
+    EXPECT_FALSE(HasLine(lines, "AP database path:"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Calibration Done.");
+    // The same lines reached the caller's log callback.
+    EXPECT_TRUE(HasLine(g_received.lines, "Calibration Done."));
+
+    EXPECT_EQ(CountOf(files_.Csv(), "[Report Generation Time ("), 2u);
+    EXPECT_EQ(CountOf(files_.VelmarionCsv(), "[Velmarion Report Generation Time ("), 2u);
+
+    const std::vector<std::string> calls = CallsOf(kId);
+    const int occupy = IndexOf(calls, "VANTIX_OccupyHandler");
+    const int initialize = IndexOf(calls, "VANTIX_Common_Initialize_r");
+    ASSERT_GE(occupy, 0);
+    EXPECT_GT(initialize, occupy);
+    EXPECT_EQ(IndexOf(calls, "VANTIX_Common_Reset_r"), -1);
+    EXPECT_EQ(IndexOf(calls, "VANTIX_Instrument_UNLOCK_r"), -1);
+    ExpectRunEnded(kId);
+
+    // GSM/EDGE and WCDMA types are passed on whether used or not; the RATs with a -1 type
+    // are unused.
+    EXPECT_EQ(FieldsOf(kId, "VANTIX_Common_Initialize_r"),
+              "size=" + std::to_string(sizeof(S_INSTRUMENT_START_RECORD)) +
+                  " dut=0 gge=5/0 wcdma=5/0 tdscdma=4294967295/0 lte=-1/0 nr=-1/0 nrfr2=-1/0 "
+                  "c2k=-1/0 vi=0");
+    const quorsim::InstrumentConnection connection = quorsim::instrument::Connection(kId);
+    EXPECT_EQ(connection.initializeCount, 1u);
+    EXPECT_EQ(connection.cfgPath, files_.WideFile("run.cfg"));
+    EXPECT_EQ(connection.record.handle, &Handle());
+    EXPECT_NE(connection.record.logSink, nullptr);
+    EXPECT_NE(connection.record.abortQuery, nullptr);
+    EXPECT_FALSE(connection.occupied);
+}
+
+TEST_F(StartExports, ARunOnASlotOfInitUsesTheCallbacksRegisteredAfterIt) {
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(kId, 77, &OnError);
+    QUORCAL_START_FLAG(&files_.Record(), START_FLAG_GSM_TX_IQ) = 1;
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr), 1);
+
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    const S_ERROR_STATUS_RECORD& error = g_received.errors[0];
+    EXPECT_EQ(error.code, 3000u);
+    EXPECT_EQ(error.userContext, 77u);
+    EXPECT_STREQ(error.extraMessage,
+                 "QUORCalibrationLibrary_HANDLE::CheckPlatformSupport: GSM TX IQ calibration is "
+                 "not supported");
+    // The refusal comes before the instrument is touched; the end of the run still runs.
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_OccupyHandler", kId), 0u);
+    ExpectRunEnded(kId);
+}
+
+TEST_F(StartExports, ANullRecordIsReportedAndTheRunStillEnds) {
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
+    QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
+    S_STATUS_RECORD caller;
+    std::memset(&caller, 0xAB, sizeof caller);
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartWithRetrunedStatusCodeW(kId, nullptr, &caller, nullptr),
+              1);
+
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    EXPECT_EQ(g_received.errors[0].code, 3000u);
+    EXPECT_STREQ(g_received.errors[0].extraMessage,
+                 "QUORCalibrationLibrary_HANDLE::CheckPlatformSupport: NULL ptr of Calibration "
+                 "cfg");
+    EXPECT_TRUE(HasLine(g_received.lines,
+                        "[*Error*] QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::"
+                        "CheckPlatformSupport() "));
+    // An error status is not copied into the caller's status record.
+    EXPECT_EQ(caller.statusCode, 0xABABABABu);
+    ExpectRunEnded(kId);
+}
+
+TEST_F(StartExports, AnIdOutsideTheTableReachesNothing) {
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(32, &files_.Record(), nullptr, nullptr), 1);
+    S_START_CONFIG_A ansi{};
+    EXPECT_EQ(QUORCalibrationLibrary_Start(40, &ansi, nullptr, nullptr), 1);
+    EXPECT_EQ(QUORCalibrationLibrary_StartForMultiThreadW(32, &files_.Record(), nullptr, nullptr,
+                                                          nullptr),
+              1);
+    EXPECT_TRUE(quorsim::journal::Entries().empty());
+}
+
+// A start failure: what to break in the start, and the detail the error record carries.
+struct FailureCase {
+    const char* name;
+    void (*breakStart)(StartFiles& files);
+    const char* detail;
+    const char* logLine;  // a log line that must be there, or null
+};
+
+class StartFailures : public StartTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartFailures, AreReportedAfterTheFixedEnd) {
+    const FailureCase& c = GetParam();
+    c.breakStart(files_);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
+    QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr), 1);
+
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    EXPECT_EQ(g_received.errors[0].code, 3000u);
+    EXPECT_STREQ(g_received.errors[0].extraMessage, c.detail);
+    if (c.logLine != nullptr) {
+        EXPECT_TRUE(HasLine(g_received.lines, c.logLine)) << c.logLine;
+    }
+    EXPECT_FALSE(HasLine(g_received.lines, "Calibration Done."));
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_OccupyHandler", kId), 0u);
+    ExpectRunEnded(kId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preparation, StartFailures,
+    ::testing::Values(
+        FailureCase{"NullLogPath", [](StartFiles& f) { f.Record().logPath = nullptr; },
+                    "Create log file failed", nullptr},
+        FailureCase{"NullResultPath", [](StartFiles& f) { f.Record().calResultPath = nullptr; },
+                    "Create report file failed", nullptr},
+        FailureCase{"MissingCfg",
+                    [](StartFiles& f) {
+                        static std::wstring missing;
+                        missing = f.WideFile("missing.cfg");
+                        f.Record().cfgPath = missing.c_str();
+                    },
+                    "Load CFG file failed", "[*Error*] Load CFG file failed: "},
+        FailureCase{"MissingGolden",
+                    [](StartFiles& f) {
+                        static std::wstring missing;
+                        missing = f.WideFile("missing_golden.ini");
+                        f.Record().goldenPath = missing.c_str();
+                    },
+                    "Load golden cal file failed", "[*Error*] Load golden cal file failed: "},
+        // The fake target layer says the modem is available: a missing INI file is fatal.
+        FailureCase{"MissingIniWithModem",
+                    [](StartFiles& f) {
+                        static std::wstring missing;
+                        missing = f.WideFile("missing.ini");
+                        f.Record().iniPath = missing.c_str();
+                    },
+                    "Load INI file failed", "[*Error*] Load INI file failed: "}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(StartExports, AMissingIniFileWithoutModemAndDuplicatedCfgSectionsOnlyWarn) {
+    // Without a target layer the platform flags are 0: the modem is not available.
+    SetTargetInformationFactory(nullptr);
+    files_.Write("run.cfg", std::string(kMinimalCfg) +
+                                "[Self Calibration]\r\nBypass Self Calibration Bitmap = 1\r\n");
+    const std::wstring missing = files_.WideFile("missing.ini");
+    files_.Record().iniPath = missing.c_str();
+    quorsim::quorcore::SetVersion({2, 5, 7, 0});
+    // A slot occupied by QUORCalibrationLibrary_Init: the start runs on it and frees it.
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr), 0);
+    EXPECT_FALSE(SlotInUse(kId));
+
+    const std::vector<std::string> lines = UnstampedLines(files_.Log());
+    // The version texts built by QUORCalibrationLibrary_Init.
+    EXPECT_TRUE(HasLine(lines, "QUOR DLL version:               QUOR DLL v2.5.07"));
+    EXPECT_TRUE(HasLine(lines, "QUORCalibrationLibrary version: Calibration Library v1.0.00"));
+    EXPECT_TRUE(HasLine(lines, "QUORInstrumentLibrary version:  QUORInstrumentLibrary v"));
+    EXPECT_TRUE(HasLine(lines,
+                        "[Warning] Modem cellular functionality not available. Load INI "
+                        "file failed: " +
+                            files_.File("missing.ini") + " (File error)."));
+    EXPECT_TRUE(HasLine(lines, "[Warning] Incorrect data due to the duplicated definitions"));
+    EXPECT_TRUE(
+        HasLine(lines, "[Warning] Please check the input CFG file: " + files_.File("run.cfg")));
+    EXPECT_TRUE(HasLine(lines, "[Warning] The following sections and keys are duplicated: "));
+    // The report's own lines follow within the same log entry.
+    EXPECT_NE(files_.Log().find("\n[Self Calibration]\n    Bypass Self Calibration Bitmap\n"),
+              std::string::npos);
+    EXPECT_EQ(lines.back(), "Calibration Done.");
+}
+
+TEST_F(StartExports, AStatusCodeIsReportedToTheCallbacksAndTheCallersRecord) {
+    // The second report file cannot be created: a folder holds its name.
+    ASSERT_EQ(mkdir(files_.File("run_Velmarion.csv").c_str(), 0700), 0);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    QUORCalibrationLibrary_SingleThread_RegisterCallBack_Status(kId, &OnStatus);
+    S_STATUS_RECORD caller{};
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartWithRetrunedStatusCodeW(kId, &files_.Record(), &caller,
+                                                                  nullptr),
+              1);
+
+    ASSERT_EQ(g_received.statuses.size(), 1u);
+    EXPECT_EQ(g_received.statuses[0].statusCode, 4u);
+    EXPECT_EQ(caller.statusCode, 4u);
+    EXPECT_STREQ(caller.statusText, g_received.statuses[0].statusText);
+    ExpectRunEnded(kId);
+}
+
+TEST_F(StartExports, TheFirstSingleThreadCallbackWinsOverTheArgument) {
+    ASSERT_EQ(mkdir(files_.File("run_Velmarion.csv").c_str(), 0700), 0);
+    // No callback registered: the argument is taken.
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), &OnStatus, nullptr), 1);
+    ASSERT_EQ(g_received.statuses.size(), 1u);
+    EXPECT_EQ(g_received.statuses[0].statusCode, 4u);
+}
+
+class InstrumentFailures : public StartTest {
+  protected:
+    void Start() {
+        ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+        QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
+        QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
+        result_ = QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr);
+    }
+    static void Fail(const char* function, uint32_t code, const char* text) {
+        quorsim::FailureSpec failure;
+        failure.function = function;
+        failure.handle = kId;
+        failure.errorCode = code;
+        failure.errorText = text;
+        quorsim::failures::Inject(failure);
+    }
+    int32_t result_ = -1;
+};
+
+TEST_F(InstrumentFailures, AFailedInitialisationReportsTheInstrumentsOwnError) {
+    Fail("VANTIX_Common_Initialize_r", 5123, "Bus timeout on GPIB0::11");
+    Start();
+    EXPECT_EQ(result_, 1);
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    EXPECT_EQ(g_received.errors[0].code, 5123u);
+    EXPECT_STREQ(g_received.errors[0].statusMessage, "Bus timeout on GPIB0::11");
+    EXPECT_TRUE(HasLine(g_received.lines, "[*Error*] InitializeRCT() Bus timeout on GPIB0::11"));
+    ExpectRunEnded(kId);
+}
+
+TEST_F(InstrumentFailures, AFailedOccupationIs5001) {
+    Fail("VANTIX_OccupyHandler", 5000, "busy");
+    Start();
+    EXPECT_EQ(result_, 1);
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    EXPECT_EQ(g_received.errors[0].code, 5001u);
+    EXPECT_STREQ(g_received.errors[0].extraMessage, "VANTIX_OccupyHandler fail");
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_Common_Initialize_r", kId), 0u);
+    ExpectRunEnded(kId);
+}
+
+TEST_F(InstrumentFailures, TheResetByteResetsTheInstrumentAndAFailedResetIs5010) {
+    files_.Record().resetInstrument = 1;
+    Fail("VANTIX_Common_Reset_r", 5200, "reset refused");
+    Start();
+    EXPECT_EQ(result_, 1);
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    EXPECT_EQ(g_received.errors[0].code, 5010u);
+    EXPECT_STREQ(g_received.errors[0].extraMessage, "");
+    ExpectRunEnded(kId);
+
+    // Without the failure the reset is made once and the run passes.
+    g_received = Received{};
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr), 0);
+    EXPECT_EQ(quorsim::instrument::Connection(kId).resetCount, 1u);
+}
+
+TEST_F(InstrumentFailures, AStopRequestedWhileConnectingEndsTheRunWith6002) {
+    static int stopFlag = 0;
+    stopFlag = 0;
+    // The caller's other thread asks to stop once the connection begins; the instrument
+    // library's abort query sees it during its initialisation.
+    QUORCalibrationLibrary_RegisterCallBack(kId, [](const char* line) {
+        g_received.lines.emplace_back(line);
+        if (std::strstr(line, "Connect to instrument:") != nullptr) {
+            std::thread([] { __atomic_store_n(&stopFlag, 0x9876, __ATOMIC_RELAXED); }).join();
+        }
+    });
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, &stopFlag), 1);
+
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    EXPECT_EQ(g_received.errors[0].code, 6002u);
+    EXPECT_TRUE(HasLine(g_received.lines,
+                        "[*Error*] QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::"
+                        "CheckIfUserTerminate() "));
+    EXPECT_FALSE(HasLine(g_received.lines, "Calibration Done."));
+    ExpectRunEnded(kId);
+}
+
+class MultiThreadStart : public StartTest {
+  protected:
+    // A run that connects and then fails in its chain: the download check finds incomplete
+    // calibration data.
+    void MakeTheChainFail() {
+        QUORCAL_START_FLAG(&files_.Record(), START_FLAG_CAL_DATA_DOWNLOAD_CHECK) = 1;
+        SetMmrfByte(292, 0x01);
+        quorsim::PhoneProfile profile;
+        profile.incompleteCalibrationData = {{CDDC_RAT_LTE, CDDC_KIND_TX}};
+        quorsim::phone::SetProfile(kId, profile);
+    }
+    int32_t Start() {
+        uint32_t context = 42;
+        return QUORCalibrationLibrary_StartForMultiThreadW(kId, &files_.Record(), &OnMtStatus,
+                                                           &context, nullptr);
+    }
+};
+
+TEST_F(MultiThreadStart, AFailureInModeTwoReleasesAndUnlocksBeforeDisconnecting) {
+    quorsim::instrument::SetMultiDutTestMode(2);
+    MakeTheChainFail();
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(kId, 5, &OnError);
+
+    EXPECT_EQ(Start(), 1);
+
+    const std::vector<std::string> calls = CallsOf(kId);
+    const int mode = IndexOf(calls, "VANTIX_Common_GetMultiDutTestMode_r");
+    const int release = IndexOf(calls, "VANTIX_Instrument_ReleaseShared_r");
+    const int unlock = IndexOf(calls, "VANTIX_Instrument_UNLOCK_r");
+    const int disconnect = IndexOf(calls, "VANTIX_Common_Disconnect_r");
+    EXPECT_GT(mode, IndexOf(calls, "VANTIX_Common_Initialize_r"));
+    EXPECT_GT(release, mode);
+    EXPECT_GT(unlock, release);
+    EXPECT_GT(disconnect, unlock);
+    EXPECT_EQ(FieldsOf(kId, "VANTIX_Instrument_ReleaseShared_r"), "mode=1 name=GINST");
+    // The multi-thread start's user context replaces the registered one.
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    EXPECT_EQ(g_received.errors[0].code, 4000u);
+    EXPECT_EQ(g_received.errors[0].userContext, 42u);
+    ExpectRunEnded(kId);
+}
+
+TEST_F(MultiThreadStart, OtherModesOnlyUnlockAndAPassNeitherReleasesNorUnlocks) {
+    quorsim::instrument::SetMultiDutTestMode(3);
+    MakeTheChainFail();
+    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_Instrument_ReleaseShared_r", kId), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_Instrument_UNLOCK_r", kId), 1u);
+    ExpectRunEnded(kId);
+
+    quorsim::journal::Clear();
+    quorsim::instrument::SetMultiDutTestMode(2);
+    QUORCAL_START_FLAG(&files_.Record(), START_FLAG_CAL_DATA_DOWNLOAD_CHECK) = 0;
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_Instrument_ReleaseShared_r", kId), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_Instrument_UNLOCK_r", kId), 0u);
+    ExpectRunEnded(kId);
+}
+
+TEST_F(MultiThreadStart, TheViHandleReachesTheInstrument) {
+    EXPECT_EQ(QUORCalibrationLibrary_StartWithViHandleForMultiThreadW(
+                  kId, &files_.Record(), nullptr, nullptr, nullptr, 0x1234),
+              0);
+    EXPECT_EQ(quorsim::instrument::Connection(kId).record.viHandle, 0x1234u);
+    ExpectRunEnded(kId);
+}
+
+TEST_F(StartExports, TheAnsiStartRunsLikeTheWideOne) {
+    S_START_CONFIG& wide = files_.Record();
+    QUORCAL_START_FLAG(&wide, START_FLAG_GGE_AFC) = 1;
+    QUORCAL_START_FLAG(&wide, START_FLAG_WCDMA_NSFT_TPC) = 1;
+    QUORCAL_START_FLAG(&wide, START_FLAG_NR_NSFT_TRADITIONAL) = 1;
+    QUORCAL_START_FLAG(&wide, START_FLAG_WLAN_CRYSTAL_TRIM) = 1;
+    wide.dutIndex = 2;
+    wide.iniPath = nullptr;
+
+    StartFiles ansiFiles;
+    const std::string cfg = ansiFiles.File("run.cfg");
+    const std::string log = ansiFiles.File("run.log");
+    const std::string cal = ansiFiles.File("run.cal");
+    S_START_CONFIG_A ansi{};
+    ansi.dutIndex = wide.dutIndex;
+    ansi.cfgPath = cfg.c_str();
+    ansi.logPath = log.c_str();
+    ansi.calResultPath = cal.c_str();
+    std::memcpy(&ansi.ggeDeviceType, &wide.ggeDeviceType,
+                sizeof(S_START_CONFIG) - offsetof(S_START_CONFIG, ggeDeviceType));
+
+    ASSERT_EQ(QUORCalibrationLibrary_StartW(kId, &wide, nullptr, nullptr), 0);
+    const std::string wideInitialize = FieldsOf(kId, "VANTIX_Common_Initialize_r");
+    quorsim::journal::Clear();
+    ASSERT_EQ(QUORCalibrationLibrary_Start(kId, &ansi, nullptr, nullptr), 0);
+
+    EXPECT_EQ(FieldsOf(kId, "VANTIX_Common_Initialize_r"), wideInitialize);
+    EXPECT_NE(wideInitialize.find("dut=2 gge=5/1 wcdma=5/1"), std::string::npos);
+    EXPECT_EQ(quorsim::instrument::Connection(kId).cfgPath, ansiFiles.WideFile("run.cfg"));
+
+    // Both logs show the same banner; the folder-dependent lines differ only in the folder.
+    auto banner = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (const std::string& line : UnstampedLines(text)) {
+            if (line.find("Items") != std::string::npos ||
+                line.find("Device Type") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    EXPECT_EQ(banner(ansiFiles.Log()), banner(files_.Log()));
+    EXPECT_TRUE(HasLine(banner(files_.Log()), "GGE Calibration Items:TADC(0),CAP ID(0),AFC(1),"));
+    EXPECT_TRUE(HasLine(banner(files_.Log()), "NR NSFT Items:TX(0),RX(0),ListMode(0),"));
+    // A null INI path is passed on as null and prints as empty.
+    EXPECT_TRUE(HasLine(UnstampedLines(ansiFiles.Log()), "Initial value file (*.ini) path:      "));
+    EXPECT_FALSE(HasLine(UnstampedLines(ansiFiles.Log()), "run.ini"));
+    // DUT index 2 reads the address of DUT 3.
+    EXPECT_TRUE(HasLine(UnstampedLines(ansiFiles.Log()),
+                        "Connect to instrument:QSIM-RCT800, IpAddress=TCPIP0::10.0.0.3::INSTR"));
+}
+
+}  // namespace
+}  // namespace start_testing
+}  // namespace QUORCalibrationLibrary

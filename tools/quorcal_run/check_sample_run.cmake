@@ -1,0 +1,146 @@
+# Runs the host program on the sample files and checks what the run left behind: the exit
+# status, one log and two CSV reports per DUT, and the lines that show each DUT ran its own
+# start through its own instrument connection.
+#
+#   cmake -DTOOL=<quorcal_run> -DEXAMPLES=<examples folder> -DOUTPUT=<fresh output folder>
+#         -DDUTS=<count> [-DLIBRARY_DIR=<folder>] [-DITEMS=<name,...>] [-DCFG=<cfg file>]
+#         [-DEXPECT_EXIT=<status>] -P check_sample_run.cmake
+#
+# With EXPECT_EXIT other than 0 the run is expected to fail: the status, the error status
+# printed for each DUT and the log's reason are checked instead of the pass lines.
+
+foreach(required TOOL EXAMPLES OUTPUT DUTS)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "check_sample_run: ${required} is not set")
+    endif()
+endforeach()
+if(NOT DEFINED CFG)
+    set(CFG "${EXAMPLES}/production_run.cfg")
+endif()
+if(NOT DEFINED EXPECT_EXIT)
+    set(EXPECT_EXIT 0)
+endif()
+
+# The log is appended to, run after run: start from nothing so that no earlier run's lines count.
+file(REMOVE_RECURSE "${OUTPUT}")
+
+set(args
+    --cfg "${CFG}"
+    --ini "${EXAMPLES}/initial_values.ini"
+    --golden "${EXAMPLES}/golden_calibration_data.ini"
+    --log "${OUTPUT}/logs/production.log"
+    --result "${OUTPUT}/results/calibration.ini"
+    --result-dir "${OUTPUT}/results"
+    --duts "${DUTS}")
+if(DEFINED LIBRARY_DIR)
+    list(APPEND args --library "${LIBRARY_DIR}")
+endif()
+if(DEFINED ITEMS AND NOT ITEMS STREQUAL "")
+    list(APPEND args --item "${ITEMS}")
+endif()
+
+execute_process(COMMAND "${TOOL}" ${args}
+                RESULT_VARIABLE status
+                OUTPUT_VARIABLE output
+                ERROR_VARIABLE errors
+                ECHO_OUTPUT_VARIABLE ECHO_ERROR_VARIABLE)
+
+set(failures "")
+macro(fail text)
+    list(APPEND failures "${text}")
+endmacro()
+
+function(count_lines_starting_with text prefix result)
+    string(REPLACE "\r" "" text "${text}")
+    string(REPLACE ";" "," text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(count 0)
+    string(LENGTH "${prefix}" length)
+    foreach(line IN LISTS lines)
+        string(SUBSTRING "${line}" 0 ${length} head)
+        if(head STREQUAL prefix)
+            math(EXPR count "${count} + 1")
+        endif()
+    endforeach()
+    set(${result} ${count} PARENT_SCOPE)
+endfunction()
+
+macro(expect_in text needle what)
+    string(FIND "${text}" "${needle}" at)
+    if(at EQUAL -1)
+        fail("${what}: \"${needle}\" not found")
+    endif()
+endmacro()
+
+if(NOT status STREQUAL "${EXPECT_EXIT}")
+    fail("exit status ${status}, expected ${EXPECT_EXIT}")
+endif()
+
+math(EXPR last "${DUTS} - 1")
+foreach(dut RANGE 0 ${last})
+    if(DUTS GREATER 1)
+        set(suffix "_DUT${dut}")
+    else()
+        set(suffix "")
+    endif()
+    set(log "${OUTPUT}/logs/production${suffix}.log")
+    set(base "${OUTPUT}/results/calibration${suffix}")
+    math(EXPR address_key "${dut} + 1")
+
+    if(NOT EXISTS "${log}")
+        fail("DUT${dut}: log ${log} missing")
+        continue()
+    endif()
+    file(READ "${log}" log_text)
+
+    if(EXPECT_EXIT EQUAL 0)
+        expect_in("${log_text}" "Calibration log file (*.log) path:    ${log}" "DUT${dut} log")
+        expect_in("${log_text}" "Calibration result file (*.cal) path: ${base}.ini"
+                  "DUT${dut} log")
+        expect_in("${log_text}" "Calibration Done." "DUT${dut} log")
+        # The instrument's bus traffic reaches the DUT's own log; its identity names the DUT.
+        expect_in("${log_text}" "[GPIB] " "DUT${dut} log")
+        expect_in("${log_text}" ",DUT${address_key}," "DUT${dut} instrument identity")
+        expect_in("${output}" "[DUT${dut}] result 0 (pass)" "DUT${dut} summary")
+        foreach(report "${base}.csv" "${base}_Velmarion.csv")
+            if(NOT EXISTS "${report}")
+                fail("DUT${dut}: report ${report} missing")
+            endif()
+        endforeach()
+        if(EXISTS "${base}.csv")
+            file(READ "${base}.csv" report_text)
+            count_lines_starting_with("${report_text}" "[Report Generation Time (" headers)
+            if(NOT headers EQUAL 2)
+                fail("DUT${dut}: ${base}.csv holds ${headers} generation-time headers, not 2")
+            endif()
+        endif()
+        if(EXISTS "${base}_Velmarion.csv")
+            file(READ "${base}_Velmarion.csv" report_text)
+            count_lines_starting_with("${report_text}" "[Velmarion Report Generation Time ("
+                                      headers)
+            if(NOT headers EQUAL 2)
+                fail("DUT${dut}: ${base}_Velmarion.csv holds ${headers} headers, not 2")
+            endif()
+        endif()
+    else()
+        string(FIND "${log_text}" "Calibration Done." done)
+        if(NOT done EQUAL -1)
+            fail("DUT${dut}: a failed run logged \"Calibration Done.\"")
+        endif()
+        expect_in("${output}" "[DUT${dut}] error [" "DUT${dut} error status")
+        expect_in("${output}" "[DUT${dut}] result ${EXPECT_EXIT} (FAIL)" "DUT${dut} summary")
+        if(DEFINED EXPECT_LOG)
+            expect_in("${log_text}" "${EXPECT_LOG}" "DUT${dut} log")
+        endif()
+    endif()
+endforeach()
+
+if(EXPECT_EXIT EQUAL 0)
+    expect_in("${output}" "quorcal_run: ${DUTS} of ${DUTS} DUTs passed" "summary")
+endif()
+
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "sample run check failed:\n  ${text}")
+endif()
+message(STATUS "sample run check passed: ${DUTS} DUT(s), output in ${OUTPUT}")

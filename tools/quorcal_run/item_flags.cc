@@ -1,0 +1,217 @@
+#include "item_flags.h"
+
+#include <strings.h>
+
+#include <iterator>
+
+namespace QUORCalibrationLibrary {
+namespace host {
+namespace {
+
+// The names are those of the record's flag enumeration without its prefix, so that the offsets
+// live in one place.
+#define QUORCAL_ITEM_FLAG(name, meaning) \
+    { #name, START_FLAG_##name, meaning }
+
+constexpr ItemFlag kItemFlags[] = {
+    QUORCAL_ITEM_FLAG(NR_AGC, "NR AGC"),
+    QUORCAL_ITEM_FLAG(NR_APC, "NR APC"),
+    QUORCAL_ITEM_FLAG(NR_APC_SUBBAND, "NR APC subband"),
+    QUORCAL_ITEM_FLAG(NR_MULTIPORT_SETTING, "NR instrument multiport (two-port) setting"),
+    QUORCAL_ITEM_FLAG(NR_SRS, "NR SRS"),
+    QUORCAL_ITEM_FLAG(NR_FR1_DPD, "NR FR1 DPD"),
+    QUORCAL_ITEM_FLAG(NR_FR2_DPD, "NR FR2 DPD"),
+    QUORCAL_ITEM_FLAG(NR_ET, "NR ET"),
+    QUORCAL_ITEM_FLAG(NR_MULTI_COUPLER, "NR multi-coupler"),
+    QUORCAL_ITEM_FLAG(NR_TAS_RX, "NR TAS Rx calibration"),
+    QUORCAL_ITEM_FLAG(NR_TAS_TX, "NR TAS Tx calibration"),
+    QUORCAL_ITEM_FLAG(NR_AFC, "NR AFC"),
+    QUORCAL_ITEM_FLAG(NR_CAP_ID, "NR CAP ID"),
+    QUORCAL_ITEM_FLAG(NR_NSFT_TX, "NR NSFT Tx"),
+    QUORCAL_ITEM_FLAG(NR_NSFT_RX, "NR NSFT Rx"),
+    QUORCAL_ITEM_FLAG(NR_NSFT_TRADITIONAL, "NR NSFT traditional step mode (0 = list mode)"),
+    QUORCAL_ITEM_FLAG(NR_NSFT_MULTIPORT, "NR NSFT multiport"),
+    QUORCAL_ITEM_FLAG(MMRF_FR1_PRE_SELF_CAL, "multi-mode FR1 pre self-calibration"),
+    QUORCAL_ITEM_FLAG(FR2_PRE_SELF_CAL, "FR2 pre self-calibration"),
+    QUORCAL_ITEM_FLAG(MMRF_FR1_POST_SELF_CAL, "multi-mode FR1 post self-calibration"),
+    QUORCAL_ITEM_FLAG(GSM_PRE_SELF_CAL, "GSM pre self-calibration"),
+    QUORCAL_ITEM_FLAG(GSM_POST_SELF_CAL, "GSM post self-calibration"),
+    QUORCAL_ITEM_FLAG(WCDMA_PRE_SELF_CAL, "WCDMA pre self-calibration"),
+    QUORCAL_ITEM_FLAG(WCDMA_POST_SELF_CAL, "WCDMA post self-calibration"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_PRE_SELF_CAL, "TD-SCDMA pre self-calibration"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_POST_SELF_CAL, "TD-SCDMA post self-calibration"),
+    QUORCAL_ITEM_FLAG(C2K_PRE_SELF_CAL, "C2K pre self-calibration"),
+    QUORCAL_ITEM_FLAG(C2K_POST_SELF_CAL, "C2K post self-calibration"),
+    QUORCAL_ITEM_FLAG(LTE_PRE_SELF_CAL, "LTE pre self-calibration"),
+    QUORCAL_ITEM_FLAG(LTE_POST_SELF_CAL, "LTE post self-calibration"),
+    QUORCAL_ITEM_FLAG(NR_FR2_NSFT_TX, "NR FR2 NSFT Tx"),
+    QUORCAL_ITEM_FLAG(NR_FR2_NSFT_RX, "NR FR2 NSFT Rx"),
+    QUORCAL_ITEM_FLAG(NR_FR2_NSFT_TRADITIONAL, "NR FR2 NSFT traditional step mode (0 = list mode)"),
+    QUORCAL_ITEM_FLAG(NR_FR2_NSFT_MULTIPORT, "NR FR2 NSFT multiport"),
+    QUORCAL_ITEM_FLAG(GGE_TADC, "GSM/EDGE TADC"),
+    QUORCAL_ITEM_FLAG(GGE_CAP_ID, "GSM/EDGE CAP ID"),
+    QUORCAL_ITEM_FLAG(GGE_FBDAC, "AD6546 FBDAC"),
+    QUORCAL_ITEM_FLAG(GGE_SLOPE_SKEW, "AD6546 slope/skew"),
+    QUORCAL_ITEM_FLAG(GGE_AFC, "GSM/EDGE AFC"),
+    QUORCAL_ITEM_FLAG(GGE_TRX_OFFSET, "GSM/EDGE crystal TRX offset"),
+    QUORCAL_ITEM_FLAG(GGE_AGC, "GSM/EDGE AGC"),
+    QUORCAL_ITEM_FLAG(GSM_APC, "GSM APC"),
+    QUORCAL_ITEM_FLAG(EDGE_APC, "EDGE APC"),
+    QUORCAL_ITEM_FLAG(GSM_TX_IQ, "GSM Tx IQ (refused by the library)"),
+    QUORCAL_ITEM_FLAG(GGE_FHC, "GSM/EDGE FHC"),
+    QUORCAL_ITEM_FLAG(GGE_APC_OPTION, "GSM/EDGE calibration option of the GSM APC items"),
+    QUORCAL_ITEM_FLAG(GGE_AGC_W_COEFFICIENT, "GSM/EDGE AGC W-coefficient"),
+    QUORCAL_ITEM_FLAG(GGE_COMBINED_TX_POWER, "AD6546 combined GMSK/EDGE Tx power"),
+    QUORCAL_ITEM_FLAG(GGE_OPTION_1, "GSM/EDGE calibration option"),
+    QUORCAL_ITEM_FLAG(GGE_OPTION_2, "GSM/EDGE calibration option"),
+    QUORCAL_ITEM_FLAG(GMSK_OPEN_LOOP_POWER, "GMSK open-loop power control"),
+    QUORCAL_ITEM_FLAG(EDGE_OPEN_LOOP_POWER, "EDGE open-loop power control"),
+    QUORCAL_ITEM_FLAG(GSM_APC_DC_OFFSET, "GSM APC DC offset"),
+    QUORCAL_ITEM_FLAG(GGE_TWO_PORT_CAL, "GSM/EDGE two-port calibration"),
+    QUORCAL_ITEM_FLAG(GGE_NSFT_GMSK, "GSM/EDGE NSFT GMSK"),
+    QUORCAL_ITEM_FLAG(GGE_NSFT_BER, "GSM/EDGE NSFT BER"),
+    QUORCAL_ITEM_FLAG(GGE_NSFT_EPSK, "GSM/EDGE NSFT EPSK"),
+    QUORCAL_ITEM_FLAG(GGE_NSFT_LIST_MODE, "GSM/EDGE NSFT list mode"),
+    QUORCAL_ITEM_FLAG(WCDMA_TADC, "WCDMA TADC"),
+    QUORCAL_ITEM_FLAG(WCDMA_DCXO_AFC, "WCDMA DCXO AFC"),
+    QUORCAL_ITEM_FLAG(WCDMA_AFC, "WCDMA AFC"),
+    QUORCAL_ITEM_FLAG(WCDMA_AGC, "WCDMA AGC"),
+    QUORCAL_ITEM_FLAG(WCDMA_APC, "WCDMA APC"),
+    QUORCAL_ITEM_FLAG(WCDMA_FHC, "WCDMA FHC"),
+    QUORCAL_ITEM_FLAG(WCDMA_APC_OPTION, "WCDMA APC subband compensation option"),
+    QUORCAL_ITEM_FLAG(WCDMA_RXD_CHECK, "WCDMA RXD check"),
+    QUORCAL_ITEM_FLAG(WCDMA_RXD_TWO_PORT, "WCDMA RXD two-port"),
+    QUORCAL_ITEM_FLAG(WCDMA_DPD, "WCDMA DPD"),
+    QUORCAL_ITEM_FLAG(WCDMA_NSFT_TPC, "WCDMA R99 NSFT TPC"),
+    QUORCAL_ITEM_FLAG(WCDMA_NSFT_BER, "WCDMA R99 NSFT BER"),
+    QUORCAL_ITEM_FLAG(WCDMA_NSFT_PRACH, "WCDMA R99 NSFT PRACH"),
+    QUORCAL_ITEM_FLAG(WCDMA_NSFT_HSDPA, "WCDMA HSPA NSFT HSDPA"),
+    QUORCAL_ITEM_FLAG(WCDMA_NSFT_HSUPA, "WCDMA HSPA NSFT HSUPA"),
+    QUORCAL_ITEM_FLAG(WCDMA_NSFT_LIST_MODE, "WCDMA NSFT list mode"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_TADC, "TD-SCDMA TADC"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_CAP_ID, "TD-SCDMA CAP ID"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_AFC, "TD-SCDMA AFC"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_AGC, "TD-SCDMA AGC"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_APC, "TD-SCDMA APC"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_APC_OPTION, "TD-SCDMA calibration option"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_FHC, "TD-SCDMA FHC"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_NSFT_TPC, "TD-SCDMA NSFT TPC"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_NSFT_BER, "TD-SCDMA NSFT BER"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_FINAL_TEST_1, "TD-SCDMA final test"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_FINAL_TEST_2, "TD-SCDMA final test"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_NSFT_LIST_MODE, "TD-SCDMA NSFT list mode"),
+    QUORCAL_ITEM_FLAG(LTE_TADC, "LTE TADC"),
+    QUORCAL_ITEM_FLAG(LTE_CAP_ID, "LTE CAP ID"),
+    QUORCAL_ITEM_FLAG(LTE_AFC, "LTE AFC"),
+    QUORCAL_ITEM_FLAG(LTE_AGC, "LTE AGC"),
+    QUORCAL_ITEM_FLAG(LTE_APC, "LTE APC"),
+    QUORCAL_ITEM_FLAG(LTE_APC_OPTION, "LTE APC option"),
+    QUORCAL_ITEM_FLAG(LTE_FHC, "LTE FHC"),
+    QUORCAL_ITEM_FLAG(LTE_TWO_PORT_CAL, "LTE two-port calibration (instrument multiport setting)"),
+    QUORCAL_ITEM_FLAG(LTE_TWO_PORT_CAL_MAIN, "LTE two-port calibration with main"),
+    QUORCAL_ITEM_FLAG(LTE_TWO_PORT_CAL_DIVERSITY, "LTE two-port calibration with diversity"),
+    QUORCAL_ITEM_FLAG(LTE_SRS, "LTE SRS"),
+    QUORCAL_ITEM_FLAG(LTE_DPD, "LTE DPD"),
+    QUORCAL_ITEM_FLAG(LTE_ET, "LTE ET"),
+    QUORCAL_ITEM_FLAG(LTE_MULTI_COUPLER, "LTE multi-coupler"),
+    QUORCAL_ITEM_FLAG(LTE_TAS_RX, "LTE TAS Rx calibration"),
+    QUORCAL_ITEM_FLAG(LTE_TAS_TX, "LTE TAS Tx calibration"),
+    QUORCAL_ITEM_FLAG(LTE_NSFT_TX, "LTE NSFT Tx"),
+    QUORCAL_ITEM_FLAG(LTE_NSFT_RX, "LTE NSFT Rx"),
+    QUORCAL_ITEM_FLAG(LTE_TWO_PORT_NSFT, "LTE two-port NSFT"),
+    QUORCAL_ITEM_FLAG(LTE_NSFT_OPTION, "LTE NSFT option"),
+    QUORCAL_ITEM_FLAG(C2K_TADC, "C2K TADC"),
+    QUORCAL_ITEM_FLAG(C2K_DCXO_AFC, "C2K DCXO AFC"),
+    QUORCAL_ITEM_FLAG(C2K_AFC, "C2K AFC"),
+    QUORCAL_ITEM_FLAG(C2K_AGC, "C2K AGC"),
+    QUORCAL_ITEM_FLAG(C2K_APC, "C2K APC"),
+    QUORCAL_ITEM_FLAG(C2K_FHC, "C2K FHC"),
+    QUORCAL_ITEM_FLAG(C2K_APC_OPTION, "C2K calibration option of the C2K APC items"),
+    QUORCAL_ITEM_FLAG(C2K_RXD_CHECK, "C2K RXD check"),
+    QUORCAL_ITEM_FLAG(C2K_RXD_TWO_PORT, "C2K RXD two-port"),
+    QUORCAL_ITEM_FLAG(C2K_DPD, "C2K DPD"),
+    QUORCAL_ITEM_FLAG(C2K_NSFT_TPC, "C2K NSFT (CS0011) TPC"),
+    QUORCAL_ITEM_FLAG(C2K_NSFT_FER, "C2K NSFT (CS0011) FER"),
+    QUORCAL_ITEM_FLAG(C2K_NSFT_LIST_MODE, "C2K NSFT list mode"),
+    QUORCAL_ITEM_FLAG(BLUETOOTH_NSFT, "Bluetooth NSFT"),
+    QUORCAL_ITEM_FLAG(WLAN_NSFT, "WLAN NSFT"),
+    QUORCAL_ITEM_FLAG(GPS_NSFT, "GPS NSFT"),
+    QUORCAL_ITEM_FLAG(WLAN_CAL, "WLAN calibration"),
+    QUORCAL_ITEM_FLAG(BLUETOOTH_CAL, "Bluetooth calibration"),
+    QUORCAL_ITEM_FLAG(BLUETOOTH_CRYSTAL_TRIM, "Bluetooth crystal trim"),
+    QUORCAL_ITEM_FLAG(WLAN_CRYSTAL_TRIM, "WLAN crystal trim"),
+    QUORCAL_ITEM_FLAG(TAS_TEST_OPTION, "TAS test option of the LTE and NR TAS tests"),
+    QUORCAL_ITEM_FLAG(LTE_TAS_TEST_TX, "LTE TAS test Tx"),
+    QUORCAL_ITEM_FLAG(LTE_TAS_TEST_RX, "LTE TAS test Rx"),
+    QUORCAL_ITEM_FLAG(NR_TAS_TEST_TX, "NR TAS test Tx"),
+    QUORCAL_ITEM_FLAG(NR_TAS_TEST_RX, "NR TAS test Rx"),
+    QUORCAL_ITEM_FLAG(NR_FR2_1, "NR FR2 flag (marks NR FR2 as used on the instrument)"),
+    QUORCAL_ITEM_FLAG(NR_FR2_2, "NR FR2 flag (marks NR FR2 as used on the instrument)"),
+    QUORCAL_ITEM_FLAG(WCDMA_TAS_TEST_TX, "WCDMA TAS test Tx"),
+    QUORCAL_ITEM_FLAG(WCDMA_TAS_TEST_RX, "WCDMA TAS test Rx"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_TAS_TEST_TX, "TD-SCDMA TAS test Tx"),
+    QUORCAL_ITEM_FLAG(TDSCDMA_TAS_TEST_RX, "TD-SCDMA TAS test Rx"),
+    QUORCAL_ITEM_FLAG(C2K_TAS_TEST_TX, "C2K TAS test Tx"),
+    QUORCAL_ITEM_FLAG(C2K_TAS_TEST_RX, "C2K TAS test Rx"),
+    QUORCAL_ITEM_FLAG(GGE_TAS_TEST_TX, "GSM/EDGE TAS test Tx"),
+    QUORCAL_ITEM_FLAG(GGE_TAS_TEST_RX, "GSM/EDGE TAS test Rx"),
+    QUORCAL_ITEM_FLAG(CO_TMS, "co-TMS"),
+    QUORCAL_ITEM_FLAG(CO_TMS_SOLUTION, "co-TMS solution (0 GPS co-clock, 1 LTE)"),
+    QUORCAL_ITEM_FLAG(GSM_CO_TMS, "GSM co-TMS"),
+    QUORCAL_ITEM_FLAG(LTE_CO_TMS, "LTE co-TMS"),
+    QUORCAL_ITEM_FLAG(NR_CO_TMS, "NR co-TMS"),
+    QUORCAL_ITEM_FLAG(CAL_DATA_DOWNLOAD_CHECK, "calibration-data download check"),
+    QUORCAL_ITEM_FLAG(LTE_TRANSCEIVER_POWER_TEST, "LTE transceiver power test"),
+    QUORCAL_ITEM_FLAG(NR_TRANSCEIVER_POWER_TEST, "NR transceiver power test"),
+    QUORCAL_ITEM_FLAG(WCDMA_TRANSCEIVER_POWER_TEST, "WCDMA transceiver power test"),
+};
+
+#undef QUORCAL_ITEM_FLAG
+
+constexpr DeviceTypeField kDeviceTypeFields[] = {
+    {"GGE", &S_START_CONFIG::ggeDeviceType},         {"WCDMA", &S_START_CONFIG::wcdmaDeviceType},
+    {"TDSCDMA", &S_START_CONFIG::tdscdmaDeviceType}, {"LTE", &S_START_CONFIG::lteDeviceType},
+    {"NR", &S_START_CONFIG::nrDeviceType},           {"NRFR2", &S_START_CONFIG::nrFr2DeviceType},
+    {"C2K", &S_START_CONFIG::c2kDeviceType},         {"BT", &S_START_CONFIG::bluetoothDeviceType},
+    {"WLAN", &S_START_CONFIG::wlanDeviceType},       {"GPS", &S_START_CONFIG::gpsDeviceType},
+};
+
+}  // namespace
+
+const ItemFlag* ItemFlagsBegin() {
+    return std::begin(kItemFlags);
+}
+const ItemFlag* ItemFlagsEnd() {
+    return std::end(kItemFlags);
+}
+std::size_t ItemFlagCount() {
+    return std::size(kItemFlags);
+}
+
+const ItemFlag* FindItemFlag(const std::string& name) {
+    for (const ItemFlag& flag : kItemFlags) {
+        if (strcasecmp(flag.name, name.c_str()) == 0) {
+            return &flag;
+        }
+    }
+    return nullptr;
+}
+
+const DeviceTypeField* DeviceTypeFieldsBegin() {
+    return std::begin(kDeviceTypeFields);
+}
+const DeviceTypeField* DeviceTypeFieldsEnd() {
+    return std::end(kDeviceTypeFields);
+}
+
+const DeviceTypeField* FindDeviceTypeField(const std::string& rat) {
+    for (const DeviceTypeField& field : kDeviceTypeFields) {
+        if (strcasecmp(field.rat, rat.c_str()) == 0) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace host
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,49 @@
+#pragma once
+// The calibration library as a tester application sees it: loaded by file name at run time,
+// its exports resolved by name. Nothing of the library is linked into the program.
+
+#include <string>
+
+#include "QUORCalibrationLibrary.h"
+
+namespace QUORCalibrationLibrary {
+namespace host {
+
+inline constexpr const char* kLibraryFileName = "libQUORCalibrationLibrary.so";
+
+struct LibraryExports {
+    decltype(&QUORCalibrationLibrary_GetDLLVer) getDllVer = nullptr;
+    decltype(&QUORCalibrationLibrary_Init) init = nullptr;
+    decltype(&QUORCalibrationLibrary_DeInit) deInit = nullptr;
+    decltype(&QUORCalibrationLibrary_RegisterCallBack) registerLogCallback = nullptr;
+    decltype(&QUORCalibrationLibrary_RegisterCallBackForMultiThread) registerMtLogCallback =
+        nullptr;
+    decltype(&QUORCalibrationLibrary_StatusCallBackRegister) registerErrorCallback = nullptr;
+    decltype(&QUORCalibrationLibrary_StartW) startW = nullptr;
+    decltype(&QUORCalibrationLibrary_StartForMultiThreadW) startForMultiThreadW = nullptr;
+};
+
+// The library stays loaded until the process ends: it keeps process-wide state (its bindings
+// of the sibling libraries) that is built for the process's life and not torn down by an
+// unload.
+class LoadedLibrary {
+  public:
+    LoadedLibrary() = default;
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+    // Loads the library from the folder ("." when empty) and resolves every export; false with
+    // the reason when the file or an export is missing.
+    bool Load(const std::string& directory, std::string* error);
+
+    const LibraryExports& Exports() const { return exports_; }
+    const std::string& Path() const { return path_; }
+
+  private:
+    void* module_ = nullptr;
+    std::string path_;
+    LibraryExports exports_;
+};
+
+}  // namespace host
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,46 @@
+#include "progress_lines.h"
+
+#include <cstring>
+
+namespace QUORCalibrationLibrary {
+namespace host {
+namespace {
+
+// A text field of a record, up to its terminator or its end: the library fills the fields,
+// but a field without a terminator must still not be read past.
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+std::string DutTag(unsigned int dut) {
+    return "[DUT" + std::to_string(dut) + "] ";
+}
+
+}  // namespace
+
+std::string StatusLine(unsigned int dut, const S_STATUS_RECORD& status) {
+    return DutTag(dut) + "status " + std::to_string(status.statusCode) + " type " +
+           std::to_string(status.statusType) + ": " + FieldText(status.statusText);
+}
+
+std::string ErrorStatusLine(unsigned int dut, const S_ERROR_STATUS_RECORD& error) {
+    std::string code = std::to_string(error.code);
+    if (code.size() < 4) {
+        code.insert(0, 4 - code.size(), '0');
+    }
+    std::string line = DutTag(dut) + "error [" + code + "] " + FieldText(error.itemText) + ": " +
+                       FieldText(error.statusMessage);
+    const std::string detail = FieldText(error.extraMessage);
+    if (!detail.empty()) {
+        line += " (" + detail + ")";
+    }
+    return line;
+}
+
+std::string LogEchoLine(unsigned int dut, const char* line) {
+    return DutTag(dut) + (line != nullptr ? line : "");
+}
+
+}  // namespace host
+}  // namespace QUORCalibrationLibrary

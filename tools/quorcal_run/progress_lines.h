@@ -1,0 +1,20 @@
+#pragma once
+// The console lines the host prints for the records its callbacks receive.
+
+#include <string>
+
+#include "QUORCalibrationLibraryTypes.h"
+
+namespace QUORCalibrationLibrary {
+namespace host {
+
+// "[DUT<n>] status <code> type <type>: <text>".
+std::string StatusLine(unsigned int dut, const S_STATUS_RECORD& status);
+// "[DUT<n>] error [<code, four digits at least>] <item>: <message> (<detail>)", the detail part
+// only when there is one.
+std::string ErrorStatusLine(unsigned int dut, const S_ERROR_STATUS_RECORD& error);
+// "[DUT<n>] <log line>".
+std::string LogEchoLine(unsigned int dut, const char* line);
+
+}  // namespace host
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,253 @@
+#include "run_options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "item_flags.h"
+
+namespace QUORCalibrationLibrary {
+namespace host {
+namespace {
+
+bool ParseUnsigned(const std::string& text, unsigned long long max, unsigned long long* value) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 0);
+    if (errno != 0 || end == nullptr || *end != '\0' || parsed > max) {
+        return false;
+    }
+    *value = parsed;
+    return true;
+}
+
+// Splits "a,b,c" into its non-empty parts.
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::size_t end = comma == std::string::npos ? text.size() : comma;
+        if (end > start) {
+            parts.push_back(text.substr(start, end - start));
+        }
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return parts;
+}
+
+bool AddItem(const std::string& text, RunOptions* options, std::string* error) {
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    const ItemFlag* flag = FindItemFlag(name);
+    if (flag == nullptr) {
+        *error = "unknown item flag \"" + name + "\" (--list-items shows the names)";
+        return false;
+    }
+    unsigned long long value = 1;
+    if (equals != std::string::npos && !ParseUnsigned(text.substr(equals + 1), 255, &value)) {
+        *error = "item flag value of \"" + text + "\" is not a number from 0 to 255";
+        return false;
+    }
+    options->itemFlags[flag->offset] = static_cast<uint8_t>(value);
+    return true;
+}
+
+bool AddDeviceType(const std::string& text, RunOptions* options, std::string* error) {
+    const std::size_t equals = text.find('=');
+    const std::string number = equals == std::string::npos ? text : text.substr(equals + 1);
+    unsigned long long type = 0;
+    if (!ParseUnsigned(number, UINT32_MAX, &type)) {
+        *error = "device type of \"" + text + "\" is not an unsigned 32-bit number";
+        return false;
+    }
+    if (equals == std::string::npos) {
+        for (const DeviceTypeField* f = DeviceTypeFieldsBegin(); f != DeviceTypeFieldsEnd(); ++f) {
+            options->deviceTypes[f->rat] = static_cast<uint32_t>(type);
+        }
+        return true;
+    }
+    const DeviceTypeField* field = FindDeviceTypeField(text.substr(0, equals));
+    if (field == nullptr) {
+        *error = "unknown RAT in device type \"" + text + "\"";
+        return false;
+    }
+    options->deviceTypes[field->rat] = static_cast<uint32_t>(type);
+    return true;
+}
+
+ParsedOptions Failure(std::string error) {
+    ParsedOptions parsed;
+    parsed.error = std::move(error);
+    return parsed;
+}
+
+}  // namespace
+
+ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
+    RunOptions options;
+    std::string error;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (name.rfind("--", 0) != 0) {
+            return Failure("unexpected argument \"" + name + "\"");
+        }
+        const std::size_t equals = name.find('=');
+        if (equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            hasValue = true;
+        }
+
+        // Switches take no value.
+        bool* flag = nullptr;
+        if (name == "--reset-instrument") {
+            flag = &options.resetInstrument;
+        } else if (name == "--echo-log") {
+            flag = &options.echoLog;
+        } else if (name == "--list-items") {
+            flag = &options.listItems;
+        } else if (name == "--help") {
+            flag = &options.help;
+        }
+        if (flag != nullptr) {
+            if (hasValue) {
+                return Failure(name + " takes no value");
+            }
+            *flag = true;
+            continue;
+        }
+
+        std::string* path = nullptr;
+        if (name == "--library") {
+            path = &options.libraryDir;
+        } else if (name == "--cfg") {
+            path = &options.cfgPath;
+        } else if (name == "--ini") {
+            path = &options.iniPath;
+        } else if (name == "--golden") {
+            path = &options.goldenPath;
+        } else if (name == "--log") {
+            path = &options.logPath;
+        } else if (name == "--result") {
+            path = &options.resultPath;
+        } else if (name == "--result-dir") {
+            path = &options.resultDir;
+        } else if (name != "--item" && name != "--device-type" && name != "--duts") {
+            return Failure("unknown option " + name);
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) {
+                return Failure(name + " needs a value");
+            }
+            value = args[++i];
+        }
+        if (value.empty()) {
+            return Failure(name + " needs a non-empty value");
+        }
+
+        if (path != nullptr) {
+            *path = value;
+        } else if (name == "--item") {
+            const std::vector<std::string> items = SplitList(value);
+            if (items.empty()) {
+                return Failure("--item needs at least one flag name");
+            }
+            for (const std::string& item : items) {
+                if (!AddItem(item, &options, &error)) {
+                    return Failure(error);
+                }
+            }
+        } else if (name == "--device-type") {
+            if (!AddDeviceType(value, &options, &error)) {
+                return Failure(error);
+            }
+        } else {
+            unsigned long long count = 0;
+            if (!ParseUnsigned(value, kMaxDuts, &count) || count == 0) {
+                return Failure("--duts needs a number from 1 to " + std::to_string(kMaxDuts));
+            }
+            options.dutCount = static_cast<unsigned int>(count);
+        }
+    }
+
+    if (!options.help && !options.listItems) {
+        if (options.cfgPath.empty()) {
+            return Failure("--cfg is required");
+        }
+        if (options.logPath.empty()) {
+            return Failure("--log is required");
+        }
+        if (options.resultPath.empty()) {
+            return Failure("--result is required");
+        }
+    }
+    ParsedOptions parsed;
+    parsed.ok = true;
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+std::string UsageText(const std::string& programName) {
+    return "Usage: " + programName +
+           " --cfg FILE --log FILE --result FILE [options]\n"
+           "Runs a production run of one or more DUTs through the calibration library.\n"
+           "\n"
+           "Files of the run:\n"
+           "  --cfg FILE            configuration: items, bands, limits, instrument address\n"
+           "  --ini FILE            initial values (optional)\n"
+           "  --golden FILE         golden calibration-data INI (optional)\n"
+           "  --log FILE            log file of the run (appended to)\n"
+           "  --result FILE         calibration result file; its name without extension gives\n"
+           "                        the two CSV reports FILE.csv and FILE_Velmarion.csv\n"
+           "  --result-dir DIR      result folder (optional)\n"
+           "  With --duts above 1 each DUT's log and result paths get \"_DUT<index>\" before\n"
+           "  the extension; their folders are created when missing.\n"
+           "\n"
+           "Start record:\n"
+           "  --item NAME[=VALUE]   set an item flag (1 unless VALUE 0-255 is given); repeat\n"
+           "                        the option or separate names with commas\n"
+           "  --list-items          list the item flag names and exit\n"
+           "  --device-type [RAT=]N instrument type N for every RAT, or for one of GGE, WCDMA,\n"
+           "                        TDSCDMA, LTE, NR, NRFR2, C2K, BT, WLAN, GPS (default 0)\n"
+           "  --reset-instrument    reset the instrument after connecting it\n"
+           "\n"
+           "Run:\n"
+           "  --duts N              run N DUTs (1-32) at once on their own threads, handle ids\n"
+           "                        0 to N-1, with the multi-thread start (default 1)\n"
+           "  --library DIR         folder of libQUORCalibrationLibrary.so (default: the\n"
+           "                        program's own folder)\n"
+           "  --echo-log            print every log line of the run\n"
+           "  --help                show this text\n"
+           "\n"
+           "Exit status: 0 when every DUT passed; otherwise the run result of the first failing\n"
+           "DUT (results above 63 give 63); 64 for bad options; 69 when the library or one of\n"
+           "its functions cannot be loaded; 70 when a DUT's handle cannot be set up.\n";
+}
+
+std::string ItemListText() {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const ItemFlag* flag = ItemFlagsBegin(); flag != ItemFlagsEnd(); ++flag) {
+        std::string line = flag->name;
+        line.resize(std::max<std::size_t>(line.size() + 1, 25), ' ');
+        line += "0x";
+        line += kHex[flag->offset >> 4];
+        line += kHex[flag->offset & 0x0F];
+        line += "  ";
+        line += flag->meaning;
+        text += line + "\n";
+    }
+    return text;
+}
+
+}  // namespace host
+}  // namespace QUORCalibrationLibrary
