@@ -13,18 +13,20 @@
 #define QUORCAL_CALL
 #endif
 
-#if defined(_WIN32)
-#define QUORCAL_API extern "C" __declspec(dllexport)
+#if defined(__cplusplus)
+#define QUORCAL_EXTERN_C extern "C"
 #else
-#define QUORCAL_API extern "C" __attribute__((visibility("default")))
+#define QUORCAL_EXTERN_C extern
+#endif
+
+#if defined(_WIN32)
+#define QUORCAL_API QUORCAL_EXTERN_C __declspec(dllexport)
+#else
+#define QUORCAL_API QUORCAL_EXTERN_C __attribute__((visibility("default")))
 #endif
 
 #include "QUORCalibrationLibraryStart.h"
 #include "QUORCalibrationLibraryTypes.h"
-
-/* Records defined beside the code that fills them; callbacks receive them by pointer. */
-struct S_REPORT_ITEM_T;
-struct S_CalibrationLibraryCarkitCallBackParam_T;
 
 /* Every log line of the handle, with its time stamp and level tag. */
 typedef void(QUORCAL_CALL* QUORCalibrationLibrary_LOG_CallBack)(const char* line);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,27 @@ quorsim::SimulatedRfPorts& Ports() {
 
 bool ValidHandle(int handle) {
     return handle >= 0 && handle < quorsim::kHandleCount;
+}
+
+// The start of a call that needs a valid handle: the result of a failing call, or
+// kInstrumentInvalidHandle for a handle outside the table; nothing when the call may go on.
+std::optional<int> BeginCheckedCall(const char* function, int handle, std::string fields) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(function, handle, std::move(fields))) {
+        return early;
+    }
+    if (!ValidHandle(handle)) {
+        return quorsim::kInstrumentInvalidHandle;
+    }
+    return std::nullopt;
+}
+
+// " option1=<v> option2=<v> ..." for the pass-through options of a cable-loss call.
+std::string OptionFields(const std::vector<unsigned int>& options) {
+    std::string fields;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        fields += quorsim::Format(" option%zu=%u", i + 1, options[i]);
+    }
+    return fields;
 }
 
 std::string Join(const std::uint8_t* values, unsigned int count) {
@@ -98,12 +120,9 @@ int GetLegacyRfPort(const char* function, int handle, unsigned int band, unsigne
 
 int SwitchRfPort(const char* function, SimRat rat, int handle, unsigned int portType,
                  unsigned int port) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(
-            function, handle, quorsim::Format("portType=%u port=%u", portType, port))) {
-        return *early;
-    }
-    if (!ValidHandle(handle)) {
-        return quorsim::kInstrumentInvalidHandle;
+    if (auto refused = BeginCheckedCall(function, handle,
+                                        quorsim::Format("portType=%u port=%u", portType, port))) {
+        return *refused;
     }
     if (portType > kLastPortType || port == 0 || port > 255) {
         return quorsim::kInstrumentInvalidArgument;
@@ -113,12 +132,8 @@ int SwitchRfPort(const char* function, SimRat rat, int handle, unsigned int port
 }
 
 int SwitchMultiRxPorts(const char* function, SimRat rat, int handle, const RfPortList& list) {
-    if (auto early =
-            Bench::Instance().BeginInstrumentCall(function, handle, PortListFields(list))) {
-        return *early;
-    }
-    if (!ValidHandle(handle)) {
-        return quorsim::kInstrumentInvalidHandle;
+    if (auto refused = BeginCheckedCall(function, handle, PortListFields(list))) {
+        return *refused;
     }
     if (list.enablePortCount > QUORCalibrationLibrary::kRfPortListCapacity) {
         return quorsim::kInstrumentInvalidArgument;
@@ -135,15 +150,10 @@ int SwitchMultiRxPorts(const char* function, SimRat rat, int handle, const RfPor
 
 int ConfigBandLoss(const char* function, SimRat rat, int handle, unsigned int band,
                    unsigned int direction, const std::vector<unsigned int>& options) {
-    std::string fields = quorsim::Format("band=%u direction=%u", band, direction);
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        fields += quorsim::Format(" option%zu=%u", i + 1, options[i]);
-    }
-    if (auto early = Bench::Instance().BeginInstrumentCall(function, handle, fields)) {
-        return *early;
-    }
-    if (!ValidHandle(handle)) {
-        return quorsim::kInstrumentInvalidHandle;
+    if (auto refused = BeginCheckedCall(
+            function, handle,
+            quorsim::Format("band=%u direction=%u", band, direction) + OptionFields(options))) {
+        return *refused;
     }
     if (direction > kLastPortType) {
         return quorsim::kInstrumentInvalidArgument;
@@ -155,12 +165,9 @@ int ConfigBandLoss(const char* function, SimRat rat, int handle, unsigned int ba
 
 int ConfigMultiRxLossByPorts(const char* function, SimRat rat, int handle, unsigned int band,
                              const RfPortList& list) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(
-            function, handle, quorsim::Format("band=%u ", band) + PortListFields(list))) {
-        return *early;
-    }
-    if (!ValidHandle(handle)) {
-        return quorsim::kInstrumentInvalidHandle;
+    if (auto refused = BeginCheckedCall(function, handle,
+                                        quorsim::Format("band=%u ", band) + PortListFields(list))) {
+        return *refused;
     }
     if (list.enablePortCount > QUORCalibrationLibrary::kRfPortListCapacity) {
         return quorsim::kInstrumentInvalidArgument;
@@ -173,12 +180,9 @@ int ConfigMultiRxLossByPorts(const char* function, SimRat rat, int handle, unsig
 
 int ConfigMultiRxLossByCarkits(const char* function, SimRat rat, int handle, unsigned int band,
                                const CarkitList& list) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(
+    if (auto refused = BeginCheckedCall(
             function, handle, quorsim::Format("band=%u ", band) + CarkitListFields("rx", list))) {
-        return *early;
-    }
-    if (!ValidHandle(handle)) {
-        return quorsim::kInstrumentInvalidHandle;
+        return *refused;
     }
     if (list.enableCarkitCount > QUORCalibrationLibrary::kCarkitListCapacity) {
         return quorsim::kInstrumentInvalidArgument;
@@ -195,16 +199,11 @@ int ConfigMultiRxLossByCarkits(const char* function, SimRat rat, int handle, uns
 int ConfigAverageLoss(const char* function, SimRat rat, int handle, unsigned int band,
                       const CarkitList& txList, const CarkitList& rxList,
                       const std::vector<unsigned int>& options) {
-    std::string fields = quorsim::Format("band=%u ", band) + CarkitListFields("tx", txList) + " " +
-                         CarkitListFields("rx", rxList);
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        fields += quorsim::Format(" option%zu=%u", i + 1, options[i]);
-    }
-    if (auto early = Bench::Instance().BeginInstrumentCall(function, handle, fields)) {
-        return *early;
-    }
-    if (!ValidHandle(handle)) {
-        return quorsim::kInstrumentInvalidHandle;
+    if (auto refused =
+            BeginCheckedCall(function, handle,
+                             quorsim::Format("band=%u ", band) + CarkitListFields("tx", txList) +
+                                 " " + CarkitListFields("rx", rxList) + OptionFields(options))) {
+        return *refused;
     }
     if (txList.enableCarkitCount > QUORCalibrationLibrary::kCarkitListCapacity ||
         rxList.enableCarkitCount > QUORCalibrationLibrary::kCarkitListCapacity) {
@@ -232,10 +231,29 @@ int OffsetCarkit(SimRat rat, unsigned int band, unsigned int direction, int cark
     return Ports().BandCarkit(rat, static_cast<int>(band), static_cast<int>(direction));
 }
 
-std::string OffsetFields(unsigned int band, unsigned int direction, unsigned int frequency,
-                         int selector, int carkit) {
-    return quorsim::Format("band=%u direction=%u frequency=%u selector=%d carkit=%d", band,
-                           direction, frequency, selector, carkit);
+// What a per-band cable-loss offset query finds: the result of a failing call, or whether the
+// handle is valid and the table's loss.
+struct OffsetAnswer {
+    std::optional<int> early;
+    bool validHandle = false;
+    double lossDb = 0.0;
+};
+
+OffsetAnswer QueryBandLossOffset(const char* function, SimRat rat, int handle, unsigned int band,
+                                 unsigned int direction, unsigned int frequency, int selector,
+                                 int carkit) {
+    OffsetAnswer answer;
+    answer.early = Bench::Instance().BeginInstrumentCall(
+        function, handle,
+        quorsim::Format("band=%u direction=%u frequency=%u selector=%d carkit=%d", band, direction,
+                        frequency, selector, carkit));
+    if (answer.early || !ValidHandle(handle)) {
+        return answer;
+    }
+    answer.validHandle = true;
+    answer.lossDb = Ports().BandLossDb(rat, static_cast<int>(band), static_cast<int>(direction),
+                                       OffsetCarkit(rat, band, direction, carkit), frequency);
+    return answer;
 }
 
 }  // namespace
@@ -259,28 +277,44 @@ extern "C" {
         return ConfigBandLoss(__func__, RAT, handleId, band, direction, {});                       \
     }
 
+// The multi-port Rx switch, the same call for every RAT that has one.
+#define QUORSIM_MULTI_RX_SWITCH_CALL(PREFIX, RAT)                               \
+    int VANTIX_##PREFIX##_SwitchMultiRxPorts_r(int handleId, RfPortList list) { \
+        return SwitchMultiRxPorts(__func__, RAT, handleId, list);               \
+    }
+
+// The RATs whose Rx cable loss is configured per instrument port.
+#define QUORSIM_PORT_LIST_RAT_CALLS(PREFIX, RAT)                                    \
+    QUORSIM_MULTI_RX_SWITCH_CALL(PREFIX, RAT)                                       \
+    int VANTIX_##PREFIX##_ConfigMultiRxCableLoss_r(int handleId, unsigned int band, \
+                                                   RfPortList list) {               \
+        return ConfigMultiRxLossByPorts(__func__, RAT, handleId, band, list);       \
+    }
+
+// The RATs whose ports and Rx cable losses are chosen by carkit.
+#define QUORSIM_CARKIT_RAT_CALLS(PREFIX, RAT)                                                      \
+    int VANTIX_##PREFIX##_SwitchRfPort_r(int handleId, unsigned int portType, unsigned int port) { \
+        return SwitchRfPort(__func__, RAT, handleId, portType, port);                              \
+    }                                                                                              \
+    QUORSIM_MULTI_RX_SWITCH_CALL(PREFIX, RAT)                                                      \
+    int VANTIX_##PREFIX##_ConfigMultiRxCableLoss_r(int handleId, unsigned int band,                \
+                                                   CarkitList list) {                              \
+        return ConfigMultiRxLossByCarkits(__func__, RAT, handleId, band, list);                    \
+    }
+
 QUORSIM_PER_RAT_PORT_CALLS(GGE, SimRat::kGsm)
 QUORSIM_PER_RAT_PORT_CALLS(TDSCDMA, SimRat::kTdscdma)
 QUORSIM_PER_RAT_PORT_CALLS(C2K, SimRat::kC2k)
 QUORSIM_PER_RAT_PORT_CALLS(WCDMA, SimRat::kWcdma)
+QUORSIM_PORT_LIST_RAT_CALLS(GGE, SimRat::kGsm)
+QUORSIM_PORT_LIST_RAT_CALLS(WCDMA, SimRat::kWcdma)
+QUORSIM_CARKIT_RAT_CALLS(LTE, SimRat::kLte)
+QUORSIM_CARKIT_RAT_CALLS(NR, SimRat::kNr)
 
+#undef QUORSIM_CARKIT_RAT_CALLS
+#undef QUORSIM_PORT_LIST_RAT_CALLS
+#undef QUORSIM_MULTI_RX_SWITCH_CALL
 #undef QUORSIM_PER_RAT_PORT_CALLS
-
-int VANTIX_GGE_SwitchMultiRxPorts_r(int handleId, RfPortList list) {
-    return SwitchMultiRxPorts(__func__, SimRat::kGsm, handleId, list);
-}
-
-int VANTIX_WCDMA_SwitchMultiRxPorts_r(int handleId, RfPortList list) {
-    return SwitchMultiRxPorts(__func__, SimRat::kWcdma, handleId, list);
-}
-
-int VANTIX_GGE_ConfigMultiRxCableLoss_r(int handleId, unsigned int band, RfPortList list) {
-    return ConfigMultiRxLossByPorts(__func__, SimRat::kGsm, handleId, band, list);
-}
-
-int VANTIX_WCDMA_ConfigMultiRxCableLoss_r(int handleId, unsigned int band, RfPortList list) {
-    return ConfigMultiRxLossByPorts(__func__, SimRat::kWcdma, handleId, band, list);
-}
 
 int VANTIX_LTE_GetRfCarkit_r(int handleId, unsigned char band, unsigned int portType) {
     return GetRfCarkit(__func__, SimRat::kLte, handleId, band, portType, 14);
@@ -295,14 +329,6 @@ int VANTIX_LTE_GetRfPortByCarkit_r(int handleId, unsigned int band, int carkit,
     return GetRfPort(__func__, SimRat::kLte, handleId, band, carkit, portType);
 }
 
-int VANTIX_LTE_SwitchRfPort_r(int handleId, unsigned int portType, unsigned int port) {
-    return SwitchRfPort(__func__, SimRat::kLte, handleId, portType, port);
-}
-
-int VANTIX_LTE_SwitchMultiRxPorts_r(int handleId, RfPortList list) {
-    return SwitchMultiRxPorts(__func__, SimRat::kLte, handleId, list);
-}
-
 int VANTIX_LTE_ConfigCableLoss_r(int handleId, unsigned int band, unsigned int direction,
                                  unsigned int option1) {
     return ConfigBandLoss(__func__, SimRat::kLte, handleId, band, direction, {option1});
@@ -311,10 +337,6 @@ int VANTIX_LTE_ConfigCableLoss_r(int handleId, unsigned int band, unsigned int d
 int VANTIX_LTE_ConfigCableLoss_V2_r(int handleId, unsigned int band, unsigned int direction,
                                     unsigned int option1, unsigned int option2) {
     return ConfigBandLoss(__func__, SimRat::kLte, handleId, band, direction, {option1, option2});
-}
-
-int VANTIX_LTE_ConfigMultiRxCableLoss_r(int handleId, unsigned int band, CarkitList list) {
-    return ConfigMultiRxLossByCarkits(__func__, SimRat::kLte, handleId, band, list);
 }
 
 int VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r(int handleId, unsigned int band, CarkitList txList,
@@ -327,36 +349,21 @@ int VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r(int handleId, unsigned int band, 
 double VANTIX_LTE_GetCableLossOffsetByBand_r(int handleId, unsigned int band,
                                              unsigned int direction, unsigned int frequency,
                                              int selector, int carkit) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(
-            __func__, handleId, OffsetFields(band, direction, frequency, selector, carkit))) {
-        return *early;
+    const OffsetAnswer answer = QueryBandLossOffset(__func__, SimRat::kLte, handleId, band,
+                                                    direction, frequency, selector, carkit);
+    if (answer.early) {
+        return *answer.early;
     }
-    if (!ValidHandle(handleId)) {
-        return std::nan("");
-    }
-    return Ports().BandLossDb(SimRat::kLte, static_cast<int>(band), static_cast<int>(direction),
-                              OffsetCarkit(SimRat::kLte, band, direction, carkit), frequency);
+    return answer.validHandle ? answer.lossDb : std::nan("");
 }
 
 int VANTIX_NR_GetRfPort_r(int handleId, unsigned int band, int carkit, unsigned int portType) {
     return GetRfPort(__func__, SimRat::kNr, handleId, band, carkit, portType);
 }
 
-int VANTIX_NR_SwitchRfPort_r(int handleId, unsigned int portType, unsigned int port) {
-    return SwitchRfPort(__func__, SimRat::kNr, handleId, portType, port);
-}
-
-int VANTIX_NR_SwitchMultiRxPorts_r(int handleId, RfPortList list) {
-    return SwitchMultiRxPorts(__func__, SimRat::kNr, handleId, list);
-}
-
 int VANTIX_NR_ConfigCableLoss_r(int handleId, unsigned int band, unsigned int direction,
                                 unsigned int option1, unsigned int option2) {
     return ConfigBandLoss(__func__, SimRat::kNr, handleId, band, direction, {option1, option2});
-}
-
-int VANTIX_NR_ConfigMultiRxCableLoss_r(int handleId, unsigned int band, CarkitList list) {
-    return ConfigMultiRxLossByCarkits(__func__, SimRat::kNr, handleId, band, list);
 }
 
 int VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r(int handleId, unsigned int band, CarkitList txList,
@@ -367,18 +374,18 @@ int VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r(int handleId, unsigned int band, C
 int VANTIX_NR_GetCableLossOffsetByBand_r(int handleId, unsigned int band, unsigned int direction,
                                          unsigned int frequency, int selector, int carkit,
                                          double* loss) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(
-            __func__, handleId, OffsetFields(band, direction, frequency, selector, carkit))) {
-        return *early;
+    const OffsetAnswer answer = QueryBandLossOffset(__func__, SimRat::kNr, handleId, band,
+                                                    direction, frequency, selector, carkit);
+    if (answer.early) {
+        return *answer.early;
     }
-    if (!ValidHandle(handleId)) {
+    if (!answer.validHandle) {
         return quorsim::kInstrumentInvalidHandle;
     }
     if (loss == nullptr) {
         return quorsim::kInstrumentInvalidArgument;
     }
-    *loss = Ports().BandLossDb(SimRat::kNr, static_cast<int>(band), static_cast<int>(direction),
-                               OffsetCarkit(SimRat::kNr, band, direction, carkit), frequency);
+    *loss = answer.lossDb;
     return quorsim::kInstrumentOk;
 }
 
@@ -406,14 +413,10 @@ int VANTIX_Common_HasCarkitLoss_r(int handleId, int carkit) {
 
 int VANTIX_Common_ConfigCableLossByCarkit_r(int handleId, int carkit, unsigned int direction,
                                             unsigned int portCapacity) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(
-            __func__, handleId,
-            quorsim::Format("carkit=%d direction=%u capacity=%u", carkit, direction,
-                            portCapacity))) {
-        return *early;
-    }
-    if (!ValidHandle(handleId)) {
-        return quorsim::kInstrumentInvalidHandle;
+    if (auto refused = BeginCheckedCall(__func__, handleId,
+                                        quorsim::Format("carkit=%d direction=%u capacity=%u",
+                                                        carkit, direction, portCapacity))) {
+        return *refused;
     }
     if (direction > 1 || carkit < 0 || carkit > kLastCarkit) {
         return quorsim::kInstrumentInvalidArgument;
@@ -438,12 +441,9 @@ double VANTIX_Common_GetCableLossOffsetByCarkit_r(int handleId, unsigned int dir
 
 int VANTIX_Common_GetMultiDutsContext_r(int handleId, unsigned int* handles, unsigned int capacity,
                                         unsigned int* count) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(
-            __func__, handleId, quorsim::Format("capacity=%u", capacity))) {
-        return *early;
-    }
-    if (!ValidHandle(handleId)) {
-        return quorsim::kInstrumentInvalidHandle;
+    if (auto refused =
+            BeginCheckedCall(__func__, handleId, quorsim::Format("capacity=%u", capacity))) {
+        return *refused;
     }
     if (handles == nullptr || count == nullptr) {
         return quorsim::kInstrumentInvalidArgument;

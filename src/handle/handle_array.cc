@@ -1,11 +1,13 @@
 #include "handle/handle_array.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/debug_output.h"
 #include "foundation/portable/scoped_lock.h"
 #include "foundation/ports/rf_port_owner.h"
+#include "platform/sibling_binding.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -24,11 +26,32 @@ IRfPortOwner* ResolvePortOwner(uint32_t handleId) {
     return table != nullptr ? table->Get(handleId) : nullptr;
 }
 
+thread_local uint32_t t_currentHandle = CurrentHandleScope::kNone;
+
+void LogBindingLine(const std::string& line) {
+    const uint32_t handleId = CurrentHandleScope::Current();
+    if (LogError(handleId, "%s", line.c_str()) < 0) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
 // Builds the table when the library is loaded rather than at its first use.
 [[maybe_unused]] const bool g_tableBuiltAtLoad =
     (QUORCalibrationLibrary_Handle_Array::Instance(), true);
 
 }  // namespace
+
+CurrentHandleScope::CurrentHandleScope(uint32_t handleId) : m_previous(t_currentHandle) {
+    t_currentHandle = handleId;
+}
+
+CurrentHandleScope::~CurrentHandleScope() {
+    t_currentHandle = m_previous;
+}
+
+uint32_t CurrentHandleScope::Current() {
+    return t_currentHandle;
+}
 
 QUORCalibrationLibrary_Handle_Array::QUORCalibrationLibrary_Handle_Array() {
     for (uint32_t id = 0; id < kHandleCount; ++id) {
@@ -42,12 +65,14 @@ QUORCalibrationLibrary_Handle_Array::QUORCalibrationLibrary_Handle_Array() {
     if (g_liveTable.compare_exchange_strong(none, this, std::memory_order_acq_rel)) {
         SetLogTargetResolver(&ResolveLogTarget);
         SetRfPortOwnerResolver(&ResolvePortOwner);
+        platform::SetBindingLogSink(&LogBindingLine);
     }
 }
 
 QUORCalibrationLibrary_Handle_Array::~QUORCalibrationLibrary_Handle_Array() {
     QUORCalibrationLibrary_Handle_Array* self = this;
     if (g_liveTable.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) {
+        platform::SetBindingLogSink(nullptr);
         SetRfPortOwnerResolver(nullptr);
         SetLogTargetResolver(nullptr);
     }

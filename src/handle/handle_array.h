@@ -5,8 +5,9 @@
 // handle takes no lock, and everything further on a handle is done by the thread that owns
 // its id.
 //
-// The library's table resolves handle ids for the log entry points and the RF port handling
-// while it lives; an id of 32 or more resolves to nothing. A table built besides it (a test's)
+// The library's table resolves handle ids for the log entry points and the RF port handling,
+// and routes the sibling binding's log lines, while it lives; an id of 32 or more resolves to
+// nothing. A table built besides it (a test's)
 // answers for nobody.
 
 #include <cstdint>
@@ -16,6 +17,24 @@
 #include "handle/library_handle.h"
 
 namespace QUORCalibrationLibrary {
+
+// Marks the handle id that the calling thread is working for, for as long as it lives: the
+// sibling binding's log lines (a missing library or call) then go to that handle's log.
+// Without one they go to standard error.
+class CurrentHandleScope {
+  public:
+    explicit CurrentHandleScope(uint32_t handleId);
+    ~CurrentHandleScope();
+    CurrentHandleScope(const CurrentHandleScope&) = delete;
+    CurrentHandleScope& operator=(const CurrentHandleScope&) = delete;
+
+    // The id of the innermost scope on this thread, or kNone.
+    static uint32_t Current();
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+  private:
+    uint32_t m_previous;
+};
 
 class QUORCalibrationLibrary_Handle_Array {
   public:

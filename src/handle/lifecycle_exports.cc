@@ -34,6 +34,7 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_Init(uint32_t handleId) 
         return 1;
     }
     try {
+        QUORCalibrationLibrary::CurrentHandleScope scope(handleId);
         QUORCalibrationLibrary_Handle_Array& table =
             QUORCalibrationLibrary_Handle_Array::Instance();
         // A failure is told only by the result and the error line: a slot in use belongs to a

@@ -95,6 +95,7 @@ int32_t StartInternal(uint32_t handleId, const S_START_CONFIG* cfg,
     if (handle == nullptr) {
         return 1;
     }
+    CurrentHandleScope scope(handleId);
     const int32_t result = Guarded(*handle, [&]() -> int32_t {
         handle->CheckPlatformSupport(cfg);
         handle->SetGpsCoClockMeasured(false);
@@ -114,6 +115,7 @@ int32_t StartInternalMultiThread(uint32_t handleId, const S_START_CONFIG* cfg,
     if (handle == nullptr) {
         return 1;
     }
+    CurrentHandleScope scope(handleId);
     unsigned int multiDutMode = 0;
     const int32_t result = Guarded(*handle, [&]() -> int32_t {
         handle->CheckPlatformSupport(cfg);

@@ -91,6 +91,26 @@ std::shared_ptr<Object> FindEvent(Table& table, PortableHandle handle) {
     return object != nullptr && object->kind == Kind::kEvent ? object : nullptr;
 }
 
+// Makes the object signalled and lets the blocked waiters take it; under the table's lock.
+void MarkSignalled(Table& table, Object& object) {
+    object.signalled = true;
+    SatisfyWaiters(table);
+}
+
+// Applies the change to the event of the handle under the table's lock; false when the
+// handle is not an event's.
+template <typename Change>
+bool ChangeEvent(PortableHandle handle, Change change) {
+    Table& table = GetTable();
+    std::lock_guard<std::mutex> hold(table.mutex);
+    const auto event = FindEvent(table, handle);
+    if (event == nullptr) {
+        return false;
+    }
+    change(table, *event);
+    return true;
+}
+
 PortableHandle InsertLocked(Table& table, std::shared_ptr<Object> object) {
     const PortableHandle handle = table.next++;
     table.handles.emplace(handle, std::move(object));
@@ -159,46 +179,25 @@ bool Close(PortableHandle handle, Kind kind) {
 }
 
 bool Set(PortableHandle handle) {
-    Table& table = GetTable();
-    std::lock_guard<std::mutex> hold(table.mutex);
-    const auto object = FindEvent(table, handle);
-    if (object == nullptr) {
-        return false;
-    }
-    object->signalled = true;
-    SatisfyWaiters(table);
-    return true;
+    return ChangeEvent(handle, [](Table& table, Object& event) { MarkSignalled(table, event); });
 }
 
 bool Reset(PortableHandle handle) {
-    Table& table = GetTable();
-    std::lock_guard<std::mutex> hold(table.mutex);
-    const auto object = FindEvent(table, handle);
-    if (object == nullptr) {
-        return false;
-    }
-    object->signalled = false;
-    return true;
+    return ChangeEvent(handle, [](Table&, Object& event) { event.signalled = false; });
 }
 
 bool Pulse(PortableHandle handle) {
-    Table& table = GetTable();
-    std::lock_guard<std::mutex> hold(table.mutex);
-    const auto object = FindEvent(table, handle);
-    if (object == nullptr) {
-        return false;
-    }
-    object->signalled = true;
-    SatisfyWaiters(table);
-    object->signalled = false;
-    return true;
+    // Only the threads waiting right now see the pulse.
+    return ChangeEvent(handle, [](Table& table, Object& event) {
+        MarkSignalled(table, event);
+        event.signalled = false;
+    });
 }
 
 void Signal(const std::shared_ptr<Object>& object) {
     Table& table = GetTable();
     std::lock_guard<std::mutex> hold(table.mutex);
-    object->signalled = true;
-    SatisfyWaiters(table);
+    MarkSignalled(table, *object);
 }
 
 int Wait(uint32_t timeoutMs, uint32_t count, const PortableHandle* handles, bool waitAll) {

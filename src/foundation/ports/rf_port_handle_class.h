@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/ports/carkit_callback_records.h"
+#include "QUORCalibrationLibrary.h"
 #include "foundation/ports/rf_port_owner.h"
 #include "foundation/status/quor_status.h"
 #include "platform/instrument_port_records.h"

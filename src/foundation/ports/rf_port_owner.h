@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/ports/carkit_callback_records.h"
+#include "QUORCalibrationLibrary.h"
 #include "foundation/ports/modem_common_capability.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/report/report_item.h"
+#include "QUORCalibrationLibraryTypes.h"
 #include "foundation/report/report_owner.h"
 
 namespace QUORCalibrationLibrary {

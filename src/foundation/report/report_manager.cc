@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,21 @@ std::string FixedText(double value, int decimals) {
     return stream.str();
 }
 
+// The text a property value is stored as: integers in decimal, characters by their unsigned
+// code, flags as "1" or "0", reals with three decimals.
+template <typename T>
+std::string PropertyText(T value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return value ? "1" : "0";
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return FixedText(value, 3);
+    } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, unsigned char>) {
+        return DecimalText(static_cast<unsigned int>(static_cast<unsigned char>(value)));
+    } else {
+        return DecimalText(value);
+    }
+}
+
 // Unsigned fields: decimal, kept to the 32 bits of the field (a magnitude beyond them
 // saturates); the success flag plays no part, a text without digits gives 0.
 uint32_t TextToU32(const char* text) {
@@ -72,6 +88,94 @@ double TextToDouble(const char* text) {
 
 bool TextToFlag(const char* text) {
     return std::strcmp(text, "1") == 0;
+}
+
+// A record field filled from the property of the key through the builder's setter, and the
+// value the field takes when the property is removed.
+template <typename Setter, typename Value>
+struct RecordField {
+    int key;
+    Setter set;
+    Value none;
+};
+
+using TextSetter = ReportBuilder& (ReportBuilder::*)(const char*);
+using ShortSetter = ReportBuilder& (ReportBuilder::*)(uint16_t);
+using LongSetter = ReportBuilder& (ReportBuilder::*)(uint32_t);
+using ChannelSetter = ReportBuilder& (ReportBuilder::*)(int32_t);
+using RealSetter = ReportBuilder& (ReportBuilder::*)(double);
+
+// Texts are taken as they are; an empty unit is stored as "-" by the builder.
+constexpr RecordField<TextSetter, const char*> kTextFields[] = {
+    {REPORT_PROPERTY_RAT, &ReportBuilder::rat, ""},
+    {REPORT_PROPERTY_SX, &ReportBuilder::sx, ""},
+    {REPORT_PROPERTY_MODULATION, &ReportBuilder::modulation, ""},
+    {REPORT_PROPERTY_UNIT, &ReportBuilder::unit, ""},
+    {REPORT_PROPERTY_CARKIT, &ReportBuilder::carkit, ""},
+    {REPORT_PROPERTY_CATEGORY, &ReportBuilder::category, ""},
+};
+
+constexpr RecordField<ShortSetter, uint16_t> kShortFields[] = {
+    {REPORT_PROPERTY_ROUTE, &ReportBuilder::route, 0xFFFF},
+    {REPORT_PROPERTY_PATH, &ReportBuilder::path, 0xFFFF},
+    {REPORT_PROPERTY_FRONT_END, &ReportBuilder::frontEnd, 0xFFFF},
+    {REPORT_PROPERTY_BANDWIDTH, &ReportBuilder::bandwidth, 0xFFFF},
+    {REPORT_PROPERTY_POWER_STEP, &ReportBuilder::powerStep, 0xFFFF},
+    {REPORT_PROPERTY_CAL_INDEX, &ReportBuilder::calIndex, 0xFFFF},
+    {REPORT_PROPERTY_BW_INDEX, &ReportBuilder::bwIndex, 0xFFFF},
+    {REPORT_PROPERTY_ANTENNA, &ReportBuilder::antenna, 0xFFFF},
+    {REPORT_PROPERTY_RX_TYPE2_PATH, &ReportBuilder::rxType2Path, 0xFFFF},
+    {REPORT_PROPERTY_POWER_MODE, &ReportBuilder::powerMode, 0xFFFF},
+    {REPORT_PROPERTY_RX_POWER_MODE, &ReportBuilder::rxPowerMode, 0xFFFF},
+};
+
+constexpr RecordField<LongSetter, uint32_t> kLongFields[] = {
+    {REPORT_PROPERTY_TEST_CASE, &ReportBuilder::testCase, 0xFFFFFFFFu},
+    {REPORT_PROPERTY_BAND, &ReportBuilder::band, 0xFFFFFFFFu},
+};
+
+// The direction setters keep "none" as it is, so either one restores it.
+constexpr RecordField<ChannelSetter, int32_t> kChannelFields[] = {
+    {REPORT_PROPERTY_UL_CHANNEL, &ReportBuilder::uplinkChannel, 0x7FFFFFFF},
+    {REPORT_PROPERTY_DL_CHANNEL, &ReportBuilder::downlinkChannel, 0x7FFFFFFF},
+};
+
+constexpr RecordField<RealSetter, double> kRealFields[] = {
+    {REPORT_PROPERTY_UL_FREQUENCY, &ReportBuilder::uplinkFrequency, DBL_MAX},
+    {REPORT_PROPERTY_DL_FREQUENCY, &ReportBuilder::downlinkFrequency, DBL_MAX},
+    {REPORT_PROPERTY_UPPER_LIMIT, &ReportBuilder::upperLimit, 9999.0},
+    {REPORT_PROPERTY_LOWER_LIMIT, &ReportBuilder::lowerLimit, -9999.0},
+    {REPORT_PROPERTY_VALUE, &ReportBuilder::value, 0.0},
+};
+
+const char* TextAsIs(const char* text) {
+    return text;
+}
+
+int32_t TextToChannel(const char* text) {
+    return static_cast<int32_t>(TextToU32(text));
+}
+
+// Sets the key's field of the table from the converted text, or to its "none" value when the
+// property is removed; false when the table has no field for the key.
+template <typename Setter, typename Value, size_t N, typename Convert>
+bool ApplyField(ReportBuilder& builder, const RecordField<Setter, Value> (&fields)[N], int key,
+                const char* text, bool remove, Convert convert) {
+    for (const RecordField<Setter, Value>& field : fields) {
+        if (field.key == key) {
+            (builder.*field.set)(remove ? field.none : convert(text));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text followed by blanks up to the width, as "%-<width>s" writes it.
+std::string PadRight(std::string text, size_t width) {
+    if (text.size() < width) {
+        text.resize(width, ' ');
+    }
+    return text;
 }
 
 }  // namespace
@@ -156,59 +260,48 @@ void ReportManager::SetProperty(int key, char* text) {
     SetProperty(key, static_cast<const char*>(text));
 }
 
-void ReportManager::SetProperty(int key, int value) {
+template <typename T>
+void ReportManager::SetPropertyIfEnabled(int key, T value) {
+    // The text is built only when some output would receive it.
     if (IsAnyReportEnabled()) {
-        StoreProperty(key, DecimalText(value));
+        StoreProperty(key, PropertyText(value));
     }
+}
+
+void ReportManager::SetProperty(int key, int value) {
+    SetPropertyIfEnabled(key, value);
 }
 
 void ReportManager::SetProperty(int key, unsigned int value) {
-    if (IsAnyReportEnabled()) {
-        StoreProperty(key, DecimalText(value));
-    }
+    SetPropertyIfEnabled(key, value);
 }
 
 void ReportManager::SetProperty(int key, short value) {
-    if (IsAnyReportEnabled()) {
-        StoreProperty(key, DecimalText(value));
-    }
+    SetPropertyIfEnabled(key, value);
 }
 
 void ReportManager::SetProperty(int key, unsigned short value) {
-    if (IsAnyReportEnabled()) {
-        StoreProperty(key, DecimalText(value));
-    }
+    SetPropertyIfEnabled(key, value);
 }
 
 void ReportManager::SetProperty(int key, unsigned char value) {
-    if (IsAnyReportEnabled()) {
-        StoreProperty(key, DecimalText(static_cast<unsigned int>(value)));
-    }
+    SetPropertyIfEnabled(key, value);
 }
 
 void ReportManager::SetProperty(int key, char value) {
-    if (IsAnyReportEnabled()) {
-        StoreProperty(key,
-                      DecimalText(static_cast<unsigned int>(static_cast<unsigned char>(value))));
-    }
+    SetPropertyIfEnabled(key, value);
 }
 
 void ReportManager::SetProperty(int key, bool value) {
-    if (IsAnyReportEnabled()) {
-        StoreProperty(key, value ? "1" : "0");
-    }
+    SetPropertyIfEnabled(key, value);
 }
 
 void ReportManager::SetProperty(int key, float value) {
-    if (IsAnyReportEnabled()) {
-        StoreProperty(key, FixedText(value, 3));
-    }
+    SetPropertyIfEnabled(key, value);
 }
 
 void ReportManager::SetProperty(int key, double value) {
-    if (IsAnyReportEnabled()) {
-        StoreProperty(key, FixedText(value, 3));
-    }
+    SetPropertyIfEnabled(key, value);
 }
 
 void ReportManager::SetPropertyWithPrecision(int key, float value, uint8_t precision) {
@@ -228,205 +321,50 @@ void ReportManager::ApplyProperty(int key, const char* text) {
     if (!RecordFollowsProperties() || text == nullptr) {
         return;
     }
-    if (std::strcmp(text, kRemoveProperty) == 0) {
-        ResetRecordField(key);
+    const bool remove = std::strcmp(text, kRemoveProperty) == 0;
+    ReportBuilder& b = *m_builder;
+    if (ApplyField(b, kTextFields, key, text, remove, TextAsIs) ||
+        ApplyField(b, kShortFields, key, text, remove, TextToU16) ||
+        ApplyField(b, kLongFields, key, text, remove, TextToU32) ||
+        ApplyField(b, kChannelFields, key, text, remove, TextToChannel) ||
+        ApplyField(b, kRealFields, key, text, remove, TextToDouble)) {
+        if (remove && key == REPORT_PROPERTY_CARKIT) {
+            b.carkitIndex(255);
+        }
         return;
     }
-    ReportBuilder& b = *m_builder;
+    // The RB fields and the delivery switch keep their values when removed.
     switch (key) {
-        case REPORT_PROPERTY_RAT:
-            b.rat(text);
-            break;
-        case REPORT_PROPERTY_TEST_CASE:
-            b.testCase(TextToU32(text));
-            break;
-        case REPORT_PROPERTY_BAND:
-            b.band(TextToU32(text));
-            break;
-        case REPORT_PROPERTY_UL_CHANNEL:
-            b.uplinkChannel(static_cast<int32_t>(TextToU32(text)));
-            break;
-        case REPORT_PROPERTY_DL_CHANNEL:
-            b.downlinkChannel(static_cast<int32_t>(TextToU32(text)));
-            break;
-        case REPORT_PROPERTY_UL_FREQUENCY:
-            b.uplinkFrequency(TextToDouble(text));
-            break;
-        case REPORT_PROPERTY_DL_FREQUENCY:
-            b.downlinkFrequency(TextToDouble(text));
-            break;
-        case REPORT_PROPERTY_ROUTE:
-            b.route(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_PATH:
-            b.path(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_FRONT_END:
-            b.frontEnd(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_SX:
-            b.sx(text);
-            break;
-        case REPORT_PROPERTY_MODULATION:
-            b.modulation(text);
-            break;
-        case REPORT_PROPERTY_BANDWIDTH:
-            b.bandwidth(TextToU16(text));
-            break;
         case REPORT_PROPERTY_RB_OFFSET:
-            b.rbOffset(TextToU16(text));
+            if (!remove) {
+                b.rbOffset(TextToU16(text));
+            }
             break;
         case REPORT_PROPERTY_RB_LENGTH:
-            b.rbLength(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_POWER:
-            b.power(TextToDouble(text), 255);
-            break;
-        case REPORT_PROPERTY_POWER_STEP:
-            b.powerStep(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_ITEM:
-            b.item("%s", text);
-            break;
-        case REPORT_PROPERTY_UNIT:
-            b.unit(text);
-            break;
-        case REPORT_PROPERTY_UPPER_LIMIT:
-            b.upperLimit(TextToDouble(text));
-            break;
-        case REPORT_PROPERTY_LOWER_LIMIT:
-            b.lowerLimit(TextToDouble(text));
-            break;
-        case REPORT_PROPERTY_VALUE:
-            b.value(TextToDouble(text));
-            break;
-        case REPORT_PROPERTY_RESULT:
-            b.result(TextToFlag(text) ? 1 : 0);
-            break;
-        case REPORT_PROPERTY_CARKIT:
-            b.carkit(text);
-            break;
-        case REPORT_PROPERTY_CATEGORY:
-            b.category(text);
-            break;
-        case REPORT_PROPERTY_CAL_INDEX:
-            b.calIndex(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_BW_INDEX:
-            b.bwIndex(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_ANCHOR:
-            b.anchor(TextToFlag(text));
-            break;
-        case REPORT_PROPERTY_ANTENNA:
-            b.antenna(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_RX_TYPE2_PATH:
-            b.rxType2Path(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_POWER_MODE:
-            b.powerMode(TextToU16(text));
-            break;
-        case REPORT_PROPERTY_RX_POWER_MODE:
-            b.rxPowerMode(TextToU16(text));
+            if (!remove) {
+                b.rbLength(TextToU16(text));
+            }
             break;
         case REPORT_PROPERTY_RECORD_DELIVERY:
-            b.setEnabled(TextToFlag(text));
-            break;
-        default:
-            break;
-    }
-}
-
-void ReportManager::ResetRecordField(int key) {
-    ReportBuilder& b = *m_builder;
-    switch (key) {
-        case REPORT_PROPERTY_RAT:
-            b.rat("");
-            break;
-        case REPORT_PROPERTY_SX:
-            b.sx("");
-            break;
-        case REPORT_PROPERTY_MODULATION:
-            b.modulation("");
-            break;
-        case REPORT_PROPERTY_ITEM:
-            b.item(nullptr);
-            break;
-        case REPORT_PROPERTY_CATEGORY:
-            b.category("");
-            break;
-        case REPORT_PROPERTY_TEST_CASE:
-            b.testCase(0xFFFFFFFFu);
-            break;
-        case REPORT_PROPERTY_BAND:
-            b.band(0xFFFFFFFFu);
-            break;
-        case REPORT_PROPERTY_UL_CHANNEL:
-        case REPORT_PROPERTY_DL_CHANNEL:
-            b.downlinkChannel(0x7FFFFFFF);
-            break;
-        case REPORT_PROPERTY_UL_FREQUENCY:
-        case REPORT_PROPERTY_DL_FREQUENCY:
-            b.downlinkFrequency(DBL_MAX);
-            break;
-        case REPORT_PROPERTY_ROUTE:
-            b.route(0xFFFF);
-            break;
-        case REPORT_PROPERTY_PATH:
-            b.path(0xFFFF);
-            break;
-        case REPORT_PROPERTY_FRONT_END:
-            b.frontEnd(0xFFFF);
-            break;
-        case REPORT_PROPERTY_BANDWIDTH:
-            b.bandwidth(0xFFFF);
-            break;
-        case REPORT_PROPERTY_POWER_STEP:
-            b.powerStep(0xFFFF);
-            break;
-        case REPORT_PROPERTY_CAL_INDEX:
-            b.calIndex(0xFFFF);
-            break;
-        case REPORT_PROPERTY_BW_INDEX:
-            b.bwIndex(0xFFFF);
-            break;
-        case REPORT_PROPERTY_ANTENNA:
-            b.antenna(0xFFFF);
-            break;
-        case REPORT_PROPERTY_RX_TYPE2_PATH:
-            b.rxType2Path(0xFFFF);
-            break;
-        case REPORT_PROPERTY_POWER_MODE:
-            b.powerMode(0xFFFF);
-            break;
-        case REPORT_PROPERTY_RX_POWER_MODE:
-            b.rxPowerMode(0xFFFF);
+            if (!remove) {
+                b.setEnabled(TextToFlag(text));
+            }
             break;
         case REPORT_PROPERTY_POWER:
-            b.power(DBL_MAX, 255);
+            b.power(remove ? DBL_MAX : TextToDouble(text), 255);
             break;
-        case REPORT_PROPERTY_UNIT:
-            b.unit("");
-            break;
-        case REPORT_PROPERTY_UPPER_LIMIT:
-            b.upperLimit(9999.0);
-            break;
-        case REPORT_PROPERTY_LOWER_LIMIT:
-            b.lowerLimit(-9999.0);
-            break;
-        case REPORT_PROPERTY_VALUE:
-            b.value(0.0);
+        case REPORT_PROPERTY_ITEM:
+            if (remove) {
+                b.item(nullptr);
+            } else {
+                b.item("%s", text);
+            }
             break;
         case REPORT_PROPERTY_RESULT:
-            b.result(1);
-            break;
-        case REPORT_PROPERTY_CARKIT:
-            b.carkit("");
-            b.carkitIndex(255);
+            b.result(remove || TextToFlag(text) ? 1 : 0);
             break;
         case REPORT_PROPERTY_ANCHOR:
-            b.anchor(false);
+            b.anchor(!remove && TextToFlag(text));
             break;
         default:
             break;
@@ -465,6 +403,20 @@ void ReportManager::ClearItemProperties() {
     m_builder->result(1);
 }
 
+void ReportManager::MarkVerdict(bool pass) {
+    // A pass drops the error text; a failure adds one only when enabled and none is there yet.
+    if (pass) {
+        RemoveProperty(REPORT_PROPERTY_ERROR_INFO);
+    } else if (!HasProperty(REPORT_PROPERTY_ERROR_INFO) && m_errorInfoEnable) {
+        SetProperty(REPORT_PROPERTY_ERROR_INFO, kRfCheckFailed);
+    }
+}
+
+void ReportManager::WriteRowAndClear() {
+    WriteReport(1);
+    ClearItemProperties();
+}
+
 template <typename T>
 bool ReportManager::CheckAndReportImpl(const char* item, const char* unit, T value, const T* upper,
                                        const T* lower) {
@@ -475,11 +427,7 @@ bool ReportManager::CheckAndReportImpl(const char* item, const char* unit, T val
             pass = false;
         }
     }
-    if (pass) {
-        RemoveProperty(REPORT_PROPERTY_ERROR_INFO);
-    } else if (!HasProperty(REPORT_PROPERTY_ERROR_INFO) && m_errorInfoEnable) {
-        SetProperty(REPORT_PROPERTY_ERROR_INFO, kRfCheckFailed);
-    }
+    MarkVerdict(pass);
     SetProperty(REPORT_PROPERTY_ITEM, item);
     if (lower != nullptr) {
         SetProperty(REPORT_PROPERTY_LOWER_LIMIT, *lower);
@@ -490,8 +438,7 @@ bool ReportManager::CheckAndReportImpl(const char* item, const char* unit, T val
     SetProperty(REPORT_PROPERTY_UNIT, unit);
     SetProperty(REPORT_PROPERTY_VALUE, value);
     SetProperty(REPORT_PROPERTY_RESULT, pass);
-    WriteReport(1);
-    ClearItemProperties();
+    WriteRowAndClear();
     return pass;
 }
 
@@ -558,17 +505,12 @@ void ReportManager::ReportValue(const char* item, const char* unit, double value
     SetProperty(REPORT_PROPERTY_ITEM, item);
     SetProperty(REPORT_PROPERTY_UNIT, unit);
     SetProperty(REPORT_PROPERTY_VALUE, value);
-    WriteReport(1);
-    ClearItemProperties();
+    WriteRowAndClear();
 }
 
 bool ReportManager::ReportFailFlag(const char* item, signed char flag) {
     const bool pass = flag != 1;
-    if (pass) {
-        RemoveProperty(REPORT_PROPERTY_ERROR_INFO);
-    } else if (!HasProperty(REPORT_PROPERTY_ERROR_INFO) && m_errorInfoEnable) {
-        SetProperty(REPORT_PROPERTY_ERROR_INFO, kRfCheckFailed);
-    }
+    MarkVerdict(pass);
     SetProperty(REPORT_PROPERTY_ITEM, item);
     SetProperty(REPORT_PROPERTY_VALUE, static_cast<int>(flag));
     if (flag != -1) {
@@ -576,8 +518,7 @@ bool ReportManager::ReportFailFlag(const char* item, signed char flag) {
         SetProperty(REPORT_PROPERTY_UPPER_LIMIT, 0);
         SetProperty(REPORT_PROPERTY_RESULT, pass);
     }
-    WriteReport(1);
-    ClearItemProperties();
+    WriteRowAndClear();
     return pass;
 }
 
@@ -588,11 +529,7 @@ void ReportManager::WriteReport(uint32_t layout) {
         Log(m_handleId, "%-165s %s", header.c_str(), results.c_str());
     }
     if (m_outputs[REPORT_TYPE_REPORT] && m_owner != nullptr) {
-        std::string line = header;
-        if (line.size() < 165) {
-            line.resize(165, ' ');
-        }
-        m_owner->AddReportLine(m_reportSection, line + " " + results);
+        m_owner->AddReportLine(m_reportSection, PadRight(header, 165) + " " + results);
         m_owner->AddVelmarionReportLine(m_reportSection,
                                         header + ", " + FormatResultColumnsCsv(layout));
     }
@@ -600,13 +537,9 @@ void ReportManager::WriteReport(uint32_t layout) {
         m_builder->build();
     }
     if (m_outputs[REPORT_TYPE_UT_REPORT] && m_utReportCallback != nullptr) {
-        char* buffer = m_textBuffer.get();
-        const int written =
-            std::snprintf(buffer, kTextBufferSize, "%-165s %s", header.c_str(), results.c_str());
-        if (written < 0 || static_cast<uint32_t>(written) >= kTextBufferSize) {
-            buffer[0] = '\0';
-        }
-        m_utReportCallback(buffer);
+        // A row that does not fit reaches the UT callback as an empty text.
+        FormatTextBuffer("%-165s %s", header.c_str(), results.c_str());
+        m_utReportCallback(m_textBuffer.get());
     }
 }
 
@@ -614,57 +547,63 @@ void ReportManager::WriteReportFileOnly(uint32_t layout) {
     if (m_owner == nullptr) {
         return;
     }
-    std::string line = FormatHeaderColumns();
-    if (line.size() < 135) {
-        line.resize(135, ' ');
+    m_owner->AddVelmarionReportLine(
+        m_reportSection, PadRight(FormatHeaderColumns(), 135) + " " + FormatResultColumns(layout));
+}
+
+bool ReportManager::FormatTextBufferV(const char* format, va_list args) {
+    char* buffer = m_textBuffer.get();
+    std::memset(buffer, 0, kTextBufferSize);
+    if (format == nullptr) {
+        return false;
     }
-    m_owner->AddVelmarionReportLine(m_reportSection, line + " " + FormatResultColumns(layout));
+    const int written = std::vsnprintf(buffer, kTextBufferSize, format, args);
+    if (written < 0 || static_cast<uint32_t>(written) >= kTextBufferSize) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool ReportManager::FormatTextBuffer(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const bool formatted = FormatTextBufferV(format, args);
+    va_end(args);
+    return formatted;
 }
 
 void ReportManager::WriteText(const char* format, ...) {
-    char* buffer = m_textBuffer.get();
-    std::memset(buffer, 0, kTextBufferSize);
-    if (format == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(buffer, kTextBufferSize, format, args);
+    WriteTextLine(false, format, args);
     va_end(args);
-    if (written < 0 || static_cast<uint32_t>(written) >= kTextBufferSize) {
-        buffer[0] = '\0';
-        return;
-    }
-    if (m_outputs[REPORT_TYPE_QYX_LOG]) {
-        Log(m_handleId, "%s", buffer);
-    }
-    if (m_outputs[REPORT_TYPE_REPORT] && m_owner != nullptr) {
-        m_owner->AddReportLine(m_reportSection, buffer);
-    }
-    if (m_outputs[REPORT_TYPE_UT_REPORT] && m_utReportCallback != nullptr) {
-        m_utReportCallback(buffer);
-    }
 }
 
 void ReportManager::WriteVelmarionText(const char* format, ...) {
-    char* buffer = m_textBuffer.get();
-    std::memset(buffer, 0, kTextBufferSize);
-    if (format == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(buffer, kTextBufferSize, format, args);
+    WriteTextLine(true, format, args);
     va_end(args);
-    if (written < 0 || static_cast<uint32_t>(written) >= kTextBufferSize) {
-        buffer[0] = '\0';
+}
+
+void ReportManager::WriteTextLine(bool secondFile, const char* format, va_list args) {
+    if (!FormatTextBufferV(format, args)) {
         return;
     }
+    char* text = m_textBuffer.get();
     if (m_outputs[REPORT_TYPE_QYX_LOG]) {
-        Log(OwnerHandleId(), "%s", buffer);
+        Log(secondFile ? OwnerHandleId() : m_handleId, "%s", text);
     }
     if (m_outputs[REPORT_TYPE_REPORT] && m_owner != nullptr) {
-        m_owner->AddVelmarionReportLine(m_reportSection, buffer);
+        if (secondFile) {
+            m_owner->AddVelmarionReportLine(m_reportSection, text);
+        } else {
+            m_owner->AddReportLine(m_reportSection, text);
+        }
+    }
+    if (!secondFile && m_outputs[REPORT_TYPE_UT_REPORT] && m_utReportCallback != nullptr) {
+        m_utReportCallback(text);
     }
 }
 

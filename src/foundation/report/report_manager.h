@@ -4,6 +4,7 @@
 // the caller's report callback (as an S_REPORT_ITEM_T record) and a UT report callback. Every
 // calibration item and test framework owns one. A check never throws and returns its verdict.
 
+#include <cstdarg>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -109,10 +110,23 @@ class ReportManager {
     template <typename T>
     bool CheckAndReportImpl(const char* item, const char* unit, T value, const T* upper,
                             const T* lower);
+    // The value's property text stored under the key, while some output is on.
+    template <typename T>
+    void SetPropertyIfEnabled(int key, T value);
     // Stores the text under the key and copies it into the record.
     void StoreProperty(int key, const std::string& text);
+    // The error text that follows a verdict: removed on a pass, added on a failure.
+    void MarkVerdict(bool pass);
+    // Writes the row with the check layout and clears the per-row keys.
+    void WriteRowAndClear();
+    // Zeroes the text buffer and formats into it, at most kTextBufferSize - 1 characters;
+    // false, with the buffer empty, when the text does not fit or the format fails.
+    bool FormatTextBufferV(const char* format, va_list args);
+    bool FormatTextBuffer(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // One free line from the text buffer: to the log and the first report file and the UT
+    // callback, or (secondFile) to the log under the owner's id and the second report file.
+    void WriteTextLine(bool secondFile, const char* format, va_list args);
     bool RecordFollowsProperties() const;
-    void ResetRecordField(int key);
     // The property text, or null when the key is absent.
     const std::string* FindProperty(int key) const;
     // The retry, error and NVRAM marks that follow the result columns.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/report/report_item.h"
+#include "QUORCalibrationLibraryTypes.h"
 
 namespace QUORCalibrationLibrary {
 

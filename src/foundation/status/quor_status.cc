@@ -97,21 +97,18 @@ void CQuorStatus::CopyToStatusRecord(S_ERROR_STATUS_RECORD* record) const {
     CopyToField(record->extraMessage, sizeof(record->extraMessage), m_detail);
 }
 
-CQuorErrorStatus::CQuorErrorStatus() {
-    m_kind = kKindError;
-    SetError(kFirstErrorCode, nullptr);
-}
+CQuorErrorStatus::CQuorErrorStatus() : CQuorErrorStatus(kFirstErrorCode, nullptr) {}
 
 CQuorErrorStatus::CQuorErrorStatus(int32_t code, const char* detail) {
     m_kind = kKindError;
     SetError(code, detail);
 }
 
+// The item text and the code fill separate fields: the order of the two steps does not matter.
 CQuorErrorStatus::CQuorErrorStatus(int32_t code, E_ITEM_INDEX_T item, E_MODE_INDEX_T mode,
-                                   E_RAT_INDEX_T rat, const char* detail) {
-    m_kind = kKindError;
+                                   E_RAT_INDEX_T rat, const char* detail)
+    : CQuorErrorStatus(code, detail) {
     SetRatItemMode(rat, item, mode);
-    SetError(code, detail);
 }
 
 CQuorErrorStatus::~CQuorErrorStatus() = default;
@@ -127,10 +124,7 @@ const char* CQuorErrorStatus::GetErrorMessage(int32_t code) {
     return message != nullptr ? message : "Undefined error.";
 }
 
-CQuorInfoStatus::CQuorInfoStatus() {
-    m_kind = kKindInfo;
-    SetInfo(0, nullptr);
-}
+CQuorInfoStatus::CQuorInfoStatus() : CQuorInfoStatus(0, nullptr) {}
 
 CQuorInfoStatus::CQuorInfoStatus(uint32_t code, const char* detail) {
     m_kind = kKindInfo;
@@ -138,10 +132,9 @@ CQuorInfoStatus::CQuorInfoStatus(uint32_t code, const char* detail) {
 }
 
 CQuorInfoStatus::CQuorInfoStatus(uint32_t code, E_ITEM_INDEX_T item, E_MODE_INDEX_T mode,
-                                 E_RAT_INDEX_T rat, const char* detail) {
-    m_kind = kKindInfo;
+                                 E_RAT_INDEX_T rat, const char* detail)
+    : CQuorInfoStatus(code, detail) {
     SetRatItemMode(rat, item, mode);
-    SetInfo(code, detail);
 }
 
 CQuorInfoStatus::~CQuorInfoStatus() = default;
