@@ -257,6 +257,16 @@ const char* const kBuiltExports[] = {
     "QUORCalibrationLibrary_GetLastStatus",
     "QUORCalibrationLibrary_GetDLLVer",
     "QUORCalibrationLibrary_SetParameter_WCNTxRxTest",
+    "QUORCalibrationLibrary_Start",
+    "QUORCalibrationLibrary_StartW",
+    "QUORCalibrationLibrary_StartForMultiThread",
+    "QUORCalibrationLibrary_StartForMultiThreadW",
+    "QUORCalibrationLibrary_StartWithRetrunedStatusCode",
+    "QUORCalibrationLibrary_StartWithRetrunedStatusCodeW",
+    "QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThread",
+    "QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThreadW",
+    "QUORCalibrationLibrary_StartWithViHandleForMultiThread",
+    "QUORCalibrationLibrary_StartWithViHandleForMultiThreadW",
 };
 
 // The library's complete interface: no other name may ever be exported.
@@ -338,6 +348,9 @@ TEST(SharedLibrary, ExportsTheInterfaceFunctionsAndNothingElse) {
         EXPECT_EQ(exported.count(name), 1u) << "not exported: " << name;
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     }
+    // Exactly what is built: an export without its body would be a promise the library
+    // cannot keep.
+    EXPECT_EQ(exported, std::set<std::string>(std::begin(kBuiltExports), std::end(kBuiltExports)));
     // The loaded library answers through its own table.
     using InitFn = int32_t (*)(uint32_t);
     auto init = reinterpret_cast<InitFn>(dlsym(library, "QUORCalibrationLibrary_Init"));
