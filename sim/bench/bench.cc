@@ -52,6 +52,7 @@ void Bench::SetQuorCoreVersion(const DllVersion& version) {
 
 std::optional<InjectedFailure> Bench::EnterCall(const char* function, int handle,
                                                 std::string fields) {
+    std::lock_guard<std::mutex> lock(callMutex_);
     journal_.Record(function, handle, std::move(fields));
     latency_.Charge(function, handle);
     return failures_.OnCall(function, handle);

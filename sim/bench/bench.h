@@ -45,6 +45,8 @@ class Bench {
     void SetQuorCoreVersion(const DllVersion& version);
 
     // Journals a call, charges its latency and returns the failure injected for it, if due.
+    // One step for concurrent callers: the nth call in the journal is the nth the failures
+    // count.
     std::optional<InjectedFailure> EnterCall(const char* function, int handle, std::string fields);
 
     // Start of a QuorCore or QuorApp command. Returns the result to give back at once: an
@@ -67,6 +69,7 @@ class Bench {
     SimulatedInstrument instrument_;
     SimulatedRfPorts rfPorts_;
     std::array<SimulatedPhone, kHandleCount> phones_;
+    std::mutex callMutex_;  // orders journal entries and failure counting alike
     mutable std::mutex versionMutex_;
     DllVersion quorCoreVersion_;
 };

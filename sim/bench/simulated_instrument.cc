@@ -245,6 +245,7 @@ void SimulatedInstrument::LeaveLocked(int handle) {
     }
     dut.waitingBarrier = 0;
     dut.sync.inPhase = false;
+    dut.sync.entered.clear();
     SettleBarriersLocked();
     changed_.notify_all();
 }
@@ -360,6 +361,7 @@ int SimulatedInstrument::EnterSyncPhase(int handle, unsigned int phase, unsigned
     if (!IsParticipant(dut)) {
         return FailLocked(handle, kInstrumentNotInitialised, "sync phase needs a connection");
     }
+    dut.sync.entered.insert({phase, group});
     dut.sync.inPhase = true;
     dut.sync.phase = phase;
     dut.sync.group = group;
@@ -375,11 +377,11 @@ int SimulatedInstrument::LeaveSyncPhase(int handle, unsigned int phase, unsigned
     }
     std::lock_guard<std::mutex> lock(mutex_);
     Dut& dut = duts_[static_cast<std::size_t>(handle)];
-    if (!dut.sync.inPhase || dut.sync.phase != phase || dut.sync.group != group) {
+    if (dut.sync.entered.erase({phase, group}) == 0) {
         return FailLocked(handle, kInstrumentNotInSyncPhase,
                           Format("leave phase %u group %u option %u", phase, group, option));
     }
-    dut.sync.inPhase = false;
+    dut.sync.inPhase = !dut.sync.entered.empty();
     ++dut.sync.leaveCount;
     return kInstrumentOk;
 }

@@ -90,7 +90,9 @@ int VANTIX_Common_Deinitialize_r(int handleId) {
 }
 
 const char* VANTIX_Common_GetInstrumentTypeName(int handleId, unsigned int deviceType) {
-    Bench::Instance().EnterCall(__func__, handleId, quorsim::Format("type=%u", deviceType));
+    if (Bench::Instance().EnterCall(__func__, handleId, quorsim::Format("type=%u", deviceType))) {
+        return "";
+    }
     return quorsim::SimulatedInstrument::TypeName(deviceType);
 }
 

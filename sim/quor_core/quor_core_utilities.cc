@@ -32,7 +32,9 @@ QUOR_RESULT QUOR_GetDLLVer(unsigned int* major, unsigned int* minor, unsigned in
 
 const char* QUOR_GetErrorString(QUOR_RESULT result) {
     Bench& bench = Bench::Instance();
-    bench.EnterCall(__func__, quorsim::kAnyHandle, quorsim::Format("result=%d", result));
+    if (bench.EnterCall(__func__, quorsim::kAnyHandle, quorsim::Format("result=%d", result))) {
+        return "";
+    }
     return bench.ErrorTexts().Text(result);
 }
 

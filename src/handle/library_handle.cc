@@ -89,6 +89,7 @@ void QUORCalibrationLibrary_HANDLE::ResetHandleState() {
     m_reportCallback = nullptr;
     m_reportContext = nullptr;
 
+    m_startConfig.Clear();
     m_stopFlag = nullptr;
     m_logPath.clear();
 
@@ -112,7 +113,14 @@ void QUORCalibrationLibrary_HANDLE::ResetHandleState() {
 
 void QUORCalibrationLibrary_HANDLE::ResetTargetInfo() {
     const TargetInformationFactory factory = GetTargetInformationFactory();
-    std::unique_ptr<ITargetInformation> fresh = factory != nullptr ? factory(*this) : nullptr;
+    std::unique_ptr<ITargetInformation> fresh;
+    try {
+        fresh = factory != nullptr ? factory(*this) : nullptr;
+    } catch (...) {
+        // The resets run where nothing may pass (occupying and releasing a slot); the first
+        // capability question builds it again, inside the run's error handling.
+        fresh.reset();
+    }
     m_targetInformation.swap(fresh);
 }
 

@@ -89,12 +89,14 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
     // Life cycle.
 
     // Clears what a run leaves behind: the status, report and carkit callbacks, the caller's
-    // status record, the stop flag, the log path, the files, the pending log lines, the target
-    // information and the configuration objects; marks the slot free. Keeps the log-line and
-    // log-integration callbacks, the user context, the report buffers and the last records.
+    // status record, the start record with its paths, the stop flag, the log path, the files,
+    // the pending log lines, the target information and the configuration objects; marks the
+    // slot free. Keeps the log-line and log-integration callbacks, the user context, the
+    // report buffers and the last records.
     void ResetHandleState();
     // Drops every agent and cached record, so that the next capability question asks the
-    // phone again.
+    // phone again. Never throws: target information that cannot be built now is built at the
+    // first capability question.
     void ResetTargetInfo();
     // Deletes the CFG, INI, calibration-result and golden objects, in this order.
     void ReleaseConfiguration();

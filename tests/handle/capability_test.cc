@@ -282,6 +282,38 @@ TEST_F(Capabilities, ResetTargetInfoStartsAFreshTargetInformation) {
     EXPECT_NE(handle_->GetTargetInformation(), nullptr);
 }
 
+// A target layer that cannot build its answers while `g_buildFailures` is above 0.
+int g_buildFailures = 0;
+std::unique_ptr<ITargetInformation> BuildFakeOrFail(QUORCalibrationLibrary_HANDLE& handle) {
+    if (g_buildFailures > 0) {
+        --g_buildFailures;
+        throw CQuorErrorStatus(3000, "target information");
+    }
+    return std::make_unique<FakeTargetInformation>(handle);
+}
+
+TEST_F(Capabilities, ResetsOutliveATargetLayerThatCannotBuildItsAnswers) {
+    SetTargetInformationFactory(&BuildFakeOrFail);
+    SetMmrfRatMap(0x08);
+
+    g_buildFailures = 1;
+    EXPECT_NO_THROW(NextRun());
+    EXPECT_EQ(handle_->GetTargetInformation(), nullptr) << "the old answers are gone";
+    // The first capability question builds it.
+    EXPECT_TRUE(handle_->IsRatSupported(RAT_INDEX_WCDMA));
+    EXPECT_NE(handle_->GetTargetInformation(), nullptr);
+
+    // Occupying and releasing a slot of the table go on as well.
+    const uint32_t id = 17;
+    g_buildFailures = 1;
+    EXPECT_EQ(QUORCalibrationLibrary_Init(id), 0);
+    EXPECT_TRUE(QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(id));
+    g_buildFailures = 1;
+    EXPECT_EQ(QUORCalibrationLibrary_DeInit(id), 0);
+    EXPECT_FALSE(QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(id));
+    g_buildFailures = 0;
+}
+
 TEST(CapabilitiesWithoutTargetLayer, EveryRecordIsZeroAndNoModemAnswers) {
     const TargetInformationFactory previous = SetTargetInformationFactory(nullptr);
     {

@@ -162,6 +162,48 @@ TEST(HandleTable, OccupyingResetsStatusCallbacksButKeepsLogCallbacks) {
     ASSERT_EQ(QUORCalibrationLibrary_DeInit(9), 0);
 }
 
+// A start record with every path and a few bytes set, as a run leaves it in the handle.
+S_START_CONFIG RunRecord() {
+    S_START_CONFIG record{};
+    record.dutIndex = 2;
+    record.cfgPath = L"/cfg/run.cfg";
+    record.iniPath = L"/cfg/run.ini";
+    record.logPath = L"/log/run.log";
+    record.calResultPath = L"/out/cal.txt";
+    record.resultFolder = L"/out";
+    record.goldenPath = L"/cfg/golden.ini";
+    record.lteDeviceType = 3;
+    record.resetInstrument = 1;
+    record.itemFlags[0] = 1;
+    record.itemFlags[QUORCAL_START_ITEM_FLAGS_COUNT - 1] = 1;
+    return record;
+}
+
+void ExpectNoStartRecord(const StartConfigImage& image, const char* when) {
+    for (size_t offset = 0; offset < StartConfigImage::kSize; ++offset) {
+        ASSERT_EQ(image.Byte(offset), 0) << when << ", offset " << offset;
+    }
+    for (size_t path = 0; path < StartConfigImage::kPathCount; ++path) {
+        EXPECT_EQ(image.Path(static_cast<StartConfigImage::PathIndex>(path)), nullptr)
+            << when << ", path " << path;
+    }
+}
+
+TEST(HandleTable, ReleasingAndOccupyingForgetTheStartRecord) {
+    QUORCalibrationLibrary_HANDLE* handle = Table().Get(14);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(14), 0);
+    handle->StartConfig().Assign(RunRecord());
+    ASSERT_NE(handle->GetStartConfig().Path(StartConfigImage::kCfgPath), nullptr);
+    ASSERT_EQ(QUORCalibrationLibrary_DeInit(14), 0);
+    ExpectNoStartRecord(handle->GetStartConfig(), "after the release");
+
+    // A record left in a free slot does not reach the next occupation either.
+    handle->StartConfig().Assign(RunRecord());
+    ASSERT_EQ(QUORCalibrationLibrary_Init(14), 0);
+    ExpectNoStartRecord(handle->GetStartConfig(), "after the occupation");
+    ASSERT_EQ(QUORCalibrationLibrary_DeInit(14), 0);
+}
+
 TEST(HandleTable, LastRecordsSurviveTheRelease) {
     ASSERT_EQ(QUORCalibrationLibrary_Init(10), 0);
     Table().Get(10)->ReportStatusCode(E_QUORCalibrationLibrary_STATUS_TERMINATED_BY_USER);

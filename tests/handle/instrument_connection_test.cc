@@ -120,6 +120,33 @@ INSTANTIATE_TEST_SUITE_P(
         UsedCase{"Connectivity", {{0xD3, 1}, {0xD4, 1}, {0xD0, 1}}, "bt,wlan,gps"}),
     [](const ::testing::TestParamInfo<UsedCase>& info) { return info.param.name; });
 
+TEST_F(InstrumentRecords, TheModemGenerationsAreSetOnlyForTheRatsTheRunUses) {
+    // The phone answers LTE generation 5 and NR generation 2 (capable bit set).
+    g_target.lteGenerationWord = (5u << 2) | 1u;
+    g_target.nrGenerationWord = (2u << 2) | 1u;
+    struct GenerationCase {
+        const char* name;
+        size_t flag;  // 0: no flag
+        uint8_t lte;
+        uint8_t nr;
+    };
+    const GenerationCase cases[] = {
+        {"NoItem", 0, 0, 0},
+        {"LteAgc", START_FLAG_LTE_AGC, 5, 0},
+        {"NrNsftTx", START_FLAG_NR_NSFT_TX, 0, 2},
+        {"NrAgcUsesBoth", START_FLAG_NR_AGC, 5, 2},
+    };
+    for (const GenerationCase& c : cases) {
+        S_START_CONFIG record = files_.Record();
+        if (c.flag != 0) {
+            QUORCAL_START_FLAG(&record, c.flag) = 1;
+        }
+        const S_INSTRUMENT_START_RECORD r = Build(record);
+        EXPECT_EQ(r.lteModemGeneration, c.lte) << c.name;
+        EXPECT_EQ(r.nrModemGeneration, c.nr) << c.name;
+    }
+}
+
 TEST_F(InstrumentRecords, TheCallbacksOfTheRecordReachTheHandle) {
     int stop = 0;
     Handle().SetStopFlag(&stop);

@@ -239,8 +239,10 @@ TEST_F(CalDataDownloadCheck, EachKindHasItsLine) {
         {0, "GSM TADC cal data is incomplete in NVRAM... "},
         {1, "GSM AFC/COTMS cal data is incomplete in NVRAM... "},
         {2, "GSM Rx cal data is incomplete in NVRAM..."},
+        {3, "GSM Tx cal data is incomplete in NVRAM... "},
         {4, "GSM FR1 self-cal data is incomplete in NVRAM... "},
         {5, "GSM ET data is incomplete in NVRAM... "},
+        {6, "GSM DPD data is incomplete in NVRAM... "},
         {7, "GSM FR2 self-cak data is incomplete in NVRAM... "},
         {12, "GSM data is incomplete in NVRAM... "},
     };

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -49,12 +52,15 @@ TEST_F(StartExports, ARunWithEveryFlagOffPassesAndEndsTheRun) {
     const std::vector<std::string> lines = UnstampedLines(files_.Log());
     const std::string cfg = files_.File("run.cfg");
     const std::string expected[] = {
+        "QUOR DLL version:               ",
         "QUORCalibrationLibrary version: ",
+        "QUORInstrumentLibrary version:  ",
         "Tolvane DLL version:           ",
         "Configuration file (*.cfg) path:      " + cfg,
         "Initial value file (*.ini) path:      " + files_.File("run.ini"),
         "Calibration log file (*.log) path:    " + files_.File("run.log"),
         "Calibration result file (*.cal) path: " + files_.File("run.cal"),
+        "Calibration result folder:            " + WideToUtf8(files_.Record().resultFolder),
         "Golden data file (*.ini) path:      ",
         "Pre Self Calibration Items:GSM(0),WCDMA(0),TDSCDMA(0),C2K(0),LTE(0),Multi-Mode FR1(0),"
         "FR2(0)",
@@ -69,6 +75,9 @@ TEST_F(StartExports, ARunWithEveryFlagOffPassesAndEndsTheRun) {
     for (const std::string& part : expected) {
         EXPECT_TRUE(HasLine(lines, part)) << part;
     }
+    // The library reads no such version: the line ends with its blanks.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Tolvane DLL version:           "),
+              lines.end());
     EXPECT_FALSE(HasLine(lines, "MD database path:"));
     EXPECT_FALSE(HasLine(lines, "AP database path:"));
     ASSERT_FALSE(lines.empty());
@@ -126,6 +135,7 @@ TEST_F(StartExports, ANullRecordIsReportedAndTheRunStillEnds) {
     ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
     QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
     QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
+    QUORCalibrationLibrary_RegisterCallBack_LogIntegration(kId, &OnLogIntegration);
     S_STATUS_RECORD caller;
     std::memset(&caller, 0xAB, sizeof caller);
 
@@ -140,6 +150,15 @@ TEST_F(StartExports, ANullRecordIsReportedAndTheRunStillEnds) {
     EXPECT_TRUE(HasLine(g_received.lines,
                         "[*Error*] QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::"
                         "CheckPlatformSupport() "));
+    // The log-integration callback receives the same error status as one text.
+    ASSERT_EQ(g_received.integratedErrors.size(), 1u);
+    const std::string& integrated = g_received.integratedErrors[0];
+    EXPECT_EQ(integrated.rfind("[3000] ", 0), 0u) << integrated;
+    EXPECT_NE(
+        integrated.find(
+            "(QUORCalibrationLibrary_HANDLE::CheckPlatformSupport: NULL ptr of Calibration cfg)"),
+        std::string::npos)
+        << integrated;
     // An error status is not copied into the caller's status record.
     EXPECT_EQ(caller.statusCode, 0xABABABABu);
     ExpectRunEnded(kId);
@@ -273,6 +292,57 @@ TEST_F(StartExports, TheFirstSingleThreadCallbackWinsOverTheArgument) {
     EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), &OnStatus, nullptr), 1);
     ASSERT_EQ(g_received.statuses.size(), 1u);
     EXPECT_EQ(g_received.statuses[0].statusCode, 4u);
+
+    // A callback registered after Init wins over the start's argument.
+    g_received = Received{};
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    ASSERT_EQ(QUORCalibrationLibrary_SingleThread_RegisterCallBack_Status(kId, &OnStatus), 0);
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), &OnOtherStatus, nullptr), 1);
+    EXPECT_EQ(g_received.statuses.size(), 1u);
+    EXPECT_TRUE(g_received.otherStatuses.empty());
+}
+
+S_WCN_TXRX_TEST_PARAMETERS g_wcnDuringRun{};
+
+TEST_F(StartExports, EveryStartSwitchesOnAllFourWcnTests) {
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    ASSERT_EQ(QUORCalibrationLibrary_SetParameter_WCNTxRxTest(kId, 0, 1, 0, 0), 0);
+    ASSERT_EQ(Handle().GetWcnTxRxTestParameters().wifiTx, 0);
+    g_wcnDuringRun = S_WCN_TXRX_TEST_PARAMETERS{};
+    // What the handle holds when the instrument is connected, after the preparation.
+    QUORCalibrationLibrary_RegisterCallBack(kId, [](const char* line) {
+        if (std::strstr(line, "InitializeRCT()") != nullptr) {
+            g_wcnDuringRun = QUORCalibrationLibrary_Handle_Array::Instance()
+                                 .Get(kId)
+                                 ->GetWcnTxRxTestParameters();
+        }
+    });
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr), 0);
+
+    EXPECT_EQ(g_wcnDuringRun.wifiTx, 1);
+    EXPECT_EQ(g_wcnDuringRun.wifiRx, 1);
+    EXPECT_EQ(g_wcnDuringRun.btTx, 1);
+    EXPECT_EQ(g_wcnDuringRun.btRx, 1);
+}
+
+TEST_F(StartExports, TheDatabasePathsAreLoggedWhenGiven) {
+    files_.Record().mdDatabasePath = L"/data/modem.db";
+    files_.Record().apDatabasePath = L"/data/ap.db";
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr), 0);
+
+    const std::vector<std::string> lines = UnstampedLines(files_.Log());
+    const auto md = std::find(lines.begin(), lines.end(), "MD database path:      /data/modem.db");
+    const auto ap = std::find(lines.begin(), lines.end(), "AP database path:      /data/ap.db");
+    ASSERT_NE(md, lines.end());
+    ASSERT_NE(ap, lines.end());
+    EXPECT_LT(md, ap);
+    // Both come after the version lines and before the file paths.
+    const auto tolvane = std::find(lines.begin(), lines.end(), "Tolvane DLL version:           ");
+    EXPECT_LT(tolvane, md);
+    EXPECT_TRUE(ap + 1 != lines.end() &&
+                ap[1].rfind("Configuration file (*.cfg) path:      ", 0) == 0);
 }
 
 class InstrumentFailures : public StartTest {
@@ -301,6 +371,8 @@ TEST_F(InstrumentFailures, AFailedInitialisationReportsTheInstrumentsOwnError) {
     ASSERT_EQ(g_received.errors.size(), 1u);
     EXPECT_EQ(g_received.errors[0].code, 5123u);
     EXPECT_STREQ(g_received.errors[0].statusMessage, "Bus timeout on GPIB0::11");
+    // The instrument's own (empty) detail, not the library's 5001 text.
+    EXPECT_STREQ(g_received.errors[0].extraMessage, "");
     EXPECT_TRUE(HasLine(g_received.lines, "[*Error*] InitializeRCT() Bus timeout on GPIB0::11"));
     ExpectRunEnded(kId);
 }
@@ -417,6 +489,39 @@ TEST_F(MultiThreadStart, OtherModesOnlyUnlockAndAPassNeitherReleasesNorUnlocks) 
     ExpectRunEnded(kId);
 }
 
+TEST_F(MultiThreadStart, TheStartsCallbackAndContextReplaceTheRegisteredOnes) {
+    // The second report file cannot be created: the run reports status code 4 and fails.
+    ASSERT_EQ(mkdir(files_.File("run_Velmarion.csv").c_str(), 0700), 0);
+
+    // A null callback of the start replaces the one registered after Init.
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    ASSERT_EQ(QUORCalibrationLibrary_MultiThread_RegisterCallBack_Status(kId, 7, &OnOtherMtStatus),
+              0);
+    EXPECT_EQ(QUORCalibrationLibrary_StartForMultiThreadW(kId, &files_.Record(), nullptr, nullptr,
+                                                          nullptr),
+              1);
+    EXPECT_TRUE(g_received.otherMtStatuses.empty());
+
+    // The start's callback receives the value its context points to.
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    ASSERT_EQ(QUORCalibrationLibrary_MultiThread_RegisterCallBack_Status(kId, 7, &OnOtherMtStatus),
+              0);
+    EXPECT_EQ(Start(), 1);
+    EXPECT_TRUE(g_received.otherMtStatuses.empty());
+    ASSERT_EQ(g_received.mtStatuses.size(), 1u);
+    EXPECT_EQ(g_received.mtStatuses[0].userContext, 42u);
+    EXPECT_EQ(g_received.mtStatuses[0].status.statusCode, 4u);
+
+    // A null context pointer gives 0.
+    g_received = Received{};
+    EXPECT_EQ(QUORCalibrationLibrary_StartForMultiThreadW(kId, &files_.Record(), &OnMtStatus,
+                                                          nullptr, nullptr),
+              1);
+    ASSERT_EQ(g_received.mtStatuses.size(), 1u);
+    EXPECT_EQ(g_received.mtStatuses[0].userContext, 0u);
+    ExpectRunEnded(kId);
+}
+
 TEST_F(MultiThreadStart, TheViHandleReachesTheInstrument) {
     EXPECT_EQ(QUORCalibrationLibrary_StartWithViHandleForMultiThreadW(
                   kId, &files_.Record(), nullptr, nullptr, nullptr, 0x1234),
@@ -475,6 +580,100 @@ TEST_F(StartExports, TheAnsiStartRunsLikeTheWideOne) {
     // DUT index 2 reads the address of DUT 3.
     EXPECT_TRUE(HasLine(UnstampedLines(ansiFiles.Log()),
                         "Connect to instrument:QSIM-RCT800, IpAddress=TCPIP0::10.0.0.3::INSTR"));
+}
+
+// The ANSI record of a StartFiles folder; its paths point into this object.
+class AnsiRecord {
+  public:
+    explicit AnsiRecord(StartFiles& files)
+        : cfg_(files.File("run.cfg")),
+          ini_(files.File("run.ini")),
+          log_(files.File("run.log")),
+          cal_(files.File("run.cal")) {
+        const S_START_CONFIG& wide = files.Record();
+        record_.dutIndex = wide.dutIndex;
+        std::memcpy(&record_.ggeDeviceType, &wide.ggeDeviceType,
+                    sizeof(S_START_CONFIG) - offsetof(S_START_CONFIG, ggeDeviceType));
+        folder_ = WideToUtf8(wide.resultFolder);
+        record_.cfgPath = cfg_.c_str();
+        record_.iniPath = ini_.c_str();
+        record_.logPath = log_.c_str();
+        record_.calResultPath = cal_.c_str();
+        record_.resultFolder = folder_.c_str();
+    }
+    const S_START_CONFIG_A* Get() const { return &record_; }
+
+  private:
+    std::string cfg_, ini_, log_, cal_, folder_;
+    S_START_CONFIG_A record_{};
+};
+
+// Each ANSI form reaches its own wide body: the status record, the multi-thread callback and
+// context, and the multi-thread end of a failed run show which one ran.
+TEST_F(StartExports, EachAnsiFormRunsItsWideForm) {
+    // The second report file cannot be created: every run reports status code 4 and fails.
+    ASSERT_EQ(mkdir(files_.File("run_Velmarion.csv").c_str(), 0700), 0);
+    const AnsiRecord ansi(files_);
+    struct AnsiCase {
+        const char* name;
+        int32_t (*start)(const S_START_CONFIG_A* cfg, S_STATUS_RECORD* statusOut,
+                         uint32_t* context);
+        bool fillsStatusOut;
+        bool callsMtCallback;
+        bool multiThreadEnd;
+    };
+    const AnsiCase cases[] = {
+        {"StartWithRetrunedStatusCode",
+         [](const S_START_CONFIG_A* cfg, S_STATUS_RECORD* out, uint32_t*) {
+             return QUORCalibrationLibrary_StartWithRetrunedStatusCode(kId, cfg, out, nullptr);
+         },
+         true, false, false},
+        {"StartForMultiThread",
+         [](const S_START_CONFIG_A* cfg, S_STATUS_RECORD*, uint32_t* context) {
+             return QUORCalibrationLibrary_StartForMultiThread(kId, cfg, &OnMtStatus, context,
+                                                               nullptr);
+         },
+         false, true, true},
+        {"StartWithRetrunedStatusCodeForMultiThread",
+         [](const S_START_CONFIG_A* cfg, S_STATUS_RECORD* out, uint32_t* context) {
+             return QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThread(
+                 kId, cfg, out, context, nullptr);
+         },
+         true, false, true},
+        {"StartWithViHandleForMultiThread",
+         [](const S_START_CONFIG_A* cfg, S_STATUS_RECORD*, uint32_t* context) {
+             return QUORCalibrationLibrary_StartWithViHandleForMultiThread(kId, cfg, &OnMtStatus,
+                                                                           context, nullptr, 0x77);
+         },
+         false, true, true},
+    };
+    for (const AnsiCase& c : cases) {
+        g_received = Received{};
+        quorsim::journal::Clear();
+        S_STATUS_RECORD statusOut{};
+        uint32_t context = 42;
+        EXPECT_EQ(c.start(ansi.Get(), &statusOut, &context), 1) << c.name;
+        EXPECT_EQ(statusOut.statusCode, c.fillsStatusOut ? 4u : 0u) << c.name;
+        if (c.callsMtCallback) {
+            ASSERT_EQ(g_received.mtStatuses.size(), 1u) << c.name;
+            EXPECT_EQ(g_received.mtStatuses[0].userContext, 42u) << c.name;
+            EXPECT_EQ(g_received.mtStatuses[0].status.statusCode, 4u) << c.name;
+        } else {
+            EXPECT_TRUE(g_received.mtStatuses.empty()) << c.name;
+        }
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_Instrument_UNLOCK_r", kId),
+                  c.multiThreadEnd ? 1u : 0u)
+            << c.name;
+        ExpectRunEnded(kId);
+    }
+
+    // The instrument-bus handle of the ANSI form reaches the instrument.
+    ASSERT_EQ(rmdir(files_.File("run_Velmarion.csv").c_str()), 0);
+    uint32_t context = 1;
+    EXPECT_EQ(QUORCalibrationLibrary_StartWithViHandleForMultiThread(kId, ansi.Get(), nullptr,
+                                                                     &context, nullptr, 0x77),
+              0);
+    EXPECT_EQ(quorsim::instrument::Connection(kId).record.viHandle, 0x77u);
 }
 
 }  // namespace

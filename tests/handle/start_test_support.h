@@ -93,6 +93,9 @@ struct Received {
     std::vector<S_STATUS_RECORD> statuses;
     std::vector<S_MT_STATUS_RECORD> mtStatuses;
     std::vector<S_ERROR_STATUS_RECORD> errors;
+    std::vector<S_STATUS_RECORD> otherStatuses;
+    std::vector<S_MT_STATUS_RECORD> otherMtStatuses;
+    std::vector<std::string> integratedErrors;
 };
 inline Received g_received;
 
@@ -107,6 +110,19 @@ inline void QUORCAL_CALL OnMtStatus(S_MT_STATUS_RECORD* status) {
 }
 inline void QUORCAL_CALL OnError(S_ERROR_STATUS_RECORD* status) {
     g_received.errors.push_back(*status);
+}
+// A second pair of status recorders, for telling which of two callbacks was called.
+inline void QUORCAL_CALL OnOtherStatus(S_STATUS_RECORD status) {
+    g_received.otherStatuses.push_back(status);
+}
+inline void QUORCAL_CALL OnOtherMtStatus(S_MT_STATUS_RECORD* status) {
+    g_received.otherMtStatuses.push_back(*status);
+}
+// The log-integration records of error statuses (severity 1), as narrow texts.
+inline void QUORCAL_CALL OnLogIntegration(S_LOG_INTEGRATION_RECORD record) {
+    if (record.severity == 1 && record.text != nullptr) {
+        g_received.integratedErrors.push_back(WideToUtf8(record.text));
+    }
 }
 
 inline bool HasLine(const std::vector<std::string>& lines, const std::string& part) {
@@ -147,11 +163,13 @@ inline int IndexOf(const std::vector<std::string>& calls, const std::string& nam
     return -1;
 }
 
-// The target layer of the tests: platform flags {1, 1, 1} and a multi-mode RF block the test
-// sets; every other record is zero.
+// The target layer of the tests: platform flags {1, 1, 1}, a multi-mode RF block and the
+// LTE and NR generation words the test sets; every other record is zero.
 struct FakeTarget {
     S_MMRF_UE_CAPABILITY mmrf{};
     bool mmrfThrows = false;
+    uint32_t lteGenerationWord = 0;
+    uint32_t nrGenerationWord = 0;
 };
 inline FakeTarget g_target;
 
@@ -166,8 +184,13 @@ class FakeTargetInformation : public ITargetInformation {
     void GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY*) override {}
     void GetC2kUeCapability(S_C2K_UE_CAPABILITY*) override {}
     void GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY*) override {}
-    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override { return &lte_; }
-    void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD*) override {}
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override {
+        lte_.capability.calibrationItems[kLteItemGenerationVersion] = g_target.lteGenerationWord;
+        return &lte_;
+    }
+    void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override {
+        record->capability.calibrationItems[kNrItemGenerationVersion] = g_target.nrGenerationWord;
+    }
     void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override {
         if (g_target.mmrfThrows) {
             throw CQuorErrorStatus(4001, "CQuorCalLibMMRfCapabilityAgent::GetMmrfUeCapability()");
@@ -193,7 +216,7 @@ inline void SetMmrfByte(size_t offset, uint8_t value) {
 }
 
 // The bench is reset, the recorders emptied and the fake target layer installed around every
-// test; the handle's surviving log callback is cleared after it.
+// test; the handle's surviving log callbacks are cleared after it.
 class StartTest : public ::testing::Test {
   protected:
     static constexpr uint32_t kId = 9;
@@ -206,6 +229,7 @@ class StartTest : public ::testing::Test {
     }
     void TearDown() override {
         QUORCalibrationLibrary_RegisterCallBack(kId, nullptr);
+        QUORCalibrationLibrary_RegisterCallBack_LogIntegration(kId, nullptr);
         if (QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(kId)) {
             QUORCalibrationLibrary_DeInit(kId);
         }

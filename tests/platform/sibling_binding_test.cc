@@ -1,12 +1,15 @@
 #include "platform/sibling_binding.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/sibling_calls.h"
+#include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {
 namespace platform {
@@ -70,6 +74,17 @@ class SiblingBindingTest : public ::testing::Test {
         const std::string path = scratch_ + "/" + name;
         ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
         created_.push_back(path);
+    }
+
+    void Copy(const std::string& source, const std::string& name) {
+        const std::string path = scratch_ + "/" + name;
+        std::ifstream in(source, std::ios::binary);
+        ASSERT_TRUE(in.good()) << source;
+        std::ofstream out(path, std::ios::binary);
+        out << in.rdbuf();
+        out.close();
+        created_.push_back(path);
+        ASSERT_TRUE(out.good()) << path;
     }
 
     // The tests that reach the real stand-ins run where ctest runs them: with the variable
@@ -200,6 +215,38 @@ TEST_F(SiblingBindingTest, WithoutTheVariableTheProgramsOwnFolderIsUsed) {
     std::string folder = program;
     folder.erase(folder.find_last_of('/'));
     EXPECT_EQ(SiblingDirectory(), folder);
+}
+
+// The calibration library loaded by a program elsewhere, with no folder named: it binds the
+// siblings that lie beside the library, not those beside the program.
+TEST_F(SiblingBindingTest, SharedLibraryBindsTheSiblingsBesideItself) {
+    ASSERT_NO_FATAL_FAILURE(RequireStandIns());
+    const std::string folder = UseScratchDirectory();
+    ASSERT_NO_FATAL_FAILURE(
+        Copy(realDirectory_ + "/libQUORCalibrationLibrary.so", "libQUORCalibrationLibrary.so"));
+    for (const char* name :
+         {"libQuorCore.so", "libQuorApp.so", "libQUORInstrumentLibrary.so", "libQuorSimBench.so"}) {
+        ASSERT_NO_FATAL_FAILURE(Link(realDirectory_ + "/" + name, name));
+    }
+    unsetenv(kDirectoryVariable);
+    quorsim::ResetBench();
+
+    void* library =
+        dlopen((folder + "/libQUORCalibrationLibrary.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using Lifecycle = std::int32_t (*)(std::uint32_t);
+    const auto init = reinterpret_cast<Lifecycle>(dlsym(library, "QUORCalibrationLibrary_Init"));
+    const auto deinit =
+        reinterpret_cast<Lifecycle>(dlsym(library, "QUORCalibrationLibrary_DeInit"));
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(deinit, nullptr);
+
+    // Initialising a handle asks both siblings for their versions.
+    EXPECT_EQ(init(7), 0);
+    EXPECT_EQ(deinit(7), 0);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_GetDLLVer"), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_GetDLLVer"), 1u);
+    // The library stays loaded: nothing of it may run after an unload.
 }
 
 TEST_F(SiblingBindingTest, DefaultSinkWritesTheLineToStandardError) {

@@ -1,4 +1,7 @@
+#include <array>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/sim_test_support.h"
@@ -70,6 +73,19 @@ TEST_F(JournalAndFailuresTest, NthCallFailsWithTheChosenResultAndText) {
         << "failed calls are journaled too";
 }
 
+TEST_F(JournalAndFailuresTest, FailingCallsThatReturnATextReturnAnEmptyText) {
+    for (const char* function : {"VANTIX_Common_GetInstrumentTypeName", "QUOR_GetErrorString"}) {
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        quorsim::failures::Inject(spec);
+    }
+    EXPECT_STREQ(platform::VANTIX_Common_GetInstrumentTypeName(0, 5), "");
+    EXPECT_STREQ(platform::QUOR_GetErrorString(3), "");
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    EXPECT_STREQ(platform::VANTIX_Common_GetInstrumentTypeName(0, 5), "QSIM-RCT800");
+    EXPECT_STREQ(platform::QUOR_GetErrorString(3), "Invalid argument");
+}
+
 TEST_F(JournalAndFailuresTest, FailuresCanRepeatAndBeLimitedToOneHandle) {
     quorsim::FailureSpec spec;
     spec.function = "VANTIX_Instrument_LOCK_r";
@@ -88,6 +104,61 @@ TEST_F(JournalAndFailuresTest, FailuresCanRepeatAndBeLimitedToOneHandle) {
     EXPECT_EQ(quorsim::failures::Pending(), 1u);
     quorsim::failures::Clear();
     EXPECT_EQ(quorsim::failures::Pending(), 0u);
+}
+
+// Several DUT threads call at once: the call that fails is the nth of the journal, so a test
+// reading the journal finds the failure where it injected it.
+TEST_F(JournalAndFailuresTest, FailingCallIsTheNthInTheJournalWhateverTheThreads) {
+    constexpr int kThreads = 4;
+    constexpr int kCallsPerThread = 8;
+    constexpr unsigned int kNth = 13;
+    const char* const function = "VANTIX_Common_GetMultiDutTestMode_r";
+    int misplaced = 0;
+    for (int round = 0; round < 150; ++round) {
+        quorsim::journal::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.nthCall = kNth;
+        spec.result = 55;
+        quorsim::failures::Inject(spec);
+
+        std::atomic<int> arrived{0};
+        std::array<int, kThreads> failedCalls{};
+        std::vector<std::thread> threads;
+        for (int handle = 0; handle < kThreads; ++handle) {
+            threads.emplace_back([&, handle] {
+                ++arrived;
+                while (arrived.load() < kThreads) {
+                    std::this_thread::yield();
+                }
+                for (int i = 0; i < kCallsPerThread; ++i) {
+                    unsigned int mode = 0;
+                    if (platform::VANTIX_Common_GetMultiDutTestMode_r(handle, &mode) == 55) {
+                        ++failedCalls[static_cast<std::size_t>(handle)];
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+
+        int failingHandle = -1;
+        int failures = 0;
+        for (int handle = 0; handle < kThreads; ++handle) {
+            failures += failedCalls[static_cast<std::size_t>(handle)];
+            if (failedCalls[static_cast<std::size_t>(handle)] != 0) {
+                failingHandle = handle;
+            }
+        }
+        ASSERT_EQ(failures, 1) << "round " << round;
+        const std::vector<quorsim::JournalEntry> entries = quorsim::journal::Entries();
+        ASSERT_EQ(entries.size(), static_cast<std::size_t>(kThreads * kCallsPerThread));
+        if (entries[kNth - 1].handle != failingHandle) {
+            ++misplaced;
+        }
+    }
+    EXPECT_EQ(misplaced, 0) << "rounds whose failing call was not the journal's nth";
 }
 
 TEST_F(JournalAndFailuresTest, InjectedInstrumentFailureLeavesItsLastErrorRecord) {

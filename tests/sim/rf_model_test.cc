@@ -86,6 +86,18 @@ TEST_F(RfModelTest, NoiseIsReproducibleForASeedAndOffByDefault) {
     const std::vector<double> first = draw();
     EXPECT_NE(first[0], first[1]);
     EXPECT_EQ(draw(), first);
+
+    // DUTs measure on their own threads in any interleaving: another phone's draws in between
+    // change nothing of this one's.
+    quorsim::rf::SetSeed(99);
+    quorsim::phone::SetRf(2, Transmitting(10.0, 900.0));
+    std::vector<double> interleaved;
+    for (int i = 0; i < 5; ++i) {
+        quorsim::rf::ReportedDownlinkLevelDbm(2, 1, 900.0, -70.0);
+        ASSERT_TRUE(quorsim::rf::MeasuredUplinkPowerDbm(2, 1).has_value());
+        interleaved.push_back(quorsim::rf::ReportedDownlinkLevelDbm(1, 1, 900.0, -70.0));
+    }
+    EXPECT_EQ(interleaved, first);
 }
 
 }  // namespace

@@ -295,6 +295,24 @@ TEST_F(SimulatedInstrumentTest, SyncPhasesAndReadiness) {
     EXPECT_TRUE(sync.ready);
     EXPECT_EQ(sync.enterCount, 1u);
     EXPECT_EQ(sync.leaveCount, 1u);
+
+    // A RAT's phases nested in the common one, left in another order than entered; entering
+    // a phase twice keeps one of it.
+    ASSERT_EQ(platform::VANTIX_Common_EnterSyncPhase_r(0, 4, 1, 0), 0);
+    ASSERT_EQ(platform::VANTIX_Common_EnterSyncPhase_r(0, 3, 5, 0), 0);
+    ASSERT_EQ(platform::VANTIX_Common_EnterSyncPhase_r(0, 3, 6, 0), 0);
+    ASSERT_EQ(platform::VANTIX_Common_EnterSyncPhase_r(0, 4, 1, 0), 0);
+    EXPECT_EQ(quorsim::instrument::Sync(0).entered.size(), 3u);
+    ASSERT_EQ(platform::VANTIX_Common_LeaveSyncPhase_r(0, 3, 5, 0), 0);
+    ASSERT_EQ(platform::VANTIX_Common_LeaveSyncPhase_r(0, 4, 1, 0), 0);
+    EXPECT_TRUE(quorsim::instrument::Sync(0).inPhase) << "still in (3, 6)";
+    EXPECT_NE(platform::VANTIX_Common_LeaveSyncPhase_r(0, 4, 1, 0), 0) << "left already";
+    ASSERT_EQ(platform::VANTIX_Common_LeaveSyncPhase_r(0, 3, 6, 0), 0);
+    EXPECT_FALSE(quorsim::instrument::Sync(0).inPhase);
+
+    ASSERT_EQ(platform::VANTIX_Common_EnterSyncPhase_r(0, 2, 1, 0), 0);
+    ASSERT_EQ(platform::VANTIX_Common_Disconnect_r(0), 0);
+    EXPECT_TRUE(quorsim::instrument::Sync(0).entered.empty()) << "a DUT that leaves is in none";
 }
 
 TEST_F(SimulatedInstrumentTest, PowerSupplyKeepsItsRecord) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/instrument_records.h"
@@ -57,9 +58,10 @@ void Clear();
 }  // namespace journal
 
 // Makes a named call fail. Calls are counted from the moment of injection, only those of
-// `handle` when it is given. A failing call does nothing but return `result`; a QuorCore or
-// QuorApp command then has `errorText` as the text of that result, an instrument call leaves
-// a last-error record with `errorCode` and `errorText`.
+// `handle` when it is given. A failing call does nothing but return `result` (a call that
+// returns a text returns an empty text); a QuorCore or QuorApp command then has `errorText`
+// as the text of that result, an instrument call leaves a last-error record with `errorCode`
+// and `errorText`.
 struct FailureSpec {
     std::string function;
     unsigned int nthCall = 1;  // 1: the next matching call
@@ -152,11 +154,15 @@ struct InstrumentConnection {
     std::wstring cfgPath;
 };
 
+// A DUT may be in several sync phases at once (the flows nest a RAT's phases in the common
+// one); a phase entered twice is held once, leaving one it is not in fails.
 struct SyncState {
-    bool inPhase = false;
+    bool inPhase = false;  // in at least one phase
+    // The phase entered last.
     unsigned int phase = 0;
     unsigned int group = 0;
     unsigned int option = 0;
+    std::set<std::pair<unsigned int, unsigned int>> entered;  // (phase, group)
     bool ready = false;
     unsigned int enterCount = 0;
     unsigned int leaveCount = 0;
@@ -218,7 +224,6 @@ std::optional<double> MeasuredUplinkPowerDbm(int handle, int port);
 // What the phone reports when the instrument sends `levelDbm` at `frequencyMHz` on `port`.
 double ReportedDownlinkLevelDbm(int handle, int port, double frequencyMHz, double levelDbm);
 }  // namespace rf
-
 
 // The instrument library's knowledge of the RF connections between DUT and instrument: which
 // carkit serves a band and port type, which instrument port each carkit is wired to, and the

@@ -116,7 +116,9 @@ bool WriteLabel(const S_REPORT_ITEM_T& r, char* label) {
         }
     } else if (r.frequency != DBL_MAX) {
         const bool uplink = r.frequency > 0;
-        if (!w.Append(uplink ? "UlFreq%.0f" : "DlFreq%.0f", uplink ? r.frequency : -r.frequency)) {
+        // Subtracting from zero keeps a frequency of 0 from printing as "-0".
+        if (!w.Append(uplink ? "UlFreq%.0f" : "DlFreq%.0f",
+                      uplink ? r.frequency : 0.0 - r.frequency)) {
             return false;
         }
     }

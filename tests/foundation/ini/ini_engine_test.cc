@@ -200,6 +200,19 @@ TEST(IniEngine, InheritanceFollowsLaterChanges) {
     EXPECT_EQ(Value(ini, "C", "x"), "<default>");
 }
 
+TEST(IniEngine, BaseNameIsTakenAsWritten) {
+    // The "${BASE}" value names a section literally; references in it are not expanded.
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini,
+                       "[D]\n${BASE} = ${t}\nt = Base\n[Base]\np = base\n"
+                       "[${t}]\np = literal\n[E]\n${BASE} = ${t}\n"),
+              INI_ENGINE_OK);
+    EXPECT_EQ(Value(ini, "D", "p"), "literal");
+    ini.Delete("${t}", nullptr);
+    EXPECT_EQ(Value(ini, "E", "p"), "<default>");
+    EXPECT_EQ(Value(ini, "D", "${BASE}"), "Base");  // read as a key, the value expands
+}
+
 TEST(IniEngine, LongBaseChainStopsAtTheBound) {
     CSimpleIniTempl ini;
     std::string text;
@@ -239,6 +252,11 @@ TEST(IniEngine, FirstLineAndLineForms) {
         {"invalid byte keeps loading", "[A]\nk = caf\xE9!\nm = 2\n", "A", "m", "2"},
         {"invalid byte in a name", "[caf\xE9]\nk = 1\n", "caf\xEF\xBF\xBD", "k", "1"},
         {"same stray byte asked", "[caf\xE9]\nk = 1\n", "caf\xE9", "k", "1"},
+        {"blank first line", "\n[A]\nk=1\n", "A", "k", "1"},
+        // A byte-order mark counts only at the start of the file.
+        {"mark on a later line", "[A]\n\xEF\xBB\xBFk=1\n", "A", "k", "<default>"},
+        {"mark kept in the key", "[A]\n\xEF\xBB\xBFk=1\n", "A", "\xEF\xBB\xBFk", "1"},
+        {"header broken by a CR", "[A]\nk=1\n[B\r]\nm=2\n", "B", "m", "<default>"},
     };
     for (const Case& c : cases) {
         CSimpleIniTempl ini;
@@ -310,6 +328,25 @@ TEST(IniEngine, ListsEntriesWithOrderNumbers) {
     EXPECT_EQ(list[0].nOrder, 2);
     EXPECT_FALSE(ini.GetAllValues("y", "b", list));
 
+    // Replacing a value still draws an order number, in a write and in a merge load alike;
+    // a repeated key that a normal load skips draws none.
+    ini.SetValue("Z", "n", "x");
+    ini.SetMerge(true);
+    ASSERT_EQ(LoadText(ini, "[z]\na = 9\nq = 1\n"), INI_ENGINE_OK);
+    ini.SetMerge(false);
+    ASSERT_EQ(LoadText(ini, "[y]\nc = 0\nr = 1\n"), INI_ENGINE_OK);
+    struct Order {
+        const char* section;
+        const char* key;
+        int order;
+    };
+    const Order orders[] = {{"Z", "n", 7}, {"Z", "a", 3}, {"Z", "q", 9}, {"y", "r", 10}};
+    for (const Order& o : orders) {
+        ASSERT_TRUE(ini.GetAllValues(o.section, o.key, list)) << o.key;
+        EXPECT_EQ(list[0].nOrder, o.order) << o.key;
+    }
+    EXPECT_EQ(Value(ini, "y", "c"), "3");
+
     ini.Reset();
     ini.GetAllSections(list);
     EXPECT_TRUE(list.empty());
@@ -339,6 +376,13 @@ TEST(IniEngine, SaveOfTouchedSectionsMatchesNamesLikeLookups) {
     ini.SetValue("lte", "k", "2");
     ini.SetSaveOnlyTouched(true);
     EXPECT_EQ(SaveText(ini), "[LTE]\r\nk = 2\r\n");
+
+    // Only written sections are separated: a skipped first section leaves no empty lines.
+    CSimpleIniTempl second;
+    ASSERT_EQ(LoadText(second, "[LTE]\nk = 1\n[GSM]\ng = 1\n"), INI_ENGINE_OK);
+    second.SetValue("gsm", "g", "2");
+    second.SetSaveOnlyTouched(true);
+    EXPECT_EQ(SaveText(second), "[GSM]\r\ng = 2\r\n");
 }
 
 TEST(IniEngine, WrittenLineBreaksBecomeSpaces) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "foundation/portable/text_conversion.h"
@@ -69,6 +70,44 @@ TEST(IniFile, MissingFileGivesDefaultsThenFirstWriteCreatesIt) {
     EXPECT_EQ(ini.SaveFile(), E_INI_FILE_OK);
     EXPECT_EQ(ReadBytes(path), "[S]\r\nk = v\r\n");
     EXPECT_EQ(texts.Get().size(), 3u);
+}
+
+TEST(IniFile, EachAccessOfAnUnloadedFileSaysSoAndOnlyAccessesLoad) {
+    ScratchFolder folder;
+    const std::string path = folder.File("later.ini");
+    DebugTexts texts;
+    TIniFile ini(path.c_str());
+    const std::string key = "Read S::k from " + path + " failed (load file failed)";
+    const std::string section = "Read S from " + path + " failed (load file failed)";
+    struct Case {
+        std::function<void()> access;
+        std::string text;
+    };
+    const Case cases[] = {
+        {[&] { EXPECT_FALSE(ini.KeyExists("S", "k")); }, key},
+        {[&] { EXPECT_FALSE(ini.IsSectionDuplicated("S")); }, section},
+        {[&] { EXPECT_FALSE(ini.SectionExists("S")); }, section},
+        {[&] { EXPECT_EQ(ini.ReadStringW("S", "k", L"w"), L"w"); }, key},
+        {[&] { EXPECT_TRUE(ini.ReadBool("S", "k", true)); }, key},
+        {[&] { EXPECT_EQ(ini.ReadFloat("S", "k", 2.5), 2.5); }, key},
+    };
+    for (const Case& c : cases) {
+        const size_t before = texts.Get().size();
+        c.access();
+        ASSERT_EQ(texts.Get().size(), before + 1) << c.text;
+        EXPECT_EQ(texts.Get().back(), c.text);
+    }
+
+    // Once the file is there, the report and the flag still do not load it; a read does.
+    WriteBytes(path, "[S]\nk = 1\nk = 2\n");
+    const size_t before = texts.Get().size();
+    ini.DeleteKey("S", "k");
+    ini.EraseSection("S");
+    EXPECT_EQ(ini.GetDuplicateReport(nullptr), "");
+    EXPECT_TRUE(ini.IsDuplicateFree());
+    EXPECT_EQ(ini.ReadInteger("S", "k", 0), 1);
+    EXPECT_FALSE(ini.IsDuplicateFree());
+    EXPECT_EQ(texts.Get().size(), before);
 }
 
 TEST(IniFile, ExistingFileThatFailsToLoadIsNeverOverwritten) {
@@ -248,6 +287,13 @@ TEST(IniFile, DuplicateReport) {
     // A later write or merge does not change the verdict of the load.
     ini.WriteString("C", "x", "1");
     EXPECT_FALSE(ini.IsDuplicateFree());
+
+    // A report line that does not fit the 32,768-byte line buffer is left out.
+    const std::string longKey(40000, 'x');
+    const std::string longPath = folder.File("long.ini");
+    WriteBytes(longPath, "[A]\nk = 1\nk = 2\n" + longKey + " = 1\n" + longKey + " = 2\n");
+    TIniFile longIni(longPath.c_str());
+    EXPECT_EQ(longIni.GetDuplicateReport("a"), "[A]\n    k\n");
 }
 
 TEST(IniFile, MergeAndSaveOfTouchedSections) {

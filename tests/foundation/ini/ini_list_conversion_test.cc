@@ -44,6 +44,12 @@ TEST_F(ListConversion, TextToIntegerArrays) {
               (Ints{1, 0, 10, 1}));
     EXPECT_EQ(Run<int32_t>(&TIniFile::StringToIntArray, "99999999999 -99999999999", 10, 2),
               (Ints{INT32_MAX, INT32_MIN}));
+    // Bytes of 128 and above separate tokens like any other non-number byte.
+    EXPECT_EQ(Run<int32_t>(&TIniFile::StringToIntArray,
+                           "5\xC3\xA9"
+                           "6\xFF-7",
+                           10, 3),
+              (Ints{5, 6, -7}));
 
     using UInts = std::vector<uint32_t>;
     EXPECT_EQ(Run<uint32_t>(&TIniFile::StringToUIntArray, "4294967295 -5 3.9 1e30", 10, 4),
@@ -75,6 +81,8 @@ TEST_F(ListConversion, TextToFloatsCharactersAndWords) {
     char c[4] = {'?', '?', '?', '?'};
     ASSERT_EQ(ini.StringToCharArray("A,B,Cx", c, 4), 3);
     EXPECT_EQ(std::string(c, 4), "ABC?");
+    ASSERT_EQ(ini.StringToCharArray("\xC3\xA9z_9", c, 4), 2);
+    EXPECT_EQ(std::string(c, 2), "z9");
 
     CStringBufferArray words(4, 4);
     char** buffers = words.GetBuffers();
@@ -111,6 +119,21 @@ TEST_F(ListConversion, TokenLayoutAndLimits) {
     EXPECT_EQ(table[1], 0xFFFF);
     const std::string tail = std::string(32762, ' ') + "5 6 7";  // the 7 lies beyond
     EXPECT_EQ(ini.CountNumbers(tail.c_str()), 2);
+
+    // A size above the token buffer copies the buffer and no byte more.
+    std::vector<char> wide(40000, 'g');
+    std::vector<uint16_t> wideTable(20000, 0x4747);
+    ASSERT_EQ(ini.SplitNumbers(wide.data(), wideTable.data(), "1 2", 40000), 2);
+    EXPECT_EQ(std::string(wide.data(), 5), std::string("\0"
+                                                       "1\0"
+                                                       "2\0",
+                                                       5));
+    for (size_t i = TIniFile::kTokenBufferSize; i < wide.size(); ++i) {
+        ASSERT_EQ(wide[i], 'g') << i;
+    }
+    for (size_t i = TIniFile::kTokenBufferSize / 2; i < wideTable.size(); ++i) {
+        ASSERT_EQ(wideTable[i], 0x4747) << i;
+    }
 }
 
 TEST_F(ListConversion, ArraysToText) {

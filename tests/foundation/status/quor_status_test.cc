@@ -73,6 +73,12 @@ TEST(QuorInfoStatus, CodeAndMessageFromTheTable) {
         EXPECT_STREQ(status.GetMessage(), c.message) << c.code;
         EXPECT_EQ(status.GetKind(), 1u);
     }
+
+    const CQuorInfoStatus named(2, ITEM_INDEX_DPD_CALIBRATION, MODE_INDEX_LIST, RAT_INDEX_NR, "b1");
+    EXPECT_EQ(named.GetKind(), 1u);
+    EXPECT_EQ(named.GetRat(), RAT_INDEX_NR);
+    EXPECT_STREQ(named.GetItemText(), "NR DPD Calibration List");
+    EXPECT_STREQ(named.GetStatusText(), "Success.(b1)");
 }
 
 TEST(QuorStatus, CodeClassification) {
