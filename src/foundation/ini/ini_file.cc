@@ -1,5 +1,7 @@
 #include "foundation/ini/ini_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -82,6 +84,17 @@ E_INI_FILE_ERROR_T TIniFile::EnsureLoaded() {
 }
 
 E_INI_FILE_ERROR_T TIniFile::SaveFile() {
+    // A file that is there (or cannot even be looked at) but was never loaded keeps its
+    // content: saving the object's content over it would lose every key the file holds.
+    struct stat info;
+    if (!loaded_ && (::stat(pathText_.c_str(), &info) == 0 || errno != ENOENT)) {
+        DebugOutput("Save " + pathText_ + " failed (load file failed)");
+        return E_INI_FILE_FILE_ERROR;
+    }
+    return SaveToOwnPath();
+}
+
+E_INI_FILE_ERROR_T TIniFile::SaveToOwnPath() {
     return ConvertEngineError(engine_.SaveFile(path_.c_str()));
 }
 
@@ -233,7 +246,7 @@ E_INI_FILE_ERROR_T TIniFile::WriteUtf8(const char* section, const char* key, con
             return E_INI_FILE_FILE_ERROR;
         }
         std::fclose(created);
-        const E_INI_FILE_ERROR_T saved = SaveFile();
+        const E_INI_FILE_ERROR_T saved = SaveToOwnPath();
         if (saved != E_INI_FILE_OK) {
             DebugOutput("Write " + where + " failed (create file failed)");
             return saved;

@@ -46,6 +46,8 @@ class TIniFile {
 
     // Loads the file unless a load has succeeded already.
     E_INI_FILE_ERROR_T EnsureLoaded();
+    // Saves to the object's path. A file there that was never loaded is not overwritten: the
+    // result is File error and the file keeps its content.
     E_INI_FILE_ERROR_T SaveFile();
     // Saves to another path; with `onlyTouched` only the sections written or merged.
     E_INI_FILE_ERROR_T SaveFileAs(const wchar_t* path, bool onlyTouched);
@@ -118,6 +120,8 @@ class TIniFile {
     const std::wstring& Path() const { return path_; }
 
   private:
+    // Saves to the object's path without the never-loaded guard of SaveFile.
+    E_INI_FILE_ERROR_T SaveToOwnPath();
     struct TokenArea {
         std::unique_ptr<char[]> tokens;
         std::unique_ptr<uint16_t[]> offsets;

@@ -136,6 +136,31 @@ TEST(IniFile, ExistingFileThatFailsToLoadIsNeverOverwritten) {
     }
 }
 
+TEST(IniFile, SaveNeverOverwritesAFileItDidNotLoad) {
+    ScratchFolder folder;
+    const std::string path = folder.File("late.ini");
+    TIniFile ini(path.c_str());
+    ini.DeleteKey("S", "k");  // changes the content without loading
+
+    // Another program creates the file after this object found none.
+    WriteBytes(path, "[S]\nk = keep\n");
+    DebugTexts texts;
+    EXPECT_EQ(ini.SaveFile(), E_INI_FILE_FILE_ERROR);
+    EXPECT_EQ(ReadBytes(path), "[S]\nk = keep\n");
+    ASSERT_EQ(texts.Get().size(), 1u);
+    EXPECT_EQ(texts.Get()[0], "Save " + path + " failed (load file failed)");
+
+    // Where there is no file, saving creates it; once loaded, saving writes the content.
+    const std::string fresh = folder.File("fresh.ini");
+    TIniFile created(fresh.c_str());
+    EXPECT_EQ(created.SaveFile(), E_INI_FILE_OK);
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "keep");
+    EXPECT_EQ(ini.WriteString("S", "k", "new"), E_INI_FILE_OK);
+    EXPECT_EQ(ini.SaveFile(), E_INI_FILE_OK);
+    EXPECT_NE(ReadBytes(path).find("k = new"), std::string::npos);
+}
+
 TEST(IniFile, ObjectWithoutFile) {
     DebugTexts texts;
     TIniFile ini;
