@@ -44,6 +44,18 @@ void SimulatedRfPorts::SetBandCarkit(SimRat rat, int band, int portType, int car
     bandCarkits_[{rat, band, portType}] = carkit;
 }
 
+namespace {
+
+// A loss table ordered by frequency, as the interpolation reads it.
+std::vector<ports::LossPoint> SortedByFrequency(std::vector<ports::LossPoint> table) {
+    std::sort(table.begin(), table.end(), [](const ports::LossPoint& a, const ports::LossPoint& b) {
+        return a.frequency < b.frequency;
+    });
+    return table;
+}
+
+}  // namespace
+
 void SimulatedRfPorts::SetPort(SimRat rat, int band, int carkit, int portType, int port,
                                int handle) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -53,23 +65,13 @@ void SimulatedRfPorts::SetPort(SimRat rat, int band, int carkit, int portType, i
 void SimulatedRfPorts::SetBandLoss(SimRat rat, int band, int direction, int carkit,
                                    const std::vector<ports::LossPoint>& table) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<ports::LossPoint> sorted = table;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const ports::LossPoint& a, const ports::LossPoint& b) {
-                  return a.frequency < b.frequency;
-              });
-    bandLosses_[{rat, band, direction, carkit}] = sorted;
+    bandLosses_[{rat, band, direction, carkit}] = SortedByFrequency(table);
 }
 
 void SimulatedRfPorts::SetCarkitLoss(int direction, int carkit,
                                      const std::vector<ports::LossPoint>& table) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<ports::LossPoint> sorted = table;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const ports::LossPoint& a, const ports::LossPoint& b) {
-                  return a.frequency < b.frequency;
-              });
-    carkitLosses_[{direction, carkit}] = sorted;
+    carkitLosses_[{direction, carkit}] = SortedByFrequency(table);
 }
 
 void SimulatedRfPorts::SetSharingHandles(const std::vector<std::uint32_t>& handles) {

@@ -269,35 +269,9 @@ const char* const kBuiltExports[] = {
     "QUORCalibrationLibrary_StartWithViHandleForMultiThreadW",
 };
 
-// The library's complete interface: no other name may ever be exported.
-const char* const kInterfaceExports[] = {
-    "QUORCalibrationLibrary_Init",
-    "QUORCalibrationLibrary_DeInit",
-    "QUORCalibrationLibrary_Start",
-    "QUORCalibrationLibrary_StartW",
-    "QUORCalibrationLibrary_StartForMultiThread",
-    "QUORCalibrationLibrary_StartForMultiThreadW",
-    "QUORCalibrationLibrary_StartWithRetrunedStatusCode",
-    "QUORCalibrationLibrary_StartWithRetrunedStatusCodeW",
-    "QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThread",
-    "QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThreadW",
-    "QUORCalibrationLibrary_StartWithViHandleForMultiThread",
-    "QUORCalibrationLibrary_StartWithViHandleForMultiThreadW",
-    "QUORCalibrationLibrary_RegisterCallBack",
-    "QUORCalibrationLibrary_RegisterCallBackForMultiThread",
-    "QUORCalibrationLibrary_RegisterCallBack_SwtichCarkitHandler",
-    "QUORCalibrationLibrary_StatusCallBackRegister",
-    "QUORCalibrationLibrary_SingleThread_RegisterCallBack_Status",
-    "QUORCalibrationLibrary_MultiThread_RegisterCallBack_Status",
-    "QUORCalibrationLibrary_RegisterCallBack_Report",
-    "QUORCalibrationLibrary_RegisterCallBack_LogIntegration",
-    "QUORCalibrationLibrary_GetStatusCodeString",
-    "QUORCalibrationLibrary_GetStatusType",
-    "QUORCalibrationLibrary_GetLastError",
-    "QUORCalibrationLibrary_GetLastError2",
-    "QUORCalibrationLibrary_GetLastStatus",
-    "QUORCalibrationLibrary_GetDLLVer",
-    "QUORCalibrationLibrary_SetParameter_WCNTxRxTest",
+// The rest of the library's interface, not built yet: together with the built ones, no other
+// name may ever be exported.
+const char* const kExportsToBuild[] = {
     "QUORCalibrationLibrary_ReadCalDataFromTarget",
     "QUORCalibrationLibrary_WriteCalDataToTarget",
     "QUORCalibrationLibrary_ImportCalDataFromFile",
@@ -332,8 +306,8 @@ TEST(SharedLibrary, ExportsTheInterfaceFunctionsAndNothingElse) {
 
     const std::vector<DynamicSymbol> symbols = DefinedDynamicSymbols(path);
     ASSERT_FALSE(symbols.empty()) << "no dynamic symbols read from " << path;
-    const std::set<std::string> interface(std::begin(kInterfaceExports),
-                                          std::end(kInterfaceExports));
+    std::set<std::string> interface(std::begin(kBuiltExports), std::end(kBuiltExports));
+    interface.insert(std::begin(kExportsToBuild), std::end(kExportsToBuild));
     std::set<std::string> exported;
     for (const DynamicSymbol& symbol : symbols) {
         EXPECT_EQ(interface.count(symbol.name), 1u)
