@@ -6,17 +6,15 @@
 
 #include "platform/sibling_binding.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <atomic>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
+
+#include "foundation/portable/dynamic_library.h"
 
 namespace QUORCalibrationLibrary {
 namespace platform {
@@ -75,21 +73,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The folder of the object that holds this code: the calibration library, or the program
-// when the code is linked into it statically (the main program has an empty name).
+// when the code is linked into it statically.
 std::string OwnFolder() {
-    Dl_info info{};
-    link_map* map = nullptr;
-    std::string path = "/proc/self/exe";
-    if (dladdr1(reinterpret_cast<void*>(&OwnFolder), &info, reinterpret_cast<void**>(&map),
-                RTLD_DL_LINKMAP) != 0 &&
-        map != nullptr && map->l_name != nullptr && map->l_name[0] != '\0') {
-        path = map->l_name;
-    }
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) {
-        path = resolved;
-    }
-    return FolderOf(path);
+    return FolderOf(OwnModulePath());
 }
 
 const std::string& DirectoryLocked(Binding& binding) {
@@ -107,10 +93,12 @@ LibraryState& LoadLocked(Binding& binding, SiblingLibrary library) {
     if (!state.attempted) {
         state.attempted = true;
         state.path = DirectoryLocked(binding) + "/" + SiblingLibraryFileName(library);
-        state.handle = dlopen(state.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        state.handle = LoadLibraryAnsi(state.path.c_str());
         if (state.handle == nullptr) {
-            const char* error = dlerror();
-            state.error = error != nullptr ? error : "unknown loader error";
+            state.error = TakeLibraryError();
+            if (state.error.empty()) {
+                state.error = "unknown loader error";
+            }
         }
     }
     return state;
@@ -218,12 +206,12 @@ void* ResolveCall(std::size_t callIndex) {
         if (library.handle == nullptr) {
             problem = "cannot load " + library.path + ": " + library.error;
         } else {
-            dlerror();
-            address = dlsym(library.handle, call.name);
+            TakeLibraryError();
+            address = GetProcAddressOf(library.handle, call.name);
             if (address == nullptr) {
-                const char* error = dlerror();
+                const std::string error = TakeLibraryError();
                 problem = "not exported by " + library.path +
-                          (error != nullptr ? std::string(": ") + error : std::string());
+                          (error.empty() ? std::string() : ": " + error);
             }
         }
         if (address != nullptr) {

@@ -1,14 +1,12 @@
 #include "foundation/ini/ini_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "foundation/ini/ini_number_text.h"
 #include "foundation/ini/ini_utf8.h"
 #include "foundation/portable/debug_output.h"
+#include "foundation/portable/shared_file.h"
 #include "foundation/portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
@@ -86,8 +84,7 @@ E_INI_FILE_ERROR_T TIniFile::EnsureLoaded() {
 E_INI_FILE_ERROR_T TIniFile::SaveFile() {
     // A file that is there (or cannot even be looked at) but was never loaded keeps its
     // content: saving the object's content over it would lose every key the file holds.
-    struct stat info;
-    if (!loaded_ && (::stat(pathText_.c_str(), &info) == 0 || errno != ENOENT)) {
+    if (!loaded_ && QueryPathPresence(pathText_.c_str()) != PathPresence::kAbsent) {
         DebugOutput("Save " + pathText_ + " failed (load file failed)");
         return E_INI_FILE_FILE_ERROR;
     }

@@ -1,7 +1,10 @@
 #include "foundation/portable/dynamic_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/portable/text_conversion.h"
@@ -30,6 +33,28 @@ void* GetProcAddressOf(void* library, const char* name) {
         return nullptr;
     }
     return dlsym(library, name);
+}
+
+std::string TakeLibraryError() {
+    const char* error = dlerror();
+    return error != nullptr ? std::string(error) : std::string();
+}
+
+std::string OwnModulePath() {
+    Dl_info info{};
+    link_map* map = nullptr;
+    std::string path = "/proc/self/exe";
+    // The main program's link map entry has an empty name.
+    if (dladdr1(reinterpret_cast<void*>(&OwnModulePath), &info, reinterpret_cast<void**>(&map),
+                RTLD_DL_LINKMAP) != 0 &&
+        map != nullptr && map->l_name != nullptr && map->l_name[0] != '\0') {
+        path = map->l_name;
+    }
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) {
+        path = resolved;
+    }
+    return path;
 }
 
 }  // namespace QUORCalibrationLibrary

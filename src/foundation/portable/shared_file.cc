@@ -1,5 +1,8 @@
 #include "foundation/portable/shared_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string>
 
 namespace QUORCalibrationLibrary {
@@ -16,6 +19,17 @@ std::FILE* OpenSharedFile(const char* path, const char* mode) {
     }
     platformMode.push_back('e');  // close on exec
     return std::fopen(path, platformMode.c_str());
+}
+
+PathPresence QueryPathPresence(const char* path) {
+    if (path == nullptr) {
+        return PathPresence::kAbsent;
+    }
+    struct stat info;
+    if (::stat(path, &info) == 0) {
+        return PathPresence::kPresent;
+    }
+    return errno == ENOENT || errno == ENOTDIR ? PathPresence::kAbsent : PathPresence::kUnknown;
 }
 
 }  // namespace QUORCalibrationLibrary

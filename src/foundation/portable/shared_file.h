@@ -10,4 +10,9 @@ namespace QUORCalibrationLibrary {
 // effect here. The file is not inherited by child processes. Null for a null path or mode.
 std::FILE* OpenSharedFile(const char* path, const char* mode);
 
+// Whether something stands at a path: present, absent, or unknown when its status cannot be
+// told (no permission on a folder on the way, an I/O error).
+enum class PathPresence { kPresent, kAbsent, kUnknown };
+PathPresence QueryPathPresence(const char* path);
+
 }  // namespace QUORCalibrationLibrary

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +27,44 @@ TEST(DynamicLibrary, LoadsFindsAndFrees) {
     EXPECT_EQ(LoadLibraryWide(nullptr), nullptr);
     EXPECT_FALSE(FreeLibraryHandle(nullptr));
     EXPECT_EQ(GetProcAddressOf(nullptr, "cos"), nullptr);
+}
+
+TEST(DynamicLibrary, LoaderErrorIsTakenOnceAndOwnModuleIsThisProgram) {
+    TakeLibraryError();
+    EXPECT_EQ(LoadLibraryAnsi("/nonexistent/libnothing.so"), nullptr);
+    const std::string error = TakeLibraryError();
+    EXPECT_NE(error.find("/nonexistent/libnothing.so"), std::string::npos) << error;
+    EXPECT_EQ(TakeLibraryError(), "");
+
+    // This test links the portable layer statically, so its own module is the test program.
+    char program[4096] = {};
+    ASSERT_NE(realpath("/proc/self/exe", program), nullptr);
+    EXPECT_EQ(OwnModulePath(), program);
+}
+
+TEST(SharedFile, PathPresenceTellsPresentAbsentAndUnknown) {
+    const std::string folder = testing::TempDir() + "quor_presence_test";
+    const std::string file = folder + "/inner.txt";
+    std::remove(file.c_str());
+    ::rmdir(folder.c_str());
+    EXPECT_EQ(QueryPathPresence(folder.c_str()), PathPresence::kAbsent);
+    EXPECT_EQ(QueryPathPresence(file.c_str()), PathPresence::kAbsent);
+    EXPECT_EQ(QueryPathPresence(nullptr), PathPresence::kAbsent);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    std::FILE* created = OpenSharedFile(file.c_str(), "w");
+    ASSERT_NE(created, nullptr);
+    std::fclose(created);
+    EXPECT_EQ(QueryPathPresence(file.c_str()), PathPresence::kPresent);
+    // A path through a plain file is absent, not unknown.
+    EXPECT_EQ(QueryPathPresence((file + "/below").c_str()), PathPresence::kAbsent);
+    if (::geteuid() != 0) {
+        // A folder that cannot be searched hides whether its entries exist.
+        ASSERT_EQ(::chmod(folder.c_str(), 0), 0);
+        EXPECT_EQ(QueryPathPresence(file.c_str()), PathPresence::kUnknown);
+        ::chmod(folder.c_str(), 0700);
+    }
+    std::remove(file.c_str());
+    ::rmdir(folder.c_str());
 }
 
 TEST(ComputerName, MatchesTheHostName) {
