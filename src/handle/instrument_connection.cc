@@ -41,74 +41,96 @@ CQuorErrorStatus ConnectionError() {
 S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildInstrumentStartRecord(
     uint32_t viHandle) {
     const StartConfigImage& cfg = m_startConfig;
-    auto any = [&cfg](std::initializer_list<size_t> offsets) {
-        for (const size_t offset : offsets) {
-            if (cfg.Flag(offset)) {
+    auto any = [&cfg](std::initializer_list<E_START_CONFIG_FLAG> flags) {
+        for (const E_START_CONFIG_FLAG flag : flags) {
+            if (cfg.Flag(flag)) {
                 return true;
             }
         }
         return false;
     };
-    auto anyIn = [&cfg](size_t first, size_t last) {
-        for (size_t offset = first; offset <= last; ++offset) {
-            if (cfg.Flag(offset)) {
-                return true;
-            }
-        }
-        return false;
+    auto anyIn = [&cfg](E_START_CONFIG_FLAG first, E_START_CONFIG_FLAG last) {
+        return cfg.AnyFlag(first, last);
     };
-    const bool gpsCoClock = cfg.Flag(0xE4) && cfg.Byte(0xE5) == 0;
-    const bool lteCoTmsSolution = cfg.Flag(0xE4) && cfg.Byte(0xE5) == 1;
+    const bool gpsCoClock =
+        cfg.Flag(START_FLAG_CO_TMS) && cfg.Value(START_FLAG_CO_TMS_SOLUTION) == 0;
+    const bool lteCoTmsSolution =
+        cfg.Flag(START_FLAG_CO_TMS) && cfg.Value(START_FLAG_CO_TMS_SOLUTION) == 1;
 
     S_INSTRUMENT_START_RECORD& record = m_instrumentRecord;
     record = S_INSTRUMENT_START_RECORD{};
     record.dutIndex = cfg.DutIndex();
     record.cfgPath = cfg.Path(StartConfigImage::kCfgPath);
-    record.ggeDeviceType = cfg.U32(0x24);
-    record.wcdmaDeviceType = cfg.U32(0x28);
-    record.tdscdmaDeviceType = cfg.U32(0x2C);
+    record.ggeDeviceType = cfg.DeviceType(StartDeviceType::kGge);
+    record.wcdmaDeviceType = cfg.DeviceType(StartDeviceType::kWcdma);
+    record.tdscdmaDeviceType = cfg.DeviceType(StartDeviceType::kTdscdma);
 
     // TADC, FHC and two-port calibration run without the instrument.
-    record.ggeUsed = any({0x79, 0x7C, 0x84, 0x7E, 0x7F, 0x85, 0x81, 0x80, 0x7A, 0x7B, 0x7D, 0x8A,
-                          0xE6, 0xE2, 0xE3}) ||
-                     anyIn(0x8C, 0x8F) || gpsCoClock;
-    record.wcdmaUsed = any({0x91, 0x92, 0x93, 0x94, 0xDC, 0xDD}) || anyIn(0x9A, 0x9F);
-    record.tdscdmaUsed = any({0xA1, 0xA2, 0xA3, 0xA4, 0xDE, 0xDF}) || anyIn(0xA7, 0xAB);
+    record.ggeUsed =
+        any({START_FLAG_GGE_CAP_ID, START_FLAG_GGE_AFC, START_FLAG_GGE_AGC_W_COEFFICIENT,
+             START_FLAG_GGE_AGC, START_FLAG_GSM_APC, START_FLAG_GGE_COMBINED_TX_POWER,
+             START_FLAG_GSM_TX_IQ, START_FLAG_EDGE_APC, START_FLAG_GGE_FBDAC,
+             START_FLAG_GGE_SLOPE_SKEW, START_FLAG_GGE_TRX_OFFSET, START_FLAG_GSM_APC_DC_OFFSET,
+             START_FLAG_GSM_CO_TMS, START_FLAG_GGE_TAS_TEST_TX, START_FLAG_GGE_TAS_TEST_RX}) ||
+        anyIn(START_FLAG_GGE_NSFT_GMSK, START_FLAG_GGE_NSFT_LIST_MODE) || gpsCoClock;
+    record.wcdmaUsed =
+        any({START_FLAG_WCDMA_DCXO_AFC, START_FLAG_WCDMA_AFC, START_FLAG_WCDMA_AGC,
+             START_FLAG_WCDMA_APC, START_FLAG_WCDMA_TAS_TEST_TX, START_FLAG_WCDMA_TAS_TEST_RX}) ||
+        anyIn(START_FLAG_WCDMA_NSFT_TPC, START_FLAG_WCDMA_NSFT_LIST_MODE);
+    record.tdscdmaUsed = any({START_FLAG_TDSCDMA_CAP_ID, START_FLAG_TDSCDMA_AFC,
+                              START_FLAG_TDSCDMA_AGC, START_FLAG_TDSCDMA_APC,
+                              START_FLAG_TDSCDMA_TAS_TEST_TX, START_FLAG_TDSCDMA_TAS_TEST_RX}) ||
+                         anyIn(START_FLAG_TDSCDMA_NSFT_TPC, START_FLAG_TDSCDMA_NSFT_LIST_MODE);
 
     // NR calibration items measure through the LTE instrument as well.
-    const bool nrCalibration = any({0x3C, 0x3D, 0x45, 0x46, 0x44, 0x40});
+    const bool nrCalibration =
+        any({START_FLAG_NR_AGC, START_FLAG_NR_APC, START_FLAG_NR_TAS_RX, START_FLAG_NR_TAS_TX,
+             START_FLAG_NR_MULTI_COUPLER, START_FLAG_NR_SRS});
     const bool lteUsed =
-        any({0xAD, 0xAE, 0xAF, 0xB0, 0xBA, 0xBB, 0xB9, 0xB6, 0xE7, 0xBC, 0xBD, 0xD6, 0xD7}) ||
+        any({START_FLAG_LTE_CAP_ID, START_FLAG_LTE_AFC, START_FLAG_LTE_AGC, START_FLAG_LTE_APC,
+             START_FLAG_LTE_TAS_RX, START_FLAG_LTE_TAS_TX, START_FLAG_LTE_MULTI_COUPLER,
+             START_FLAG_LTE_SRS, START_FLAG_LTE_CO_TMS, START_FLAG_LTE_NSFT_TX,
+             START_FLAG_LTE_NSFT_RX, START_FLAG_LTE_TAS_TEST_TX, START_FLAG_LTE_TAS_TEST_RX}) ||
         lteCoTmsSolution || nrCalibration;
     record.lteDeviceType = -1;
     if (lteUsed) {
         record.lteUsed = 1;
-        record.lteDeviceType = static_cast<int32_t>(cfg.U32(0x30));
+        record.lteDeviceType = static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kLte));
         record.lteModemGeneration = GetModemGenerationByLteCapability();
     }
-    const bool nrUsed = nrCalibration || any({0x49, 0x4A, 0xD8, 0xD9, 0x47, 0x48, 0xE8});
+    const bool nrUsed =
+        nrCalibration || any({START_FLAG_NR_NSFT_TX, START_FLAG_NR_NSFT_RX,
+                              START_FLAG_NR_TAS_TEST_TX, START_FLAG_NR_TAS_TEST_RX,
+                              START_FLAG_NR_AFC, START_FLAG_NR_CAP_ID, START_FLAG_NR_CO_TMS});
     record.nrDeviceType = -1;
     if (nrUsed) {
         record.nrUsed = 1;
-        record.nrDeviceType = static_cast<int32_t>(cfg.U32(0x34));
+        record.nrDeviceType = static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kNr));
         record.nrModemGeneration = GetModemGenerationByNrCapability();
     }
     record.nrFr2DeviceType = -1;
-    if (any({0x5A, 0x5B, 0xDA, 0xDB})) {
+    if (any({START_FLAG_NR_FR2_NSFT_TX, START_FLAG_NR_FR2_NSFT_RX, START_FLAG_NR_FR2_1,
+             START_FLAG_NR_FR2_2})) {
         record.nrFr2Used = 1;
-        record.nrFr2DeviceType = static_cast<int32_t>(cfg.U32(0x38));
+        record.nrFr2DeviceType = static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kNrFr2));
     }
     record.c2kDeviceType = -1;
-    if (any({0xC1, 0xC2, 0xC3, 0xC4, 0xE0, 0xE1}) || anyIn(0xCA, 0xCC)) {
+    if (any({START_FLAG_C2K_DCXO_AFC, START_FLAG_C2K_AFC, START_FLAG_C2K_AGC, START_FLAG_C2K_APC,
+             START_FLAG_C2K_TAS_TEST_TX, START_FLAG_C2K_TAS_TEST_RX}) ||
+        anyIn(START_FLAG_C2K_NSFT_TPC, START_FLAG_C2K_NSFT_LIST_MODE)) {
         record.c2kUsed = 1;
-        record.c2kDeviceType = static_cast<int32_t>(cfg.U32(0x60));
+        record.c2kDeviceType = static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kC2k));
     }
-    record.bluetoothUsed = any({0xCE, 0xD2, 0xD3}) ? 1 : 0;
-    record.wlanUsed = any({0xCF, 0xD1, 0xD4}) ? 1 : 0;
-    record.gpsUsed = cfg.Flag(0xD0) ? 1 : 0;
-    record.bluetoothDeviceType = cfg.U32(0x64);
-    record.wlanDeviceType = cfg.U32(0x68);
-    record.gpsDeviceType = cfg.U32(0x6C);
+    record.bluetoothUsed = any({START_FLAG_BLUETOOTH_NSFT, START_FLAG_BLUETOOTH_CAL,
+                                START_FLAG_BLUETOOTH_CRYSTAL_TRIM})
+                               ? 1
+                               : 0;
+    record.wlanUsed =
+        any({START_FLAG_WLAN_NSFT, START_FLAG_WLAN_CAL, START_FLAG_WLAN_CRYSTAL_TRIM}) ? 1 : 0;
+    record.gpsUsed = cfg.Flag(START_FLAG_GPS_NSFT) ? 1 : 0;
+    record.bluetoothDeviceType = cfg.DeviceType(StartDeviceType::kBluetooth);
+    record.wlanDeviceType = cfg.DeviceType(StartDeviceType::kWlan);
+    record.gpsDeviceType = cfg.DeviceType(StartDeviceType::kGps);
 
     record.viHandle = viHandle;
     record.handle = this;
@@ -123,11 +145,16 @@ S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::GetInstrumentControlWi
         "GetInstrumentControlWithoutTestItem";
     const StartConfigImage& cfg = m_startConfig;
     const int32_t types[] = {
-        static_cast<int32_t>(cfg.U32(0x24)), static_cast<int32_t>(cfg.U32(0x28)),
-        static_cast<int32_t>(cfg.U32(0x2C)), static_cast<int32_t>(cfg.U32(0x30)),
-        static_cast<int32_t>(cfg.U32(0x34)), static_cast<int32_t>(cfg.U32(0x60)),
-        static_cast<int32_t>(cfg.U32(0x64)), static_cast<int32_t>(cfg.U32(0x6C)),
-        static_cast<int32_t>(cfg.U32(0x68)), kDeviceTypeListEnd,
+        static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kGge)),
+        static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kWcdma)),
+        static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kTdscdma)),
+        static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kLte)),
+        static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kNr)),
+        static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kC2k)),
+        static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kBluetooth)),
+        static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kGps)),
+        static_cast<int32_t>(cfg.DeviceType(StartDeviceType::kWlan)),
+        kDeviceTypeListEnd,
     };
     size_t end = 0;
     while (types[end] != kDeviceTypeListEnd) {
@@ -163,29 +190,29 @@ S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::GetInstrumentControlWi
         }
     }
 
-    auto same = [&cfg, type](size_t offset) {
-        return static_cast<int32_t>(cfg.U32(offset)) == type ? 1 : 0;
+    auto same = [&cfg, type](StartDeviceType device) {
+        return static_cast<int32_t>(cfg.DeviceType(device)) == type ? 1 : 0;
     };
     S_INSTRUMENT_START_RECORD& record = m_instrumentRecord;
     record = S_INSTRUMENT_START_RECORD{};
     record.dutIndex = cfg.DutIndex();
     const uint32_t common = static_cast<uint32_t>(type);
     record.ggeDeviceType = common;
-    record.ggeUsed = same(0x24);
+    record.ggeUsed = same(StartDeviceType::kGge);
     record.wcdmaDeviceType = common;
-    record.wcdmaUsed = same(0x28);
+    record.wcdmaUsed = same(StartDeviceType::kWcdma);
     record.tdscdmaDeviceType = common;
-    record.tdscdmaUsed = same(0x2C);
+    record.tdscdmaUsed = same(StartDeviceType::kTdscdma);
     record.c2kDeviceType = type;
-    record.c2kUsed = same(0x60);
+    record.c2kUsed = same(StartDeviceType::kC2k);
     if (type > 0) {
         record.lteDeviceType = type;
-        record.lteUsed = same(0x30) | same(0x34);
+        record.lteUsed = same(StartDeviceType::kLte) | same(StartDeviceType::kNr);
         record.nrDeviceType = type;
-        record.nrUsed = same(0x34);
-        record.bluetoothUsed = same(0x64);
-        record.wlanUsed = same(0x68);
-        record.gpsUsed = same(0x6C);
+        record.nrUsed = same(StartDeviceType::kNr);
+        record.bluetoothUsed = same(StartDeviceType::kBluetooth);
+        record.wlanUsed = same(StartDeviceType::kWlan);
+        record.gpsUsed = same(StartDeviceType::kGps);
         record.bluetoothDeviceType = common;
         record.wlanDeviceType = common;
         record.gpsDeviceType = common;

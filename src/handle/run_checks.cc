@@ -59,15 +59,14 @@ const char* IncompleteDataFormat(uint16_t kind) {
 
 int QUORCalibrationLibrary_HANDLE::PrintCalibrationItems(const S_START_CONFIG* cfg) {
     if (cfg != nullptr) {
-        m_startConfig.CopyBytes(*cfg, 60, 93);
-        m_startConfig.CopyBytes(*cfg, 120, 239);
+        m_startConfig.CopyFlagBlocks(*cfg);
     }
     const StartConfigImage& c = m_startConfig;
-    auto f = [&c](size_t offset) { return static_cast<int>(c.Byte(offset)); };
-    auto listMode = [&c](size_t offset) { return c.Byte(offset) == 0 ? 1 : 0; };
-    auto type = [this, &c](size_t offset) {
+    auto f = [&c](E_START_CONFIG_FLAG flag) { return static_cast<int>(c.Value(flag)); };
+    auto listMode = [&c](E_START_CONFIG_FLAG flag) { return c.Value(flag) == 0 ? 1 : 0; };
+    auto type = [this, &c](StartDeviceType device) {
         const char* name = platform::VANTIX_Common_GetInstrumentTypeName(
-            static_cast<int>(m_handleId), c.U32(offset));
+            static_cast<int>(m_handleId), c.DeviceType(device));
         return name != nullptr ? name : "";
     };
     const uint32_t id = m_handleId;
@@ -75,100 +74,139 @@ int QUORCalibrationLibrary_HANDLE::PrintCalibrationItems(const S_START_CONFIG* c
     Log(id,
         "Pre Self Calibration Items:GSM(%d),WCDMA(%d),TDSCDMA(%d),C2K(%d),LTE(%d),"
         "Multi-Mode FR1(%d),FR2(%d)",
-        f(80), f(82), f(84), f(86), f(88), f(77), f(78));
+        f(START_FLAG_GSM_PRE_SELF_CAL), f(START_FLAG_WCDMA_PRE_SELF_CAL),
+        f(START_FLAG_TDSCDMA_PRE_SELF_CAL), f(START_FLAG_C2K_PRE_SELF_CAL),
+        f(START_FLAG_LTE_PRE_SELF_CAL), f(START_FLAG_MMRF_FR1_PRE_SELF_CAL),
+        f(START_FLAG_FR2_PRE_SELF_CAL));
     Log(id,
         "Post Self Calibration Items:GSM(%d),WCDMA(%d),TDSCDMA(%d),C2K(%d),LTE(%d),"
         "Multi-Mode FR1(%d)",
-        f(81), f(83), f(85), f(87), f(89), f(79));
-    Log(id, "GGE Device Type:     %s", type(0x24));
+        f(START_FLAG_GSM_POST_SELF_CAL), f(START_FLAG_WCDMA_POST_SELF_CAL),
+        f(START_FLAG_TDSCDMA_POST_SELF_CAL), f(START_FLAG_C2K_POST_SELF_CAL),
+        f(START_FLAG_LTE_POST_SELF_CAL), f(START_FLAG_MMRF_FR1_POST_SELF_CAL));
+    Log(id, "GGE Device Type:     %s", type(StartDeviceType::kGge));
     Log(id,
         "GGE Calibration Items:TADC(%d),CAP ID(%d),AFC(%d),AGC(%d),APC(%d),EDGE APC(%d),"
         "FHC(%d),AD6546: FBDAC(%d) SlopeSkew(%d), TRX Offset(%d), TXIQ(%d), AGC WCoef(%d),"
         "Two Port Cal(%d)",
-        f(120), f(121), f(124), f(126), f(127), f(128), f(130), f(122), f(123), f(125), f(129),
-        f(132), f(139));
-    Log(id, "GGE NSFT Items:GMSK(%d),BER(%d),EPSK(%d),ListMode(%d)", f(140), f(141), f(142),
-        f(143));
-    Log(id, "WCDMA Device Type:   %s", type(0x28));
+        f(START_FLAG_GGE_TADC), f(START_FLAG_GGE_CAP_ID), f(START_FLAG_GGE_AFC),
+        f(START_FLAG_GGE_AGC), f(START_FLAG_GSM_APC), f(START_FLAG_EDGE_APC), f(START_FLAG_GGE_FHC),
+        f(START_FLAG_GGE_FBDAC), f(START_FLAG_GGE_SLOPE_SKEW), f(START_FLAG_GGE_TRX_OFFSET),
+        f(START_FLAG_GSM_TX_IQ), f(START_FLAG_GGE_AGC_W_COEFFICIENT),
+        f(START_FLAG_GGE_TWO_PORT_CAL));
+    Log(id, "GGE NSFT Items:GMSK(%d),BER(%d),EPSK(%d),ListMode(%d)", f(START_FLAG_GGE_NSFT_GMSK),
+        f(START_FLAG_GGE_NSFT_BER), f(START_FLAG_GGE_NSFT_EPSK), f(START_FLAG_GGE_NSFT_LIST_MODE));
+    Log(id, "WCDMA Device Type:   %s", type(StartDeviceType::kWcdma));
     Log(id,
         "WCDMA Calibration Items:TADC(%d),DCXO AFC(%d),AFC(%d),AGC(%d),RXD Check(%d),"
         "RXD Two Port(%d),APC(%d),FHC(%d),DPD(%d)",
-        f(144), f(145), f(146), f(147), f(151), f(152), f(148), f(149), f(153));
-    Log(id, "WCDMA NSFT Items(R99):TPC(%d),BER(%d),PRACH(%d),ListMode(%d)", f(154), f(155), f(156),
-        f(159));
-    Log(id, "WCDMA NSFT Items(HSPA):HSDPA(%d),HSUPA(%d)", f(157), f(158));
-    Log(id, "TDSCDMA Device Type: %s", type(0x2C));
-    Log(id, "TDSCDMA Calibration Items:TADC(%d),CAP ID(%d),AFC(%d),AGC(%d),APC(%d),FHC(%d)", f(160),
-        f(161), f(162), f(163), f(164), f(166));
-    Log(id, "TDSCDMA NSFT Items:TPC(%d),BER(%d),ListMode(%d)", f(167), f(168), f(171));
-    Log(id, "LTE Device Type: %s", type(0x30));
+        f(START_FLAG_WCDMA_TADC), f(START_FLAG_WCDMA_DCXO_AFC), f(START_FLAG_WCDMA_AFC),
+        f(START_FLAG_WCDMA_AGC), f(START_FLAG_WCDMA_RXD_CHECK), f(START_FLAG_WCDMA_RXD_TWO_PORT),
+        f(START_FLAG_WCDMA_APC), f(START_FLAG_WCDMA_FHC), f(START_FLAG_WCDMA_DPD));
+    Log(id, "WCDMA NSFT Items(R99):TPC(%d),BER(%d),PRACH(%d),ListMode(%d)",
+        f(START_FLAG_WCDMA_NSFT_TPC), f(START_FLAG_WCDMA_NSFT_BER), f(START_FLAG_WCDMA_NSFT_PRACH),
+        f(START_FLAG_WCDMA_NSFT_LIST_MODE));
+    Log(id, "WCDMA NSFT Items(HSPA):HSDPA(%d),HSUPA(%d)", f(START_FLAG_WCDMA_NSFT_HSDPA),
+        f(START_FLAG_WCDMA_NSFT_HSUPA));
+    Log(id, "TDSCDMA Device Type: %s", type(StartDeviceType::kTdscdma));
+    Log(id, "TDSCDMA Calibration Items:TADC(%d),CAP ID(%d),AFC(%d),AGC(%d),APC(%d),FHC(%d)",
+        f(START_FLAG_TDSCDMA_TADC), f(START_FLAG_TDSCDMA_CAP_ID), f(START_FLAG_TDSCDMA_AFC),
+        f(START_FLAG_TDSCDMA_AGC), f(START_FLAG_TDSCDMA_APC), f(START_FLAG_TDSCDMA_FHC));
+    Log(id, "TDSCDMA NSFT Items:TPC(%d),BER(%d),ListMode(%d)", f(START_FLAG_TDSCDMA_NSFT_TPC),
+        f(START_FLAG_TDSCDMA_NSFT_BER), f(START_FLAG_TDSCDMA_NSFT_LIST_MODE));
+    Log(id, "LTE Device Type: %s", type(StartDeviceType::kLte));
     Log(id,
         "LTE Calibration Items:TADC(%d),CAP ID(%d),AFC(%d),AGC(%d),2PortCal(%d) with "
         "Main(%d) & Div(%d),APC(%d),FHC(%d),Multi-CPL(%d),SRS(%d),DPD(%d),ET(%d),TAS Rx(%d),"
         "TAS Tx(%d)",
-        f(172), f(173), f(174), f(175), f(179), f(180), f(181), f(176), f(178), f(185), f(182),
-        f(183), f(184), f(186), f(187));
-    Log(id, "LTE NSFT Items:TX(%d),RX(%d),2PortNSFT(%d)", f(188), f(189), f(190));
-    Log(id, "NR Device Type: %s", type(0x34));
+        f(START_FLAG_LTE_TADC), f(START_FLAG_LTE_CAP_ID), f(START_FLAG_LTE_AFC),
+        f(START_FLAG_LTE_AGC), f(START_FLAG_LTE_TWO_PORT_CAL), f(START_FLAG_LTE_TWO_PORT_CAL_MAIN),
+        f(START_FLAG_LTE_TWO_PORT_CAL_DIVERSITY), f(START_FLAG_LTE_APC), f(START_FLAG_LTE_FHC),
+        f(START_FLAG_LTE_MULTI_COUPLER), f(START_FLAG_LTE_SRS), f(START_FLAG_LTE_DPD),
+        f(START_FLAG_LTE_ET), f(START_FLAG_LTE_TAS_RX), f(START_FLAG_LTE_TAS_TX));
+    Log(id, "LTE NSFT Items:TX(%d),RX(%d),2PortNSFT(%d)", f(START_FLAG_LTE_NSFT_TX),
+        f(START_FLAG_LTE_NSFT_RX), f(START_FLAG_LTE_TWO_PORT_NSFT));
+    Log(id, "NR Device Type: %s", type(StartDeviceType::kNr));
     Log(id,
         "NR Calibration Items: AFC(%d), CAP ID(%d), AGC(%d),APC(%d),APC Subband(%d),"
         "Multi-CPL(%d),SRS(%d),FR1 DPD(%d),FR2 DPD(%d),ET(%d),TAS Rx(%d),TAS Tx(%d)",
-        f(71), f(72), f(60), f(61), f(62), f(68), f(64), f(65), f(66), f(67), f(69), f(70));
-    Log(id, "NR NSFT Items:TX(%d),RX(%d),ListMode(%d),MultiPort(%d)", f(73), f(74), listMode(75),
-        f(76));
-    Log(id, "NR FR2 NSFT Items:TX(%d),RX(%d),ListMode(%d),MultiPort(%d)", f(90), f(91),
-        listMode(92), f(93));
-    Log(id, "C2K Device Type:   %s", type(0x60));
+        f(START_FLAG_NR_AFC), f(START_FLAG_NR_CAP_ID), f(START_FLAG_NR_AGC), f(START_FLAG_NR_APC),
+        f(START_FLAG_NR_APC_SUBBAND), f(START_FLAG_NR_MULTI_COUPLER), f(START_FLAG_NR_SRS),
+        f(START_FLAG_NR_FR1_DPD), f(START_FLAG_NR_FR2_DPD), f(START_FLAG_NR_ET),
+        f(START_FLAG_NR_TAS_RX), f(START_FLAG_NR_TAS_TX));
+    Log(id, "NR NSFT Items:TX(%d),RX(%d),ListMode(%d),MultiPort(%d)", f(START_FLAG_NR_NSFT_TX),
+        f(START_FLAG_NR_NSFT_RX), listMode(START_FLAG_NR_NSFT_TRADITIONAL),
+        f(START_FLAG_NR_NSFT_MULTIPORT));
+    Log(id, "NR FR2 NSFT Items:TX(%d),RX(%d),ListMode(%d),MultiPort(%d)",
+        f(START_FLAG_NR_FR2_NSFT_TX), f(START_FLAG_NR_FR2_NSFT_RX),
+        listMode(START_FLAG_NR_FR2_NSFT_TRADITIONAL), f(START_FLAG_NR_FR2_NSFT_MULTIPORT));
+    Log(id, "C2K Device Type:   %s", type(StartDeviceType::kC2k));
     Log(id,
         "C2K Calibration Items:TADC(%d),DCXO AFC(%d),AFC(%d),AGC(%d),RXD Check(%d),"
         "RXD Two Port(%d),APC(%d),FHC(%d)",
-        f(192), f(193), f(194), f(195), f(199), f(200), f(196), f(197));
-    Log(id, "C2K NSFT Items(CS0011):TPC(%d),FER(%d),ListMode(%d)", f(202), f(203), f(204));
+        f(START_FLAG_C2K_TADC), f(START_FLAG_C2K_DCXO_AFC), f(START_FLAG_C2K_AFC),
+        f(START_FLAG_C2K_AGC), f(START_FLAG_C2K_RXD_CHECK), f(START_FLAG_C2K_RXD_TWO_PORT),
+        f(START_FLAG_C2K_APC), f(START_FLAG_C2K_FHC));
+    Log(id, "C2K NSFT Items(CS0011):TPC(%d),FER(%d),ListMode(%d)", f(START_FLAG_C2K_NSFT_TPC),
+        f(START_FLAG_C2K_NSFT_FER), f(START_FLAG_C2K_NSFT_LIST_MODE));
     Log(id,
         "TAS Test Items:LTE TAS TX(%d),LTE TAS RX(%d),NR TAS TX(%d),NR TAS RX(%d),"
         "GGE TAS TX(%d),GGE TAS RX(%d)WCDMA TAS TX(%d),WCDMA TAS RX(%d),TDSCDMA TAS TX(%d),"
         "TDSCDMA TAS RX(%d),C2K TAS TX(%d),C2K TAS RX(%d)",
-        f(214), f(215), f(216), f(217), f(226), f(227), f(220), f(221), f(222), f(223), f(224),
-        f(225));
-    if (c.Flag(230) || c.Flag(231) || c.Flag(232)) {
-        Log(id, "Co-TMS Items: GSM Co-TMS(%d), LTE Co-TMS(%d), NR Co-TMS(%d)", f(230), f(231),
-            f(232));
+        f(START_FLAG_LTE_TAS_TEST_TX), f(START_FLAG_LTE_TAS_TEST_RX), f(START_FLAG_NR_TAS_TEST_TX),
+        f(START_FLAG_NR_TAS_TEST_RX), f(START_FLAG_GGE_TAS_TEST_TX), f(START_FLAG_GGE_TAS_TEST_RX),
+        f(START_FLAG_WCDMA_TAS_TEST_TX), f(START_FLAG_WCDMA_TAS_TEST_RX),
+        f(START_FLAG_TDSCDMA_TAS_TEST_TX), f(START_FLAG_TDSCDMA_TAS_TEST_RX),
+        f(START_FLAG_C2K_TAS_TEST_TX), f(START_FLAG_C2K_TAS_TEST_RX));
+    if (c.Flag(START_FLAG_GSM_CO_TMS) || c.Flag(START_FLAG_LTE_CO_TMS) ||
+        c.Flag(START_FLAG_NR_CO_TMS)) {
+        Log(id, "Co-TMS Items: GSM Co-TMS(%d), LTE Co-TMS(%d), NR Co-TMS(%d)",
+            f(START_FLAG_GSM_CO_TMS), f(START_FLAG_LTE_CO_TMS), f(START_FLAG_NR_CO_TMS));
     } else {
-        Log(id, "Other Items:Co-TMS(%d), Co-TMS solution(%d)", f(228), f(229));
+        Log(id, "Other Items:Co-TMS(%d), Co-TMS solution(%d)", f(START_FLAG_CO_TMS),
+            f(START_FLAG_CO_TMS_SOLUTION));
     }
-    Log(id, "BlueTooth Device Type:   %s", type(0x64));
-    Log(id, "WLAN Device Type:   %s", type(0x68));
-    Log(id, "GPS Device Type:   %s", type(0x6C));
-    Log(id, "WCN Crystal Trim:BlueTooth(%d),WLAN(%d)", f(211), f(212));
-    Log(id, "WCN CAL Items:BlueTooth(%d),WLAN(%d)", f(210), f(209));
-    return Log(id, "WCN NSFT Items:BlueTooth(%d),WLAN(%d),GPS(%d)", f(206), f(207), f(208));
+    Log(id, "BlueTooth Device Type:   %s", type(StartDeviceType::kBluetooth));
+    Log(id, "WLAN Device Type:   %s", type(StartDeviceType::kWlan));
+    Log(id, "GPS Device Type:   %s", type(StartDeviceType::kGps));
+    Log(id, "WCN Crystal Trim:BlueTooth(%d),WLAN(%d)", f(START_FLAG_BLUETOOTH_CRYSTAL_TRIM),
+        f(START_FLAG_WLAN_CRYSTAL_TRIM));
+    Log(id, "WCN CAL Items:BlueTooth(%d),WLAN(%d)", f(START_FLAG_BLUETOOTH_CAL),
+        f(START_FLAG_WLAN_CAL));
+    return Log(id, "WCN NSFT Items:BlueTooth(%d),WLAN(%d),GPS(%d)", f(START_FLAG_BLUETOOTH_NSFT),
+               f(START_FLAG_WLAN_NSFT), f(START_FLAG_GPS_NSFT));
 }
 
 bool QUORCalibrationLibrary_HANDLE::AnyTadcItemEnabled() {
     const StartConfigImage& c = m_startConfig;
-    return c.Flag(120) || c.Flag(144) || c.Flag(160) || c.Flag(172);
+    return c.Flag(START_FLAG_GGE_TADC) || c.Flag(START_FLAG_WCDMA_TADC) ||
+           c.Flag(START_FLAG_TDSCDMA_TADC) || c.Flag(START_FLAG_LTE_TADC);
 }
 
 bool QUORCalibrationLibrary_HANDLE::AnyCalibrationItemEnabled() {
     const StartConfigImage& c = m_startConfig;
-    auto anyIn = [&c](size_t first, size_t last) {
-        for (size_t offset = first; offset <= last; ++offset) {
-            if (c.Flag(offset)) {
-                return true;
-            }
-        }
-        return false;
+    auto anyIn = [&c](E_START_CONFIG_FLAG first, E_START_CONFIG_FLAG last) {
+        return c.AnyFlag(first, last);
     };
     return AnyTadcItemEnabled() ||
            // GSM/EDGE
-           c.Flag(120) || anyIn(122, 129) || anyIn(131, 138) || (c.Flag(228) && c.Byte(229) == 0) ||
+           c.Flag(START_FLAG_GGE_TADC) || anyIn(START_FLAG_GGE_FBDAC, START_FLAG_GSM_TX_IQ) ||
+           anyIn(START_FLAG_GGE_APC_OPTION, START_FLAG_GSM_APC_DC_OFFSET) ||
+           (c.Flag(START_FLAG_CO_TMS) && c.Value(START_FLAG_CO_TMS_SOLUTION) == 0) ||
            // WCDMA, TD-SCDMA, LTE
-           anyIn(145, 150) || c.Flag(153) || anyIn(162, 165) || c.Flag(172) || anyIn(174, 178) ||
-           anyIn(182, 187) ||
+           anyIn(START_FLAG_WCDMA_DCXO_AFC, START_FLAG_WCDMA_APC_OPTION) ||
+           c.Flag(START_FLAG_WCDMA_DPD) ||
+           anyIn(START_FLAG_TDSCDMA_AFC, START_FLAG_TDSCDMA_APC_OPTION) ||
+           c.Flag(START_FLAG_LTE_TADC) || anyIn(START_FLAG_LTE_AFC, START_FLAG_LTE_FHC) ||
+           anyIn(START_FLAG_LTE_SRS, START_FLAG_LTE_TAS_TX) ||
            // NR, self-calibration, C2K
-           anyIn(60, 62) || anyIn(64, 72) || anyIn(77, 89) || anyIn(192, 198) || c.Flag(201) ||
+           anyIn(START_FLAG_NR_AGC, START_FLAG_NR_APC_SUBBAND) ||
+           anyIn(START_FLAG_NR_SRS, START_FLAG_NR_CAP_ID) ||
+           anyIn(START_FLAG_MMRF_FR1_PRE_SELF_CAL, START_FLAG_LTE_POST_SELF_CAL) ||
+           anyIn(START_FLAG_C2K_TADC, START_FLAG_C2K_APC_OPTION) || c.Flag(START_FLAG_C2K_DPD) ||
            // co-TMS
-           c.Flag(228) || c.Flag(230) || c.Flag(231);
+           c.Flag(START_FLAG_CO_TMS) || c.Flag(START_FLAG_GSM_CO_TMS) ||
+           c.Flag(START_FLAG_LTE_CO_TMS);
 }
 
 void QUORCalibrationLibrary_HANDLE::CheckPlatformSupport(const S_START_CONFIG* cfg) {
@@ -215,22 +253,25 @@ void QUORCalibrationLibrary_HANDLE::CheckTestRatInfo(uint32_t handleId, int coun
     bool enabled = true;
     switch (rat) {
         case RAT_INDEX_GSM:
-            enabled = c.Flag(140) || c.Flag(141) || c.Flag(142);
+            enabled = c.Flag(START_FLAG_GGE_NSFT_GMSK) || c.Flag(START_FLAG_GGE_NSFT_BER) ||
+                      c.Flag(START_FLAG_GGE_NSFT_EPSK);
             break;
         case RAT_INDEX_TDSCDMA:
-            enabled = c.Flag(167) || c.Flag(168);
+            enabled = c.Flag(START_FLAG_TDSCDMA_NSFT_TPC) || c.Flag(START_FLAG_TDSCDMA_NSFT_BER);
             break;
         case RAT_INDEX_C2K:
-            enabled = c.Flag(202) || c.Flag(203);
+            enabled = c.Flag(START_FLAG_C2K_NSFT_TPC) || c.Flag(START_FLAG_C2K_NSFT_FER);
             break;
         case RAT_INDEX_WCDMA:
-            enabled = c.Flag(154) || c.Flag(155) || c.Flag(156) || c.Flag(157) || c.Flag(158);
+            enabled = c.Flag(START_FLAG_WCDMA_NSFT_TPC) || c.Flag(START_FLAG_WCDMA_NSFT_BER) ||
+                      c.Flag(START_FLAG_WCDMA_NSFT_PRACH) || c.Flag(START_FLAG_WCDMA_NSFT_HSDPA) ||
+                      c.Flag(START_FLAG_WCDMA_NSFT_HSUPA);
             break;
         case RAT_INDEX_LTE:
-            enabled = c.Flag(188) || c.Flag(189);
+            enabled = c.Flag(START_FLAG_LTE_NSFT_TX) || c.Flag(START_FLAG_LTE_NSFT_RX);
             break;
         case RAT_INDEX_NR:
-            enabled = c.Flag(73) || c.Flag(74);
+            enabled = c.Flag(START_FLAG_NR_NSFT_TX) || c.Flag(START_FLAG_NR_NSFT_RX);
             break;
         default:
             break;
@@ -243,7 +284,7 @@ void QUORCalibrationLibrary_HANDLE::CheckTestRatInfo(uint32_t handleId, int coun
 int QUORCalibrationLibrary_HANDLE::CheckCalDataDownload() {
     CQuorErrorStatus& status = m_errorStatus;
     status.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_CDDC, MODE_INDEX_NONE);
-    if (!m_startConfig.Flag(233)) {
+    if (!m_startConfig.CAL_DATA_DOWNLOAD_CHECK()) {
         return 0;
     }
     S_MMRF_UE_CAPABILITY mmrf;

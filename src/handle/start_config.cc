@@ -52,25 +52,25 @@ void SetPaths(S_START_CONFIG& record,
 }  // namespace
 
 StartConfigImage::StartConfigImage() {
-    bytes_.fill(0);
+    m_bytes.fill(0);
 }
 
 void StartConfigImage::Clear() {
-    bytes_.fill(0);
-    for (std::optional<std::wstring>& path : paths_) {
+    m_bytes.fill(0);
+    for (std::optional<std::wstring>& path : m_paths) {
         path.reset();
     }
 }
 
 void StartConfigImage::Assign(const S_START_CONFIG& record) {
     Clear();
-    std::memcpy(bytes_.data(), &record.dutIndex, sizeof record.dutIndex);
-    std::memcpy(bytes_.data() + kFirstDeviceTypeOffset, TailOf(record), kTailSize);
+    std::memcpy(m_bytes.data(), &record.dutIndex, sizeof record.dutIndex);
+    std::memcpy(m_bytes.data() + kFirstDeviceTypeOffset, TailOf(record), kTailSize);
     const wchar_t* paths[kPathCount];
     PathsOf(record, paths);
     for (size_t i = 0; i < kPathCount; ++i) {
         if (paths[i] != nullptr) {
-            paths_[i] = std::wstring(paths[i]);
+            m_paths[i] = std::wstring(paths[i]);
         }
     }
 }
@@ -79,51 +79,68 @@ void StartConfigImage::CopyBytes(const S_START_CONFIG& record, size_t first, siz
     if (first < kFirstDeviceTypeOffset || last >= kSize || first > last) {
         return;
     }
-    std::memcpy(bytes_.data() + first, TailOf(record) + (first - kFirstDeviceTypeOffset),
+    std::memcpy(m_bytes.data() + first, TailOf(record) + (first - kFirstDeviceTypeOffset),
                 last - first + 1);
+}
+
+void StartConfigImage::CopyFlagBlocks(const S_START_CONFIG& record) {
+    CopyBytes(record, QUORCAL_START_NR_FLAGS_OFFSET,
+              QUORCAL_START_NR_FLAGS_OFFSET + QUORCAL_START_NR_FLAGS_COUNT - 1);
+    CopyBytes(record, QUORCAL_START_ITEM_FLAGS_OFFSET,
+              QUORCAL_START_ITEM_FLAGS_OFFSET + QUORCAL_START_ITEM_FLAGS_COUNT - 1);
+}
+
+bool StartConfigImage::AnyFlag(E_START_CONFIG_FLAG first, E_START_CONFIG_FLAG last) const {
+    for (size_t offset = first; offset <= static_cast<size_t>(last); ++offset) {
+        if (Byte(offset) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 uint32_t StartConfigImage::U32(size_t offset) const {
     if (offset > kSize - sizeof(uint32_t)) {
         return 0;
     }
-    return static_cast<uint32_t>(bytes_[offset]) | static_cast<uint32_t>(bytes_[offset + 1]) << 8 |
-           static_cast<uint32_t>(bytes_[offset + 2]) << 16 |
-           static_cast<uint32_t>(bytes_[offset + 3]) << 24;
+    return static_cast<uint32_t>(m_bytes[offset]) |
+           static_cast<uint32_t>(m_bytes[offset + 1]) << 8 |
+           static_cast<uint32_t>(m_bytes[offset + 2]) << 16 |
+           static_cast<uint32_t>(m_bytes[offset + 3]) << 24;
 }
 
 void StartConfigImage::SetByte(size_t offset, uint8_t value) {
     if (offset < kSize) {
-        bytes_[offset] = value;
+        m_bytes[offset] = value;
     }
 }
 
 const wchar_t* StartConfigImage::Path(PathIndex index) const {
-    if (index >= kPathCount || !paths_[index].has_value()) {
+    if (index >= kPathCount || !m_paths[index].has_value()) {
         return nullptr;
     }
-    return paths_[index]->c_str();
+    return m_paths[index]->c_str();
 }
 
 S_START_CONFIG StartConfigImage::ToRecord() const {
     S_START_CONFIG record{};
-    std::memcpy(&record.dutIndex, bytes_.data(), sizeof record.dutIndex);
-    std::memcpy(TailOf(record), bytes_.data() + kFirstDeviceTypeOffset, kTailSize);
-    SetPaths(record, paths_);
+    std::memcpy(&record.dutIndex, m_bytes.data(), sizeof record.dutIndex);
+    std::memcpy(TailOf(record), m_bytes.data() + kFirstDeviceTypeOffset, kTailSize);
+    SetPaths(record, m_paths);
     return record;
 }
 
-WideStartConfig::WideStartConfig(const S_START_CONFIG_A& record) : record_{} {
-    record_.dutIndex = record.dutIndex;
-    std::memcpy(TailOf(record_), TailOf(record), kTailSize);
+WideStartConfig::WideStartConfig(const S_START_CONFIG_A& record) : m_record{} {
+    m_record.dutIndex = record.dutIndex;
+    std::memcpy(TailOf(m_record), TailOf(record), kTailSize);
     const char* paths[StartConfigImage::kPathCount];
     PathsOf(record, paths);
     for (size_t i = 0; i < StartConfigImage::kPathCount; ++i) {
         if (paths[i] != nullptr) {
-            paths_[i] = AnsiToWide(paths[i]);
+            m_paths[i] = AnsiToWide(paths[i]);
         }
     }
-    SetPaths(record_, paths_);
+    SetPaths(m_record, m_paths);
 }
 
 std::unique_ptr<WideStartConfig> ConvertStartConfigToWide(const S_START_CONFIG_A* record) {

@@ -74,7 +74,7 @@ int32_t ConnectAndRun(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle, 
                       unsigned int* multiDutMode) {
     S_INSTRUMENT_START_RECORD* record = handle.BuildInstrumentStartRecord(viHandle);
     InitializeRCT(handleId, record,
-                  handle.GetStartConfig().Byte(StartConfigImage::kResetInstrumentOffset));
+                  handle.GetStartConfig().ResetInstrument());
     if (multiDutMode != nullptr) {
         unsigned int mode = 0;
         if (platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode) == 0) {

@@ -94,9 +94,9 @@ TEST_F(RunChecks, TheBannerTakesOverOnlyTheItemFlags) {
     Handle().PrintCalibrationItems(&record);
 
     const StartConfigImage& image = Handle().GetStartConfig();
-    EXPECT_TRUE(image.Flag(0xAF));
-    EXPECT_TRUE(image.Flag(0x5D));
-    EXPECT_EQ(image.U32(0x24), 5u);
+    EXPECT_TRUE(image.LTE_AGC());
+    EXPECT_TRUE(image.NR_FR2_NSFT_MULTIPORT());
+    EXPECT_EQ(image.DeviceType(StartDeviceType::kGge), 5u);
     EXPECT_STREQ(image.Path(StartConfigImage::kCfgPath), files_.WideFile("run.cfg").c_str());
     EXPECT_TRUE(HasLine(g_received.lines, "GGE Device Type:     QSIM-RCT800"));
     EXPECT_EQ(g_received.lines.size(), 30u);

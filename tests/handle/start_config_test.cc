@@ -112,6 +112,63 @@ TEST(StartConfigImage, CopiesOnlyTheBytesAskedFor) {
     EXPECT_EQ(image.U32(0x24), 7u);
 }
 
+// Every row of the flag table: the record's flag written through the interface macro is what
+// the row's named accessor, the enumerator and the device-type reads of the image see.
+TEST(StartConfigImage, NamedFlagAccessorsReadTheirRowOfTheFlagTable) {
+    struct Row {
+        const char* name;
+        E_START_CONFIG_FLAG flag;
+        uint8_t (StartConfigImage::*accessor)() const;
+    };
+#define QUORCAL_TEST_ROW(name, offset) {#name, START_FLAG_##name, &StartConfigImage::name},
+    const Row rows[] = {QUORCAL_START_FLAGS(QUORCAL_TEST_ROW)};
+#undef QUORCAL_TEST_ROW
+    ASSERT_GT(sizeof rows / sizeof rows[0], 100u);
+    for (const Row& row : rows) {
+        S_START_CONFIG record{};
+        QUORCAL_START_FLAG(&record, row.flag) = 0x5A;
+        StartConfigImage image;
+        image.Assign(record);
+        EXPECT_EQ((image.*row.accessor)(), 0x5A) << row.name;
+        EXPECT_TRUE(image.Flag(row.flag)) << row.name;
+        EXPECT_TRUE(image.AnyFlag(row.flag, row.flag)) << row.name;
+        for (const Row& other : rows) {
+            if (other.flag != row.flag) {
+                ASSERT_EQ((image.*other.accessor)(), 0) << row.name << " leaks into " << other.name;
+            }
+        }
+    }
+}
+
+TEST(StartConfigImage, AnyFlagSpansItsBoundsAndDeviceTypesReadByRat) {
+    S_START_CONFIG record{};
+    record.lteDeviceType = 0x12345678;
+    record.gpsDeviceType = 9;
+    QUORCAL_START_FLAG(&record, START_FLAG_GGE_OPTION_2) = 1;
+    StartConfigImage image;
+    image.Assign(record);
+    EXPECT_TRUE(image.AnyFlag(START_FLAG_GGE_FBDAC, START_FLAG_GGE_OPTION_2));
+    EXPECT_TRUE(image.AnyFlag(START_FLAG_GGE_OPTION_2, START_FLAG_GMSK_OPEN_LOOP_POWER));
+    EXPECT_FALSE(image.AnyFlag(START_FLAG_GGE_FBDAC, START_FLAG_GGE_OPTION_1));
+    EXPECT_FALSE(image.AnyFlag(START_FLAG_GMSK_OPEN_LOOP_POWER, START_FLAG_GGE_NSFT_LIST_MODE));
+    EXPECT_EQ(image.DeviceType(StartDeviceType::kLte), 0x12345678u);
+    EXPECT_EQ(image.DeviceType(StartDeviceType::kGps), 9u);
+    EXPECT_EQ(image.DeviceType(StartDeviceType::kNr), 0u);
+
+    S_START_CONFIG other{};
+    std::memset(other.nrFlags, 0x77, sizeof other.nrFlags);
+    std::memset(other.itemFlags, 0x66, sizeof other.itemFlags);
+    other.lteDeviceType = 3;
+    other.resetInstrument = 1;
+    image.CopyFlagBlocks(other);
+    EXPECT_EQ(image.NR_AGC(), 0x77);
+    EXPECT_EQ(image.NR_FR2_NSFT_MULTIPORT(), 0x77);
+    EXPECT_EQ(image.GGE_TADC(), 0x66);
+    EXPECT_EQ(image.WCDMA_TRANSCEIVER_POWER_TEST(), 0x66);
+    EXPECT_EQ(image.DeviceType(StartDeviceType::kLte), 0x12345678u);
+    EXPECT_EQ(image.ResetInstrument(), 0);
+}
+
 TEST(ConvertStartConfigToWide, CopiesEveryFieldAndConvertsThePaths) {
     S_START_CONFIG_A ansi{};
     ansi.dutIndex = 3;
