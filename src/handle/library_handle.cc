@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "foundation/portable/scoped_lock.h"
-#include "handle/per_command_lock_items.h"
+#include "foundation/status/error_detail.h"
 #include "handle/status_codes/status_code_table.h"
 #include "platform/sibling_calls.h"
 
@@ -15,6 +15,7 @@ namespace {
 // Multi-DUT test modes of the instrument library.
 constexpr unsigned kMultiDutModeSharedLock = 2;
 constexpr unsigned kMultiDutModeSplitPasses = 3;
+constexpr int32_t kInstrumentFailed = 5001;
 
 // The RAT bits of the RAT maps in the MMRF and GSM/EDGE capability words.
 uint32_t RatMapBits(E_RAT_INDEX_T rat) {
@@ -112,7 +113,7 @@ void QUORCalibrationLibrary_HANDLE::ResetHandleState() {
 }
 
 void QUORCalibrationLibrary_HANDLE::ResetTargetInfo() {
-    const TargetInformationFactory factory = GetTargetInformationFactory();
+    const TargetInformationFactory factory = CurrentTargetInformationFactory();
     std::unique_ptr<ITargetInformation> fresh;
     try {
         fresh = factory != nullptr ? factory(*this) : nullptr;
@@ -130,7 +131,7 @@ void QUORCalibrationLibrary_HANDLE::DropTargetInformation() {
 
 ITargetInformation* QUORCalibrationLibrary_HANDLE::TargetInformation() {
     if (m_targetInformation == nullptr) {
-        if (const TargetInformationFactory factory = GetTargetInformationFactory()) {
+        if (const TargetInformationFactory factory = CurrentTargetInformationFactory()) {
             m_targetInformation = factory(*this);
         }
     }
@@ -386,14 +387,24 @@ uint16_t QUORCalibrationLibrary_HANDLE::IsRatSupportedByUeCapability(E_RAT_INDEX
     }
 }
 
-bool QUORCalibrationLibrary_HANDLE::CheckInstrumentStateForItem(const std::type_info& itemClass) {
+bool QUORCalibrationLibrary_HANDLE::CheckInstrumentStateForItem(InstrumentLockScope itemLock) {
     unsigned mode = 0;
-    platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(m_handleId), &mode);
+    const int result =
+        platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(m_handleId), &mode);
+    if (result != 0) {
+        CQuorErrorStatus status(
+            kInstrumentFailed, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE, RAT_INDEX_GENERAL,
+            ErrorDetailCommand("VANTIX_Common_GetMultiDutTestMode_r", result).c_str());
+        LogAt(LOG_LEVEL_ERROR, "%s() %s",
+              "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::CheckInstrumentStateForItem",
+              status.GetStatusText());
+        throw status;
+    }
     if (mode == kMultiDutModeSharedLock) {
         return false;
     }
     if (mode == kMultiDutModeSplitPasses) {
-        return !IsPerCommandLockItem(itemClass);
+        return itemLock != InstrumentLockScope::kPerCommand;
     }
     return true;
 }

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "foundation/ports/rf_port_owner.h"
 #include "foundation/report/report_owner.h"
 #include "foundation/status/quor_status.h"
+#include "handle/item_handle_view.h"
 #include "handle/log_time.h"
 #include "handle/report_section_buffer.h"
 #include "handle/start_config.h"
@@ -46,7 +46,10 @@ struct S_WCN_TXRX_TEST_PARAMETERS {
     uint8_t btRx;
 };
 
-class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, public IRfPortOwner {
+class QUORCalibrationLibrary_HANDLE : public ILogTarget,
+                                      public IReportOwner,
+                                      public IRfPortOwner,
+                                      public IItemHandle {
   public:
     static constexpr size_t kFormatBufferSize = 231072;
     static constexpr size_t kStampBufferSize = 200;
@@ -68,20 +71,20 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
     uint8_t GetModemGenerationByNrCapability() override;
     // The handle's modem generation on the LTE scale 1 to 7 (NR 1 to 3 become 5 to 7), 0 when
     // no modem answers. Computed once and kept; a kept 0 is asked again after the next reset.
-    virtual uint8_t GetModemGenerationByCapability();
+    uint8_t GetModemGenerationByCapability() override;
     // The capability getters: each clears and fills the caller's record and returns it.
     virtual S_PLATFORM_SUPPORT_INFO* GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info);
-    virtual S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability);
+    S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override;
     virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability);
     virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability);
     // Throws CQuorErrorStatus 4001 (RAT C2K) when the phone query fails.
     virtual S_C2K_UE_CAPABILITY* GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability);
     virtual S_MMC2K_UE_CAPABILITY* GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability);
     // Valid until the next reset of the target information.
-    virtual const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability();
-    virtual S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record);
-    virtual S_MMRF_UE_CAPABILITY* GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability);
-    virtual CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record);
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override;
+    S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override;
+    S_MMRF_UE_CAPABILITY* GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override;
+    CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) override;
     // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
     virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                                      const std::vector<uint16_t>* bands);
@@ -110,14 +113,16 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
 
     // Capability answers.
 
-    bool IsRatSupported(E_RAT_INDEX_T rat);
+    bool IsRatSupported(E_RAT_INDEX_T rat) override;
     // The RAT's own 16-bit support word, non-zero when supported.
     uint16_t IsRatSupportedByUeCapability(E_RAT_INDEX_T rat);
     // Maps a generation of source 0 (LTE) or 1 (NR) onto the handle's scale in place; false
     // and unchanged for another source.
     static bool MapModemGeneration(uint32_t source, uint8_t* generation);
-    // True when the item must hold the instrument lock for its whole run.
-    bool CheckInstrumentStateForItem(const std::type_info& itemClass);
+    // True when an item of that lock scope must hold the instrument lock for its whole run:
+    // false in multi-DUT mode 2, false for per-command items in mode 3, else true. Throws
+    // CQuorErrorStatus 5001 (after one error line) when the mode query fails.
+    bool CheckInstrumentStateForItem(InstrumentLockScope itemLock) override;
     void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info);
     S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info);
     // The target information of this run; null when no factory is registered.
@@ -150,10 +155,10 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
 
     // Makes the code's table record the last status and delivers it to the single-thread and
     // multi-thread status callbacks and to the caller's status record, in this order.
-    void ReportStatusCode(E_QUORCalibrationLibrary_STATUS_CODE code);
+    void ReportStatusCode(E_QUORCalibrationLibrary_STATUS_CODE code) override;
     // Makes the status the last error record and delivers it to the error-record callback and,
     // as "[dddd] item: text", to the log-integration callback.
-    void ReportErrorStatus(const CQuorStatus& status);
+    void ReportErrorStatus(const CQuorStatus& status) override;
     void RaiseErrorStatus(const CQuorStatus& status, uint32_t unused);
     S_STATUS_RECORD* GetLastStatusRecord() { return &m_lastStatus; }
     // Logs the last error record and returns it.
@@ -170,7 +175,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
     static bool IsStopValue(int32_t value);
     // Throws CQuorErrorStatus 6002 "User Operation - Abort by user" (after one error line)
     // when the stop flag holds a stop value.
-    void CheckIfUserTerminate();
+    void CheckIfUserTerminate() override;
     // The instrument library's abort query: 1 to abort, 0 to go on.
     static int IsUserTerminate(QUORCalibrationLibrary_HANDLE* handle);
 
@@ -230,10 +235,10 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
 
     // Configuration objects of the run, owned by the handle; null when not loaded. The CFG
     // object may be any TIniFile-derived filter.
-    TIniFile* GetCfg() const { return m_cfg.get(); }
-    TIniFile* GetIni() const { return m_ini.get(); }
-    TIniFile* GetCalibrationResult() const { return m_calibrationResult.get(); }
-    TIniFile* GetGolden() const { return m_golden.get(); }
+    TIniFile* GetCfg() const override { return m_cfg.get(); }
+    TIniFile* GetIni() const override { return m_ini.get(); }
+    TIniFile* GetCalibrationResult() const override { return m_calibrationResult.get(); }
+    TIniFile* GetGolden() const override { return m_golden.get(); }
     void SetCfg(std::unique_ptr<TIniFile> cfg) { m_cfg = std::move(cfg); }
     void SetIni(std::unique_ptr<TIniFile> ini) { m_ini = std::move(ini); }
     void SetCalibrationResult(std::unique_ptr<TIniFile> file) {
@@ -253,7 +258,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
     // Start preparation and the start record.
 
     // The handle's copy of the start record; run flows read their flags from it by offset.
-    const StartConfigImage& GetStartConfig() const { return m_startConfig; }
+    const StartConfigImage& GetStartConfig() const override { return m_startConfig; }
     StartConfigImage& StartConfig() { return m_startConfig; }
     // Keeps the status callback (a registered one wins) and the stop flag, loads the start
     // configuration and logs the enabled items; the banner's log result.
@@ -323,6 +328,8 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget, public IReportOwner, pu
     int FormatText(const char* fmt, va_list args);
     void AppendReportLine(ReportSectionBuffer& buffer, const char* section, const char* fmt,
                           va_list args);
+    void AppendItemReportLine(bool summary, const char* section, const char* fmt,
+                              va_list args) override;
     void DeliverLogIntegration(const std::wstring& text, uint32_t kind, uint32_t severity,
                                const uint16_t* time);
     std::FILE* OpenAppendFile(const std::wstring& path) const;

@@ -61,6 +61,15 @@ void QUORCalibrationLibrary_HANDLE::AppendReportLine(ReportSectionBuffer& buffer
                                    std::string(m_formatBuffer.get(), static_cast<size_t>(length)));
 }
 
+void QUORCalibrationLibrary_HANDLE::AppendItemReportLine(bool summary, const char* section,
+                                                         const char* fmt, va_list args) {
+    if (summary) {
+        AppendReportLine(m_reportSummary, kSummarySection, fmt, args);
+    } else {
+        AppendReportLine(m_reportMain, section, fmt, args);
+    }
+}
+
 void QUORCalibrationLibrary_HANDLE::AddReportLine(QUORCalibrationLibrary_HANDLE* handle,
                                                   const char* section, const char* fmt, ...) {
     if (handle == nullptr) {

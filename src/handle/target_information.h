@@ -226,10 +226,30 @@ class ITargetInformation {
 using TargetInformationFactory =
     std::unique_ptr<ITargetInformation> (*)(QUORCalibrationLibrary_HANDLE& handle);
 
-// Installs the factory (null removes it) for every later ResetTargetInfo; returns the
-// previous one.
-TargetInformationFactory SetTargetInformationFactory(TargetInformationFactory factory);
-TargetInformationFactory GetTargetInformationFactory();
+// The target layer registers its factory once, when the library starts; a second
+// registration is refused (false) and the first one stays.
+bool RegisterTargetInformationFactory(TargetInformationFactory factory);
+// The factory in force: the innermost scoped replacement, else the registered one; null when
+// there is neither.
+TargetInformationFactory CurrentTargetInformationFactory();
+
+// Replaces the factory in force for as long as it lives (null: no target layer) and puts the
+// one before back when it ends; replacements nest. For tests that stand in for the target
+// layer.
+class ScopedTargetInformationFactory {
+  public:
+    explicit ScopedTargetInformationFactory(TargetInformationFactory factory);
+    ~ScopedTargetInformationFactory();
+    ScopedTargetInformationFactory(const ScopedTargetInformationFactory&) = delete;
+    ScopedTargetInformationFactory& operator=(const ScopedTargetInformationFactory&) = delete;
+
+    // Changes this replacement's factory.
+    void Use(TargetInformationFactory factory);
+
+  private:
+    bool m_previousActive;
+    TargetInformationFactory m_previous;
+};
 
 // A capability word's valid bit and value.
 inline bool IsCapable(uint32_t word) {

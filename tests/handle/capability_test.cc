@@ -2,23 +2,13 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "handle/per_command_lock_items.h"
 #include "handle/target_information.h"
 #include "handle_test_support.h"
-
-// Stand-ins of item classes named by the per-command lock rule, and one that is not.
-namespace QUORCalibrationLibrary {
-class CMmAfcClass {};
-class CMmrfEtCalibrationV9 {};
-class CLteApcClass {};
-namespace nested {
-class CMmAfcClass {};
-}  // namespace nested
-}  // namespace QUORCalibrationLibrary
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -118,13 +108,13 @@ class Capabilities : public ::testing::Test {
         g_phone = FakePhone{};
         FakeTargetInformation::lteCapability = S_LTE_UE_CAPABILITY{};
         g_lines.clear();
-        previous_ = SetTargetInformationFactory(&BuildFake);
+        factory_.emplace(&BuildFake);
         handle_ = std::make_unique<QUORCalibrationLibrary_HANDLE>();
         handle_->RegisterLogCallback(&OnLine);
     }
     void TearDown() override {
         handle_.reset();
-        SetTargetInformationFactory(previous_);
+        factory_.reset();
     }
     // What occupying or releasing the slot does to the handle.
     void NextRun() { handle_->ResetHandleState(); }
@@ -134,7 +124,7 @@ class Capabilities : public ::testing::Test {
     void SetMmrfRatMap(uint32_t ratBits) {
         g_phone.mmrf.items[kMmrfItemRatmapSupportWm] = Capable(ratBits);
     }
-    TargetInformationFactory previous_ = nullptr;
+    std::optional<ScopedTargetInformationFactory> factory_;
     std::unique_ptr<QUORCalibrationLibrary_HANDLE> handle_;
 };
 
@@ -293,7 +283,7 @@ std::unique_ptr<ITargetInformation> BuildFakeOrFail(QUORCalibrationLibrary_HANDL
 }
 
 TEST_F(Capabilities, ResetsOutliveATargetLayerThatCannotBuildItsAnswers) {
-    SetTargetInformationFactory(&BuildFakeOrFail);
+    factory_->Use(&BuildFakeOrFail);
     SetMmrfRatMap(0x08);
 
     g_buildFailures = 1;
@@ -315,7 +305,7 @@ TEST_F(Capabilities, ResetsOutliveATargetLayerThatCannotBuildItsAnswers) {
 }
 
 TEST(CapabilitiesWithoutTargetLayer, EveryRecordIsZeroAndNoModemAnswers) {
-    const TargetInformationFactory previous = SetTargetInformationFactory(nullptr);
+    const ScopedTargetInformationFactory noTargetLayer(nullptr);
     {
         QUORCalibrationLibrary_HANDLE handle;
         EXPECT_EQ(handle.GetTargetInformation(), nullptr);
@@ -335,15 +325,23 @@ TEST(CapabilitiesWithoutTargetLayer, EveryRecordIsZeroAndNoModemAnswers) {
         }
         EXPECT_TRUE(handle.GetTasVerifyList(0, nullptr).lists[4].empty());
     }
-    SetTargetInformationFactory(previous);
 }
 
-TEST(PerCommandLockItems, NamedClassesByTypeIdentity) {
-    EXPECT_TRUE(IsPerCommandLockItem(typeid(CMmAfcClass)));
-    EXPECT_TRUE(IsPerCommandLockItem(typeid(CMmrfEtCalibrationV9)));
-    EXPECT_FALSE(IsPerCommandLockItem(typeid(CLteApcClass)));
-    EXPECT_FALSE(IsPerCommandLockItem(typeid(nested::CMmAfcClass)));
-    EXPECT_FALSE(IsPerCommandLockItem(typeid(int)));
+TEST(TargetInformationFactory, ScopedReplacementsNestAndPutTheFormerBack) {
+    const TargetInformationFactory before = CurrentTargetInformationFactory();
+    {
+        ScopedTargetInformationFactory outer(&BuildFake);
+        EXPECT_EQ(CurrentTargetInformationFactory(), &BuildFake);
+        {
+            const ScopedTargetInformationFactory inner(nullptr);
+            EXPECT_EQ(CurrentTargetInformationFactory(), nullptr);
+        }
+        EXPECT_EQ(CurrentTargetInformationFactory(), &BuildFake);
+        outer.Use(&BuildFakeOrFail);
+        EXPECT_EQ(CurrentTargetInformationFactory(), &BuildFakeOrFail);
+    }
+    EXPECT_EQ(CurrentTargetInformationFactory(), before);
+    EXPECT_FALSE(RegisterTargetInformationFactory(nullptr));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,7 @@ class RfPortThroughTheHandle : public OccupiedHandleTest {
             EXPECT_EQ(QUORCalibrationLibrary_DeInit(kOtherDut), 0);
         }
         QUORCalibrationLibrary_RegisterCallBack_SwtichCarkitHandler(id_, nullptr, nullptr);
-        SetTargetInformationFactory(previousFactory_);
+        factory_.reset();
         handle_->ResetTargetInfo();
         quorsim::ResetBench();
         OccupiedHandleTest::TearDown();
@@ -125,7 +126,7 @@ class RfPortThroughTheHandle : public OccupiedHandleTest {
     }
     // From now on the handle's phone reports the current LTE generation.
     void UseCurrentLtePhone() {
-        SetTargetInformationFactory(&BuildCurrentLtePhone);
+        factory_.emplace(&BuildCurrentLtePhone);
         handle_->ResetTargetInfo();
     }
     size_t LogLinesContaining(const std::string& text) const {
@@ -138,7 +139,7 @@ class RfPortThroughTheHandle : public OccupiedHandleTest {
 
     HandlerSink sink_;
     CQuorErrorStatus status_;
-    TargetInformationFactory previousFactory_ = GetTargetInformationFactory();
+    std::optional<ScopedTargetInformationFactory> factory_;
     bool otherOccupied_ = false;
 };
 

@@ -8,10 +8,7 @@
 #include "handle_test_support.h"
 #include "quorsim/control.h"
 
-// Stand-ins of two item classes: one the per-command lock rule names, one it does not.
 namespace QUORCalibrationLibrary {
-class CMultiRatTmsClass {};
-class CLteApcClass {};
 namespace {
 
 using testing_support::OccupiedHandleTest;
@@ -41,21 +38,30 @@ TEST_F(SiblingCalls, InstrumentLockForAnItemFollowsTheMultiDutMode) {
     };
     for (const Case& c : cases) {
         quorsim::instrument::SetMultiDutTestMode(c.mode);
-        const std::type_info& item =
-            c.perCommandItem ? typeid(CMultiRatTmsClass) : typeid(CLteApcClass);
+        const InstrumentLockScope item =
+            c.perCommandItem ? InstrumentLockScope::kPerCommand : InstrumentLockScope::kWholeItem;
         EXPECT_EQ(handle_->CheckInstrumentStateForItem(item), c.lockWholeItem)
             << "mode " << c.mode << " per-command " << c.perCommandItem;
     }
     EXPECT_EQ(quorsim::journal::Count("VANTIX_Common_GetMultiDutTestMode_r", 13), std::size(cases));
 }
 
-TEST_F(SiblingCalls, FailedModeQueryLocksTheWholeItem) {
+TEST_F(SiblingCalls, AFailedModeQueryIsAnInstrumentFailureNotModeZero) {
     quorsim::instrument::SetMultiDutTestMode(2);
     quorsim::FailureSpec failure;
     failure.function = "VANTIX_Common_GetMultiDutTestMode_r";
-    failure.result = -1;
+    failure.result = -7;
     quorsim::failures::Inject(failure);
-    EXPECT_TRUE(handle_->CheckInstrumentStateForItem(typeid(CLteApcClass)));
+    try {
+        handle_->CheckInstrumentStateForItem(InstrumentLockScope::kWholeItem);
+        ADD_FAILURE() << "a failed mode query must not answer";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 5001);
+        EXPECT_NE(std::string(status.GetStatusText())
+                      .find("Command:VANTIX_Common_GetMultiDutTestMode_r, ReturnCode:-7"),
+                  std::string::npos)
+            << status.GetStatusText();
+    }
 }
 
 TEST_F(SiblingCalls, InitWritesTheSiblingVersionTexts) {

@@ -7,13 +7,14 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
 #include "handle/handle_array.h"
+#include "handle/handle_test_support.h"
 #include "handle/target_information.h"
-#include "handle_test_support.h"
 #include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {
@@ -225,7 +226,7 @@ class StartTest : public ::testing::Test {
         quorsim::ResetBench();
         g_received = Received{};
         g_target = FakeTarget{};
-        previous_ = SetTargetInformationFactory(&BuildFakeTarget);
+        factory_.emplace(&BuildFakeTarget);
     }
     void TearDown() override {
         QUORCalibrationLibrary_RegisterCallBack(kId, nullptr);
@@ -233,7 +234,7 @@ class StartTest : public ::testing::Test {
         if (QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(kId)) {
             QUORCalibrationLibrary_DeInit(kId);
         }
-        SetTargetInformationFactory(previous_);
+        factory_.reset();
         quorsim::ResetBench();
     }
     QUORCalibrationLibrary_HANDLE& Handle() {
@@ -241,7 +242,7 @@ class StartTest : public ::testing::Test {
     }
 
     StartFiles files_;
-    TargetInformationFactory previous_ = nullptr;
+    std::optional<ScopedTargetInformationFactory> factory_;
 };
 
 }  // namespace start_testing

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "handle_test_support.h"
+#include "handle/handle_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

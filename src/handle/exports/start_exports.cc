@@ -11,7 +11,7 @@
 #include "foundation/status/quor_status.h"
 #include "handle/handle_array.h"
 #include "handle/instrument_connection.h"
-#include "handle/run_chain.h"
+#include "handle/flows/run_chain.h"
 #include "handle/start_config.h"
 #include "platform/sibling_calls.h"
 

@@ -1,11 +1,11 @@
-#include "handle/run_chain.h"
+#include "handle/flows/run_chain.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "start_test_support.h"
+#include "handle/start_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "start_test_support.h"
+#include "handle/start_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartExports, AMissingIniFileWithoutModemAndDuplicatedCfgSectionsOnlyWarn) {
     // Without a target layer the platform flags are 0: the modem is not available.
-    SetTargetInformationFactory(nullptr);
+    factory_->Use(nullptr);
     files_.Write("run.cfg", std::string(kMinimalCfg) +
                                 "[Self Calibration]\r\nBypass Self Calibration Bitmap = 1\r\n");
     const std::wstring missing = files_.WideFile("missing.ini");

@@ -1,4 +1,4 @@
-#include "handle/run_chain.h"
+#include "handle/flows/run_chain.h"
 
 #include "handle/library_handle.h"
 

@@ -1,0 +1,88 @@
+#pragma once
+// IItemHandle: what an item (a calibration or test class, an item base, a target helper) may
+// use of the handle of its DUT. The handle implements it; items and agents include this header
+// and never the handle's own, so a change inside the handle rebuilds no item.
+//
+// Logging goes through the log entry points of foundation/log with GetHandleId(); INI keys are
+// read from the configuration objects; start flags by name from GetStartConfig(). Failures
+// travel as CQuorErrorStatus, as everywhere.
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+#include "QUORCalibrationLibrary.h"
+#include "QUORCalibrationLibraryStart.h"
+#include "QUORCalibrationLibraryTypes.h"
+#include "foundation/ini/ini_file.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/quor_status.h"
+#include "handle/start_config.h"
+#include "handle/status_code.h"
+#include "handle/target_information.h"
+
+namespace QUORCalibrationLibrary {
+
+// How an item holds an instrument that several DUTs share, in the multi-DUT mode where the
+// DUTs pass through the items in turn: for the item's whole run, or per command. Each item
+// class declares its own: the classes that need no instrument between their commands
+// (CLteTradNsftV7Class, CNrTradNsftV7Class, CMmAfcClass, CMultiRatTmsClass, CMmrfFhcCaClass,
+// CRfSelfCalClass, CMmrfTemperatureSensorClass, CMmrfDpdV9Class, CMmrfEtCalibrationV9) say
+// kPerCommand, every other class kWholeItem.
+enum class InstrumentLockScope { kWholeItem, kPerCommand };
+
+class IItemHandle {
+  public:
+    // The DUT's handle id: the first argument of every log entry point and sibling call.
+    virtual uint32_t GetHandleId() const = 0;
+
+    // Configuration objects of the run; null when not loaded. The CFG object is the filtered
+    // one every CFG section is read through.
+    virtual TIniFile* GetCfg() const = 0;
+    virtual TIniFile* GetIni() const = 0;
+    virtual TIniFile* GetCalibrationResult() const = 0;
+    virtual TIniFile* GetGolden() const = 0;
+
+    // The run's start record: flags by name (`GetStartConfig().LTE_AGC()`), device types.
+    virtual const StartConfigImage& GetStartConfig() const = 0;
+
+    // Returns when the caller has not asked to stop; otherwise logs and throws
+    // CQuorErrorStatus 6002.
+    virtual void CheckIfUserTerminate() = 0;
+
+    // Status reporting to the caller's callbacks and records.
+    virtual void ReportStatusCode(E_QUORCalibrationLibrary_STATUS_CODE code) = 0;
+    virtual void ReportErrorStatus(const CQuorStatus& status) = 0;
+
+    // One finished line under a section of the first CSV report file's main part, and one
+    // under "[Summary]" of its summary part. A line that cannot be formatted is dropped.
+    virtual void AddReportLine(const std::string& section, const std::string& line) = 0;
+    void ReportLine(const char* section, const char* fmt, ...)
+        __attribute__((format(printf, 3, 4)));
+    void SummaryLine(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+    // Capabilities of the phone, queried once per run and kept.
+    virtual uint8_t GetModemGenerationByCapability() = 0;
+    virtual uint8_t GetModemGenerationByLteCapability() = 0;
+    virtual uint8_t GetModemGenerationByNrCapability() = 0;
+    virtual bool IsRatSupported(E_RAT_INDEX_T rat) = 0;
+    virtual S_MMRF_UE_CAPABILITY* GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) = 0;
+    virtual const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() = 0;
+    virtual S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) = 0;
+    virtual S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) = 0;
+    virtual CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) = 0;
+
+    // Instrument state: true when an item of this lock scope must hold the instrument lock
+    // for its whole run. Throws CQuorErrorStatus 5001 when the instrument cannot tell its
+    // multi-DUT mode.
+    virtual bool CheckInstrumentStateForItem(InstrumentLockScope itemLock) = 0;
+
+  protected:
+    ~IItemHandle() = default;
+
+  private:
+    virtual void AppendItemReportLine(bool summary, const char* section, const char* fmt,
+                                      va_list args) = 0;
+};
+
+}  // namespace QUORCalibrationLibrary
