@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "QUORCalibrationLibrary.h"
+#include "handle/exports/export_guard.h"
 #include "handle/handle_array.h"
 #include "handle/library_versions.h"
 #include "handle/status_codes/status_code_table.h"
@@ -29,6 +30,8 @@ int32_t OnHandle(uint32_t handleId, Body body) {
         body(*handle);
         return 0;
     } catch (...) {
+        QUORCalibrationLibrary::LogUnexpectedException(handleId,
+                                                       "QUORCalibrationLibrary_RegisterCallBack");
         return 1;
     }
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "QUORCalibrationLibrary.h"
+#include "handle/exports/export_guard.h"
 #include "handle/handle_array.h"
 #include "handle/library_versions.h"
 
@@ -54,6 +55,7 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_Init(uint32_t handleId) 
         QUORCalibrationLibrary::BuildVersionTexts();
         return 0;
     } catch (...) {
+        QUORCalibrationLibrary::LogUnexpectedException(handleId, "QUORCalibrationLibrary_Init");
         return 1;
     }
 }
@@ -73,6 +75,7 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_DeInit(uint32_t handleId
     } catch (const CQuorErrorStatus& status) {
         handle->ReportErrorStatus(status);
     } catch (...) {
+        QUORCalibrationLibrary::LogUnexpectedException(handleId, "QUORCalibrationLibrary_DeInit");
     }
     return 1;
 }

@@ -9,9 +9,10 @@
 #include "QUORCalibrationLibrary.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
+#include "handle/exports/export_guard.h"
+#include "handle/flows/run_chain.h"
 #include "handle/handle_array.h"
 #include "handle/instrument_connection.h"
-#include "handle/flows/run_chain.h"
 #include "handle/start_config.h"
 #include "platform/sibling_calls.h"
 
@@ -66,6 +67,7 @@ int32_t Guarded(QUORCalibrationLibrary_HANDLE& handle, Body body) {
     } catch (const CQuorErrorStatus& status) {
         Always([&handle, &status] { handle.ReportErrorStatus(status); });
     } catch (...) {
+        LogUnexpectedException(handle.GetHandleId(), "QUORCalibrationLibrary_Start");
     }
     return 1;
 }
@@ -73,8 +75,7 @@ int32_t Guarded(QUORCalibrationLibrary_HANDLE& handle, Body body) {
 int32_t ConnectAndRun(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle, uint32_t viHandle,
                       unsigned int* multiDutMode) {
     S_INSTRUMENT_START_RECORD* record = handle.BuildInstrumentStartRecord(viHandle);
-    InitializeRCT(handleId, record,
-                  handle.GetStartConfig().ResetInstrument());
+    InitializeRCT(handleId, record, handle.GetStartConfig().ResetInstrument());
     if (multiDutMode != nullptr) {
         unsigned int mode = 0;
         if (platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode) == 0) {
@@ -150,6 +151,7 @@ int32_t WithWideRecord(uint32_t handleId, const S_START_CONFIG_A* cfg, WideStart
     try {
         wide = ConvertStartConfigToWide(cfg);
     } catch (...) {
+        LogUnexpectedException(handleId, "QUORCalibrationLibrary_Start");
         return 1;
     }
     return start(wide != nullptr ? wide->Get() : nullptr);

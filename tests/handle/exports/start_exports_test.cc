@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,6 +235,25 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Load INI file failed", "[*Error*] Load INI file failed: "}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+std::unique_ptr<ITargetInformation> BuildFailingTarget(QUORCalibrationLibrary_HANDLE&) {
+    throw std::runtime_error("target layer down");
+}
+
+TEST_F(StartExports, AFailureThatIsNoStatusIsLoggedBeforeTheStartFails) {
+    // The missing INI file makes the start ask the target, which fails with a plain exception.
+    factory_->Use(&BuildFailingTarget);
+    const std::wstring missing = files_.WideFile("missing.ini");
+    files_.Record().iniPath = missing.c_str();
+
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr), 1);
+    EXPECT_EQ(CountOf(files_.Log(),
+                      "[*Error*] QUORCalibrationLibrary_Start() unexpected "
+                      "exception: target layer down"),
+              1u)
+        << files_.Log();
+    EXPECT_FALSE(SlotInUse(kId));
+}
 
 TEST_F(StartExports, AMissingIniFileWithoutModemAndDuplicatedCfgSectionsOnlyWarn) {
     // Without a target layer the platform flags are 0: the modem is not available.
