@@ -17,6 +17,7 @@ constexpr uint8_t kLteAverageMode = 1;
 
 constexpr int32_t kCodeToolFlow = 3000;
 constexpr int32_t kCodeSwitchPortFailed = 5005;
+constexpr int32_t kCodeCableLossFailed = 5012;
 
 constexpr uint8_t kDirectionTx = 0;
 constexpr uint8_t kDirectionRx = 1;
@@ -97,6 +98,13 @@ void CRfPortHandleClass::Fail(const char* method, int32_t code, const std::strin
     status.SetError(code, detail.c_str());
     LogError(m_handleId, "%s() %s", method, status.GetStatusText());
     throw status;
+}
+
+void CRfPortHandleClass::CheckResult(const char* method, int32_t code, const char* call,
+                                     int result) {
+    if (result != 0) {
+        Fail(method, code, ErrorDetailCommand(call, result));
+    }
 }
 
 void CRfPortHandleClass::FailInvalidRat(const char* method) {
@@ -319,28 +327,41 @@ void CRfPortHandleClass::ConfigCableLossByBand(uint16_t band, uint8_t direction,
     Log(m_handleId, "%s() [Section] Config 1 cable loss start.", kConfigCableLossByBand);
     switch (m_rat) {
         case RAT_INDEX_GSM:
-            (void)platform::VANTIX_GGE_ConfigCableLoss_r(m_handleId, band, direction);
+            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
+                        "VANTIX_GGE_ConfigCableLoss_r",
+                        platform::VANTIX_GGE_ConfigCableLoss_r(m_handleId, band, direction));
             break;
         case RAT_INDEX_TDSCDMA:
-            (void)platform::VANTIX_TDSCDMA_ConfigCableLoss_r(m_handleId, band, direction);
+            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
+                        "VANTIX_TDSCDMA_ConfigCableLoss_r",
+                        platform::VANTIX_TDSCDMA_ConfigCableLoss_r(m_handleId, band, direction));
             break;
         case RAT_INDEX_C2K:
-            (void)platform::VANTIX_C2K_ConfigCableLoss_r(m_handleId, band, direction);
+            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
+                        "VANTIX_C2K_ConfigCableLoss_r",
+                        platform::VANTIX_C2K_ConfigCableLoss_r(m_handleId, band, direction));
             break;
         case RAT_INDEX_WCDMA:
-            (void)platform::VANTIX_WCDMA_ConfigCableLoss_r(m_handleId, band, direction);
+            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
+                        "VANTIX_WCDMA_ConfigCableLoss_r",
+                        platform::VANTIX_WCDMA_ConfigCableLoss_r(m_handleId, band, direction));
             break;
         case RAT_INDEX_LTE:
             if (m_legacyLte) {
-                (void)platform::VANTIX_LTE_ConfigCableLoss_r(m_handleId, band, direction, option1);
+                CheckResult(
+                    kConfigCableLossByBand, kCodeCableLossFailed, "VANTIX_LTE_ConfigCableLoss_r",
+                    platform::VANTIX_LTE_ConfigCableLoss_r(m_handleId, band, direction, option1));
             } else {
-                (void)platform::VANTIX_LTE_ConfigCableLoss_V2_r(m_handleId, band, direction,
-                                                                option1, option2);
+                CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
+                            "VANTIX_LTE_ConfigCableLoss_V2_r",
+                            platform::VANTIX_LTE_ConfigCableLoss_V2_r(m_handleId, band, direction,
+                                                                      option1, option2));
             }
             break;
         case RAT_INDEX_NR:
-            (void)platform::VANTIX_NR_ConfigCableLoss_r(m_handleId, band, direction, option1,
-                                                        option2);
+            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed, "VANTIX_NR_ConfigCableLoss_r",
+                        platform::VANTIX_NR_ConfigCableLoss_r(m_handleId, band, direction, option1,
+                                                              option2));
             break;
         default:
             FailInvalidRat(kConfigCableLossByBand);
@@ -356,8 +377,10 @@ void CRfPortHandleClass::ConfigCableLossByCarkit(int8_t carkit, uint8_t directio
         return;
     }
     Log(m_handleId, "%s() [Section] Config 1 cable loss start.", kConfigCableLossByCarkit);
-    (void)platform::VANTIX_Common_ConfigCableLossByCarkit_r(m_handleId, carkit, direction,
-                                                            kCarkitLossConstant);
+    CheckResult(kConfigCableLossByCarkit, kCodeCableLossFailed,
+                "VANTIX_Common_ConfigCableLossByCarkit_r",
+                platform::VANTIX_Common_ConfigCableLossByCarkit_r(m_handleId, carkit, direction,
+                                                                  kCarkitLossConstant));
     Log(m_handleId, "%s() [Section] Config 1 cable loss done.", kConfigCableLossByCarkit);
 }
 
@@ -422,7 +445,9 @@ void CRfPortHandleClass::SwitchRxPortBroadcastForMultiDutsContext(uint16_t band,
     Log(m_handleId, "%s() [Section] Switch broadcast Rx Port Start.", method);
     uint32_t handles[kHandleCount] = {};
     uint32_t count = 0;
-    (void)platform::VANTIX_Common_GetMultiDutsContext_r(m_handleId, handles, kHandleCount, &count);
+    CheckResult(
+        method, kCodeSwitchPortFailed, "VANTIX_Common_GetMultiDutsContext_r",
+        platform::VANTIX_Common_GetMultiDutsContext_r(m_handleId, handles, kHandleCount, &count));
     Log(m_handleId, "%s() currentHandleCount=%d, rxmCarkit=%d, rxdCarkit=%d", method,
         static_cast<int>(count), mainCarkit, diversityCarkit);
 
@@ -481,10 +506,14 @@ void CRfPortHandleClass::ConfigRxBroadcastCableLoss(uint16_t band, RfPortList li
         list.enablePortCount);
     switch (m_rat) {
         case RAT_INDEX_GSM:
-            (void)platform::VANTIX_GGE_ConfigMultiRxCableLoss_r(m_handleId, band, list);
+            CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed,
+                        "VANTIX_GGE_ConfigMultiRxCableLoss_r",
+                        platform::VANTIX_GGE_ConfigMultiRxCableLoss_r(m_handleId, band, list));
             break;
         case RAT_INDEX_WCDMA:
-            (void)platform::VANTIX_WCDMA_ConfigMultiRxCableLoss_r(m_handleId, band, list);
+            CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed,
+                        "VANTIX_WCDMA_ConfigMultiRxCableLoss_r",
+                        platform::VANTIX_WCDMA_ConfigMultiRxCableLoss_r(m_handleId, band, list));
             break;
         default:
             FailInvalidRat(kConfigRxBroadcastCableLoss);
@@ -508,10 +537,14 @@ void CRfPortHandleClass::ConfigRxBroadcastCableLoss(uint16_t band, CarkitList li
         list.enableCarkitCount);
     switch (m_rat) {
         case RAT_INDEX_LTE:
-            (void)platform::VANTIX_LTE_ConfigMultiRxCableLoss_r(m_handleId, band, list);
+            CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed,
+                        "VANTIX_LTE_ConfigMultiRxCableLoss_r",
+                        platform::VANTIX_LTE_ConfigMultiRxCableLoss_r(m_handleId, band, list));
             break;
         case RAT_INDEX_NR:
-            (void)platform::VANTIX_NR_ConfigMultiRxCableLoss_r(m_handleId, band, list);
+            CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed,
+                        "VANTIX_NR_ConfigMultiRxCableLoss_r",
+                        platform::VANTIX_NR_ConfigMultiRxCableLoss_r(m_handleId, band, list));
             break;
         default:
             FailInvalidRat(kConfigRxBroadcastCableLoss);
@@ -552,12 +585,16 @@ void CRfPortHandleClass::ConfigMultiCarkitAvgCableLoss(uint16_t band, CarkitList
         kConfigMultiCarkitAvgCableLoss, rxList.enableCarkitCount, txList.enableCarkitCount);
     switch (m_rat) {
         case RAT_INDEX_LTE:
-            (void)platform::VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r(
-                m_handleId, band, txList, rxList, kLteAverageMode, option);
+            CheckResult(kConfigMultiCarkitAvgCableLoss, kCodeCableLossFailed,
+                        "VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r",
+                        platform::VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r(
+                            m_handleId, band, txList, rxList, kLteAverageMode, option));
             break;
         case RAT_INDEX_NR:
-            (void)platform::VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r(m_handleId, band, txList,
-                                                                      rxList, option);
+            CheckResult(kConfigMultiCarkitAvgCableLoss, kCodeCableLossFailed,
+                        "VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r",
+                        platform::VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r(
+                            m_handleId, band, txList, rxList, option));
             break;
         default:
             FailInvalidRat(kConfigMultiCarkitAvgCableLoss);
@@ -578,8 +615,9 @@ double CRfPortHandleClass::GetCableLossOffset(const char* method, uint16_t band,
                                                                    frequency, selector, carkit);
         case RAT_INDEX_NR: {
             double loss = 0.0;
-            (void)platform::VANTIX_NR_GetCableLossOffsetByBand_r(
-                m_handleId, band, direction, frequency, selector, carkit, &loss);
+            CheckResult(method, kCodeCableLossFailed, "VANTIX_NR_GetCableLossOffsetByBand_r",
+                        platform::VANTIX_NR_GetCableLossOffsetByBand_r(
+                            m_handleId, band, direction, frequency, selector, carkit, &loss));
             return loss;
         }
         default:

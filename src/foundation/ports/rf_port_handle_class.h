@@ -100,6 +100,8 @@ class CRfPortHandleClass {
   private:
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
     [[noreturn]] void FailInvalidRat(const char* method);
+    // Fails with the code and the command detail of the call when its result is not 0.
+    void CheckResult(const char* method, int32_t code, const char* call, int result);
     bool IsCarkitMode();
     void ConfigCableLossAfterSwitch(uint16_t band, uint8_t portType, int8_t carkit, uint8_t option1,
                                     uint8_t option2);

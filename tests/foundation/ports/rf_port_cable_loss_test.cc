@@ -162,12 +162,51 @@ TEST_F(RfPortTest, OffsetsComePerCarkitForEveryRatButPerBandOnlyForLteAndNr) {
               "band=3 direction=0 frequency=22000 selector=4 carkit=4");
 }
 
-TEST_F(RfPortTest, NrOffsetIsZeroWhenTheInstrumentFillsNothing) {
+TEST_F(RfPortTest, AFailedNrOffsetQueryIsACableLossFailureNotZeroDb) {
     ports::SetBandLoss(SimRat::kNr, 3, 0, 4, {{17000, 2.5}});
     FailNextCall("VANTIX_NR_GetCableLossOffsetByBand_r", 5);
     CRfPortHandleClass rf = Make(RAT_INDEX_NR);
-    EXPECT_DOUBLE_EQ(rf.GetTxCableLossOffsetByCarkitIdx(3, 18000, 4, -1), 0.0);
+    const CQuorErrorStatus status =
+        Thrown([&] { rf.GetTxCableLossOffsetByCarkitIdx(3, 18000, 4, -1); });
+    EXPECT_EQ(status.GetCode(), 5012);
+    EXPECT_NE(std::string(status.GetStatusText())
+                  .find("Command:VANTIX_NR_GetCableLossOffsetByBand_r, ReturnCode:5"),
+              std::string::npos)
+        << status.GetStatusText();
     EXPECT_DOUBLE_EQ(rf.GetTxCableLossOffsetByCarkitIdx(3, 18000, 4, -1), 2.5);
+}
+
+// A configuration the instrument refuses fails the item instead of measuring without loss.
+TEST_F(RfPortTest, AFailedCableLossConfigurationFailsWithTheCommand) {
+    struct Case {
+        E_RAT_INDEX_T rat;
+        const char* call;
+    };
+    const Case cases[] = {
+        {RAT_INDEX_GSM, "VANTIX_GGE_ConfigCableLoss_r"},
+        {RAT_INDEX_TDSCDMA, "VANTIX_TDSCDMA_ConfigCableLoss_r"},
+        {RAT_INDEX_C2K, "VANTIX_C2K_ConfigCableLoss_r"},
+        {RAT_INDEX_WCDMA, "VANTIX_WCDMA_ConfigCableLoss_r"},
+        {RAT_INDEX_LTE, "VANTIX_LTE_ConfigCableLoss_V2_r"},
+        {RAT_INDEX_NR, "VANTIX_NR_ConfigCableLoss_r"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        FailNextCall(c.call, 7);
+        CRfPortHandleClass rf = Make(c.rat);
+        const CQuorErrorStatus status = Thrown([&] { rf.ConfigCableLossByBand(1, 0, 0, 0); });
+        EXPECT_EQ(status.GetCode(), 5012) << c.call;
+        EXPECT_NE(std::string(status.GetStatusText())
+                      .find(std::string("Command:") + c.call + ", ReturnCode:7"),
+                  std::string::npos)
+            << status.GetStatusText();
+        // Started, failed, never done.
+        const std::vector<std::string> lines = log.TextsOf(0);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find("cable loss done"), std::string::npos) << c.call;
+        }
+        EXPECT_NO_THROW(rf.ConfigCableLossByBand(1, 0, 0, 0)) << c.call;
+    }
 }
 
 TEST_F(RfPortTest, PerBandCallIsLoggedBeforeTheRatIsRejected) {
