@@ -42,18 +42,21 @@ std::string ReadProblem(const std::string& path) {
 }
 
 std::string FileIdentity(const std::string& path) {
+    // The normalised form is what the path reaches once its missing folders are made.
+    std::error_code error;
+    std::filesystem::path normal = std::filesystem::absolute(path, error);
+    if (error) {
+        normal = path;
+    }
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(normal, error);
+    normal = error ? normal.lexically_normal() : canonical;
+
     struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
+    if (::stat(path.c_str(), &status) == 0 || ::stat(normal.c_str(), &status) == 0) {
         return "file " + std::to_string(static_cast<unsigned long long>(status.st_dev)) + ":" +
                std::to_string(static_cast<unsigned long long>(status.st_ino));
     }
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) {
-        absolute = path;
-    }
-    const std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, error);
-    return "path " + (error ? absolute.lexically_normal() : normal).string();
+    return "path " + normal.string();
 }
 
 bool CreateFolders(const std::string& path, std::string* reason) {
