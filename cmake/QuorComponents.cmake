@@ -59,6 +59,11 @@ function(quor_add_test_binary name)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QUORCAL_SIBLING_DIR=${QUORCAL_LIB_DIR}"
                    TIMEOUT 120)
+    add_test(NAME ${name}_listing
+             COMMAND "${CMAKE_COMMAND}" -DBINARY=$<TARGET_FILE:${name}>
+                     -P "${PROJECT_SOURCE_DIR}/cmake/check_test_listing.cmake")
+    set_tests_properties(${name}_listing PROPERTIES
+                         ENVIRONMENT "QUORCAL_SIBLING_DIR=${QUORCAL_LIB_DIR}")
 endfunction()
 
 function(quor_add_static_library)

@@ -7,6 +7,7 @@
 #include "foundation/portable/debug_output.h"
 #include "foundation/portable/scoped_lock.h"
 #include "foundation/ports/rf_port_owner.h"
+#include "handle/slot_claim.h"
 #include "platform/sibling_binding.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,6 +34,12 @@ void LogBindingLine(const std::string& line) {
     if (LogError(handleId, "%s", line.c_str()) < 0) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+}
+
+// A missing sibling call is told to each handle's run that meets it, in that run's log.
+platform::BindingCaller CurrentBindingCaller() {
+    const uint32_t handleId = CurrentHandleScope::Current();
+    return platform::BindingCaller{handleId, SlotClaim::Serial(handleId)};
 }
 
 // Builds the table when the library is loaded rather than at its first use.
@@ -66,12 +73,14 @@ QUORCalibrationLibrary_Handle_Array::QUORCalibrationLibrary_Handle_Array() {
         SetLogTargetResolver(&ResolveLogTarget);
         SetRfPortOwnerResolver(&ResolvePortOwner);
         platform::SetBindingLogSink(&LogBindingLine);
+        platform::SetBindingCallerProvider(&CurrentBindingCaller);
     }
 }
 
 QUORCalibrationLibrary_Handle_Array::~QUORCalibrationLibrary_Handle_Array() {
     QUORCalibrationLibrary_Handle_Array* self = this;
     if (g_liveTable.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) {
+        platform::SetBindingCallerProvider(nullptr);
         platform::SetBindingLogSink(nullptr);
         SetRfPortOwnerResolver(nullptr);
         SetLogTargetResolver(nullptr);

@@ -92,7 +92,7 @@ void QUORCalibrationLibrary_HANDLE::ResetHandleState() {
 
     m_startConfig.Clear();
     m_stopFlag = nullptr;
-    m_logPath.clear();
+    SetLogPath(nullptr);  // under the log lock: a refused call may be logging meanwhile
 
     m_reserved = 0;
     m_free = 1;

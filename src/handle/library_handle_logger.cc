@@ -8,6 +8,7 @@
 #include "foundation/common/file_helpers.h"
 #include "foundation/portable/scoped_lock.h"
 #include "foundation/portable/text_conversion.h"
+#include "handle/file_failure_lines.h"
 #include "handle/library_handle.h"
 
 namespace QUORCalibrationLibrary {
@@ -209,6 +210,9 @@ void QUORCalibrationLibrary_HANDLE::OpenLogFile(const wchar_t* path) {
     }
     m_logFile = path != nullptr ? OpenFileW(path, "at+") : nullptr;
     if (m_logFile == nullptr) {
+        if (path != nullptr) {
+            LogOpenFailure(m_handleId, "the log file", path);
+        }
         throw CQuorErrorStatus(3000, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE, RAT_INDEX_GENERAL,
                                "Create log file failed");
     }

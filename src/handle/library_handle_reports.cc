@@ -9,6 +9,7 @@
 
 #include "foundation/common/file_helpers.h"
 #include "foundation/portable/scoped_lock.h"
+#include "handle/file_failure_lines.h"
 #include "handle/library_handle.h"
 #include "handle/status_codes/status_code_table.h"
 
@@ -32,6 +33,10 @@ void QUORCalibrationLibrary_HANDLE::OpenReportFiles(const wchar_t* calResultPath
     if (m_reportFile == nullptr) {
         if (calResultPath != nullptr) {
             m_reportFile = OpenFileFormattedW("at+", L"%ls.csv", ReportBase(calResultPath).data());
+            if (m_reportFile == nullptr) {
+                LogOpenFailure(m_handleId, "the report file",
+                               std::wstring(ReportBase(calResultPath).data()) + L".csv");
+            }
         }
         if (m_reportFile == nullptr) {
             throw CQuorErrorStatus(3000, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE,
@@ -42,6 +47,10 @@ void QUORCalibrationLibrary_HANDLE::OpenReportFiles(const wchar_t* calResultPath
         if (calResultPath != nullptr) {
             m_velmarionReportFile =
                 OpenFileFormattedW("at+", L"%ls_Velmarion.csv", ReportBase(calResultPath).data());
+            if (m_velmarionReportFile == nullptr) {
+                LogOpenFailure(m_handleId, "the report file",
+                               std::wstring(ReportBase(calResultPath).data()) + L"_Velmarion.csv");
+            }
         }
         if (m_velmarionReportFile == nullptr) {
             throw E_QUORCalibrationLibrary_STATUS_CREATE_REPORT_FILE_FAILED;

@@ -9,6 +9,7 @@
 #include "foundation/ini/ini_file_filter.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
+#include "handle/file_failure_lines.h"
 #include "handle/library_handle.h"
 #include "handle/library_versions.h"
 
@@ -109,6 +110,7 @@ void QUORCalibrationLibrary_HANDLE::LoadConfiguration(const wchar_t* cfgPath,
         if (result != E_INI_FILE_OK) {
             LogError(id, "Load CFG file failed: %s (%s)", path.c_str(),
                      TIniFile::GetErrorString(result));
+            LogReadFailure(id, "the CFG file", path);
             ThrowConfigurationError("Load CFG file failed");
         }
         ReportDuplicates(id, *m_cfg, "Please check the input CFG file: %s", path);
@@ -122,6 +124,7 @@ void QUORCalibrationLibrary_HANDLE::LoadConfiguration(const wchar_t* cfgPath,
             if (GetPlatformSupportInfo(&support)->flags[0] != 0) {
                 LogError(id, "Load INI file failed: %s (%s)", path.c_str(),
                          TIniFile::GetErrorString(result));
+                LogReadFailure(id, "the INI file", path);
                 ThrowConfigurationError("Load INI file failed");
             }
             LogWarning(id,
@@ -138,6 +141,7 @@ void QUORCalibrationLibrary_HANDLE::LoadConfiguration(const wchar_t* cfgPath,
         if (result != E_INI_FILE_OK) {
             LogError(id, "Load golden cal file failed: %s (%s)", WideToAnsi(goldenPath).c_str(),
                      TIniFile::GetErrorString(result));
+            LogReadFailure(id, "the golden cal file", WideToAnsi(goldenPath));
             ThrowConfigurationError("Load golden cal file failed");
         }
     }

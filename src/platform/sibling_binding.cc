@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,10 @@ struct CallSlot {
     std::atomic<int> state{kUnresolved};
     std::atomic<void*> address{nullptr};
     std::size_t resolutions = 0;  // guarded by Binding::mutex
+    // When missing: the line that says why, and the run each caller was last told in
+    // (both guarded by Binding::mutex).
+    std::string missingLine;
+    std::map<uint32_t, uint32_t> toldRun;
 };
 
 struct LibraryState {
@@ -47,6 +52,7 @@ struct Binding {
 
     std::mutex sinkMutex;
     BindingLogSink sink;
+    std::atomic<BindingCallerProvider> callerProvider{nullptr};
 };
 
 // Never destroyed: sibling calls may still arrive while the process exits.
@@ -118,7 +124,27 @@ void WriteBindingLine(const std::string& line) {
     }
 }
 
+BindingCaller CurrentCaller(Binding& binding) {
+    const BindingCallerProvider provider = binding.callerProvider.load(std::memory_order_acquire);
+    return provider != nullptr ? provider() : BindingCaller{};
+}
+
+// The slot's line when the caller has not been told of its missing call in the caller's
+// current run (the caller is then marked told), else an empty text. Under Binding::mutex.
+std::string LineToTellLocked(CallSlot& slot, const BindingCaller& caller) {
+    const auto [told, inserted] = slot.toldRun.emplace(caller.who, caller.run);
+    if (!inserted && told->second == caller.run) {
+        return std::string();
+    }
+    told->second = caller.run;
+    return slot.missingLine;
+}
+
 }  // namespace
+
+void SetBindingCallerProvider(BindingCallerProvider provider) {
+    State().callerProvider.store(provider, std::memory_order_release);
+}
 
 const char* SiblingLibraryFileName(SiblingLibrary library) {
     switch (library) {
@@ -165,6 +191,8 @@ void ResetSiblingBindings() {
         slot.address.store(nullptr, std::memory_order_relaxed);
         slot.state.store(kUnresolved, std::memory_order_release);
         slot.resolutions = 0;
+        slot.missingLine.clear();
+        slot.toldRun.clear();
     }
     for (LibraryState& library : binding.libraries) {
         library = LibraryState{};
@@ -185,12 +213,11 @@ void* ResolveCall(std::size_t callIndex) {
     if (state == kResolved) {
         return slot.address.load(std::memory_order_relaxed);
     }
-    if (state == kMissing) {
-        return nullptr;
-    }
-
+    // A missing call is told again to every caller that has not read why in its run; only
+    // the first meeting resolves.
     const DeclaredCall& call = DeclaredCalls()[callIndex];
-    std::string problem;
+    const BindingCaller caller = CurrentCaller(binding);
+    std::string line;
     void* address = nullptr;
     {
         std::lock_guard<std::mutex> lock(binding.mutex);
@@ -198,33 +225,35 @@ void* ResolveCall(std::size_t callIndex) {
         if (state == kResolved) {
             return slot.address.load(std::memory_order_relaxed);
         }
-        if (state == kMissing) {
-            return nullptr;
-        }
-        ++slot.resolutions;
-        LibraryState& library = LoadLocked(binding, call.library);
-        if (library.handle == nullptr) {
-            problem = "cannot load " + library.path + ": " + library.error;
-        } else {
-            TakeLibraryError();
-            address = GetProcAddressOf(library.handle, call.name);
-            if (address == nullptr) {
-                const std::string error = TakeLibraryError();
-                problem = "not exported by " + library.path +
-                          (error.empty() ? std::string() : ": " + error);
+        if (state == kUnresolved) {
+            ++slot.resolutions;
+            std::string problem;
+            LibraryState& library = LoadLocked(binding, call.library);
+            if (library.handle == nullptr) {
+                problem = "cannot load " + library.path + ": " + library.error;
+            } else {
+                TakeLibraryError();
+                address = GetProcAddressOf(library.handle, call.name);
+                if (address == nullptr) {
+                    const std::string error = TakeLibraryError();
+                    problem = "not exported by " + library.path +
+                              (error.empty() ? std::string() : ": " + error);
+                }
             }
-        }
-        if (address != nullptr) {
-            slot.address.store(address, std::memory_order_relaxed);
-            slot.state.store(kResolved, std::memory_order_release);
-        } else {
+            if (address != nullptr) {
+                slot.address.store(address, std::memory_order_relaxed);
+                slot.state.store(kResolved, std::memory_order_release);
+                return address;
+            }
+            slot.missingLine = std::string("Sibling binding: call ") + call.name + " of " +
+                               SiblingLibraryFileName(call.library) + " is unavailable (" +
+                               problem + ")";
             slot.state.store(kMissing, std::memory_order_release);
         }
+        line = LineToTellLocked(slot, caller);
     }
-    if (address == nullptr) {
-        WriteBindingLine(std::string("Sibling binding: call ") + call.name + " of " +
-                         SiblingLibraryFileName(call.library) + " is unavailable (" + problem +
-                         ")");
+    if (!line.empty()) {
+        WriteBindingLine(line);
     }
     return address;
 }

@@ -3,11 +3,14 @@
 // that needs it, from the folder that holds the calibration library's own code (for a
 // program that links the code statically, the program's folder), or from the folder named
 // by the environment variable QUORCAL_SIBLING_DIR when it is set. Each call is resolved by
-// name once; a library or call that is missing is reported by one line to the binding log
+// name once; a library or call that is missing is reported by a line to the binding log
 // sink, naming the library and the call, and the call then fails with its failure value.
-// Binding is safe from any number of threads.
+// The line is written once for every caller (see SetBindingCallerProvider) whose call meets
+// the missing library or call, not only for the first. Binding is safe from any number of
+// threads.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +28,16 @@ const char* SiblingLibraryFileName(SiblingLibrary library);
 // sink (empty when it was the default).
 using BindingLogSink = std::function<void(const std::string& line)>;
 BindingLogSink SetBindingLogSink(BindingLogSink sink);
+
+// Who makes a sibling call: the handle layer names the handle the calling thread works for
+// and the serial of that handle's run. A missing call is reported once per caller and run.
+// Without a provider every call has the same caller, so it is reported once.
+struct BindingCaller {
+    uint32_t who = 0;
+    uint32_t run = 0;
+};
+using BindingCallerProvider = BindingCaller (*)();
+void SetBindingCallerProvider(BindingCallerProvider provider);
 
 struct DeclaredCall {
     SiblingLibrary library;

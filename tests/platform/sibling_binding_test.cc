@@ -150,6 +150,47 @@ TEST_F(SiblingBindingTest, MissingLibrariesGiveEachFamilysFailureValueAndOneLine
     }
 }
 
+// The caller the provider names for the calling thread.
+thread_local BindingCaller t_caller;
+BindingCaller TestCaller() {
+    return t_caller;
+}
+
+TEST_F(SiblingBindingTest, AMissingCallIsToldOnceToEveryCallerAndRun) {
+    UseScratchDirectory();
+    SetBindingCallerProvider(&TestCaller);
+    struct Step {
+        BindingCaller caller;
+        bool told;
+    };
+    const Step steps[] = {
+        {{3, 1}, true},   // the first meeting resolves and tells
+        {{3, 1}, false},  // the same run again: nothing
+        {{5, 1}, true},   // another caller that failed for the same reason
+        {{5, 1}, false},
+        {{3, 2}, true},  // the next run of the first caller: its new log needs the line too
+        {{3, 1}, true},  // a caller back on an older run counts as a new run
+    };
+    for (const Step& step : steps) {
+        const std::size_t before = Lines().size();
+        std::thread([&step] {
+            t_caller = step.caller;
+            EXPECT_EQ(VANTIX_OccupyHandler(0), kInstrumentResultNotBound);
+        }).join();
+        const std::vector<std::string> lines = Lines();
+        ASSERT_EQ(lines.size(), before + (step.told ? 1u : 0u))
+            << "caller " << step.caller.who << " run " << step.caller.run;
+        if (step.told) {
+            EXPECT_NE(lines.back().find("VANTIX_OccupyHandler of libQUORInstrumentLibrary.so is "
+                                        "unavailable (cannot load "),
+                      std::string::npos)
+                << lines.back();
+        }
+    }
+    EXPECT_EQ(ResolutionCount("VANTIX_OccupyHandler"), 1u);
+    SetBindingCallerProvider(nullptr);
+}
+
 TEST_F(SiblingBindingTest, CallMissingFromALoadedLibraryFailsAndIsNamed) {
     ASSERT_NO_FATAL_FAILURE(RequireStandIns());
     UseScratchDirectory();

@@ -2,13 +2,14 @@
 
 #include <array>
 #include <atomic>
-#include <filesystem>
 #include <system_error>
 #include <thread>
 
 #include "console.h"
 #include "dut_paths.h"
+#include "foundation/portable/file_system.h"
 #include "progress_lines.h"
+#include "run_checks.h"
 #include "start_record.h"
 #include "wide_text.h"
 
@@ -37,6 +38,9 @@ void OnLogLine(uint32_t dut, const char* line) {
     }
     if (g_echoLog.load()) {
         PrintLine(stdout, LogEchoLine(dut, line));
+    } else if (IsErrorLogLine(line)) {
+        // The library's reason for a failure reaches the operator without --echo-log.
+        PrintLine(stderr, LogEchoLine(dut, line));
     }
 }
 
@@ -69,18 +73,6 @@ void QUORCAL_CALL ErrorStatus(S_ERROR_STATUS_RECORD* error) {
         ++counters->errorStatuses;
     }
     PrintLine(stdout, ErrorStatusLine(error->userContext, *error));
-}
-
-void CreateParentFolder(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (parent.empty()) {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(parent, error);
-    if (error) {
-        PrintLine(stderr, "quorcal_run: cannot create " + parent.string() + ": " + error.message());
-    }
 }
 
 // Everything one DUT's start call needs; alive until the call has returned.
@@ -120,6 +112,13 @@ std::vector<DutOutcome> RunDuts(const LibraryExports& exports, const RunOptions&
     g_echoLog = options.echoLog;
     const unsigned int count = options.dutCount;
 
+    // The program has refused a run whose folders cannot be made; a folder removed since
+    // then fails that DUT's run with the library's own reason.
+    const std::string folders = CreateOutputFolders(options);
+    if (!folders.empty()) {
+        PrintLine(stderr, "quorcal_run: " + folders);
+    }
+
     std::vector<DutJob> jobs(count);
     std::vector<DutOutcome> outcomes(count);
     for (unsigned int i = 0; i < count; ++i) {
@@ -130,8 +129,6 @@ std::vector<DutOutcome> RunDuts(const LibraryExports& exports, const RunOptions&
         outcome.index = i;
         outcome.logPath = PerDutPath(options.logPath, i, count);
         outcome.resultPath = PerDutPath(options.resultPath, i, count);
-        CreateParentFolder(outcome.logPath);
-        CreateParentFolder(outcome.resultPath);
 
         DutJob& job = jobs[i];
         job.index = i;
@@ -142,10 +139,6 @@ std::vector<DutOutcome> RunDuts(const LibraryExports& exports, const RunOptions&
         job.paths.resultDir = Utf8ToWide(options.resultDir);
         job.paths.golden = Utf8ToWide(options.goldenPath);
         job.record = MakeStartConfig(options, i, job.paths);
-    }
-    if (!options.resultDir.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(options.resultDir, error);
     }
 
     if (count == 1) {
@@ -167,6 +160,7 @@ std::vector<DutOutcome> RunDuts(const LibraryExports& exports, const RunOptions&
     }
 
     for (unsigned int i = 0; i < count; ++i) {
+        outcomes[i].logWritten = ReadProblem(outcomes[i].logPath).empty();
         outcomes[i].logLines = g_counters[i].logLines;
         outcomes[i].statusNotices = g_counters[i].statusNotices;
         outcomes[i].errorStatuses = g_counters[i].errorStatuses;

@@ -22,6 +22,7 @@ struct DutOutcome {
     std::size_t statusNotices = 0;
     std::size_t errorStatuses = 0;
     std::string logPath;
+    bool logWritten = false;  // the log file exists after the run
     std::string resultPath;
 };
 

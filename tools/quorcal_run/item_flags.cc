@@ -168,6 +168,11 @@ constexpr ItemFlag kItemFlags[] = {
 
 #undef QUORCAL_ITEM_FLAG
 
+constexpr const char* kBuiltItemFlags[] = {
+    "CAL_DATA_DOWNLOAD_CHECK",
+    "GSM_TX_IQ",  // refused by the library's platform check
+};
+
 constexpr DeviceTypeField kDeviceTypeFields[] = {
     {"GGE", &S_START_CONFIG::ggeDeviceType},         {"WCDMA", &S_START_CONFIG::wcdmaDeviceType},
     {"TDSCDMA", &S_START_CONFIG::tdscdmaDeviceType}, {"LTE", &S_START_CONFIG::lteDeviceType},
@@ -186,6 +191,22 @@ const ItemFlag* ItemFlagsEnd() {
 }
 std::size_t ItemFlagCount() {
     return std::size(kItemFlags);
+}
+
+const char* const* BuiltItemFlagsBegin() {
+    return std::begin(kBuiltItemFlags);
+}
+const char* const* BuiltItemFlagsEnd() {
+    return std::end(kBuiltItemFlags);
+}
+
+bool IsItemFlagBuilt(const ItemFlag& flag) {
+    for (const char* built : kBuiltItemFlags) {
+        if (strcasecmp(built, flag.name) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const ItemFlag* FindItemFlag(const std::string& name) {

@@ -25,6 +25,13 @@ std::size_t ItemFlagCount();
 // The flag of that name, compared without regard to case; null for an unknown name.
 const ItemFlag* FindItemFlag(const std::string& name);
 
+// The flags the library acts on so far; every other flag names an item (or an option of an
+// item) that the library does not build yet, and setting it has no effect. The README's list
+// of what is not built yet is checked against this table.
+const char* const* BuiltItemFlagsBegin();
+const char* const* BuiltItemFlagsEnd();
+bool IsItemFlagBuilt(const ItemFlag& flag);
+
 // Device-type fields of the start record by RAT name: "GGE", "WCDMA", "TDSCDMA", "LTE", "NR",
 // "NRFR2", "C2K", "BT", "WLAN", "GPS".
 struct DeviceTypeField {

@@ -10,6 +10,7 @@
 #include "dut_paths.h"
 #include "dut_runner.h"
 #include "library_exports.h"
+#include "run_checks.h"
 #include "run_options.h"
 
 using namespace QUORCalibrationLibrary::host;
@@ -31,7 +32,9 @@ void PrintSummary(const std::vector<DutOutcome>& outcomes) {
                     std::to_string(outcome.logLines) + " log lines";
         }
         PrintLine(stdout, line);
-        PrintLine(stdout, "    log:     " + outcome.logPath);
+        PrintLine(stdout, outcome.logWritten
+                              ? "    log:     " + outcome.logPath
+                              : "    log:     none (" + outcome.logPath + " could not be written)");
         PrintLine(stdout, "    reports: " + reports.main + ", " + reports.velmarion);
         if (!outcome.setupFailed && outcome.result == 0) {
             ++passed;
@@ -61,10 +64,30 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    LoadedLibrary library;
-    std::string error;
+    // Refusals come before the library is loaded and before any file or folder is made.
     const std::string directory =
         options.libraryDir.empty() ? ProgramDirectory() : options.libraryDir;
+    std::string refusal = CheckRunPaths(options);
+    std::string warning;
+    if (refusal.empty()) {
+        refusal = CheckDeviceTypes(options, directory, &warning);
+    }
+    if (!warning.empty()) {
+        PrintLine(stderr, "quorcal_run: warning: " + warning);
+    }
+    if (refusal.empty()) {
+        refusal = CreateOutputFolders(options);
+    }
+    if (!refusal.empty()) {
+        PrintLine(stderr, "quorcal_run: " + refusal);
+        return kExitUsage;
+    }
+    for (const std::string& unbuilt : UnbuiltItemWarnings(options)) {
+        PrintLine(stderr, "quorcal_run: " + unbuilt);
+    }
+
+    LoadedLibrary library;
+    std::string error;
     if (!library.Load(directory, &error)) {
         std::fprintf(stderr, "quorcal_run: %s\n", error.c_str());
         return kExitUnavailable;

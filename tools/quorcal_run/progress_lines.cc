@@ -42,5 +42,10 @@ std::string LogEchoLine(unsigned int dut, const char* line) {
     return DutTag(dut) + (line != nullptr ? line : "");
 }
 
+bool IsErrorLogLine(const char* line) {
+    return line != nullptr && (std::strstr(line, "[*Error*] ") != nullptr ||
+                               std::strstr(line, "[!!FATAL!!] ") != nullptr);
+}
+
 }  // namespace host
 }  // namespace QUORCalibrationLibrary

@@ -13,6 +13,8 @@ std::string StatusLine(unsigned int dut, const S_STATUS_RECORD& status);
 // "[DUT<n>] error [<code, four digits at least>] <item>: <message> (<detail>)", the detail part
 // only when there is one.
 std::string ErrorStatusLine(unsigned int dut, const S_ERROR_STATUS_RECORD& error);
+// True for a log line tagged as an error or a fatal error.
+bool IsErrorLogLine(const char* line);
 // "[DUT<n>] <log line>".
 std::string LogEchoLine(unsigned int dut, const char* line);
 

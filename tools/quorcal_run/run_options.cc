@@ -1,8 +1,6 @@
 #include "run_options.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
 #include "item_flags.h"
 
@@ -10,15 +8,21 @@ namespace QUORCalibrationLibrary {
 namespace host {
 namespace {
 
+// Decimal digits only: a leading 0 does not make a number octal, and "0x" is refused.
 bool ParseUnsigned(const std::string& text, unsigned long long max, unsigned long long* value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') {
+    if (text.empty() || text.size() > 20) {
         return false;
     }
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 0);
-    if (errno != 0 || end == nullptr || *end != '\0' || parsed > max) {
-        return false;
+    unsigned long long parsed = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        const unsigned long long digit = static_cast<unsigned long long>(c - '0');
+        if (parsed > (max - digit) / 10) {
+            return false;
+        }
+        parsed = parsed * 10 + digit;
     }
     *value = parsed;
     return true;
@@ -52,7 +56,7 @@ bool AddItem(const std::string& text, RunOptions* options, std::string* error) {
     }
     unsigned long long value = 1;
     if (equals != std::string::npos && !ParseUnsigned(text.substr(equals + 1), 255, &value)) {
-        *error = "item flag value of \"" + text + "\" is not a number from 0 to 255";
+        *error = "item flag value of \"" + text + "\" is not a decimal number from 0 to 255";
         return false;
     }
     options->itemFlags[flag->offset] = static_cast<uint8_t>(value);
@@ -64,7 +68,7 @@ bool AddDeviceType(const std::string& text, RunOptions* options, std::string* er
     const std::string number = equals == std::string::npos ? text : text.substr(equals + 1);
     unsigned long long type = 0;
     if (!ParseUnsigned(number, UINT32_MAX, &type)) {
-        *error = "device type of \"" + text + "\" is not an unsigned 32-bit number";
+        *error = "device type of \"" + text + "\" is not a decimal number from 0 to 4294967295";
         return false;
     }
     if (equals == std::string::npos) {
@@ -173,7 +177,8 @@ ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
         } else {
             unsigned long long count = 0;
             if (!ParseUnsigned(value, kMaxDuts, &count) || count == 0) {
-                return Failure("--duts needs a number from 1 to " + std::to_string(kMaxDuts));
+                return Failure("--duts needs a decimal number from 1 to " +
+                               std::to_string(kMaxDuts));
             }
             options.dutCount = static_cast<unsigned int>(count);
         }
@@ -210,17 +215,22 @@ std::string UsageText(const std::string& programName) {
            "                        the two CSV reports FILE.csv and FILE_Velmarion.csv\n"
            "  --result-dir DIR      result folder (optional)\n"
            "  With --duts above 1 each DUT's log and result paths get \"_DUT<index>\" before\n"
-           "  the extension; their folders are created when missing.\n"
+           "  the extension; their folders are created when missing. An output that is an\n"
+           "  input, two outputs that are one file, a path that is not valid UTF-8 and a\n"
+           "  folder that cannot be created are refused before anything is written.\n"
            "\n"
            "Start record:\n"
            "  --item NAME[=VALUE]   set an item flag (1 unless VALUE 0-255 is given); repeat\n"
-           "                        the option or separate names with commas\n"
+           "                        the option or separate names with commas; a flag of an\n"
+           "                        item the library does not build yet is warned about\n"
            "  --list-items          list the item flag names and exit\n"
            "  --device-type [RAT=]N instrument type N for every RAT, or for one of GGE, WCDMA,\n"
-           "                        TDSCDMA, LTE, NR, NRFR2, C2K, BT, WLAN, GPS (default 0)\n"
+           "                        TDSCDMA, LTE, NR, NRFR2, C2K, BT, WLAN, GPS (default 0);\n"
+           "                        a type the instrument library does not know is refused\n"
            "  --reset-instrument    reset the instrument after connecting it\n"
            "\n"
            "Run:\n"
+           "  Numbers are decimal.\n"
            "  --duts N              run N DUTs (1-32) at once on their own threads, handle ids\n"
            "                        0 to N-1, with the multi-thread start (default 1)\n"
            "  --library DIR         folder of libQUORCalibrationLibrary.so (default: the\n"

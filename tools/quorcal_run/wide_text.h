@@ -6,7 +6,8 @@
 namespace QUORCalibrationLibrary {
 namespace host {
 
-// Decodes UTF-8; a byte that does not start a well-formed sequence becomes U+FFFD.
+// Decodes UTF-8; a byte that does not start a well-formed sequence becomes U+FFFD. The
+// program refuses such paths before they get here (run_checks.h).
 std::wstring Utf8ToWide(const std::string& text);
 
 }  // namespace host

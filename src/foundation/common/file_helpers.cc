@@ -1,11 +1,13 @@
 #include "foundation/common/file_helpers.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/portable/file_system.h"
 #include "foundation/portable/shared_file.h"
 #include "foundation/portable/text_conversion.h"
 
@@ -58,6 +60,7 @@ wchar_t PathSeparatorChar() {
 
 std::FILE* OpenFileA(const char* path, const char* mode) {
     if (path == nullptr || std::strlen(path) >= kMaxPathLength) {
+        SetLastOpenError(path == nullptr ? EINVAL : ENAMETOOLONG);
         return nullptr;
     }
     return OpenSharedFile(path, mode);
@@ -65,6 +68,13 @@ std::FILE* OpenFileA(const char* path, const char* mode) {
 
 std::FILE* OpenFileW(const wchar_t* path, const char* mode) {
     if (path == nullptr || std::wcslen(path) >= kMaxPathLength) {
+        SetLastOpenError(path == nullptr ? EINVAL : ENAMETOOLONG);
+        return nullptr;
+    }
+    // A character that UTF-8 cannot hold would be replaced, and two different paths would
+    // open one file.
+    if (!IsCleanWide(path)) {
+        SetLastOpenError(EILSEQ);
         return nullptr;
     }
     const std::string narrow = WideToUtf8(path);

@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <string>
 
+#include "foundation/portable/file_system.h"
+
 namespace QUORCalibrationLibrary {
 
 std::FILE* OpenSharedFile(const char* path, const char* mode) {
     if (path == nullptr || mode == nullptr) {
+        SetLastOpenError(EINVAL);
         return nullptr;
     }
     std::string platformMode;
@@ -18,7 +21,9 @@ std::FILE* OpenSharedFile(const char* path, const char* mode) {
         }
     }
     platformMode.push_back('e');  // close on exec
-    return std::fopen(path, platformMode.c_str());
+    std::FILE* file = std::fopen(path, platformMode.c_str());
+    SetLastOpenError(file != nullptr ? 0 : errno);
+    return file;
 }
 
 PathPresence QueryPathPresence(const char* path) {

@@ -5,7 +5,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Decodes one sequence; returns its code point and sets `length` (0 when invalid).
 char32_t DecodeOne(std::string_view text, size_t& length) {
@@ -80,6 +82,37 @@ size_t Utf8SequenceLength(std::string_view text) {
     size_t length = 0;
     DecodeOne(text, length);
     return length;
+}
+
+bool IsCleanUtf8(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t length = Utf8SequenceLength(text.substr(pos));
+        if (length == 0) {
+            return false;
+        }
+        pos += length;
+    }
+    return true;
+}
+
+bool IsCleanWide(std::wstring_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto cp = static_cast<char32_t>(text[i]);
+        if constexpr (sizeof(wchar_t) < 4) {
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
+                const auto low = static_cast<char32_t>(text[i + 1]);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    ++i;
+                    continue;
+                }
+            }
+        }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::wstring Utf8ToWide(std::string_view text) {

@@ -8,6 +8,7 @@
 #include "handle/exports/export_guard.h"
 #include "handle/handle_array.h"
 #include "handle/library_versions.h"
+#include "handle/slot_claim.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -62,6 +63,11 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_Init(uint32_t handleId) 
 
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_DeInit(uint32_t handleId) {
     if (handleId >= QUORCalibrationLibrary_Handle_Array::kHandleCount) {
+        return 1;
+    }
+    // A run in progress keeps its handle: resetting it would pull the run's state away.
+    const QUORCalibrationLibrary::SlotClaim claim(handleId);
+    if (!QUORCalibrationLibrary::ClaimOrRefuse(claim, handleId, "QUORCalibrationLibrary_DeInit")) {
         return 1;
     }
     QUORCalibrationLibrary_Handle_Array& table = QUORCalibrationLibrary_Handle_Array::Instance();

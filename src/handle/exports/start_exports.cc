@@ -1,4 +1,5 @@
-// The ten run-start exports and the two start bodies they share. A start occupies the slot
+// The ten run-start exports and the two start bodies they share. A start claims the slot for
+// its whole run (a second start or a de-initialisation meanwhile is refused), occupies it
 // when QUORCalibrationLibrary_Init did not, checks and takes over the start record, prepares
 // the handle, connects the instrument, runs the default chain and, whatever happened, ends
 // the run the same way: instrument disconnected and de-initialised, log flushed, both report
@@ -13,6 +14,7 @@
 #include "handle/flows/run_chain.h"
 #include "handle/handle_array.h"
 #include "handle/instrument_connection.h"
+#include "handle/slot_claim.h"
 #include "handle/start_config.h"
 #include "platform/sibling_calls.h"
 
@@ -92,6 +94,10 @@ int32_t ConnectAndRun(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle, 
 int32_t StartInternal(uint32_t handleId, const S_START_CONFIG* cfg,
                       QUORCalibrationLibrary_STATUS_CallBack callback, S_STATUS_RECORD* statusOut,
                       int* stopFlag) {
+    const SlotClaim claim(handleId);
+    if (!ClaimOrRefuse(claim, handleId, "StartInternal")) {
+        return 1;
+    }
     QUORCalibrationLibrary_HANDLE* handle = TakeHandle(handleId);
     if (handle == nullptr) {
         return 1;
@@ -112,6 +118,10 @@ int32_t StartInternalMultiThread(uint32_t handleId, const S_START_CONFIG* cfg,
                                  QUORCalibrationLibrary_MT_STATUS_CallBack callback,
                                  uint32_t* userContext, S_STATUS_RECORD* statusOut, int* stopFlag,
                                  uint32_t viHandle) {
+    const SlotClaim claim(handleId);
+    if (!ClaimOrRefuse(claim, handleId, "StartInternalMultiThread")) {
+        return 1;
+    }
     QUORCalibrationLibrary_HANDLE* handle = TakeHandle(handleId);
     if (handle == nullptr) {
         return 1;

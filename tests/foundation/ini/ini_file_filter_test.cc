@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -142,6 +143,9 @@ struct MatchCase {
     S_TEST_FREQUENCY entry;
     const char* kept;
     const char* deleted;
+
+    // The listing names a case, not its bytes.
+    friend void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IniFileFilterMatching : public ::testing::TestWithParam<MatchCase> {};

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -181,7 +184,19 @@ struct FailureCase {
     void (*breakStart)(StartFiles& files);
     const char* detail;
     const char* logLine;  // a log line that must be there, or null
+    // The line that names the file and the operating system's reason, or empty.
+    std::string (*reasonLine)(const StartFiles& files);
+
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
+
+std::string NoReason(const StartFiles&) {
+    return std::string();
+}
+std::string Missing(const char* what, const std::string& path) {
+    return std::string("[*Error*] Cannot read ") + what + " " + path + ": " +
+           std::generic_category().message(ENOENT);
+}
 
 class StartFailures : public StartTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -200,6 +215,10 @@ TEST_P(StartFailures, AreReportedAfterTheFixedEnd) {
     if (c.logLine != nullptr) {
         EXPECT_TRUE(HasLine(g_received.lines, c.logLine)) << c.logLine;
     }
+    const std::string reason = c.reasonLine(files_);
+    if (!reason.empty()) {
+        EXPECT_TRUE(HasLine(g_received.lines, reason)) << reason;
+    }
     EXPECT_FALSE(HasLine(g_received.lines, "Calibration Done."));
     EXPECT_EQ(quorsim::journal::Count("VANTIX_OccupyHandler", kId), 0u);
     ExpectRunEnded(kId);
@@ -209,31 +228,72 @@ INSTANTIATE_TEST_SUITE_P(
     Preparation, StartFailures,
     ::testing::Values(
         FailureCase{"NullLogPath", [](StartFiles& f) { f.Record().logPath = nullptr; },
-                    "Create log file failed", nullptr},
-        FailureCase{"NullResultPath", [](StartFiles& f) { f.Record().calResultPath = nullptr; },
-                    "Create report file failed", nullptr},
-        FailureCase{"MissingCfg",
+                    "Create log file failed", nullptr, &NoReason},
+        FailureCase{"LogFolderMissing",
                     [](StartFiles& f) {
-                        static std::wstring missing;
-                        missing = f.WideFile("missing.cfg");
-                        f.Record().cfgPath = missing.c_str();
+                        static std::wstring log;
+                        log = f.WideFile("absent/run.log");
+                        f.Record().logPath = log.c_str();
                     },
-                    "Load CFG file failed", "[*Error*] Load CFG file failed: "},
+                    "Create log file failed", nullptr,
+                    [](const StartFiles& f) {
+                        return "[*Error*] Cannot open the log file " + f.File("absent/run.log") +
+                               ": " + std::generic_category().message(ENOENT);
+                    }},
+        // A lone surrogate has no UTF-8 form: the path is refused, never opened as another.
+        FailureCase{"LogPathWithoutUtf8Form",
+                    [](StartFiles& f) {
+                        static std::wstring log;
+                        log = f.WideFile("run") + static_cast<wchar_t>(0xD800) + L".log";
+                        f.Record().logPath = log.c_str();
+                    },
+                    "Create log file failed", nullptr,
+                    [](const StartFiles& f) {
+                        return "[*Error*] Cannot open the log file " + f.File("run") +
+                               "\xEF\xBF\xBD.log: " + std::generic_category().message(EILSEQ);
+                    }},
+        FailureCase{"NullResultPath", [](StartFiles& f) { f.Record().calResultPath = nullptr; },
+                    "Create report file failed", nullptr, &NoReason},
+        FailureCase{"ReportFolderMissing",
+                    [](StartFiles& f) {
+                        static std::wstring cal;
+                        cal = f.WideFile("absent/run.cal");
+                        f.Record().calResultPath = cal.c_str();
+                    },
+                    "Create report file failed", nullptr,
+                    [](const StartFiles& f) {
+                        return "[*Error*] Cannot open the report file " + f.File("absent/run.csv") +
+                               ": " + std::generic_category().message(ENOENT);
+                    }},
+        FailureCase{
+            "MissingCfg",
+            [](StartFiles& f) {
+                static std::wstring missing;
+                missing = f.WideFile("missing.cfg");
+                f.Record().cfgPath = missing.c_str();
+            },
+            "Load CFG file failed", "[*Error*] Load CFG file failed: ",
+            [](const StartFiles& f) { return Missing("the CFG file", f.File("missing.cfg")); }},
         FailureCase{"MissingGolden",
                     [](StartFiles& f) {
                         static std::wstring missing;
                         missing = f.WideFile("missing_golden.ini");
                         f.Record().goldenPath = missing.c_str();
                     },
-                    "Load golden cal file failed", "[*Error*] Load golden cal file failed: "},
+                    "Load golden cal file failed", "[*Error*] Load golden cal file failed: ",
+                    [](const StartFiles& f) {
+                        return Missing("the golden cal file", f.File("missing_golden.ini"));
+                    }},
         // The fake target layer says the modem is available: a missing INI file is fatal.
-        FailureCase{"MissingIniWithModem",
-                    [](StartFiles& f) {
-                        static std::wstring missing;
-                        missing = f.WideFile("missing.ini");
-                        f.Record().iniPath = missing.c_str();
-                    },
-                    "Load INI file failed", "[*Error*] Load INI file failed: "}),
+        FailureCase{
+            "MissingIniWithModem",
+            [](StartFiles& f) {
+                static std::wstring missing;
+                missing = f.WideFile("missing.ini");
+                f.Record().iniPath = missing.c_str();
+            },
+            "Load INI file failed", "[*Error*] Load INI file failed: ",
+            [](const StartFiles& f) { return Missing("the INI file", f.File("missing.ini")); }}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 std::unique_ptr<ITargetInformation> BuildFailingTarget(QUORCalibrationLibrary_HANDLE&) {

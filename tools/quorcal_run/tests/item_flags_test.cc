@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -87,6 +88,43 @@ TEST(ItemFlagsTest, DeviceTypeRatNamesAreDistinctFieldsFoundInAnyCase) {
     }
     EXPECT_EQ(count, 10u);
     EXPECT_EQ(FindDeviceTypeField("NR FR2"), nullptr);
+}
+
+// The README's list of what is not built yet names the built flags: the host's table and the
+// README cannot drift apart.
+TEST(ItemFlagsTest, TheReadmeNamesExactlyTheBuiltFlags) {
+    std::ifstream readme(std::string(QUORCAL_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme.good());
+    const std::string marker = "- Item flags the library acts on so far:";
+    std::string line;
+    std::string entry;
+    while (std::getline(readme, line)) {
+        if (line.rfind(marker, 0) == 0) {
+            entry = line;
+            // The entry goes on over its indented lines.
+            while (std::getline(readme, line) && line.rfind("  ", 0) == 0) {
+                entry += line;
+            }
+            break;
+        }
+    }
+    ASSERT_FALSE(entry.empty()) << "README lacks \"" << marker << "\"";
+    std::set<std::string> named;
+    for (std::size_t open = entry.find('`'); open != std::string::npos;
+         open = entry.find('`', open + 1)) {
+        const std::size_t close = entry.find('`', open + 1);
+        ASSERT_NE(close, std::string::npos) << entry;
+        named.insert(entry.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    std::set<std::string> built(BuiltItemFlagsBegin(), BuiltItemFlagsEnd());
+    EXPECT_EQ(named, built);
+    for (const std::string& name : built) {
+        const ItemFlag* flag = FindItemFlag(name);
+        ASSERT_NE(flag, nullptr) << name;
+        EXPECT_TRUE(IsItemFlagBuilt(*flag)) << name;
+    }
+    EXPECT_FALSE(IsItemFlagBuilt(*FindItemFlag("LTE_AGC")));
 }
 
 }  // namespace

@@ -47,15 +47,21 @@ TEST(RunOptionsTest, RejectsBadArgumentsWithAReason) {
         {WithRequired({"--ini"}), "--ini needs a value"},
         {WithRequired({"--ini="}), "--ini needs a non-empty value"},
         {WithRequired({"--item", "LTE_AGX"}), "unknown item flag \"LTE_AGX\""},
-        {WithRequired({"--item", "LTE_AGC=256"}), "not a number from 0 to 255"},
-        {WithRequired({"--item", "LTE_AGC=-1"}), "not a number from 0 to 255"},
+        {WithRequired({"--item", "LTE_AGC=256"}), "not a decimal number from 0 to 255"},
+        {WithRequired({"--item", "LTE_AGC=-1"}), "not a decimal number from 0 to 255"},
+        {WithRequired({"--item", "LTE_AGC=0x1"}), "not a decimal number from 0 to 255"},
+        {WithRequired({"--item", "LTE_AGC=1000000000000000000000"}), "not a decimal number"},
         {WithRequired({"--item", ","}), "at least one flag name"},
         {WithRequired({"--device-type", "LTX=3"}), "unknown RAT"},
-        {WithRequired({"--device-type", "LTE=x"}), "not an unsigned 32-bit number"},
-        {WithRequired({"--device-type", "4294967296"}), "not an unsigned 32-bit number"},
-        {WithRequired({"--duts", "0"}), "--duts needs a number from 1 to 32"},
-        {WithRequired({"--duts", "33"}), "--duts needs a number from 1 to 32"},
-        {WithRequired({"--duts", "2x"}), "--duts needs a number from 1 to 32"},
+        {WithRequired({"--device-type", "LTE=x"}), "not a decimal number from 0 to 4294967295"},
+        {WithRequired({"--device-type", "4294967296"}), "not a decimal number"},
+        {WithRequired({"--device-type", "LTE=0x3"}), "not a decimal number"},
+        {WithRequired({"--duts", "0"}), "--duts needs a decimal number from 1 to 32"},
+        {WithRequired({"--duts", "33"}), "--duts needs a decimal number from 1 to 32"},
+        {WithRequired({"--duts", "2x"}), "--duts needs a decimal number from 1 to 32"},
+        {WithRequired({"--duts", "0x10"}), "--duts needs a decimal number from 1 to 32"},
+        {WithRequired({"--duts", "+3"}), "--duts needs a decimal number from 1 to 32"},
+        {WithRequired({"--duts", "040"}), "--duts needs a decimal number from 1 to 32"},
         {WithRequired({"--echo-log=1"}), "--echo-log takes no value"},
     };
     for (const Case& c : cases) {
@@ -64,6 +70,18 @@ TEST(RunOptionsTest, RejectsBadArgumentsWithAReason) {
         EXPECT_NE(parsed.error.find(c.reason), std::string::npos)
             << "error \"" << parsed.error << "\" lacks \"" << c.reason << "\"";
     }
+}
+
+// Leading zeros never make a number octal.
+TEST(RunOptionsTest, NumbersAreDecimalWhateverTheirLeadingZeros) {
+    const ParsedOptions parsed = ParseRunOptions(WithRequired(
+        {"--duts", "010", "--item", "LTE_AGC=08,LTE_APC=010", "--device-type", "LTE=007"}));
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.dutCount, 10u);
+    EXPECT_EQ(parsed.options.itemFlags.at(START_FLAG_LTE_AGC), 8);
+    EXPECT_EQ(parsed.options.itemFlags.at(START_FLAG_LTE_APC), 10);
+    EXPECT_EQ(parsed.options.deviceTypes.at("LTE"), 7u);
+    EXPECT_EQ(ParseRunOptions(WithRequired({"--duts", "32"})).options.dutCount, 32u);
 }
 
 TEST(RunOptionsTest, HelpAndItemListNeedNoFiles) {
@@ -92,7 +110,7 @@ TEST(RunOptionsTest, ItemsTakeNamesInAnyCaseListsAndValues) {
 
 TEST(RunOptionsTest, DeviceTypeForOneRatOverridesTheOneForAll) {
     const ParsedOptions parsed = ParseRunOptions(WithRequired(
-        {"--device-type", "5", "--device-type", "lte=0x01020304", "--reset-instrument"}));
+        {"--device-type", "5", "--device-type", "lte=16909060", "--reset-instrument"}));
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_TRUE(parsed.options.resetInstrument);
     std::map<std::string, uint32_t> expected;

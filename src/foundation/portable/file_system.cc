@@ -1,0 +1,77 @@
+#include "foundation/portable/file_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+thread_local int t_lastOpenError = 0;
+
+}  // namespace
+
+std::string SystemErrorText(int errorNumber) {
+    return std::generic_category().message(errorNumber);
+}
+
+int LastOpenError() {
+    return t_lastOpenError;
+}
+
+void SetLastOpenError(int errorNumber) {
+    t_lastOpenError = errorNumber;
+}
+
+std::string ReadProblem(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return SystemErrorText(errno);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return SystemErrorText(EISDIR);
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+        return SystemErrorText(errno);
+    }
+    return std::string();
+}
+
+std::string FileIdentity(const std::string& path) {
+    // The normalised form is what the path reaches once its missing folders are made.
+    std::error_code error;
+    std::filesystem::path normal = std::filesystem::absolute(path, error);
+    if (error) {
+        normal = path;
+    }
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(normal, error);
+    normal = error ? normal.lexically_normal() : canonical;
+
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 || ::stat(normal.c_str(), &status) == 0) {
+        return "file " + std::to_string(static_cast<unsigned long long>(status.st_dev)) + ":" +
+               std::to_string(static_cast<unsigned long long>(status.st_ino));
+    }
+    return "path " + normal.string();
+}
+
+bool CreateFolders(const std::string& path, std::string* reason) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error && !std::filesystem::is_directory(path, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        if (reason != nullptr) {
+            *reason = error.message();
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace QUORCalibrationLibrary

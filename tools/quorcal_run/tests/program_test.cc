@@ -1,0 +1,217 @@
+// The built host program as an operator runs it: options it refuses before anything is
+// written, the reasons it prints for a failing run, and the warnings for item flags the
+// library does not build yet.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace QUORCalibrationLibrary {
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with the arguments (an argument vector, no shell); its output goes to
+// files of `dir`.
+ProgramRun RunProgram(const fs::path& dir, const std::vector<std::string>& args) {
+    const std::string outPath = (dir / "stdout.txt").string();
+    const std::string errPath = (dir / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> argv = {QUORCAL_TEST_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    ProgramRun run;
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, QUORCAL_TEST_PROGRAM, &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << QUORCAL_TEST_PROGRAM;
+    if (spawned != 0) {
+        return run;
+    }
+    int wait = 0;
+    EXPECT_EQ(waitpid(pid, &wait, 0), pid);
+    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    run.out = ReadFile(outPath);
+    run.err = ReadFile(errPath);
+    return run;
+}
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) /
+               ("quorcal_program_" + std::to_string(getpid()) + "_" + test->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "in");
+        cfg_ = (dir_ / "in" / "run.cfg").string();
+        std::ofstream(cfg_)
+            << "[Instrument Address Setting]\nDUT1 GPIB Address = GPIB0::11::INSTR\n"
+               "DUT2 GPIB Address = GPIB0::12::INSTR\n";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Out(const std::string& name) const { return (dir_ / "out" / name).string(); }
+
+    // Every file under the folder, for telling that a refused run wrote nothing.
+    std::vector<std::string> FilesUnder(const fs::path& folder) const {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+            files.push_back(entry.path().string());
+        }
+        return files;
+    }
+
+    fs::path dir_;
+    std::string cfg_;
+};
+
+TEST_F(ProgramTest, RefusesBeforeWritingAnything) {
+    std::error_code error;
+    fs::create_symlink(cfg_, dir_ / "in" / "link.cfg", error);
+    ASSERT_FALSE(error) << error.message();
+    const std::string cfgText = ReadFile(cfg_);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // after --cfg
+        std::string refusal;
+    };
+    const std::string in = (dir_ / "in").string();
+    const Case cases[] = {
+        {"log over the CFG file",
+         {"--log", cfg_, "--result", Out("r.ini")},
+         "--log \"" + cfg_ + "\" is the same file as --cfg"},
+        {"log over the CFG file spelled otherwise",
+         {"--log", in + "/./sub/../run.cfg", "--result", Out("r.ini")},
+         "is the same file as --cfg"},
+        {"log over the CFG file through a link",
+         {"--log", in + "/link.cfg", "--result", Out("r.ini")},
+         "is the same file as --cfg"},
+        {"result over the INI file",
+         {"--ini", in + "/run.cfg", "--log", Out("r.log"), "--result", cfg_},
+         "--result \"" + cfg_ + "\" is the same file as --cfg"},
+        {"log is the report",
+         {"--log", Out("r.csv"), "--result", Out("r.ini")},
+         "the report \"" + Out("r.csv") + "\" is the same file as --log"},
+        {"log is the result",
+         {"--log", Out("r.ini"), "--result", Out("r.ini")},
+         "--result \"" + Out("r.ini") + "\" is the same file as --log"},
+        {"each DUT's log is its report",
+         {"--duts", "2", "--log", Out("r.csv"), "--result", Out("r.ini")},
+         "the report of DUT0 \"" + Out("r_DUT0.csv") + "\" is the same file as --log of DUT0"},
+        {"path not valid UTF-8",
+         {"--log", Out("r\xFF.log"), "--result", Out("r.ini")},
+         "is not valid UTF-8"},
+        {"second path not valid UTF-8",
+         {"--log", Out("r.log"), "--result", Out("r.ini"), "--golden", in + "/g\xC0\xAF.ini"},
+         "--golden path"},
+        {"unknown instrument type",
+         {"--log", Out("r.log"), "--result", Out("r.ini"), "--device-type", "99"},
+         "the instrument library does not know this type (\"Unknown instrument type\")"},
+        {"unknown instrument type of one RAT",
+         {"--log", Out("r.log"), "--result", Out("r.ini"), "--device-type", "lte=100"},
+         "--device-type LTE=100"},
+        {"result folder that cannot be made",
+         {"--log", Out("r.log"), "--result", Out("r.ini"), "--result-dir", cfg_ + "/results"},
+         "cannot create --result-dir \"" + cfg_ + "/results\": "},
+        {"log folder that cannot be made",
+         {"--log", cfg_ + "/r.log", "--result", Out("r.ini")},
+         "cannot create the folder of --log"},
+        {"hexadecimal DUT count",
+         {"--duts", "0x2", "--log", Out("r.log"), "--result", Out("r.ini")},
+         "--duts needs a decimal number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--cfg", cfg_};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        fs::remove_all(dir_ / "out");
+        const ProgramRun run = RunProgram(dir_, args);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
+        EXPECT_TRUE(FilesUnder(dir_ / "out").empty()) << "a refused run wrote files";
+        EXPECT_EQ(ReadFile(cfg_), cfgText);
+    }
+}
+
+TEST_F(ProgramTest, AFailingRunNamesTheFileAndTheReason) {
+    // A CFG file that is not there: the error status, and the path with the system's reason.
+    const std::string missing = (dir_ / "in" / "absent.cfg").string();
+    ProgramRun run =
+        RunProgram(dir_, {"--cfg", missing, "--log", Out("a.log"), "--result", Out("a.ini")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("[DUT0] error [3000]"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("[*Error*] Cannot read the CFG file " + missing + ": " +
+                           std::generic_category().message(ENOENT)),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("    log:     " + Out("a.log")), std::string::npos) << run.out;
+
+    // A log that cannot be created: the reason on the console, and no log path in the
+    // summary as if it had been written.
+    fs::create_directories(Out("log-is-a-folder.log"));
+    run = RunProgram(
+        dir_, {"--cfg", cfg_, "--log", Out("log-is-a-folder.log"), "--result", Out("b.ini")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("[*Error*] Cannot open the log file " + Out("log-is-a-folder.log") +
+                           ": " + std::generic_category().message(EISDIR)),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(
+        run.out.find("    log:     none (" + Out("log-is-a-folder.log") + " could not be written)"),
+        std::string::npos)
+        << run.out;
+}
+
+TEST_F(ProgramTest, WarnsOfItemFlagsTheLibraryDoesNotBuildYet) {
+    const ProgramRun run =
+        RunProgram(dir_, {"--cfg", cfg_, "--log", Out("c.log"), "--result", Out("c.ini"), "--item",
+                          "LTE_AGC,CAL_DATA_DOWNLOAD_CHECK,NR_APC=0", "--device-type", "5"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("warning: --item LTE_AGC: the library does not build this item yet"),
+              std::string::npos)
+        << run.err;
+    // A built item and a flag set to 0 pass without a word.
+    EXPECT_EQ(run.err.find("CAL_DATA_DOWNLOAD_CHECK"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("NR_APC"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace host
+}  // namespace QUORCalibrationLibrary
