@@ -33,24 +33,11 @@ int NrGetRfPort(int handleId, unsigned int band, unsigned int portType, int cark
     return platform::VANTIX_NR_GetRfPort_r(handleId, band, carkit, portType);
 }
 
-int GgeConfigCableLoss(int handleId, unsigned int band, unsigned int direction,
-                       unsigned int /*option1*/, unsigned int /*option2*/) {
-    return platform::VANTIX_GGE_ConfigCableLoss_r(handleId, band, direction);
-}
-
-int TdscdmaConfigCableLoss(int handleId, unsigned int band, unsigned int direction,
-                           unsigned int /*option1*/, unsigned int /*option2*/) {
-    return platform::VANTIX_TDSCDMA_ConfigCableLoss_r(handleId, band, direction);
-}
-
-int C2kConfigCableLoss(int handleId, unsigned int band, unsigned int direction,
-                       unsigned int /*option1*/, unsigned int /*option2*/) {
-    return platform::VANTIX_C2K_ConfigCableLoss_r(handleId, band, direction);
-}
-
-int WcdmaConfigCableLoss(int handleId, unsigned int band, unsigned int direction,
-                         unsigned int /*option1*/, unsigned int /*option2*/) {
-    return platform::VANTIX_WCDMA_ConfigCableLoss_r(handleId, band, direction);
+// GSM, TDSCDMA, C2K and WCDMA configure the loss by band without options.
+template <int (*Call)(int, unsigned int, unsigned int)>
+int ConfigCableLossWithoutOptions(int handleId, unsigned int band, unsigned int direction,
+                                  unsigned int /*option1*/, unsigned int /*option2*/) {
+    return Call(handleId, band, direction);
 }
 
 int LteLegacyConfigCableLoss(int handleId, unsigned int band, unsigned int direction,
@@ -78,21 +65,25 @@ int LteGetCableLossOffsetByBand(int handleId, unsigned int band, unsigned int di
 const RfPortRatCalls kRfPortRatCalls[] = {
     {RAT_INDEX_GSM, false, false, false, &platform::VANTIX_GGE_GetRfCarkit_r,
      &platform::VANTIX_GGE_GetRfPort_r, QUORCAL_RF_CALL(VANTIX_GGE_SwitchRfPort_r),
-     QUORCAL_RF_WRAPPED(GgeConfigCableLoss, VANTIX_GGE_ConfigCableLoss_r),
+     QUORCAL_RF_WRAPPED(ConfigCableLossWithoutOptions<&platform::VANTIX_GGE_ConfigCableLoss_r>,
+                        VANTIX_GGE_ConfigCableLoss_r),
      QUORCAL_RF_CALL(VANTIX_GGE_SwitchMultiRxPorts_r),
      QUORCAL_RF_CALL(VANTIX_GGE_ConfigMultiRxCableLoss_r), QUORCAL_RF_NONE, QUORCAL_RF_NONE,
      QUORCAL_RF_NONE},
     {RAT_INDEX_TDSCDMA, false, false, false, &platform::VANTIX_TDSCDMA_GetRfCarkit_r,
      &platform::VANTIX_TDSCDMA_GetRfPort_r, QUORCAL_RF_CALL(VANTIX_TDSCDMA_SwitchRfPort_r),
-     QUORCAL_RF_WRAPPED(TdscdmaConfigCableLoss, VANTIX_TDSCDMA_ConfigCableLoss_r), QUORCAL_RF_NONE,
-     QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE},
+     QUORCAL_RF_WRAPPED(ConfigCableLossWithoutOptions<&platform::VANTIX_TDSCDMA_ConfigCableLoss_r>,
+                        VANTIX_TDSCDMA_ConfigCableLoss_r),
+     QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE},
     {RAT_INDEX_C2K, false, false, false, &platform::VANTIX_C2K_GetRfCarkit_r,
      &platform::VANTIX_C2K_GetRfPort_r, QUORCAL_RF_CALL(VANTIX_C2K_SwitchRfPort_r),
-     QUORCAL_RF_WRAPPED(C2kConfigCableLoss, VANTIX_C2K_ConfigCableLoss_r), QUORCAL_RF_NONE,
-     QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE},
+     QUORCAL_RF_WRAPPED(ConfigCableLossWithoutOptions<&platform::VANTIX_C2K_ConfigCableLoss_r>,
+                        VANTIX_C2K_ConfigCableLoss_r),
+     QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE, QUORCAL_RF_NONE},
     {RAT_INDEX_WCDMA, false, false, false, &platform::VANTIX_WCDMA_GetRfCarkit_r,
      &platform::VANTIX_WCDMA_GetRfPort_r, QUORCAL_RF_CALL(VANTIX_WCDMA_SwitchRfPort_r),
-     QUORCAL_RF_WRAPPED(WcdmaConfigCableLoss, VANTIX_WCDMA_ConfigCableLoss_r),
+     QUORCAL_RF_WRAPPED(ConfigCableLossWithoutOptions<&platform::VANTIX_WCDMA_ConfigCableLoss_r>,
+                        VANTIX_WCDMA_ConfigCableLoss_r),
      QUORCAL_RF_CALL(VANTIX_WCDMA_SwitchMultiRxPorts_r),
      QUORCAL_RF_CALL(VANTIX_WCDMA_ConfigMultiRxCableLoss_r), QUORCAL_RF_NONE, QUORCAL_RF_NONE,
      QUORCAL_RF_NONE},
