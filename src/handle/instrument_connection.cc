@@ -18,6 +18,9 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
+// Multi-DUT test modes of the instrument library.
+constexpr unsigned kMultiDutModeSharedLock = 2;
+constexpr unsigned kMultiDutModeSplitPasses = 3;
 constexpr int32_t kInstrumentFailed = 5001;
 constexpr int32_t kInstrumentResetFailed = 5010;
 // Ends the list of device types of the test-with-frequency record early.
@@ -57,7 +60,7 @@ S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildInstrumentStartRe
     const bool lteCoTmsSolution =
         cfg.Flag(START_FLAG_CO_TMS) && cfg.Value(START_FLAG_CO_TMS_SOLUTION) == 1;
 
-    S_INSTRUMENT_START_RECORD& record = m_instrumentRecord;
+    S_INSTRUMENT_START_RECORD& record = m_instrument.Record();
     record = S_INSTRUMENT_START_RECORD{};
     record.dutIndex = cfg.DutIndex();
     record.cfgPath = cfg.Path(StartConfigImage::kCfgPath);
@@ -193,7 +196,7 @@ S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::GetInstrumentControlWi
     auto same = [&cfg, type](StartDeviceType device) {
         return static_cast<int32_t>(cfg.DeviceType(device)) == type ? 1 : 0;
     };
-    S_INSTRUMENT_START_RECORD& record = m_instrumentRecord;
+    S_INSTRUMENT_START_RECORD& record = m_instrument.Record();
     record = S_INSTRUMENT_START_RECORD{};
     record.dutIndex = cfg.DutIndex();
     const uint32_t common = static_cast<uint32_t>(type);
@@ -309,6 +312,31 @@ void InitializeRCT(uint32_t handleId, S_INSTRUMENT_START_RECORD* record, uint8_t
         status.SetError(kInstrumentResetFailed, "");
         LogAndThrow(handleId, kName, status);
     }
+}
+
+bool InstrumentConnection::CheckInstrumentStateForItem(uint32_t handleId,
+                                                       InstrumentLockScope itemLock,
+                                                       HandleLogger& logger) {
+    unsigned mode = 0;
+    const int result =
+        platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode);
+    if (result != 0) {
+        CQuorErrorStatus status(
+            kInstrumentFailed, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE, RAT_INDEX_GENERAL,
+            ErrorDetailCommand("VANTIX_Common_GetMultiDutTestMode_r", result).c_str());
+        logger.LogAt(LOG_LEVEL_ERROR, "%s() %s",
+                     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::"
+                     "CheckInstrumentStateForItem",
+                     status.GetStatusText());
+        throw status;
+    }
+    if (mode == kMultiDutModeSharedLock) {
+        return false;
+    }
+    if (mode == kMultiDutModeSplitPasses) {
+        return itemLock != InstrumentLockScope::kPerCommand;
+    }
+    return true;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -8,6 +8,10 @@
 // A handle is driven by the one caller thread that owns its id. Only the pending log lines and
 // the report buffers are shared with other threads' reads, and they are guarded by the
 // handle's log lock; handles share no state with each other.
+//
+// The handle composes one part per concern and forwards its members to them: the callback
+// registry, the logger, the report files, the status reporter, the configuration set, the
+// start-record image, the capability facade and the instrument connection.
 
 #include <cstdarg>
 #include <cstddef>
@@ -24,15 +28,19 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/critical_section.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/ports/rf_port_owner.h"
 #include "foundation/report/report_owner.h"
 #include "foundation/status/quor_status.h"
+#include "handle/callback_registry.h"
+#include "handle/capability_facade.h"
+#include "handle/configuration_set.h"
+#include "handle/handle_logger.h"
+#include "handle/instrument_connection.h"
 #include "handle/item_handle_view.h"
-#include "handle/log_time.h"
-#include "handle/report_section_buffer.h"
+#include "handle/report_files.h"
 #include "handle/start_config.h"
 #include "handle/status_code.h"
+#include "handle/status_reporter.h"
 #include "handle/target_information.h"
 #include "platform/instrument_records.h"
 
@@ -51,8 +59,8 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
                                       public IRfPortOwner,
                                       public IItemHandle {
   public:
-    static constexpr size_t kFormatBufferSize = 231072;
-    static constexpr size_t kStampBufferSize = 200;
+    static constexpr size_t kFormatBufferSize = HandleLogger::kFormatBufferSize;
+    static constexpr size_t kStampBufferSize = HandleLogger::kStampBufferSize;
     // The values of the caller's stop flag that request a stop.
     static constexpr int32_t kStopValues[4] = {0x9876, 9876, 0x5430, 0x1852};
 
@@ -66,28 +74,56 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     // Virtual getters, in slot order.
 
     // The LTE interface generation from the LTE capability, 0 when it gives none or fails.
-    uint8_t GetModemGenerationByLteCapability() override;
+    uint8_t GetModemGenerationByLteCapability() override {
+        return m_capabilities.GetModemGenerationByLteCapability();
+    }
     // The NR interface generation from the NR capability, 0 when it gives none or fails.
-    uint8_t GetModemGenerationByNrCapability() override;
+    uint8_t GetModemGenerationByNrCapability() override {
+        return m_capabilities.GetModemGenerationByNrCapability();
+    }
     // The handle's modem generation on the LTE scale 1 to 7 (NR 1 to 3 become 5 to 7), 0 when
     // no modem answers. Computed once and kept; a kept 0 is asked again after the next reset.
-    uint8_t GetModemGenerationByCapability() override;
+    uint8_t GetModemGenerationByCapability() override {
+        return m_capabilities.GetModemGenerationByCapability();
+    }
     // The capability getters: each clears and fills the caller's record and returns it.
-    virtual S_PLATFORM_SUPPORT_INFO* GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info);
-    S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override;
-    virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability);
-    virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability);
+    virtual S_PLATFORM_SUPPORT_INFO* GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info) {
+        return m_capabilities.GetPlatformSupportInfo(info);
+    }
+    S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override {
+        return m_capabilities.GetGgeUeCapability(capability);
+    }
+    virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) {
+        return m_capabilities.GetTdscdmaUeCapability(capability);
+    }
+    virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) {
+        return m_capabilities.GetWcdmaUeCapability(capability);
+    }
     // Throws CQuorErrorStatus 4001 (RAT C2K) when the phone query fails.
-    virtual S_C2K_UE_CAPABILITY* GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability);
-    virtual S_MMC2K_UE_CAPABILITY* GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability);
+    virtual S_C2K_UE_CAPABILITY* GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) {
+        return m_capabilities.GetC2kUeCapability(capability);
+    }
+    virtual S_MMC2K_UE_CAPABILITY* GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability) {
+        return m_capabilities.GetMmC2kUeCapability(capability);
+    }
     // Valid until the next reset of the target information.
-    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override;
-    S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override;
-    S_MMRF_UE_CAPABILITY* GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override;
-    CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) override;
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override {
+        return m_capabilities.GetLteUeCapability();
+    }
+    S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override {
+        return m_capabilities.GetNrUeCapability(record);
+    }
+    S_MMRF_UE_CAPABILITY* GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override {
+        return m_capabilities.GetMmrfUeCapability(capability);
+    }
+    CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) override {
+        return m_capabilities.GetCarkitMapInfo(record);
+    }
     // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
     virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
-                                                     const std::vector<uint16_t>* bands);
+                                                     const std::vector<uint16_t>* bands) {
+        return m_capabilities.GetTasVerifyList(rat, bands);
+    }
 
     // Life cycle.
 
@@ -100,54 +136,84 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     // Drops every agent and cached record, so that the next capability question asks the
     // phone again. Never throws: target information that cannot be built now is built at the
     // first capability question.
-    void ResetTargetInfo();
+    void ResetTargetInfo() { m_capabilities.ResetTargetInfo(); }
     // Deletes the CFG, INI, calibration-result and golden objects, in this order.
-    void ReleaseConfiguration();
+    void ReleaseConfiguration() { m_configuration.ReleaseConfiguration(); }
     // Closes the log file and the two report files, each when open.
     void CloseFiles();
     // Closes the log file when it is open.
-    void CloseLogFile();
+    void CloseLogFile() { m_logger.CloseLogFile(); }
 
     uint32_t GetHandleId() const override { return m_handleId; }
     bool IsFree() const { return m_free != 0; }
 
     // Capability answers.
 
-    bool IsRatSupported(E_RAT_INDEX_T rat) override;
+    bool IsRatSupported(E_RAT_INDEX_T rat) override { return m_capabilities.IsRatSupported(rat); }
     // The RAT's own 16-bit support word, non-zero when supported.
-    uint16_t IsRatSupportedByUeCapability(E_RAT_INDEX_T rat);
+    uint16_t IsRatSupportedByUeCapability(E_RAT_INDEX_T rat) {
+        return m_capabilities.IsRatSupportedByUeCapability(rat);
+    }
     // Maps a generation of source 0 (LTE) or 1 (NR) onto the handle's scale in place; false
     // and unchanged for another source.
-    static bool MapModemGeneration(uint32_t source, uint8_t* generation);
+    static bool MapModemGeneration(uint32_t source, uint8_t* generation) {
+        return CapabilityFacade::MapModemGeneration(source, generation);
+    }
     // True when an item of that lock scope must hold the instrument lock for its whole run:
     // false in multi-DUT mode 2, false for per-command items in mode 3, else true. Throws
     // CQuorErrorStatus 5001 (after one error line) when the mode query fails.
-    bool CheckInstrumentStateForItem(InstrumentLockScope itemLock) override;
-    void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info);
-    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info);
+    bool CheckInstrumentStateForItem(InstrumentLockScope itemLock) override {
+        return InstrumentConnection::CheckInstrumentStateForItem(m_handleId, itemLock, m_logger);
+    }
+    void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info) {
+        m_capabilities.SetPlatformSupportInfo(info);
+    }
+    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) {
+        return m_capabilities.GetGgeCalSeqInfo(info);
+    }
     // The target information of this run; null when no factory is registered.
-    ITargetInformation* GetTargetInformation() { return m_targetInformation.get(); }
+    ITargetInformation* GetTargetInformation() { return m_capabilities.GetTargetInformation(); }
 
     // Callbacks, as the register exports set them.
 
-    void RegisterLogCallback(QUORCalibrationLibrary_LOG_CallBack callback);
-    void RegisterMultiThreadLogCallback(QUORCalibrationLibrary_MT_LOG_CallBack callback);
-    void RegisterLogIntegrationCallback(QUORCalibrationLibrary_LogIntegration_CallBack callback);
-    void RegisterCarkitSwitchHandler(void* context, QUORCalibrationLibrary_SwitchCarkitHandler fn);
-    void RegisterErrorStatusCallback(uint32_t userContext, QUOR_Status_Callback callback);
-    void RegisterSingleThreadStatusCallback(QUORCalibrationLibrary_STATUS_CallBack callback);
+    void RegisterLogCallback(QUORCalibrationLibrary_LOG_CallBack callback) {
+        m_callbacks.RegisterLogCallback(callback);
+    }
+    void RegisterMultiThreadLogCallback(QUORCalibrationLibrary_MT_LOG_CallBack callback) {
+        m_callbacks.RegisterMultiThreadLogCallback(callback);
+    }
+    void RegisterLogIntegrationCallback(QUORCalibrationLibrary_LogIntegration_CallBack callback) {
+        m_callbacks.RegisterLogIntegrationCallback(callback);
+    }
+    void RegisterCarkitSwitchHandler(void* context, QUORCalibrationLibrary_SwitchCarkitHandler fn) {
+        m_callbacks.RegisterCarkitSwitchHandler(context, fn);
+    }
+    void RegisterErrorStatusCallback(uint32_t userContext, QUOR_Status_Callback callback) {
+        m_callbacks.RegisterErrorStatusCallback(userContext, callback);
+    }
+    void RegisterSingleThreadStatusCallback(QUORCalibrationLibrary_STATUS_CallBack callback) {
+        m_callbacks.RegisterSingleThreadStatusCallback(callback);
+    }
     void RegisterMultiThreadStatusCallback(uint32_t userContext,
-                                           QUORCalibrationLibrary_MT_STATUS_CallBack callback);
-    void RegisterReportCallback(void* context, QUORCalibrationLibrary_Report_CallBack callback);
+                                           QUORCalibrationLibrary_MT_STATUS_CallBack callback) {
+        m_callbacks.RegisterMultiThreadStatusCallback(userContext, callback);
+    }
+    void RegisterReportCallback(void* context, QUORCalibrationLibrary_Report_CallBack callback) {
+        m_callbacks.RegisterReportCallback(context, callback);
+    }
     void GetCarkitSwitchHandler(void** context,
-                                QUORCalibrationLibrary_SwitchCarkitHandler* handler) override;
-    uint32_t GetUserContext() const { return m_userContext; }
+                                QUORCalibrationLibrary_SwitchCarkitHandler* handler) override {
+        m_callbacks.GetCarkitSwitchHandler(context, handler);
+    }
+    uint32_t GetUserContext() const { return m_callbacks.GetUserContext(); }
     // The caller's record that every reported status code is copied into; null for none.
-    void SetCallerStatusRecord(S_STATUS_RECORD* record) { m_callerStatusRecord = record; }
+    void SetCallerStatusRecord(S_STATUS_RECORD* record) {
+        m_callbacks.SetCallerStatusRecord(record);
+    }
 
     // Structured report rows.
 
-    bool HasReportCallback() const override { return m_reportCallback != nullptr; }
+    bool HasReportCallback() const override { return m_callbacks.ReportCallback() != nullptr; }
     // Hands the row to the report callback; swallows and logs whatever the callback throws.
     void AddStructuralReport(const S_REPORT_ITEM_T* row) override;
 
@@ -155,16 +221,22 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
 
     // Makes the code's table record the last status and delivers it to the single-thread and
     // multi-thread status callbacks and to the caller's status record, in this order.
-    void ReportStatusCode(E_QUORCalibrationLibrary_STATUS_CODE code) override;
+    void ReportStatusCode(E_QUORCalibrationLibrary_STATUS_CODE code) override {
+        m_status.ReportStatusCode(code);
+    }
     // Makes the status the last error record and delivers it to the error-record callback and,
     // as "[dddd] item: text", to the log-integration callback.
-    void ReportErrorStatus(const CQuorStatus& status) override;
-    void RaiseErrorStatus(const CQuorStatus& status, uint32_t unused);
-    S_STATUS_RECORD* GetLastStatusRecord() { return &m_lastStatus; }
+    void ReportErrorStatus(const CQuorStatus& status) override {
+        m_status.ReportErrorStatus(status);
+    }
+    void RaiseErrorStatus(const CQuorStatus& status, uint32_t /*unused*/) {
+        m_status.ReportErrorStatus(status);
+    }
+    S_STATUS_RECORD* GetLastStatusRecord() { return m_status.GetLastStatusRecord(); }
     // Logs the last error record and returns it.
-    S_ERROR_STATUS_RECORD* GetLastQuorStatus();
+    S_ERROR_STATUS_RECORD* GetLastQuorStatus() { return m_status.GetLastQuorStatus(); }
     // Logs the last status and its new code and returns the new-code row.
-    const S_NEW_STATUS_CODE_RECORD* GetLastQyxError2();
+    const S_NEW_STATUS_CODE_RECORD* GetLastQyxError2() { return m_status.GetLastQyxError2(); }
     // A status object that handle members fill and throw.
     CQuorErrorStatus& ErrorStatus() { return m_errorStatus; }
 
@@ -183,22 +255,28 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
 
     // Formats, stamps, queues, delivers and flushes one line; negative when the text could not
     // be formatted (then nothing is logged).
-    int LogFormatted(int level, const char* fmt, va_list args) override;
+    int LogFormatted(int level, const char* fmt, va_list args) override {
+        return m_logger.LogFormatted(level, fmt, args);
+    }
     // Formats and queues one line, stamped or not, without flushing.
-    void LogWithFlags(int level, bool stamped, const char* fmt, va_list args) override;
+    void LogWithFlags(int level, bool stamped, const char* fmt, va_list args) override {
+        m_logger.LogWithFlags(level, stamped, fmt, args);
+    }
     // Stamps and tags the text, queues the line and passes it to the three log callbacks.
-    void WriteLogLine(const std::string& text, int level, bool stamped);
+    void WriteLogLine(const std::string& text, int level, bool stamped) {
+        m_logger.WriteLogLine(text, level, stamped);
+    }
     // Appends the pending lines to the log file (opened from the log path when needed) and
     // flushes it; non-zero on success. Without a log path the pending lines are dropped; with
     // a path that cannot be opened they stay queued.
-    int FlushLog();
+    int FlushLog() { return m_logger.FlushLog(); }
     // Opens the log file for appending unless one is open; throws CQuorErrorStatus 3000
     // "Create log file failed" when it cannot.
-    void OpenLogFile(const wchar_t* path);
+    void OpenLogFile(const wchar_t* path) { m_logger.OpenLogFile(m_handleId, path); }
     // The log path of the run (copied); null or empty clears it.
-    void SetLogPath(const wchar_t* path);
-    const wchar_t* GetLogPath() const { return m_logPath.empty() ? nullptr : m_logPath.c_str(); }
-    std::FILE* GetLogFile() const { return m_logFile; }
+    void SetLogPath(const wchar_t* path) { m_logger.SetLogPath(path); }
+    const wchar_t* GetLogPath() const { return m_logger.GetLogPath(); }
+    std::FILE* GetLogFile() const { return m_logger.GetLogFile(); }
 
     // Report buffers and CSV files.
 
@@ -206,7 +284,9 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     // without the extension of its last component, unless they are open. Throws
     // CQuorErrorStatus 3000 "Create report file failed" for the first and status code 4 for
     // the second. The result folder is not used.
-    void OpenReportFiles(const wchar_t* calResultPath, const wchar_t* resultFolder);
+    void OpenReportFiles(const wchar_t* calResultPath, const wchar_t* resultFolder) {
+        m_reports.OpenReportFiles(m_handleId, calResultPath, resultFolder);
+    }
     // Format one line and append it under the section of the first file's main part, of the
     // second file's main part, or under "[Summary]" of the first file's summary part. A line
     // that cannot be formatted is dropped.
@@ -220,31 +300,41 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     static void AddSummaryTime(QUORCalibrationLibrary_HANDLE* handle, const char* label,
                                double seconds);
     // "Error report: %s" with the code's status text.
-    void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code);
+    void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) {
+        m_reports.AddErrorReport(code);
+    }
     // "Error report: %s" with the item text, ": " and the status text.
-    void AddErrorStatusReport(const CQuorStatus& status);
+    void AddErrorStatusReport(const CQuorStatus& status) { m_reports.AddErrorStatusReport(status); }
     // Finished lines from the report manager.
-    void AddReportLine(const std::string& section, const std::string& line) override;
-    void AddVelmarionReportLine(const std::string& section, const std::string& line) override;
+    void AddReportLine(const std::string& section, const std::string& line) override {
+        m_reports.AddReportLine(section, line);
+    }
+    void AddVelmarionReportLine(const std::string& section, const std::string& line) override {
+        m_reports.AddVelmarionReportLine(section, line);
+    }
     uint32_t GetReportHandleId() const override { return m_handleId; }
     // Writes the summary part (true) or the main part (false) of both files, each under its
     // generation-time header, and clears it. A file that is not open keeps its buffers.
-    void FlushReports(bool summaryPart);
-    std::FILE* GetReportFile() const { return m_reportFile; }
-    std::FILE* GetVelmarionReportFile() const { return m_velmarionReportFile; }
+    void FlushReports(bool summaryPart) { m_reports.FlushReports(summaryPart); }
+    std::FILE* GetReportFile() const { return m_reports.GetReportFile(); }
+    std::FILE* GetVelmarionReportFile() const { return m_reports.GetVelmarionReportFile(); }
 
     // Configuration objects of the run, owned by the handle; null when not loaded. The CFG
     // object may be any TIniFile-derived filter.
-    TIniFile* GetCfg() const override { return m_cfg.get(); }
-    TIniFile* GetIni() const override { return m_ini.get(); }
-    TIniFile* GetCalibrationResult() const override { return m_calibrationResult.get(); }
-    TIniFile* GetGolden() const override { return m_golden.get(); }
-    void SetCfg(std::unique_ptr<TIniFile> cfg) { m_cfg = std::move(cfg); }
-    void SetIni(std::unique_ptr<TIniFile> ini) { m_ini = std::move(ini); }
-    void SetCalibrationResult(std::unique_ptr<TIniFile> file) {
-        m_calibrationResult = std::move(file);
+    TIniFile* GetCfg() const override { return m_configuration.GetCfg(); }
+    TIniFile* GetIni() const override { return m_configuration.GetIni(); }
+    TIniFile* GetCalibrationResult() const override {
+        return m_configuration.GetCalibrationResult();
     }
-    void SetGolden(std::unique_ptr<TIniFile> golden) { m_golden = std::move(golden); }
+    TIniFile* GetGolden() const override { return m_configuration.GetGolden(); }
+    void SetCfg(std::unique_ptr<TIniFile> cfg) { m_configuration.SetCfg(std::move(cfg)); }
+    void SetIni(std::unique_ptr<TIniFile> ini) { m_configuration.SetIni(std::move(ini)); }
+    void SetCalibrationResult(std::unique_ptr<TIniFile> file) {
+        m_configuration.SetCalibrationResult(std::move(file));
+    }
+    void SetGolden(std::unique_ptr<TIniFile> golden) {
+        m_configuration.SetGolden(std::move(golden));
+    }
 
     // Run state.
 
@@ -317,81 +407,33 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
   private:
     friend class QUORCalibrationLibrary_Handle_Array;
 
-    // The target information of the run, built on first use when a factory is registered.
-    ITargetInformation* TargetInformation();
-    void DropTargetInformation();
+    void DropTargetInformation() { m_capabilities.DropTargetInformation(); }
     // One line into this handle's own log.
     void LogAt(int level, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
-
-    // Formats into the format buffer; the text length, or -1 when it does not fit or the
-    // format fails.
-    int FormatText(const char* fmt, va_list args);
-    void AppendReportLine(ReportSectionBuffer& buffer, const char* section, const char* fmt,
-                          va_list args);
     void AppendItemReportLine(bool summary, const char* section, const char* fmt,
-                              va_list args) override;
-    void DeliverLogIntegration(const std::wstring& text, uint32_t kind, uint32_t severity,
-                               const uint16_t* time);
-    std::FILE* OpenAppendFile(const std::wstring& path) const;
+                              va_list args) override {
+        m_reports.AppendItemReportLine(summary, section, fmt, args);
+    }
 
-    // The last records, kept across resets.
-    S_STATUS_RECORD m_lastStatus;
-    S_ERROR_STATUS_RECORD m_lastError;
-
-    // Callbacks. The log-line ones survive the resets.
-    QUORCalibrationLibrary_LOG_CallBack m_logCallback = nullptr;
-    QUORCalibrationLibrary_MT_LOG_CallBack m_mtLogCallback = nullptr;
-    QUORCalibrationLibrary_SwitchCarkitHandler m_carkitSwitchHandler = nullptr;
-    void* m_carkitSwitchContext = nullptr;
-    QUORCalibrationLibrary_STATUS_CallBack m_singleThreadStatusCallback = nullptr;
-    QUOR_Status_Callback m_errorStatusCallback = nullptr;
-    QUORCalibrationLibrary_MT_STATUS_CallBack m_multiThreadStatusCallback = nullptr;
-    QUORCalibrationLibrary_Report_CallBack m_reportCallback = nullptr;
-    void* m_reportContext = nullptr;
-    QUORCalibrationLibrary_LogIntegration_CallBack m_logIntegrationCallback = nullptr;
-    S_LOG_INTEGRATION_RECORD m_logIntegrationRecord;
-    S_STATUS_RECORD* m_callerStatusRecord = nullptr;
-    uint32_t m_userContext = 0;
-
-    // Target information: the answers of the target layer, and the modem generation kept
-    // across runs of the slot.
-    std::unique_ptr<ITargetInformation> m_targetInformation;
-    uint8_t m_modemGenerationKnown = 0;
-    uint8_t m_modemGeneration = 0;
-
-    // Configuration objects of the run.
-    std::unique_ptr<TIniFile> m_cfg;
-    std::unique_ptr<TIniFile> m_ini;
-    std::unique_ptr<TIniFile> m_calibrationResult;
-    std::unique_ptr<TIniFile> m_golden;
+    // Guards the logger's queue and buffers, the report buffers and the callbacks the logger
+    // reads; declared first, the parts hold it.
+    PortableCriticalSection m_logLock;
+    CallbackRegistry m_callbacks;
+    HandleLogger m_logger;
+    ReportFiles m_reports;
+    StatusReporter m_status;
+    ConfigurationSet m_configuration;
+    StartConfigImage m_startConfig;
+    CapabilityFacade m_capabilities;
+    InstrumentConnection m_instrument;
 
     const int32_t* m_stopFlag = nullptr;
-
-    // Logger and reports.
-    std::unique_ptr<char[]> m_formatBuffer;
-    char m_stampBuffer[kStampBufferSize] = {};
-    LocalTimeStamper m_stamper;
-    std::wstring m_logPath;
-    std::FILE* m_logFile = nullptr;
-    std::FILE* m_reportFile = nullptr;
-    std::FILE* m_velmarionReportFile = nullptr;
-    // The pending log lines, each followed by its line feed, oldest first.
-    std::string m_pendingLines;
-    PortableCriticalSection m_logLock;
-    ReportSectionBuffer m_reportMain;
-    ReportSectionBuffer m_reportSummary;
-    ReportSectionBuffer m_velmarionMain;
-    ReportSectionBuffer m_velmarionSummary;
-
     uint32_t m_handleId = 0;
     S_WCN_TXRX_TEST_PARAMETERS m_wcnParameters = {1, 1, 1, 1};
     CQuorErrorStatus m_errorStatus;
     uint8_t m_reserved = 0;
     uint8_t m_free = 1;
     uint8_t m_gpsCoClockMark = 0;
-
-    StartConfigImage m_startConfig;
-    S_INSTRUMENT_START_RECORD m_instrumentRecord = {};
 };
 
 }  // namespace QUORCalibrationLibrary

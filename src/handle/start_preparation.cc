@@ -1,15 +1,13 @@
 // Start preparation: taking over the caller's start record, callbacks and stop flag, opening
-// the log and report files, loading the configuration files into the handle's objects and
+// the log and report files, loading the configuration files (configuration_set.cc) and
 // logging versions and paths.
 
 #include <memory>
 #include <string>
 
 #include "foundation/common/string_conversion.h"
-#include "foundation/ini/ini_file_filter.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
-#include "handle/file_failure_lines.h"
 #include "handle/library_handle.h"
 #include "handle/library_versions.h"
 
@@ -19,30 +17,12 @@ namespace {
 
 constexpr int32_t kToolError = 3000;
 
-[[noreturn]] void ThrowConfigurationError(const char* detail) {
-    throw CQuorErrorStatus(kToolError, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE, RAT_INDEX_GENERAL,
-                           detail);
-}
-
-// Duplicated definitions never fail a load; the log shows them.
-void ReportDuplicates(uint32_t handleId, TIniFile& file, const char* checkFormat,
-                      const std::string& path) {
-    if (file.IsDuplicateFree()) {
-        return;
-    }
-    LogWarning(handleId, "Incorrect data due to the duplicated definitions");
-    LogWarning(handleId, checkFormat, path.c_str());
-    LogWarning(handleId, "%s", file.GetDuplicateReport(nullptr).c_str());
-}
-
 }  // namespace
 
 int QUORCalibrationLibrary_HANDLE::PrepareStart(uint32_t handleId, const S_START_CONFIG* cfg,
                                                 QUORCalibrationLibrary_STATUS_CallBack callback,
                                                 int* stopFlag) {
-    if (m_singleThreadStatusCallback == nullptr && callback != nullptr) {
-        m_singleThreadStatusCallback = callback;
-    }
+    m_callbacks.KeepSingleThreadStatusCallback(callback);
     SetStopFlag(stopFlag);
     LoadStartConfig(handleId, cfg, stopFlag);
     return PrintCalibrationItems(cfg);
@@ -51,15 +31,15 @@ int QUORCalibrationLibrary_HANDLE::PrepareStart(uint32_t handleId, const S_START
 int QUORCalibrationLibrary_HANDLE::PrepareStartMultiThread(
     uint32_t handleId, const S_START_CONFIG* cfg,
     QUORCalibrationLibrary_MT_STATUS_CallBack callback, uint32_t* userContext, int* stopFlag) {
-    m_multiThreadStatusCallback = callback;
-    m_userContext = userContext != nullptr ? *userContext : 0;
+    m_callbacks.UseMultiThreadStatusCallback(userContext != nullptr ? *userContext : 0, callback);
     return PrepareStart(handleId, cfg, nullptr, stopFlag);
 }
 
 void QUORCalibrationLibrary_HANDLE::LoadStartConfig(uint32_t handleId, const S_START_CONFIG* cfg,
                                                     int* stopFlag) {
     if (cfg == nullptr) {
-        ThrowConfigurationError(
+        throw CQuorErrorStatus(
+            kToolError, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE, RAT_INDEX_GENERAL,
             "QUORCalibrationLibrary_HANDLE::LoadStartConfig: NULL ptr of Calibration cfg");
     }
     m_handleId = handleId;
@@ -96,59 +76,6 @@ void QUORCalibrationLibrary_HANDLE::LoadStartConfig(uint32_t handleId, const S_S
     Log(id, "Calibration result folder:            %s",
         path(StartConfigImage::kResultFolder).c_str());
     Log(id, "Golden data file (*.ini) path:      %s", path(StartConfigImage::kGoldenPath).c_str());
-}
-
-void QUORCalibrationLibrary_HANDLE::LoadConfiguration(const wchar_t* cfgPath,
-                                                      const wchar_t* iniPath,
-                                                      const wchar_t* calPath,
-                                                      const wchar_t* goldenPath) {
-    const uint32_t id = m_handleId;
-    if (cfgPath != nullptr) {
-        SetCfg(std::make_unique<TIniFileFilter>(cfgPath));
-        const std::string path = WideToAnsi(cfgPath);
-        const E_INI_FILE_ERROR_T result = m_cfg->EnsureLoaded();
-        if (result != E_INI_FILE_OK) {
-            LogError(id, "Load CFG file failed: %s (%s)", path.c_str(),
-                     TIniFile::GetErrorString(result));
-            LogReadFailure(id, "the CFG file", path);
-            ThrowConfigurationError("Load CFG file failed");
-        }
-        ReportDuplicates(id, *m_cfg, "Please check the input CFG file: %s", path);
-    }
-    if (iniPath != nullptr) {
-        SetIni(std::make_unique<TIniFile>(iniPath));
-        const std::string path = WideToAnsi(iniPath);
-        const E_INI_FILE_ERROR_T result = m_ini->EnsureLoaded();
-        if (result != E_INI_FILE_OK) {
-            S_PLATFORM_SUPPORT_INFO support;
-            if (GetPlatformSupportInfo(&support)->flags[0] != 0) {
-                LogError(id, "Load INI file failed: %s (%s)", path.c_str(),
-                         TIniFile::GetErrorString(result));
-                LogReadFailure(id, "the INI file", path);
-                ThrowConfigurationError("Load INI file failed");
-            }
-            LogWarning(id,
-                       "Modem cellular functionality not available. Load INI file failed: %s "
-                       "(%s).",
-                       path.c_str(), TIniFile::GetErrorString(result));
-        } else {
-            ReportDuplicates(id, *m_ini, "Please check the input INI file: %s", path);
-        }
-    }
-    if (goldenPath != nullptr) {
-        SetGolden(std::make_unique<TIniFile>(goldenPath));
-        const E_INI_FILE_ERROR_T result = m_golden->EnsureLoaded();
-        if (result != E_INI_FILE_OK) {
-            LogError(id, "Load golden cal file failed: %s (%s)", WideToAnsi(goldenPath).c_str(),
-                     TIniFile::GetErrorString(result));
-            LogReadFailure(id, "the golden cal file", WideToAnsi(goldenPath));
-            ThrowConfigurationError("Load golden cal file failed");
-        }
-    }
-    if (calPath != nullptr) {
-        // Items write their results into it; the file may not exist yet.
-        SetCalibrationResult(std::make_unique<TIniFile>(calPath));
-    }
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -12,8 +12,6 @@ constexpr uint32_t kHandleCount = 32;
 constexpr int8_t kLastCarkit = 13;
 // The last argument of the instrument library's per-carkit cable-loss call.
 constexpr uint8_t kCarkitLossConstant = 39;
-// The averaging mode the LTE averaged cable-loss call is always given.
-constexpr uint8_t kLteAverageMode = 1;
 
 constexpr int32_t kCodeToolFlow = 3000;
 constexpr int32_t kCodeSwitchPortFailed = 5005;
@@ -76,20 +74,35 @@ S_CalibrationLibraryCarkitCallBackParam_T Entry(int8_t carkit, uint8_t antType, 
     return entry;
 }
 
+template <typename Fn>
+bool IsBound(Fn call) {
+    return call != nullptr;
+}
+
+template <typename Fn>
+bool IsBound(const RfPortNamedCall<Fn>& call) {
+    return call.call != nullptr;
+}
+
 }  // namespace
 
 CRfPortHandleClass::CRfPortHandleClass(uint32_t handleId, E_RAT_INDEX_T rat, IRfPortOwner* owner,
                                        CQuorErrorStatus* status)
-    : m_handleId(handleId), m_rat(rat), m_owner(owner), m_status(status), m_legacyLte(false) {
+    : m_handleId(handleId), m_owner(owner), m_status(status), m_calls(nullptr) {
+    bool legacyLte = false;
     if (rat == RAT_INDEX_LTE && owner != nullptr) {
         const CModemCommonCapability capability(owner, MODEM_RAT_SELECTOR_LTE);
-        m_legacyLte = capability.GetModemGenType() <= MODEM_GEN_TYPE_ARVO;
+        legacyLte = capability.GetModemGenType() <= MODEM_GEN_TYPE_ARVO;
     }
+    m_calls = FindRfPortRatCalls(rat, legacyLte);
 }
 
 CRfPortHandleClass::CRfPortHandleClass(uint32_t handleId, E_RAT_INDEX_T rat,
                                        CQuorErrorStatus* status)
-    : m_handleId(handleId), m_rat(rat), m_owner(nullptr), m_status(status), m_legacyLte(false) {}
+    : m_handleId(handleId),
+      m_owner(nullptr),
+      m_status(status),
+      m_calls(FindRfPortRatCalls(rat, false)) {}
 
 void CRfPortHandleClass::Fail(const char* method, int32_t code, const std::string& detail) {
     CQuorErrorStatus ownless;
@@ -111,6 +124,14 @@ void CRfPortHandleClass::FailInvalidRat(const char* method) {
     Fail(method, kCodeToolFlow, ErrorDetailInvalidEnum("E_RAT_INDEX_T"));
 }
 
+template <typename Column>
+Column CRfPortHandleClass::RatCall(const char* method, Column RfPortRatCalls::*column) {
+    if (m_calls == nullptr || !IsBound(m_calls->*column)) {
+        FailInvalidRat(method);
+    }
+    return m_calls->*column;
+}
+
 bool CRfPortHandleClass::IsCarkitMode() {
     return Yes(platform::VANTIX_Common_IsCarkitMode_r(m_handleId));
 }
@@ -120,27 +141,8 @@ int8_t CRfPortHandleClass::GetRfCarkit(uint16_t band, uint8_t portType, int8_t c
         Log(m_handleId, "%s() return carkit: %d", kGetRfCarkit, carkit);
         return carkit;
     }
-    int resolved = 0;
-    switch (m_rat) {
-        case RAT_INDEX_GSM:
-            resolved = platform::VANTIX_GGE_GetRfCarkit_r(m_handleId, band, portType, carkit);
-            break;
-        case RAT_INDEX_TDSCDMA:
-            resolved = platform::VANTIX_TDSCDMA_GetRfCarkit_r(m_handleId, band, portType, carkit);
-            break;
-        case RAT_INDEX_C2K:
-            resolved = platform::VANTIX_C2K_GetRfCarkit_r(m_handleId, band, portType, carkit);
-            break;
-        case RAT_INDEX_WCDMA:
-            resolved = platform::VANTIX_WCDMA_GetRfCarkit_r(m_handleId, band, portType, carkit);
-            break;
-        case RAT_INDEX_LTE:
-            resolved = platform::VANTIX_LTE_GetRfCarkit_r(m_handleId, static_cast<uint8_t>(band),
-                                                          portType);
-            break;
-        default:
-            FailInvalidRat(kGetRfCarkit);
-    }
+    const int resolved =
+        RatCall(kGetRfCarkit, &RfPortRatCalls::getRfCarkit)(m_handleId, band, portType, carkit);
     Log(m_handleId, "%s() band(%d), portType(%d), return carkit: %d", kGetRfCarkit, band, portType,
         resolved);
     return static_cast<int8_t>(resolved);
@@ -148,40 +150,14 @@ int8_t CRfPortHandleClass::GetRfCarkit(uint16_t band, uint8_t portType, int8_t c
 
 uint8_t CRfPortHandleClass::GetRfPort(uint32_t handleId, uint16_t band, uint8_t portType,
                                       int8_t carkit) {
-    int port = 0;
-    switch (m_rat) {
-        case RAT_INDEX_GSM:
-            port = platform::VANTIX_GGE_GetRfPort_r(handleId, band, portType, carkit);
-            break;
-        case RAT_INDEX_TDSCDMA:
-            port = platform::VANTIX_TDSCDMA_GetRfPort_r(handleId, band, portType, carkit);
-            break;
-        case RAT_INDEX_C2K:
-            port = platform::VANTIX_C2K_GetRfPort_r(handleId, band, portType, carkit);
-            break;
-        case RAT_INDEX_WCDMA:
-            port = platform::VANTIX_WCDMA_GetRfPort_r(handleId, band, portType, carkit);
-            break;
-        case RAT_INDEX_LTE:
-        case RAT_INDEX_NR: {
-            if (m_legacyLte) {
-                port = platform::VANTIX_LTE_GetRfPort_r(handleId, band, portType);
-                break;
-            }
-            // Outside carkit mode the instrument library knows no separate diversity port.
-            uint8_t askedType = portType;
-            if (askedType == RF_PORT_TYPE_RXD &&
-                !Yes(platform::VANTIX_Common_IsCarkitMode_r(handleId))) {
-                askedType = RF_PORT_TYPE_RX;
-            }
-            port = m_rat == RAT_INDEX_LTE
-                       ? platform::VANTIX_LTE_GetRfPortByCarkit_r(handleId, band, carkit, askedType)
-                       : platform::VANTIX_NR_GetRfPort_r(handleId, band, carkit, askedType);
-            break;
-        }
-        default:
-            FailInvalidRat(kGetRfPort);
+    const RfPortRatCalls::PortLookup lookup = RatCall(kGetRfPort, &RfPortRatCalls::getRfPort);
+    // Outside carkit mode the instrument library knows no separate diversity port.
+    uint8_t askedType = portType;
+    if (m_calls->diversityPortOnlyInCarkitMode && askedType == RF_PORT_TYPE_RXD &&
+        !Yes(platform::VANTIX_Common_IsCarkitMode_r(handleId))) {
+        askedType = RF_PORT_TYPE_RX;
     }
+    const int port = lookup(handleId, band, askedType, carkit);
     // A port of 0 is not defined; a failed call's negative answer or a number no port list
     // can hold is no port either.
     if (port <= 0 || port > UINT8_MAX) {
@@ -222,34 +198,14 @@ void CRfPortHandleClass::SwitchPortAndRaiseCallback(uint8_t portType, uint8_t in
             RaiseRfSwitchMultiPortsCallback(m_handleId, &record);
         }
     }
-    int result = 0;
-    switch (m_rat) {
-        case RAT_INDEX_GSM:
-            result = platform::VANTIX_GGE_SwitchRfPort_r(m_handleId, portType, instrumentPort);
-            break;
-        case RAT_INDEX_TDSCDMA:
-            result = platform::VANTIX_TDSCDMA_SwitchRfPort_r(m_handleId, portType, instrumentPort);
-            break;
-        case RAT_INDEX_C2K:
-            result = platform::VANTIX_C2K_SwitchRfPort_r(m_handleId, portType, instrumentPort);
-            break;
-        case RAT_INDEX_WCDMA:
-            result = platform::VANTIX_WCDMA_SwitchRfPort_r(m_handleId, portType, instrumentPort);
-            break;
-        case RAT_INDEX_LTE:
-            result = platform::VANTIX_LTE_SwitchRfPort_r(m_handleId, portType, instrumentPort);
-            break;
-        case RAT_INDEX_NR:
-            result = platform::VANTIX_NR_SwitchRfPort_r(m_handleId, portType, instrumentPort);
-            break;
-        case RAT_INDEX_GPS:
-        case RAT_INDEX_WIFI:
-        case RAT_INDEX_BT:
-            // The connectivity instrument calls route these themselves.
-            return;
-        default:
-            Fail(kSwitchPortAndRaiseCallback, kCodeSwitchPortFailed, std::string());
+    if (m_calls != nullptr && m_calls->routesOwnPorts) {
+        // The connectivity instrument calls route these themselves.
+        return;
     }
+    if (m_calls == nullptr || m_calls->switchRfPort.call == nullptr) {
+        Fail(kSwitchPortAndRaiseCallback, kCodeSwitchPortFailed, std::string());
+    }
+    const int result = m_calls->switchRfPort.call(m_handleId, portType, instrumentPort);
     if (result != 0) {
         Fail(kSwitchPortAndRaiseCallback, kCodeSwitchPortFailed, std::string());
     }
@@ -325,47 +281,9 @@ void CRfPortHandleClass::SwitchRxPortAndConfigCableLoss(uint16_t band, int8_t ca
 void CRfPortHandleClass::ConfigCableLossByBand(uint16_t band, uint8_t direction, uint8_t option1,
                                                uint8_t option2) {
     Log(m_handleId, "%s() [Section] Config 1 cable loss start.", kConfigCableLossByBand);
-    switch (m_rat) {
-        case RAT_INDEX_GSM:
-            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
-                        "VANTIX_GGE_ConfigCableLoss_r",
-                        platform::VANTIX_GGE_ConfigCableLoss_r(m_handleId, band, direction));
-            break;
-        case RAT_INDEX_TDSCDMA:
-            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
-                        "VANTIX_TDSCDMA_ConfigCableLoss_r",
-                        platform::VANTIX_TDSCDMA_ConfigCableLoss_r(m_handleId, band, direction));
-            break;
-        case RAT_INDEX_C2K:
-            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
-                        "VANTIX_C2K_ConfigCableLoss_r",
-                        platform::VANTIX_C2K_ConfigCableLoss_r(m_handleId, band, direction));
-            break;
-        case RAT_INDEX_WCDMA:
-            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
-                        "VANTIX_WCDMA_ConfigCableLoss_r",
-                        platform::VANTIX_WCDMA_ConfigCableLoss_r(m_handleId, band, direction));
-            break;
-        case RAT_INDEX_LTE:
-            if (m_legacyLte) {
-                CheckResult(
-                    kConfigCableLossByBand, kCodeCableLossFailed, "VANTIX_LTE_ConfigCableLoss_r",
-                    platform::VANTIX_LTE_ConfigCableLoss_r(m_handleId, band, direction, option1));
-            } else {
-                CheckResult(kConfigCableLossByBand, kCodeCableLossFailed,
-                            "VANTIX_LTE_ConfigCableLoss_V2_r",
-                            platform::VANTIX_LTE_ConfigCableLoss_V2_r(m_handleId, band, direction,
-                                                                      option1, option2));
-            }
-            break;
-        case RAT_INDEX_NR:
-            CheckResult(kConfigCableLossByBand, kCodeCableLossFailed, "VANTIX_NR_ConfigCableLoss_r",
-                        platform::VANTIX_NR_ConfigCableLoss_r(m_handleId, band, direction, option1,
-                                                              option2));
-            break;
-        default:
-            FailInvalidRat(kConfigCableLossByBand);
-    }
+    const auto loss = RatCall(kConfigCableLossByBand, &RfPortRatCalls::configCableLoss);
+    CheckResult(kConfigCableLossByBand, kCodeCableLossFailed, loss.name,
+                loss.call(m_handleId, band, direction, option1, option2));
     Log(m_handleId, "%s() [Section] Config 1 cable loss done.", kConfigCableLossByBand);
 }
 
@@ -391,23 +309,8 @@ void CRfPortHandleClass::SwitchMultiRxPorts(RfPortList list) {
         Fail(kSwitchMultiRxPorts, kCodeToolFlow,
              ErrorDetailIndexOutOfRange("RfPortList::enablePortCount"));
     }
-    int result = 0;
-    switch (m_rat) {
-        case RAT_INDEX_GSM:
-            result = platform::VANTIX_GGE_SwitchMultiRxPorts_r(m_handleId, list);
-            break;
-        case RAT_INDEX_WCDMA:
-            result = platform::VANTIX_WCDMA_SwitchMultiRxPorts_r(m_handleId, list);
-            break;
-        case RAT_INDEX_LTE:
-            result = platform::VANTIX_LTE_SwitchMultiRxPorts_r(m_handleId, list);
-            break;
-        case RAT_INDEX_NR:
-            result = platform::VANTIX_NR_SwitchMultiRxPorts_r(m_handleId, list);
-            break;
-        default:
-            FailInvalidRat(kSwitchMultiRxPorts);
-    }
+    const int result =
+        RatCall(kSwitchMultiRxPorts, &RfPortRatCalls::switchMultiRxPorts).call(m_handleId, list);
     if (result != 0) {
         Fail(kSwitchMultiRxPorts, kCodeSwitchPortFailed, std::string());
     }
@@ -504,20 +407,9 @@ void CRfPortHandleClass::ConfigRxBroadcastCableLoss(uint16_t band, RfPortList li
     }
     Log(m_handleId, "%s() [Section] Config %d cable loss start", kConfigRxBroadcastCableLoss,
         list.enablePortCount);
-    switch (m_rat) {
-        case RAT_INDEX_GSM:
-            CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed,
-                        "VANTIX_GGE_ConfigMultiRxCableLoss_r",
-                        platform::VANTIX_GGE_ConfigMultiRxCableLoss_r(m_handleId, band, list));
-            break;
-        case RAT_INDEX_WCDMA:
-            CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed,
-                        "VANTIX_WCDMA_ConfigMultiRxCableLoss_r",
-                        platform::VANTIX_WCDMA_ConfigMultiRxCableLoss_r(m_handleId, band, list));
-            break;
-        default:
-            FailInvalidRat(kConfigRxBroadcastCableLoss);
-    }
+    const auto loss = RatCall(kConfigRxBroadcastCableLoss, &RfPortRatCalls::configMultiRxPortLoss);
+    CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed, loss.name,
+                loss.call(m_handleId, band, list));
     Log(m_handleId, "%s() [Section] Config %d cable loss done", kConfigRxBroadcastCableLoss,
         list.enablePortCount);
 }
@@ -535,20 +427,10 @@ void CRfPortHandleClass::ConfigRxBroadcastCableLoss(uint16_t band, CarkitList li
     }
     Log(m_handleId, "%s() [Section] Config %d cable loss start", kConfigRxBroadcastCableLoss,
         list.enableCarkitCount);
-    switch (m_rat) {
-        case RAT_INDEX_LTE:
-            CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed,
-                        "VANTIX_LTE_ConfigMultiRxCableLoss_r",
-                        platform::VANTIX_LTE_ConfigMultiRxCableLoss_r(m_handleId, band, list));
-            break;
-        case RAT_INDEX_NR:
-            CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed,
-                        "VANTIX_NR_ConfigMultiRxCableLoss_r",
-                        platform::VANTIX_NR_ConfigMultiRxCableLoss_r(m_handleId, band, list));
-            break;
-        default:
-            FailInvalidRat(kConfigRxBroadcastCableLoss);
-    }
+    const auto loss =
+        RatCall(kConfigRxBroadcastCableLoss, &RfPortRatCalls::configMultiRxCarkitLoss);
+    CheckResult(kConfigRxBroadcastCableLoss, kCodeCableLossFailed, loss.name,
+                loss.call(m_handleId, band, list));
     Log(m_handleId, "%s() [Section] Config %d cable loss done", kConfigRxBroadcastCableLoss,
         list.enableCarkitCount);
 }
@@ -583,22 +465,10 @@ void CRfPortHandleClass::ConfigMultiCarkitAvgCableLoss(uint16_t band, CarkitList
     }
     Log(m_handleId, "%s() [Section] Config RX carkit%d/TX carkit%d cable loss start",
         kConfigMultiCarkitAvgCableLoss, rxList.enableCarkitCount, txList.enableCarkitCount);
-    switch (m_rat) {
-        case RAT_INDEX_LTE:
-            CheckResult(kConfigMultiCarkitAvgCableLoss, kCodeCableLossFailed,
-                        "VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r",
-                        platform::VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r(
-                            m_handleId, band, txList, rxList, kLteAverageMode, option));
-            break;
-        case RAT_INDEX_NR:
-            CheckResult(kConfigMultiCarkitAvgCableLoss, kCodeCableLossFailed,
-                        "VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r",
-                        platform::VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r(
-                            m_handleId, band, txList, rxList, option));
-            break;
-        default:
-            FailInvalidRat(kConfigMultiCarkitAvgCableLoss);
-    }
+    const auto loss =
+        RatCall(kConfigMultiCarkitAvgCableLoss, &RfPortRatCalls::configMultiCarkitAvgCableLoss);
+    CheckResult(kConfigMultiCarkitAvgCableLoss, kCodeCableLossFailed, loss.name,
+                loss.call(m_handleId, band, txList, rxList, option));
     Log(m_handleId, "%s() [Section] Config %d cable loss done", kConfigMultiCarkitAvgCableLoss,
         rxList.enableCarkitCount);
 }
@@ -609,20 +479,11 @@ double CRfPortHandleClass::GetCableLossOffset(const char* method, uint16_t band,
         return platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(m_handleId, direction,
                                                                     frequency, carkit);
     }
-    switch (m_rat) {
-        case RAT_INDEX_LTE:
-            return platform::VANTIX_LTE_GetCableLossOffsetByBand_r(m_handleId, band, direction,
-                                                                   frequency, selector, carkit);
-        case RAT_INDEX_NR: {
-            double loss = 0.0;
-            CheckResult(method, kCodeCableLossFailed, "VANTIX_NR_GetCableLossOffsetByBand_r",
-                        platform::VANTIX_NR_GetCableLossOffsetByBand_r(
-                            m_handleId, band, direction, frequency, selector, carkit, &loss));
-            return loss;
-        }
-        default:
-            FailInvalidRat(method);
-    }
+    const auto offset = RatCall(method, &RfPortRatCalls::getCableLossOffsetByBand);
+    double loss = 0.0;
+    CheckResult(method, kCodeCableLossFailed, offset.name,
+                offset.call(m_handleId, band, direction, frequency, selector, carkit, &loss));
+    return loss;
 }
 
 double CRfPortHandleClass::GetTxCableLossOffsetByCarkitIdx(uint16_t band, uint32_t frequency,

@@ -9,13 +9,15 @@
 //
 // Every failure is written into the owning item's status object, logged as an error line and
 // thrown as a copy of it. Nothing is undone after a failure. The class holds no lock and no
-// table: all port and cable-loss knowledge lives in the instrument library.
+// table of its own: all port and cable-loss knowledge lives in the instrument library; which
+// call each RAT uses is the row of rf_port_rat_calls.h.
 
 #include <cstdint>
 #include <string>
 
 #include "QUORCalibrationLibrary.h"
 #include "foundation/ports/rf_port_owner.h"
+#include "foundation/ports/rf_port_rat_calls.h"
 #include "foundation/status/quor_status.h"
 #include "platform/instrument_port_records.h"
 
@@ -100,6 +102,9 @@ class CRfPortHandleClass {
   private:
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
     [[noreturn]] void FailInvalidRat(const char* method);
+    // The column of this RAT's row; a RAT without the call fails as an invalid RAT.
+    template <typename Column>
+    Column RatCall(const char* method, Column RfPortRatCalls::*column);
     // Fails with the code and the command detail of the call when its result is not 0.
     void CheckResult(const char* method, int32_t code, const char* call, int result);
     bool IsCarkitMode();
@@ -109,10 +114,10 @@ class CRfPortHandleClass {
                               uint32_t frequency, int8_t carkit, int8_t selector);
 
     uint32_t m_handleId;
-    E_RAT_INDEX_T m_rat;
     IRfPortOwner* m_owner;
     CQuorErrorStatus* m_status;
-    bool m_legacyLte;
+    // The instrument calls of the RAT (null for a RAT without ports).
+    const RfPortRatCalls* m_calls;
 };
 
 }  // namespace QUORCalibrationLibrary

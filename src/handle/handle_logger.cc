@@ -1,5 +1,4 @@
-// The handle's logger: formatting into the handle's buffer, stamping and tagging, the queue of
-// pending lines, the three log callbacks and writing the queue to the run's log file.
+#include "handle/handle_logger.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +8,7 @@
 #include "foundation/portable/scoped_lock.h"
 #include "foundation/portable/text_conversion.h"
 #include "handle/file_failure_lines.h"
-#include "handle/library_handle.h"
+#include "foundation/status/quor_status.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -67,7 +66,15 @@ constexpr size_t kMaxIntegrationChars = 0xFFFF;
 
 }  // namespace
 
-int QUORCalibrationLibrary_HANDLE::FormatText(const char* fmt, va_list args) {
+HandleLogger::HandleLogger(PortableCriticalSection& logLock, const CallbackRegistry& callbacks)
+    : m_logLock(logLock),
+      m_callbacks(callbacks),
+      m_formatBuffer(new char[kFormatBufferSize]),
+      m_logIntegrationRecord{} {
+    m_formatBuffer[0] = '\0';
+}
+
+int HandleLogger::FormatText(const char* fmt, va_list args) {
     if (fmt == nullptr) {
         return -1;
     }
@@ -81,7 +88,7 @@ int QUORCalibrationLibrary_HANDLE::FormatText(const char* fmt, va_list args) {
     return length;
 }
 
-int QUORCalibrationLibrary_HANDLE::LogFormatted(int level, const char* fmt, va_list args) {
+int HandleLogger::LogFormatted(int level, const char* fmt, va_list args) {
     {
         // The lock makes the shared format buffer safe for a line logged from another thread.
         CScopedLock lock(&m_logLock);
@@ -94,8 +101,7 @@ int QUORCalibrationLibrary_HANDLE::LogFormatted(int level, const char* fmt, va_l
     return FlushLog();
 }
 
-void QUORCalibrationLibrary_HANDLE::LogWithFlags(int level, bool stamped, const char* fmt,
-                                                 va_list args) {
+void HandleLogger::LogWithFlags(int level, bool stamped, const char* fmt, va_list args) {
     CScopedLock lock(&m_logLock);
     const int length = FormatText(fmt, args);
     if (length < 0) {
@@ -104,14 +110,14 @@ void QUORCalibrationLibrary_HANDLE::LogWithFlags(int level, bool stamped, const 
     WriteLogLine(std::string(m_formatBuffer.get(), static_cast<size_t>(length)), level, stamped);
 }
 
-void QUORCalibrationLibrary_HANDLE::LogAt(int level, const char* fmt, ...) {
+void HandleLogger::LogAt(int level, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     LogFormatted(level, fmt, args);
     va_end(args);
 }
 
-void QUORCalibrationLibrary_HANDLE::WriteLogLine(const std::string& text, int level, bool stamped) {
+void HandleLogger::WriteLogLine(const std::string& text, int level, bool stamped) {
     CScopedLock lock(&m_logLock);
 
     uint16_t time[kTimeFieldCount] = {};
@@ -130,19 +136,20 @@ void QUORCalibrationLibrary_HANDLE::WriteLogLine(const std::string& text, int le
 
     // A callback that throws loses its own delivery only: lines are also logged from
     // destructors, where an exception must not pass.
-    if (m_logCallback != nullptr) {
+    if (const QUORCalibrationLibrary_LOG_CallBack callback = m_callbacks.LogCallback()) {
         try {
-            m_logCallback(line.c_str());
+            callback(line.c_str());
         } catch (...) {
         }
     }
-    if (m_mtLogCallback != nullptr) {
+    if (const QUORCalibrationLibrary_MT_LOG_CallBack callback =
+            m_callbacks.MultiThreadLogCallback()) {
         try {
-            m_mtLogCallback(line.c_str(), m_userContext);
+            callback(line.c_str(), m_callbacks.GetUserContext());
         } catch (...) {
         }
     }
-    if (m_logIntegrationCallback != nullptr) {
+    if (m_callbacks.LogIntegrationCallback() != nullptr) {
         uint32_t kind = 0;
         uint32_t severity = 0;
         KindAndSeverityOf(level, &kind, &severity);
@@ -154,8 +161,8 @@ void QUORCalibrationLibrary_HANDLE::WriteLogLine(const std::string& text, int le
     }
 }
 
-void QUORCalibrationLibrary_HANDLE::DeliverLogIntegration(const std::wstring& text, uint32_t kind,
-                                                          uint32_t severity, const uint16_t* time) {
+void HandleLogger::DeliverLogIntegration(const std::wstring& text, uint32_t kind, uint32_t severity,
+                                         const uint16_t* time) {
     std::wstring owned(text, 0, std::min(text.size(), kMaxIntegrationChars - 1));
     m_logIntegrationRecord.kind = kind;
     m_logIntegrationRecord.severity = severity;
@@ -175,14 +182,14 @@ void QUORCalibrationLibrary_HANDLE::DeliverLogIntegration(const std::wstring& te
         S_LOG_INTEGRATION_RECORD& record;
         ~ClearText() { record.text = nullptr; }
     } clear{m_logIntegrationRecord};
-    m_logIntegrationCallback(m_logIntegrationRecord);
+    m_callbacks.LogIntegrationCallback()(m_logIntegrationRecord);
 }
 
-std::FILE* QUORCalibrationLibrary_HANDLE::OpenAppendFile(const std::wstring& path) const {
+std::FILE* HandleLogger::OpenAppendFile(const std::wstring& path) const {
     return OpenFileW(path.c_str(), "at+");
 }
 
-int QUORCalibrationLibrary_HANDLE::FlushLog() {
+int HandleLogger::FlushLog() {
     CScopedLock lock(&m_logLock);
     if (m_logFile == nullptr) {
         if (m_logPath.empty()) {
@@ -203,7 +210,7 @@ int QUORCalibrationLibrary_HANDLE::FlushLog() {
     return std::fflush(m_logFile) == 0 && written ? 1 : 0;
 }
 
-void QUORCalibrationLibrary_HANDLE::OpenLogFile(const wchar_t* path) {
+void HandleLogger::OpenLogFile(uint32_t handleId, const wchar_t* path) {
     CScopedLock lock(&m_logLock);
     if (m_logFile != nullptr) {
         return;
@@ -211,16 +218,34 @@ void QUORCalibrationLibrary_HANDLE::OpenLogFile(const wchar_t* path) {
     m_logFile = path != nullptr ? OpenFileW(path, "at+") : nullptr;
     if (m_logFile == nullptr) {
         if (path != nullptr) {
-            LogOpenFailure(m_handleId, "the log file", path);
+            LogOpenFailure(handleId, "the log file", path);
         }
         throw CQuorErrorStatus(3000, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE, RAT_INDEX_GENERAL,
                                "Create log file failed");
     }
 }
 
-void QUORCalibrationLibrary_HANDLE::SetLogPath(const wchar_t* path) {
+void HandleLogger::SetLogPath(const wchar_t* path) {
     CScopedLock lock(&m_logLock);
     m_logPath = path != nullptr ? path : L"";
+}
+
+void HandleLogger::CloseLogFile() {
+    CScopedLock lock(&m_logLock);
+    if (m_logFile != nullptr) {
+        std::fclose(m_logFile);
+        m_logFile = nullptr;
+    }
+}
+
+void HandleLogger::ClearPendingLines() {
+    CScopedLock lock(&m_logLock);
+    m_pendingLines.clear();
+}
+
+const char* HandleLogger::StampNow(uint16_t time[kTimeFieldCount]) {
+    m_stamper.Stamp(time, m_stampBuffer, sizeof m_stampBuffer);
+    return m_stampBuffer;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1,0 +1,67 @@
+#pragma once
+// The capability answers of one handle: the platform support, the per-RAT UE capabilities,
+// the carkit map, the TAS verify lists, which RATs the phone supports and its modem
+// generation. Every answer comes from the target information of the run, built through the
+// registered factory on first use and dropped by a reset; without a factory every record
+// answers zero. The modem generation is worked out once and kept across runs of the slot.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "QUORCalibrationLibraryTypes.h"
+#include "foundation/status/quor_status.h"
+#include "handle/handle_logger.h"
+#include "handle/target_information.h"
+
+namespace QUORCalibrationLibrary {
+
+class CapabilityFacade {
+  public:
+    // The factory is given the owning handle, which outlives the facade.
+    CapabilityFacade(QUORCalibrationLibrary_HANDLE& handle, HandleLogger& logger)
+        : m_handle(handle), m_logger(logger) {}
+
+    CapabilityFacade(const CapabilityFacade&) = delete;
+    CapabilityFacade& operator=(const CapabilityFacade&) = delete;
+
+    uint8_t GetModemGenerationByLteCapability();
+    uint8_t GetModemGenerationByNrCapability();
+    uint8_t GetModemGenerationByCapability();
+    // A kept generation of 0 (no modem answered) is asked again for the next phone.
+    void ForgetMissingModemGeneration();
+    static bool MapModemGeneration(uint32_t source, uint8_t* generation);
+
+    S_PLATFORM_SUPPORT_INFO* GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info);
+    void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info);
+    S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability);
+    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info);
+    S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability);
+    S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability);
+    S_C2K_UE_CAPABILITY* GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability);
+    S_MMC2K_UE_CAPABILITY* GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability);
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability();
+    S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record);
+    S_MMRF_UE_CAPABILITY* GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability);
+    CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record);
+    MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat, const std::vector<uint16_t>* bands);
+
+    bool IsRatSupported(E_RAT_INDEX_T rat);
+    uint16_t IsRatSupportedByUeCapability(E_RAT_INDEX_T rat);
+
+    // Builds fresh target information, or none when that fails; never throws.
+    void ResetTargetInfo();
+    void DropTargetInformation();
+    ITargetInformation* GetTargetInformation() { return m_targetInformation.get(); }
+
+  private:
+    ITargetInformation* TargetInformation();
+
+    QUORCalibrationLibrary_HANDLE& m_handle;
+    HandleLogger& m_logger;
+    std::unique_ptr<ITargetInformation> m_targetInformation;
+    uint8_t m_modemGenerationKnown = 0;
+    uint8_t m_modemGeneration = 0;
+};
+
+}  // namespace QUORCalibrationLibrary

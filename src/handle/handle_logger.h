@@ -1,0 +1,86 @@
+#pragma once
+// The logger of one handle: formats a line into the handle's buffer, stamps and tags it by
+// level, queues it, hands it to the registered log callbacks and appends the queue to the
+// run's log file. Every step takes the handle's log lock, so lines logged from other threads
+// (the binding, the instrument library) keep their order; the report files format through
+// the same buffer under the same lock.
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "QUORCalibrationLibraryTypes.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/critical_section.h"
+#include "handle/callback_registry.h"
+#include "handle/log_time.h"
+
+namespace QUORCalibrationLibrary {
+
+class HandleLogger {
+  public:
+    static constexpr size_t kFormatBufferSize = 231072;
+    static constexpr size_t kStampBufferSize = 200;
+
+    HandleLogger(PortableCriticalSection& logLock, const CallbackRegistry& callbacks);
+
+    HandleLogger(const HandleLogger&) = delete;
+    HandleLogger& operator=(const HandleLogger&) = delete;
+
+    // Formats, stamps, queues, delivers and flushes one line; negative when the text could not
+    // be formatted (then nothing is logged).
+    int LogFormatted(int level, const char* fmt, va_list args);
+    // Formats and queues one line, stamped or not, without flushing.
+    void LogWithFlags(int level, bool stamped, const char* fmt, va_list args);
+    // LogFormatted with the arguments given here.
+    void LogAt(int level, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    // Stamps and tags the text, queues the line and passes it to the three log callbacks.
+    void WriteLogLine(const std::string& text, int level, bool stamped);
+    // Appends the pending lines to the log file (opened from the log path when needed) and
+    // flushes it; non-zero on success. Without a log path the pending lines are dropped; with
+    // a path that cannot be opened they stay queued.
+    int FlushLog();
+    // Opens the log file for appending unless one is open; throws CQuorErrorStatus 3000
+    // "Create log file failed" when it cannot.
+    void OpenLogFile(uint32_t handleId, const wchar_t* path);
+    // Closes the log file when it is open.
+    void CloseLogFile();
+    // Drops the lines not yet written.
+    void ClearPendingLines();
+    // The log path of the run (copied); null or empty clears it.
+    void SetLogPath(const wchar_t* path);
+    const wchar_t* GetLogPath() const { return m_logPath.empty() ? nullptr : m_logPath.c_str(); }
+    std::FILE* GetLogFile() const { return m_logFile; }
+
+    // Hands one text to the log-integration callback, with the time fields when given. The
+    // caller holds the log lock and has checked that the callback is registered.
+    void DeliverLogIntegration(const std::wstring& text, uint32_t kind, uint32_t severity,
+                               const uint16_t* time);
+    // Formats into the format buffer (caller holds the log lock); the text length, or -1 when
+    // it does not fit or the format fails.
+    int FormatText(const char* fmt, va_list args);
+    const char* FormattedText() const { return m_formatBuffer.get(); }
+    // Stamps the current local time into the stamp buffer (caller holds the log lock) and
+    // returns it.
+    const char* StampNow(uint16_t time[kTimeFieldCount]);
+
+  private:
+    std::FILE* OpenAppendFile(const std::wstring& path) const;
+
+    PortableCriticalSection& m_logLock;
+    const CallbackRegistry& m_callbacks;
+
+    std::unique_ptr<char[]> m_formatBuffer;
+    char m_stampBuffer[kStampBufferSize] = {};
+    LocalTimeStamper m_stamper;
+    std::wstring m_logPath;
+    std::FILE* m_logFile = nullptr;
+    // The pending log lines, each followed by its line feed, oldest first.
+    std::string m_pendingLines;
+    S_LOG_INTEGRATION_RECORD m_logIntegrationRecord;
+};
+
+}  // namespace QUORCalibrationLibrary

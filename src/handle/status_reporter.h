@@ -1,0 +1,44 @@
+#pragma once
+// The status and error reporting of one handle: the last status and error records, kept
+// across resets, and the order in which a reported status reaches the caller's callbacks, the
+// caller's status record and the log-integration callback.
+
+#include "QUORCalibrationLibrary.h"
+#include "QUORCalibrationLibraryTypes.h"
+#include "foundation/portable/critical_section.h"
+#include "foundation/status/quor_status.h"
+#include "handle/callback_registry.h"
+#include "handle/handle_logger.h"
+#include "handle/status_code.h"
+
+namespace QUORCalibrationLibrary {
+
+class StatusReporter {
+  public:
+    StatusReporter(PortableCriticalSection& logLock, const CallbackRegistry& callbacks,
+                   HandleLogger& logger);
+
+    StatusReporter(const StatusReporter&) = delete;
+    StatusReporter& operator=(const StatusReporter&) = delete;
+
+    // Makes the code's table record the last status and delivers it to the single-thread and
+    // multi-thread status callbacks and to the caller's status record, in this order.
+    void ReportStatusCode(E_QUORCalibrationLibrary_STATUS_CODE code);
+    // Makes the status the last error record and delivers it to the error-record callback and,
+    // as "[dddd] item: text", to the log-integration callback.
+    void ReportErrorStatus(const CQuorStatus& status);
+    S_STATUS_RECORD* GetLastStatusRecord() { return &m_lastStatus; }
+    // Logs the last error record and returns it.
+    S_ERROR_STATUS_RECORD* GetLastQuorStatus();
+    // Logs the last status and its new code and returns the new-code row.
+    const S_NEW_STATUS_CODE_RECORD* GetLastQyxError2();
+
+  private:
+    PortableCriticalSection& m_logLock;
+    const CallbackRegistry& m_callbacks;
+    HandleLogger& m_logger;
+    S_STATUS_RECORD m_lastStatus;
+    S_ERROR_STATUS_RECORD m_lastError;
+};
+
+}  // namespace QUORCalibrationLibrary
