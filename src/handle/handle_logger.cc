@@ -7,8 +7,8 @@
 #include "foundation/common/file_helpers.h"
 #include "foundation/portable/scoped_lock.h"
 #include "foundation/portable/text_conversion.h"
-#include "handle/file_failure_lines.h"
 #include "foundation/status/quor_status.h"
+#include "handle/file_failure_lines.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/common/string_conversion.h"
+#include "foundation/portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -141,6 +142,20 @@ WideStartConfig::WideStartConfig(const S_START_CONFIG_A& record) : m_record{} {
         }
     }
     SetPaths(m_record, m_paths);
+}
+
+const char* FirstPathNotUtf8(const S_START_CONFIG_A& record) {
+    static const char* const kNames[StartConfigImage::kPathCount] = {
+        "cfgPath",      "iniPath",        "logPath",        "calResultPath",
+        "resultFolder", "apDatabasePath", "mdDatabasePath", "goldenPath"};
+    const char* paths[StartConfigImage::kPathCount];
+    PathsOf(record, paths);
+    for (size_t i = 0; i < StartConfigImage::kPathCount; ++i) {
+        if (paths[i] != nullptr && !IsCleanUtf8(paths[i])) {
+            return kNames[i];
+        }
+    }
+    return nullptr;
 }
 
 std::unique_ptr<WideStartConfig> ConvertStartConfigToWide(const S_START_CONFIG_A* record) {

@@ -130,6 +130,11 @@ class WideStartConfig {
     S_START_CONFIG m_record;
 };
 
+// The name of the first path of an ANSI record that is not valid UTF-8 ("cfgPath", ...), or
+// null when every path converts cleanly. Such a path would be decoded with replacement
+// characters, so two different paths could name one file.
+const char* FirstPathNotUtf8(const S_START_CONFIG_A& record);
+
 // The wide form of an ANSI record, or null for a null record.
 std::unique_ptr<WideStartConfig> ConvertStartConfigToWide(const S_START_CONFIG_A* record);
 

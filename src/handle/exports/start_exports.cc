@@ -159,6 +159,13 @@ int32_t WithWideRecord(uint32_t handleId, const S_START_CONFIG_A* cfg, WideStart
     }
     std::unique_ptr<WideStartConfig> wide;
     try {
+        const char* unclean = cfg != nullptr ? FirstPathNotUtf8(*cfg) : nullptr;
+        if (unclean != nullptr) {
+            LogError(handleId,
+                     "QUORCalibrationLibrary_Start() %s is not valid UTF-8, start refused",
+                     unclean);
+            return 1;
+        }
         wide = ConvertStartConfigToWide(cfg);
     } catch (...) {
         LogUnexpectedException(handleId, "QUORCalibrationLibrary_Start");

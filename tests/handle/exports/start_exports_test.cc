@@ -756,6 +756,36 @@ TEST_F(StartExports, EachAnsiFormRunsItsWideForm) {
     EXPECT_EQ(quorsim::instrument::Connection(kId).record.viHandle, 0x77u);
 }
 
+// Two ANSI paths that differ only in bytes that are not UTF-8 would decode to one wide path:
+// such a start is refused before anything is opened or connected.
+TEST_F(StartExports, AnAnsiPathThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
+    QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
+    const std::string cfg = files_.File("run.cfg");
+    const std::string cal = files_.File("run.cal");
+    for (const char* badByte : {"\xff", "\xfe"}) {
+        g_received = Received{};
+        quorsim::journal::Clear();
+        const std::string log = files_.File(std::string("run") + badByte + ".log");
+        S_START_CONFIG_A ansi{};
+        ansi.cfgPath = cfg.c_str();
+        ansi.logPath = log.c_str();
+        ansi.calResultPath = cal.c_str();
+
+        EXPECT_EQ(QUORCalibrationLibrary_Start(kId, &ansi, nullptr, nullptr), 1);
+        EXPECT_EQ(access(log.c_str(), F_OK), -1);
+        EXPECT_EQ(access(files_.File("run\xef\xbf\xbd.log").c_str(), F_OK), -1);
+        EXPECT_EQ(access(files_.File("run.csv").c_str(), F_OK), -1);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_OccupyHandler", kId), 0u);
+        size_t refusals = 0;
+        for (const std::string& line : g_received.lines) {
+            refusals += CountOf(line,
+                                "[*Error*] QUORCalibrationLibrary_Start() logPath is not valid "
+                                "UTF-8, start refused");
+        }
+        EXPECT_EQ(refusals, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace start_testing
 }  // namespace QUORCalibrationLibrary
