@@ -27,6 +27,7 @@ void Bench::Reset() {
     errorTexts_.Reset();
     instrument_.Reset();
     rfPorts_.Reset();
+    instrumentRf_.Reset();
     for (SimulatedPhone& phone : phones_) {
         phone.Apply(PhoneProfile{});
     }
