@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bench/bench.h"
+#include "bench/bench_file.h"
 #include "bench/phone_truth.h"
 #include "quorsim/control.h"
 
@@ -237,6 +238,19 @@ std::optional<double> MeasuredFrequencyErrorHz(int handle) {
 std::optional<IqFigures> MeasuredIq(int handle) {
     return MeasureIq(B(), handle);
 }
+std::optional<double> ReportedLevelDbm(int handle, SimRat rat, int band, int path, int lnaState,
+                                       double frequencyMHz) {
+    const double antenna =
+        AntennaLevelDbm(B(), handle, rat, path, frequencyMHz).value_or(kSilentDbm);
+    const PhoneTruth truth = B().Rf().Truth(handle);
+    const std::optional<double> raw =
+        RxRawLevelDbm(truth, rat, band, path, lnaState, antenna, frequencyMHz);
+    if (!raw) {
+        return std::nullopt;
+    }
+    return QuantisedReportDbm(truth, rat, band, path,
+                              *raw + B().Rf().Noise(handle, NoiseQuantity::kRxLevel));
+}
 
 }  // namespace rf
 
@@ -277,4 +291,11 @@ void SetGenerator(int handle, const GeneratorState& state) {
 }
 
 }  // namespace instrument
+namespace bench_file {
+
+bool Load(const std::string& path, std::string* error) {
+    return ApplyBenchFile(B(), path, error);
+}
+
+}  // namespace bench_file
 }  // namespace quorsim

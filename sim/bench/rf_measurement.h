@@ -15,6 +15,9 @@
 namespace quorsim {
 
 class Bench;
+
+// The level at an antenna that hears no generator.
+inline constexpr double kSilentDbm = -200.0;
 using QUORCalibrationLibrary::S_GGE_CRYSTAL_AFC_PRESETTING;
 
 class InstrumentRf {

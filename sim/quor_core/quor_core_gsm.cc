@@ -129,7 +129,7 @@ QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
     const double antenna =
         quorsim::AntennaLevelDbm(bench, handleId, SimRat::kGsm, kMainPath, frequency)
-            .value_or(-200.0);
+            .value_or(quorsim::kSilentDbm);
     const int lna = quorsim::LnaStateForGain(request->gain);
     const std::optional<double> raw =
         quorsim::RxRawLevelDbm(truth, SimRat::kGsm, *band, kMainPath, lna, antenna, frequency);

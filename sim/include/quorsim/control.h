@@ -392,6 +392,11 @@ std::optional<std::vector<double>> MeasuredSlotPowersDbm(int handle);
 // The phone's Tx frequency error in Hz at its current carrier; nothing when it is silent.
 std::optional<double> MeasuredFrequencyErrorHz(int handle);
 std::optional<IqFigures> MeasuredIq(int handle);
+// What the phone reports on a path (0 main, 1 diversity) in an LNA state for the generator's
+// signal at f MHz, before its calibration offsets; nothing when the path does not exist. The
+// GSM main path is also reached through its measurement command.
+std::optional<double> ReportedLevelDbm(int handle, SimRat rat, int band, int path, int lnaState,
+                                       double frequencyMHz);
 }  // namespace rf
 
 namespace phone {
