@@ -279,6 +279,21 @@ std::uint16_t ThermistorAdc(int handle) {
     return ThermistorAdcOf(B().Rf().Truth(handle));
 }
 
+std::optional<std::uint16_t> DetectorReading(int handle) {
+    const SimulatedPhone* phone = B().Phone(handle);
+    if (phone == nullptr) {
+        return std::nullopt;
+    }
+    const PhoneRfState state = phone->Rf();
+    if (!state.transmitting || state.slots.empty()) {
+        return std::nullopt;
+    }
+    const PhoneTruth truth = B().Rf().Truth(handle);
+    return quorsim::DetectorReading(
+        truth, state.rat, state.band,
+        TxOutputDbm(truth, state.rat, state.band, state.slots.front(), state.frequencyMHz));
+}
+
 }  // namespace phone
 
 namespace instrument {

@@ -405,6 +405,8 @@ void SetIq(int handle, const IqSettings& settings);
 // The CAP ID in force and the phone's temperature ADC reading.
 int CapId(int handle);
 std::uint16_t ThermistorAdc(int handle);
+// The power detector's reading of the first burst on air; nothing when the phone is silent.
+std::optional<std::uint16_t> DetectorReading(int handle);
 }  // namespace phone
 
 // The instrument's generator per DUT: what it sends, at the downlink carrier.
