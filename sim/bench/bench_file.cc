@@ -110,8 +110,7 @@ bool HandleOf(const std::string& section, const std::string& prefix, int* handle
         return false;
     }
     double value = 0.0;
-    if (!ParseNumber(section.substr(prefix.size()), &value) || value < 0 ||
-        value >= kHandleCount) {
+    if (!ParseNumber(section.substr(prefix.size()), &value) || value < 0 || value >= kHandleCount) {
         return false;
     }
     *handle = static_cast<int>(value);
@@ -274,7 +273,8 @@ bool ApplyDut(Bench& bench, int handle, const Section& section, std::string* err
         const bool shaped = key.rfind("Loss.Port", 0) == 0 && dot != std::string::npos &&
                             second != std::string::npos &&
                             ParseNumber(key.substr(dot + 5, second - dot - 5), &port) && port >= 0;
-        const auto direction = shaped ? kDirections.find(key.substr(second + 1)) : kDirections.end();
+        const auto direction =
+            shaped ? kDirections.find(key.substr(second + 1)) : kDirections.end();
         if (direction == kDirections.end() || !ParseLossTable(text, &table)) {
             *error = "[DUT " + std::to_string(handle) + "] " + key + " = " + text;
             return false;

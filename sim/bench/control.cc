@@ -224,7 +224,8 @@ double TrueLossDb(int handle, int port, int direction, std::uint32_t frequency) 
 }
 double ConfiguredLossDb(int handle, SimRat rat, int band, int direction, std::uint32_t frequency) {
     (void)band;  // the instrument applies the band the library configured
-    return B().RfPorts().ConfiguredLossDb(handle, rat, direction, frequency, direction == 2 ? 1 : 0);
+    return B().RfPorts().ConfiguredLossDb(handle, rat, direction, frequency,
+                                          direction == 2 ? 1 : 0);
 }
 int CurrentPort(int handle, SimRat rat, int direction) {
     return quorsim::CurrentPort(B(), handle, rat, direction);

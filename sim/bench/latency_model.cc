@@ -9,8 +9,9 @@ struct KindCost {
 };
 
 constexpr KindCost kDefaultKindCosts[] = {
-    {CallKind::kPhoneCommand, 15}, {CallKind::kNvram, 25},          {CallKind::kMeasurement, 40},
-    {CallKind::kSwitch, 10},       {CallKind::kInstrumentSetting, 5},
+    {CallKind::kPhoneCommand, 15},     {CallKind::kNvram, 25},
+    {CallKind::kMeasurement, 40},      {CallKind::kSwitch, 10},
+    {CallKind::kInstrumentSetting, 5},
 };
 
 // Name parts that mark an instrument call as a measurement.

@@ -38,9 +38,8 @@ enum Quantity : std::uint64_t {
 };
 
 std::uint64_t Key(Quantity quantity, int band, int path = 0, int index = 0) {
-    return (static_cast<std::uint64_t>(quantity) << 24) |
-           (static_cast<std::uint64_t>(band) << 16) | (static_cast<std::uint64_t>(path) << 8) |
-           static_cast<std::uint64_t>(index);
+    return (static_cast<std::uint64_t>(quantity) << 24) | (static_cast<std::uint64_t>(band) << 16) |
+           (static_cast<std::uint64_t>(path) << 8) | static_cast<std::uint64_t>(index);
 }
 
 }  // namespace
@@ -213,16 +212,19 @@ std::uint16_t ThermistorAdcOf(const PhoneTruth& truth) {
     using QUORCalibrationLibrary::kThermistorEntryCount;
     using QUORCalibrationLibrary::kThermistorFirstDegree;
     using QUORCalibrationLibrary::kThermistorRatioTable;
-    const double lastDegree = kThermistorFirstDegree + static_cast<double>(kThermistorEntryCount) - 1;
-    const double t = std::clamp(PhoneTemperatureC(truth), static_cast<double>(kThermistorFirstDegree),
-                                lastDegree);
+    const double lastDegree =
+        kThermistorFirstDegree + static_cast<double>(kThermistorEntryCount) - 1;
+    const double t = std::clamp(PhoneTemperatureC(truth),
+                                static_cast<double>(kThermistorFirstDegree), lastDegree);
     const double position = t - kThermistorFirstDegree;
-    const std::size_t lower = std::min(static_cast<std::size_t>(position), kThermistorEntryCount - 2);
+    const std::size_t lower =
+        std::min(static_cast<std::size_t>(position), kThermistorEntryCount - 2);
     const double part = position - static_cast<double>(lower);
     const double ratio = kThermistorRatioTable[lower] +
                          (kThermistorRatioTable[lower + 1] - kThermistorRatioTable[lower]) * part;
     const ThermalTruth& thermal = truth.thermal;
-    const double adc = std::round(thermal.adcOffset + thermal.adcGain * thermal.adcFullScale * ratio);
+    const double adc =
+        std::round(thermal.adcOffset + thermal.adcGain * thermal.adcFullScale * ratio);
     return static_cast<std::uint16_t>(std::clamp(adc, 0.0, 65535.0));
 }
 
@@ -232,7 +234,8 @@ IqFigures IqFiguresOf(const PhoneTruth& truth, const IqSettings& settings) {
     const double leakage = std::max(std::hypot(i, q) / kDacFullScale, 1e-4);
     const double g = std::pow(10.0, (truth.iq.gainImbalanceDb + settings.gainTrimDb) / 20.0);
     const double p = (truth.iq.phaseImbalanceDeg + settings.phaseTrimDeg) * kPi / 180.0;
-    const double image = (g * g - 2.0 * g * std::cos(p) + 1.0) / (g * g + 2.0 * g * std::cos(p) + 1.0);
+    const double image =
+        (g * g - 2.0 * g * std::cos(p) + 1.0) / (g * g + 2.0 * g * std::cos(p) + 1.0);
     IqFigures figures;
     figures.carrierLeakageDbc = 20.0 * std::log10(leakage);
     figures.imageDbc = 10.0 * std::log10(std::max(image, 1e-8));

@@ -26,8 +26,7 @@ std::uint16_t DetectorReading(const PhoneTruth& truth, SimRat rat, int band, dou
 std::optional<double> RxRawLevelDbm(const PhoneTruth& truth, SimRat rat, int band, int path,
                                     int lnaState, double antennaDbm, double frequencyMHz);
 // The report: raw plus the offset, rounded to the path's report step.
-double QuantisedReportDbm(const PhoneTruth& truth, SimRat rat, int band, int path,
-                          double levelDbm);
+double QuantisedReportDbm(const PhoneTruth& truth, SimRat rat, int band, int path, double levelDbm);
 
 double FrequencyErrorPpb(const PhoneTruth& truth, int afcDac, int capId, bool lowPowerMode);
 std::uint16_t ThermistorAdcOf(const PhoneTruth& truth);

@@ -136,10 +136,9 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
         return std::nullopt;
     }
     const PhoneTruth truth = bench.Rf().Truth(handle);
-    const double ppb = FrequencyErrorPpb(truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId),
-                                         state.lowPowerMode);
-    return ppb * state.frequencyMHz / 1000.0 +
-           bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
+    const double ppb = FrequencyErrorPpb(
+        truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId), state.lowPowerMode);
+    return ppb * state.frequencyMHz / 1000.0 + bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
 }
 
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle) {

@@ -27,9 +27,9 @@ double InterpolateLoss(const std::vector<LossPoint>& table, std::uint32_t freque
     if (frequency >= table.back().frequency) {
         return table.back().lossDb;
     }
-    const auto upper =
-        std::upper_bound(table.begin(), table.end(), frequency,
-                         [](std::uint32_t f, const LossPoint& point) { return f < point.frequency; });
+    const auto upper = std::upper_bound(
+        table.begin(), table.end(), frequency,
+        [](std::uint32_t f, const LossPoint& point) { return f < point.frequency; });
     const auto lower = upper - 1;
     const double span = static_cast<double>(upper->frequency - lower->frequency);
     const double part = static_cast<double>(frequency - lower->frequency) / span;

@@ -225,7 +225,7 @@ void SimulatedPhone::SetRf(const PhoneRfState& state) {
 namespace {
 
 constexpr const char* kGsmBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM900", "DCS1800",
-                                                       "PCS1900"};
+                                                      "PCS1900"};
 constexpr std::size_t kRampLevelOffset = 4;  // after the header word
 
 constexpr RecordField kRecordFields[] = {
@@ -302,8 +302,7 @@ bool SimulatedPhone::Select1900() const {
 
 QUOR_RESULT SimulatedPhone::SetEpskApcLevel(std::uint32_t band, std::uint32_t pcl,
                                             std::uint32_t dac) {
-    const std::optional<int> level =
-        GsmLevelIndex(static_cast<int>(band), static_cast<int>(pcl));
+    const std::optional<int> level = GsmLevelIndex(static_cast<int>(band), static_cast<int>(pcl));
     if (!level || dac > 0xFFFF) {
         return kQuorInvalidArgument;
     }
@@ -388,7 +387,7 @@ double SimulatedPhone::RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) c
     for (const auto& entry : rxPathLoss_.entry[band]) {
         if (arfcn <= entry.maxArfcn) {
             const std::int8_t offsets[kLnaStateCount] = {entry.high, entry.middle,
-                                                          entry.middleSawless, entry.low};
+                                                         entry.middleSawless, entry.low};
             return offsets[std::clamp(lnaState, 0, kLnaStateCount - 1)] / 8.0;
         }
     }

@@ -19,6 +19,7 @@
 
 namespace quorsim {
 
+using QUORCalibrationLibrary::GsmRxPathLossTableEx;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoCountCnf;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoDataCnf;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoDataReq;
@@ -26,7 +27,6 @@ using QUORCalibrationLibrary::NVRAM_LID_READ_CNF_T;
 using QUORCalibrationLibrary::NVRAM_LID_READ_REQ_T;
 using QUORCalibrationLibrary::NVRAM_LID_WRITE_CNF_T;
 using QUORCalibrationLibrary::NVRAM_LID_WRITE_REQ_T;
-using QUORCalibrationLibrary::GsmRxPathLossTableEx;
 using QUORCalibrationLibrary::RfMultiSlotTxExReq;
 using QUORCalibrationLibrary::RfNbTxExReq;
 

@@ -46,7 +46,6 @@ void SimulatedRfPorts::SetBandCarkit(SimRat rat, int band, int portType, int car
     bandCarkits_[{rat, band, portType}] = carkit;
 }
 
-
 void SimulatedRfPorts::SetPort(SimRat rat, int band, int carkit, int portType, int port,
                                int handle) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -108,12 +108,13 @@ int VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(int handleId, unsigned int arfcn, do
     const int band = bench.InstrumentRfState().TxCellBand(handleId);
     const quorsim::PhoneRfState state = bench.Phone(handleId)->Rf();
     const std::optional<double> uplink = quorsim::GsmUplinkMHz(band, arfcn);
-    const std::optional<std::vector<double>> powers = quorsim::MeasureSlotPowersDbm(bench, handleId);
+    const std::optional<std::vector<double>> powers =
+        quorsim::MeasureSlotPowersDbm(bench, handleId);
     if (!uplink || !powers || state.rat != SimRat::kGsm ||
         std::fabs(state.frequencyMHz - *uplink) > 0.1) {
-        return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
-                                       quorsim::Format("no burst at ARFCN %u of band %d", arfcn,
-                                                       band));
+        return bench.Instrument().Fail(
+            handleId, quorsim::kInstrumentNoSignal,
+            quorsim::Format("no burst at ARFCN %u of band %d", arfcn, band));
     }
     *measuredDbm = powers->front();
     return quorsim::kInstrumentOk;
@@ -158,8 +159,8 @@ int VANTIX_GGE_CrystalAFC_PreSettings_r(int handleId, const S_GGE_CRYSTAL_AFC_PR
         return *early;
     }
     Bench& bench = Bench::Instance();
-    if (setting == nullptr || !quorsim::GsmUplinkMHz(setting->band,
-                                                     static_cast<std::uint32_t>(setting->channel))) {
+    if (setting == nullptr ||
+        !quorsim::GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel))) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
                                        "crystal AFC set-up");
     }

@@ -43,9 +43,8 @@ QUOR_RESULT QUOR_Rf_SelectFrequencyBand1900_Ex_r(int handleId, unsigned int time
 
 QUOR_RESULT QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(__func__, handleId,
-                                              quorsim::Format("timeout=%u", timeoutMs),
-                                              PhoneNeed::kReady)) {
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
     }
     bench.Phone(handleId)->StopRf();
@@ -57,8 +56,8 @@ QUOR_RESULT QUOR_Rf_EPSK_SetRampApcLevel_r(int handleId, unsigned int timeoutMs,
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" band=%u pcl=%u dac=%u", request->band, request->pcl,
-                                  request->apcDac);
+        fields +=
+            quorsim::Format(" band=%u pcl=%u dac=%u", request->band, request->pcl, request->apcDac);
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
@@ -74,10 +73,10 @@ QUOR_RESULT QUOR_Rf_MultiSlot_TX_Ex_r(int handleId, unsigned int timeoutMs,
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" arfcn=%u slots=%u pcl=%u,%u,%u,%u afcDac=%u", request->arfcn,
-                                  request->slotSelection, request->powerLevel[0],
-                                  request->powerLevel[1], request->powerLevel[2],
-                                  request->powerLevel[3], request->afcDac);
+        fields +=
+            quorsim::Format(" arfcn=%u slots=%u pcl=%u,%u,%u,%u afcDac=%u", request->arfcn,
+                            request->slotSelection, request->powerLevel[0], request->powerLevel[1],
+                            request->powerLevel[2], request->powerLevel[3], request->afcDac);
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
@@ -168,9 +167,8 @@ QUOR_RESULT QUOR_Rf_GetRxPathLoss_r(int handleId, unsigned int timeoutMs,
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof(*confirm));
     }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId,
-                                              quorsim::Format("timeout=%u", timeoutMs),
-                                              PhoneNeed::kReady)) {
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
     }
     if (confirm == nullptr) {
@@ -209,9 +207,8 @@ QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcEx
         return quorsim::kQuorOk;  // no frequency burst found: fcb_ok_number and ok stay 0
     }
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
-    const double ppb =
-        quorsim::FrequencyErrorPpb(truth, request->afcDac, phone.CapId(truth.crystal.defaultCapId),
-                                   phone.Rf().lowPowerMode);
+    const double ppb = quorsim::FrequencyErrorPpb(
+        truth, request->afcDac, phone.CapId(truth.crystal.defaultCapId), phone.Rf().lowPowerMode);
     confirm->frequencyErrorHz = static_cast<std::int32_t>(std::lround(
         ppb * frequency / 1000.0 + bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kFrequency)));
     confirm->fcbOkNumber = static_cast<std::int16_t>(request->testNumber);
@@ -225,9 +222,8 @@ QUOR_RESULT QUOR_Rf_GetTXPCTemperature_r(int handleId, unsigned int timeoutMs,
     if (adc != nullptr) {
         *adc = 0;
     }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId,
-                                              quorsim::Format("timeout=%u", timeoutMs),
-                                              PhoneNeed::kReady)) {
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
     }
     if (adc == nullptr) {
@@ -241,11 +237,11 @@ QUOR_RESULT QUOR_NVRAM_SetRecFieldValue_r(int handleId, const char* lid, const c
                                           unsigned char* buffer, unsigned int length,
                                           const void* value, unsigned int valueSize) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("lid=%s field=%s length=%u size=%u", TextOf(lid), TextOf(field), length,
-                            valueSize),
-            PhoneNeed::kNone)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId,
+                                     quorsim::Format("lid=%s field=%s length=%u size=%u",
+                                                     TextOf(lid), TextOf(field), length, valueSize),
+                                     PhoneNeed::kNone)) {
         return *early;
     }
     const quorsim::RecordField* place = quorsim::FindRecordField(lid, field);
@@ -267,11 +263,11 @@ QUOR_RESULT QUOR_NVRAM_GetRecFieldValue_r(int handleId, const char* lid, const c
     if (value != nullptr) {
         std::memset(value, 0, valueSize);
     }
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("lid=%s field=%s length=%u size=%u", TextOf(lid), TextOf(field), length,
-                            valueSize),
-            PhoneNeed::kNone)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId,
+                                     quorsim::Format("lid=%s field=%s length=%u size=%u",
+                                                     TextOf(lid), TextOf(field), length, valueSize),
+                                     PhoneNeed::kNone)) {
         return *early;
     }
     const quorsim::RecordField* place = quorsim::FindRecordField(lid, field);

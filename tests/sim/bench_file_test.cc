@@ -1,5 +1,6 @@
 // The bench description file: what each section changes, and the files it refuses.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -49,7 +50,8 @@ TEST_F(BenchFileTest, SectionsShapeThePhonesTheLinksAndTheBench) {
     EXPECT_TRUE(truth.faults.noDiversityPath);
     EXPECT_EQ(truth.thermal.chamberC, 40.0);
     EXPECT_EQ(truth.crystal.offsetPpb, 1200.0);
-    EXPECT_EQ(truth.crystal.ppbPerDacStep, seeded.crystal.ppbPerDacStep) << "the rest is the seed's";
+    EXPECT_EQ(truth.crystal.ppbPerDacStep, seeded.crystal.ppbPerDacStep)
+        << "the rest is the seed's";
     EXPECT_EQ(truth.tx.at({SimRat::kGsm, 2}).dbPerCode, 0.06);
     EXPECT_EQ(truth.tx.at({SimRat::kGsm, 2}).p0Dbm, seeded.tx.at({SimRat::kGsm, 2}).p0Dbm);
     EXPECT_EQ(truth.rx.at({SimRat::kGsm, 3, 1}).lossDb, 4.5);
@@ -88,6 +90,25 @@ TEST_F(BenchFileTest, UnreadableOrUnknownContentIsRefusedWithItsReason) {
     std::string error;
     EXPECT_FALSE(quorsim::bench_file::Load(::testing::TempDir() + "no_such_bench.ini", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST_F(BenchFileTest, SampleBenchHasAPhoneWhosePaIsWeak) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(QUORSIM_EXAMPLES_DIR "/sample_bench.ini", &error))
+        << error;
+    WireGsmDut(0, 0.0, 0.0);
+    WireGsmDut(1, 0.0, 0.0);
+    for (int handle : {0, 1}) {
+        double highest = -100.0;
+        for (int code = 0; code <= 1023; code += 31) {
+            highest = std::max(highest, PowerAtDac(handle, 8, code));
+        }
+        if (handle == 0) {
+            EXPECT_LT(highest, 23.0) << "the weak phone";
+        } else {
+            EXPECT_GT(highest, 27.0) << "a good phone reaches the EDGE powers";
+        }
+    }
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ double ExpectedRssi(const quorsim::PhoneTruth& truth, double antennaDbm, int lna
                     double offsetDb = 0.0) {
     const quorsim::RxChainTruth rx = truth.rx.at({SimRat::kGsm, kGsm900, 0});
     const double f = DownlinkMHz(kC0);
-    const double atReceiver = antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (f - rx.centreMHz) / 100.0;
+    const double atReceiver =
+        antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (f - rx.centreMHz) / 100.0;
     const double level = 10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
                                            std::pow(10.0, rx.noiseFloorDbm / 10.0));
     const double raw = std::min(level, rx.saturationDbm) + rx.lnaGainErrorDb[lnaState] + offsetDb;
@@ -145,7 +146,8 @@ TEST_F(GsmBenchTest, DiversityPathHearsTheGeneratorUnlessItIsMissing) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(0);
     const quorsim::RxChainTruth diversity = truth.rx.at({SimRat::kGsm, kGsm900, 1});
     // No diversity port switched: the signal takes port 0, which is lossless and uncompensated.
-    const auto level = quorsim::rf::ReportedLevelDbm(0, SimRat::kGsm, kGsm900, 1, 1, DownlinkMHz(kC0));
+    const auto level =
+        quorsim::rf::ReportedLevelDbm(0, SimRat::kGsm, kGsm900, 1, 1, DownlinkMHz(kC0));
     ASSERT_TRUE(level.has_value());
     const double f = DownlinkMHz(kC0);
     EXPECT_NEAR(*level,
@@ -208,22 +210,23 @@ TEST_F(GsmBenchTest, FrequencyErrorFollowsTheAfcDacTheCapIdAndTheTemperature) {
     truth.thermal.chamberC = 55.0;
     quorsim::truth::Set(0, truth);
     const quorsim::CrystalTruth& c = truth.crystal;
-    const double shiftPpb = c.tempC3PpbPerC3 * 27000.0 + c.tempC2PpbPerC2 * 900.0 + c.tempC1PpbPerC * 30.0;
+    const double shiftPpb =
+        c.tempC3PpbPerC3 * 27000.0 + c.tempC2PpbPerC2 * 900.0 + c.tempC1PpbPerC * 30.0;
     EXPECT_NEAR(TxFrequencyErrorHz(0, 4096) - at25, shiftPpb * f / 1000.0, 1e-6);
     EXPECT_GT(std::fabs(shiftPpb), 100.0) << "30 degrees move the crystal noticeably";
 
     // A CAP ID written to the phone's crystal record moves the crystal.
     std::vector<std::uint8_t> image(8, 0);
     const std::uint32_t written = static_cast<std::uint32_t>(capId + 3);
-    ASSERT_EQ(platform::QUOR_NVRAM_SetRecFieldValue_r(0, "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", "cap_id",
-                                                      image.data(), 8, &written, 4),
+    ASSERT_EQ(platform::QUOR_NVRAM_SetRecFieldValue_r(0, "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID",
+                                                      "cap_id", image.data(), 8, &written, 4),
               0);
     const NVRAM_LID_WRITE_REQ_T request{"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", 1, 8, image.data()};
     NVRAM_LID_WRITE_CNF_T confirm{};
     ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &request, &confirm), 0);
     EXPECT_EQ(quorsim::phone::CapId(0), capId + 3);
-    EXPECT_NEAR(TxFrequencyErrorHz(0, 4096),
-                ExpectedErrorPpb(truth, 4096, capId + 3) * f / 1000.0, 1e-6);
+    EXPECT_NEAR(TxFrequencyErrorHz(0, 4096), ExpectedErrorPpb(truth, 4096, capId + 3) * f / 1000.0,
+                1e-6);
 }
 
 TEST_F(GsmBenchTest, PhoneMeasuresTheDownlinkErrorOnlyWithACell) {

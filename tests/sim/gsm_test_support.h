@@ -117,7 +117,8 @@ inline double ExpectedTxDbm(const quorsim::PhoneTruth& truth, int band, int code
     const double offset = frequencyMHz - chain.centreMHz;
     const double temperature = truth.thermal.chamberC + truth.thermal.selfHeatingC;
     return compressed + chain.tiltDbPer100MHz * offset / 100.0 +
-           chain.rippleDb * std::sin(2.0 * 3.14159265358979323846 * offset / chain.ripplePeriodMHz) +
+           chain.rippleDb *
+               std::sin(2.0 * 3.14159265358979323846 * offset / chain.ripplePeriodMHz) +
            chain.tempCoeffDbPerC * (temperature - 25.0);
 }
 

@@ -101,7 +101,8 @@ TEST_F(PhoneTruthTest, TxFaultsBreakTheCurveTheWayTheyAreNamed) {
     truth.faults.foldbackFromCode = 600;
     quorsim::truth::Set(0, truth);
     EXPECT_GT(PowerAtDac(0, kPcl, 600), PowerAtDac(0, kPcl, 500));
-    EXPECT_LT(PowerAtDac(0, kPcl, 700), PowerAtDac(0, kPcl, 600)) << "past the fold the curve falls";
+    EXPECT_LT(PowerAtDac(0, kPcl, 700), PowerAtDac(0, kPcl, 600))
+        << "past the fold the curve falls";
 
     truth.faults = {};
     truth.faults.stuckTxDbm = 12.5;
@@ -162,8 +163,8 @@ TEST_F(PhoneTruthTest, ThermistorAdcFollowsTheChamberThroughTheDivider) {
         EXPECT_LT(adc, previous) << "the divider falls as the phone warms";
         previous = adc;
         // The library's table turns the reading back into the chamber temperature.
-        const float ratio = static_cast<float>((adc - truth.thermal.adcOffset) /
-                                               (truth.thermal.adcGain * truth.thermal.adcFullScale));
+        const float ratio = static_cast<float>(
+            (adc - truth.thermal.adcOffset) / (truth.thermal.adcGain * truth.thermal.adcFullScale));
         EXPECT_NEAR(ConvertVoltageRatioToTemperature(ratio), chamber, 0.3) << chamber;
     }
 }
@@ -196,9 +197,10 @@ TEST_F(PhoneTruthTest, IqFiguresFollowTheOffsetsAndTrims) {
     EXPECT_NEAR(raw.carrierLeakageDbc, 20.0 * std::log10(std::hypot(20.0, -10.0) / 1024.0), 1e-9);
     const double g = std::pow(10.0, 0.4 / 20.0);
     const double p = 2.0 * 3.14159265358979323846 / 180.0;
-    EXPECT_NEAR(raw.imageDbc,
-                10.0 * std::log10((g * g - 2 * g * std::cos(p) + 1) / (g * g + 2 * g * std::cos(p) + 1)),
-                1e-9);
+    EXPECT_NEAR(
+        raw.imageDbc,
+        10.0 * std::log10((g * g - 2 * g * std::cos(p) + 1) / (g * g + 2 * g * std::cos(p) + 1)),
+        1e-9);
     quorsim::phone::SetIq(0, {-20.0, 10.0, -0.4, -2.0});
     const quorsim::IqFigures trimmed = *quorsim::rf::MeasuredIq(0);
     EXPECT_DOUBLE_EQ(trimmed.carrierLeakageDbc, -80.0) << "cancelled down to the floor";
@@ -226,7 +228,8 @@ TEST_F(PhoneTruthTest, SeedsGiveEachPhoneItsOwnReproducibleSpread) {
     EXPECT_EQ(quorsim::truth::Of(5).crystal.offsetPpb, before.crystal.offsetPpb);
     quorsim::rf::SetSeed(77);
     EXPECT_NE(quorsim::truth::Of(5).crystal.offsetPpb, before.crystal.offsetPpb);
-    EXPECT_EQ(quorsim::truth::Of(5).crystal.offsetPpb, quorsim::truth::Seeded(quorsim::truth::SeedOf(5)).crystal.offsetPpb);
+    EXPECT_EQ(quorsim::truth::Of(5).crystal.offsetPpb,
+              quorsim::truth::Seeded(quorsim::truth::SeedOf(5)).crystal.offsetPpb);
 }
 
 TEST_F(PhoneTruthTest, NoiseIsOffByDefaultAndReproduciblePerHandle) {

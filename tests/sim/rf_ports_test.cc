@@ -95,10 +95,13 @@ TEST_F(BenchTest, InjectedFailureOfAValueCallNeverReadsAsAnAnswer) {
         int answer;
     };
     const IntCall intCalls[] = {
-        {"VANTIX_GGE_GetRfCarkit_r", [] { return platform::VANTIX_GGE_GetRfCarkit_r(0, 3, 0, 14); }, 1},
+        {"VANTIX_GGE_GetRfCarkit_r", [] { return platform::VANTIX_GGE_GetRfCarkit_r(0, 3, 0, 14); },
+         1},
         {"VANTIX_GGE_GetRfPort_r", [] { return platform::VANTIX_GGE_GetRfPort_r(0, 3, 0, 1); }, 7},
-        {"VANTIX_Common_IsCarkitMode_r", [] { return platform::VANTIX_Common_IsCarkitMode_r(0); }, 1},
-        {"VANTIX_Common_HasCarkitLoss_r", [] { return platform::VANTIX_Common_HasCarkitLoss_r(0, 1); }, 1},
+        {"VANTIX_Common_IsCarkitMode_r", [] { return platform::VANTIX_Common_IsCarkitMode_r(0); },
+         1},
+        {"VANTIX_Common_HasCarkitLoss_r",
+         [] { return platform::VANTIX_Common_HasCarkitLoss_r(0, 1); }, 1},
     };
     for (const IntCall& row : intCalls) {
         quorsim::FailureSpec spec;

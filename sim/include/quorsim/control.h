@@ -1,9 +1,29 @@
 #pragma once
 // Control of the simulated bench behind the stand-ins of QuorCore, QuorApp and
 // QUORInstrumentLibrary. Tests link the bench library and, through these functions, reset
-// the bench, shape the phones and the RF model, inject failures and read back what the
-// stand-ins were asked and what the phones hold. The stand-ins themselves are reached only
-// through the calibration library's binding layer.
+// the bench, shape the phones and their truth records, the links and the instrument, inject
+// failures and read back what the stand-ins were asked and what the phones hold. The
+// stand-ins themselves are reached only through the calibration library's binding layer.
+//
+// The bench is a physical model (section "The physical model" below): the phone commands set
+// what a phone does, its truth record makes an output of it, the DUT's link carries it to
+// the instrument, which measures it. The GSM/EDGE calls work on it like this:
+// - Ramp tables: per band an EPSK and a GMSK table of 16 levels (level = highest PCL - PCL),
+//   set per level by the EPSK ramp-level command and loaded whole when a record
+//   "NVRAM_EF_L1_EPSK_RAMPTABLE_<band>_LID" or "NVRAM_EF_L1_RAMPTABLE_<band>_LID" is written
+//   (u16 levels from byte 4). A burst transmits each selected slot at its PCL's code.
+// - Crystal records: "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID" u32 cap_id at 0 (written: the CAP ID
+//   in force); "NVRAM_EF_L1_AFCDATA_LID" u16 dacValue at 0, i32 slopeInv at 4;
+//   "NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID" i32 cload_freq_offset at 0. The record-field calls
+//   read and write these fields in the caller's image.
+// - Receive: the phone measures the main path on the downlink of the ARFCN, hearing the
+//   generator when it sends on that carrier, its noise floor otherwise; it picks the LNA state
+//   from the request's expected gain G (high at G >= 45 dB, middle at G >= 20 dB, low below)
+//   and adds its path-loss table's offset for (band, first entry whose maximum ARFCN is not
+//   below the ARFCN, LNA state). Its AFC measurement reports its own frequency error (in Hz
+//   at the downlink carrier) when the cell is at least -102 dBm, else no frequency burst.
+// - The instrument measures a burst only at the ARFCN of its cell band, and the crystal AFC
+//   error only at the presetting's channel; otherwise it finds no signal.
 //
 // Handles are the DUT handle ids 0 to 31; a function given another id does nothing and
 // answers a default value. Call ResetBench only while no stand-in call is in flight.
@@ -30,8 +50,8 @@ using QUORCalibrationLibrary::S_INSTRUMENT_START_RECORD;
 inline constexpr int kHandleCount = 32;
 inline constexpr int kAnyHandle = -1;
 
-// Every phone, the instrument, the RF model, the journal, the failures and the latency model
-// back to their defaults.
+// Every phone, the instrument, the physical model, the journal, the failures and the latency
+// model back to their defaults, then the bench description file applied when one is named.
 void ResetBench();
 
 struct DllVersion {
@@ -271,7 +291,8 @@ struct RxChainTruth {
 };
 
 // Crystal, in ppb, for AFC DAC d, CAP ID c, phone temperature T:
-//   e = offsetPpb + ppbPerDacStep * (d - centreDac) + cubicPpb * x^3,  x = (d - centreDac) / centreDac
+//   e = offsetPpb + ppbPerDacStep * (d - centreDac) + cubicPpb * x^3,  x = (d - centreDac) /
+//   centreDac
 //     + ppbPerCapIdStep * (c - nominalCapId)
 //     + tempC3 * (T - T0)^3 + tempC2 * (T - T0)^2 + tempC1 * (T - T0)
 //     + lowPowerOffsetPpb in low-power mode (the 32 kHz clock's load offset)
@@ -338,8 +359,8 @@ struct PhoneFaults {
 };
 
 struct PhoneTruth {
-    std::map<std::pair<SimRat, int>, TxChainTruth> tx;               // (RAT, band)
-    std::map<std::tuple<SimRat, int, int>, RxChainTruth> rx;         // (RAT, band, path)
+    std::map<std::pair<SimRat, int>, TxChainTruth> tx;        // (RAT, band)
+    std::map<std::tuple<SimRat, int, int>, RxChainTruth> rx;  // (RAT, band, path)
     CrystalTruth crystal;
     ThermalTruth thermal;
     IqTruth iq;
