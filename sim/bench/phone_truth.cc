@@ -195,7 +195,8 @@ double FrequencyErrorPpb(const PhoneTruth& truth, int afcDac, int capId, bool lo
     const double x = dac / centre;
     const double dT = PhoneTemperatureC(truth) - crystal.tempRefC;
     double error = crystal.offsetPpb + crystal.ppbPerDacStep * dac + crystal.cubicPpb * x * x * x +
-                   crystal.ppbPerCapIdStep * (capId - crystal.nominalCapId) +
+                   crystal.ppbPerCapIdStep * (std::clamp(capId, 0, std::max(crystal.maxCapId, 0)) -
+                                              crystal.nominalCapId) +
                    crystal.tempC3PpbPerC3 * dT * dT * dT + crystal.tempC2PpbPerC2 * dT * dT +
                    crystal.tempC1PpbPerC * dT;
     if (lowPowerMode) {

@@ -7,6 +7,7 @@
 #include "bench/bench.h"
 #include "bench/gsm_bands.h"
 #include "bench/text_format.h"
+#include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -19,24 +20,9 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-bool ValidHandle(int handle) {
-    return handle >= 0 && handle < quorsim::kHandleCount;
-}
-
-// The start of a call: an injected failure or an invalid handle ends it.
-std::optional<int> Begin(const char* function, int handle, std::string fields) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(function, handle, std::move(fields))) {
-        return early;
-    }
-    if (!ValidHandle(handle)) {
-        return quorsim::kInstrumentInvalidHandle;
-    }
-    return std::nullopt;
-}
-
 // The start of a measurement: as Begin, then the lock of the shared instrument.
 std::optional<int> BeginMeasurement(const char* function, int handle, std::string fields) {
-    if (auto early = Begin(function, handle, std::move(fields))) {
+    if (auto early = quorsim::BeginCheckedCall(function, handle, std::move(fields))) {
         return early;
     }
     Bench& bench = Bench::Instance();
@@ -48,7 +34,8 @@ std::optional<int> BeginMeasurement(const char* function, int handle, std::strin
 }
 
 int SetTxCellBand(const char* function, int handle, unsigned int band) {
-    if (auto early = Begin(function, handle, quorsim::Format("band=%u", band))) {
+    if (auto early =
+            quorsim::BeginCheckedCall(function, handle, quorsim::Format("band=%u", band))) {
         return *early;
     }
     if (!quorsim::IsGsmBand(static_cast<int>(band))) {
@@ -80,7 +67,8 @@ int TuneGenerator(int handle, int band, std::uint32_t arfcn) {
 extern "C" {
 
 int VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(int handleId, unsigned int tsc) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("tsc=%u", tsc))) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("tsc=%u", tsc))) {
         return *early;
     }
     return quorsim::kInstrumentOk;
@@ -121,7 +109,8 @@ int VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(int handleId, unsigned int arfcn, do
 }
 
 int VANTIX_GGE_AGC_PreSettings_r(int handleId, double levelDbm) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("level=%.3f", levelDbm))) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId,
+                                               quorsim::Format("level=%.3f", levelDbm))) {
         return *early;
     }
     Bench& bench = Bench::Instance();
@@ -133,7 +122,8 @@ int VANTIX_GGE_AGC_PreSettings_r(int handleId, double levelDbm) {
 }
 
 int VANTIX_GGE_AGC_ChangeCellBand_r(int handleId, unsigned int band) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("band=%u", band))) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("band=%u", band))) {
         return *early;
     }
     return TuneGenerator(handleId, static_cast<int>(band),
@@ -141,7 +131,8 @@ int VANTIX_GGE_AGC_ChangeCellBand_r(int handleId, unsigned int band) {
 }
 
 int VANTIX_GGE_AGC_ChangeChannel_r(int handleId, unsigned int arfcn) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("arfcn=%u", arfcn))) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("arfcn=%u", arfcn))) {
         return *early;
     }
     const int band = Bench::Instance().InstrumentRfState().Generator(handleId).band;
@@ -155,7 +146,7 @@ int VANTIX_GGE_CrystalAFC_PreSettings_r(int handleId, const S_GGE_CRYSTAL_AFC_PR
                                  setting->channel, setting->pcl, setting->tsc,
                                  setting->measurementCount);
     }
-    if (auto early = Begin(__func__, handleId, fields)) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
     Bench& bench = Bench::Instance();

@@ -10,6 +10,7 @@
 
 #include "bench/bench.h"
 #include "bench/text_format.h"
+#include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -30,20 +31,10 @@ quorsim::SimulatedRfPorts& Ports() {
     return Bench::Instance().RfPorts();
 }
 
-bool ValidHandle(int handle) {
-    return handle >= 0 && handle < quorsim::kHandleCount;
-}
+using quorsim::BeginCheckedCall;
 
-// The start of a call that needs a valid handle: the result of a failing call, or
-// kInstrumentInvalidHandle for a handle outside the table; nothing when the call may go on.
-std::optional<int> BeginCheckedCall(const char* function, int handle, std::string fields) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(function, handle, std::move(fields))) {
-        return early;
-    }
-    if (!ValidHandle(handle)) {
-        return quorsim::kInstrumentInvalidHandle;
-    }
-    return std::nullopt;
+bool ValidHandle(int handle) {
+    return quorsim::ValidInstrumentHandle(handle);
 }
 
 // " option1=<v> option2=<v> ..." for the pass-through options of a cable-loss call.

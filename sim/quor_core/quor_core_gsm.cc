@@ -25,6 +25,44 @@ const char* TextOf(const char* text) {
     return text != nullptr ? text : "(null)";
 }
 
+// The start of a record-field access in a caller's record image: the result that ends it,
+// or nothing with `place` set when the field fits the image and the value.
+std::optional<QUOR_RESULT> BeginFieldAccess(const char* function, int handle, const char* lid,
+                                            const char* field, const unsigned char* buffer,
+                                            unsigned int length, bool hasValue,
+                                            unsigned int valueSize,
+                                            const quorsim::RecordField** place) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            function, handle,
+            quorsim::Format("lid=%s field=%s length=%u size=%u", TextOf(lid), TextOf(field), length,
+                            valueSize),
+            PhoneNeed::kNone)) {
+        return early;
+    }
+    *place = quorsim::FindRecordField(lid, field);
+    if (*place == nullptr) {
+        return quorsim::kQuorUnknownRecord;
+    }
+    if (buffer == nullptr || !hasValue || valueSize != (*place)->size ||
+        length < (*place)->offset + (*place)->size) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
+// The band and downlink carrier the phone tunes to for an ARFCN, by its band selection.
+struct Downlink {
+    int band;
+    double frequencyMHz;
+};
+std::optional<Downlink> DownlinkOf(const quorsim::SimulatedPhone& phone, std::uint32_t arfcn) {
+    const std::optional<int> band = quorsim::GsmBandOfArfcn(arfcn, phone.Select1900());
+    if (!band) {
+        return std::nullopt;
+    }
+    return Downlink{*band, *quorsim::GsmDownlinkMHz(*band, arfcn)};
+}
+
 }  // namespace
 
 extern "C" {
@@ -120,24 +158,24 @@ QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq
         return quorsim::kQuorInvalidArgument;
     }
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
-    const std::optional<int> band = quorsim::GsmBandOfArfcn(request->arfcn, phone.Select1900());
-    if (!band) {
+    const std::optional<Downlink> downlink = DownlinkOf(phone, request->arfcn);
+    if (!downlink) {
         return quorsim::kQuorInvalidArgument;
     }
-    const double frequency = *quorsim::GsmDownlinkMHz(*band, request->arfcn);
+    const double frequency = downlink->frequencyMHz;
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
     const double antenna =
         quorsim::AntennaLevelDbm(bench, handleId, SimRat::kGsm, kMainPath, frequency)
             .value_or(quorsim::kSilentDbm);
     const int lna = quorsim::LnaStateForGain(request->gain);
     const std::optional<double> raw =
-        quorsim::RxRawLevelDbm(truth, SimRat::kGsm, *band, kMainPath, lna, antenna, frequency);
+        quorsim::RxRawLevelDbm(truth, SimRat::kGsm, downlink->band, kMainPath, lna, antenna, frequency);
     if (!raw) {
         return quorsim::kQuorOk;  // ok stays 0: the path hears nothing
     }
     const double reported = quorsim::QuantisedReportDbm(
-        truth, SimRat::kGsm, *band, kMainPath,
-        *raw + phone.RxOffsetDb(*band, request->arfcn, lna) +
+        truth, SimRat::kGsm, downlink->band, kMainPath,
+        *raw + phone.RxOffsetDb(downlink->band, request->arfcn, lna) +
             bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel));
     confirm->rssi = static_cast<std::int32_t>(std::lround(reported * 8.0));
     confirm->ok = 1;
@@ -196,11 +234,11 @@ QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcEx
         return quorsim::kQuorInvalidArgument;
     }
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
-    const std::optional<int> band = quorsim::GsmBandOfArfcn(request->arfcn, phone.Select1900());
-    if (!band) {
+    const std::optional<Downlink> downlink = DownlinkOf(phone, request->arfcn);
+    if (!downlink) {
         return quorsim::kQuorInvalidArgument;
     }
-    const double frequency = *quorsim::GsmDownlinkMHz(*band, request->arfcn);
+    const double frequency = downlink->frequencyMHz;
     const std::optional<double> antenna =
         quorsim::AntennaLevelDbm(bench, handleId, SimRat::kGsm, kMainPath, frequency);
     if (!antenna || *antenna < kAfcSensitivityDbm) {
@@ -236,21 +274,10 @@ QUOR_RESULT QUOR_Rf_GetTXPCTemperature_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_NVRAM_SetRecFieldValue_r(int handleId, const char* lid, const char* field,
                                           unsigned char* buffer, unsigned int length,
                                           const void* value, unsigned int valueSize) {
-    Bench& bench = Bench::Instance();
-    if (auto early =
-            bench.BeginTargetCommand(__func__, handleId,
-                                     quorsim::Format("lid=%s field=%s length=%u size=%u",
-                                                     TextOf(lid), TextOf(field), length, valueSize),
-                                     PhoneNeed::kNone)) {
-        return *early;
-    }
-    const quorsim::RecordField* place = quorsim::FindRecordField(lid, field);
-    if (place == nullptr) {
-        return quorsim::kQuorUnknownRecord;
-    }
-    if (buffer == nullptr || value == nullptr || valueSize != place->size ||
-        length < place->offset + place->size) {
-        return quorsim::kQuorInvalidArgument;
+    const quorsim::RecordField* place = nullptr;
+    if (auto refused = BeginFieldAccess(__func__, handleId, lid, field, buffer, length,
+                                        value != nullptr, valueSize, &place)) {
+        return *refused;
     }
     std::memcpy(buffer + place->offset, value, place->size);
     return quorsim::kQuorOk;
@@ -259,24 +286,13 @@ QUOR_RESULT QUOR_NVRAM_SetRecFieldValue_r(int handleId, const char* lid, const c
 QUOR_RESULT QUOR_NVRAM_GetRecFieldValue_r(int handleId, const char* lid, const char* field,
                                           const unsigned char* buffer, unsigned int length,
                                           void* value, unsigned int valueSize) {
-    Bench& bench = Bench::Instance();
     if (value != nullptr) {
         std::memset(value, 0, valueSize);
     }
-    if (auto early =
-            bench.BeginTargetCommand(__func__, handleId,
-                                     quorsim::Format("lid=%s field=%s length=%u size=%u",
-                                                     TextOf(lid), TextOf(field), length, valueSize),
-                                     PhoneNeed::kNone)) {
-        return *early;
-    }
-    const quorsim::RecordField* place = quorsim::FindRecordField(lid, field);
-    if (place == nullptr) {
-        return quorsim::kQuorUnknownRecord;
-    }
-    if (buffer == nullptr || value == nullptr || valueSize != place->size ||
-        length < place->offset + place->size) {
-        return quorsim::kQuorInvalidArgument;
+    const quorsim::RecordField* place = nullptr;
+    if (auto refused = BeginFieldAccess(__func__, handleId, lid, field, buffer, length,
+                                        value != nullptr, valueSize, &place)) {
+        return *refused;
     }
     std::memcpy(value, buffer + place->offset, place->size);
     return quorsim::kQuorOk;

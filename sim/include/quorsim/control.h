@@ -291,13 +291,12 @@ struct RxChainTruth {
 };
 
 // Crystal, in ppb, for AFC DAC d, CAP ID c, phone temperature T:
-//   e = offsetPpb + ppbPerDacStep * (d - centreDac) + cubicPpb * x^3,  x = (d - centreDac) /
-//   centreDac
-//     + ppbPerCapIdStep * (c - nominalCapId)
+//   e = offsetPpb + ppbPerDacStep * (d - centreDac) + cubicPpb * x^3
+//     + ppbPerCapIdStep * (c - nominalCapId)                 with x = (d - centreDac) / centreDac
 //     + tempC3 * (T - T0)^3 + tempC2 * (T - T0)^2 + tempC1 * (T - T0)
 //     + lowPowerOffsetPpb in low-power mode (the 32 kHz clock's load offset)
-// d is limited to 0 .. 2 * centreDac - 1. The phone's CAP ID is defaultCapId until a CAP ID
-// is written to it.
+// d is limited to 0 .. 2 * centreDac - 1 and c to 0 .. maxCapId. The phone's CAP ID is
+// defaultCapId until a CAP ID is written to it.
 struct CrystalTruth {
     double offsetPpb = 0.0;
     double ppbPerDacStep = 2.5;
