@@ -222,8 +222,7 @@ void SetTrueLoss(int handle, int port, int direction, const std::vector<LossPoin
 double TrueLossDb(int handle, int port, int direction, std::uint32_t frequency) {
     return B().Rf().TrueLossDb(handle, port, direction, frequency);
 }
-double ConfiguredLossDb(int handle, SimRat rat, int band, int direction, std::uint32_t frequency) {
-    (void)band;  // the instrument applies the band the library configured
+double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t frequency) {
     return B().RfPorts().ConfiguredLossDb(handle, rat, direction, frequency,
                                           direction == 2 ? 1 : 0);
 }

@@ -15,6 +15,7 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     notifications_ = 0;
     rf_ = PhoneRfState{};
     select1900_ = false;
+    lowPowerMode_ = false;
     epskRamp_ = {};
     gmskRamp_ = {};
     rxPathLoss_ = {};
@@ -324,6 +325,7 @@ QUOR_RESULT SimulatedPhone::TransmitLocked(int band, std::uint32_t arfcn, const 
     state.frequencyMHz = *uplink;
     state.transmitting = true;
     state.afcDac = afcDac;
+    state.lowPowerMode = lowPowerMode_;
     for (int pcl : pcls) {
         const std::optional<int> level = GsmLevelIndex(band, pcl);
         if (!level) {
@@ -367,6 +369,21 @@ void SimulatedPhone::StopRf() {
     std::lock_guard<std::mutex> lock(mutex_);
     rf_.transmitting = false;
     rf_.slots.clear();
+}
+
+void SimulatedPhone::SetLowPowerMode(bool lowPower) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lowPowerMode_ = lowPower;
+    rf_.lowPowerMode = lowPower;
+}
+
+std::optional<int> SimulatedPhone::EpskCode(int band, int pcl) const {
+    const std::optional<int> level = GsmLevelIndex(band, pcl);
+    if (!level) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return epskRamp_[static_cast<std::size_t>(band)][static_cast<std::size_t>(*level)];
 }
 
 void SimulatedPhone::SetRxPathLoss(const GsmRxPathLossTableEx& table) {

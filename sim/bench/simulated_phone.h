@@ -85,6 +85,10 @@ class SimulatedPhone {
     QUOR_RESULT TransmitEpsk(const RfMultiSlotTxExReq& request);
     QUOR_RESULT TransmitGmsk(const RfNbTxExReq& request);
     void StopRf();
+    // Low-power mode runs the crystal from the low-power clock; it lasts until full power.
+    void SetLowPowerMode(bool lowPower);
+    // The EPSK ramp code of a PCL; nothing outside the band's PCLs.
+    std::optional<int> EpskCode(int band, int pcl) const;
     void SetRxPathLoss(const GsmRxPathLossTableEx& table);
     GsmRxPathLossTableEx RxPathLoss() const;
     // The offset the phone adds to a level it reports on (band, ARFCN) in an LNA state, dB.
@@ -113,6 +117,7 @@ class SimulatedPhone {
     std::uint32_t notifications_ = 0;
     PhoneRfState rf_;
     bool select1900_ = false;
+    bool lowPowerMode_ = false;
     std::array<RampTable, kGsmBandCount> epskRamp_{};
     std::array<RampTable, kGsmBandCount> gmskRamp_{};
     GsmRxPathLossTableEx rxPathLoss_{};

@@ -33,6 +33,14 @@ std::optional<int> BeginMeasurement(const char* function, int handle, std::strin
     return std::nullopt;
 }
 
+// A Tx measurement set-up: the instrument learns the training sequence it will find.
+int SetUpTxMeasurement(const char* function, int handle, unsigned int tsc) {
+    if (auto early = quorsim::BeginCheckedCall(function, handle, quorsim::Format("tsc=%u", tsc))) {
+        return *early;
+    }
+    return quorsim::kInstrumentOk;
+}
+
 int SetTxCellBand(const char* function, int handle, unsigned int band) {
     if (auto early =
             quorsim::BeginCheckedCall(function, handle, quorsim::Format("band=%u", band))) {
@@ -62,29 +70,14 @@ int TuneGenerator(int handle, int band, std::uint32_t arfcn) {
     return quorsim::kInstrumentOk;
 }
 
-}  // namespace
-
-extern "C" {
-
-int VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(int handleId, unsigned int tsc) {
-    if (auto early =
-            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("tsc=%u", tsc))) {
-        return *early;
-    }
-    return quorsim::kInstrumentOk;
-}
-
-int VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(int handleId, unsigned int band) {
-    return SetTxCellBand(__func__, handleId, band);
-}
-
-int VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(int handleId, unsigned int arfcn, double expectedDbm,
-                                            unsigned int pcl, double* measuredDbm) {
+// One burst of the DUT's current transmission at an ARFCN of the cell band, first slot.
+int MeasureBurst(const char* function, int handleId, unsigned int arfcn, double expectedDbm,
+                 unsigned int pcl, double* measuredDbm) {
     if (measuredDbm != nullptr) {
         *measuredDbm = kNoValue;
     }
     if (auto early = BeginMeasurement(
-            __func__, handleId,
+            function, handleId,
             quorsim::Format("arfcn=%u expected=%.3f pcl=%u", arfcn, expectedDbm, pcl))) {
         return *early;
     }
@@ -106,6 +99,36 @@ int VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(int handleId, unsigned int arfcn, do
     }
     *measuredDbm = powers->front();
     return quorsim::kInstrumentOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(int handleId, unsigned int tsc) {
+    return SetUpTxMeasurement(__func__, handleId, tsc);
+}
+
+int VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(int handleId, unsigned int band) {
+    return SetTxCellBand(__func__, handleId, band);
+}
+
+int VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(int handleId, unsigned int arfcn, double expectedDbm,
+                                            unsigned int pcl, double* measuredDbm) {
+    return MeasureBurst(__func__, handleId, arfcn, expectedDbm, pcl, measuredDbm);
+}
+
+int VANTIX_GGE_APCDCOffset_PreSettings_r(int handleId, unsigned int tsc) {
+    return SetUpTxMeasurement(__func__, handleId, tsc);
+}
+
+int VANTIX_GGE_APCDCOffset_ChangeCellBand_r(int handleId, unsigned int band) {
+    return SetTxCellBand(__func__, handleId, band);
+}
+
+int VANTIX_GGE_APCDCOffset_Iteration_r(int handleId, unsigned int arfcn, double expectedDbm,
+                                       unsigned int pcl, double* measuredDbm) {
+    return MeasureBurst(__func__, handleId, arfcn, expectedDbm, pcl, measuredDbm);
 }
 
 int VANTIX_GGE_AGC_PreSettings_r(int handleId, double levelDbm) {

@@ -89,6 +89,17 @@ QUOR_RESULT QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
     return quorsim::kQuorOk;
 }
 
+QUOR_RESULT QUOR_Rf_SetLowPowerMode_r(int handleId, unsigned int timeoutMs, int fullPower) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u fullPower=%d", timeoutMs, fullPower),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    bench.Phone(handleId)->SetLowPowerMode(fullPower == 0);
+    return quorsim::kQuorOk;
+}
+
 QUOR_RESULT QUOR_Rf_EPSK_SetRampApcLevel_r(int handleId, unsigned int timeoutMs,
                                            const RfEpskSetRampApcLevelReq* request) {
     Bench& bench = Bench::Instance();
@@ -141,6 +152,39 @@ QUOR_RESULT QUOR_Rf_NB_TX_Ex_r(int handleId, unsigned int timeoutMs, const RfNbT
     return bench.Phone(handleId)->TransmitGmsk(*request);
 }
 
+QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(int handleId, unsigned int timeoutMs,
+                                                    const RfTxpcDetectorByPclReq* request,
+                                                    RfTxpcDetectorByPclCnf* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        confirm->pdValue = 0;
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u pcl=%u", request->band, request->pcl);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The phone bursts at the PCL's code on the band's middle channel and reads its detector.
+    const int band = request->band;
+    const std::optional<int> code = bench.Phone(handleId)->EpskCode(band, request->pcl);
+    if (!code) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double frequency = *quorsim::GsmUplinkMHz(band, quorsim::GsmMidArfcn(band));
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    quorsim::TxCommand command;
+    command.code = *code;
+    const double output = quorsim::TxOutputDbm(truth, SimRat::kGsm, band, command, frequency);
+    confirm->pdValue =
+        static_cast<std::int16_t>(quorsim::DetectorReading(truth, SimRat::kGsm, band, output));
+    return quorsim::kQuorOk;
+}
+
 QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq* request,
                            RfPmExCnf* confirm) {
     Bench& bench = Bench::Instance();
@@ -168,8 +212,8 @@ QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq
         quorsim::AntennaLevelDbm(bench, handleId, SimRat::kGsm, kMainPath, frequency)
             .value_or(quorsim::kSilentDbm);
     const int lna = quorsim::LnaStateForGain(request->gain);
-    const std::optional<double> raw =
-        quorsim::RxRawLevelDbm(truth, SimRat::kGsm, downlink->band, kMainPath, lna, antenna, frequency);
+    const std::optional<double> raw = quorsim::RxRawLevelDbm(truth, SimRat::kGsm, downlink->band,
+                                                             kMainPath, lna, antenna, frequency);
     if (!raw) {
         return quorsim::kQuorOk;  // ok stays 0: the path hears nothing
     }

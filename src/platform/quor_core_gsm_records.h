@@ -106,4 +106,16 @@ struct RfAfcExCnf {
 static_assert(offsetof(RfAfcExCnf, frequencyErrorHz) == 4, "frequency error at 4");
 static_assert(offsetof(RfAfcExCnf, ok) == 12, "ok byte at 12");
 
+// The phone's closed-loop power detector at one EPSK PCL of a band.
+struct RfTxpcDetectorByPclReq {
+    std::uint8_t band;
+    std::uint8_t reserved;
+    std::uint16_t pcl;
+};
+static_assert(offsetof(RfTxpcDetectorByPclReq, pcl) == 2, "PCL at 2");
+
+struct RfTxpcDetectorByPclCnf {
+    std::int16_t pdValue;
+};
+
 }  // namespace QUORCalibrationLibrary

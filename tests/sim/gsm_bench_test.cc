@@ -267,6 +267,8 @@ TEST_F(GsmBenchTest, MeasurementInLockModeNeedsTheLock) {
 
 TEST_F(GsmBenchTest, MeasurementFollowsThePortTheDutSwitchedTo) {
     WireGsmDut(0, 1.8, 1.8);
+    EXPECT_DOUBLE_EQ(quorsim::rf::ConfiguredLossDb(0, SimRat::kGsm, 0, 8974), 1.8);
+    EXPECT_EQ(quorsim::rf::CurrentPort(0, SimRat::kGsm, 0), kTxPort);
     const double through = PowerAtDac(0, kPcl, 500);
     quorsim::rf::SetTrueLoss(0, 9, 0, {{8000, 6.0}});
     ASSERT_EQ(platform::VANTIX_GGE_SwitchRfPort_r(0, 0, 9), 0);  // compensation stays 1.8 dB
@@ -301,6 +303,69 @@ TEST_F(GsmBenchTest, FailedCommandsAndMeasurementsLeaveNothingUsable) {
     ASSERT_EQ(platform::QUOR_Rf_Stop_Ex_r(0, 1000), 0);
     EXPECT_NE(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(0, kC0, 24.0, kPcl, &measured), 0);
     EXPECT_TRUE(std::isnan(measured));
+}
+
+TEST_F(GsmBenchTest, GmskPclSweepFollowsTheRampRecordInNvram) {
+    WireGsmDut(0, 1.8, 1.8);
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(0);
+    profile.nvramRecords["NVRAM_EF_L1_RAMPTABLE_GSM900_LID"] = {kRampRecordLength, 1};
+    quorsim::phone::SetProfile(0, profile);
+    // Levels 0 (PCL 19) to 14 (PCL 5), 40 codes apart.
+    std::vector<std::uint8_t> record(kRampRecordLength, 0);
+    for (int level = 0; level < 15; ++level) {
+        const int code = 300 + 40 * level;
+        record[4 + 2 * level] = static_cast<std::uint8_t>(code & 0xFF);
+        record[5 + 2 * level] = static_cast<std::uint8_t>(code >> 8);
+    }
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(0, "NVRAM_EF_L1_RAMPTABLE_GSM900_LID", 1, record));
+    ASSERT_EQ(platform::VANTIX_GGE_APCDCOffset_PreSettings_r(0, 5), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(0, kGsm900), 0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    for (int pcl = 5; pcl <= 19; ++pcl) {
+        RfNbTxExReq burst{};
+        burst.arfcn = kC0;
+        burst.pcl = static_cast<std::int16_t>(pcl);
+        burst.frames = -99;
+        burst.afcDac = 4096;
+        burst.burst = 4;
+        ASSERT_EQ(platform::QUOR_Rf_NB_TX_Ex_r(0, 3000, &burst), 0);
+        double measured = 0.0;
+        ASSERT_EQ(platform::VANTIX_GGE_APCDCOffset_Iteration_r(0, kC0, 20.0, pcl, &measured), 0);
+        EXPECT_NEAR(measured, ExpectedTxDbm(truth, kGsm900, 300 + 40 * (19 - pcl), UplinkMHz(kC0)),
+                    1e-9)
+            << "PCL " << pcl;
+    }
+    double measured = 0.0;
+    EXPECT_NE(platform::VANTIX_GGE_APCDCOffset_Iteration_r(0, kC0 + 1, 20.0, 5, &measured), 0)
+        << "nothing on air at another channel";
+    EXPECT_TRUE(std::isnan(measured));
+}
+
+TEST_F(GsmBenchTest, DetectorByPclReadsTheOutputOfThePclsCode) {
+    WireGsmDut(0, 0.0, 0.0);
+    ASSERT_EQ(SetRampDac(0, kPcl, 640), 0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const quorsim::TxChainTruth chain = truth.tx.at({SimRat::kGsm, kGsm900});
+    const RfTxpcDetectorByPclReq request{kGsm900, 0, kPcl};
+    RfTxpcDetectorByPclCnf confirm{};
+    ASSERT_EQ(platform::QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(0, 1000, &request, &confirm), 0);
+    const double output = ExpectedTxDbm(truth, kGsm900, 640, UplinkMHz(36));
+    EXPECT_EQ(confirm.pdValue, std::lround(chain.pdAtZeroDbm + chain.pdPerDb * output));
+    const RfTxpcDetectorByPclReq outside{kGsm900, 0, 2};
+    EXPECT_EQ(platform::QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(0, 1000, &outside, &confirm), 3);
+    EXPECT_EQ(confirm.pdValue, 0);
+}
+
+TEST_F(GsmBenchTest, LowPowerModeShiftsTheCrystalByItsClockOffset) {
+    WireGsmDut(0, 0.0, 0.0);
+    SetUpCrystalMeasurement(0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const double full = TxFrequencyErrorHz(0, 4096);
+    ASSERT_EQ(platform::QUOR_Rf_SetLowPowerMode_r(0, 500, 0), 0);
+    EXPECT_NEAR(TxFrequencyErrorHz(0, 4096) - full,
+                truth.crystal.lowPowerOffsetPpb * UplinkMHz(kC0) / 1000.0, 1e-6);
+    ASSERT_EQ(platform::QUOR_Rf_SetLowPowerMode_r(0, 500, 1), 0);
+    EXPECT_DOUBLE_EQ(TxFrequencyErrorHz(0, 4096), full);
 }
 
 }  // namespace

@@ -401,8 +401,9 @@ std::uint64_t Seed();
 void SetNoise(const NoiseSigma& sigma);
 void SetTrueLoss(int handle, int port, int direction, const std::vector<LossPoint>& table);
 double TrueLossDb(int handle, int port, int direction, std::uint32_t frequency);
-// The compensation the instrument applies now for the DUT in a direction at a frequency.
-double ConfiguredLossDb(int handle, SimRat rat, int band, int direction, std::uint32_t frequency);
+// The compensation the instrument applies now for the DUT in a direction at a frequency: the
+// table of the band and carkit the library configured last for that direction.
+double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t frequency);
 // The instrument port the DUT's signal takes in a direction: the port it last switched for
 // that port type, 0 (direct) when none.
 int CurrentPort(int handle, SimRat rat, int direction);
