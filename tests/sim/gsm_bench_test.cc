@@ -124,6 +124,10 @@ TEST_F(GsmBenchTest, RxLevelFollowsTheGeneratorTheTrueLossAndTheLnaGain) {
     EXPECT_DOUBLE_EQ(MeasureRssi(0, -30.0), ExpectedRssi(truth, -30.0, kLow));
     EXPECT_DOUBLE_EQ(MeasureRssi(0, -60.0, kC0 + 10), ExpectedRssi(truth, -200.0, kMiddle))
         << "the cell is on another channel";
+    ASSERT_EQ(platform::VANTIX_Common_Reset_r(0), 0);
+    EXPECT_FALSE(quorsim::instrument::Generator(0).on);
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -30.0), ExpectedRssi(truth, -200.0, kLow))
+        << "a reset instrument sends nothing";
 
     // The cable has 1.5 dB more than the table the instrument compensates by.
     quorsim::rf::SetTrueLoss(0, kRxPort, 1, {{8000, 3.5}});

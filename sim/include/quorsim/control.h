@@ -22,8 +22,13 @@
 //   and adds its path-loss table's offset for (band, first entry whose maximum ARFCN is not
 //   below the ARFCN, LNA state). Its AFC measurement reports its own frequency error (in Hz
 //   at the downlink carrier) when the cell is at least -102 dBm, else no frequency burst.
+// - Low-power mode (entered by the low-power command with 0, left with 1) adds the crystal's
+//   low-power offset to every later transmission. The detector command at a PCL reads the
+//   detector for the PCL's EPSK code on the band's middle channel.
 // - The instrument measures a burst only at the ARFCN of its cell band, and the crystal AFC
-//   error only at the presetting's channel; otherwise it finds no signal.
+//   error only at the presetting's channel; otherwise it finds no signal. Its generator is on
+//   from the AGC presetting (the level) and follows the AGC cell band (its middle channel)
+//   and channel; an instrument reset turns it off.
 //
 // Handles are the DUT handle ids 0 to 31; a function given another id does nothing and
 // answers a default value. Call ResetBench only while no stand-in call is in flight.
