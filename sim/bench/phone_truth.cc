@@ -132,7 +132,8 @@ double TxOutputDbm(const PhoneTruth& truth, SimRat rat, int band, const TxComman
         code = from - (code - from) * kFoldbackDbPerCode / chain.dbPerCode;
     }
     const double linear = chain.p0Dbm + chain.dbPerCode * code +
-                          chain.dbPerGainIndex * command.gainIndex + command.digitalGainDb;
+                          chain.dbPerGainIndex * command.gainIndex + command.digitalGainDb +
+                          chain.paModeGainDb[std::clamp(command.paMode, 0, 2)];
     const double knee = chain.kneeDb > 0.0 ? chain.kneeDb : 1e-3;
     const double excess = (chain.saturationDbm - linear) / knee;
     // ln(1 + e^x) without overflow for large x.

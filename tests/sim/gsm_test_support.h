@@ -111,7 +111,7 @@ inline double ExpectedTxDbm(const quorsim::PhoneTruth& truth, int band, int code
     const double sat = truth.faults.paSaturationDbm
                            ? std::min(chain.saturationDbm, *truth.faults.paSaturationDbm)
                            : chain.saturationDbm;
-    const double linear = chain.p0Dbm + chain.dbPerCode * code;
+    const double linear = chain.p0Dbm + chain.dbPerCode * code + chain.paModeGainDb[0];
     const double compressed =
         sat - chain.kneeDb * std::log1p(std::exp((sat - linear) / chain.kneeDb));
     const double offset = frequencyMHz - chain.centreMHz;

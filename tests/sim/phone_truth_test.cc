@@ -86,6 +86,33 @@ TEST_F(PhoneTruthTest, TxTiltAndTemperatureMoveThePowerAsTheRecordSays) {
     EXPECT_NEAR(PowerAtDac(0, kPcl, 400) - at25, -0.02 * 40.0, 1e-9);
 }
 
+TEST_F(PhoneTruthTest, PaModeGainIndexAndDigitalGainAddBelowSaturation) {
+    quorsim::TxChainTruth chain = PlainChain();
+    chain.dbPerGainIndex = 0.5;
+    chain.paModeGainDb[1] = -8.0;
+    WithTxChain(chain);
+    quorsim::PhoneRfState state;
+    state.rat = SimRat::kGsm;
+    state.band = kGsm900;
+    state.frequencyMHz = chain.centreMHz;
+    state.transmitting = true;
+    quorsim::TxCommand base;
+    base.code = 200;  // 0 dBm, far below saturation
+    quorsim::TxCommand mode = base;
+    mode.paMode = 1;
+    quorsim::TxCommand index = base;
+    index.gainIndex = 6;
+    quorsim::TxCommand digital = base;
+    digital.digitalGainDb = -1.5;
+    state.slots = {base, mode, index, digital};
+    quorsim::phone::SetRf(0, state);
+    const std::vector<double> powers = *quorsim::rf::MeasuredSlotPowersDbm(0);
+    ASSERT_EQ(powers.size(), 4u);
+    EXPECT_NEAR(powers[1] - powers[0], -8.0, 1e-6);
+    EXPECT_NEAR(powers[2] - powers[0], 3.0, 1e-6);
+    EXPECT_NEAR(powers[3] - powers[0], -1.5, 1e-6);
+}
+
 TEST_F(PhoneTruthTest, TxFaultsBreakTheCurveTheWayTheyAreNamed) {
     quorsim::PhoneTruth truth = WithTxChain(PlainChain());
     truth.faults.paSaturationDbm = 22.0;

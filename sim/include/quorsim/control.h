@@ -257,6 +257,7 @@ struct LossPoint {
 
 // Tx chain of one (RAT, band). For a command, at f MHz and phone temperature T:
 //   linear = p0Dbm + dbPerCode * code + dbPerGainIndex * gainIndex + digitalGainDb
+//          + paModeGainDb[paMode]                       (modes 0 high, 1 middle, 2 low)
 //   power  = sat - knee * ln(1 + exp((sat - linear) / knee))   (linear below, sat above)
 //          + tilt * (f - centre) / 100 + ripple * sin(2 pi (f - centre) / ripplePeriod)
 //          + tempCoeff * (T - 25)
@@ -266,6 +267,7 @@ struct TxChainTruth {
     double p0Dbm = -12.0;
     double dbPerCode = 0.04;
     double dbPerGainIndex = 1.0;
+    double paModeGainDb[3] = {0.0, -10.0, -20.0};
     double saturationDbm = 30.0;
     double kneeDb = 1.5;
     double tiltDbPer100MHz = 0.0;
