@@ -1,6 +1,10 @@
 #include "bench/bench.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
+
+#include "bench/bench_file.h"
 
 namespace quorsim {
 namespace {
@@ -27,10 +31,19 @@ void Bench::Reset() {
     errorTexts_.Reset();
     instrument_.Reset();
     rfPorts_.Reset();
+    instrumentRf_.Reset();
     for (SimulatedPhone& phone : phones_) {
         phone.Apply(PhoneProfile{});
     }
     SetQuorCoreVersion(kDefaultQuorCoreVersion);
+    // The described bench, when one is named, is the bench's starting state.
+    const char* path = std::getenv(bench_file::kEnvironmentVariable);
+    if (path != nullptr && path[0] != '\0') {
+        std::string error;
+        if (!ApplyBenchFile(*this, path, &error)) {
+            std::fprintf(stderr, "quorsim: bench file %s: %s\n", path, error.c_str());
+        }
+    }
 }
 
 SimulatedPhone* Bench::Phone(int handle) {

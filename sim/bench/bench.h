@@ -13,6 +13,7 @@
 #include "bench/failure_injector.h"
 #include "bench/latency_model.h"
 #include "bench/result_codes.h"
+#include "bench/rf_measurement.h"
 #include "bench/rf_model.h"
 #include "bench/simulated_instrument.h"
 #include "bench/simulated_phone.h"
@@ -38,6 +39,7 @@ class Bench {
     QuorErrorTexts& ErrorTexts() { return errorTexts_; }
     SimulatedInstrument& Instrument() { return instrument_; }
     SimulatedRfPorts& RfPorts() { return rfPorts_; }
+    InstrumentRf& InstrumentRfState() { return instrumentRf_; }
     // Null for a handle outside 0 to 31.
     SimulatedPhone* Phone(int handle);
 
@@ -68,6 +70,7 @@ class Bench {
     QuorErrorTexts errorTexts_;
     SimulatedInstrument instrument_;
     SimulatedRfPorts rfPorts_;
+    InstrumentRf instrumentRf_;
     std::array<SimulatedPhone, kHandleCount> phones_;
     std::mutex callMutex_;  // orders journal entries and failure counting alike
     mutable std::mutex versionMutex_;

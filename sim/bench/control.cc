@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "bench/bench.h"
+#include "bench/bench_file.h"
+#include "bench/phone_truth.h"
 #include "quorsim/control.h"
 
 namespace quorsim {
@@ -65,8 +67,17 @@ namespace latency {
 void Enable(bool enabled) {
     B().Latency().Enable(enabled);
 }
+bool Enabled() {
+    return B().Latency().Enabled();
+}
 void SetDefaultMs(std::uint32_t milliseconds) {
     B().Latency().SetDefaultMs(milliseconds);
+}
+void SetKindMs(CallKind kind, std::uint32_t milliseconds) {
+    B().Latency().SetKindMs(kind, milliseconds);
+}
+CallKind KindOf(const std::string& function) {
+    return LatencyModel::KindOf(function);
 }
 void SetMs(const std::string& function, std::uint32_t milliseconds) {
     B().Latency().SetMs(function, milliseconds);
@@ -177,48 +188,129 @@ void SetBusAddress(const std::string& address) {
 
 }  // namespace instrument
 
+namespace truth {
+
+PhoneTruth Of(int handle) {
+    return B().Rf().Truth(handle);
+}
+void Set(int handle, const PhoneTruth& truth) {
+    B().Rf().SetTruth(handle, truth);
+}
+void SetSeed(int handle, std::uint64_t seed) {
+    B().Rf().SetPhoneSeed(handle, seed);
+}
+std::uint64_t SeedOf(int handle) {
+    return B().Rf().PhoneSeed(handle);
+}
+
+}  // namespace truth
+
 namespace rf {
 
 void SetSeed(std::uint64_t seed) {
-    B().Rf().SetSeed(seed);
+    B().Rf().SetBenchSeed(seed);
 }
 std::uint64_t Seed() {
-    return B().Rf().Seed();
+    return B().Rf().BenchSeed();
 }
-void SetGainErrorLimitDb(double limitDb) {
-    B().Rf().SetGainErrorLimitDb(limitDb);
+void SetNoise(const NoiseSigma& sigma) {
+    B().Rf().SetNoise(sigma);
 }
-void SetNoiseSigmaDb(double sigmaDb) {
-    B().Rf().SetNoiseSigmaDb(sigmaDb);
+void SetTrueLoss(int handle, int port, int direction, const std::vector<LossPoint>& table) {
+    B().Rf().SetTrueLoss(handle, port, direction, table);
 }
-void SetPortLoss(int port, const PortLoss& loss) {
-    B().Rf().SetPortLoss(port, loss);
+double TrueLossDb(int handle, int port, int direction, std::uint32_t frequency) {
+    return B().Rf().TrueLossDb(handle, port, direction, frequency);
 }
-double PathLossDb(int port, double frequencyMHz) {
-    return B().Rf().PathLossDb(port, frequencyMHz);
+double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t frequency) {
+    return B().RfPorts().ConfiguredLossDb(handle, rat, direction, frequency,
+                                          direction == 2 ? 1 : 0);
 }
-PhoneRfTraits Traits(int handle) {
-    return B().Rf().Traits(handle);
+int CurrentPort(int handle, SimRat rat, int direction) {
+    return quorsim::CurrentPort(B(), handle, rat, direction);
 }
-void SetTraits(int handle, const PhoneRfTraits& traits) {
-    B().Rf().SetTraits(handle, traits);
+std::optional<std::vector<double>> MeasuredSlotPowersDbm(int handle) {
+    return MeasureSlotPowersDbm(B(), handle);
+}
+std::optional<double> MeasuredFrequencyErrorHz(int handle) {
+    return MeasureFrequencyErrorHz(B(), handle);
+}
+std::optional<IqFigures> MeasuredIq(int handle) {
+    return MeasureIq(B(), handle);
+}
+std::optional<double> ReportedLevelDbm(int handle, SimRat rat, int band, int path, int lnaState,
+                                       double frequencyMHz) {
+    const double antenna =
+        AntennaLevelDbm(B(), handle, rat, path, frequencyMHz).value_or(kSilentDbm);
+    const PhoneTruth truth = B().Rf().Truth(handle);
+    const std::optional<double> raw =
+        RxRawLevelDbm(truth, rat, band, path, lnaState, antenna, frequencyMHz);
+    if (!raw) {
+        return std::nullopt;
+    }
+    return QuantisedReportDbm(truth, rat, band, path,
+                              *raw + B().Rf().Noise(handle, NoiseQuantity::kRxLevel));
 }
 
-std::optional<double> MeasuredUplinkPowerDbm(int handle, int port) {
+}  // namespace rf
+
+namespace phone {
+
+IqSettings Iq(int handle) {
+    const SimulatedPhone* phone = B().Phone(handle);
+    return phone != nullptr ? phone->Iq() : IqSettings{};
+}
+void SetIq(int handle, const IqSettings& settings) {
+    if (SimulatedPhone* phone = B().Phone(handle)) {
+        phone->SetIq(settings);
+    }
+}
+int CapId(int handle) {
+    const SimulatedPhone* phone = B().Phone(handle);
+    if (phone == nullptr) {
+        return 0;
+    }
+    return phone->CapId(B().Rf().Truth(handle).crystal.defaultCapId);
+}
+std::uint16_t ThermistorAdc(int handle) {
+    if (B().Phone(handle) == nullptr) {
+        return 0;
+    }
+    return ThermistorAdcOf(B().Rf().Truth(handle));
+}
+
+std::optional<std::uint16_t> DetectorReading(int handle) {
     const SimulatedPhone* phone = B().Phone(handle);
     if (phone == nullptr) {
         return std::nullopt;
     }
     const PhoneRfState state = phone->Rf();
-    if (!state.transmitting) {
+    if (!state.transmitting || state.slots.empty()) {
         return std::nullopt;
     }
-    return B().Rf().UplinkAtInstrumentDbm(handle, state.txPowerDbm, port, state.frequencyMHz);
+    const PhoneTruth truth = B().Rf().Truth(handle);
+    return quorsim::DetectorReading(
+        truth, state.rat, state.band,
+        TxOutputDbm(truth, state.rat, state.band, state.slots.front(), state.frequencyMHz));
 }
 
-double ReportedDownlinkLevelDbm(int handle, int port, double frequencyMHz, double levelDbm) {
-    return B().Rf().DownlinkReportedDbm(handle, levelDbm, port, frequencyMHz);
+}  // namespace phone
+
+namespace instrument {
+
+GeneratorState Generator(int handle) {
+    return B().InstrumentRfState().Generator(handle);
+}
+void SetGenerator(int handle, const GeneratorState& state) {
+    B().InstrumentRfState().SetGenerator(handle, state);
 }
 
-}  // namespace rf
+}  // namespace instrument
+namespace bench_file {
+
+bool Load(const std::string& path, std::string* error) {
+    return ApplyBenchFile(B(), path, error);
+}
+
+}  // namespace bench_file
 }  // namespace quorsim

@@ -1,11 +1,13 @@
 #pragma once
 // Simulated call latency: a clock per handle that every call advances by its latency, so a
-// run's duration on a real bench can be estimated without waiting for it.
+// run's duration on a real bench can be estimated without waiting for it. A call costs its
+// own entry, else the default when one was set, else the cost of its kind.
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "quorsim/control.h"
@@ -14,18 +16,26 @@ namespace quorsim {
 
 class LatencyModel {
   public:
+    LatencyModel();
     void Reset();
     void Enable(bool enabled);
+    bool Enabled() const;
     void SetDefaultMs(std::uint32_t milliseconds);
+    void SetKindMs(CallKind kind, std::uint32_t milliseconds);
     void SetMs(const std::string& function, std::uint32_t milliseconds);
     void Charge(const std::string& function, int handle);
     std::uint64_t ElapsedMs(int handle) const;
     std::uint64_t TotalElapsedMs() const;
 
+    static CallKind KindOf(const std::string& function);
+
   private:
+    static constexpr std::size_t kKindCount = 5;
+
     mutable std::mutex mutex_;
     bool enabled_ = false;
-    std::uint32_t defaultMs_ = 0;
+    std::optional<std::uint32_t> defaultMs_;
+    std::array<std::uint32_t, kKindCount> kindMs_{};
     std::map<std::string, std::uint32_t> perFunction_;
     std::array<std::uint64_t, kHandleCount> elapsed_{};
     std::uint64_t total_ = 0;

@@ -33,6 +33,8 @@ constexpr InstrumentFailureRow kInstrumentFailures[] = {
     {kInstrumentAborted, {6002, "Aborted on request of the caller"}},
     {kInstrumentUnknownResource, {5011, "Unknown shared resource"}},
     {kInstrumentNotInSyncPhase, {5011, "Not in this sync phase"}},
+    {kInstrumentNotLocked, {5011, "The shared instrument is locked by another DUT"}},
+    {kInstrumentNoSignal, {5002, "No signal to measure"}},
 };
 
 }  // namespace

@@ -41,6 +41,8 @@ enum SimInstrumentResult : int {
     kInstrumentUnknownResource = 9,
     kInstrumentNotInSyncPhase = 10,
     kInstrumentNoLastError = 11,
+    kInstrumentNotLocked = 12,
+    kInstrumentNoSignal = 13,
 };
 
 // What an instrument failure leaves in the last-error record.

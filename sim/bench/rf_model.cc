@@ -1,143 +1,157 @@
 #include "bench/rf_model.h"
 
+#include <algorithm>
+
+#include "bench/phone_truth.h"
+
 namespace quorsim {
 namespace {
-
-std::uint64_t SplitMix64(std::uint64_t value) {
-    value += 0x9E3779B97F4A7C15ULL;
-    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
-    return value ^ (value >> 31);
-}
-
-// A value in [-1, 1) that depends only on the seed, the handle and which trait it is, so a
-// phone's traits do not change with the order in which they are asked for.
-double SignedUnit(std::uint64_t seed, int handle, std::uint64_t trait) {
-    const std::uint64_t bits =
-        SplitMix64(seed ^ SplitMix64(static_cast<std::uint64_t>(handle) + 1) ^ (trait << 56));
-    return static_cast<double>(bits >> 11) * (2.0 / 9007199254740992.0) - 1.0;
-}
-
-enum TraitSlot : std::uint64_t { kTxGainTrait = 1, kRxGainTrait = 2, kNoiseStream = 3 };
 
 bool ValidHandle(int handle) {
     return handle >= 0 && handle < kHandleCount;
 }
 
+std::uint64_t PhoneSeedFromBench(std::uint64_t benchSeed, int handle) {
+    return SplitMix64(benchSeed ^ SplitMix64(static_cast<std::uint64_t>(handle) + 1));
+}
+
 }  // namespace
 
+double InterpolateLoss(const std::vector<LossPoint>& table, std::uint32_t frequency) {
+    if (table.empty()) {
+        return 0.0;
+    }
+    if (frequency <= table.front().frequency) {
+        return table.front().lossDb;
+    }
+    if (frequency >= table.back().frequency) {
+        return table.back().lossDb;
+    }
+    const auto upper = std::upper_bound(
+        table.begin(), table.end(), frequency,
+        [](std::uint32_t f, const LossPoint& point) { return f < point.frequency; });
+    const auto lower = upper - 1;
+    const double span = static_cast<double>(upper->frequency - lower->frequency);
+    const double part = static_cast<double>(frequency - lower->frequency) / span;
+    return lower->lossDb + (upper->lossDb - lower->lossDb) * part;
+}
+
+std::vector<LossPoint> SortedByFrequency(std::vector<LossPoint> table) {
+    std::stable_sort(table.begin(), table.end(), [](const LossPoint& a, const LossPoint& b) {
+        return a.frequency < b.frequency;
+    });
+    return table;
+}
+
 RfModel::RfModel() {
-    ReseedLocked();
+    Reset();
 }
 
 void RfModel::Reset() {
     std::lock_guard<std::mutex> lock(mutex_);
-    seed_ = 1;
-    gainErrorLimitDb_ = 1.0;
-    noiseSigmaDb_ = 0.0;
-    portLosses_.clear();
-    traitOverrides_.clear();
-    ReseedLocked();
+    benchSeed_ = 1;
+    for (int handle = 0; handle < kHandleCount; ++handle) {
+        SeedPhoneLocked(handle, PhoneSeedFromBench(benchSeed_, handle));
+    }
+    sigma_ = NoiseSigma{};
+    trueLosses_.clear();
 }
 
-void RfModel::ReseedLocked() {
+void RfModel::SeedPhoneLocked(int handle, std::uint64_t seed) {
+    const auto index = static_cast<std::size_t>(handle);
+    phoneSeeds_[index] = seed;
+    truths_[index] = truth::Seeded(seed);
+    noise_[index].seed(SplitMix64(seed ^ 0x6E6F697365ULL));
+}
+
+void RfModel::SetBenchSeed(std::uint64_t seed) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    benchSeed_ = seed;
     for (int handle = 0; handle < kHandleCount; ++handle) {
-        noise_[static_cast<std::size_t>(handle)].seed(SplitMix64(
-            seed_ ^ SplitMix64(static_cast<std::uint64_t>(handle) + 1) ^ (kNoiseStream << 56)));
+        SeedPhoneLocked(handle, PhoneSeedFromBench(seed, handle));
     }
 }
 
-void RfModel::SetSeed(std::uint64_t seed) {
+std::uint64_t RfModel::BenchSeed() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    seed_ = seed;
-    ReseedLocked();
+    return benchSeed_;
 }
 
-std::uint64_t RfModel::Seed() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return seed_;
-}
-
-void RfModel::SetGainErrorLimitDb(double limitDb) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    gainErrorLimitDb_ = limitDb < 0.0 ? -limitDb : limitDb;
-}
-
-void RfModel::SetNoiseSigmaDb(double sigmaDb) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    noiseSigmaDb_ = sigmaDb > 0.0 ? sigmaDb : 0.0;
-}
-
-void RfModel::SetPortLoss(int port, const PortLoss& loss) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    portLosses_[port] = loss;
-}
-
-void RfModel::SetTraits(int handle, const PhoneRfTraits& traits) {
+void RfModel::SetPhoneSeed(int handle, std::uint64_t seed) {
     if (!ValidHandle(handle)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    traitOverrides_[handle] = traits;
+    SeedPhoneLocked(handle, seed);
 }
 
-double RfModel::PathLossLocked(int port, double frequencyMHz) const {
-    const auto found = portLosses_.find(port);
-    if (found == portLosses_.end()) {
-        return 0.0;
-    }
-    return found->second.baseDb + found->second.slopeDbPerGHz * frequencyMHz / 1000.0;
-}
-
-double RfModel::PathLossDb(int port, double frequencyMHz) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return PathLossLocked(port, frequencyMHz);
-}
-
-PhoneRfTraits RfModel::TraitsLocked(int handle) const {
-    const auto found = traitOverrides_.find(handle);
-    if (found != traitOverrides_.end()) {
-        return found->second;
-    }
-    PhoneRfTraits traits;
-    traits.txGainErrorDb = gainErrorLimitDb_ * SignedUnit(seed_, handle, kTxGainTrait);
-    traits.rxGainErrorDb = gainErrorLimitDb_ * SignedUnit(seed_, handle, kRxGainTrait);
-    return traits;
-}
-
-PhoneRfTraits RfModel::Traits(int handle) const {
+std::uint64_t RfModel::PhoneSeed(int handle) const {
     if (!ValidHandle(handle)) {
-        return PhoneRfTraits{};
+        return 0;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    return TraitsLocked(handle);
+    return phoneSeeds_[static_cast<std::size_t>(handle)];
 }
 
-double RfModel::NoiseLocked(int handle) {
-    if (noiseSigmaDb_ == 0.0) {
+PhoneTruth RfModel::Truth(int handle) const {
+    if (!ValidHandle(handle)) {
+        return PhoneTruth{};
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return truths_[static_cast<std::size_t>(handle)];
+}
+
+void RfModel::SetTruth(int handle, const PhoneTruth& truth) {
+    if (!ValidHandle(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    truths_[static_cast<std::size_t>(handle)] = truth;
+}
+
+void RfModel::SetNoise(const NoiseSigma& sigma) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sigma_ = sigma;
+}
+
+double RfModel::Noise(int handle, NoiseQuantity quantity) {
+    if (!ValidHandle(handle)) {
         return 0.0;
     }
-    std::normal_distribution<double> distribution(0.0, noiseSigmaDb_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    double sigma = 0.0;
+    switch (quantity) {
+        case NoiseQuantity::kPower:
+            sigma = sigma_.powerDb;
+            break;
+        case NoiseQuantity::kFrequency:
+            sigma = sigma_.frequencyHz;
+            break;
+        case NoiseQuantity::kRxLevel:
+            sigma = sigma_.rxLevelDb;
+            break;
+        case NoiseQuantity::kIq:
+            sigma = sigma_.iqDb;
+            break;
+    }
+    if (!(sigma > 0.0)) {
+        return 0.0;
+    }
+    std::normal_distribution<double> distribution(0.0, sigma);
     return distribution(noise_[static_cast<std::size_t>(handle)]);
 }
 
-double RfModel::UplinkAtInstrumentDbm(int handle, double txPowerDbm, int port,
-                                      double frequencyMHz) {
-    if (!ValidHandle(handle)) {
-        return txPowerDbm;
-    }
+void RfModel::SetTrueLoss(int handle, int port, int direction,
+                          const std::vector<LossPoint>& table) {
+    std::vector<LossPoint> sorted = SortedByFrequency(table);
     std::lock_guard<std::mutex> lock(mutex_);
-    return txPowerDbm + TraitsLocked(handle).txGainErrorDb - PathLossLocked(port, frequencyMHz) +
-           NoiseLocked(handle);
+    trueLosses_[{handle, port, direction}] = std::move(sorted);
 }
 
-double RfModel::DownlinkReportedDbm(int handle, double levelDbm, int port, double frequencyMHz) {
-    if (!ValidHandle(handle)) {
-        return levelDbm;
-    }
+double RfModel::TrueLossDb(int handle, int port, int direction, std::uint32_t frequency) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return levelDbm - PathLossLocked(port, frequencyMHz) + TraitsLocked(handle).rxGainErrorDb +
-           NoiseLocked(handle);
+    const auto found = trueLosses_.find({handle, port, direction});
+    return found != trueLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
 }
 
 }  // namespace quorsim

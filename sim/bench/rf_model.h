@@ -1,53 +1,56 @@
 #pragma once
-// The seeded RF model that joins the simulated phones and the instrument. Its core is the
-// signal path through an instrument port (path loss by frequency) and each phone's own gain
-// errors; further phone characteristics (crystal offset against DAC or cap ID, Tx power
-// against PA settings, RSSI against level, temperature ADC) extend PhoneRfTraits and get
-// their own functions here.
+// The physical model's state: each phone's truth record and seed, each DUT's link truth
+// (true losses per port and direction) and the measurement noise, drawn per handle from its
+// own stream so that DUTs measuring in any interleaving get the same values.
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "quorsim/control.h"
 
 namespace quorsim {
+
+enum class NoiseQuantity { kPower, kFrequency, kRxLevel, kIq };
 
 class RfModel {
   public:
     RfModel();
     void Reset();
 
-    void SetSeed(std::uint64_t seed);
-    std::uint64_t Seed() const;
-    void SetGainErrorLimitDb(double limitDb);
-    void SetNoiseSigmaDb(double sigmaDb);
-    void SetPortLoss(int port, const PortLoss& loss);
-    void SetTraits(int handle, const PhoneRfTraits& traits);
+    void SetBenchSeed(std::uint64_t seed);
+    std::uint64_t BenchSeed() const;
+    void SetPhoneSeed(int handle, std::uint64_t seed);
+    std::uint64_t PhoneSeed(int handle) const;
+    PhoneTruth Truth(int handle) const;
+    void SetTruth(int handle, const PhoneTruth& truth);
 
-    double PathLossDb(int port, double frequencyMHz) const;
-    PhoneRfTraits Traits(int handle) const;
+    void SetNoise(const NoiseSigma& sigma);
+    // A normal draw of the quantity's deviation from the handle's stream; 0 when it is off.
+    double Noise(int handle, NoiseQuantity quantity);
 
-    // Power arriving at the instrument when the phone transmits with `txPowerDbm` set.
-    double UplinkAtInstrumentDbm(int handle, double txPowerDbm, int port, double frequencyMHz);
-    // Level the phone reports when the instrument sends `levelDbm`.
-    double DownlinkReportedDbm(int handle, double levelDbm, int port, double frequencyMHz);
+    void SetTrueLoss(int handle, int port, int direction, const std::vector<LossPoint>& table);
+    double TrueLossDb(int handle, int port, int direction, std::uint32_t frequency) const;
 
   private:
-    void ReseedLocked();
-    PhoneRfTraits TraitsLocked(int handle) const;
-    double PathLossLocked(int port, double frequencyMHz) const;
-    double NoiseLocked(int handle);
+    void SeedPhoneLocked(int handle, std::uint64_t seed);
 
     mutable std::mutex mutex_;
-    std::uint64_t seed_ = 1;
-    double gainErrorLimitDb_ = 1.0;
-    double noiseSigmaDb_ = 0.0;
-    std::map<int, PortLoss> portLosses_;
-    std::map<int, PhoneRfTraits> traitOverrides_;
+    std::uint64_t benchSeed_ = 1;
+    std::array<std::uint64_t, kHandleCount> phoneSeeds_{};
+    std::array<PhoneTruth, kHandleCount> truths_;
     std::array<std::mt19937_64, kHandleCount> noise_;
+    NoiseSigma sigma_;
+    std::map<std::tuple<int, int, int>, std::vector<LossPoint>> trueLosses_;
 };
+
+// Linear between points, the end values beyond, 0 for an empty table. Points sorted by
+// frequency, as SortedByFrequency leaves them.
+double InterpolateLoss(const std::vector<LossPoint>& table, std::uint32_t frequency);
+std::vector<LossPoint> SortedByFrequency(std::vector<LossPoint> table);
 
 }  // namespace quorsim

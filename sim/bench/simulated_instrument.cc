@@ -84,6 +84,14 @@ int SimulatedInstrument::FailLocked(int handle, int result, const std::string& d
     return result;
 }
 
+int SimulatedInstrument::Fail(int handle, int result, const std::string& detail) {
+    if (!ValidHandle(handle)) {
+        return result;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return FailLocked(handle, result, detail);
+}
+
 void SimulatedInstrument::RecordInjectedFailure(int handle, const std::string& function,
                                                 const InjectedFailure& failure) {
     if (!ValidHandle(handle)) {

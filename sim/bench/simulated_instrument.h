@@ -54,6 +54,10 @@ class SimulatedInstrument {
     int PsuInitialize(int handle, const S_PSU_START_RECORD* record, unsigned int recordSize);
     int PsuDeinitialize(int handle);
 
+    // A failure found outside the instrument's own state (a measurement): leaves the
+    // last-error record and returns `result`.
+    int Fail(int handle, int result, const std::string& detail);
+
     // An injected failure of a call leaves its last-error record.
     void RecordInjectedFailure(int handle, const std::string& function,
                                const InjectedFailure& failure);

@@ -14,6 +14,13 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     records_.clear();
     notifications_ = 0;
     rf_ = PhoneRfState{};
+    select1900_ = false;
+    lowPowerMode_ = false;
+    epskRamp_ = {};
+    gmskRamp_ = {};
+    rxPathLoss_ = {};
+    capId_.reset();
+    iq_ = IqSettings{};
 }
 
 PhoneProfile SimulatedPhone::Profile() const {
@@ -128,8 +135,9 @@ QUOR_RESULT SimulatedPhone::WriteRecord(const NVRAM_LID_WRITE_REQ_T* request,
         confirm->status = kNvramStatusLengthMismatch;
         return kQuorOk;
     }
-    records_[RecordKey(request->lid, request->recordIndex)] =
-        std::vector<std::uint8_t>(request->buffer, request->buffer + request->length);
+    std::vector<std::uint8_t> bytes(request->buffer, request->buffer + request->length);
+    ApplyRecordLocked(request->lid, bytes);
+    records_[RecordKey(request->lid, request->recordIndex)] = std::move(bytes);
     confirm->status = kNvramStatusOk;
     return kQuorOk;
 }
@@ -155,6 +163,7 @@ bool SimulatedPhone::SetRecord(const std::string& lid, std::uint16_t recordIndex
     if (definition == nullptr || bytes.size() != definition->length) {
         return false;
     }
+    ApplyRecordLocked(lid, bytes);
     records_[RecordKey(lid, recordIndex)] = bytes;
     return true;
 }
@@ -212,6 +221,209 @@ PhoneRfState SimulatedPhone::Rf() const {
 void SimulatedPhone::SetRf(const PhoneRfState& state) {
     std::lock_guard<std::mutex> lock(mutex_);
     rf_ = state;
+}
+
+namespace {
+
+constexpr const char* kGsmBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM900", "DCS1800",
+                                                      "PCS1900"};
+constexpr std::size_t kRampLevelOffset = 4;  // after the header word
+
+constexpr RecordField kRecordFields[] = {
+    {"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", "cap_id", 0, 4},
+    {"NVRAM_EF_L1_AFCDATA_LID", "dacValue", 0, 2},
+    {"NVRAM_EF_L1_AFCDATA_LID", "slopeInv", 4, 4},
+    {"NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID", "cload_freq_offset", 0, 4},
+};
+
+std::uint32_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset,
+                           std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size && offset + i < bytes.size(); ++i) {
+        value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
+    }
+    return value;
+}
+
+}  // namespace
+
+int LnaStateForGain(std::int16_t gainEighthsDb) {
+    const double gainDb = gainEighthsDb / 8.0;
+    if (gainDb >= 45.0) {
+        return 0;
+    }
+    return gainDb >= 20.0 ? 1 : 3;
+}
+
+const RecordField* FindRecordField(const char* lid, const char* field) {
+    if (lid == nullptr || field == nullptr) {
+        return nullptr;
+    }
+    for (const RecordField& row : kRecordFields) {
+        if (std::strcmp(row.lid, lid) == 0 && std::strcmp(row.field, field) == 0) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
+                                       const std::vector<std::uint8_t>& bytes) {
+    for (int band = 1; band < kGsmBandCount; ++band) {
+        const std::string name = kGsmBandNames[band];
+        RampTable* table = nullptr;
+        if (lid == "NVRAM_EF_L1_EPSK_RAMPTABLE_" + name + "_LID") {
+            table = &epskRamp_[static_cast<std::size_t>(band)];
+        } else if (lid == "NVRAM_EF_L1_RAMPTABLE_" + name + "_LID") {
+            table = &gmskRamp_[static_cast<std::size_t>(band)];
+        }
+        if (table != nullptr) {
+            for (std::size_t level = 0; level < table->size(); ++level) {
+                (*table)[level] = static_cast<std::uint16_t>(
+                    LittleEndian(bytes, kRampLevelOffset + 2 * level, 2));
+            }
+            return;
+        }
+    }
+    const RecordField* capId = FindRecordField("NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", "cap_id");
+    if (lid == capId->lid && bytes.size() >= capId->offset + capId->size) {
+        capId_ = static_cast<int>(LittleEndian(bytes, capId->offset, capId->size));
+    }
+}
+
+void SimulatedPhone::SelectBand1900(bool select1900) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    select1900_ = select1900;
+}
+
+bool SimulatedPhone::Select1900() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return select1900_;
+}
+
+QUOR_RESULT SimulatedPhone::SetEpskApcLevel(std::uint32_t band, std::uint32_t pcl,
+                                            std::uint32_t dac) {
+    const std::optional<int> level = GsmLevelIndex(static_cast<int>(band), static_cast<int>(pcl));
+    if (!level || dac > 0xFFFF) {
+        return kQuorInvalidArgument;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    epskRamp_[band][static_cast<std::size_t>(*level)] = static_cast<std::uint16_t>(dac);
+    return kQuorOk;
+}
+
+QUOR_RESULT SimulatedPhone::TransmitLocked(int band, std::uint32_t arfcn, const RampTable& table,
+                                           const std::vector<int>& pcls, int afcDac) {
+    const std::optional<double> uplink = GsmUplinkMHz(band, arfcn);
+    if (!uplink || pcls.empty()) {
+        return kQuorInvalidArgument;
+    }
+    PhoneRfState state;
+    state.rat = SimRat::kGsm;
+    state.band = band;
+    state.channel = arfcn;
+    state.frequencyMHz = *uplink;
+    state.transmitting = true;
+    state.afcDac = afcDac;
+    state.lowPowerMode = lowPowerMode_;
+    for (int pcl : pcls) {
+        const std::optional<int> level = GsmLevelIndex(band, pcl);
+        if (!level) {
+            return kQuorInvalidArgument;
+        }
+        TxCommand command;
+        command.code = table[static_cast<std::size_t>(*level)];
+        state.slots.push_back(command);
+    }
+    rf_ = state;
+    return kQuorOk;
+}
+
+QUOR_RESULT SimulatedPhone::TransmitEpsk(const RfMultiSlotTxExReq& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::optional<int> band = GsmBandOfArfcn(request.arfcn, select1900_);
+    if (!band) {
+        return kQuorInvalidArgument;
+    }
+    std::vector<int> pcls;
+    for (int slot = 0; slot < 4; ++slot) {
+        if ((request.slotSelection & (1u << slot)) != 0) {
+            pcls.push_back(request.powerLevel[slot]);
+        }
+    }
+    return TransmitLocked(*band, request.arfcn, epskRamp_[static_cast<std::size_t>(*band)], pcls,
+                          request.afcDac & 0x7FFF);
+}
+
+QUOR_RESULT SimulatedPhone::TransmitGmsk(const RfNbTxExReq& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::optional<int> band = GsmBandOfArfcn(request.arfcn, select1900_);
+    if (!band) {
+        return kQuorInvalidArgument;
+    }
+    return TransmitLocked(*band, request.arfcn, gmskRamp_[static_cast<std::size_t>(*band)],
+                          {request.pcl}, request.afcDac & 0x7FFF);
+}
+
+void SimulatedPhone::StopRf() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rf_.transmitting = false;
+    rf_.slots.clear();
+}
+
+void SimulatedPhone::SetLowPowerMode(bool lowPower) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lowPowerMode_ = lowPower;
+    rf_.lowPowerMode = lowPower;
+}
+
+std::optional<int> SimulatedPhone::EpskCode(int band, int pcl) const {
+    const std::optional<int> level = GsmLevelIndex(band, pcl);
+    if (!level) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return epskRamp_[static_cast<std::size_t>(band)][static_cast<std::size_t>(*level)];
+}
+
+void SimulatedPhone::SetRxPathLoss(const GsmRxPathLossTableEx& table) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rxPathLoss_ = table;
+}
+
+GsmRxPathLossTableEx SimulatedPhone::RxPathLoss() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return rxPathLoss_;
+}
+
+double SimulatedPhone::RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) const {
+    if (band < 0 || band >= static_cast<int>(QUORCalibrationLibrary::kGsmRxPathLossBands)) {
+        return 0.0;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& entry : rxPathLoss_.entry[band]) {
+        if (arfcn <= entry.maxArfcn) {
+            const std::int8_t offsets[kLnaStateCount] = {entry.high, entry.middle,
+                                                         entry.middleSawless, entry.low};
+            return offsets[std::clamp(lnaState, 0, kLnaStateCount - 1)] / 8.0;
+        }
+    }
+    return 0.0;
+}
+
+int SimulatedPhone::CapId(int factoryCapId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return capId_.value_or(factoryCapId);
+}
+
+IqSettings SimulatedPhone::Iq() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return iq_;
+}
+
+void SimulatedPhone::SetIq(const IqSettings& settings) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    iq_ = settings;
 }
 
 }  // namespace quorsim

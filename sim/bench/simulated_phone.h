@@ -3,6 +3,7 @@
 // records, its RF state and what it was notified of. Every operation answers a QuorCore
 // result of the bench.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -11,11 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "bench/gsm_bands.h"
 #include "bench/result_codes.h"
+#include "platform/quor_core_gsm_records.h"
 #include "quorsim/control.h"
 
 namespace quorsim {
 
+using QUORCalibrationLibrary::GsmRxPathLossTableEx;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoCountCnf;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoDataCnf;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoDataReq;
@@ -23,6 +27,22 @@ using QUORCalibrationLibrary::NVRAM_LID_READ_CNF_T;
 using QUORCalibrationLibrary::NVRAM_LID_READ_REQ_T;
 using QUORCalibrationLibrary::NVRAM_LID_WRITE_CNF_T;
 using QUORCalibrationLibrary::NVRAM_LID_WRITE_REQ_T;
+using QUORCalibrationLibrary::RfMultiSlotTxExReq;
+using QUORCalibrationLibrary::RfNbTxExReq;
+
+// The phone picks its LNA state from the expected gain G of a measurement request (1/8 dB):
+// high at G >= 45 dB, middle at G >= 20 dB, low below.
+int LnaStateForGain(std::int16_t gainEighthsDb);
+
+// Where the phone keeps the fields of its crystal records: the record layouts are the
+// phone's own.
+struct RecordField {
+    const char* lid;
+    const char* field;
+    std::uint32_t offset;
+    std::uint32_t size;
+};
+const RecordField* FindRecordField(const char* lid, const char* field);
 
 class SimulatedPhone {
   public:
@@ -57,10 +77,38 @@ class SimulatedPhone {
     PhoneRfState Rf() const;
     void SetRf(const PhoneRfState& state);
 
+    // GSM: the band selection, the ramp tables in memory (loaded from the ramp records when
+    // they are written), bursts and the Rx path-loss table.
+    void SelectBand1900(bool select1900);
+    bool Select1900() const;
+    QUOR_RESULT SetEpskApcLevel(std::uint32_t band, std::uint32_t pcl, std::uint32_t dac);
+    QUOR_RESULT TransmitEpsk(const RfMultiSlotTxExReq& request);
+    QUOR_RESULT TransmitGmsk(const RfNbTxExReq& request);
+    void StopRf();
+    // Low-power mode runs the crystal from the low-power clock; it lasts until full power.
+    void SetLowPowerMode(bool lowPower);
+    // The EPSK ramp code of a PCL; nothing outside the band's PCLs.
+    std::optional<int> EpskCode(int band, int pcl) const;
+    void SetRxPathLoss(const GsmRxPathLossTableEx& table);
+    GsmRxPathLossTableEx RxPathLoss() const;
+    // The offset the phone adds to a level it reports on (band, ARFCN) in an LNA state, dB.
+    double RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) const;
+
+    // The CAP ID in force: the written crystal record's, else the given factory value.
+    int CapId(int factoryCapId) const;
+    IqSettings Iq() const;
+    void SetIq(const IqSettings& settings);
+
   private:
     using RecordKey = std::pair<std::string, std::uint16_t>;
     const NvramRecordDefinition* DefinitionLocked(const std::string& lid,
                                                   std::uint16_t recordIndex) const;
+
+    using RampTable = std::array<std::uint16_t, 16>;
+    // Picks up what a written record changes in the phone's behaviour.
+    void ApplyRecordLocked(const std::string& lid, const std::vector<std::uint8_t>& bytes);
+    QUOR_RESULT TransmitLocked(int band, std::uint32_t arfcn, const RampTable& table,
+                               const std::vector<int>& pcls, int afcDac);
 
     mutable std::mutex mutex_;
     PhoneProfile profile_;
@@ -68,6 +116,13 @@ class SimulatedPhone {
     std::map<RecordKey, std::vector<std::uint8_t>> records_;
     std::uint32_t notifications_ = 0;
     PhoneRfState rf_;
+    bool select1900_ = false;
+    bool lowPowerMode_ = false;
+    std::array<RampTable, kGsmBandCount> epskRamp_{};
+    std::array<RampTable, kGsmBandCount> gmskRamp_{};
+    GsmRxPathLossTableEx rxPathLoss_{};
+    std::optional<int> capId_;
+    IqSettings iq_;
 };
 
 }  // namespace quorsim

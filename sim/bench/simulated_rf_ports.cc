@@ -1,5 +1,7 @@
 #include "bench/simulated_rf_ports.h"
 
+#include "bench/rf_model.h"
+
 #include <algorithm>
 
 namespace quorsim {
@@ -43,18 +45,6 @@ void SimulatedRfPorts::SetBandCarkit(SimRat rat, int band, int portType, int car
     std::lock_guard<std::mutex> lock(mutex_);
     bandCarkits_[{rat, band, portType}] = carkit;
 }
-
-namespace {
-
-// A loss table ordered by frequency, as the interpolation reads it.
-std::vector<ports::LossPoint> SortedByFrequency(std::vector<ports::LossPoint> table) {
-    std::sort(table.begin(), table.end(), [](const ports::LossPoint& a, const ports::LossPoint& b) {
-        return a.frequency < b.frequency;
-    });
-    return table;
-}
-
-}  // namespace
 
 void SimulatedRfPorts::SetPort(SimRat rat, int band, int carkit, int portType, int port,
                                int handle) {
@@ -115,37 +105,17 @@ int SimulatedRfPorts::PortLocked(int handle, SimRat rat, int band, int carkit, i
     return 0;
 }
 
-double SimulatedRfPorts::Interpolate(const std::vector<ports::LossPoint>& table,
-                                     std::uint32_t frequency) {
-    if (table.empty()) {
-        return 0.0;
-    }
-    if (frequency <= table.front().frequency) {
-        return table.front().lossDb;
-    }
-    if (frequency >= table.back().frequency) {
-        return table.back().lossDb;
-    }
-    const auto upper = std::upper_bound(
-        table.begin(), table.end(), frequency,
-        [](std::uint32_t f, const ports::LossPoint& point) { return f < point.frequency; });
-    const auto lower = upper - 1;
-    const double span = static_cast<double>(upper->frequency - lower->frequency);
-    const double part = static_cast<double>(frequency - lower->frequency) / span;
-    return lower->lossDb + (upper->lossDb - lower->lossDb) * part;
-}
-
 double SimulatedRfPorts::BandLossDb(SimRat rat, int band, int direction, int carkit,
                                     std::uint32_t frequency) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = bandLosses_.find({rat, band, direction, carkit});
-    return found != bandLosses_.end() ? Interpolate(found->second, frequency) : 0.0;
+    return found != bandLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
 }
 
 double SimulatedRfPorts::CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = carkitLosses_.find({direction, carkit});
-    return found != carkitLosses_.end() ? Interpolate(found->second, frequency) : 0.0;
+    return found != carkitLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
 }
 
 unsigned int SimulatedRfPorts::SharingHandles(int askingHandle, unsigned int* handles,
@@ -256,6 +226,47 @@ std::optional<ports::AppliedLoss> SimulatedRfPorts::Applied(int handle, SimRat r
         return std::nullopt;
     }
     return found->second;
+}
+
+int SimulatedRfPorts::SwitchedPort(int handle, SimRat rat, int portType) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = switchedPorts_.find({handle, rat, portType});
+    return found != switchedPorts_.end() ? found->second : 0;
+}
+
+double SimulatedRfPorts::TableLossLocked(const ports::AppliedLoss& applied, int carkit,
+                                         std::uint32_t frequency) const {
+    if (applied.rat == SimRat::kNone) {
+        // Per carkit there are Tx and Rx tables only; diversity uses the Rx one.
+        const int direction = applied.direction == 0 ? 0 : 1;
+        const auto found = carkitLosses_.find({direction, carkit});
+        return found != carkitLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
+    }
+    const auto found = bandLosses_.find({applied.rat, applied.band, applied.direction, carkit});
+    return found != bandLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
+}
+
+double SimulatedRfPorts::ConfiguredLossDb(int handle, SimRat rat, int direction,
+                                          std::uint32_t frequency, std::size_t carkitSlot) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = applied_.find({handle, rat, direction});
+    if (found == applied_.end()) {
+        const int carkitDirection = direction == 0 ? 0 : 1;
+        found = applied_.find({handle, SimRat::kNone, carkitDirection});
+    }
+    if (found == applied_.end() || found->second.carkits.empty()) {
+        return 0.0;
+    }
+    const ports::AppliedLoss& applied = found->second;
+    if (applied.averaged) {
+        double sum = 0.0;
+        for (int carkit : applied.carkits) {
+            sum += TableLossLocked(applied, carkit, frequency);
+        }
+        return sum / static_cast<double>(applied.carkits.size());
+    }
+    const int carkit = applied.carkits[std::min(carkitSlot, applied.carkits.size() - 1)];
+    return carkit < 0 ? 0.0 : TableLossLocked(applied, carkit, frequency);
 }
 
 }  // namespace quorsim

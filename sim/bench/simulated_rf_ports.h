@@ -58,6 +58,13 @@ class SimulatedRfPorts {
     std::optional<ports::PortSwitch> LastSwitch(int handle, SimRat rat) const;
     std::vector<int> LastMultiRxSwitch(int handle, SimRat rat) const;
     std::optional<ports::AppliedLoss> Applied(int handle, SimRat rat, int direction) const;
+    // The port a DUT last switched for a port type (0 when none), and the compensation the
+    // instrument applies for it in a direction at a frequency: the loss tables of the carkits
+    // the library configured (their mean when several), per band ahead of per carkit; 0 when
+    // nothing is configured.
+    int SwitchedPort(int handle, SimRat rat, int portType) const;
+    double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t frequency,
+                            std::size_t carkitSlot) const;
 
   private:
     using BandKey = std::tuple<SimRat, int, int>;            // rat, band, port type
@@ -67,11 +74,12 @@ class SimulatedRfPorts {
     using DutRatKey = std::tuple<int, SimRat>;               // handle, rat
     using DutRatTypeKey = std::tuple<int, SimRat, int>;      // handle, rat, port type or direction
 
+    double TableLossLocked(const ports::AppliedLoss& applied, int carkit,
+                           std::uint32_t frequency) const;
     int PortLocked(int handle, SimRat rat, int band, int carkit, int portType) const;
     // The carkit wired to a DUT's `port` for (rat, band, port type); a diversity switch
     // outside carkit mode uses the main-antenna port of its carkit.
     int CarkitOfPortLocked(int handle, SimRat rat, int band, int portType, int port) const;
-    static double Interpolate(const std::vector<ports::LossPoint>& table, std::uint32_t frequency);
 
     mutable std::mutex mutex_;
     bool carkitMode_ = false;

@@ -72,7 +72,12 @@ int VANTIX_Common_Reset_r(int handleId) {
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
         return *early;
     }
-    return Instrument().ResetInstrument(handleId);
+    const int result = Instrument().ResetInstrument(handleId);
+    if (result == quorsim::kInstrumentOk) {
+        // A reset instrument sends nothing until it is set up again.
+        Bench::Instance().InstrumentRfState().SetGenerator(handleId, quorsim::GeneratorState{});
+    }
+    return result;
 }
 
 int VANTIX_Common_Disconnect_r(int handleId) {

@@ -10,6 +10,7 @@
 
 #include "bench/bench.h"
 #include "bench/text_format.h"
+#include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -21,26 +22,19 @@ using quorsim::SimRat;
 namespace {
 
 constexpr int kLastPortType = 2;
+// What a call that answers a value instead of a result gives when it fails: never a carkit,
+// a port, a "yes" or a loss.
+constexpr int kNoAnswer = -1;
 constexpr int kLastCarkit = 13;
 
 quorsim::SimulatedRfPorts& Ports() {
     return Bench::Instance().RfPorts();
 }
 
-bool ValidHandle(int handle) {
-    return handle >= 0 && handle < quorsim::kHandleCount;
-}
+using quorsim::BeginCheckedCall;
 
-// The start of a call that needs a valid handle: the result of a failing call, or
-// kInstrumentInvalidHandle for a handle outside the table; nothing when the call may go on.
-std::optional<int> BeginCheckedCall(const char* function, int handle, std::string fields) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(function, handle, std::move(fields))) {
-        return early;
-    }
-    if (!ValidHandle(handle)) {
-        return quorsim::kInstrumentInvalidHandle;
-    }
-    return std::nullopt;
+bool ValidHandle(int handle) {
+    return quorsim::ValidInstrumentHandle(handle);
 }
 
 // " option1=<v> option2=<v> ..." for the pass-through options of a cable-loss call.
@@ -83,7 +77,7 @@ int GetRfCarkit(const char* function, SimRat rat, int handle, unsigned int band,
     if (auto early = Bench::Instance().BeginInstrumentCall(
             function, handle,
             quorsim::Format("band=%u portType=%u carkit=%d", band, portType, carkit))) {
-        return *early;
+        return kNoAnswer;
     }
     if (!ValidHandle(handle)) {
         return -1;
@@ -96,7 +90,7 @@ int GetRfPort(const char* function, SimRat rat, int handle, unsigned int band, i
     if (auto early = Bench::Instance().BeginInstrumentCall(
             function, handle,
             quorsim::Format("band=%u carkit=%d portType=%u", band, carkit, portType))) {
-        return *early;
+        return kNoAnswer;
     }
     if (!ValidHandle(handle)) {
         return 0;
@@ -107,7 +101,7 @@ int GetRfPort(const char* function, SimRat rat, int handle, unsigned int band, i
 int GetLegacyRfPort(const char* function, int handle, unsigned int band, unsigned int portType) {
     if (auto early = Bench::Instance().BeginInstrumentCall(
             function, handle, quorsim::Format("band=%u portType=%u", band, portType))) {
-        return *early;
+        return kNoAnswer;
     }
     if (!ValidHandle(handle)) {
         return 0;
@@ -352,7 +346,7 @@ double VANTIX_LTE_GetCableLossOffsetByBand_r(int handleId, unsigned int band,
     const OffsetAnswer answer = QueryBandLossOffset(__func__, SimRat::kLte, handleId, band,
                                                     direction, frequency, selector, carkit);
     if (answer.early) {
-        return *answer.early;
+        return std::nan("");
     }
     return answer.validHandle ? answer.lossDb : std::nan("");
 }
@@ -391,14 +385,14 @@ int VANTIX_NR_GetCableLossOffsetByBand_r(int handleId, unsigned int band, unsign
 
 int VANTIX_Common_IsCarkitMode_r(int handleId) {
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
-        return *early;
+        return kNoAnswer;
     }
     return Ports().CarkitMode() ? 1 : 0;
 }
 
 int VANTIX_Common_IsCarkitLossAlways_r(int handleId) {
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
-        return *early;
+        return kNoAnswer;
     }
     return Ports().CarkitLossAlways() ? 1 : 0;
 }
@@ -406,7 +400,7 @@ int VANTIX_Common_IsCarkitLossAlways_r(int handleId) {
 int VANTIX_Common_HasCarkitLoss_r(int handleId, int carkit) {
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId,
                                                            quorsim::Format("carkit=%d", carkit))) {
-        return *early;
+        return kNoAnswer;
     }
     return Ports().HasCarkitLoss(carkit) ? 1 : 0;
 }
@@ -434,7 +428,7 @@ double VANTIX_Common_GetCableLossOffsetByCarkit_r(int handleId, unsigned int dir
     if (auto early = Bench::Instance().BeginInstrumentCall(
             __func__, handleId,
             quorsim::Format("direction=%u frequency=%u carkit=%d", direction, frequency, carkit))) {
-        return *early;
+        return std::nan("");
     }
     return Ports().CarkitLossDb(static_cast<int>(direction), carkit, frequency);
 }

@@ -123,4 +123,17 @@ static_assert(offsetof(S_PSU_START_RECORD, logSink) == 12, "");
 static_assert(offsetof(S_PSU_START_RECORD, abortQuery) == 16, "");
 #endif
 
+// GSM crystal AFC measurement set-up: the cell band, channel and PCL the phone transmits
+// with, its TSC, how many measurements to average, and the search window in Hz.
+struct S_GGE_CRYSTAL_AFC_PRESETTING {
+    std::int32_t band;
+    std::int32_t channel;
+    std::int32_t pcl;
+    std::int32_t tsc;
+    std::int32_t measurementCount;
+    std::int32_t reserved;
+    double windowHz;
+};
+static_assert(sizeof(S_GGE_CRYSTAL_AFC_PRESETTING) == 32, "the crystal AFC presetting is 32 bytes");
+
 }  // namespace QUORCalibrationLibrary

@@ -113,3 +113,5 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #endif
 
 }  // namespace QUORCalibrationLibrary
+
+#include "platform/quor_core_gsm_records.h"

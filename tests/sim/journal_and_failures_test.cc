@@ -196,5 +196,35 @@ TEST_F(JournalAndFailuresTest, LatencyIsChargedPerHandleOnlyWhenEnabled) {
     EXPECT_EQ(quorsim::latency::TotalElapsedMs(), 1210u);
 }
 
+TEST_F(JournalAndFailuresTest, EachKindOfCallCostsItsOwnSimulatedTime) {
+    struct Row {
+        const char* function;
+        quorsim::CallKind kind;
+    };
+    const Row rows[] = {
+        {"QUOR_Rf_MultiSlot_TX_Ex_r", quorsim::CallKind::kPhoneCommand},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", quorsim::CallKind::kNvram},
+        {"VANTIX_GGE_EDGE_APCDCOffset_Iteration_r", quorsim::CallKind::kMeasurement},
+        {"VANTIX_GGE_SwitchRfPort_r", quorsim::CallKind::kSwitch},
+        {"VANTIX_GGE_AGC_PreSettings_r", quorsim::CallKind::kInstrumentSetting},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(quorsim::latency::KindOf(row.function), row.kind) << row.function;
+    }
+
+    quorsim::latency::Enable(true);
+    quorsim::latency::SetKindMs(quorsim::CallKind::kSwitch, 7);
+    unsigned int mode = 0;
+    platform::QUOR_Rf_Stop_Ex_r(3, 1000);                     // phone command, 15 ms
+    platform::VANTIX_GGE_SwitchRfPort_r(3, 0, 2);             // switch, 7 ms
+    platform::VANTIX_Common_GetMultiDutTestMode_r(3, &mode);  // other, 5 ms
+    double measured = 0.0;
+    platform::VANTIX_GGE_CrystalAFC_Iteration_r(3, &measured);  // measurement, 40 ms
+    EXPECT_EQ(quorsim::latency::ElapsedMs(3), 15u + 7u + 5u + 40u);
+    quorsim::latency::SetMs("QUOR_Rf_Stop_Ex_r", 100);
+    platform::QUOR_Rf_Stop_Ex_r(3, 1000);
+    EXPECT_EQ(quorsim::latency::ElapsedMs(3), 167u);
+}
+
 }  // namespace
 }  // namespace quorsim_test

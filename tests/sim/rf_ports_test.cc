@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "sim_test_support.h"
 
@@ -79,14 +80,54 @@ TEST_F(BenchTest, SharingDutsFillOnlyTheCallersCapacity) {
     EXPECT_EQ(handles[3], 99u);  // beyond the capacity: untouched
 }
 
-TEST_F(BenchTest, InjectedFailureOfAValueCallIsItsResult) {
+TEST_F(BenchTest, InjectedFailureOfAValueCallNeverReadsAsAnAnswer) {
+    // With the default failure result 1, a carkit, a port, a "yes" or a loss of 1 would pass
+    // for an answer.
+    ports::SetCarkitMode(true);
+    ports::SetCarkitHasLoss(1, true);
+    ports::SetBandCarkit(SimRat::kGsm, 3, 0, 1);
+    ports::SetPort(SimRat::kGsm, 3, 1, 0, 7);
     ports::SetCarkitLoss(0, 1, {{17000, 1.5}});
-    quorsim::FailureSpec spec;
-    spec.function = "VANTIX_Common_GetCableLossOffsetByCarkit_r";
-    spec.result = -1;
-    quorsim::failures::Inject(spec);
-    EXPECT_DOUBLE_EQ(platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(0, 0, 17000, 1), -1.0);
-    EXPECT_DOUBLE_EQ(platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(0, 0, 17000, 1), 1.5);
+    ports::SetBandLoss(SimRat::kLte, 3, 0, 1, {{17000, 2.5}});
+    struct IntCall {
+        const char* function;
+        std::function<int()> call;
+        int answer;
+    };
+    const IntCall intCalls[] = {
+        {"VANTIX_GGE_GetRfCarkit_r", [] { return platform::VANTIX_GGE_GetRfCarkit_r(0, 3, 0, 14); },
+         1},
+        {"VANTIX_GGE_GetRfPort_r", [] { return platform::VANTIX_GGE_GetRfPort_r(0, 3, 0, 1); }, 7},
+        {"VANTIX_Common_IsCarkitMode_r", [] { return platform::VANTIX_Common_IsCarkitMode_r(0); },
+         1},
+        {"VANTIX_Common_HasCarkitLoss_r",
+         [] { return platform::VANTIX_Common_HasCarkitLoss_r(0, 1); }, 1},
+    };
+    for (const IntCall& row : intCalls) {
+        quorsim::FailureSpec spec;
+        spec.function = row.function;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(row.call(), -1) << row.function;
+        EXPECT_EQ(row.call(), row.answer) << row.function << " answers once the failure is spent";
+    }
+    struct LossCall {
+        const char* function;
+        std::function<double()> call;
+        double answer;
+    };
+    const LossCall lossCalls[] = {
+        {"VANTIX_Common_GetCableLossOffsetByCarkit_r",
+         [] { return platform::VANTIX_Common_GetCableLossOffsetByCarkit_r(0, 0, 17000, 1); }, 1.5},
+        {"VANTIX_LTE_GetCableLossOffsetByBand_r",
+         [] { return platform::VANTIX_LTE_GetCableLossOffsetByBand_r(0, 3, 0, 17000, 0, 1); }, 2.5},
+    };
+    for (const LossCall& row : lossCalls) {
+        quorsim::FailureSpec spec;
+        spec.function = row.function;
+        quorsim::failures::Inject(spec);
+        EXPECT_TRUE(std::isnan(row.call())) << row.function;
+        EXPECT_DOUBLE_EQ(row.call(), row.answer) << row.function;
+    }
 }
 
 }  // namespace

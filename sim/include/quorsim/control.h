@@ -1,9 +1,34 @@
 #pragma once
 // Control of the simulated bench behind the stand-ins of QuorCore, QuorApp and
 // QUORInstrumentLibrary. Tests link the bench library and, through these functions, reset
-// the bench, shape the phones and the RF model, inject failures and read back what the
-// stand-ins were asked and what the phones hold. The stand-ins themselves are reached only
-// through the calibration library's binding layer.
+// the bench, shape the phones and their truth records, the links and the instrument, inject
+// failures and read back what the stand-ins were asked and what the phones hold. The
+// stand-ins themselves are reached only through the calibration library's binding layer.
+//
+// The bench is a physical model (section "The physical model" below): the phone commands set
+// what a phone does, its truth record makes an output of it, the DUT's link carries it to
+// the instrument, which measures it. The GSM/EDGE calls work on it like this:
+// - Ramp tables: per band an EPSK and a GMSK table of 16 levels (level = highest PCL - PCL),
+//   set per level by the EPSK ramp-level command and loaded whole when a record
+//   "NVRAM_EF_L1_EPSK_RAMPTABLE_<band>_LID" or "NVRAM_EF_L1_RAMPTABLE_<band>_LID" is written
+//   (u16 levels from byte 4). A burst transmits each selected slot at its PCL's code.
+// - Crystal records: "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID" u32 cap_id at 0 (written: the CAP ID
+//   in force); "NVRAM_EF_L1_AFCDATA_LID" u16 dacValue at 0, i32 slopeInv at 4;
+//   "NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID" i32 cload_freq_offset at 0. The record-field calls
+//   read and write these fields in the caller's image.
+// - Receive: the phone measures the main path on the downlink of the ARFCN, hearing the
+//   generator when it sends on that carrier, its noise floor otherwise; it picks the LNA state
+//   from the request's expected gain G (high at G >= 45 dB, middle at G >= 20 dB, low below)
+//   and adds its path-loss table's offset for (band, first entry whose maximum ARFCN is not
+//   below the ARFCN, LNA state). Its AFC measurement reports its own frequency error (in Hz
+//   at the downlink carrier) when the cell is at least -102 dBm, else no frequency burst.
+// - Low-power mode (entered by the low-power command with 0, left with 1) adds the crystal's
+//   low-power offset to every later transmission. The detector command at a PCL reads the
+//   detector for the PCL's EPSK code on the band's middle channel.
+// - The instrument measures a burst only at the ARFCN of its cell band, and the crystal AFC
+//   error only at the presetting's channel; otherwise it finds no signal. Its generator is on
+//   from the AGC presetting (the level) and follows the AGC cell band (its middle channel)
+//   and channel; an instrument reset turns it off.
 //
 // Handles are the DUT handle ids 0 to 31; a function given another id does nothing and
 // answers a default value. Call ResetBench only while no stand-in call is in flight.
@@ -14,6 +39,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,8 +55,8 @@ using QUORCalibrationLibrary::S_INSTRUMENT_START_RECORD;
 inline constexpr int kHandleCount = 32;
 inline constexpr int kAnyHandle = -1;
 
-// Every phone, the instrument, the RF model, the journal, the failures and the latency model
-// back to their defaults.
+// Every phone, the instrument, the physical model, the journal, the failures and the latency
+// model back to their defaults, then the bench description file applied when one is named.
 void ResetBench();
 
 struct DllVersion {
@@ -58,10 +84,12 @@ void Clear();
 }  // namespace journal
 
 // Makes a named call fail. Calls are counted from the moment of injection, only those of
-// `handle` when it is given. A failing call does nothing but return `result` (a call that
-// returns a text returns an empty text); a QuorCore or QuorApp command then has `errorText`
-// as the text of that result, an instrument call leaves a last-error record with `errorCode`
-// and `errorText`.
+// `handle` when it is given. A failing call does nothing but return `result` and leave its
+// outputs unusable: confirms zeroed (their ok flags 0), measured values NaN. A call that
+// answers a value instead of a result returns a value that cannot pass for an answer: an
+// empty text, -1 for a carkit, a port or a yes/no answer, NaN for a loss. A QuorCore or
+// QuorApp command then has `errorText` as the text of that result, an instrument call leaves
+// a last-error record with `errorCode` and `errorText`.
 struct FailureSpec {
     std::string function;
     unsigned int nthCall = 1;  // 1: the next matching call
@@ -79,12 +107,21 @@ void Clear();
 std::size_t Pending();
 }  // namespace failures
 
-// Simulated time: each call charges its latency to its handle's clock. Off by default; no
-// call ever sleeps.
+// Simulated time: each call charges its latency to its handle's clock, so a run can report
+// the time its commands would take on a real bench beside its wall time. Off by default; no
+// call ever sleeps. A call costs its own entry (SetMs), else the default (SetDefaultMs) when
+// one was set, else the cost of its kind (SetKindMs; by default 15 ms for a phone command,
+// 25 ms for an NVRAM access, 40 ms for an instrument measurement, 10 ms for a port switch,
+// 5 ms for any other instrument call).
+enum class CallKind { kPhoneCommand, kNvram, kMeasurement, kSwitch, kInstrumentSetting };
 namespace latency {
 void Enable(bool enabled);
+bool Enabled();
 void SetDefaultMs(std::uint32_t milliseconds);
+void SetKindMs(CallKind kind, std::uint32_t milliseconds);
 void SetMs(const std::string& function, std::uint32_t milliseconds);
+// The kind a call is charged as, from its name.
+CallKind KindOf(const std::string& function);
 std::uint64_t ElapsedMs(int handle);
 std::uint64_t TotalElapsedMs();
 }  // namespace latency
@@ -114,13 +151,26 @@ struct PhoneProfile {
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };
 
+// What the phone was commanded to transmit in one burst slot (one entry for RATs without
+// slots): PA mode, gain index, DAC or ramp code and digital gain.
+struct TxCommand {
+    int paMode = 0;
+    int gainIndex = 0;
+    int code = 0;
+    double digitalGainDb = 0.0;
+};
+
+// What the phone's radio does now. The RAT commands set it; a test may set it directly to
+// drive RATs whose commands the stand-ins do not have yet.
 struct PhoneRfState {
     SimRat rat = SimRat::kNone;
     int band = 0;
     std::uint32_t channel = 0;
-    double frequencyMHz = 0.0;
-    double txPowerDbm = 0.0;  // the power setting the phone transmits with
+    double frequencyMHz = 0.0;  // uplink carrier
     bool transmitting = false;
+    std::vector<TxCommand> slots;  // the bursts on air, in slot order
+    int afcDac = 4096;
+    bool lowPowerMode = false;
 };
 
 namespace phone {
@@ -192,38 +242,221 @@ void SetBarrierTimeoutMs(std::uint32_t milliseconds);
 void SetBusAddress(const std::string& address);
 }  // namespace instrument
 
-// Path loss of an instrument port: baseDb + slopeDbPerGHz * frequency in GHz.
-struct PortLoss {
-    double baseDb = 0.0;
-    double slopeDbPerGHz = 0.0;
+// One point of a cable-loss table. Between points the loss is linear, beyond the ends it is
+// the end value; frequencies in 100 kHz.
+struct LossPoint {
+    std::uint32_t frequency = 0;
+    double lossDb = 0.0;
 };
 
-// A phone's own RF errors. Unless set, they are drawn from the seed, per handle, uniformly
-// within the gain-error limit.
-struct PhoneRfTraits {
-    double txGainErrorDb = 0.0;  // transmitted power minus the power setting
-    double rxGainErrorDb = 0.0;  // reported level minus the level at the antenna
+// ---- The physical model ----
+// Every phone has one truth record, drawn from its seed (a production spread) and settable
+// as a whole. The stand-ins' commands set what the phone does (PhoneRfState, its tables);
+// the instrument measures what the truth makes of that. Units: dBm, dB, MHz; crystal errors
+// in ppb, which is Hz at 1 GHz (an error of e ppb reads e * f / 1000 Hz at f MHz).
+
+// Tx chain of one (RAT, band). For a command, at f MHz and phone temperature T:
+//   linear = p0Dbm + dbPerCode * code + dbPerGainIndex * gainIndex + digitalGainDb
+//          + paModeGainDb[paMode]                       (modes 0 high, 1 middle, 2 low)
+//   power  = sat - knee * ln(1 + exp((sat - linear) / knee))   (linear below, sat above)
+//          + tilt * (f - centre) / 100 + ripple * sin(2 pi (f - centre) / ripplePeriod)
+//          + tempCoeff * (T - 25)
+// The power detector reads round(pdAtZeroDbm + pdPerDb * power), within 0 to 4095.
+struct TxChainTruth {
+    double centreMHz = 0.0;
+    double p0Dbm = -12.0;
+    double dbPerCode = 0.04;
+    double dbPerGainIndex = 1.0;
+    double paModeGainDb[3] = {0.0, -10.0, -20.0};
+    double saturationDbm = 30.0;
+    double kneeDb = 1.5;
+    double tiltDbPer100MHz = 0.0;
+    double rippleDb = 0.0;
+    double ripplePeriodMHz = 20.0;
+    double tempCoeffDbPerC = -0.02;
+    double pdAtZeroDbm = 300.0;
+    double pdPerDb = 40.0;
 };
 
-// The RF model joins the phones and the instrument: the instrument measures what the phone
-// transmits less the port's path loss; a phone reports what the instrument sends less the
-// path loss plus its own gain error. Deterministic for a seed.
+// LNA states of a receive path, as the GSM path-loss table orders them.
+inline constexpr int kLnaStateCount = 4;  // high, middle, middle sawless, low
+
+// Rx chain of one (RAT, band, path 0 main / 1 diversity). A level A at the antenna becomes
+//   a = A - (lossDb + lossSlope * (f - centre) / 100)
+//   a = 10 log10(10^(a/10) + 10^(noiseFloor/10)), at most saturationDbm
+//   raw = a + lnaGainErrorDb[state]        (true minus nominal gain of the state)
+// and the phone reports raw + its calibration offset, rounded to reportStepDb.
+struct RxChainTruth {
+    bool present = true;
+    double centreMHz = 0.0;
+    double lossDb = 2.0;
+    double lossSlopeDbPer100MHz = 0.0;
+    double lnaGainErrorDb[kLnaStateCount] = {0.0, 0.0, 0.0, 0.0};
+    double noiseFloorDbm = -110.0;
+    double saturationDbm = -15.0;
+    double reportStepDb = 0.125;
+};
+
+// Crystal, in ppb, for AFC DAC d, CAP ID c, phone temperature T:
+//   e = offsetPpb + ppbPerDacStep * (d - centreDac) + cubicPpb * x^3
+//     + ppbPerCapIdStep * (c - nominalCapId)                 with x = (d - centreDac) / centreDac
+//     + tempC3 * (T - T0)^3 + tempC2 * (T - T0)^2 + tempC1 * (T - T0)
+//     + lowPowerOffsetPpb in low-power mode (the 32 kHz clock's load offset)
+// d is limited to 0 .. 2 * centreDac - 1 and c to 0 .. maxCapId. The phone's CAP ID is
+// defaultCapId until a CAP ID is written to it.
+struct CrystalTruth {
+    double offsetPpb = 0.0;
+    double ppbPerDacStep = 2.5;
+    double cubicPpb = 150.0;
+    int centreDac = 4096;
+    int nominalCapId = 64;
+    int defaultCapId = 64;
+    int maxCapId = 127;
+    double ppbPerCapIdStep = -150.0;
+    double tempRefC = 25.0;
+    double tempC1PpbPerC = 0.0;
+    double tempC2PpbPerC2 = 0.0;
+    double tempC3PpbPerC3 = 0.1;
+    double lowPowerOffsetPpb = 0.0;
+};
+
+// Temperature: the phone sits at chamberC + selfHeatingC; its thermistor divider (the ratio
+// table of the library's crystal code) feeds an ADC:
+//   adc = round(adcOffset + adcGain * adcFullScale * ratio(T))
+struct ThermalTruth {
+    double chamberC = 25.0;
+    double selfHeatingC = 0.0;
+    double adcFullScale = 4095.0;
+    double adcGain = 1.0;
+    double adcOffset = 0.0;
+};
+
+// Baseband Tx: the modulator's own DC offsets (codes of a 1024 full scale), gain and phase
+// imbalance. With the phone's settings (iOffset, qOffset, gainTrimDb, phaseTrimDeg):
+//   leakage = 20 log10(max(|(iDc + iOffset, qDc + qOffset)| / 1024, 1e-4))     dBc
+//   image   = 10 log10(max((g^2 - 2 g cos p + 1) / (g^2 + 2 g cos p + 1), 1e-8)) dBc
+//   with g = 10^((gainImbalanceDb + gainTrimDb) / 20), p = phaseImbalanceDeg + phaseTrimDeg
+struct IqTruth {
+    double iDc = 0.0;
+    double qDc = 0.0;
+    double gainImbalanceDb = 0.0;
+    double phaseImbalanceDeg = 0.0;
+};
+
+struct IqSettings {
+    double iOffset = 0.0;
+    double qOffset = 0.0;
+    double gainTrimDb = 0.0;
+    double phaseTrimDeg = 0.0;
+};
+
+struct IqFigures {
+    double carrierLeakageDbc = 0.0;
+    double imageDbc = 0.0;
+};
+
+// Faults a test can switch on; each overrides the truth where it applies.
+struct PhoneFaults {
+    std::optional<double> paSaturationDbm;  // every Tx chain saturates here (a weak PA)
+    std::optional<int> foldbackFromCode;    // above this code the power falls as the code rises
+    std::optional<double> stuckTxDbm;       // output at this level whatever was commanded
+    bool noDiversityPath = false;           // diversity paths hear nothing
+    bool crystalOutOfRange = false;         // the crystal is off by more than the DAC can pull
+};
+
+struct PhoneTruth {
+    std::map<std::pair<SimRat, int>, TxChainTruth> tx;        // (RAT, band)
+    std::map<std::tuple<SimRat, int, int>, RxChainTruth> rx;  // (RAT, band, path)
+    CrystalTruth crystal;
+    ThermalTruth thermal;
+    IqTruth iq;
+    PhoneFaults faults;
+};
+
+// Measurement noise, normal with these deviations, drawn per handle from its seed; 0 by
+// default.
+struct NoiseSigma {
+    double powerDb = 0.0;
+    double frequencyHz = 0.0;
+    double rxLevelDb = 0.0;
+    double iqDb = 0.0;
+};
+
+namespace truth {
+// The truth a seed draws: GSM bands 1 to 4 with their Tx and Rx chains spread around the
+// defaults above (every phone differs, the same seed gives the same phone).
+PhoneTruth Seeded(std::uint64_t seed);
+PhoneTruth Of(int handle);
+void Set(int handle, const PhoneTruth& truth);
+// Draws the phone's truth from this seed and restarts its noise stream.
+void SetSeed(int handle, std::uint64_t seed);
+std::uint64_t SeedOf(int handle);
+}  // namespace truth
+
+// The link between a DUT and the instrument: the true loss of its connection at an
+// instrument port (a carkit is the port it is wired to) in one direction (0 Tx, 1 Rx main,
+// 2 Rx diversity), against frequency in 100 kHz (linear between points, the end values
+// beyond). A connection without a true loss is lossless.
+//   measured at the instrument  = phone output - true loss + configured compensation + noise
+//   level at the phone's antenna = generator level - true loss + configured compensation
+// The configured compensation is the cable loss the library configured through the
+// instrument's cable-loss calls for the DUT's current band and direction.
 namespace rf {
-void SetSeed(std::uint64_t seed);  // 1 by default
+// Every phone's truth from a bench seed (phone h gets a seed of its own from it); 1 by default.
+void SetSeed(std::uint64_t seed);
 std::uint64_t Seed();
-void SetGainErrorLimitDb(double limitDb);  // 1.0 by default
-// Measurement noise, normal with this deviation, drawn per handle from the seed; 0 by default.
-void SetNoiseSigmaDb(double sigmaDb);
-void SetPortLoss(int port, const PortLoss& loss);
-double PathLossDb(int port, double frequencyMHz);
-PhoneRfTraits Traits(int handle);
-void SetTraits(int handle, const PhoneRfTraits& traits);
-// What the instrument measures at `port` of the phone's current transmission; nothing when
-// the phone does not transmit.
-std::optional<double> MeasuredUplinkPowerDbm(int handle, int port);
-// What the phone reports when the instrument sends `levelDbm` at `frequencyMHz` on `port`.
-double ReportedDownlinkLevelDbm(int handle, int port, double frequencyMHz, double levelDbm);
+void SetNoise(const NoiseSigma& sigma);
+void SetTrueLoss(int handle, int port, int direction, const std::vector<LossPoint>& table);
+double TrueLossDb(int handle, int port, int direction, std::uint32_t frequency);
+// The compensation the instrument applies now for the DUT in a direction at a frequency: the
+// table of the band and carkit the library configured last for that direction.
+double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t frequency);
+// The instrument port the DUT's signal takes in a direction: the port it last switched for
+// that port type, 0 (direct) when none.
+int CurrentPort(int handle, SimRat rat, int direction);
+// What the instrument measures of the DUT's current transmission, per slot; nothing when the
+// phone does not transmit.
+std::optional<std::vector<double>> MeasuredSlotPowersDbm(int handle);
+// The phone's Tx frequency error in Hz at its current carrier; nothing when it is silent.
+std::optional<double> MeasuredFrequencyErrorHz(int handle);
+std::optional<IqFigures> MeasuredIq(int handle);
+// What the phone reports on a path (0 main, 1 diversity) in an LNA state for the generator's
+// signal at f MHz, before its calibration offsets; nothing when the path does not exist. The
+// GSM main path is also reached through its measurement command.
+std::optional<double> ReportedLevelDbm(int handle, SimRat rat, int band, int path, int lnaState,
+                                       double frequencyMHz);
 }  // namespace rf
+
+namespace phone {
+IqSettings Iq(int handle);
+void SetIq(int handle, const IqSettings& settings);
+// The CAP ID in force and the phone's temperature ADC reading.
+int CapId(int handle);
+std::uint16_t ThermistorAdc(int handle);
+// The power detector's reading of the first burst on air; nothing when the phone is silent.
+std::optional<std::uint16_t> DetectorReading(int handle);
+}  // namespace phone
+
+// The instrument's generator per DUT: what it sends, at the downlink carrier.
+struct GeneratorState {
+    bool on = false;
+    double levelDbm = -200.0;
+    double frequencyMHz = 0.0;
+    int band = 0;
+    std::uint32_t channel = 0;
+};
+namespace instrument {
+GeneratorState Generator(int handle);
+void SetGenerator(int handle, const GeneratorState& state);
+}  // namespace instrument
+
+// The bench description file: read at start (and after every ResetBench) from the path in the
+// environment variable QUORSIM_BENCH_FILE when it is set. Load applies a file now; false and
+// the reason in `error` when it cannot be read or holds a key it does not know.
+namespace bench_file {
+inline constexpr const char* kEnvironmentVariable = "QUORSIM_BENCH_FILE";
+bool Load(const std::string& path, std::string* error);
+}  // namespace bench_file
 
 // The instrument library's knowledge of the RF connections between DUT and instrument: which
 // carkit serves a band and port type, which instrument port each carkit is wired to, and the
@@ -232,12 +465,7 @@ double ReportedDownlinkLevelDbm(int handle, int port, double frequencyMHz, doubl
 // frequencies in 100 kHz. Everything is empty after ResetBench, and carkit mode is off.
 namespace ports {
 
-// One point of a cable-loss table. Between points the loss is linear, beyond the ends it is
-// the end value; a connection without a table has 0 dB.
-struct LossPoint {
-    std::uint32_t frequency = 0;
-    double lossDb = 0.0;
-};
+using quorsim::LossPoint;
 
 // Carkit mode: ports and cable losses are handled per carkit.
 void SetCarkitMode(bool enabled);

@@ -1,0 +1,23 @@
+#pragma once
+// The bench description file: an INI text that shapes the bench at start. Sections:
+//   [Bench]      Seed, Latency (on/off), PowerNoiseDb, FrequencyNoiseHz, RxLevelNoiseDb,
+//                IqNoiseDb, MultiDutTestMode
+//   [Phone <h>]  Seed (applied first), the faults PaSaturationDbm, FoldbackFromCode,
+//                StuckTxDbm, NoDiversityPath, CrystalOutOfRange, FailingCommands (a comma
+//                list of calls that then fail on every call of this handle), and truth
+//                overrides: ChamberC, SelfHeatingC, Crystal.<field>,
+//                Tx.<band>.<field>, Rx.<band>.<Main|Diversity>.<field> (GSM bands by name)
+//   [DUT <h>]    Loss.Port<p>.<Tx|Rx|RxDiversity> = dB, or frequency:dB pairs (100 kHz)
+// Lines starting with ';' or '#' are comments.
+
+#include <string>
+
+namespace quorsim {
+
+class Bench;
+
+// Applies the file to the bench; false and the first problem in `error` (the file's keys
+// before it stay applied).
+bool ApplyBenchFile(Bench& bench, const std::string& path, std::string* error);
+
+}  // namespace quorsim

@@ -1,0 +1,164 @@
+#include "bench/rf_measurement.h"
+
+#include <cmath>
+
+#include "bench/bench.h"
+#include "bench/phone_truth.h"
+
+namespace quorsim {
+namespace {
+
+bool ValidHandle(int handle) {
+    return handle >= 0 && handle < kHandleCount;
+}
+
+constexpr std::uint32_t kMultiDutModeWithLock = 2;
+
+std::uint32_t In100kHz(double frequencyMHz) {
+    return static_cast<std::uint32_t>(std::lround(frequencyMHz * 10.0));
+}
+
+}  // namespace
+
+void InstrumentRf::Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    duts_.fill(Dut{});
+}
+
+GeneratorState InstrumentRf::Generator(int handle) const {
+    if (!ValidHandle(handle)) {
+        return GeneratorState{};
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return duts_[static_cast<std::size_t>(handle)].generator;
+}
+
+void InstrumentRf::SetGenerator(int handle, const GeneratorState& state) {
+    if (!ValidHandle(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    duts_[static_cast<std::size_t>(handle)].generator = state;
+}
+
+int InstrumentRf::TxCellBand(int handle) const {
+    if (!ValidHandle(handle)) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return duts_[static_cast<std::size_t>(handle)].txCellBand;
+}
+
+void InstrumentRf::SetTxCellBand(int handle, int band) {
+    if (!ValidHandle(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    duts_[static_cast<std::size_t>(handle)].txCellBand = band;
+}
+
+std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> InstrumentRf::CrystalAfc(int handle) const {
+    if (!ValidHandle(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return duts_[static_cast<std::size_t>(handle)].crystalAfc;
+}
+
+void InstrumentRf::SetCrystalAfc(int handle, const S_GGE_CRYSTAL_AFC_PRESETTING& setting) {
+    if (!ValidHandle(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    duts_[static_cast<std::size_t>(handle)].crystalAfc = setting;
+}
+
+int MeasurementAccess(Bench& bench, int handle) {
+    if (!ValidHandle(handle)) {
+        return kInstrumentInvalidHandle;
+    }
+    unsigned int mode = 0;
+    if (bench.Instrument().MultiDutTestMode(handle, &mode) != kInstrumentOk) {
+        return kInstrumentInvalidHandle;
+    }
+    if (mode == kMultiDutModeWithLock && bench.Instrument().LockHolder() != handle) {
+        return kInstrumentNotLocked;
+    }
+    return kInstrumentOk;
+}
+
+int CurrentPort(Bench& bench, int handle, SimRat rat, int direction) {
+    const int single = bench.RfPorts().SwitchedPort(handle, rat, direction);
+    if (single != 0 || direction == 0) {
+        return single;
+    }
+    const std::vector<int> multi = bench.RfPorts().LastMultiRxSwitch(handle, rat);
+    const auto slot = static_cast<std::size_t>(direction - 1);
+    return slot < multi.size() ? multi[slot] : 0;
+}
+
+double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double frequencyMHz) {
+    const std::uint32_t frequency = In100kHz(frequencyMHz);
+    const int port = CurrentPort(bench, handle, rat, direction);
+    const double trueLoss = bench.Rf().TrueLossDb(handle, port, direction, frequency);
+    const std::size_t slot = direction == 2 ? 1 : 0;
+    const double compensation =
+        bench.RfPorts().ConfiguredLossDb(handle, rat, direction, frequency, slot);
+    return compensation - trueLoss;
+}
+
+std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle) {
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (phone == nullptr) {
+        return std::nullopt;
+    }
+    const PhoneRfState state = phone->Rf();
+    if (!state.transmitting || state.slots.empty()) {
+        return std::nullopt;
+    }
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const double link = LinkGainDb(bench, handle, state.rat, 0, state.frequencyMHz);
+    std::vector<double> powers;
+    for (const TxCommand& command : state.slots) {
+        powers.push_back(TxOutputDbm(truth, state.rat, state.band, command, state.frequencyMHz) +
+                         link + bench.Rf().Noise(handle, NoiseQuantity::kPower));
+    }
+    return powers;
+}
+
+std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (phone == nullptr) {
+        return std::nullopt;
+    }
+    const PhoneRfState state = phone->Rf();
+    if (!state.transmitting) {
+        return std::nullopt;
+    }
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const double ppb = FrequencyErrorPpb(
+        truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId), state.lowPowerMode);
+    return ppb * state.frequencyMHz / 1000.0 + bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
+}
+
+std::optional<IqFigures> MeasureIq(Bench& bench, int handle) {
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (phone == nullptr || !phone->Rf().transmitting) {
+        return std::nullopt;
+    }
+    IqFigures figures = IqFiguresOf(bench.Rf().Truth(handle), phone->Iq());
+    figures.carrierLeakageDbc += bench.Rf().Noise(handle, NoiseQuantity::kIq);
+    figures.imageDbc += bench.Rf().Noise(handle, NoiseQuantity::kIq);
+    return figures;
+}
+
+std::optional<double> AntennaLevelDbm(Bench& bench, int handle, SimRat rat, int path,
+                                      double frequencyMHz) {
+    const GeneratorState generator = bench.InstrumentRfState().Generator(handle);
+    if (!generator.on || std::fabs(generator.frequencyMHz - frequencyMHz) > 0.1) {
+        return std::nullopt;
+    }
+    return generator.levelDbm + LinkGainDb(bench, handle, rat, path == 0 ? 1 : 2, frequencyMHz);
+}
+
+}  // namespace quorsim

@@ -1,0 +1,61 @@
+#pragma once
+// The instrument's RF side: per DUT its generator and the set-ups of its GSM measurements,
+// and the measurement engine that reads a DUT's phone through the physical model — its
+// transmission through the link to the instrument, the generator through the link to the
+// phone's antenna.
+
+#include <array>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/instrument_records.h"
+#include "quorsim/control.h"
+
+namespace quorsim {
+
+class Bench;
+
+// The level at an antenna that hears no generator.
+inline constexpr double kSilentDbm = -200.0;
+using QUORCalibrationLibrary::S_GGE_CRYSTAL_AFC_PRESETTING;
+
+class InstrumentRf {
+  public:
+    void Reset();
+    GeneratorState Generator(int handle) const;
+    void SetGenerator(int handle, const GeneratorState& state);
+    // The GSM band the Tx measurements of a DUT are set up for (0 before any set-up).
+    int TxCellBand(int handle) const;
+    void SetTxCellBand(int handle, int band);
+    std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> CrystalAfc(int handle) const;
+    void SetCrystalAfc(int handle, const S_GGE_CRYSTAL_AFC_PRESETTING& setting);
+
+  private:
+    struct Dut {
+        GeneratorState generator;
+        int txCellBand = 0;
+        std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> crystalAfc;
+    };
+    mutable std::mutex mutex_;
+    std::array<Dut, kHandleCount> duts_;
+};
+
+// 0 when the DUT may measure now; in multi-DUT test mode 2 a DUT must hold the instrument's
+// lock (kInstrumentNotLocked otherwise).
+int MeasurementAccess(Bench& bench, int handle);
+
+// The port a DUT's signal takes in a direction (0 Tx, 1 Rx main, 2 Rx diversity).
+int CurrentPort(Bench& bench, int handle, SimRat rat, int direction);
+// What the link does to a signal in a direction: configured compensation minus true loss.
+double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double frequencyMHz);
+
+std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle);
+std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle);
+std::optional<IqFigures> MeasureIq(Bench& bench, int handle);
+// The generator's level at the phone's antenna for a path, when the generator sends on the
+// carrier the phone listens to (within 100 kHz); nothing otherwise.
+std::optional<double> AntennaLevelDbm(Bench& bench, int handle, SimRat rat, int path,
+                                      double frequencyMHz);
+
+}  // namespace quorsim

@@ -1,0 +1,347 @@
+// QuorCore stand-in: GSM/EDGE commands. The phone's tables decide what it transmits; what it
+// reports is the physical model's answer for the level at its antenna.
+
+#include <cmath>
+#include <cstring>
+
+#include "bench/bench.h"
+#include "bench/phone_truth.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+using quorsim::SimRat;
+
+namespace {
+
+constexpr int kMainPath = 0;
+constexpr double kAfcSensitivityDbm = -102.0;
+
+const char* TextOf(const char* text) {
+    return text != nullptr ? text : "(null)";
+}
+
+// The start of a record-field access in a caller's record image: the result that ends it,
+// or nothing with `place` set when the field fits the image and the value.
+std::optional<QUOR_RESULT> BeginFieldAccess(const char* function, int handle, const char* lid,
+                                            const char* field, const unsigned char* buffer,
+                                            unsigned int length, bool hasValue,
+                                            unsigned int valueSize,
+                                            const quorsim::RecordField** place) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            function, handle,
+            quorsim::Format("lid=%s field=%s length=%u size=%u", TextOf(lid), TextOf(field), length,
+                            valueSize),
+            PhoneNeed::kNone)) {
+        return early;
+    }
+    *place = quorsim::FindRecordField(lid, field);
+    if (*place == nullptr) {
+        return quorsim::kQuorUnknownRecord;
+    }
+    if (buffer == nullptr || !hasValue || valueSize != (*place)->size ||
+        length < (*place)->offset + (*place)->size) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
+// The band and downlink carrier the phone tunes to for an ARFCN, by its band selection.
+struct Downlink {
+    int band;
+    double frequencyMHz;
+};
+std::optional<Downlink> DownlinkOf(const quorsim::SimulatedPhone& phone, std::uint32_t arfcn) {
+    const std::optional<int> band = quorsim::GsmBandOfArfcn(arfcn, phone.Select1900());
+    if (!band) {
+        return std::nullopt;
+    }
+    return Downlink{*band, *quorsim::GsmDownlinkMHz(*band, arfcn)};
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_Rf_SelectFrequencyBand1900_Ex_r(int handleId, unsigned int timeoutMs,
+                                                 int select1900) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u select1900=%d", timeoutMs, select1900),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    bench.Phone(handleId)->SelectBand1900(select1900 != 0);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    bench.Phone(handleId)->StopRf();
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_Rf_SetLowPowerMode_r(int handleId, unsigned int timeoutMs, int fullPower) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u fullPower=%d", timeoutMs, fullPower),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    bench.Phone(handleId)->SetLowPowerMode(fullPower == 0);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_Rf_EPSK_SetRampApcLevel_r(int handleId, unsigned int timeoutMs,
+                                           const RfEpskSetRampApcLevelReq* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields +=
+            quorsim::Format(" band=%u pcl=%u dac=%u", request->band, request->pcl, request->apcDac);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return bench.Phone(handleId)->SetEpskApcLevel(request->band, request->pcl, request->apcDac);
+}
+
+QUOR_RESULT QUOR_Rf_MultiSlot_TX_Ex_r(int handleId, unsigned int timeoutMs,
+                                      const RfMultiSlotTxExReq* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields +=
+            quorsim::Format(" arfcn=%u slots=%u pcl=%u,%u,%u,%u afcDac=%u", request->arfcn,
+                            request->slotSelection, request->powerLevel[0], request->powerLevel[1],
+                            request->powerLevel[2], request->powerLevel[3], request->afcDac);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return bench.Phone(handleId)->TransmitEpsk(*request);
+}
+
+QUOR_RESULT QUOR_Rf_NB_TX_Ex_r(int handleId, unsigned int timeoutMs, const RfNbTxExReq* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" arfcn=%u pcl=%d afcDac=%u", request->arfcn, request->pcl,
+                                  request->afcDac);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return bench.Phone(handleId)->TransmitGmsk(*request);
+}
+
+QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(int handleId, unsigned int timeoutMs,
+                                                    const RfTxpcDetectorByPclReq* request,
+                                                    RfTxpcDetectorByPclCnf* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        confirm->pdValue = 0;
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u pcl=%u", request->band, request->pcl);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The phone bursts at the PCL's code on the band's middle channel and reads its detector.
+    const int band = request->band;
+    const std::optional<int> code = bench.Phone(handleId)->EpskCode(band, request->pcl);
+    if (!code) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double frequency = *quorsim::GsmUplinkMHz(band, quorsim::GsmMidArfcn(band));
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    quorsim::TxCommand command;
+    command.code = *code;
+    const double output = quorsim::TxOutputDbm(truth, SimRat::kGsm, band, command, frequency);
+    confirm->pdValue =
+        static_cast<std::int16_t>(quorsim::DetectorReading(truth, SimRat::kGsm, band, output));
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq* request,
+                           RfPmExCnf* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof(*confirm));  // a failed command leaves nothing usable
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" arfcn=%u gain=%d", request->arfcn, request->gain);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
+    const std::optional<Downlink> downlink = DownlinkOf(phone, request->arfcn);
+    if (!downlink) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double frequency = downlink->frequencyMHz;
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    const double antenna =
+        quorsim::AntennaLevelDbm(bench, handleId, SimRat::kGsm, kMainPath, frequency)
+            .value_or(quorsim::kSilentDbm);
+    const int lna = quorsim::LnaStateForGain(request->gain);
+    const std::optional<double> raw = quorsim::RxRawLevelDbm(truth, SimRat::kGsm, downlink->band,
+                                                             kMainPath, lna, antenna, frequency);
+    if (!raw) {
+        return quorsim::kQuorOk;  // ok stays 0: the path hears nothing
+    }
+    const double reported = quorsim::QuantisedReportDbm(
+        truth, SimRat::kGsm, downlink->band, kMainPath,
+        *raw + phone.RxOffsetDb(downlink->band, request->arfcn, lna) +
+            bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel));
+    confirm->rssi = static_cast<std::int32_t>(std::lround(reported * 8.0));
+    confirm->ok = 1;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_Rf_SetRxPathLoss_r(int handleId, unsigned int timeoutMs,
+                                    const RfSetRxPathLossReq* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" flag=%u", request->flag);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    bench.Phone(handleId)->SetRxPathLoss(request->table);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_Rf_GetRxPathLoss_r(int handleId, unsigned int timeoutMs,
+                                    GsmRxPathLossTableEx* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof(*confirm));
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = bench.Phone(handleId)->RxPathLoss();
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcExReq* request,
+                             RfAfcExCnf* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof(*confirm));
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" arfcn=%u afcDac=%d gain=%d tests=%u", request->arfcn,
+                                  request->afcDac, request->gain, request->testNumber);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
+    const std::optional<Downlink> downlink = DownlinkOf(phone, request->arfcn);
+    if (!downlink) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double frequency = downlink->frequencyMHz;
+    const std::optional<double> antenna =
+        quorsim::AntennaLevelDbm(bench, handleId, SimRat::kGsm, kMainPath, frequency);
+    if (!antenna || *antenna < kAfcSensitivityDbm) {
+        return quorsim::kQuorOk;  // no frequency burst found: fcb_ok_number and ok stay 0
+    }
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    const double ppb = quorsim::FrequencyErrorPpb(
+        truth, request->afcDac, phone.CapId(truth.crystal.defaultCapId), phone.Rf().lowPowerMode);
+    confirm->frequencyErrorHz = static_cast<std::int32_t>(std::lround(
+        ppb * frequency / 1000.0 + bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kFrequency)));
+    confirm->fcbOkNumber = static_cast<std::int16_t>(request->testNumber);
+    confirm->ok = 1;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_Rf_GetTXPCTemperature_r(int handleId, unsigned int timeoutMs,
+                                         unsigned short* adc) {
+    Bench& bench = Bench::Instance();
+    if (adc != nullptr) {
+        *adc = 0;
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (adc == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *adc = quorsim::ThermistorAdcOf(bench.Rf().Truth(handleId));
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NVRAM_SetRecFieldValue_r(int handleId, const char* lid, const char* field,
+                                          unsigned char* buffer, unsigned int length,
+                                          const void* value, unsigned int valueSize) {
+    const quorsim::RecordField* place = nullptr;
+    if (auto refused = BeginFieldAccess(__func__, handleId, lid, field, buffer, length,
+                                        value != nullptr, valueSize, &place)) {
+        return *refused;
+    }
+    std::memcpy(buffer + place->offset, value, place->size);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NVRAM_GetRecFieldValue_r(int handleId, const char* lid, const char* field,
+                                          const unsigned char* buffer, unsigned int length,
+                                          void* value, unsigned int valueSize) {
+    if (value != nullptr) {
+        std::memset(value, 0, valueSize);
+    }
+    const quorsim::RecordField* place = nullptr;
+    if (auto refused = BeginFieldAccess(__func__, handleId, lid, field, buffer, length,
+                                        value != nullptr, valueSize, &place)) {
+        return *refused;
+    }
+    std::memcpy(value, buffer + place->offset, place->size);
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,115 @@
+// The bench description file: what each section changes, and the files it refuses.
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "sim/gsm_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+class BenchFileTest : public BenchTest {
+  protected:
+    std::string Write(const std::string& text) {
+        const std::string path = ::testing::TempDir() + "bench_file_test.ini";
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+TEST_F(BenchFileTest, SectionsShapeThePhonesTheLinksAndTheBench) {
+    const std::string path = Write(
+        "; a bench with one weak phone\n"
+        "[Bench]\n"
+        "Seed = 5\n"
+        "Latency = on\n"
+        "PowerNoiseDb = 0.25\n"
+        "[Phone 0]\n"
+        "Seed = 42\n"
+        "PaSaturationDbm = 22.5\n"
+        "NoDiversityPath = yes\n"
+        "ChamberC = 40\n"
+        "Crystal.OffsetPpb = 1200\n"
+        "Tx.GSM900.DbPerCode = 0.06\n"
+        "Rx.DCS1800.Diversity.LossDb = 4.5\n"
+        "FailingCommands = QUOR_Rf_PmEx_r, VANTIX_GGE_AGC_PreSettings_r\n"
+        "[DUT 1]\n"
+        "Loss.Port3.Tx = 1.8\n"
+        "Loss.Port4.Rx = 9000:2.0, 8000:1.0\n");
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(path, &error)) << error;
+
+    EXPECT_EQ(quorsim::rf::Seed(), 5u);
+    EXPECT_TRUE(quorsim::latency::Enabled());
+    EXPECT_EQ(quorsim::truth::SeedOf(0), 42u);
+    const quorsim::PhoneTruth seeded = quorsim::truth::Seeded(42);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    EXPECT_EQ(truth.faults.paSaturationDbm, 22.5);
+    EXPECT_TRUE(truth.faults.noDiversityPath);
+    EXPECT_EQ(truth.thermal.chamberC, 40.0);
+    EXPECT_EQ(truth.crystal.offsetPpb, 1200.0);
+    EXPECT_EQ(truth.crystal.ppbPerDacStep, seeded.crystal.ppbPerDacStep)
+        << "the rest is the seed's";
+    EXPECT_EQ(truth.tx.at({SimRat::kGsm, 2}).dbPerCode, 0.06);
+    EXPECT_EQ(truth.tx.at({SimRat::kGsm, 2}).p0Dbm, seeded.tx.at({SimRat::kGsm, 2}).p0Dbm);
+    EXPECT_EQ(truth.rx.at({SimRat::kGsm, 3, 1}).lossDb, 4.5);
+    EXPECT_EQ(quorsim::truth::Of(1).crystal.offsetPpb,
+              quorsim::truth::Seeded(quorsim::truth::SeedOf(1)).crystal.offsetPpb);
+
+    EXPECT_DOUBLE_EQ(quorsim::rf::TrueLossDb(1, 3, 0, 18000), 1.8);
+    EXPECT_DOUBLE_EQ(quorsim::rf::TrueLossDb(1, 4, 1, 8500), 1.5);
+    EXPECT_DOUBLE_EQ(quorsim::rf::TrueLossDb(0, 4, 1, 8500), 0.0) << "DUT 0 was not described";
+
+    EXPECT_EQ(quorsim::failures::Pending(), 2u);
+    EXPECT_NE(platform::VANTIX_GGE_AGC_PreSettings_r(0, -60.0), 0);
+    EXPECT_NE(platform::VANTIX_GGE_AGC_PreSettings_r(0, -60.0), 0) << "fails on every call";
+    EXPECT_EQ(platform::VANTIX_GGE_AGC_PreSettings_r(1, -60.0), 0) << "only the described phone";
+}
+
+TEST_F(BenchFileTest, UnreadableOrUnknownContentIsRefusedWithItsReason) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"[Phone 0]\nPaSaturation = 22\n", "[Phone 0] PaSaturation = 22"},
+        {"[Phone 0]\nTx.GSM1900.SaturationDbm = 22\n", "[Phone 0] Tx.GSM1900.SaturationDbm = 22"},
+        {"[Phone 40]\nSeed = 1\n", "unknown section [Phone 40]"},
+        {"[DUT 0]\nLoss.Port3.Up = 1.0\n", "[DUT 0] Loss.Port3.Up = 1.0"},
+        {"[DUT 0]\nLoss.Port3.Tx = 9000:x\n", "[DUT 0] Loss.Port3.Tx = 9000:x"},
+        {"[Bench]\nLatency = maybe\n", "[Bench] Latency = maybe"},
+        {"Seed = 1\n", "line 1 is neither a section nor a key"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(quorsim::bench_file::Load(Write(c.text), &error)) << c.text;
+        EXPECT_EQ(error, c.reason);
+    }
+    std::string error;
+    EXPECT_FALSE(quorsim::bench_file::Load(::testing::TempDir() + "no_such_bench.ini", &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST_F(BenchFileTest, SampleBenchHasAPhoneWhosePaIsWeak) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(QUORSIM_EXAMPLES_DIR "/sample_bench.ini", &error))
+        << error;
+    WireGsmDut(0, 0.0, 0.0);
+    WireGsmDut(1, 0.0, 0.0);
+    for (int handle : {0, 1}) {
+        double highest = -100.0;
+        for (int code = 0; code <= 1023; code += 31) {
+            highest = std::max(highest, PowerAtDac(handle, 8, code));
+        }
+        if (handle == 0) {
+            EXPECT_LT(highest, 23.0) << "the weak phone";
+        } else {
+            EXPECT_GT(highest, 27.0) << "a good phone reaches the EDGE powers";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorsim_test

@@ -1,0 +1,376 @@
+// The bench as a calibration item meets it: ramp DACs searched through a cable loss, the
+// found table written to NVRAM, Rx levels against the generator and the frequency error
+// against the AFC DAC and the temperature.
+
+#include <vector>
+
+#include "sim/gsm_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using GsmBenchTest = BenchTest;
+
+constexpr int kPcl = 8;
+constexpr double kWantedDbm = 24.0;
+
+// The APC search of a Tx power item, ten adjustments at most: a starting ratio of DAC steps
+// per dB, corrected from the last two measurements.
+int SearchDac(int handle, double wantedDbm) {
+    int dac = 600;
+    double ratio = 20.0;
+    double previous = PowerAtDac(handle, kPcl, dac);
+    for (int step = 0; step < 10 && std::fabs(wantedDbm - previous) >= 0.1; ++step) {
+        const int change = static_cast<int>(std::lround((wantedDbm - previous) * ratio));
+        dac += change == 0 ? (wantedDbm > previous ? 1 : -1) : change;
+        const double power = PowerAtDac(handle, kPcl, dac);
+        if (std::fabs(power - previous) > 0.05) {
+            ratio = std::fabs(change / (power - previous));
+        }
+        previous = power;
+    }
+    return dac;
+}
+
+TEST_F(GsmBenchTest, SearchThroughTheConfiguredLossConvergesToTheTrueDacOfEachPhone) {
+    quorsim::truth::SetSeed(0, 11);
+    quorsim::truth::SetSeed(1, 12);
+    std::vector<int> found;
+    for (int handle : {0, 1}) {
+        WireGsmDut(handle, 1.8, 1.8);
+        const int dac = SearchDac(handle, kWantedDbm);
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+        EXPECT_NEAR(ExpectedTxDbm(truth, kGsm900, dac, UplinkMHz(kC0)), kWantedDbm, 0.1) << handle;
+        EXPECT_NEAR(dac, TrueDacFor(truth, kGsm900, kWantedDbm, UplinkMHz(kC0)), 3) << handle;
+        found.push_back(dac);
+    }
+    EXPECT_NE(found[0], found[1]) << "the seeded spread gives each phone its own DAC";
+}
+
+TEST_F(GsmBenchTest, AWrongConfiguredLossLandsTheSearchOffByTheError) {
+    WireGsmDut(0, 1.8, 2.8);  // the library believes in 1 dB more than the cable has
+    const int dac = SearchDac(0, kWantedDbm);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    EXPECT_NEAR(ExpectedTxDbm(truth, kGsm900, dac, UplinkMHz(kC0)), kWantedDbm - 1.0, 0.1);
+}
+
+TEST_F(GsmBenchTest, RampTableWrittenToNvramDecidesThePlainTransmission) {
+    WireGsmDut(0, 1.8, 1.8);
+    EXPECT_LT(BurstPowerDbm(0, kPcl), 0.0) << "a blank ramp table transmits at DAC 0";
+    const int dac = SearchDac(0, kWantedDbm);
+
+    ASSERT_EQ(SetRampDac(0, kPcl, 0), 0);  // forget the search's level in the phone's memory
+    std::vector<std::uint8_t> record(kRampRecordLength, 0);
+    const int level = 19 - kPcl;
+    record[4 + 2 * level] = static_cast<std::uint8_t>(dac & 0xFF);
+    record[5 + 2 * level] = static_cast<std::uint8_t>(dac >> 8);
+    const NVRAM_LID_WRITE_REQ_T request{kEpskRampLid, 1, kRampRecordLength, record.data()};
+    NVRAM_LID_WRITE_CNF_T confirm{};
+    ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &request, &confirm), 0);
+    ASSERT_EQ(confirm.status, 0);
+
+    EXPECT_NEAR(BurstPowerDbm(0, kPcl), kWantedDbm, 0.1);
+    EXPECT_LT(BurstPowerDbm(0, kPcl + 4), 0.0) << "other PCLs keep their blank levels";
+}
+
+// One received-power measurement on the main path: the RSSI in dBm, NaN when not ok.
+double MeasureRssi(int handle, double expectedDbm, unsigned int arfcn = kC0) {
+    RfPmExReq request{};
+    request.arfcn = static_cast<std::uint16_t>(arfcn);
+    request.sampleCount = 5;
+    request.gain = static_cast<std::int16_t>((-35.0 - expectedDbm) * 8);
+    request.frameCount = 4;
+    RfPmExCnf confirm{};
+    if (platform::QUOR_Rf_PmEx_r(handle, 3000, &request, &confirm) != 0 || confirm.ok != 1) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return confirm.rssi / 8.0;
+}
+
+void SendCell(int handle, double levelDbm, unsigned int arfcn = kC0) {
+    ASSERT_EQ(platform::VANTIX_GGE_AGC_PreSettings_r(handle, levelDbm), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_AGC_ChangeCellBand_r(handle, kGsm900), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_AGC_ChangeChannel_r(handle, arfcn), 0);
+}
+
+double ExpectedRssi(const quorsim::PhoneTruth& truth, double antennaDbm, int lnaState,
+                    double offsetDb = 0.0) {
+    const quorsim::RxChainTruth rx = truth.rx.at({SimRat::kGsm, kGsm900, 0});
+    const double f = DownlinkMHz(kC0);
+    const double atReceiver =
+        antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (f - rx.centreMHz) / 100.0;
+    const double level = 10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
+                                           std::pow(10.0, rx.noiseFloorDbm / 10.0));
+    const double raw = std::min(level, rx.saturationDbm) + rx.lnaGainErrorDb[lnaState] + offsetDb;
+    return std::round(raw / rx.reportStepDb) * rx.reportStepDb;
+}
+
+TEST_F(GsmBenchTest, RxLevelFollowsTheGeneratorTheTrueLossAndTheLnaGain) {
+    WireGsmDut(0, 1.8, 1.8, 2.0);  // Rx cable: 2 dB, compensated
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    constexpr int kHigh = 0;
+    constexpr int kMiddle = 1;
+    constexpr int kLow = 3;
+
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -60.0), ExpectedRssi(truth, -200.0, kMiddle))
+        << "without a cell the phone reads its noise floor";
+    SendCell(0, -60.0);
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -60.0), ExpectedRssi(truth, -60.0, kMiddle));
+    SendCell(0, -70.0);
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -70.0), ExpectedRssi(truth, -70.0, kMiddle));
+    SendCell(0, -95.0);
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -95.0), ExpectedRssi(truth, -95.0, kHigh));
+    SendCell(0, -30.0);
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -30.0), ExpectedRssi(truth, -30.0, kLow));
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -60.0, kC0 + 10), ExpectedRssi(truth, -200.0, kMiddle))
+        << "the cell is on another channel";
+    ASSERT_EQ(platform::VANTIX_Common_Reset_r(0), 0);
+    EXPECT_FALSE(quorsim::instrument::Generator(0).on);
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -30.0), ExpectedRssi(truth, -200.0, kLow))
+        << "a reset instrument sends nothing";
+
+    // The cable has 1.5 dB more than the table the instrument compensates by.
+    quorsim::rf::SetTrueLoss(0, kRxPort, 1, {{8000, 3.5}});
+    SendCell(0, -60.0);
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -60.0), ExpectedRssi(truth, -61.5, kMiddle));
+
+    // The phone applies the path-loss table it holds.
+    RfSetRxPathLossReq table{};
+    table.table.entry[kGsm900][0] = {124, 0, -20, 0, 0};  // middle LNA: -2.5 dB up to ARFCN 124
+    ASSERT_EQ(platform::QUOR_Rf_SetRxPathLoss_r(0, 10000, &table), 0);
+    EXPECT_DOUBLE_EQ(MeasureRssi(0, -60.0), ExpectedRssi(truth, -61.5, kMiddle, -2.5));
+    GsmRxPathLossTableEx readBack{};
+    ASSERT_EQ(platform::QUOR_Rf_GetRxPathLoss_r(0, 1000, &readBack), 0);
+    EXPECT_EQ(std::memcmp(&readBack, &table.table, sizeof(readBack)), 0);
+}
+
+TEST_F(GsmBenchTest, DiversityPathHearsTheGeneratorUnlessItIsMissing) {
+    WireGsmDut(0, 1.8, 1.8);
+    SendCell(0, -60.0);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const quorsim::RxChainTruth diversity = truth.rx.at({SimRat::kGsm, kGsm900, 1});
+    // No diversity port switched: the signal takes port 0, which is lossless and uncompensated.
+    const auto level =
+        quorsim::rf::ReportedLevelDbm(0, SimRat::kGsm, kGsm900, 1, 1, DownlinkMHz(kC0));
+    ASSERT_TRUE(level.has_value());
+    const double f = DownlinkMHz(kC0);
+    EXPECT_NEAR(*level,
+                -60.0 - diversity.lossDb -
+                    diversity.lossSlopeDbPer100MHz * (f - diversity.centreMHz) / 100.0 +
+                    diversity.lnaGainErrorDb[1],
+                0.07);
+    truth.faults.noDiversityPath = true;
+    quorsim::truth::Set(0, truth);
+    EXPECT_FALSE(quorsim::rf::ReportedLevelDbm(0, SimRat::kGsm, kGsm900, 1, 1, f).has_value());
+    EXPECT_TRUE(quorsim::rf::ReportedLevelDbm(0, SimRat::kGsm, kGsm900, 0, 1, f).has_value());
+}
+
+void SetUpCrystalMeasurement(int handle) {
+    S_GGE_CRYSTAL_AFC_PRESETTING setting{};
+    setting.band = kGsm900;
+    setting.channel = kC0;
+    setting.pcl = 10;
+    setting.tsc = 5;
+    setting.measurementCount = 3;
+    setting.windowHz = 5000.0;
+    ASSERT_EQ(platform::VANTIX_GGE_CrystalAFC_PreSettings_r(handle, &setting), 0);
+}
+
+// The phone's Tx frequency error at an AFC DAC as the instrument measures it; NaN on failure.
+double TxFrequencyErrorHz(int handle, int afcDac) {
+    RfNbTxExReq request{};
+    request.arfcn = kC0;
+    request.tsc = 5;
+    request.pcl = 10;
+    request.frames = -99;
+    request.afcDac = static_cast<std::uint16_t>(afcDac | 0x8000);
+    request.burst = 4;
+    if (platform::QUOR_Rf_NB_TX_Ex_r(handle, 2000, &request) != 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    double error = 0.0;
+    return platform::VANTIX_GGE_CrystalAFC_Iteration_r(handle, &error) == 0
+               ? error
+               : std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST_F(GsmBenchTest, FrequencyErrorFollowsTheAfcDacTheCapIdAndTheTemperature) {
+    WireGsmDut(0, 1.8, 1.8);
+    SetUpCrystalMeasurement(0);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const double f = UplinkMHz(kC0);
+    const int capId = truth.crystal.defaultCapId;
+    for (int dac : {0, 2000, 4096, 5000, 8191}) {
+        EXPECT_NEAR(TxFrequencyErrorHz(0, dac), ExpectedErrorPpb(truth, dac, capId) * f / 1000.0,
+                    1e-6)
+            << "DAC " << dac;
+    }
+    const double slopeHz = (TxFrequencyErrorHz(0, 4196) - TxFrequencyErrorHz(0, 4096)) / 100.0;
+    EXPECT_NEAR(slopeHz, truth.crystal.ppbPerDacStep * f / 1000.0, 0.01);
+    EXPECT_GT(slopeHz, 2.0);
+    EXPECT_LT(slopeHz, 2.7);
+
+    const double at25 = TxFrequencyErrorHz(0, 4096);
+    truth.thermal.chamberC = 55.0;
+    quorsim::truth::Set(0, truth);
+    const quorsim::CrystalTruth& c = truth.crystal;
+    const double shiftPpb =
+        c.tempC3PpbPerC3 * 27000.0 + c.tempC2PpbPerC2 * 900.0 + c.tempC1PpbPerC * 30.0;
+    EXPECT_NEAR(TxFrequencyErrorHz(0, 4096) - at25, shiftPpb * f / 1000.0, 1e-6);
+    EXPECT_GT(std::fabs(shiftPpb), 100.0) << "30 degrees move the crystal noticeably";
+
+    // A CAP ID written to the phone's crystal record moves the crystal.
+    std::vector<std::uint8_t> image(8, 0);
+    const std::uint32_t written = static_cast<std::uint32_t>(capId + 3);
+    ASSERT_EQ(platform::QUOR_NVRAM_SetRecFieldValue_r(0, "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID",
+                                                      "cap_id", image.data(), 8, &written, 4),
+              0);
+    const NVRAM_LID_WRITE_REQ_T request{"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", 1, 8, image.data()};
+    NVRAM_LID_WRITE_CNF_T confirm{};
+    ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &request, &confirm), 0);
+    EXPECT_EQ(quorsim::phone::CapId(0), capId + 3);
+    EXPECT_NEAR(TxFrequencyErrorHz(0, 4096), ExpectedErrorPpb(truth, 4096, capId + 3) * f / 1000.0,
+                1e-6);
+}
+
+TEST_F(GsmBenchTest, PhoneMeasuresTheDownlinkErrorOnlyWithACell) {
+    WireGsmDut(0, 1.8, 1.8);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    RfAfcExReq request{kC0, 3000, static_cast<std::int16_t>((-35.0 + 60.0) * 8), 20};
+    RfAfcExCnf confirm{};
+    ASSERT_EQ(platform::QUOR_Rf_AFC_Ex_r(0, 3000, &request, &confirm), 0);
+    EXPECT_EQ(confirm.fcbOkNumber, 0);
+    EXPECT_EQ(confirm.ok, 0);
+
+    SendCell(0, -60.0);
+    ASSERT_EQ(platform::QUOR_Rf_AFC_Ex_r(0, 3000, &request, &confirm), 0);
+    EXPECT_EQ(confirm.fcbOkNumber, 20);
+    EXPECT_EQ(confirm.ok, 1);
+    EXPECT_EQ(confirm.frequencyErrorHz,
+              std::lround(ExpectedErrorPpb(truth, 3000, truth.crystal.defaultCapId) *
+                          DownlinkMHz(kC0) / 1000.0));
+}
+
+TEST_F(GsmBenchTest, MeasurementInLockModeNeedsTheLock) {
+    WireGsmDut(0, 1.8, 1.8);
+    ASSERT_EQ(SetRampDac(0, kPcl, 500), 0);
+    const RfMultiSlotTxExReq burst = BurstRequest(kC0, kPcl);
+    ASSERT_EQ(platform::QUOR_Rf_MultiSlot_TX_Ex_r(0, 5000, &burst), 0);
+    quorsim::instrument::SetMultiDutTestMode(2);
+    double measured = 0.0;
+    EXPECT_NE(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(0, kC0, 24.0, kPcl, &measured), 0);
+    EXPECT_TRUE(std::isnan(measured));
+    S_INSTRUMENT_ERROR_STATUS_RECORD record{};
+    ASSERT_EQ(platform::VANTIX_Common_GetLastError_r(0, &record), 0);
+    EXPECT_STREQ(record.message, "The shared instrument is locked by another DUT");
+
+    ASSERT_EQ(platform::VANTIX_Instrument_LOCK_r(0), 0);
+    EXPECT_EQ(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(0, kC0, 24.0, kPcl, &measured), 0);
+    EXPECT_FALSE(std::isnan(measured));
+}
+
+TEST_F(GsmBenchTest, MeasurementFollowsThePortTheDutSwitchedTo) {
+    WireGsmDut(0, 1.8, 1.8);
+    EXPECT_DOUBLE_EQ(quorsim::rf::ConfiguredLossDb(0, SimRat::kGsm, 0, 8974), 1.8);
+    EXPECT_EQ(quorsim::rf::CurrentPort(0, SimRat::kGsm, 0), kTxPort);
+    const double through = PowerAtDac(0, kPcl, 500);
+    quorsim::rf::SetTrueLoss(0, 9, 0, {{8000, 6.0}});
+    ASSERT_EQ(platform::VANTIX_GGE_SwitchRfPort_r(0, 0, 9), 0);  // compensation stays 1.8 dB
+    EXPECT_NEAR(PowerAtDac(0, kPcl, 500), through + 1.8 - 6.0, 1e-9);
+}
+
+TEST_F(GsmBenchTest, FailedCommandsAndMeasurementsLeaveNothingUsable) {
+    WireGsmDut(0, 1.8, 1.8);
+    SendCell(0, -60.0);
+    quorsim::FailureSpec failure;
+    failure.function = "QUOR_Rf_PmEx_r";
+    failure.result = 1;
+    quorsim::failures::Inject(failure);
+    RfPmExReq request{kC0, 5, 0, 200, 4};
+    RfPmExCnf confirm{};
+    confirm.rssi = 1234;
+    confirm.ok = 1;
+    EXPECT_EQ(platform::QUOR_Rf_PmEx_r(0, 3000, &request, &confirm), 1);
+    EXPECT_EQ(confirm.ok, 0);
+    EXPECT_EQ(confirm.rssi, 0);
+
+    ASSERT_EQ(SetRampDac(0, kPcl, 500), 0);
+    const RfMultiSlotTxExReq burst = BurstRequest(kC0, kPcl);
+    ASSERT_EQ(platform::QUOR_Rf_MultiSlot_TX_Ex_r(0, 5000, &burst), 0);
+    failure.function = "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r";
+    quorsim::failures::Inject(failure);
+    double measured = 0.0;
+    EXPECT_EQ(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(0, kC0, 24.0, kPcl, &measured), 1);
+    EXPECT_TRUE(std::isnan(measured));
+
+    // A phone that stopped transmitting gives the instrument nothing to measure.
+    ASSERT_EQ(platform::QUOR_Rf_Stop_Ex_r(0, 1000), 0);
+    EXPECT_NE(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(0, kC0, 24.0, kPcl, &measured), 0);
+    EXPECT_TRUE(std::isnan(measured));
+}
+
+TEST_F(GsmBenchTest, GmskPclSweepFollowsTheRampRecordInNvram) {
+    WireGsmDut(0, 1.8, 1.8);
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(0);
+    profile.nvramRecords["NVRAM_EF_L1_RAMPTABLE_GSM900_LID"] = {kRampRecordLength, 1};
+    quorsim::phone::SetProfile(0, profile);
+    // Levels 0 (PCL 19) to 14 (PCL 5), 40 codes apart.
+    std::vector<std::uint8_t> record(kRampRecordLength, 0);
+    for (int level = 0; level < 15; ++level) {
+        const int code = 300 + 40 * level;
+        record[4 + 2 * level] = static_cast<std::uint8_t>(code & 0xFF);
+        record[5 + 2 * level] = static_cast<std::uint8_t>(code >> 8);
+    }
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(0, "NVRAM_EF_L1_RAMPTABLE_GSM900_LID", 1, record));
+    ASSERT_EQ(platform::VANTIX_GGE_APCDCOffset_PreSettings_r(0, 5), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(0, kGsm900), 0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    for (int pcl = 5; pcl <= 19; ++pcl) {
+        RfNbTxExReq burst{};
+        burst.arfcn = kC0;
+        burst.pcl = static_cast<std::int16_t>(pcl);
+        burst.frames = -99;
+        burst.afcDac = 4096;
+        burst.burst = 4;
+        ASSERT_EQ(platform::QUOR_Rf_NB_TX_Ex_r(0, 3000, &burst), 0);
+        double measured = 0.0;
+        ASSERT_EQ(platform::VANTIX_GGE_APCDCOffset_Iteration_r(0, kC0, 20.0, pcl, &measured), 0);
+        EXPECT_NEAR(measured, ExpectedTxDbm(truth, kGsm900, 300 + 40 * (19 - pcl), UplinkMHz(kC0)),
+                    1e-9)
+            << "PCL " << pcl;
+    }
+    double measured = 0.0;
+    EXPECT_NE(platform::VANTIX_GGE_APCDCOffset_Iteration_r(0, kC0 + 1, 20.0, 5, &measured), 0)
+        << "nothing on air at another channel";
+    EXPECT_TRUE(std::isnan(measured));
+}
+
+TEST_F(GsmBenchTest, DetectorByPclReadsTheOutputOfThePclsCode) {
+    WireGsmDut(0, 0.0, 0.0);
+    ASSERT_EQ(SetRampDac(0, kPcl, 640), 0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const quorsim::TxChainTruth chain = truth.tx.at({SimRat::kGsm, kGsm900});
+    const RfTxpcDetectorByPclReq request{kGsm900, 0, kPcl};
+    RfTxpcDetectorByPclCnf confirm{};
+    ASSERT_EQ(platform::QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(0, 1000, &request, &confirm), 0);
+    const double output = ExpectedTxDbm(truth, kGsm900, 640, UplinkMHz(36));
+    EXPECT_EQ(confirm.pdValue, std::lround(chain.pdAtZeroDbm + chain.pdPerDb * output));
+    const RfTxpcDetectorByPclReq outside{kGsm900, 0, 2};
+    EXPECT_EQ(platform::QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(0, 1000, &outside, &confirm), 3);
+    EXPECT_EQ(confirm.pdValue, 0);
+}
+
+TEST_F(GsmBenchTest, LowPowerModeShiftsTheCrystalByItsClockOffset) {
+    WireGsmDut(0, 0.0, 0.0);
+    SetUpCrystalMeasurement(0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const double full = TxFrequencyErrorHz(0, 4096);
+    ASSERT_EQ(platform::QUOR_Rf_SetLowPowerMode_r(0, 500, 0), 0);
+    EXPECT_NEAR(TxFrequencyErrorHz(0, 4096) - full,
+                truth.crystal.lowPowerOffsetPpb * UplinkMHz(kC0) / 1000.0, 1e-6);
+    ASSERT_EQ(platform::QUOR_Rf_SetLowPowerMode_r(0, 500, 1), 0);
+    EXPECT_DOUBLE_EQ(TxFrequencyErrorHz(0, 4096), full);
+}
+
+}  // namespace
+}  // namespace quorsim_test
