@@ -265,14 +265,129 @@ TEST(IniEngine, FirstLineAndLineForms) {
     }
 }
 
-TEST(IniEngine, OverlongLinesArriveInPieces) {
-    const std::string head = "k = ";
-    const std::string xs(204799 - head.size(), 'x');
+TEST(IniEngine, LongLinesAreReadWhole) {
+    // Lines far longer than any read buffer: the rest of a line always belongs to it.
+    const std::string xs(204799, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* section;
+        const char* key;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"long value", "[A]\nk = " + xs + "j = 5\nm = 6\n", "A", "k", xs + "j = 5"},
+        {"line after a long value", "[A]\nk = " + xs + "j = 5\nm = 6\n", "A", "m", "6"},
+        {"no key from its tail", "[A]\nk = " + xs + "j = 5\nm = 6\n", "A", "j", "<default>"},
+        {"long comment", "[A]\n; " + xs + "IpAddress=INJECTED::FROM::COMMENT\nm = 1\n", "A",
+         "IpAddress", "<default>"},
+        {"line after a long comment", "[A]\n; " + xs + "IpAddress=X\nm = 1\n", "A", "m", "1"},
+        {"long header", "[" + xs + "]\nk = 1\n", xs.c_str(), "k", "1"},
+        {"long last line", "[A]\nk = " + xs + xs, "A", "k", xs + xs},
+    };
+    for (const Case& c : cases) {
+        CSimpleIniTempl ini;
+        ASSERT_EQ(LoadText(ini, c.text), INI_ENGINE_OK) << c.name;
+        const std::string value = Value(ini, c.section, c.key);
+        EXPECT_EQ(value.size(), c.expected.size()) << c.name;
+        EXPECT_TRUE(value == c.expected) << c.name;
+    }
+}
+
+// Every section with its keys and raw values, in creation order: what a save writes.
+std::string Content(CSimpleIniTempl& ini) {
+    return SaveText(ini);
+}
+
+TEST(IniEngine, ReloadingASaveGivesTheSameContent) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> sections;  // after the reload
+    };
+    const Case cases[] = {
+        {"empty section name alone", "[]\nk = 1\n", {""}},
+        {"empty section name after another", "[A]\nx = 1\n[]\nk = 1\n", {"", "A"}},
+        {"empty section name first", "[]\nk = 1\n[A]\nk = 2\n", {"", "A"}},
+        {"names load can give", "[[a; #b=]\nk]x = 1\n${BASE} = [a; #b=\n", {"[a; #b="}},
+        {"value holding a header", "[A]\nk = [B]\n", {"A"}},
+        {"long value", "[A]\nk = " + std::string(300000, 'v') + "\n", {"A"}},
+    };
+    for (const Case& c : cases) {
+        CSimpleIniTempl first;
+        ASSERT_EQ(LoadText(first, c.text), INI_ENGINE_OK) << c.name;
+        const std::string saved = Content(first);
+        CSimpleIniTempl second;
+        ASSERT_EQ(LoadText(second, saved), INI_ENGINE_OK) << c.name;
+        EXPECT_TRUE(Content(second) == saved) << c.name;
+        EXPECT_EQ(SectionNames(second), c.sections) << c.name;
+    }
+
+    // Values written near and past the old line limit come back whole.
+    for (size_t length : {size_t{204795}, size_t{204797}, size_t{204799}, size_t{409600}}) {
+        CSimpleIniTempl written;
+        const std::string value(length, 'w');
+        ASSERT_EQ(written.SetValue("A", "k", (value + "tail = 1").c_str()), INI_ENGINE_INSERTED);
+        CSimpleIniTempl reloaded;
+        ASSERT_EQ(LoadText(reloaded, SaveText(written)), INI_ENGINE_OK);
+        EXPECT_TRUE(Value(reloaded, "A", "k") == value + "tail = 1") << length;
+        EXPECT_EQ(Value(reloaded, "A", "tail"), "<default>") << length;
+    }
+}
+
+TEST(IniEngine, WrittenNamesReadBackOrAreRefused) {
+    struct Case {
+        const char* section;
+        const char* key;
+        int result;
+        const char* storedSection;  // what a reload of the save holds (null: nothing)
+        const char* storedKey;
+    };
+    const Case cases[] = {
+        // Line breaks in names become one blank each, as in values.
+        {"A", "k\r\n[Evil]\r\nz", INI_ENGINE_INSERTED, "A", "k [Evil] z"},
+        {"Sec\ntion", "k", INI_ENGINE_INSERTED, "Sec tion", "k"},
+        {"", "k", INI_ENGINE_INSERTED, "", "k"},
+        {"[A", "k", INI_ENGINE_INSERTED, "[A", "k"},
+        {";A#=", "k]", INI_ENGINE_INSERTED, ";A#=", "k]"},
+        {"A", "${BASE}", INI_ENGINE_INSERTED, "A", "${BASE}"},
+        {"A", "mid;dle#", INI_ENGINE_INSERTED, "A", "mid;dle#"},
+        // Names a file cannot give back.
+        {"A]", "k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {" A", "k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A\t", "k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A\r\n", "k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "k=v", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "[k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", ";k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "#k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", " k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "k ", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "k\n", INI_ENGINE_FAIL, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.section) + "::" + c.key;
+        EXPECT_EQ(CSimpleIniTempl::CanWriteNames(c.section, c.key), c.result >= 0) << label;
+        CSimpleIniTempl ini;
+        EXPECT_EQ(ini.SetValue(c.section, c.key, "v"), c.result) << label;
+        CSimpleIniTempl reloaded;
+        ASSERT_EQ(LoadText(reloaded, SaveText(ini)), INI_ENGINE_OK);
+        CSimpleIniTempl::EntryList keys;
+        if (c.storedSection == nullptr) {
+            EXPECT_TRUE(SectionNames(ini).empty()) << label;  // a refusal creates nothing
+            EXPECT_TRUE(SectionNames(reloaded).empty()) << label;
+            continue;
+        }
+        EXPECT_EQ(SectionNames(reloaded), std::vector<std::string>{c.storedSection}) << label;
+        ASSERT_TRUE(reloaded.GetAllKeys(c.storedSection, keys)) << label;
+        ASSERT_EQ(keys.size(), 1u) << label;
+        EXPECT_STREQ(keys[0].pItem, c.storedKey) << label;
+    }
+    // A section alone is refused the same way.
     CSimpleIniTempl ini;
-    ASSERT_EQ(LoadText(ini, "[A]\n" + head + xs + "j = 5\nm = 6\n"), INI_ENGINE_OK);
-    EXPECT_EQ(Value(ini, "A", "k"), xs);
-    EXPECT_EQ(Value(ini, "A", "j"), "5");
-    EXPECT_EQ(Value(ini, "A", "m"), "6");
+    EXPECT_EQ(ini.SetValue("A]", nullptr, nullptr), INI_ENGINE_FAIL);
+    EXPECT_FALSE(ini.HasSection("A]"));
 }
 
 TEST(IniEngine, SavesSectionsAndKeysInCreationOrder) {
@@ -286,7 +401,7 @@ TEST(IniEngine, SavesSectionsAndKeysInCreationOrder) {
     EXPECT_EQ(ini.SetValue("", "top", "t"), INI_ENGINE_INSERTED);
     EXPECT_EQ(SaveText(ini, true),
               "\xEF\xBB\xBF[A]\r\nk = 10\r\nn = 3\r\n\r\n\r\n[B]\r\nm = 2\r\n\r\n\r\n"
-              "[New]\r\nz = \r\n\r\n\r\ntop = t\r\n");
+              "[New]\r\nz = \r\n\r\n\r\n[]\r\ntop = t\r\n");
 
     // Deleting the only key leaves a bare header; a deleted key comes back last.
     EXPECT_TRUE(ini.Delete("b", "M"));
