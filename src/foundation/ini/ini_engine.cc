@@ -21,7 +21,7 @@ constexpr int kMaxReferenceDepth = 64;
 // Far above any real configuration: a value's expansion never grows past this many bytes, and
 // one read follows references until the texts cut short on its way add up to this much work.
 constexpr size_t kMaxExpandedLength = size_t{1} << 20;
-constexpr size_t kMaxReadWork = size_t{16} << 20;
+constexpr size_t kMaxReadWork = size_t{4} << 20;
 // A read's work area is given back when a read made it larger than this.
 constexpr size_t kKeptWorkArea = size_t{1} << 20;
 
@@ -561,7 +561,7 @@ const char* CSimpleIniTempl::Read(Key& key) {
     }
     expandOut_.clear();
     memoArena_.clear();
-    memo_.clear();
+    ++read_;
     readWork_ = 0;
     readLengthCut_ = false;
     readWorkCut_ = false;
@@ -575,13 +575,10 @@ const char* CSimpleIniTempl::Read(Key& key) {
     }
     const char* text;
     if (outcome.cutShort) {
-        if (key.expansion == nullptr) {
-            key.expansion =
-                new (pool_.Allocate(sizeof(Expansion))) Expansion{nullptr, 0, 0, 0, nullptr, 0};
-        }
-        key.expansion->readText = pool_.Copy(expandOut_);
-        key.expansion->readGeneration = generation_;
-        text = key.expansion->readText;
+        Expansion& e = ExpansionOf(key);
+        e.readText = pool_.Copy(expandOut_);
+        e.readGeneration = generation_;
+        text = e.readText;
     } else {
         text = key.expansion->text;
     }
@@ -602,6 +599,22 @@ const CSimpleIniTempl::Expansion* CSimpleIniTempl::CompleteAt(const Key& key, in
     return nullptr;
 }
 
+const CSimpleIniTempl::Expansion* CSimpleIniTempl::MemoAt(const Key& key, int depth) const {
+    const Expansion* e = key.expansion;
+    if (e != nullptr && e->memoRead == read_ && e->memoDepth == depth) {
+        return e;
+    }
+    return nullptr;
+}
+
+CSimpleIniTempl::Expansion& CSimpleIniTempl::ExpansionOf(Key& key) {
+    if (key.expansion == nullptr) {
+        key.expansion = new (pool_.Allocate(sizeof(Expansion)))
+            Expansion{nullptr, 0, 0, 0, nullptr, 0, 0, 0, 0, 0};
+    }
+    return *key.expansion;
+}
+
 CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
     // The loop rule and the depth bound: the reference gives the empty text.
     if (key.expanding || depth >= kMaxReferenceDepth) {
@@ -611,10 +624,8 @@ CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
         expandOut_.append(complete->text, complete->length);
         return {false, complete->nesting};
     }
-    const auto memoKey = std::make_pair(static_cast<const Key*>(&key), depth);
-    const auto memo = memo_.find(memoKey);
-    if (memo != memo_.end()) {
-        expandOut_.append(memoArena_, memo->second.offset, memo->second.length);
+    if (const Expansion* memo = MemoAt(key, depth)) {
+        expandOut_.append(memoArena_, memo->memoOffset, memo->memoLength);
         return {true, 0};
     }
     if (readWork_ >= kMaxReadWork) {
@@ -674,13 +685,10 @@ CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
                 known = target->valueLength;
             } else if (const Expansion* complete = CompleteAt(*target, depth + 1)) {
                 known = complete->length;
-            } else if (!target->expanding) {
-                const auto seen =
-                    memo_.find(std::make_pair(static_cast<const Key*>(target), depth + 1));
-                if (seen != memo_.end()) {
-                    known = seen->second.length;
-                    cutShort = true;
-                }
+            } else if (const Expansion* seen =
+                           target->expanding ? nullptr : MemoAt(*target, depth + 1)) {
+                known = seen->memoLength;
+                cutShort = true;
             }
             if (known != std::string::npos && used + known > kMaxExpandedLength) {
                 readLengthCut_ = true;
@@ -701,20 +709,20 @@ CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
         }
     }
     const std::string_view text(expandOut_.data() + start, expandOut_.size() - start);
+    Expansion& e = ExpansionOf(key);
     if (!cutShort) {
-        if (key.expansion == nullptr) {
-            key.expansion =
-                new (pool_.Allocate(sizeof(Expansion))) Expansion{nullptr, 0, 0, 0, nullptr, 0};
-        }
-        key.expansion->text = pool_.Copy(text);
-        key.expansion->length = text.size();
-        key.expansion->generation = generation_;
-        key.expansion->nesting = nesting;
+        e.text = pool_.Copy(text);
+        e.length = text.size();
+        e.generation = generation_;
+        e.nesting = nesting;
     } else {
         // Shaped by where it was met: kept for this read and this depth only.
-        memo_.emplace(memoKey, MemoText{memoArena_.size(), text.size()});
+        e.memoRead = read_;
+        e.memoDepth = depth;
+        e.memoOffset = memoArena_.size();
+        e.memoLength = text.size();
         memoArena_.append(text);
-        readWork_ += text.size() + 1;
+        readWork_ += key.valueLength + text.size() + 1;
     }
     return {cutShort, nesting};
 }

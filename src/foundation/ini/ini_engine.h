@@ -17,8 +17,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "foundation/ini/ini_name.h"
@@ -141,6 +139,12 @@ class CSimpleIniTempl {
         // What a read of the key itself gave when a loop or a bound cut it short.
         const char* readText;
         uint64_t readGeneration;
+        // The text the current read gave the key at one depth when it was cut short there,
+        // so the key met again at that depth in the same read is not expanded again.
+        uint64_t memoRead;
+        int memoDepth;
+        size_t memoOffset;
+        size_t memoLength;
     };
 
     // How one expansion ended.
@@ -186,6 +190,8 @@ class CSimpleIniTempl {
     const char* Read(Key& key);
     Outcome ExpandInto(Key& key, int depth);
     const Expansion* CompleteAt(const Key& key, int depth) const;
+    const Expansion* MemoAt(const Key& key, int depth) const;
+    Expansion& ExpansionOf(Key& key);
 
     static std::string_view NameOf(const Section& s) { return {s.Name(), s.nameLength}; }
     static std::string_view NameOf(const Key& k) { return {k.Name(), k.nameLength}; }
@@ -201,20 +207,10 @@ class CSimpleIniTempl {
     uint32_t order_ = 0;       // the order counter, wrapping like a signed 32-bit number
     uint64_t generation_ = 1;  // raised by every change of the content
 
-    // The work area of one read: the text being expanded, and the texts that were cut short
-    // in it by (key, depth), so a key met again at the same depth is not expanded again.
-    struct MemoHash {
-        size_t operator()(const std::pair<const Key*, int>& k) const {
-            return std::hash<const void*>()(k.first) * 131 + static_cast<size_t>(k.second);
-        }
-    };
-    struct MemoText {
-        size_t offset;
-        size_t length;
-    };
+    // The work area of one read: the text being expanded, and the texts cut short in it.
     std::string expandOut_;
     std::string memoArena_;
-    std::unordered_map<std::pair<const Key*, int>, MemoText, MemoHash> memo_;
+    uint64_t read_ = 0;  // raised by every read that expands
     size_t readWork_ = 0;
     bool readLengthCut_ = false;
     bool readWorkCut_ = false;

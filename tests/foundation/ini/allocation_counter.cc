@@ -1,5 +1,7 @@
 // Counts every allocation of the test binary, so a test can see what one call allocated.
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -10,6 +12,8 @@ namespace testing_ini {
 
 std::atomic<size_t> g_allocations{0};
 std::atomic<size_t> g_allocatedBytes{0};
+std::atomic<size_t> g_liveBytes{0};
+std::atomic<size_t> g_peakLiveBytes{0};
 
 }  // namespace testing_ini
 }  // namespace QUORCalibrationLibrary
@@ -20,7 +24,22 @@ void* Counted(size_t bytes) {
     QUORCalibrationLibrary::testing_ini::g_allocations.fetch_add(1, std::memory_order_relaxed);
     QUORCalibrationLibrary::testing_ini::g_allocatedBytes.fetch_add(bytes,
                                                                     std::memory_order_relaxed);
-    return std::malloc(bytes != 0 ? bytes : 1);
+    void* p = std::malloc(bytes != 0 ? bytes : 1);
+    if (p != nullptr) {
+        using namespace QUORCalibrationLibrary::testing_ini;
+        const size_t live = g_liveBytes.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+        size_t peak = g_peakLiveBytes.load();
+        while (live > peak && !g_peakLiveBytes.compare_exchange_weak(peak, live)) {
+        }
+    }
+    return p;
+}
+
+void Release(void* p) {
+    if (p != nullptr) {
+        QUORCalibrationLibrary::testing_ini::g_liveBytes.fetch_sub(malloc_usable_size(p));
+        std::free(p);
+    }
 }
 
 }  // namespace
@@ -44,20 +63,20 @@ void* operator new[](size_t bytes, const std::nothrow_t&) noexcept {
     return Counted(bytes);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, size_t) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Release(p);
 }

@@ -74,17 +74,22 @@ inline std::string SaveText(CSimpleIniTempl& engine, bool signature = false) {
 // Every allocation of the test binary is counted (allocation_counter.cc).
 extern std::atomic<size_t> g_allocations;
 extern std::atomic<size_t> g_allocatedBytes;
+extern std::atomic<size_t> g_liveBytes;
+extern std::atomic<size_t> g_peakLiveBytes;
 
-// What was allocated while it lives.
+// What was allocated while it lives: how often, and the most memory held at once beyond what
+// was held when it started.
 class AllocationMeter {
   public:
-    AllocationMeter() : count_(g_allocations.load()), bytes_(g_allocatedBytes.load()) {}
+    AllocationMeter() : count_(g_allocations.load()), live_(g_liveBytes.load()) {
+        g_peakLiveBytes.store(live_);
+    }
     size_t Count() const { return g_allocations.load() - count_; }
-    size_t Bytes() const { return g_allocatedBytes.load() - bytes_; }
+    size_t PeakBytes() const { return g_peakLiveBytes.load() - live_; }
 
   private:
     size_t count_;
-    size_t bytes_;
+    size_t live_;
 };
 
 // Collects the debugger texts sent while it lives.
