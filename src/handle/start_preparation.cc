@@ -2,6 +2,7 @@
 // the log and report files, loading the configuration files into the handle's objects and
 // logging versions and paths.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,21 @@ void ReportDuplicates(uint32_t handleId, TIniFile& file, const char* checkFormat
     }
     LogWarning(handleId, "Incorrect data due to the duplicated definitions");
     LogWarning(handleId, checkFormat, path.c_str());
-    LogWarning(handleId, "%s", file.GetDuplicateReport(nullptr).c_str());
+    // A long report goes to the log in parts, each ending at a line end where it can, since
+    // one log entry holds less than the handle's format buffer.
+    constexpr size_t kPart = QUORCalibrationLibrary_HANDLE::kFormatBufferSize / 2;
+    const std::string report = file.GetDuplicateReport(nullptr);
+    for (size_t at = 0; at < report.size();) {
+        size_t length = std::min(kPart, report.size() - at);
+        if (at + length < report.size()) {
+            const size_t lineEnd = report.rfind('\n', at + length - 1);
+            if (lineEnd != std::string::npos && lineEnd >= at) {
+                length = lineEnd + 1 - at;
+            }
+        }
+        LogWarning(handleId, "%.*s", static_cast<int>(length), report.data() + at);
+        at += length;
+    }
 }
 
 }  // namespace
