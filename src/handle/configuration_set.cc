@@ -1,5 +1,6 @@
 #include "handle/configuration_set.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/common/string_conversion.h"
@@ -7,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "handle/file_failure_lines.h"
+#include "handle/handle_logger.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -27,7 +29,21 @@ void ReportDuplicates(uint32_t handleId, TIniFile& file, const char* checkFormat
     }
     LogWarning(handleId, "Incorrect data due to the duplicated definitions");
     LogWarning(handleId, checkFormat, path.c_str());
-    LogWarning(handleId, "%s", file.GetDuplicateReport(nullptr).c_str());
+    // A long report goes to the log in parts, each ending at a line end where it can, since
+    // one log entry holds less than the handle's format buffer.
+    constexpr size_t kPart = HandleLogger::kFormatBufferSize / 2;
+    const std::string report = file.GetDuplicateReport(nullptr);
+    for (size_t at = 0; at < report.size();) {
+        size_t length = std::min(kPart, report.size() - at);
+        if (at + length < report.size()) {
+            const size_t lineEnd = report.rfind('\n', at + length - 1);
+            if (lineEnd != std::string::npos && lineEnd >= at) {
+                length = lineEnd + 1 - at;
+            }
+        }
+        LogWarning(handleId, "%.*s", static_cast<int>(length), report.data() + at);
+        at += length;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "foundation/ini/ini_line_reader.h"
 #include "foundation/ini/ini_utf8.h"
+#include "foundation/portable/debug_output.h"
 #include "foundation/portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
@@ -17,6 +18,12 @@ constexpr std::string_view kBaseKey = "${BASE}";
 // text for that reference. Both stop what would otherwise never end.
 constexpr int kMaxBaseHops = 64;
 constexpr int kMaxReferenceDepth = 64;
+// Far above any real configuration: a value's expansion never grows past this many bytes, and
+// one read follows references until the texts cut short on its way add up to this much work.
+constexpr size_t kMaxExpandedLength = size_t{1} << 20;
+constexpr size_t kMaxReadWork = size_t{4} << 20;
+// A read's work area is given back when a read made it larger than this.
+constexpr size_t kKeptWorkArea = size_t{1} << 20;
 
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -47,6 +54,26 @@ std::string_view OneLine(std::string_view value, std::string& scratch) {
         }
     }
     return scratch;
+}
+
+// Names that a saved file gives back unchanged. A section name ends at its first "]" and loses
+// blanks at its ends; a key name ends at its first "=", loses blanks at its ends, and a line that
+// begins with "[", ";" or "#" is a header or a comment.
+bool SectionNameReadsBack(std::string_view name) {
+    if (!name.empty() && (IsBlank(name.front()) || IsBlank(name.back()))) {
+        return false;
+    }
+    return name.find(']') == std::string_view::npos;
+}
+
+bool KeyNameReadsBack(std::string_view name) {
+    if (name.empty() || IsBlank(name.front()) || IsBlank(name.back())) {
+        return false;
+    }
+    if (name.front() == '[' || name.front() == ';' || name.front() == '#') {
+        return false;
+    }
+    return name.find('=') == std::string_view::npos;
 }
 
 bool HoldsReference(std::string_view value) {
@@ -448,12 +475,12 @@ int CSimpleIniTempl::Save(OutputWriter& writer, bool addSignature) {
             writer.Write("\r\n");
         }
         first = false;
-        if (section->nameLength != 0) {
-            writer.Write("[");
-            writer.Write(section->Name());
-            writer.Write("]");
-            writer.Write("\r\n");
-        }
+        // Every section gets its header, "[]" included: keys written without one would be
+        // dropped or join the section before them when the file is read back.
+        writer.Write("[");
+        writer.Write(section->Name());
+        writer.Write("]");
+        writer.Write("\r\n");
         for (const Key* key = section->firstKey; key != nullptr; key = key->next) {
             writer.Write(key->Name());
             writer.Write(" = ");
@@ -483,26 +510,29 @@ const char* CSimpleIniTempl::GetValue(const char* section, const char* key,
         if (s == nullptr) {
             return defaultValue;
         }
-        ++lookup_;
-        return Lookup(s, keyName, keyHash, defaultValue, 0);
+        Key* found = FindInherited(s, keyName, keyHash);
+        if (found == nullptr) {
+            return defaultValue;
+        }
+        return found->hasReference ? Read(*found) : found->value;
     } catch (const std::bad_alloc&) {
         return defaultValue;
     }
 }
 
-const char* CSimpleIniTempl::Lookup(const Section* section, std::string_view key, uint64_t nameHash,
-                                    const char* defaultValue, int depth) {
+CSimpleIniTempl::Key* CSimpleIniTempl::FindInherited(const Section* section, std::string_view key,
+                                                     uint64_t nameHash) const {
     const Section* s = section;
     for (int hops = 0;; ++hops) {
         if (Key* found = FindKey(s, key, nameHash)) {
-            return found->hasReference ? Expand(*found, depth) : found->value;
+            return found;
         }
         if (hops == kMaxBaseHops) {
-            return defaultValue;
+            return nullptr;
         }
         s = BaseOf(*s);
         if (s == nullptr) {
-            return defaultValue;
+            return nullptr;
         }
     }
 }
@@ -519,17 +549,92 @@ const CSimpleIniTempl::Section* CSimpleIniTempl::BaseOf(const Section& section) 
     return section.base;
 }
 
-const char* CSimpleIniTempl::Expand(Key& key, int depth) {
-    if (key.expansion != nullptr &&
-        (key.expansion->generation == generation_ || key.expansion->lookup == lookup_)) {
-        return key.expansion->text;
+const char* CSimpleIniTempl::Read(Key& key) {
+    // A read of an unchanged key gives its first text again and allocates nothing.
+    if (const Expansion* e = key.expansion) {
+        if (e->readGeneration == generation_) {
+            return e->readText;
+        }
+        if (e->generation == generation_) {
+            return e->text;
+        }
     }
+    expandOut_.clear();
+    memoArena_.clear();
+    ++read_;
+    readWork_ = 0;
+    readLengthCut_ = false;
+    readWorkCut_ = false;
+    const Outcome outcome = ExpandInto(key, 0);
+    if (readLengthCut_ || readWorkCut_) {
+        DebugOutput("Expansion of " + std::string(NameOf(*sections_[key.section])) +
+                    "::" + std::string(NameOf(key)) + " cut short: " +
+                    (readLengthCut_ ? "a reference would make it longer than " +
+                                          std::to_string(kMaxExpandedLength) + " bytes"
+                                    : std::string("too many references to follow")));
+    }
+    const char* text;
+    if (outcome.cutShort) {
+        Expansion& e = ExpansionOf(key);
+        e.readText = pool_.Copy(expandOut_);
+        e.readGeneration = generation_;
+        text = e.readText;
+    } else {
+        text = key.expansion->text;
+    }
+    if (memoArena_.capacity() > kKeptWorkArea) {
+        std::string().swap(memoArena_);
+    }
+    if (expandOut_.capacity() > kKeptWorkArea) {
+        std::string().swap(expandOut_);
+    }
+    return text;
+}
+
+const CSimpleIniTempl::Expansion* CSimpleIniTempl::CompleteAt(const Key& key, int depth) const {
+    const Expansion* e = key.expansion;
+    if (e != nullptr && e->generation == generation_ && depth + e->nesting < kMaxReferenceDepth) {
+        return e;
+    }
+    return nullptr;
+}
+
+const CSimpleIniTempl::Expansion* CSimpleIniTempl::MemoAt(const Key& key, int depth) const {
+    const Expansion* e = key.expansion;
+    if (e != nullptr && e->memoRead == read_ && e->memoDepth == depth) {
+        return e;
+    }
+    return nullptr;
+}
+
+CSimpleIniTempl::Expansion& CSimpleIniTempl::ExpansionOf(Key& key) {
+    if (key.expansion == nullptr) {
+        key.expansion = new (pool_.Allocate(sizeof(Expansion)))
+            Expansion{nullptr, 0, 0, 0, nullptr, 0, 0, 0, 0, 0};
+    }
+    return *key.expansion;
+}
+
+CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
+    // The loop rule and the depth bound: the reference gives the empty text.
     if (key.expanding || depth >= kMaxReferenceDepth) {
-        ++cutShort_;
-        return "";
+        return {true, 0};
     }
-    const uint64_t cutBefore = cutShort_;
-    std::string result;
+    if (const Expansion* complete = CompleteAt(key, depth)) {
+        expandOut_.append(complete->text, complete->length);
+        return {false, complete->nesting};
+    }
+    if (const Expansion* memo = MemoAt(key, depth)) {
+        expandOut_.append(memoArena_, memo->memoOffset, memo->memoLength);
+        return {true, 0};
+    }
+    if (readWork_ >= kMaxReadWork) {
+        readWorkCut_ = true;
+        return {true, 0};
+    }
+    const size_t start = expandOut_.size();
+    bool cutShort = false;
+    int nesting = 0;
     {
         ExpansionMark mark(key.expanding);
         const std::string_view value(key.value, key.valueLength);
@@ -537,7 +642,7 @@ const char* CSimpleIniTempl::Expand(Key& key, int depth) {
         size_t i = 0;
         while (i < n) {
             if (i + 1 == n || value[i] != '$' || value[i + 1] != '{') {
-                result.push_back(value[i]);
+                expandOut_.push_back(value[i]);
                 ++i;
                 continue;
             }
@@ -562,32 +667,76 @@ const char* CSimpleIniTempl::Expand(Key& key, int depth) {
                     raw.push_back(c);
                 }
             }
-            if (closed) {
-                const Section* s = otherSection ? FindSection(section) : sections_[key.section];
-                if (s != nullptr) {
-                    if (const char* found =
-                            Lookup(s, name, HashIniName(name), nullptr, depth + 1)) {
-                        result.append(found);
-                    }
-                }
-            } else {
-                result.append(raw);
-            }
             i = j;
+            if (!closed) {
+                expandOut_.append(raw);
+                continue;
+            }
+            const Section* s = otherSection ? FindSection(section) : sections_[key.section];
+            Key* target = s != nullptr ? FindInherited(s, name, HashIniName(name)) : nullptr;
+            if (target == nullptr) {
+                continue;
+            }
+            // A reference that would make this value's text longer than the bound gives the
+            // empty text, as a loop does. Known lengths are checked before anything is copied.
+            const size_t used = expandOut_.size() - start;
+            size_t known = std::string::npos;
+            if (!target->hasReference) {
+                known = target->valueLength;
+            } else if (const Expansion* complete = CompleteAt(*target, depth + 1)) {
+                known = complete->length;
+            } else if (const Expansion* seen =
+                           target->expanding ? nullptr : MemoAt(*target, depth + 1)) {
+                known = seen->memoLength;
+                cutShort = true;
+            }
+            if (known != std::string::npos && used + known > kMaxExpandedLength) {
+                readLengthCut_ = true;
+                continue;
+            }
+            if (!target->hasReference) {
+                expandOut_.append(target->value, target->valueLength);
+                continue;
+            }
+            const size_t referenceStart = expandOut_.size();
+            const Outcome inner = ExpandInto(*target, depth + 1);
+            cutShort = cutShort || inner.cutShort;
+            nesting = std::max(nesting, inner.nesting + 1);
+            if (expandOut_.size() - start > kMaxExpandedLength) {
+                expandOut_.resize(referenceStart);
+                readLengthCut_ = true;
+            }
         }
     }
-    if (key.expansion == nullptr) {
-        key.expansion = new (pool_.Allocate(sizeof(Expansion))) Expansion{nullptr, 0, 0};
-    }
-    key.expansion->text = pool_.Copy(result);
-    if (cutShort_ == cutBefore) {
-        key.expansion->generation = generation_;
+    const std::string_view text(expandOut_.data() + start, expandOut_.size() - start);
+    Expansion& e = ExpansionOf(key);
+    if (!cutShort) {
+        e.text = pool_.Copy(text);
+        e.length = text.size();
+        e.generation = generation_;
+        e.nesting = nesting;
     } else {
-        // A loop or the depth bound shaped this text: keep it for this lookup only.
-        key.expansion->generation = 0;
-        key.expansion->lookup = lookup_;
+        // Shaped by where it was met: kept for this read and this depth only.
+        e.memoRead = read_;
+        e.memoDepth = depth;
+        e.memoOffset = memoArena_.size();
+        e.memoLength = text.size();
+        memoArena_.append(text);
+        readWork_ += key.valueLength + text.size() + 1;
     }
-    return key.expansion->text;
+    return {cutShort, nesting};
+}
+
+bool CSimpleIniTempl::CanWriteNames(const char* section, const char* key) {
+    if (section == nullptr) {
+        return false;
+    }
+    std::string scratch;
+    std::string lineScratch;
+    if (!SectionNameReadsBack(OneLine(CleanText(section, scratch), lineScratch))) {
+        return false;
+    }
+    return key == nullptr || KeyNameReadsBack(OneLine(CleanText(key, scratch), lineScratch));
 }
 
 int CSimpleIniTempl::SetValue(const char* section, const char* key, const char* value) {
@@ -596,17 +745,25 @@ int CSimpleIniTempl::SetValue(const char* section, const char* key, const char* 
     }
     try {
         std::string sectionScratch;
-        const std::string_view sectionName = CleanText(section, sectionScratch);
+        std::string sectionLine;
+        const std::string_view sectionName =
+            OneLine(CleanText(section, sectionScratch), sectionLine);
+        std::string keyScratch;
+        std::string keyLine;
+        const bool withKey = key != nullptr && value != nullptr;
+        const std::string_view keyName =
+            withKey ? OneLine(CleanText(key, keyScratch), keyLine) : std::string_view();
+        if (!SectionNameReadsBack(sectionName) || (withKey && !KeyNameReadsBack(keyName))) {
+            return INI_ENGINE_FAIL;
+        }
         bool inserted = false;
         Section* s = InsertSection(sectionName, inserted);
         Touch(sectionName);
-        if (key == nullptr || value == nullptr) {
+        if (!withKey) {
             return inserted ? INI_ENGINE_INSERTED : INI_ENGINE_UPDATED;
         }
-        std::string keyScratch;
         std::string valueScratch;
         std::string lineScratch;
-        const std::string_view keyName = CleanText(key, keyScratch);
         const std::string_view text = OneLine(CleanText(value, valueScratch), lineScratch);
         const uint64_t nameHash = HashIniName(keyName);
         if (Key* existing = FindKey(s, keyName, nameHash)) {

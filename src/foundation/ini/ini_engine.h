@@ -8,7 +8,8 @@
 // Text is kept as UTF-8: every name and value passed in is UTF-8 (bytes that are not valid
 // UTF-8 read as U+FFFD, the way the file itself is decoded), and every text handed out is.
 // One engine is used by one thread at a time; lookups are not read-only (they cache
-// expansions).
+// expansions). Whatever a load produces, a save writes text that loads back to the same
+// content; lines are read whole, however long.
 
 #include <cstdint>
 #include <cstdio>
@@ -78,12 +79,21 @@ class CSimpleIniTempl {
 
     // The value of the key, found through "${BASE}" inheritance and with its references
     // expanded, or `defaultValue` (which may be null). A returned text of the engine stays
-    // valid until the engine is reset.
+    // valid until the engine is reset. The result depends on the content alone, never on
+    // earlier reads; a loop, references nested more than 64 deep, an expansion growing past
+    // 1 MiB or a read following too many references ends in the empty text for the reference
+    // concerned (the last two with one debug text). A second read of an unchanged key gives
+    // the same text and allocates nothing.
     const char* GetValue(const char* section, const char* key, const char* defaultValue);
     // Creates the section when missing and adds or replaces the key (a null key or value only
-    // creates the section). Line breaks in the value are replaced: each CR LF pair, CR or LF
-    // becomes one space, so a value always stays on its own line in the file.
+    // creates the section). Line breaks in names and value are replaced: each CR LF pair, CR or
+    // LF becomes one space, so an entry always stays on its own line in the file. A name that
+    // a saved file would not give back (see CanWriteNames) is refused with INI_ENGINE_FAIL.
     int SetValue(const char* section, const char* key, const char* value);
+    // True when SetValue takes these names (a null key: only the section is asked about): a
+    // section name without "]" and without blanks at its ends; a key name that is not empty,
+    // holds no "=", does not begin with "[", ";" or "#" and has no blanks at its ends.
+    static bool CanWriteNames(const char* section, const char* key);
     // Removes one key, or with a null key the whole section.
     bool Delete(const char* section, const char* key);
 
@@ -118,11 +128,29 @@ class CSimpleIniTempl {
         const char* Name() const { return reinterpret_cast<const char*>(this + 1); }
     };
 
-    // The cached expansion of a value that holds references.
+    // The cached expansions of a value that holds references.
     struct Expansion {
+        // The complete expansion: no loop, depth bound or work bound of a read shaped it, so it
+        // holds wherever the key is met while its references nest shallow enough there.
         const char* text;
-        uint64_t generation;  // holds for this generation of the content
-        uint64_t lookup;      // or, when a loop or the depth bound shaped it, this lookup only
+        size_t length;
+        uint64_t generation;  // holds for this generation of the content; 0 for none
+        int nesting;          // levels of expanded references below the value
+        // What a read of the key itself gave when a loop or a bound cut it short.
+        const char* readText;
+        uint64_t readGeneration;
+        // The text the current read gave the key at one depth when it was cut short there,
+        // so the key met again at that depth in the same read is not expanded again.
+        uint64_t memoRead;
+        int memoDepth;
+        size_t memoOffset;
+        size_t memoLength;
+    };
+
+    // How one expansion ended.
+    struct Outcome {
+        bool cutShort;  // a loop, the depth bound or the work bound shaped the text
+        int nesting;
     };
 
     // A key record; its name (and the value it was created with) follow it in the pool.
@@ -158,9 +186,12 @@ class CSimpleIniTempl {
     int32_t NextOrder();
     const Section* BaseOf(const Section& section) const;
 
-    const char* Lookup(const Section* section, std::string_view key, uint64_t keyHash,
-                       const char* defaultValue, int depth);
-    const char* Expand(Key& key, int depth);
+    Key* FindInherited(const Section* section, std::string_view key, uint64_t keyHash) const;
+    const char* Read(Key& key);
+    Outcome ExpandInto(Key& key, int depth);
+    const Expansion* CompleteAt(const Key& key, int depth) const;
+    const Expansion* MemoAt(const Key& key, int depth) const;
+    Expansion& ExpansionOf(Key& key);
 
     static std::string_view NameOf(const Section& s) { return {s.Name(), s.nameLength}; }
     static std::string_view NameOf(const Key& k) { return {k.Name(), k.nameLength}; }
@@ -175,8 +206,14 @@ class CSimpleIniTempl {
     bool merge_ = false;
     uint32_t order_ = 0;       // the order counter, wrapping like a signed 32-bit number
     uint64_t generation_ = 1;  // raised by every change of the content
-    uint64_t lookup_ = 0;      // raised by every outer lookup
-    uint64_t cutShort_ = 0;    // raised whenever a loop or the depth bound stops a lookup
+
+    // The work area of one read: the text being expanded, and the texts cut short in it.
+    std::string expandOut_;
+    std::string memoArena_;
+    uint64_t read_ = 0;  // raised by every read that expands
+    size_t readWork_ = 0;
+    bool readLengthCut_ = false;
+    bool readWorkCut_ = false;
 };
 
 }  // namespace QUORCalibrationLibrary

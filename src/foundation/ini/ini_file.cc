@@ -229,6 +229,11 @@ E_INI_FILE_ERROR_T TIniFile::WriteStringW(const char* section, const char* key,
 E_INI_FILE_ERROR_T TIniFile::WriteUtf8(const char* section, const char* key, const char* value) {
     const std::string where =
         std::string(OrEmpty(section)) + "::" + OrEmpty(key) + " to " + pathText_;
+    if (!CSimpleIniTempl::CanWriteNames(OrEmpty(section), OrEmpty(key))) {
+        // Refused before anything is created: the name would not come back from the file.
+        DebugOutput("Write " + where + " failed (name cannot be saved)");
+        return ConvertEngineError(INI_ENGINE_FAIL);
+    }
     const E_INI_FILE_ERROR_T loadResult = EnsureLoaded();
     if (loadResult != E_INI_FILE_OK) {
         // Only a file that is not there yet is created. A file that exists but could not be

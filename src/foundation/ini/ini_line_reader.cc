@@ -4,33 +4,38 @@
 
 namespace QUORCalibrationLibrary {
 
-IniLineReader::IniLineReader(std::FILE* stream) : stream_(stream), buffer_(new char[kCapacity]) {}
+IniLineReader::IniLineReader(std::FILE* stream) : stream_(stream), buffer_(kBlock) {}
 
-bool IniLineReader::Next(std::string_view& piece) {
+bool IniLineReader::Next(std::string_view& line) {
     for (;;) {
+        const char* start = buffer_.data() + begin_;
         const size_t available = end_ - begin_;
-        const size_t window = available < kMaxPiece ? available : kMaxPiece;
-        const char* start = buffer_.get() + begin_;
-        if (const void* lf = std::memchr(start, '\n', window)) {
+        if (const void* lf = std::memchr(start + scanned_, '\n', available - scanned_)) {
             const size_t length = static_cast<const char*>(lf) - start + 1;
-            piece = std::string_view(start, length);
+            line = std::string_view(start, length);
             begin_ += length;
+            scanned_ = 0;
             return true;
         }
-        if (available >= kMaxPiece || (atEnd_ && available > 0)) {
-            piece = std::string_view(start, window);
-            begin_ += window;
-            return true;
-        }
+        scanned_ = available;
         if (atEnd_) {
-            return false;
+            if (available == 0) {
+                return false;
+            }
+            line = std::string_view(start, available);
+            begin_ = end_;
+            scanned_ = 0;
+            return true;
         }
         if (begin_ != 0) {
-            std::memmove(buffer_.get(), start, available);
+            std::memmove(buffer_.data(), start, available);
             begin_ = 0;
             end_ = available;
         }
-        const size_t got = std::fread(buffer_.get() + end_, 1, kCapacity - end_, stream_);
+        if (buffer_.size() - end_ < kBlock / 2) {
+            buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+        }
+        const size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, stream_);
         end_ += got;
         if (got == 0) {
             atEnd_ = true;

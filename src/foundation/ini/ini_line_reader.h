@@ -1,33 +1,34 @@
 #pragma once
-// Splits an INI stream into the pieces the parser reads one at a time: a piece ends after a
-// line feed or after kMaxPiece bytes, whichever comes first, exactly as a C line read into a
-// buffer of kMaxPiece + 1 bytes would cut it. The stream is read in large blocks, so the
-// cost per line is a scan of its bytes and no call into the C library.
+// Splits an INI stream into its physical lines: a line ends after a line feed or at the end of
+// the stream, however long it is, so a long value or a long comment is never cut into pieces
+// that read as lines of their own. The stream is read in large blocks, so the cost per line is
+// a scan of its bytes and no call into the C library; the buffer grows only for a line longer
+// than it.
 
 #include <cstdio>
-#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace QUORCalibrationLibrary {
 
 class IniLineReader {
   public:
-    static constexpr size_t kMaxPiece = 204799;
-
     explicit IniLineReader(std::FILE* stream);  // throws std::bad_alloc
 
-    // The next piece; false at the end of the stream or on a read error.
-    bool Next(std::string_view& piece);
+    // The next line with its line feed; false at the end of the stream or on a read error.
+    // Throws std::bad_alloc when a line does not fit in memory.
+    bool Next(std::string_view& line);
     // True when the stream reported a read error.
     bool Failed() const { return failed_; }
 
   private:
-    static constexpr size_t kCapacity = 4 * (kMaxPiece + 1);
+    static constexpr size_t kBlock = 1 << 20;
 
     std::FILE* stream_;
-    std::unique_ptr<char[]> buffer_;
+    std::vector<char> buffer_;
     size_t begin_ = 0;
     size_t end_ = 0;
+    size_t scanned_ = 0;  // bytes after begin_ already known to hold no line feed
     bool atEnd_ = false;
     bool failed_ = false;
 };

@@ -186,6 +186,188 @@ TEST(IniEngine, LoopsAndDeepChainsEnd) {
     EXPECT_EQ(Value(ini, "Deep", "d0"), std::string(64, '.'));
 }
 
+std::string Chain(const std::string& section, int keys, const std::string& link) {
+    // d0 = <link d1>, d1 = <link d2>, ... and the last key plain.
+    std::string text = "[" + section + "]\n";
+    for (int i = 0; i + 1 < keys; ++i) {
+        std::string value = link;
+        value.replace(value.find('#'), 1, "d" + std::to_string(i + 1));
+        text += "d" + std::to_string(i) + " = " + value + "\n";
+    }
+    return text + "d" + std::to_string(keys - 1) + " = end\n";
+}
+
+TEST(IniEngine, ReadsDependOnTheContentAloneNeverOnEarlierReads) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<const char*, std::string>> expected;  // section::key, value
+    };
+    const Case cases[] = {
+        {"loop through three keys",
+         "[S]\ntop = T${y}${x}\ny = ${top}Y\nx = ${y}X\n",
+         {{"S::x", "TYX"}, {"S::y", "TXY"}, {"S::top", "TYYX"}}},
+        {"loop through a base section",
+         "[A]\n${BASE} = B\na = <${b}>\n[B]\nb = ${a}!\nc = ${A:a}\n",
+         {{"A::a", "<!>"}, {"B::b", "!"}, {"B::c", "<!>"}, {"A::b", "!"}}},
+        {"chain deeper than the bound",
+         Chain("D", 200, ".${#}"),
+         {{"D::d0", std::string(64, '.')},
+          {"D::d1", std::string(64, '.')},
+          {"D::d134", std::string(64, '.')},
+          {"D::d135", std::string(64, '.') + "end"},
+          {"D::d198", ".end"}}},
+        {"self references",
+         "[S]\na = x${a}y\nb = ${c}\nc = ${b}-\nd = ${a}${b}${c}\n",
+         {{"S::a", "xy"}, {"S::b", "-"}, {"S::c", "-"}, {"S::d", "xy--"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> sections;
+        std::vector<std::string> keys;
+        for (const auto& e : c.expected) {
+            const std::string where = e.first;
+            sections.push_back(where.substr(0, where.find("::")));
+            keys.push_back(where.substr(where.find("::") + 2));
+        }
+        // Each key alone in a fresh engine gives the expected text.
+        for (size_t i = 0; i < keys.size(); ++i) {
+            CSimpleIniTempl fresh;
+            ASSERT_EQ(LoadText(fresh, c.text), INI_ENGINE_OK);
+            EXPECT_EQ(Value(fresh, sections[i].c_str(), keys[i].c_str()), c.expected[i].second)
+                << c.name << " " << c.expected[i].first << " fresh";
+        }
+        // And so it does in any order of reads, read again, and after reading every d key of
+        // a chain from its far end.
+        CSimpleIniTempl ini;
+        ASSERT_EQ(LoadText(ini, c.text), INI_ENGINE_OK);
+        for (int i = 199; i >= 0; --i) {
+            Value(ini, "D", ("d" + std::to_string(i)).c_str());
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const size_t i = pass == 0 ? keys.size() - 1 - k : k;
+                EXPECT_EQ(Value(ini, sections[i].c_str(), keys[i].c_str()), c.expected[i].second)
+                    << c.name << " " << c.expected[i].first << " pass " << pass;
+            }
+        }
+    }
+}
+
+TEST(IniEngine, ExpansionIsBoundedInLengthAndWork) {
+    // Thirty lines each naming the next twice: 2^29 bytes unbounded.
+    std::string doubling = "[S]\n";
+    for (int i = 0; i < 29; ++i) {
+        const std::string next = "${k" + std::to_string(i + 1) + "}";
+        doubling += "k" + std::to_string(i) + "=" + next + next + "\n";
+    }
+    doubling += "k29=x\n";
+    // Forty keys that each name the next twice, the last naming the first: 2^40 lookups
+    // unbounded, all cut short by the loop.
+    std::string wide = "[S]\n";
+    for (int i = 0; i < 40; ++i) {
+        const std::string next = "${k" + std::to_string((i + 1) % 40) + "}";
+        wide += "k" + std::to_string(i) + " = " + next + next + "\n";
+    }
+    // Big values and a loop: every level is cut short and as long as the bound allows.
+    std::string big = "[S]\nb = " + std::string(600000, 'b') + "\n";
+    for (int i = 0; i < 40; ++i) {
+        const std::string next = "${k" + std::to_string((i + 1) % 40) + "}";
+        big += "k" + std::to_string(i) + " = " + next + "${b}" + next + "\n";
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t length;  // of k0
+        size_t debugTexts;
+    };
+    const Case cases[] = {
+        {"doubling", doubling, size_t{1} << 20, 1},
+        {"doubling loop", wide, 0, 0},
+        {"big values in a loop", big, 600000, 30},  // every read is cut short
+    };
+    for (const Case& c : cases) {
+        for (bool reverse : {false, true}) {
+            CSimpleIniTempl ini;
+            ASSERT_EQ(LoadText(ini, c.text), INI_ENGINE_OK);
+            testing_ini::DebugTexts texts;
+            testing_ini::AllocationMeter meter;
+            std::string first;
+            for (int k = 0; k < 30; ++k) {
+                const int i = reverse ? 29 - k : k;
+                const std::string v = Value(ini, "S", ("k" + std::to_string(i)).c_str());
+                EXPECT_LE(v.size(), size_t{1} << 20) << c.name;
+                if (i == 0) {
+                    first = v;
+                }
+            }
+            EXPECT_EQ(first.size(), c.length) << c.name << (reverse ? " reverse" : "");
+            if (c.length != 0) {
+                EXPECT_EQ(first.find_first_not_of(c.length == 600000 ? "b" : "x"),
+                          std::string::npos);
+            }
+            if (!reverse) {
+                EXPECT_EQ(texts.Get().size(), c.debugTexts) << c.name;
+                for (const std::string& t : texts.Get()) {
+                    EXPECT_EQ(t.rfind("Expansion of S::k", 0), 0u) << t;
+                    EXPECT_NE(t.find(" cut short: "), std::string::npos) << t;
+                }
+            }
+            EXPECT_LT(meter.PeakBytes(), size_t{128} << 20) << c.name;
+            // Read again: the same text, nothing allocated, no further debug text.
+            const size_t textsBefore = texts.Get().size();
+            testing_ini::AllocationMeter again;
+            const char* v = ini.GetValue("S", "k0", nullptr);
+            EXPECT_EQ(again.Count(), 0u) << c.name;
+            ASSERT_NE(v, nullptr);
+            EXPECT_TRUE(first == v) << c.name;
+            EXPECT_EQ(texts.Get().size(), textsBefore) << c.name;
+        }
+    }
+}
+
+TEST(IniEngine, ALongChainCostsLinearly) {
+    // A 100,000-key chain read from its far end, then again from its near end.
+    constexpr int kKeys = 100000;
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, Chain("D", kKeys, ".${#}")), INI_ENGINE_OK);
+    testing_ini::AllocationMeter meter;
+    for (int i = kKeys - 1; i >= 0; --i) {
+        const std::string v = Value(ini, "D", ("d" + std::to_string(i)).c_str());
+        const size_t dots = std::min(kKeys - 1 - i, 64);
+        ASSERT_EQ(v.size(), dots + (i >= kKeys - 65 ? 3 : 0)) << i;
+    }
+    EXPECT_EQ(Value(ini, "D", "d0"), std::string(64, '.'));
+    // Each read keeps at most its own text and a small record.
+    EXPECT_LT(meter.PeakBytes(), size_t{kKeys} * 512);
+    testing_ini::AllocationMeter again;
+    for (int i = 0; i < kKeys; i += 97) {
+        ASSERT_NE(ini.GetValue("D", ("d" + std::to_string(i)).c_str(), nullptr), nullptr);
+    }
+    EXPECT_EQ(again.Count(), 0u);
+}
+
+TEST(IniEngine, ReadsOfLoopingAndDeepValuesAllocateOnlyOnce) {
+    CSimpleIniTempl ini;
+    ASSERT_EQ(LoadText(ini, Chain("D", 100, ".${#}") +
+                                "[L]\na = x${b}\nb = ${a}y\nc = ${a}${b}\n"),
+              INI_ENGINE_OK);
+    const std::pair<const char*, const char*> keys[] = {
+        {"L", "a"}, {"L", "b"}, {"L", "c"}, {"D", "d0"}, {"D", "d5"}};
+    for (const auto& k : keys) {
+        const std::string first = Value(ini, k.first, k.second);
+        testing_ini::AllocationMeter meter;
+        for (int i = 0; i < 1000; ++i) {
+            const char* v = ini.GetValue(k.first, k.second, nullptr);
+            ASSERT_TRUE(v != nullptr && first == v) << k.first << "::" << k.second;
+        }
+        EXPECT_EQ(meter.Count(), 0u) << k.first << "::" << k.second;
+    }
+    // A change of the content is seen by the next read.
+    ASSERT_EQ(ini.SetValue("L", "b", "B"), INI_ENGINE_UPDATED);
+    EXPECT_EQ(Value(ini, "L", "a"), "xB");
+    EXPECT_EQ(Value(ini, "L", "c"), "xBB");
+}
+
 TEST(IniEngine, InheritanceFollowsLaterChanges) {
     CSimpleIniTempl ini;
     ASSERT_EQ(LoadText(ini, "[A]\nx = a\n[B]\nx = b\n[C]\n${BASE} = A\nown = c\n"), INI_ENGINE_OK);
@@ -265,14 +447,129 @@ TEST(IniEngine, FirstLineAndLineForms) {
     }
 }
 
-TEST(IniEngine, OverlongLinesArriveInPieces) {
-    const std::string head = "k = ";
-    const std::string xs(204799 - head.size(), 'x');
+TEST(IniEngine, LongLinesAreReadWhole) {
+    // Lines far longer than any read buffer: the rest of a line always belongs to it.
+    const std::string xs(204799, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* section;
+        const char* key;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"long value", "[A]\nk = " + xs + "j = 5\nm = 6\n", "A", "k", xs + "j = 5"},
+        {"line after a long value", "[A]\nk = " + xs + "j = 5\nm = 6\n", "A", "m", "6"},
+        {"no key from its tail", "[A]\nk = " + xs + "j = 5\nm = 6\n", "A", "j", "<default>"},
+        {"long comment", "[A]\n; " + xs + "IpAddress=INJECTED::FROM::COMMENT\nm = 1\n", "A",
+         "IpAddress", "<default>"},
+        {"line after a long comment", "[A]\n; " + xs + "IpAddress=X\nm = 1\n", "A", "m", "1"},
+        {"long header", "[" + xs + "]\nk = 1\n", xs.c_str(), "k", "1"},
+        {"long last line", "[A]\nk = " + xs + xs, "A", "k", xs + xs},
+    };
+    for (const Case& c : cases) {
+        CSimpleIniTempl ini;
+        ASSERT_EQ(LoadText(ini, c.text), INI_ENGINE_OK) << c.name;
+        const std::string value = Value(ini, c.section, c.key);
+        EXPECT_EQ(value.size(), c.expected.size()) << c.name;
+        EXPECT_TRUE(value == c.expected) << c.name;
+    }
+}
+
+// Every section with its keys and raw values, in creation order: what a save writes.
+std::string Content(CSimpleIniTempl& ini) {
+    return SaveText(ini);
+}
+
+TEST(IniEngine, ReloadingASaveGivesTheSameContent) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> sections;  // after the reload
+    };
+    const Case cases[] = {
+        {"empty section name alone", "[]\nk = 1\n", {""}},
+        {"empty section name after another", "[A]\nx = 1\n[]\nk = 1\n", {"", "A"}},
+        {"empty section name first", "[]\nk = 1\n[A]\nk = 2\n", {"", "A"}},
+        {"names load can give", "[[a; #b=]\nk]x = 1\n${BASE} = [a; #b=\n", {"[a; #b="}},
+        {"value holding a header", "[A]\nk = [B]\n", {"A"}},
+        {"long value", "[A]\nk = " + std::string(300000, 'v') + "\n", {"A"}},
+    };
+    for (const Case& c : cases) {
+        CSimpleIniTempl first;
+        ASSERT_EQ(LoadText(first, c.text), INI_ENGINE_OK) << c.name;
+        const std::string saved = Content(first);
+        CSimpleIniTempl second;
+        ASSERT_EQ(LoadText(second, saved), INI_ENGINE_OK) << c.name;
+        EXPECT_TRUE(Content(second) == saved) << c.name;
+        EXPECT_EQ(SectionNames(second), c.sections) << c.name;
+    }
+
+    // Values written near and past the old line limit come back whole.
+    for (size_t length : {size_t{204795}, size_t{204797}, size_t{204799}, size_t{409600}}) {
+        CSimpleIniTempl written;
+        const std::string value(length, 'w');
+        ASSERT_EQ(written.SetValue("A", "k", (value + "tail = 1").c_str()), INI_ENGINE_INSERTED);
+        CSimpleIniTempl reloaded;
+        ASSERT_EQ(LoadText(reloaded, SaveText(written)), INI_ENGINE_OK);
+        EXPECT_TRUE(Value(reloaded, "A", "k") == value + "tail = 1") << length;
+        EXPECT_EQ(Value(reloaded, "A", "tail"), "<default>") << length;
+    }
+}
+
+TEST(IniEngine, WrittenNamesReadBackOrAreRefused) {
+    struct Case {
+        const char* section;
+        const char* key;
+        int result;
+        const char* storedSection;  // what a reload of the save holds (null: nothing)
+        const char* storedKey;
+    };
+    const Case cases[] = {
+        // Line breaks in names become one blank each, as in values.
+        {"A", "k\r\n[Evil]\r\nz", INI_ENGINE_INSERTED, "A", "k [Evil] z"},
+        {"Sec\ntion", "k", INI_ENGINE_INSERTED, "Sec tion", "k"},
+        {"", "k", INI_ENGINE_INSERTED, "", "k"},
+        {"[A", "k", INI_ENGINE_INSERTED, "[A", "k"},
+        {";A#=", "k]", INI_ENGINE_INSERTED, ";A#=", "k]"},
+        {"A", "${BASE}", INI_ENGINE_INSERTED, "A", "${BASE}"},
+        {"A", "mid;dle#", INI_ENGINE_INSERTED, "A", "mid;dle#"},
+        // Names a file cannot give back.
+        {"A]", "k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {" A", "k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A\t", "k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A\r\n", "k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "k=v", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "[k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", ";k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "#k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", " k", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "k ", INI_ENGINE_FAIL, nullptr, nullptr},
+        {"A", "k\n", INI_ENGINE_FAIL, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.section) + "::" + c.key;
+        EXPECT_EQ(CSimpleIniTempl::CanWriteNames(c.section, c.key), c.result >= 0) << label;
+        CSimpleIniTempl ini;
+        EXPECT_EQ(ini.SetValue(c.section, c.key, "v"), c.result) << label;
+        CSimpleIniTempl reloaded;
+        ASSERT_EQ(LoadText(reloaded, SaveText(ini)), INI_ENGINE_OK);
+        CSimpleIniTempl::EntryList keys;
+        if (c.storedSection == nullptr) {
+            EXPECT_TRUE(SectionNames(ini).empty()) << label;  // a refusal creates nothing
+            EXPECT_TRUE(SectionNames(reloaded).empty()) << label;
+            continue;
+        }
+        EXPECT_EQ(SectionNames(reloaded), std::vector<std::string>{c.storedSection}) << label;
+        ASSERT_TRUE(reloaded.GetAllKeys(c.storedSection, keys)) << label;
+        ASSERT_EQ(keys.size(), 1u) << label;
+        EXPECT_STREQ(keys[0].pItem, c.storedKey) << label;
+    }
+    // A section alone is refused the same way.
     CSimpleIniTempl ini;
-    ASSERT_EQ(LoadText(ini, "[A]\n" + head + xs + "j = 5\nm = 6\n"), INI_ENGINE_OK);
-    EXPECT_EQ(Value(ini, "A", "k"), xs);
-    EXPECT_EQ(Value(ini, "A", "j"), "5");
-    EXPECT_EQ(Value(ini, "A", "m"), "6");
+    EXPECT_EQ(ini.SetValue("A]", nullptr, nullptr), INI_ENGINE_FAIL);
+    EXPECT_FALSE(ini.HasSection("A]"));
 }
 
 TEST(IniEngine, SavesSectionsAndKeysInCreationOrder) {
@@ -286,7 +583,7 @@ TEST(IniEngine, SavesSectionsAndKeysInCreationOrder) {
     EXPECT_EQ(ini.SetValue("", "top", "t"), INI_ENGINE_INSERTED);
     EXPECT_EQ(SaveText(ini, true),
               "\xEF\xBB\xBF[A]\r\nk = 10\r\nn = 3\r\n\r\n\r\n[B]\r\nm = 2\r\n\r\n\r\n"
-              "[New]\r\nz = \r\n\r\n\r\ntop = t\r\n");
+              "[New]\r\nz = \r\n\r\n\r\n[]\r\ntop = t\r\n");
 
     // Deleting the only key leaves a bare header; a deleted key comes back last.
     EXPECT_TRUE(ini.Delete("b", "M"));

@@ -72,6 +72,26 @@ TEST(IniFile, MissingFileGivesDefaultsThenFirstWriteCreatesIt) {
     EXPECT_EQ(texts.Get().size(), 3u);
 }
 
+TEST(IniFile, WritesOfNamesThatCannotReadBackAreRefusedBeforeAnythingIsCreated) {
+    ScratchFolder folder;
+    const std::string path = folder.File("names.ini");
+    DebugTexts texts;
+    TIniFile ini(path.c_str());
+    const size_t loadTexts = texts.Get().size();
+    EXPECT_EQ(ini.WriteString("A", "k=v", "1"), E_INI_FILE_GENERIC_FAILURE);
+    EXPECT_EQ(ini.WriteInteger("A]", "k", 1), E_INI_FILE_GENERIC_FAILURE);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(texts.Get().size(), loadTexts + 2);
+    EXPECT_EQ(texts.Get()[loadTexts], "Write A::k=v to " + path + " failed (name cannot be saved)");
+
+    // Line breaks in a name become blanks: no section of its own after a reload.
+    EXPECT_EQ(ini.WriteString("A", "k\r\n[Evil]\r\nz", "1"), E_INI_FILE_OK);
+    EXPECT_EQ(ini.SaveFile(), E_INI_FILE_OK);
+    TIniFile reloaded(path.c_str());
+    EXPECT_FALSE(reloaded.SectionExists("Evil"));
+    EXPECT_EQ(reloaded.ReadString("A", "k [Evil] z", "missing"), "1");
+}
+
 TEST(IniFile, EachAccessOfAnUnloadedFileSaysSoAndOnlyAccessesLoad) {
     ScratchFolder folder;
     const std::string path = folder.File("later.ini");

@@ -1,10 +1,12 @@
 #pragma once
 // Helpers of the INI tests: a scratch folder per test, whole-file reads and writes, an
-// engine filled from a text, a writer that collects a save, and a catcher of debugger texts.
+// engine filled from a text, a writer that collects a save, a meter of allocations and a
+// catcher of debugger texts.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,27 @@ inline std::string SaveText(CSimpleIniTempl& engine, bool signature = false) {
     EXPECT_EQ(engine.Save(writer, signature), INI_ENGINE_OK);
     return writer.out;
 }
+
+// Every allocation of the test binary is counted (allocation_counter.cc).
+extern std::atomic<size_t> g_allocations;
+extern std::atomic<size_t> g_allocatedBytes;
+extern std::atomic<size_t> g_liveBytes;
+extern std::atomic<size_t> g_peakLiveBytes;
+
+// What was allocated while it lives: how often, and the most memory held at once beyond what
+// was held when it started.
+class AllocationMeter {
+  public:
+    AllocationMeter() : count_(g_allocations.load()), live_(g_liveBytes.load()) {
+        g_peakLiveBytes.store(live_);
+    }
+    size_t Count() const { return g_allocations.load() - count_; }
+    size_t PeakBytes() const { return g_peakLiveBytes.load() - live_; }
+
+  private:
+    size_t count_;
+    size_t live_;
+};
 
 // Collects the debugger texts sent while it lives.
 class DebugTexts {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -346,6 +347,39 @@ TEST_F(StartExports, AMissingIniFileWithoutModemAndDuplicatedCfgSectionsOnlyWarn
     EXPECT_NE(files_.Log().find("\n[Self Calibration]\n    Bypass Self Calibration Bitmap\n"),
               std::string::npos);
     EXPECT_EQ(lines.back(), "Calibration Done.");
+}
+
+TEST_F(StartExports, ADuplicateReportLongerThanOneLogEntryIsLoggedWhole) {
+    SetTargetInformationFactory(nullptr);
+    // 20,000 repeated keys: a report of about 300,000 bytes, more than one entry can hold.
+    std::string cfg = std::string(kMinimalCfg) + "[Repeats]\r\n";
+    std::string repeats;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string line = "Repeated_Key_" + std::to_string(100000 + i) + " = 1\r\n";
+        cfg += line;
+        repeats += line;
+    }
+    files_.Write("run.cfg", cfg + repeats);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    EXPECT_EQ(QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr), 0);
+
+    const std::string log = files_.Log();
+    EXPECT_NE(log.find("The following sections and keys are duplicated: \n[Repeats]\n"),
+              std::string::npos);
+    // Each part is one log entry: its first line carries the entry's stamp and level tag.
+    std::set<std::string> lines;
+    for (const std::string& line : SplitLines(log)) {
+        const size_t key = line.find("    Repeated_Key_");
+        if (key != std::string::npos) {
+            lines.insert(line.substr(key));
+        }
+    }
+    size_t found = 0;
+    for (int i = 0; i < 20000; ++i) {
+        found += lines.count("    Repeated_Key_" + std::to_string(100000 + i));
+    }
+    EXPECT_EQ(found, 20000u);
+    EXPECT_EQ(UnstampedLines(log).back(), "Calibration Done.");
 }
 
 TEST_F(StartExports, AStatusCodeIsReportedToTheCallbacksAndTheCallersRecord) {
