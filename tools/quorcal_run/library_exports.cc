@@ -22,34 +22,34 @@ bool Resolve(void* module, const char* name, Function* function, std::string* er
 
 bool LoadedLibrary::Load(const std::string& directory, std::string* error) {
     // A folder is always named, so that the loader never searches its own path list.
-    path_ = (directory.empty() ? std::string(".") : directory) + "/" + kLibraryFileName;
-    module_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module_ == nullptr) {
+    m_path = (directory.empty() ? std::string(".") : directory) + "/" + kLibraryFileName;
+    m_module = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_module == nullptr) {
         const char* reason = dlerror();
         // The loader's reason names the file.
         *error = reason != nullptr ? std::string("cannot load the library: ") + reason
-                                   : "cannot load " + path_;
+                                   : "cannot load " + m_path;
         return false;
     }
     LibraryExports exports;
     const bool resolved =
-        Resolve(module_, "QUORCalibrationLibrary_GetDLLVer", &exports.getDllVer, error) &&
-        Resolve(module_, "QUORCalibrationLibrary_Init", &exports.init, error) &&
-        Resolve(module_, "QUORCalibrationLibrary_DeInit", &exports.deInit, error) &&
-        Resolve(module_, "QUORCalibrationLibrary_RegisterCallBack", &exports.registerLogCallback,
+        Resolve(m_module, "QUORCalibrationLibrary_GetDLLVer", &exports.getDllVer, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_Init", &exports.init, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_DeInit", &exports.deInit, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_RegisterCallBack", &exports.registerLogCallback,
                 error) &&
-        Resolve(module_, "QUORCalibrationLibrary_RegisterCallBackForMultiThread",
+        Resolve(m_module, "QUORCalibrationLibrary_RegisterCallBackForMultiThread",
                 &exports.registerMtLogCallback, error) &&
-        Resolve(module_, "QUORCalibrationLibrary_StatusCallBackRegister",
+        Resolve(m_module, "QUORCalibrationLibrary_StatusCallBackRegister",
                 &exports.registerErrorCallback, error) &&
-        Resolve(module_, "QUORCalibrationLibrary_StartW", &exports.startW, error) &&
-        Resolve(module_, "QUORCalibrationLibrary_StartForMultiThreadW",
+        Resolve(m_module, "QUORCalibrationLibrary_StartW", &exports.startW, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_StartForMultiThreadW",
                 &exports.startForMultiThreadW, error);
     if (!resolved) {
-        *error = path_ + ": " + *error;
+        *error = m_path + ": " + *error;
         return false;
     }
-    exports_ = exports;
+    m_exports = exports;
     return true;
 }
 

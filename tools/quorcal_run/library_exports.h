@@ -36,13 +36,13 @@ class LoadedLibrary {
     // the reason when the file or an export is missing.
     bool Load(const std::string& directory, std::string* error);
 
-    const LibraryExports& Exports() const { return exports_; }
-    const std::string& Path() const { return path_; }
+    const LibraryExports& Exports() const { return m_exports; }
+    const std::string& Path() const { return m_path; }
 
   private:
-    void* module_ = nullptr;
-    std::string path_;
-    LibraryExports exports_;
+    void* m_module = nullptr;
+    std::string m_path;
+    LibraryExports m_exports;
 };
 
 }  // namespace host

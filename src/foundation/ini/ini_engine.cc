@@ -88,13 +88,13 @@ const uint64_t& BaseKeyHash() {
 // Clears a key's under-expansion mark however the expansion ends.
 class ExpansionMark {
   public:
-    explicit ExpansionMark(bool& mark) : mark_(mark) { mark_ = true; }
-    ~ExpansionMark() { mark_ = false; }
+    explicit ExpansionMark(bool& mark) : m_mark(mark) { m_mark = true; }
+    ~ExpansionMark() { m_mark = false; }
     ExpansionMark(const ExpansionMark&) = delete;
     ExpansionMark& operator=(const ExpansionMark&) = delete;
 
   private:
-    bool& mark_;
+    bool& m_mark;
 };
 
 }  // namespace
@@ -114,20 +114,20 @@ CSimpleIniTempl::~CSimpleIniTempl() {
 }
 
 void CSimpleIniTempl::Reset() {
-    sections_.clear();
-    sections_.shrink_to_fit();
-    sectionIndex_.Clear();
-    keyIndex_.Clear();
-    duplicates_.clear();
-    touched_.clear();
-    pool_.Clear();
-    order_ = 0;
-    ++generation_;
+    m_sections.clear();
+    m_sections.shrink_to_fit();
+    m_sectionIndex.Clear();
+    m_keyIndex.Clear();
+    m_duplicates.clear();
+    m_touched.clear();
+    m_pool.Clear();
+    m_order = 0;
+    ++m_generation;
 }
 
 int32_t CSimpleIniTempl::NextOrder() {
-    ++order_;
-    return static_cast<int32_t>(order_);
+    ++m_order;
+    return static_cast<int32_t>(m_order);
 }
 
 uint64_t CSimpleIniTempl::KeyHash(uint64_t sectionHash, uint64_t nameHash) {
@@ -143,7 +143,7 @@ CSimpleIniTempl::Section* CSimpleIniTempl::FindSection(std::string_view name) co
 }
 
 CSimpleIniTempl::Section* CSimpleIniTempl::FindSection(std::string_view name, uint64_t hash) const {
-    return static_cast<Section*>(sectionIndex_.Find(hash, [&](void* record) {
+    return static_cast<Section*>(m_sectionIndex.Find(hash, [&](void* record) {
         return IniNamesEqual(NameOf(*static_cast<const Section*>(record)), name);
     }));
 }
@@ -156,7 +156,7 @@ CSimpleIniTempl::Key* CSimpleIniTempl::FindKey(const Section* section,
 CSimpleIniTempl::Key* CSimpleIniTempl::FindKey(const Section* section, std::string_view name,
                                                uint64_t nameHash) const {
     const uint32_t id = section->id;
-    return static_cast<Key*>(keyIndex_.Find(KeyHash(section->hash, nameHash), [&](void* record) {
+    return static_cast<Key*>(m_keyIndex.Find(KeyHash(section->hash, nameHash), [&](void* record) {
         const Key* key = static_cast<const Key*>(record);
         return key->section == id && IniNamesEqual(NameOf(*key), name);
     }));
@@ -169,27 +169,27 @@ CSimpleIniTempl::Section* CSimpleIniTempl::InsertSection(std::string_view name, 
     if (!inserted) {
         return found;
     }
-    void* memory = pool_.Allocate(sizeof(Section) + name.size() + 1);
+    void* memory = m_pool.Allocate(sizeof(Section) + name.size() + 1);
     char* text = static_cast<char*>(memory) + sizeof(Section);
     std::memcpy(text, name.data(), name.size());
     text[name.size()] = '\0';
     Section* section = new (memory) Section{nullptr,
                                             nullptr,
                                             hash,
-                                            static_cast<uint32_t>(sections_.size()),
+                                            static_cast<uint32_t>(m_sections.size()),
                                             static_cast<uint32_t>(name.size()),
                                             NextOrder(),
                                             true,
                                             nullptr,
                                             0};
-    sections_.push_back(section);
+    m_sections.push_back(section);
     try {
-        sectionIndex_.Insert(hash, section);
+        m_sectionIndex.Insert(hash, section);
     } catch (...) {
         section->alive = false;
         throw;
     }
-    ++generation_;
+    ++m_generation;
     return section;
 }
 
@@ -197,7 +197,7 @@ CSimpleIniTempl::Key* CSimpleIniTempl::InsertKey(Section* section, std::string_v
                                                  uint64_t nameHash, std::string_view value) {
     const int32_t order = NextOrder();
     // The record, its name and its value side by side: a lookup reads them together.
-    void* memory = pool_.Allocate(sizeof(Key) + name.size() + value.size() + 2);
+    void* memory = m_pool.Allocate(sizeof(Key) + name.size() + value.size() + 2);
     char* text = static_cast<char*>(memory) + sizeof(Key);
     std::memcpy(text, name.data(), name.size());
     text[name.size()] = '\0';
@@ -215,26 +215,26 @@ CSimpleIniTempl::Key* CSimpleIniTempl::InsertKey(Section* section, std::string_v
                                 order,
                                 HoldsReference(value),
                                 false};
-    keyIndex_.Insert(KeyHash(section->hash, nameHash), key);
+    m_keyIndex.Insert(KeyHash(section->hash, nameHash), key);
     if (section->lastKey == nullptr) {
         section->firstKey = key;
     } else {
         section->lastKey->next = key;
     }
     section->lastKey = key;
-    ++generation_;
+    ++m_generation;
     return key;
 }
 
 void CSimpleIniTempl::AssignValue(Key& key, std::string_view value) {
-    key.value = pool_.Copy(value);
+    key.value = m_pool.Copy(value);
     key.valueLength = static_cast<uint32_t>(value.size());
     key.hasReference = HoldsReference(value);
-    ++generation_;
+    ++m_generation;
 }
 
 void CSimpleIniTempl::RemoveKey(Key* key) {
-    Section* section = sections_[key->section];
+    Section* section = m_sections[key->section];
     Key* previous = nullptr;
     for (Key* k = section->firstKey; k != key; k = k->next) {
         previous = k;
@@ -247,16 +247,16 @@ void CSimpleIniTempl::RemoveKey(Key* key) {
     if (section->lastKey == key) {
         section->lastKey = previous;
     }
-    keyIndex_.Erase(KeyHash(section->hash, HashIniName(NameOf(*key))), key);
+    m_keyIndex.Erase(KeyHash(section->hash, HashIniName(NameOf(*key))), key);
     key->next = nullptr;
-    ++generation_;
+    ++m_generation;
 }
 
 void CSimpleIniTempl::Touch(std::string_view section) {
     // The list is matched the way sections are looked up, so a write to "lte" keeps section
     // "LTE" in a save of the touched sections.
-    if (touched_.find(section) == touched_.end()) {
-        touched_.emplace(section);
+    if (m_touched.find(section) == m_touched.end()) {
+        m_touched.emplace(section);
     }
 }
 
@@ -375,15 +375,15 @@ int CSimpleIniTempl::LoadStream(std::FILE* stream) {
                 continue;
             }
 
-            if (!merge_) {
+            if (!m_merge) {
                 if (state.section == nullptr) {
                     state.section = FindSection(state.sectionName);
                 }
                 if (state.section != nullptr && FindKey(state.section, key) != nullptr) {
                     // The first definition keeps its value; the repetition is recorded.
-                    auto it = duplicates_.find(state.sectionName);
-                    if (it == duplicates_.end()) {
-                        it = duplicates_.emplace(state.sectionName, DuplicateRecord::mapped_type())
+                    auto it = m_duplicates.find(state.sectionName);
+                    if (it == m_duplicates.end()) {
+                        it = m_duplicates.emplace(state.sectionName, DuplicateRecord::mapped_type())
                                  .first;
                     }
                     if (it->second.find(key) == it->second.end()) {
@@ -408,7 +408,7 @@ int CSimpleIniTempl::AddEntry(ParseState& state, std::string_view key, std::stri
     if (state.section == nullptr) {
         state.section = InsertSection(state.sectionName, inserted);
     }
-    if (merge_ && !state.touched) {
+    if (m_merge && !state.touched) {
         Touch(state.sectionName);
         state.touched = true;
     }
@@ -463,11 +463,11 @@ int CSimpleIniTempl::Save(OutputWriter& writer, bool addSignature) {
     }
     // Records are kept in order of creation, which is the order of their order numbers.
     bool first = true;
-    for (const Section* section : sections_) {
+    for (const Section* section : m_sections) {
         if (!section->alive) {
             continue;
         }
-        if (saveOnlyTouched_ && touched_.find(NameOf(*section)) == touched_.end()) {
+        if (m_saveOnlyTouched && m_touched.find(NameOf(*section)) == m_touched.end()) {
             continue;
         }
         if (!first) {
@@ -504,8 +504,8 @@ const char* CSimpleIniTempl::GetValue(const char* section, const char* key,
         const uint64_t sectionHash = HashIniName(sectionName);
         const uint64_t keyHash = HashIniName(keyName);
         // Both tables are probed for the key's own section: start both memory reads at once.
-        sectionIndex_.Prefetch(sectionHash);
-        keyIndex_.PrefetchRecord(KeyHash(sectionHash, keyHash));
+        m_sectionIndex.Prefetch(sectionHash);
+        m_keyIndex.PrefetchRecord(KeyHash(sectionHash, keyHash));
         const Section* s = FindSection(sectionName, sectionHash);
         if (s == nullptr) {
             return defaultValue;
@@ -538,13 +538,13 @@ CSimpleIniTempl::Key* CSimpleIniTempl::FindInherited(const Section* section, std
 }
 
 const CSimpleIniTempl::Section* CSimpleIniTempl::BaseOf(const Section& section) const {
-    if (section.baseGeneration != generation_) {
+    if (section.baseGeneration != m_generation) {
         // The "${BASE}" value is taken as it is, not expanded.
         const Key* base = FindKey(&section, kBaseKey, BaseKeyHash());
         section.base = base != nullptr
                            ? FindSection(std::string_view(base->value, base->valueLength))
                            : nullptr;
-        section.baseGeneration = generation_;
+        section.baseGeneration = m_generation;
     }
     return section.base;
 }
@@ -552,48 +552,48 @@ const CSimpleIniTempl::Section* CSimpleIniTempl::BaseOf(const Section& section) 
 const char* CSimpleIniTempl::Read(Key& key) {
     // A read of an unchanged key gives its first text again and allocates nothing.
     if (const Expansion* e = key.expansion) {
-        if (e->readGeneration == generation_) {
+        if (e->readGeneration == m_generation) {
             return e->readText;
         }
-        if (e->generation == generation_) {
+        if (e->generation == m_generation) {
             return e->text;
         }
     }
-    expandOut_.clear();
-    memoArena_.clear();
-    ++read_;
-    readWork_ = 0;
-    readLengthCut_ = false;
-    readWorkCut_ = false;
+    m_expandOut.clear();
+    m_memoArena.clear();
+    ++m_read;
+    m_readWork = 0;
+    m_readLengthCut = false;
+    m_readWorkCut = false;
     const Outcome outcome = ExpandInto(key, 0);
-    if (readLengthCut_ || readWorkCut_) {
-        DebugOutput("Expansion of " + std::string(NameOf(*sections_[key.section])) +
+    if (m_readLengthCut || m_readWorkCut) {
+        DebugOutput("Expansion of " + std::string(NameOf(*m_sections[key.section])) +
                     "::" + std::string(NameOf(key)) + " cut short: " +
-                    (readLengthCut_ ? "a reference would make it longer than " +
-                                          std::to_string(kMaxExpandedLength) + " bytes"
-                                    : std::string("too many references to follow")));
+                    (m_readLengthCut ? "a reference would make it longer than " +
+                                           std::to_string(kMaxExpandedLength) + " bytes"
+                                     : std::string("too many references to follow")));
     }
     const char* text;
     if (outcome.cutShort) {
         Expansion& e = ExpansionOf(key);
-        e.readText = pool_.Copy(expandOut_);
-        e.readGeneration = generation_;
+        e.readText = m_pool.Copy(m_expandOut);
+        e.readGeneration = m_generation;
         text = e.readText;
     } else {
         text = key.expansion->text;
     }
-    if (memoArena_.capacity() > kKeptWorkArea) {
-        std::string().swap(memoArena_);
+    if (m_memoArena.capacity() > kKeptWorkArea) {
+        std::string().swap(m_memoArena);
     }
-    if (expandOut_.capacity() > kKeptWorkArea) {
-        std::string().swap(expandOut_);
+    if (m_expandOut.capacity() > kKeptWorkArea) {
+        std::string().swap(m_expandOut);
     }
     return text;
 }
 
 const CSimpleIniTempl::Expansion* CSimpleIniTempl::CompleteAt(const Key& key, int depth) const {
     const Expansion* e = key.expansion;
-    if (e != nullptr && e->generation == generation_ && depth + e->nesting < kMaxReferenceDepth) {
+    if (e != nullptr && e->generation == m_generation && depth + e->nesting < kMaxReferenceDepth) {
         return e;
     }
     return nullptr;
@@ -601,7 +601,7 @@ const CSimpleIniTempl::Expansion* CSimpleIniTempl::CompleteAt(const Key& key, in
 
 const CSimpleIniTempl::Expansion* CSimpleIniTempl::MemoAt(const Key& key, int depth) const {
     const Expansion* e = key.expansion;
-    if (e != nullptr && e->memoRead == read_ && e->memoDepth == depth) {
+    if (e != nullptr && e->memoRead == m_read && e->memoDepth == depth) {
         return e;
     }
     return nullptr;
@@ -609,7 +609,7 @@ const CSimpleIniTempl::Expansion* CSimpleIniTempl::MemoAt(const Key& key, int de
 
 CSimpleIniTempl::Expansion& CSimpleIniTempl::ExpansionOf(Key& key) {
     if (key.expansion == nullptr) {
-        key.expansion = new (pool_.Allocate(sizeof(Expansion)))
+        key.expansion = new (m_pool.Allocate(sizeof(Expansion)))
             Expansion{nullptr, 0, 0, 0, nullptr, 0, 0, 0, 0, 0};
     }
     return *key.expansion;
@@ -621,18 +621,18 @@ CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
         return {true, 0};
     }
     if (const Expansion* complete = CompleteAt(key, depth)) {
-        expandOut_.append(complete->text, complete->length);
+        m_expandOut.append(complete->text, complete->length);
         return {false, complete->nesting};
     }
     if (const Expansion* memo = MemoAt(key, depth)) {
-        expandOut_.append(memoArena_, memo->memoOffset, memo->memoLength);
+        m_expandOut.append(m_memoArena, memo->memoOffset, memo->memoLength);
         return {true, 0};
     }
-    if (readWork_ >= kMaxReadWork) {
-        readWorkCut_ = true;
+    if (m_readWork >= kMaxReadWork) {
+        m_readWorkCut = true;
         return {true, 0};
     }
-    const size_t start = expandOut_.size();
+    const size_t start = m_expandOut.size();
     bool cutShort = false;
     int nesting = 0;
     {
@@ -642,7 +642,7 @@ CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
         size_t i = 0;
         while (i < n) {
             if (i + 1 == n || value[i] != '$' || value[i + 1] != '{') {
-                expandOut_.push_back(value[i]);
+                m_expandOut.push_back(value[i]);
                 ++i;
                 continue;
             }
@@ -669,17 +669,17 @@ CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
             }
             i = j;
             if (!closed) {
-                expandOut_.append(raw);
+                m_expandOut.append(raw);
                 continue;
             }
-            const Section* s = otherSection ? FindSection(section) : sections_[key.section];
+            const Section* s = otherSection ? FindSection(section) : m_sections[key.section];
             Key* target = s != nullptr ? FindInherited(s, name, HashIniName(name)) : nullptr;
             if (target == nullptr) {
                 continue;
             }
             // A reference that would make this value's text longer than the bound gives the
             // empty text, as a loop does. Known lengths are checked before anything is copied.
-            const size_t used = expandOut_.size() - start;
+            const size_t used = m_expandOut.size() - start;
             size_t known = std::string::npos;
             if (!target->hasReference) {
                 known = target->valueLength;
@@ -691,38 +691,38 @@ CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
                 cutShort = true;
             }
             if (known != std::string::npos && used + known > kMaxExpandedLength) {
-                readLengthCut_ = true;
+                m_readLengthCut = true;
                 continue;
             }
             if (!target->hasReference) {
-                expandOut_.append(target->value, target->valueLength);
+                m_expandOut.append(target->value, target->valueLength);
                 continue;
             }
-            const size_t referenceStart = expandOut_.size();
+            const size_t referenceStart = m_expandOut.size();
             const Outcome inner = ExpandInto(*target, depth + 1);
             cutShort = cutShort || inner.cutShort;
             nesting = std::max(nesting, inner.nesting + 1);
-            if (expandOut_.size() - start > kMaxExpandedLength) {
-                expandOut_.resize(referenceStart);
-                readLengthCut_ = true;
+            if (m_expandOut.size() - start > kMaxExpandedLength) {
+                m_expandOut.resize(referenceStart);
+                m_readLengthCut = true;
             }
         }
     }
-    const std::string_view text(expandOut_.data() + start, expandOut_.size() - start);
+    const std::string_view text(m_expandOut.data() + start, m_expandOut.size() - start);
     Expansion& e = ExpansionOf(key);
     if (!cutShort) {
-        e.text = pool_.Copy(text);
+        e.text = m_pool.Copy(text);
         e.length = text.size();
-        e.generation = generation_;
+        e.generation = m_generation;
         e.nesting = nesting;
     } else {
         // Shaped by where it was met: kept for this read and this depth only.
-        e.memoRead = read_;
+        e.memoRead = m_read;
         e.memoDepth = depth;
-        e.memoOffset = memoArena_.size();
+        e.memoOffset = m_memoArena.size();
         e.memoLength = text.size();
-        memoArena_.append(text);
-        readWork_ += key.valueLength + text.size() + 1;
+        m_memoArena.append(text);
+        m_readWork += key.valueLength + text.size() + 1;
     }
     return {cutShort, nesting};
 }
@@ -791,9 +791,9 @@ bool CSimpleIniTempl::Delete(const char* section, const char* key) {
         while (s->firstKey != nullptr) {
             RemoveKey(s->firstKey);
         }
-        sectionIndex_.Erase(HashIniName(NameOf(*s)), s);
+        m_sectionIndex.Erase(HashIniName(NameOf(*s)), s);
         s->alive = false;
-        ++generation_;
+        ++m_generation;
         return true;
     }
     std::string keyScratch;
@@ -815,7 +815,7 @@ bool CSimpleIniTempl::HasSection(const char* section) const {
 
 void CSimpleIniTempl::GetAllSections(EntryList& sections) const {
     sections.clear();
-    for (const Section* section : sections_) {
+    for (const Section* section : m_sections) {
         if (section->alive) {
             sections.push_back(Entry{section->Name(), section->order});
         }

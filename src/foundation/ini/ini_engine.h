@@ -57,11 +57,11 @@ class CSimpleIniTempl {
     // Writes each text unchanged to an open stream.
     class FileWriter : public OutputWriter {
       public:
-        explicit FileWriter(std::FILE* stream) : stream_(stream) {}
-        void Write(const char* text) override { std::fputs(text, stream_); }
+        explicit FileWriter(std::FILE* stream) : m_stream(stream) {}
+        void Write(const char* text) override { std::fputs(text, m_stream); }
 
       private:
-        std::FILE* stream_;
+        std::FILE* m_stream;
     };
 
     CSimpleIniTempl();
@@ -102,13 +102,13 @@ class CSimpleIniTempl {
     void GetAllSections(EntryList& sections) const;
     bool GetAllKeys(const char* section, EntryList& keys) const;
     bool GetAllValues(const char* section, const char* key, EntryList& values) const;
-    void GetDuplicates(DuplicateRecord& duplicates) const { duplicates = duplicates_; }
+    void GetDuplicates(DuplicateRecord& duplicates) const { duplicates = m_duplicates; }
 
     void Reset();
 
     // Set by the file object for the duration of one save or one load.
-    void SetSaveOnlyTouched(bool on) { saveOnlyTouched_ = on; }
-    void SetMerge(bool on) { merge_ = on; }
+    void SetSaveOnlyTouched(bool on) { m_saveOnlyTouched = on; }
+    void SetMerge(bool on) { m_merge = on; }
 
   private:
     struct Key;
@@ -196,24 +196,24 @@ class CSimpleIniTempl {
     static std::string_view NameOf(const Section& s) { return {s.Name(), s.nameLength}; }
     static std::string_view NameOf(const Key& k) { return {k.Name(), k.nameLength}; }
 
-    std::vector<Section*> sections_;  // in order of creation, deleted ones included
-    IniNameIndex sectionIndex_;
-    IniNameIndex keyIndex_;
-    DuplicateRecord duplicates_;
-    std::set<std::string, IniNameLess> touched_;
-    IniStringPool pool_;
-    bool saveOnlyTouched_ = false;
-    bool merge_ = false;
-    uint32_t order_ = 0;       // the order counter, wrapping like a signed 32-bit number
-    uint64_t generation_ = 1;  // raised by every change of the content
+    std::vector<Section*> m_sections;  // in order of creation, deleted ones included
+    IniNameIndex m_sectionIndex;
+    IniNameIndex m_keyIndex;
+    DuplicateRecord m_duplicates;
+    std::set<std::string, IniNameLess> m_touched;
+    IniStringPool m_pool;
+    bool m_saveOnlyTouched = false;
+    bool m_merge = false;
+    uint32_t m_order = 0;       // the order counter, wrapping like a signed 32-bit number
+    uint64_t m_generation = 1;  // raised by every change of the content
 
     // The work area of one read: the text being expanded, and the texts cut short in it.
-    std::string expandOut_;
-    std::string memoArena_;
-    uint64_t read_ = 0;  // raised by every read that expands
-    size_t readWork_ = 0;
-    bool readLengthCut_ = false;
-    bool readWorkCut_ = false;
+    std::string m_expandOut;
+    std::string m_memoArena;
+    uint64_t m_read = 0;  // raised by every read that expands
+    size_t m_readWork = 0;
+    bool m_readLengthCut = false;
+    bool m_readWorkCut = false;
 };
 
 }  // namespace QUORCalibrationLibrary

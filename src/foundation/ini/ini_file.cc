@@ -27,7 +27,7 @@ std::string ValidText(const char* text) {
 }  // namespace
 
 TIniFile::TIniFile(const wchar_t* path)
-    : path_(path != nullptr ? path : L""), pathText_(WideToUtf8(path_)) {
+    : m_path(path != nullptr ? path : L""), m_pathText(WideToUtf8(m_path)) {
     EnsureLoaded();
 }
 
@@ -68,15 +68,15 @@ E_INI_FILE_ERROR_T TIniFile::ConvertEngineError(int result) {
 }
 
 E_INI_FILE_ERROR_T TIniFile::EnsureLoaded() {
-    if (loaded_) {
+    if (m_loaded) {
         return E_INI_FILE_OK;
     }
-    const E_INI_FILE_ERROR_T result = ConvertEngineError(engine_.LoadFile(path_.c_str()));
+    const E_INI_FILE_ERROR_T result = ConvertEngineError(m_engine.LoadFile(m_path.c_str()));
     if (result == E_INI_FILE_OK) {
-        loaded_ = true;
+        m_loaded = true;
         CSimpleIniTempl::DuplicateRecord duplicates;
-        engine_.GetDuplicates(duplicates);
-        duplicateFree_ = duplicates.empty();
+        m_engine.GetDuplicates(duplicates);
+        m_duplicateFree = duplicates.empty();
     }
     return result;
 }
@@ -84,41 +84,41 @@ E_INI_FILE_ERROR_T TIniFile::EnsureLoaded() {
 E_INI_FILE_ERROR_T TIniFile::SaveFile() {
     // A file that is there (or cannot even be looked at) but was never loaded keeps its
     // content: saving the object's content over it would lose every key the file holds.
-    if (!loaded_ && QueryPathPresence(pathText_.c_str()) != PathPresence::kAbsent) {
-        DebugOutput("Save " + pathText_ + " failed (load file failed)");
+    if (!m_loaded && QueryPathPresence(m_pathText.c_str()) != PathPresence::kAbsent) {
+        DebugOutput("Save " + m_pathText + " failed (load file failed)");
         return E_INI_FILE_FILE_ERROR;
     }
     return SaveToOwnPath();
 }
 
 E_INI_FILE_ERROR_T TIniFile::SaveToOwnPath() {
-    return ConvertEngineError(engine_.SaveFile(path_.c_str()));
+    return ConvertEngineError(m_engine.SaveFile(m_path.c_str()));
 }
 
 E_INI_FILE_ERROR_T TIniFile::SaveFileAs(const wchar_t* path, bool onlyTouched) {
-    engine_.SetSaveOnlyTouched(onlyTouched);
-    const int result = engine_.SaveFile(path);
-    engine_.SetSaveOnlyTouched(false);
+    m_engine.SetSaveOnlyTouched(onlyTouched);
+    const int result = m_engine.SaveFile(path);
+    m_engine.SetSaveOnlyTouched(false);
     return ConvertEngineError(result);
 }
 
 int TIniFile::SaveFileA(const char* path) {
-    return engine_.SaveFile(path);
+    return m_engine.SaveFile(path);
 }
 
 E_INI_FILE_ERROR_T TIniFile::LoadFile(const wchar_t* path) {
-    engine_.SetMerge(true);
-    const int result = engine_.LoadFile(path);
-    engine_.SetMerge(false);
+    m_engine.SetMerge(true);
+    const int result = m_engine.LoadFile(path);
+    m_engine.SetMerge(false);
     return ConvertEngineError(result);
 }
 
 std::string TIniFile::GetDuplicateReport(const char* section) {
-    if (duplicateFree_) {
+    if (m_duplicateFree) {
         return std::string();
     }
     CSimpleIniTempl::DuplicateRecord record;
-    engine_.GetDuplicates(record);
+    m_engine.GetDuplicates(record);
     std::string report;
     auto appendLine = [&report](const std::string& line) {
         if (line.size() < kReportLineBuffer) {
@@ -147,41 +147,41 @@ std::string TIniFile::GetDuplicateReport(const char* section) {
 
 bool TIniFile::IsSectionDuplicated(const char* section) {
     if (EnsureLoaded() != E_INI_FILE_OK) {
-        DebugOutput("Read " + std::string(OrEmpty(section)) + " from " + pathText_ +
+        DebugOutput("Read " + std::string(OrEmpty(section)) + " from " + m_pathText +
                     " failed (load file failed)");
         return false;
     }
     CSimpleIniTempl::DuplicateRecord record;
-    engine_.GetDuplicates(record);
+    m_engine.GetDuplicates(record);
     return record.find(ValidText(section)) != record.end();
 }
 
 bool TIniFile::SectionExists(const char* section) {
     if (EnsureLoaded() != E_INI_FILE_OK) {
-        DebugOutput("Read " + std::string(OrEmpty(section)) + " from " + pathText_ +
+        DebugOutput("Read " + std::string(OrEmpty(section)) + " from " + m_pathText +
                     " failed (load file failed)");
         return false;
     }
-    return engine_.HasSection(OrEmpty(section));
+    return m_engine.HasSection(OrEmpty(section));
 }
 
 bool TIniFile::KeyExists(const char* section, const char* key) {
     if (EnsureLoaded() != E_INI_FILE_OK) {
         DebugOutput("Read " + std::string(OrEmpty(section)) + "::" + OrEmpty(key) + " from " +
-                    pathText_ + " failed (load file failed)");
+                    m_pathText + " failed (load file failed)");
         return false;
     }
     CSimpleIniTempl::EntryList values;
-    return engine_.GetAllValues(OrEmpty(section), OrEmpty(key), values);
+    return m_engine.GetAllValues(OrEmpty(section), OrEmpty(key), values);
 }
 
 const char* TIniFile::Find(const char* section, const char* key) {
     if (EnsureLoaded() != E_INI_FILE_OK) {
         DebugOutput("Read " + std::string(OrEmpty(section)) + "::" + OrEmpty(key) + " from " +
-                    pathText_ + " failed (load file failed)");
+                    m_pathText + " failed (load file failed)");
         return nullptr;
     }
-    return engine_.GetValue(OrEmpty(section), OrEmpty(key), nullptr);
+    return m_engine.GetValue(OrEmpty(section), OrEmpty(key), nullptr);
 }
 
 std::string TIniFile::ReadString(const char* section, const char* key, const char* defaultValue) {
@@ -228,7 +228,7 @@ E_INI_FILE_ERROR_T TIniFile::WriteStringW(const char* section, const char* key,
 
 E_INI_FILE_ERROR_T TIniFile::WriteUtf8(const char* section, const char* key, const char* value) {
     const std::string where =
-        std::string(OrEmpty(section)) + "::" + OrEmpty(key) + " to " + pathText_;
+        std::string(OrEmpty(section)) + "::" + OrEmpty(key) + " to " + m_pathText;
     if (!CSimpleIniTempl::CanWriteNames(OrEmpty(section), OrEmpty(key))) {
         // Refused before anything is created: the name would not come back from the file.
         DebugOutput("Write " + where + " failed (name cannot be saved)");
@@ -238,7 +238,7 @@ E_INI_FILE_ERROR_T TIniFile::WriteUtf8(const char* section, const char* key, con
     if (loadResult != E_INI_FILE_OK) {
         // Only a file that is not there yet is created. A file that exists but could not be
         // loaded keeps its content: saving over it would lose every key it holds.
-        std::FILE* created = std::fopen(pathText_.c_str(), "wbx");
+        std::FILE* created = std::fopen(m_pathText.c_str(), "wbx");
         if (created == nullptr) {
             if (errno == EEXIST) {
                 DebugOutput("Write " + where + " failed (load file failed)");
@@ -259,7 +259,7 @@ E_INI_FILE_ERROR_T TIniFile::WriteUtf8(const char* section, const char* key, con
             return loaded;
         }
     }
-    return ConvertEngineError(engine_.SetValue(OrEmpty(section), OrEmpty(key), value));
+    return ConvertEngineError(m_engine.SetValue(OrEmpty(section), OrEmpty(key), value));
 }
 
 E_INI_FILE_ERROR_T TIniFile::WriteInteger(const char* section, const char* key, int32_t value) {
@@ -272,11 +272,11 @@ E_INI_FILE_ERROR_T TIniFile::WriteFloat(const char* section, const char* key, do
 }
 
 void TIniFile::DeleteKey(const char* section, const char* key) {
-    engine_.Delete(OrEmpty(section), OrEmpty(key));
+    m_engine.Delete(OrEmpty(section), OrEmpty(key));
 }
 
 void TIniFile::EraseSection(const char* section) {
-    engine_.Delete(OrEmpty(section), nullptr);
+    m_engine.Delete(OrEmpty(section), nullptr);
 }
 
 }  // namespace QUORCalibrationLibrary

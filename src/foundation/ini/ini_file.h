@@ -58,7 +58,7 @@ class TIniFile {
 
     // The repeated keys of the file (all, or one section's), or the empty text.
     std::string GetDuplicateReport(const char* section);
-    bool IsDuplicateFree() const { return duplicateFree_; }
+    bool IsDuplicateFree() const { return m_duplicateFree; }
     bool IsSectionDuplicated(const char* section);
     bool SectionExists(const char* section);
     // True when the key is in that very section (not only through "${BASE}").
@@ -116,8 +116,8 @@ class TIniFile {
                            int decimals);
 
   protected:
-    CSimpleIniTempl& Engine() { return engine_; }
-    const std::wstring& Path() const { return path_; }
+    CSimpleIniTempl& Engine() { return m_engine; }
+    const std::wstring& Path() const { return m_path; }
 
   private:
     // Saves to the object's path without the never-loaded guard of SaveFile.
@@ -143,14 +143,14 @@ class TIniFile {
     const char* Find(const char* section, const char* key);
     E_INI_FILE_ERROR_T WriteUtf8(const char* section, const char* key, const char* value);
 
-    CSimpleIniTempl engine_;
-    std::wstring path_;
-    std::string pathText_;  // the path as narrow text, for messages and file opening
-    bool loaded_ = false;
-    bool duplicateFree_ = true;
-    std::unique_ptr<char[]> formatBuffer_;
-    TokenArea tokensA_;
-    TokenArea tokensB_;
+    CSimpleIniTempl m_engine;
+    std::wstring m_path;
+    std::string m_pathText;  // the path as narrow text, for messages and file opening
+    bool m_loaded = false;
+    bool m_duplicateFree = true;
+    std::unique_ptr<char[]> m_formatBuffer;
+    TokenArea m_tokensA;
+    TokenArea m_tokensB;
 };
 
 }  // namespace QUORCalibrationLibrary

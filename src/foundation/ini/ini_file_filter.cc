@@ -143,16 +143,16 @@ void TIniFileFilter::ModifyGsmSetions(uint16_t band, uint32_t arfcn) {
                                  std::to_string(band) + " is out of range (1 to 4).");
     }
     const size_t index = band - 1u;
-    if (gsmArfcnCounts_[index] >= kGsmArfcnCapacity) {
+    if (m_gsmArfcnCounts[index] >= kGsmArfcnCapacity) {
         throw std::runtime_error("TIniFileFilter::ModifyGsmSetions() more than " +
                                  std::to_string(kGsmArfcnCapacity) + " ARFCNs for " +
                                  kGsmBandNames[index] + ".");
     }
     SetGsmNsftBank(band);
-    gsmArfcns_[index][gsmArfcnCounts_[index]++] = arfcn;
+    m_gsmArfcns[index][m_gsmArfcnCounts[index]++] = arfcn;
 
     char* list = nullptr;
-    UIntArrayToString(&list, gsmArfcns_[index], static_cast<int>(gsmArfcnCounts_[index]), ',');
+    UIntArrayToString(&list, m_gsmArfcns[index], static_cast<int>(m_gsmArfcnCounts[index]), ',');
     const std::string key = std::string("TCH_ARFCN_") + kGsmBandNames[index];
     WriteString(kGsmCommonSection, key.c_str(), list);
 }
@@ -162,9 +162,9 @@ void TIniFileFilter::SetGsmNsftBank(uint16_t band) {
         throw std::runtime_error("TIniFileFilter::SetGsmNsftBank() GSM band " +
                                  std::to_string(band) + " is out of range (1 to 4).");
     }
-    gsmBankMask_ |= 1u << band;
+    m_gsmBankMask |= 1u << band;
     char text[16];
-    const int length = std::snprintf(text, sizeof text, "0x%02X", gsmBankMask_);
+    const int length = std::snprintf(text, sizeof text, "0x%02X", m_gsmBankMask);
     if (length < 0 || static_cast<size_t>(length) >= sizeof text) {
         throw std::runtime_error("TIniFileFilter::SetGsmNsftBank() bank mask cannot be written.");
     }
@@ -185,18 +185,18 @@ void TIniFileFilter::GetOneRatAllTestCaseSetions(E_RAT_INDEX_T rat,
     for (const CSimpleIniTempl::Entry& entry : all) {
         for (const std::string& prefix : prefixes) {
             if (StartsWithIgnoringCase(entry.pItem, prefix)) {
-                sections_.push_back(CollectedSection{entry.pItem, false});
+                m_sections.push_back(CollectedSection{entry.pItem, false});
                 break;
             }
         }
     }
-    if (sections_.empty()) {
+    if (m_sections.empty()) {
         throw std::runtime_error(
             "TIniFileFilter::GetOneRatAllTestCaseSetions() Can't find relate test case: " +
             firstPrefix);
     }
     if (rat >= 0 && rat < RAT_INDEX_COUNT) {
-        collected_[rat] = true;
+        m_collected[rat] = true;
     }
 }
 
@@ -205,10 +205,10 @@ void TIniFileFilter::ModifyOneTestCase(E_RAT_INDEX_T rat, uint16_t band, uint32_
     if (rat < 0 || rat >= RAT_INDEX_COUNT) {
         return;
     }
-    if (!collected_[rat]) {
+    if (!m_collected[rat]) {
         GetOneRatAllTestCaseSetions(rat, prefixes);
     }
-    for (CollectedSection& candidate : sections_) {
+    for (CollectedSection& candidate : m_sections) {
         if (MatchesRat(rat, candidate.section, band, channel)) {
             candidate.keep = true;
         }
@@ -255,7 +255,7 @@ bool TIniFileFilter::MatchesRat(E_RAT_INDEX_T rat, const std::string& section, u
 }
 
 void TIniFileFilter::DeleteSections() {
-    for (const CollectedSection& candidate : sections_) {
+    for (const CollectedSection& candidate : m_sections) {
         if (!candidate.keep) {
             Engine().Delete(candidate.section.c_str(), nullptr);
         }

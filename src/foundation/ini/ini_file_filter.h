@@ -51,7 +51,7 @@ class TIniFileFilter : public TIniFile {
     // Deletes every listed section that no entry marked, with all its keys.
     void DeleteSections();
 
-    uint32_t GetGsmBankMask() const { return gsmBankMask_; }
+    uint32_t GetGsmBankMask() const { return m_gsmBankMask; }
 
   private:
     struct CollectedSection {
@@ -61,11 +61,11 @@ class TIniFileFilter : public TIniFile {
 
     bool MatchesRat(E_RAT_INDEX_T rat, const std::string& section, uint16_t band, uint32_t channel);
 
-    uint32_t gsmBankMask_ = 0;
-    uint32_t gsmArfcns_[kGsmBandCount][kGsmArfcnCapacity] = {};
-    uint32_t gsmArfcnCounts_[kGsmBandCount] = {};
-    std::vector<CollectedSection> sections_;
-    bool collected_[RAT_INDEX_COUNT] = {};
+    uint32_t m_gsmBankMask = 0;
+    uint32_t m_gsmArfcns[kGsmBandCount][kGsmArfcnCapacity] = {};
+    uint32_t m_gsmArfcnCounts[kGsmBandCount] = {};
+    std::vector<CollectedSection> m_sections;
+    bool m_collected[RAT_INDEX_COUNT] = {};
 };
 
 }  // namespace QUORCalibrationLibrary

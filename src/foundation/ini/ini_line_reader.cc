@@ -4,43 +4,44 @@
 
 namespace QUORCalibrationLibrary {
 
-IniLineReader::IniLineReader(std::FILE* stream) : stream_(stream), buffer_(kBlock) {}
+IniLineReader::IniLineReader(std::FILE* stream) : m_stream(stream), m_buffer(kBlock) {}
 
 bool IniLineReader::Next(std::string_view& line) {
     for (;;) {
-        const char* start = buffer_.data() + begin_;
-        const size_t available = end_ - begin_;
-        if (const void* lf = std::memchr(start + scanned_, '\n', available - scanned_)) {
+        const char* start = m_buffer.data() + m_begin;
+        const size_t available = m_end - m_begin;
+        if (const void* lf = std::memchr(start + m_scanned, '\n', available - m_scanned)) {
             const size_t length = static_cast<const char*>(lf) - start + 1;
             line = std::string_view(start, length);
-            begin_ += length;
-            scanned_ = 0;
+            m_begin += length;
+            m_scanned = 0;
             return true;
         }
-        scanned_ = available;
-        if (atEnd_) {
+        m_scanned = available;
+        if (m_atEnd) {
             if (available == 0) {
                 return false;
             }
             line = std::string_view(start, available);
-            begin_ = end_;
-            scanned_ = 0;
+            m_begin = m_end;
+            m_scanned = 0;
             return true;
         }
-        if (begin_ != 0) {
-            std::memmove(buffer_.data(), start, available);
-            begin_ = 0;
-            end_ = available;
+        if (m_begin != 0) {
+            std::memmove(m_buffer.data(), start, available);
+            m_begin = 0;
+            m_end = available;
         }
-        if (buffer_.size() - end_ < kBlock / 2) {
-            buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+        if (m_buffer.size() - m_end < kBlock / 2) {
+            m_buffer.resize(m_buffer.size() * 2);  // a line longer than the buffer
         }
-        const size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, stream_);
-        end_ += got;
+        const size_t got =
+            std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_stream);
+        m_end += got;
         if (got == 0) {
-            atEnd_ = true;
-            failed_ = std::ferror(stream_) != 0;
-            if (failed_) {
+            m_atEnd = true;
+            m_failed = std::ferror(m_stream) != 0;
+            if (m_failed) {
                 return false;
             }
         }

@@ -19,18 +19,18 @@ class IniLineReader {
     // Throws std::bad_alloc when a line does not fit in memory.
     bool Next(std::string_view& line);
     // True when the stream reported a read error.
-    bool Failed() const { return failed_; }
+    bool Failed() const { return m_failed; }
 
   private:
     static constexpr size_t kBlock = 1 << 20;
 
-    std::FILE* stream_;
-    std::vector<char> buffer_;
-    size_t begin_ = 0;
-    size_t end_ = 0;
-    size_t scanned_ = 0;  // bytes after begin_ already known to hold no line feed
-    bool atEnd_ = false;
-    bool failed_ = false;
+    std::FILE* m_stream;
+    std::vector<char> m_buffer;
+    size_t m_begin = 0;
+    size_t m_end = 0;
+    size_t m_scanned = 0;  // bytes after m_begin already known to hold no line feed
+    bool m_atEnd = false;
+    bool m_failed = false;
 };
 
 }  // namespace QUORCalibrationLibrary

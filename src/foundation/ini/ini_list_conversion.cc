@@ -111,26 +111,26 @@ int TIniFile::SplitDigitTokens(const char* text, char* tokens, uint16_t* offsets
 }
 
 TIniFile::TokenArea& TIniFile::TokensA() {
-    if (!tokensA_.tokens) {
-        tokensA_.tokens.reset(new char[kTokenBufferSize]());
-        tokensA_.offsets.reset(new uint16_t[kTokenBufferSize]());
+    if (!m_tokensA.tokens) {
+        m_tokensA.tokens.reset(new char[kTokenBufferSize]());
+        m_tokensA.offsets.reset(new uint16_t[kTokenBufferSize]());
     }
-    return tokensA_;
+    return m_tokensA;
 }
 
 TIniFile::TokenArea& TIniFile::TokensB() {
-    if (!tokensB_.tokens) {
-        tokensB_.tokens.reset(new char[kTokenBufferSize]());
-        tokensB_.offsets.reset(new uint16_t[kTokenBufferSize]());
+    if (!m_tokensB.tokens) {
+        m_tokensB.tokens.reset(new char[kTokenBufferSize]());
+        m_tokensB.offsets.reset(new uint16_t[kTokenBufferSize]());
     }
-    return tokensB_;
+    return m_tokensB;
 }
 
 char* TIniFile::FormatBuffer() {
-    if (!formatBuffer_) {
-        formatBuffer_.reset(new char[kFormatBufferSize]());
+    if (!m_formatBuffer) {
+        m_formatBuffer.reset(new char[kFormatBufferSize]());
     }
-    return formatBuffer_.get();
+    return m_formatBuffer.get();
 }
 
 int TIniFile::StringToIntArray(const char* text, int32_t* out, int capacity) {

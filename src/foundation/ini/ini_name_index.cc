@@ -3,65 +3,65 @@
 namespace QUORCalibrationLibrary {
 
 void IniNameIndex::Insert(uint64_t hash, void* record) {
-    if ((count_ + 1) * 2 > slots_.size()) {
-        Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+    if ((m_count + 1) * 2 > m_slots.size()) {
+        Rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
     }
     const uint32_t tag = Tag(hash);
-    size_t i = tag & mask_;
-    while (slots_[i].record != nullptr) {
-        i = (i + 1) & mask_;
+    size_t i = tag & m_mask;
+    while (m_slots[i].record != nullptr) {
+        i = (i + 1) & m_mask;
     }
-    slots_[i] = Slot{tag, record};
-    ++count_;
+    m_slots[i] = Slot{tag, record};
+    ++m_count;
 }
 
 void IniNameIndex::Erase(uint64_t hash, const void* record) {
-    if (slots_.empty()) {
+    if (m_slots.empty()) {
         return;
     }
-    size_t i = Tag(hash) & mask_;
-    while (slots_[i].record != record) {
-        if (slots_[i].record == nullptr) {
+    size_t i = Tag(hash) & m_mask;
+    while (m_slots[i].record != record) {
+        if (m_slots[i].record == nullptr) {
             return;
         }
-        i = (i + 1) & mask_;
+        i = (i + 1) & m_mask;
     }
     // Backward-shift deletion: pull up every later slot of the run that may live here.
     size_t j = i;
     for (;;) {
-        j = (j + 1) & mask_;
-        if (slots_[j].record == nullptr) {
+        j = (j + 1) & m_mask;
+        if (m_slots[j].record == nullptr) {
             break;
         }
-        const size_t home = slots_[j].tag & mask_;
+        const size_t home = m_slots[j].tag & m_mask;
         const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
         if (!stays) {
-            slots_[i] = slots_[j];
+            m_slots[i] = m_slots[j];
             i = j;
         }
     }
-    slots_[i] = Slot{0, nullptr};
-    --count_;
+    m_slots[i] = Slot{0, nullptr};
+    --m_count;
 }
 
 void IniNameIndex::Clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
-    mask_ = 0;
-    count_ = 0;
+    m_slots.clear();
+    m_slots.shrink_to_fit();
+    m_mask = 0;
+    m_count = 0;
 }
 
 void IniNameIndex::Rehash(size_t capacity) {
     std::vector<Slot> old(capacity, Slot{0, nullptr});
-    old.swap(slots_);
-    mask_ = capacity - 1;
+    old.swap(m_slots);
+    m_mask = capacity - 1;
     for (const Slot& slot : old) {
         if (slot.record != nullptr) {
-            size_t i = slot.tag & mask_;
-            while (slots_[i].record != nullptr) {
-                i = (i + 1) & mask_;
+            size_t i = slot.tag & m_mask;
+            while (m_slots[i].record != nullptr) {
+                i = (i + 1) & m_mask;
             }
-            slots_[i] = slot;
+            m_slots[i] = slot;
         }
     }
 }

@@ -14,12 +14,12 @@ class IniNameIndex {
     // The record for which `matches(record)` holds among those filed under `hash`, or null.
     template <class Match>
     void* Find(uint64_t hash, Match&& matches) const {
-        if (slots_.empty()) {
+        if (m_slots.empty()) {
             return nullptr;
         }
         const uint32_t tag = Tag(hash);
-        for (size_t i = tag & mask_;; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
+        for (size_t i = tag & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
             if (slot.record == nullptr) {
                 return nullptr;
             }
@@ -32,17 +32,17 @@ class IniNameIndex {
     // Starts fetching the slots of `hash` and the first record whose bits match, so that a
     // Find a little later does not wait for memory; changes nothing.
     void Prefetch(uint64_t hash) const {
-        if (!slots_.empty()) {
-            __builtin_prefetch(&slots_[Tag(hash) & mask_]);
+        if (!m_slots.empty()) {
+            __builtin_prefetch(&m_slots[Tag(hash) & m_mask]);
         }
     }
     void PrefetchRecord(uint64_t hash) const {
-        if (slots_.empty()) {
+        if (m_slots.empty()) {
             return;
         }
         const uint32_t tag = Tag(hash);
-        for (size_t i = tag & mask_;; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
+        for (size_t i = tag & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
             if (slot.record == nullptr) {
                 return;
             }
@@ -68,9 +68,9 @@ class IniNameIndex {
     static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
     void Rehash(size_t capacity);
 
-    std::vector<Slot> slots_;
-    size_t mask_ = 0;
-    size_t count_ = 0;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
 };
 
 }  // namespace QUORCalibrationLibrary

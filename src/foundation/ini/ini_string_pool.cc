@@ -7,33 +7,33 @@ namespace QUORCalibrationLibrary {
 
 void* IniStringPool::Allocate(size_t bytes) {
     constexpr size_t kAlign = alignof(void*);
-    const size_t padding = (kAlign - reinterpret_cast<uintptr_t>(next_) % kAlign) % kAlign;
+    const size_t padding = (kAlign - reinterpret_cast<uintptr_t>(m_next) % kAlign) % kAlign;
     if (bytes > kBlockSize / 4) {
         // A large piece gets a block of its own, so the current block keeps its free space.
-        blocks_.emplace_back(new char[bytes]);
-        return blocks_.back().get();
+        m_blocks.emplace_back(new char[bytes]);
+        return m_blocks.back().get();
     }
-    if (next_ == nullptr || padding + bytes > left_) {
-        blocks_.emplace_back(new char[kBlockSize]);
-        next_ = blocks_.back().get();
-        left_ = kBlockSize;
+    if (m_next == nullptr || padding + bytes > m_left) {
+        m_blocks.emplace_back(new char[kBlockSize]);
+        m_next = m_blocks.back().get();
+        m_left = kBlockSize;
         return Allocate(bytes);
     }
-    char* out = next_ + padding;
-    next_ = out + bytes;
-    left_ -= padding + bytes;
+    char* out = m_next + padding;
+    m_next = out + bytes;
+    m_left -= padding + bytes;
     return out;
 }
 
 const char* IniStringPool::Copy(std::string_view text) {
     // Text needs no alignment: take it from the current position.
     char* out;
-    if (text.size() + 1 > kBlockSize / 4 || next_ == nullptr || text.size() + 1 > left_) {
+    if (text.size() + 1 > kBlockSize / 4 || m_next == nullptr || text.size() + 1 > m_left) {
         out = static_cast<char*>(Allocate(text.size() + 1));
     } else {
-        out = next_;
-        next_ += text.size() + 1;
-        left_ -= text.size() + 1;
+        out = m_next;
+        m_next += text.size() + 1;
+        m_left -= text.size() + 1;
     }
     if (!text.empty()) {
         std::memcpy(out, text.data(), text.size());
@@ -43,10 +43,10 @@ const char* IniStringPool::Copy(std::string_view text) {
 }
 
 void IniStringPool::Clear() {
-    blocks_.clear();
-    blocks_.shrink_to_fit();
-    next_ = nullptr;
-    left_ = 0;
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_next = nullptr;
+    m_left = 0;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -22,9 +22,9 @@ class IniStringPool {
   private:
     static constexpr size_t kBlockSize = 256 * 1024;
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* next_ = nullptr;
-    size_t left_ = 0;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    size_t m_left = 0;
 };
 
 }  // namespace QUORCalibrationLibrary

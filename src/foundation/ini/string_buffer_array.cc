@@ -3,23 +3,23 @@
 namespace QUORCalibrationLibrary {
 
 CStringBufferArray::CStringBufferArray(uint32_t size, uint32_t count)
-    : count_(count == 0 ? 1 : count), size_(size == 0 ? 1 : size) {
-    buffers_.reset(new char*[count_]());
+    : m_count(count == 0 ? 1 : count), m_size(size == 0 ? 1 : size) {
+    m_buffers.reset(new char*[m_count]());
     try {
-        for (uint32_t i = 0; i < count_; ++i) {
-            buffers_[i] = new char[size_]();
+        for (uint32_t i = 0; i < m_count; ++i) {
+            m_buffers[i] = new char[m_size]();
         }
     } catch (...) {
-        for (uint32_t i = 0; i < count_; ++i) {
-            delete[] buffers_[i];
+        for (uint32_t i = 0; i < m_count; ++i) {
+            delete[] m_buffers[i];
         }
         throw;
     }
 }
 
 CStringBufferArray::~CStringBufferArray() {
-    for (uint32_t i = 0; i < count_; ++i) {
-        delete[] buffers_[i];
+    for (uint32_t i = 0; i < m_count; ++i) {
+        delete[] m_buffers[i];
     }
 }
 

@@ -15,14 +15,14 @@ class CStringBufferArray {
     CStringBufferArray(const CStringBufferArray&) = delete;
     CStringBufferArray& operator=(const CStringBufferArray&) = delete;
 
-    char** GetBuffers() { return buffers_.get(); }
-    uint32_t GetCount() const { return count_; }
-    uint32_t GetSize() const { return size_; }
+    char** GetBuffers() { return m_buffers.get(); }
+    uint32_t GetCount() const { return m_count; }
+    uint32_t GetSize() const { return m_size; }
 
   private:
-    std::unique_ptr<char*[]> buffers_;
-    uint32_t count_;
-    uint32_t size_;
+    std::unique_ptr<char*[]> m_buffers;
+    uint32_t m_count;
+    uint32_t m_size;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -350,7 +350,7 @@ TEST_F(StartExports, AMissingIniFileWithoutModemAndDuplicatedCfgSectionsOnlyWarn
 }
 
 TEST_F(StartExports, ADuplicateReportLongerThanOneLogEntryIsLoggedWhole) {
-    SetTargetInformationFactory(nullptr);
+    factory_->Use(nullptr);
     // 20,000 repeated keys: a report of about 300,000 bytes, more than one entry can hold.
     std::string cfg = std::string(kMinimalCfg) + "[Repeats]\r\n";
     std::string repeats;

@@ -54,38 +54,38 @@ class LibraryRunTest : public ::testing::Test {
         quorsim::ResetBench();
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         // The process id keeps runs of other build trees at the same time apart.
-        dir_ = fs::path(::testing::TempDir()) /
-               ("quorcal_run_" + std::to_string(getpid()) + "_" + test->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        cfg_ = (dir_ / "run.cfg").string();
-        std::ofstream cfg(cfg_);
+        m_dir = fs::path(::testing::TempDir()) /
+                ("quorcal_run_" + std::to_string(getpid()) + "_" + test->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_cfg = (m_dir / "run.cfg").string();
+        std::ofstream cfg(m_cfg);
         cfg << "[Instrument Address Setting]\n";
         for (int key = 1; key <= 8; ++key) {
             cfg << "DUT" << key << " GPIB Address = GPIB0::" << 10 + key << "::INSTR\n";
         }
     }
 
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(m_dir); }
 
     RunOptions Options(unsigned int duts) const {
         RunOptions options;
-        options.cfgPath = cfg_;
-        options.logPath = (dir_ / "logs" / "run.log").string();
-        options.resultPath = (dir_ / "results" / "cal.ini").string();
+        options.cfgPath = m_cfg;
+        options.logPath = (m_dir / "logs" / "run.log").string();
+        options.resultPath = (m_dir / "results" / "cal.ini").string();
         options.dutCount = duts;
         return options;
     }
 
-    fs::path dir_;
-    std::string cfg_;
+    fs::path m_dir;
+    std::string m_cfg;
 };
 
 TEST_F(LibraryRunTest, AMissingLibraryIsReportedWithItsPath) {
     LoadedLibrary library;
     std::string error;
-    EXPECT_FALSE(library.Load((dir_ / "nowhere").string(), &error));
-    EXPECT_NE(error.find((dir_ / "nowhere" / "libQUORCalibrationLibrary.so").string()),
+    EXPECT_FALSE(library.Load((m_dir / "nowhere").string(), &error));
+    EXPECT_NE(error.find((m_dir / "nowhere" / "libQUORCalibrationLibrary.so").string()),
               std::string::npos)
         << error;
 }
@@ -108,20 +108,20 @@ TEST_F(LibraryRunTest, EightDutsRunAtOnceEachWithItsOwnRecordLogAndCallbacks) {
         EXPECT_EQ(connection.initializeCount, 1u);
         EXPECT_EQ(connection.record.dutIndex, dut);
         EXPECT_EQ(connection.record.ggeDeviceType, 3u);
-        EXPECT_EQ(connection.cfgPath, Utf8ToWide(cfg_));
+        EXPECT_EQ(connection.cfgPath, Utf8ToWide(m_cfg));
         EXPECT_FALSE(connection.connected);
 
         const std::string suffix = "_DUT" + std::to_string(dut);
-        EXPECT_EQ(outcome.logPath, (dir_ / "logs" / ("run" + suffix + ".log")).string());
-        EXPECT_EQ(outcome.resultPath, (dir_ / "results" / ("cal" + suffix + ".ini")).string());
+        EXPECT_EQ(outcome.logPath, (m_dir / "logs" / ("run" + suffix + ".log")).string());
+        EXPECT_EQ(outcome.resultPath, (m_dir / "results" / ("cal" + suffix + ".ini")).string());
         const std::string log = ReadFile(outcome.logPath);
         EXPECT_NE(log.find("Calibration log file (*.log) path:    " + outcome.logPath),
                   std::string::npos);
         EXPECT_NE(log.find("IpAddress=GPIB0::" + std::to_string(11 + dut) + "::INSTR"),
                   std::string::npos);
         EXPECT_NE(log.find("Calibration Done."), std::string::npos);
-        EXPECT_TRUE(fs::exists(dir_ / "results" / ("cal" + suffix + ".csv")));
-        EXPECT_TRUE(fs::exists(dir_ / "results" / ("cal" + suffix + "_Velmarion.csv")));
+        EXPECT_TRUE(fs::exists(m_dir / "results" / ("cal" + suffix + ".csv")));
+        EXPECT_TRUE(fs::exists(m_dir / "results" / ("cal" + suffix + "_Velmarion.csv")));
         // Every line of this DUT's log reached this DUT's log callback, and no other DUT's did.
         EXPECT_EQ(outcome.logLines, LineCount(log));
     }
@@ -132,13 +132,13 @@ TEST_F(LibraryRunTest, FailuresReachTheCallbacksOfTheirDutAndTheExitStatus) {
     for (unsigned int duts : {1u, 3u}) {
         SCOPED_TRACE(std::to_string(duts) + " DUTs");
         quorsim::ResetBench();
-        fs::remove_all(dir_ / "results");
+        fs::remove_all(m_dir / "results");
         RunOptions options = Options(duts);
         // A folder where the second report file belongs: the first file opens, the second
         // cannot, which the library reports as a status code.
         for (unsigned int dut = 0; dut < duts; ++dut) {
             const std::string suffix = duts > 1 ? "_DUT" + std::to_string(dut) : "";
-            fs::create_directories(dir_ / "results" / ("cal" + suffix + "_Velmarion.csv"));
+            fs::create_directories(m_dir / "results" / ("cal" + suffix + "_Velmarion.csv"));
         }
         std::vector<DutOutcome> outcomes = RunDuts(Exports(), options);
         ASSERT_EQ(outcomes.size(), duts);
@@ -150,8 +150,8 @@ TEST_F(LibraryRunTest, FailuresReachTheCallbacksOfTheirDutAndTheExitStatus) {
         }
 
         // A CFG file that cannot be loaded is an error status.
-        options.cfgPath = (dir_ / "absent.cfg").string();
-        fs::remove_all(dir_ / "results");
+        options.cfgPath = (m_dir / "absent.cfg").string();
+        fs::remove_all(m_dir / "results");
         outcomes = RunDuts(Exports(), options);
         EXPECT_EQ(OverallExitCode(outcomes), 1);
         for (const DutOutcome& outcome : outcomes) {

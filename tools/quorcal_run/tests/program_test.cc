@@ -75,18 +75,18 @@ class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               ("quorcal_program_" + std::to_string(getpid()) + "_" + test->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "in");
-        cfg_ = (dir_ / "in" / "run.cfg").string();
-        std::ofstream(cfg_)
+        m_dir = fs::path(::testing::TempDir()) /
+                ("quorcal_program_" + std::to_string(getpid()) + "_" + test->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "in");
+        m_cfg = (m_dir / "in" / "run.cfg").string();
+        std::ofstream(m_cfg)
             << "[Instrument Address Setting]\nDUT1 GPIB Address = GPIB0::11::INSTR\n"
                "DUT2 GPIB Address = GPIB0::12::INSTR\n";
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(m_dir); }
 
-    std::string Out(const std::string& name) const { return (dir_ / "out" / name).string(); }
+    std::string Out(const std::string& name) const { return (m_dir / "out" / name).string(); }
 
     // Every file under the folder, for telling that a refused run wrote nothing.
     std::vector<std::string> FilesUnder(const fs::path& folder) const {
@@ -98,25 +98,25 @@ class ProgramTest : public ::testing::Test {
         return files;
     }
 
-    fs::path dir_;
-    std::string cfg_;
+    fs::path m_dir;
+    std::string m_cfg;
 };
 
 TEST_F(ProgramTest, RefusesBeforeWritingAnything) {
     std::error_code error;
-    fs::create_symlink(cfg_, dir_ / "in" / "link.cfg", error);
+    fs::create_symlink(m_cfg, m_dir / "in" / "link.cfg", error);
     ASSERT_FALSE(error) << error.message();
-    const std::string cfgText = ReadFile(cfg_);
+    const std::string cfgText = ReadFile(m_cfg);
     struct Case {
         const char* name;
         std::vector<std::string> args;  // after --cfg
         std::string refusal;
     };
-    const std::string in = (dir_ / "in").string();
+    const std::string in = (m_dir / "in").string();
     const Case cases[] = {
         {"log over the CFG file",
-         {"--log", cfg_, "--result", Out("r.ini")},
-         "--log \"" + cfg_ + "\" is the same file as --cfg"},
+         {"--log", m_cfg, "--result", Out("r.ini")},
+         "--log \"" + m_cfg + "\" is the same file as --cfg"},
         {"log over the CFG file spelled otherwise",
          {"--log", in + "/./sub/../run.cfg", "--result", Out("r.ini")},
          "is the same file as --cfg"},
@@ -124,8 +124,8 @@ TEST_F(ProgramTest, RefusesBeforeWritingAnything) {
          {"--log", in + "/link.cfg", "--result", Out("r.ini")},
          "is the same file as --cfg"},
         {"result over the INI file",
-         {"--ini", in + "/run.cfg", "--log", Out("r.log"), "--result", cfg_},
-         "--result \"" + cfg_ + "\" is the same file as --cfg"},
+         {"--ini", in + "/run.cfg", "--log", Out("r.log"), "--result", m_cfg},
+         "--result \"" + m_cfg + "\" is the same file as --cfg"},
         {"log is the report",
          {"--log", Out("r.csv"), "--result", Out("r.ini")},
          "the report \"" + Out("r.csv") + "\" is the same file as --log"},
@@ -148,10 +148,10 @@ TEST_F(ProgramTest, RefusesBeforeWritingAnything) {
          {"--log", Out("r.log"), "--result", Out("r.ini"), "--device-type", "lte=100"},
          "--device-type LTE=100"},
         {"result folder that cannot be made",
-         {"--log", Out("r.log"), "--result", Out("r.ini"), "--result-dir", cfg_ + "/results"},
-         "cannot create --result-dir \"" + cfg_ + "/results\": "},
+         {"--log", Out("r.log"), "--result", Out("r.ini"), "--result-dir", m_cfg + "/results"},
+         "cannot create --result-dir \"" + m_cfg + "/results\": "},
         {"log folder that cannot be made",
-         {"--log", cfg_ + "/r.log", "--result", Out("r.ini")},
+         {"--log", m_cfg + "/r.log", "--result", Out("r.ini")},
          "cannot create the folder of --log"},
         {"hexadecimal DUT count",
          {"--duts", "0x2", "--log", Out("r.log"), "--result", Out("r.ini")},
@@ -159,22 +159,22 @@ TEST_F(ProgramTest, RefusesBeforeWritingAnything) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--cfg", cfg_};
+        std::vector<std::string> args = {"--cfg", m_cfg};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        fs::remove_all(dir_ / "out");
-        const ProgramRun run = RunProgram(dir_, args);
+        fs::remove_all(m_dir / "out");
+        const ProgramRun run = RunProgram(m_dir, args);
         EXPECT_EQ(run.status, 64);
         EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
-        EXPECT_TRUE(FilesUnder(dir_ / "out").empty()) << "a refused run wrote files";
-        EXPECT_EQ(ReadFile(cfg_), cfgText);
+        EXPECT_TRUE(FilesUnder(m_dir / "out").empty()) << "a refused run wrote files";
+        EXPECT_EQ(ReadFile(m_cfg), cfgText);
     }
 }
 
 TEST_F(ProgramTest, AFailingRunNamesTheFileAndTheReason) {
     // A CFG file that is not there: the error status, and the path with the system's reason.
-    const std::string missing = (dir_ / "in" / "absent.cfg").string();
+    const std::string missing = (m_dir / "in" / "absent.cfg").string();
     ProgramRun run =
-        RunProgram(dir_, {"--cfg", missing, "--log", Out("a.log"), "--result", Out("a.ini")});
+        RunProgram(m_dir, {"--cfg", missing, "--log", Out("a.log"), "--result", Out("a.ini")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("[DUT0] error [3000]"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("[*Error*] Cannot read the CFG file " + missing + ": " +
@@ -187,7 +187,7 @@ TEST_F(ProgramTest, AFailingRunNamesTheFileAndTheReason) {
     // summary as if it had been written.
     fs::create_directories(Out("log-is-a-folder.log"));
     run = RunProgram(
-        dir_, {"--cfg", cfg_, "--log", Out("log-is-a-folder.log"), "--result", Out("b.ini")});
+        m_dir, {"--cfg", m_cfg, "--log", Out("log-is-a-folder.log"), "--result", Out("b.ini")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("[*Error*] Cannot open the log file " + Out("log-is-a-folder.log") +
                            ": " + std::generic_category().message(EISDIR)),
@@ -200,9 +200,9 @@ TEST_F(ProgramTest, AFailingRunNamesTheFileAndTheReason) {
 }
 
 TEST_F(ProgramTest, WarnsOfItemFlagsTheLibraryDoesNotBuildYet) {
-    const ProgramRun run =
-        RunProgram(dir_, {"--cfg", cfg_, "--log", Out("c.log"), "--result", Out("c.ini"), "--item",
-                          "LTE_AGC,CAL_DATA_DOWNLOAD_CHECK,NR_APC=0", "--device-type", "5"});
+    const ProgramRun run = RunProgram(
+        m_dir, {"--cfg", m_cfg, "--log", Out("c.log"), "--result", Out("c.ini"), "--item",
+                "LTE_AGC,CAL_DATA_DOWNLOAD_CHECK,NR_APC=0", "--device-type", "5"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.err.find("warning: --item LTE_AGC: the library does not build this item yet"),
               std::string::npos)
