@@ -1,5 +1,7 @@
 #include "bench/bench.h"
 
+#include "bench/capability_profile.h"
+
 #include <utility>
 
 namespace quorsim {
@@ -27,6 +29,7 @@ void Bench::Reset() {
     errorTexts_.Reset();
     instrument_.Reset();
     rfPorts_.Reset();
+    CapabilityProfiles::Instance().Reset();
     for (SimulatedPhone& phone : phones_) {
         phone.Apply(PhoneProfile{});
     }

@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Load INI file failed", "[*Error*] Load INI file failed: "}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-std::unique_ptr<ITargetInformation> BuildFailingTarget(QUORCalibrationLibrary_HANDLE&) {
+std::unique_ptr<ITargetInformation> BuildFailingTarget(IItemHandle&) {
     throw std::runtime_error("target layer down");
 }
 
