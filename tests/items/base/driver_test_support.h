@@ -13,7 +13,9 @@
 #include "handle/handle_test_support.h"
 #include "handle/library_handle.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
+#include "target/mmrf_capability_agent.h"
 #include "target/quor_target_information.h"
 
 namespace QUORCalibrationLibrary {
