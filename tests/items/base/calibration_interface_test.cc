@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ class CDriverProbeItem : public ICalibrationInterface {
                             : "calibrate");
         const Failure failure = failures.empty() ? Failure::kNone : failures.front();
         if (!failures.empty()) {
-            failures.erase(failures.begin());
+            failures.pop_front();
         }
         switch (failure) {
             case Failure::kStatusCode:
@@ -67,7 +68,7 @@ class CDriverProbeItem : public ICalibrationInterface {
     void PostCalibration() override { steps.push_back("post"); }
 
     std::vector<std::string> steps;
-    std::vector<Failure> failures;
+    std::deque<Failure> failures;
     bool writeFails = false;
 
   private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,16 +29,16 @@ class CNsftProbe : public INsftInterface {
     void StartRetry() override { Next(retries); }
     void StartCheck() override { Next(checks); }
 
-    std::vector<Step> tests, retries, checks;
+    std::deque<Step> tests, retries, checks;
     int parses = 0;
 
   private:
-    void Next(std::vector<Step>& steps) {
+    void Next(std::deque<Step>& steps) {
         if (steps.empty()) {
             return;
         }
         const Step step = steps.front();
-        steps.erase(steps.begin());
+        steps.pop_front();
         if (step) {
             step(m_errorStatus);
         }
@@ -141,7 +142,7 @@ TEST_F(NsftDriver, RetryErrorFailsTheAttemptUnlessItsRatIsMasked) {
 TEST_F(NsftDriver, LaterAttemptDoesNotFailWithTheEarlierAttemptsState) {
     struct Case {
         const char* name;
-        std::vector<Step> tests, retries, checks;
+        std::deque<Step> tests, retries, checks;
     };
     const Case cases[] = {
         {"stale result code", {nullptr, ThrowCode(2823)}, {ThrowCode(965)}, {}},
