@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bench/bench_file.h"
+#include "bench/capability_profile.h"
 
 namespace quorsim {
 namespace {
@@ -32,6 +33,7 @@ void Bench::Reset() {
     instrument_.Reset();
     rfPorts_.Reset();
     instrumentRf_.Reset();
+    CapabilityProfiles::Instance().Reset();
     for (SimulatedPhone& phone : phones_) {
         phone.Apply(PhoneProfile{});
     }

@@ -20,7 +20,7 @@ enum SimQuorResult : QUOR_RESULT {
     kQuorInvalidArgument = 3,
     kQuorTargetNotConnected = 4,
     kQuorTargetNotAttached = 5,
-    kQuorFunctionNotSupported = 6,
+    kQuorFunctionNotSupported = 31,  // the support query's answer for a function the phone lacks
     kQuorUnknownRecord = 7,
     kQuorBufferTooSmall = 8,
 };

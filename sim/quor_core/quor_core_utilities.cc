@@ -1,6 +1,7 @@
 // QuorCore stand-in: version, error texts and the support query.
 
 #include "bench/bench.h"
+#include "bench/capability_profile.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -47,6 +48,10 @@ QUOR_RESULT QUOR_QueryIfFunctionSupportedByTarget_r(int handleId, unsigned int t
                             functionName != nullptr ? functionName : "(null)"),
             PhoneNeed::kReady)) {
         return *early;
+    }
+    if (auto answer =
+            quorsim::CapabilityProfiles::Instance().SupportAnswer(handleId, functionName)) {
+        return *answer;
     }
     return bench.Phone(handleId)->QuerySupport(functionName);
 }

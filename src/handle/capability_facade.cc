@@ -290,4 +290,9 @@ void CapabilityFacade::ForgetMissingModemGeneration() {
     }
 }
 
+bool CapabilityFacade::IsLabTuningSupported() {
+    ITargetInformation* target = TargetInformation();
+    return target != nullptr && target->IsLabTuningSupported();
+}
+
 }  // namespace QUORCalibrationLibrary

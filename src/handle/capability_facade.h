@@ -12,6 +12,7 @@
 #include "QUORCalibrationLibraryTypes.h"
 #include "foundation/status/quor_status.h"
 #include "handle/handle_logger.h"
+#include "handle/item_handle_view.h"
 #include "handle/target_information.h"
 
 namespace QUORCalibrationLibrary {
@@ -19,7 +20,7 @@ namespace QUORCalibrationLibrary {
 class CapabilityFacade {
   public:
     // The factory is given the owning handle, which outlives the facade.
-    CapabilityFacade(QUORCalibrationLibrary_HANDLE& handle, HandleLogger& logger)
+    CapabilityFacade(IItemHandle& handle, HandleLogger& logger)
         : m_handle(handle), m_logger(logger) {}
 
     CapabilityFacade(const CapabilityFacade&) = delete;
@@ -47,6 +48,9 @@ class CapabilityFacade {
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat, const std::vector<uint16_t>* bands);
 
     bool IsRatSupported(E_RAT_INDEX_T rat);
+    // Whether the phone's LTE RF generation is 3 or newer, asked anew; false without target
+    // information.
+    bool IsLabTuningSupported();
     uint16_t IsRatSupportedByUeCapability(E_RAT_INDEX_T rat);
 
     // Builds fresh target information, or none when that fails; never throws.
@@ -57,7 +61,7 @@ class CapabilityFacade {
   private:
     ITargetInformation* TargetInformation();
 
-    QUORCalibrationLibrary_HANDLE& m_handle;
+    IItemHandle& m_handle;
     HandleLogger& m_logger;
     std::unique_ptr<ITargetInformation> m_targetInformation;
     uint8_t m_modemGenerationKnown = 0;

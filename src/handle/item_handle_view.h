@@ -16,6 +16,7 @@
 #include "QUORCalibrationLibraryTypes.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/report/report_owner.h"
 #include "foundation/status/quor_status.h"
 #include "handle/start_config.h"
 #include "handle/status_code.h"
@@ -30,6 +31,20 @@ namespace QUORCalibrationLibrary {
 // CRfSelfCalClass, CMmrfTemperatureSensorClass, CMmrfDpdV9Class, CMmrfEtCalibrationV9) say
 // kPerCommand, every other class kWholeItem.
 enum class InstrumentLockScope { kWholeItem, kPerCommand };
+
+// What the connectivity tests leave at the handle for the connectivity run flow: which RAT's
+// failed check may count as passed, the last status code and the error of a failed test.
+struct ConnectivityOutcome {
+    uint8_t wifiCheckBypassed = 0;
+    uint8_t btCheckBypassed = 0;
+    uint8_t gpsCheckBypassed = 0;
+    uint32_t lastStatusCode = 0;
+    uint32_t failed = 0;
+    CQuorErrorStatus errorStatus;
+};
+
+// Entries of the handle's temperature and frequency tables.
+inline constexpr uint8_t kMeasurementTableSize = 12;
 
 class IItemHandle {
   public:
@@ -60,6 +75,21 @@ class IItemHandle {
     void ReportLine(const char* section, const char* fmt, ...)
         __attribute__((format(printf, 3, 4)));
     void SummaryLine(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // "Error report: %s" under "[Summary]": with the status code's text, or with the item
+    // text, ": " and the status text of an error status.
+    virtual void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) = 0;
+    virtual void AddErrorStatusReport(const CQuorStatus& status) = 0;
+    // The owner of the report rows of the items' report managers.
+    virtual IReportOwner* GetReportOwner() = 0;
+
+    // The handle's connectivity outcome of the run.
+    virtual ConnectivityOutcome& GetConnectivityOutcome() = 0;
+    // Temperatures and frequencies that items share during a run, index 0 to 11. An index of
+    // 12 or more throws CQuorErrorStatus 3000.
+    virtual float GetTemperatureValue(uint8_t index) = 0;
+    virtual void SetTemperatureValue(uint8_t index, float value) = 0;
+    virtual float GetFrequencyValue(uint8_t index) = 0;
+    virtual void SetFrequencyValue(uint8_t index, float value) = 0;
 
     // Capabilities of the phone, queried once per run and kept.
     virtual uint8_t GetModemGenerationByCapability() = 0;

@@ -300,11 +300,14 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     static void AddSummaryTime(QUORCalibrationLibrary_HANDLE* handle, const char* label,
                                double seconds);
     // "Error report: %s" with the code's status text.
-    void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) {
+    void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) override {
         m_reports.AddErrorReport(code);
     }
     // "Error report: %s" with the item text, ": " and the status text.
-    void AddErrorStatusReport(const CQuorStatus& status) { m_reports.AddErrorStatusReport(status); }
+    void AddErrorStatusReport(const CQuorStatus& status) override {
+        m_reports.AddErrorStatusReport(status);
+    }
+    IReportOwner* GetReportOwner() override { return this; }
     // Finished lines from the report manager.
     void AddReportLine(const std::string& section, const std::string& line) override {
         m_reports.AddReportLine(section, line);
@@ -342,6 +345,11 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     void SetWcnTxRxTestParameters(const S_WCN_TXRX_TEST_PARAMETERS& parameters) {
         m_wcnParameters = parameters;
     }
+    ConnectivityOutcome& GetConnectivityOutcome() override { return m_connectivity; }
+    float GetTemperatureValue(uint8_t index) override;
+    void SetTemperatureValue(uint8_t index, float value) override;
+    float GetFrequencyValue(uint8_t index) override;
+    void SetFrequencyValue(uint8_t index, float value) override;
     bool IsGpsCoClockMeasured() const { return m_gpsCoClockMark != 0; }
     void SetGpsCoClockMeasured(bool measured) { m_gpsCoClockMark = measured ? 1 : 0; }
 
@@ -368,8 +376,12 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     // loaded.
     void LoadConfiguration(const wchar_t* cfgPath, const wchar_t* iniPath, const wchar_t* calPath,
                            const wchar_t* goldenPath);
-    // Refuses (CQuorErrorStatus 3000) a null record and items the platform cannot run.
+    // First makes platform-support flag 0 say whether the phone's LTE RF generation is 3 or
+    // newer (a set flag only; a phone that cannot tell clears it). Then refuses
+    // (CQuorErrorStatus 3000) a null record and items the platform cannot run.
     void CheckPlatformSupport(const S_START_CONFIG* cfg);
+    // Asks the phone on every call; false without target information.
+    bool IsLabTuningSupported() { return m_capabilities.IsLabTuningSupported(); }
 
     // Item flags and run checks.
 
@@ -434,6 +446,9 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     uint8_t m_reserved = 0;
     uint8_t m_free = 1;
     uint8_t m_gpsCoClockMark = 0;
+    ConnectivityOutcome m_connectivity;
+    float m_temperatureValues[kMeasurementTableSize] = {};
+    float m_frequencyValues[kMeasurementTableSize] = {};
 };
 
 }  // namespace QUORCalibrationLibrary

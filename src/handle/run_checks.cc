@@ -212,6 +212,23 @@ bool QUORCalibrationLibrary_HANDLE::AnyCalibrationItemEnabled() {
 void QUORCalibrationLibrary_HANDLE::CheckPlatformSupport(const S_START_CONFIG* cfg) {
     static const char* const kName =
         "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::CheckPlatformSupport";
+    // A phone too old for the capability queries keeps every gated getter from asking it for
+    // the rest of the handle's life. Whatever goes wrong while asking clears the flag.
+    S_PLATFORM_SUPPORT_INFO support{};
+    try {
+        GetPlatformSupportInfo(&support);
+        if (support.flags[0] != 0) {
+            support.flags[0] = IsLabTuningSupported() ? 1 : 0;
+            SetPlatformSupportInfo(support);
+        }
+    } catch (...) {
+        support.flags[0] = 0;
+        try {
+            SetPlatformSupportInfo(support);
+        } catch (...) {
+            // Without target information there is nothing to store the flag in.
+        }
+    }
     const char* detail = nullptr;
     if (cfg == nullptr) {
         detail = "QUORCalibrationLibrary_HANDLE::CheckPlatformSupport: NULL ptr of Calibration cfg";

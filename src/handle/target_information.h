@@ -19,7 +19,7 @@
 
 namespace QUORCalibrationLibrary {
 
-class QUORCalibrationLibrary_HANDLE;
+class IItemHandle;
 class MmrfRfCapabilityTables;
 
 // Three platform-support flags; flag 0 set allows the capability getters to ask the phone.
@@ -220,11 +220,14 @@ class ITargetInformation {
     virtual void GetCarkitMapInfo(CarkitMapRecord* record) = 0;
     virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                                      const std::vector<uint16_t>* bands) = 0;
+    // Asks the phone on every call whether its LTE RF generation is 3 or newer; false when
+    // the phone cannot tell. Never throws.
+    virtual bool IsLabTuningSupported() = 0;
 };
 
-// Builds the target information of one handle; the handle outlives what it builds.
-using TargetInformationFactory =
-    std::unique_ptr<ITargetInformation> (*)(QUORCalibrationLibrary_HANDLE& handle);
+// Builds the target information of one handle, seen as items see it; the handle outlives
+// what it builds.
+using TargetInformationFactory = std::unique_ptr<ITargetInformation> (*)(IItemHandle& handle);
 
 // The target layer registers its factory once, when the library starts; a second
 // registration is refused (false) and the first one stays.

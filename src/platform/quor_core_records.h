@@ -69,6 +69,19 @@ struct MMRfTestCmd_CalibrationCompleteReq {
     std::uint32_t reserved;
 };
 
+// Request of the capability queries: the record version and the size of the answer's item
+// part in bytes.
+struct QUOR_CAPABILITY_REQ_T {
+    std::uint32_t version;
+    std::uint32_t size;
+};
+
+// Confirm of the calibration-item checksum: the two halves of the phone's checksum.
+struct MMRfTestCmd_CalItemsCheckSumCnf {
+    std::uint32_t lsb;
+    std::uint32_t msb;
+};
+
 // NVRAM records are named by their LID text ("NVRAM_EF_..._LID") and numbered from 1.
 struct NVRAM_LID_READ_REQ_T {
     const char* lid;

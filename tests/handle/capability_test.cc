@@ -32,7 +32,7 @@ FakePhone g_phone;
 
 class FakeTargetInformation : public ITargetInformation {
   public:
-    explicit FakeTargetInformation(QUORCalibrationLibrary_HANDLE&) {
+    explicit FakeTargetInformation(IItemHandle&) {
         ++g_phone.built;
         lte_ = std::make_unique<S_LTE_UE_CAPABILITY_RECORD>();
     }
@@ -78,6 +78,7 @@ class FakeTargetInformation : public ITargetInformation {
         list.counts[4] = bands != nullptr ? static_cast<uint16_t>(bands->size()) : 0;
         return list;
     }
+    bool IsLabTuningSupported() override { return true; }
 
     static S_LTE_UE_CAPABILITY lteCapability;
 
@@ -86,7 +87,7 @@ class FakeTargetInformation : public ITargetInformation {
 };
 S_LTE_UE_CAPABILITY FakeTargetInformation::lteCapability{};
 
-std::unique_ptr<ITargetInformation> BuildFake(QUORCalibrationLibrary_HANDLE& handle) {
+std::unique_ptr<ITargetInformation> BuildFake(IItemHandle& handle) {
     return std::make_unique<FakeTargetInformation>(handle);
 }
 
@@ -274,7 +275,7 @@ TEST_F(Capabilities, ResetTargetInfoStartsAFreshTargetInformation) {
 
 // A target layer that cannot build its answers while `g_buildFailures` is above 0.
 int g_buildFailures = 0;
-std::unique_ptr<ITargetInformation> BuildFakeOrFail(QUORCalibrationLibrary_HANDLE& handle) {
+std::unique_ptr<ITargetInformation> BuildFakeOrFail(IItemHandle& handle) {
     if (g_buildFailures > 0) {
         --g_buildFailures;
         throw CQuorErrorStatus(3000, "target information");

@@ -80,12 +80,13 @@ class CurrentLtePhone : public ITargetInformation {
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t, const std::vector<uint16_t>*) override {
         return {};
     }
+    bool IsLabTuningSupported() override { return false; }
 
   private:
     S_LTE_UE_CAPABILITY_RECORD lte_{};
 };
 
-std::unique_ptr<ITargetInformation> BuildCurrentLtePhone(QUORCalibrationLibrary_HANDLE&) {
+std::unique_ptr<ITargetInformation> BuildCurrentLtePhone(IItemHandle&) {
     return std::make_unique<CurrentLtePhone>();
 }
 

@@ -176,7 +176,7 @@ inline FakeTarget g_target;
 
 class FakeTargetInformation : public ITargetInformation {
   public:
-    explicit FakeTargetInformation(QUORCalibrationLibrary_HANDLE&) {}
+    explicit FakeTargetInformation(IItemHandle&) {}
     void GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info) override { *info = {{1, 1, 1}}; }
     void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO&) override {}
     void GetGgeUeCapability(S_GGE_UE_CAPABILITY*) override {}
@@ -202,12 +202,13 @@ class FakeTargetInformation : public ITargetInformation {
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t, const std::vector<uint16_t>*) override {
         return MMTST_TAS_VERIFY_LIST_T{};
     }
+    bool IsLabTuningSupported() override { return true; }
 
   private:
     S_LTE_UE_CAPABILITY_RECORD lte_{};
 };
 
-inline std::unique_ptr<ITargetInformation> BuildFakeTarget(QUORCalibrationLibrary_HANDLE& handle) {
+inline std::unique_ptr<ITargetInformation> BuildFakeTarget(IItemHandle& handle) {
     return std::make_unique<FakeTargetInformation>(handle);
 }
 

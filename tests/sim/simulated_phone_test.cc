@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "quorsim/capability.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -130,6 +131,8 @@ TEST_F(SimulatedPhoneTest, ProfileAnswersSupportFormatAndNotification) {
     profile.supportedFunctions = {"QUOR_MMRf_GetRfCapability_r"};
     profile.c2kCapabilityFormat = 1;
     quorsim::phone::SetProfile(7, profile);
+    // Without capability answers of its own the phone answers by its function list.
+    quorsim::capability::SetProfile(7, {});
 
     EXPECT_EQ(
         platform::QUOR_QueryIfFunctionSupportedByTarget_r(7, 1000, "QUOR_MMRf_GetRfCapability_r"),

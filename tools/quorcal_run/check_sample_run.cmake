@@ -4,6 +4,7 @@
 #
 #   cmake -DTOOL=<quorcal_run> -DEXAMPLES=<examples folder> -DOUTPUT=<fresh output folder>
 #         -DDUTS=<count> [-DLIBRARY_DIR=<folder>] [-DITEMS=<name,...>] [-DCFG=<cfg file>]
+#         [-DINI=<ini file>]
 #         [-DEXPECT_EXIT=<status>] -P check_sample_run.cmake
 #
 # With EXPECT_EXIT other than 0 the run is expected to fail: the status, the error status
@@ -17,6 +18,9 @@ endforeach()
 if(NOT DEFINED CFG)
     set(CFG "${EXAMPLES}/production_run.cfg")
 endif()
+if(NOT DEFINED INI)
+    set(INI "${EXAMPLES}/initial_values.ini")
+endif()
 if(NOT DEFINED EXPECT_EXIT)
     set(EXPECT_EXIT 0)
 endif()
@@ -26,7 +30,7 @@ file(REMOVE_RECURSE "${OUTPUT}")
 
 set(args
     --cfg "${CFG}"
-    --ini "${EXAMPLES}/initial_values.ini"
+    --ini "${INI}"
     --golden "${EXAMPLES}/golden_calibration_data.ini"
     --log "${OUTPUT}/logs/production.log"
     --result "${OUTPUT}/results/calibration.ini"
@@ -102,6 +106,23 @@ foreach(dut RANGE 0 ${last})
         expect_in("${log_text}" "[GPIB] " "DUT${dut} log")
         expect_in("${log_text}" ",DUT${address_key}," "DUT${dut} instrument identity")
         expect_in("${output}" "[DUT${dut}] result 0 (pass)" "DUT${dut} summary")
+        if(ITEMS MATCHES "CAL_DATA_DOWNLOAD_CHECK")
+            # The check asked the phone and found its calibration data complete before the run
+            # ended.
+            string(FIND "${log_text}" "Calibration data download check start..." check_start)
+            string(FIND "${log_text}" "Calibration Done." check_done)
+            if(check_start EQUAL -1)
+                fail("DUT${dut}: the calibration-data download check did not start")
+            elseif(check_done LESS check_start)
+                fail("DUT${dut}: \"Calibration Done.\" before the download check started")
+            endif()
+            foreach(failure "cddc information" "is incomplete in NVRAM")
+                string(FIND "${log_text}" "${failure}" at)
+                if(NOT at EQUAL -1)
+                    fail("DUT${dut}: the download check failed (\"${failure}\")")
+                endif()
+            endforeach()
+        endif()
         foreach(report "${base}.csv" "${base}_Velmarion.csv")
             if(NOT EXISTS "${report}")
                 fail("DUT${dut}: report ${report} missing")

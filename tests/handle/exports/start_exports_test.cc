@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const StartFiles& f) { return Missing("the INI file", f.File("missing.ini")); }}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-std::unique_ptr<ITargetInformation> BuildFailingTarget(QUORCalibrationLibrary_HANDLE&) {
+std::unique_ptr<ITargetInformation> BuildFailingTarget(IItemHandle&) {
     throw std::runtime_error("target layer down");
 }
 

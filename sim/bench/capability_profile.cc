@@ -1,0 +1,104 @@
+#include "bench/capability_profile.h"
+
+namespace quorsim {
+namespace capability {
+namespace {
+
+// Item positions of the words the default phone sets.
+constexpr std::size_t kMmrfChecksumVerify = 29;
+constexpr std::size_t kMmrfQueryCddcInfo = 70;
+constexpr std::size_t kLteGenerationVersion = 22;
+
+bool ValidHandle(int handle) {
+    return handle >= 0 && handle < kHandleCount;
+}
+
+}  // namespace
+
+CapabilityProfile DefaultProfile() {
+    CapabilityProfile profile;
+    profile.supportAnswers = {{"QUOR_MMRf_GetRfCapability_r", kSupported},
+                              {"QUOR_ERf_GetRfCapability_r", kSupported}};
+    profile.mmrf[kMmrfFirstItem + kMmrfChecksumVerify] = Capable(0);
+    profile.mmrf[kMmrfFirstItem + kMmrfQueryCddcInfo] = Capable(0);
+    profile.lte[kLteFirstCalibrationItem + kLteGenerationVersion] = Capable(5);
+    return profile;
+}
+
+void SetProfile(int handle, const CapabilityProfile& profile) {
+    CapabilityProfiles::Instance().Set(handle, profile);
+}
+
+CapabilityProfile Profile(int handle) {
+    return CapabilityProfiles::Instance().Get(handle).value_or(CapabilityProfile{});
+}
+
+void SetMmrfItem(int handle, std::size_t item, std::uint32_t word) {
+    if (item + kMmrfFirstItem >= kMmrfWords) {
+        return;
+    }
+    CapabilityProfile profile = Profile(handle);
+    profile.mmrf[kMmrfFirstItem + item] = word;
+    SetProfile(handle, profile);
+}
+
+void SetLteCalibrationItem(int handle, std::size_t item, std::uint32_t word) {
+    if (item + kLteFirstCalibrationItem >= kLteWords) {
+        return;
+    }
+    CapabilityProfile profile = Profile(handle);
+    profile.lte[kLteFirstCalibrationItem + item] = word;
+    SetProfile(handle, profile);
+}
+
+void SetSupportAnswer(int handle, const std::string& function, std::int32_t answer) {
+    CapabilityProfile profile = Profile(handle);
+    profile.supportAnswers[function] = answer;
+    SetProfile(handle, profile);
+}
+
+}  // namespace capability
+
+CapabilityProfiles& CapabilityProfiles::Instance() {
+    // Never destroyed, like the bench: a stand-in may answer while the process exits.
+    static CapabilityProfiles* profiles = new CapabilityProfiles;
+    return *profiles;
+}
+
+void CapabilityProfiles::Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (capability::CapabilityProfile& profile : profiles_) {
+        profile = capability::DefaultProfile();
+    }
+}
+
+std::optional<capability::CapabilityProfile> CapabilityProfiles::Get(int handle) const {
+    if (!capability::ValidHandle(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return profiles_[handle];
+}
+
+void CapabilityProfiles::Set(int handle, const capability::CapabilityProfile& profile) {
+    if (!capability::ValidHandle(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    profiles_[handle] = profile;
+}
+
+std::optional<std::int32_t> CapabilityProfiles::SupportAnswer(int handle,
+                                                              const char* function) const {
+    if (!capability::ValidHandle(handle) || function == nullptr) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = profiles_[handle].supportAnswers.find(function);
+    if (found == profiles_[handle].supportAnswers.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+}  // namespace quorsim

@@ -1,0 +1,158 @@
+#include "items/base/common_interface.h"
+
+#include <cstring>
+#include <exception>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
+#include "handle/log_time.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+static_assert(sizeof(S_INSTRUMENT_ERROR_STATUS_RECORD) == sizeof(S_ERROR_STATUS_RECORD),
+              "the instrument's last error has the layout of an error record");
+
+void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
+                              CQuorErrorStatus& status) {
+    if (instrumentResult == 0) {
+        return;
+    }
+    const int id = static_cast<int>(handleId);
+    unsigned int mode = 0;
+    // A mode that cannot be read stays 0: nothing is released.
+    static_cast<void>(platform::VANTIX_Common_GetMultiDutTestMode_r(id, &mode));
+    if (mode == kMultiDutModeReleaseOnFailure) {
+        // The error below is what the caller needs; a failed release adds nothing to it.
+        static_cast<void>(platform::VANTIX_Instrument_UNLOCK_r(id));
+    }
+    S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
+    if (platform::VANTIX_Common_GetLastError_r(id, &lastError) == 0) {
+        S_ERROR_STATUS_RECORD record;
+        std::memcpy(&record, &lastError, sizeof record);
+        status.CopyFromStatusRecord(record);
+    } else {
+        status.SetError(5011, "Please check log file.");
+    }
+    throw status;
+}
+
+ICommonInterface::ICommonInterface(IItemHandle* owner, uint32_t handleId)
+    : m_reportManager(owner->GetReportOwner(), handleId), m_owner(owner), m_handleId(handleId) {
+    m_reportManager.SetReportSection("[COMMON]");
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, false);
+    m_reportManager.PrintReportTypeInformation();
+}
+
+ICommonInterface::~ICommonInterface() = default;
+
+void ICommonInterface::CheckInstrumentResult(int32_t instrumentResult) {
+    CheckInstrumentResultFor(m_handleId, instrumentResult, m_errorStatus);
+}
+
+void ICommonInterface::CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_INDEX_T rat,
+                                               E_ITEM_INDEX_T item, int32_t code,
+                                               const char* detail) {
+    if (instrumentResult == 0) {
+        return;
+    }
+    S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
+    if (platform::VANTIX_Common_GetLastError_r(static_cast<int>(m_handleId), &lastError) == 0) {
+        S_ERROR_STATUS_RECORD record;
+        std::memcpy(&record, &lastError, sizeof record);
+        m_errorStatus.CopyFromStatusRecord(record);
+    } else {
+        m_errorStatus.SetRatItemMode(rat, item, MODE_INDEX_NONE);
+        m_errorStatus.SetError(code, detail);
+    }
+    throw m_errorStatus;
+}
+
+void ICommonInterface::StartCheckWithTimeSpan(uint32_t bypassChecking) {
+    if (bypassChecking != 0) {
+        Log(m_handleId, "Skip ICommonInterface::StartCheckWithTimeSpan due to bypassChecking(0x%x)",
+            bypassChecking);
+        return;
+    }
+    RunTimedStep(*this, "Check Result",
+                 "QUORCalibrationLibrary::ICommonInterface::StartCheckWithTimeSpan",
+                 [this] { StartCheck(); });
+}
+
+void ICommonInterface::RaiseInfo(uint32_t code) {
+    m_infoStatus.SetInfo(code, nullptr);
+    m_owner->ReportErrorStatus(m_infoStatus);
+}
+
+void ICommonInterface::LogBanner(const char* banner) const {
+    if (banner != nullptr) {
+        Log(m_handleId, "%s", banner);
+    }
+}
+
+void ReadLocalTimeFields(uint16_t fields[kTimeFieldCount]) {
+    uint64_t now = 0;
+    if (!GetLocalFileTime(&now) || !FileTimeToSystemTimeFields(&now, fields)) {
+        std::memset(fields, 0, sizeof(uint16_t) * kTimeFieldCount);
+    }
+}
+
+CTimeSpanRecorder::CTimeSpanRecorder(IItemHandle& owner, Kind kind, const char* name)
+    : m_owner(owner), m_kind(kind), m_name(name != nullptr ? name : "") {
+    ReadLocalTimeFields(m_start);
+    if (m_kind == Kind::kItem) {
+        // Fields: year, month, day of week, day, hour, minute, second, millisecond.
+        m_owner.ReportLine(m_name, " Start Time:%02d/%02d/%02d %02d:%02d:%02d.%03d ", m_start[1],
+                           m_start[3], m_start[0] - 2000, m_start[4], m_start[5], m_start[6],
+                           m_start[7]);
+    }
+}
+
+CTimeSpanRecorder::~CTimeSpanRecorder() {
+    uint16_t end[kTimeFieldCount];
+    ReadLocalTimeFields(end);
+    const uint32_t elapsed = GetElapsedMilliseconds(m_start, end);
+    if (m_kind == Kind::kItem) {
+        m_owner.ReportLine(m_name, "    Total: %d ms", static_cast<int>(elapsed));
+    } else {
+        m_owner.SummaryLine("%-30s%.3f", m_name, elapsed / 1000.0);
+    }
+}
+
+CStepTrace::CStepTrace(uint32_t handleId, const char* method, const char* displayName)
+    : m_handleId(handleId),
+      m_method(method),
+      m_displayName(displayName != nullptr ? displayName : "") {
+    Log(m_handleId, "%s %s() start", m_displayName, m_method);
+}
+
+CStepTrace::~CStepTrace() {
+    Log(m_handleId, "%s %s() end", m_displayName, m_method);
+}
+
+void RunTimedStep(ICommonInterface& item, const char* label, const char* method,
+                  const std::function<void()>& step) {
+    const CTimeSpanRecorder recorder(item.Owner(), CTimeSpanRecorder::Kind::kStep, label);
+    const CStepTrace trace(item.GetHandleId(), method, item.GetDisplayName());
+    step();
+}
+
+void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
+                        const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (CQuorErrorStatus& caught) {
+        LogError(handleId, "%s() %s", qualifiedName, caught.GetStatusText());
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        throw;
+    } catch (...) {
+        status.SetError(3000, qualifiedName);
+        LogError(handleId, "%s() %s", qualifiedName, status.GetStatusText());
+        throw status;
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

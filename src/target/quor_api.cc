@@ -1,0 +1,52 @@
+#include "target/quor_api.h"
+
+#include <atomic>
+
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+std::atomic<CQUORApi*>& Current() {
+    static CQUORApi* const standard = new CQUORApi;
+    static std::atomic<CQUORApi*> current{standard};
+    return current;
+}
+
+}  // namespace
+
+CQUORApi::~CQUORApi() = default;
+
+QUOR_RESULT CQUORApi::QUOR_QueryIfFunctionSupportedByTarget_r(int handleId, unsigned int timeoutMs,
+                                                              const char* functionName) {
+    return platform::QUOR_QueryIfFunctionSupportedByTarget_r(handleId, timeoutMs, functionName);
+}
+
+QUOR_RESULT CQUORApi::QUOR_MMRf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
+                                                  const QUOR_CAPABILITY_REQ_T* request,
+                                                  unsigned int requestSize, void* confirm,
+                                                  unsigned int confirmSize) {
+    return platform::QUOR_MMRf_GetRfCapability_r(handleId, timeoutMs, request, requestSize, confirm,
+                                                 confirmSize);
+}
+
+QUOR_RESULT CQUORApi::QUOR_ERf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
+                                                 const QUOR_CAPABILITY_REQ_T* request,
+                                                 unsigned int requestSize, void* confirm,
+                                                 unsigned int confirmSize) {
+    return platform::QUOR_ERf_GetRfCapability_r(handleId, timeoutMs, request, requestSize, confirm,
+                                                confirmSize);
+}
+
+CQUORApi& QuorApi() {
+    return *Current().load();
+}
+
+ScopedQuorApi::ScopedQuorApi(CQUORApi& api) : m_previous(Current().exchange(&api)) {}
+
+ScopedQuorApi::~ScopedQuorApi() {
+    Current().store(m_previous);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,114 @@
+#include "target/quor_target_information.h"
+
+#include <cstring>
+
+#include "foundation/log/quor_log.h"
+#include "platform/sibling_calls.h"
+#include "target/capability_tests.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kC2kCapabilityTimeoutMs = 5000;
+constexpr size_t kC2kRfChipIdWord = 4;
+
+}  // namespace
+
+CQuorTargetInformation::CQuorTargetInformation(IItemHandle& handle)
+    : m_handleId(handle.GetHandleId()),
+      m_platformSupport(handle.GetHandleId()),
+      m_lte(std::make_unique<S_LTE_UE_CAPABILITY_RECORD>()) {}
+
+bool CQuorTargetInformation::CapabilityQueriesAllowed() {
+    S_PLATFORM_SUPPORT_INFO info;
+    m_platformSupport.Get(&info);
+    return info.flags[0] != 0;
+}
+
+void CQuorTargetInformation::GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info) {
+    m_platformSupport.Get(info);
+}
+
+void CQuorTargetInformation::SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info) {
+    m_platformSupport.Set(info);
+}
+
+void CQuorTargetInformation::GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) {
+    *capability = S_GGE_UE_CAPABILITY{};
+}
+
+void CQuorTargetInformation::GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) {
+    *info = S_GGE_CAL_SEQ_INFO{};
+}
+
+void CQuorTargetInformation::GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) {
+    *capability = S_TDSCDMA_UE_CAPABILITY{};
+}
+
+void CQuorTargetInformation::GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) {
+    *capability = S_WCDMA_UE_CAPABILITY{};
+}
+
+void CQuorTargetInformation::GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) {
+    if (CapabilityQueriesAllowed() && m_c2k.words[kC2kRfChipIdWord] == 0) {
+        const QUOR_RESULT result = platform::QUOR_C2K_QueryTargetCapability_r(
+            static_cast<int>(m_handleId), kC2kCapabilityTimeoutMs, m_c2k.words);
+        if (result != 0) {
+            const CQuorErrorStatus status(4001, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE,
+                                          RAT_INDEX_C2K,
+                                          "QUOR_C2K_QueryTargetCapability_r failed!");
+            LogError(m_handleId, "GetC2kUeCapability() Get C2k UE Capability failed.");
+            throw status;
+        }
+    }
+    *capability = m_c2k;
+}
+
+void CQuorTargetInformation::GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability) {
+    if (CapabilityQueriesAllowed() && (m_mmc2k.words[0] & 0xFFFFu) == 0) {
+        if (platform::QUOR_MMC2K_QueryTargetCapability_r(
+                static_cast<int>(m_handleId), kC2kCapabilityTimeoutMs, m_mmc2k.words) != 0) {
+            m_mmc2k = S_MMC2K_UE_CAPABILITY{};
+        }
+    }
+    *capability = m_mmc2k;
+}
+
+const S_LTE_UE_CAPABILITY_RECORD* CQuorTargetInformation::GetLteUeCapability() {
+    return m_lte.get();
+}
+
+void CQuorTargetInformation::GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) {
+    *record = S_NR_UE_CAPABILITY_RECORD{};
+}
+
+void CQuorTargetInformation::GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) {
+    if (m_mmrfAgent == nullptr) {
+        m_mmrfAgent = std::make_unique<CQuorCalLibMMRfCapabilityAgent>(m_handleId);
+    }
+    *capability = S_MMRF_UE_CAPABILITY{};
+    if (!CapabilityQueriesAllowed()) {
+        return;
+    }
+    *capability = m_mmrfAgent->Get();
+}
+
+void CQuorTargetInformation::GetCarkitMapInfo(CarkitMapRecord* record) {
+    *record = CarkitMapRecord{};
+}
+
+MMTST_TAS_VERIFY_LIST_T CQuorTargetInformation::GetTasVerifyList(uint32_t,
+                                                                 const std::vector<uint16_t>*) {
+    return MMTST_TAS_VERIFY_LIST_T{};
+}
+
+bool CQuorTargetInformation::IsLabTuningSupported() {
+    return QueryLabTuningSupport(m_handleId);
+}
+
+std::unique_ptr<ITargetInformation> BuildQuorTargetInformation(IItemHandle& handle) {
+    return std::make_unique<CQuorTargetInformation>(handle);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,71 @@
+#pragma once
+// CQuorTargetInformation: the target layer's answers for one handle, behind the handle's
+// capability getters. It keeps the platform-support flags (all 1 until a run start says
+// otherwise) and the agents and caches of the records, each asked for on first use.
+// Flag 0 gates every record but the GSM/EDGE calibration sequence: while it is clear the
+// getters hand out zero records and nothing is sent to the phone.
+//
+// The records of the multi-mode RF block and of the two C2K forms are asked from the phone
+// here. The GSM/EDGE, TD-SCDMA, WCDMA, LTE and NR records, the carkit map and the TAS verify
+// lists have agents of their own; until a handle has them they read as the zero record.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "handle/item_handle_view.h"
+#include "handle/target_information.h"
+#include "target/mmrf_capability_agent.h"
+
+namespace QUORCalibrationLibrary {
+
+// CQuorPlatformSupportAgent: the three platform-support flags of a handle.
+class CQuorPlatformSupportAgent {
+  public:
+    explicit CQuorPlatformSupportAgent(uint32_t handleId) : m_handleId(handleId) {}
+    void Get(S_PLATFORM_SUPPORT_INFO* info) const { *info = m_info; }
+    void Set(const S_PLATFORM_SUPPORT_INFO& info) { m_info = info; }
+    uint32_t GetHandleId() const { return m_handleId; }
+
+  private:
+    uint32_t m_handleId;
+    S_PLATFORM_SUPPORT_INFO m_info{{1, 1, 1}};
+};
+
+class CQuorTargetInformation : public ITargetInformation {
+  public:
+    explicit CQuorTargetInformation(IItemHandle& handle);
+
+    void GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info) override;
+    void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info) override;
+    void GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override;
+    void GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) override;
+    void GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) override;
+    void GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) override;
+    // Asks while the cached RF chip id is 0; a failed query throws 4001 (RAT C2K).
+    void GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) override;
+    // Asks while the cached RF chip id is 0; a failed query leaves the record zero silently.
+    void GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability) override;
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override;
+    void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override;
+    void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override;
+    void GetCarkitMapInfo(CarkitMapRecord* record) override;
+    MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
+                                             const std::vector<uint16_t>* bands) override;
+    bool IsLabTuningSupported() override;
+
+  private:
+    bool CapabilityQueriesAllowed();
+
+    uint32_t m_handleId;
+    CQuorPlatformSupportAgent m_platformSupport;
+    std::unique_ptr<CQuorCalLibMMRfCapabilityAgent> m_mmrfAgent;
+    S_C2K_UE_CAPABILITY m_c2k{};
+    S_MMC2K_UE_CAPABILITY m_mmc2k{};
+    std::unique_ptr<S_LTE_UE_CAPABILITY_RECORD> m_lte;
+};
+
+// The factory the library registers at start.
+std::unique_ptr<ITargetInformation> BuildQuorTargetInformation(IItemHandle& handle);
+
+}  // namespace QUORCalibrationLibrary

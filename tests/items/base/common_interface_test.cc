@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "driver_test_support.h"
+#include "items/base/common_interface.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using driver_testing::DriverTest;
+
+class CProbeTest : public ITestInterface {
+  public:
+    using ITestInterface::ITestInterface;
+    void StartCheck() override {}
+    const char* GetClassName() const override { return "CProbeTest"; }
+};
+
+class InstrumentResultCheck : public DriverTest {};
+
+TEST_F(InstrumentResultCheck, ZeroLeavesTheStatusAlone) {
+    CProbeTest item(handle_, id_);
+    item.CheckInstrumentResult(0);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 999);
+    EXPECT_EQ(Sent("VANTIX_Common_GetLastError_r"), 0u);
+    EXPECT_FALSE(item.Reports().IsAnyReportEnabled());
+}
+
+// A failure takes the instrument's last error when there is one, else 5011; only mode 2
+// releases the instrument first.
+TEST_F(InstrumentResultCheck, FailureCarriesTheInstrumentsError) {
+    struct Case {
+        uint32_t mode;
+        bool record;
+        int32_t code;
+        const char* detail;
+    };
+    for (const Case& c : {Case{2, false, 5011, "Please check log file."},
+                          Case{0, true, 5203, "port 7 open"}, Case{3, true, 5203, "port 7 open"}}) {
+        SCOPED_TRACE(c.mode);
+        TearDown();
+        SetUp();
+        quorsim::instrument::SetMultiDutTestMode(c.mode);
+        if (c.record) {
+            S_INSTRUMENT_ERROR_STATUS_RECORD record{};
+            record.code = 5203;
+            record.kind = 2;
+            std::strcpy(record.message, "Instrument - Port error");
+            std::strcpy(record.extraMessage, "port 7 open");
+            quorsim::instrument::SetLastError(Id(), record);
+        }
+        CProbeTest item(handle_, id_);
+        item.ErrorStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_NSFT, MODE_INDEX_NONE);
+        try {
+            item.CheckInstrumentResult(-5);
+            ADD_FAILURE() << "no error";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), c.code);
+            EXPECT_STREQ(status.GetDetail(), c.detail);
+            EXPECT_EQ(status.GetRat(), RAT_INDEX_LTE);
+            EXPECT_STREQ(status.GetItemText(), "LTE NSFT");
+        }
+        EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), c.mode == 2 ? 1u : 0u);
+    }
+}
+
+TEST_F(InstrumentResultCheck, ExFormFallsBackToTheGivenError) {
+    CProbeTest item(handle_, id_);
+    quorsim::instrument::SetMultiDutTestMode(2);
+    try {
+        item.CheckInstrumentResultEx(3, RAT_INDEX_GSM, ITEM_INDEX_AFC, 4004, "no band");
+        ADD_FAILURE() << "no error";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4004);
+        EXPECT_EQ(status.GetRat(), RAT_INDEX_GSM);
+        EXPECT_STREQ(status.GetDetail(), "no band");
+    }
+    EXPECT_EQ(Sent("VANTIX_Common_GetMultiDutTestMode_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 0u);
+}
+
+TEST_F(InstrumentResultCheck, ThrowingCheckStillEndsItsTraceAndTime) {
+    class CFailingCheck : public CProbeTest {
+      public:
+        using CProbeTest::CProbeTest;
+        void StartCheck() override { throw CQuorErrorStatus(4000, "limit"); }
+    } item(handle_, id_);
+    EXPECT_THROW(item.StartCheckWithTimeSpan(0), CQuorErrorStatus);
+    EXPECT_EQ(driver_testing::LinesWith(
+                  " QUORCalibrationLibrary::ICommonInterface::StartCheckWithTimeSpan() end")
+                  .size(),
+              1u);
+    bool timed = false;
+    for (const std::string& line : Summary()) {
+        timed = timed || line.rfind("Check Result", 0) == 0;
+    }
+    EXPECT_TRUE(timed);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

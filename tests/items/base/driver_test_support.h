@@ -1,0 +1,117 @@
+#pragma once
+// A real handle of the handle table for the driver tests: its CFG file written by the test,
+// report files in a private folder, a connected simulated instrument, and the statuses and
+// log lines it delivered.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "handle/handle_test_support.h"
+#include "handle/library_handle.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "target/mmrf_capability_agent.h"
+#include "target/quor_target_information.h"
+
+namespace QUORCalibrationLibrary {
+namespace driver_testing {
+
+struct DeliveredStatus {
+    uint32_t code;
+    uint32_t kind;
+    std::string item;
+};
+inline std::vector<DeliveredStatus> g_statuses;
+inline std::vector<std::string> g_lines;
+
+inline void QUORCAL_CALL KeepStatus(S_ERROR_STATUS_RECORD* status) {
+    g_statuses.push_back({status->code, status->kind, status->itemText});
+}
+inline void QUORCAL_CALL KeepLine(const char* line) {
+    g_lines.emplace_back(line);
+}
+
+// Log lines holding `part`, in order.
+inline std::vector<std::string> LinesWith(const std::string& part) {
+    std::vector<std::string> found;
+    for (const std::string& line : g_lines) {
+        if (line.find(part) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+class DriverTest : public testing_support::OccupiedHandleTest {
+  protected:
+    explicit DriverTest(uint32_t id = 6) : OccupiedHandleTest(id) {}
+
+    void SetUp() override {
+        quorsim::ResetBench();
+        g_statuses.clear();
+        g_lines.clear();
+        factory_ = std::make_unique<ScopedTargetInformationFactory>(&BuildQuorTargetInformation);
+        OccupiedHandleTest::SetUp();
+        handle_->RegisterLogCallback(&KeepLine);
+        handle_->RegisterErrorStatusCallback(0, &KeepStatus);
+        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        quorsim::journal::Clear();
+    }
+    void TearDown() override {
+        OccupiedHandleTest::TearDown();
+        factory_.reset();
+    }
+
+    int Id() const { return static_cast<int>(id_); }
+    size_t Sent(const char* function) const { return quorsim::journal::Count(function, Id()); }
+
+    // Makes `text` the handle's CFG file.
+    void UseCfg(const std::string& text) {
+        const std::string path = folder_.File("run.cfg");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_EQ(handle_->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+
+    // The summary lines written so far, without blanks at the ends.
+    std::vector<std::string> Summary() {
+        handle_->FlushReports(true);
+        std::vector<std::string> lines;
+        for (std::string line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
+                line.pop_back();
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Instrument calls of this DUT, in order, each as "function fields".
+    std::vector<std::string> InstrumentCalls() {
+        std::vector<std::string> calls;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function.rfind("VANTIX_", 0) == 0) {
+                calls.push_back(entry.function + (entry.fields.empty() ? "" : " " + entry.fields));
+            }
+        }
+        return calls;
+    }
+
+    testing_support::TemporaryFolder folder_;
+    std::unique_ptr<ScopedTargetInformationFactory> factory_;
+};
+
+}  // namespace driver_testing
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sibling_calls.h"
+#include "target/capability_tests.h"
+#include "target/mmrf_capability_agent.h"
+#include "target/quor_api.h"
+#include "target_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using quorsim::capability::Capable;
+using target_testing::LinesWith;
+using target_testing::TargetLayerTest;
+
+constexpr const char* kMmrfCommand = "QUOR_MMRf_GetRfCapability_r";
+constexpr const char* kLteCommand = "QUOR_ERf_GetRfCapability_r";
+constexpr const char* kSupportQuery = "QUOR_QueryIfFunctionSupportedByTarget_r";
+
+class TargetInformation : public TargetLayerTest {
+  protected:
+    S_MMRF_UE_CAPABILITY Block() {
+        S_MMRF_UE_CAPABILITY block;
+        return *handle_->GetMmrfUeCapability(&block);
+    }
+    static bool IsZero(const S_MMRF_UE_CAPABILITY& block) {
+        const S_MMRF_UE_CAPABILITY zero{};
+        return std::memcmp(&block, &zero, sizeof block) == 0;
+    }
+};
+
+TEST_F(TargetInformation, PlainAndClassFormsReachTheSamePhone) {
+    quorsim::capability::SetMmrfItem(Id(), 77, Capable(9));
+    const QUOR_CAPABILITY_REQ_T mmrfRequest{4, 508};
+    S_MMRF_UE_CAPABILITY plain{}, viaClass{};
+    ASSERT_EQ(
+        platform::QUOR_MMRf_GetRfCapability_r(Id(), 5000, &mmrfRequest, 8, &plain, sizeof plain),
+        0);
+    ASSERT_EQ(QuorApi().QUOR_MMRf_GetRfCapability_r(Id(), 5000, &mmrfRequest, 8, &viaClass,
+                                                    sizeof viaClass),
+              0);
+    EXPECT_EQ(viaClass.items[77], Capable(9));
+    EXPECT_EQ(std::memcmp(&plain, &viaClass, sizeof plain), 0);
+
+    quorsim::capability::SetSupportAnswer(Id(), "QUOR_Made_Up_r", 7);
+    EXPECT_EQ(platform::QUOR_QueryIfFunctionSupportedByTarget_r(Id(), 1, "QUOR_Made_Up_r"), 7);
+    EXPECT_EQ(QuorApi().QUOR_QueryIfFunctionSupportedByTarget_r(Id(), 1, "QUOR_Made_Up_r"), 7);
+    EXPECT_EQ(Sent(kMmrfCommand), 2u);
+}
+
+TEST_F(TargetInformation, BlockIsAskedForOnceAndLogged) {
+    quorsim::capability::SetMmrfItem(Id(), kMmrfItemSupportMmrfAfcNvram, 0x0D);
+    EXPECT_EQ(Block().items[kMmrfItemSupportMmrfAfcNvram], 0x0Du);
+    EXPECT_EQ(Block().items[kMmrfItemSupportMmrfAfcNvram], 0x0Du);
+    EXPECT_EQ(Sent(kMmrfCommand), 1u);
+    EXPECT_EQ(LinesWith("MMRF->calibrationItems["), 127u);
+    EXPECT_EQ(LinesWith("MMRF->calibrationItems[ 14] support_mmrf_afc_nvram"), 1u);
+    EXPECT_EQ(LinesWith("00000000|00000000|00000000|00001101 "), 1u);
+}
+
+TEST_F(TargetInformation, PhoneWithoutTheFunctionGivesAZeroBlockWithoutACommand) {
+    quorsim::capability::SetSupportAnswer(Id(), kMmrfCommand, 31);
+    EXPECT_TRUE(IsZero(Block()));
+    EXPECT_TRUE(IsMultiPortRequired(*handle_));
+    EXPECT_EQ(Sent(kMmrfCommand), 0u);
+    EXPECT_EQ(LinesWith("The interface for get MMRF capability is not supported."), 1u);
+}
+
+// A failed support query or command throws once; the next call answers the zero block and
+// sends nothing.
+TEST_F(TargetInformation, FailedQueryThrowsOnceThenAnswersZero) {
+    struct Case {
+        const char* name;
+        bool failSupportQuery;
+    };
+    for (const Case& c : {Case{"support query", true}, Case{"command", false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.failSupportQuery) {
+            quorsim::capability::SetSupportAnswer(Id(), kMmrfCommand, 5);
+        } else {
+            quorsim::failures::Inject({kMmrfCommand, 1, 1, Id(), 9, "phone busy"});
+        }
+        try {
+            Block();
+            ADD_FAILURE() << "no error";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4001);
+            EXPECT_EQ(status.GetRat(), RAT_INDEX_GENERAL);
+            EXPECT_STREQ(status.GetDetail(),
+                         "CQuorCalLibMMRfCapabilityAgent::GetMmrfUeCapability() failed!");
+        }
+        EXPECT_EQ(LinesWith("CQuorCalLibMMRfCapabilityAgent::GetMmrfUeCapability() Get MMRf UE "
+                            "Capability failed."),
+                  1u);
+        const size_t queries = Sent(kSupportQuery);
+        const size_t commands = Sent(kMmrfCommand);
+        EXPECT_TRUE(IsZero(Block()));
+        EXPECT_EQ(Sent(kSupportQuery), queries);
+        EXPECT_EQ(Sent(kMmrfCommand), commands);
+        if (c.failSupportQuery) {
+            EXPECT_EQ(LinesWith("QUOR_QueryIfFunctionSupportedByTarget_r Error"), 1u);
+        } else {
+            EXPECT_EQ(LinesWith("QUOR_MMRf_GetRfCapability_r (9) phone busy"), 1u);
+        }
+    }
+}
+
+TEST_F(TargetInformation, ClearedFlagZeroKeepsEveryGatedRecordFromThePhone) {
+    quorsim::capability::SetMmrfItem(Id(), 3, Capable(1));
+    handle_->SetPlatformSupportInfo({{0, 1, 1}});
+    EXPECT_TRUE(IsZero(Block()));
+    S_C2K_UE_CAPABILITY c2k;
+    S_MMC2K_UE_CAPABILITY mmc2k;
+    handle_->GetC2kUeCapability(&c2k);
+    handle_->GetMmC2kUeCapability(&mmc2k);
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+}
+
+TEST_F(TargetInformation, C2kRecordsAreAskedForUntilTheyNameAChip) {
+    S_C2K_UE_CAPABILITY c2k;
+    S_MMC2K_UE_CAPABILITY mmc2k;
+    handle_->GetC2kUeCapability(&c2k);
+    handle_->GetC2kUeCapability(&c2k);
+    EXPECT_EQ(Sent("QUOR_C2K_QueryTargetCapability_r"), 2u);
+
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    profile.c2k = {0x3, 0x1, 1, 0, 0x62, 0};
+    profile.mmc2k[0] = 0x45;
+    quorsim::capability::SetProfile(Id(), profile);
+    EXPECT_EQ(handle_->GetC2kUeCapability(&c2k)->words[4], 0x62u);
+    EXPECT_EQ(handle_->GetC2kUeCapability(&c2k)->words[0], 0x3u);
+    EXPECT_EQ(Sent("QUOR_C2K_QueryTargetCapability_r"), 3u);
+
+    // The multi-mode form fails silently and is asked again.
+    quorsim::failures::Inject({"QUOR_MMC2K_QueryTargetCapability_r", 1, 1, Id(), 4, ""});
+    EXPECT_EQ(handle_->GetMmC2kUeCapability(&mmc2k)->words[0], 0u);
+    EXPECT_EQ(handle_->GetMmC2kUeCapability(&mmc2k)->words[0], 0x45u);
+    EXPECT_EQ(handle_->GetMmC2kUeCapability(&mmc2k)->words[0], 0x45u);
+    EXPECT_EQ(Sent("QUOR_MMC2K_QueryTargetCapability_r"), 2u);
+}
+
+TEST_F(TargetInformation, FailedC2kQueryIsError4001OfC2k) {
+    quorsim::failures::Inject({"QUOR_C2K_QueryTargetCapability_r", 1, 1, Id(), 4, ""});
+    S_C2K_UE_CAPABILITY c2k;
+    try {
+        handle_->GetC2kUeCapability(&c2k);
+        ADD_FAILURE() << "no error";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_EQ(status.GetRat(), RAT_INDEX_C2K);
+        EXPECT_STREQ(status.GetDetail(), "QUOR_C2K_QueryTargetCapability_r failed!");
+    }
+    EXPECT_EQ(LinesWith("GetC2kUeCapability() Get C2k UE Capability failed."), 1u);
+}
+
+// The LTE generation word the phone reports and what lab tuning makes of it; asked anew on
+// every call.
+TEST_F(TargetInformation, LabTuningNeedsLteGenerationThree) {
+    struct Case {
+        uint32_t word;
+        int32_t support;
+        bool supported;
+    };
+    for (const Case& c : {Case{0x0B, 0, false}, Case{0x0C, 0, true}, Case{0x15, 0, true},
+                          Case{0x15, 31, false}, Case{0x15, 2, false}}) {
+        SCOPED_TRACE(c.word);
+        quorsim::capability::SetLteCalibrationItem(Id(), kLteItemGenerationVersion, c.word);
+        quorsim::capability::SetSupportAnswer(Id(), kLteCommand, c.support);
+        EXPECT_EQ(handle_->IsLabTuningSupported(), c.supported);
+    }
+    EXPECT_EQ(Sent(kLteCommand), 3u);
+
+    quorsim::capability::SetSupportAnswer(Id(), kLteCommand, 0);
+    quorsim::failures::Inject({kLteCommand, 1, 1, Id(), 3, ""});
+    EXPECT_FALSE(handle_->IsLabTuningSupported());
+}
+
+// The run-start check replaces a set flag 0 by the lab-tuning answer; a cleared flag stays.
+TEST_F(TargetInformation, PlatformCheckReplacesFlagZeroByTheLteGeneration) {
+    S_START_CONFIG cfg{};
+    S_PLATFORM_SUPPORT_INFO info;
+    handle_->CheckPlatformSupport(&cfg);
+    EXPECT_EQ(handle_->GetPlatformSupportInfo(&info)->flags[0], 1);
+
+    quorsim::capability::SetLteCalibrationItem(Id(), kLteItemGenerationVersion, 0x09);
+    handle_->CheckPlatformSupport(&cfg);
+    EXPECT_EQ(handle_->GetPlatformSupportInfo(&info)->flags[0], 0);
+    EXPECT_EQ(info.flags[1], 1);
+
+    quorsim::capability::SetLteCalibrationItem(Id(), kLteItemGenerationVersion, 0x15);
+    const size_t asked = Sent(kLteCommand);
+    handle_->CheckPlatformSupport(&cfg);
+    EXPECT_EQ(handle_->GetPlatformSupportInfo(&info)->flags[0], 0);
+    EXPECT_EQ(Sent(kLteCommand), asked);
+}
+
+// A recording double in place of the command object sees the agents' calls.
+class RecordingApi : public CQUORApi {
+  public:
+    QUOR_RESULT QUOR_QueryIfFunctionSupportedByTarget_r(int, unsigned int timeoutMs,
+                                                        const char* name) override {
+        calls.push_back(std::string(name) + "@" + std::to_string(timeoutMs));
+        return 31;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(TargetInformation, CommandObjectCanBeReplaced) {
+    RecordingApi recording;
+    {
+        ScopedQuorApi scoped(recording);
+        EXPECT_TRUE(IsZero(Block()));
+        EXPECT_FALSE(handle_->IsLabTuningSupported());
+    }
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"QUOR_MMRf_GetRfCapability_r@5000",
+                                                         "QUOR_ERf_GetRfCapability_r@3000"}));
+    EXPECT_EQ(&QuorApi() == &recording, false);
+    EXPECT_EQ(Sent(kSupportQuery), 0u);
+}
+
+TEST_F(TargetInformation, MeasurementTablesRefuseIndexTwelve) {
+    handle_->SetTemperatureValue(11, 42.5f);
+    handle_->SetFrequencyValue(0, 1.5f);
+    EXPECT_FLOAT_EQ(handle_->GetTemperatureValue(11), 42.5f);
+    EXPECT_FLOAT_EQ(handle_->GetFrequencyValue(0), 1.5f);
+    for (uint8_t index : {uint8_t{12}, uint8_t{255}}) {
+        EXPECT_THROW(handle_->GetTemperatureValue(index), CQuorErrorStatus);
+        EXPECT_THROW(handle_->SetTemperatureValue(index, 1.0f), CQuorErrorStatus);
+        EXPECT_THROW(handle_->GetFrequencyValue(index), CQuorErrorStatus);
+        EXPECT_THROW(handle_->SetFrequencyValue(index, 1.0f), CQuorErrorStatus);
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
