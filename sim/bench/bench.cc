@@ -25,16 +25,16 @@ Bench::Bench() {
 }
 
 void Bench::Reset() {
-    journal_.Clear();
-    failures_.Clear();
-    latency_.Reset();
-    rf_.Reset();
-    errorTexts_.Reset();
-    instrument_.Reset();
-    rfPorts_.Reset();
-    instrumentRf_.Reset();
+    m_journal.Clear();
+    m_failures.Clear();
+    m_latency.Reset();
+    m_rf.Reset();
+    m_errorTexts.Reset();
+    m_instrument.Reset();
+    m_rfPorts.Reset();
+    m_instrumentRf.Reset();
     CapabilityProfiles::Instance().Reset();
-    for (SimulatedPhone& phone : phones_) {
+    for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }
     SetQuorCoreVersion(kDefaultQuorCoreVersion);
@@ -52,31 +52,31 @@ SimulatedPhone* Bench::Phone(int handle) {
     if (handle < 0 || handle >= kHandleCount) {
         return nullptr;
     }
-    return &phones_[static_cast<std::size_t>(handle)];
+    return &m_phones[static_cast<std::size_t>(handle)];
 }
 
 DllVersion Bench::QuorCoreVersion() const {
-    std::lock_guard<std::mutex> lock(versionMutex_);
-    return quorCoreVersion_;
+    std::lock_guard<std::mutex> lock(m_versionMutex);
+    return m_quorCoreVersion;
 }
 
 void Bench::SetQuorCoreVersion(const DllVersion& version) {
-    std::lock_guard<std::mutex> lock(versionMutex_);
-    quorCoreVersion_ = version;
+    std::lock_guard<std::mutex> lock(m_versionMutex);
+    m_quorCoreVersion = version;
 }
 
 std::optional<InjectedFailure> Bench::EnterCall(const char* function, int handle,
                                                 std::string fields) {
-    std::lock_guard<std::mutex> lock(callMutex_);
-    journal_.Record(function, handle, std::move(fields));
-    latency_.Charge(function, handle);
-    return failures_.OnCall(function, handle);
+    std::lock_guard<std::mutex> lock(m_callMutex);
+    m_journal.Record(function, handle, std::move(fields));
+    m_latency.Charge(function, handle);
+    return m_failures.OnCall(function, handle);
 }
 
 std::optional<QUOR_RESULT> Bench::BeginTargetCommand(const char* function, int handle,
                                                      std::string fields, PhoneNeed need) {
     if (auto failure = EnterCall(function, handle, std::move(fields))) {
-        errorTexts_.Register(failure->result, failure->errorText);
+        m_errorTexts.Register(failure->result, failure->errorText);
         return failure->result;
     }
     if (need == PhoneNeed::kNone) {
@@ -96,7 +96,7 @@ std::optional<QUOR_RESULT> Bench::BeginTargetCommand(const char* function, int h
 std::optional<int> Bench::BeginInstrumentCall(const char* function, int handle,
                                               std::string fields) {
     if (auto failure = EnterCall(function, handle, std::move(fields))) {
-        instrument_.RecordInjectedFailure(handle, function, *failure);
+        m_instrument.RecordInjectedFailure(handle, function, *failure);
         return failure->result;
     }
     return std::nullopt;

@@ -32,14 +32,14 @@ class Bench {
     static Bench& Instance();
     void Reset();
 
-    CallJournal& Journal() { return journal_; }
-    FailureInjector& Failures() { return failures_; }
-    LatencyModel& Latency() { return latency_; }
-    RfModel& Rf() { return rf_; }
-    QuorErrorTexts& ErrorTexts() { return errorTexts_; }
-    SimulatedInstrument& Instrument() { return instrument_; }
-    SimulatedRfPorts& RfPorts() { return rfPorts_; }
-    InstrumentRf& InstrumentRfState() { return instrumentRf_; }
+    CallJournal& Journal() { return m_journal; }
+    FailureInjector& Failures() { return m_failures; }
+    LatencyModel& Latency() { return m_latency; }
+    RfModel& Rf() { return m_rf; }
+    QuorErrorTexts& ErrorTexts() { return m_errorTexts; }
+    SimulatedInstrument& Instrument() { return m_instrument; }
+    SimulatedRfPorts& RfPorts() { return m_rfPorts; }
+    InstrumentRf& InstrumentRfState() { return m_instrumentRf; }
     // Null for a handle outside 0 to 31.
     SimulatedPhone* Phone(int handle);
 
@@ -63,18 +63,18 @@ class Bench {
   private:
     Bench();
 
-    CallJournal journal_;
-    FailureInjector failures_;
-    LatencyModel latency_;
-    RfModel rf_;
-    QuorErrorTexts errorTexts_;
-    SimulatedInstrument instrument_;
-    SimulatedRfPorts rfPorts_;
-    InstrumentRf instrumentRf_;
-    std::array<SimulatedPhone, kHandleCount> phones_;
-    std::mutex callMutex_;  // orders journal entries and failure counting alike
-    mutable std::mutex versionMutex_;
-    DllVersion quorCoreVersion_;
+    CallJournal m_journal;
+    FailureInjector m_failures;
+    LatencyModel m_latency;
+    RfModel m_rf;
+    QuorErrorTexts m_errorTexts;
+    SimulatedInstrument m_instrument;
+    SimulatedRfPorts m_rfPorts;
+    InstrumentRf m_instrumentRf;
+    std::array<SimulatedPhone, kHandleCount> m_phones;
+    std::mutex m_callMutex;  // orders journal entries and failure counting alike
+    mutable std::mutex m_versionMutex;
+    DllVersion m_quorCoreVersion;
 };
 
 }  // namespace quorsim

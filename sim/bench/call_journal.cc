@@ -5,22 +5,22 @@
 namespace quorsim {
 
 void CallJournal::Record(const std::string& function, int handle, std::string fields) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (entries_.size() == kCapacity) {
-        entries_.pop_front();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_entries.size() == kCapacity) {
+        m_entries.pop_front();
     }
-    entries_.push_back(JournalEntry{nextSequence_++, function, handle, std::move(fields)});
+    m_entries.push_back(JournalEntry{m_nextSequence++, function, handle, std::move(fields)});
 }
 
 std::vector<JournalEntry> CallJournal::Entries() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::vector<JournalEntry>(entries_.begin(), entries_.end());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::vector<JournalEntry>(m_entries.begin(), m_entries.end());
 }
 
 void CallJournal::Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.clear();
-    nextSequence_ = 1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
+    m_nextSequence = 1;
 }
 
 }  // namespace quorsim

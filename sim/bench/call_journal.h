@@ -20,9 +20,9 @@ class CallJournal {
     void Clear();
 
   private:
-    mutable std::mutex mutex_;
-    std::deque<JournalEntry> entries_;
-    std::uint64_t nextSequence_ = 1;
+    mutable std::mutex m_mutex;
+    std::deque<JournalEntry> m_entries;
+    std::uint64_t m_nextSequence = 1;
 };
 
 }  // namespace quorsim

@@ -66,8 +66,8 @@ CapabilityProfiles& CapabilityProfiles::Instance() {
 }
 
 void CapabilityProfiles::Reset() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (capability::CapabilityProfile& profile : profiles_) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (capability::CapabilityProfile& profile : m_profiles) {
         profile = capability::DefaultProfile();
     }
 }
@@ -76,16 +76,16 @@ std::optional<capability::CapabilityProfile> CapabilityProfiles::Get(int handle)
     if (!capability::ValidHandle(handle)) {
         return std::nullopt;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return profiles_[handle];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_profiles[handle];
 }
 
 void CapabilityProfiles::Set(int handle, const capability::CapabilityProfile& profile) {
     if (!capability::ValidHandle(handle)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    profiles_[handle] = profile;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_profiles[handle] = profile;
 }
 
 std::optional<std::int32_t> CapabilityProfiles::SupportAnswer(int handle,
@@ -93,9 +93,9 @@ std::optional<std::int32_t> CapabilityProfiles::SupportAnswer(int handle,
     if (!capability::ValidHandle(handle) || function == nullptr) {
         return std::nullopt;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = profiles_[handle].supportAnswers.find(function);
-    if (found == profiles_[handle].supportAnswers.end()) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_profiles[handle].supportAnswers.find(function);
+    if (found == m_profiles[handle].supportAnswers.end()) {
         return std::nullopt;
     }
     return found->second;

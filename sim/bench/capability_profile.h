@@ -23,8 +23,8 @@ class CapabilityProfiles {
   private:
     CapabilityProfiles() { Reset(); }
 
-    mutable std::mutex mutex_;
-    capability::CapabilityProfile profiles_[kHandleCount];
+    mutable std::mutex m_mutex;
+    capability::CapabilityProfile m_profiles[kHandleCount];
 };
 
 }  // namespace quorsim

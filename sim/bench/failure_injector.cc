@@ -5,23 +5,23 @@
 namespace quorsim {
 
 void FailureInjector::Add(const FailureSpec& spec) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     Armed armed;
     armed.spec = spec;
     if (armed.spec.nthCall == 0) {
         armed.spec.nthCall = 1;
     }
-    armed_.push_back(armed);
+    m_armed.push_back(armed);
 }
 
 void FailureInjector::Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    armed_.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_armed.clear();
 }
 
 std::size_t FailureInjector::Pending() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return armed_.size();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_armed.size();
 }
 
 bool FailureInjector::Spent(const Armed& armed) {
@@ -29,9 +29,9 @@ bool FailureInjector::Spent(const Armed& armed) {
 }
 
 std::optional<InjectedFailure> FailureInjector::OnCall(const std::string& function, int handle) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::optional<InjectedFailure> due;
-    for (Armed& armed : armed_) {
+    for (Armed& armed : m_armed) {
         if (armed.spec.function != function ||
             (armed.spec.handle != kAnyHandle && armed.spec.handle != handle)) {
             continue;
@@ -42,7 +42,7 @@ std::optional<InjectedFailure> FailureInjector::OnCall(const std::string& functi
             due = InjectedFailure{armed.spec.result, armed.spec.errorText, armed.spec.errorCode};
         }
     }
-    armed_.erase(std::remove_if(armed_.begin(), armed_.end(), Spent), armed_.end());
+    m_armed.erase(std::remove_if(m_armed.begin(), m_armed.end(), Spent), m_armed.end());
     return due;
 }
 

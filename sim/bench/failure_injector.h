@@ -36,8 +36,8 @@ class FailureInjector {
     };
     static bool Spent(const Armed& armed);
 
-    mutable std::mutex mutex_;
-    std::vector<Armed> armed_;
+    mutable std::mutex m_mutex;
+    std::vector<Armed> m_armed;
 };
 
 }  // namespace quorsim

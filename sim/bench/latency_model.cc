@@ -43,69 +43,69 @@ CallKind LatencyModel::KindOf(const std::string& function) {
 }
 
 void LatencyModel::Reset() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    enabled_ = false;
-    defaultMs_.reset();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_enabled = false;
+    m_defaultMs.reset();
     for (const KindCost& cost : kDefaultKindCosts) {
-        kindMs_[static_cast<std::size_t>(cost.kind)] = cost.milliseconds;
+        m_kindMs[static_cast<std::size_t>(cost.kind)] = cost.milliseconds;
     }
-    perFunction_.clear();
-    elapsed_.fill(0);
-    total_ = 0;
+    m_perFunction.clear();
+    m_elapsed.fill(0);
+    m_total = 0;
 }
 
 void LatencyModel::Enable(bool enabled) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    enabled_ = enabled;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_enabled = enabled;
 }
 
 bool LatencyModel::Enabled() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return enabled_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_enabled;
 }
 
 void LatencyModel::SetDefaultMs(std::uint32_t milliseconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    defaultMs_ = milliseconds;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_defaultMs = milliseconds;
 }
 
 void LatencyModel::SetKindMs(CallKind kind, std::uint32_t milliseconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    kindMs_[static_cast<std::size_t>(kind)] = milliseconds;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_kindMs[static_cast<std::size_t>(kind)] = milliseconds;
 }
 
 void LatencyModel::SetMs(const std::string& function, std::uint32_t milliseconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    perFunction_[function] = milliseconds;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_perFunction[function] = milliseconds;
 }
 
 void LatencyModel::Charge(const std::string& function, int handle) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!enabled_) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_enabled) {
         return;
     }
-    const auto found = perFunction_.find(function);
+    const auto found = m_perFunction.find(function);
     const std::uint32_t cost =
-        found != perFunction_.end()
+        found != m_perFunction.end()
             ? found->second
-            : defaultMs_.value_or(kindMs_[static_cast<std::size_t>(KindOf(function))]);
-    total_ += cost;
+            : m_defaultMs.value_or(m_kindMs[static_cast<std::size_t>(KindOf(function))]);
+    m_total += cost;
     if (handle >= 0 && handle < kHandleCount) {
-        elapsed_[static_cast<std::size_t>(handle)] += cost;
+        m_elapsed[static_cast<std::size_t>(handle)] += cost;
     }
 }
 
 std::uint64_t LatencyModel::ElapsedMs(int handle) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (handle < 0 || handle >= kHandleCount) {
         return 0;
     }
-    return elapsed_[static_cast<std::size_t>(handle)];
+    return m_elapsed[static_cast<std::size_t>(handle)];
 }
 
 std::uint64_t LatencyModel::TotalElapsedMs() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return total_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_total;
 }
 
 }  // namespace quorsim

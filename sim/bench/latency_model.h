@@ -32,13 +32,13 @@ class LatencyModel {
   private:
     static constexpr std::size_t kKindCount = 5;
 
-    mutable std::mutex mutex_;
-    bool enabled_ = false;
-    std::optional<std::uint32_t> defaultMs_;
-    std::array<std::uint32_t, kKindCount> kindMs_{};
-    std::map<std::string, std::uint32_t> perFunction_;
-    std::array<std::uint64_t, kHandleCount> elapsed_{};
-    std::uint64_t total_ = 0;
+    mutable std::mutex m_mutex;
+    bool m_enabled = false;
+    std::optional<std::uint32_t> m_defaultMs;
+    std::array<std::uint32_t, kKindCount> m_kindMs{};
+    std::map<std::string, std::uint32_t> m_perFunction;
+    std::array<std::uint64_t, kHandleCount> m_elapsed{};
+    std::uint64_t m_total = 0;
 };
 
 }  // namespace quorsim

@@ -49,19 +49,19 @@ InstrumentFailureInfo InstrumentFailure(int result) {
 }
 
 void QuorErrorTexts::Reset() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    injected_.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_injected.clear();
 }
 
 void QuorErrorTexts::Register(QUOR_RESULT result, const std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    injected_[result] = interned_.insert(text).first->c_str();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_injected[result] = m_interned.insert(text).first->c_str();
 }
 
 const char* QuorErrorTexts::Text(QUOR_RESULT result) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = injected_.find(result);
-    if (found != injected_.end()) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_injected.find(result);
+    if (found != m_injected.end()) {
         return found->second;
     }
     for (const auto& row : kQuorResultTexts) {

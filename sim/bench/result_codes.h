@@ -61,9 +61,9 @@ class QuorErrorTexts {
     const char* Text(QUOR_RESULT result) const;
 
   private:
-    mutable std::mutex mutex_;
-    std::set<std::string> interned_;  // never shrinks: callers may keep the pointers
-    std::map<QUOR_RESULT, const char*> injected_;
+    mutable std::mutex m_mutex;
+    std::set<std::string> m_interned;  // never shrinks: callers may keep the pointers
+    std::map<QUOR_RESULT, const char*> m_injected;
 };
 
 }  // namespace quorsim

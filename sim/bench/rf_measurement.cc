@@ -21,56 +21,56 @@ std::uint32_t In100kHz(double frequencyMHz) {
 }  // namespace
 
 void InstrumentRf::Reset() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_.fill(Dut{});
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts.fill(Dut{});
 }
 
 GeneratorState InstrumentRf::Generator(int handle) const {
     if (!ValidHandle(handle)) {
         return GeneratorState{};
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return duts_[static_cast<std::size_t>(handle)].generator;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].generator;
 }
 
 void InstrumentRf::SetGenerator(int handle, const GeneratorState& state) {
     if (!ValidHandle(handle)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_[static_cast<std::size_t>(handle)].generator = state;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].generator = state;
 }
 
 int InstrumentRf::TxCellBand(int handle) const {
     if (!ValidHandle(handle)) {
         return 0;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return duts_[static_cast<std::size_t>(handle)].txCellBand;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].txCellBand;
 }
 
 void InstrumentRf::SetTxCellBand(int handle, int band) {
     if (!ValidHandle(handle)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_[static_cast<std::size_t>(handle)].txCellBand = band;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].txCellBand = band;
 }
 
 std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> InstrumentRf::CrystalAfc(int handle) const {
     if (!ValidHandle(handle)) {
         return std::nullopt;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return duts_[static_cast<std::size_t>(handle)].crystalAfc;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].crystalAfc;
 }
 
 void InstrumentRf::SetCrystalAfc(int handle, const S_GGE_CRYSTAL_AFC_PRESETTING& setting) {
     if (!ValidHandle(handle)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_[static_cast<std::size_t>(handle)].crystalAfc = setting;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].crystalAfc = setting;
 }
 
 int MeasurementAccess(Bench& bench, int handle) {

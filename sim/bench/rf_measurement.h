@@ -37,8 +37,8 @@ class InstrumentRf {
         int txCellBand = 0;
         std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> crystalAfc;
     };
-    mutable std::mutex mutex_;
-    std::array<Dut, kHandleCount> duts_;
+    mutable std::mutex m_mutex;
+    std::array<Dut, kHandleCount> m_duts;
 };
 
 // 0 when the DUT may measure now; in multi-DUT test mode 2 a DUT must hold the instrument's

@@ -48,40 +48,40 @@ RfModel::RfModel() {
 }
 
 void RfModel::Reset() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    benchSeed_ = 1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_benchSeed = 1;
     for (int handle = 0; handle < kHandleCount; ++handle) {
-        SeedPhoneLocked(handle, PhoneSeedFromBench(benchSeed_, handle));
+        SeedPhoneLocked(handle, PhoneSeedFromBench(m_benchSeed, handle));
     }
-    sigma_ = NoiseSigma{};
-    trueLosses_.clear();
+    m_sigma = NoiseSigma{};
+    m_trueLosses.clear();
 }
 
 void RfModel::SeedPhoneLocked(int handle, std::uint64_t seed) {
     const auto index = static_cast<std::size_t>(handle);
-    phoneSeeds_[index] = seed;
-    truths_[index] = truth::Seeded(seed);
-    noise_[index].seed(SplitMix64(seed ^ 0x6E6F697365ULL));
+    m_phoneSeeds[index] = seed;
+    m_truths[index] = truth::Seeded(seed);
+    m_noise[index].seed(SplitMix64(seed ^ 0x6E6F697365ULL));
 }
 
 void RfModel::SetBenchSeed(std::uint64_t seed) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    benchSeed_ = seed;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_benchSeed = seed;
     for (int handle = 0; handle < kHandleCount; ++handle) {
         SeedPhoneLocked(handle, PhoneSeedFromBench(seed, handle));
     }
 }
 
 std::uint64_t RfModel::BenchSeed() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return benchSeed_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_benchSeed;
 }
 
 void RfModel::SetPhoneSeed(int handle, std::uint64_t seed) {
     if (!ValidHandle(handle)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     SeedPhoneLocked(handle, seed);
 }
 
@@ -89,69 +89,69 @@ std::uint64_t RfModel::PhoneSeed(int handle) const {
     if (!ValidHandle(handle)) {
         return 0;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return phoneSeeds_[static_cast<std::size_t>(handle)];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_phoneSeeds[static_cast<std::size_t>(handle)];
 }
 
 PhoneTruth RfModel::Truth(int handle) const {
     if (!ValidHandle(handle)) {
         return PhoneTruth{};
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return truths_[static_cast<std::size_t>(handle)];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_truths[static_cast<std::size_t>(handle)];
 }
 
 void RfModel::SetTruth(int handle, const PhoneTruth& truth) {
     if (!ValidHandle(handle)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    truths_[static_cast<std::size_t>(handle)] = truth;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_truths[static_cast<std::size_t>(handle)] = truth;
 }
 
 void RfModel::SetNoise(const NoiseSigma& sigma) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sigma_ = sigma;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sigma = sigma;
 }
 
 double RfModel::Noise(int handle, NoiseQuantity quantity) {
     if (!ValidHandle(handle)) {
         return 0.0;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     double sigma = 0.0;
     switch (quantity) {
         case NoiseQuantity::kPower:
-            sigma = sigma_.powerDb;
+            sigma = m_sigma.powerDb;
             break;
         case NoiseQuantity::kFrequency:
-            sigma = sigma_.frequencyHz;
+            sigma = m_sigma.frequencyHz;
             break;
         case NoiseQuantity::kRxLevel:
-            sigma = sigma_.rxLevelDb;
+            sigma = m_sigma.rxLevelDb;
             break;
         case NoiseQuantity::kIq:
-            sigma = sigma_.iqDb;
+            sigma = m_sigma.iqDb;
             break;
     }
     if (!(sigma > 0.0)) {
         return 0.0;
     }
     std::normal_distribution<double> distribution(0.0, sigma);
-    return distribution(noise_[static_cast<std::size_t>(handle)]);
+    return distribution(m_noise[static_cast<std::size_t>(handle)]);
 }
 
 void RfModel::SetTrueLoss(int handle, int port, int direction,
                           const std::vector<LossPoint>& table) {
     std::vector<LossPoint> sorted = SortedByFrequency(table);
-    std::lock_guard<std::mutex> lock(mutex_);
-    trueLosses_[{handle, port, direction}] = std::move(sorted);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_trueLosses[{handle, port, direction}] = std::move(sorted);
 }
 
 double RfModel::TrueLossDb(int handle, int port, int direction, std::uint32_t frequency) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = trueLosses_.find({handle, port, direction});
-    return found != trueLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_trueLosses.find({handle, port, direction});
+    return found != m_trueLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
 }
 
 }  // namespace quorsim

@@ -39,13 +39,13 @@ class RfModel {
   private:
     void SeedPhoneLocked(int handle, std::uint64_t seed);
 
-    mutable std::mutex mutex_;
-    std::uint64_t benchSeed_ = 1;
-    std::array<std::uint64_t, kHandleCount> phoneSeeds_{};
-    std::array<PhoneTruth, kHandleCount> truths_;
-    std::array<std::mt19937_64, kHandleCount> noise_;
-    NoiseSigma sigma_;
-    std::map<std::tuple<int, int, int>, std::vector<LossPoint>> trueLosses_;
+    mutable std::mutex m_mutex;
+    std::uint64_t m_benchSeed = 1;
+    std::array<std::uint64_t, kHandleCount> m_phoneSeeds{};
+    std::array<PhoneTruth, kHandleCount> m_truths;
+    std::array<std::mt19937_64, kHandleCount> m_noise;
+    NoiseSigma m_sigma;
+    std::map<std::tuple<int, int, int>, std::vector<LossPoint>> m_trueLosses;
 };
 
 // Linear between points, the end values beyond, 0 for an empty table. Points sorted by

@@ -55,17 +55,17 @@ SimulatedInstrument::SimulatedInstrument() {
 }
 
 void SimulatedInstrument::Reset() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (Dut& dut : duts_) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Dut& dut : m_duts) {
         dut = Dut{};
     }
-    lockHolder_ = kAnyHandle;
-    multiDutTestMode_ = 0;
-    lockTimeoutMs_ = 60000;
-    barrierTimeoutMs_ = 60000;
-    busAddress_ = kDefaultBusAddress;
-    version_ = kDefaultVersion;
-    changed_.notify_all();
+    m_lockHolder = kAnyHandle;
+    m_multiDutTestMode = 0;
+    m_lockTimeoutMs = 60000;
+    m_barrierTimeoutMs = 60000;
+    m_busAddress = kDefaultBusAddress;
+    m_version = kDefaultVersion;
+    m_changed.notify_all();
 }
 
 bool SimulatedInstrument::IsParticipant(const Dut& dut) {
@@ -80,7 +80,7 @@ int SimulatedInstrument::FailLocked(int handle, int result, const std::string& d
     record.kind = QUORCalibrationLibrary::kInstrumentStatusKindError;
     CopyToField(record.message, sizeof(record.message), info.message);
     CopyToField(record.extraMessage, sizeof(record.extraMessage), detail);
-    duts_[static_cast<std::size_t>(handle)].lastError = record;
+    m_duts[static_cast<std::size_t>(handle)].lastError = record;
     return result;
 }
 
@@ -88,7 +88,7 @@ int SimulatedInstrument::Fail(int handle, int result, const std::string& detail)
     if (!ValidHandle(handle)) {
         return result;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return FailLocked(handle, result, detail);
 }
 
@@ -102,8 +102,8 @@ void SimulatedInstrument::RecordInjectedFailure(int handle, const std::string& f
     record.code = failure.errorCode;
     record.kind = QUORCalibrationLibrary::kInstrumentStatusKindError;
     CopyToField(record.message, sizeof(record.message), failure.errorText);
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_[static_cast<std::size_t>(handle)].lastError = record;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].lastError = record;
 }
 
 bool SimulatedInstrument::TalkOnBus(const Callbacks& callbacks, const std::string& address,
@@ -135,7 +135,7 @@ SimulatedInstrument::WaitEnd SimulatedInstrument::WaitLocked(std::unique_lock<st
         if (now >= deadline) {
             return WaitEnd::kTimedOut;
         }
-        const Callbacks callbacks = duts_[static_cast<std::size_t>(handle)].callbacks;
+        const Callbacks callbacks = m_duts[static_cast<std::size_t>(handle)].callbacks;
         if (callbacks.abortQuery != nullptr) {
             lock.unlock();
             const int stop = callbacks.abortQuery(callbacks.context);
@@ -147,7 +147,7 @@ SimulatedInstrument::WaitEnd SimulatedInstrument::WaitLocked(std::unique_lock<st
                 break;
             }
         }
-        changed_.wait_until(lock, std::min(deadline, now + kAbortPollInterval));
+        m_changed.wait_until(lock, std::min(deadline, now + kAbortPollInterval));
     }
     return WaitEnd::kDone;
 }
@@ -156,8 +156,8 @@ int SimulatedInstrument::Occupy(int handle) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_[static_cast<std::size_t>(handle)].connection.occupied = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].connection.occupied = true;
     return kInstrumentOk;
 }
 
@@ -170,29 +170,30 @@ int SimulatedInstrument::Initialize(int handle, const S_INSTRUMENT_START_RECORD*
     std::string address;
     std::vector<BusExchange> exchanges;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (record == nullptr || recordSize != sizeof(S_INSTRUMENT_START_RECORD)) {
             return FailLocked(handle, kInstrumentInvalidArgument,
                               Format("start record size %u, expected %zu", recordSize,
                                      sizeof(S_INSTRUMENT_START_RECORD)));
         }
-        if (!duts_[static_cast<std::size_t>(handle)].connection.occupied) {
+        if (!m_duts[static_cast<std::size_t>(handle)].connection.occupied) {
             return FailLocked(handle, kInstrumentNotOccupied, "VANTIX_OccupyHandler first");
         }
         callbacks = Callbacks{record->handle, record->logSink, record->abortQuery};
-        address = busAddress_;
+        address = m_busAddress;
         exchanges = {
             {"*RST", ""},
             {"*CLS", ""},
-            {"*IDN?", Format("QUOR-SIM,%s,DUT%u,%u.%u.%u", TypeName(record->ggeDeviceType),
-                             record->dutIndex + 1, version_.major, version_.minor, version_.build)},
+            {"*IDN?",
+             Format("QUOR-SIM,%s,DUT%u,%u.%u.%u", TypeName(record->ggeDeviceType),
+                    record->dutIndex + 1, m_version.major, m_version.minor, m_version.build)},
             {"SYST:ERR?", "0,\"No error\""},
         };
     }
     const bool completed = TalkOnBus(callbacks, address, exchanges);
 
-    std::lock_guard<std::mutex> lock(mutex_);
-    Dut& dut = duts_[static_cast<std::size_t>(handle)];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Dut& dut = m_duts[static_cast<std::size_t>(handle)];
     if (!completed) {
         return FailLocked(handle, kInstrumentAborted, "initialisation stopped");
     }
@@ -202,7 +203,7 @@ int SimulatedInstrument::Initialize(int handle, const S_INSTRUMENT_START_RECORD*
     dut.connection.record = *record;
     dut.connection.cfgPath = CopyPath(record->cfgPath);
     dut.callbacks = callbacks;
-    changed_.notify_all();
+    m_changed.notify_all();
     return kInstrumentOk;
 }
 
@@ -210,11 +211,11 @@ int SimulatedInstrument::GetLastError(int handle, S_INSTRUMENT_ERROR_STATUS_RECO
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (record == nullptr) {
         return kInstrumentInvalidArgument;
     }
-    const Dut& dut = duts_[static_cast<std::size_t>(handle)];
+    const Dut& dut = m_duts[static_cast<std::size_t>(handle)];
     if (!dut.lastError) {
         return kInstrumentNoLastError;
     }
@@ -229,41 +230,41 @@ int SimulatedInstrument::ResetInstrument(int handle) {
     Callbacks callbacks;
     std::string address;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const Dut& dut = duts_[static_cast<std::size_t>(handle)];
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Dut& dut = m_duts[static_cast<std::size_t>(handle)];
         if (!IsParticipant(dut)) {
             return FailLocked(handle, kInstrumentNotInitialised, "reset needs a connection");
         }
         callbacks = dut.callbacks;
-        address = busAddress_;
+        address = m_busAddress;
     }
     const bool completed = TalkOnBus(callbacks, address, {{"*RST", ""}, {"*OPC?", "1"}});
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!completed) {
         return FailLocked(handle, kInstrumentAborted, "reset stopped");
     }
-    ++duts_[static_cast<std::size_t>(handle)].connection.resetCount;
+    ++m_duts[static_cast<std::size_t>(handle)].connection.resetCount;
     return kInstrumentOk;
 }
 
 void SimulatedInstrument::LeaveLocked(int handle) {
-    Dut& dut = duts_[static_cast<std::size_t>(handle)];
-    if (lockHolder_ == handle) {
-        lockHolder_ = kAnyHandle;
+    Dut& dut = m_duts[static_cast<std::size_t>(handle)];
+    if (m_lockHolder == handle) {
+        m_lockHolder = kAnyHandle;
     }
     dut.waitingBarrier = 0;
     dut.sync.inPhase = false;
     dut.sync.entered.clear();
     SettleBarriersLocked();
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 int SimulatedInstrument::Disconnect(int handle) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_[static_cast<std::size_t>(handle)].connection.connected = false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].connection.connected = false;
     LeaveLocked(handle);
     return kInstrumentOk;
 }
@@ -272,8 +273,8 @@ int SimulatedInstrument::Deinitialize(int handle) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    Dut& dut = duts_[static_cast<std::size_t>(handle)];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Dut& dut = m_duts[static_cast<std::size_t>(handle)];
     dut.connection.occupied = false;
     dut.connection.initialised = false;
     dut.connection.connected = false;
@@ -295,18 +296,18 @@ int SimulatedInstrument::MultiDutTestMode(int handle, unsigned int* mode) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (mode == nullptr) {
         return FailLocked(handle, kInstrumentInvalidArgument, "null mode");
     }
-    *mode = multiDutTestMode_;
+    *mode = m_multiDutTestMode;
     return kInstrumentOk;
 }
 
 void SimulatedInstrument::SettleBarriersLocked() {
     for (;;) {
         std::set<unsigned int> barriers;
-        for (const Dut& dut : duts_) {
+        for (const Dut& dut : m_duts) {
             if (IsParticipant(dut) && dut.waitingBarrier != 0) {
                 barriers.insert(dut.waitingBarrier);
             }
@@ -314,7 +315,7 @@ void SimulatedInstrument::SettleBarriersLocked() {
         unsigned int complete = 0;
         for (const unsigned int barrier : barriers) {
             const bool everyoneThere =
-                std::all_of(duts_.begin(), duts_.end(), [barrier](const Dut& dut) {
+                std::all_of(m_duts.begin(), m_duts.end(), [barrier](const Dut& dut) {
                     return !IsParticipant(dut) || dut.waitingBarrier >= barrier;
                 });
             if (everyoneThere) {
@@ -325,12 +326,12 @@ void SimulatedInstrument::SettleBarriersLocked() {
         if (complete == 0) {
             return;
         }
-        for (Dut& dut : duts_) {
+        for (Dut& dut : m_duts) {
             if (dut.waitingBarrier == complete) {
                 dut.waitingBarrier = 0;
             }
         }
-        changed_.notify_all();
+        m_changed.notify_all();
     }
 }
 
@@ -338,17 +339,17 @@ int SimulatedInstrument::WaitOtherDuts(int handle, unsigned int barrier) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (barrier == 0) {
         return FailLocked(handle, kInstrumentInvalidArgument, "barrier 0");
     }
-    Dut& dut = duts_[static_cast<std::size_t>(handle)];
+    Dut& dut = m_duts[static_cast<std::size_t>(handle)];
     if (!IsParticipant(dut)) {
         return kInstrumentOk;  // not connected: nobody to line up with
     }
     dut.waitingBarrier = barrier;
     SettleBarriersLocked();
-    const WaitEnd end = WaitLocked(lock, handle, barrierTimeoutMs_,
+    const WaitEnd end = WaitLocked(lock, handle, m_barrierTimeoutMs,
                                    [&dut, barrier] { return dut.waitingBarrier != barrier; });
     if (end == WaitEnd::kDone) {
         return kInstrumentOk;
@@ -364,8 +365,8 @@ int SimulatedInstrument::EnterSyncPhase(int handle, unsigned int phase, unsigned
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    Dut& dut = duts_[static_cast<std::size_t>(handle)];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Dut& dut = m_duts[static_cast<std::size_t>(handle)];
     if (!IsParticipant(dut)) {
         return FailLocked(handle, kInstrumentNotInitialised, "sync phase needs a connection");
     }
@@ -383,8 +384,8 @@ int SimulatedInstrument::LeaveSyncPhase(int handle, unsigned int phase, unsigned
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    Dut& dut = duts_[static_cast<std::size_t>(handle)];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Dut& dut = m_duts[static_cast<std::size_t>(handle)];
     if (dut.sync.entered.erase({phase, group}) == 0) {
         return FailLocked(handle, kInstrumentNotInSyncPhase,
                           Format("leave phase %u group %u option %u", phase, group, option));
@@ -398,8 +399,8 @@ int SimulatedInstrument::SetSyncReady(int handle, unsigned int ready) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    Dut& dut = duts_[static_cast<std::size_t>(handle)];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Dut& dut = m_duts[static_cast<std::size_t>(handle)];
     if (!IsParticipant(dut)) {
         return FailLocked(handle, kInstrumentNotInitialised, "sync ready needs a connection");
     }
@@ -411,19 +412,19 @@ int SimulatedInstrument::Lock(int handle) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!IsParticipant(duts_[static_cast<std::size_t>(handle)])) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!IsParticipant(m_duts[static_cast<std::size_t>(handle)])) {
         return FailLocked(handle, kInstrumentNotInitialised, "lock needs a connection");
     }
-    const WaitEnd end = WaitLocked(lock, handle, lockTimeoutMs_, [this, handle] {
-        return lockHolder_ == kAnyHandle || lockHolder_ == handle;
+    const WaitEnd end = WaitLocked(lock, handle, m_lockTimeoutMs, [this, handle] {
+        return m_lockHolder == kAnyHandle || m_lockHolder == handle;
     });
     if (end != WaitEnd::kDone) {
         return FailLocked(handle,
                           end == WaitEnd::kAborted ? kInstrumentAborted : kInstrumentLockTimeout,
-                          Format("lock held by handle %d", lockHolder_));
+                          Format("lock held by handle %d", m_lockHolder));
     }
-    lockHolder_ = handle;
+    m_lockHolder = handle;
     return kInstrumentOk;
 }
 
@@ -431,11 +432,11 @@ int SimulatedInstrument::Unlock(int handle) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     // Unlocking without holding the lock is harmless and never frees another DUT's lock.
-    if (lockHolder_ == handle) {
-        lockHolder_ = kAnyHandle;
-        changed_.notify_all();
+    if (m_lockHolder == handle) {
+        m_lockHolder = kAnyHandle;
+        m_changed.notify_all();
     }
     return kInstrumentOk;
 }
@@ -445,7 +446,7 @@ int SimulatedInstrument::ReleaseShared(int handle, unsigned int releaseMode,
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (resourceName == nullptr) {
         return FailLocked(handle, kInstrumentInvalidArgument, "null resource name");
     }
@@ -453,9 +454,9 @@ int SimulatedInstrument::ReleaseShared(int handle, unsigned int releaseMode,
         return FailLocked(handle, kInstrumentUnknownResource,
                           Format("resource %s, mode %u", resourceName, releaseMode));
     }
-    if (lockHolder_ == handle) {
-        lockHolder_ = kAnyHandle;
-        changed_.notify_all();
+    if (m_lockHolder == handle) {
+        m_lockHolder = kAnyHandle;
+        m_changed.notify_all();
     }
     return kInstrumentOk;
 }
@@ -468,26 +469,26 @@ int SimulatedInstrument::PsuInitialize(int handle, const S_PSU_START_RECORD* rec
     Callbacks callbacks;
     std::string address;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (record == nullptr || recordSize != sizeof(S_PSU_START_RECORD)) {
             return FailLocked(handle, kInstrumentInvalidArgument,
                               Format("power-supply record size %u, expected %zu", recordSize,
                                      sizeof(S_PSU_START_RECORD)));
         }
-        if (!duts_[static_cast<std::size_t>(handle)].connection.occupied) {
+        if (!m_duts[static_cast<std::size_t>(handle)].connection.occupied) {
             return FailLocked(handle, kInstrumentNotOccupied, "VANTIX_OccupyHandler first");
         }
         callbacks = Callbacks{record->handle, record->logSink, record->abortQuery};
-        address = busAddress_;
+        address = m_busAddress;
     }
     const bool completed = TalkOnBus(
         callbacks, address,
         {{"*IDN?", Format("QUOR-SIM,%s,PSU", TypeName(record->psuDeviceType))}, {"OUTP ON", ""}});
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!completed) {
         return FailLocked(handle, kInstrumentAborted, "power-supply initialisation stopped");
     }
-    PsuState& psu = duts_[static_cast<std::size_t>(handle)].psu;
+    PsuState& psu = m_duts[static_cast<std::size_t>(handle)].psu;
     psu.initialised = true;
     psu.deviceType = record->psuDeviceType;
     psu.cfgPath = CopyPath(record->cfgPath);
@@ -498,84 +499,84 @@ int SimulatedInstrument::PsuDeinitialize(int handle) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_[static_cast<std::size_t>(handle)].psu.initialised = false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].psu.initialised = false;
     return kInstrumentOk;
 }
 
 DllVersion SimulatedInstrument::Version() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return version_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_version;
 }
 
 void SimulatedInstrument::SetVersion(const DllVersion& version) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    version_ = version;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_version = version;
 }
 
 void SimulatedInstrument::SetMultiDutTestMode(std::uint32_t mode) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    multiDutTestMode_ = mode;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_multiDutTestMode = mode;
 }
 
 void SimulatedInstrument::SetLastError(int handle, const S_INSTRUMENT_ERROR_STATUS_RECORD& record) {
     if (!ValidHandle(handle)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_[static_cast<std::size_t>(handle)].lastError = record;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].lastError = record;
 }
 
 void SimulatedInstrument::ClearLastError(int handle) {
     if (!ValidHandle(handle)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    duts_[static_cast<std::size_t>(handle)].lastError.reset();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].lastError.reset();
 }
 
 InstrumentConnection SimulatedInstrument::Connection(int handle) const {
     if (!ValidHandle(handle)) {
         return InstrumentConnection{};
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return duts_[static_cast<std::size_t>(handle)].connection;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].connection;
 }
 
 SyncState SimulatedInstrument::Sync(int handle) const {
     if (!ValidHandle(handle)) {
         return SyncState{};
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return duts_[static_cast<std::size_t>(handle)].sync;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].sync;
 }
 
 PsuState SimulatedInstrument::Psu(int handle) const {
     if (!ValidHandle(handle)) {
         return PsuState{};
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return duts_[static_cast<std::size_t>(handle)].psu;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].psu;
 }
 
 int SimulatedInstrument::LockHolder() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lockHolder_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lockHolder;
 }
 
 void SimulatedInstrument::SetLockTimeoutMs(std::uint32_t milliseconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lockTimeoutMs_ = milliseconds;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lockTimeoutMs = milliseconds;
 }
 
 void SimulatedInstrument::SetBarrierTimeoutMs(std::uint32_t milliseconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    barrierTimeoutMs_ = milliseconds;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_barrierTimeoutMs = milliseconds;
 }
 
 void SimulatedInstrument::SetBusAddress(const std::string& address) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    busAddress_ = address;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_busAddress = address;
 }
 
 }  // namespace quorsim

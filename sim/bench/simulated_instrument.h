@@ -106,15 +106,15 @@ class SimulatedInstrument {
     bool TalkOnBus(const Callbacks& callbacks, const std::string& address,
                    const std::vector<BusExchange>& exchanges) const;
 
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::array<Dut, kHandleCount> duts_;
-    int lockHolder_ = kAnyHandle;
-    std::uint32_t multiDutTestMode_ = 0;
-    std::uint32_t lockTimeoutMs_ = 60000;
-    std::uint32_t barrierTimeoutMs_ = 60000;
-    std::string busAddress_;
-    DllVersion version_;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::array<Dut, kHandleCount> m_duts;
+    int m_lockHolder = kAnyHandle;
+    std::uint32_t m_multiDutTestMode = 0;
+    std::uint32_t m_lockTimeoutMs = 60000;
+    std::uint32_t m_barrierTimeoutMs = 60000;
+    std::string m_busAddress;
+    DllVersion m_version;
 };
 
 }  // namespace quorsim

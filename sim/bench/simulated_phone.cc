@@ -8,51 +8,51 @@ namespace quorsim {
 using QUORCalibrationLibrary::CDDC_RAT_ARRAY_COUNT;
 
 void SimulatedPhone::Apply(const PhoneProfile& profile) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    profile_ = profile;
-    connected_ = profile.attached && profile.connected;
-    records_.clear();
-    notifications_ = 0;
-    rf_ = PhoneRfState{};
-    select1900_ = false;
-    lowPowerMode_ = false;
-    epskRamp_ = {};
-    gmskRamp_ = {};
-    rxPathLoss_ = {};
-    capId_.reset();
-    iq_ = IqSettings{};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_profile = profile;
+    m_connected = profile.attached && profile.connected;
+    m_records.clear();
+    m_notifications = 0;
+    m_rf = PhoneRfState{};
+    m_select1900 = false;
+    m_lowPowerMode = false;
+    m_epskRamp = {};
+    m_gmskRamp = {};
+    m_rxPathLoss = {};
+    m_capId.reset();
+    m_iq = IqSettings{};
 }
 
 PhoneProfile SimulatedPhone::Profile() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return profile_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_profile;
 }
 
 QUOR_RESULT SimulatedPhone::ReadyForCommand() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!profile_.attached) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_profile.attached) {
         return kQuorTargetNotAttached;
     }
-    return connected_ ? kQuorOk : kQuorTargetNotConnected;
+    return m_connected ? kQuorOk : kQuorTargetNotConnected;
 }
 
 bool SimulatedPhone::IsConnected() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return connected_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_connected;
 }
 
 QUOR_RESULT SimulatedPhone::Connect() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!profile_.attached) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_profile.attached) {
         return kQuorTargetNotAttached;
     }
-    connected_ = true;
+    m_connected = true;
     return kQuorOk;
 }
 
 QUOR_RESULT SimulatedPhone::Disconnect() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    connected_ = false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_connected = false;
     return kQuorOk;
 }
 
@@ -60,20 +60,20 @@ QUOR_RESULT SimulatedPhone::QuerySupport(const char* functionName) const {
     if (functionName == nullptr) {
         return kQuorInvalidArgument;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return profile_.supportedFunctions.count(functionName) != 0 ? kQuorOk
-                                                                : kQuorFunctionNotSupported;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_profile.supportedFunctions.count(functionName) != 0 ? kQuorOk
+                                                                 : kQuorFunctionNotSupported;
 }
 
 std::uint32_t SimulatedPhone::C2kCapabilityFormat() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return profile_.c2kCapabilityFormat;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_profile.c2kCapabilityFormat;
 }
 
 const NvramRecordDefinition* SimulatedPhone::DefinitionLocked(const std::string& lid,
                                                               std::uint16_t recordIndex) const {
-    const auto found = profile_.nvramRecords.find(lid);
-    if (found == profile_.nvramRecords.end() || recordIndex == 0 ||
+    const auto found = m_profile.nvramRecords.find(lid);
+    if (found == m_profile.nvramRecords.end() || recordIndex == 0 ||
         recordIndex > found->second.recordCount) {
         return nullptr;
     }
@@ -84,7 +84,7 @@ QUOR_RESULT SimulatedPhone::RecordLength(const char* lid, std::uint32_t* length)
     if (lid == nullptr || length == nullptr) {
         return kQuorInvalidArgument;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const NvramRecordDefinition* definition = DefinitionLocked(lid, 1);
     if (definition == nullptr) {
         return kQuorUnknownRecord;
@@ -98,7 +98,7 @@ QUOR_RESULT SimulatedPhone::ReadRecord(const NVRAM_LID_READ_REQ_T* request,
     if (request == nullptr || request->lid == nullptr || confirm == nullptr) {
         return kQuorInvalidArgument;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const NvramRecordDefinition* definition = DefinitionLocked(request->lid, request->recordIndex);
     if (definition == nullptr) {
         return kQuorUnknownRecord;
@@ -106,8 +106,8 @@ QUOR_RESULT SimulatedPhone::ReadRecord(const NVRAM_LID_READ_REQ_T* request,
     if (confirm->buffer == nullptr || confirm->length < definition->length) {
         return kQuorBufferTooSmall;
     }
-    const auto stored = records_.find(RecordKey(request->lid, request->recordIndex));
-    if (stored != records_.end()) {
+    const auto stored = m_records.find(RecordKey(request->lid, request->recordIndex));
+    if (stored != m_records.end()) {
         std::memcpy(confirm->buffer, stored->second.data(), stored->second.size());
     } else {
         std::memset(confirm->buffer, 0, definition->length);
@@ -124,7 +124,7 @@ QUOR_RESULT SimulatedPhone::WriteRecord(const NVRAM_LID_WRITE_REQ_T* request,
         (request->buffer == nullptr && request->length != 0)) {
         return kQuorInvalidArgument;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const NvramRecordDefinition* definition = DefinitionLocked(request->lid, request->recordIndex);
     if (definition == nullptr) {
         return kQuorUnknownRecord;
@@ -137,20 +137,20 @@ QUOR_RESULT SimulatedPhone::WriteRecord(const NVRAM_LID_WRITE_REQ_T* request,
     }
     std::vector<std::uint8_t> bytes(request->buffer, request->buffer + request->length);
     ApplyRecordLocked(request->lid, bytes);
-    records_[RecordKey(request->lid, request->recordIndex)] = std::move(bytes);
+    m_records[RecordKey(request->lid, request->recordIndex)] = std::move(bytes);
     confirm->status = kNvramStatusOk;
     return kQuorOk;
 }
 
 std::optional<std::vector<std::uint8_t>> SimulatedPhone::Record(const std::string& lid,
                                                                 std::uint16_t recordIndex) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const NvramRecordDefinition* definition = DefinitionLocked(lid, recordIndex);
     if (definition == nullptr) {
         return std::nullopt;
     }
-    const auto stored = records_.find(RecordKey(lid, recordIndex));
-    if (stored == records_.end()) {
+    const auto stored = m_records.find(RecordKey(lid, recordIndex));
+    if (stored == m_records.end()) {
         return std::vector<std::uint8_t>(definition->length, 0);
     }
     return stored->second;
@@ -158,13 +158,13 @@ std::optional<std::vector<std::uint8_t>> SimulatedPhone::Record(const std::strin
 
 bool SimulatedPhone::SetRecord(const std::string& lid, std::uint16_t recordIndex,
                                const std::vector<std::uint8_t>& bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const NvramRecordDefinition* definition = DefinitionLocked(lid, recordIndex);
     if (definition == nullptr || bytes.size() != definition->length) {
         return false;
     }
     ApplyRecordLocked(lid, bytes);
-    records_[RecordKey(lid, recordIndex)] = bytes;
+    m_records[RecordKey(lid, recordIndex)] = bytes;
     return true;
 }
 
@@ -172,9 +172,9 @@ QUOR_RESULT SimulatedPhone::CountIncompleteData(MMRfTestCmd_CddcInfoCountCnf* co
     if (confirm == nullptr) {
         return kQuorInvalidArgument;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::fill(std::begin(confirm->count), std::end(confirm->count), 0u);
-    for (const CddcItem& item : profile_.incompleteCalibrationData) {
+    for (const CddcItem& item : m_profile.incompleteCalibrationData) {
         if (item.rat < CDDC_RAT_ARRAY_COUNT) {
             ++confirm->count[item.rat];
         }
@@ -187,9 +187,9 @@ QUOR_RESULT SimulatedPhone::ListIncompleteData(const MMRfTestCmd_CddcInfoDataReq
     if (request == nullptr || confirm == nullptr) {
         return kQuorInvalidArgument;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::uint32_t filled[CDDC_RAT_ARRAY_COUNT] = {};
-    for (const CddcItem& item : profile_.incompleteCalibrationData) {
+    for (const CddcItem& item : m_profile.incompleteCalibrationData) {
         if (item.rat >= CDDC_RAT_ARRAY_COUNT || filled[item.rat] >= request->count[item.rat]) {
             continue;  // never beyond the room the caller named
         }
@@ -204,23 +204,23 @@ QUOR_RESULT SimulatedPhone::ListIncompleteData(const MMRfTestCmd_CddcInfoDataReq
 }
 
 void SimulatedPhone::NotifyCalibrationComplete() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++notifications_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_notifications;
 }
 
 std::uint32_t SimulatedPhone::CalibrationCompleteNotifications() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return notifications_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_notifications;
 }
 
 PhoneRfState SimulatedPhone::Rf() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return rf_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rf;
 }
 
 void SimulatedPhone::SetRf(const PhoneRfState& state) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    rf_ = state;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rf = state;
 }
 
 namespace {
@@ -273,9 +273,9 @@ void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
         const std::string name = kGsmBandNames[band];
         RampTable* table = nullptr;
         if (lid == "NVRAM_EF_L1_EPSK_RAMPTABLE_" + name + "_LID") {
-            table = &epskRamp_[static_cast<std::size_t>(band)];
+            table = &m_epskRamp[static_cast<std::size_t>(band)];
         } else if (lid == "NVRAM_EF_L1_RAMPTABLE_" + name + "_LID") {
-            table = &gmskRamp_[static_cast<std::size_t>(band)];
+            table = &m_gmskRamp[static_cast<std::size_t>(band)];
         }
         if (table != nullptr) {
             for (std::size_t level = 0; level < table->size(); ++level) {
@@ -287,18 +287,18 @@ void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
     }
     const RecordField* capId = FindRecordField("NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", "cap_id");
     if (lid == capId->lid && bytes.size() >= capId->offset + capId->size) {
-        capId_ = static_cast<int>(LittleEndian(bytes, capId->offset, capId->size));
+        m_capId = static_cast<int>(LittleEndian(bytes, capId->offset, capId->size));
     }
 }
 
 void SimulatedPhone::SelectBand1900(bool select1900) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    select1900_ = select1900;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_select1900 = select1900;
 }
 
 bool SimulatedPhone::Select1900() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return select1900_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_select1900;
 }
 
 QUOR_RESULT SimulatedPhone::SetEpskApcLevel(std::uint32_t band, std::uint32_t pcl,
@@ -307,8 +307,8 @@ QUOR_RESULT SimulatedPhone::SetEpskApcLevel(std::uint32_t band, std::uint32_t pc
     if (!level || dac > 0xFFFF) {
         return kQuorInvalidArgument;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    epskRamp_[band][static_cast<std::size_t>(*level)] = static_cast<std::uint16_t>(dac);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_epskRamp[band][static_cast<std::size_t>(*level)] = static_cast<std::uint16_t>(dac);
     return kQuorOk;
 }
 
@@ -325,7 +325,7 @@ QUOR_RESULT SimulatedPhone::TransmitLocked(int band, std::uint32_t arfcn, const 
     state.frequencyMHz = *uplink;
     state.transmitting = true;
     state.afcDac = afcDac;
-    state.lowPowerMode = lowPowerMode_;
+    state.lowPowerMode = m_lowPowerMode;
     for (int pcl : pcls) {
         const std::optional<int> level = GsmLevelIndex(band, pcl);
         if (!level) {
@@ -335,13 +335,13 @@ QUOR_RESULT SimulatedPhone::TransmitLocked(int band, std::uint32_t arfcn, const 
         command.code = table[static_cast<std::size_t>(*level)];
         state.slots.push_back(command);
     }
-    rf_ = state;
+    m_rf = state;
     return kQuorOk;
 }
 
 QUOR_RESULT SimulatedPhone::TransmitEpsk(const RfMultiSlotTxExReq& request) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const std::optional<int> band = GsmBandOfArfcn(request.arfcn, select1900_);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::optional<int> band = GsmBandOfArfcn(request.arfcn, m_select1900);
     if (!band) {
         return kQuorInvalidArgument;
     }
@@ -351,30 +351,30 @@ QUOR_RESULT SimulatedPhone::TransmitEpsk(const RfMultiSlotTxExReq& request) {
             pcls.push_back(request.powerLevel[slot]);
         }
     }
-    return TransmitLocked(*band, request.arfcn, epskRamp_[static_cast<std::size_t>(*band)], pcls,
+    return TransmitLocked(*band, request.arfcn, m_epskRamp[static_cast<std::size_t>(*band)], pcls,
                           request.afcDac & 0x7FFF);
 }
 
 QUOR_RESULT SimulatedPhone::TransmitGmsk(const RfNbTxExReq& request) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const std::optional<int> band = GsmBandOfArfcn(request.arfcn, select1900_);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::optional<int> band = GsmBandOfArfcn(request.arfcn, m_select1900);
     if (!band) {
         return kQuorInvalidArgument;
     }
-    return TransmitLocked(*band, request.arfcn, gmskRamp_[static_cast<std::size_t>(*band)],
+    return TransmitLocked(*band, request.arfcn, m_gmskRamp[static_cast<std::size_t>(*band)],
                           {request.pcl}, request.afcDac & 0x7FFF);
 }
 
 void SimulatedPhone::StopRf() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    rf_.transmitting = false;
-    rf_.slots.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rf.transmitting = false;
+    m_rf.slots.clear();
 }
 
 void SimulatedPhone::SetLowPowerMode(bool lowPower) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lowPowerMode_ = lowPower;
-    rf_.lowPowerMode = lowPower;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lowPowerMode = lowPower;
+    m_rf.lowPowerMode = lowPower;
 }
 
 std::optional<int> SimulatedPhone::EpskCode(int band, int pcl) const {
@@ -382,26 +382,26 @@ std::optional<int> SimulatedPhone::EpskCode(int band, int pcl) const {
     if (!level) {
         return std::nullopt;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return epskRamp_[static_cast<std::size_t>(band)][static_cast<std::size_t>(*level)];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_epskRamp[static_cast<std::size_t>(band)][static_cast<std::size_t>(*level)];
 }
 
 void SimulatedPhone::SetRxPathLoss(const GsmRxPathLossTableEx& table) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    rxPathLoss_ = table;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rxPathLoss = table;
 }
 
 GsmRxPathLossTableEx SimulatedPhone::RxPathLoss() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return rxPathLoss_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rxPathLoss;
 }
 
 double SimulatedPhone::RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) const {
     if (band < 0 || band >= static_cast<int>(QUORCalibrationLibrary::kGsmRxPathLossBands)) {
         return 0.0;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& entry : rxPathLoss_.entry[band]) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& entry : m_rxPathLoss.entry[band]) {
         if (arfcn <= entry.maxArfcn) {
             const std::int8_t offsets[kLnaStateCount] = {entry.high, entry.middle,
                                                          entry.middleSawless, entry.low};
@@ -412,18 +412,18 @@ double SimulatedPhone::RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) c
 }
 
 int SimulatedPhone::CapId(int factoryCapId) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return capId_.value_or(factoryCapId);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_capId.value_or(factoryCapId);
 }
 
 IqSettings SimulatedPhone::Iq() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return iq_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_iq;
 }
 
 void SimulatedPhone::SetIq(const IqSettings& settings) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    iq_ = settings;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_iq = settings;
 }
 
 }  // namespace quorsim

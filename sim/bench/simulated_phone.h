@@ -110,19 +110,19 @@ class SimulatedPhone {
     QUOR_RESULT TransmitLocked(int band, std::uint32_t arfcn, const RampTable& table,
                                const std::vector<int>& pcls, int afcDac);
 
-    mutable std::mutex mutex_;
-    PhoneProfile profile_;
-    bool connected_ = true;
-    std::map<RecordKey, std::vector<std::uint8_t>> records_;
-    std::uint32_t notifications_ = 0;
-    PhoneRfState rf_;
-    bool select1900_ = false;
-    bool lowPowerMode_ = false;
-    std::array<RampTable, kGsmBandCount> epskRamp_{};
-    std::array<RampTable, kGsmBandCount> gmskRamp_{};
-    GsmRxPathLossTableEx rxPathLoss_{};
-    std::optional<int> capId_;
-    IqSettings iq_;
+    mutable std::mutex m_mutex;
+    PhoneProfile m_profile;
+    bool m_connected = true;
+    std::map<RecordKey, std::vector<std::uint8_t>> m_records;
+    std::uint32_t m_notifications = 0;
+    PhoneRfState m_rf;
+    bool m_select1900 = false;
+    bool m_lowPowerMode = false;
+    std::array<RampTable, kGsmBandCount> m_epskRamp{};
+    std::array<RampTable, kGsmBandCount> m_gmskRamp{};
+    GsmRxPathLossTableEx m_rxPathLoss{};
+    std::optional<int> m_capId;
+    IqSettings m_iq;
 };
 
 }  // namespace quorsim

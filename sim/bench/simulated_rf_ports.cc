@@ -7,98 +7,98 @@
 namespace quorsim {
 
 void SimulatedRfPorts::Reset() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    carkitMode_ = false;
-    carkitLossAlways_ = false;
-    carkitsWithLoss_.clear();
-    bandCarkits_.clear();
-    ports_.clear();
-    bandLosses_.clear();
-    carkitLosses_.clear();
-    sharingHandles_.reset();
-    lastSwitch_.clear();
-    switchedPorts_.clear();
-    lastMultiRxSwitch_.clear();
-    applied_.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_carkitMode = false;
+    m_carkitLossAlways = false;
+    m_carkitsWithLoss.clear();
+    m_bandCarkits.clear();
+    m_ports.clear();
+    m_bandLosses.clear();
+    m_carkitLosses.clear();
+    m_sharingHandles.reset();
+    m_lastSwitch.clear();
+    m_switchedPorts.clear();
+    m_lastMultiRxSwitch.clear();
+    m_applied.clear();
 }
 
 void SimulatedRfPorts::SetCarkitMode(bool enabled) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    carkitMode_ = enabled;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_carkitMode = enabled;
 }
 
 void SimulatedRfPorts::SetCarkitLossAlways(bool always) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    carkitLossAlways_ = always;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_carkitLossAlways = always;
 }
 
 void SimulatedRfPorts::SetCarkitHasLoss(int carkit, bool hasLoss) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (hasLoss) {
-        carkitsWithLoss_.insert(carkit);
+        m_carkitsWithLoss.insert(carkit);
     } else {
-        carkitsWithLoss_.erase(carkit);
+        m_carkitsWithLoss.erase(carkit);
     }
 }
 
 void SimulatedRfPorts::SetBandCarkit(SimRat rat, int band, int portType, int carkit) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    bandCarkits_[{rat, band, portType}] = carkit;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bandCarkits[{rat, band, portType}] = carkit;
 }
 
 void SimulatedRfPorts::SetPort(SimRat rat, int band, int carkit, int portType, int port,
                                int handle) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ports_[{handle, rat, band, carkit, portType}] = port;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ports[{handle, rat, band, carkit, portType}] = port;
 }
 
 void SimulatedRfPorts::SetBandLoss(SimRat rat, int band, int direction, int carkit,
                                    const std::vector<ports::LossPoint>& table) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    bandLosses_[{rat, band, direction, carkit}] = SortedByFrequency(table);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bandLosses[{rat, band, direction, carkit}] = SortedByFrequency(table);
 }
 
 void SimulatedRfPorts::SetCarkitLoss(int direction, int carkit,
                                      const std::vector<ports::LossPoint>& table) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    carkitLosses_[{direction, carkit}] = SortedByFrequency(table);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_carkitLosses[{direction, carkit}] = SortedByFrequency(table);
 }
 
 void SimulatedRfPorts::SetSharingHandles(const std::vector<std::uint32_t>& handles) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sharingHandles_ = handles;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sharingHandles = handles;
 }
 
 bool SimulatedRfPorts::CarkitMode() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return carkitMode_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_carkitMode;
 }
 
 bool SimulatedRfPorts::CarkitLossAlways() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return carkitLossAlways_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_carkitLossAlways;
 }
 
 bool SimulatedRfPorts::HasCarkitLoss(int carkit) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return carkitsWithLoss_.count(carkit) != 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_carkitsWithLoss.count(carkit) != 0;
 }
 
 int SimulatedRfPorts::BandCarkit(SimRat rat, int band, int portType) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = bandCarkits_.find({rat, band, portType});
-    return found != bandCarkits_.end() ? found->second : -1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_bandCarkits.find({rat, band, portType});
+    return found != m_bandCarkits.end() ? found->second : -1;
 }
 
 int SimulatedRfPorts::Port(int handle, SimRat rat, int band, int carkit, int portType) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return PortLocked(handle, rat, band, carkit, portType);
 }
 
 int SimulatedRfPorts::PortLocked(int handle, SimRat rat, int band, int carkit, int portType) const {
     for (const int owner : {handle, kAnyHandle}) {
-        const auto found = ports_.find({owner, rat, band, carkit, portType});
-        if (found != ports_.end()) {
+        const auto found = m_ports.find({owner, rat, band, carkit, portType});
+        if (found != m_ports.end()) {
             return found->second;
         }
     }
@@ -107,23 +107,23 @@ int SimulatedRfPorts::PortLocked(int handle, SimRat rat, int band, int carkit, i
 
 double SimulatedRfPorts::BandLossDb(SimRat rat, int band, int direction, int carkit,
                                     std::uint32_t frequency) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = bandLosses_.find({rat, band, direction, carkit});
-    return found != bandLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_bandLosses.find({rat, band, direction, carkit});
+    return found != m_bandLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
 }
 
 double SimulatedRfPorts::CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = carkitLosses_.find({direction, carkit});
-    return found != carkitLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_carkitLosses.find({direction, carkit});
+    return found != m_carkitLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
 }
 
 unsigned int SimulatedRfPorts::SharingHandles(int askingHandle, unsigned int* handles,
                                               unsigned int capacity) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const std::vector<std::uint32_t> sharing =
-        sharingHandles_ ? *sharingHandles_
-                        : std::vector<std::uint32_t>{static_cast<std::uint32_t>(askingHandle)};
+        m_sharingHandles ? *m_sharingHandles
+                         : std::vector<std::uint32_t>{static_cast<std::uint32_t>(askingHandle)};
     for (unsigned int i = 0; i < capacity && i < sharing.size(); ++i) {
         handles[i] = sharing[i];
     }
@@ -131,20 +131,20 @@ unsigned int SimulatedRfPorts::SharingHandles(int askingHandle, unsigned int* ha
 }
 
 void SimulatedRfPorts::RecordSwitch(int handle, SimRat rat, int portType, int port) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lastSwitch_[{handle, rat}] = ports::PortSwitch{portType, port};
-    switchedPorts_[{handle, rat, portType}] = port;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastSwitch[{handle, rat}] = ports::PortSwitch{portType, port};
+    m_switchedPorts[{handle, rat, portType}] = port;
 }
 
 void SimulatedRfPorts::RecordMultiRxSwitch(int handle, SimRat rat, const std::vector<int>& ports) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lastMultiRxSwitch_[{handle, rat}] = ports;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastMultiRxSwitch[{handle, rat}] = ports;
 }
 
 int SimulatedRfPorts::CarkitOfPortLocked(int handle, SimRat rat, int band, int portType,
                                          int port) const {
     const int mainType = 1;
-    for (const auto& [key, mapped] : ports_) {
+    for (const auto& [key, mapped] : m_ports) {
         const auto& [keyHandle, keyRat, keyBand, carkit, keyType] = key;
         const bool typeMatches = keyType == portType || (portType == 2 && keyType == mainType);
         if (keyRat == rat && keyBand == band && typeMatches &&
@@ -157,7 +157,7 @@ int SimulatedRfPorts::CarkitOfPortLocked(int handle, SimRat rat, int band, int p
 
 void SimulatedRfPorts::ApplyBandLoss(int handle, SimRat rat, int band, int direction,
                                      const std::vector<unsigned int>& options) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     ports::AppliedLoss loss;
     loss.rat = rat;
     loss.band = band;
@@ -165,25 +165,25 @@ void SimulatedRfPorts::ApplyBandLoss(int handle, SimRat rat, int band, int direc
     loss.options = options;
     // Per band the direction is the port type of the connection.
     int carkit = -1;
-    const auto switched = switchedPorts_.find({handle, rat, direction});
-    if (switched != switchedPorts_.end()) {
+    const auto switched = m_switchedPorts.find({handle, rat, direction});
+    if (switched != m_switchedPorts.end()) {
         carkit = CarkitOfPortLocked(handle, rat, band, direction, switched->second);
     }
     if (carkit < 0) {
-        const auto banded = bandCarkits_.find({rat, band, direction});
-        if (banded != bandCarkits_.end()) {
+        const auto banded = m_bandCarkits.find({rat, band, direction});
+        if (banded != m_bandCarkits.end()) {
             carkit = banded->second;
         }
     }
     if (carkit >= 0) {
         loss.carkits.push_back(carkit);
     }
-    applied_[{handle, rat, direction}] = loss;
+    m_applied[{handle, rat, direction}] = loss;
 }
 
 void SimulatedRfPorts::ApplyMultiRxLossByPorts(int handle, SimRat rat, int band,
                                                const std::vector<int>& ports) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     ports::AppliedLoss loss;
     loss.rat = rat;
     loss.band = band;
@@ -195,43 +195,43 @@ void SimulatedRfPorts::ApplyMultiRxLossByPorts(int handle, SimRat rat, int band,
         }
         loss.carkits.push_back(carkit);
     }
-    applied_[{handle, rat, loss.direction}] = loss;
+    m_applied[{handle, rat, loss.direction}] = loss;
 }
 
 void SimulatedRfPorts::ApplyLoss(int handle, const ports::AppliedLoss& loss) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    applied_[{handle, loss.rat, loss.direction}] = loss;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_applied[{handle, loss.rat, loss.direction}] = loss;
 }
 
 std::optional<ports::PortSwitch> SimulatedRfPorts::LastSwitch(int handle, SimRat rat) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = lastSwitch_.find({handle, rat});
-    if (found == lastSwitch_.end()) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_lastSwitch.find({handle, rat});
+    if (found == m_lastSwitch.end()) {
         return std::nullopt;
     }
     return found->second;
 }
 
 std::vector<int> SimulatedRfPorts::LastMultiRxSwitch(int handle, SimRat rat) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = lastMultiRxSwitch_.find({handle, rat});
-    return found != lastMultiRxSwitch_.end() ? found->second : std::vector<int>{};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_lastMultiRxSwitch.find({handle, rat});
+    return found != m_lastMultiRxSwitch.end() ? found->second : std::vector<int>{};
 }
 
 std::optional<ports::AppliedLoss> SimulatedRfPorts::Applied(int handle, SimRat rat,
                                                             int direction) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = applied_.find({handle, rat, direction});
-    if (found == applied_.end()) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_applied.find({handle, rat, direction});
+    if (found == m_applied.end()) {
         return std::nullopt;
     }
     return found->second;
 }
 
 int SimulatedRfPorts::SwitchedPort(int handle, SimRat rat, int portType) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = switchedPorts_.find({handle, rat, portType});
-    return found != switchedPorts_.end() ? found->second : 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_switchedPorts.find({handle, rat, portType});
+    return found != m_switchedPorts.end() ? found->second : 0;
 }
 
 double SimulatedRfPorts::TableLossLocked(const ports::AppliedLoss& applied, int carkit,
@@ -239,22 +239,22 @@ double SimulatedRfPorts::TableLossLocked(const ports::AppliedLoss& applied, int 
     if (applied.rat == SimRat::kNone) {
         // Per carkit there are Tx and Rx tables only; diversity uses the Rx one.
         const int direction = applied.direction == 0 ? 0 : 1;
-        const auto found = carkitLosses_.find({direction, carkit});
-        return found != carkitLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
+        const auto found = m_carkitLosses.find({direction, carkit});
+        return found != m_carkitLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
     }
-    const auto found = bandLosses_.find({applied.rat, applied.band, applied.direction, carkit});
-    return found != bandLosses_.end() ? InterpolateLoss(found->second, frequency) : 0.0;
+    const auto found = m_bandLosses.find({applied.rat, applied.band, applied.direction, carkit});
+    return found != m_bandLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
 }
 
 double SimulatedRfPorts::ConfiguredLossDb(int handle, SimRat rat, int direction,
                                           std::uint32_t frequency, std::size_t carkitSlot) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto found = applied_.find({handle, rat, direction});
-    if (found == applied_.end()) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_applied.find({handle, rat, direction});
+    if (found == m_applied.end()) {
         const int carkitDirection = direction == 0 ? 0 : 1;
-        found = applied_.find({handle, SimRat::kNone, carkitDirection});
+        found = m_applied.find({handle, SimRat::kNone, carkitDirection});
     }
-    if (found == applied_.end() || found->second.carkits.empty()) {
+    if (found == m_applied.end() || found->second.carkits.empty()) {
         return 0.0;
     }
     const ports::AppliedLoss& applied = found->second;

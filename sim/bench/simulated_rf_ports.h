@@ -81,19 +81,19 @@ class SimulatedRfPorts {
     // outside carkit mode uses the main-antenna port of its carkit.
     int CarkitOfPortLocked(int handle, SimRat rat, int band, int portType, int port) const;
 
-    mutable std::mutex mutex_;
-    bool carkitMode_ = false;
-    bool carkitLossAlways_ = false;
-    std::set<int> carkitsWithLoss_;
-    std::map<BandKey, int> bandCarkits_;
-    std::map<PortKey, int> ports_;
-    std::map<LossKey, std::vector<ports::LossPoint>> bandLosses_;
-    std::map<CarkitLossKey, std::vector<ports::LossPoint>> carkitLosses_;
-    std::optional<std::vector<std::uint32_t>> sharingHandles_;
-    std::map<DutRatKey, ports::PortSwitch> lastSwitch_;
-    std::map<DutRatTypeKey, int> switchedPorts_;
-    std::map<DutRatKey, std::vector<int>> lastMultiRxSwitch_;
-    std::map<DutRatTypeKey, ports::AppliedLoss> applied_;
+    mutable std::mutex m_mutex;
+    bool m_carkitMode = false;
+    bool m_carkitLossAlways = false;
+    std::set<int> m_carkitsWithLoss;
+    std::map<BandKey, int> m_bandCarkits;
+    std::map<PortKey, int> m_ports;
+    std::map<LossKey, std::vector<ports::LossPoint>> m_bandLosses;
+    std::map<CarkitLossKey, std::vector<ports::LossPoint>> m_carkitLosses;
+    std::optional<std::vector<std::uint32_t>> m_sharingHandles;
+    std::map<DutRatKey, ports::PortSwitch> m_lastSwitch;
+    std::map<DutRatTypeKey, int> m_switchedPorts;
+    std::map<DutRatKey, std::vector<int>> m_lastMultiRxSwitch;
+    std::map<DutRatTypeKey, ports::AppliedLoss> m_applied;
 };
 
 }  // namespace quorsim
