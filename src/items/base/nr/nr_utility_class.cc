@@ -134,19 +134,14 @@ uint32_t CNrUtilityClass::ConvertScsEnumToKhz(uint8_t scsEnum) {
 }
 
 uint32_t CNrUtilityClass::ConvertScsToFr2EnumValue(uint32_t handleId, uint16_t scsKhz) {
-    switch (scsKhz) {
-        case 60:
-            return NR_SCS_60KHZ;
-        case 120:
-            return NR_SCS_120KHZ;
-        case 240:
-            return NR_SCS_240KHZ;
-        default:
-            LogError(handleId, "%s: FR2 SCS(%dKHZ) is not supported",
-                     "QUORCalibrationLibrary::CNrUtilityClass::ConvertScsToFr2EnumValue",
-                     static_cast<int>(scsKhz));
-            ThrowFr2("scsKhz");
+    const uint32_t scsEnum = ConvertScsKhzToEnum(scsKhz);
+    if (scsEnum >= NR_SCS_60KHZ) {
+        return scsEnum;
     }
+    LogError(handleId, "%s: FR2 SCS(%dKHZ) is not supported",
+             "QUORCalibrationLibrary::CNrUtilityClass::ConvertScsToFr2EnumValue",
+             static_cast<int>(scsKhz));
+    ThrowFr2("scsKhz");
 }
 
 uint32_t CNrUtilityClass::Get15KhzRbBandwidth(uint32_t handleId, uint8_t bandwidthMhz) {

@@ -7,23 +7,13 @@
 
 #include "foundation/ports/captured_log.h"
 #include "foundation/status/quor_status.h"
+#include "foundation/status/thrown_status.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 using testing_support::CapturedLog;
-
-// Runs the call, expecting a CQuorErrorStatus; returns it.
-template <typename Call>
-CQuorErrorStatus ThrownBy(Call call) {
-    try {
-        call();
-    } catch (const CQuorErrorStatus& status) {
-        return status;
-    }
-    ADD_FAILURE() << "nothing thrown";
-    return CQuorErrorStatus();
-}
+using testing_support::Thrown;
 
 TEST(NrUtility, ScsConversions) {
     const uint32_t khzToEnum[][2] = {{15, 0},  {30, 1}, {60, 2}, {120, 3},
@@ -41,8 +31,7 @@ TEST(NrUtility, ScsConversions) {
     EXPECT_EQ(CNrUtilityClass::ConvertScsToFr2EnumValue(1, 120), 3u);
     EXPECT_EQ(CNrUtilityClass::ConvertScsToFr2EnumValue(1, 240), 4u);
     CapturedLog log;
-    const CQuorErrorStatus error =
-        ThrownBy([] { CNrUtilityClass::ConvertScsToFr2EnumValue(1, 30); });
+    const CQuorErrorStatus error = Thrown([] { CNrUtilityClass::ConvertScsToFr2EnumValue(1, 30); });
     EXPECT_EQ(error.GetCode(), 3000);
     EXPECT_EQ(error.GetRat(), RAT_INDEX_NR_FR2);
     EXPECT_STREQ(error.GetDetail(), "Invalid ENUM:scsKhz");
@@ -145,7 +134,7 @@ TEST(NrUtility, Fr2Tables) {
         for (bool bandwidthForm : {false, true}) {
             log.Clear();
             uint32_t value = 77;
-            const CQuorErrorStatus error = ThrownBy([&] {
+            const CQuorErrorStatus error = Thrown([&] {
                 if (bandwidthForm) {
                     CNrUtilityClass::GetFr2RbBwEnumByScsEnumAndBwMhz(0, &value, c.scs, c.mhz);
                 } else {
@@ -199,9 +188,9 @@ TEST(NrUtility, DuplexWithExtraBandInformation) {
     EXPECT_FALSE(CNrUtilityClass::IsDuplexTddMode(250, false, extra, 5));
 
     const CQuorErrorStatus invalidTdd =
-        ThrownBy([&] { CNrUtilityClass::IsDuplexTddMode(253, true, extra, 5); });
+        Thrown([&] { CNrUtilityClass::IsDuplexTddMode(253, true, extra, 5); });
     const CQuorErrorStatus invalidFdd =
-        ThrownBy([&] { CNrUtilityClass::IsDuplexFddMode(253, true, extra, 5); });
+        Thrown([&] { CNrUtilityClass::IsDuplexFddMode(253, true, extra, 5); });
     for (const CQuorErrorStatus& e : {invalidTdd, invalidFdd}) {
         EXPECT_EQ(e.GetCode(), 4005);
         EXPECT_EQ(e.GetRat(), RAT_INDEX_NR);
@@ -209,13 +198,13 @@ TEST(NrUtility, DuplexWithExtraBandInformation) {
     }
 
     const CQuorErrorStatus missingTdd =
-        ThrownBy([&] { CNrUtilityClass::IsDuplexTddMode(254, true, extra, 5); });
+        Thrown([&] { CNrUtilityClass::IsDuplexTddMode(254, true, extra, 5); });
     EXPECT_EQ(missingTdd.GetCode(), 4004);
     EXPECT_EQ(missingTdd.GetRat(), RAT_INDEX_NR);
     EXPECT_STREQ(missingTdd.GetDetail(),
                  "Input band is not duplex mode supported in IsDuplexTddMode.");
     const CQuorErrorStatus missingFdd =
-        ThrownBy([&] { CNrUtilityClass::IsDuplexFddMode(250, true, nullptr, 0); });
+        Thrown([&] { CNrUtilityClass::IsDuplexFddMode(250, true, nullptr, 0); });
     EXPECT_EQ(missingFdd.GetCode(), 4004);
     EXPECT_STREQ(missingFdd.GetDetail(),
                  "Input band is not duplex mode supported in IsDuplexFddMode.");
