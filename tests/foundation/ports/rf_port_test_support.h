@@ -10,6 +10,7 @@
 
 #include "captured_log.h"
 #include "foundation/ports/rf_port_handle_class.h"
+#include "foundation/status/thrown_status.h"
 #include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {
@@ -66,18 +67,6 @@ std::string FieldsOf(const std::string& function, size_t nth = 0);
 void FailNextCall(const std::string& function, int result);
 // Instrument switch calls so far (single and multi-port).
 size_t SwitchCount();
-
-// Runs `action`, which must throw, and returns what it threw.
-template <typename Action>
-CQuorErrorStatus Thrown(Action action) {
-    try {
-        action();
-    } catch (const CQuorErrorStatus& thrown) {
-        return thrown;
-    }
-    ADD_FAILURE() << "no CQuorErrorStatus was thrown";
-    return CQuorErrorStatus(0, "nothing thrown");
-}
 
 }  // namespace testing_support
 }  // namespace QUORCalibrationLibrary
