@@ -20,7 +20,7 @@
 namespace QUORCalibrationLibrary {
 
 class IItemHandle;
-class MmrfRfCapabilityTables;
+struct MmrfRfCapabilityTables;
 
 // Three platform-support flags; flag 0 set allows the capability getters to ask the phone.
 struct S_PLATFORM_SUPPORT_INFO {

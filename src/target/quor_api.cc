@@ -39,6 +39,14 @@ QUOR_RESULT CQUORApi::QUOR_ERf_GetRfCapability_r(int handleId, unsigned int time
                                                 confirmSize);
 }
 
+QUOR_RESULT CQUORApi::QUOR_NRf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
+                                                 const QUOR_CAPABILITY_REQ_T* request,
+                                                 unsigned int requestSize, void* confirm,
+                                                 unsigned int confirmSize) {
+    return platform::QUOR_NRf_GetRfCapability_r(handleId, timeoutMs, request, requestSize, confirm,
+                                                confirmSize);
+}
+
 CQUORApi& QuorApi() {
     return *Current().load();
 }

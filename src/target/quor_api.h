@@ -27,6 +27,11 @@ class CQUORApi {
                                                    const QUOR_CAPABILITY_REQ_T* request,
                                                    unsigned int requestSize, void* confirm,
                                                    unsigned int confirmSize);
+    // The 136-byte NR RF capability.
+    virtual QUOR_RESULT QUOR_NRf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
+                                                   const QUOR_CAPABILITY_REQ_T* request,
+                                                   unsigned int requestSize, void* confirm,
+                                                   unsigned int confirmSize);
 };
 
 // The library's command object. Built on first use and never deleted, so a static initialiser

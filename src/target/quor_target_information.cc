@@ -16,9 +16,7 @@ constexpr size_t kC2kRfChipIdWord = 4;
 }  // namespace
 
 CQuorTargetInformation::CQuorTargetInformation(IItemHandle& handle)
-    : m_handleId(handle.GetHandleId()),
-      m_platformSupport(handle.GetHandleId()),
-      m_lte(std::make_unique<S_LTE_UE_CAPABILITY_RECORD>()) {}
+    : m_handle(handle), m_handleId(handle.GetHandleId()), m_platformSupport(handle.GetHandleId()) {}
 
 bool CQuorTargetInformation::CapabilityQueriesAllowed() {
     S_PLATFORM_SUPPORT_INFO info;
@@ -76,11 +74,28 @@ void CQuorTargetInformation::GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capabil
 }
 
 const S_LTE_UE_CAPABILITY_RECORD* CQuorTargetInformation::GetLteUeCapability() {
-    return m_lte.get();
+    if (m_lteAgent == nullptr) {
+        m_lteAgent = std::make_unique<CQuorCalLibLteCapabilityAgent>(m_handleId, m_handle);
+    }
+    if (CapabilityQueriesAllowed()) {
+        m_lteAgent->GetLteUeCapability();
+    }
+    return &m_lteAgent->Record();
 }
 
 void CQuorTargetInformation::GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) {
-    *record = S_NR_UE_CAPABILITY_RECORD{};
+    if (m_nrAgent == nullptr) {
+        m_nrAgent = std::make_unique<CQuorCalLibNrCapabilityAgent>(m_handleId, m_handle);
+    }
+    if (CapabilityQueriesAllowed()) {
+        S_MMRF_UE_CAPABILITY mmrf;
+        GetMmrfUeCapability(&mmrf);
+        const uint32_t worldMode = mmrf.items[kMmrfItemRatmapSupportWm];
+        if ((worldMode & 0x1u) != 0 && (worldMode & 0x100u) != 0) {
+            m_nrAgent->GetNrUeCapability();
+        }
+    }
+    *record = m_nrAgent->Record();
 }
 
 void CQuorTargetInformation::GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) {

@@ -5,9 +5,8 @@
 // Flag 0 gates every record but the GSM/EDGE calibration sequence: while it is clear the
 // getters hand out zero records and nothing is sent to the phone.
 //
-// The records of the multi-mode RF block and of the two C2K forms are asked from the phone
-// here. The GSM/EDGE, TD-SCDMA, WCDMA, LTE and NR records, the carkit map and the TAS verify
-// lists have agents of their own; until a handle has them they read as the zero record.
+// Each record has its agent, created on first use; the two C2K records are cached here. The
+// TAS verify lists have an agent of their own; until a handle has it they read as empty.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include "handle/item_handle_view.h"
 #include "handle/target_information.h"
+#include "target/lte_nr_capability_agents.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -57,12 +57,14 @@ class CQuorTargetInformation : public ITargetInformation {
   private:
     bool CapabilityQueriesAllowed();
 
+    IItemHandle& m_handle;
     uint32_t m_handleId;
     CQuorPlatformSupportAgent m_platformSupport;
     std::unique_ptr<CQuorCalLibMMRfCapabilityAgent> m_mmrfAgent;
     S_C2K_UE_CAPABILITY m_c2k{};
     S_MMC2K_UE_CAPABILITY m_mmc2k{};
-    std::unique_ptr<S_LTE_UE_CAPABILITY_RECORD> m_lte;
+    std::unique_ptr<CQuorCalLibLteCapabilityAgent> m_lteAgent;
+    std::unique_ptr<CQuorCalLibNrCapabilityAgent> m_nrAgent;
 };
 
 // The factory the library registers at start.

@@ -307,7 +307,8 @@ TEST(SiblingCallList, NamesAreUniqueAndCarryTheirFamilyPrefix) {
         const std::string name = call.name;
         switch (call.library) {
             case SiblingLibrary::kQuorCore:
-                EXPECT_EQ(name.rfind("QUOR_", 0), 0u) << name;
+                // The TD-SCDMA commands keep the prefix of their own family.
+                EXPECT_TRUE(name.rfind("QUOR_", 0) == 0 || name.rfind("ZEB_", 0) == 0) << name;
                 break;
             case SiblingLibrary::kQuorApp:
                 EXPECT_EQ(name.rfind("SP_QUOR_", 0), 0u) << name;

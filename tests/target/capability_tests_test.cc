@@ -70,6 +70,8 @@ TEST_F(CapabilityTests, EachTestReadsItsItem) {
 TEST_F(CapabilityTests, ZeroBlockAnswersFalseButMultiPort) {
     quorsim::capability::CapabilityProfile zero;
     zero.supportAnswers = quorsim::capability::DefaultProfile().supportAnswers;
+    // Nor has it the LTE capability: a zero LTE record would be an unsupported generation.
+    zero.supportAnswers["QUOR_ERf_GetRfCapability_r"] = quorsim::capability::kNotSupported;
     quorsim::capability::SetProfile(Id(), zero);
     IItemHandle& h = *handle_;
     EXPECT_FALSE(IsMmrfAfcSetGetSupported(h));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quorsim {
 namespace capability {
@@ -30,6 +31,26 @@ struct CapabilityProfile {
     std::array<std::uint32_t, kLteWords> lte{};
     std::array<std::uint32_t, 6> c2k{};
     std::array<std::uint32_t, 8> mmc2k{};
+    // The answer of a fixed-layout command by its name, as the phone sends it; a command
+    // without one answers zeros (capability_records.h builds them).
+    std::map<std::string, std::vector<std::uint8_t>> records;
+    // The V7 carrier-aggregation arrays of LTE (0) and NR (1), in the order of the dynamic
+    // query, each the concatenated bytes of its entries; the fixed records are built from the
+    // first nine.
+    std::array<std::array<std::vector<std::uint8_t>, 12>, 2> caV7;
+    bool caV7GainModeExtension = false;
+    bool caV7BwPartExtension = false;
+    // The carkit report: flag, block, then the eight lists as entry bytes (GSM, TD-SCDMA, C2K,
+    // WCDMA: 4 bytes; LTE Tx, LTE Rx, NR Tx, NR Rx: 6 bytes).
+    std::uint8_t carkitFlag = 0;
+    std::array<std::uint8_t, 552> carkitBlock{};
+    std::array<std::vector<std::uint8_t>, 8> carkitLists;
+    // Multi-coupler routes of LTE (0) and NR (1), 8 bytes each.
+    std::array<std::vector<std::uint8_t>, 2> multiCplRoutes;
+    // Shared LTE/NR routes: {band, LTE route, NR route, NR index}.
+    std::vector<std::array<std::uint16_t, 4>> shareRoutes;
+    // The AFC setting the phone keeps in its NVRAM: values 1 to 5.
+    std::array<std::uint32_t, 5> afcSetting{};
 };
 
 // A capability word: valid, with the value from bit 2 up.

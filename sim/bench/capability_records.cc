@@ -1,0 +1,251 @@
+#include "quorsim/capability_records.h"
+
+#include <cstring>
+
+#include "platform/quor_core_records.h"
+
+namespace quorsim {
+namespace capability {
+namespace {
+
+using namespace QUORCalibrationLibrary;
+
+constexpr std::size_t kMmrfSupportMmCmrInfo = 27;
+constexpr std::size_t kMmrfSupportEnDataShared = 39;
+constexpr std::size_t kMmrfSupportMmrfAfcNvram = 14;
+constexpr std::size_t kMmrfRatmapSupportWm = 8;
+constexpr std::size_t kMmrfSupportEnMultiCplCal = 74;
+constexpr std::size_t kLteCaSupport = 12;
+constexpr std::size_t kLteGenerationVersion = 22;
+constexpr std::size_t kLteCaConfigTableExtendRoute = 50;
+constexpr std::size_t kLteFirstCapabilityItem = 3;
+
+template <typename Record>
+std::vector<std::uint8_t> Bytes(const Record& record) {
+    std::vector<std::uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
+
+template <typename Word>
+std::vector<std::uint8_t> Words(std::initializer_list<Word> words) {
+    std::vector<std::uint8_t> bytes;
+    for (const Word word : words) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + sizeof word);
+        std::memcpy(bytes.data() + at, &word, sizeof word);
+    }
+    return bytes;
+}
+
+void Support(CapabilityProfile& profile, const char* function, bool present) {
+    profile.supportAnswers[function] = present ? kSupported : kNotSupported;
+}
+
+}  // namespace
+
+void Describe(int handle, const GsmPhone& phone) {
+    CapabilityProfile profile = Profile(handle);
+    Support(profile, "QUOR_Rf_GetRFID_r", true);
+    Support(profile, "QUOR_Rf_QueryMSCapabilityEx2_r", phone.hasEx2);
+    Support(profile, "QUOR_Rf_QueryMSCapabilityEx3_r", phone.hasEx3);
+    profile.records["QUOR_Rf_GetRFID_r"] = Words<std::uint32_t>({phone.rfChipId});
+    profile.records["QUOR_Rf_QueryMSCapabilityEx2_r"] =
+        Words<std::uint32_t>({phone.capability, phone.bandSupport});
+    RfMsCapabilityEx3Cnf items{};
+    items.capabilityItems = phone.capabilityItems;
+    for (const auto& item : phone.calibrationItems) {
+        if (item.first < 57) {
+            items.calibrationItems[item.first] = item.second;
+        }
+    }
+    profile.records["QUOR_Rf_QueryMSCapabilityEx3_r"] = Bytes(items);
+    profile.records["QUOR_Rf_GetCalInfoV5_r"] = phone.calibrationSequence;
+    SetProfile(handle, profile);
+}
+
+void Describe(int handle, const TdscdmaPhone& phone) {
+    CapabilityProfile profile = Profile(handle);
+    profile.records["QUOR_Util_QueryTargetOptionInfo_r"] =
+        Words<std::uint32_t>({phone.present ? 0x4u : 0u});
+    profile.records["ZEB_CAL_get_chipid_r"] =
+        Words<std::uint16_t>({phone.basebandChipId, phone.rfChipId});
+    profile.records["ZEB_CAL_get_capability_r"] =
+        Words<std::uint16_t>({phone.capability, phone.bandSupport});
+    ZebRfCapabilityCnf rf{};
+    for (const auto& item : phone.calibrationItems) {
+        if (item.first < 9) {
+            rf.calibrationItems[item.first] = item.second;
+        }
+    }
+    profile.records["ZEB_GetRfCapability_r"] = Bytes(rf);
+    SetProfile(handle, profile);
+}
+
+void Describe(int handle, const WcdmaPhone& phone) {
+    CapabilityProfile profile = Profile(handle);
+    Support(profile, "QUOR_3Grf_GetRFID", true);
+    profile.records["QUOR_3Grf_GetRFID_r"] = Words<std::uint32_t>({phone.rfChipId});
+    profile.records["QUOR_3Grf_QueryUeCapability_r"] =
+        Words<std::uint32_t>({phone.capability, phone.bandSupport, phone.rxdBandSupport,
+                              phone.paDriftBandSupport, phone.dpdBandSupport});
+    Wcdma3gRfCapabilityCnf rf{};
+    for (const auto& item : phone.capabilityItems) {
+        if (item.first < 2) {
+            rf.capabilityItems[item.first] = item.second;
+        }
+    }
+    for (const auto& item : phone.calibrationItems) {
+        if (item.first < 22) {
+            rf.calibrationItems[item.first] = item.second;
+        }
+    }
+    profile.records["QUOR_3Grf_GetRfCapability_r"] = Bytes(rf);
+    SetProfile(handle, profile);
+}
+
+void Describe(int handle, const LtePhone& phone) {
+    CapabilityProfile profile = Profile(handle);
+    Support(profile, "QUOR_ERf_GetRfCapability_r", true);
+    profile.lte.fill(0);
+    profile.lte[2] = phone.bandMaps ? 1u : 0u;
+    if (phone.bandMaps) {
+        profile.lte[kLteFirstCapabilityItem] = phone.bandMap[0];
+        profile.lte[kLteFirstCapabilityItem + 1] = phone.bandMap[1];
+    }
+    profile.lte[kLteFirstCalibrationItem + kLteGenerationVersion] = Capable(phone.generation);
+    profile.lte[kLteFirstCalibrationItem + kLteCaSupport] = Capable(0);
+    if (phone.extendedRouteTable) {
+        profile.lte[kLteFirstCalibrationItem + kLteCaConfigTableExtendRoute] = Capable(0);
+    }
+    for (const auto& item : phone.calibrationItems) {
+        if (item.first < 67) {
+            profile.lte[kLteFirstCalibrationItem + item.first] = item.second;
+        }
+    }
+    const char* areaCommand = "QUOR_ERf_GetCaConfigTable_r";
+    switch (phone.generation) {
+        case 2:
+            areaCommand = "QUOR_ERf_GetCaConfigTableV2_r";
+            break;
+        case 3:
+            areaCommand = "QUOR_ERf_GetCaConfigTableV3Ex_r";
+            break;
+        case 4:
+            areaCommand = "QUOR_ERf_GetCaConfigTableV4_r";
+            break;
+        default:
+            break;
+    }
+    profile.records[areaCommand] = phone.caArea;
+    profile.records["QUOR_ERf_GetCaConfigTableV3_r"] = phone.olderCaArea;
+    SetProfile(handle, profile);
+}
+
+void Describe(int handle, const NrPhone& phone) {
+    CapabilityProfile profile = Profile(handle);
+    std::vector<std::uint32_t> words(34, 0);
+    words[2] = phone.rfChipId;
+    words[3] = Capable(phone.generation);
+    for (const auto& item : phone.calibrationItems) {
+        if (item.first < 31) {
+            words[3 + item.first] = item.second;
+        }
+    }
+    std::vector<std::uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    profile.records["QUOR_NRf_GetRfCapability_r"] = bytes;
+    // LTE (0x30) and NR (0x40) in the world-mode RAT map, bit 8 being NR's.
+    profile.mmrf[kMmrfFirstItem + kMmrfRatmapSupportWm] = Capable(0x70);
+    SetProfile(handle, profile);
+}
+
+std::size_t CaV7EntryBytes(std::size_t array) {
+    static constexpr std::size_t kBytes[12] = {4, 12, 12, 24, 4, 10, 610, 610, 6, 28, 1108, 1108};
+    return array < 12 ? kBytes[array] : 0;
+}
+
+std::uint8_t CaV7EntryByte(std::size_t array, std::size_t entry, std::size_t byte) {
+    return static_cast<std::uint8_t>(array * 31 + entry * 7 + byte + 1);
+}
+
+void Describe(int handle, int rat, const CaV7Phone& phone) {
+    if (rat != 0 && rat != 1) {
+        return;
+    }
+    CapabilityProfile profile = Profile(handle);
+    for (std::size_t k = 0; k < 12; ++k) {
+        std::vector<std::uint8_t>& bytes = profile.caV7[rat][k];
+        bytes.assign(phone.counts[k] * CaV7EntryBytes(k), 0);
+        for (std::size_t i = 0; i < phone.counts[k]; ++i) {
+            for (std::size_t j = 0; j < CaV7EntryBytes(k); ++j) {
+                bytes[i * CaV7EntryBytes(k) + j] = CaV7EntryByte(k, i, j);
+            }
+        }
+    }
+    profile.caV7GainModeExtension = phone.gainModeExtension;
+    profile.caV7BwPartExtension = phone.bwPartExtension;
+    SetProfile(handle, profile);
+}
+
+void Describe(int handle, const CarkitPhone& phone) {
+    CapabilityProfile profile = Profile(handle);
+    profile.mmrf[kMmrfFirstItem + kMmrfSupportMmCmrInfo] = Capable(phone.version);
+    profile.carkitFlag = phone.flag;
+    for (std::size_t i = 0; i < profile.carkitBlock.size(); ++i) {
+        profile.carkitBlock[i] = static_cast<std::uint8_t>(i);
+    }
+    for (std::size_t list = 0; list < 4; ++list) {
+        profile.carkitLists[list].clear();
+        for (const CarkitLegacyEntry& entry : phone.legacy[list]) {
+            profile.carkitLists[list].insert(profile.carkitLists[list].end(),
+                                             {entry.band, entry.rx, entry.rxd, entry.tx});
+        }
+        profile.carkitLists[4 + list].clear();
+        for (const CarkitRouteEntry& entry : phone.routes[list]) {
+            MMRfCarkitRouteEntry raw{entry.route, entry.band, entry.carkit1, entry.carkit2};
+            const std::vector<std::uint8_t> bytes = Bytes(raw);
+            profile.carkitLists[4 + list].insert(profile.carkitLists[4 + list].end(), bytes.begin(),
+                                                 bytes.end());
+        }
+    }
+    SetProfile(handle, profile);
+}
+
+void DescribeMultiCplRoutes(int handle, int rat, std::size_t count) {
+    if (rat != 0 && rat != 1) {
+        return;
+    }
+    CapabilityProfile profile = Profile(handle);
+    std::uint32_t& word = profile.mmrf[kMmrfFirstItem + kMmrfSupportEnMultiCplCal];
+    word |= 0x3u | (rat == 0 ? 0x4u : 0x8u);
+    profile.multiCplRoutes[rat].clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        MMRfMultiCplRouteEntry entry{static_cast<std::uint16_t>(i),
+                                     static_cast<std::uint16_t>(1 + i % 40),
+                                     {static_cast<std::uint8_t>(i), 1, 2},
+                                     0};
+        const std::vector<std::uint8_t> bytes = Bytes(entry);
+        profile.multiCplRoutes[rat].insert(profile.multiCplRoutes[rat].end(), bytes.begin(),
+                                           bytes.end());
+    }
+    SetProfile(handle, profile);
+}
+
+void DescribeShareRoutes(int handle, const std::vector<std::array<std::uint16_t, 4>>& rows) {
+    CapabilityProfile profile = Profile(handle);
+    profile.mmrf[kMmrfFirstItem + kMmrfSupportEnDataShared] = Capable(0);
+    profile.shareRoutes = rows;
+    SetProfile(handle, profile);
+}
+
+void DescribeAfcSetting(int handle, std::uint32_t version,
+                        const std::array<std::uint32_t, 5>& values) {
+    CapabilityProfile profile = Profile(handle);
+    profile.mmrf[kMmrfFirstItem + kMmrfSupportMmrfAfcNvram] = Capable(version);
+    profile.afcSetting = values;
+    SetProfile(handle, profile);
+}
+
+}  // namespace capability
+}  // namespace quorsim

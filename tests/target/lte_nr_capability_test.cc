@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "quorsim/capability_records.h"
+#include "target/lte_nr_capability_agents.h"
+#include "target_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using quorsim::capability::Capable;
+using target_testing::LinesWith;
+using target_testing::TargetLayerTest;
+
+constexpr size_t kMmrfTstDutRouteSizeVersion = 50;
+constexpr size_t kMmrfDynamicQuery = 52;
+
+class LteNrCapability : public TargetLayerTest {
+  protected:
+    const S_LTE_UE_CAPABILITY_RECORD& Lte() { return *handle_->GetLteUeCapability(); }
+    S_NR_UE_CAPABILITY_RECORD Nr() {
+        S_NR_UE_CAPABILITY_RECORD record;
+        return *handle_->GetNrUeCapability(&record);
+    }
+};
+
+TEST_F(LteNrCapability, OlderGenerationThreeLayoutIsConvertedIntoTheArea) {
+    quorsim::capability::LtePhone phone;
+    phone.generation = 3;
+    phone.olderCaArea.assign(13312, 0);
+    phone.olderCaArea[0] = 0x11;             // header
+    phone.olderCaArea[128 + 4] = 0x22;       // first group A, byte 4
+    phone.olderCaArea[128 + 68 + 8] = 0x33;  // second group A, byte 8 -> 36
+    phone.olderCaArea[5828] = 0x44;          // count D
+    phone.olderCaArea[6252] = 0x55;          // tail
+    phone.olderCaArea[13311] = 0x66;
+    quorsim::capability::Describe(Id(), phone);
+
+    const uint8_t* area = Lte().caConfiguration;
+    EXPECT_EQ(area[0], 0x11);
+    EXPECT_EQ(area[132], 0x22);
+    EXPECT_EQ(area[128 + 516 + 36], 0x33);
+    EXPECT_EQ(area[38428], 0x44);
+    EXPECT_EQ(area[40532], 0x55);
+    EXPECT_EQ(area[40532 + 7059], 0x66);
+    EXPECT_EQ(area[6252], 0) << "the older offset itself stays empty";
+    EXPECT_EQ(Sent("QUOR_ERf_GetCaConfigTableV3_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_ERf_GetCaConfigTableV3Ex_r"), 0u);
+}
+
+TEST_F(LteNrCapability, GenerationThreeWithExtendedRoutesTakesTheAnswerAsItIs) {
+    quorsim::capability::LtePhone phone;
+    phone.generation = 3;
+    phone.extendedRouteTable = true;
+    phone.caArea.assign(60984, 0);
+    phone.caArea[6252] = 0x77;
+    quorsim::capability::Describe(Id(), phone);
+    EXPECT_EQ(Lte().caConfiguration[6252], 0x77);
+    EXPECT_EQ(Sent("QUOR_ERf_GetCaConfigTableV3_r"), 0u);
+}
+
+TEST_F(LteNrCapability, UnsupportedGenerationThrowsOnceThenAnswersZero) {
+    quorsim::capability::SetLteCalibrationItem(Id(), kLteItemGenerationVersion, 8);
+    try {
+        handle_->GetLteUeCapability();
+        ADD_FAILURE() << "expected 4001";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+    }
+    EXPECT_EQ(LinesWith("LTE modem generation:2 not supported!"), 1u);
+    EXPECT_EQ(Lte().capability.calibrationItems[kLteItemGenerationVersion], 0u);
+    EXPECT_EQ(Sent("QUOR_ERf_GetRfCapability_r"), 1u);
+}
+
+TEST_F(LteNrCapability, MissingBandMapsReadAsEveryBand) {
+    quorsim::capability::LtePhone phone;
+    phone.generation = 6;
+    phone.bandMaps = false;
+    quorsim::capability::Describe(Id(), phone);
+    EXPECT_EQ(Lte().capability.bandMapFlag, 1u);
+    EXPECT_EQ(Lte().capability.capabilityItems[0], 0xFFFFFFFFu);
+    EXPECT_EQ(Lte().capability.capabilityItems[1], 0xFFFFFFFFu);
+    EXPECT_EQ(LinesWith("LTE_RF_BAND_MAP_HARD_CODED defined!"), 1u);
+    EXPECT_TRUE(Lte().tables->txRoutes.empty()) << "generation 6 loads no CA configuration";
+}
+
+// Counts above the fixed records' room are clamped, in the normal and the extended record.
+TEST_F(LteNrCapability, FixedV7CountsAreClampedToTheRecordsRoom) {
+    struct Case {
+        bool extended;
+        size_t routes, syncRoutes;
+    };
+    for (const Case& c : {Case{false, 100, 99}, Case{true, 300, 300}}) {
+        SCOPED_TRACE(c.extended ? "extended" : "normal");
+        quorsim::ResetBench();
+        handle_->ResetTargetInfo();
+        quorsim::capability::SetMmrfItem(Id(), kMmrfTstDutRouteSizeVersion, c.extended ? 1 : 0);
+        quorsim::capability::CaV7Phone ca;
+        ca.counts = {30, 20, 3, c.routes + 7, c.routes + 1, 5, 1, 1, c.syncRoutes + 4, 0, 0, 0};
+        quorsim::capability::Describe(Id(), 0, ca);
+        const MmrfRfCapabilityTables& tables = *Lte().tables;
+        EXPECT_EQ(tables.bands.size(), 25u);
+        EXPECT_EQ(tables.comboList1.size(), 14u);
+        EXPECT_EQ(tables.comboList2.size(), 3u);
+        EXPECT_EQ(tables.txRoutes.size(), c.routes);
+        EXPECT_EQ(tables.rxType1Routes.size(), c.routes);
+        EXPECT_EQ(tables.rxType2Routes.size(), 5u);
+        EXPECT_EQ(tables.syncRoutes.size(), c.syncRoutes);
+        EXPECT_EQ(tables.blocks.size(), 2u);
+        EXPECT_EQ(tables.txRoutes.back()[0],
+                  quorsim::capability::CaV7EntryByte(3, c.routes - 1, 0));
+        EXPECT_EQ(tables.comboList2[2].first,
+                  quorsim::capability::CaV7EntryByte(2, 2, 0) |
+                      (quorsim::capability::CaV7EntryByte(2, 2, 1) << 8));
+    }
+}
+
+TEST_F(LteNrCapability, DynamicV7TakesTheBlocksOfItsGainModeForm) {
+    for (const bool extension : {true, false}) {
+        SCOPED_TRACE(extension);
+        quorsim::ResetBench();
+        handle_->ResetTargetInfo();
+        quorsim::capability::SetMmrfItem(Id(), kMmrfDynamicQuery, 1);
+        quorsim::capability::SetMmrfItem(Id(), 63, extension ? 1 : 0);
+        quorsim::capability::CaV7Phone ca;
+        ca.counts = {40, 1, 1, 350, 2, 2, 1, 1, 3, 4, 1, 1};
+        quorsim::capability::Describe(Id(), 0, ca);
+        const MmrfRfCapabilityTables& tables = *Lte().tables;
+        EXPECT_EQ(tables.bands.size(), 40u) << "the dynamic form has no fixed room";
+        EXPECT_EQ(tables.txRoutes.size(), 350u);
+        EXPECT_EQ(tables.extendedTxRoutes.size(), 4u);
+        EXPECT_EQ(tables.blocks.size(), extension ? 0u : 2u);
+        EXPECT_EQ(tables.extendedBlocks.size(), extension ? 2u : 0u);
+        EXPECT_EQ(Sent("QUOR_ERf_GetRfCaConfigV7_r"), 0u);
+    }
+}
+
+TEST_F(LteNrCapability, NrIsAskedOnlyWithTheWorldModeNrBit) {
+    S_NR_UE_CAPABILITY_RECORD record = Nr();
+    EXPECT_EQ(record.capability.calibrationItems[0], 0u);
+    EXPECT_EQ(Sent("QUOR_NRf_GetRfCapability_r"), 0u);
+
+    handle_->ResetTargetInfo();
+    quorsim::capability::NrPhone phone;
+    phone.rfChipId = 0x7FFFFFFF;
+    quorsim::capability::Describe(Id(), phone);
+    quorsim::capability::CaV7Phone ca;
+    ca.counts = {2, 0, 0, 3, 0, 0, 1, 1, 0, 0, 0, 0};
+    quorsim::capability::Describe(Id(), 1, ca);
+    record = Nr();
+    EXPECT_EQ(GetNrGeneration(record.capability), 1u);
+    EXPECT_EQ(record.tables->txRoutes.size(), 3u) << "NR generation 1 loads its V7 tables";
+    EXPECT_EQ(LinesWith("Undefined RF ID!"), 1u);
+    EXPECT_EQ(LinesWith("NR->calibrationItems["), 31u);
+    Nr();
+    EXPECT_EQ(Sent("QUOR_NRf_GetRfCapability_r"), 1u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
