@@ -20,7 +20,60 @@
 namespace QUORCalibrationLibrary {
 
 class IItemHandle;
-class MmrfRfCapabilityTables;
+
+// The RF capability tables of the V7 generation: bands, route frequency ranges, compensation
+// routes and the Tx-to-Rx sync routes, as the LTE or NR capability agent keeps them.
+#pragma pack(push, 1)
+struct MmrfBandRecord {
+    uint16_t band;
+    uint8_t rxOnly;
+    uint8_t sul;
+};
+struct MmrfRouteFrequencyRecord {
+    uint16_t reserved;
+    uint16_t route;
+    uint32_t lowKhz;
+    uint32_t highKhz;
+};
+// A Tx compensation route with its bandwidths; the extended form has room for five.
+template <size_t Bandwidths>
+struct MmrfTxRouteRecordOf {
+    uint16_t band;
+    uint16_t route;
+    uint16_t bandwidthCount;
+    uint16_t reserved;
+    uint32_t bandwidths[Bandwidths];
+};
+using MmrfTxRouteRecord = MmrfTxRouteRecordOf<4>;
+using MmrfTxRouteExtendedRecord = MmrfTxRouteRecordOf<5>;
+struct MmrfRxType1RouteRecord {
+    uint16_t band;
+    uint16_t route;
+};
+struct MmrfRxType2RouteRecord {
+    uint16_t band;
+    uint16_t route;
+    uint16_t partialOnPath[3];
+};
+struct MmrfTxRxSyncRouteRecord {
+    uint16_t band;
+    uint16_t txRoute;
+    uint16_t rxRoute;
+};
+#pragma pack(pop)
+
+struct MmrfRfCapabilityTables {
+    std::vector<MmrfBandRecord> bands;
+    std::vector<MmrfRouteFrequencyRecord> txRouteFrequencies;
+    std::vector<MmrfRouteFrequencyRecord> rxRouteFrequencies;
+    std::vector<MmrfTxRouteRecord> txRoutes;
+    std::vector<MmrfRxType1RouteRecord> rxType1Routes;
+    std::vector<MmrfRxType2RouteRecord> rxType2Routes;
+    uint8_t block610[2][610] = {};
+    std::vector<MmrfTxRxSyncRouteRecord> txRxSyncRoutes;
+    std::vector<MmrfTxRouteExtendedRecord> txRoutesExtended;
+    uint8_t block1108[2][1108] = {};
+};
 
 // Three platform-support flags; flag 0 set allows the capability getters to ask the phone.
 struct S_PLATFORM_SUPPORT_INFO {
@@ -191,6 +244,13 @@ static_assert(offsetof(S_NR_UE_CAPABILITY, calibrationItems) == 12, "NR generati
 static_assert(sizeof(S_MMRF_UE_CAPABILITY) == 520, "MMRF capability block");
 static_assert(offsetof(S_MMRF_UE_CAPABILITY, items) + 4 * 8 == 44, "MMRF world-mode RAT map");
 static_assert(sizeof(MMTST_TAS_VERIFY_INFO_T) == 18, "TAS verify entry");
+static_assert(sizeof(MmrfBandRecord) == 4, "RF capability band record");
+static_assert(sizeof(MmrfRouteFrequencyRecord) == 12, "route frequency record");
+static_assert(sizeof(MmrfTxRouteRecord) == 24, "Tx route record");
+static_assert(sizeof(MmrfTxRouteExtendedRecord) == 28, "extended Tx route record");
+static_assert(sizeof(MmrfRxType1RouteRecord) == 4, "Rx type-1 route record");
+static_assert(sizeof(MmrfRxType2RouteRecord) == 10, "Rx type-2 route record");
+static_assert(sizeof(MmrfTxRxSyncRouteRecord) == 6, "Tx-to-Rx sync route record");
 
 // Item indexes the handle itself reads.
 inline constexpr size_t kGgeItemWorldModeIdInfo = 31;    // worldmode_id_info;
