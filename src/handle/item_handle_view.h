@@ -100,6 +100,7 @@ class IItemHandle {
     virtual const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() = 0;
     virtual S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) = 0;
     virtual S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) = 0;
+    virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) = 0;
     virtual CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) = 0;
 
     // Instrument state: true when an item of this lock scope must hold the instrument lock

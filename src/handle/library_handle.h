@@ -96,7 +96,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) {
         return m_capabilities.GetTdscdmaUeCapability(capability);
     }
-    virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) {
+    S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) override {
         return m_capabilities.GetWcdmaUeCapability(capability);
     }
     // Throws CQuorErrorStatus 4001 (RAT C2K) when the phone query fails.

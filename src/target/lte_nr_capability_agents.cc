@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/common/text_format.h"
@@ -209,12 +210,13 @@ const std::vector<GroupCopy>& OlderLayoutGroups() {
     return kGroups;
 }
 
-template <size_t kBytes>
-void AppendEntries(std::vector<std::array<uint8_t, kBytes>>* list, const uint8_t* bytes,
-                   size_t count) {
+// Appends count records of the table's own type, copied from the phone's bytes.
+template <typename Entry>
+void AppendEntries(std::vector<Entry>* list, const uint8_t* bytes, size_t count) {
+    static_assert(std::is_trivially_copyable_v<Entry>, "records are copied as bytes");
     for (size_t i = 0; i < count; ++i) {
-        std::array<uint8_t, kBytes> entry;
-        std::memcpy(entry.data(), bytes + i * kBytes, kBytes);
+        Entry entry;
+        std::memcpy(&entry, bytes + i * sizeof(Entry), sizeof(Entry));
         list->push_back(entry);
     }
 }
@@ -231,10 +233,10 @@ size_t Clamped(uint32_t handleId, const char* what, size_t count, size_t room) {
 
 void AppendCombos(uint32_t handleId, const char* what, size_t count, const uint16_t* first,
                   const uint16_t* second, const uint32_t* third, const uint32_t* fourth,
-                  std::vector<MmrfCaComboEntry>* list) {
+                  std::vector<MmrfRouteFrequencyRecord>* list) {
     count = Clamped(handleId, what, count, kMmrfCaMaxComboEntries);
     for (size_t i = 0; i < count; ++i) {
-        list->push_back(MmrfCaComboEntry{first[i], second[i], third[i], fourth[i]});
+        list->push_back(MmrfRouteFrequencyRecord{first[i], second[i], third[i], fourth[i]});
     }
 }
 
@@ -243,9 +245,9 @@ void AppendFixedRecord(uint32_t handleId, const Record& record, MmrfRfCapability
     AppendEntries(&tables->bands, record.bands[0],
                   Clamped(handleId, "band", record.bandCount, kMmrfCaMaxBands));
     AppendCombos(handleId, "first list", record.list1Count, record.list1First, record.list1Second,
-                 record.list1Third, record.list1Fourth, &tables->comboList1);
+                 record.list1Third, record.list1Fourth, &tables->txRouteFrequencies);
     AppendCombos(handleId, "second list", record.list2Count, record.list2First, record.list2Second,
-                 record.list2Third, record.list2Fourth, &tables->comboList2);
+                 record.list2Third, record.list2Fourth, &tables->rxRouteFrequencies);
     AppendEntries(&tables->txRoutes, record.txRoutes[0],
                   Clamped(handleId, "Tx route", record.txRouteCount, Record::kRouteRoom));
     AppendEntries(
@@ -255,7 +257,7 @@ void AppendFixedRecord(uint32_t handleId, const Record& record, MmrfRfCapability
         &tables->rxType2Routes, record.rxType2Routes[0],
         Clamped(handleId, "Rx type-2 route", record.rxType2RouteCount, Record::kRouteRoom));
     AppendEntries(&tables->blocks, record.blocks[0], 2);
-    AppendEntries(&tables->syncRoutes, record.syncRoutes[0],
+    AppendEntries(&tables->txRxSyncRoutes, record.syncRoutes[0],
                   Clamped(handleId, "sync route", record.syncRouteCount, Record::kSyncRouteRoom));
 }
 
@@ -291,20 +293,12 @@ bool LoadDynamic(uint32_t handleId, uint32_t rat, uint8_t gainModeExtension,
         return false;
     }
     AppendEntries(&tables->bands, arrays[0].data(), counts.count[0]);
-    for (size_t i = 0; i < counts.count[1]; ++i) {
-        MmrfCaComboEntry entry;
-        std::memcpy(&entry, arrays[1].data() + i * sizeof entry, sizeof entry);
-        tables->comboList1.push_back(entry);
-    }
-    for (size_t i = 0; i < counts.count[2]; ++i) {
-        MmrfCaComboEntry entry;
-        std::memcpy(&entry, arrays[2].data() + i * sizeof entry, sizeof entry);
-        tables->comboList2.push_back(entry);
-    }
+    AppendEntries(&tables->txRouteFrequencies, arrays[1].data(), counts.count[1]);
+    AppendEntries(&tables->rxRouteFrequencies, arrays[2].data(), counts.count[2]);
     AppendEntries(&tables->rxType1Routes, arrays[4].data(), counts.count[4]);
     AppendEntries(&tables->rxType2Routes, arrays[5].data(), counts.count[5]);
-    AppendEntries(&tables->syncRoutes, arrays[8].data(), counts.count[8]);
-    AppendEntries(&tables->extendedTxRoutes, arrays[9].data(), counts.count[9]);
+    AppendEntries(&tables->txRxSyncRoutes, arrays[8].data(), counts.count[8]);
+    AppendEntries(&tables->txRoutesExtended, arrays[9].data(), counts.count[9]);
     AppendEntries(&tables->txRoutes, arrays[3].data(), counts.count[3]);
     if (gainModeExtension != 0) {
         AppendEntries(&tables->extendedBlocks, arrays[10].data(), counts.count[10]);

@@ -47,6 +47,10 @@ QUOR_RESULT CQUORApi::QUOR_NRf_GetRfCapability_r(int handleId, unsigned int time
                                                 confirmSize);
 }
 
+QUOR_RESULT CQUORApi::QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
+    return platform::QUOR_ERf_StopTestMode_r(handleId, timeoutMs);
+}
+
 CQUORApi& QuorApi() {
     return *Current().load();
 }

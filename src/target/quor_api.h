@@ -32,6 +32,8 @@ class CQUORApi {
                                                    const QUOR_CAPABILITY_REQ_T* request,
                                                    unsigned int requestSize, void* confirm,
                                                    unsigned int confirmSize);
+    // Ends the LTE RF test mode.
+    virtual QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs);
 };
 
 // The library's command object. Built on first use and never deleted, so a static initialiser

@@ -101,16 +101,16 @@ TEST_F(LteNrCapability, FixedV7CountsAreClampedToTheRecordsRoom) {
         quorsim::capability::Describe(Id(), 0, ca);
         const MmrfRfCapabilityTables& tables = *Lte().tables;
         EXPECT_EQ(tables.bands.size(), 25u);
-        EXPECT_EQ(tables.comboList1.size(), 14u);
-        EXPECT_EQ(tables.comboList2.size(), 3u);
+        EXPECT_EQ(tables.txRouteFrequencies.size(), 14u);
+        EXPECT_EQ(tables.rxRouteFrequencies.size(), 3u);
         EXPECT_EQ(tables.txRoutes.size(), c.routes);
         EXPECT_EQ(tables.rxType1Routes.size(), c.routes);
         EXPECT_EQ(tables.rxType2Routes.size(), 5u);
-        EXPECT_EQ(tables.syncRoutes.size(), c.syncRoutes);
+        EXPECT_EQ(tables.txRxSyncRoutes.size(), c.syncRoutes);
         EXPECT_EQ(tables.blocks.size(), 2u);
-        EXPECT_EQ(tables.txRoutes.back()[0],
+        EXPECT_EQ(tables.txRoutes.back().band & 0xFF,
                   quorsim::capability::CaV7EntryByte(3, c.routes - 1, 0));
-        EXPECT_EQ(tables.comboList2[2].first,
+        EXPECT_EQ(tables.rxRouteFrequencies[2].reserved,
                   quorsim::capability::CaV7EntryByte(2, 2, 0) |
                       (quorsim::capability::CaV7EntryByte(2, 2, 1) << 8));
     }
@@ -129,7 +129,7 @@ TEST_F(LteNrCapability, DynamicV7TakesTheBlocksOfItsGainModeForm) {
         const MmrfRfCapabilityTables& tables = *Lte().tables;
         EXPECT_EQ(tables.bands.size(), 40u) << "the dynamic form has no fixed room";
         EXPECT_EQ(tables.txRoutes.size(), 350u);
-        EXPECT_EQ(tables.extendedTxRoutes.size(), 4u);
+        EXPECT_EQ(tables.txRoutesExtended.size(), 4u);
         EXPECT_EQ(tables.blocks.size(), extension ? 0u : 2u);
         EXPECT_EQ(tables.extendedBlocks.size(), extension ? 2u : 0u);
         EXPECT_EQ(Sent("QUOR_ERf_GetRfCaConfigV7_r"), 0u);

@@ -139,20 +139,4 @@ void RunTimedStep(ICommonInterface& item, const char* label, const char* method,
     step();
 }
 
-void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
-                        const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (CQuorErrorStatus& caught) {
-        LogError(handleId, "%s() %s", qualifiedName, caught.GetStatusText());
-        throw;
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        throw;
-    } catch (...) {
-        status.SetError(3000, qualifiedName);
-        LogError(handleId, "%s() %s", qualifiedName, status.GetStatusText());
-        throw status;
-    }
-}
-
 }  // namespace QUORCalibrationLibrary

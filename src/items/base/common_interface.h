@@ -19,6 +19,7 @@
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
+#include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -150,12 +151,6 @@ class CStepTrace {
 // when the step throws; the exception passes on.
 void RunTimedStep(ICommonInterface& item, const char* label, const char* method,
                   const std::function<void()>& step);
-
-// Runs an item operation named `qualifiedName`: an error status it throws is logged
-// "%s() %s" and passes on; a status code passes on; anything else becomes error 3000 with the
-// name as detail, logged the same way.
-void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
-                        const std::function<void()>& operation);
 
 // The local wall-clock time as the eight calendar fields; all zero when the clock fails.
 void ReadLocalTimeFields(uint16_t fields[kTimeFieldCount]);

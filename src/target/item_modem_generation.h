@@ -1,0 +1,15 @@
+#pragma once
+// The modem generation of a DUT as the multi-mode RF agents ask it: through the item-facing
+// view of its handle.
+
+#include <cstdint>
+
+#include "foundation/ports/modem_common_capability.h"
+#include "handle/item_handle_view.h"
+
+namespace QUORCalibrationLibrary {
+
+// The generation for selector 0 (LTE) or 1 (NR); invalid without a handle.
+E_MODEM_GEN_TYPE ItemModemGenType(IItemHandle* handle, uint8_t ratSelector);
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,7 @@
+#include "target/mmrf_interface.h"
+
+namespace QUORCalibrationLibrary {
+
+IMmrfInterface::~IMmrfInterface() = default;
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,24 @@
+#include "target/qualified_failures.h"
+
+#include "foundation/log/quor_log.h"
+#include "handle/status_code.h"
+
+namespace QUORCalibrationLibrary {
+
+void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
+                        const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (CQuorErrorStatus& caught) {
+        LogError(handleId, "%s() %s", qualifiedName, caught.GetStatusText());
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        throw;
+    } catch (...) {
+        status.SetError(3000, qualifiedName);
+        LogError(handleId, "%s() %s", qualifiedName, status.GetStatusText());
+        throw status;
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,168 @@
+#include "target/mmrf_rf_v7_cap_class.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mmrf_test_phone.h"
+#include "target/mmrf_rf_v8_cap_class.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using mmrf_testing::Capable;
+using mmrf_testing::LinesWith;
+
+class MmrfRfV7CapClassTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    void SetUp() override {
+        MmrfPhoneTest::SetUp();
+        UseCormPhone();
+        Phone().lteTables.bands = {{1, 0, 0}, {3, 0, 0}, {7, 0, 0}, {41, 1, 0}};
+    }
+};
+
+TEST_F(MmrfRfV7CapClassTest, CalibrationBandsKeepConfiguredBandsThePhoneHasOnce) {
+    struct Case {
+        const char* bands;
+        std::set<uint16_t> expected;
+    };
+    std::string thirtyFiveThenBand41;
+    for (int i = 0; i < 35; ++i) {
+        thirtyFiveThenBand41 += "1,";
+    }
+    thirtyFiveThenBand41 += "41";
+    const Case cases[] = {
+        {"3,1,3,99,7", {1, 3, 7}},            // repeats and a band the phone lacks dropped
+        {"", {}},                             // an empty list calibrates nothing
+        {thirtyFiveThenBand41.c_str(), {1}},  // the 36th value is ignored
+    };
+    for (const Case& c : cases) {
+        UseCfg(std::string("[LTE Common]\nLTE_BAND=") + c.bands + "\n");
+        CMmrfRfV7CapClass capability(Handle(), 0);
+        EXPECT_EQ(capability.DutSupportedBands(), (std::set<uint16_t>{1, 3, 7, 41}));
+        EXPECT_TRUE(capability.CalibrationBands().empty());
+        EXPECT_TRUE(capability.GetCalibrationBand());
+        EXPECT_EQ(capability.CalibrationBands(), c.expected) << c.bands;
+        EXPECT_TRUE(capability.IsRxOnlyBand(41));
+        EXPECT_FALSE(capability.IsRxOnlyBand(7));
+    }
+    EXPECT_EQ(LinesWith("User configure Band: 3,1,3,99,7"), 1u);
+}
+
+TEST_F(MmrfRfV7CapClassTest, CompensationRoutesGroupByBandPositionAndSkipBandsWithoutOne) {
+    Phone().lteTables.txRoutes = {{1, 10, 1, 0, {5, 0, 0, 0}},
+                                  {1, 10, 1, 0, {5, 0, 0, 0}},
+                                  {1, 11, 1, 0, {10, 0, 0, 0}},
+                                  {7, 20, 1, 0, {20, 0, 0, 0}},
+                                  {66, 30, 1, 0, {5, 0, 0, 0}}};
+    Phone().lteTables.rxType1Routes = {{3, 40}, {3, 41}};
+    CMmrfRfV7CapClass capability(Handle(), 0);
+    EXPECT_EQ(capability.IsRouteInCapability(7), 2);
+    EXPECT_EQ(capability.IsRouteInCapability(66), kMmrfBandAbsent);
+
+    MmrfCompensationRouteList tx(kMmrfBandPositions);
+    EXPECT_TRUE(capability.GetCompensationRouteListV7(MMRF_ROUTE_TYPE_TX, &tx));
+    EXPECT_EQ(tx[0].band, 1);
+    EXPECT_EQ(tx[0].routes, (std::vector<uint16_t>{10, 11}));
+    EXPECT_EQ(tx[2].band, 7);
+    EXPECT_EQ(tx[2].routes, (std::vector<uint16_t>{20}));
+    EXPECT_TRUE(tx[1].routes.empty());
+    EXPECT_EQ(LinesWith("[TX] Band 1, route 10"), 1u);
+    EXPECT_EQ(LinesWith("Band 66 route 30 skipped"), 1u);
+
+    MmrfCompensationRouteList rx(kMmrfBandPositions);
+    EXPECT_TRUE(capability.GetCompensationRouteListV7(MMRF_ROUTE_TYPE_RX_TYPE1, &rx));
+    EXPECT_EQ(rx[1].routes, (std::vector<uint16_t>{40, 41}));
+    EXPECT_EQ(LinesWith("Type: RX Type1"), 1u);
+
+    // An output smaller than the band positions receives nothing past its end.
+    MmrfCompensationRouteList small(1);
+    EXPECT_TRUE(capability.GetCompensationRouteListV7(MMRF_ROUTE_TYPE_TX, &small));
+    EXPECT_EQ(small[0].routes, (std::vector<uint16_t>{10, 11}));
+}
+
+TEST_F(MmrfRfV7CapClassTest, NrReadsTheNrRecordsTablesAndTheExtendedTxList) {
+    Phone().nrTables.bands = {{78, 0, 0}, {80, 0, 1}};
+    Phone().nrTables.txRoutesExtended = {{78, 5, 5, 0, {1, 2, 3, 4, 5}}};
+    Phone().mmrf.items[kMmrfItemSupportBwPartExtension] = Capable(0);
+    CMmrfRfV7CapClass capability(Handle(), 1);
+    EXPECT_EQ(capability.DutSupportedBands(), (std::set<uint16_t>{78, 80}));
+    EXPECT_TRUE(capability.IsSulBand(80));
+    ASSERT_EQ(capability.GetTxRouteCount(), 1);
+    EXPECT_EQ(capability.GetTxRouteRecord(0).bandwidths[4], 5u);
+    EXPECT_EQ(capability.GetTxRouteRecord(1).route, 0);
+}
+
+TEST_F(MmrfRfV7CapClassTest, TxRouteByRxTakesTheFirstTxRouteAndRejectsAFullRecord) {
+    quorsim::mmrf_routes::RouteProfile routes;
+    routes.txRoutesByRx = {{5, {7, 8}}, {6, {}}, {9, {2}}};
+    quorsim::mmrf_routes::SetProfile(Id(), routes);
+    CMmrfRfV7CapClass capability(Handle(), 0);
+    std::map<uint16_t, uint16_t> map;
+    EXPECT_TRUE(capability.LteGetTxRouteByRx(&map));
+    EXPECT_EQ(map, (std::map<uint16_t, uint16_t>{{5, 7}, {9, 2}}));
+    EXPECT_EQ(LinesWith("rx route(6) doesn't have any tx route."), 1u);
+    EXPECT_EQ(LinesWith("LTE rx route:(5) -> tx route:(7)"), 1u);
+
+    routes.reportedCount = 100;
+    quorsim::mmrf_routes::SetProfile(Id(), routes);
+    std::map<uint16_t, uint16_t> full;
+    EXPECT_FALSE(capability.NrGetTxRouteByRx(&full));
+    EXPECT_TRUE(full.empty());
+    EXPECT_EQ(LinesWith("rx route count(100) exceed max count."), 1u);
+    EXPECT_EQ(Sent("QUOR_NRf_GetTxRouteByRx_V7_r"), 1u);
+
+    quorsim::failures::Inject({"QUOR_ERf_GetTxRouteByRx_V7_r", 1, 1, Id(), 7, "busy"});
+    EXPECT_FALSE(capability.LteGetTxRouteByRx(&full));
+    EXPECT_EQ(LinesWith("GetTxRouteByRx_V7_r return error(7)."), 1u);
+}
+
+TEST_F(MmrfRfV7CapClassTest, DynamicTxRouteListKeepsTheFirstTxRouteOfEachRxRoute) {
+    Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfg] = Capable(0);
+    quorsim::mmrf_routes::RouteProfile routes;
+    routes.txRoutesByRx = {{4, {11, 12}}, {3, {13}}, {4, {14}}};
+    quorsim::mmrf_routes::SetProfile(Id(), routes);
+    CMmrfRfV7CapClass capability(Handle(), 0);
+    std::map<uint16_t, uint16_t> map;
+    EXPECT_TRUE(capability.LteGetTxRouteByRx(&map));
+    EXPECT_EQ(map, (std::map<uint16_t, uint16_t>{{3, 13}, {4, 11}}));
+    EXPECT_EQ(Sent("QUOR_ERf_GetTxRouteByRx_V7_r"), 0u);
+
+    quorsim::failures::Inject({"QUOR_NRf_GetTxRouteList_V7_DQ_data_r", 1, 1, Id(), 3, "x"});
+    std::map<uint16_t, uint16_t> failed;
+    EXPECT_FALSE(capability.NrGetTxRouteByRx(&failed));
+    EXPECT_EQ(LinesWith("QUOR_NRf_GetTxRouteList_V7_DQ_data_r() failed."), 1u);
+    EXPECT_TRUE(failed.empty());
+}
+
+TEST_F(MmrfRfV7CapClassTest, CapabilityTestsReadTheirRatsWords) {
+    Phone().lte.capability.calibrationItems[52] = Capable(0);
+    Phone().lte.capability.calibrationItems[59] = Capable(1) | (0xFEu << 8) | (0x10u << 16);
+    Phone().lte.capability.calibrationItems[60] = Capable(1);  // Rx needs version 2
+    Phone().mmrf.items[kMmrfItemSupportDummyWaveformVersionInfo] = 1u | (3u << 6) | (5u << 2);
+    Phone().nr.capability.calibrationItems[26] = Capable(0);
+    CMmrfRfV7CapClass lte(Handle(), 0);
+    EXPECT_TRUE(lte.IsSyncFreeTestSupported());
+    EXPECT_TRUE(lte.IsTxSfftSupported());
+    EXPECT_FALSE(lte.IsRxSfftSupported());
+    EXPECT_EQ(lte.GetWaveformVersion(), 3);
+    int32_t powers[3] = {};
+    EXPECT_TRUE(lte.GetSfftTxDlSyncPowerInfoFromUeCapability(powers));
+    EXPECT_EQ(powers[0], -2);
+    EXPECT_EQ(powers[1], 16);
+    EXPECT_FALSE(lte.GetSfftRxDlPowerInfoFromUeCapability(powers));
+    EXPECT_EQ(LinesWith("RX SFFT version < 2"), 1u);
+
+    CMmrfRfV7CapClass nr(Handle(), 1);
+    EXPECT_EQ(nr.GetWaveformVersion(), 5);
+    EXPECT_FALSE(nr.IsSyncFreeTestSupported());
+    CMmrfRfV7CapClass other(Handle(), 2);
+    EXPECT_EQ(other.GetWaveformVersion(), 0);
+    EXPECT_FALSE(other.GetSfftTxDlSyncPowerInfoFromUeCapability(powers));
+    EXPECT_EQ(LinesWith("m_rat(2) is not handled"), 1u);
+    EXPECT_TRUE(CMmrfRfV8CapClass(Handle()).IsFr2TxBeamIndexConversionSupported());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,123 @@
+#pragma once
+// A phone described by the test: the target information of the handle answers the records
+// the test fills in, so the multi-mode RF bases run without the capability agents. Commands
+// still go to the simulated bench; the handle's log lines and its CFG file are the test's.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "handle/handle_test_support.h"
+#include "handle/library_handle.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_routes.h"
+#include "target/mmrf_rf_capability_tables.h"
+
+namespace QUORCalibrationLibrary {
+namespace mmrf_testing {
+
+struct TestPhone {
+    S_GGE_UE_CAPABILITY gge{};
+    S_WCDMA_UE_CAPABILITY wcdma{};
+    S_LTE_UE_CAPABILITY_RECORD lte{};
+    S_NR_UE_CAPABILITY_RECORD nr{};
+    S_MMRF_UE_CAPABILITY mmrf{};
+    CarkitMapRecord carkits;
+    MmrfRfCapabilityTables lteTables;
+    MmrfRfCapabilityTables nrTables;
+};
+inline std::unique_ptr<TestPhone> g_phone;
+inline std::vector<std::string> g_lines;
+
+inline void QUORCAL_CALL KeepLine(const char* line) {
+    g_lines.emplace_back(line);
+}
+inline size_t LinesWith(const std::string& part) {
+    size_t count = 0;
+    for (const std::string& line : g_lines) {
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+class TestTargetInformation final : public ITargetInformation {
+  public:
+    void GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info) override { *info = {{1, 1, 1}}; }
+    void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO&) override {}
+    void GetGgeUeCapability(S_GGE_UE_CAPABILITY* c) override { *c = g_phone->gge; }
+    void GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) override { *info = {}; }
+    void GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* c) override { *c = {}; }
+    void GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* c) override { *c = g_phone->wcdma; }
+    void GetC2kUeCapability(S_C2K_UE_CAPABILITY* c) override { *c = {}; }
+    void GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* c) override { *c = {}; }
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override {
+        g_phone->lte.tables = &g_phone->lteTables;
+        return &g_phone->lte;
+    }
+    void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* r) override {
+        *r = g_phone->nr;
+        r->tables = &g_phone->nrTables;
+    }
+    void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* c) override { *c = g_phone->mmrf; }
+    void GetCarkitMapInfo(CarkitMapRecord* r) override { *r = g_phone->carkits; }
+    MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t, const std::vector<uint16_t>*) override {
+        return {};
+    }
+    bool IsLabTuningSupported() override { return false; }
+};
+
+inline std::unique_ptr<ITargetInformation> BuildTestTargetInformation(IItemHandle&) {
+    return std::make_unique<TestTargetInformation>();
+}
+
+constexpr uint32_t Capable(uint32_t value) {
+    return (value << 2) | 1u;
+}
+
+class MmrfPhoneTest : public testing_support::OccupiedHandleTest {
+  protected:
+    MmrfPhoneTest() : OccupiedHandleTest(9) {}
+
+    void SetUp() override {
+        quorsim::ResetBench();
+        g_lines.clear();
+        g_phone = std::make_unique<TestPhone>();
+        factory_.emplace(&BuildTestTargetInformation);
+        OccupiedHandleTest::SetUp();
+        handle_->RegisterLogCallback(&KeepLine);
+    }
+    void TearDown() override {
+        OccupiedHandleTest::TearDown();
+        factory_.reset();
+        g_phone.reset();
+    }
+
+    TestPhone& Phone() { return *g_phone; }
+    IItemHandle* Handle() { return handle_; }
+    int Id() const { return static_cast<int>(id_); }
+    size_t Sent(const char* function) const { return quorsim::journal::Count(function, Id()); }
+
+    // An LTE phone of generation 5 (Corm) and an NR phone of generation 1 (Corm).
+    void UseCormPhone() {
+        Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(5);
+        Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = Capable(1);
+    }
+    void UseCfg(const std::string& text) {
+        const std::string path = folder_.File("run.cfg");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_EQ(handle_->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+
+    testing_support::TemporaryFolder folder_;
+    std::optional<ScopedTargetInformationFactory> factory_;
+};
+
+}  // namespace mmrf_testing
+}  // namespace QUORCalibrationLibrary
