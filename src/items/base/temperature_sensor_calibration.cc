@@ -35,7 +35,7 @@ bool HasSection(TIniFile* file, const char* section) {
     return file != nullptr && section != nullptr && file->SectionExists(section);
 }
 
-// Logs the missing section as `missingLine` at `level` and throws `code`.
+// Logs "Cannot find [<section>] section in <file kind> file" and throws `code`.
 [[noreturn]] void ThrowMissingSection(uint32_t handleId, CQuorErrorStatus& status, int32_t code,
                                       const char* section, const char* fileKind, bool warning) {
     const char* name = section != nullptr ? section : "";
