@@ -51,6 +51,25 @@ QUOR_RESULT CQUORApi::QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeout
     return platform::QUOR_ERf_StopTestMode_r(handleId, timeoutMs);
 }
 
+QUOR_RESULT CQUORApi::API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
+    return platform::QUOR_Rf_Stop_Ex_r(handleId, timeoutMs);
+}
+
+// The commands the binding layer does not declare yet, and the placeholders: nothing is sent.
+#define QUOR_API_BOUND(name)
+#define QUOR_API_UNBOUND(name)                                          \
+    QUOR_RESULT CQUORApi::name(int, unsigned int, const void*, void*) { \
+        return platform::kQuorResultNotBound;                           \
+    }
+#define QUOR_API_PLACEHOLDER(name)            \
+    QUOR_RESULT CQUORApi::name() {            \
+        return platform::kQuorResultNotBound; \
+    }
+#include "target/quor_api_operations.def"
+#undef QUOR_API_BOUND
+#undef QUOR_API_UNBOUND
+#undef QUOR_API_PLACEHOLDER
+
 CQUORApi& QuorApi() {
     return *Current().load();
 }

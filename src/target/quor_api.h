@@ -4,6 +4,11 @@
 // library has one object (QuorApi()), shared by every handle without a lock: it has no state
 // and each call carries its handle id. Tests put a recording double in its place with
 // ScopedQuorApi.
+//
+// The operations keep the interface's order (quor_api_operations.def). Those whose command the
+// binding layer does not declare yet take opaque request and confirm records and answer the
+// binding layer's not-bound result; the placeholders are slots of the interface that nothing
+// calls and answer the same failure.
 
 #include "platform/quor_core_records.h"
 
@@ -13,27 +18,47 @@ class CQUORApi {
   public:
     virtual ~CQUORApi();
 
-    // 0: the target has the function; 31: it lacks it; anything else: the query failed.
-    virtual QUOR_RESULT QUOR_QueryIfFunctionSupportedByTarget_r(int handleId,
-                                                                unsigned int timeoutMs,
-                                                                const char* functionName);
-    // The 520-byte multi-mode RF capability block.
-    virtual QUOR_RESULT QUOR_MMRf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
-                                                    const QUOR_CAPABILITY_REQ_T* request,
-                                                    unsigned int requestSize, void* confirm,
-                                                    unsigned int confirmSize);
-    // The 336-byte LTE RF capability.
-    virtual QUOR_RESULT QUOR_ERf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
-                                                   const QUOR_CAPABILITY_REQ_T* request,
-                                                   unsigned int requestSize, void* confirm,
-                                                   unsigned int confirmSize);
-    // The 136-byte NR RF capability.
-    virtual QUOR_RESULT QUOR_NRf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
-                                                   const QUOR_CAPABILITY_REQ_T* request,
-                                                   unsigned int requestSize, void* confirm,
-                                                   unsigned int confirmSize);
-    // Ends the LTE RF test mode.
+// 0: the target has the function; 31: it lacks it; anything else: the query failed.
+#define QUOR_API_BOUND_QUOR_QueryIfFunctionSupportedByTarget_r   \
+    virtual QUOR_RESULT QUOR_QueryIfFunctionSupportedByTarget_r( \
+        int handleId, unsigned int timeoutMs, const char* functionName);
+// The 520-byte multi-mode RF capability block.
+#define QUOR_API_BOUND_QUOR_MMRf_GetRfCapability_r                                  \
+    virtual QUOR_RESULT QUOR_MMRf_GetRfCapability_r(                                \
+        int handleId, unsigned int timeoutMs, const QUOR_CAPABILITY_REQ_T* request, \
+        unsigned int requestSize, void* confirm, unsigned int confirmSize);
+// The 336-byte LTE RF capability.
+#define QUOR_API_BOUND_QUOR_ERf_GetRfCapability_r                                   \
+    virtual QUOR_RESULT QUOR_ERf_GetRfCapability_r(                                 \
+        int handleId, unsigned int timeoutMs, const QUOR_CAPABILITY_REQ_T* request, \
+        unsigned int requestSize, void* confirm, unsigned int confirmSize);
+// The 136-byte NR RF capability.
+#define QUOR_API_BOUND_QUOR_NRf_GetRfCapability_r                                   \
+    virtual QUOR_RESULT QUOR_NRf_GetRfCapability_r(                                 \
+        int handleId, unsigned int timeoutMs, const QUOR_CAPABILITY_REQ_T* request, \
+        unsigned int requestSize, void* confirm, unsigned int confirmSize);
+// Ends the LTE RF test mode.
+#define QUOR_API_BOUND_QUOR_ERf_StopTestMode_r \
     virtual QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs);
+// Stops the GSM/EDGE RF.
+#define QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r \
+    virtual QUOR_RESULT API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs);
+
+#define QUOR_API_BOUND(name) QUOR_API_BOUND_##name
+#define QUOR_API_UNBOUND(name)                                                          \
+    virtual QUOR_RESULT name(int handleId, unsigned int timeoutMs, const void* request, \
+                             void* confirm);
+#define QUOR_API_PLACEHOLDER(name) virtual QUOR_RESULT name();
+#include "target/quor_api_operations.def"
+#undef QUOR_API_BOUND
+#undef QUOR_API_UNBOUND
+#undef QUOR_API_PLACEHOLDER
+#undef QUOR_API_BOUND_QUOR_QueryIfFunctionSupportedByTarget_r
+#undef QUOR_API_BOUND_QUOR_MMRf_GetRfCapability_r
+#undef QUOR_API_BOUND_QUOR_ERf_GetRfCapability_r
+#undef QUOR_API_BOUND_QUOR_NRf_GetRfCapability_r
+#undef QUOR_API_BOUND_QUOR_ERf_StopTestMode_r
+#undef QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r
 };
 
 // The library's command object. Built on first use and never deleted, so a static initialiser

@@ -13,7 +13,10 @@ namespace {
 class BenchFileTest : public BenchTest {
   protected:
     std::string Write(const std::string& text) {
-        const std::string path = ::testing::TempDir() + "bench_file_test.ini";
+        // One file per test: the test runner runs the tests of this suite side by side.
+        const std::string path = ::testing::TempDir() + "bench_file_test_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".ini";
         std::ofstream(path) << text;
         return path;
     }

@@ -92,11 +92,7 @@ void ICalibrationInterface::WriteCalibrationDataWithTimeSpan() {
                  "QUORCalibrationLibrary::ICalibrationInterface::WriteCalibrationDataWithTimeSpan",
                  [this] {
                      WriteCalibrationData();
-                     if (TIniFile* file = m_owner->GetCalibrationResult()) {
-                         // A file that cannot be saved is reported by the run's end; the
-                         // item's data is on the phone already.
-                         static_cast<void>(file->SaveFile());
-                     }
+                     SaveCalibrationDataFile(*m_owner);
                  });
 }
 

@@ -19,10 +19,8 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
         return;
     }
     const int id = static_cast<int>(handleId);
-    unsigned int mode = 0;
-    // A mode that cannot be read stays 0: nothing is released.
-    static_cast<void>(platform::VANTIX_Common_GetMultiDutTestMode_r(id, &mode));
-    if (mode == kMultiDutModeReleaseOnFailure) {
+    // A mode that cannot be read is 0: nothing is released.
+    if (ReadMultiDutTestMode(handleId) == kMultiDutModeReleaseOnFailure) {
         // The error below is what the caller needs; a failed release adds nothing to it.
         static_cast<void>(platform::VANTIX_Instrument_UNLOCK_r(id));
     }
@@ -35,6 +33,20 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
         status.SetError(5011, "Please check log file.");
     }
     throw status;
+}
+
+uint32_t ReadMultiDutTestMode(uint32_t handleId) {
+    unsigned int mode = 0;
+    if (platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode) != 0) {
+        return 0;
+    }
+    return mode;
+}
+
+void SaveCalibrationDataFile(IItemHandle& owner) {
+    if (TIniFile* file = owner.GetCalibrationResult()) {
+        static_cast<void>(file->SaveFile());
+    }
 }
 
 ICommonInterface::ICommonInterface(IItemHandle* owner, uint32_t handleId)

@@ -45,6 +45,11 @@ inline constexpr unsigned int kItemSyncGroup = 0;
 // there is none, and throws a copy.
 void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
                               CQuorErrorStatus& status);
+// The instrument's multi-DUT test mode; 0 when the instrument cannot tell.
+uint32_t ReadMultiDutTestMode(uint32_t handleId);
+// Saves the handle's calibration-data file after an item wrote its results. A file that cannot
+// be saved is reported by the run's end; the item's data is on the phone already.
+void SaveCalibrationDataFile(IItemHandle& owner);
 
 class ICommonInterface : private INoCopyInterface {
   public:

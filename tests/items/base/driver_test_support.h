@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,33 @@ inline std::vector<std::string> LinesWith(const std::string& part) {
         }
     }
     return found;
+}
+
+// What a probe item's step does on its next call: nothing (an empty step), or record or throw
+// something. Each call takes the next step of its queue; an empty queue does nothing.
+using Step = std::function<void(CQuorErrorStatus& status)>;
+inline void RunNext(std::deque<Step>& steps, CQuorErrorStatus& status) {
+    if (steps.empty()) {
+        return;
+    }
+    const Step step = steps.front();
+    steps.pop_front();
+    if (step) {
+        step(status);
+    }
+}
+inline Step ThrowCode(uint32_t code) {
+    return [code](CQuorErrorStatus&) {
+        throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(code);
+    };
+}
+// Fills the item's error status with the code, RAT and detail and throws a copy of it.
+inline Step ThrowError(int32_t code, E_RAT_INDEX_T rat, const char* detail = "probe") {
+    return [code, rat, detail](CQuorErrorStatus& status) {
+        status.SetRatItemMode(rat, ITEM_INDEX_NSFT, MODE_INDEX_NONE);
+        status.SetError(code, detail);
+        throw status;
+    };
 }
 
 class DriverTest : public testing_support::OccupiedHandleTest {

@@ -1,0 +1,293 @@
+#include "items/base/temperature_sensor_calibration.h"
+
+#include <cmath>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "platform/sibling_calls.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char kParseName[] =
+    "QUORCalibrationLibrary::ITemperatureSensorCalibrationInterface::ParseCalibrationConfig";
+constexpr const char kPopulateName[] =
+    "QUORCalibrationLibrary::ITemperatureSensorCalibrationInterface::PopulateInitialValues";
+constexpr const char kWriteName[] =
+    "QUORCalibrationLibrary::ITemperatureSensorCalibrationInterface::WriteCalibrationData";
+constexpr const char kReadName[] =
+    "QUORCalibrationLibrary::ITemperatureSensorCalibrationInterface::ReadCalibrationData";
+constexpr const char kEvaluationName[] =
+    "QUORCalibrationLibrary::ITemperatureSensorCalibrationInterface::TemperatureSensorEvaluation";
+constexpr const char kNvramWrite[] = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
+constexpr unsigned int kNvramTimeoutMs = 5000;
+constexpr uint32_t kUndefinedErrorCode = 65536;
+constexpr uint32_t kUnexpectedException = 30;
+
+std::string TableKey(const char* prefix, int index) {
+    return std::string(prefix != nullptr ? prefix : "") + std::to_string(index);
+}
+
+bool HasSection(TIniFile* file, const char* section) {
+    return file != nullptr && section != nullptr && file->SectionExists(section);
+}
+
+// Logs "Cannot find [<section>] section in <file kind> file" and throws `code`.
+[[noreturn]] void ThrowMissingSection(uint32_t handleId, CQuorErrorStatus& status, int32_t code,
+                                      const char* section, const char* fileKind, bool warning) {
+    const char* name = section != nullptr ? section : "";
+    if (warning) {
+        LogWarning(handleId, "Cannot find [%s] section in %s file", name, fileKind);
+    } else {
+        LogError(handleId, "Cannot find [%s] section in %s file", name, fileKind);
+    }
+    status.SetError(code, ErrorDetailSection(name).c_str());
+    throw status;
+}
+
+// Half away from zero.
+int32_t RoundHalfAway(double value) {
+    return static_cast<int32_t>(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+}  // namespace
+
+ITemperatureSensorCalibrationInterface::ITemperatureSensorCalibrationInterface(IItemHandle* owner,
+                                                                               uint32_t handleId)
+    : ICalibrationInterface(owner, handleId),
+      m_checkFailedStatusCode(kUndefinedErrorCode),
+      m_invalidTemperatureStatusCode(kUndefinedErrorCode),
+      m_stepStatusCode(kUnexpectedException) {
+    m_errorStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_MULTIRAT_TADC, MODE_INDEX_NONE);
+    m_infoStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_MULTIRAT_TADC, MODE_INDEX_NONE);
+}
+
+uint32_t ITemperatureSensorCalibrationInterface::RunCalibration() {
+    const uint32_t result = ICalibrationInterface::RunCalibration(true);
+    if (result == 0) {
+        SetCalibrated();
+    }
+    return result;
+}
+
+bool ITemperatureSensorCalibrationInterface::IsBypassed() {
+    Log(m_handleId, "ITemperatureSensorCalibrationInterface::IsBypassed(): %d", m_calibrated);
+    return m_calibrated != 0;
+}
+
+void ITemperatureSensorCalibrationInterface::ParseCalibrationConfig() {
+    RunLoggingFailures(m_handleId, kParseName, m_errorStatus, [this] {
+        Log(m_handleId, "ITemperatureSensorCalibrationInterface::ParseCalibrationConfig()");
+        SetCfgKeys();
+        TIniFile* cfg = m_owner->GetCfg();
+        if (!HasSection(cfg, m_cfgSection)) {
+            ThrowMissingSection(m_handleId, m_errorStatus, 1000, m_cfgSection, "CFG", false);
+        }
+        m_currentTemperature =
+            cfg->ReadFloat(m_cfgSection, m_currentTemperatureKey, m_defaultCurrentTemperature);
+        m_maxAdc = cfg->ReadInteger(m_cfgSection, m_maxAdcKey, m_maxAdcDefault);
+        m_minAdc = cfg->ReadInteger(m_cfgSection, m_minAdcKey, m_minAdcDefault);
+        m_paEffectOffset = cfg->ReadInteger(m_cfgSection, "PA Effect Offset", 0);
+    });
+}
+
+void ITemperatureSensorCalibrationInterface::PopulateInitialValues() {
+    RunLoggingFailures(m_handleId, kPopulateName, m_errorStatus, [this] {
+        Log(m_handleId, "ITemperatureSensorCalibrationInterface::PopulateInitialValues()");
+        SetIniKeys();
+        TIniFile* ini = m_owner->GetIni();
+        if (!HasSection(ini, m_section)) {
+            ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section, "INI", false);
+        }
+        for (int index = 0; index < kTadcPointCount; ++index) {
+            const std::string key = TableKey(m_keyPrefix, index);
+            if (!ini->KeyExists(m_section, key.c_str())) {
+                LogError(m_handleId, "Cannot find ADC%s in INI [%s] section", key.c_str(),
+                         m_section);
+                m_errorStatus.SetError(2001,
+                                       ErrorDetailSectionKeyword(m_section, key.c_str()).c_str());
+                throw m_errorStatus;
+            }
+            m_tadc[index] = static_cast<uint16_t>(ini->ReadInteger(m_section, key.c_str(), 0));
+        }
+    });
+}
+
+void ITemperatureSensorCalibrationInterface::StartCalibration() {
+    DerivedSampleTemperature();
+    Log(m_handleId, "Sample, Value: (%.2f, %d)", m_currentTemperature, m_currentAdc);
+    m_owner->ReportLine(GetDisplayName(), "Sample, Value");
+    m_owner->ReportLine(GetDisplayName(), "%.2f, %d", m_currentTemperature, m_currentAdc);
+    SelectReferenceTable();
+    EvaluateTadcTable();
+}
+
+void ITemperatureSensorCalibrationInterface::EvaluateTadcTable() {
+    const double t = m_currentTemperature;
+    const int* ref = ReferenceTable();
+    int k = 0;
+    while (k < kTadcPointCount && ref[k] < t) {
+        ++k;
+    }
+    if (k == kTadcPointCount) {
+        LogError(m_handleId, "cal_interval = %d will cause array index out of bounds", 0);
+        m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("cal_interval").c_str());
+        throw m_errorStatus;
+    }
+    if (k == 0) {
+        LogError(m_handleId, "Current temperature is below %d posibly the configuration is wrong",
+                 ref[0]);
+        m_errorStatus.SetError(3000, kEvaluationName);
+        throw m_errorStatus;
+    }
+    const int lo = ref[k - 1];
+    const int hi = ref[k];
+    Log(m_handleId, "Current temperature is in %d ~ %d", lo, hi);
+    const double lower = m_tadc[k - 1];
+    const double upper = m_tadc[k];
+    // The table's value at T; the shift uses it unrounded, the log its 16-bit truncation.
+    const double exactRef = lower + (upper - lower) * (t - lo) / (hi - lo);
+    const int refAdc = static_cast<uint16_t>(static_cast<int32_t>(exactRef));
+    const int current = m_currentAdc;
+    Log(m_handleId,
+        "Current temperature reference point is evaluated as %7d, offset (%7d = %7d-%7d)", refAdc,
+        refAdc - current, refAdc, current);
+    Log(m_handleId, "Calibration ref point TADC %3.2f = %4d", t, refAdc);
+    for (int i = 0; i < kTadcPointCount; ++i) {
+        const int initial = m_tadc[i];
+        Log(m_handleId, " TADC %3d = %4d", ref[i], initial);
+        const int32_t calibrated =
+            RoundHalfAway(initial - exactRef + m_paEffectOffset + static_cast<double>(current));
+        Log(m_handleId, " Calibrated TADC %3d = %4d (%4d+%4d+%4d)", ref[i], calibrated, initial,
+            current - refAdc, m_paEffectOffset);
+        m_tadc[i] = static_cast<uint16_t>(calibrated);
+    }
+}
+
+void ITemperatureSensorCalibrationInterface::StartCheck() {
+    for (const uint16_t value : m_tadc) {
+        if (value < m_minAdc || value > m_maxAdc) {
+            LogError(m_handleId, "Temperature compensation check: %4d should be [%d, %d]", value,
+                     m_minAdc, m_maxAdc);
+            m_errorStatus.SetError(4000, "Temperature compensation");
+            throw m_errorStatus;
+        }
+    }
+}
+
+void ITemperatureSensorCalibrationInterface::WriteCalibrationData() {
+    RunLoggingFailures(m_handleId, kWriteName, m_errorStatus, [this] {
+        SetCalFileKeys();
+        if (TIniFile* file = m_owner->GetCalibrationResult()) {
+            for (int index = 0; index < kTadcPointCount; ++index) {
+                static_cast<void>(file->WriteInteger(
+                    m_section, TableKey(m_keyPrefix, index).c_str(), m_tadc[index]));
+            }
+        }
+        WriteNvramData();
+    });
+}
+
+void ITemperatureSensorCalibrationInterface::WriteNvramData() {
+    SetNvramLid();
+    NVRAM_LID_WRITE_REQ_T request{};
+    request.lid = m_nvramLid;
+    request.recordIndex = 1;
+    request.length = static_cast<uint32_t>(m_nvramBuffer.size());
+    request.buffer = m_nvramBuffer.data();
+    NVRAM_LID_WRITE_CNF_T confirm{};
+    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
+        static_cast<int>(m_handleId), kNvramTimeoutMs, &request, &confirm);
+    // A command that went through but whose record the phone refused wrote nothing either.
+    if (result != 0 || confirm.status != 0) {
+        LogError(m_handleId, "Target < write NVRAM(%s): %s", GetNvramLid(),
+                 TargetErrorText(result));
+        LogError(m_handleId, "NVRAM return status: %d", confirm.status);
+        m_errorStatus.SetError(
+            4001, ErrorDetailCommand(kNvramWrite, result != 0 ? result : confirm.status).c_str());
+        throw m_errorStatus;
+    }
+    Log(m_handleId, "Target < write NVRAM(%s): (%s)", GetNvramLid(), TargetErrorText(0));
+}
+
+void ITemperatureSensorCalibrationInterface::ReadCalibrationData() {
+    RunLoggingFailures(m_handleId, kReadName, m_errorStatus, [this] {
+        Log(m_handleId, "ITemperatureSensorCalibrationInterface::ReadCalibrationData()");
+        SetIniKeys();
+        TIniFile* file = m_owner->GetCalibrationResult();
+        if (!HasSection(file, m_section)) {
+            ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section, "cal", false);
+        }
+        for (int index = 0; index < kTadcPointCount; ++index) {
+            m_tadc[index] = static_cast<uint16_t>(
+                file->ReadInteger(m_section, TableKey(m_keyPrefix, index).c_str(), 0));
+        }
+    });
+}
+
+uint32_t ITemperatureSensorCalibrationInterface::EvaluateCurrentTemperatureIndex() {
+    Log(m_handleId, "ITemperatureSensorCalibrationInterface::EvaluateCurrentTemperatureIndex()");
+    ParseCalibrationConfig();
+    ReadCalibrationData();
+    const int* ref = ReferenceTable();
+    int k = 0;
+    while (k < kTadcPointCount && ref[k] < m_currentTemperature) {
+        ++k;
+    }
+    if (k == kTadcPointCount) {
+        k = 0;
+    }
+    const int slope = k == kTadcPointCount - 1 ? m_tadc[6] - m_tadc[7] : m_tadc[k] - m_tadc[k + 1];
+    DerivedSampleTemperature();
+    const uint16_t adc = m_currentAdc;
+    for (uint32_t i = 0; i < kTadcPointCount; ++i) {
+        const uint16_t value = slope > 0 ? m_tadc[i] : m_tadc[kTadcPointCount - 1 - i];
+        if (adc <= value) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void ITemperatureSensorCalibrationInterface::JoinGroup(uint16_t groupBit) {
+    if (((m_groupMask | m_failedGroupMask) & groupBit) != 0) {
+        return;
+    }
+    if (IsSharedWithGroup(groupBit)) {
+        AddGroupMask(groupBit);
+    } else {
+        AddFailedGroupMask(groupBit);
+    }
+}
+
+void ITemperatureSensorCalibrationInterface::CopyCalibrationData(
+    const ITemperatureSensorCalibrationInterface& from) {
+    if (IsCalibrated()) {
+        return;
+    }
+    for (int index = 0; index < kTadcPointCount; ++index) {
+        m_tadc[index] = from.m_tadc[index];
+    }
+    WriteCalibrationData();
+    Log(m_handleId,
+        "ITemperatureSensorCalibrationInterface::CopyCalibrationData(): Copy calibration data "
+        "from %s to %s",
+        from.GetNvramLid(), GetNvramLid());
+    SetCalibrated();
+}
+
+void ITemperatureSensorCalibrationInterface::CheckSectionsExist() {
+    SetCfgKeys();
+    if (!HasSection(m_owner->GetCfg(), m_cfgSection)) {
+        ThrowMissingSection(m_handleId, m_errorStatus, 1000, m_cfgSection, "CFG", true);
+    }
+    SetIniKeys();
+    if (!HasSection(m_owner->GetIni(), m_section)) {
+        ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section, "INI", true);
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "items/base/list_mode_nsft_interface.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// A list-mode test that records its stages; the plans in `failing` fail their check.
+class CListModeProbe : public IListModeNsftInterface {
+  public:
+    explicit CListModeProbe(uint32_t plans) : m_plans(plans) {}
+
+    uint32_t GetLogHandle() override { return 7; }
+    void TesterPreSetting() override { calls.push_back("preset"); }
+    void InitiateTesterTestPlan(uint32_t plan) override { Record("tester", plan); }
+    void InitiateDutTestPlan(uint32_t plan) override { Record("dut", plan); }
+    void FetchTestResult(uint32_t plan) override { Record("fetch", plan); }
+    bool CheckTestResult(uint32_t plan) override {
+        Record("check", plan);
+        return failing.count(plan) == 0;
+    }
+    uint32_t GetNumberOfTestPlans() override {
+        ++planCountAsked;
+        return m_plans;
+    }
+    void ConstructDutTestPlan() override { calls.push_back("construct dut"); }
+    void ConstructTesterTestPlan() override { calls.push_back("construct tester"); }
+    void TranslateDutListModeResult() override { calls.push_back("translate dut"); }
+    void TranslateTesterListModeResult() override { calls.push_back("translate tester"); }
+
+    std::vector<std::string> calls;
+    std::set<uint32_t> failing;
+    int planCountAsked = 0;
+
+  private:
+    void Record(const char* stage, uint32_t plan) {
+        calls.push_back(std::string(stage) + " " + std::to_string(plan));
+    }
+    uint32_t m_plans;
+};
+
+TEST(ListModeNsft, WithoutPlansBuildsAndTranslatesButStartsNothing) {
+    CListModeProbe test(0);
+    test.StartListModeTest();
+    EXPECT_EQ(test.calls, (std::vector<std::string>{"preset", "construct dut", "construct tester",
+                                                    "translate dut", "translate tester"}));
+    test.calls.clear();
+    EXPECT_TRUE(test.StartListModeCheck());
+    EXPECT_TRUE(test.calls.empty());
+}
+
+TEST(ListModeNsft, RunsEachPlanInstrumentFirstAndJudgesAllPlans) {
+    CListModeProbe test(3);
+    test.StartListModeTest();
+    EXPECT_EQ(test.calls, (std::vector<std::string>{
+                              "preset", "construct dut", "construct tester", "tester 0", "dut 0",
+                              "fetch 0", "tester 1", "dut 1", "fetch 1", "tester 2", "dut 2",
+                              "fetch 2", "translate dut", "translate tester"}));
+    EXPECT_EQ(test.planCountAsked, 4) << "asked again before every plan";
+
+    test.calls.clear();
+    test.failing = {1};
+    EXPECT_FALSE(test.StartListModeCheck());
+    EXPECT_EQ(test.calls, (std::vector<std::string>{"check 0", "check 1", "check 2"}));
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
