@@ -6,6 +6,7 @@
 
 #include "bench/bench_file.h"
 #include "bench/capability_profile.h"
+#include "bench/dynamic_profile.h"
 
 namespace quorsim {
 namespace {
@@ -34,6 +35,7 @@ void Bench::Reset() {
     m_rfPorts.Reset();
     m_instrumentRf.Reset();
     CapabilityProfiles::Instance().Reset();
+    DynamicProfiles::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }
