@@ -16,6 +16,7 @@
 #include "handle/item_handle_view.h"
 #include "handle/target_information.h"
 #include "target/mmrf_capability_agent.h"
+#include "target/quor_mmrf_tas_verify_list_agent.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -63,6 +64,7 @@ class CQuorTargetInformation : public ITargetInformation {
     S_C2K_UE_CAPABILITY m_c2k{};
     S_MMC2K_UE_CAPABILITY m_mmc2k{};
     std::unique_ptr<S_LTE_UE_CAPABILITY_RECORD> m_lte;
+    CQuorMMRfTasVerifyListAgent m_tasVerifyList;
 };
 
 // The factory the library registers at start.
