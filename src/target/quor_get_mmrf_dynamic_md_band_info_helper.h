@@ -35,18 +35,19 @@ bool QueryDynamicMdBandInfoRows(IItemHandle& handle, uint32_t rat, uint32_t id,
                                 std::vector<uint8_t>* rows, uint32_t* elementSize);
 
 template <typename T>
-bool QueryLteDynamicMdBandInfo(IItemHandle& handle, uint32_t id, std::vector<T>* out) {
+bool QueryDynamicMdBandInfo(IItemHandle& handle, uint32_t rat, uint32_t id, std::vector<T>* out) {
     std::vector<uint8_t> rows;
     uint32_t size = 0;
-    return QueryDynamicMdBandInfoRows(handle, 0, id, &rows, &size) &&
+    return QueryDynamicMdBandInfoRows(handle, rat, id, &rows, &size) &&
            RowsAsRecords(rows, size, out);
 }
 template <typename T>
+bool QueryLteDynamicMdBandInfo(IItemHandle& handle, uint32_t id, std::vector<T>* out) {
+    return QueryDynamicMdBandInfo(handle, 0, id, out);
+}
+template <typename T>
 bool QueryNrDynamicMdBandInfo(IItemHandle& handle, uint32_t id, std::vector<T>* out) {
-    std::vector<uint8_t> rows;
-    uint32_t size = 0;
-    return QueryDynamicMdBandInfoRows(handle, 1, id, &rows, &size) &&
-           RowsAsRecords(rows, size, out);
+    return QueryDynamicMdBandInfo(handle, 1, id, out);
 }
 
 }  // namespace QUORCalibrationLibrary

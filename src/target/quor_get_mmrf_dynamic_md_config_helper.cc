@@ -143,26 +143,23 @@ void CQuorGetMMRfDynamicMdConfigHelper::Keep(const uint32_t bitmap[4], RowLists&
 
 bool CQuorGetMMRfDynamicMdConfigHelper::ExcuteGetDynamicConfigCmdV8(DynamicQueryCountCache* cache,
                                                                     const uint32_t bitmap[4]) {
-    Log(m_handleId, "%s() m_rat = %d",
-        "QUORCalibrationLibrary::CMMRfDynamicMdConfigAgent::ExcuteGetDynamicConfigCmdV8",
-        static_cast<int>(m_rat));
-    RowLists lists;
-    if (!GetEnDynamicConfig(cache, bitmap[0], lists)) {
-        LogError(m_handleId,
-                 "CMMRfDynamicMdConfigAgent::GetDynamicConfig() Get dynamic configuration failed.");
-        return false;
-    }
-    Keep(bitmap, lists);
-    return true;
+    return Execute("QUORCalibrationLibrary::CMMRfDynamicMdConfigAgent::ExcuteGetDynamicConfigCmdV8",
+                   bitmap,
+                   [&](RowLists& lists) { return GetEnDynamicConfig(cache, bitmap[0], lists); });
 }
 
 bool CQuorGetMMRfDynamicMdConfigHelper::ExcuteGetDynamicConfigCmdV9(DynamicQueryCountCache* cache,
                                                                     const uint32_t bitmap[4]) {
-    Log(m_handleId, "%s() m_rat = %d",
-        "QUORCalibrationLibrary::CMMRfDynamicMdConfigAgent::ExcuteGetDynamicConfigCmdV9",
-        static_cast<int>(m_rat));
+    return Execute("QUORCalibrationLibrary::CMMRfDynamicMdConfigAgent::ExcuteGetDynamicConfigCmdV9",
+                   bitmap,
+                   [&](RowLists& lists) { return GetEnDynamicConfig(cache, bitmap, lists); });
+}
+
+bool CQuorGetMMRfDynamicMdConfigHelper::Execute(const char* name, const uint32_t bitmap[4],
+                                                const std::function<bool(RowLists&)>& query) {
+    Log(m_handleId, "%s() m_rat = %d", name, static_cast<int>(m_rat));
     RowLists lists;
-    if (!GetEnDynamicConfig(cache, bitmap, lists)) {
+    if (!query(lists)) {
         LogError(m_handleId,
                  "CMMRfDynamicMdConfigAgent::GetDynamicConfig() Get dynamic configuration failed.");
         return false;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,9 @@ class CQuorGetMMRfDynamicMdConfigHelper : public ArbitraryDataContainer,
                             RowLists& lists);
     bool RunV8Pair(DynamicQueryCountCache* cache, uint32_t bitmap, bool etDpd, RowLists& lists);
     uint32_t FirstLoadBitmapV8() const;
+    // Runs one query into fresh lists and keeps the asked ids' lists.
+    bool Execute(const char* name, const uint32_t bitmap[4],
+                 const std::function<bool(RowLists&)>& query);
     void Keep(const uint32_t bitmap[4], RowLists& lists);
 
     IItemHandle& m_handle;
