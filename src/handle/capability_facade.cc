@@ -52,10 +52,12 @@ void CapabilityFacade::ResetTargetInfo() {
         // capability question builds it again, inside the run's error handling.
         fresh.reset();
     }
+    m_helpers.Clear();
     m_targetInformation.swap(fresh);
 }
 
 void CapabilityFacade::DropTargetInformation() {
+    m_helpers.Clear();
     m_targetInformation.reset();
 }
 

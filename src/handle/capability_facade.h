@@ -57,6 +57,8 @@ class CapabilityFacade {
     void ResetTargetInfo();
     void DropTargetInformation();
     ITargetInformation* GetTargetInformation() { return m_targetInformation.get(); }
+    // Dropped with the target information.
+    TargetHelperStore& GetTargetHelpers() { return m_helpers; }
 
   private:
     ITargetInformation* TargetInformation();
@@ -64,6 +66,7 @@ class CapabilityFacade {
     IItemHandle& m_handle;
     HandleLogger& m_logger;
     std::unique_ptr<ITargetInformation> m_targetInformation;
+    TargetHelperStore m_helpers;
     uint8_t m_modemGenerationKnown = 0;
     uint8_t m_modemGeneration = 0;
 };

@@ -20,6 +20,7 @@
 #include "foundation/status/quor_status.h"
 #include "handle/start_config.h"
 #include "handle/status_code.h"
+#include "handle/target_helper_store.h"
 #include "handle/target_information.h"
 
 namespace QUORCalibrationLibrary {
@@ -102,6 +103,11 @@ class IItemHandle {
     virtual S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) = 0;
     virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) = 0;
     virtual CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) = 0;
+    // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
+    virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
+                                                     const std::vector<uint16_t>* bands) = 0;
+    // The target layer's helpers kept with the current target information.
+    virtual TargetHelperStore& GetTargetHelpers() = 0;
 
     // Instrument state: true when an item of this lock scope must hold the instrument lock
     // for its whole run. Throws CQuorErrorStatus 5001 when the instrument cannot tell its

@@ -120,10 +120,11 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
         return m_capabilities.GetCarkitMapInfo(record);
     }
     // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
-    virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
-                                                     const std::vector<uint16_t>* bands) {
+    MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
+                                             const std::vector<uint16_t>* bands) override {
         return m_capabilities.GetTasVerifyList(rat, bands);
     }
+    TargetHelperStore& GetTargetHelpers() override { return m_capabilities.GetTargetHelpers(); }
 
     // Life cycle.
 

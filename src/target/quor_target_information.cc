@@ -16,7 +16,10 @@ constexpr size_t kC2kRfChipIdWord = 4;
 }  // namespace
 
 CQuorTargetInformation::CQuorTargetInformation(IItemHandle& handle)
-    : m_handle(handle), m_handleId(handle.GetHandleId()), m_platformSupport(handle.GetHandleId()) {}
+    : m_handle(handle),
+      m_handleId(handle.GetHandleId()),
+      m_platformSupport(handle.GetHandleId()),
+      m_tasVerifyList(handle) {}
 
 bool CQuorTargetInformation::CapabilityQueriesAllowed() {
     S_PLATFORM_SUPPORT_INFO info;
@@ -113,9 +116,9 @@ void CQuorTargetInformation::GetCarkitMapInfo(CarkitMapRecord* record) {
     *record = CarkitMapRecord{};
 }
 
-MMTST_TAS_VERIFY_LIST_T CQuorTargetInformation::GetTasVerifyList(uint32_t,
-                                                                 const std::vector<uint16_t>*) {
-    return MMTST_TAS_VERIFY_LIST_T{};
+MMTST_TAS_VERIFY_LIST_T CQuorTargetInformation::GetTasVerifyList(
+    uint32_t rat, const std::vector<uint16_t>* bands) {
+    return m_tasVerifyList.GetTasVerifyList(rat, bands);
 }
 
 bool CQuorTargetInformation::IsLabTuningSupported() {

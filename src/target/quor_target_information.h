@@ -16,6 +16,7 @@
 #include "handle/target_information.h"
 #include "target/lte_nr_capability_agents.h"
 #include "target/mmrf_capability_agent.h"
+#include "target/quor_mmrf_tas_verify_list_agent.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -65,6 +66,7 @@ class CQuorTargetInformation : public ITargetInformation {
     S_MMC2K_UE_CAPABILITY m_mmc2k{};
     std::unique_ptr<CQuorCalLibLteCapabilityAgent> m_lteAgent;
     std::unique_ptr<CQuorCalLibNrCapabilityAgent> m_nrAgent;
+    CQuorMMRfTasVerifyListAgent m_tasVerifyList;
 };
 
 // The factory the library registers at start.

@@ -1,0 +1,55 @@
+#pragma once
+// What a simulated phone of the two newest multi-mode RF interfaces answers to the dynamic
+// queries: per RAT (0 LTE, 1 NR) the rows of each query id, the band information, the V7 TAS
+// verify lists, the ATC entries per band and direction, and the antenna items of its TAS
+// states. Rows are kept as the phone sends them (element sizes of the interface tables).
+// Each handle has its own profile; ResetBench empties them.
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace quorsim {
+namespace dynamic {
+
+using Rows = std::vector<std::uint8_t>;
+
+struct DynamicProfile {
+    std::map<std::uint32_t, Rows> lists[2];
+    // A V9 data answer reports this many more elements for an id than the phone sends.
+    std::map<std::uint32_t, std::uint32_t> v9OverCount[2];
+    std::map<std::uint32_t, Rows> bandInfo[2];
+    std::uint8_t tasVerifyHeader = 0;
+    Rows tasVerifyLists[6];  // 18-byte entries
+    // ATC entries (20 bytes each) by RAT, band and direction (0 Tx, 2 Rx).
+    std::map<std::tuple<std::uint32_t, std::uint16_t, std::uint32_t>, Rows> atc;
+    // Antenna items (8 bytes each) a TAS state uses, by state; a state without an entry
+    // uses two items derived from its number.
+    std::map<std::uint16_t, Rows> antennaItems;
+    // The antenna answer claims this many more states (or items per state) than it holds.
+    std::uint16_t antInfoExtraStates = 0;
+    std::uint8_t antennaItemsClaimed = 0;  // 0: the real item count
+};
+
+template <typename Row>
+void Append(Rows* rows, const Row& row) {
+    const std::size_t at = rows->size();
+    rows->resize(at + sizeof row);
+    std::memcpy(rows->data() + at, &row, sizeof row);
+}
+
+void SetProfile(int handle, const DynamicProfile& profile);
+DynamicProfile Profile(int handle);
+
+// The V8-interface ("Dorn") and V9-interface ("Elva") phones the tests use: the dynamic
+// profile plus the capability words (LTE RF generation 6 or 7, the MMRF query bits) that
+// announce it.
+DynamicProfile DornProfile();
+DynamicProfile ElvaProfile();
+void UseDornPhone(int handle);
+void UseElvaPhone(int handle);
+
+}  // namespace dynamic
+}  // namespace quorsim

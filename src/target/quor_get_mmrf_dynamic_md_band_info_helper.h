@@ -1,0 +1,53 @@
+#pragma once
+// Per band, its duplex mode and supported subcarrier-spacing/bandwidth combinations (query
+// ids 0 to 2), loaded once per RAT through their own two-step query and kept beside the
+// handle's target information. A failed load is not repeated; its lists stay absent and the
+// requests answer false.
+
+#include <cstdint>
+#include <vector>
+
+#include "handle/item_handle_view.h"
+#include "target/arbitrary_data_container.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+
+namespace QUORCalibrationLibrary {
+
+class CQuorGetMMRfDynamicMdBandInfoHelper : public ArbitraryDataContainer,
+                                            public TargetHelperStore::Helper {
+  public:
+    CQuorGetMMRfDynamicMdBandInfoHelper(uint32_t handleId, uint32_t rat)
+        : m_handleId(handleId), m_rat(rat) {}
+
+    bool EnsureBandInfo();
+
+  private:
+    bool ExcuteGetDynamicQueryCmd();
+    bool GetEnDynamicBandInfo(uint32_t bitmap, std::vector<uint8_t> lists[kBandInfoIds]);
+
+    uint32_t m_handleId;
+    uint32_t m_rat;
+    std::unique_ptr<DynamicQueryCountCache> m_countCache;
+};
+
+// The band-information list of an id for RAT 0 (LTE) or 1 (NR) as the phone's rows.
+bool QueryDynamicMdBandInfoRows(IItemHandle& handle, uint32_t rat, uint32_t id,
+                                std::vector<uint8_t>* rows, uint32_t* elementSize);
+
+template <typename T>
+bool QueryDynamicMdBandInfo(IItemHandle& handle, uint32_t rat, uint32_t id, std::vector<T>* out) {
+    std::vector<uint8_t> rows;
+    uint32_t size = 0;
+    return QueryDynamicMdBandInfoRows(handle, rat, id, &rows, &size) &&
+           RowsAsRecords(rows, size, out);
+}
+template <typename T>
+bool QueryLteDynamicMdBandInfo(IItemHandle& handle, uint32_t id, std::vector<T>* out) {
+    return QueryDynamicMdBandInfo(handle, 0, id, out);
+}
+template <typename T>
+bool QueryNrDynamicMdBandInfo(IItemHandle& handle, uint32_t id, std::vector<T>* out) {
+    return QueryDynamicMdBandInfo(handle, 1, id, out);
+}
+
+}  // namespace QUORCalibrationLibrary

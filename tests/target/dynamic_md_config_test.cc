@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dynamic_test_support.h"
+#include "quorsim/control.h"
+#include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using target_testing::DynamicPhoneTest;
+using target_testing::LinesWith;
+
+constexpr const char* kV9Count = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r";
+constexpr const char* kV9Data = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r";
+constexpr const char* kV8Count = "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r";
+constexpr const char* kV8Data = "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_data_r";
+constexpr const char* kEtDpdCount = "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r";
+constexpr const char* kEtDpdData = "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_data_r";
+
+class DynamicConfig : public DynamicPhoneTest {};
+
+TEST_F(DynamicConfig, ElvaLoadsTheWholeSetOnceAndServesLaterIdsWithoutACommand) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    std::vector<MMTST_TRX_BAND_INFO_T> bands;
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 0, &bands));
+    ASSERT_EQ(bands.size(), 4u);
+    EXPECT_EQ(bands[3].band, 29);
+    EXPECT_EQ(bands[3].rxOnly, 1);
+    std::vector<MMTST_VERIFY_IDX_INFO_V9_T> tx;
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 1, &tx));
+    ASSERT_EQ(tx.size(), 4u);
+    EXPECT_EQ(tx[1].cid, 101);
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 1, &tx));
+    EXPECT_EQ(Sent(kV9Count), 1u);
+    EXPECT_EQ(Sent(kV9Data), 1u);
+    // A record type of another size than the id's rows is refused.
+    std::vector<MMTST_TRX_BAND_INFO_T> wrong;
+    EXPECT_FALSE(QueryLteDynamicMdConfig(Handle(), 1, &wrong));
+}
+
+TEST_F(DynamicConfig, GateAnswersFalseWithoutGenerationOrCapabilityBit) {
+    struct Case {
+        const char* name;
+        uint32_t lteGeneration;
+        bool bit;
+    };
+    for (const Case& c : {Case{"generation 5", 5, true}, Case{"generation 7 without bit", 7, false},
+                          Case{"generation 6 without bit", 6, false}}) {
+        SCOPED_TRACE(c.name);
+        quorsim::journal::Clear();
+        handle_->ResetTargetInfo();
+        quorsim::dynamic::UseElvaPhone(Id());
+        quorsim::capability::SetLteCalibrationItem(Id(), 22,
+                                                   quorsim::capability::Capable(c.lteGeneration));
+        if (!c.bit) {
+            quorsim::capability::SetMmrfItem(Id(), kMmrfItemSupportEnDynamicQueryCfgV8, 0);
+            quorsim::capability::SetMmrfItem(Id(), kMmrfItemSupportEnDynamicQueryCfgV9, 0);
+        }
+        std::vector<MMTST_TRX_BAND_INFO_T> bands;
+        EXPECT_FALSE(QueryLteDynamicMdConfig(Handle(), 0, &bands));
+        EXPECT_FALSE(QueryNrDynamicMdConfig(Handle(), 0, &bands));
+        EXPECT_EQ(Handle().GetTargetHelpers().Find<CQuorGetMMRfDynamicMdConfigHelper>(
+                      "dynamic-md-config-0"),
+                  nullptr);
+        EXPECT_EQ(Sent(kV9Count) + Sent(kV8Count), 0u);
+    }
+}
+
+TEST_F(DynamicConfig, GenerationMapping) {
+    struct Case {
+        uint32_t rat;
+        uint8_t in;
+        bool ok;
+        uint8_t out;
+    };
+    for (const Case& c : {Case{0, 6, true, 6}, Case{0, 8, true, 0}, Case{1, 2, true, 6},
+                          Case{1, 3, true, 7}, Case{1, 4, true, 0}, Case{2, 3, false, 3}}) {
+        uint8_t generation = c.in;
+        EXPECT_EQ(MapDynamicConfigGeneration(c.rat, generation), c.ok);
+        EXPECT_EQ(generation, c.out) << c.rat << "/" << int(c.in);
+    }
+}
+
+TEST_F(DynamicConfig, V9OverCountFailsWithoutAnExceptionAndIsAskedAgainLater) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    Edit([](quorsim::dynamic::DynamicProfile& p) { p.v9OverCount[0][5] = 2; });
+    std::vector<MMTST_TX_RX_VERIFY_INFO_V9_T> pairs;
+    bool result = true;
+    EXPECT_NO_THROW(result = QueryLteDynamicMdConfig(Handle(), 5, &pairs));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(LinesWith("The return count for bit5(4) is larger than expexted(2)."), 1u);
+    EXPECT_EQ(LinesWith("Get dynamic configuration failed."), 1u);
+
+    // The counts stay known; the next request loads only its own id.
+    Edit([](quorsim::dynamic::DynamicProfile& p) { p.v9OverCount[0].clear(); });
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 5, &pairs));
+    EXPECT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(Sent(kV9Count), 1u);
+    EXPECT_EQ(Sent(kV9Data), 2u);
+}
+
+// The phone answers counts for ids it was not asked for; only the asked id is copied.
+TEST_F(DynamicConfig, V9SingleIdLoadCopiesOnlyTheAskedId) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    quorsim::failures::Inject({kV9Data, 1, 1, Id(), 9, "data lost"});
+    std::vector<MMTST_VERIFY_IDX_INFO_V9_T> rx;
+    EXPECT_FALSE(QueryLteDynamicMdConfig(Handle(), 2, &rx));
+    EXPECT_EQ(LinesWith("Get MMRf dynamic configuration data failed."), 1u);
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 2, &rx));
+    ASSERT_EQ(rx.size(), 3u);
+    EXPECT_EQ(rx[2].band, 29);
+    std::vector<MMTST_TRX_BAND_INFO_T> bands;
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 0, &bands));  // loaded by itself
+    EXPECT_EQ(bands.size(), 4u);
+    EXPECT_EQ(Sent(kV9Count), 1u);
+    EXPECT_EQ(Sent(kV9Data), 3u);
+}
+
+TEST_F(DynamicConfig, DornLoadsEtDpdIdsOnRequestOnce) {
+    quorsim::dynamic::UseDornPhone(Id());
+    // lte_dpd_support version 5 adds ids 19 and 20 to the first load.
+    std::vector<MMTST_TRX_BAND_INFO_T> bands;
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 0, &bands));
+    EXPECT_EQ(bands.size(), 2u);
+    EXPECT_EQ(Sent(kV8Count), 1u);
+    EXPECT_EQ(Sent(kEtDpdCount), 1u);
+    struct Twelve {
+        uint8_t bytes[12];
+    };
+    std::vector<Twelve> dpd;
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 20, &dpd));
+    ASSERT_EQ(dpd.size(), 1u);
+    EXPECT_EQ(dpd[0].bytes[0], 0x20);
+    EXPECT_EQ(Sent(kEtDpdData), 1u);
+
+    // Without the DPD item, id 20 comes by its own ET/DPD pair, once.
+    quorsim::journal::Clear();
+    handle_->ResetTargetInfo();
+    quorsim::capability::SetLteCalibrationItem(Id(), 14, 0);
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 0, &bands));
+    EXPECT_EQ(Sent(kEtDpdCount), 0u);
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 20, &dpd));
+    ASSERT_TRUE(QueryLteDynamicMdConfig(Handle(), 20, &dpd));
+    EXPECT_EQ(dpd.size(), 1u);
+    EXPECT_EQ(Sent(kEtDpdCount), 1u);
+    EXPECT_EQ(Sent(kEtDpdData), 1u);
+    EXPECT_EQ(Sent(kV8Data), 1u);
+    // An LTE-only id is not kept for NR, and an NR-only one not for LTE.
+    std::vector<MMTST_GetTxVerifyInfo_Element_V8_T> nrOnly;
+    EXPECT_FALSE(QueryLteDynamicMdConfig(Handle(), 17, &nrOnly));
+}
+
+TEST_F(DynamicConfig, BandInfoLoadsOnceAndNeedsAVersion) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    std::vector<MMTST_TRX_BAND_INFO_T> duplex;
+    struct ScsCbw {
+        uint8_t bytes[84];
+    };
+    std::vector<ScsCbw> scs;
+    ASSERT_TRUE(QueryLteDynamicMdBandInfo(Handle(), 0, &duplex));
+    ASSERT_TRUE(QueryLteDynamicMdBandInfo(Handle(), 1, &scs));
+    EXPECT_EQ(duplex.size(), 1u);
+    EXPECT_EQ(scs.size(), 2u);
+    EXPECT_EQ(Sent("QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"), 1u);
+
+    handle_->ResetTargetInfo();
+    quorsim::capability::SetMmrfItem(Id(), kMmrfItemSupportExtraBandInfo, 0x1);
+    EXPECT_FALSE(QueryNrDynamicMdBandInfo(Handle(), 0, &duplex));
+    EXPECT_EQ(Sent("QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r"), 1u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

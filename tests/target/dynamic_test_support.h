@@ -1,0 +1,63 @@
+#pragma once
+// A handle over a simulated V8 ("Dorn") or V9 ("Elva") phone. The target information is the
+// target layer's own, except that the LTE record is read from the stand-in's LTE capability
+// profile and the NR generation is set by the test: the per-RAT capability agents are not
+// part of this layer's tests.
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "quorsim/dynamic.h"
+#include "target_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace target_testing {
+
+inline uint32_t g_nrGenerationWord = 0;
+
+class ProfileTargetInformation : public CQuorTargetInformation {
+  public:
+    explicit ProfileTargetInformation(IItemHandle& handle)
+        : CQuorTargetInformation(handle),
+          m_id(static_cast<int>(handle.GetHandleId())),
+          m_record(std::make_unique<S_LTE_UE_CAPABILITY_RECORD>()) {}
+
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override {
+        const auto words = quorsim::capability::Profile(m_id).lte;
+        std::memcpy(&m_record->capability, words.data(), sizeof m_record->capability);
+        return m_record.get();
+    }
+    void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override {
+        *record = S_NR_UE_CAPABILITY_RECORD{};
+        record->capability.calibrationItems[kNrItemGenerationVersion] = g_nrGenerationWord;
+    }
+
+  private:
+    int m_id;
+    std::unique_ptr<S_LTE_UE_CAPABILITY_RECORD> m_record;
+};
+
+inline std::unique_ptr<ITargetInformation> BuildProfileTargetInformation(IItemHandle& handle) {
+    return std::make_unique<ProfileTargetInformation>(handle);
+}
+
+class DynamicPhoneTest : public TargetLayerTest {
+  protected:
+    void SetUp() override {
+        TargetLayerTest::SetUp();
+        g_nrGenerationWord = 0;
+        factory_->Use(&BuildProfileTargetInformation);
+        handle_->ResetTargetInfo();
+    }
+    IItemHandle& Handle() { return *handle_; }
+    void Edit(const std::function<void(quorsim::dynamic::DynamicProfile&)>& change) {
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        change(profile);
+        quorsim::dynamic::SetProfile(Id(), profile);
+    }
+};
+
+}  // namespace target_testing
+}  // namespace QUORCalibrationLibrary
