@@ -8,6 +8,7 @@
 #include "bench/capability_profile.h"
 #include "bench/mmrf_route_state.h"
 #include "bench/dynamic_profile.h"
+#include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
 namespace {
@@ -38,6 +39,7 @@ void Bench::Reset() {
     CapabilityProfiles::Instance().Reset();
     MmrfRouteState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
+    WcdmaTestModeState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }

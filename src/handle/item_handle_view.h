@@ -106,6 +106,10 @@ class IItemHandle {
     // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
     virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                                      const std::vector<uint16_t>* bands) = 0;
+    // The AFC DAC that the handle keeps for all RATs, and its replacement in memory (true when
+    // set).
+    virtual int16_t GetAfcDac() = 0;
+    virtual bool SetAfcDac(uint32_t dac) = 0;
     // The target layer's helpers kept with the current target information.
     virtual TargetHelperStore& GetTargetHelpers() = 0;
 

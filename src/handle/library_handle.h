@@ -96,6 +96,12 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) {
         return m_capabilities.GetTdscdmaUeCapability(capability);
     }
+    // The AFC DAC the items last handed over; 0 until one is set.
+    int16_t GetAfcDac() override { return m_afcDac; }
+    bool SetAfcDac(uint32_t dac) override {
+        m_afcDac = static_cast<int16_t>(dac);
+        return true;
+    }
     S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) override {
         return m_capabilities.GetWcdmaUeCapability(capability);
     }
@@ -448,6 +454,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     uint8_t m_free = 1;
     uint8_t m_gpsCoClockMark = 0;
     ConnectivityOutcome m_connectivity;
+    int16_t m_afcDac = 0;
     float m_temperatureValues[kMeasurementTableSize] = {};
     float m_frequencyValues[kMeasurementTableSize] = {};
 };

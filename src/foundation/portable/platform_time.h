@@ -38,4 +38,7 @@ int64_t ElapsedMsBetween(const uint16_t start[kTimeFieldCount],
 // A steady high-resolution counter in nanoseconds; only differences mean anything.
 uint64_t QueryPerformanceCount();
 
+// Blocks the calling thread for at least the given time.
+void PauseMilliseconds(uint32_t milliseconds);
+
 }  // namespace QUORCalibrationLibrary

@@ -1,0 +1,195 @@
+// QuorCore stand-in: WCDMA test-mode commands. The calibration information answers one entry
+// per requested band (its first byte the band number, the second the entry's position); a
+// gain selection answers gains derived from the downlink power; the mode switches only
+// answer.
+
+#include <cstring>
+
+#include "bench/bench.h"
+#include "bench/text_format.h"
+#include "bench/wcdma_test_mode_state.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+
+namespace {
+
+// The count the confirm reports: the requested one unless a test set another.
+uint16_t ReportedCount(int handleId, uint8_t requested) {
+    const int reported = quorsim::WcdmaTestModeState::Instance().ReportedCount(handleId);
+    return static_cast<uint16_t>(reported < 0 ? requested : reported);
+}
+
+template <size_t Entries, size_t EntrySize>
+void FillEntries(uint8_t (&entries)[Entries][EntrySize], const uint8_t* bands, uint8_t count) {
+    for (size_t i = 0; i < count && i < Entries; ++i) {
+        entries[i][0] = bands[i];
+        entries[i][1] = static_cast<uint8_t>(i);
+    }
+}
+
+std::string BandList(const uint8_t* bands, uint8_t count) {
+    std::string text;
+    for (uint8_t i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ",") + std::to_string(bands[i]);
+    }
+    return text;
+}
+
+void FillGains(int16_t power, WcdmaGainSelectConfirm* confirm) {
+    // Lower downlink powers select higher gains.
+    const int gain = 100 - power / 32;
+    confirm->status = 0;
+    confirm->rx_rf_gain = static_cast<uint16_t>(gain);
+    confirm->rxd_rf_gain = static_cast<uint16_t>(gain + 1);
+    confirm->rx_digital_gain = static_cast<uint16_t>(gain + 2);
+    confirm->rxd_digital_gain = static_cast<uint16_t>(gain + 3);
+}
+
+// A command that carries only a flag or a mode byte.
+QUOR_RESULT ModeCommand(const char* function, int handleId, unsigned int timeoutMs,
+                        unsigned int value) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            function, handleId, quorsim::Format("timeout=%u value=%u", timeoutMs, value),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    return quorsim::kQuorOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_3Grf_GetCalInfoV3_r(int handleId, unsigned int timeoutMs,
+                                     const WcdmaCalInfoQueryV3Request* request,
+                                     WcdmaCalInfoConfirmV3* confirm) {
+    Bench& bench = Bench::Instance();
+    const std::string fields =
+        request == nullptr ? "" : "bands=" + BandList(request->band, request->count);
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        if (confirm != nullptr) {
+            std::memset(confirm, 0, sizeof *confirm);
+        }
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->count > kWcdmaCalInfoV3MaxBands) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(confirm, 0, sizeof *confirm);
+    confirm->count = ReportedCount(handleId, request->count);
+    FillEntries(confirm->entries, request->band, request->count);
+    (void)timeoutMs;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_GetCalInfoV5_r(int handleId, unsigned int timeoutMs,
+                                     const WcdmaCalInfoRequest* request,
+                                     WcdmaCalInfoConfirmV5* confirm) {
+    Bench& bench = Bench::Instance();
+    const std::string fields =
+        request == nullptr ? "" : "bands=" + BandList(request->band, request->count);
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        if (confirm != nullptr) {
+            std::memset(confirm, 0, sizeof *confirm);
+        }
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->count > kWcdmaCalInfoMaxBands) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(confirm, 0, sizeof *confirm);
+    confirm->count = ReportedCount(handleId, request->count);
+    FillEntries(confirm->entries, request->band, request->count);
+    (void)timeoutMs;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_GetCalInfoV7_r(int handleId, unsigned int timeoutMs,
+                                     const WcdmaCalInfoRequest* request,
+                                     WcdmaCalInfoV7Record* confirm) {
+    Bench& bench = Bench::Instance();
+    const std::string fields =
+        request == nullptr ? "" : "bands=" + BandList(request->band, request->count);
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        if (confirm != nullptr) {
+            std::memset(confirm, 0, sizeof *confirm);
+        }
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->count > kWcdmaCalInfoMaxBands) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(confirm, 0, sizeof *confirm);
+    confirm->bytes[0] = request->count;
+    std::memcpy(&confirm->bytes[1], request->band, request->count);
+    (void)timeoutMs;
+    return quorsim::kQuorOk;
+}
+
+#define QUORSIM_GAIN_SELECT(name, RequestType)                                                 \
+    QUOR_RESULT name(int handleId, unsigned int timeoutMs, const RequestType* request,          \
+                     WcdmaGainSelectConfirm* confirm) {                                         \
+        Bench& bench = Bench::Instance();                                                       \
+        const std::string fields =                                                              \
+            request == nullptr ? "" : quorsim::Format("power=%d", request->rx_dl_power);         \
+        if (auto early = bench.BeginTargetCommand(__func__, handleId, fields,                   \
+                                                  PhoneNeed::kReady)) {                         \
+            if (confirm != nullptr) {                                                           \
+                std::memset(confirm, 0, sizeof *confirm);                                       \
+            }                                                                                   \
+            return *early;                                                                      \
+        }                                                                                       \
+        if (request == nullptr || confirm == nullptr) {                                         \
+            return quorsim::kQuorInvalidArgument;                                               \
+        }                                                                                       \
+        (void)timeoutMs;                                                                        \
+        FillGains(request->rx_dl_power, confirm);                                               \
+        return quorsim::kQuorOk;                                                                \
+    }
+
+QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV3_r, WcdmaGainSelectRequest)
+QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV5_r, WcdmaGainSelectRequest)
+QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV7_r, WcdmaGainSelectRequestV7)
+#undef QUORSIM_GAIN_SELECT
+
+QUOR_RESULT QUOR_3Grf_UbinModeSetup_r(int handleId, unsigned int timeoutMs, unsigned char enable) {
+    return ModeCommand(__func__, handleId, timeoutMs, enable);
+}
+
+QUOR_RESULT QUOR_3Grf_TestStop_r(int handleId, unsigned int timeoutMs, void* confirm,
+                                 unsigned int confirmSize) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, confirmSize);
+    }
+    return ModeCommand(__func__, handleId, timeoutMs, confirmSize);
+}
+
+QUOR_RESULT QUOR_3Grf_SetPowerControlMode_r(int handleId, unsigned int timeoutMs,
+                                            unsigned char mode) {
+    return ModeCommand(__func__, handleId, timeoutMs, mode);
+}
+
+QUOR_RESULT QUOR_3Grf_SetTxPaDriftCompEnable_r(int handleId, unsigned int timeoutMs,
+                                               unsigned char enable) {
+    return ModeCommand(__func__, handleId, timeoutMs, enable);
+}
+
+QUOR_RESULT QUOR_3Grf_ReplaceGainTableforCal_r(int handleId, unsigned int timeoutMs,
+                                               unsigned char* mode, unsigned char* result) {
+    if (mode == nullptr || result == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const QUOR_RESULT answer = ModeCommand(__func__, handleId, timeoutMs, *mode);
+    *result = answer == quorsim::kQuorOk ? 1 : 0;
+    return answer;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

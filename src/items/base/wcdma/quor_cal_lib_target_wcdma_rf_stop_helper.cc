@@ -1,0 +1,25 @@
+#include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
+
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+constexpr unsigned int kStopTimeoutMs = 1000;
+constexpr unsigned int kStopConfirmSize = 3452;
+constexpr uint32_t kSettleMs = 80;
+}  // namespace
+
+CQUORCalLibTargetWcdmaRfStopHelper::~CQUORCalLibTargetWcdmaRfStopHelper() {
+    std::vector<unsigned char> confirm(kStopConfirmSize, 0);
+    if (platform::QUOR_3Grf_TestStop_r(static_cast<int>(m_handleId), kStopTimeoutMs,
+                                       confirm.data(), kStopConfirmSize) != 0) {
+        LogFatal(m_handleId, "RF Stop failed: (Possibly non-recoverable error occurred)");
+    }
+    PauseMilliseconds(kSettleMs);
+}
+
+}  // namespace QUORCalibrationLibrary

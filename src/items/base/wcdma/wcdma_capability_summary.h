@@ -1,0 +1,27 @@
+#pragma once
+// WcdmaCapabilitySummary: the five WCDMA capability words that the mode helpers read, in the
+// order of the capability record.
+
+#include <cstdint>
+
+#include "handle/target_information.h"
+
+namespace QUORCalibrationLibrary {
+
+struct WcdmaCapabilitySummary {
+    uint32_t capability;
+    uint32_t band_support;
+    uint32_t rxd_band_support;
+    uint32_t padrift_band_support;
+    uint32_t dpd_band_support;
+};
+
+inline WcdmaCapabilitySummary SummarizeWcdmaCapability(const S_WCDMA_UE_CAPABILITY& record) {
+    return {record.capability, record.bandSupport, record.rxdBandSupport,
+            record.paDriftBandSupport, record.dpdBandSupport};
+}
+
+// Fills the status with 4001 (RAT WCDMA) and the command as its detail, and throws it.
+[[noreturn]] void ThrowWcdmaCommandFailure(const char* command);
+
+}  // namespace QUORCalibrationLibrary

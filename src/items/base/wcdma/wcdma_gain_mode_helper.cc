@@ -1,0 +1,37 @@
+#include "items/base/wcdma/wcdma_gain_mode_helper.h"
+
+#include "foundation/log/quor_log.h"
+#include "items/base/wcdma/wcdma_capability_interface.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+constexpr unsigned int kTimeoutMs = 1000;
+constexpr uint32_t kChipWithoutGainModeSwitch = 11;
+}  // namespace
+
+CWcdmaGainModeHelper::CWcdmaGainModeHelper(uint32_t handleId, WcdmaCapabilitySummary capability,
+                                           uint32_t rfChipId)
+    : m_handleId(handleId) {
+    if (rfChipId == kChipWithoutGainModeSwitch ||
+        (capability.capability & kWcdmaCapabilitySkipGainModeBit) != 0) {
+        return;
+    }
+    if (platform::QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(m_handleId), kTimeoutMs,
+                                                     &m_mode, &m_result) != 0) {
+        LogFatal(m_handleId,
+                 "Set gain mode to (1) failed: (Possibly non-recoverable error occurred)");
+        ThrowWcdmaCommandFailure("QUOR_3Grf_ReplaceGainTableforCal_r");
+    }
+}
+
+CWcdmaGainModeHelper::~CWcdmaGainModeHelper() {
+    m_mode = 2;
+    if (platform::QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(m_handleId), kTimeoutMs,
+                                                     &m_mode, &m_result) != 0) {
+        LogFatal(m_handleId,
+                 "Set gain mode to (2) failed: (Possibly non-recoverable error occurred)");
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,32 @@
+#include "items/base/wcdma/wcdma_nsft_interface.h"
+
+#include "foundation/log/quor_log.h"
+
+namespace QUORCalibrationLibrary {
+
+IWcdmaNsftInterface::IWcdmaNsftInterface(IItemHandle* owner, uint32_t handleId,
+                                         bool /*constructVirtualBases*/)
+    : INsftInterface(owner, handleId), IWcdmaInterface(owner, handleId, &m_errorStatus, false) {}
+
+IWcdmaNsftInterface::~IWcdmaNsftInterface() = default;
+
+uint32_t IWcdmaNsftInterface::Run() {
+    try {
+        return INsftInterface::Run();
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+        m_owner->ReportStatusCode(code);
+    } catch (...) {
+        LogFatal(m_handleId, "Not handled exceptions!");
+    }
+    return 1;
+}
+
+bool IWcdmaNsftInterface::IsRxdCheckEnabled() const {
+    return m_owner->GetStartConfig().WCDMA_RXD_CHECK() != 0;
+}
+
+bool IWcdmaNsftInterface::IsRxdTwoPortEnabled() const {
+    return m_owner->GetStartConfig().WCDMA_RXD_TWO_PORT() != 0;
+}
+
+}  // namespace QUORCalibrationLibrary

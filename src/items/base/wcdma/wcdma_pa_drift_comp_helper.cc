@@ -1,0 +1,38 @@
+#include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
+
+#include "foundation/log/quor_log.h"
+#include "items/base/wcdma/wcdma_capability_interface.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+constexpr unsigned int kTimeoutMs = 1000;
+}
+
+CWcdmaPaDriftCompHelper::CWcdmaPaDriftCompHelper(uint32_t handleId, bool enable,
+                                                 WcdmaCapabilitySummary capability)
+    : m_handleId(handleId), m_capability(capability) {
+    if (Supported() && platform::QUOR_3Grf_SetTxPaDriftCompEnable_r(
+                           static_cast<int>(m_handleId), kTimeoutMs, enable ? 1 : 0) != 0) {
+        LogFatal(m_handleId,
+                 "Set Pa drift compensation to (%s) failed: (Possibly non-recoverable error "
+                 "occurred)",
+                 enable ? "true" : "false");
+        ThrowWcdmaCommandFailure("QUOR_3Grf_SetTxPaDriftCompEnable_r");
+    }
+}
+
+CWcdmaPaDriftCompHelper::~CWcdmaPaDriftCompHelper() {
+    if (Supported() && platform::QUOR_3Grf_SetTxPaDriftCompEnable_r(static_cast<int>(m_handleId),
+                                                                    kTimeoutMs, 0) != 0) {
+        LogFatal(m_handleId,
+                 "Set Pa drift compensation to (false) failed: (Possibly non-recoverable error "
+                 "occurred)");
+    }
+}
+
+bool CWcdmaPaDriftCompHelper::Supported() const {
+    return (m_capability.capability & kWcdmaCapabilityPaDriftBit) != 0;
+}
+
+}  // namespace QUORCalibrationLibrary
