@@ -1,0 +1,104 @@
+#pragma once
+// A driver-test handle whose WCDMA capability record the test writes; every other capability
+// question goes to the target layer over the simulated phone.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "items/base/driver_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace wcdma_testing {
+
+inline S_WCDMA_UE_CAPABILITY g_wcdma{};
+
+class CWcdmaRecordTargetInformation : public ITargetInformation {
+  public:
+    explicit CWcdmaRecordTargetInformation(IItemHandle& handle)
+        : m_inner(BuildQuorTargetInformation(handle)) {}
+    void GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info) override {
+        m_inner->GetPlatformSupportInfo(info);
+    }
+    void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info) override {
+        m_inner->SetPlatformSupportInfo(info);
+    }
+    void GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override {
+        m_inner->GetGgeUeCapability(capability);
+    }
+    void GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) override { m_inner->GetGgeCalSeqInfo(info); }
+    void GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) override {
+        m_inner->GetTdscdmaUeCapability(capability);
+    }
+    void GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) override { *capability = g_wcdma; }
+    void GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) override {
+        m_inner->GetC2kUeCapability(capability);
+    }
+    void GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability) override {
+        m_inner->GetMmC2kUeCapability(capability);
+    }
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override {
+        return m_inner->GetLteUeCapability();
+    }
+    void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override {
+        m_inner->GetNrUeCapability(record);
+    }
+    void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override {
+        m_inner->GetMmrfUeCapability(capability);
+    }
+    void GetCarkitMapInfo(CarkitMapRecord* record) override { m_inner->GetCarkitMapInfo(record); }
+    MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
+                                             const std::vector<uint16_t>* bands) override {
+        return m_inner->GetTasVerifyList(rat, bands);
+    }
+    bool IsLabTuningSupported() override { return m_inner->IsLabTuningSupported(); }
+
+  private:
+    std::unique_ptr<ITargetInformation> m_inner;
+};
+
+inline std::unique_ptr<ITargetInformation> BuildWcdmaRecordTargetInformation(IItemHandle& handle) {
+    return std::make_unique<CWcdmaRecordTargetInformation>(handle);
+}
+
+// Bands 1 to `bands` supported, no other capability.
+inline S_WCDMA_UE_CAPABILITY PhoneWithBands(uint32_t bands) {
+    S_WCDMA_UE_CAPABILITY record{};
+    record.bandSupport = (1u << bands) - 1u;
+    return record;
+}
+
+class WcdmaHandleTest : public driver_testing::DriverTest {
+  protected:
+    void SetUp() override {
+        g_wcdma = PhoneWithBands(9);
+        DriverTest::SetUp();
+        m_wcdmaFactory =
+            std::make_unique<ScopedTargetInformationFactory>(&BuildWcdmaRecordTargetInformation);
+        handle_->ResetTargetInfo();
+    }
+    void TearDown() override {
+        DriverTest::TearDown();
+        m_wcdmaFactory.reset();
+    }
+    // Takes the record for the objects built from now on.
+    void UsePhone(const S_WCDMA_UE_CAPABILITY& record) {
+        g_wcdma = record;
+        handle_->ResetTargetInfo();
+    }
+    // The fields of every journalled call of the function on this DUT.
+    std::vector<std::string> FieldsOf(const std::string& function) const {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields.push_back(entry.fields);
+            }
+        }
+        return fields;
+    }
+
+    std::unique_ptr<ScopedTargetInformationFactory> m_wcdmaFactory;
+};
+
+}  // namespace wcdma_testing
+}  // namespace QUORCalibrationLibrary
