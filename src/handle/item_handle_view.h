@@ -102,6 +102,8 @@ class IItemHandle {
     virtual S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) = 0;
     virtual S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) = 0;
     virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) = 0;
+    virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(
+        S_TDSCDMA_UE_CAPABILITY* capability) = 0;
     virtual CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) = 0;
     // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
     virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,

@@ -93,7 +93,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override {
         return m_capabilities.GetGgeUeCapability(capability);
     }
-    virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) {
+    S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) override {
         return m_capabilities.GetTdscdmaUeCapability(capability);
     }
     // The AFC DAC the items last handed over; 0 until one is set.

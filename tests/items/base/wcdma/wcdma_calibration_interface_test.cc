@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "items/base/legacy_rat_test_support.h"
 #include "items/base/wcdma/wcdma_agc_interface.h"
 #include "items/base/wcdma/wcdma_nsft_interface.h"
-#include "wcdma_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "items/base/legacy_rat_test_support.h"
 #include "items/base/wcdma/wcdma_interface.h"
 #include "quorsim/wcdma_test_mode.h"
-#include "wcdma_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "items/base/legacy_rat_test_support.h"
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_setup_helper.h"
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_switch_mode_helper.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_gain_mode_helper.h"
 #include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
 #include "items/base/wcdma/wcdma_power_control_mode_helper.h"
-#include "wcdma_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -1,10 +1,11 @@
 #pragma once
-// A driver-test handle whose WCDMA capability record the test writes; every other capability
-// question goes to the target layer over the simulated phone.
+// A driver-test handle whose WCDMA and TD-SCDMA capability records the test writes; every
+// other capability question goes to the target layer over the simulated phone.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "items/base/driver_test_support.h"
 
@@ -12,6 +13,8 @@ namespace QUORCalibrationLibrary {
 namespace wcdma_testing {
 
 inline S_WCDMA_UE_CAPABILITY g_wcdma{};
+// The phone's own record while unset.
+inline std::optional<S_TDSCDMA_UE_CAPABILITY> g_tdscdma;
 
 class CWcdmaRecordTargetInformation : public ITargetInformation {
   public:
@@ -28,7 +31,11 @@ class CWcdmaRecordTargetInformation : public ITargetInformation {
     }
     void GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) override { m_inner->GetGgeCalSeqInfo(info); }
     void GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) override {
-        m_inner->GetTdscdmaUeCapability(capability);
+        if (g_tdscdma) {
+            *capability = *g_tdscdma;
+        } else {
+            m_inner->GetTdscdmaUeCapability(capability);
+        }
     }
     void GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) override { *capability = g_wcdma; }
     void GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) override {
@@ -72,6 +79,7 @@ class WcdmaHandleTest : public driver_testing::DriverTest {
   protected:
     void SetUp() override {
         g_wcdma = PhoneWithBands(9);
+        g_tdscdma.reset();
         DriverTest::SetUp();
         m_wcdmaFactory =
             std::make_unique<ScopedTargetInformationFactory>(&BuildWcdmaRecordTargetInformation);
@@ -84,6 +92,10 @@ class WcdmaHandleTest : public driver_testing::DriverTest {
     // Takes the record for the objects built from now on.
     void UsePhone(const S_WCDMA_UE_CAPABILITY& record) {
         g_wcdma = record;
+        handle_->ResetTargetInfo();
+    }
+    void UseTdscdmaPhone(const S_TDSCDMA_UE_CAPABILITY& record) {
+        g_tdscdma = record;
         handle_->ResetTargetInfo();
     }
     // The fields of every journalled call of the function on this DUT.

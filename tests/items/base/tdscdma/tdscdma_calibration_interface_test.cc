@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "items/base/legacy_rat_test_support.h"
+#include "items/base/tdscdma/tdscdma_afc_interface.h"
+#include "items/base/tdscdma/tdscdma_agc_interface.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using driver_testing::LinesWith;
+using wcdma_testing::WcdmaHandleTest;
+
+constexpr auto kStepFailed = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2823);
+
+// Band bits: A 0x01, B 0x02, C 0x04, D 0x08, E 0x10, F 0x20.
+S_TDSCDMA_UE_CAPABILITY TdPhone(uint16_t bands, uint32_t elna = 0) {
+    S_TDSCDMA_UE_CAPABILITY record{};
+    record.bandSupport = bands;
+    record.calibrationItems[kTdscdmaCalItemElnaInfo] = elna;
+    return record;
+}
+
+// A TD-SCDMA item that records its steps; its calibration throws the queued status codes.
+class CTdscdmaProbeItem : public ITdscdmaAgcInterface {
+  public:
+    CTdscdmaProbeItem(IItemHandle* owner, uint32_t id) : ITdscdmaAgcInterface(owner, id, true) {
+        m_displayName = "[TDSCDMA PROBE]";
+    }
+    const char* GetClassName() const override { return "CTdscdmaProbeItem"; }
+    void ParseCalibrationConfig() override { steps.push_back("parse"); }
+    void PopulateInitialValues() override { steps.push_back("initial"); }
+    void StartCalibration() override {
+        steps.push_back("calibrate");
+        if (failures > 0) {
+            --failures;
+            throw kStepFailed;
+        }
+    }
+    void WriteCalibrationData() override { steps.push_back("write"); }
+    void StartCheck() override { steps.push_back("check"); }
+    void PostCalibration() override { steps.push_back("post"); }
+    std::vector<std::string> steps;
+    int failures = 0;
+};
+
+class CTdscdmaAfcProbe : public ITdscdmaAfcInterface {
+  public:
+    CTdscdmaAfcProbe(IItemHandle* owner, uint32_t id) : ITdscdmaAfcInterface(owner, id, true) {}
+    const char* GetClassName() const override { return "CTdscdmaAfcProbe"; }
+    void ParseCalibrationConfig() override {}
+    void PopulateInitialValues() override {}
+    void StartCalibration() override {}
+    void WriteCalibrationData() override {}
+    void StartCheck() override {}
+};
+
+class Tdscdma : public WcdmaHandleTest {};
+
+TEST_F(Tdscdma, NvBandsFollowTheSupportedAndSelectedBands) {
+    struct Case {
+        uint16_t support;
+        uint16_t mask;
+        std::vector<bool> nvBands;
+        uint8_t first;
+    };
+    const Case cases[] = {
+        {0x20, 0xFF, {true, false, false, false, false}, 0},
+        {0x08, 0x07, {false, false, false, false, false}, 0},
+        {0x03, 0xFF, {true, true, true, false, false}, 0},
+        {0x18, 0xFF, {false, false, false, true, true}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.support);
+        UseTdscdmaPhone(TdPhone(c.support));
+        CQuorErrorStatus status;
+        ITdscdmaInterface td(handle_, &status, false);
+        for (uint32_t nv = 0; nv < kTdscdmaNvBandCount; ++nv) {
+            EXPECT_EQ(td.IsTDANVBandSupported(id_, nv, c.mask), c.nvBands[nv]) << "NV band " << nv;
+        }
+        EXPECT_FALSE(td.IsTDANVBandSupported(id_, 5, 0xFF));
+        EXPECT_EQ(td.GetFirstSupportedNvBand(id_, c.mask), c.first);
+    }
+    EXPECT_FALSE(LinesWith("ITdscdmaCalibrationInterface::IsTDANVBandSupported(): UeBandSupport "
+                           "(18), CFG mask (FF), NV_BAND(3)")
+                     .empty());
+}
+
+TEST_F(Tdscdma, NvBandOfAChannelAndTheExternalLnaFlags) {
+    const std::pair<uint16_t, uint8_t> channels[] = {
+        {10054, 1}, {9650, 2}, {9500, 0}, {13100, 3}, {13101, 0}, {11504, 4}, {12000, 4}};
+    for (const auto& [uarfcn, nvBand] : channels) {
+        EXPECT_EQ(ITdscdmaInterface::GetNvBandByUarfcn(uarfcn), nvBand) << uarfcn;
+    }
+    UseTdscdmaPhone(TdPhone(0x01, 0x28));  // Tx flag of NV band 1, Rx flag of NV band 1
+    CQuorErrorStatus status;
+    ITdscdmaInterface td(handle_, &status, false);
+    EXPECT_FALSE(td.IsTxFeatureSupported(0));
+    EXPECT_TRUE(td.IsTxFeatureSupported(1));
+    EXPECT_FALSE(td.IsTxFeatureSupported(2));
+    EXPECT_FALSE(td.GetRxFeatureFlag(0));
+    EXPECT_TRUE(td.GetRxFeatureFlag(1));
+    UseTdscdmaPhone(TdPhone(0x01, 0xFFFFFFFF));
+    ITdscdmaInterface all(handle_, &status, false);
+    EXPECT_FALSE(all.IsTxFeatureSupported(2));
+    EXPECT_FALSE(all.GetRxFeatureFlag(2));
+}
+
+TEST_F(Tdscdma, CalibrationBandConvertsOnlyTheLegacyLayout) {
+    struct Case {
+        const char* cfg;
+        uint16_t mask;
+    };
+    const Case cases[] = {
+        {"TDSCDMA_BAND = 0x31\r\n", 0x31},
+        {"TDSCDMA_BAND = 0x10\r\n", 0x20},
+        {"TDSCDMA_BAND = 0x1C1\r\n", 0x01},
+        {"", 0x21},
+        {"TDSCDMA_BAND_CONFIG = 0x30\r\nTDSCDMA_BAND = 0x01\r\n", 0x30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(std::string("[TDSCDMA Common]\r\n") + c.cfg);
+        CTdscdmaProbeItem item(handle_, id_);
+        EXPECT_EQ(item.GetCalibrationBandMask(), 0u);
+        item.GetCalibrationBand();
+        EXPECT_EQ(item.GetCalibrationBandMask(), c.mask);
+    }
+}
+
+TEST_F(Tdscdma, NvFrequencyRangesJoinTheBandsSharingNvBand0) {
+    struct Case {
+        uint16_t support;
+        uint16_t low[kTdscdmaNvBandCount];
+        uint16_t high[kTdscdmaNvBandCount];
+    };
+    const Case cases[] = {
+        {0x21, {9404, 10054, 0, 0, 0}, {9596, 10121, 0, 0, 0}},
+        {0x04, {9554, 0, 0, 0, 0}, {9646, 0, 0, 0, 0}},
+        {0x1E, {9254, 0, 9654, 12854, 11504}, {9646, 0, 9946, 13096, 11996}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.support);
+        UseTdscdmaPhone(TdPhone(c.support));
+        CTdscdmaProbeItem item(handle_, id_);
+        TdscdmaNvFreqRangeRecord record;
+        std::memset(&record, 0xAB, sizeof record);
+        item.Get_NvFreqRangeSupport(&record);
+        for (uint32_t nv = 0; nv < kTdscdmaNvBandCount; ++nv) {
+            EXPECT_EQ(record.low[nv], c.low[nv]) << nv;
+            EXPECT_EQ(record.high[nv], c.high[nv]) << nv;
+        }
+    }
+}
+
+TEST_F(Tdscdma, EvaluateFindsTheDacOfZeroErrorAndRejectsPointsWithoutALine) {
+    CTdscdmaAfcProbe item(handle_, id_);
+    EXPECT_EQ(item.ErrorStatus().GetRat(), RAT_INDEX_TDSCDMA);
+    ASSERT_TRUE(item.Evaluate({10080, 4000, 5000, -1000.0, 1000.0}));
+    EXPECT_EQ(item.GetInitialAfcDac(), 4500u);
+    EXPECT_EQ(item.GetAfcSlope(), 4587u);
+    EXPECT_EQ(LinesWith("ITdscdmaAfcInterface::Evaluate() slope: 4587").size(), 1u);
+
+    const TdscdmaAfcEvaluateInput rejected[] = {
+        {10080, 4000, 5000, 12.5, 12.5},
+        {10080, 4000, 4000, -1000.0, 1000.0},
+        {0, 4000, 5000, -1000.0, 1000.0},
+    };
+    for (const TdscdmaAfcEvaluateInput& input : rejected) {
+        SCOPED_TRACE(input.uarfcn);
+        item.ErrorStatus().SetError(999, "");
+        EXPECT_FALSE(item.Evaluate(input));
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+        EXPECT_EQ(item.GetInitialAfcDac(), 4500u);
+        EXPECT_EQ(item.GetAfcSlope(), 4587u);
+    }
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "uarfcn = 0");
+}
+
+TEST_F(Tdscdma, DriverWritesBeforeItsCheckAndResetsTheRfTwice) {
+    CTdscdmaProbeItem item(handle_, id_);
+    EXPECT_EQ(item.RunCalibration(), 0u);
+    EXPECT_EQ(item.steps,
+              (std::vector<std::string>{"parse", "initial", "calibrate", "write", "check"}));
+    EXPECT_EQ(Sent("ZEB_CAL_tl1_reset_r"), 2u);
+    EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 1u);
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 1u);
+    EXPECT_EQ(LinesWith("Total(ITdscdmaCalibrationInterface) try count[1]").size(), 1u);
+}
+
+TEST_F(Tdscdma, StatusCodesOfEveryAttemptEndInStatus30) {
+    UseCfg("[ShareLibrary Settings]\r\nCalibration Retry Count = 1\r\n");
+    CTdscdmaProbeItem item(handle_, id_);
+    item.failures = 2;
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 3u) << "one per attempt and the handler's";
+    EXPECT_EQ(LinesWith("Got error code:[2823], Total retry count[2], Retry index[0]").size(), 1u);
+    EXPECT_EQ(LinesWith("Got error code:[2823], Total retry count[2], Retry index[1]").size(), 1u);
+    EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 30u);
+    EXPECT_EQ(LinesWith("ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!")
+                  .size(),
+              1u);
+
+    // A failed RF reset is not retried.
+    item.steps.clear();
+    quorsim::failures::Inject({"ZEB_CAL_tl1_reset_r", 1, 1, Id(), 4, "reset"});
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "initial"}));
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
