@@ -15,8 +15,8 @@ constexpr uint32_t kSettleMs = 80;
 
 CQUORCalLibTargetWcdmaRfStopHelper::~CQUORCalLibTargetWcdmaRfStopHelper() {
     std::vector<unsigned char> confirm(kStopConfirmSize, 0);
-    if (platform::QUOR_3Grf_TestStop_r(static_cast<int>(m_handleId), kStopTimeoutMs,
-                                       confirm.data(), kStopConfirmSize) != 0) {
+    if (platform::QUOR_3Grf_TestStop_r(static_cast<int>(m_handleId), kStopTimeoutMs, confirm.data(),
+                                       kStopConfirmSize) != 0) {
         LogFatal(m_handleId, "RF Stop failed: (Possibly non-recoverable error occurred)");
     }
     PauseMilliseconds(kSettleMs);

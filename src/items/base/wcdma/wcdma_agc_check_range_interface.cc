@@ -51,10 +51,8 @@ void IWcdmaAgcCheckRangeInterface::ReadRow(TIniFile* ini, const char* section,
 
 void IWcdmaAgcCheckRangeInterface::ParseRxLossRange(TIniFile* ini, const char* section) {
     for (uint32_t band = 1; band <= kWcdmaBandCount; ++band) {
-        ReadRow(ini, section, "BAND%u_MAX_RX_LOSS", band, kDefaultMaxRxLoss,
-                m_maxRxLoss[band - 1]);
-        ReadRow(ini, section, "BAND%u_MIN_RX_LOSS", band, kDefaultMinRxLoss,
-                m_minRxLoss[band - 1]);
+        ReadRow(ini, section, "BAND%u_MAX_RX_LOSS", band, kDefaultMaxRxLoss, m_maxRxLoss[band - 1]);
+        ReadRow(ini, section, "BAND%u_MIN_RX_LOSS", band, kDefaultMinRxLoss, m_minRxLoss[band - 1]);
     }
 }
 

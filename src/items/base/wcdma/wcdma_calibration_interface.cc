@@ -29,7 +29,8 @@ uint32_t IWcdmaCalibrationInterface::RunCalibration() {
     } catch (...) {
         // An error status of the preparation loses its detail here; the run sees code 30.
         m_owner->ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-        LogFatal(m_handleId, "IWcdmaCalibrationInterface::RunCalibration() Not handled exceptions!");
+        LogFatal(m_handleId,
+                 "IWcdmaCalibrationInterface::RunCalibration() Not handled exceptions!");
     }
     return 1;
 }

@@ -32,13 +32,12 @@ void IWcdmaCapabilityInterface::ReadCapability(IItemHandle* owner) {
 }
 
 uint32_t IWcdmaCapabilityInterface::CalibrationItem(uint32_t item) const {
-    constexpr uint32_t kItems = sizeof(m_wcdmaCapability.calibrationItems) /
-                                sizeof(m_wcdmaCapability.calibrationItems[0]);
+    constexpr uint32_t kItems =
+        sizeof(m_wcdmaCapability.calibrationItems) / sizeof(m_wcdmaCapability.calibrationItems[0]);
     return item < kItems ? m_wcdmaCapability.calibrationItems[item] : 0u;
 }
 
-bool IWcdmaCapabilityInterface::IsElnaSupported(uint32_t, uint32_t bandIndex,
-                                                uint32_t path) const {
+bool IWcdmaCapabilityInterface::IsElnaSupported(uint32_t, uint32_t bandIndex, uint32_t path) const {
     const uint32_t word = CalibrationItem(path != 0 ? kWcdmaCalItemElnaAdditionDiversityPath
                                                     : kWcdmaCalItemElnaAddition);
     if (!IsCapable(word) || bandIndex >= 30) {

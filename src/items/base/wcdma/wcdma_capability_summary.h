@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "handle/target_information.h"
+#include "items/base/rat_command_failure.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -17,11 +18,8 @@ struct WcdmaCapabilitySummary {
 };
 
 inline WcdmaCapabilitySummary SummarizeWcdmaCapability(const S_WCDMA_UE_CAPABILITY& record) {
-    return {record.capability, record.bandSupport, record.rxdBandSupport,
-            record.paDriftBandSupport, record.dpdBandSupport};
+    return {record.capability, record.bandSupport, record.rxdBandSupport, record.paDriftBandSupport,
+            record.dpdBandSupport};
 }
-
-// Fills the status with 4001 (RAT WCDMA) and the command as its detail, and throws it.
-[[noreturn]] void ThrowWcdmaCommandFailure(const char* command);
 
 }  // namespace QUORCalibrationLibrary

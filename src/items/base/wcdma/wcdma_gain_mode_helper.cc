@@ -21,7 +21,7 @@ CWcdmaGainModeHelper::CWcdmaGainModeHelper(uint32_t handleId, WcdmaCapabilitySum
                                                      &m_mode, &m_result) != 0) {
         LogFatal(m_handleId,
                  "Set gain mode to (1) failed: (Possibly non-recoverable error occurred)");
-        ThrowWcdmaCommandFailure("QUOR_3Grf_ReplaceGainTableforCal_r");
+        ThrowRatCommandFailure(RAT_INDEX_WCDMA, "QUOR_3Grf_ReplaceGainTableforCal_r");
     }
 }
 

@@ -35,8 +35,7 @@ void LogGains(uint32_t handleId, const WcdmaGainSelectConfirm& confirm) {
     Log(handleId,
         "IWcdmaInterface::QueryGainFromTarget() rx_rf_gain:(%u) rxd_rf_gain:(%u) "
         "rx_digital_gain:(%u) rxd_digital_gain:(%u)",
-        confirm.rx_rf_gain, confirm.rxd_rf_gain, confirm.rx_digital_gain,
-        confirm.rxd_digital_gain);
+        confirm.rx_rf_gain, confirm.rxd_rf_gain, confirm.rx_digital_gain, confirm.rxd_digital_gain);
 }
 }  // namespace
 
@@ -248,8 +247,7 @@ bool IWcdmaInterface::GroupCalInfoBands(uint32_t handleId, WcdmaCalInfoRecord* r
         if (!QueryWcdmaCalInfoV3(handleId, &request, &confirm)) {
             return false;
         }
-        const uint32_t entries =
-            std::min<uint32_t>(confirm.count, kWcdmaCalInfoV3MaxBands);
+        const uint32_t entries = std::min<uint32_t>(confirm.count, kWcdmaCalInfoV3MaxBands);
         for (uint32_t i = 0; i < entries && record->count < kWcdmaCalInfoMaxBands; ++i) {
             std::memcpy(&record->entries[record->count * kWcdmaCalInfoV3EntrySize],
                         confirm.entries[i], kWcdmaCalInfoV3EntrySize);
@@ -344,8 +342,8 @@ void IWcdmaInterface::QueryGainFromTargetV5(uint32_t handleId, WcdmaGainSelectRe
         "antenna_path:(%u) lpm_mode:(%u) rx_cal_sequency:(%u) rx_elna_mode:(%u) "
         "rxd_elna_mode:(%u) rx_gain_table:(%u) rxd_gain_table:(%u)",
         request.rx_elna_bypass, request.rxd_elna_bypass, request.antenna_path, request.lpm_mode,
-        request.rx_cal_sequency, request.rx_elna_mode, request.rxd_elna_mode,
-        request.rx_gain_table, request.rxd_gain_table);
+        request.rx_cal_sequency, request.rx_elna_mode, request.rxd_elna_mode, request.rx_gain_table,
+        request.rxd_gain_table);
     LogDownlinkPower(handleId, request.rx_dl_power);
     const QUOR_RESULT result = platform::QUOR_3Grf_GainSelectFromPowerV5_r(
         static_cast<int>(handleId), kCalInfoTimeoutMs, &request, confirm);

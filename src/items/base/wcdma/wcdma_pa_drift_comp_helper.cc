@@ -18,7 +18,7 @@ CWcdmaPaDriftCompHelper::CWcdmaPaDriftCompHelper(uint32_t handleId, bool enable,
                  "Set Pa drift compensation to (%s) failed: (Possibly non-recoverable error "
                  "occurred)",
                  enable ? "true" : "false");
-        ThrowWcdmaCommandFailure("QUOR_3Grf_SetTxPaDriftCompEnable_r");
+        ThrowRatCommandFailure(RAT_INDEX_WCDMA, "QUOR_3Grf_SetTxPaDriftCompEnable_r");
     }
 }
 

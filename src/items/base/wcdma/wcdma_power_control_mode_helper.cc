@@ -11,7 +11,7 @@ CWcdmaPowerControlModeHelper::CWcdmaPowerControlModeHelper(uint32_t handleId)
     if (platform::QUOR_3Grf_SetPowerControlMode_r(static_cast<int>(m_handleId), 2000, 0) != 0) {
         LogFatal(m_handleId,
                  "Set power control mode (0) failed: (Possibly non-recoverable error occurred)");
-        ThrowWcdmaCommandFailure("QUOR_3Grf_SetPowerControlMode_r");
+        ThrowRatCommandFailure(RAT_INDEX_WCDMA, "QUOR_3Grf_SetPowerControlMode_r");
     }
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// IC2kInterface: the C2K part of every C2K calibration item and test. It asks the phone for
+// its C2K capability on first use (the legacy record, or the V3 record on a phone of
+// capability format 1), answers which band classes the phone and the CFG file support,
+// converts and checks channels, and switches the instrument ports of a band class through its
+// carkit.
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/ports/rf_port_handle_class.h"
+#include "items/base/c2k/c2k_channel_tables.h"
+#include "items/base/c2k/c_c2k_target_capability.h"
+#include "items/base/c2k/c_c2k_target_capability_v3.h"
+#include "items/base/common_interface.h"
+#include "target/mmrf_carkit_mapping_handle_class.h"
+
+namespace QUORCalibrationLibrary {
+
+inline constexpr const char kC2kCommonSection[] = "C2K Common";
+
+class IC2kInterface {
+  public:
+    IC2kInterface(IItemHandle* owner, uint32_t handleId, CQuorErrorStatus* status);
+    virtual ~IC2kInterface();
+    IC2kInterface(const IC2kInterface&) = delete;
+    IC2kInterface& operator=(const IC2kInterface&) = delete;
+
+    virtual void GetAfcDac();
+
+    void GetUeCapability(uint32_t handleId);
+    void GetUeCapabilityV3(uint32_t handleId);
+    uint32_t GetRfId(uint32_t handleId);
+    bool IsBandSupported(uint32_t handleId, uint32_t bandClass, uint32_t configMask);
+    bool IsBandSupported_RxD(uint32_t handleId, uint32_t bandClass, uint32_t configMask);
+    bool IsBandSupportedV3(uint32_t handleId, uint32_t bandClass, uint32_t configMask);
+    bool IsBandSupportedV3_RxD(uint32_t handleId, uint32_t bandClass, uint32_t configMask);
+    bool IsV3CapabilityBit4Clear();
+    // [C2K Common] "C2K_BAND" (hexadecimal, default "0x00").
+    void ParseC2kCalibrationConfig(uint32_t handleId, TIniFile* cfg);
+    uint32_t GetConfiguredBandMask() const { return m_bandMask; }
+    // The first band class the phone and the CFG file support; 16 when there is none.
+    uint32_t GetFirstSupportedBand(uint32_t handleId, uint32_t unused);
+
+    bool IsCarkitBypassed(uint32_t bandClass, uint32_t pathType) const;
+    int32_t ConfigRxdInstrumentPort(uint32_t handleId, uint32_t bandClass, uint32_t pathType);
+    void SwitchAndConfigTxPort(uint32_t bandClass);
+    void SwitchAndConfigRxPort(uint32_t pathType, uint32_t bandClass);
+
+    static bool IsValidChannel(uint32_t bandClass, const uint16_t* channel) {
+        return IsValidC2kChannel(bandClass, channel);
+    }
+    static double ConvertChannelToUplinkFrequency(uint32_t bandClass, uint16_t channel) {
+        return ConvertC2kChannelToUplinkFrequency(bandClass, channel);
+    }
+
+  protected:
+    IItemHandle* C2kOwner() const { return m_c2kOwner; }
+
+  private:
+    uint8_t Carkit(uint32_t bandClass, uint32_t pathType) const;
+    static bool BandBit(uint32_t word, uint32_t bandClass);
+
+    CTargetAccess m_targetAccess;
+    uint32_t m_rfChipId = 0;
+    uint32_t m_legacyCapability[CC2kTargetCapability::kWords] = {};
+    uint32_t m_v3Capability[CC2kTargetCapabilityV3::kWords] = {};
+    std::unique_ptr<CC2kTargetCapability> m_legacy;
+    std::unique_ptr<CC2kTargetCapabilityV3> m_v3;
+    std::unique_ptr<CMmrfCarkitMappingHandleClass> m_carkitMapping;
+    IItemHandle* m_c2kOwner;
+    uint32_t m_c2kHandleId;
+    std::unique_ptr<CRfPortHandleClass> m_rfPort;
+    uint32_t m_bandMask = 0;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,19 @@
+#include "items/base/c2k/c_c2k_target_capability_v3.h"
+
+#include <cstring>
+
+#include "items/base/c2k/c2k_command_failure.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+CC2kTargetCapabilityV3::CC2kTargetCapabilityV3(uint32_t handleId) {
+    if (platform::QUOR_MMC2K_QueryTargetCapability_r(static_cast<int>(handleId), kC2kQueryTimeoutMs,
+                                                     m_words) != 0) {
+        std::memset(m_words, 0, sizeof m_words);
+        ThrowC2kCommandFailure(handleId, "Get C2K capabilityV3 failed",
+                               "QUOR_MMC2K_QueryTargetCapability_r");
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "items/base/c2k/c2k_agc_interface.h"
+#include "items/base/c2k/quor_cal_lib_target_c_c2k_ubin_setup_helper.h"
+#include "items/base/driver_test_support.h"
+#include "quorsim/capability.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using driver_testing::DriverTest;
+using driver_testing::LinesWith;
+
+// A C2K item that records whether its steps ran.
+class CC2kProbeItem : public IC2kAgcInterface {
+  public:
+    CC2kProbeItem(IItemHandle* owner, uint32_t id) : IC2kAgcInterface(owner, id) {}
+    const char* GetClassName() const override { return "CC2kProbeItem"; }
+    void ParseCalibrationConfig() override { steps.push_back("parse"); }
+    void PopulateInitialValues() override {}
+    void StartCalibration() override { steps.push_back("calibrate"); }
+    void WriteCalibrationData() override {}
+    void StartCheck() override {}
+    std::vector<std::string> steps;
+};
+
+class C2kInterface : public DriverTest {
+  protected:
+    // The phone's legacy record: main bands, diversity bands, diversity present, chip id.
+    void UseLegacyPhone(uint32_t bands, uint32_t rxdBands, uint32_t rxd, uint32_t chip) {
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        profile.c2k = {bands, rxdBands, rxd, 0, chip, 0};
+        quorsim::capability::SetProfile(Id(), profile);
+    }
+    void UseV3Phone(uint32_t bands, uint32_t word6) {
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        profile.mmc2k = {0x12345, bands, 0, 0, 0, 0, word6, 0};
+        quorsim::capability::SetProfile(Id(), profile);
+        quorsim::PhoneProfile phone = quorsim::phone::Profile(Id());
+        phone.c2kCapabilityFormat = 1;
+        quorsim::phone::SetProfile(Id(), phone);
+    }
+    CQuorErrorStatus m_status;
+};
+
+TEST_F(C2kInterface, ChannelTablesOfTheBandClasses) {
+    struct Case {
+        uint32_t bandClass;
+        uint16_t channel;
+        bool valid;
+        double uplinkMhz;
+    };
+    const Case cases[] = {
+        {0, 1023, true, 825.0}, {0, 800, false, 0.0},   {5, 2017, true, 451.15},
+        {5, 2019, false, 0.0},  {11, 1100, false, 0.0}, {16, 1, false, 0.0},
+        {2, 2048, true, 894.0}, {3, 1040, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bandClass) + "/" + std::to_string(c.channel));
+        EXPECT_EQ(IC2kInterface::IsValidChannel(c.bandClass, &c.channel), c.valid);
+        EXPECT_NEAR(IC2kInterface::ConvertChannelToUplinkFrequency(c.bandClass, c.channel),
+                    c.uplinkMhz, 1e-9);
+    }
+}
+
+TEST_F(C2kInterface, FirstSupportedBandNeedsThePhoneAndTheCfg) {
+    UseLegacyPhone(0x0F, 0x02, 1, 77);
+    struct Case {
+        const char* mask;
+        uint32_t first;
+    };
+    const Case cases[] = {{"0x0C", 2}, {"0x00", 16}, {"0x30", 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        UseCfg(std::string("[C2K Common]\r\nC2K_BAND = ") + c.mask + "\r\n");
+        IC2kInterface c2k(handle_, id_, &m_status);
+        c2k.ParseC2kCalibrationConfig(id_, handle_->GetCfg());
+        EXPECT_EQ(c2k.GetFirstSupportedBand(id_, 0), c.first);
+    }
+    IC2kInterface c2k(handle_, id_, &m_status);
+    EXPECT_EQ(c2k.GetRfId(id_), 77u);
+    EXPECT_TRUE(c2k.IsBandSupported_RxD(id_, 1, 0xFF));
+    EXPECT_FALSE(c2k.IsBandSupported_RxD(id_, 0, 0xFF));
+    EXPECT_EQ(Sent("QUOR_C2K_QueryTargetCapability_r"), 4u) << "once per object";
+}
+
+TEST_F(C2kInterface, FormatOnePhonesAnswerFromTheV3Record) {
+    UseV3Phone(0x20, 0x10);
+    UseCfg("[C2K Common]\r\nC2K_BAND = 0xFF\r\n");
+    IC2kInterface c2k(handle_, id_, &m_status);
+    c2k.ParseC2kCalibrationConfig(id_, handle_->GetCfg());
+    EXPECT_EQ(c2k.GetFirstSupportedBand(id_, 0), 5u);
+    EXPECT_FALSE(c2k.IsV3CapabilityBit4Clear());
+    c2k.GetUeCapability(id_);
+    EXPECT_EQ(Sent("QUOR_C2K_QueryTargetCapability_r"), 0u);
+    EXPECT_EQ(c2k.GetRfId(id_), 0x2345u) << "the legacy record is absent, so it asks again";
+}
+
+TEST_F(C2kInterface, AFailedCapabilityQueryEndsTheItemWithStatus30) {
+    quorsim::failures::Inject({"QUOR_C2K_QueryTargetCapability_r", 1, 1, Id(), 6, "no c2k"});
+    CC2kProbeItem item(handle_, id_);
+    EXPECT_EQ(item.RunCalibration(true), 1u);
+    EXPECT_TRUE(item.steps.empty());
+    EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 30u);
+    EXPECT_EQ(LinesWith("Get C2K capability failed").size(), 1u);
+    EXPECT_EQ(LinesWith("Not handled exceptions!").size(), 1u);
+
+    UseLegacyPhone(0x01, 0, 0, 0);
+    UseCfg("[C2K Common]\r\nC2K_BAND = 0x01\r\n");
+    EXPECT_EQ(item.RunCalibration(true), 0u);
+    EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "calibrate"}));
+    EXPECT_EQ(item.GetConfiguredBandMask(), 1u);
+}
+
+TEST_F(C2kInterface, UbinScopeSwitchesOffAlsoAfterAnException) {
+    try {
+        CQUORCalLibTargetCC2kUbinSetupHelper ubin(id_);
+        throw std::runtime_error("block failed");
+    } catch (const std::runtime_error&) {
+    }
+    std::vector<std::string> fields;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_MMC2K_UbinModeSetup_r") {
+            fields.push_back(entry.fields);
+        }
+    }
+    EXPECT_EQ(fields, (std::vector<std::string>{"timeout=5000 value=1", "timeout=5000 value=0"}));
+    EXPECT_EQ(LinesWith("Deinit C2K UBIN mode").size(), 1u);
+
+    quorsim::failures::Inject({"QUOR_MMC2K_UbinModeSetup_r", 1, 1, Id(), 6, "ubin"});
+    try {
+        CQUORCalLibTargetCC2kUbinSetupHelper ubin(id_);
+        ADD_FAILURE() << "no exception";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_EQ(status.GetRat(), RAT_INDEX_C2K);
+    }
+    EXPECT_EQ(LinesWith("QUOR_MMC2K_UbinModeSetup_r (6) (ubin)").size(), 1u);
+    EXPECT_EQ(LinesWith("Deinit C2K UBIN mode").size(), 1u) << "nothing to restore";
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
