@@ -1,8 +1,8 @@
 // QuorCore stand-in: TD-SCDMA test-mode commands.
 
-#include "bench/bench.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/test_mode_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -10,13 +10,8 @@ namespace sibling_exports {
 extern "C" {
 
 QUOR_RESULT ZEB_CAL_tl1_reset_r(int handleId, unsigned int timeoutMs) {
-    quorsim::Bench& bench = quorsim::Bench::Instance();
-    if (auto early =
-            bench.BeginTargetCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
-                                     quorsim::PhoneNeed::kReady)) {
-        return *early;
-    }
-    return quorsim::kQuorOk;
+    return quorsim::AnswerSwitchCommand(__func__, handleId,
+                                        quorsim::Format("timeout=%u", timeoutMs));
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "bench/text_format.h"
 #include "bench/wcdma_test_mode_state.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/test_mode_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -40,6 +41,10 @@ std::string BandList(const uint8_t* bands, uint8_t count) {
     return text;
 }
 
+std::string SwitchFields(unsigned int timeoutMs, unsigned int value) {
+    return quorsim::Format("timeout=%u value=%u", timeoutMs, value);
+}
+
 void FillGains(int16_t power, WcdmaGainSelectConfirm* confirm) {
     // Lower downlink powers select higher gains.
     const int gain = 100 - power / 32;
@@ -50,15 +55,26 @@ void FillGains(int16_t power, WcdmaGainSelectConfirm* confirm) {
     confirm->rxd_digital_gain = static_cast<uint16_t>(gain + 3);
 }
 
-// A command that carries only a flag or a mode byte.
-QUOR_RESULT ModeCommand(const char* function, int handleId, unsigned int timeoutMs,
-                        unsigned int value) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            function, handleId, quorsim::Format("timeout=%u value=%u", timeoutMs, value),
-            PhoneNeed::kReady)) {
+// A calibration-information query: journalled with its bands, the confirm cleared, a request
+// of more bands than the command takes refused, then the answer filled.
+template <typename Request, typename Confirm, typename Fill>
+QUOR_RESULT AnswerCalInfo(const char* function, int handleId, unsigned int timeoutMs,
+                          const Request* request, Confirm* confirm, Fill fill) {
+    const std::string fields =
+        request == nullptr ? "" : "bands=" + BandList(request->band, request->count);
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        if (confirm != nullptr) {
+            std::memset(confirm, 0, sizeof *confirm);
+        }
         return *early;
     }
+    (void)timeoutMs;
+    if (request == nullptr || confirm == nullptr || request->count > sizeof request->band) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(confirm, 0, sizeof *confirm);
+    fill(*request, *confirm);
     return quorsim::kQuorOk;
 }
 
@@ -69,88 +85,52 @@ extern "C" {
 QUOR_RESULT QUOR_3Grf_GetCalInfoV3_r(int handleId, unsigned int timeoutMs,
                                      const WcdmaCalInfoQueryV3Request* request,
                                      WcdmaCalInfoConfirmV3* confirm) {
-    Bench& bench = Bench::Instance();
-    const std::string fields =
-        request == nullptr ? "" : "bands=" + BandList(request->band, request->count);
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        if (confirm != nullptr) {
-            std::memset(confirm, 0, sizeof *confirm);
-        }
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr || request->count > kWcdmaCalInfoV3MaxBands) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memset(confirm, 0, sizeof *confirm);
-    confirm->count = ReportedCount(handleId, request->count);
-    FillEntries(confirm->entries, request->band, request->count);
-    (void)timeoutMs;
-    return quorsim::kQuorOk;
+    return AnswerCalInfo(__func__, handleId, timeoutMs, request, confirm,
+                         [handleId](const auto& req, WcdmaCalInfoConfirmV3& out) {
+                             out.count = ReportedCount(handleId, req.count);
+                             FillEntries(out.entries, req.band, req.count);
+                         });
 }
 
 QUOR_RESULT QUOR_3Grf_GetCalInfoV5_r(int handleId, unsigned int timeoutMs,
                                      const WcdmaCalInfoRequest* request,
                                      WcdmaCalInfoConfirmV5* confirm) {
-    Bench& bench = Bench::Instance();
-    const std::string fields =
-        request == nullptr ? "" : "bands=" + BandList(request->band, request->count);
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        if (confirm != nullptr) {
-            std::memset(confirm, 0, sizeof *confirm);
-        }
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr || request->count > kWcdmaCalInfoMaxBands) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memset(confirm, 0, sizeof *confirm);
-    confirm->count = ReportedCount(handleId, request->count);
-    FillEntries(confirm->entries, request->band, request->count);
-    (void)timeoutMs;
-    return quorsim::kQuorOk;
+    return AnswerCalInfo(__func__, handleId, timeoutMs, request, confirm,
+                         [handleId](const auto& req, WcdmaCalInfoConfirmV5& out) {
+                             out.count = ReportedCount(handleId, req.count);
+                             FillEntries(out.entries, req.band, req.count);
+                         });
 }
 
 QUOR_RESULT QUOR_3Grf_GetCalInfoV7_r(int handleId, unsigned int timeoutMs,
                                      const WcdmaCalInfoRequest* request,
                                      WcdmaCalInfoV7Record* confirm) {
-    Bench& bench = Bench::Instance();
-    const std::string fields =
-        request == nullptr ? "" : "bands=" + BandList(request->band, request->count);
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        if (confirm != nullptr) {
-            std::memset(confirm, 0, sizeof *confirm);
-        }
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr || request->count > kWcdmaCalInfoMaxBands) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memset(confirm, 0, sizeof *confirm);
-    confirm->bytes[0] = request->count;
-    std::memcpy(&confirm->bytes[1], request->band, request->count);
-    (void)timeoutMs;
-    return quorsim::kQuorOk;
+    return AnswerCalInfo(__func__, handleId, timeoutMs, request, confirm,
+                         [](const auto& req, WcdmaCalInfoV7Record& out) {
+                             out.bytes[0] = req.count;
+                             std::memcpy(&out.bytes[1], req.band, req.count);
+                         });
 }
 
-#define QUORSIM_GAIN_SELECT(name, RequestType)                                                 \
-    QUOR_RESULT name(int handleId, unsigned int timeoutMs, const RequestType* request,          \
-                     WcdmaGainSelectConfirm* confirm) {                                         \
-        Bench& bench = Bench::Instance();                                                       \
-        const std::string fields =                                                              \
-            request == nullptr ? "" : quorsim::Format("power=%d", request->rx_dl_power);         \
-        if (auto early = bench.BeginTargetCommand(__func__, handleId, fields,                   \
-                                                  PhoneNeed::kReady)) {                         \
-            if (confirm != nullptr) {                                                           \
-                std::memset(confirm, 0, sizeof *confirm);                                       \
-            }                                                                                   \
-            return *early;                                                                      \
-        }                                                                                       \
-        if (request == nullptr || confirm == nullptr) {                                         \
-            return quorsim::kQuorInvalidArgument;                                               \
-        }                                                                                       \
-        (void)timeoutMs;                                                                        \
-        FillGains(request->rx_dl_power, confirm);                                               \
-        return quorsim::kQuorOk;                                                                \
+#define QUORSIM_GAIN_SELECT(name, RequestType)                                             \
+    QUOR_RESULT name(int handleId, unsigned int timeoutMs, const RequestType* request,     \
+                     WcdmaGainSelectConfirm* confirm) {                                    \
+        Bench& bench = Bench::Instance();                                                  \
+        const std::string fields =                                                         \
+            request == nullptr ? "" : quorsim::Format("power=%d", request->rx_dl_power);   \
+        if (auto early =                                                                   \
+                bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) { \
+            if (confirm != nullptr) {                                                      \
+                std::memset(confirm, 0, sizeof *confirm);                                  \
+            }                                                                              \
+            return *early;                                                                 \
+        }                                                                                  \
+        if (request == nullptr || confirm == nullptr) {                                    \
+            return quorsim::kQuorInvalidArgument;                                          \
+        }                                                                                  \
+        (void)timeoutMs;                                                                   \
+        FillGains(request->rx_dl_power, confirm);                                          \
+        return quorsim::kQuorOk;                                                           \
     }
 
 QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV3_r, WcdmaGainSelectRequest)
@@ -159,7 +139,7 @@ QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV7_r, WcdmaGainSelectRequestV7)
 #undef QUORSIM_GAIN_SELECT
 
 QUOR_RESULT QUOR_3Grf_UbinModeSetup_r(int handleId, unsigned int timeoutMs, unsigned char enable) {
-    return ModeCommand(__func__, handleId, timeoutMs, enable);
+    return quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, enable));
 }
 
 QUOR_RESULT QUOR_3Grf_TestStop_r(int handleId, unsigned int timeoutMs, void* confirm,
@@ -167,17 +147,17 @@ QUOR_RESULT QUOR_3Grf_TestStop_r(int handleId, unsigned int timeoutMs, void* con
     if (confirm != nullptr) {
         std::memset(confirm, 0, confirmSize);
     }
-    return ModeCommand(__func__, handleId, timeoutMs, confirmSize);
+    return quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, confirmSize));
 }
 
 QUOR_RESULT QUOR_3Grf_SetPowerControlMode_r(int handleId, unsigned int timeoutMs,
                                             unsigned char mode) {
-    return ModeCommand(__func__, handleId, timeoutMs, mode);
+    return quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, mode));
 }
 
 QUOR_RESULT QUOR_3Grf_SetTxPaDriftCompEnable_r(int handleId, unsigned int timeoutMs,
                                                unsigned char enable) {
-    return ModeCommand(__func__, handleId, timeoutMs, enable);
+    return quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, enable));
 }
 
 QUOR_RESULT QUOR_3Grf_ReplaceGainTableforCal_r(int handleId, unsigned int timeoutMs,
@@ -185,7 +165,8 @@ QUOR_RESULT QUOR_3Grf_ReplaceGainTableforCal_r(int handleId, unsigned int timeou
     if (mode == nullptr || result == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    const QUOR_RESULT answer = ModeCommand(__func__, handleId, timeoutMs, *mode);
+    const QUOR_RESULT answer =
+        quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, *mode));
     *result = answer == quorsim::kQuorOk ? 1 : 0;
     return answer;
 }
