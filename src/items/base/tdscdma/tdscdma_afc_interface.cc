@@ -44,8 +44,7 @@ bool ITdscdmaAfcInterface::Evaluate(TdscdmaAfcEvaluateInput input) {
     const double slope = kSlopeScale / dSlope;
     m_initialAfcDac = static_cast<uint16_t>(static_cast<int32_t>(initDac));
     Log(m_handleId, "ITdscdmaAfcInterface::Evaluate() initDac = afc2-(afc2-afc1)/(f2-f1)*f2;");
-    Log(m_handleId, "ITdscdmaAfcInterface::Evaluate() initDac: %d",
-        static_cast<int32_t>(initDac));
+    Log(m_handleId, "ITdscdmaAfcInterface::Evaluate() initDac: %d", static_cast<int32_t>(initDac));
     Log(m_handleId,
         "ITdscdmaAfcInterface::Evaluate() d_slope = "
         "(f2-f1)/(1.0*(afc2-afc1))/(evaluate.uarfcn*1.0/5.0)*900.0;");

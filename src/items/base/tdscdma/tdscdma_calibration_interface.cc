@@ -102,7 +102,8 @@ void ITdscdmaCalibrationInterface::OutputRfChipId(const char* section) {
 void ITdscdmaCalibrationInterface::RunAttempts() {
     IItemHandle& owner = *m_owner;
     int32_t retry = ReadRetryCount(owner, kShareLibrarySettings, "Calibration Retry Count");
-    if (retry == 0 && ReadCfgInteger(owner, "Instrument Address Setting", "Special Setting", 0) != 0) {
+    if (retry == 0 &&
+        ReadCfgInteger(owner, "Instrument Address Setting", "Special Setting", 0) != 0) {
         retry = 2;
     }
     Log(m_handleId, "Total(ITdscdmaCalibrationInterface) try count[%d]", retry + 1);
@@ -179,7 +180,8 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
         // detail here; the run sees code 30.
         owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-        LogFatal(m_handleId, "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!");
+        LogFatal(m_handleId,
+                 "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!");
         ReleaseInstrument(m_handleId);
     }
     return 1;

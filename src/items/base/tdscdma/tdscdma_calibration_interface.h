@@ -24,8 +24,7 @@ class ITdscdmaCalibrationInterface : public ICalibrationInterface,
                                      public ITdscdmaInterface,
                                      public IRfChipIdOutputInterface {
   public:
-    ITdscdmaCalibrationInterface(IItemHandle* owner, uint32_t handleId,
-                                 bool constructVirtualBases);
+    ITdscdmaCalibrationInterface(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
     ~ITdscdmaCalibrationInterface() override;
 
     using ICalibrationInterface::RunCalibration;

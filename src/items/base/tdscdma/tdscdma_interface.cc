@@ -103,24 +103,23 @@ uint8_t ITdscdmaInterface::GetRfPort(uint32_t handleId, uint32_t band, uint32_t 
 }
 
 int ITdscdmaInterface::SwitchAndConfigTxPort(uint32_t band) {
-    m_rfPort->SwitchTxPortAndConfigCableLoss(static_cast<uint16_t>(band),
-                                             static_cast<int8_t>(Carkit(band, RF_PORT_TYPE_TX)),
-                                             0, 0);
+    m_rfPort->SwitchTxPortAndConfigCableLoss(
+        static_cast<uint16_t>(band), static_cast<int8_t>(Carkit(band, RF_PORT_TYPE_TX)), 0, 0);
     return 0;
 }
 
 int ITdscdmaInterface::SwitchAndConfigRxPort(uint32_t band) {
     m_rfPort->SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(band),
-                                             static_cast<int8_t>(Carkit(band, RF_PORT_TYPE_RX)),
-                                             0, 0, false);
+                                             static_cast<int8_t>(Carkit(band, RF_PORT_TYPE_RX)), 0,
+                                             0, false);
     return 0;
 }
 
 void ITdscdmaInterface::InitTdscdmaRf(uint32_t handleId) {
     CQuorErrorStatus status;
     status.SetRatItemMode(RAT_INDEX_TDSCDMA, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE);
-    const QUOR_RESULT result = platform::ZEB_CAL_tl1_reset_r(static_cast<int>(handleId),
-                                                             kResetTimeoutMs);
+    const QUOR_RESULT result =
+        platform::ZEB_CAL_tl1_reset_r(static_cast<int>(handleId), kResetTimeoutMs);
     if (result != 0) {
         LogError(handleId, "Target < Init TDSCDMA RF");
         status.SetError(4001, ErrorDetailCommand("ZEB_CAL_tl1_reset_r", result).c_str());

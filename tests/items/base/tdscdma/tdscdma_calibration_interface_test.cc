@@ -90,8 +90,8 @@ TEST_F(Tdscdma, NvBandsFollowTheSupportedAndSelectedBands) {
 }
 
 TEST_F(Tdscdma, NvBandOfAChannelAndTheExternalLnaFlags) {
-    const std::pair<uint16_t, uint8_t> channels[] = {
-        {10054, 1}, {9650, 2}, {9500, 0}, {13100, 3}, {13101, 0}, {11504, 4}, {12000, 4}};
+    const std::pair<uint16_t, uint8_t> channels[] = {{10054, 1}, {9650, 2},  {9500, 0}, {13100, 3},
+                                                     {13101, 0}, {11504, 4}, {12000, 4}};
     for (const auto& [uarfcn, nvBand] : channels) {
         EXPECT_EQ(ITdscdmaInterface::GetNvBandByUarfcn(uarfcn), nvBand) << uarfcn;
     }
@@ -200,9 +200,9 @@ TEST_F(Tdscdma, StatusCodesOfEveryAttemptEndInStatus30) {
     EXPECT_EQ(LinesWith("Got error code:[2823], Total retry count[2], Retry index[0]").size(), 1u);
     EXPECT_EQ(LinesWith("Got error code:[2823], Total retry count[2], Retry index[1]").size(), 1u);
     EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 30u);
-    EXPECT_EQ(LinesWith("ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        LinesWith("ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!").size(),
+        1u);
 
     // A failed RF reset is not retried.
     item.steps.clear();

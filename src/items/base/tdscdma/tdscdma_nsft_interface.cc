@@ -1,0 +1,138 @@
+#include "items/base/tdscdma/tdscdma_nsft_interface.h"
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/common/hex_text.h"
+#include "foundation/log/quor_log.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+constexpr const char kCommonSettings[] = "TDSCDMA NSFT Common Settings";
+constexpr size_t kSectionSize = 64;
+
+// Reads the CFG keys of one section; without a CFG every key gives its default.
+class CfgSection {
+  public:
+    CfgSection(TIniFile* cfg, const char* section) : m_cfg(cfg), m_section(section) {}
+    bool Yes(const char* key, const char* fallback) const {
+        return Text(key, fallback).find('Y') != std::string::npos;
+    }
+    std::string Text(const char* key, const char* fallback) const {
+        return m_cfg != nullptr ? m_cfg->ReadString(m_section, key, fallback) : fallback;
+    }
+    int32_t Integer(const char* key, int32_t fallback) const {
+        return m_cfg != nullptr ? m_cfg->ReadInteger(m_section, key, fallback) : fallback;
+    }
+    double Float(const char* key, double fallback) const {
+        return m_cfg != nullptr ? m_cfg->ReadFloat(m_section, key, fallback) : fallback;
+    }
+
+  private:
+    TIniFile* m_cfg;
+    const char* m_section;
+};
+}  // namespace
+
+ITdscdmaNsftInterface::ITdscdmaNsftInterface(IItemHandle* owner, uint32_t handleId,
+                                             bool /*constructVirtualBases*/)
+    : INsftInterface(owner, handleId), ITdscdmaInterface(owner, &m_errorStatus, false) {
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    m_reportManager.PrintReportTypeInformation();
+}
+
+ITdscdmaNsftInterface::~ITdscdmaNsftInterface() = default;
+
+uint32_t ITdscdmaNsftInterface::Run() {
+    try {
+        return INsftInterface::Run();
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+        m_owner->ReportStatusCode(code);
+    } catch (...) {
+        LogFatal(m_handleId, "Not handled exceptions!");
+    }
+    return 1;
+}
+
+void ITdscdmaNsftInterface::ParseNsftConfig() {
+    Log(m_handleId, "ITdscdmaNsftInterface::ParseNsftConfig()");
+    TIniFile* cfg = m_owner->GetCfg();
+    const CfgSection common(cfg, kCommonSettings);
+    m_config.berFromTester = common.Yes("BER from tester", "N");
+    m_config.rscpTest = common.Yes("RSCP Test", "N");
+    m_config.berTest = common.Yes("BER Test", "Y");
+    m_config.rscpDelayMs = static_cast<uint32_t>(common.Integer("RSCP Delay (ms)", 250));
+    m_config.loopBackType = static_cast<uint8_t>(common.Integer("LoopBack Type", 1));
+    m_config.rmcType = static_cast<uint8_t>(common.Integer("RMC Type", 1));
+    m_config.bitPattern = static_cast<uint8_t>(common.Integer("Bit Pattern", 2));
+    m_config.psc = static_cast<uint16_t>(common.Integer("PSC", 0));
+    m_config.ovsf = static_cast<uint16_t>(common.Integer("OVSF", 9));
+    m_config.tfci = static_cast<uint16_t>(common.Integer("TFCI", 1));
+    m_config.scCode = static_cast<uint32_t>(common.Integer("SC Code", 0));
+    m_config.maxBerIteration = static_cast<uint32_t>(common.Integer("Max BER Iteration", 100));
+    m_config.berCount = static_cast<uint32_t>(common.Integer("BER Count", 1000));
+    m_config.temperatureTrace = common.Integer("TEMPERATURE_TRACE", 0) == 1;
+    m_checks.tcp = common.Yes("TCP check", "Y");
+    m_checks.tobw = common.Yes("TOBW check", "Y");
+    m_checks.tsem = common.Yes("TSEM check", "Y");
+    m_checks.tacl = common.Yes("TACL check", "Y");
+    m_checks.twq = common.Yes("TWQ check", "Y");
+    m_checks.oop = common.Yes("OOP check", "Y");
+    m_checks.clp = common.Yes("CLP check", "Y");
+    uint8_t lnaModes[3] = {};
+    TIniFile parser;
+    const std::string modes = common.Text("USE_USER_RSSI_LNA_MODE_CONFIG", "1,1,1");
+    parser.StringToByteArray(modes.c_str(), lnaModes, 3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        m_config.useUserRssiLnaMode[i] = lnaModes[i] != 0;
+    }
+
+    for (uint32_t k = 0; k < kTdscdmaNsftCaseCount; ++k) {
+        char name[kSectionSize] = {};
+        std::snprintf(name, sizeof name, "TDSCDMA NSFT Test Case_%u", k + 1);
+        m_config.caseEnabled[k] = cfg != nullptr && cfg->SectionExists(name);
+        if (!m_config.caseEnabled[k]) {
+            continue;
+        }
+        const CfgSection section(cfg, name);
+        m_config.channel[k] = static_cast<uint16_t>(section.Integer("Channel", 10562));
+        m_config.cableLoss[k] = section.Float("Cable Loss (dB)", 0.5);
+        m_config.maxPowerAverageHigh[k] = section.Float("Max Power Average High (dBm)", 24.0);
+        m_config.maxPowerAverageLow[k] = section.Float("Max Power Average Low (dBm)", 19.0);
+        const double offPower = section.Float("OFF Power (dBm)", -65.0);
+        for (uint32_t area = 0; area < 3; ++area) {
+            char key[kSectionSize] = {};
+            std::snprintf(key, sizeof key, "ON/OFF Power Area%u(dBm)", area + 1);
+            m_config.onOffPowerArea[k][area] = section.Float(key, offPower);
+        }
+        m_config.ilpcRel1Pow[k] = section.Float("ILPC REL1POW (dB)", 0.5);
+        m_config.frequencyErrorPeak[k] = section.Float("Frequency Error Peak (Hz)", 195.0);
+        m_config.iqOriginOffset[k] = section.Float("IQ OriginOffset (dB)", -25.0);
+        m_config.aclr16[k] = section.Float("ACLR 1.6M (dB)", -33.0);
+        m_config.aclr32[k] = section.Float("ACLR 3.2M (dB)", -43.0);
+        m_config.minPowerAverageHigh[k] = section.Float("Min Power Average High (dBm)", -50.0);
+        m_config.berLevel[k] = section.Float("BER Level (dBm)", -70.0);
+        m_config.berLimit[k] = section.Float("BER Limit (%)", 0.1);
+        m_config.evmRmsMax[k] = section.Float("EVM RMS Max", 17.5);
+        m_config.iqImbalance[k] = section.Float("IQ Imbalance", -15.0);
+        m_config.obwMax[k] = section.Float("OBW Max", 5.0);
+        m_config.pcdeMax[k] = section.Float("PCDE Max", -15.0);
+        m_config.rscpTest1Level[k] = section.Float("RSCP Test1 (dBm)", -35.0);
+        m_config.rscpTest2Level[k] = section.Float("RSCP Test2 (dBm)", -65.0);
+        m_config.rscpTest3Level[k] = section.Float("RSCP Test3 (dBm)", -85.0);
+        m_config.rscpAccuracy[k] = section.Float("RSCP Accuracy (dB)", 2.0);
+    }
+    const CfgSection bands(cfg, "TDSCDMA Common");
+    m_bandMask =
+        static_cast<uint16_t>(HexStringToUInt(bands.Text("TDSCDMA_BAND_CONFIG", "0x01").c_str()));
+}
+
+void ITdscdmaNsftInterface::SelectBerSource() {
+    m_berMode = 0;
+    m_berSource =
+        m_owner->GetStartConfig().TDSCDMA_NSFT_BER() != 0 && !m_config.berFromTester ? 3u : 1u;
+}
+
+}  // namespace QUORCalibrationLibrary
