@@ -1,6 +1,8 @@
 #include "items/base/tdscdma/tdscdma_nsft_interface.h"
 
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <string>
 
 #include "foundation/common/hex_text.h"
@@ -133,6 +135,172 @@ void ITdscdmaNsftInterface::SelectBerSource() {
     m_berMode = 0;
     m_berSource =
         m_owner->GetStartConfig().TDSCDMA_NSFT_BER() != 0 && !m_config.berFromTester ? 3u : 1u;
+}
+
+namespace {
+template <typename T>
+void ReadAt(const uint8_t* record, size_t offset, T* out, size_t count = 1) {
+    std::memcpy(out, record + offset, sizeof(T) * count);
+}
+
+std::string Fixed3(double value) {
+    char text[64] = {};
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+constexpr const char* kSemRanges[3] = {"0.8-1.8", "1.8-2.4", "2.4-4.0"};
+}  // namespace
+
+TdscdmaNsftMeasurement ReadTdscdmaNsftMeasurement(
+    const uint8_t (&record)[kTdscdmaNsftMeasurementSize]) {
+    TdscdmaNsftMeasurement m{};
+    ReadAt(record, 0, &m.minAveragePower);
+    ReadAt(record, 8, &m.maxAveragePower);
+    ReadAt(record, 16, &m.occupiedBandwidthHz);
+    ReadAt(record, 24, &m.semPass);
+    ReadAt(record, 32, m.semLevel, 3);
+    ReadAt(record, 56, m.semFrequencyOffsetHz, 3);
+    ReadAt(record, 80, m.semMargin, 3);
+    ReadAt(record, 104, m.semRangePass, 3);
+    ReadAt(record, 112, m.semInChannelPower, 3);
+    ReadAt(record, 144, m.aclr, 4);
+    ReadAt(record, 184, &m.evmRms);
+    ReadAt(record, 192, &m.maxFrequencyError);
+    ReadAt(record, 208, &m.pcde);
+    ReadAt(record, 216, &m.lowPowerEvmRms);
+    ReadAt(record, 224, &m.lowPowerMaxFrequencyError);
+    ReadAt(record, 240, &m.lowPowerPcde);
+    ReadAt(record, 248, &m.onOffPowerPass);
+    ReadAt(record, 272, m.offPower, 3);
+    ReadAt(record, 296, &m.ilpcPass);
+    ReadAt(record, 392, &m.phoneBer);
+    ReadAt(record, 400, &m.testerBer);
+    return m;
+}
+
+void ITdscdmaNsftInterface::StartCaseRows(uint32_t k, const TdscdmaNsftConfig& config) {
+    m_reportManager.ResetProperties();
+    m_reportManager.SetReportSection(std::string(GetDisplayName()));
+    m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "TDSCDMA");
+    m_reportManager.SetProperty(REPORT_PROPERTY_TEST_CASE, k + 1);
+    m_reportManager.SetProperty(REPORT_PROPERTY_UL_CHANNEL, config.channel[k]);
+}
+
+void ITdscdmaNsftInterface::CheckTxResult(uint32_t, uint32_t k, const TdscdmaNsftConfig* config,
+                                          const TdscdmaNsftMeasurement* r, const bool switches[7],
+                                          TdscdmaNsftCaseResults* results) {
+    if (k >= kTdscdmaNsftCaseCount) {
+        return;
+    }
+    const TdscdmaNsftConfig& c = *config;
+    ReportManager& report = m_reportManager;
+    StartCaseRows(k, c);
+    bool overall = true;
+    const bool tcp = switches[0], tobw = switches[1], tsem = switches[2], tacl = switches[3],
+               twq = switches[4], oop = switches[5], clp = switches[6];
+    if (tcp) {
+        overall &= report.CheckUpperAndReport("MinAvgPower", "dBm", r->minAveragePower,
+                                              c.minPowerAverageHigh[k]);
+        overall &= report.CheckAndReport("MaxAvgPower", "dBm", r->maxAveragePower,
+                                         c.maxPowerAverageHigh[k], c.maxPowerAverageLow[k]);
+    }
+    if (clp) {
+        overall &= report.ReportFailFlag("CLPC", r->ilpcPass == 0 ? 1 : 0);
+    }
+    if (oop) {
+        overall &= report.ReportFailFlag("OnOffPowerMeasurement", r->onOffPowerPass == 0 ? 1 : 0);
+        for (uint32_t j = 0; j < 3; ++j) {
+            const std::string item = "OffPower" + std::to_string(j + 1);
+            overall &= report.CheckUpperAndReport(item.c_str(), "dBm", r->offPower[j],
+                                                  c.onOffPowerArea[k][j]);
+        }
+    }
+    if (tobw) {
+        overall &= report.CheckUpperAndReport("OBW", "MHz", r->occupiedBandwidthHz / 1000000.0,
+                                              c.obwMax[k]);
+    }
+    if (tsem) {
+        if (r->semPass == 0) {
+            overall = false;
+        }
+        for (uint32_t i = 0; i < 3; ++i) {
+            const bool pass = report.ReportFailFlag("SEM", r->semRangePass[i] == 0 ? 1 : 0);
+            overall &= pass;
+            report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
+            const std::string item = "SEM-MaskMargin(Range" + std::to_string(i + 1) + ":" +
+                                     kSemRanges[i] + "-InChannelPower" +
+                                     Fixed3(r->semInChannelPower[i]) + "-FreqOffset" +
+                                     Fixed3(r->semFrequencyOffsetHz[i] / 1000000.0) + "MHz-Level" +
+                                     Fixed3(r->semLevel[i]) + "dB)";
+            report.SetProperty(REPORT_PROPERTY_ITEM, item.c_str());
+            report.SetProperty(REPORT_PROPERTY_UNIT, "dB");
+            report.SetProperty(REPORT_PROPERTY_VALUE, r->semMargin[i]);
+            report.SetProperty(REPORT_PROPERTY_RESULT, pass);
+            report.WriteReport(1);
+            report.ClearItemProperties();
+            report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 1);
+        }
+    }
+    if (tacl) {
+        const char* const names[4] = {"ACLR[-1.6MHz]", "ACLR[+1.6MHz]", "ACLR[-3.2MHz]",
+                                      "ACLR[+3.2MHz]"};
+        for (uint32_t i = 0; i < 4; ++i) {
+            overall &= report.CheckUpperAndReport(names[i], "dB", r->aclr[i],
+                                                  i < 2 ? c.aclr16[k] : c.aclr32[k]);
+        }
+    }
+    if (twq) {
+        const double peak = c.frequencyErrorPeak[k];
+        overall &= report.CheckUpperAndReport("EVM-RMS", "%", r->evmRms, c.evmRmsMax[k]);
+        overall &=
+            report.CheckAndReport("MaxFrequencyError", "Hz", r->maxFrequencyError, peak, -peak);
+        overall &= report.CheckUpperAndReport("PCDE", "dB", r->pcde, c.pcdeMax[k]);
+        overall &=
+            report.CheckUpperAndReport("LowPower-EVM-RMS", "%", r->lowPowerEvmRms, c.evmRmsMax[k]);
+        overall &= report.CheckAndReport("LowPower-MaxFrequencyError", "Hz",
+                                         r->lowPowerMaxFrequencyError, peak, -peak);
+        overall &= report.CheckUpperAndReport("LowPower-PCDE", "dB", r->lowPowerPcde, c.pcdeMax[k]);
+    }
+    results->txPass[k] = overall;
+}
+
+void ITdscdmaNsftInterface::CheckRxResult(uint32_t, uint32_t k, const TdscdmaNsftConfig* config,
+                                          const TdscdmaNsftMeasurement* r, const double* rscpDiff,
+                                          const bool rxSwitches[2],
+                                          TdscdmaNsftCaseResults* results) {
+    if (k >= kTdscdmaNsftCaseCount) {
+        return;
+    }
+    const TdscdmaNsftConfig& c = *config;
+    ReportManager& report = m_reportManager;
+    StartCaseRows(k, c);
+    bool overall = true;
+    if (rxSwitches[1]) {
+        const double measured = c.berFromTester ? r->testerBer : r->phoneBer;
+        const bool pass = measured < c.berLimit[k] && measured != -1.0;
+        std::ostringstream item;
+        item << "BER[" << c.berLevel[k] << "]";
+        report.SetProperty(REPORT_PROPERTY_ITEM, item.str().c_str());
+        report.SetProperty(REPORT_PROPERTY_UNIT, "%");
+        report.SetProperty(REPORT_PROPERTY_VALUE, measured);
+        report.SetProperty(REPORT_PROPERTY_UPPER_LIMIT, c.berLimit[k]);
+        report.SetProperty(REPORT_PROPERTY_RESULT, pass);
+        report.WriteReport(1);
+        report.ClearItemProperties();
+        overall &= pass;
+    }
+    if (rxSwitches[0] && rscpDiff != nullptr) {
+        for (uint32_t i = 0; i < 3; ++i) {
+            if (!c.useUserRssiLnaMode[i]) {
+                continue;
+            }
+            const std::string item = "RSCP-TEST" + std::to_string(i + 1) + "-diff";
+            overall &= report.CheckAndReport(item.c_str(), "dB", rscpDiff[i], c.rscpAccuracy[k],
+                                             -c.rscpAccuracy[k]);
+        }
+    }
+    results->rxPass[k] = overall;
 }
 
 }  // namespace QUORCalibrationLibrary

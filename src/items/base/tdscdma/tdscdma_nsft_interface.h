@@ -65,6 +65,40 @@ struct TdscdmaNsftChecks {
     bool clp;
 };
 
+// The fields of the instrument's TD-SCDMA measurement record that the checks judge.
+struct TdscdmaNsftMeasurement {
+    double minAveragePower;
+    double maxAveragePower;
+    double occupiedBandwidthHz;
+    uint8_t semPass;
+    double semLevel[3];
+    double semFrequencyOffsetHz[3];
+    double semMargin[3];
+    uint8_t semRangePass[3];
+    double semInChannelPower[3];
+    double aclr[4];  // -1.6, +1.6, -3.2, +3.2 MHz
+    double evmRms;
+    double maxFrequencyError;
+    double pcde;
+    double lowPowerEvmRms;
+    double lowPowerMaxFrequencyError;
+    double lowPowerPcde;
+    uint8_t onOffPowerPass;
+    double offPower[3];
+    uint8_t ilpcPass;
+    double phoneBer;
+    double testerBer;
+};
+// Reads the fields from the 408-byte record at their offsets.
+TdscdmaNsftMeasurement ReadTdscdmaNsftMeasurement(
+    const uint8_t (&record)[kTdscdmaNsftMeasurementSize]);
+
+// Per-case pass results of the checks.
+struct TdscdmaNsftCaseResults {
+    bool txPass[kTdscdmaNsftCaseCount];
+    bool rxPass[kTdscdmaNsftCaseCount];
+};
+
 class ITdscdmaNsftInterface : public INsftInterface, public ITdscdmaInterface {
   public:
     ITdscdmaNsftInterface(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
@@ -78,17 +112,30 @@ class ITdscdmaNsftInterface : public INsftInterface, public ITdscdmaInterface {
     // count the errors, otherwise 1 (the tester).
     void SelectBerSource();
 
+    // Judges the enabled Tx measurements of case k, one report row each, into txPass[k].
+    // Switches: TCP, TOBW, TSEM, TACL, TWQ, OOP, CLP.
+    void CheckTxResult(uint32_t handleId, uint32_t k, const TdscdmaNsftConfig* config,
+                       const TdscdmaNsftMeasurement* r, const bool switches[7],
+                       TdscdmaNsftCaseResults* results);
+    // Judges BER and the RSCP differences (three, or null) of case k into rxPass[k].
+    // Switches: RSCP test, BER test.
+    void CheckRxResult(uint32_t handleId, uint32_t k, const TdscdmaNsftConfig* config,
+                       const TdscdmaNsftMeasurement* r, const double* rscpDiff,
+                       const bool rxSwitches[2], TdscdmaNsftCaseResults* results);
+
     const TdscdmaNsftConfig& NsftConfig() const { return m_config; }
     const TdscdmaNsftChecks& Checks() const { return m_checks; }
     uint16_t GetNsftBandMask() const { return m_bandMask; }
     uint8_t GetBerMode() const { return m_berMode; }
     uint32_t GetBerSource() const { return m_berSource; }
 
+  private:
+    void StartCaseRows(uint32_t k, const TdscdmaNsftConfig& config);
+
   protected:
     TdscdmaNsftChecks m_checks{};
     TdscdmaNsftConfig m_config{};
-    bool m_txPass[kTdscdmaNsftCaseCount] = {};
-    bool m_rxPass[kTdscdmaNsftCaseCount] = {};
+    TdscdmaNsftCaseResults m_results{};
     uint8_t m_measurement[kTdscdmaNsftMeasurementSize] = {};
     uint8_t m_berMode = 0;
     uint32_t m_berSource = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "items/base/legacy_rat_test_support.h"
 #include "items/base/tdscdma/tdscdma_nsft_interface.h"
@@ -10,7 +12,9 @@ namespace {
 
 class CTdscdmaNsftProbe : public ITdscdmaNsftInterface {
   public:
-    CTdscdmaNsftProbe(IItemHandle* owner, uint32_t id) : ITdscdmaNsftInterface(owner, id, true) {}
+    CTdscdmaNsftProbe(IItemHandle* owner, uint32_t id) : ITdscdmaNsftInterface(owner, id, true) {
+        m_displayName = "TDSCDMA NSFT PROBE";
+    }
     const char* GetClassName() const override { return "CTdscdmaNsftProbe"; }
     void StartCheck() override {}
     void StartTest() override { ++tests; }
@@ -94,6 +98,135 @@ TEST_F(TdscdmaNsft, EntryRunsTheCommonTestDriver) {
     EXPECT_EQ(m_test->Run(), 0u);
     EXPECT_EQ(m_test->tests, 1);
     EXPECT_EQ(driver_testing::LinesWith("ITdscdmaNsftInterface::ParseNsftConfig()").size(), 2u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+class TdscdmaNsftChecks : public TdscdmaNsft {
+  protected:
+    void SetUp() override {
+        TdscdmaNsft::SetUp();
+        Parse(
+            "[TDSCDMA NSFT Test Case_1]\r\nFrequency Error Peak (Hz) = 100\r\n"
+            "BER Limit (%) = 0.1\r\n");
+        m_config = m_test->NsftConfig();
+        // The rows also go to the log, where the test reads them.
+        m_test->Reports().SetReportTypeEnable(REPORT_TYPE_QYX_LOG, true);
+        // A measurement inside every default limit.
+        m_r.minAveragePower = -60.0;
+        m_r.maxAveragePower = 22.0;
+        m_r.occupiedBandwidthHz = 1.5e6;
+        m_r.semPass = 1;
+        for (uint32_t i = 0; i < 3; ++i) {
+            m_r.semRangePass[i] = 1;
+            m_r.semMargin[i] = 4.0 + i;
+            m_r.offPower[i] = -70.0;
+        }
+        for (double& aclr : m_r.aclr) {
+            aclr = -50.0;
+        }
+        m_r.evmRms = 5.0;
+        m_r.maxFrequencyError = 100.0;  // exactly the peak
+        m_r.pcde = -20.0;
+        m_r.lowPowerEvmRms = 5.0;
+        m_r.lowPowerMaxFrequencyError = -100.0;
+        m_r.lowPowerPcde = -20.0;
+        m_r.onOffPowerPass = 1;
+        m_r.ilpcPass = 1;
+    }
+    // The report rows holding `part`.
+    std::vector<std::string> Rows(const std::string& part) {
+        return driver_testing::LinesWith(part);
+    }
+
+    TdscdmaNsftConfig m_config{};
+    TdscdmaNsftMeasurement m_r{};
+    TdscdmaNsftCaseResults m_results{};
+};
+
+TEST_F(TdscdmaNsftChecks, TxRowsPassInsideTheLimitsAndSwitchedOffChecksWriteNothing) {
+    const bool all[7] = {true, true, true, true, true, true, true};
+    m_test->CheckTxResult(id_, 0, &m_config, &m_r, all, &m_results);
+    EXPECT_TRUE(m_results.txPass[0]);
+    EXPECT_EQ(Rows("MaxFrequencyError").size(), 2u);
+    EXPECT_EQ(Rows("SEM-MaskMargin(Range2:1.8-2.4-InChannelPower0.000-FreqOffset0.000MHz-Level"
+                   "0.000dB)")
+                  .size(),
+              1u);
+
+    const bool none[7] = {};
+    const char* const items[] = {
+        "MinAvgPower", "CLPC", "OnOffPowerMeasurement", "OBW", "SEM", "ACLR[", "EVM-RMS", "PCDE"};
+    std::vector<size_t> before;
+    for (const char* item : items) {
+        before.push_back(Rows(item).size());
+    }
+    m_results.txPass[1] = false;
+    m_test->CheckTxResult(id_, 1, &m_config, &m_r, none, &m_results);
+    EXPECT_TRUE(m_results.txPass[1]);
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(Rows(items[i]).size(), before[i]) << items[i];
+    }
+}
+
+TEST_F(TdscdmaNsftChecks, AFailingSemRangeFailsTheCaseAndItsMarginRow) {
+    const bool semOnly[7] = {false, false, true, false, false, false, false};
+    m_r.semRangePass[1] = 0;
+    m_test->CheckTxResult(id_, 0, &m_config, &m_r, semOnly, &m_results);
+    EXPECT_FALSE(m_results.txPass[0]);
+    const std::vector<std::string> margins = Rows("SEM-MaskMargin(Range");
+    ASSERT_EQ(margins.size(), 3u);
+    EXPECT_EQ(Rows("SEM-MaskMargin(Range2").size(), 1u);
+    EXPECT_NE(margins[1], margins[0]);
+}
+
+TEST_F(TdscdmaNsftChecks, BerAtTheLimitOrUnmeasuredFailsAndRscpFollowsTheLnaModes) {
+    const bool berOnly[2] = {false, true};
+    struct Case {
+        double phoneBer;
+        double testerBer;
+        bool pass;
+    };
+    const Case cases[] = {
+        {0.05, 0.0, true}, {0.1, 0.0, false}, {-1.0, 0.0, false}, {0.2, 0.01, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phoneBer);
+        m_r.phoneBer = c.phoneBer;
+        m_r.testerBer = c.testerBer;
+        m_test->CheckRxResult(id_, 0, &m_config, &m_r, nullptr, berOnly, &m_results);
+        EXPECT_EQ(m_results.rxPass[0], c.pass);
+    }
+    EXPECT_EQ(Rows("BER[-70]").size(), 4u);
+
+    m_config.useUserRssiLnaMode[0] = true;
+    m_config.useUserRssiLnaMode[1] = false;
+    m_config.useUserRssiLnaMode[2] = true;
+    const bool rscpOnly[2] = {true, false};
+    const double diff[3] = {1.0, 9.0, -2.0};
+    m_test->CheckRxResult(id_, 0, &m_config, &m_r, diff, rscpOnly, &m_results);
+    EXPECT_TRUE(m_results.rxPass[0]) << "test 2 is not judged; -2.0 is inside 2.0 dB";
+    EXPECT_EQ(Rows("RSCP-TEST1-diff").size(), 1u);
+    EXPECT_EQ(Rows("RSCP-TEST2-diff").size(), 0u);
+    EXPECT_EQ(Rows("RSCP-TEST3-diff").size(), 1u);
+}
+
+TEST(TdscdmaNsftMeasurement, FieldsAreReadAtTheirOffsets) {
+    uint8_t record[kTdscdmaNsftMeasurementSize] = {};
+    const double frequencyError = 42.5, testerBer = 0.25;
+    std::memcpy(record + 192, &frequencyError, sizeof frequencyError);
+    std::memcpy(record + 400, &testerBer, sizeof testerBer);
+    record[106] = 1;
+    record[296] = 1;
+    const TdscdmaNsftMeasurement m = ReadTdscdmaNsftMeasurement(record);
+    EXPECT_EQ(m.maxFrequencyError, 42.5);
+    EXPECT_EQ(m.testerBer, 0.25);
+    EXPECT_EQ(m.semRangePass[2], 1u);
+    EXPECT_EQ(m.ilpcPass, 1u);
+    EXPECT_EQ(m.semPass, 0u);
 }
 
 }  // namespace
