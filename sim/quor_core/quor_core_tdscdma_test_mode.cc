@@ -14,6 +14,19 @@ QUOR_RESULT ZEB_CAL_tl1_reset_r(int handleId, unsigned int timeoutMs) {
                                         quorsim::Format("timeout=%u", timeoutMs));
 }
 
+QUOR_RESULT ZEB_CAL_stop_r(int handleId, unsigned int timeoutMs) {
+    return quorsim::AnswerSwitchCommand(__func__, handleId,
+                                        quorsim::Format("timeout=%u", timeoutMs));
+}
+
+QUOR_RESULT ZEB_UBIN_MODE_SETUP_r(int handleId, unsigned int timeoutMs, unsigned short* mode) {
+    if (mode == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::AnswerSwitchCommand(__func__, handleId,
+                                        quorsim::Format("timeout=%u value=%u", timeoutMs, *mode));
+}
+
 }  // extern "C"
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary
