@@ -124,6 +124,26 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
                                              const std::vector<uint16_t>* bands) override {
         return m_capabilities.GetTasVerifyList(rat, bands);
     }
+    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                           uint16_t* value5) override {
+        m_capabilities.GetMmrfAfcSetting(value1, value2, value3, value4, value5);
+    }
+    void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2, const uint32_t* value3,
+                           const uint32_t* value4, const uint16_t* value5) override {
+        m_capabilities.SetMmrfAfcSetting(value1, value2, value3, value4, value5);
+    }
+    int16_t GetAfcDac() override { return m_capabilities.GetAfcDac(); }
+    bool SetAfcDac(uint32_t dac) override { return m_capabilities.SetAfcDac(dac); }
+    bool SetMmrfToolUsage(uint32_t ratMask, int mode) override {
+        return m_capabilities.SetMmrfToolUsage(ratMask, mode);
+    }
+    bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* routes) override {
+        return m_capabilities.GetMultiCplRouteInfo(rat, routes);
+    }
+    std::vector<MMRfShareRouteRow>* GetShareRouteTable(std::vector<MMRfShareRouteRow>* table,
+                                                       uint8_t refresh) override {
+        return m_capabilities.GetShareRouteTable(table, refresh);
+    }
     TargetHelperStore& GetTargetHelpers() override { return m_capabilities.GetTargetHelpers(); }
 
     // Life cycle.

@@ -9,6 +9,7 @@
 #include "platform/sibling_calls.h"
 #include "target/mmrf_capability_agent.h"
 #include "target/quor_api.h"
+#include "target/reported_count.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -223,12 +224,7 @@ void AppendEntries(std::vector<Entry>* list, const uint8_t* bytes, size_t count)
 
 // A count the phone reported, clamped to the room of its record.
 size_t Clamped(uint32_t handleId, const char* what, size_t count, size_t room) {
-    if (count <= room) {
-        return count;
-    }
-    LogWarning(handleId, "GetRfCaV7Config: %s count %u exceeds the record's room %u, clamped", what,
-               static_cast<unsigned>(count), static_cast<unsigned>(room));
-    return room;
+    return ClampReportedCount(handleId, "GetRfCaV7Config", what, count, room);
 }
 
 void AppendCombos(uint32_t handleId, const char* what, size_t count, const uint16_t* first,

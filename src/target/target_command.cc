@@ -42,9 +42,9 @@ const char* TargetErrorText(QUOR_RESULT result) {
 }
 
 void ThrowTargetCommandFailure(uint32_t handleId, const char* command, QUOR_RESULT result,
-                               E_RAT_INDEX_T rat) {
+                               E_RAT_INDEX_T rat, E_ITEM_INDEX_T item) {
     LogError(handleId, "%s (%d) %s", command, result, TargetErrorText(result));
-    throw CQuorErrorStatus(4001, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE, rat,
+    throw CQuorErrorStatus(4001, item, MODE_INDEX_NONE, rat,
                            ErrorDetailCommand(command, result).c_str());
 }
 

@@ -30,8 +30,9 @@ std::optional<bool> CapabilityQueryEndsAtSupport(uint32_t handleId, unsigned int
 const char* TargetErrorText(QUOR_RESULT result);
 
 // Logs "<command> (<result>) <error text>" as an error and throws 4001 with the detail
-// "Command:<command>, ReturnCode:<result>" and the given RAT.
+// "Command:<command>, ReturnCode:<result>" and the given RAT and item.
 [[noreturn]] void ThrowTargetCommandFailure(uint32_t handleId, const char* command,
-                                            QUOR_RESULT result, E_RAT_INDEX_T rat);
+                                            QUOR_RESULT result, E_RAT_INDEX_T rat,
+                                            E_ITEM_INDEX_T item = ITEM_INDEX_UNDEFINED);
 
 }  // namespace QUORCalibrationLibrary
