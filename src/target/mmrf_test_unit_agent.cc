@@ -15,7 +15,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr int32_t kPathKeys = 20;
 constexpr uint32_t kMaxPowerEntries = 5;
 constexpr uint32_t kBandQuery = 0;
 constexpr uint32_t kRxType2Query = 3;
@@ -32,10 +31,6 @@ constexpr const char* kBandName =
 
 // A verify index and the verify index of its partner path.
 using Pairing = std::pair<uint16_t, uint16_t>;
-
-[[noreturn]] void ThrowToolFailure(const char* detail) {
-    throw CQuorErrorStatus(3000, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE, RAT_INDEX_GENERAL, detail);
-}
 
 std::vector<uint16_t> PartnersOf(const std::vector<Pairing>& pairings, uint16_t verifyIndex) {
     std::vector<uint16_t> partners;
@@ -251,7 +246,7 @@ void CMMRfTestUnitAgent::FillTestPaths(bool isTx, const PathQueries& queries) {
             },
             [&] {
                 LogError(m_handleId, "%s() testUnitPtr->AddData() catch exception.", queries.name);
-                ThrowToolFailure(queries.failureDetail);
+                throw ToolFlowFailure(queries.failureDetail);
             });
     }
 }
@@ -289,7 +284,7 @@ void CMMRfTestUnitAgent::GetRxType2TestPathAttributeV8() {
             },
             [&] {
                 LogError(m_handleId, "%s() testUnitPtr is NULL", kType2Name);
-                ThrowToolFailure("ArbitraryDataContainer() return NULL");
+                throw ToolFlowFailure("ArbitraryDataContainer() return NULL");
             });
         Log(m_handleId, "Verify Index %4d : Band %2d,  FE %5d,  SX %3d",
             static_cast<int>(row.verifyIndex), static_cast<int>(row.band), static_cast<int>(row.fe),
@@ -321,7 +316,7 @@ void CMMRfTestUnitAgent::GetBandAttributeInfo() {
             },
             [&] {
                 LogError(m_handleId, "%s() testUnitPtr is NULL", kBandName);
-                ThrowToolFailure("ArbitraryDataContainer() return NULL");
+                throw ToolFlowFailure("ArbitraryDataContainer() return NULL");
             });
     }
 }
@@ -371,43 +366,6 @@ void CMMRfTestUnitAgent::PrintTestPathAttribute(uint32_t direction) {
         Log(m_handleId, "%s", line.str().c_str());
     }
     Log(m_handleId, "%s", kClosingLine);
-}
-
-template <typename T>
-bool CMMRfTestUnitAgent::Read(const UnitList& list, uint16_t row, int32_t key, T* value) {
-    return ReadUnitAttribute(
-        list, row, key, kPathKeys, [this] { QueryOnce(); }, value);
-}
-
-bool CMMRfTestUnitAgent::GetTxAttribute(uint16_t row, int32_t key, uint8_t* value) {
-    return Read(m_txTestPaths, row, key, value);
-}
-bool CMMRfTestUnitAgent::GetTxAttribute(uint16_t row, int32_t key, uint16_t* value) {
-    return Read(m_txTestPaths, row, key, value);
-}
-bool CMMRfTestUnitAgent::GetTxAttribute(uint16_t row, int32_t key, uint32_t* value) {
-    return Read(m_txTestPaths, row, key, value);
-}
-bool CMMRfTestUnitAgent::GetTxAttribute(uint16_t row, int32_t key, std::vector<uint16_t>* value) {
-    return Read(m_txTestPaths, row, key, value);
-}
-bool CMMRfTestUnitAgent::GetTxAttribute(uint16_t row, int32_t key, std::vector<uint32_t>* value) {
-    return Read(m_txTestPaths, row, key, value);
-}
-bool CMMRfTestUnitAgent::GetRxAttribute(uint16_t row, int32_t key, uint8_t* value) {
-    return Read(m_rxTestPaths, row, key, value);
-}
-bool CMMRfTestUnitAgent::GetRxAttribute(uint16_t row, int32_t key, uint16_t* value) {
-    return Read(m_rxTestPaths, row, key, value);
-}
-bool CMMRfTestUnitAgent::GetRxAttribute(uint16_t row, int32_t key, uint32_t* value) {
-    return Read(m_rxTestPaths, row, key, value);
-}
-bool CMMRfTestUnitAgent::GetRxAttribute(uint16_t row, int32_t key, std::vector<uint16_t>* value) {
-    return Read(m_rxTestPaths, row, key, value);
-}
-bool CMMRfTestUnitAgent::GetRxAttribute(uint16_t row, int32_t key, std::vector<uint32_t>* value) {
-    return Read(m_rxTestPaths, row, key, value);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -36,16 +36,15 @@ class CMMRfTestUnitAgent {
     // 0 Tx, any other value Rx (Rx type-2 paths are not printed).
     void PrintTestPathAttribute(uint32_t direction);
 
-    bool GetTxAttribute(uint16_t row, int32_t key, uint8_t* value);
-    bool GetTxAttribute(uint16_t row, int32_t key, uint16_t* value);
-    bool GetTxAttribute(uint16_t row, int32_t key, uint32_t* value);
-    bool GetTxAttribute(uint16_t row, int32_t key, std::vector<uint16_t>* value);
-    bool GetTxAttribute(uint16_t row, int32_t key, std::vector<uint32_t>* value);
-    bool GetRxAttribute(uint16_t row, int32_t key, uint8_t* value);
-    bool GetRxAttribute(uint16_t row, int32_t key, uint16_t* value);
-    bool GetRxAttribute(uint16_t row, int32_t key, uint32_t* value);
-    bool GetRxAttribute(uint16_t row, int32_t key, std::vector<uint16_t>* value);
-    bool GetRxAttribute(uint16_t row, int32_t key, std::vector<uint32_t>* value);
+    // One reader per value type: u8, u16, u32, std::vector<uint16_t>, std::vector<uint32_t>.
+    template <typename T>
+    bool GetTxAttribute(uint16_t row, int32_t key, T* value) {
+        return Read(m_txTestPaths, row, key, value);
+    }
+    template <typename T>
+    bool GetRxAttribute(uint16_t row, int32_t key, T* value) {
+        return Read(m_rxTestPaths, row, key, value);
+    }
 
     // A band row after a count; null past the end.
     const ArbitraryDataContainer* GetBandAttribute(uint32_t index) const {
@@ -65,7 +64,12 @@ class CMMRfTestUnitAgent {
     template <typename Row>
     void FillTestPaths(bool isTx, const PathQueries& queries);
     template <typename T>
-    bool Read(const UnitList& list, uint16_t row, int32_t key, T* value);
+    bool Read(const UnitList& list, uint16_t row, int32_t key, T* value) {
+        return ReadUnitAttribute(
+            list, row, key, kPathKeys, [this] { QueryOnce(); }, value);
+    }
+
+    static constexpr int32_t kPathKeys = 20;
 
     uint32_t m_handleId;
     IItemHandle& m_handle;

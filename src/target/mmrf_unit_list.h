@@ -9,11 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/status/quor_status.h"
 #include "target/arbitrary_data_container.h"
 
 namespace QUORCalibrationLibrary {
 
 using UnitList = std::vector<std::unique_ptr<ArbitraryDataContainer>>;
+
+// The tool-flow error 3000 (RAT General, item 0, mode 0) the unit agents throw.
+CQuorErrorStatus ToolFlowFailure(const char* detail);
+// Logs "%s() %s" with `name` and the status text of ToolFlowFailure(detail), and throws it.
+[[noreturn]] void ThrowLoggedToolFlowFailure(uint32_t handleId, const char* name,
+                                             const char* detail);
 
 // Runs `fill` unless `*queried` is set, and sets it once `fill` returns. The lists are
 // emptied first: a pass that threw half way is run again from the start, so its units are
