@@ -154,6 +154,20 @@ TEST_F(TestUnitAgent, DornListsTypeOneThenPairedTypeTwoRxPaths) {
     EXPECT_EQ(LinesWith("PrintTestPathAttribute() RX Test Path Info"), 1u);
 }
 
+TEST_F(TestUnitAgent, DornNrPairsRxPathsThroughItsOwnList) {
+    quorsim::dynamic::UseDornPhone(Id());
+    Edit([](quorsim::dynamic::DynamicProfile& p) {
+        p.lists[1] = p.lists[0];
+        p.lists[1].erase(14);
+        quorsim::dynamic::Append(&p.lists[1][17], MMTST_GetTxVerifyInfo_Element_V8_T{5, 2});
+    });
+    target_testing::g_nrGenerationWord = quorsim::capability::Capable(2);
+    CMMRfTestUnitAgent agent(Handle(), 1);
+    EXPECT_EQ(agent.GetGeneration(), MODEM_GEN_TYPE_DORN);
+    ASSERT_EQ(agent.GetRxTestPathCount(), 2u);
+    EXPECT_EQ(Rx<U16s>(agent, 0, 18), (U16s{2}));
+}
+
 TEST_F(TestUnitAgent, ElvaPrintoutAndNrBandFlags) {
     quorsim::dynamic::UseElvaPhone(Id());
     CMMRfTestUnitAgent lte(Handle(), 0);
