@@ -102,10 +102,23 @@ class IItemHandle {
     virtual S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) = 0;
     virtual S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) = 0;
     virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) = 0;
+    virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(
+        S_TDSCDMA_UE_CAPABILITY* capability) = 0;
+    // Not gated by the platform-support flags.
+    virtual S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) = 0;
     virtual CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) = 0;
     // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
     virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                                      const std::vector<uint16_t>* bands) = 0;
+    // The run's WCDMA item selection, and the AGC, APC, FHC and NSFT item versions the WCDMA
+    // capability record calls for (handle/wcdma_item_selection.h); read anew on every call.
+    bool IsWcdmaCalibrationSelected() const;
+    bool IsWcdmaNsftSelected() const;
+    bool IsWcdmaSelected() const;
+    uint32_t GetWcdmaCalFlowVersion();
+    uint32_t GetWcdmaApcVersion();
+    uint32_t GetWcdmaFhcVersion();
+    uint32_t GetWcdmaNsftVersion();
     // The multi-mode RF AFC setting: read from the phone once, then from the cache; a write
     // goes to the phone and the cache. Value 1 is the AFC DAC. Failed commands throw 4001.
     virtual void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,

@@ -93,7 +93,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override {
         return m_capabilities.GetGgeUeCapability(capability);
     }
-    virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) {
+    S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) override {
         return m_capabilities.GetTdscdmaUeCapability(capability);
     }
     S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) override {
@@ -189,7 +189,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info) {
         m_capabilities.SetPlatformSupportInfo(info);
     }
-    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) {
+    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) override {
         return m_capabilities.GetGgeCalSeqInfo(info);
     }
     // The target information of this run; null when no factory is registered.

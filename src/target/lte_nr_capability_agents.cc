@@ -380,14 +380,10 @@ bool QueryLteCapability(uint32_t handleId, IItemHandle& handle, S_LTE_UE_CAPABIL
     record->capability = S_LTE_UE_CAPABILITY{};
     std::memset(record->caConfiguration, 0, sizeof record->caConfiguration);
     tables->Clear();
-    switch (QueryTargetSupport(handleId, kTimeoutMs, "QUOR_ERf_GetRfCapability_r")) {
-        case TargetSupport::kNotSupported:
-            Log(handleId, "The interface for get LTE capability is not supported.");
-            return true;
-        case TargetSupport::kQueryFailed:
-            return false;
-        case TargetSupport::kSupported:
-            break;
+    if (const std::optional<bool> done = CapabilityQueryEndsAtSupport(
+            handleId, kTimeoutMs, "QUOR_ERf_GetRfCapability_r",
+            "The interface for get LTE capability is not supported.")) {
+        return *done;
     }
     S_LTE_UE_CAPABILITY& capability = record->capability;
     if (QuorApi().QUOR_ERf_GetRfCapability_r(static_cast<int>(handleId), kTimeoutMs,

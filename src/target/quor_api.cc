@@ -47,6 +47,12 @@ QUOR_RESULT CQUORApi::QUOR_NRf_GetRfCapability_r(int handleId, unsigned int time
                                                 confirmSize);
 }
 
+QUOR_RESULT CQUORApi::QUOR_MMRf_QueryCarKitMappingInfo_r(int handleId, unsigned int timeoutMs,
+                                                         const MMRfCarkitMapReq* request,
+                                                         MMRfCarkitMapLegacyCnf* confirm) {
+    return platform::QUOR_MMRf_QueryCarKitMappingInfo_r(handleId, timeoutMs, request, confirm);
+}
+
 QUOR_RESULT CQUORApi::QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
     return platform::QUOR_ERf_StopTestMode_r(handleId, timeoutMs);
 }

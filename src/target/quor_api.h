@@ -37,6 +37,11 @@ class CQUORApi {
     virtual QUOR_RESULT QUOR_NRf_GetRfCapability_r(                                 \
         int handleId, unsigned int timeoutMs, const QUOR_CAPABILITY_REQ_T* request, \
         unsigned int requestSize, void* confirm, unsigned int confirmSize);
+// The carkit mapping: the legacy lists (request kind 1) or one TAS state's carkits (kind 0).
+#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfo_r                                        \
+    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfo_r(int handleId, unsigned int timeoutMs, \
+                                                           const MMRfCarkitMapReq* request,      \
+                                                           MMRfCarkitMapLegacyCnf* confirm);
 // Ends the LTE RF test mode.
 #define QUOR_API_BOUND_QUOR_ERf_StopTestMode_r \
     virtual QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs);
@@ -75,6 +80,7 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_MMRf_GetRfCapability_r
 #undef QUOR_API_BOUND_QUOR_ERf_GetRfCapability_r
 #undef QUOR_API_BOUND_QUOR_NRf_GetRfCapability_r
+#undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfo_r
 #undef QUOR_API_BOUND_QUOR_ERf_StopTestMode_r
 #undef QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r

@@ -37,19 +37,41 @@ void CQuorTargetInformation::SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INF
 }
 
 void CQuorTargetInformation::GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) {
+    if (m_ggeAgent == nullptr) {
+        m_ggeAgent = std::make_unique<CQuorCalLibGgeCapabilityAgent>(m_handleId);
+    }
     *capability = S_GGE_UE_CAPABILITY{};
+    if (CapabilityQueriesAllowed()) {
+        m_ggeAgent->GetGgeUeCapability(capability);
+    }
 }
 
 void CQuorTargetInformation::GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) {
+    if (m_ggeCalSeqAgent == nullptr) {
+        m_ggeCalSeqAgent = std::make_unique<CQuorCalLibGgeCalSeqInfoAgent>(m_handleId);
+    }
     *info = S_GGE_CAL_SEQ_INFO{};
+    m_ggeCalSeqAgent->GetCalSeqInfo(info);
 }
 
 void CQuorTargetInformation::GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) {
+    if (m_tdscdmaAgent == nullptr) {
+        m_tdscdmaAgent = std::make_unique<CQuorCalLibTdscdmaCapabilityAgent>(m_handleId);
+    }
     *capability = S_TDSCDMA_UE_CAPABILITY{};
+    if (CapabilityQueriesAllowed()) {
+        m_tdscdmaAgent->GetTdscdmaUeCapability(capability);
+    }
 }
 
 void CQuorTargetInformation::GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) {
+    if (m_wcdmaAgent == nullptr) {
+        m_wcdmaAgent = std::make_unique<CQuorCalLibWcdmaCapabilityAgent>(m_handleId);
+    }
     *capability = S_WCDMA_UE_CAPABILITY{};
+    if (CapabilityQueriesAllowed()) {
+        m_wcdmaAgent->GetWcdmaUeCapability(capability);
+    }
 }
 
 void CQuorTargetInformation::GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) {

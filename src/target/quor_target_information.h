@@ -14,6 +14,7 @@
 
 #include "handle/item_handle_view.h"
 #include "handle/target_information.h"
+#include "target/gge_capability_agents.h"
 #include "target/lte_nr_capability_agents.h"
 #include "target/mmrf_afc_setting_cache.h"
 #include "target/mmrf_capability_agent.h"
@@ -21,6 +22,7 @@
 #include "target/quor_cal_lib_afc_dac_agent.h"
 #include "target/quor_carkit_map_agent.h"
 #include "target/quor_mmrf_tas_verify_list_agent.h"
+#include "target/tdscdma_wcdma_capability_agents.h"
 #include "target/quor_mmrf_tool_usage_agent.h"
 #include "target/quor_share_route_agent.h"
 
@@ -79,6 +81,10 @@ class CQuorTargetInformation : public ITargetInformation {
     uint32_t m_handleId;
     CQuorPlatformSupportAgent m_platformSupport;
     std::unique_ptr<CQuorCalLibMMRfCapabilityAgent> m_mmrfAgent;
+    std::unique_ptr<CQuorCalLibGgeCapabilityAgent> m_ggeAgent;
+    std::unique_ptr<CQuorCalLibGgeCalSeqInfoAgent> m_ggeCalSeqAgent;
+    std::unique_ptr<CQuorCalLibTdscdmaCapabilityAgent> m_tdscdmaAgent;
+    std::unique_ptr<CQuorCalLibWcdmaCapabilityAgent> m_wcdmaAgent;
     S_C2K_UE_CAPABILITY m_c2k{};
     S_MMC2K_UE_CAPABILITY m_mmc2k{};
     std::unique_ptr<CQuorCalLibLteCapabilityAgent> m_lteAgent;

@@ -21,6 +21,21 @@ TargetSupport QueryTargetSupport(uint32_t handleId, unsigned int timeoutMs,
     return TargetSupport::kQueryFailed;
 }
 
+std::optional<bool> CapabilityQueryEndsAtSupport(uint32_t handleId, unsigned int timeoutMs,
+                                                 const char* functionName,
+                                                 const char* missingLine) {
+    switch (QueryTargetSupport(handleId, timeoutMs, functionName)) {
+        case TargetSupport::kSupported:
+            return std::nullopt;
+        case TargetSupport::kNotSupported:
+            Log(handleId, "%s", missingLine);
+            return true;
+        case TargetSupport::kQueryFailed:
+            break;
+    }
+    return false;
+}
+
 const char* TargetErrorText(QUOR_RESULT result) {
     const char* text = platform::QUOR_GetErrorString(result);
     return text != nullptr ? text : "";
