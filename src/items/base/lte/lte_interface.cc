@@ -43,7 +43,7 @@ const char* LteRouteTypeName(uint32_t type) {
 ILteInterface::ILteInterface(IItemHandle* owner, bool /*constructVirtualBases*/)
     : IWorldModeIdInterface(owner),
       CMmrfRfV7CapClass(owner, 0),
-      m_owner(owner),
+      m_lteOwner(owner),
       m_caArea(std::make_unique<uint8_t[]>(kCaAreaBytes)) {
     std::memset(m_caArea.get(), 0, kCaAreaBytes);
     ILte3gppInterface::InitBandTables();
@@ -53,10 +53,10 @@ ILteInterface::ILteInterface(IItemHandle* owner, bool /*constructVirtualBases*/)
 ILteInterface::~ILteInterface() = default;
 
 void ILteInterface::LoadLteCapability() {
-    if (m_owner == nullptr) {
+    if (m_lteOwner == nullptr) {
         return;
     }
-    const S_LTE_UE_CAPABILITY_RECORD* record = m_owner->GetLteUeCapability();
+    const S_LTE_UE_CAPABILITY_RECORD* record = m_lteOwner->GetLteUeCapability();
     m_capability = record->capability;
     std::memcpy(m_caArea.get(), record->caConfiguration, kCaAreaBytes);
     if (record->tables != nullptr) {
@@ -114,8 +114,8 @@ bool ILteInterface::IsLteTxPuschSupported(uint32_t handleId) {
 
 std::vector<MmrfBandRecord> ILteInterface::BandList() const {
     std::vector<MmrfBandRecord> bands;
-    if (m_owner != nullptr) {
-        QueryLteBandList(*m_owner, Generation(), CMmrfRfV7CapClass::GetRfCapabilityTables(),
+    if (m_lteOwner != nullptr) {
+        QueryLteBandList(*m_lteOwner, Generation(), CMmrfRfV7CapClass::GetRfCapabilityTables(),
                          &bands);
     }
     return bands;
@@ -250,7 +250,7 @@ uint32_t ILteInterface::GetDuplexModeByBandIndex(uint8_t index) const {
         return 0;
     }
     std::vector<S_LTE_EXTRA_BAND_RECORD_T> records;
-    if (m_owner != nullptr && QueryLteDynamicMdBandInfo(*m_owner, 0, &records)) {
+    if (m_lteOwner != nullptr && QueryLteDynamicMdBandInfo(*m_lteOwner, 0, &records)) {
         for (const S_LTE_EXTRA_BAND_RECORD_T& record : records) {
             if (record.band != band) {
                 continue;

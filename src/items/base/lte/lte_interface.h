@@ -109,7 +109,7 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
     uint16_t Generation4Band(uint8_t index) const;
 
     uint16_t m_afcDac = 0;
-    IItemHandle* m_owner;
+    IItemHandle* m_lteOwner;  // not owned
 
   private:
     struct RowLayout;
