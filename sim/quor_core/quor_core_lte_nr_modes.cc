@@ -36,8 +36,8 @@ void CopyEntries(const std::vector<std::array<std::uint16_t, 4>>& source,
 extern "C" {
 
 QUOR_RESULT QUOR_ERf_UbinModeSetup_r(int handleId, unsigned int timeoutMs, unsigned int enter) {
-    if (auto early = Begin(__func__, handleId,
-                           quorsim::Format("timeout=%u enter=%u", timeoutMs, enter))) {
+    if (auto early =
+            Begin(__func__, handleId, quorsim::Format("timeout=%u enter=%u", timeoutMs, enter))) {
         return *early;
     }
     LteNrModeState::Instance().Update(handleId, [enter](ModeState& state) {
@@ -133,10 +133,10 @@ QUOR_RESULT QUOR_MMRf_ForceTasState_V7_r(int handleId, unsigned int timeoutMs,
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    if (auto early = Begin(__func__, handleId,
-                           quorsim::Format("timeout=%u rat=0x%X force=%u tx=%u rx=%u", timeoutMs,
-                                           request->ratCode, request->force, request->txTasState,
-                                           request->rxTasState))) {
+    if (auto early = Begin(
+            __func__, handleId,
+            quorsim::Format("timeout=%u rat=0x%X force=%u tx=%u rx=%u", timeoutMs, request->ratCode,
+                            request->force, request->txTasState, request->rxTasState))) {
         return *early;
     }
     std::array<std::uint8_t, 8> bytes{};

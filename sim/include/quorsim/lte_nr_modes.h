@@ -27,7 +27,7 @@ struct ModeProfile {
 };
 
 struct ModeState {
-    bool ubin = false;                       // in UBIN mode now
+    bool ubin = false;                        // in UBIN mode now
     std::vector<std::uint32_t> ubinCommands;  // 1 enter, 0 leave, in order
     unsigned int hrmFlags = 0;
     unsigned int pathFlags = 0;

@@ -92,9 +92,9 @@ uint32_t INsftInterface::StartTestWithTimeSpan() {
 }
 
 uint32_t INsftInterface::StartRetryWithTimeSpan() {
-    return RunGuardedTimedStep("Retry Procedure",
-                               "QUORCalibrationLibrary::INsftInterface::StartRetryWithTimeSpan",
-                               "INsftInterface::StartRetryWithTimeSpan", &INsftInterface::StartRetry);
+    return RunGuardedTimedStep(
+        "Retry Procedure", "QUORCalibrationLibrary::INsftInterface::StartRetryWithTimeSpan",
+        "INsftInterface::StartRetryWithTimeSpan", &INsftInterface::StartRetry);
 }
 
 uint32_t INsftInterface::RunGuardedTimedStep(const char* label, const char* method,

@@ -12,7 +12,8 @@
 namespace QUORCalibrationLibrary {
 
 // Logs `line` and sends the stop; a failed stop logs the fatal "RF Stop failed" line.
-void RunRfStop(uint32_t handleId, const char* line, QUOR_RESULT (CQUORApi::*stop)(int, unsigned int));
+void RunRfStop(uint32_t handleId, const char* line,
+               QUOR_RESULT (CQUORApi::*stop)(int, unsigned int));
 
 // The TAS verify entries of a RAT (0 LTE, 1 NR) as the handle delivers them, narrowed to the
 // bands when given.

@@ -13,8 +13,8 @@ TasStateForcer::~TasStateForcer() {
 bool TasStateForcer::ForceTasState(const QUOR_FORCE_TAS_STATE_REQ& request,
                                    QUOR_FORCE_TAS_STATE_CNF* confirm) {
     *confirm = QUOR_FORCE_TAS_STATE_CNF{};
-    const QUOR_RESULT result = platform::QUOR_MMRf_ForceTasState_V7_r(
-        static_cast<int>(m_handleId), 5000, &request, confirm);
+    const QUOR_RESULT result = platform::QUOR_MMRf_ForceTasState_V7_r(static_cast<int>(m_handleId),
+                                                                      5000, &request, confirm);
     if (result != 0) {
         LogError(m_handleId, "%s QUOR_MMRf_ForceTasState_V7_r(%d) %s", m_texts.failurePrefix,
                  result, TargetErrorText(result));

@@ -4,8 +4,8 @@
 
 namespace QUORCalibrationLibrary {
 
-bool QueryLteBandList(IItemHandle& handle, uint8_t generation,
-                      const MmrfRfCapabilityTables* tables, std::vector<MmrfBandRecord>* bands) {
+bool QueryLteBandList(IItemHandle& handle, uint8_t generation, const MmrfRfCapabilityTables* tables,
+                      std::vector<MmrfBandRecord>* bands) {
     bands->clear();
     if (generation == 5) {
         if (tables != nullptr) {

@@ -47,8 +47,8 @@ inline bool LteBandMapBit(const S_LTE_UE_CAPABILITY& capability, size_t map, uin
 
 // The phone's LTE band list of generation 5 (the V7 tables) or 6 and 7 (dynamic query id 0);
 // false for another generation or a failed query.
-bool QueryLteBandList(IItemHandle& handle, uint8_t generation,
-                      const MmrfRfCapabilityTables* tables, std::vector<MmrfBandRecord>* bands);
+bool QueryLteBandList(IItemHandle& handle, uint8_t generation, const MmrfRfCapabilityTables* tables,
+                      std::vector<MmrfBandRecord>* bands);
 
 // The position of the band in the list; 255 when absent. The first match wins.
 uint8_t FindLteBandPosition(const std::vector<MmrfBandRecord>& bands, uint16_t band);

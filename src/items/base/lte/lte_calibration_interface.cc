@@ -42,7 +42,8 @@ ILteCalibrationInterface::ILteCalibrationInterface(IItemHandle* owner, uint32_t 
     m_rfPortHandle = std::make_unique<CRfPortHandleClass>(handleId, RAT_INDEX_LTE,
                                                           PortOwnerOf(owner), &ItemStatus());
     ItemStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE);
-    ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE);
+    ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_CALIBRATION,
+                                                  MODE_INDEX_NONE);
 }
 
 ILteCalibrationInterface::~ILteCalibrationInterface() = default;
@@ -64,7 +65,8 @@ uint32_t ILteCalibrationInterface::RunCalibration(bool useInstrument) {
         LogFatal(ItemHandleId(), "ILteCalibrationInterface::RunCalibration() %s", e.what());
     } catch (...) {
         Owner().ReportStatusCode(static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(30));
-        LogFatal(ItemHandleId(), "ILteCalibrationInterface::RunCalibration() Not handled exceptions!");
+        LogFatal(ItemHandleId(),
+                 "ILteCalibrationInterface::RunCalibration() Not handled exceptions!");
     }
     return 1;
 }
@@ -98,8 +100,9 @@ void ILteCalibrationInterface::ParseBandConfig(const BandParse& parse, bool useC
     Log(ItemHandleId(), "%s", parse.line);
     RunLoggingFailures(ItemHandleId(), parse.name, ItemStatus(), [&] {
         TIniFile* cfg = Cfg();
-        const std::string text = cfg != nullptr ? cfg->ReadString(parse.section, parse.key, kDefaultBands)
-                                                : std::string(kDefaultBands);
+        const std::string text = cfg != nullptr
+                                     ? cfg->ReadString(parse.section, parse.key, kDefaultBands)
+                                     : std::string(kDefaultBands);
         Log(ItemHandleId(), "User configure Band: %s", text.c_str());
         TIniFile parser;
         const int count = parser.StringToByteArray(text.c_str(), m_bands, kLteBandIndexLimit);
@@ -114,11 +117,12 @@ void ILteCalibrationInterface::ParseBandConfig(const BandParse& parse, bool useC
 }
 
 void ILteCalibrationInterface::ParseLteCalibrationBandConfig() {
-    ParseBandConfig({"ILteInterface::ParseLteCalibrationBandConfig()",
-                     "QUORCalibrationLibrary::ILteCalibrationInterface::ParseLteCalibrationBandConfig",
-                     kLteCommon, "LTE_BAND", BandFamily::kNormal,
-                     [](ILteCalibrationInterface& self, bool) { return self.GetBandSupported(); }},
-                    false);
+    ParseBandConfig(
+        {"ILteInterface::ParseLteCalibrationBandConfig()",
+         "QUORCalibrationLibrary::ILteCalibrationInterface::ParseLteCalibrationBandConfig",
+         kLteCommon, "LTE_BAND", BandFamily::kNormal,
+         [](ILteCalibrationInterface& self, bool) { return self.GetBandSupported(); }},
+        false);
 }
 
 void ILteCalibrationInterface::ParseLteHrmCalibrationBandConfig() {
@@ -133,7 +137,8 @@ void ILteCalibrationInterface::ParseLteHrmCalibrationBandConfig() {
 void ILteCalibrationInterface::ParseLteFilterModeCalibrationBandConfig() {
     ParseBandConfig(
         {"ILteInterface::ParseLteFilterModeCalibrationBandConfig()",
-         "QUORCalibrationLibrary::ILteCalibrationInterface::ParseLteFilterModeCalibrationBandConfig",
+         "QUORCalibrationLibrary::ILteCalibrationInterface::"
+         "ParseLteFilterModeCalibrationBandConfig",
          kLteCommon, "LTE_BAND", BandFamily::kPathFlag,
          [](ILteCalibrationInterface& self, bool) { return self.GetFilterModeBandSupported(); }},
         false);
@@ -170,8 +175,7 @@ bool ILteCalibrationInterface::IsCoexistenceIndex(uint8_t index) const {
     return BandMapBit(kLteBandMapCoexistence, index);
 }
 
-bool ILteCalibrationInterface::FillSupported(const char* line, const char* name,
-                                             BandFamily family,
+bool ILteCalibrationInterface::FillSupported(const char* line, const char* name, BandFamily family,
                                              bool (ILteCalibrationInterface::*test)(uint8_t)
                                                  const) {
     Log(ItemHandleId(), "%s", line);
@@ -218,8 +222,8 @@ bool ILteCalibrationInterface::GetDpdBandSupported(bool useConfiguredList) {
         m_dpdBandList.clear();
         const uint32_t count = useConfiguredList ? m_bandCount : kLteBandIndexLimit;
         for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t index =
-                useConfiguredList ? ConfiguredIndex(i, BandFamily::kNormal) : static_cast<uint8_t>(i);
+            const uint8_t index = useConfiguredList ? ConfiguredIndex(i, BandFamily::kNormal)
+                                                    : static_cast<uint8_t>(i);
             if (BandMapBit(kLteBandMapDpd, index) && BandMapBit(kLteBandMapSupport, index)) {
                 m_dpdBandList.push_back(index);
             }
@@ -228,8 +232,8 @@ bool ILteCalibrationInterface::GetDpdBandSupported(bool useConfiguredList) {
         return true;
     } catch (...) {
         m_dpdBandList.clear();
-        ItemStatus().SetError(3000,
-                              "QUORCalibrationLibrary::ILteCalibrationInterface::GetDpdBandSupported");
+        ItemStatus().SetError(
+            3000, "QUORCalibrationLibrary::ILteCalibrationInterface::GetDpdBandSupported");
         return false;
     }
 }

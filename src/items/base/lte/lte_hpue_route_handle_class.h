@@ -15,7 +15,8 @@ namespace QUORCalibrationLibrary {
 class ILteHpueRouteHandleClass {
   public:
     explicit ILteHpueRouteHandleClass(IItemHandle* owner)
-        : m_owner(owner), m_hpueRouteList(std::make_unique<std::vector<QUOR_LTE_HPUE_ROUTE_ENTRY>>()) {}
+        : m_owner(owner),
+          m_hpueRouteList(std::make_unique<std::vector<QUOR_LTE_HPUE_ROUTE_ENTRY>>()) {}
     virtual ~ILteHpueRouteHandleClass() = default;
 
     // False when the phone has no HPUE information or the dynamic query failed; a failed

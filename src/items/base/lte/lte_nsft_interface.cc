@@ -9,9 +9,10 @@ ILteNsftInterface::ILteNsftInterface(IItemHandle* owner, uint32_t handleId,
     : INsftInterface(owner, handleId),
       ILteInterface(owner, constructVirtualBases),
       m_ubinSetup(owner, handleId),
-      m_rfPortHandle(std::make_unique<CRfPortHandleClass>(
-          handleId, RAT_INDEX_LTE, dynamic_cast<IRfPortOwner*>(owner),
-          &this->ICommonInterface::m_errorStatus)) {}
+      m_rfPortHandle(std::make_unique<CRfPortHandleClass>(handleId, RAT_INDEX_LTE,
+                                                          dynamic_cast<IRfPortOwner*>(owner),
+                                                          &this->ICommonInterface::m_errorStatus)) {
+}
 
 ILteNsftInterface::~ILteNsftInterface() = default;
 
@@ -28,10 +29,9 @@ uint32_t ILteNsftInterface::Run() {
 }
 
 uint32_t ILteNsftInterface::StartTestWithTimeSpan() {
-    return RunGuardedTimedStep("NSFT Procedure",
-                               "QUORCalibrationLibrary::ILteNsftInterface::StartTestWithTimeSpan",
-                               "ILteNsftInterface::StartTestWithTimeSpan",
-                               &INsftInterface::StartTest);
+    return RunGuardedTimedStep(
+        "NSFT Procedure", "QUORCalibrationLibrary::ILteNsftInterface::StartTestWithTimeSpan",
+        "ILteNsftInterface::StartTestWithTimeSpan", &INsftInterface::StartTest);
 }
 
 }  // namespace QUORCalibrationLibrary

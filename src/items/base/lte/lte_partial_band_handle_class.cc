@@ -33,8 +33,8 @@ bool ILtePartialBandHandleClass::GetPartialBandInfo(uint32_t handleId) {
         return true;
     }
     Log(handleId, "%s()", kName);
-    if (!IsCapable(m_owner->GetLteUeCapability()
-                       ->capability.calibrationItems[kLteItemNsftPartialBand])) {
+    if (!IsCapable(
+            m_owner->GetLteUeCapability()->capability.calibrationItems[kLteItemNsftPartialBand])) {
         return false;
     }
     const QUOR_RESULT result =

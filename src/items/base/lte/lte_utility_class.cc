@@ -16,11 +16,12 @@ struct BandwidthRow {
     float mhz;
 };
 // Bandwidth enumeration order.
-constexpr BandwidthRow kBandwidths[] = {{6, 1.4f}, {15, 3.0f}, {25, 5.0f},
+constexpr BandwidthRow kBandwidths[] = {{6, 1.4f},   {15, 3.0f},  {25, 5.0f},
                                         {50, 10.0f}, {75, 15.0f}, {100, 20.0f}};
 constexpr uint8_t kDefaultBandwidthEnum = 2;
 
-constexpr const char kDuplexName[] = "QUORCalibrationLibrary::CLteUtilityClass::GetDuplexModeFromBand";
+constexpr const char kDuplexName[] =
+    "QUORCalibrationLibrary::CLteUtilityClass::GetDuplexModeFromBand";
 constexpr const char kBandIndexName[] =
     "QUORCalibrationLibrary::CLteUtilityClass::GetBandIndexFromBand";
 constexpr const char kBandInfoName[] = "QUORCalibrationLibrary::CLteUtilityClass::GetBandInfo";
@@ -111,8 +112,8 @@ bool CLteUtilityClass::DuplexFromExtraBands(uint16_t band,
         }
         if (record.duplex <= 2) {
             const bool fdd = record.duplex != 1;
-            Log(m_handleId, "%s: Band Number:(%u) -> Duplex:(%u) (0:TDD, 1:FDD)", kDuplexName,
-                band, fdd ? 1u : 0u);
+            Log(m_handleId, "%s: Band Number:(%u) -> Duplex:(%u) (0:TDD, 1:FDD)", kDuplexName, band,
+                fdd ? 1u : 0u);
             return fdd;
         }
         LogError(m_handleId, "%s: [Fail] Invalid duplex mode(%u) for extra band number:(%u)",
@@ -171,7 +172,8 @@ uint8_t CLteUtilityClass::GetBandIndexFromBand(uint16_t band) const {
                  "%s: [Fail] Cannot get band index, since capability generation is not capable",
                  kBandIndexName);
     } else if (generation < 5 || generation > 7) {
-        LogError(m_handleId, "%s: [Fail] Cannot get band index, since generation:(%u) is not supported",
+        LogError(m_handleId,
+                 "%s: [Fail] Cannot get band index, since generation:(%u) is not supported",
                  kBandIndexName, generation);
     } else {
         std::vector<MmrfBandRecord> bands;
@@ -201,7 +203,8 @@ void CLteUtilityClass::GetBandInfo(std::vector<MmrfBandRecord>* bands) const {
                  "%s: [Fail] Cannot get band Info, since capability generation is not capable",
                  kBandInfoName);
     } else {
-        LogError(m_handleId, "%s: [Fail] Cannot get band Info, since generation:(%u) is not supported",
+        LogError(m_handleId,
+                 "%s: [Fail] Cannot get band Info, since generation:(%u) is not supported",
                  kBandInfoName, generation);
     }
     LogError(m_handleId, "%s: [Fail] Get band index fail", kBandInfoName);

@@ -15,7 +15,8 @@ namespace QUORCalibrationLibrary {
 class CLteUtilityClass {
   public:
     // The owner may be null; then the band questions that need the phone fail.
-    CLteUtilityClass(uint32_t handleId, IItemHandle* owner) : m_handleId(handleId), m_owner(owner) {}
+    CLteUtilityClass(uint32_t handleId, IItemHandle* owner)
+        : m_handleId(handleId), m_owner(owner) {}
 
     // 16 -> 1, 64 -> 2, 256 -> 3, anything else 0 (QPSK).
     uint8_t ConvertMcs2Enum(int modulationOrder) const;

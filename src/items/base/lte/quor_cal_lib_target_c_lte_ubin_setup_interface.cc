@@ -6,8 +6,8 @@
 
 namespace QUORCalibrationLibrary {
 
-IQUORCalLibTargetCLteUbinSetupInterface::IQUORCalLibTargetCLteUbinSetupInterface(
-    IItemHandle* owner, uint32_t handleId)
+IQUORCalLibTargetCLteUbinSetupInterface::IQUORCalLibTargetCLteUbinSetupInterface(IItemHandle* owner,
+                                                                                 uint32_t handleId)
     : m_handleId(handleId) {
     if (owner != nullptr) {
         m_capability = owner->GetLteUeCapability()->capability;

@@ -17,10 +17,9 @@ uint32_t INrFr2NsftInterface::Run() {
 }
 
 uint32_t INrFr2NsftInterface::StartTestWithTimeSpan() {
-    return RunGuardedTimedStep("NSFT Procedure",
-                               "QUORCalibrationLibrary::INrFr2NsftInterface::StartTestWithTimeSpan",
-                               "INrFr2NsftInterface::StartTestWithTimeSpan",
-                               &INsftInterface::StartTest);
+    return RunGuardedTimedStep(
+        "NSFT Procedure", "QUORCalibrationLibrary::INrFr2NsftInterface::StartTestWithTimeSpan",
+        "INrFr2NsftInterface::StartTestWithTimeSpan", &INsftInterface::StartTest);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -25,10 +25,9 @@ uint32_t INrNsftInterface::Run() {
 }
 
 uint32_t INrNsftInterface::StartTestWithTimeSpan() {
-    return RunGuardedTimedStep("NSFT Procedure",
-                               "QUORCalibrationLibrary::INrNsftInterface::StartTestWithTimeSpan",
-                               "INrNsftInterface::StartTestWithTimeSpan()",
-                               &INsftInterface::StartTest);
+    return RunGuardedTimedStep(
+        "NSFT Procedure", "QUORCalibrationLibrary::INrNsftInterface::StartTestWithTimeSpan",
+        "INrNsftInterface::StartTestWithTimeSpan()", &INsftInterface::StartTest);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -315,13 +315,12 @@ bool CNrUtilityClass::IsFrequencyValid(uint32_t handleId, uint16_t band, double 
     return false;
 }
 
-uint32_t CNrUtilityClass::QueryAifFrequency(uint32_t handleId, uint16_t band,
-                                            uint32_t frequencyKhz, uint32_t caseValue,
-                                            uint8_t direction) {
+uint32_t CNrUtilityClass::QueryAifFrequency(uint32_t handleId, uint16_t band, uint32_t frequencyKhz,
+                                            uint32_t caseValue, uint8_t direction) {
     const QUOR_NR_AIF_FREQUENCY_REQ request{band, direction, caseValue, frequencyKhz};
     QUOR_NR_AIF_FREQUENCY_CNF confirm{0};
-    const QUOR_RESULT result = platform::QUOR_NRf_QueryAifFrequency_r(
-        static_cast<int>(handleId), 10000, &request, &confirm);
+    const QUOR_RESULT result = platform::QUOR_NRf_QueryAifFrequency_r(static_cast<int>(handleId),
+                                                                      10000, &request, &confirm);
     if (result != 0) {
         LogError(handleId, "QUOR_NRf_QueryAifFrequency_r (%d) %s", result, TargetErrorText(result));
         throw -1;
