@@ -23,6 +23,17 @@ std::optional<QUOR_RESULT> Begin(const char* function, int handleId, std::string
                                                 PhoneNeed::kReady);
 }
 
+// A command whose only effect is that the phone counts it.
+QUOR_RESULT CountCommand(const char* function, int handleId, unsigned int timeoutMs,
+                         unsigned int ModeState::*counter) {
+    if (auto early = Begin(function, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
+        return *early;
+    }
+    LteNrModeState::Instance().Update(handleId,
+                                      [counter](ModeState& state) { ++(state.*counter); });
+    return quorsim::kQuorOk;
+}
+
 template <size_t N>
 void CopyEntries(const std::vector<std::array<std::uint16_t, 4>>& source,
                  QUOR_LTE_PARTIAL_BAND_ENTRY (&target)[N]) {
@@ -48,19 +59,11 @@ QUOR_RESULT QUOR_ERf_UbinModeSetup_r(int handleId, unsigned int timeoutMs, unsig
 }
 
 QUOR_RESULT QUOR_ERf_SetHrmFlag_r(int handleId, unsigned int timeoutMs) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    LteNrModeState::Instance().Update(handleId, [](ModeState& state) { ++state.hrmFlags; });
-    return quorsim::kQuorOk;
+    return CountCommand(__func__, handleId, timeoutMs, &ModeState::hrmFlags);
 }
 
 QUOR_RESULT QUOR_ERf_SetPathFlag_r(int handleId, unsigned int timeoutMs) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    LteNrModeState::Instance().Update(handleId, [](ModeState& state) { ++state.pathFlags; });
-    return quorsim::kQuorOk;
+    return CountCommand(__func__, handleId, timeoutMs, &ModeState::pathFlags);
 }
 
 QUOR_RESULT QUOR_ERf_GetPartialBandInfo_r(int handleId, unsigned int timeoutMs,
@@ -150,19 +153,11 @@ QUOR_RESULT QUOR_MMRf_ForceTasState_V7_r(int handleId, unsigned int timeoutMs,
 }
 
 QUOR_RESULT QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    LteNrModeState::Instance().Update(handleId, [](ModeState& state) { ++state.nrCounterResets; });
-    return quorsim::kQuorOk;
+    return CountCommand(__func__, handleId, timeoutMs, &ModeState::nrCounterResets);
 }
 
 QUOR_RESULT QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    LteNrModeState::Instance().Update(handleId, [](ModeState& state) { ++state.nrStops; });
-    return quorsim::kQuorOk;
+    return CountCommand(__func__, handleId, timeoutMs, &ModeState::nrStops);
 }
 
 QUOR_RESULT QUOR_NRf_QueryAifFrequency_r(int handleId, unsigned int timeoutMs,
