@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "foundation/status/thrown_status.h"
 #include "items/base/lte/lte_force_tas_switch_class.h"
 #include "items/base/lte/lte_hpue_route_handle_class.h"
 #include "items/base/lte/lte_partial_band_handle_class.h"
-#include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "items/base/lte/lte_tas_verify_list.h"
 #include "items/base/lte/quor_cal_lib_target_c_lte_ubin_setup_interface.h"
-#include "foundation/status/thrown_status.h"
+#include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "items/base/nr/nr_tas_verify_list.h"
 #include "lte_test_support.h"
 #include "quorsim/mmrf_routes.h"
 #include "target/mmrf_basic_rf_cap_class.h"
@@ -98,8 +100,7 @@ TEST_F(LteRouteHandles, DynamicHpueListOfTwoHundredFiftyFiveRoutes) {
     EXPECT_EQ(hpue.HpueRoutes().size(), 255u);
     EXPECT_TRUE(hpue.IsHpueRoute(1254)) << "the last entry is reached";
 
-    quorsim::failures::Inject(
-        {"QUOR_ERf_GetHpueRouteInfo_DQ_data_r", 1, 1, Id(), 6, "refused"});
+    quorsim::failures::Inject({"QUOR_ERf_GetHpueRouteInfo_DQ_data_r", 1, 1, Id(), 6, "refused"});
     EXPECT_FALSE(hpue.GetHpueRouteInfo(id_));
     EXPECT_TRUE(hpue.HpueRoutes().empty()) << "a failed data command delivers nothing";
 
@@ -139,6 +140,18 @@ TEST_F(LteRouteHandles, ScopedHelpersUndoTheirStepAlsoDuringAnException) {
     EXPECT_FALSE(tas.ForceTasSwitch(1, 1));
     EXPECT_EQ(LinesWith("CLteForceTasSwitchClass::ForceTasState() QUOR_MMRf_ForceTasState_V7_r(6)"),
               1u);
+}
+
+TEST_F(LteRouteHandles, TasVerifyListsCopyTheirRatsList) {
+    Phone().tasVerify.lists[4] = {MMTST_TAS_VERIFY_INFO_T{3, 1, 2, {0, 1}, {}, {}, {}, 0}};
+    Phone().tasVerify.lists[5] = {MMTST_TAS_VERIFY_INFO_T{78, 4, 5, {1, 0}, {}, {}, {}, 0},
+                                  MMTST_TAS_VERIFY_INFO_T{41, 6, 7, {1, 1}, {}, {}, {}, 0}};
+    const CLteTasVerifyList lte(Handle(), nullptr);
+    const CNrTasVerifyList nr(Handle(), nullptr);
+    ASSERT_EQ(lte.Entries().size(), 1u);
+    EXPECT_EQ(lte.Entries()[0].band, 3);
+    ASSERT_EQ(nr.Entries().size(), 2u);
+    EXPECT_EQ(nr.Entries()[1].band, 41);
 }
 
 }  // namespace
