@@ -29,6 +29,7 @@ struct TestPhone {
     MmrfRfCapabilityTables lteTables;
     MmrfRfCapabilityTables nrTables;
     MMTST_TAS_VERIFY_LIST_T tasVerify;
+    int16_t afcDac = 0;
 };
 inline std::unique_ptr<TestPhone> g_phone;
 inline std::vector<std::string> g_lines;
@@ -68,6 +69,11 @@ class TestTargetInformation final : public ITargetInformation {
         return g_phone->tasVerify;
     }
     bool IsLabTuningSupported() override { return false; }
+    int16_t GetAfcDac() override { return g_phone->afcDac; }
+    bool SetAfcDac(uint32_t dac) override {
+        g_phone->afcDac = static_cast<int16_t>(dac);
+        return true;
+    }
 };
 
 inline std::unique_ptr<ITargetInformation> BuildTestTargetInformation(IItemHandle&) {

@@ -84,6 +84,16 @@ uint16_t ILteInterface::Generation4Band(uint8_t index) const {
     return index < kGeneration4Bands ? AreaU16(4u * index) : 0;
 }
 
+void ILteInterface::GetAfcDac(uint32_t handleId) {
+    m_afcDac = m_lteOwner != nullptr ? static_cast<uint16_t>(m_lteOwner->GetAfcDac()) : 0;
+    Log(handleId, "ILteInterface::GetAfcDac() %u", m_afcDac);
+}
+
+bool ILteInterface::SetAfcDac(uint32_t handleId) {
+    Log(handleId, "ILteInterface::SetAfcDac()");
+    return m_lteOwner != nullptr && m_lteOwner->SetAfcDac(m_afcDac);
+}
+
 bool ILteInterface::IsLteCaEnabled() const {
     return IsCapable(LteItem(kLteItemCaEna));
 }

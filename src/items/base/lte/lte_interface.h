@@ -49,8 +49,10 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
     explicit ILteInterface(IItemHandle* owner, bool constructVirtualBases = true);
     ~ILteInterface() override;
 
-    // Reads the AFC DAC value for the item into m_afcDac; the drivers call it first thing.
-    virtual void GetAfcDac(uint32_t handleId) = 0;
+    // Takes the handle's AFC DAC value for the item; the drivers call it first thing.
+    virtual void GetAfcDac(uint32_t handleId);
+    // Hands the item's AFC DAC value back to the handle.
+    bool SetAfcDac(uint32_t handleId);
 
     bool IsLteCaEnabled() const;
     // Every supported band index, ascending; false (and an empty list) after a failure.

@@ -33,7 +33,10 @@ TEST_F(LteCalibrationBands, TranslationAndSupportPerGeneration) {
     };
     const std::vector<Case> cases = {
         {"no generation: band n is index n-1, tested in the band map",
-         [this] { SetBandMap(kLteBandMapSupport, {0, 2, 6}); }, "7,3,1,2",
+         [this] {
+             SetBandMap(kLteBandMapSupport, {0, 2, 6});
+         },
+         "7,3,1,2",
          {0, 2, 6}},
         {"generation 3: the u16 table at the start of the area",
          [this] {
@@ -43,27 +46,31 @@ TEST_F(LteCalibrationBands, TranslationAndSupportPerGeneration) {
              PutU16(4, 1);
              SetBandMap(kLteBandMapSupport, {0, 1});
          },
-         "1,3,7", {0, 1}},
+         "1,3,7",
+         {0, 1}},
         {"generation 4: an index is supported when its table entry holds a band",
          [this] {
              SetGeneration(4);
              PutU16(0, 41);
              PutU16(8, 3);
          },
-         "3,41", {0, 2}},
+         "3,41",
+         {0, 2}},
         {"generation 5: positions of the V7 band list",
          [this] {
              SetGeneration(5);
              Phone().lteTables.bands = {{1, 0, 0}, {3, 0, 0}, {41, 0, 0}};
          },
-         "41,1", {0, 2}},
+         "41,1",
+         {0, 2}},
         {"band-map table: whole entries compared with the band number",
          [this] {
              SetItem(kLteItemBand2Bitmap, Capable(1));
              PutU32(4808 + 4 * 5, 66);
              SetBandMap(kLteBandMapSupport, {5});
          },
-         "66", {5}},
+         "66",
+         {5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,9 +178,14 @@ class ProbeFailingItem : public ProbeLteItem {
 TEST_F(LteCalibrationBands, RunCalibrationReadsTheAfcDacFirstAndGivesOneOnAFailure) {
     SetBandMap(kLteBandMapSupport, {0});
     UseCfg("[LTE Common]\nLTE_BAND=1\n");
+    Phone().afcDac = 2048;
     ProbeLteItem passing(Handle(), id_);
     EXPECT_EQ(passing.RunCalibration(false), 0u);
     EXPECT_EQ(passing.AfcDac(), 2048);
+    EXPECT_EQ(LinesWith("ILteInterface::GetAfcDac() 2048"), 1u);
+    Phone().afcDac = 0;
+    EXPECT_TRUE(passing.SetAfcDac(id_));
+    EXPECT_EQ(Phone().afcDac, 2048) << "the item's value goes back to the handle";
     ProbeFailingItem failing(Handle(), id_);
     EXPECT_EQ(failing.RunCalibration(false), 1u);
 }

@@ -16,7 +16,6 @@ template <typename Base>
 class Probe : public Base {
   public:
     Probe(IItemHandle* owner, uint32_t id) : Base(owner, id) {}
-    void GetAfcDac(uint32_t) override {}
     void StartCheck() override {}
     const char* GetClassName() const override { return "Probe"; }
     void StartCalibration() override {}

@@ -143,8 +143,8 @@ TEST_F(LteInterface, GenerationTwoRowsDropRepeatsAndClampTheirCount) {
 TEST_F(LteInterface, GenerationThreeRowsOfAnUnlistedBandFail) {
     SetGeneration(3);
     PutU16(0, 5);
-    PutRow(33128, 10, 28, 5, {9, 8}, 2);           // Rx type 2, band at 10
-    PutRow(33128 + 212, 10, 28, 13, {7}, 1);       // band 13 is not listed
+    PutRow(33128, 10, 28, 5, {9, 8}, 2);      // Rx type 2, band at 10
+    PutRow(33128 + 212, 10, 28, 13, {7}, 1);  // band 13 is not listed
     ProbeLteItem item(Handle(), id_);
     LteCompensationRouteTable table{};
     const uint32_t rx2 = 2;
@@ -193,8 +193,7 @@ TEST_F(LteInterface, TestPathRoutesStopAtFortyOrAtARouteAboveTwoFiftyFiveAndMark
     for (uint16_t r = 10; r < 60; ++r) {
         many.push_back(r);
     }
-    const std::vector<LteTxTestPathRecord> paths = {
-        {0, {1}}, {1, {2, 3, 300, 4}}, {3, many}};
+    const std::vector<LteTxTestPathRecord> paths = {{0, {1}}, {1, {2, 3, 300, 4}}, {3, many}};
     LteCompensationRouteTable table{};
     LteRouteFlags flags{};
     item.GetTxCompensationRouteListV7(paths, &table, &flags, 200, true);

@@ -25,7 +25,6 @@ class ProbeLteItem : public ILteCalibrationInterface {
   public:
     ProbeLteItem(IItemHandle* owner, uint32_t handleId)
         : ILteCalibrationInterface(owner, handleId) {}
-    void GetAfcDac(uint32_t) override { m_afcDac = 2048; }
     void StartCheck() override {}
     const char* GetClassName() const override { return "ProbeLteItem"; }
     void StartCalibration() override {}

@@ -18,9 +18,9 @@ TEST(LteUtilityConversions, TablesAndTheirDefaults) {
         uint8_t enumValue;
         double mhz;
     };
-    for (const RbCase& c : {RbCase{6, 0, 1.4}, RbCase{15, 1, 3.0}, RbCase{25, 2, 5.0},
-                            RbCase{50, 3, 10.0}, RbCase{75, 4, 15.0}, RbCase{100, 5, 20.0},
-                            RbCase{24, 2, 5.0}}) {
+    for (const RbCase& c :
+         {RbCase{6, 0, 1.4}, RbCase{15, 1, 3.0}, RbCase{25, 2, 5.0}, RbCase{50, 3, 10.0},
+          RbCase{75, 4, 15.0}, RbCase{100, 5, 20.0}, RbCase{24, 2, 5.0}}) {
         SCOPED_TRACE(c.rb);
         EXPECT_EQ(utility.ConvertBandwidthRB2Enum(c.rb), c.enumValue);
         EXPECT_DOUBLE_EQ(utility.ConvertBandwidthRB2Mhz(c.rb), c.mhz);
@@ -57,7 +57,9 @@ TEST_F(LteUtility, DuplexFromTheTableOrTheExtraBands) {
     EXPECT_TRUE(utility.GetDuplexModeFromBand(250, true, {{250, 2, 0}}));
     EXPECT_TRUE(utility.GetDuplexModeFromBand(250, true, {{250, 0, 0}}));
     EXPECT_FALSE(utility.GetDuplexModeFromBand(250, true, {{251, 2, 0}, {250, 1, 0}}));
-    EXPECT_EQ(Thrown([&] { utility.GetDuplexModeFromBand(250, true, {{250, 5, 0}}); }).GetCode(),
+    EXPECT_EQ(Thrown([&] {
+                  utility.GetDuplexModeFromBand(250, true, {{250, 5, 0}});
+              }).GetCode(),
               4005);
     const CQuorErrorStatus missing = Thrown([&] { utility.GetDuplexModeFromBand(250, false, {}); });
     EXPECT_EQ(missing.GetCode(), 4004);
@@ -68,8 +70,7 @@ TEST_F(LteUtility, DuplexFromTheTableOrTheExtraBands) {
 
 TEST_F(LteUtility, BandIndexAndBandListPerGeneration) {
     const CLteUtilityClass utility(id_, Handle());
-    EXPECT_EQ(Thrown([&] { utility.GetBandIndexFromBand(1); }).GetCode(), 3000)
-        << "not capable";
+    EXPECT_EQ(Thrown([&] { utility.GetBandIndexFromBand(1); }).GetCode(), 3000) << "not capable";
     EXPECT_EQ(LinesWith("since capability generation is not capable"), 1u);
     SetGeneration(4);
     EXPECT_EQ(Thrown([&] { utility.GetBandIndexFromBand(1); }).GetCode(), 3000);
