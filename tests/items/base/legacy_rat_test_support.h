@@ -59,6 +59,25 @@ class CWcdmaRecordTargetInformation : public ITargetInformation {
         return m_inner->GetTasVerifyList(rat, bands);
     }
     bool IsLabTuningSupported() override { return m_inner->IsLabTuningSupported(); }
+    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                           uint16_t* value5) override {
+        m_inner->GetMmrfAfcSetting(value1, value2, value3, value4, value5);
+    }
+    void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2, const uint32_t* value3,
+                           const uint32_t* value4, const uint16_t* value5) override {
+        m_inner->SetMmrfAfcSetting(value1, value2, value3, value4, value5);
+    }
+    int16_t GetAfcDac() override { return m_inner->GetAfcDac(); }
+    bool SetAfcDac(uint32_t dac) override { return m_inner->SetAfcDac(dac); }
+    bool SetMmrfToolUsage(uint32_t ratMask, int mode) override {
+        return m_inner->SetMmrfToolUsage(ratMask, mode);
+    }
+    bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* routes) override {
+        return m_inner->GetMultiCplRouteInfo(rat, routes);
+    }
+    void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh) override {
+        m_inner->GetShareRouteTable(table, refresh);
+    }
 
   private:
     std::unique_ptr<ITargetInformation> m_inner;
@@ -97,6 +116,16 @@ class WcdmaHandleTest : public driver_testing::DriverTest {
     void UseTdscdmaPhone(const S_TDSCDMA_UE_CAPABILITY& record) {
         g_tdscdma = record;
         handle_->ResetTargetInfo();
+    }
+    // The AFC DAC in the phone's NVRAM, from which the handle loads its value.
+    void SeedNvramDac(uint16_t dac) {
+        const char* const lid = "NVRAM_EF_L1_AFCDATA_LID";
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.nvramRecords[lid] = {8, 1};
+        quorsim::phone::SetProfile(Id(), profile);
+        ASSERT_TRUE(quorsim::phone::SetNvramRecord(
+            Id(), lid, 1,
+            {static_cast<uint8_t>(dac), static_cast<uint8_t>(dac >> 8), 0, 0, 9, 9, 9, 9}));
     }
     // The fields of every journalled call of the function on this DUT.
     std::vector<std::string> FieldsOf(const std::string& function) const {

@@ -62,7 +62,7 @@ class WcdmaCalibrationEntry : public WcdmaHandleTest {};
 TEST_F(WcdmaCalibrationEntry, RefreshesAfcDacAndBandsThenRunsTheLockedDriver) {
     S_WCDMA_UE_CAPABILITY phone = wcdma_testing::PhoneWithBands(9);
     UsePhone(phone);
-    ASSERT_TRUE(handle_->SetAfcDac(4100));
+    SeedNvramDac(4100);
     UseCfg("[WCDMA Common]\r\nWCDMA_BAND = 0x06\r\n");
     CWcdmaProbeItem item(handle_, id_);
     EXPECT_EQ(item.ErrorStatus().GetRat(), RAT_INDEX_WCDMA);

@@ -116,11 +116,13 @@ TEST_F(WcdmaInterface, ConfiguredBandsComeFromTheCfgAsHexadecimal) {
 }
 
 TEST_F(WcdmaInterface, AfcDacComesFromAndGoesBackToTheHandle) {
-    ASSERT_TRUE(handle_->SetAfcDac(4321));
+    SeedNvramDac(1500);
     auto wcdma = Build("0x01");
     EXPECT_EQ(wcdma->GetStoredAfcDac(), 0u);
-    EXPECT_EQ(wcdma->GetAfcDac(id_), 4321);
-    EXPECT_EQ(wcdma->GetStoredAfcDac(), 4321u);
+    EXPECT_EQ(wcdma->GetAfcDac(id_), 1500);
+    EXPECT_EQ(wcdma->GetStoredAfcDac(), 1500u);
+    ASSERT_TRUE(handle_->SetAfcDac(4321));
+    EXPECT_EQ(wcdma->GetAfcDac(id_), 4321) << "each call asks the handle again";
     ASSERT_TRUE(handle_->SetAfcDac(1));
     EXPECT_EQ(wcdma->SetAfcDac(id_), 1);
     EXPECT_EQ(handle_->GetAfcDac(), 4321);
