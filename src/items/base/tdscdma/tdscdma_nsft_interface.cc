@@ -7,6 +7,7 @@
 
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
+#include "items/base/legacy_nsft_entry.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -48,14 +49,7 @@ ITdscdmaNsftInterface::ITdscdmaNsftInterface(IItemHandle* owner, uint32_t handle
 ITdscdmaNsftInterface::~ITdscdmaNsftInterface() = default;
 
 uint32_t ITdscdmaNsftInterface::Run() {
-    try {
-        return INsftInterface::Run();
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-        m_owner->ReportStatusCode(code);
-    } catch (...) {
-        LogFatal(m_handleId, "Not handled exceptions!");
-    }
-    return 1;
+    return RunLegacyNsftEntry(*this);
 }
 
 void ITdscdmaNsftInterface::ParseNsftConfig() {
@@ -179,23 +173,26 @@ TdscdmaNsftMeasurement ReadTdscdmaNsftMeasurement(
     return m;
 }
 
-void ITdscdmaNsftInterface::StartCaseRows(uint32_t k, const TdscdmaNsftConfig& config) {
+bool ITdscdmaNsftInterface::StartCaseRows(uint32_t k, const TdscdmaNsftConfig& config) {
+    if (k >= kTdscdmaNsftCaseCount) {
+        return false;
+    }
     m_reportManager.ResetProperties();
     m_reportManager.SetReportSection(std::string(GetDisplayName()));
     m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "TDSCDMA");
     m_reportManager.SetProperty(REPORT_PROPERTY_TEST_CASE, k + 1);
     m_reportManager.SetProperty(REPORT_PROPERTY_UL_CHANNEL, config.channel[k]);
+    return true;
 }
 
 void ITdscdmaNsftInterface::CheckTxResult(uint32_t, uint32_t k, const TdscdmaNsftConfig* config,
                                           const TdscdmaNsftMeasurement* r, const bool switches[7],
                                           TdscdmaNsftCaseResults* results) {
-    if (k >= kTdscdmaNsftCaseCount) {
+    if (!StartCaseRows(k, *config)) {
         return;
     }
     const TdscdmaNsftConfig& c = *config;
     ReportManager& report = m_reportManager;
-    StartCaseRows(k, c);
     bool overall = true;
     const bool tcp = switches[0], tobw = switches[1], tsem = switches[2], tacl = switches[3],
                twq = switches[4], oop = switches[5], clp = switches[6];
@@ -269,12 +266,11 @@ void ITdscdmaNsftInterface::CheckRxResult(uint32_t, uint32_t k, const TdscdmaNsf
                                           const TdscdmaNsftMeasurement* r, const double* rscpDiff,
                                           const bool rxSwitches[2],
                                           TdscdmaNsftCaseResults* results) {
-    if (k >= kTdscdmaNsftCaseCount) {
+    if (!StartCaseRows(k, *config)) {
         return;
     }
     const TdscdmaNsftConfig& c = *config;
     ReportManager& report = m_reportManager;
-    StartCaseRows(k, c);
     bool overall = true;
     if (rxSwitches[1]) {
         const double measured = c.berFromTester ? r->testerBer : r->phoneBer;

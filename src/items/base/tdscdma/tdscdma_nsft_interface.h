@@ -130,7 +130,8 @@ class ITdscdmaNsftInterface : public INsftInterface, public ITdscdmaInterface {
     uint32_t GetBerSource() const { return m_berSource; }
 
   private:
-    void StartCaseRows(uint32_t k, const TdscdmaNsftConfig& config);
+    // False for a case index of 30 or more.
+    bool StartCaseRows(uint32_t k, const TdscdmaNsftConfig& config);
 
   protected:
     TdscdmaNsftChecks m_checks{};

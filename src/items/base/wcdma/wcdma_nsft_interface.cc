@@ -1,6 +1,6 @@
 #include "items/base/wcdma/wcdma_nsft_interface.h"
 
-#include "foundation/log/quor_log.h"
+#include "items/base/legacy_nsft_entry.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -11,14 +11,7 @@ IWcdmaNsftInterface::IWcdmaNsftInterface(IItemHandle* owner, uint32_t handleId,
 IWcdmaNsftInterface::~IWcdmaNsftInterface() = default;
 
 uint32_t IWcdmaNsftInterface::Run() {
-    try {
-        return INsftInterface::Run();
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-        m_owner->ReportStatusCode(code);
-    } catch (...) {
-        LogFatal(m_handleId, "Not handled exceptions!");
-    }
-    return 1;
+    return RunLegacyNsftEntry(*this);
 }
 
 bool IWcdmaNsftInterface::IsRxdCheckEnabled() const {
