@@ -151,6 +151,24 @@ int IWcdmaInterface::SwitchAndConfigMultipleRxPort(uint32_t bandIndex) {
     return 0;
 }
 
+bool IWcdmaInterface::IsRxPortBroadcastSupported(uint32_t handleId) {
+    constexpr unsigned int kSettingsSize = 80;
+    constexpr unsigned int kRxPortBroadcastOffset = 72;
+    unsigned char settings[kSettingsSize] = {};
+    if (platform::VANTIX_WCDMA_GET_SpecificSettings_r(static_cast<int>(handleId), settings,
+                                                      kSettingsSize) != 0) {
+        LogError(handleId, "Not implemented, return defalut no supported");
+        std::memset(settings, 0, sizeof settings);
+    }
+    if (settings[kRxPortBroadcastOffset] == 0) {
+        return false;
+    }
+    TIniFile* cfg = m_wcdmaOwner != nullptr ? m_wcdmaOwner->GetCfg() : nullptr;
+    const bool disabled =
+        cfg != nullptr && cfg->ReadBool(kWcdmaCommonSection, "Disable RX Port Broadcast", false);
+    return !disabled;
+}
+
 bool IWcdmaInterface::IsCarkitBypassed(uint32_t band, uint32_t portType) const {
     if (!m_carkitMapping->IsMappingLoaded()) {
         return false;

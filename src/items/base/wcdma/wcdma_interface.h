@@ -76,6 +76,9 @@ class IWcdmaInterface : public IWcdmaCapabilityInterface {
     int SwitchAndConfigTxPort(uint32_t bandIndex);
     int SwitchAndConfigRxPort(uint32_t path, uint32_t bandIndex);
     int SwitchAndConfigMultipleRxPort(uint32_t bandIndex);
+    // The instrument switches the Rx ports in one broadcast and the CFG does not disable it
+    // ([WCDMA Common] "Disable RX Port Broadcast"); false when the instrument cannot tell.
+    bool IsRxPortBroadcastSupported(uint32_t handleId);
     // Band is the band number. True when the band's carkit for the port type is bypassed.
     bool IsCarkitBypassed(uint32_t band, uint32_t portType) const;
 

@@ -128,6 +128,19 @@ TEST_F(WcdmaInterface, AfcDacComesFromAndGoesBackToTheHandle) {
     EXPECT_EQ(handle_->GetAfcDac(), 4321);
 }
 
+TEST_F(WcdmaInterface, RxPortBroadcastNeedsTheInstrumentAndNoDisablingCfg) {
+    EXPECT_TRUE(Build("0x01")->IsRxPortBroadcastSupported(id_));
+    UseCfg("[WCDMA Common]\r\nDisable RX Port Broadcast = 1\r\n");
+    IWcdmaInterface disabled(handle_, id_, &m_status, false);
+    EXPECT_FALSE(disabled.IsRxPortBroadcastSupported(id_));
+
+    UseCfg("[WCDMA Common]\r\nDisable RX Port Broadcast = 0\r\n");
+    IWcdmaInterface silent(handle_, id_, &m_status, false);
+    quorsim::failures::Inject({"VANTIX_WCDMA_GET_SpecificSettings_r", 1, 1, Id(), 7, "none"});
+    EXPECT_FALSE(silent.IsRxPortBroadcastSupported(id_));
+    EXPECT_EQ(LinesWith("Not implemented, return defalut no supported").size(), 1u);
+}
+
 TEST_F(WcdmaInterface, NineSelectedBandsFailV5AndV7ButV3AsksInGroupsOfFiveAndThree) {
     auto wcdma = Build("0x1FF");
     WcdmaCalInfoRecord record;
