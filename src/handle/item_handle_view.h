@@ -103,6 +103,11 @@ class IItemHandle {
     virtual S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) = 0;
     virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) = 0;
     virtual CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) = 0;
+    // The GSM/EDGE calibration-sequence record, queried once and kept.
+    virtual S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) = 0;
+    // The AFC DAC the GSM, WCDMA and LTE interfaces start from, and its replacement (true).
+    virtual int16_t GetAfcDac() = 0;
+    virtual bool SetAfcDac(uint32_t dac) = 0;
     // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
     virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                                      const std::vector<uint16_t>* bands) = 0;

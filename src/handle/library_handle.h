@@ -169,8 +169,14 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info) {
         m_capabilities.SetPlatformSupportInfo(info);
     }
-    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) {
+    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) override {
         return m_capabilities.GetGgeCalSeqInfo(info);
+    }
+    // The AFC DAC items share during a run: the value last handed in, 0 before.
+    int16_t GetAfcDac() override { return m_afcDac; }
+    bool SetAfcDac(uint32_t dac) override {
+        m_afcDac = static_cast<int16_t>(dac);
+        return true;
     }
     // The target information of this run; null when no factory is registered.
     ITargetInformation* GetTargetInformation() { return m_capabilities.GetTargetInformation(); }
@@ -446,6 +452,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     CQuorErrorStatus m_errorStatus;
     uint8_t m_reserved = 0;
     uint8_t m_free = 1;
+    int16_t m_afcDac = 0;
     uint8_t m_gpsCoClockMark = 0;
     ConnectivityOutcome m_connectivity;
     float m_temperatureValues[kMeasurementTableSize] = {};
