@@ -225,6 +225,17 @@ QUOR_RESULT QUOR_C2K_WriteNvramEx_r(int handleId, unsigned int timeoutMs, const 
     return bench.Phone(handleId)->WriteRecord(&request, &confirm);
 }
 
+QUOR_RESULT QUOR_Rf_SetSineWaveDetection_r(int handleId, unsigned int timeoutMs,
+                                            unsigned int enable) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u enable=%u", timeoutMs, enable),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    return enable <= 1 ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
+}
+
 }  // extern "C"
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary

@@ -1,6 +1,7 @@
 #include "items/base/gsm/gsm_afc_interface.h"
 
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -20,6 +21,10 @@ void IGsmAfcInterface::ParseCalibrationConfig() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "IGsmAfcInterface::ParseCalibrationConfig()");
     TIniFile* cfg = Owner().GetCfg();
+    if (cfg == nullptr) {
+        m_errorStatus.SetError(3000, ErrorDetailNullPointer("cfg").c_str());
+        throw m_errorStatus;
+    }
     m_nAfc = static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "N_AFC", 10));
     m_extraFb = static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "EXTRA_FB", 2));
     m_fineSyncSb =

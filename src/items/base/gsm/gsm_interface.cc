@@ -2,6 +2,7 @@
 
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -39,6 +40,10 @@ int IGsmInterface::SetAfcDac(uint32_t handleId) {
 
 void IGsmInterface::ParseGsmCalibrationConfig(uint32_t handleId, TIniFile* cfg) {
     Log(handleId, "IGsmInterface::ParseGsmCalibrationConfig()");
+    if (cfg == nullptr) {
+        m_gsmStatus.SetError(3000, ErrorDetailNullPointer("cfg").c_str());
+        throw m_gsmStatus;
+    }
     m_downlinkPower = cfg->ReadFloat(kGsmDownlinkPowerSection, "P_DL", -60.0);
     m_trainingSequence =
         static_cast<uint8_t>(cfg->ReadInteger(kGsmTxPclTableSection, "TSC", 5) & 0xFF);
