@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "bench/bench.h"
 #include "bench/rf_measurement.h"
@@ -27,6 +28,23 @@ int SweptPcl(int band, int value) {
     const int base = band <= 2 ? 5 : 0;
     const int levels = band <= 2 ? 15 : 16;
     return base + ((value - base) % levels + levels) % levels;
+}
+
+// The journal's view of a sweep: its time-out, its steps and the slot values of the first
+// and the last step.
+std::string SweepFields(unsigned int timeoutMs, const FdtUlRequest* request) {
+    if (request == nullptr) {
+        return quorsim::Format("timeout=%u steps=0", timeoutMs);
+    }
+    std::string fields = quorsim::Format("timeout=%u steps=%u", timeoutMs, request->stepCount);
+    if (request->stepCount > 0 && request->stepCount <= kFdtUlMaxSteps) {
+        for (const FdtUlStep* step : {&request->USS[0], &request->USS[request->stepCount - 1]}) {
+            fields += quorsim::Format(" %s=%u,%u,%u,%u", step == &request->USS[0] ? "first" : "last",
+                                      step->apc_dac_pcl_value[0], step->apc_dac_pcl_value[1],
+                                      step->apc_dac_pcl_value[2], step->apc_dac_pcl_value[3]);
+        }
+    }
+    return fields;
 }
 
 }  // namespace
@@ -115,8 +133,7 @@ QUOR_RESULT QUOR_Rf_StartFdtUL_r(int handleId, unsigned int timeoutMs,
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId,
-            quorsim::Format("timeout=%u steps=%u", timeoutMs,
-                            request != nullptr ? request->stepCount : 0u),
+            SweepFields(timeoutMs, request),
             PhoneNeed::kReady)) {
         return *early;
     }
