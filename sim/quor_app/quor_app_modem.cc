@@ -29,9 +29,8 @@ QUOR_RESULT QuorConn_GetMdSrv(int handleId, unsigned int index, unsigned int* se
     if (server != nullptr) {
         *server = 0;
     }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId,
-                                              quorsim::Format("index=%u", index),
-                                              PhoneNeed::kNone)) {
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("index=%u", index), PhoneNeed::kNone)) {
         return *early;
     }
     if (server == nullptr) {

@@ -39,9 +39,10 @@ std::string SweepFields(unsigned int timeoutMs, const FdtUlRequest* request) {
     std::string fields = quorsim::Format("timeout=%u steps=%u", timeoutMs, request->stepCount);
     if (request->stepCount > 0 && request->stepCount <= kFdtUlMaxSteps) {
         for (const FdtUlStep* step : {&request->USS[0], &request->USS[request->stepCount - 1]}) {
-            fields += quorsim::Format(" %s=%u,%u,%u,%u", step == &request->USS[0] ? "first" : "last",
-                                      step->apc_dac_pcl_value[0], step->apc_dac_pcl_value[1],
-                                      step->apc_dac_pcl_value[2], step->apc_dac_pcl_value[3]);
+            fields +=
+                quorsim::Format(" %s=%u,%u,%u,%u", step == &request->USS[0] ? "first" : "last",
+                                step->apc_dac_pcl_value[0], step->apc_dac_pcl_value[1],
+                                step->apc_dac_pcl_value[2], step->apc_dac_pcl_value[3]);
         }
     }
     return fields;
@@ -83,11 +84,11 @@ QUOR_RESULT QUOR_Rf_GetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_Rf_SetTxData_r(int handleId, unsigned int timeoutMs,
                                 const GsmTxDataSetRequest* request) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u selector=%u", timeoutMs,
-                            request != nullptr ? request->selector : 0u),
-            PhoneNeed::kReady)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId,
+                                     quorsim::Format("timeout=%u selector=%u", timeoutMs,
+                                                     request != nullptr ? request->selector : 0u),
+                                     PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr) {
@@ -100,11 +101,11 @@ QUOR_RESULT QUOR_Rf_SetTxData_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_Rf_SetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
                                         const GsmTxDataWideSetRequest* request) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u selector=%u", timeoutMs,
-                            request != nullptr ? request->selector : 0u),
-            PhoneNeed::kReady)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId,
+                                     quorsim::Format("timeout=%u selector=%u", timeoutMs,
+                                                     request != nullptr ? request->selector : 0u),
+                                     PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr) {
@@ -131,10 +132,8 @@ QUOR_RESULT QUOR_Rf_SetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_Rf_StartFdtUL_r(int handleId, unsigned int timeoutMs,
                                  const FdtUlRequest* request) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            SweepFields(timeoutMs, request),
-            PhoneNeed::kReady)) {
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, SweepFields(timeoutMs, request),
+                                              PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr || request->stepCount > kFdtUlMaxSteps) {
@@ -164,11 +163,11 @@ QUOR_RESULT QUOR_Rf_StartFdtUL_r(int handleId, unsigned int timeoutMs,
         for (int t = 0; t < (pclSweep ? 4 : 1); ++t) {
             quorsim::TxCommand command;
             const int value = step.apc_dac_pcl_value[t];
-            command.code =
-                pclSweep ? phone->RampCode(band, SweptPcl(band, value),
-                                           step.slotCode[t] == kFdtSlotCodeEpsk)
-                               .value_or(0)
-                         : value;
+            command.code = pclSweep ? phone
+                                          ->RampCode(band, SweptPcl(band, value),
+                                                     step.slotCode[t] == kFdtSlotCodeEpsk)
+                                          .value_or(0)
+                                    : value;
             state.slots.push_back(command);
         }
         phone->SetRf(state);
@@ -200,11 +199,11 @@ QUOR_RESULT QUOR_Rf_GetTemperatureInfo_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_Rf_TXPC_CL_ResetPdData_r(int handleId, unsigned int timeoutMs,
                                           const RfTxpcClResetPdDataReq* request) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u modulation=%u", timeoutMs,
-                            request != nullptr ? request->modulation : 0u),
-            PhoneNeed::kReady)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId,
+                                     quorsim::Format("timeout=%u modulation=%u", timeoutMs,
+                                                     request != nullptr ? request->modulation : 0u),
+                                     PhoneNeed::kReady)) {
         return *early;
     }
     return request != nullptr ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
@@ -213,9 +212,8 @@ QUOR_RESULT QUOR_Rf_TXPC_CL_ResetPdData_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_NVRAM_Decompose_rampTable_r(int handleId, GsmTxBandBlock* block,
                                              const unsigned char* buffer, unsigned int length) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(__func__, handleId,
-                                              quorsim::Format("length=%u", length),
-                                              PhoneNeed::kNone)) {
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
         return *early;
     }
     if (block == nullptr || buffer == nullptr) {
@@ -243,7 +241,7 @@ QUOR_RESULT QUOR_C2K_WriteNvramEx_r(int handleId, unsigned int timeoutMs, const 
 }
 
 QUOR_RESULT QUOR_Rf_SetSineWaveDetection_r(int handleId, unsigned int timeoutMs,
-                                            unsigned int enable) {
+                                           unsigned int enable) {
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u enable=%u", timeoutMs, enable),

@@ -17,7 +17,7 @@ inline constexpr double kGsmSubbandWeightScale = 16384.0;  // Q14
 
 #pragma pack(push, 1)
 struct GsmSubbandEntry {
-    int16_t maxArfcn;  // kGsmSubbandUnused: entry not used
+    int16_t maxArfcn;   // kGsmSubbandUnused: entry not used
     uint16_t midLevel;  // a PCL
     uint16_t weightA;
     uint16_t weightB;

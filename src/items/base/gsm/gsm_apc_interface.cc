@@ -82,15 +82,16 @@ void IGsmApcInterface::ParseCalibrationConfig() {
     }
 
     m_txpcTemperature = cfg->ReadFloat(table, "TXPC_CAL_TEMP", 25.0);
-    m_tadcCurrentTemperature =
-        static_cast<float>(cfg->ReadFloat(kTempAdcTableSection, "GGE_TADC_CURRENT_TEMPERATURE", 25.0));
+    m_tadcCurrentTemperature = static_cast<float>(
+        cfg->ReadFloat(kTempAdcTableSection, "GGE_TADC_CURRENT_TEMPERATURE", 25.0));
     m_minSubbandComp = cfg->ReadFloat(table, "TXPC_MIN_SUBBAND_COMP", -10.0);
     m_maxSubbandComp = cfg->ReadFloat(table, "TXPC_MAX_SUBBAND_COMP", 10.0);
     m_fhcPclDacDeltaRange = cfg->ReadInteger(table, "FHC_MAX_PCL_DAC_DELTA_RANGE", 12);
     m_fhcPclDacDeltaRangeMidLevel =
         cfg->ReadInteger(table, "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", 8);
     m_fhcPclDacDeltaSamples = cfg->ReadInteger(table, "FHC_MAX_PCL_DAC_DELTA_SAMPLES", 4);
-    m_subbandCalibratedOnMaxArfcn = cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false);
+    m_subbandCalibratedOnMaxArfcn =
+        cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false);
     m_subbandLowWeighting = cfg->ReadBool(table, "SUBBAND_LOW_WEIGHTING_CAL", false);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         const std::string key = std::string(kBandKeyPrefix[band]) + "_SUBBAND_FLATNESS_CHECK_PCL";
@@ -123,9 +124,8 @@ void IGsmApcInterface::LoadApcDcOffset() {
                 ini != nullptr ? ini->ReadInteger(kLevelRampSection[band], "APC dc offset", 200)
                                : 200);
             m_lowApcDcOffset[band] = static_cast<uint16_t>(
-                ini != nullptr
-                    ? ini->ReadInteger(kLevelRampSection[band], "Low APC dc offset", 100)
-                    : 100);
+                ini != nullptr ? ini->ReadInteger(kLevelRampSection[band], "Low APC dc offset", 100)
+                               : 100);
         }
         return;
     }
@@ -146,12 +146,11 @@ void IGsmApcInterface::Get_ApcDcOffset_By_Gl1interface() {
     uint32_t packed[4] = {};
     if (GetCapabilityFlag()) {
         auto confirm = std::make_unique<GsmTxDataRecordWide>();
-        const QUOR_RESULT result =
-            platform::QUOR_Rf_GetTxDataWideTemp_r(static_cast<int>(id), kTxDataTimeoutMs,
-                                                  &request, confirm.get());
+        const QUOR_RESULT result = platform::QUOR_Rf_GetTxDataWideTemp_r(
+            static_cast<int>(id), kTxDataTimeoutMs, &request, confirm.get());
         if (result != 0) {
-            m_errorStatus.SetError(4001,
-                                   ErrorDetailCommand("QUOR_Rf_GetTxDataWideTemp_r", result).c_str());
+            m_errorStatus.SetError(
+                4001, ErrorDetailCommand("QUOR_Rf_GetTxDataWideTemp_r", result).c_str());
             throw m_errorStatus;
         }
         for (size_t k = 0; k < 4; ++k) {
@@ -207,8 +206,8 @@ void IGsmApcInterface::Get_ApcDcOffset_from_NVram(uint32_t band) {
         fail("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
     GsmTxBandBlock block{};
-    result = platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), &block,
-                                                        buffer.get(), length);
+    result = platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), &block, buffer.get(),
+                                                        length);
     if (result != 0) {
         fail("QUOR_NVRAM_Decompose_rampTable_r", result);
     }

@@ -54,9 +54,9 @@ bool IGsmApcInterface::FitApcDacCurve(const double* powers, const uint16_t* dacs
                                   secondDerivatives, fittedPowers, fittedDacs);
     *m = selected;
     if (selected < 2) {
-        delete[] *secondDerivatives;
-        delete[] *fittedPowers;
-        delete[] *fittedDacs;
+        delete[] * secondDerivatives;
+        delete[] * fittedPowers;
+        delete[] * fittedDacs;
         *secondDerivatives = nullptr;
         *fittedPowers = nullptr;
         *fittedDacs = nullptr;
@@ -70,8 +70,8 @@ bool IGsmApcInterface::FitApcDacCurve(const double* powers, const uint16_t* dacs
 }
 
 int32_t IGsmApcInterface::SelectMonotonicPowerRange(const double* p, const uint16_t* dacs,
-                                                    int32_t n, double upperPower,
-                                                    double lowerPower, double** secondDerivatives,
+                                                    int32_t n, double upperPower, double lowerPower,
+                                                    double** secondDerivatives,
                                                     double** fittedPowers, uint16_t** fittedDacs) {
     *secondDerivatives = nullptr;
     *fittedPowers = nullptr;
@@ -151,8 +151,8 @@ double IGsmApcInterface::InterpolateApcDacLinear(double targetPower, double offs
     } else {
         for (int32_t i = 0; i <= m - 2; ++i) {
             if (x <= p[i] && x >= p[i + 1]) {
-                v = d[i] + SegmentSlope(d[i], d[i + 1], (p[i + 1] - p[i]) + shift) *
-                               (y - (p[i] + shift));
+                v = d[i] +
+                    SegmentSlope(d[i], d[i + 1], (p[i + 1] - p[i]) + shift) * (y - (p[i] + shift));
                 found = true;
                 break;
             }
@@ -188,10 +188,9 @@ double IGsmApcInterface::InterpolateApcDacLinear(double targetPower, double offs
 
 void IGsmApcInterface::CalculateApcDac(uint32_t band, GsmTxBandBlock* block, const double* powers,
                                        const int16_t* dacs, const double* wantedPower,
-                                       const double* correction, uint32_t, int16_t m,
-                                       int16_t arfcn, uint32_t modulation, int16_t startIndex,
-                                       int16_t endIndex, const double* secondDerivatives,
-                                       uint8_t mathMode) {
+                                       const double* correction, uint32_t, int16_t m, int16_t arfcn,
+                                       uint32_t modulation, int16_t startIndex, int16_t endIndex,
+                                       const double* secondDerivatives, uint8_t mathMode) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     double weightA = 1.0;
     double weightB = 1.0;
@@ -234,8 +233,8 @@ void IGsmApcInterface::CalculateApcDac(uint32_t band, GsmTxBandBlock* block, con
         block->levelDac[i] = dac;
         Log(id, "[%2d]:PCL(%2d): Calculated DAC: %4.3f for %.3f, weight(%.3f)", i, pcl, v,
             wantedPower[i], weight);
-        Owner().ReportLine(section, "%d, %d, %d, %d, %3.5f, %2.5f", static_cast<int>(band),
-                           arfcn, pcl, dac, wantedPower[i], weight);
+        Owner().ReportLine(section, "%d, %d, %d, %d, %3.5f, %2.5f", static_cast<int>(band), arfcn,
+                           pcl, dac, wantedPower[i], weight);
     }
 }
 
@@ -291,8 +290,7 @@ int32_t IGsmApcInterface::FindSubbandOfArfcn(uint32_t band, int16_t arfcn) {
     return -1;
 }
 
-uint32_t IGsmApcInterface::GetSubbandCenterArfcn(uint32_t band, uint32_t subband,
-                                                 uint16_t* arfcn) {
+uint32_t IGsmApcInterface::GetSubbandCenterArfcn(uint32_t band, uint32_t subband, uint16_t* arfcn) {
     if (band < kGsmBand850 || band > kGsmBandPcs1900 || subband >= kGsmSubbandCount) {
         return 0;
     }
@@ -306,7 +304,7 @@ uint32_t IGsmApcInterface::GetSubbandCenterArfcn(uint32_t band, uint32_t subband
         case kGsmBand900:
             if (subband > 0) {
                 *arfcn = static_cast<uint16_t>(mk >= 975 && previous < 125 ? (mk + 975) / 2
-                                                                          : (previous + mk) / 2);
+                                                                           : (previous + mk) / 2);
             } else if (mk >= 975) {
                 *arfcn = static_cast<uint16_t>((mk + 975) / 2);
             } else if (mk >= 0 && mk <= 124) {
@@ -366,9 +364,9 @@ bool IGsmApcInterface::Common_Temperature_Compensation_Calculate(
     }
     Log(id, "Current temperature is in %d ~ %d", points[k - 1], points[k]);
     const int span = points[k] - points[k - 1];
-    const int16_t ref = static_cast<int16_t>(
-        referenceCurve[k - 1] +
-        (referenceCurve[k] - referenceCurve[k - 1]) * (temperature - points[k - 1]) / span);
+    const int16_t ref =
+        static_cast<int16_t>(referenceCurve[k - 1] + (referenceCurve[k] - referenceCurve[k - 1]) *
+                                                         (temperature - points[k - 1]) / span);
     Log(id, "Current temperature reference point is evaluated as %3d", ref);
     Log(id, "Calibration ref point TADC %3d = %4d", temperature, ref);
     const int delta = measuredTadc - ref;
@@ -384,9 +382,9 @@ bool IGsmApcInterface::Common_Temperature_Compensation_Calculate(
     for (int j = 0; j < 4; ++j) {
         std::snprintf(upper[j], sizeof upper[j], "%dC", points[4 + j]);
     }
-    Owner().ReportLine(section, "%10s, %10s, %10s, %10s, %10s, %10s, %10s, %10s, %10s, %10s, %10s, ",
-                       "-10C", "5C", "20C", "35C", upper[0], upper[1], upper[2], upper[3], "MIN",
-                       "MAX", "Check Result");
+    Owner().ReportLine(
+        section, "%10s, %10s, %10s, %10s, %10s, %10s, %10s, %10s, %10s, %10s, %10s, ", "-10C", "5C",
+        "20C", "35C", upper[0], upper[1], upper[2], upper[3], "MIN", "MAX", "Check Result");
     bool result = true;
     for (int j = 0; j < 8; ++j) {
         if (values[j] < minimum || values[j] > maximum) {

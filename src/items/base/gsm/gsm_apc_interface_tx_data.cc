@@ -85,7 +85,8 @@ int32_t IGsmApcInterface::WriteToNvramByNum(int32_t count, const char* const rec
     for (int32_t i = 0; i < count; ++i) {
         if (recordId[i] == nullptr || recordNumber[i] == 0 || length[i] == 0 ||
             buffer[i] == nullptr) {
-            m_errorStatus.SetError(3000, "QUORCalibrationLibrary::IGsmApcInterface::WriteToNvramByNum");
+            m_errorStatus.SetError(3000,
+                                   "QUORCalibrationLibrary::IGsmApcInterface::WriteToNvramByNum");
             LogError(id, "%s", m_errorStatus.GetStatusText());
             return 1;
         }

@@ -55,9 +55,7 @@ class IGsmCapabilityInterface : public IWorldModeIdInterface {
     bool IsGgeItemBitSet(size_t index, uint32_t bit) const {
         return (GgeItem(index) >> bit & 1u) != 0;
     }
-    bool HasCapabilityBits(uint32_t bits) const {
-        return (m_ggeCapability.capability & bits) != 0;
-    }
+    bool HasCapabilityBits(uint32_t bits) const { return (m_ggeCapability.capability & bits) != 0; }
 
   protected:
     void ReadCapability();

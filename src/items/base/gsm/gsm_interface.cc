@@ -47,13 +47,14 @@ void IGsmInterface::ParseGsmCalibrationConfig(uint32_t handleId, TIniFile* cfg) 
     m_downlinkPower = cfg->ReadFloat(kGsmDownlinkPowerSection, "P_DL", -60.0);
     m_trainingSequence =
         static_cast<uint8_t>(cfg->ReadInteger(kGsmTxPclTableSection, "TSC", 5) & 0xFF);
-    m_bankMask =
-        HexStringToUInt(cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x04").c_str());
+    m_bankMask = HexStringToUInt(cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x04").c_str());
     m_bankText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
     static const struct {
         const char* key;
         int32_t fallback;
-    } kC0[] = {{"arfcn_C0_GSM850", 190}, {"arfcn_C0_GSM", 65}, {"arfcn_C0_DCS", 700},
+    } kC0[] = {{"arfcn_C0_GSM850", 190},
+               {"arfcn_C0_GSM", 65},
+               {"arfcn_C0_DCS", 700},
                {"arfcn_C0_PCS", 660}};
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         m_c0[band] = static_cast<uint32_t>(

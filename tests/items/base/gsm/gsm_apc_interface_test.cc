@@ -7,8 +7,11 @@
 #include <cstring>
 
 #include "gsm_test_support.h"
+#include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
+#include "items/base/gsm/quor_cal_lib_target_gsm_low_power_mode_helper.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/gsm/quor_cal_lib_target_gsm_sine_wave_detection_helper.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -53,8 +56,9 @@ class GsmApcTest : public GsmBaseTest {
 };
 
 TEST_F(GsmApcTest, ConfigurationDefaultsComeFromTheHooks) {
-    UseCfg("[TX PCL table]\nGSM850_SUBBAND_FLATNESS_RANGE=0.7\nMAX_TEMP_ADC=3000\n"
-           "DCS1800_PCL=3,2,1\n");
+    UseCfg(
+        "[TX PCL table]\nGSM850_SUBBAND_FLATNESS_RANGE=0.7\nMAX_TEMP_ADC=3000\n"
+        "DCS1800_PCL=3,2,1\n");
     auto item = MakeItem();
     item->ParseCalibrationConfig();
     // GSM850: 15 levels from the default lists; level 15 is not set from them.
@@ -117,16 +121,17 @@ TEST_F(GsmApcTest, DcOffsetsFromTheTxDataTakeBitsEightToTwentySeven) {
 TEST_F(GsmApcTest, DcOffsetsFromTheRampTableRecordsAndAFailingRead) {
     handle_->StartConfig().SetFlag(START_FLAG_GSM_APC_DC_OFFSET, 1);
     quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
-    for (const char* lid : {"NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
-                            "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID",
-                            "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"}) {
+    for (const char* lid :
+         {"NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
+          "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"}) {
         profile.nvramRecords[lid].length = sizeof(GsmTxBandBlock);
     }
     quorsim::phone::SetProfile(Id(), profile);
     std::vector<uint8_t> record(sizeof(GsmTxBandBlock), 0);
     const uint32_t packed = 77u << 18 | 555u << 8;
     std::memcpy(record.data(), &packed, sizeof packed);
-    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", 1, record));
+    ASSERT_TRUE(
+        quorsim::phone::SetNvramRecord(Id(), "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", 1, record));
     auto item = MakeItem();
     item->LoadApcDcOffset();
     EXPECT_EQ(item->GetApcDcOffset(3), 555);
@@ -249,8 +254,8 @@ TEST_F(GsmApcTest, LinearRoundsUpAHalfStepTwiceAndSplineToTheNearest) {
     wanted[0] = 10.03;  // 100.3 on both curves
     wanted[1] = 120.0;  // far above: clamped
     wanted[2] = -30.0;  // far below: clamped, never a negative DAC
-    item->CalculateApcDac(2, block, falling, fallingDacs, wanted, correction, 0, 2, 62, 2, 2, 0,
-                          y2, 0);
+    item->CalculateApcDac(2, block, falling, fallingDacs, wanted, correction, 0, 2, 62, 2, 2, 0, y2,
+                          0);
     EXPECT_EQ(block->levelDac[0], 101);
     EXPECT_EQ(block->levelDac[1], 1023);
     EXPECT_EQ(block->levelDac[2], 0);
@@ -313,8 +318,8 @@ TEST_F(GsmApcTest, SubbandLookupsOnTheTxBlock) {
         uint32_t subband;
         uint16_t center;
     } cases[] = {
-        {2, {1000}, 0, 987}, {2, {40}, 0, 20},    {2, {100, 1010}, 1, 992},
-        {2, {40, 90}, 1, 65}, {1, {180}, 0, 154}, {3, {600, 700}, 0, 556},
+        {2, {1000}, 0, 987},     {2, {40}, 0, 20},   {2, {100, 1010}, 1, 992},
+        {2, {40, 90}, 1, 65},    {1, {180}, 0, 154}, {3, {600, 700}, 0, 556},
         {4, {600, 700}, 1, 650},
     };
     for (const auto& c : cases) {
@@ -409,7 +414,7 @@ TEST_F(GsmApcTest, WideTxDataCarriesThisHandlesExtensionEntries) {
     GsmTxBandBlock common{};
     std::memcpy(&common, phone.blocks[1].common, sizeof phone.blocks[1].common);
     EXPECT_EQ(common.levelDac[4], 345);
-    EXPECT_EQ(phone.blocks[1].extension[0], 0x22);  // GMSK GSM900
+    EXPECT_EQ(phone.blocks[1].extension[0], 0x22);   // GMSK GSM900
     EXPECT_EQ(phone.blocks[7].extension[49], 0x44);  // EPSK PCS1900
     EXPECT_EQ(phone.blocks[0].extension[0], 0);
     std::memcpy(&common, phone.blocks[5].common, sizeof phone.blocks[5].common);
@@ -447,8 +452,9 @@ TEST_F(GsmApcTest, ComputedDacsGiveTheWantedPowersOnTheBenchsPa) {
         dacs.push_back(static_cast<uint16_t>(dac));
     }
     Fit fit;
-    ASSERT_TRUE(item->FitApcDacCurve(powers.data(), dacs.data(), static_cast<int16_t>(powers.size()),
-                                     26.0, 5.0, &fit.y2, &fit.powers, &fit.dacs, &fit.m));
+    ASSERT_TRUE(item->FitApcDacCurve(powers.data(), dacs.data(),
+                                     static_cast<int16_t>(powers.size()), 26.0, 5.0, &fit.y2,
+                                     &fit.powers, &fit.dacs, &fit.m));
     ASSERT_GE(fit.m, 2);
     std::vector<int16_t> fittedDacs(fit.dacs, fit.dacs + fit.m);
     double correction[16] = {};
@@ -548,7 +554,7 @@ TEST_F(GsmApcTest, NvramWriteStopsAtAnIncompleteRecordAndFollowsTheModemServer) 
     EXPECT_EQ(length, 4u);
     EXPECT_EQ(item->AllocNvramRecordBuffer("NO_SUCH_LID", &buffer, &length), 0);  // set already
     buffer = nullptr;
-    EXPECT_NE(item->AllocNvramRecordBuffer("NO_SUCH_LID", &buffer, &length) , 0);
+    EXPECT_NE(item->AllocNvramRecordBuffer("NO_SUCH_LID", &buffer, &length), 0);
 }
 
 TEST_F(GsmApcTest, RfStopHelperStopsWhileAnExceptionUnwinds) {
@@ -579,6 +585,19 @@ TEST_F(GsmApcTest, ScopedHelpersSendTheirClosingCommandEvenAfterAFailedOpening) 
     }
     EXPECT_EQ(Sent("QUOR_Rf_TXPC_CL_ResetPdData_r"), 0u);
     EXPECT_TRUE(LinesWith("PD Reset failed").empty());
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.supportedFunctions.insert("QUOR_Rf_TXPC_CL_ResetPdData_r");
+    quorsim::phone::SetProfile(Id(), profile);
+    {
+        CGsmTxpcPdResetHelper reset(id_, 1);
+        EXPECT_EQ(Sent("QUOR_Rf_TXPC_CL_ResetPdData_r"), 0u);  // nothing before its end
+    }
+    EXPECT_EQ(Sent("QUOR_Rf_TXPC_CL_ResetPdData_r"), 1u);
+    FailNext("QUOR_Rf_TXPC_CL_ResetPdData_r", 6);
+    { CGsmTxpcPdResetHelper reset(id_, 0); }
+    EXPECT_EQ(
+        LinesWith("PD Reset failed: please reset target. The next calibration may failed").size(),
+        1u);
 
     FailNext("QUOR_Rf_SetLowPowerMode_r", 8);
     {
@@ -587,9 +606,7 @@ TEST_F(GsmApcTest, ScopedHelpersSendTheirClosingCommandEvenAfterAFailedOpening) 
     }
     EXPECT_EQ(Sent("QUOR_Rf_SetLowPowerMode_r"), 2u);
     EXPECT_EQ(LinesWith("Enter full power mode <==").size(), 1u);
-    {
-        CQUORCalLibTargetGsmSineWaveDetectionHelper sineWave(id_);
-    }
+    { CQUORCalLibTargetGsmSineWaveDetectionHelper sineWave(id_); }
     EXPECT_EQ(Sent("QUOR_Rf_SetSineWaveDetection_r"), 2u);
 }
 

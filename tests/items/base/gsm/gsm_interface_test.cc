@@ -39,7 +39,8 @@ TEST_F(GsmBaseTest, CapabilityQuestionsReadTheCopyTakenAtConstruction) {
     g_gge = S_GGE_UE_CAPABILITY{};
     g_gge.bandSupport = 0x16;
     g_gge.calibrationItems[kGgeItemElnaSupportBandBitmap] = static_cast<uint16_t>(0x3 | 0x2 << 2);
-    g_gge.calibrationItems[kGgeItemElnaBypassSupportBandBitmap] = static_cast<uint16_t>(0x1 | 0x2 << 2);
+    g_gge.calibrationItems[kGgeItemElnaBypassSupportBandBitmap] =
+        static_cast<uint16_t>(0x1 | 0x2 << 2);
     g_gge.calibrationItems[kGgeItemBatTempComp] = 0x205;
     g_gge.calibrationItems[kGgeItemTelematicsVoltTempEnhance] = 1;
     auto item = MakeItem();
@@ -69,11 +70,13 @@ TEST_F(GsmBaseTest, GsmSettingsStartAtTheCalibrationDefaultsAndFollowTheCfg) {
     EXPECT_EQ(item->GetBankText(), "0x1E");
     EXPECT_EQ(item->GetTrainingSequence(), 5);
     EXPECT_EQ(item->GetDownlinkPower(), -60.0);
-    EXPECT_EQ(std::vector<uint32_t>({item->GetC0(1), item->GetC0(2), item->GetC0(3), item->GetC0(4)}),
-              (std::vector<uint32_t>{190, 65, 700, 660}));
+    EXPECT_EQ(
+        std::vector<uint32_t>({item->GetC0(1), item->GetC0(2), item->GetC0(3), item->GetC0(4)}),
+        (std::vector<uint32_t>{190, 65, 700, 660}));
 
-    UseCfg("[Frequency Bank]\nbank=0x18\n[TX PCL table]\nTSC=263\n[Downlink power]\nP_DL=-72.5\n"
-           "[C0 for each Bank]\narfcn_C0_DCS=512\n");
+    UseCfg(
+        "[Frequency Bank]\nbank=0x18\n[TX PCL table]\nTSC=263\n[Downlink power]\nP_DL=-72.5\n"
+        "[C0 for each Bank]\narfcn_C0_DCS=512\n");
     item->ParseGsmCalibrationConfig(id_, handle_->GetCfg());
     EXPECT_EQ(item->GetBankMask(), 0x18u);
     EXPECT_EQ(item->GetBankText(), "0x18");
@@ -98,7 +101,8 @@ TEST_F(GsmBaseTest, PortSwitchesRefuseABandOutsideOneToFourBeforeAnyInstrumentCa
         }
     }
     EXPECT_TRUE(InstrumentCalls().empty());
-    EXPECT_EQ(LinesWith("IGsmInterface::SwitchAndConfigRxPort(): Invalid band enum value 0.").size(), 1u);
+    EXPECT_EQ(
+        LinesWith("IGsmInterface::SwitchAndConfigRxPort(): Invalid band enum value 0.").size(), 1u);
     EXPECT_FALSE(item->IsCarkitBypassed(2, kGsmPathRx));  // empty bypass list
 }
 

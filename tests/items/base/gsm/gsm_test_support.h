@@ -65,7 +65,8 @@ class ProbeApcItem : public IGsmApcInterface {
     const char* GetPclKeyName(uint32_t band) override { return Name(band, "_PCL"); }
     const char* GetWantedPowerKeyName(uint32_t band) override { return Name(band, "_WANTED_P"); }
     const char* GetDefaultValueList(uint32_t band) override {
-        return band >= 1 && band <= 4 ? "12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,12," : nullptr;
+        return band >= 1 && band <= 4 ? "12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,"
+                                      : nullptr;
     }
     const char* GetDefaultPclList(uint32_t band) override {
         if (band == 1 || band == 2) {
@@ -85,9 +86,9 @@ class ProbeApcItem : public IGsmApcInterface {
     std::function<void(ProbeApcItem&)> calibrate;
 
     // The members the tests look into.
+    using IGsmApcInterface::m_adaptiveCEnabled;
     using IGsmApcInterface::m_flatnessRange;
     using IGsmApcInterface::m_maxPdAdc;
-    using IGsmApcInterface::m_adaptiveCEnabled;
     using IGsmApcInterface::m_txpcTemperature;
     using IGsmApcInterface::m_wantedPower;
 
