@@ -442,18 +442,11 @@ GsmTxDataRecordWide SimulatedPhone::TxDataWide() const {
     const GsmTxDataRecord record = TxData();
     std::lock_guard<std::mutex> lock(m_mutex);
     GsmTxDataRecordWide wide{};
-    wide.word0 = record.word0;
-    wide.word1 = record.word1;
+    QUORCalibrationLibrary::CopySharedTxData(record, &wide);
     for (std::size_t k = 0; k < 8; ++k) {
-        std::memcpy(wide.blocks[k].common, &record.blocks[k], sizeof wide.blocks[k].common);
         std::memcpy(wide.blocks[k].extension, m_txDataExtensions[k],
                     sizeof wide.blocks[k].extension);
     }
-    std::memcpy(wide.table260, record.table260, sizeof wide.table260);
-    wide.word5836 = record.word5580;
-    wide.word5840 = record.word5584;
-    wide.half5844 = record.half5588;
-    std::memcpy(wide.table386, record.table386, sizeof wide.table386);
     return wide;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "bench/bench.h"
@@ -48,84 +49,77 @@ std::string SweepFields(unsigned int timeoutMs, const FdtUlRequest* request) {
     return fields;
 }
 
+// A TX data read: the phone's record in the confirm's form.
+template <typename Confirm, typename Read>
+QUOR_RESULT AnswerTxData(const char* function, int handleId, unsigned int timeoutMs,
+                         const GsmTxDataGetRequest* request, Confirm* confirm, Read read) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            function, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = read(*bench.Phone(handleId));
+    return quorsim::kQuorOk;
+}
+
+// The start of a TX data write: the result that ends it, or nothing.
+template <typename Request>
+std::optional<QUOR_RESULT> BeginSetTxData(const char* function, int handleId,
+                                          unsigned int timeoutMs, const Request* request) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            function, handleId,
+            quorsim::Format("timeout=%u selector=%u", timeoutMs,
+                            request != nullptr ? request->selector : 0u),
+            PhoneNeed::kReady)) {
+        return early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 extern "C" {
 
 QUOR_RESULT QUOR_Rf_GetTxData_r(int handleId, unsigned int timeoutMs,
                                 const GsmTxDataGetRequest* request, GsmTxDataRecord* confirm) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *confirm = bench.Phone(handleId)->TxData();
-    return quorsim::kQuorOk;
+    return AnswerTxData(__func__, handleId, timeoutMs, request, confirm,
+                        [](const quorsim::SimulatedPhone& phone) { return phone.TxData(); });
 }
 
 QUOR_RESULT QUOR_Rf_GetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
                                         const GsmTxDataGetRequest* request,
                                         GsmTxDataRecordWide* confirm) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *confirm = bench.Phone(handleId)->TxDataWide();
-    return quorsim::kQuorOk;
+    return AnswerTxData(__func__, handleId, timeoutMs, request, confirm,
+                        [](const quorsim::SimulatedPhone& phone) { return phone.TxDataWide(); });
 }
 
 QUOR_RESULT QUOR_Rf_SetTxData_r(int handleId, unsigned int timeoutMs,
                                 const GsmTxDataSetRequest* request) {
-    Bench& bench = Bench::Instance();
-    if (auto early =
-            bench.BeginTargetCommand(__func__, handleId,
-                                     quorsim::Format("timeout=%u selector=%u", timeoutMs,
-                                                     request != nullptr ? request->selector : 0u),
-                                     PhoneNeed::kReady)) {
-        return *early;
+    if (auto refused = BeginSetTxData(__func__, handleId, timeoutMs, request)) {
+        return *refused;
     }
-    if (request == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    bench.Phone(handleId)->SetTxData(request->data, kNoExtensions);
+    Bench::Instance().Phone(handleId)->SetTxData(request->data, kNoExtensions);
     return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_Rf_SetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
                                         const GsmTxDataWideSetRequest* request) {
-    Bench& bench = Bench::Instance();
-    if (auto early =
-            bench.BeginTargetCommand(__func__, handleId,
-                                     quorsim::Format("timeout=%u selector=%u", timeoutMs,
-                                                     request != nullptr ? request->selector : 0u),
-                                     PhoneNeed::kReady)) {
-        return *early;
+    if (auto refused = BeginSetTxData(__func__, handleId, timeoutMs, request)) {
+        return *refused;
     }
-    if (request == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const GsmTxDataRecordWide& wide = request->data;
     GsmTxDataRecord record{};
     std::uint8_t extensions[8][50] = {};
-    record.word0 = wide.word0;
-    record.word1 = wide.word1;
+    CopySharedTxData(request->data, &record);
     for (std::size_t k = 0; k < 8; ++k) {
-        std::memcpy(&record.blocks[k], wide.blocks[k].common, sizeof wide.blocks[k].common);
-        std::memcpy(extensions[k], wide.blocks[k].extension, sizeof extensions[k]);
+        std::memcpy(extensions[k], request->data.blocks[k].extension, sizeof extensions[k]);
     }
-    std::memcpy(record.table260, wide.table260, sizeof record.table260);
-    record.word5580 = wide.word5836;
-    record.word5584 = wide.word5840;
-    record.half5588 = wide.half5844;
-    std::memcpy(record.table386, wide.table386, sizeof record.table386);
-    bench.Phone(handleId)->SetTxData(record, extensions);
+    Bench::Instance().Phone(handleId)->SetTxData(record, extensions);
     return quorsim::kQuorOk;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace QUORCalibrationLibrary {
 
@@ -122,6 +123,33 @@ struct RfTxpcClResetPdDataReq {
     uint8_t reserved[2];
 };
 #pragma pack(pop)
+
+// The fields the two forms share, from one form into the other. The normal block's tail and
+// the wide block's extension and reserved bytes are left as they are.
+inline void CopySharedTxData(const GsmTxDataRecord& from, GsmTxDataRecordWide* to) {
+    to->word0 = from.word0;
+    to->word1 = from.word1;
+    for (size_t k = 0; k < kGsmTxBandBlockCount; ++k) {
+        std::memcpy(to->blocks[k].common, &from.blocks[k], sizeof to->blocks[k].common);
+    }
+    std::memcpy(to->table260, from.table260, sizeof to->table260);
+    to->word5836 = from.word5580;
+    to->word5840 = from.word5584;
+    to->half5844 = from.half5588;
+    std::memcpy(to->table386, from.table386, sizeof to->table386);
+}
+inline void CopySharedTxData(const GsmTxDataRecordWide& from, GsmTxDataRecord* to) {
+    to->word0 = from.word0;
+    to->word1 = from.word1;
+    for (size_t k = 0; k < kGsmTxBandBlockCount; ++k) {
+        std::memcpy(&to->blocks[k], from.blocks[k].common, sizeof from.blocks[k].common);
+    }
+    std::memcpy(to->table260, from.table260, sizeof to->table260);
+    to->word5580 = from.word5836;
+    to->word5584 = from.word5840;
+    to->half5588 = from.half5844;
+    std::memcpy(to->table386, from.table386, sizeof to->table386);
+}
 
 // The two DC offsets of a band block's packed word.
 inline uint16_t ApcDcOffsetOf(uint32_t packed) {

@@ -20,7 +20,6 @@ namespace {
 constexpr unsigned int kTxDataTimeoutMs = 5000;
 constexpr unsigned int kNvramWriteTimeoutMs = 10000;
 constexpr uint32_t kC2kModemServer = 3;
-constexpr size_t kBandBlockCommonSize = 644;
 
 }  // namespace
 
@@ -47,21 +46,12 @@ void IGsmApcInterface::SetTxData(const GsmTxDataSetRequest* request) {
 
 void IGsmApcInterface::ConvertTxDataToWideTemperature(const GsmTxDataSetRequest* normal,
                                                       GsmTxDataWideSetRequest* wide) {
-    const GsmTxDataRecord& from = normal->data;
-    GsmTxDataRecordWide& to = wide->data;
     wide->selector = normal->selector;
-    to.word0 = from.word0;
-    to.word1 = from.word1;
-    std::memcpy(to.table260, from.table260, sizeof to.table260);
-    to.word5836 = from.word5580;
-    to.word5840 = from.word5584;
-    to.half5844 = from.half5588;
-    std::memcpy(to.table386, from.table386, sizeof to.table386);
+    CopySharedTxData(normal->data, &wide->data);
     const GsmWideTemperatureTables& tables = GsmWideTemperatureTables::Of(Owner());
     for (size_t k = 0; k < kGsmTxBandBlockCount; ++k) {
-        std::memcpy(to.blocks[k].common, &from.blocks[k], kBandBlockCommonSize);
         const uint8_t* entry = k < 4 ? tables.gmsk[k + 1] : tables.epsk[k - 3];
-        std::memcpy(to.blocks[k].extension, entry, kGsmWideExtensionSize);
+        std::memcpy(wide->data.blocks[k].extension, entry, kGsmWideExtensionSize);
     }
 }
 
