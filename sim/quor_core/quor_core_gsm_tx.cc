@@ -3,6 +3,7 @@
 // level DACs become the phone's ramp tables; a sweep puts each step on air in turn while the
 // instrument measures its slots through the DUT's link.
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -243,6 +244,22 @@ QUOR_RESULT QUOR_Rf_SetSineWaveDetection_r(int handleId, unsigned int timeoutMs,
         return *early;
     }
     return enable <= 1 ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
+}
+
+const char* QUOR_Rf_GetRfChipIdText(int handleId, unsigned int rfChipId) {
+    // The phone names its RF chip by its number; the texts live as long as the library.
+    static const std::array<std::string, 64> kNames = [] {
+        std::array<std::string, 64> names;
+        for (std::size_t id = 0; id < names.size(); ++id) {
+            names[id] = quorsim::Format("RF%02zu", id);
+        }
+        return names;
+    }();
+    Bench& bench = Bench::Instance();
+    if (bench.EnterCall(__func__, handleId, quorsim::Format("rfChipId=%u", rfChipId))) {
+        return "";
+    }
+    return rfChipId < kNames.size() ? kNames[rfChipId].c_str() : "UNKNOWN";
 }
 
 }  // extern "C"

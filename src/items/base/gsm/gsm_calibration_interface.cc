@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "foundation/log/quor_log.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -48,6 +49,25 @@ uint32_t IGsmCalibrationInterface::RunCalibration() {
         LogFatal(id, "IGsmCalibrationInterface::RunCalibration() Not handled exceptions!");
     }
     return 1;
+}
+
+void IGsmCalibrationInterface::OutputRfChipId(TIniFile* file, const char* section) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const uint32_t rfChipId = m_ggeCapability.rfChipId;
+    Log(id, "IGsmCalibrationInterface::OutputRfChipId(): section [%s], RF Chip ID(%d)", section,
+        static_cast<int>(rfChipId));
+    if (file == nullptr) {
+        return;
+    }
+    const char* text = platform::QUOR_Rf_GetRfChipIdText(static_cast<int>(id), rfChipId);
+    file->WriteString(section, "RF Chip ID", text != nullptr ? text : "");
+}
+
+void IGsmCalibrationInterface::OutputRfChipId(const char* section) {
+    TIniFile* file = Owner().GetCalibrationResult();
+    if (file != nullptr) {
+        OutputRfChipId(file, section);
+    }
 }
 
 void IGsmCalibrationInterface::GetCalSeqInfoV5() {

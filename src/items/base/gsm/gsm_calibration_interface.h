@@ -9,6 +9,7 @@
 
 #include "items/base/calibration_interface.h"
 #include "items/base/gsm/gsm_interface.h"
+#include "items/base/rf_chip_id_output_interface.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -21,7 +22,9 @@ static_assert(sizeof(GsmCalSeqBandRecord) == 162, "calibration-sequence band rec
 static_assert(sizeof(S_GGE_CAL_SEQ_INFO) == 4 * sizeof(GsmCalSeqBandRecord),
               "calibration-sequence record: GSM850, GSM900, DCS1800, PCS1900");
 
-class IGsmCalibrationInterface : public ICalibrationInterface, public IGsmInterface {
+class IGsmCalibrationInterface : public ICalibrationInterface,
+                                 public IGsmInterface,
+                                 public IRfChipIdOutputInterface {
   public:
     IGsmCalibrationInterface(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
     ~IGsmCalibrationInterface() override;
@@ -30,6 +33,10 @@ class IGsmCalibrationInterface : public ICalibrationInterface, public IGsmInterf
     // The handle's AFC DAC, the GSM settings from the CFG object, then the driver. Never
     // throws: a failure is reported to the handle and gives 1.
     virtual uint32_t RunCalibration();
+    // Writes "RF Chip ID" with the phone's text for its RF chip id into the section.
+    virtual void OutputRfChipId(TIniFile* file, const char* section);
+    // The same into the run's calibration-data file; nothing without one.
+    void OutputRfChipId(const char* section) override;
     // Appends the four band records and fills the table from their bytes 50 to 61.
     virtual void GetCalSeqInfoV5();
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "gsm_test_support.h"
+#include "items/base/gsm/edge_apc_interface.h"
 #include "items/base/gsm/gsm_afc_interface.h"
+#include "items/base/gsm/gsm_agc_interface.h"
+#include "items/base/gsm/gsm_nsft_interface.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_testing {
@@ -177,6 +180,85 @@ TEST_F(GsmBaseTest, AfcBaseReadsItsSettingsAndInvertsTheSlope) {
     }
     item.Set_InitDac(-12);
     EXPECT_EQ(item.Get_InitDac(), -12);
+}
+
+}  // namespace
+}  // namespace gsm_testing
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace gsm_testing {
+namespace {
+
+// Probes of the bases that add no behaviour of their own.
+class ProbeEdgeItem : public IEDGEApcInterface {
+  public:
+    ProbeEdgeItem(IItemHandle* owner, uint32_t handleId)
+        : IEDGEApcInterface(owner, handleId, true) {}
+    void StartCheck() override {}
+    void StartCalibration() override {}
+    void PopulateInitialValues() override {}
+    void WriteCalibrationData() override {}
+    const char* GetClassName() const override { return "ProbeEdgeItem"; }
+};
+class ProbeAgcItem : public IGsmAgcInterface {
+  public:
+    ProbeAgcItem(IItemHandle* owner, uint32_t handleId) : IGsmAgcInterface(owner, handleId, true) {}
+    void StartCheck() override {}
+    void StartCalibration() override {}
+    void ParseCalibrationConfig() override {}
+    void PopulateInitialValues() override {}
+    void WriteCalibrationData() override {}
+    const char* GetClassName() const override { return "ProbeAgcItem"; }
+};
+
+class ProbeNsftItem : public IGsmNsftInterface {
+  public:
+    using IGsmNsftInterface::IGsmNsftInterface;
+    void StartCheck() override {}
+    void StartTest() override {
+        if (fail) {
+            throw CQuorErrorStatus(4000, "probe test");
+        }
+    }
+    void ParseNsftConfig() override {}
+    const char* GetClassName() const override { return "ProbeNsftItem"; }
+    bool fail = false;
+};
+
+TEST_F(GsmBaseTest, NsftBaseSpeaksOfGsmNsftAndTimesItsTestEvenWhenItThrows) {
+    ProbeNsftItem item(handle_, id_, true);
+    EXPECT_EQ(item.ErrorStatus().GetRat(), RAT_INDEX_GSM);
+    EXPECT_NE(std::string(item.ErrorStatus().GetItemText()).find("NSFT"), std::string::npos);
+    EXPECT_TRUE(item.Reports().IsReportTypeEnabled(REPORT_TYPE_REPORT));
+    EXPECT_FALSE(item.Reports().IsReportTypeEnabled(REPORT_TYPE_QYX_LOG));
+    EXPECT_EQ(item.StartTestWithTimeSpan(), 0u);
+    item.fail = true;
+    EXPECT_THROW(item.StartTestWithTimeSpan(), CQuorErrorStatus);
+    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::IGsmNsftInterface::StartTestWithTimeSpan").size(),
+              4u);  // start and end of both runs
+}
+
+TEST_F(GsmBaseTest, RfChipIdGoesIntoTheGivenSection) {
+    g_gge.rfChipId = 7;
+    auto item = MakeItem();
+    TIniFile file(folder_.File("chip.ini").c_str());
+    item->OutputRfChipId(&file, "GSM TX Power");
+    EXPECT_EQ(file.ReadString("GSM TX Power", "RF Chip ID", "none"), "RF07");
+    EXPECT_EQ(
+        LinesWith("IGsmCalibrationInterface::OutputRfChipId(): section [GSM TX Power], RF Chip "
+                  "ID(7)")
+            .size(),
+        1u);
+}
+
+TEST_F(GsmBaseTest, EdgeAndOtherGsmBasesKeepTheirStatusesAndSplitFlag) {
+    ProbeEdgeItem edge(handle_, id_);
+    EXPECT_EQ(edge.GetLowPowerSplitFlag(), 255);
+    EXPECT_NE(std::string(edge.ErrorStatus().GetItemText()).find("FHC"), std::string::npos);
+    ProbeAgcItem agc(handle_, id_);
+    EXPECT_NE(std::string(agc.ErrorStatus().GetItemText()).find("Calibration"), std::string::npos);
+    EXPECT_EQ(agc.GetBankMask(), 4u);
 }
 
 }  // namespace
