@@ -3,6 +3,7 @@
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -98,6 +99,26 @@ int IGsmInterface::SwitchAndConfigRxPort(uint32_t path, uint32_t band) {
     m_rfPort->SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(band - 1),
                                              static_cast<int8_t>(carkit), 0, 0,
                                              path == kGsmPathRxDiversity);
+    return 0;
+}
+
+int IGsmInterface::SwitchAndConfigMultipleRxPort(uint32_t band) {
+    CheckBand(band, "SwitchAndConfigMultipleRxPort");
+    const auto mainCarkit = static_cast<int8_t>(LookUpCarkit(band, kGsmPathRx));
+    const auto diversityCarkit = static_cast<int8_t>(LookUpCarkit(band, kGsmPathRxDiversity));
+    const auto bandIndex = static_cast<uint16_t>(band - 1);
+    RfPortList list{};
+    list.enablePortCount = 2;
+    list.rfPort[0] = m_rfPort->GetRfPort(m_gsmHandleId, bandIndex, RF_PORT_TYPE_RX, mainCarkit);
+    list.rfPort[1] =
+        m_rfPort->GetRfPort(m_gsmHandleId, bandIndex, RF_PORT_TYPE_RXD, diversityCarkit);
+    m_rfPort->SwitchMultiRxPortsWithCallback(list, mainCarkit, diversityCarkit);
+    // The instrument library answers 1 for carkit mode; a failed query is no.
+    if (platform::VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_gsmHandleId)) > 0) {
+        m_rfPort->ConfigRxBroadcastCableLossForCarkits(bandIndex, mainCarkit, diversityCarkit);
+    } else {
+        m_rfPort->ConfigRxBroadcastCableLoss(bandIndex, list);
+    }
     return 0;
 }
 

@@ -47,6 +47,8 @@ class IGsmInterface : public IGsmCapabilityInterface {
     // Bands 1 to 4; another band throws the part's error status 1002.
     int SwitchAndConfigTxPort(uint32_t band);
     int SwitchAndConfigRxPort(uint32_t path, uint32_t band);
+    // The band's main and diversity Rx ports in one switch, then their cable losses.
+    int SwitchAndConfigMultipleRxPort(uint32_t band);
     // The band's carkit of the path is in the CFG's bypass list; false without a mapping.
     bool IsCarkitBypassed(uint32_t band, uint32_t path);
 

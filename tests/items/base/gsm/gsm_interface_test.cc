@@ -93,6 +93,7 @@ TEST_F(GsmBaseTest, PortSwitchesRefuseABandOutsideOneToFourBeforeAnyInstrumentCa
     const std::function<void()> calls[] = {
         [&] { item->SwitchAndConfigRxPort(2, 0); },
         [&] { item->SwitchAndConfigTxPort(5); },
+        [&] { item->SwitchAndConfigMultipleRxPort(0); },
     };
     for (const auto& call : calls) {
         try {
@@ -107,6 +108,14 @@ TEST_F(GsmBaseTest, PortSwitchesRefuseABandOutsideOneToFourBeforeAnyInstrumentCa
     EXPECT_EQ(
         LinesWith("IGsmInterface::SwitchAndConfigRxPort(): Invalid band enum value 0.").size(), 1u);
     EXPECT_FALSE(item->IsCarkitBypassed(2, kGsmPathRx));  // empty bypass list
+
+    // Both Rx ports of a band in one switch, then their cable losses.
+    // A band without a carkit mapping goes by carkit 14 on both paths.
+    using quorsim::SimRat;
+    quorsim::ports::SetPort(SimRat::kGsm, 2, 14, RF_PORT_TYPE_RX, 5);
+    quorsim::ports::SetPort(SimRat::kGsm, 2, 14, RF_PORT_TYPE_RXD, 6);
+    EXPECT_EQ(item->SwitchAndConfigMultipleRxPort(3), 0);
+    EXPECT_EQ(quorsim::ports::LastMultiRxSwitch(Id(), SimRat::kGsm), (std::vector<int>{5, 6}));
 }
 
 TEST_F(GsmBaseTest, WrapperStartsFromTheHandlesAfcDacAndRunsTheDriver) {
