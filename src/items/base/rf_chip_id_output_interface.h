@@ -1,15 +1,13 @@
 #pragma once
-// IRfChipIdOutputInterface: an item that can write the phone's RF chip id into a section of
-// the run's calibration-data file.
+// IRfChipIdOutputInterface: an item that writes the phone's RF chip id under a section of
+// its result file.
 
 namespace QUORCalibrationLibrary {
 
 class IRfChipIdOutputInterface {
   public:
+    virtual ~IRfChipIdOutputInterface() = default;
     virtual void OutputRfChipId(const char* section) = 0;
-
-  protected:
-    ~IRfChipIdOutputInterface() = default;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -15,6 +15,7 @@ namespace gsm_testing {
 
 inline S_GGE_UE_CAPABILITY g_gge{};
 inline S_GGE_CAL_SEQ_INFO g_calSeq{};
+inline int16_t g_afcDac = 0;
 
 class FakeGsmTarget : public ITargetInformation {
   public:
@@ -35,6 +36,11 @@ class FakeGsmTarget : public ITargetInformation {
         return {};
     }
     bool IsLabTuningSupported() override { return false; }
+    int16_t GetAfcDac() override { return g_afcDac; }
+    bool SetAfcDac(uint32_t dac) override {
+        g_afcDac = static_cast<int16_t>(dac);
+        return true;
+    }
 
   private:
     std::unique_ptr<S_LTE_UE_CAPABILITY_RECORD> m_lte;
@@ -109,6 +115,7 @@ class GsmBaseTest : public driver_testing::DriverTest {
     void SetUp() override {
         g_gge = S_GGE_UE_CAPABILITY{};
         g_calSeq = S_GGE_CAL_SEQ_INFO{};
+        g_afcDac = 0;
         DriverTest::SetUp();
         gsmFactory_ = std::make_unique<ScopedTargetInformationFactory>(&BuildFakeGsmTarget);
         handle_->ResetTargetInfo();
