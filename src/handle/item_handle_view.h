@@ -108,6 +108,15 @@ class IItemHandle {
                                                      const std::vector<uint16_t>* bands) = 0;
     // The target layer's helpers kept with the current target information.
     virtual TargetHelperStore& GetTargetHelpers() = 0;
+    // The phone's multi-mode RF AFC setting (value 1 the AFC DAC, value 2 the slope; values 4
+    // and 5 from setting version 3), read from the phone once and then answered from the
+    // handle's cache; writing sends all five and replaces the cache. A failed command throws
+    // CQuorErrorStatus 4001. A handle without that cache refuses both with error 3000.
+    virtual void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,
+                                   uint32_t* value4, uint16_t* value5);
+    virtual void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2,
+                                   const uint32_t* value3, const uint32_t* value4,
+                                   const uint16_t* value5);
 
     // Instrument state: true when an item of this lock scope must hold the instrument lock
     // for its whole run. Throws CQuorErrorStatus 5001 when the instrument cannot tell its
