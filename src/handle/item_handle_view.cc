@@ -1,16 +1,8 @@
 #include "handle/item_handle_view.h"
 
+#include "handle/wcdma_item_selection.h"
+
 namespace QUORCalibrationLibrary {
-namespace {
-
-[[noreturn]] void RefuseAfcSetting(const char* qualifiedName) {
-    CQuorErrorStatus status;
-    status.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_MMRF_AFC, MODE_INDEX_NONE);
-    status.SetError(3000, qualifiedName);
-    throw status;
-}
-
-}  // namespace
 
 void IItemHandle::ReportLine(const char* section, const char* fmt, ...) {
     va_list args;
@@ -26,13 +18,36 @@ void IItemHandle::SummaryLine(const char* fmt, ...) {
     va_end(args);
 }
 
-void IItemHandle::GetMmrfAfcSetting(uint16_t*, uint32_t*, uint32_t*, uint32_t*, uint16_t*) {
-    RefuseAfcSetting("QUORCalibrationLibrary::IItemHandle::GetMmrfAfcSetting");
+bool IItemHandle::IsWcdmaCalibrationSelected() const {
+    return WcdmaCalibrationSelectedIn(GetStartConfig());
 }
 
-void IItemHandle::SetMmrfAfcSetting(const uint16_t*, const uint32_t*, const uint32_t*,
-                                    const uint32_t*, const uint16_t*) {
-    RefuseAfcSetting("QUORCalibrationLibrary::IItemHandle::SetMmrfAfcSetting");
+bool IItemHandle::IsWcdmaNsftSelected() const {
+    return WcdmaNsftSelectedIn(GetStartConfig());
+}
+
+bool IItemHandle::IsWcdmaSelected() const {
+    return WcdmaSelectedIn(GetStartConfig());
+}
+
+uint32_t IItemHandle::GetWcdmaCalFlowVersion() {
+    S_WCDMA_UE_CAPABILITY capability;
+    return WcdmaCalFlowVersionOf(*GetWcdmaUeCapability(&capability));
+}
+
+uint32_t IItemHandle::GetWcdmaApcVersion() {
+    S_WCDMA_UE_CAPABILITY capability;
+    return WcdmaApcVersionOf(*GetWcdmaUeCapability(&capability));
+}
+
+uint32_t IItemHandle::GetWcdmaFhcVersion() {
+    S_WCDMA_UE_CAPABILITY capability;
+    return WcdmaFhcVersionOf(*GetWcdmaUeCapability(&capability));
+}
+
+uint32_t IItemHandle::GetWcdmaNsftVersion() {
+    S_WCDMA_UE_CAPABILITY capability;
+    return WcdmaNsftVersionOf(*GetWcdmaUeCapability(&capability));
 }
 
 }  // namespace QUORCalibrationLibrary

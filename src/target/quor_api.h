@@ -49,6 +49,24 @@ class CQUORApi {
 #define QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r \
     virtual QUOR_RESULT API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs);
 
+// The eight list counts of the V7 carkit report.
+#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r                          \
+    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(                        \
+        int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7CountReq* request,       \
+        MMRfCarkitMapV7CountCnf* confirm);
+// The V7 carkit report into the caller's buffers, sized by the counts.
+#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_r                                \
+    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_r(                              \
+        int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7DataReq* request,       \
+        MMRfCarkitMapV7Data* data, const MMRfCarkitMapV7CountCnf* counts);
+// The AFC setting in its version-3 form.
+#define QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r                                   \
+    virtual QUOR_RESULT QUOR_MMRf_GetAfcSettingV3_r(int handleId, unsigned int timeoutMs, \
+                                                    MMRfAfcSettingV3* setting);
+#define QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r                                   \
+    virtual QUOR_RESULT QUOR_MMRf_SetAfcSettingV3_r(int handleId, unsigned int timeoutMs, \
+                                                    const MMRfAfcSettingV3* setting);
+
 #define QUOR_API_BOUND(name) QUOR_API_BOUND_##name
 #define QUOR_API_UNBOUND(name)                                                          \
     virtual QUOR_RESULT name(int handleId, unsigned int timeoutMs, const void* request, \
@@ -65,6 +83,10 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfo_r
 #undef QUOR_API_BOUND_QUOR_ERf_StopTestMode_r
 #undef QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r
+#undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r
+#undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_r
+#undef QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r
+#undef QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r
 };
 
 // The library's command object. Built on first use and never deleted, so a static initialiser

@@ -6,125 +6,14 @@
 
 #include "../../target/mmrf_test_phone.h"
 #include "items/base/mmrf_afc_interface.h"
+#include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 using mmrf_testing::Capable;
-
-// The occupied handle, with an AFC setting cache of the test's own in front of it: reads
-// count, writes are kept.
-class AfcSettingHandle final : public IItemHandle {
-  public:
-    explicit AfcSettingHandle(QUORCalibrationLibrary_HANDLE* inner) : m_inner(inner) {}
-
-    std::array<uint32_t, 5> cache{};  // values 1 to 5
-    std::vector<std::array<uint32_t, 5>> writes;
-    unsigned int reads = 0;
-
-    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
-                           uint16_t* value5) override {
-        ++reads;
-        *value1 = static_cast<uint16_t>(cache[0]);
-        *value2 = cache[1];
-        *value3 = cache[2];
-        *value4 = cache[3];
-        *value5 = static_cast<uint16_t>(cache[4]);
-    }
-    void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2, const uint32_t* value3,
-                           const uint32_t* value4, const uint16_t* value5) override {
-        cache = {*value1, *value2, *value3, *value4, *value5};
-        writes.push_back(cache);
-    }
-
-    uint32_t GetHandleId() const override { return m_inner->GetHandleId(); }
-    TIniFile* GetCfg() const override { return m_inner->GetCfg(); }
-    TIniFile* GetIni() const override { return m_inner->GetIni(); }
-    TIniFile* GetCalibrationResult() const override { return m_inner->GetCalibrationResult(); }
-    TIniFile* GetGolden() const override { return m_inner->GetGolden(); }
-    const StartConfigImage& GetStartConfig() const override { return m_inner->GetStartConfig(); }
-    void CheckIfUserTerminate() override { m_inner->CheckIfUserTerminate(); }
-    void ReportStatusCode(E_QUORCalibrationLibrary_STATUS_CODE code) override {
-        m_inner->ReportStatusCode(code);
-    }
-    void ReportErrorStatus(const CQuorStatus& status) override {
-        m_inner->ReportErrorStatus(status);
-    }
-    void AddReportLine(const std::string& section, const std::string& line) override {
-        m_inner->AddReportLine(section, line);
-    }
-    void AddErrorReport(E_QUORCalibrationLibrary_STATUS_CODE code) override {
-        m_inner->AddErrorReport(code);
-    }
-    void AddErrorStatusReport(const CQuorStatus& status) override {
-        m_inner->AddErrorStatusReport(status);
-    }
-    IReportOwner* GetReportOwner() override { return m_inner->GetReportOwner(); }
-    ConnectivityOutcome& GetConnectivityOutcome() override {
-        return m_inner->GetConnectivityOutcome();
-    }
-    float GetTemperatureValue(uint8_t index) override {
-        return m_inner->GetTemperatureValue(index);
-    }
-    void SetTemperatureValue(uint8_t index, float value) override {
-        m_inner->SetTemperatureValue(index, value);
-    }
-    float GetFrequencyValue(uint8_t index) override { return m_inner->GetFrequencyValue(index); }
-    void SetFrequencyValue(uint8_t index, float value) override {
-        m_inner->SetFrequencyValue(index, value);
-    }
-    uint8_t GetModemGenerationByCapability() override {
-        return m_inner->GetModemGenerationByCapability();
-    }
-    uint8_t GetModemGenerationByLteCapability() override {
-        return m_inner->GetModemGenerationByLteCapability();
-    }
-    uint8_t GetModemGenerationByNrCapability() override {
-        return m_inner->GetModemGenerationByNrCapability();
-    }
-    bool IsRatSupported(E_RAT_INDEX_T rat) override { return m_inner->IsRatSupported(rat); }
-    S_MMRF_UE_CAPABILITY* GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override {
-        return m_inner->GetMmrfUeCapability(capability);
-    }
-    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override {
-        return m_inner->GetLteUeCapability();
-    }
-    S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override {
-        return m_inner->GetNrUeCapability(record);
-    }
-    S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override {
-        return m_inner->GetGgeUeCapability(capability);
-    }
-    S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) override {
-        return m_inner->GetWcdmaUeCapability(capability);
-    }
-    CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) override {
-        return m_inner->GetCarkitMapInfo(record);
-    }
-    MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
-                                             const std::vector<uint16_t>* bands) override {
-        return m_inner->GetTasVerifyList(rat, bands);
-    }
-    TargetHelperStore& GetTargetHelpers() override { return m_inner->GetTargetHelpers(); }
-    bool CheckInstrumentStateForItem(InstrumentLockScope itemLock) override {
-        return m_inner->CheckInstrumentStateForItem(itemLock);
-    }
-
-  private:
-    void AppendItemReportLine(bool summary, const char* section, const char* fmt,
-                              va_list args) override {
-        char text[1024];
-        std::vsnprintf(text, sizeof text, fmt, args);
-        if (summary) {
-            m_inner->SummaryLine("%s", text);
-        } else {
-            m_inner->ReportLine(section, "%s", text);
-        }
-    }
-
-    QUORCalibrationLibrary_HANDLE* m_inner;
-};
 
 // An AFC item's interface on its own.
 class CAfcProbe : public IMmrfAfcInterface {
@@ -186,43 +75,63 @@ TEST_F(MmrfAfcInterfaceTest, AfcControlKeysHaveDefaultsAndRoundTrip) {
     EXPECT_EQ(IMmrfAfcInterface::ReadCapId(ini, &capId), 77u);
 }
 
-TEST_F(MmrfAfcInterfaceTest, PartialSettersKeepTheOtherCachedValues) {
-    AfcSettingHandle handle(handle_);
-    handle.cache = {4100, 2900, 33, 44, 55};
-    CAfcProbe afc(&handle);
+class MmrfAfcSettingTest : public MmrfAfcInterfaceTest {
+  protected:
+    using Setting = std::array<uint32_t, 5>;
+    // A phone of AFC setting version 3, which keeps all five values.
+    void SetUp() override {
+        MmrfAfcInterfaceTest::SetUp();
+        Phone().mmrf.items[kMmrfItemSupportMmrfAfcNvram] = Capable(3);
+        quorsim::capability::DescribeAfcSetting(Id(), 3, {4100, 2900, 33, 44, 55});
+    }
+    Setting PhoneSetting() const { return quorsim::capability::Profile(Id()).afcSetting; }
+};
+
+TEST_F(MmrfAfcSettingTest, GettersReadThePhoneOnceThroughTheHandlesCache) {
+    CAfcProbe afc(Handle());
     uint16_t dac = 0;
     uint32_t slope = 0;
     afc.GetTargetAfcDacAndSlope(&dac, &slope);
     EXPECT_EQ(dac, 4100);
     EXPECT_EQ(slope, 2900u);
     uint32_t value = 0;
+    afc.GetTargetAfcValue3(&value);
+    EXPECT_EQ(value, 33u);
     afc.GetTargetAfcValue4(&value);
     EXPECT_EQ(value, 44u);
     uint16_t value5 = 0;
     afc.GetTargetAfcValue5(&value5);
     EXPECT_EQ(value5, 55);
-
-    afc.SetTargetAfcDacAndSlope(4000, 3000);
-    afc.SetTargetAfcValue3(7);
-    afc.SetTargetAfcValue4(8);
-    afc.SetTargetAfcSetting(1, 2, 3, 4, 5);
-    using Setting = std::array<uint32_t, 5>;
-    EXPECT_EQ(handle.writes, (std::vector<Setting>{{4000, 3000, 33, 44, 55},
-                                                   {4000, 3000, 7, 44, 55},
-                                                   {4000, 3000, 7, 8, 55},
-                                                   {1, 2, 3, 4, 5}}));
+    EXPECT_EQ(Sent("QUOR_MMRf_GetAfcSettingV3_r"), 1u);
 }
 
-TEST_F(MmrfAfcInterfaceTest, HandleWithoutAnAfcCacheRefusesTheSetting) {
+TEST_F(MmrfAfcSettingTest, PartialSettersWriteAllFiveKeepingTheOthers) {
     CAfcProbe afc(Handle());
-    uint16_t dac = 0;
-    uint32_t slope = 0;
+    afc.SetTargetAfcDacAndSlope(4000, 3000);
+    EXPECT_EQ(PhoneSetting(), (Setting{4000, 3000, 33, 44, 55}));
+    afc.SetTargetAfcValue3(7);
+    EXPECT_EQ(PhoneSetting(), (Setting{4000, 3000, 7, 44, 55}));
+    afc.SetTargetAfcValue4(8);
+    EXPECT_EQ(PhoneSetting(), (Setting{4000, 3000, 7, 8, 55}));
+    afc.SetTargetAfcSetting(1, 2, 3, 4, 5);
+    EXPECT_EQ(PhoneSetting(), (Setting{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 4u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetAfcSettingV3_r"), 1u);
+}
+
+TEST_F(MmrfAfcSettingTest, FailedWriteThrows4001AndLeavesThePhoneAsItWas) {
+    CAfcProbe afc(Handle());
+    quorsim::failures::Inject({"QUOR_MMRf_SetAfcSettingV3_r", 1, 1, Id(), 3, "nvram locked"});
     try {
-        afc.GetTargetAfcDacAndSlope(&dac, &slope);
+        afc.SetTargetAfcValue3(7);
         ADD_FAILURE() << "no exception";
     } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_EQ(status.GetCode(), 4001);
     }
+    EXPECT_EQ(PhoneSetting(), (Setting{4100, 2900, 33, 44, 55}));
+    uint32_t value = 0;
+    afc.GetTargetAfcValue3(&value);
+    EXPECT_EQ(value, 33u);
 }
 
 TEST(MmrfAfcFit, InverseOfA4x4Matrix) {
