@@ -114,85 +114,73 @@ bool CMmrfNsftRouteAgent::GetPathAttribute(bool isRx, uint16_t row, int32_t key,
                 : m_testUnits->GetTxAttribute(row, key, value);
 }
 
+// The texts of one direction's verify-index pass.
+struct CMmrfNsftRouteAgent::VerifyIndexTexts {
+    const char* method;
+    const char* emptyCount;
+    const char* bandFailure;
+    const char* verifyIndexFailure;
+};
+
 bool CMmrfNsftRouteAgent::GetNsftTxVerifyIndexInfo(MmrfNsftRouteInfo* info) {
-    const std::string name = Qualified("GetNsftTxVerifyIndexInfo");
-    if (info == nullptr) {
-        return false;
-    }
-    const uint32_t count = m_testUnits != nullptr ? m_testUnits->GetTxTestPathCount() : 0;
-    if (count == 0) {
-        LogError(m_handleId,
-                 "%s [Fail Cause] Tx test unit count is empty cause get verify index fail",
-                 name.c_str());
-        return false;
-    }
-    info->clear();
-    m_txVerifyIndexes.clear();
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint16_t row = static_cast<uint16_t>(i);
-        uint16_t band = 0;
-        uint16_t verifyIndex = 0;
-        if (!GetPathAttribute(false, row, kKeyBand, &band)) {
-            LogError(m_handleId,
-                     "%s [Fail Cause] Illegal TX base index or attribute cause get band attribute "
-                     "fail",
-                     name.c_str());
-            return false;
-        }
-        if (!GetPathAttribute(false, row, kKeyVerifyIndex, &verifyIndex)) {
-            LogError(m_handleId,
-                     "%s [Fail Cause] Illegal TX base index or attribute cause get verify index "
-                     "attribute fail",
-                     name.c_str());
-            return false;
-        }
-        m_txVerifyIndexes[verifyIndex] = row;
-        AppendToBand(info, band, verifyIndex);
-    }
-    return true;
+    static const VerifyIndexTexts kTx = {
+        "GetNsftTxVerifyIndexInfo",
+        "%s [Fail Cause] Tx test unit count is empty cause get verify index fail",
+        "%s [Fail Cause] Illegal TX base index or attribute cause get band attribute fail",
+        "%s [Fail Cause] Illegal TX base index or attribute cause get verify index attribute "
+        "fail"};
+    return BuildVerifyIndexInfo(false, kTx, info);
 }
 
 bool CMmrfNsftRouteAgent::GetNsftRxVerifyIndexInfo(MmrfNsftRouteInfo* info) {
-    const std::string name = Qualified("GetNsftRxVerifyIndexInfo");
+    static const VerifyIndexTexts kRx = {
+        "GetNsftRxVerifyIndexInfo",
+        "%s [Fail Cause] Rx test unit count is empty cause get verify index fail",
+        "%s [Fail Cause] Illegal RX base index or attribute cause get band attribute fail",
+        "%s [Fail Cause] Illegal RX base index or attribute cause get verify index attribute "
+        "fail"};
+    return BuildVerifyIndexInfo(true, kRx, info);
+}
+
+bool CMmrfNsftRouteAgent::BuildVerifyIndexInfo(bool isRx, const VerifyIndexTexts& texts,
+                                               MmrfNsftRouteInfo* info) {
+    const std::string name = Qualified(texts.method);
     if (info == nullptr) {
         return false;
     }
-    const uint32_t count = m_testUnits != nullptr ? m_testUnits->GetRxTestPathCount() : 0;
+    uint32_t count = 0;
+    if (m_testUnits != nullptr) {
+        count = isRx ? m_testUnits->GetRxTestPathCount() : m_testUnits->GetTxTestPathCount();
+    }
     if (count == 0) {
-        LogError(m_handleId,
-                 "%s [Fail Cause] Rx test unit count is empty cause get verify index fail",
-                 name.c_str());
+        LogError(m_handleId, texts.emptyCount, name.c_str());
         return false;
     }
+    std::map<uint16_t, uint16_t>& verifyIndexes = isRx ? m_rxVerifyIndexes : m_txVerifyIndexes;
     info->clear();
-    m_rxVerifyIndexes.clear();
+    verifyIndexes.clear();
     for (uint32_t i = 0; i < count; ++i) {
         const uint16_t row = static_cast<uint16_t>(i);
         uint16_t band = 0;
         uint16_t verifyIndex = 0;
+        if (!GetPathAttribute(isRx, row, kKeyBand, &band)) {
+            LogError(m_handleId, texts.bandFailure, name.c_str());
+            return false;
+        }
+        if (!GetPathAttribute(isRx, row, kKeyVerifyIndex, &verifyIndex)) {
+            LogError(m_handleId, texts.verifyIndexFailure, name.c_str());
+            return false;
+        }
+        // Rx type-2 paths get a base index but no route-info entry.
         uint8_t isType2 = 0;
-        if (!GetPathAttribute(true, row, kKeyBand, &band)) {
-            LogError(m_handleId,
-                     "%s [Fail Cause] Illegal RX base index or attribute cause get band attribute "
-                     "fail",
-                     name.c_str());
-            return false;
-        }
-        if (!GetPathAttribute(true, row, kKeyVerifyIndex, &verifyIndex)) {
-            LogError(m_handleId,
-                     "%s [Fail Cause] Illegal RX base index or attribute cause get verify index "
-                     "attribute fail",
-                     name.c_str());
-            return false;
-        }
-        if (!GetPathAttribute(true, row, kKeyIsRxType2, &isType2)) {
+        if (isRx && !GetPathAttribute(true, row, kKeyIsRxType2, &isType2)) {
             LogError(m_handleId,
                      "%s [Fail Cause] Illegal RX base index or attribute cause get is RX type 2 "
                      "attribute fail",
                      name.c_str());
             return false;
         }
-        m_rxVerifyIndexes[verifyIndex] = row;
+        verifyIndexes[verifyIndex] = row;
         if (isType2 == 0) {
             AppendToBand(info, band, verifyIndex);
         }
@@ -201,25 +189,26 @@ bool CMmrfNsftRouteAgent::GetNsftRxVerifyIndexInfo(MmrfNsftRouteInfo* info) {
 }
 
 bool CMmrfNsftRouteAgent::GetTxBaseIndex(uint16_t verifyIndex, uint16_t* baseIndex) {
-    if (m_txVerifyIndexes.empty()) {
-        MmrfNsftRouteInfo scratch;
-        GetNsftTxVerifyIndexInfo(&scratch);
-    }
-    const auto found = m_txVerifyIndexes.find(verifyIndex);
-    if (found == m_txVerifyIndexes.end()) {
-        return false;
-    }
-    *baseIndex = found->second;
-    return true;
+    return BaseIndex(false, verifyIndex, baseIndex);
 }
 
 bool CMmrfNsftRouteAgent::GetRxBaseIndex(uint16_t verifyIndex, uint16_t* baseIndex) {
-    if (m_rxVerifyIndexes.empty()) {
+    return BaseIndex(true, verifyIndex, baseIndex);
+}
+
+bool CMmrfNsftRouteAgent::BaseIndex(bool isRx, uint16_t verifyIndex, uint16_t* baseIndex) {
+    const std::map<uint16_t, uint16_t>& verifyIndexes =
+        isRx ? m_rxVerifyIndexes : m_txVerifyIndexes;
+    if (verifyIndexes.empty()) {
         MmrfNsftRouteInfo scratch;
-        GetNsftRxVerifyIndexInfo(&scratch);
+        if (isRx) {
+            GetNsftRxVerifyIndexInfo(&scratch);
+        } else {
+            GetNsftTxVerifyIndexInfo(&scratch);
+        }
     }
-    const auto found = m_rxVerifyIndexes.find(verifyIndex);
-    if (found == m_rxVerifyIndexes.end()) {
+    const auto found = verifyIndexes.find(verifyIndex);
+    if (found == verifyIndexes.end() || baseIndex == nullptr) {
         return false;
     }
     *baseIndex = found->second;

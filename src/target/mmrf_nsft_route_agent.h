@@ -57,6 +57,9 @@ class CMmrfNsftRouteAgent {
     int32_t GetModemGeneration() const { return m_generation; }
 
   private:
+    struct VerifyIndexTexts;
+    bool BuildVerifyIndexInfo(bool isRx, const VerifyIndexTexts& texts, MmrfNsftRouteInfo* info);
+    bool BaseIndex(bool isRx, uint16_t verifyIndex, uint16_t* baseIndex);
     bool IsVerifyIndexGeneration() const;
     bool GetRouteRelationInfo(bool isTx, uint32_t bypassRouteType, MmrfNsftRouteInfo* info);
     template <typename T>

@@ -105,20 +105,20 @@ bool IMmrfAfcInterface::WriteCapId(TIniFile& ini, int32_t capId) {
     return ini.WriteInteger(kAfcControlSection, kCapIdKey, capId) == E_INI_FILE_OK;
 }
 
-IMmrfAfcInterface::TargetAfcSetting IMmrfAfcInterface::ReadTargetAfcSetting() {
-    TargetAfcSetting setting;
+MmrfAfcSettingValues IMmrfAfcInterface::ReadTargetAfcSetting() {
+    MmrfAfcSettingValues setting;
     m_calibrationHandle->GetMmrfAfcSetting(&setting.value1, &setting.value2, &setting.value3,
                                            &setting.value4, &setting.value5);
     return setting;
 }
 
-void IMmrfAfcInterface::WriteTargetAfcSetting(const TargetAfcSetting& setting) {
+void IMmrfAfcInterface::WriteTargetAfcSetting(const MmrfAfcSettingValues& setting) {
     m_calibrationHandle->SetMmrfAfcSetting(&setting.value1, &setting.value2, &setting.value3,
                                            &setting.value4, &setting.value5);
 }
 
 void IMmrfAfcInterface::GetTargetAfcDacAndSlope(uint16_t* value1, uint32_t* value2) {
-    const TargetAfcSetting setting = ReadTargetAfcSetting();
+    const MmrfAfcSettingValues setting = ReadTargetAfcSetting();
     *value1 = setting.value1;
     *value2 = setting.value2;
 }
@@ -141,20 +141,20 @@ void IMmrfAfcInterface::SetTargetAfcSetting(uint16_t value1, uint32_t value2, ui
 }
 
 void IMmrfAfcInterface::SetTargetAfcDacAndSlope(uint16_t value1, uint32_t value2) {
-    TargetAfcSetting setting = ReadTargetAfcSetting();
+    MmrfAfcSettingValues setting = ReadTargetAfcSetting();
     setting.value1 = value1;
     setting.value2 = value2;
     WriteTargetAfcSetting(setting);
 }
 
 void IMmrfAfcInterface::SetTargetAfcValue3(uint32_t value3) {
-    TargetAfcSetting setting = ReadTargetAfcSetting();
+    MmrfAfcSettingValues setting = ReadTargetAfcSetting();
     setting.value3 = value3;
     WriteTargetAfcSetting(setting);
 }
 
 void IMmrfAfcInterface::SetTargetAfcValue4(uint32_t value4) {
-    TargetAfcSetting setting = ReadTargetAfcSetting();
+    MmrfAfcSettingValues setting = ReadTargetAfcSetting();
     setting.value4 = value4;
     WriteTargetAfcSetting(setting);
 }

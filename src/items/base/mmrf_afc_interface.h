@@ -10,6 +10,7 @@
 #include "foundation/ini/ini_file.h"
 #include "handle/item_handle_view.h"
 #include "items/base/mmrf_calibration_interface.h"
+#include "target/mmrf_afc_setting_cache.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -52,15 +53,8 @@ class IMmrfAfcInterface : public virtual IMmrfCalibrationInterface {
     void SetTargetAfcValue4(uint32_t value4);
 
   private:
-    struct TargetAfcSetting {
-        uint16_t value1 = 0;
-        uint32_t value2 = 0;
-        uint32_t value3 = 0;
-        uint32_t value4 = 0;
-        uint16_t value5 = 0;
-    };
-    TargetAfcSetting ReadTargetAfcSetting();
-    void WriteTargetAfcSetting(const TargetAfcSetting& setting);
+    MmrfAfcSettingValues ReadTargetAfcSetting();
+    void WriteTargetAfcSetting(const MmrfAfcSettingValues& setting);
 };
 
 // Inverse by the adjugate; a determinant of exactly 0 gives false and leaves `inverse` as it
