@@ -94,6 +94,30 @@ TEST_F(DornRouteAgentTest, SyncRouteAndPseudoTxRoutesComeFromThePairings) {
     EXPECT_EQ(routes, (std::map<uint16_t, uint16_t>{{5, 1}}));
 }
 
+TEST_F(DornRouteAgentTest, RxPathWithoutPseudoTxIsLoggedUnlessItsBandIsRxOnly) {
+    Edit([](quorsim::dynamic::DynamicProfile& p) { p.lists[0].erase(14); });
+    {
+        CMmrfNsftRouteAgent agent(&Handle(), RAT_INDEX_LTE);
+        std::map<uint16_t, uint16_t> routes;
+        EXPECT_TRUE(agent.GetRxToTxPseudoTRxRoute(&routes));
+        EXPECT_TRUE(routes.empty());
+        EXPECT_EQ(target_testing::LinesWith(
+                      "GetRxToTxPseudoTRxRoute() Pseudo TX indexes empty, Band:(1), RX verify "
+                      "index:(5)"),
+                  1u);
+    }
+    target_testing::g_lines.clear();
+    Edit([](quorsim::dynamic::DynamicProfile& p) {
+        p.lists[0][0].clear();
+        quorsim::dynamic::Append(&p.lists[0][0], MMTST_TRX_BAND_INFO_T{1, 1, 0});  // Rx only
+    });
+    handle_->ResetTargetInfo();  // the handle keeps the dynamic configuration it read
+    CMmrfNsftRouteAgent agent(&Handle(), RAT_INDEX_LTE);
+    std::map<uint16_t, uint16_t> routes;
+    EXPECT_TRUE(agent.GetRxToTxPseudoTRxRoute(&routes));
+    EXPECT_EQ(target_testing::LinesWith("Pseudo TX indexes empty"), 0u);
+}
+
 TEST_F(DornRouteAgentTest, CarkitByBandAndFrontEndOfTheTestPath) {
     CMmrfNsftRouteAgent routes(&Handle(), RAT_INDEX_LTE);
     CMmrfCarkitMappingAgent carkits(&Handle(), RAT_INDEX_LTE);
