@@ -45,25 +45,31 @@ class CQUORApi {
 // Ends the LTE RF test mode.
 #define QUOR_API_BOUND_QUOR_ERf_StopTestMode_r \
     virtual QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs);
+// Resets the phone's NR downlink (BLER/RSSI) counters.
+#define QUOR_API_BOUND_QUOR_NRf_ResetCounter_r \
+    virtual QUOR_RESULT QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs);
+// Ends the NR RF test mode.
+#define QUOR_API_BOUND_QUOR_NRf_TestStop_V7_r \
+    virtual QUOR_RESULT QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs);
 // Stops the GSM/EDGE RF.
 #define QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r \
     virtual QUOR_RESULT API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs);
 
 // The eight list counts of the V7 carkit report.
-#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r                          \
-    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(                        \
-        int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7CountReq* request,       \
+#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r                    \
+    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(                  \
+        int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7CountReq* request, \
         MMRfCarkitMapV7CountCnf* confirm);
 // The V7 carkit report into the caller's buffers, sized by the counts.
-#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_r                                \
-    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_r(                              \
-        int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7DataReq* request,       \
+#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_r                          \
+    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_r(                        \
+        int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7DataReq* request, \
         MMRfCarkitMapV7Data* data, const MMRfCarkitMapV7CountCnf* counts);
 // The AFC setting in its version-3 form.
-#define QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r                                   \
+#define QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r                                        \
     virtual QUOR_RESULT QUOR_MMRf_GetAfcSettingV3_r(int handleId, unsigned int timeoutMs, \
                                                     MMRfAfcSettingV3* setting);
-#define QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r                                   \
+#define QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r                                        \
     virtual QUOR_RESULT QUOR_MMRf_SetAfcSettingV3_r(int handleId, unsigned int timeoutMs, \
                                                     const MMRfAfcSettingV3* setting);
 
@@ -83,6 +89,8 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfo_r
 #undef QUOR_API_BOUND_QUOR_ERf_StopTestMode_r
 #undef QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r
+#undef QUOR_API_BOUND_QUOR_NRf_ResetCounter_r
+#undef QUOR_API_BOUND_QUOR_NRf_TestStop_V7_r
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_r
 #undef QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r

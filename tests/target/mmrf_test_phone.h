@@ -29,6 +29,8 @@ struct TestPhone {
     CarkitMapRecord carkits;
     MmrfRfCapabilityTables lteTables;
     MmrfRfCapabilityTables nrTables;
+    MMTST_TAS_VERIFY_LIST_T tasVerify;
+    int16_t afcDac = 0;
 };
 inline std::unique_ptr<TestPhone> g_phone;
 inline std::vector<std::string> g_lines;
@@ -68,9 +70,14 @@ class TestTargetInformation final : public ITargetInformation {
     void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* c) override { *c = g_phone->mmrf; }
     void GetCarkitMapInfo(CarkitMapRecord* r) override { *r = g_phone->carkits; }
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t, const std::vector<uint16_t>*) override {
-        return {};
+        return g_phone->tasVerify;
     }
     bool IsLabTuningSupported() override { return false; }
+    int16_t GetAfcDac() override { return g_phone->afcDac; }
+    bool SetAfcDac(uint32_t dac) override {
+        g_phone->afcDac = static_cast<int16_t>(dac);
+        return true;
+    }
     void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
                            uint16_t* value5) override {
         m_afcSetting.Get(value1, value2, value3, value4, value5);
