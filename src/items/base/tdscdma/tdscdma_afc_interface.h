@@ -1,10 +1,12 @@
 #pragma once
-// ITdscdmaAfcInterface: the base of the TD-SCDMA crystal items. Evaluate turns the frequency
-// errors measured at two AFC DACs into the initial DAC (where the error is zero) and the
-// slope the phone stores.
+// ITdscdmaAfcInterface: the base of the TD-SCDMA crystal items, with the multi-mode RF AFC
+// part; a most-derived item builds the virtual multi-mode RF calibration base. Evaluate turns
+// the frequency errors measured at two AFC DACs into the initial DAC (where the error is
+// zero) and the slope the phone stores.
 
 #include <cstdint>
 
+#include "items/base/mmrf_afc_interface.h"
 #include "items/base/tdscdma/tdscdma_calibration_interface.h"
 
 namespace QUORCalibrationLibrary {
@@ -19,10 +21,14 @@ struct TdscdmaAfcEvaluateInput {
 };
 #pragma pack(pop)
 
-class ITdscdmaAfcInterface : public ITdscdmaCalibrationInterface {
+class ITdscdmaAfcInterface : public ITdscdmaCalibrationInterface, public IMmrfAfcInterface {
   public:
     ITdscdmaAfcInterface(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
     ~ITdscdmaAfcInterface() override;
+    // The item's own statuses and id, not those of the multi-mode RF part.
+    using ICommonInterface::ErrorStatus;
+    using ICommonInterface::GetHandleId;
+    using ICommonInterface::InfoStatus;
 
     virtual uint16_t GetInitialAfcDac() { return m_initialAfcDac; }
     virtual uint16_t GetAfcSlope() { return m_afcSlope; }

@@ -145,3 +145,31 @@ TEST_F(C2kInterface, UbinScopeSwitchesOffAlsoAfterAnException) {
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+#include "items/base/c2k/c2k_afc_interface.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+class CC2kAfcProbe : public IC2kAfcInterface {
+  public:
+    CC2kAfcProbe(IItemHandle* owner, uint32_t id)
+        : IMmrfCalibrationInterface(owner), IC2kAfcInterface(owner, id, true) {}
+    const char* GetClassName() const override { return "CC2kAfcProbe"; }
+    void PopulateInitialValues() override {}
+    void StartCalibration() override { ++calibrations; }
+    void WriteCalibrationData() override {}
+    void StartCheck() override {}
+    int calibrations = 0;
+};
+
+TEST_F(C2kInterface, AfcBaseRunsThroughTheC2kEntry) {
+    UseLegacyPhone(0x01, 0, 0, 0);
+    CC2kAfcProbe item(handle_, id_);
+    EXPECT_EQ(item.RunCalibration(false), 0u);
+    EXPECT_EQ(item.calibrations, 1);
+    EXPECT_EQ(Sent("QUOR_C2K_QueryTargetCapability_r"), 1u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -49,7 +49,8 @@ class CTdscdmaProbeItem : public ITdscdmaAgcInterface {
 
 class CTdscdmaAfcProbe : public ITdscdmaAfcInterface {
   public:
-    CTdscdmaAfcProbe(IItemHandle* owner, uint32_t id) : ITdscdmaAfcInterface(owner, id, true) {}
+    CTdscdmaAfcProbe(IItemHandle* owner, uint32_t id)
+        : IMmrfCalibrationInterface(owner), ITdscdmaAfcInterface(owner, id, true) {}
     const char* GetClassName() const override { return "CTdscdmaAfcProbe"; }
     void ParseCalibrationConfig() override {}
     void PopulateInitialValues() override {}

@@ -138,3 +138,33 @@ TEST_F(WcdmaCalibrationEntry, TestEntryRunsTheCommonTestDriver) {
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+#include "items/base/wcdma/wcdma_afc_interface.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+class CWcdmaAfcProbe : public IWcdmaAfcInterface {
+  public:
+    CWcdmaAfcProbe(IItemHandle* owner, uint32_t id)
+        : IMmrfCalibrationInterface(owner), IWcdmaAfcInterface(owner, id, true) {}
+    const char* GetClassName() const override { return "CWcdmaAfcProbe"; }
+    void PopulateInitialValues() override {}
+    void StartCalibration() override { ++calibrations; }
+    void WriteCalibrationData() override {}
+    void StartCheck() override {}
+    int calibrations = 0;
+};
+
+TEST_F(WcdmaCalibrationEntry, AfcBaseIsAnAfcItemOfWcdma) {
+    SeedNvramDac(3900);
+    CWcdmaAfcProbe item(handle_, id_);
+    EXPECT_EQ(item.ErrorStatus().GetRat(), RAT_INDEX_WCDMA);
+    EXPECT_STREQ(item.InfoStatus().GetItemText(), "WCDMA AFC");
+    EXPECT_EQ(item.RunCalibration(), 0u);
+    EXPECT_EQ(item.calibrations, 1);
+    EXPECT_EQ(item.GetStoredAfcDac(), 3900u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
