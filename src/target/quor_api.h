@@ -44,6 +44,14 @@ class CQUORApi {
 #define QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r \
     virtual QUOR_RESULT API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs);
 
+// The phone's adjusted Tx powers for `*count` requested Tx steps.
+#define QUOR_API_BOUND_QUOR_MMRf_QueryAdjustedTxPowerInfo_r                        \
+    virtual QUOR_RESULT QUOR_MMRf_QueryAdjustedTxPowerInfo_r(                      \
+        int handleId, unsigned int timeoutMs, unsigned int* count,                 \
+        const AdjustedTxPowerRequestEntry* requests, unsigned int requestSize,     \
+        AdjustedTxPowerConfirmHeader* header, AdjustedTxPowerResultEntry* results, \
+        unsigned int resultSize);
+
 #define QUOR_API_BOUND(name) QUOR_API_BOUND_##name
 #define QUOR_API_UNBOUND(name)                                                          \
     virtual QUOR_RESULT name(int handleId, unsigned int timeoutMs, const void* request, \
@@ -58,6 +66,7 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_ERf_GetRfCapability_r
 #undef QUOR_API_BOUND_QUOR_NRf_GetRfCapability_r
 #undef QUOR_API_BOUND_QUOR_ERf_StopTestMode_r
+#undef QUOR_API_BOUND_QUOR_MMRf_QueryAdjustedTxPowerInfo_r
 #undef QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r
 };
 
