@@ -53,6 +53,13 @@ void MmrfRouteState::RecordLteStop(int handle) {
     }
 }
 
+void MmrfRouteState::RecordTasSwitch(int handle, std::uint16_t ratMask, std::uint8_t state) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_modes[handle].tasSwitches.emplace_back(ratMask, state);
+    }
+}
+
 namespace mmrf_routes {
 
 void SetProfile(int handle, const RouteProfile& profile) {

@@ -18,6 +18,7 @@ class MmrfRouteState {
     void RecordToolUsage(int handle, std::uint16_t ratMask, std::uint16_t mode);
     void RecordMmrfStop(int handle, std::uint32_t ratMask);
     void RecordLteStop(int handle);
+    void RecordTasSwitch(int handle, std::uint16_t ratMask, std::uint8_t state);
 
   private:
     MmrfRouteState() = default;

@@ -7,6 +7,7 @@
 #include "bench/mmrf_route_state.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/quor_core_mmrf_tas.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -84,7 +85,64 @@ QUOR_RESULT ListPairs(const char* function, int handleId, unsigned int timeoutMs
     return quorsim::kQuorOk;
 }
 
+// Copies a stored configuration answer into the confirm, zero-filled past its end.
+template <typename Record>
+QUOR_RESULT SendTasConfiguration(const char* function, int handleId, unsigned int timeoutMs,
+                                 const QUOR_MMRF_TAS_STATE_CFG_REQ* request, Record* confirm,
+                                 bool utas) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X", request->ratMask);
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const quorsim::mmrf_routes::RouteProfile profile = MmrfRouteState::Instance().Profile(handleId);
+    const std::vector<std::uint8_t>& bytes = utas ? profile.utasStateCfg : profile.tasStateCfg;
+    std::memset(confirm, 0, sizeof(*confirm));
+    std::memcpy(confirm, bytes.data(), std::min(bytes.size(), sizeof(*confirm)));
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
+
+QUOR_RESULT FillTasCarkitMapping(int handleId, const MMRfCarkitMapReq& request,
+                                 MMRfCarkitMapLegacyCnf* confirm) {
+    // The request is {0, RAT mask, TAS state}.
+    const std::uint8_t state = request.reserved[1];
+    std::memset(confirm, 0, sizeof(*confirm));
+    const quorsim::mmrf_routes::RouteProfile profile = MmrfRouteState::Instance().Profile(handleId);
+    const auto found = profile.tasCarkits.find(state);
+    if (request.reserved[0] == 0 || found == profile.tasCarkits.end()) {
+        return quorsim::kQuorOk;
+    }
+    const quorsim::mmrf_routes::TasStateCarkits& carkits = found->second;
+    const std::uint32_t nameCount =
+        carkits.reportedNameCount.value_or(static_cast<std::uint32_t>(carkits.names.size()));
+    std::memcpy(confirm->block + kTasCarkitNameCountInBlock, &nameCount, sizeof nameCount);
+    for (std::size_t i = 0; i < std::min(carkits.names.size(), kTasCarkitNameRoom); ++i) {
+        std::uint8_t* slot = confirm->block + kTasCarkitNamesInBlock + i * kTasCarkitNameBytes;
+        slot[0] = carkits.names[i].carkit;
+        std::memcpy(slot + 1, carkits.names[i].name.data(), carkits.names[i].name.size());
+    }
+    const std::size_t txCount = std::min<std::size_t>(carkits.tx.size(), 255);
+    for (std::size_t i = 0; i < txCount; ++i) {
+        const auto& entry = carkits.tx[i];
+        confirm->lteTx[i] = {entry.route, entry.band, entry.port, 0};
+    }
+    confirm->lteTxCount = static_cast<std::uint8_t>(txCount);
+    const std::size_t rxCount = std::min<std::size_t>(carkits.rx.size(), 255);
+    for (std::size_t i = 0; i < rxCount; ++i) {
+        const auto& entry = carkits.rx[i];
+        confirm->lteRx[i] = {entry.route, entry.band, entry.port, entry.rxdPort};
+    }
+    confirm->lteRxCount = static_cast<std::uint8_t>(rxCount);
+    return quorsim::kQuorOk;
+}
 
 extern "C" {
 
@@ -196,6 +254,37 @@ QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
     }
     MmrfRouteState::Instance().RecordLteStop(handleId);
     return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_ForceTasSwitch_r(int handleId, unsigned int timeoutMs,
+                                       const QUOR_MMRF_FORCE_TAS_SWITCH_REQ* request,
+                                       unsigned short* confirm) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X state=%u", request->ratMask, request->tasState);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    MmrfRouteState::Instance().RecordTasSwitch(handleId, request->ratMask, request->tasState);
+    *confirm = request->tasState;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetTasStateCfg_r(int handleId, unsigned int timeoutMs,
+                                       const QUOR_MMRF_TAS_STATE_CFG_REQ* request,
+                                       MMRfTasStateCfg* confirm) {
+    return SendTasConfiguration(__func__, handleId, timeoutMs, request, confirm, false);
+}
+
+QUOR_RESULT QUOR_MMRf_GetUtasStateCfg_r(int handleId, unsigned int timeoutMs,
+                                        const QUOR_MMRF_TAS_STATE_CFG_REQ* request,
+                                        MMRfUtasStateCfg* confirm) {
+    return SendTasConfiguration(__func__, handleId, timeoutMs, request, confirm, true);
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 #include "bench/capability_profile.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/quor_core_mmrf_tas.h"
 #include "quorsim/capability_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -408,6 +409,9 @@ QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfo_r(int handleId, unsigned int timeou
                                                MMRfCarkitMapLegacyCnf* confirm) {
     if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
+    }
+    if (request != nullptr && request->kind == 0 && confirm != nullptr) {
+        return FillTasCarkitMapping(handleId, *request, confirm);
     }
     if (request == nullptr || request->kind != 1 || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;

@@ -239,6 +239,52 @@ MMTST_TAS_VERIFY_LIST_T CapabilityFacade::GetTasVerifyList(uint32_t rat,
     return MMTST_TAS_VERIFY_LIST_T{};
 }
 
+// Without target information the small caches answer as the interface's defaults do.
+void CapabilityFacade::GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,
+                                         uint32_t* value4, uint16_t* value5) {
+    if (ITargetInformation* target = TargetInformation()) {
+        target->GetMmrfAfcSetting(value1, value2, value3, value4, value5);
+    }
+}
+
+void CapabilityFacade::SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2,
+                                         const uint32_t* value3, const uint32_t* value4,
+                                         const uint16_t* value5) {
+    if (ITargetInformation* target = TargetInformation()) {
+        target->SetMmrfAfcSetting(value1, value2, value3, value4, value5);
+    }
+}
+
+int16_t CapabilityFacade::GetAfcDac() {
+    ITargetInformation* target = TargetInformation();
+    return target != nullptr ? target->GetAfcDac() : 0;
+}
+
+bool CapabilityFacade::SetAfcDac(uint32_t dac) {
+    ITargetInformation* target = TargetInformation();
+    return target == nullptr || target->SetAfcDac(dac);
+}
+
+bool CapabilityFacade::SetMmrfToolUsage(uint32_t ratMask, int mode) {
+    ITargetInformation* target = TargetInformation();
+    return target == nullptr || target->SetMmrfToolUsage(ratMask, mode);
+}
+
+bool CapabilityFacade::GetMultiCplRouteInfo(uint32_t rat,
+                                            std::vector<MMRfMultiCplRouteEntry>* routes) {
+    ITargetInformation* target = TargetInformation();
+    return target != nullptr && target->GetMultiCplRouteInfo(rat, routes);
+}
+
+std::vector<MMRfShareRouteRow>* CapabilityFacade::GetShareRouteTable(
+    std::vector<MMRfShareRouteRow>* table, uint8_t refresh) {
+    table->clear();
+    if (ITargetInformation* target = TargetInformation()) {
+        target->GetShareRouteTable(table, refresh);
+    }
+    return table;
+}
+
 bool CapabilityFacade::IsRatSupported(E_RAT_INDEX_T rat) {
     const uint32_t bits = RatMapBits(rat);
 

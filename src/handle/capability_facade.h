@@ -46,6 +46,16 @@ class CapabilityFacade {
     S_MMRF_UE_CAPABILITY* GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability);
     CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record);
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat, const std::vector<uint16_t>* bands);
+    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                           uint16_t* value5);
+    void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2, const uint32_t* value3,
+                           const uint32_t* value4, const uint16_t* value5);
+    int16_t GetAfcDac();
+    bool SetAfcDac(uint32_t dac);
+    bool SetMmrfToolUsage(uint32_t ratMask, int mode);
+    bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* routes);
+    std::vector<MMRfShareRouteRow>* GetShareRouteTable(std::vector<MMRfShareRouteRow>* table,
+                                                       uint8_t refresh);
 
     bool IsRatSupported(E_RAT_INDEX_T rat);
     // Whether the phone's LTE RF generation is 3 or newer, asked anew; false without target

@@ -1,5 +1,7 @@
 #include "handle/item_handle_view.h"
 
+#include "handle/wcdma_item_selection.h"
+
 namespace QUORCalibrationLibrary {
 
 void IItemHandle::ReportLine(const char* section, const char* fmt, ...) {
@@ -14,6 +16,38 @@ void IItemHandle::SummaryLine(const char* fmt, ...) {
     va_start(args, fmt);
     AppendItemReportLine(true, nullptr, fmt, args);
     va_end(args);
+}
+
+bool IItemHandle::IsWcdmaCalibrationSelected() const {
+    return WcdmaCalibrationSelectedIn(GetStartConfig());
+}
+
+bool IItemHandle::IsWcdmaNsftSelected() const {
+    return WcdmaNsftSelectedIn(GetStartConfig());
+}
+
+bool IItemHandle::IsWcdmaSelected() const {
+    return WcdmaSelectedIn(GetStartConfig());
+}
+
+uint32_t IItemHandle::GetWcdmaCalFlowVersion() {
+    S_WCDMA_UE_CAPABILITY capability;
+    return WcdmaCalFlowVersionOf(*GetWcdmaUeCapability(&capability));
+}
+
+uint32_t IItemHandle::GetWcdmaApcVersion() {
+    S_WCDMA_UE_CAPABILITY capability;
+    return WcdmaApcVersionOf(*GetWcdmaUeCapability(&capability));
+}
+
+uint32_t IItemHandle::GetWcdmaFhcVersion() {
+    S_WCDMA_UE_CAPABILITY capability;
+    return WcdmaFhcVersionOf(*GetWcdmaUeCapability(&capability));
+}
+
+uint32_t IItemHandle::GetWcdmaNsftVersion() {
+    S_WCDMA_UE_CAPABILITY capability;
+    return WcdmaNsftVersionOf(*GetWcdmaUeCapability(&capability));
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -102,10 +102,44 @@ class IItemHandle {
     virtual S_NR_UE_CAPABILITY_RECORD* GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) = 0;
     virtual S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) = 0;
     virtual S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) = 0;
+    virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(
+        S_TDSCDMA_UE_CAPABILITY* capability) = 0;
+    // Not gated by the platform-support flags.
+    virtual S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) = 0;
     virtual CarkitMapRecord* GetCarkitMapInfo(CarkitMapRecord* record) = 0;
     // The TAS verify lists for a RAT (0 LTE, 1 NR), narrowed to the bands when given.
     virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                                      const std::vector<uint16_t>* bands) = 0;
+    // The run's WCDMA item selection, and the AGC, APC, FHC and NSFT item versions the WCDMA
+    // capability record calls for (handle/wcdma_item_selection.h); read anew on every call.
+    bool IsWcdmaCalibrationSelected() const;
+    bool IsWcdmaNsftSelected() const;
+    bool IsWcdmaSelected() const;
+    uint32_t GetWcdmaCalFlowVersion();
+    uint32_t GetWcdmaApcVersion();
+    uint32_t GetWcdmaFhcVersion();
+    uint32_t GetWcdmaNsftVersion();
+    // The multi-mode RF AFC setting: read from the phone once, then from the cache; a write
+    // goes to the phone and the cache. Value 1 is the AFC DAC. Failed commands throw 4001.
+    virtual void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,
+                                   uint32_t* value4, uint16_t* value5) = 0;
+    virtual void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2,
+                                   const uint32_t* value3, const uint32_t* value4,
+                                   const uint16_t* value5) = 0;
+    // The AFC DAC the RAT interfaces start from, loaded once from the AFC setting or the
+    // NVRAM; SetAfcDac changes the kept value only and answers true.
+    virtual int16_t GetAfcDac() = 0;
+    virtual bool SetAfcDac(uint32_t dac) = 0;
+    // Tells the phone the tool's mode for the RATs of the mask when the phone takes it;
+    // true unless the command fails (4001).
+    virtual bool SetMmrfToolUsage(uint32_t ratMask, int mode) = 0;
+    // The multi-coupler calibration routes of a RAT (0 LTE, 1 NR), asked on every call;
+    // false, without a command and with the list untouched, when the phone has none.
+    virtual bool GetMultiCplRouteInfo(uint32_t rat,
+                                      std::vector<MMRfMultiCplRouteEntry>* routes) = 0;
+    // The routes LTE and NR share, read once and again when refresh is not 0.
+    virtual std::vector<MMRfShareRouteRow>* GetShareRouteTable(
+        std::vector<MMRfShareRouteRow>* table, uint8_t refresh) = 0;
     // The target layer's helpers kept with the current target information.
     virtual TargetHelperStore& GetTargetHelpers() = 0;
 

@@ -93,7 +93,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     S_GGE_UE_CAPABILITY* GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override {
         return m_capabilities.GetGgeUeCapability(capability);
     }
-    virtual S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) {
+    S_TDSCDMA_UE_CAPABILITY* GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) override {
         return m_capabilities.GetTdscdmaUeCapability(capability);
     }
     S_WCDMA_UE_CAPABILITY* GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) override {
@@ -123,6 +123,26 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                              const std::vector<uint16_t>* bands) override {
         return m_capabilities.GetTasVerifyList(rat, bands);
+    }
+    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                           uint16_t* value5) override {
+        m_capabilities.GetMmrfAfcSetting(value1, value2, value3, value4, value5);
+    }
+    void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2, const uint32_t* value3,
+                           const uint32_t* value4, const uint16_t* value5) override {
+        m_capabilities.SetMmrfAfcSetting(value1, value2, value3, value4, value5);
+    }
+    int16_t GetAfcDac() override { return m_capabilities.GetAfcDac(); }
+    bool SetAfcDac(uint32_t dac) override { return m_capabilities.SetAfcDac(dac); }
+    bool SetMmrfToolUsage(uint32_t ratMask, int mode) override {
+        return m_capabilities.SetMmrfToolUsage(ratMask, mode);
+    }
+    bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* routes) override {
+        return m_capabilities.GetMultiCplRouteInfo(rat, routes);
+    }
+    std::vector<MMRfShareRouteRow>* GetShareRouteTable(std::vector<MMRfShareRouteRow>* table,
+                                                       uint8_t refresh) override {
+        return m_capabilities.GetShareRouteTable(table, refresh);
     }
     TargetHelperStore& GetTargetHelpers() override { return m_capabilities.GetTargetHelpers(); }
 
@@ -169,7 +189,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO& info) {
         m_capabilities.SetPlatformSupportInfo(info);
     }
-    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) {
+    S_GGE_CAL_SEQ_INFO* GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) override {
         return m_capabilities.GetGgeCalSeqInfo(info);
     }
     // The target information of this run; null when no factory is registered.

@@ -20,6 +20,43 @@ FactoryState& State() {
 
 }  // namespace
 
+void ITargetInformation::GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,
+                                           uint32_t* value4, uint16_t* value5) {
+    for (uint32_t* value : {value2, value3, value4}) {
+        if (value != nullptr) {
+            *value = 0;
+        }
+    }
+    for (uint16_t* value : {value1, value5}) {
+        if (value != nullptr) {
+            *value = 0;
+        }
+    }
+}
+
+void ITargetInformation::SetMmrfAfcSetting(const uint16_t*, const uint32_t*, const uint32_t*,
+                                           const uint32_t*, const uint16_t*) {}
+
+int16_t ITargetInformation::GetAfcDac() {
+    return 0;
+}
+
+bool ITargetInformation::SetAfcDac(uint32_t) {
+    return true;
+}
+
+bool ITargetInformation::SetMmrfToolUsage(uint32_t, int) {
+    return true;
+}
+
+bool ITargetInformation::GetMultiCplRouteInfo(uint32_t, std::vector<MMRfMultiCplRouteEntry>*) {
+    return false;
+}
+
+void ITargetInformation::GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t) {
+    table->clear();
+}
+
 bool RegisterTargetInformationFactory(TargetInformationFactory factory) {
     FactoryState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/quor_core_capability_records.h"
+
 namespace QUORCalibrationLibrary {
 
 class IItemHandle;
@@ -223,6 +225,22 @@ class ITargetInformation {
     // Asks the phone on every call whether its LTE RF generation is 3 or newer; false when
     // the phone cannot tell. Never throws.
     virtual bool IsLabTuningSupported() = 0;
+
+    // The handle's small caches. The defaults answer as a phone without these functions:
+    // a zero AFC setting and DAC, no tool usage sent, no multi-coupler or shared routes.
+    // The multi-mode RF AFC setting, read once (value 1 is the AFC DAC); a write goes to the
+    // phone and the cache. Failed commands throw 4001.
+    virtual void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,
+                                   uint32_t* value4, uint16_t* value5);
+    virtual void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2,
+                                   const uint32_t* value3, const uint32_t* value4,
+                                   const uint16_t* value5);
+    virtual int16_t GetAfcDac();
+    virtual bool SetAfcDac(uint32_t dac);
+    virtual bool SetMmrfToolUsage(uint32_t ratMask, int mode);
+    // RAT 0 LTE, 1 NR.
+    virtual bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* routes);
+    virtual void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh);
 };
 
 // Builds the target information of one handle, seen as items see it; the handle outlives

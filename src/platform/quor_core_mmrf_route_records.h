@@ -64,6 +64,44 @@ struct QUOR_NSFT_ROUTE_RELATION_CNF {
 };
 static_assert(sizeof(QUOR_NSFT_ROUTE_ENTRY) == 12, "NSFT route entry");
 
+// The antenna-switching (TAS) state of a set of RATs, and their state configurations.
+#pragma pack(push, 1)
+struct QUOR_MMRF_FORCE_TAS_SWITCH_REQ {
+    std::uint16_t ratMask;
+    std::uint8_t tasState;
+};
+struct QUOR_MMRF_TAS_STATE_CFG_REQ {
+    std::uint16_t ratMask;
+};
+inline constexpr std::size_t kTasStateCfgBands = 32;
+struct MMRfTasStateCfgEntry {
+    std::uint16_t band;
+    std::uint16_t stateCount;
+    std::uint16_t stateMask;
+};
+struct MMRfTasStateCfg {
+    std::uint16_t reserved0;
+    std::uint8_t tasVersion;
+    std::uint8_t reserved1;
+    std::uint16_t count;
+    MMRfTasStateCfgEntry entries[kTasStateCfgBands];
+};
+struct MMRfUtasStateCfgEntry {
+    std::uint16_t band;
+    std::uint16_t reserved;
+    std::uint8_t countA;
+    std::uint8_t countB;
+    std::uint16_t listA[64];
+    std::uint16_t listB[64];
+};
+struct MMRfUtasStateCfg {
+    std::uint16_t count;
+    MMRfUtasStateCfgEntry entries[kTasStateCfgBands];
+};
+#pragma pack(pop)
+static_assert(sizeof(QUOR_MMRF_FORCE_TAS_SWITCH_REQ) == 3, "force TAS switch request");
+static_assert(sizeof(MMRfUtasStateCfgEntry) == 262, "UTAS state configuration entry");
+
 // The calibration mode of a set of RATs (mask 0x30 LTE, 0x40 NR).
 struct QUOR_MMRF_TOOL_USAGE_REQ {
     std::uint16_t ratMask;

@@ -9,6 +9,7 @@
 #include "platform/sibling_calls.h"
 #include "target/mmrf_capability_agent.h"
 #include "target/quor_api.h"
+#include "target/reported_count.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -223,12 +224,7 @@ void AppendEntries(std::vector<Entry>* list, const uint8_t* bytes, size_t count)
 
 // A count the phone reported, clamped to the room of its record.
 size_t Clamped(uint32_t handleId, const char* what, size_t count, size_t room) {
-    if (count <= room) {
-        return count;
-    }
-    LogWarning(handleId, "GetRfCaV7Config: %s count %u exceeds the record's room %u, clamped", what,
-               static_cast<unsigned>(count), static_cast<unsigned>(room));
-    return room;
+    return ClampReportedCount(handleId, "GetRfCaV7Config", what, count, room);
 }
 
 void AppendCombos(uint32_t handleId, const char* what, size_t count, const uint16_t* first,
@@ -384,14 +380,10 @@ bool QueryLteCapability(uint32_t handleId, IItemHandle& handle, S_LTE_UE_CAPABIL
     record->capability = S_LTE_UE_CAPABILITY{};
     std::memset(record->caConfiguration, 0, sizeof record->caConfiguration);
     tables->Clear();
-    switch (QueryTargetSupport(handleId, kTimeoutMs, "QUOR_ERf_GetRfCapability_r")) {
-        case TargetSupport::kNotSupported:
-            Log(handleId, "The interface for get LTE capability is not supported.");
-            return true;
-        case TargetSupport::kQueryFailed:
-            return false;
-        case TargetSupport::kSupported:
-            break;
+    if (const std::optional<bool> done = CapabilityQueryEndsAtSupport(
+            handleId, kTimeoutMs, "QUOR_ERf_GetRfCapability_r",
+            "The interface for get LTE capability is not supported.")) {
+        return *done;
     }
     S_LTE_UE_CAPABILITY& capability = record->capability;
     if (QuorApi().QUOR_ERf_GetRfCapability_r(static_cast<int>(handleId), kTimeoutMs,

@@ -12,6 +12,7 @@
 #include "platform/sibling_calls.h"
 #include "target/cfg_key_text.h"
 #include "target/item_modem_generation.h"
+#include "target/mmrf_test_unit_agent.h"
 #include "target/quor_api.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
@@ -60,6 +61,28 @@ MaxPrfRouteEntry EntryFromRecord(const Record& record) {
     return entry;
 }
 
+// The Tx test paths of the test unit agent; the agent makes its one query on the first count.
+class TestUnitTxTestPaths final : public IMaxPrfTxTestPaths {
+  public:
+    TestUnitTxTestPaths(IItemHandle& handle, uint32_t rat) : m_agent(handle, rat) {}
+
+    uint16_t GetTxTestPathCount() override {
+        return static_cast<uint16_t>(std::min<uint32_t>(m_agent.GetTxTestPathCount(), UINT16_MAX));
+    }
+    MaxPrfRouteEntry GetTxTestPathEntry(uint16_t path) override {
+        MaxPrfRouteEntry entry;
+        m_agent.GetTxAttribute(path, 0, &entry.band);
+        m_agent.GetTxAttribute(path, 1, &entry.comp_route);
+        m_agent.GetTxAttribute(path, 15, &entry.bw_num);
+        m_agent.GetTxAttribute(path, 16, &entry.bw_boundary_khz);
+        m_agent.GetTxAttribute(path, 14, &entry.max_prf);
+        return entry;
+    }
+
+  private:
+    CMMRfTestUnitAgent m_agent;
+};
+
 }  // namespace
 
 bool AdjustedTxPowerRequestLess::operator()(const AdjustedTxPowerRequest& a,
@@ -85,6 +108,7 @@ CMmrfAdjustedTxPowerAgent::CMmrfAdjustedTxPowerAgent(IItemHandle* handle, uint32
     m_adjustedQuerySupported =
         IsCapable(capability.items[kMmrfItemSupportEnQueryTxPowerOffsetInfo]);
     m_queryEnabled = false;
+    m_txTestPaths = std::make_unique<TestUnitTxTestPaths>(*handle, rat);
 }
 
 CMmrfAdjustedTxPowerAgent::~CMmrfAdjustedTxPowerAgent() = default;

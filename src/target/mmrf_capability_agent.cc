@@ -15,14 +15,10 @@ constexpr QUOR_CAPABILITY_REQ_T kMmrfCapabilityRequest{4, 508};
 
 bool QueryMmrfCapability(uint32_t handleId, S_MMRF_UE_CAPABILITY* block) {
     *block = S_MMRF_UE_CAPABILITY{};
-    switch (QueryTargetSupport(handleId, kMmrfCapabilityTimeoutMs, "QUOR_MMRf_GetRfCapability_r")) {
-        case TargetSupport::kNotSupported:
-            Log(handleId, "The interface for get MMRF capability is not supported.");
-            return true;
-        case TargetSupport::kQueryFailed:
-            return false;
-        case TargetSupport::kSupported:
-            break;
+    if (const std::optional<bool> done = CapabilityQueryEndsAtSupport(
+            handleId, kMmrfCapabilityTimeoutMs, "QUOR_MMRf_GetRfCapability_r",
+            "The interface for get MMRF capability is not supported.")) {
+        return *done;
     }
     const QUOR_RESULT result = QuorApi().QUOR_MMRf_GetRfCapability_r(
         static_cast<int>(handleId), kMmrfCapabilityTimeoutMs, &kMmrfCapabilityRequest,

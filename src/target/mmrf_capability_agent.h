@@ -24,6 +24,7 @@ enum E_MMRF_CAPABILITY_ITEM : size_t {
     kMmrfItemQueryCaUsageByRoute = 53,
     kMmrfItemSupportEnSpecificRouteSingleRx = 55,
     kMmrfItemSupportQueryCddcInfo = 70,
+    kMmrfItemSupportEnMultiCplCal = 74,
     kMmrfItemSupportMmAfc = 93,
     kMmrfItemSupportEnTasCalibration = 99,
     kMmrfItemSupportRxAfcCal = 107,

@@ -56,12 +56,43 @@ QUOR_RESULT CQUORApi::QUOR_MMRf_QueryAdjustedTxPowerInfo_r(
                                                           requestSize, header, results, resultSize);
 }
 
+QUOR_RESULT CQUORApi::QUOR_MMRf_QueryCarKitMappingInfo_r(int handleId, unsigned int timeoutMs,
+                                                         const MMRfCarkitMapReq* request,
+                                                         MMRfCarkitMapLegacyCnf* confirm) {
+    return platform::QUOR_MMRf_QueryCarKitMappingInfo_r(handleId, timeoutMs, request, confirm);
+}
+
 QUOR_RESULT CQUORApi::QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
     return platform::QUOR_ERf_StopTestMode_r(handleId, timeoutMs);
 }
 
 QUOR_RESULT CQUORApi::API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
     return platform::QUOR_Rf_Stop_Ex_r(handleId, timeoutMs);
+}
+
+QUOR_RESULT CQUORApi::QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(
+    int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7CountReq* request,
+    MMRfCarkitMapV7CountCnf* confirm) {
+    return platform::QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(handleId, timeoutMs, request,
+                                                                 confirm);
+}
+
+QUOR_RESULT CQUORApi::QUOR_MMRf_QueryCarKitMappingInfoV7_r(int handleId, unsigned int timeoutMs,
+                                                           const MMRfCarkitMapV7DataReq* request,
+                                                           MMRfCarkitMapV7Data* data,
+                                                           const MMRfCarkitMapV7CountCnf* counts) {
+    return platform::QUOR_MMRf_QueryCarKitMappingInfoV7_r(handleId, timeoutMs, request, data,
+                                                          counts);
+}
+
+QUOR_RESULT CQUORApi::QUOR_MMRf_GetAfcSettingV3_r(int handleId, unsigned int timeoutMs,
+                                                  MMRfAfcSettingV3* setting) {
+    return platform::QUOR_MMRf_GetAfcSettingV3_r(handleId, timeoutMs, setting);
+}
+
+QUOR_RESULT CQUORApi::QUOR_MMRf_SetAfcSettingV3_r(int handleId, unsigned int timeoutMs,
+                                                  const MMRfAfcSettingV3* setting) {
+    return platform::QUOR_MMRf_SetAfcSettingV3_r(handleId, timeoutMs, setting);
 }
 
 // The commands the binding layer does not declare yet, and the placeholders: nothing is sent.

@@ -37,6 +37,11 @@ class CQUORApi {
     virtual QUOR_RESULT QUOR_NRf_GetRfCapability_r(                                 \
         int handleId, unsigned int timeoutMs, const QUOR_CAPABILITY_REQ_T* request, \
         unsigned int requestSize, void* confirm, unsigned int confirmSize);
+// The carkit mapping: the legacy lists (request kind 1) or one TAS state's carkits (kind 0).
+#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfo_r                                        \
+    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfo_r(int handleId, unsigned int timeoutMs, \
+                                                           const MMRfCarkitMapReq* request,      \
+                                                           MMRfCarkitMapLegacyCnf* confirm);
 // Ends the LTE RF test mode.
 #define QUOR_API_BOUND_QUOR_ERf_StopTestMode_r \
     virtual QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs);
@@ -51,6 +56,23 @@ class CQUORApi {
         const AdjustedTxPowerRequestEntry* requests, unsigned int requestSize,     \
         AdjustedTxPowerConfirmHeader* header, AdjustedTxPowerResultEntry* results, \
         unsigned int resultSize);
+// The eight list counts of the V7 carkit report.
+#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r                    \
+    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(                  \
+        int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7CountReq* request, \
+        MMRfCarkitMapV7CountCnf* confirm);
+// The V7 carkit report into the caller's buffers, sized by the counts.
+#define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_r                          \
+    virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_r(                        \
+        int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7DataReq* request, \
+        MMRfCarkitMapV7Data* data, const MMRfCarkitMapV7CountCnf* counts);
+// The AFC setting in its version-3 form.
+#define QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r                                        \
+    virtual QUOR_RESULT QUOR_MMRf_GetAfcSettingV3_r(int handleId, unsigned int timeoutMs, \
+                                                    MMRfAfcSettingV3* setting);
+#define QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r                                        \
+    virtual QUOR_RESULT QUOR_MMRf_SetAfcSettingV3_r(int handleId, unsigned int timeoutMs, \
+                                                    const MMRfAfcSettingV3* setting);
 
 #define QUOR_API_BOUND(name) QUOR_API_BOUND_##name
 #define QUOR_API_UNBOUND(name)                                                          \
@@ -65,9 +87,14 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_MMRf_GetRfCapability_r
 #undef QUOR_API_BOUND_QUOR_ERf_GetRfCapability_r
 #undef QUOR_API_BOUND_QUOR_NRf_GetRfCapability_r
+#undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfo_r
 #undef QUOR_API_BOUND_QUOR_ERf_StopTestMode_r
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryAdjustedTxPowerInfo_r
 #undef QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r
+#undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r
+#undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_r
+#undef QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r
+#undef QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r
 };
 
 // The library's command object. Built on first use and never deleted, so a static initialiser

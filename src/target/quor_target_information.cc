@@ -19,7 +19,8 @@ CQuorTargetInformation::CQuorTargetInformation(IItemHandle& handle)
     : m_handle(handle),
       m_handleId(handle.GetHandleId()),
       m_platformSupport(handle.GetHandleId()),
-      m_tasVerifyList(handle) {}
+      m_tasVerifyList(handle),
+      m_afcSetting(handle) {}
 
 bool CQuorTargetInformation::CapabilityQueriesAllowed() {
     S_PLATFORM_SUPPORT_INFO info;
@@ -36,19 +37,41 @@ void CQuorTargetInformation::SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INF
 }
 
 void CQuorTargetInformation::GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) {
+    if (m_ggeAgent == nullptr) {
+        m_ggeAgent = std::make_unique<CQuorCalLibGgeCapabilityAgent>(m_handleId);
+    }
     *capability = S_GGE_UE_CAPABILITY{};
+    if (CapabilityQueriesAllowed()) {
+        m_ggeAgent->GetGgeUeCapability(capability);
+    }
 }
 
 void CQuorTargetInformation::GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) {
+    if (m_ggeCalSeqAgent == nullptr) {
+        m_ggeCalSeqAgent = std::make_unique<CQuorCalLibGgeCalSeqInfoAgent>(m_handleId);
+    }
     *info = S_GGE_CAL_SEQ_INFO{};
+    m_ggeCalSeqAgent->GetCalSeqInfo(info);
 }
 
 void CQuorTargetInformation::GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY* capability) {
+    if (m_tdscdmaAgent == nullptr) {
+        m_tdscdmaAgent = std::make_unique<CQuorCalLibTdscdmaCapabilityAgent>(m_handleId);
+    }
     *capability = S_TDSCDMA_UE_CAPABILITY{};
+    if (CapabilityQueriesAllowed()) {
+        m_tdscdmaAgent->GetTdscdmaUeCapability(capability);
+    }
 }
 
 void CQuorTargetInformation::GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) {
+    if (m_wcdmaAgent == nullptr) {
+        m_wcdmaAgent = std::make_unique<CQuorCalLibWcdmaCapabilityAgent>(m_handleId);
+    }
     *capability = S_WCDMA_UE_CAPABILITY{};
+    if (CapabilityQueriesAllowed()) {
+        m_wcdmaAgent->GetWcdmaUeCapability(capability);
+    }
 }
 
 void CQuorTargetInformation::GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) {
@@ -113,7 +136,14 @@ void CQuorTargetInformation::GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capabilit
 }
 
 void CQuorTargetInformation::GetCarkitMapInfo(CarkitMapRecord* record) {
-    *record = CarkitMapRecord{};
+    S_MMRF_UE_CAPABILITY mmrf;
+    GetMmrfUeCapability(&mmrf);
+    if (m_carkitAgent == nullptr) {
+        m_carkitAgent = std::make_unique<CQuorCarkitMapAgent>(m_handleId);
+    }
+    CarkitMapRecord local;
+    m_carkitAgent->GetCarkitMapInfo(mmrf, &local);
+    *record = std::move(local);
 }
 
 MMTST_TAS_VERIFY_LIST_T CQuorTargetInformation::GetTasVerifyList(
@@ -123,6 +153,73 @@ MMTST_TAS_VERIFY_LIST_T CQuorTargetInformation::GetTasVerifyList(
 
 bool CQuorTargetInformation::IsLabTuningSupported() {
     return QueryLabTuningSupport(m_handleId);
+}
+
+void CQuorTargetInformation::GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2,
+                                               uint32_t* value3, uint32_t* value4,
+                                               uint16_t* value5) {
+    m_afcSetting.Get(value1, value2, value3, value4, value5);
+}
+
+void CQuorTargetInformation::SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2,
+                                               const uint32_t* value3, const uint32_t* value4,
+                                               const uint16_t* value5) {
+    m_afcSetting.Set(value1, value2, value3, value4, value5);
+}
+
+int16_t CQuorTargetInformation::GetAfcDac() {
+    if (m_afcDacAgent == nullptr) {
+        m_afcDacAgent = std::make_unique<CQuorCalLibAfcDacAgent>(m_handle);
+    }
+    return m_afcDacAgent->GetAfcDac();
+}
+
+bool CQuorTargetInformation::SetAfcDac(uint32_t dac) {
+    if (m_afcDacAgent == nullptr) {
+        m_afcDacAgent = std::make_unique<CQuorCalLibAfcDacAgent>(m_handle);
+    }
+    m_afcDacAgent->SetAfcDac(static_cast<uint16_t>(dac));
+    return true;
+}
+
+bool CQuorTargetInformation::SetMmrfToolUsage(uint32_t ratMask, int mode) {
+    if (m_toolUsageAgent == nullptr) {
+        m_toolUsageAgent = std::make_unique<CQuorMmrfToolUsageAgent>(m_handle);
+    }
+    return m_toolUsageAgent->SetMmrfToolUsage(ratMask, mode);
+}
+
+bool CQuorTargetInformation::GetMultiCplRouteInfo(uint32_t rat,
+                                                  std::vector<MMRfMultiCplRouteEntry>* routes) {
+    if (rat > 1) {
+        return false;
+    }
+    S_MMRF_UE_CAPABILITY mmrf;
+    GetMmrfUeCapability(&mmrf);
+    const uint32_t word = mmrf.items[kMmrfItemSupportEnMultiCplCal];
+    const uint32_t ratBit = rat == 0 ? 0x4u : 0x8u;
+    if ((word & 0x1u) == 0 || (word & 0x2u) == 0 || (word & ratBit) == 0) {
+        return false;
+    }
+    if (m_multiCplAgents[rat] == nullptr) {
+        m_multiCplAgents[rat] = std::make_unique<CMMRfMultiCplRouteInfoAgent>(m_handleId, rat);
+    }
+    return m_multiCplAgents[rat]->GetMultiCplRouteInfo(routes);
+}
+
+void CQuorTargetInformation::GetShareRouteTable(std::vector<MMRfShareRouteRow>* table,
+                                                uint8_t refresh) {
+    S_MMRF_UE_CAPABILITY mmrf;
+    GetMmrfUeCapability(&mmrf);
+    if (m_shareRouteAgent == nullptr) {
+        m_shareRouteAgent = std::make_unique<CQuorShareRouteAgent>(m_handleId);
+    }
+    table->clear();
+    if (!IsCapable(mmrf.items[kMmrfItemSupportEnDataShared])) {
+        return;
+    }
+    m_shareRouteAgent->GetShareRouteTable(m_handle.GetModemGenerationByCapability(), refresh != 0,
+                                          table);
 }
 
 std::unique_ptr<ITargetInformation> BuildQuorTargetInformation(IItemHandle& handle) {

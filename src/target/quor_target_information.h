@@ -14,9 +14,17 @@
 
 #include "handle/item_handle_view.h"
 #include "handle/target_information.h"
+#include "target/gge_capability_agents.h"
 #include "target/lte_nr_capability_agents.h"
+#include "target/mmrf_afc_setting_cache.h"
 #include "target/mmrf_capability_agent.h"
+#include "target/mmrf_multi_cpl_route_info_agent.h"
+#include "target/quor_cal_lib_afc_dac_agent.h"
+#include "target/quor_carkit_map_agent.h"
 #include "target/quor_mmrf_tas_verify_list_agent.h"
+#include "target/tdscdma_wcdma_capability_agents.h"
+#include "target/quor_mmrf_tool_usage_agent.h"
+#include "target/quor_share_route_agent.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -54,6 +62,17 @@ class CQuorTargetInformation : public ITargetInformation {
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                              const std::vector<uint16_t>* bands) override;
     bool IsLabTuningSupported() override;
+    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                           uint16_t* value5) override;
+    void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2, const uint32_t* value3,
+                           const uint32_t* value4, const uint16_t* value5) override;
+    int16_t GetAfcDac() override;
+    bool SetAfcDac(uint32_t dac) override;
+    bool SetMmrfToolUsage(uint32_t ratMask, int mode) override;
+    // Needs bits 0 and 1 of support_en_multi_cpl_cal, and bit 2 for LTE or bit 3 for NR.
+    bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* routes) override;
+    // Needs bit 0 of support_en_data_shared.
+    void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh) override;
 
   private:
     bool CapabilityQueriesAllowed();
@@ -62,11 +81,21 @@ class CQuorTargetInformation : public ITargetInformation {
     uint32_t m_handleId;
     CQuorPlatformSupportAgent m_platformSupport;
     std::unique_ptr<CQuorCalLibMMRfCapabilityAgent> m_mmrfAgent;
+    std::unique_ptr<CQuorCalLibGgeCapabilityAgent> m_ggeAgent;
+    std::unique_ptr<CQuorCalLibGgeCalSeqInfoAgent> m_ggeCalSeqAgent;
+    std::unique_ptr<CQuorCalLibTdscdmaCapabilityAgent> m_tdscdmaAgent;
+    std::unique_ptr<CQuorCalLibWcdmaCapabilityAgent> m_wcdmaAgent;
     S_C2K_UE_CAPABILITY m_c2k{};
     S_MMC2K_UE_CAPABILITY m_mmc2k{};
     std::unique_ptr<CQuorCalLibLteCapabilityAgent> m_lteAgent;
     std::unique_ptr<CQuorCalLibNrCapabilityAgent> m_nrAgent;
     CQuorMMRfTasVerifyListAgent m_tasVerifyList;
+    MmrfAfcSettingCache m_afcSetting;
+    std::unique_ptr<CQuorCalLibAfcDacAgent> m_afcDacAgent;
+    std::unique_ptr<CQuorMmrfToolUsageAgent> m_toolUsageAgent;
+    std::unique_ptr<CMMRfMultiCplRouteInfoAgent> m_multiCplAgents[2];
+    std::unique_ptr<CQuorCarkitMapAgent> m_carkitAgent;
+    std::unique_ptr<CQuorShareRouteAgent> m_shareRouteAgent;
 };
 
 // The factory the library registers at start.

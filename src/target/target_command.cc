@@ -21,15 +21,30 @@ TargetSupport QueryTargetSupport(uint32_t handleId, unsigned int timeoutMs,
     return TargetSupport::kQueryFailed;
 }
 
+std::optional<bool> CapabilityQueryEndsAtSupport(uint32_t handleId, unsigned int timeoutMs,
+                                                 const char* functionName,
+                                                 const char* missingLine) {
+    switch (QueryTargetSupport(handleId, timeoutMs, functionName)) {
+        case TargetSupport::kSupported:
+            return std::nullopt;
+        case TargetSupport::kNotSupported:
+            Log(handleId, "%s", missingLine);
+            return true;
+        case TargetSupport::kQueryFailed:
+            break;
+    }
+    return false;
+}
+
 const char* TargetErrorText(QUOR_RESULT result) {
     const char* text = platform::QUOR_GetErrorString(result);
     return text != nullptr ? text : "";
 }
 
 void ThrowTargetCommandFailure(uint32_t handleId, const char* command, QUOR_RESULT result,
-                               E_RAT_INDEX_T rat) {
+                               E_RAT_INDEX_T rat, E_ITEM_INDEX_T item) {
     LogError(handleId, "%s (%d) %s", command, result, TargetErrorText(result));
-    throw CQuorErrorStatus(4001, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE, rat,
+    throw CQuorErrorStatus(4001, item, MODE_INDEX_NONE, rat,
                            ErrorDetailCommand(command, result).c_str());
 }
 

@@ -31,6 +31,7 @@ struct TestPhone {
 };
 inline std::unique_ptr<TestPhone> g_phone;
 inline std::vector<std::string> g_lines;
+inline unsigned int g_shareRouteReads = 0;
 
 inline void QUORCAL_CALL KeepLine(const char* line) {
     g_lines.emplace_back(line);
@@ -67,6 +68,10 @@ class TestTargetInformation final : public ITargetInformation {
         return {};
     }
     bool IsLabTuningSupported() override { return false; }
+    void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t) override {
+        ++g_shareRouteReads;
+        table->clear();
+    }
 };
 
 inline std::unique_ptr<ITargetInformation> BuildTestTargetInformation(IItemHandle&) {
@@ -84,6 +89,7 @@ class MmrfPhoneTest : public testing_support::OccupiedHandleTest {
     void SetUp() override {
         quorsim::ResetBench();
         g_lines.clear();
+        g_shareRouteReads = 0;
         g_phone = std::make_unique<TestPhone>();
         factory_.emplace(&BuildTestTargetInformation);
         OccupiedHandleTest::SetUp();

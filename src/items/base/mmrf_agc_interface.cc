@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "target/capability_tests.h"
 #include "target/cfg_key_text.h"
 #include "target/qualified_failures.h"
 
@@ -310,6 +311,18 @@ void IMmrfAgcInterface::ResetParamMemory() {
         m_downlink.assign(kMmrfRxRouteTableSize, MmrfRouteFrequency{});
         m_rxType1Compensation.assign(kMmrfBandPositions, MmrfCompensationRouteEntry{});
         m_rxType2Compensation.assign(kMmrfBandPositions, MmrfCompensationRouteEntry{});
+    });
+}
+
+void IMmrfAgcInterface::PrepareShareRouteTable() {
+    Run("PrepareShareRouteTable", [&] {
+        if (m_share == 0 || m_calibrationHandle == nullptr ||
+            !IsShareRouteSupported(*m_calibrationHandle) ||
+            (MmrfItem(kMmrfItemRatmapSupportWm) & (1u << 8)) == 0) {
+            return;
+        }
+        std::vector<MMRfShareRouteRow> copy;
+        m_calibrationHandle->GetShareRouteTable(&copy, 0);
     });
 }
 

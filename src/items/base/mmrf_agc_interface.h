@@ -59,6 +59,9 @@ class IMmrfAgcInterface : public IMmrfCalibrationInterface {
     void ParseDownLinkFrequencyInfo();
     void GetSupportedRxPartialOnPathByRoute();
     void ResetParamMemory();
+    // With the share switch on and the phone's shared-route support, the handle reads (and
+    // keeps) the routes LTE and NR share.
+    void PrepareShareRouteTable();
 
     // Type 0: Rx type-1 routes, 1: type-2; any other type is false.
     bool HasRxRoute(const uint16_t route, uint32_t type) const;

@@ -313,5 +313,27 @@ TEST_F(MmrfApcAgcInterfaceTest, AgcRouteTablesSkipRoutesOutsideTheirRoom) {
     EXPECT_FALSE(agc.HasRxRoute(50, 2));
 }
 
+TEST_F(MmrfApcAgcInterfaceTest, ShareRoutesAreReadOnlyWithTheSwitchTheSupportAndNr) {
+    constexpr size_t kSupportEnDataShared = 39;
+    struct Case {
+        const char* share;
+        uint32_t dataShared;
+        uint32_t worldMode;
+        unsigned int reads;
+    };
+    for (const Case& c : {Case{"Y", 1, 1u | (1u << 8), 1}, Case{"N", 1, 1u | (1u << 8), 0},
+                          Case{"Y", 0, 1u | (1u << 8), 0}, Case{"Y", 1, 1u | (1u << 7), 0}}) {
+        mmrf_testing::g_shareRouteReads = 0;
+        Phone().mmrf.items[kSupportEnDataShared] = c.dataShared;
+        Phone().mmrf.items[kMmrfItemRatmapSupportWm] = c.worldMode;
+        UseLtePhone(std::string("[CoRat Share Settings]\nCoRat share=") + c.share + "\n");
+        IMmrfAgcInterface agc(Handle(), 0);
+        agc.ParseShareInformation();
+        agc.PrepareShareRouteTable();
+        EXPECT_EQ(mmrf_testing::g_shareRouteReads, c.reads)
+            << c.share << " " << c.dataShared << " " << c.worldMode;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

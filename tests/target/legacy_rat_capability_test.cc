@@ -1,0 +1,511 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "quorsim/capability_records.h"
+#include "target/gge_capability_agents.h"
+#include "target/tdscdma_wcdma_capability_agents.h"
+#include "target_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using target_testing::LinesWith;
+using target_testing::TargetLayerTest;
+
+constexpr const char* kSupportQuery = "QUOR_QueryIfFunctionSupportedByTarget_r";
+
+template <typename Record>
+bool IsZero(const Record& record) {
+    const Record zero{};
+    return std::memcmp(&record, &zero, sizeof record) == 0;
+}
+
+// Bytes [from, to) of the record are all zero.
+template <typename Record>
+bool IsZeroRange(const Record& record, size_t from, size_t to = sizeof(Record)) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record);
+    for (size_t i = from; i < to; ++i) {
+        if (bytes[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class LegacyRatCapability : public TargetLayerTest {
+  protected:
+    S_GGE_UE_CAPABILITY Gge() {
+        S_GGE_UE_CAPABILITY record;
+        return *handle_->GetGgeUeCapability(&record);
+    }
+    S_GGE_CAL_SEQ_INFO CalSeq() {
+        S_GGE_CAL_SEQ_INFO record;
+        return *handle_->GetGgeCalSeqInfo(&record);
+    }
+    S_TDSCDMA_UE_CAPABILITY Tdscdma() {
+        S_TDSCDMA_UE_CAPABILITY record;
+        return *handle_->GetTdscdmaUeCapability(&record);
+    }
+    S_WCDMA_UE_CAPABILITY Wcdma() {
+        S_WCDMA_UE_CAPABILITY record;
+        return *handle_->GetWcdmaUeCapability(&record);
+    }
+    size_t AllSent() const { return quorsim::journal::EntriesOf(Id()).size(); }
+
+    // The first call throws 4001 with the RAT and detail; the second answers without a
+    // command and without throwing.
+    void ExpectThrowsOnceThenQuiet(const std::function<void()>& call, E_RAT_INDEX_T rat,
+                                   const std::string& detail) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4001);
+            EXPECT_EQ(status.GetRat(), rat);
+            EXPECT_EQ(std::string(status.GetDetail()), detail);
+        }
+        const size_t sent = AllSent();
+        EXPECT_NO_THROW(call());
+        EXPECT_EQ(AllSent(), sent) << "a failed query is not repeated";
+    }
+};
+
+// GSM/EDGE ---------------------------------------------------------------------------------
+
+TEST_F(LegacyRatCapability, GgeRecordHoldsWordsItemsAndBothFlags) {
+    quorsim::capability::GsmPhone phone;
+    phone.rfChipId = 0x6295;
+    phone.capability = 0x8011;       // GSM, Calibration_8PM, BsiTempADC
+    phone.bandSupport = 0x0C;        // GSM900, DCS1800
+    phone.capabilityItems = 0x0201;  // support_gsm, band_gsm900
+    phone.calibrationItems = {{0, 0x0003}, {31, 0x0105}, {56, 0x8001}};
+    quorsim::capability::Describe(Id(), phone);
+
+    const S_GGE_UE_CAPABILITY record = Gge();
+    EXPECT_EQ(record.rfChipId, 0x6295u);
+    EXPECT_EQ(record.capability, 0x8011u);
+    EXPECT_EQ(record.bandSupport, 0x0Cu);
+    EXPECT_EQ(record.capabilityItems, 0x0201);
+    EXPECT_EQ(record.calibrationItems[0], 0x0003);
+    EXPECT_EQ(record.calibrationItems[kGgeItemWorldModeIdInfo], 0x0105);
+    EXPECT_EQ(record.calibrationItems[56], 0x8001);
+    EXPECT_EQ(record.ex2Queried, 1);
+    EXPECT_EQ(record.ex3Queried, 1);
+
+    EXPECT_EQ(LinesWith("GSM: Band Support(0xC) = GSM400(0),GSM850(0),GSM900(1),DCS1800(1),"
+                        "PCS1900(0)"),
+              1u);
+    EXPECT_EQ(LinesWith("GSM: Capability(0x8011) = GSM(1),GPRS(0),EDGE_RX(0),EDGE_8PSK_TX(0)"), 1u);
+    EXPECT_EQ(LinesWith("GSM: EPSKClosedLoopPowerControl(0),MiddleLowLnaCalibration(0),"
+                        "AuxTempADC(0),BsiTempADC(1)"),
+              1u);
+    EXPECT_EQ(LinesWith("GSM->capabilityItems["), 13u);
+    EXPECT_EQ(LinesWith("GSM->capabilityItems[ 9] band_gsm900          = 1 "), 1u);
+    EXPECT_EQ(LinesWith("GSM->calibrationItems["), 57u);
+    EXPECT_EQ(LinesWith("GSM->calibrationItems[31] worldmode_id_info;              = "
+                        "00000001|00000101 "),
+              1u);
+
+    // Kept: the next call sends nothing.
+    const size_t sent = AllSent();
+    EXPECT_EQ(Gge().capability, 0x8011u);
+    EXPECT_EQ(AllSent(), sent);
+    EXPECT_EQ(Sent("QUOR_Rf_GetRFID_r"), 1u);
+}
+
+TEST_F(LegacyRatCapability, GgePhoneWithoutEx3KeepsWordsAndLeavesItemsZero) {
+    quorsim::capability::GsmPhone phone;
+    phone.hasEx3 = false;
+    phone.calibrationItems = {{3, 0x0001}};
+    quorsim::capability::Describe(Id(), phone);
+
+    const S_GGE_UE_CAPABILITY record = Gge();
+    EXPECT_EQ(record.rfChipId, phone.rfChipId);
+    EXPECT_EQ(record.capability, phone.capability);
+    EXPECT_EQ(record.bandSupport, phone.bandSupport);
+    EXPECT_EQ(record.ex2Queried, 1);
+    EXPECT_EQ(record.ex3Queried, 0);
+    EXPECT_TRUE(IsZeroRange(record, offsetof(S_GGE_UE_CAPABILITY, itemsHeader),
+                            offsetof(S_GGE_UE_CAPABILITY, ex2Queried)))
+        << "the 128-byte items answer stays zero";
+    EXPECT_EQ(Sent("QUOR_Rf_QueryMSCapabilityEx3_r"), 0u);
+    EXPECT_EQ(LinesWith("GSM: Capability("), 1u);
+    EXPECT_EQ(LinesWith("GSM->calibrationItems["), 0u);
+}
+
+TEST_F(LegacyRatCapability, GgePhoneWithoutEx2StillReadsItems) {
+    quorsim::capability::GsmPhone phone;
+    phone.hasEx2 = false;
+    phone.calibrationItems = {{3, 0x0001}};
+    quorsim::capability::Describe(Id(), phone);
+    const S_GGE_UE_CAPABILITY record = Gge();
+    EXPECT_EQ(record.ex2Queried, 0);
+    EXPECT_EQ(record.capability, 0u);
+    EXPECT_EQ(record.bandSupport, 0u);
+    EXPECT_EQ(record.ex3Queried, 1);
+    EXPECT_EQ(record.calibrationItems[3], 0x0001);
+    EXPECT_EQ(Sent("QUOR_Rf_QueryMSCapabilityEx2_r"), 0u);
+}
+
+TEST_F(LegacyRatCapability, GgePhoneWithoutRfIdFunctionHasTheZeroRecord) {
+    quorsim::capability::Describe(Id(), quorsim::capability::GsmPhone{});
+    quorsim::capability::SetSupportAnswer(Id(), "QUOR_Rf_GetRFID_r", 31);
+    EXPECT_TRUE(IsZero(Gge()));
+    EXPECT_EQ(LinesWith("The interface for get GGE capability is not supported."), 1u);
+    EXPECT_EQ(LinesWith("GSM: "), 0u);
+    EXPECT_EQ(Sent("QUOR_Rf_GetRFID_r"), 0u);
+}
+
+// Each failing step throws 4001 once; the record stays as the failed query left it.
+TEST_F(LegacyRatCapability, GgeFailuresThrowOnceAndKeepWhatWasRead) {
+    struct Case {
+        const char* name;
+        const char* failing;  // command to fail, or null for a failed support query
+        const char* fatalLine;
+        bool rfIdKept, wordsKept;
+    };
+    const Case cases[] = {
+        {"support query", nullptr, "QUOR_QueryIfFunctionSupportedByTarget_r Error", false, false},
+        {"RF id", "QUOR_Rf_GetRFID_r", "Query RF Chip failed (phone busy)", false, false},
+        {"Ex2", "QUOR_Rf_QueryMSCapabilityEx2_r",
+         "Query UE QUOR_Rf_QueryMSCapabilityEx2_r failed(phone busy)", true, false},
+        {"Ex3", "QUOR_Rf_QueryMSCapabilityEx3_r", "Query UE Items capability failed (phone busy)",
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::capability::GsmPhone phone;
+        phone.calibrationItems = {{0, 0x0003}};
+        quorsim::capability::Describe(Id(), phone);
+        if (c.failing == nullptr) {
+            quorsim::capability::SetSupportAnswer(Id(), "QUOR_Rf_GetRFID_r", 6);
+        } else {
+            quorsim::failures::Inject({c.failing, 1, 1, Id(), 9, "phone busy"});
+        }
+        ExpectThrowsOnceThenQuiet([this] { Gge(); }, RAT_INDEX_GSM,
+                                  "QUOR_QueryIfFunctionSupportedByTarget_r failed!");
+        EXPECT_EQ(LinesWith(c.fatalLine), 1u);
+        EXPECT_EQ(LinesWith("CQuorCalLibGgeCapabilityAgent::GetGgeUeCapability() Get GGE UE "
+                            "Capability failed."),
+                  1u);
+        const S_GGE_UE_CAPABILITY record = Gge();
+        EXPECT_EQ(record.capability, c.wordsKept ? phone.capability : 0u);
+        EXPECT_EQ(record.rfChipId, c.rfIdKept ? phone.rfChipId : 0u);
+        EXPECT_EQ(record.calibrationItems[0], 0) << "items are never half-read";
+    }
+}
+
+TEST_F(LegacyRatCapability, CalibrationSequenceIsCopiedAndAskedEvenWithFlagZeroClear) {
+    quorsim::capability::GsmPhone phone;
+    phone.calibrationSequence.assign(648, 0);
+    phone.calibrationSequence[0] = 0x12;
+    phone.calibrationSequence[162 + 50] = 0x34;
+    phone.calibrationSequence[647] = 0x56;
+    quorsim::capability::Describe(Id(), phone);
+    handle_->SetPlatformSupportInfo({{0, 1, 1}});
+
+    EXPECT_TRUE(IsZero(Gge())) << "the capability record is gated";
+    const S_GGE_CAL_SEQ_INFO record = CalSeq();
+    EXPECT_EQ(record.bytes[0], 0x12);
+    EXPECT_EQ(record.bytes[162 + 50], 0x34);
+    EXPECT_EQ(record.bytes[647], 0x56);
+    CalSeq();
+    EXPECT_EQ(Sent("QUOR_Rf_GetCalInfoV5_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_Rf_GetRFID_r"), 0u);
+}
+
+TEST_F(LegacyRatCapability, FailedCalibrationSequenceThrowsOnce) {
+    quorsim::failures::Inject({"QUOR_Rf_GetCalInfoV5_r", 1, 1, Id(), 9, "no table"});
+    ExpectThrowsOnceThenQuiet([this] { CalSeq(); }, RAT_INDEX_GSM,
+                              "QUOR_Rf_GetCalInfoV5_r failed!");
+    EXPECT_EQ(LinesWith("QUOR_Rf_GetCalInfoV5_r(9) (no table)"), 1u);
+    EXPECT_EQ(LinesWith("CQuorCalLibGgeCalSeqInfoAgent::GetCalSeqInfo() Get GGE calibration "
+                        "sequence information failed."),
+              1u);
+    EXPECT_TRUE(IsZero(CalSeq()));
+}
+
+// TD-SCDMA ---------------------------------------------------------------------------------
+
+TEST_F(LegacyRatCapability, TdscdmaRecordHoldsChipsWordsAndItems) {
+    quorsim::capability::TdscdmaPhone phone;
+    phone.basebandChipId = 1;
+    phone.rfChipId = 17;
+    phone.capability = 0x1013;  // FHC, NSFT, QueryExApi, CalGetIni
+    phone.bandSupport = 0x21;   // A, F
+    phone.calibrationItems = {{0, 0x5}, {8, 0x80000001u}};
+    quorsim::capability::Describe(Id(), phone);
+
+    const S_TDSCDMA_UE_CAPABILITY record = Tdscdma();
+    EXPECT_EQ(record.basebandChipId, 1);
+    EXPECT_EQ(record.rfChipId, 17);
+    EXPECT_EQ(record.capability, 0x1013);
+    EXPECT_EQ(record.bandSupport, 0x21);
+    EXPECT_EQ(record.calibrationItems[0], 0x5u);
+    EXPECT_EQ(record.calibrationItems[8], 0x80000001u);
+    EXPECT_EQ(LinesWith("TDSCDMA: bb_chip(TL1D_BB_ID_KESTRA), rf_chip(TL1D_RF_ID_BROVIN)"), 1u);
+    EXPECT_EQ(LinesWith("TDSCDMA: band_support(0x21),BandA(1),BandB(0),BandC(0),BandD(0),"
+                        "BandE(0),BandF(1)"),
+              1u);
+    EXPECT_EQ(LinesWith("TDSCDMA: capability(0x1013) = FHC(1),NSFT(1),CoCrystal(0),CoTempCal(0),"
+                        "QueryExApi(1)"),
+              1u);
+    EXPECT_EQ(LinesWith("TDSCDMA: AgcExt8Level(0),FhcSingleType(0),CalGetInfo(0),CalGetIni(1)"),
+              1u);
+    EXPECT_EQ(LinesWith("TDSCDMA->calibrationItems["), 9u);
+    EXPECT_EQ(LinesWith("TDSCDMA->calibrationItems[ 8] elna_info             = "
+                        "10000000|00000000|00000000|00000001 "),
+              1u);
+    Tdscdma();
+    EXPECT_EQ(Sent("ZEB_CAL_get_capability_r"), 1u);
+}
+
+TEST_F(LegacyRatCapability, TdscdmaOptionAndQueryExApiDecideWhatIsAsked) {
+    // Without the TD-SCDMA option nothing but the option query is sent.
+    quorsim::capability::TdscdmaPhone absent;
+    absent.present = false;
+    quorsim::capability::Describe(Id(), absent);
+    EXPECT_TRUE(IsZero(Tdscdma()));
+    EXPECT_EQ(AllSent(), 1u);
+    EXPECT_EQ(Sent("QUOR_Util_QueryTargetOptionInfo_r"), 1u);
+
+    // Without QueryExApi the RF capability part stays zero and unlogged.
+    TearDown();
+    SetUp();
+    quorsim::capability::TdscdmaPhone plain;
+    plain.capability = 0x03;
+    plain.calibrationItems = {{0, 0x5}};
+    quorsim::capability::Describe(Id(), plain);
+    const S_TDSCDMA_UE_CAPABILITY record = Tdscdma();
+    EXPECT_EQ(record.capability, 0x03);
+    EXPECT_TRUE(IsZeroRange(record, offsetof(S_TDSCDMA_UE_CAPABILITY, rfCapabilityHeader)));
+    EXPECT_EQ(Sent("ZEB_GetRfCapability_r"), 0u);
+    EXPECT_EQ(LinesWith("TDSCDMA->calibrationItems["), 0u);
+}
+
+TEST_F(LegacyRatCapability, TdscdmaFailuresThrowOnceWithTheCommandDetail) {
+    struct Case {
+        const char* failing;
+        const char* detail;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"QUOR_Util_QueryTargetOptionInfo_r",
+         "Command:QUOR_Util_QueryTargetOptionInfo_r, ReturnCode:9, Error String: phone busy",
+         "QUOR_Util_QueryTargetOptionInfo_r (9) phone busy"},
+        {"ZEB_CAL_get_capability_r", "Command:ZEB_CAL_get_capability_r, ReturnCode:9",
+         "CQuorCalLibTdscdmaCapabilityAgent::GetRfCapability() ZEB_CAL_get_capability_r() "
+         "return failed."},
+        {"ZEB_GetRfCapability_r", "Command:ZEB_GetRfCapability_r, ReturnCode:9",
+         "CQuorCalLibTdscdmaCapabilityAgent::GetRfCapability() ZEB_GetRfCapability_r() return "
+         "failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        TearDown();
+        SetUp();
+        quorsim::capability::Describe(Id(), quorsim::capability::TdscdmaPhone{});
+        quorsim::failures::Inject({c.failing, 1, 1, Id(), 9, "phone busy"});
+        ExpectThrowsOnceThenQuiet([this] { Tdscdma(); }, RAT_INDEX_TDSCDMA, c.detail);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_TRUE(IsZero(Tdscdma())) << "chip ids and words read before are cleared";
+    }
+}
+
+TEST_F(LegacyRatCapability, TdscdmaChipIdFailureOnlyLosesTheNames) {
+    quorsim::capability::Describe(Id(), quorsim::capability::TdscdmaPhone{});
+    quorsim::failures::Inject({"ZEB_CAL_get_chipid_r", 1, 1, Id(), 9, "phone busy"});
+    const S_TDSCDMA_UE_CAPABILITY record = Tdscdma();
+    EXPECT_EQ(record.rfChipId, 0);
+    EXPECT_EQ(record.capability, 0x13);
+    EXPECT_EQ(LinesWith("TDSCDMA: bb_chip(UNKNOWN), rf_chip(UNKNOWN)"), 1u);
+}
+
+TEST(TdscdmaChipNames, NamedEmptyAndUnknownIds) {
+    struct Case {
+        uint16_t id;
+        const char* rf;
+        const char* baseband;
+    };
+    for (const Case& c :
+         {Case{0, "UNKNOWN", "UNKNOWN"}, Case{1, "TL1D_RF_ID_PRAVIX", nullptr},
+          Case{5, "TL1D_RF_ID_TESSIL", "TL1D_BB_ID_VARNOK"},
+          Case{6, "TL1D_RF_ID_QUASSA", "UNKNOWN"}, Case{9, "TL1D_RF_ID_RINDELM", "UNKNOWN"},
+          Case{10, "", "UNKNOWN"}, Case{16, "", "UNKNOWN"},
+          Case{17, "TL1D_RF_ID_BROVIN", "UNKNOWN"}, Case{18, "TL1D_RF_ID_CENRAK", "UNKNOWN"},
+          Case{19, "UNKNOWN", "UNKNOWN"}, Case{0xFFFF, "UNKNOWN", "UNKNOWN"}}) {
+        SCOPED_TRACE(c.id);
+        EXPECT_STREQ(TdscdmaRfChipName(c.id), c.rf);
+        if (c.baseband != nullptr) {
+            EXPECT_STREQ(TdscdmaBasebandChipName(c.id), c.baseband);
+        }
+    }
+}
+
+// WCDMA ------------------------------------------------------------------------------------
+
+quorsim::capability::WcdmaPhone FullWcdmaPhone() {
+    quorsim::capability::WcdmaPhone phone;
+    phone.rfChipId = 0x6176;
+    phone.capability = (1u << 17) | 1u;
+    phone.bandSupport = 0x13;
+    phone.rxdBandSupport = 0x3;
+    phone.paDriftBandSupport = 0x1;
+    phone.dpdBandSupport = 0x10;
+    phone.capabilityItems = {{0, 0x7}, {1, 0x1}};
+    phone.calibrationItems = {{0, 0x5}, {17, 0x9}, {21, 0xF0000001u}};
+    return phone;
+}
+
+TEST_F(LegacyRatCapability, WcdmaRecordHoldsWordsAndRfCapabilityItems) {
+    quorsim::capability::Describe(Id(), FullWcdmaPhone());
+    const S_WCDMA_UE_CAPABILITY record = Wcdma();
+    EXPECT_EQ(record.rfChipId, 0x6176u);
+    EXPECT_EQ(record.bandSupport, 0x13u);
+    EXPECT_EQ(record.rxdBandSupport, 0x3u);
+    EXPECT_EQ(record.paDriftBandSupport, 0x1u);
+    EXPECT_EQ(record.dpdBandSupport, 0x10u);
+    EXPECT_EQ(record.capabilityItems[0], 0x7u);
+    EXPECT_EQ(record.calibrationItems[17], 0x9u);
+    EXPECT_EQ(record.calibrationItems[21], 0xF0000001u);
+
+    EXPECT_EQ(LinesWith("WCDMA->dpd_band_support     = 00000000|00000000|00000000|00010000 "), 1u);
+    EXPECT_EQ(LinesWith("WCDMA->capabilityItems["), 2u);
+    EXPECT_EQ(LinesWith("WCDMA->capabilityItems[ 0] mipi_pa_support_band      = "), 1u);
+    EXPECT_EQ(LinesWith("WCDMA->calibrationItems["), 22u);
+    EXPECT_EQ(LinesWith("WCDMA->calibrationItems[17] wcdma_md_cal_generation"), 1u);
+    EXPECT_EQ(LinesWith("WCDMA->calibrationItems[21] = 11110000|00000000|00000000|00000001 "), 1u);
+    Wcdma();
+    EXPECT_EQ(Sent("QUOR_3Grf_GetRfCapability_r"), 1u);
+}
+
+TEST_F(LegacyRatCapability, WcdmaWithoutBit17LeavesTheRfCapabilityZero) {
+    quorsim::capability::WcdmaPhone phone = FullWcdmaPhone();
+    phone.capability = 0x1;
+    quorsim::capability::Describe(Id(), phone);
+    const S_WCDMA_UE_CAPABILITY record = Wcdma();
+    EXPECT_EQ(record.capability, 0x1u);
+    EXPECT_TRUE(IsZeroRange(record, 24));
+    EXPECT_EQ(Sent("QUOR_3Grf_GetRfCapability_r"), 0u);
+}
+
+// Failed capability commands lose only their own part of the record and throw nothing.
+TEST_F(LegacyRatCapability, WcdmaSoftFailuresClearOnlyTheirOwnPart) {
+    struct Case {
+        const char* failing;
+        const char* fatalLine;
+        bool wordsKept;
+    };
+    for (const Case& c :
+         {Case{"QUOR_3Grf_GetRfCapability_r", "Query RF capability failed", true},
+          Case{"QUOR_3Grf_QueryUeCapability_r", "Get WCDMA capability failed", false}}) {
+        SCOPED_TRACE(c.failing);
+        TearDown();
+        SetUp();
+        const quorsim::capability::WcdmaPhone phone = FullWcdmaPhone();
+        quorsim::capability::Describe(Id(), phone);
+        quorsim::failures::Inject({c.failing, 1, 1, Id(), 9, "phone busy"});
+        S_WCDMA_UE_CAPABILITY record{};
+        ASSERT_NO_THROW(record = Wcdma());
+        EXPECT_EQ(record.rfChipId, phone.rfChipId) << "the chip id stays";
+        EXPECT_EQ(record.capability, c.wordsKept ? phone.capability : 0u);
+        EXPECT_EQ(record.bandSupport, c.wordsKept ? phone.bandSupport : 0u);
+        EXPECT_EQ(record.dpdBandSupport, c.wordsKept ? phone.dpdBandSupport : 0u);
+        EXPECT_TRUE(IsZeroRange(record, 24));
+        EXPECT_EQ(LinesWith(c.fatalLine), 1u);
+        EXPECT_EQ(LinesWith("WCDMA->calibrationItems["), 0u);
+        const size_t sent = AllSent();
+        EXPECT_EQ(Wcdma().rfChipId, phone.rfChipId);
+        EXPECT_EQ(AllSent(), sent);
+    }
+}
+
+TEST_F(LegacyRatCapability, WcdmaRfIdOrSupportFailureThrowsOnce) {
+    struct Case {
+        const char* name;
+        bool failSupport;
+        const char* detail;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{"RF id", false, "QUOR_3Grf_GetRFID_r failed!", "Query RF Chip failed"},
+          Case{"support query", true,
+               "CQuorCalLibWcdmaCapabilityAgent::GetWcdmaUeCapability() failed!",
+               "CQuorCalLibWcdmaCapabilityAgent::GetWcdmaUeCapability() Get WCDMA UE Capability "
+               "failed."}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::capability::Describe(Id(), FullWcdmaPhone());
+        if (c.failSupport) {
+            quorsim::capability::SetSupportAnswer(Id(), "QUOR_3Grf_GetRFID", 4);
+        } else {
+            quorsim::failures::Inject({"QUOR_3Grf_GetRFID_r", 1, 1, Id(), 9, "phone busy"});
+        }
+        ExpectThrowsOnceThenQuiet([this] { Wcdma(); }, RAT_INDEX_WCDMA, c.detail);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_TRUE(IsZero(Wcdma()));
+        EXPECT_EQ(Sent("QUOR_3Grf_QueryUeCapability_r"), 0u);
+    }
+}
+
+TEST_F(LegacyRatCapability, WcdmaPhoneWithoutTheRfIdFunctionHasTheZeroRecord) {
+    quorsim::capability::Describe(Id(), FullWcdmaPhone());
+    quorsim::capability::SetSupportAnswer(Id(), "QUOR_3Grf_GetRFID", 31);
+    EXPECT_TRUE(IsZero(Wcdma()));
+    EXPECT_EQ(LinesWith("The interface for get WCDMA capability is not supported."), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_GetRFID_r"), 0u);
+}
+
+TEST_F(LegacyRatCapability, ClearedFlagZeroKeepsTheLegacyRecordsFromThePhone) {
+    quorsim::capability::Describe(Id(), quorsim::capability::GsmPhone{});
+    quorsim::capability::Describe(Id(), quorsim::capability::TdscdmaPhone{});
+    quorsim::capability::Describe(Id(), FullWcdmaPhone());
+    handle_->SetPlatformSupportInfo({{0, 1, 1}});
+    EXPECT_TRUE(IsZero(Gge()));
+    EXPECT_TRUE(IsZero(Tdscdma()));
+    EXPECT_TRUE(IsZero(Wcdma()));
+    EXPECT_EQ(AllSent(), 0u);
+    EXPECT_EQ(Sent(kSupportQuery), 0u);
+}
+
+// The version selectors read the record the phone sends, through the handle.
+TEST_F(LegacyRatCapability, WcdmaVersionSelectorsFollowTheCalibrationGeneration) {
+    struct Case {
+        uint32_t generationItem;
+        uint32_t agc, apc, fhc, nsft;
+    };
+    // The other items ask for the eLNA classes and the extended APC.
+    for (const Case& c : {Case{13, 6, 5, 4, 4}, Case{9, 5, 4, 3, 3}, Case{5, 4, 3, 2, 2},
+                          Case{12, 1, 2, 1, 1}, Case{17, 1, 2, 1, 1}}) {
+        SCOPED_TRACE(c.generationItem);
+        TearDown();
+        SetUp();
+        quorsim::capability::WcdmaPhone phone = FullWcdmaPhone();
+        phone.calibrationItems = {{17, c.generationItem}, {13, 0x1}, {14, 0x1}};
+        quorsim::capability::Describe(Id(), phone);
+        EXPECT_EQ(handle_->GetWcdmaCalFlowVersion(), c.agc);
+        EXPECT_EQ(handle_->GetWcdmaApcVersion(), c.apc);
+        EXPECT_EQ(handle_->GetWcdmaFhcVersion(), c.fhc);
+        EXPECT_EQ(handle_->GetWcdmaNsftVersion(), c.nsft);
+        EXPECT_EQ(Sent("QUOR_3Grf_GetRfCapability_r"), 1u) << "the record is asked for once";
+    }
+}
+
+TEST_F(LegacyRatCapability, WcdmaSelectionReadsTheRunsStartFlags) {
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_TADC, 1);
+    EXPECT_FALSE(handle_->IsWcdmaSelected());
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_NSFT_HSUPA, 1);
+    EXPECT_TRUE(handle_->IsWcdmaSelected());
+    EXPECT_TRUE(handle_->IsWcdmaNsftSelected());
+    EXPECT_FALSE(handle_->IsWcdmaCalibrationSelected());
+    EXPECT_EQ(AllSent(), 0u) << "the selection asks the phone nothing";
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
