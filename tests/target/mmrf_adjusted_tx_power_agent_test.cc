@@ -347,30 +347,10 @@ TEST_F(AdjustedTxPowerAgentTest, WantedPowerOffsetsUpToGenerationFiveUseCaRouteK
 
 // The handle keeps a known modem generation for the library's life, so each generation gets
 // a handle id of its own.
-class WantedPowerOffsetDynamicTest : public target_testing::TargetLayerTest {
+class WantedPowerOffsetDynamicTest : public target_testing::DynamicPhoneTest {
   protected:
-    explicit WantedPowerOffsetDynamicTest(uint32_t id) : TargetLayerTest(id) {}
-    void SetUp() override {
-        TargetLayerTest::SetUp();
-        target_testing::g_nrGenerationWord = 0;
-        factory_->Use(&target_testing::BuildProfileTargetInformation);
-        handle_->ResetTargetInfo();
-    }
-    IItemHandle& Handle() { return *handle_; }
-    void Edit(const std::function<void(quorsim::dynamic::DynamicProfile&)>& change) {
-        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
-        change(profile);
-        quorsim::dynamic::SetProfile(Id(), profile);
-    }
-    void UseCfg(const std::string& text) {
-        const std::string path = folder_.File("run.cfg");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
-        ASSERT_EQ(handle_->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
-    }
+    explicit WantedPowerOffsetDynamicTest(uint32_t id) : DynamicPhoneTest(id) {}
+    void UseCfg(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
     // The phone says it has LTE, so the handle's generation is the LTE one.
     void UseLteWorldMode() {
         quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());

@@ -82,6 +82,18 @@ constexpr uint32_t Capable(uint32_t value) {
     return (value << 2) | 1u;
 }
 
+// Gives the handle a CFG file of this text.
+inline void UseCfgText(QUORCalibrationLibrary_HANDLE* handle,
+                       testing_support::TemporaryFolder& folder, const std::string& text) {
+    const std::string path = folder.File("run.cfg");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    handle->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+    ASSERT_EQ(handle->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
+}
+
 class MmrfPhoneTest : public testing_support::OccupiedHandleTest {
   protected:
     MmrfPhoneTest() : OccupiedHandleTest(9) {}
@@ -111,15 +123,7 @@ class MmrfPhoneTest : public testing_support::OccupiedHandleTest {
         Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(5);
         Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = Capable(1);
     }
-    void UseCfg(const std::string& text) {
-        const std::string path = folder_.File("run.cfg");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
-        ASSERT_EQ(handle_->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
-    }
+    void UseCfg(const std::string& text) { UseCfgText(handle_, folder_, text); }
 
     testing_support::TemporaryFolder folder_;
     std::optional<ScopedTargetInformationFactory> factory_;

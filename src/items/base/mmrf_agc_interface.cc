@@ -4,18 +4,13 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/mmrf_member_run.h"
 #include "target/capability_tests.h"
 #include "target/cfg_key_text.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
-
-constexpr char kAgc[] = "QUORCalibrationLibrary::IMmrfAgcInterface::";
-
-std::string Qualified(const char* member) {
-    return std::string(kAgc) + member;
-}
 
 std::string Repeat(const char* value) {
     std::string text;
@@ -80,17 +75,11 @@ const char* IMmrfAgcInterface::RssiSection() const {
 }
 
 TIniFile& IMmrfAgcInterface::Cfg() {
-    TIniFile* cfg = m_calibrationHandle != nullptr ? m_calibrationHandle->GetCfg() : nullptr;
-    if (cfg == nullptr) {
-        m_agcErrorStatus.SetError(3000, "NULL Pointer");
-        throw m_agcErrorStatus;
-    }
-    return *cfg;
+    return RequireCfg(m_calibrationHandle, m_agcErrorStatus);
 }
 
 void IMmrfAgcInterface::Run(const char* member, const std::function<void()>& body) {
-    Log(m_calibrationHandleId, "IMmrfAgcInterface::%s ()", member);
-    RunLoggingFailures(m_calibrationHandleId, Qualified(member).c_str(), m_agcErrorStatus, body);
+    RunMmrfMember(m_calibrationHandleId, "IMmrfAgcInterface", member, m_agcErrorStatus, body);
 }
 
 void IMmrfAgcInterface::ParseShareInformation() {

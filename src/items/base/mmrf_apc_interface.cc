@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/mmrf_member_run.h"
 #include "target/cfg_key_text.h"
 #include "target/qualified_failures.h"
 
@@ -11,12 +12,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr const char* kPaNames[3] = {"PA_HIGH", "PA_MID", "PA_LOW"};
-constexpr char kApc[] = "QUORCalibrationLibrary::IMmrfApcInterface::";
-
-std::string Qualified(const char* member) {
-    return std::string(kApc) + member;
-}
-
 // The route's record read from the keys of one form: `head` is the band part of the key
 // ("BAND1" or "BAND1_Route_CA1"), each value defaulting to what the record already holds.
 void ReadGainRange(TIniFile& cfg, const char* section, const std::string& head, const char* rat,
@@ -78,17 +73,11 @@ const char* IMmrfApcInterface::TpcSection() const {
 }
 
 TIniFile& IMmrfApcInterface::Cfg() {
-    TIniFile* cfg = m_calibrationHandle != nullptr ? m_calibrationHandle->GetCfg() : nullptr;
-    if (cfg == nullptr) {
-        m_apcErrorStatus.SetError(3000, "NULL Pointer");
-        throw m_apcErrorStatus;
-    }
-    return *cfg;
+    return RequireCfg(m_calibrationHandle, m_apcErrorStatus);
 }
 
 void IMmrfApcInterface::Run(const char* member, const std::function<void()>& body) {
-    Log(m_calibrationHandleId, "IMmrfApcInterface::%s ()", member);
-    RunLoggingFailures(m_calibrationHandleId, Qualified(member).c_str(), m_apcErrorStatus, body);
+    RunMmrfMember(m_calibrationHandleId, "IMmrfApcInterface", member, m_apcErrorStatus, body);
 }
 
 void IMmrfApcInterface::ParsePaGainAndPdGainCheckRange() {
@@ -234,7 +223,8 @@ double IMmrfApcInterface::GetPowerBackOff(const uint8_t bandPosition, const uint
 void IMmrfApcInterface::ParseUpLinkFrequencyInfo() {
     Log(m_calibrationHandleId, "IMmrfAgcInterface::ParseUpLinkFrequencyInfo ()");
     RunLoggingFailures(
-        m_calibrationHandleId, Qualified("ParseUpLinkFrequencyInfo").c_str(), m_apcErrorStatus,
+        m_calibrationHandleId,
+        "QUORCalibrationLibrary::IMmrfApcInterface::ParseUpLinkFrequencyInfo", m_apcErrorStatus,
         [&] {
             if (m_uplink.size() < kMmrfTxRouteTableSize) {
                 m_uplink.resize(kMmrfTxRouteTableSize);
