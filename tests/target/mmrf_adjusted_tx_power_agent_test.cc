@@ -347,9 +347,9 @@ TEST_F(AdjustedTxPowerAgentTest, WantedPowerOffsetsUpToGenerationFiveUseCaRouteK
 
 // The handle keeps a known modem generation for the library's life, so each generation gets
 // a handle id of its own.
-class WantedPowerOffsetDynamicTest : public target_testing::DynamicPhoneTest {
+class DynamicPowerAgentTest : public target_testing::DynamicPhoneTest {
   protected:
-    explicit WantedPowerOffsetDynamicTest(uint32_t id) : DynamicPhoneTest(id) {}
+    explicit DynamicPowerAgentTest(uint32_t id) : DynamicPhoneTest(id) {}
     void UseCfg(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
     // The phone says it has LTE, so the handle's generation is the LTE one.
     void UseLteWorldMode() {
@@ -360,13 +360,13 @@ class WantedPowerOffsetDynamicTest : public target_testing::DynamicPhoneTest {
     }
     testing_support::TemporaryFolder folder_;
 };
-class WantedPowerOffsetDornTest : public WantedPowerOffsetDynamicTest {
+class DornPowerAgentTest : public DynamicPowerAgentTest {
   protected:
-    WantedPowerOffsetDornTest() : WantedPowerOffsetDynamicTest(26) {}
+    DornPowerAgentTest() : DynamicPowerAgentTest(26) {}
 };
-class WantedPowerOffsetElvaTest : public WantedPowerOffsetDynamicTest {
+class ElvaPowerAgentTest : public DynamicPowerAgentTest {
   protected:
-    WantedPowerOffsetElvaTest() : WantedPowerOffsetDynamicTest(27) {}
+    ElvaPowerAgentTest() : DynamicPowerAgentTest(27) {}
 };
 
 constexpr char kCidCfg[] =
@@ -375,7 +375,7 @@ constexpr char kCidCfg[] =
     "BAND3_CID4_BW0_TPC_WANTED_P_OFFSET=2.25\n"
     "BAND3_CID0_BW0_TPC_WANTED_P_OFFSET=-0.5\n";
 
-TEST_F(WantedPowerOffsetDornTest, GenerationSixMapsVerifyIndexesToCalibrationCids) {
+TEST_F(DornPowerAgentTest, GenerationSixMapsVerifyIndexesToCalibrationCids) {
     quorsim::dynamic::UseDornPhone(Id());
     UseLteWorldMode();
     Edit([](quorsim::dynamic::DynamicProfile& profile) {
@@ -402,7 +402,7 @@ TEST_F(WantedPowerOffsetDornTest, GenerationSixMapsVerifyIndexesToCalibrationCid
     EXPECT_DOUBLE_EQ(offsets.at(1).at(20), 1.5);   // the band-wide value
 }
 
-TEST_F(WantedPowerOffsetElvaTest, GenerationSevenReadsTheCidKindAndTheCid) {
+TEST_F(ElvaPowerAgentTest, GenerationSevenReadsTheCidKindAndTheCid) {
     quorsim::dynamic::UseElvaPhone(Id());
     UseLteWorldMode();
     Edit([](quorsim::dynamic::DynamicProfile& profile) {
@@ -427,7 +427,29 @@ TEST_F(WantedPowerOffsetElvaTest, GenerationSevenReadsTheCidKindAndTheCid) {
     EXPECT_DOUBLE_EQ(offsets.at(0).at(31), -0.5);
 }
 
-TEST_F(WantedPowerOffsetDornTest, AFailedVerifyIndexQueryThrows4004ButEmptyListsReadNothing) {
+TEST_F(ElvaPowerAgentTest, ElvaMaxPowerComesFromTheTestUnitTxPaths) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    UseLteWorldMode();
+    quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+    capability.mmrf[quorsim::capability::kMmrfFirstItem + kPerRouteMaxPrf] =
+        quorsim::capability::Capable(0);
+    quorsim::capability::SetProfile(Id(), capability);
+    // Keep the three Tx paths that have a maximum-power row (verify indexes 10, 11, 12).
+    Edit([](quorsim::dynamic::DynamicProfile& profile) {
+        quorsim::dynamic::Rows& rows = profile.lists[0][1];
+        rows.resize(3 * sizeof(MMTST_VERIFY_IDX_INFO_V9_T));
+    });
+    CQuorErrorStatus status;
+    CMmrfAdjustedTxPowerAgent agent(&Handle(), id_, 0, &status);
+    agent.QueryPerRouteMaxPrfInfo();
+    ASSERT_EQ(agent.GetMaxPrfTable().size(), 3u);
+    EXPECT_FLOAT_EQ(agent.GetMaxTxPower(0, 15.0), 22.0f);  // 20000 kHz, 704
+    EXPECT_FLOAT_EQ(agent.GetMaxTxPower(2, 20.0), 23.0f);
+    EXPECT_THROW(agent.GetMaxTxPower(2, 25.0), CQuorErrorStatus);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetMaxPrfPerRoute_V7_r"), 0u);
+}
+
+TEST_F(DornPowerAgentTest, AFailedVerifyIndexQueryThrows4004ButEmptyListsReadNothing) {
     quorsim::dynamic::UseDornPhone(Id());
     UseLteWorldMode();
     Edit([](quorsim::dynamic::DynamicProfile& profile) { profile.lists[0].erase(1); });
