@@ -8,6 +8,7 @@
 #include "bench/capability_profile.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
+#include "bench/lte_nr_mode_state.h"
 #include "bench/dynamic_profile.h"
 
 namespace quorsim {
@@ -39,6 +40,7 @@ void Bench::Reset() {
     CapabilityProfiles::Instance().Reset();
     MmrfRouteState::Instance().Reset();
     MmrfPowerState::Instance().Reset();
+    LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});

@@ -244,6 +244,8 @@ void CapabilityFacade::GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uin
                                          uint32_t* value4, uint16_t* value5) {
     if (ITargetInformation* target = TargetInformation()) {
         target->GetMmrfAfcSetting(value1, value2, value3, value4, value5);
+    } else {
+        ClearMmrfAfcSetting(value1, value2, value3, value4, value5);
     }
 }
 

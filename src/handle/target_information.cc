@@ -20,8 +20,8 @@ FactoryState& State() {
 
 }  // namespace
 
-void ITargetInformation::GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,
-                                           uint32_t* value4, uint16_t* value5) {
+void ClearMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                         uint16_t* value5) {
     for (uint32_t* value : {value2, value3, value4}) {
         if (value != nullptr) {
             *value = 0;
@@ -32,6 +32,11 @@ void ITargetInformation::GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, u
             *value = 0;
         }
     }
+}
+
+void ITargetInformation::GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,
+                                           uint32_t* value4, uint16_t* value5) {
+    ClearMmrfAfcSetting(value1, value2, value3, value4, value5);
 }
 
 void ITargetInformation::SetMmrfAfcSetting(const uint16_t*, const uint32_t*, const uint32_t*,

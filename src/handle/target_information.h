@@ -243,6 +243,10 @@ class ITargetInformation {
     virtual void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh);
 };
 
+// Sets the AFC setting outputs that are not null to 0: the answer without target information.
+void ClearMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                         uint16_t* value5);
+
 // Builds the target information of one handle, seen as items see it; the handle outlives
 // what it builds.
 using TargetInformationFactory = std::unique_ptr<ITargetInformation> (*)(IItemHandle& handle);

@@ -1,5 +1,7 @@
 #include "target/mmrf_afc_setting_cache.h"
 
+#include <type_traits>
+
 #include "foundation/status/error_detail.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -12,6 +14,35 @@ namespace {
 
 constexpr unsigned int kAfcSettingTimeoutMs = 5000;
 
+// Version 1 carries values 1 to 3, version 2 adds value 4, version 3 adds value 5.
+template <typename Setting>
+void CopyFromRecord(const Setting& setting, MmrfAfcSettingValues* values) {
+    values->value1 = setting.value1;
+    values->value2 = setting.value2;
+    values->value3 = setting.value3;
+    if constexpr (!std::is_same_v<Setting, MMRfAfcSettingV1>) {
+        values->value4 = setting.value4;
+    }
+    if constexpr (std::is_same_v<Setting, MMRfAfcSettingV3>) {
+        values->value5 = setting.value5;
+    }
+}
+
+template <typename Setting>
+Setting RecordOf(const MmrfAfcSettingValues& values) {
+    Setting setting{};
+    setting.value1 = values.value1;
+    setting.value2 = values.value2;
+    setting.value3 = values.value3;
+    if constexpr (!std::is_same_v<Setting, MMRfAfcSettingV1>) {
+        setting.value4 = values.value4;
+    }
+    if constexpr (std::is_same_v<Setting, MMRfAfcSettingV3>) {
+        setting.value5 = values.value5;
+    }
+    return setting;
+}
+
 void CheckAfcCommand(uint32_t handleId, const char* command, QUOR_RESULT result) {
     if (result != 0) {
         ThrowTargetCommandFailure(handleId, command, result, RAT_INDEX_GENERAL,
@@ -19,37 +50,41 @@ void CheckAfcCommand(uint32_t handleId, const char* command, QUOR_RESULT result)
     }
 }
 
+template <typename Setting, typename Command>
+void ReadForm(uint32_t handleId, const char* name, Command command, MmrfAfcSettingValues* values) {
+    Setting setting{};
+    CheckAfcCommand(handleId, name,
+                    command(static_cast<int>(handleId), kAfcSettingTimeoutMs, &setting));
+    CopyFromRecord(setting, values);
+}
+
+template <typename Setting, typename Command>
+void WriteForm(uint32_t handleId, const char* name, Command command,
+               const MmrfAfcSettingValues& values) {
+    const Setting setting = RecordOf<Setting>(values);
+    CheckAfcCommand(handleId, name,
+                    command(static_cast<int>(handleId), kAfcSettingTimeoutMs, &setting));
+}
+
 }  // namespace
 
 void MmrfAfcSettingCache::Load() {
     const uint32_t handleId = m_handle.GetHandleId();
-    const int id = static_cast<int>(handleId);
     const uint8_t version = GetMmrfAfcVersion(m_handle);
     MmrfAfcSettingValues values = m_values;
     if (version >= 3) {
-        MMRfAfcSettingV3 setting{};
-        CheckAfcCommand(handleId, "QUOR_MMRf_GetAfcSettingV3_r",
-                        QuorApi().QUOR_MMRf_GetAfcSettingV3_r(id, kAfcSettingTimeoutMs, &setting));
-        values.value1 = setting.value1;
-        values.value2 = setting.value2;
-        values.value3 = setting.value3;
-        values.value4 = setting.value4;
-        values.value5 = setting.value5;
+        ReadForm<MMRfAfcSettingV3>(
+            handleId, "QUOR_MMRf_GetAfcSettingV3_r",
+            [](int id, unsigned int timeoutMs, MMRfAfcSettingV3* setting) {
+                return QuorApi().QUOR_MMRf_GetAfcSettingV3_r(id, timeoutMs, setting);
+            },
+            &values);
     } else if (version == 2) {
-        MMRfAfcSettingV2 setting{};
-        CheckAfcCommand(handleId, "QUOR_MMRf_GetAfcSettingV2_r",
-                        platform::QUOR_MMRf_GetAfcSettingV2_r(id, kAfcSettingTimeoutMs, &setting));
-        values.value1 = setting.value1;
-        values.value2 = setting.value2;
-        values.value3 = setting.value3;
-        values.value4 = setting.value4;
+        ReadForm<MMRfAfcSettingV2>(handleId, "QUOR_MMRf_GetAfcSettingV2_r",
+                                   &platform::QUOR_MMRf_GetAfcSettingV2_r, &values);
     } else {
-        MMRfAfcSettingV1 setting{};
-        CheckAfcCommand(handleId, "QUOR_MMRf_GetAfcSetting_r",
-                        platform::QUOR_MMRf_GetAfcSetting_r(id, kAfcSettingTimeoutMs, &setting));
-        values.value1 = setting.value1;
-        values.value2 = setting.value2;
-        values.value3 = setting.value3;
+        ReadForm<MMRfAfcSettingV1>(handleId, "QUOR_MMRf_GetAfcSetting_r",
+                                   &platform::QUOR_MMRf_GetAfcSetting_r, &values);
     }
     m_values = values;
     m_loaded = 1;
@@ -86,25 +121,26 @@ void MmrfAfcSettingCache::Set(const uint16_t* value1, const uint32_t* value2,
         throw CQuorErrorStatus(3000, ITEM_INDEX_MMRF_AFC, MODE_INDEX_NONE, RAT_INDEX_GENERAL,
                                ErrorDetailNullPointer("SetMmrfAfcSetting value").c_str());
     }
-    const int id = static_cast<int>(handleId);
+    const MmrfAfcSettingValues values{*value1, *value2, *value3, *value4, *value5};
     const uint8_t version = GetMmrfAfcVersion(m_handle);
     // Every version from 3 on reads the V3 form, so it is written in that form too: the V1
     // form would drop values 4 and 5 on the phone.
     if (version >= 3) {
-        const MMRfAfcSettingV3 setting{*value1, *value5, *value2, *value3, *value4};
-        CheckAfcCommand(handleId, "QUOR_MMRf_SetAfcSettingV3_r",
-                        QuorApi().QUOR_MMRf_SetAfcSettingV3_r(id, kAfcSettingTimeoutMs, &setting));
+        WriteForm<MMRfAfcSettingV3>(
+            handleId, "QUOR_MMRf_SetAfcSettingV3_r",
+            [](int id, unsigned int timeoutMs, const MMRfAfcSettingV3* setting) {
+                return QuorApi().QUOR_MMRf_SetAfcSettingV3_r(id, timeoutMs, setting);
+            },
+            values);
     } else if (version == 2) {
-        const MMRfAfcSettingV2 setting{*value1, 0, *value2, *value3, *value4};
-        CheckAfcCommand(handleId, "QUOR_MMRf_SetAfcSettingV2_r",
-                        platform::QUOR_MMRf_SetAfcSettingV2_r(id, kAfcSettingTimeoutMs, &setting));
+        WriteForm<MMRfAfcSettingV2>(handleId, "QUOR_MMRf_SetAfcSettingV2_r",
+                                    &platform::QUOR_MMRf_SetAfcSettingV2_r, values);
     } else {
-        const MMRfAfcSettingV1 setting{*value1, 0, *value2, *value3};
-        CheckAfcCommand(handleId, "QUOR_MMRf_SetAfcSetting_r",
-                        platform::QUOR_MMRf_SetAfcSetting_r(id, kAfcSettingTimeoutMs, &setting));
+        WriteForm<MMRfAfcSettingV1>(handleId, "QUOR_MMRf_SetAfcSetting_r",
+                                    &platform::QUOR_MMRf_SetAfcSetting_r, values);
     }
-    m_handle.SetAfcDac(*value1);
-    m_values = MmrfAfcSettingValues{*value1, *value2, *value3, *value4, *value5};
+    m_handle.SetAfcDac(values.value1);
+    m_values = values;
     m_loaded = 1;
 }
 

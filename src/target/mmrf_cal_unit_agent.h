@@ -31,6 +31,18 @@ class IMultiCplRouteInfoSource {
     ~IMultiCplRouteInfoSource() = default;
 };
 
+// The handle's own multi-coupler routes (asked of the phone on every call).
+class HandleMultiCplRouteSource final : public IMultiCplRouteInfoSource {
+  public:
+    explicit HandleMultiCplRouteSource(IItemHandle& handle) : m_handle(handle) {}
+    bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* list) override {
+        return m_handle.GetMultiCplRouteInfo(rat, list);
+    }
+
+  private:
+    IItemHandle& m_handle;
+};
+
 class CMMRfCalUnitAgent {
   public:
     // generationCode: 6 (V8) or 7 (V9); any other code lists nothing.

@@ -66,6 +66,14 @@ QUOR_RESULT CQUORApi::QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeout
     return platform::QUOR_ERf_StopTestMode_r(handleId, timeoutMs);
 }
 
+QUOR_RESULT CQUORApi::QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
+    return platform::QUOR_NRf_ResetCounter_r(handleId, timeoutMs);
+}
+
+QUOR_RESULT CQUORApi::QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs) {
+    return platform::QUOR_NRf_TestStop_V7_r(handleId, timeoutMs);
+}
+
 QUOR_RESULT CQUORApi::API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
     return platform::QUOR_Rf_Stop_Ex_r(handleId, timeoutMs);
 }

@@ -45,6 +45,12 @@ class CQUORApi {
 // Ends the LTE RF test mode.
 #define QUOR_API_BOUND_QUOR_ERf_StopTestMode_r \
     virtual QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs);
+// Resets the phone's NR downlink (BLER/RSSI) counters.
+#define QUOR_API_BOUND_QUOR_NRf_ResetCounter_r \
+    virtual QUOR_RESULT QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs);
+// Ends the NR RF test mode.
+#define QUOR_API_BOUND_QUOR_NRf_TestStop_V7_r \
+    virtual QUOR_RESULT QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs);
 // Stops the GSM/EDGE RF.
 #define QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r \
     virtual QUOR_RESULT API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs);
@@ -91,6 +97,8 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_ERf_StopTestMode_r
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryAdjustedTxPowerInfo_r
 #undef QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r
+#undef QUOR_API_BOUND_QUOR_NRf_ResetCounter_r
+#undef QUOR_API_BOUND_QUOR_NRf_TestStop_V7_r
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_r
 #undef QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r

@@ -48,10 +48,11 @@ void CQuorCalLibAfcDacAgent::GetAfcDacFromNvram() {
     unsigned int length = 0;
     const QUOR_RESULT lengthResult = platform::QUOR_NVRAM_GetRecLen_r(id, kAfcDataLid, &length);
     if (lengthResult != 0) {
-        LogError(m_handleId,
-                 "QUORCalibrationLibrary_HANDLE::GetAfcDacFromNvram() QUOR_NVRAM_GetRecLen_r failed "
-                 "(%d) %s",
-                 lengthResult, TargetErrorText(lengthResult));
+        LogError(
+            m_handleId,
+            "QUORCalibrationLibrary_HANDLE::GetAfcDacFromNvram() QUOR_NVRAM_GetRecLen_r failed "
+            "(%d) %s",
+            lengthResult, TargetErrorText(lengthResult));
         fail(ErrorDetailCommand("QUOR_NVRAM_GetRecLen_r(NVRAM_EF_L1_AFCDATA_LID)", lengthResult));
     }
     try {
@@ -83,7 +84,8 @@ void CQuorCalLibAfcDacAgent::GetAfcDacFromNvram() {
         m_afcDac = dac;
     } catch (...) {
         if (status.GetCode() == 999) {
-            status.SetError(3000, "QUORCalibrationLibrary::CQuorCalLibAfcDacAgent::GetAfcDacFromNvram");
+            status.SetError(3000,
+                            "QUORCalibrationLibrary::CQuorCalLibAfcDacAgent::GetAfcDacFromNvram");
         }
         throw status;
     }

@@ -20,7 +20,8 @@ namespace {
 constexpr unsigned int kCarkitTimeoutMs = 10000;
 constexpr uint8_t kCarkitRequestKind = 1;
 constexpr uint8_t kCarkitV7Scope = 127;
-constexpr char kLegacyName[] = "QUORCalibrationLibrary::CQuorCarkitMapAgent::RunGetCarkitMapInfoCmd";
+constexpr char kLegacyName[] =
+    "QUORCalibrationLibrary::CQuorCarkitMapAgent::RunGetCarkitMapInfoCmd";
 constexpr char kV7Name[] = "QUORCalibrationLibrary::CQuorCarkitMapAgent::RunGetCarkitMapInfoCmdV7";
 
 S_CARKIT_MAP_LEGACY_ENTRY Entry(const MMRfCarkitLegacyEntry& raw) {
@@ -41,13 +42,13 @@ void Append(const Raw* raw, size_t count, std::vector<Kept>* list) {
 // The record's four legacy and four route lists, in the order the phone counts them.
 std::vector<S_CARKIT_MAP_LEGACY_ENTRY>* LegacyList(CarkitMapRecord* record, size_t list) {
     std::vector<S_CARKIT_MAP_LEGACY_ENTRY>* lists[4] = {&record->gsm, &record->tdscdma,
-                                                       &record->c2k, &record->wcdma};
+                                                        &record->c2k, &record->wcdma};
     return lists[list];
 }
 
 std::vector<S_CARKIT_MAP_ROUTE_ENTRY>* RouteList(CarkitMapRecord* record, size_t list) {
     std::vector<S_CARKIT_MAP_ROUTE_ENTRY>* lists[4] = {&record->lteTx, &record->lteRx,
-                                                      &record->nrTx, &record->nrRx};
+                                                       &record->nrTx, &record->nrRx};
     return lists[list];
 }
 
@@ -145,9 +146,8 @@ void CQuorCarkitMapAgent::RunGetCarkitMapInfoCmdV7() {
         LogError(m_handleId, "%s():%d allocate memory failed!", kV7Name, __LINE__);
         return;
     }
-    const QUOR_RESULT result =
-        QuorApi().QUOR_MMRf_QueryCarKitMappingInfoV7_r(id, kCarkitTimeoutMs, &request, &holder,
-                                                       &counts);
+    const QUOR_RESULT result = QuorApi().QUOR_MMRf_QueryCarKitMappingInfoV7_r(
+        id, kCarkitTimeoutMs, &request, &holder, &counts);
     if (result != 0) {
         LogError(m_handleId, "QUOR_MMRf_QueryCarKitMappingInfoV7_r (%d) %s", result,
                  TargetErrorText(result));

@@ -47,7 +47,8 @@ bool CQuorShareRouteAgent::Query(uint8_t modemGeneration) {
         m_table.clear();
         return false;
     }
-    m_table.resize(ClampReportedCount(m_handleId, "GetShareRouteTable", "share route", count, room));
+    m_table.resize(
+        ClampReportedCount(m_handleId, "GetShareRouteTable", "share route", count, room));
     m_routeCount = static_cast<int16_t>(m_table.size());
     Log(m_handleId, "----Share_Route_Table----");
     Log(m_handleId, "Route Count: %d", m_routeCount);

@@ -155,9 +155,8 @@ bool CQuorTargetInformation::IsLabTuningSupported() {
     return QueryLabTuningSupport(m_handleId);
 }
 
-void CQuorTargetInformation::GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2,
-                                               uint32_t* value3, uint32_t* value4,
-                                               uint16_t* value5) {
+void CQuorTargetInformation::GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,
+                                               uint32_t* value4, uint16_t* value5) {
     m_afcSetting.Get(value1, value2, value3, value4, value5);
 }
 

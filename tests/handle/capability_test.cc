@@ -325,6 +325,19 @@ TEST(CapabilitiesWithoutTargetLayer, EveryRecordIsZeroAndNoModemAnswers) {
             EXPECT_FALSE(handle.IsRatSupported(rat)) << rat;
         }
         EXPECT_TRUE(handle.GetTasVerifyList(0, nullptr).lists[4].empty());
+
+        uint16_t dac = 7, value5 = 7;
+        uint32_t value2 = 7, value3 = 7, value4 = 7;
+        handle.GetMmrfAfcSetting(&dac, &value2, &value3, &value4, &value5);
+        EXPECT_EQ(dac + value2 + value3 + value4 + value5, 0u);
+        EXPECT_EQ(handle.GetAfcDac(), 0);
+        EXPECT_TRUE(handle.SetAfcDac(5));
+        EXPECT_TRUE(handle.SetMmrfToolUsage(0x30, 7));
+        std::vector<MMRfMultiCplRouteEntry> routes(1);
+        EXPECT_FALSE(handle.GetMultiCplRouteInfo(0, &routes));
+        EXPECT_EQ(routes.size(), 1u) << "the caller's list is left as it was";
+        std::vector<MMRfShareRouteRow> shared(2);
+        EXPECT_TRUE(handle.GetShareRouteTable(&shared, 1)->empty());
     }
 }
 

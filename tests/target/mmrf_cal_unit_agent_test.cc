@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dynamic_test_support.h"
+#include "quorsim/capability_records.h"
 #include "quorsim/control.h"
 #include "target/mmrf_cal_unit_agent.h"
 
@@ -169,6 +170,18 @@ TEST_F(CalUnitAgent, MultiCouplerRoutesJoinTheTxUnitsOfTheirCalibrationIndex) {
     ASSERT_EQ(plain.GetTxCalUnitCount(), 11u);
     EXPECT_FALSE(Tx<bool>(plain, 0, 15));
     EXPECT_EQ(unused.calls, 0);
+}
+
+// With the handle as the route source the routes come from the phone: its own routes
+// (calibration index i on band 1 + i) do not match the bands of its Tx rows.
+TEST_F(CalUnitAgent, TheHandleAsRouteSourceAsksThePhone) {
+    quorsim::dynamic::UseDornPhone(Id());
+    quorsim::capability::DescribeMultiCplRoutes(static_cast<int>(Id()), 0, 32);
+    HandleMultiCplRouteSource routes(Handle());
+    CMMRfCalUnitAgent agent(Handle(), 0, uint8_t{1}, routes);
+    EXPECT_THROW(agent.GetTxCalUnitCount(), CQuorErrorStatus);
+    EXPECT_GE(quorsim::journal::Count("QUOR_MMRf_EnQueryMultiCPL_r", static_cast<int>(Id())), 1u);
+    EXPECT_GE(LinesWith("and multi Coupler route info("), 1u);
 }
 
 TEST_F(CalUnitAgent, BandMismatchFailsAndARetryListsEachUnitOnce) {

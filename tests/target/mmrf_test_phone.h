@@ -28,6 +28,8 @@ struct TestPhone {
     CarkitMapRecord carkits;
     MmrfRfCapabilityTables lteTables;
     MmrfRfCapabilityTables nrTables;
+    MMTST_TAS_VERIFY_LIST_T tasVerify;
+    int16_t afcDac = 0;
 };
 inline std::unique_ptr<TestPhone> g_phone;
 inline std::vector<std::string> g_lines;
@@ -65,12 +67,17 @@ class TestTargetInformation final : public ITargetInformation {
     void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* c) override { *c = g_phone->mmrf; }
     void GetCarkitMapInfo(CarkitMapRecord* r) override { *r = g_phone->carkits; }
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t, const std::vector<uint16_t>*) override {
-        return {};
+        return g_phone->tasVerify;
     }
     bool IsLabTuningSupported() override { return false; }
     void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t) override {
         ++g_shareRouteReads;
         table->clear();
+    }
+    int16_t GetAfcDac() override { return g_phone->afcDac; }
+    bool SetAfcDac(uint32_t dac) override {
+        g_phone->afcDac = static_cast<int16_t>(dac);
+        return true;
     }
 };
 

@@ -92,18 +92,23 @@ uint32_t INsftInterface::StartTestWithTimeSpan() {
 }
 
 uint32_t INsftInterface::StartRetryWithTimeSpan() {
-    static const char* const kName =
-        "QUORCalibrationLibrary::INsftInterface::StartRetryWithTimeSpan";
+    return RunGuardedTimedStep(
+        "Retry Procedure", "QUORCalibrationLibrary::INsftInterface::StartRetryWithTimeSpan",
+        "INsftInterface::StartRetryWithTimeSpan", &INsftInterface::StartRetry);
+}
+
+uint32_t INsftInterface::RunGuardedTimedStep(const char* label, const char* method,
+                                             const char* detail, void (INsftInterface::*step)()) {
     try {
-        RunTimedStep(*this, "Retry Procedure", kName, [this] { StartRetry(); });
+        RunTimedStep(*this, label, method, [this, step] { (this->*step)(); });
         return 0;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         return code;
     } catch (const CQuorErrorStatus& status) {
         m_errorStatus = status;
     } catch (...) {
-        m_errorStatus.SetError(3000, "INsftInterface::StartRetryWithTimeSpan");
-        LogError(m_handleId, "%s() %s", kName, m_errorStatus.GetStatusText());
+        m_errorStatus.SetError(3000, detail);
+        LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
     }
     return kRetryFailed;
 }
@@ -177,9 +182,11 @@ uint32_t INsftInterface::Run() {
             result = 0;
             m_errorStatus.SetError(999, "");
             CQuorErrorStatus lastError;
+            uint32_t testStepCode = 0;
             try {
                 MarkSyncAndLock(*this, needLock, ITEM_INDEX_NSFT, m_errorStatus);
                 result = StartTestWithTimeSpan();
+                testStepCode = result;
                 lastError = m_errorStatus;
                 if (result == 0) {
                     result = StartRetryWithTimeSpan();
@@ -193,6 +200,12 @@ uint32_t INsftInterface::Run() {
                 }
             } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
                 BypassCheckByErrorCode(static_cast<int32_t>(code), &result, mask);
+                // A test step that answers its failure as a code (instead of letting it
+                // escape) is bypassed the same way: the attempt passes.
+                const int32_t bit = NsftBypassBitOfStatusCode(code);
+                if (testStepCode == static_cast<uint32_t>(code) && bit != 0 && (mask & bit) != 0) {
+                    result = 0;
+                }
             } catch (const CQuorErrorStatus& status) {
                 if (lastError.GetCode() != 999) {
                     Log(m_handleId, "%s() Do not overwrite last exception: %s", kDriverName,

@@ -50,6 +50,13 @@ class INsftInterface : public ITestInterface {
     // The configured bypass carkits (at most 14), then 254 when the phone supports the
     // specific-route single-Rx connection.
     void ParseBypassSetting(std::vector<uint8_t>* carkits);
+
+  protected:
+    // Runs a step as a timed step and turns what it throws into the step's result: a status
+    // code is the result; an error status is kept as the item's and gives 30; anything else
+    // gives 30 with error 3000 and `detail`.
+    uint32_t RunGuardedTimedStep(const char* label, const char* method, const char* detail,
+                                 void (INsftInterface::*step)());
 };
 
 }  // namespace QUORCalibrationLibrary

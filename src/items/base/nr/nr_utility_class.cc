@@ -7,6 +7,8 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
+#include "platform/sibling_calls.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -311,6 +313,19 @@ bool CNrUtilityClass::IsFrequencyValid(uint32_t handleId, uint16_t band, double 
                    "%3.3fMHz and %3.3fMHz.",
         static_cast<unsigned>(band), frequencyMhz, range->low, range->high);
     return false;
+}
+
+uint32_t CNrUtilityClass::QueryAifFrequency(uint32_t handleId, uint16_t band, uint32_t frequencyKhz,
+                                            uint32_t caseValue, uint8_t direction) {
+    const QUOR_NR_AIF_FREQUENCY_REQ request{band, direction, caseValue, frequencyKhz};
+    QUOR_NR_AIF_FREQUENCY_CNF confirm{0};
+    const QUOR_RESULT result = platform::QUOR_NRf_QueryAifFrequency_r(static_cast<int>(handleId),
+                                                                      10000, &request, &confirm);
+    if (result != 0) {
+        LogError(handleId, "QUOR_NRf_QueryAifFrequency_r (%d) %s", result, TargetErrorText(result));
+        throw -1;
+    }
+    return confirm.ifFrequencyKhz;
 }
 
 }  // namespace QUORCalibrationLibrary

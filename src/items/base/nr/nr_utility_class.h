@@ -102,6 +102,10 @@ class CNrUtilityClass : public virtual INr3gppInterface {
     // not zero, 0 for zero. Returns how many were read; 0 without a file or flag array.
     static uint8_t ReadFlagList(TIniFile* file, const char* section, const char* key,
                                 uint8_t* flags, uint32_t maxCount, const char* defaultValue);
+    // The phone's IF frequency (kHz) for a case of the band and frequency, direction 0
+    // uplink, 1 downlink. A failed command throws the integer -1.
+    static uint32_t QueryAifFrequency(uint32_t handleId, uint16_t band, uint32_t frequencyKhz,
+                                      uint32_t caseValue, uint8_t direction);
 
     // The frequency lies in the band's 3GPP uplink (downlink) range, edges included.
     bool IsUplinkFrequencyValid(uint32_t handleId, uint16_t band, double frequencyMhz) const;

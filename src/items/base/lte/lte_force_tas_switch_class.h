@@ -1,0 +1,17 @@
+#pragma once
+// CLteForceTasSwitchClass: the LTE TAS state forced for a TAS test, released at the end.
+
+#include <cstdint>
+
+#include "items/base/tas_state_forcer.h"
+
+namespace QUORCalibrationLibrary {
+
+class CLteForceTasSwitchClass : public TasStateForcer {
+  public:
+    explicit CLteForceTasSwitchClass(uint32_t handleId)
+        : TasStateForcer(handleId, kForceTasRatLte,
+                         {"CLteForceTasSwitchClass", "CLteForceTasSwitchClass::ForceTasState()"}) {}
+};
+
+}  // namespace QUORCalibrationLibrary
