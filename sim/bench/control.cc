@@ -140,6 +140,21 @@ std::uint32_t CalibrationCompleteNotifications(int handle) {
     return phone != nullptr ? phone->CalibrationCompleteNotifications() : 0;
 }
 
+GsmTxDataRecord GsmTxData(int handle) {
+    const SimulatedPhone* phone = B().Phone(handle);
+    return phone != nullptr ? phone->TxData() : GsmTxDataRecord{};
+}
+
+GsmTxDataRecordWide GsmTxDataWide(int handle) {
+    const SimulatedPhone* phone = B().Phone(handle);
+    return phone != nullptr ? phone->TxDataWide() : GsmTxDataRecordWide{};
+}
+
+std::vector<PhoneRfState> GsmSweepSteps(int handle) {
+    const SimulatedPhone* phone = B().Phone(handle);
+    return phone != nullptr ? phone->SweepSteps() : std::vector<PhoneRfState>{};
+}
+
 }  // namespace phone
 
 namespace quorcore {

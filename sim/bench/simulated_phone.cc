@@ -411,6 +411,71 @@ double SimulatedPhone::RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) c
     return 0.0;
 }
 
+void SimulatedPhone::SetTxData(const GsmTxDataRecord& record,
+                               const std::uint8_t (*extensions)[50]) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_txData = record;
+    for (std::size_t k = 0; k < 8; ++k) {
+        if (extensions != nullptr) {
+            std::memcpy(m_txDataExtensions[k], extensions[k], sizeof m_txDataExtensions[k]);
+        }
+        RampTable& table = k < 4 ? m_gmskRamp[k + 1] : m_epskRamp[k - 3];
+        for (std::size_t level = 0; level < table.size(); ++level) {
+            table[level] = record.blocks[k].levelDac[level];
+        }
+    }
+}
+
+GsmTxDataRecord SimulatedPhone::TxData() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    GsmTxDataRecord record = m_txData;
+    for (std::size_t k = 0; k < 8; ++k) {
+        const RampTable& table = k < 4 ? m_gmskRamp[k + 1] : m_epskRamp[k - 3];
+        for (std::size_t level = 0; level < table.size(); ++level) {
+            record.blocks[k].levelDac[level] = table[level];
+        }
+    }
+    return record;
+}
+
+GsmTxDataRecordWide SimulatedPhone::TxDataWide() const {
+    const GsmTxDataRecord record = TxData();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    GsmTxDataRecordWide wide{};
+    QUORCalibrationLibrary::CopySharedTxData(record, &wide);
+    for (std::size_t k = 0; k < 8; ++k) {
+        std::memcpy(wide.blocks[k].extension, m_txDataExtensions[k],
+                    sizeof wide.blocks[k].extension);
+    }
+    return wide;
+}
+
+void SimulatedPhone::KeepSweepStep(const PhoneRfState& state) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sweep.push_back(state);
+}
+
+std::vector<PhoneRfState> SimulatedPhone::SweepSteps() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sweep;
+}
+
+void SimulatedPhone::ClearSweep() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sweep.clear();
+}
+
+std::optional<int> SimulatedPhone::RampCode(int band, int pcl, bool epsk) const {
+    const std::optional<int> level = GsmLevelIndex(band, pcl);
+    if (!level || band <= 0 || band >= kGsmBandCount) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const RampTable& table = epsk ? m_epskRamp[static_cast<std::size_t>(band)]
+                                  : m_gmskRamp[static_cast<std::size_t>(band)];
+    return table[static_cast<std::size_t>(*level)];
+}
+
 int SimulatedPhone::CapId(int factoryCapId) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_capId.value_or(factoryCapId);

@@ -15,11 +15,14 @@
 #include "bench/gsm_bands.h"
 #include "bench/result_codes.h"
 #include "platform/quor_core_gsm_records.h"
+#include "platform/quor_core_gsm_tx_records.h"
 #include "quorsim/control.h"
 
 namespace quorsim {
 
 using QUORCalibrationLibrary::GsmRxPathLossTableEx;
+using QUORCalibrationLibrary::GsmTxDataRecord;
+using QUORCalibrationLibrary::GsmTxDataRecordWide;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoCountCnf;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoDataCnf;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoDataReq;
@@ -94,6 +97,19 @@ class SimulatedPhone {
     // The offset the phone adds to a level it reports on (band, ARFCN) in an LNA state, dB.
     double RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) const;
 
+    // GSM TX data the phone keeps: the normal record and the wide extension of each band
+    // block. Setting it loads the GMSK (blocks 0-3) and EPSK (4-7) ramp tables from the
+    // blocks' level DACs, so later bursts transmit them.
+    void SetTxData(const GsmTxDataRecord& record, const std::uint8_t (*extensions)[50]);
+    GsmTxDataRecord TxData() const;
+    GsmTxDataRecordWide TxDataWide() const;
+    // A fast uplink sweep: each step on air in turn, the instrument's per-slot powers kept.
+    void KeepSweepStep(const PhoneRfState& state);
+    std::vector<PhoneRfState> SweepSteps() const;
+    void ClearSweep();
+    // The ramp code of a PCL in the GMSK or EPSK table; nothing outside the band's PCLs.
+    std::optional<int> RampCode(int band, int pcl, bool epsk) const;
+
     // The CAP ID in force: the written crystal record's, else the given factory value.
     int CapId(int factoryCapId) const;
     IqSettings Iq() const;
@@ -121,6 +137,9 @@ class SimulatedPhone {
     std::array<RampTable, kGsmBandCount> m_epskRamp{};
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
     GsmRxPathLossTableEx m_rxPathLoss{};
+    GsmTxDataRecord m_txData{};
+    std::uint8_t m_txDataExtensions[8][50] = {};
+    std::vector<PhoneRfState> m_sweep;
     std::optional<int> m_capId;
     IqSettings m_iq;
 };

@@ -311,7 +311,9 @@ TEST(SiblingCallList, NamesAreUniqueAndCarryTheirFamilyPrefix) {
                 EXPECT_TRUE(name.rfind("QUOR_", 0) == 0 || name.rfind("ZEB_", 0) == 0) << name;
                 break;
             case SiblingLibrary::kQuorApp:
-                EXPECT_EQ(name.rfind("SP_QUOR_", 0), 0u) << name;
+                // The modem connection queries keep the prefix of their own family.
+                EXPECT_TRUE(name.rfind("SP_QUOR_", 0) == 0 || name.rfind("QuorConn_", 0) == 0)
+                    << name;
                 break;
             case SiblingLibrary::kInstrument:
                 EXPECT_EQ(name.rfind("VANTIX_", 0), 0u) << name;

@@ -49,6 +49,8 @@
 namespace quorsim {
 
 using QUORCalibrationLibrary::E_CDDC_RAT_ARRAY;
+using QUORCalibrationLibrary::GsmTxDataRecord;
+using QUORCalibrationLibrary::GsmTxDataRecordWide;
 using QUORCalibrationLibrary::S_INSTRUMENT_ERROR_STATUS_RECORD;
 using QUORCalibrationLibrary::S_INSTRUMENT_START_RECORD;
 
@@ -147,6 +149,7 @@ struct PhoneProfile {
     std::uint32_t c2kCapabilityFormat = 0;
     std::map<std::string, NvramRecordDefinition> nvramRecords;  // by LID
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
+    std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };
@@ -430,6 +433,11 @@ std::optional<double> ReportedLevelDbm(int handle, SimRat rat, int band, int pat
 namespace phone {
 IqSettings Iq(int handle);
 void SetIq(int handle, const IqSettings& settings);
+// The GSM TX data the phone keeps (normal form, level DACs as its ramp tables) and its wide
+// form with the extension entries; the steps of its last fast uplink sweep, as on air.
+GsmTxDataRecord GsmTxData(int handle);
+GsmTxDataRecordWide GsmTxDataWide(int handle);
+std::vector<PhoneRfState> GsmSweepSteps(int handle);
 // The CAP ID in force and the phone's temperature ADC reading.
 int CapId(int handle);
 std::uint16_t ThermistorAdc(int handle);

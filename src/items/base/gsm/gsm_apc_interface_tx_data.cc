@@ -1,0 +1,212 @@
+// The phone transfers of IGsmApcInterface: the TX data record in its two forms, the NVRAM
+// write loop and the fast uplink sweeps.
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_apc_interface.h"
+#include "items/base/gsm/gsm_wide_temperature_tables.h"
+#include "platform/sibling_calls.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kTxDataTimeoutMs = 5000;
+constexpr unsigned int kNvramWriteTimeoutMs = 10000;
+constexpr uint32_t kC2kModemServer = 3;
+
+}  // namespace
+
+void IGsmApcInterface::SetTxData(const GsmTxDataSetRequest* request) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const char* command = nullptr;
+    QUOR_RESULT result = 0;
+    if (GetCapabilityFlag()) {
+        auto wide = std::make_unique<GsmTxDataWideSetRequest>();
+        ConvertTxDataToWideTemperature(request, wide.get());
+        command = "QUOR_Rf_SetTxDataWideTemp_r";
+        result = platform::QUOR_Rf_SetTxDataWideTemp_r(static_cast<int>(id), kTxDataTimeoutMs,
+                                                       wide.get());
+    } else {
+        command = "QUOR_Rf_SetTxData_r";
+        result = platform::QUOR_Rf_SetTxData_r(static_cast<int>(id), kTxDataTimeoutMs, request);
+    }
+    if (result != 0) {
+        LogError(id, "%s(%d) (%s)", command, result, TargetErrorText(result));
+        m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
+        throw m_errorStatus;
+    }
+}
+
+void IGsmApcInterface::ConvertTxDataToWideTemperature(const GsmTxDataSetRequest* normal,
+                                                      GsmTxDataWideSetRequest* wide) {
+    wide->selector = normal->selector;
+    CopySharedTxData(normal->data, &wide->data);
+    const GsmWideTemperatureTables& tables = GsmWideTemperatureTables::Of(Owner());
+    for (size_t k = 0; k < kGsmTxBandBlockCount; ++k) {
+        const uint8_t* entry = k < 4 ? tables.gmsk[k + 1] : tables.epsk[k - 3];
+        std::memcpy(wide->data.blocks[k].extension, entry, kGsmWideExtensionSize);
+    }
+}
+
+bool IGsmApcInterface::IsActiveModemServerC2k() {
+    const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
+    unsigned int index = 0;
+    unsigned int server = 0;
+    if (platform::QuorConn_GetMdActiveIdx(id, &index) != 0) {
+        return false;
+    }
+    if (platform::QuorConn_GetMdSrv(id, index, &server) != 0) {
+        return false;
+    }
+    return server == kC2kModemServer;
+}
+
+int32_t IGsmApcInterface::WriteToNvramByNum(int32_t count, const char* const recordId[],
+                                            const uint16_t recordNumber[], const uint32_t length[],
+                                            uint8_t* const buffer[]) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    for (int32_t i = 0; i < count; ++i) {
+        if (recordId[i] == nullptr || recordNumber[i] == 0 || length[i] == 0 ||
+            buffer[i] == nullptr) {
+            m_errorStatus.SetError(3000,
+                                   "QUORCalibrationLibrary::IGsmApcInterface::WriteToNvramByNum");
+            LogError(id, "%s", m_errorStatus.GetStatusText());
+            return 1;
+        }
+        const char* command = nullptr;
+        QUOR_RESULT result = 0;
+        if (IsActiveModemServerC2k()) {
+            command = "QUOR_C2K_WriteNvramEx_r";
+            result = platform::QUOR_C2K_WriteNvramEx_r(static_cast<int>(id), kNvramWriteTimeoutMs,
+                                                       recordId[i], recordNumber[i], buffer[i],
+                                                       length[i]);
+        } else {
+            command = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
+            NVRAM_LID_WRITE_REQ_T request{recordId[i], recordNumber[i], length[i], buffer[i]};
+            NVRAM_LID_WRITE_CNF_T confirm{};
+            result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
+                static_cast<int>(id), kNvramWriteTimeoutMs, &request, &confirm);
+        }
+        if (result != 0) {
+            const std::string detail =
+                ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
+            m_errorStatus.SetError(4001, detail.c_str());
+            LogError(id, "%s", detail.c_str());
+            return result;
+        }
+    }
+    return 0;
+}
+
+QUOR_RESULT IGsmApcInterface::AllocNvramRecordBuffer(const char* recordId, uint8_t** buffer,
+                                                     uint32_t* length) {
+    if (*buffer != nullptr) {
+        return 0;
+    }
+    unsigned int size = 0;
+    const QUOR_RESULT result = platform::QUOR_NVRAM_GetRecLen_r(
+        static_cast<int>(ICalibrationInterface::GetHandleId()), recordId, &size);
+    if (result != 0) {
+        return result;
+    }
+    *length = size;
+    *buffer = new uint8_t[size == 0 ? 1 : size]();
+    return 0;
+}
+
+FdtUlStep IGsmApcInterface::SweepStep(uint32_t band, uint16_t arfcn, uint32_t frames,
+                                      bool epsk) const {
+    FdtUlStep step{};
+    step.band = band;
+    step.arfcn = arfcn;
+    step.one = 1;
+    for (uint32_t& code : step.slotCode) {
+        code = epsk ? kFdtSlotCodeEpsk : kFdtSlotCodeGmsk;
+    }
+    step.frames = frames;
+    step.afcDac = static_cast<uint16_t>(m_afcDac);
+    step.tsc = m_trainingSequence;
+    step.slotFormat = HasCapabilityBits(kGgeCapabilityGprs) ? 8 : 4;
+    return step;
+}
+
+bool IGsmApcInterface::SendSweep(FdtUlRequest& request, uint32_t band, uint32_t frames,
+                                 bool logDetail) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    request.bandWords[band - 1] = 0;
+    const unsigned int timeoutMs = (request.stepCount * frames + 400) * 5;
+    const QUOR_RESULT result =
+        platform::QUOR_Rf_StartFdtUL_r(static_cast<int>(id), timeoutMs, &request);
+    if (result == 0) {
+        return true;
+    }
+    if (logDetail) {
+        const std::string detail =
+            ErrorDetailCommandErrorString("QUOR_Rf_StartFdtUL_r", result, TargetErrorText(result));
+        m_errorStatus.SetError(4001, detail.c_str());
+        LogError(id, "%s", detail.c_str());
+    } else {
+        LogError(id, "QUOR_Rf_StartFdtUL_r (%d) %s", result, TargetErrorText(result));
+        m_errorStatus.SetError(4001, ErrorDetailCommand("QUOR_Rf_StartFdtUL_r", result).c_str());
+    }
+    return false;
+}
+
+bool IGsmApcInterface::TXPCL_FastPCLSweep(uint32_t band, uint32_t frames, bool epsk) {
+    Log(ICalibrationInterface::GetHandleId(), "IGsmApcInterface::TXPCL_FastPCLSweep");
+    if (band < kGsmBand850 || band > kGsmBandPcs1900) {
+        return Refuse(1002, "Invalid band enum value");
+    }
+    const int16_t levels = GetGsmPclLevelCount(band, false);
+    const int32_t base = GetGsmMinPcl(band);
+    auto request = std::make_unique<FdtUlRequest>();
+    for (int16_t j = 0; j < levels; ++j) {
+        FdtUlStep step = SweepStep(band, static_cast<uint16_t>(m_c0[band]), frames, epsk);
+        for (int t = 0; t < 4; ++t) {
+            step.apc_dac_pcl_value[t] = static_cast<uint16_t>(levels * t + j + base);
+        }
+        request->USS[j] = step;
+    }
+    request->stepCount = static_cast<uint32_t>(levels);
+    return SendSweep(*request, band, frames, true);
+}
+
+bool IGsmApcInterface::TXPCL_FastChannelSweep(uint32_t band, uint32_t frames, bool epsk,
+                                              int16_t value) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "IGsmApcInterface::TXPCL_FastChannelSweep");
+    if (band < kGsmBand850 || band > kGsmBandPcs1900) {
+        return Refuse(1002, "Invalid band enum value");
+    }
+    const GsmTxBandBlock block = m_txBlocks[band];
+    // The block has room for 11 sub-bands, whatever count an item set.
+    const uint32_t subbands =
+        std::min<uint32_t>(m_subbandCount[band], static_cast<uint32_t>(kGsmSubbandCount));
+    // A negative DAC would reach the phone as a large unsigned one, that is full power.
+    const uint16_t dac = static_cast<uint16_t>(std::clamp<int>(value, 0, 1023));
+    auto request = std::make_unique<FdtUlRequest>();
+    for (uint32_t s = 0; s < subbands; ++s) {
+        uint16_t arfcn = 0;
+        if (m_subbandCalibratedOnMaxArfcn != 0) {
+            arfcn = static_cast<uint16_t>(block.subbands[s].maxArfcn);
+        } else {
+            GetSubbandCenterArfcn(band, s, &arfcn);
+        }
+        FdtUlStep step = SweepStep(band, arfcn, frames, epsk);
+        step.apc_dac_pcl_value[0] = dac;
+        request->USS[s] = step;
+        Log(id, "[subband] USS[%u].apc_dac_pcl_value[0]: %d arfcn: %d frames: %d", s, dac, arfcn,
+            frames);
+    }
+    request->stepCount = subbands;
+    return SendSweep(*request, band, frames, false);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,136 @@
+#include "items/base/gsm/gsm_interface.h"
+
+#include "foundation/common/hex_text.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+IRfPortOwner* PortOwnerOf(IItemHandle* owner) {
+    return dynamic_cast<IRfPortOwner*>(owner);
+}
+
+}  // namespace
+
+IGsmInterface::IGsmInterface(IItemHandle* owner, uint32_t handleId, CQuorErrorStatus* itemStatus,
+                             bool constructVirtualBases)
+    : IGsmCapabilityInterface(owner, constructVirtualBases),
+      m_gsmOwner(owner),
+      m_gsmHandleId(handleId) {
+    m_gsmStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE);
+    m_carkitMapping = std::make_unique<CMmrfCarkitMappingHandleClass>(owner, RAT_INDEX_GSM);
+    m_rfPort = std::make_unique<CRfPortHandleClass>(handleId, RAT_INDEX_GSM, PortOwnerOf(owner),
+                                                    itemStatus);
+}
+
+IGsmInterface::~IGsmInterface() = default;
+
+int16_t IGsmInterface::GetAfcDac(uint32_t handleId) {
+    Log(handleId, "IGsmInterface::GetAfcDac");
+    m_afcDac = m_gsmOwner->GetAfcDac();
+    return m_afcDac;
+}
+
+int IGsmInterface::SetAfcDac(uint32_t handleId) {
+    Log(handleId, "IGsmInterface::SetAfcDac");
+    return m_gsmOwner->SetAfcDac(static_cast<uint32_t>(static_cast<uint16_t>(m_afcDac))) ? 1 : 0;
+}
+
+void IGsmInterface::ParseGsmCalibrationConfig(uint32_t handleId, TIniFile* cfg) {
+    Log(handleId, "IGsmInterface::ParseGsmCalibrationConfig()");
+    if (cfg == nullptr) {
+        m_gsmStatus.SetError(3000, ErrorDetailNullPointer("cfg").c_str());
+        throw m_gsmStatus;
+    }
+    m_downlinkPower = cfg->ReadFloat(kGsmDownlinkPowerSection, "P_DL", -60.0);
+    m_trainingSequence =
+        static_cast<uint8_t>(cfg->ReadInteger(kGsmTxPclTableSection, "TSC", 5) & 0xFF);
+    m_bankMask = HexStringToUInt(cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x04").c_str());
+    m_bankText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+    static const struct {
+        const char* key;
+        int32_t fallback;
+    } kC0[] = {{"arfcn_C0_GSM850", 190},
+               {"arfcn_C0_GSM", 65},
+               {"arfcn_C0_DCS", 700},
+               {"arfcn_C0_PCS", 660}};
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        m_c0[band] = static_cast<uint32_t>(
+            cfg->ReadInteger(kGsmC0Section, kC0[band - 1].key, kC0[band - 1].fallback));
+    }
+}
+
+uint8_t IGsmInterface::LookUpCarkit(uint32_t band, uint32_t path) const {
+    uint8_t carkit = 0;
+    m_carkitMapping->GetLegacyCarkit(static_cast<uint8_t>(band), path, &carkit);
+    return carkit;
+}
+
+void IGsmInterface::CheckBand(uint32_t band, const char* method) {
+    if (band >= kGsmBand850 && band <= kGsmBandPcs1900) {
+        return;
+    }
+    LogError(m_gsmHandleId, "IGsmInterface::%s(): Invalid band enum value %d.", method,
+             static_cast<int>(band));
+    m_gsmStatus.SetError(1002, "Invalid band enum value");
+    throw m_gsmStatus;
+}
+
+uint8_t IGsmInterface::GetRfPort(uint32_t handleId, uint8_t bandIndex, uint32_t portType) {
+    const uint8_t carkit = LookUpCarkit(bandIndex + 1u, portType);
+    return m_rfPort->GetRfPort(handleId, bandIndex, static_cast<uint8_t>(portType),
+                               static_cast<int8_t>(carkit));
+}
+
+int IGsmInterface::SwitchAndConfigTxPort(uint32_t band) {
+    CheckBand(band, "SwitchAndConfigTxPort");
+    const uint8_t carkit = LookUpCarkit(band, kGsmPathTx);
+    m_rfPort->SwitchTxPortAndConfigCableLoss(static_cast<uint16_t>(band - 1),
+                                             static_cast<int8_t>(carkit), 0, 0);
+    return 0;
+}
+
+int IGsmInterface::SwitchAndConfigRxPort(uint32_t path, uint32_t band) {
+    CheckBand(band, "SwitchAndConfigRxPort");
+    const uint8_t carkit = LookUpCarkit(band, path);
+    m_rfPort->SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(band - 1),
+                                             static_cast<int8_t>(carkit), 0, 0,
+                                             path == kGsmPathRxDiversity);
+    return 0;
+}
+
+int IGsmInterface::SwitchAndConfigMultipleRxPort(uint32_t band) {
+    CheckBand(band, "SwitchAndConfigMultipleRxPort");
+    const auto mainCarkit = static_cast<int8_t>(LookUpCarkit(band, kGsmPathRx));
+    const auto diversityCarkit = static_cast<int8_t>(LookUpCarkit(band, kGsmPathRxDiversity));
+    const auto bandIndex = static_cast<uint16_t>(band - 1);
+    RfPortList list{};
+    list.enablePortCount = 2;
+    list.rfPort[0] = m_rfPort->GetRfPort(m_gsmHandleId, bandIndex, RF_PORT_TYPE_RX, mainCarkit);
+    list.rfPort[1] =
+        m_rfPort->GetRfPort(m_gsmHandleId, bandIndex, RF_PORT_TYPE_RXD, diversityCarkit);
+    m_rfPort->SwitchMultiRxPortsWithCallback(list, mainCarkit, diversityCarkit);
+    // The instrument library answers 1 for carkit mode; a failed query is no.
+    if (platform::VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_gsmHandleId)) > 0) {
+        m_rfPort->ConfigRxBroadcastCableLossForCarkits(bandIndex, mainCarkit, diversityCarkit);
+    } else {
+        m_rfPort->ConfigRxBroadcastCableLoss(bandIndex, list);
+    }
+    return 0;
+}
+
+bool IGsmInterface::IsCarkitBypassed(uint32_t band, uint32_t path) {
+    if (!m_carkitMapping->IsMappingLoaded()) {
+        return false;
+    }
+    uint8_t carkit = 0;
+    if (!m_carkitMapping->GetLegacyCarkit(static_cast<uint8_t>(band), path, &carkit)) {
+        return false;
+    }
+    return m_carkitMapping->IsCarkitDefined(carkit);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,134 @@
+#pragma once
+// The GSM base tests: a real handle on the simulated bench whose target information is a
+// double answering a chosen GSM/EDGE capability and calibration-sequence record, and a probe
+// Tx power item that names its own keys and lets a test run its calibration step.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "items/base/driver_test_support.h"
+#include "items/base/gsm/gsm_apc_interface.h"
+
+namespace QUORCalibrationLibrary {
+namespace gsm_testing {
+
+inline S_GGE_UE_CAPABILITY g_gge{};
+inline S_GGE_CAL_SEQ_INFO g_calSeq{};
+inline int16_t g_afcDac = 0;
+
+class FakeGsmTarget : public ITargetInformation {
+  public:
+    explicit FakeGsmTarget(IItemHandle&) : m_lte(std::make_unique<S_LTE_UE_CAPABILITY_RECORD>()) {}
+    void GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info) override { *info = {}; }
+    void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO&) override {}
+    void GetGgeUeCapability(S_GGE_UE_CAPABILITY* capability) override { *capability = g_gge; }
+    void GetGgeCalSeqInfo(S_GGE_CAL_SEQ_INFO* info) override { *info = g_calSeq; }
+    void GetTdscdmaUeCapability(S_TDSCDMA_UE_CAPABILITY*) override {}
+    void GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY*) override {}
+    void GetC2kUeCapability(S_C2K_UE_CAPABILITY*) override {}
+    void GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY*) override {}
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override { return m_lte.get(); }
+    void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD*) override {}
+    void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY*) override {}
+    void GetCarkitMapInfo(CarkitMapRecord*) override {}
+    MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t, const std::vector<uint16_t>*) override {
+        return {};
+    }
+    bool IsLabTuningSupported() override { return false; }
+    int16_t GetAfcDac() override { return g_afcDac; }
+    bool SetAfcDac(uint32_t dac) override {
+        g_afcDac = static_cast<int16_t>(dac);
+        return true;
+    }
+
+  private:
+    std::unique_ptr<S_LTE_UE_CAPABILITY_RECORD> m_lte;
+};
+
+inline std::unique_ptr<ITargetInformation> BuildFakeGsmTarget(IItemHandle& handle) {
+    return std::make_unique<FakeGsmTarget>(handle);
+}
+
+// A GSM Tx power item of the GMSK family's key names, for bands 1 to 4.
+class ProbeApcItem : public IGsmApcInterface {
+  public:
+    ProbeApcItem(IItemHandle* owner, uint32_t handleId) : IGsmApcInterface(owner, handleId, true) {
+        m_displayName = "GSM TX Power probe";
+    }
+    void StartCheck() override {}
+    void StartCalibration() override {
+        ++calibrations;
+        if (calibrate) {
+            calibrate(*this);
+        }
+    }
+    void PopulateInitialValues() override {}
+    void WriteCalibrationData() override {}
+    const char* GetClassName() const override { return "ProbeApcItem"; }
+
+    const char* GetCorrectionKeyName(uint32_t band) override { return Name(band, "_C"); }
+    const char* GetPclKeyName(uint32_t band) override { return Name(band, "_PCL"); }
+    const char* GetWantedPowerKeyName(uint32_t band) override { return Name(band, "_WANTED_P"); }
+    const char* GetDefaultValueList(uint32_t band) override {
+        return band >= 1 && band <= 4 ? "12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,"
+                                      : nullptr;
+    }
+    const char* GetDefaultPclList(uint32_t band) override {
+        if (band == 1 || band == 2) {
+            return "19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,";
+        }
+        return band <= 4 && band > 0 ? "15,14,13,12,11,10, 9, 8, 7, 6, 5,4,3,2,1,0," : nullptr;
+    }
+    const char* GetDefaultWantedPowerList(uint32_t band) override {
+        if (band == 1 || band == 2) {
+            return "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2,";
+        }
+        return band <= 4 && band > 0 ? "1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2,"
+                                     : nullptr;
+    }
+
+    int calibrations = 0;
+    std::function<void(ProbeApcItem&)> calibrate;
+
+    // The members the tests look into.
+    using IGsmApcInterface::m_adaptiveCEnabled;
+    using IGsmApcInterface::m_flatnessRange;
+    using IGsmApcInterface::m_maxPdAdc;
+    using IGsmApcInterface::m_txpcTemperature;
+    using IGsmApcInterface::m_wantedPower;
+
+  private:
+    const char* Name(uint32_t band, const char* suffix) {
+        static const char* kBands[] = {nullptr, "GSM850", "GSM900", "DCS1800", "PCS1900"};
+        if (band < 1 || band > 4) {
+            return nullptr;
+        }
+        m_name = std::string(kBands[band]) + suffix;
+        return m_name.c_str();
+    }
+    std::string m_name;
+};
+
+class GsmBaseTest : public driver_testing::DriverTest {
+  protected:
+    void SetUp() override {
+        g_gge = S_GGE_UE_CAPABILITY{};
+        g_calSeq = S_GGE_CAL_SEQ_INFO{};
+        g_afcDac = 0;
+        DriverTest::SetUp();
+        gsmFactory_ = std::make_unique<ScopedTargetInformationFactory>(&BuildFakeGsmTarget);
+        handle_->ResetTargetInfo();
+    }
+    void TearDown() override {
+        gsmFactory_.reset();
+        DriverTest::TearDown();
+    }
+    std::unique_ptr<ProbeApcItem> MakeItem() {
+        return std::make_unique<ProbeApcItem>(handle_, id_);
+    }
+    std::unique_ptr<ScopedTargetInformationFactory> gsmFactory_;
+};
+
+}  // namespace gsm_testing
+}  // namespace QUORCalibrationLibrary
