@@ -144,6 +144,9 @@ bool CMmrfCompensationRouteTable::InsertAll(
 
 bool CMmrfCompensationRouteTable::InsertRoute(uint16_t band, uint16_t route,
                                               MmrfBandRouteMap* routes) {
+    if (routes == nullptr) {
+        return false;
+    }
     std::vector<MmrfBandRoute>& list = (*routes)[band];
     const bool listed = std::any_of(list.begin(), list.end(), [route](const MmrfBandRoute& slot) {
         return slot.route == route;

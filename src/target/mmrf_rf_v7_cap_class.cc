@@ -288,6 +288,20 @@ bool CMmrfRfV7CapClass::GetCompensationRouteListV7(uint32_t type, MmrfCompensati
     return true;
 }
 
+bool CMmrfRfV7CapClass::GetTxToRxSyncRoute(uint16_t txRoute, uint16_t* rxRoute) {
+    for (const MmrfTxRxSyncRouteRecord& record : m_tables->txRxSyncRoutes) {
+        if (record.txRoute == txRoute) {
+            *rxRoute = record.rxRoute;
+            Log(m_handleId,
+                "IMmrfCalibrationInterface::GetTxToRxSyncRoute() Band:%u, TX route:%u, RX "
+                "route:%u",
+                record.band, record.txRoute, record.rxRoute);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CMmrfRfV7CapClass::IsExtendedRouteSize() const {
     return IsCapable(MmrfItem(kMmrfItemTstDutRouteSizeVersion));
 }

@@ -64,6 +64,8 @@ class CMmrfRfV7CapClass : public CMmrfBasicRfCapClass {
     MmrfTxRouteExtendedRecord GetTxRouteRecord(uint16_t i) const;
 
     bool GetCompensationRouteListV7(uint32_t type, MmrfCompensationRouteList* list);
+    // The Rx route of the first Tx-to-Rx sync route record of the Tx route; false when none.
+    bool GetTxToRxSyncRoute(uint16_t txRoute, uint16_t* rxRoute);
 
     bool LteGetTxRouteByRx(std::map<uint16_t, uint16_t>* rxToTx);
     bool NrGetTxRouteByRx(std::map<uint16_t, uint16_t>* rxToTx);

@@ -14,6 +14,7 @@
 #include "handle/library_handle.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_routes.h"
+#include "target/mmrf_afc_setting_cache.h"
 #include "target/mmrf_rf_capability_tables.h"
 
 namespace QUORCalibrationLibrary {
@@ -45,8 +46,11 @@ inline size_t LinesWith(const std::string& part) {
     return count;
 }
 
+// The records are the test's; the AFC setting is the handle's own cache over the simulated
+// phone.
 class TestTargetInformation final : public ITargetInformation {
   public:
+    explicit TestTargetInformation(IItemHandle& handle) : m_afcSetting(handle) {}
     void GetPlatformSupportInfo(S_PLATFORM_SUPPORT_INFO* info) override { *info = {{1, 1, 1}}; }
     void SetPlatformSupportInfo(const S_PLATFORM_SUPPORT_INFO&) override {}
     void GetGgeUeCapability(S_GGE_UE_CAPABILITY* c) override { *c = g_phone->gge; }
@@ -74,10 +78,21 @@ class TestTargetInformation final : public ITargetInformation {
         g_phone->afcDac = static_cast<int16_t>(dac);
         return true;
     }
+    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                           uint16_t* value5) override {
+        m_afcSetting.Get(value1, value2, value3, value4, value5);
+    }
+    void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2, const uint32_t* value3,
+                           const uint32_t* value4, const uint16_t* value5) override {
+        m_afcSetting.Set(value1, value2, value3, value4, value5);
+    }
+
+  private:
+    MmrfAfcSettingCache m_afcSetting;
 };
 
-inline std::unique_ptr<ITargetInformation> BuildTestTargetInformation(IItemHandle&) {
-    return std::make_unique<TestTargetInformation>();
+inline std::unique_ptr<ITargetInformation> BuildTestTargetInformation(IItemHandle& handle) {
+    return std::make_unique<TestTargetInformation>(handle);
 }
 
 constexpr uint32_t Capable(uint32_t value) {

@@ -41,6 +41,11 @@ CMmrfBasicTasClass::CMmrfBasicTasClass(IItemHandle* handle)
 
 CMmrfBasicTasClass::~CMmrfBasicTasClass() = default;
 
+const TasStateRoutePorts& CMmrfBasicTasClass::StateRoutePorts(uint8_t state) const {
+    static const TasStateRoutePorts kNoPorts = {};
+    return state < kTasStateCount ? m_State_Route_Port[state] : kNoPorts;
+}
+
 bool CMmrfBasicTasClass::IsLteTasSupported() const {
     return (CapabilityValue(MmrfItem(kMmrfItemRatmapSupportTas)) & kLteRatMask) != 0;
 }

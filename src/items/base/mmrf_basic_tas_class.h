@@ -43,10 +43,8 @@ class CMmrfBasicTasClass : public ITasInterface, public CMmrfBasicRfCapClass {
     // from 300 are logged but not stored.
     void GetCarKitMappingInfo(uint8_t state);
 
-    // The ports of a state; the caller keeps state below 24.
-    const TasStateRoutePorts& StateRoutePorts(uint8_t state) const {
-        return m_State_Route_Port[state];
-    }
+    // The ports of a state; all zero for a state from 24, which the table does not hold.
+    const TasStateRoutePorts& StateRoutePorts(uint8_t state) const;
 
   private:
     bool IsLteTasSupported() const;

@@ -38,19 +38,4 @@ uint16_t IMmrfCalibrationInterface::GetRxBandByRxRoute(uint16_t route) {
     return 0;
 }
 
-bool IMmrfCalibrationInterface::GetTxToRxSyncRoute(uint16_t txRoute, uint16_t* rxRoute) {
-    const std::vector<MmrfTxRxSyncRouteRecord> routes = GetRfCapabilityTables()->txRxSyncRoutes;
-    for (const MmrfTxRxSyncRouteRecord& record : routes) {
-        if (record.txRoute == txRoute) {
-            *rxRoute = record.rxRoute;
-            Log(m_calibrationHandleId,
-                "IMmrfCalibrationInterface::GetTxToRxSyncRoute() Band:%u, TX route:%u, RX "
-                "route:%u",
-                record.band, record.txRoute, record.rxRoute);
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace QUORCalibrationLibrary

@@ -19,7 +19,6 @@ class IMmrfCalibrationInterface : public CMmrfRfV7CapClass {
 
     // The band of the first Rx type-1, then type-2 record of the route; 0 when none.
     uint16_t GetRxBandByRxRoute(uint16_t route);
-    bool GetTxToRxSyncRoute(uint16_t txRoute, uint16_t* rxRoute);
     bool HasRoute(const uint16_t route) const { return m_calibrationRoutes.count(route) != 0; }
 
     std::set<uint16_t>& CalibrationRoutes() { return m_calibrationRoutes; }

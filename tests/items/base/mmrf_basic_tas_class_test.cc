@@ -135,6 +135,7 @@ TEST_F(MmrfBasicTasTest, CarkitMappingFillsThePortsOfTheStateWithinTheTable) {
     test.GetCarKitMappingInfo(24);
     EXPECT_EQ(LinesWith("Band 1 tas_state 24 route 11 tx 4"), 1u);
     EXPECT_EQ(LinesWith("m_State_Route_Port[24]"), 0u);
+    EXPECT_EQ(test.StateRoutePorts(24).tx[11], 0);
 
     // An answer without Tx entries leaves the state's Tx table as it was.
     SetTasCarkits(2, {{}, {}, {}, {{41, 1, 1, 1}}});
