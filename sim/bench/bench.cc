@@ -6,6 +6,7 @@
 
 #include "bench/bench_file.h"
 #include "bench/capability_profile.h"
+#include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/dynamic_profile.h"
@@ -38,6 +39,7 @@ void Bench::Reset() {
     m_instrumentRf.Reset();
     CapabilityProfiles::Instance().Reset();
     MmrfRouteState::Instance().Reset();
+    MmrfPowerState::Instance().Reset();
     LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {

@@ -47,6 +47,15 @@ QUOR_RESULT CQUORApi::QUOR_NRf_GetRfCapability_r(int handleId, unsigned int time
                                                 confirmSize);
 }
 
+QUOR_RESULT CQUORApi::QUOR_MMRf_QueryAdjustedTxPowerInfo_r(
+    int handleId, unsigned int timeoutMs, unsigned int* count,
+    const AdjustedTxPowerRequestEntry* requests, unsigned int requestSize,
+    AdjustedTxPowerConfirmHeader* header, AdjustedTxPowerResultEntry* results,
+    unsigned int resultSize) {
+    return platform::QUOR_MMRf_QueryAdjustedTxPowerInfo_r(handleId, timeoutMs, count, requests,
+                                                          requestSize, header, results, resultSize);
+}
+
 QUOR_RESULT CQUORApi::QUOR_MMRf_QueryCarKitMappingInfo_r(int handleId, unsigned int timeoutMs,
                                                          const MMRfCarkitMapReq* request,
                                                          MMRfCarkitMapLegacyCnf* confirm) {

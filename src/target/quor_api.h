@@ -55,6 +55,13 @@ class CQUORApi {
 #define QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r \
     virtual QUOR_RESULT API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs);
 
+// The phone's adjusted Tx powers for `*count` requested Tx steps.
+#define QUOR_API_BOUND_QUOR_MMRf_QueryAdjustedTxPowerInfo_r                        \
+    virtual QUOR_RESULT QUOR_MMRf_QueryAdjustedTxPowerInfo_r(                      \
+        int handleId, unsigned int timeoutMs, unsigned int* count,                 \
+        const AdjustedTxPowerRequestEntry* requests, unsigned int requestSize,     \
+        AdjustedTxPowerConfirmHeader* header, AdjustedTxPowerResultEntry* results, \
+        unsigned int resultSize);
 // The eight list counts of the V7 carkit report.
 #define QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r                    \
     virtual QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(                  \
@@ -88,6 +95,7 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_NRf_GetRfCapability_r
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfo_r
 #undef QUOR_API_BOUND_QUOR_ERf_StopTestMode_r
+#undef QUOR_API_BOUND_QUOR_MMRf_QueryAdjustedTxPowerInfo_r
 #undef QUOR_API_BOUND_API_QUOR_Rf_Stop_Ex_r
 #undef QUOR_API_BOUND_QUOR_NRf_ResetCounter_r
 #undef QUOR_API_BOUND_QUOR_NRf_TestStop_V7_r

@@ -45,6 +45,7 @@ inline std::unique_ptr<ITargetInformation> BuildProfileTargetInformation(IItemHa
 
 class DynamicPhoneTest : public TargetLayerTest {
   protected:
+    explicit DynamicPhoneTest(uint32_t id = 5) : TargetLayerTest(id) {}
     void SetUp() override {
         TargetLayerTest::SetUp();
         g_nrGenerationWord = 0;

@@ -34,6 +34,7 @@ struct TestPhone {
 };
 inline std::unique_ptr<TestPhone> g_phone;
 inline std::vector<std::string> g_lines;
+inline unsigned int g_shareRouteReads = 0;
 
 inline void QUORCAL_CALL KeepLine(const char* line) {
     g_lines.emplace_back(line);
@@ -73,6 +74,10 @@ class TestTargetInformation final : public ITargetInformation {
         return g_phone->tasVerify;
     }
     bool IsLabTuningSupported() override { return false; }
+    void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t) override {
+        ++g_shareRouteReads;
+        table->clear();
+    }
     int16_t GetAfcDac() override { return g_phone->afcDac; }
     bool SetAfcDac(uint32_t dac) override {
         g_phone->afcDac = static_cast<int16_t>(dac);
@@ -99,6 +104,18 @@ constexpr uint32_t Capable(uint32_t value) {
     return (value << 2) | 1u;
 }
 
+// Gives the handle a CFG file of this text.
+inline void UseCfgText(QUORCalibrationLibrary_HANDLE* handle,
+                       testing_support::TemporaryFolder& folder, const std::string& text) {
+    const std::string path = folder.File("run.cfg");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    handle->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+    ASSERT_EQ(handle->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
+}
+
 class MmrfPhoneTest : public testing_support::OccupiedHandleTest {
   protected:
     MmrfPhoneTest() : OccupiedHandleTest(9) {}
@@ -106,6 +123,7 @@ class MmrfPhoneTest : public testing_support::OccupiedHandleTest {
     void SetUp() override {
         quorsim::ResetBench();
         g_lines.clear();
+        g_shareRouteReads = 0;
         g_phone = std::make_unique<TestPhone>();
         factory_.emplace(&BuildTestTargetInformation);
         OccupiedHandleTest::SetUp();
@@ -127,15 +145,7 @@ class MmrfPhoneTest : public testing_support::OccupiedHandleTest {
         Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(5);
         Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = Capable(1);
     }
-    void UseCfg(const std::string& text) {
-        const std::string path = folder_.File("run.cfg");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
-        ASSERT_EQ(handle_->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
-    }
+    void UseCfg(const std::string& text) { UseCfgText(handle_, folder_, text); }
 
     testing_support::TemporaryFolder folder_;
     std::optional<ScopedTargetInformationFactory> factory_;
