@@ -210,7 +210,7 @@ double FrequencyErrorPpb(const PhoneTruth& truth, int afcDac, int capId, bool lo
     return error;
 }
 
-std::uint16_t ThermistorAdcOf(const PhoneTruth& truth) {
+double ThermistorAdcExactOf(const PhoneTruth& truth) {
     using QUORCalibrationLibrary::kThermistorEntryCount;
     using QUORCalibrationLibrary::kThermistorFirstDegree;
     using QUORCalibrationLibrary::kThermistorRatioTable;
@@ -225,8 +225,11 @@ std::uint16_t ThermistorAdcOf(const PhoneTruth& truth) {
     const double ratio = kThermistorRatioTable[lower] +
                          (kThermistorRatioTable[lower + 1] - kThermistorRatioTable[lower]) * part;
     const ThermalTruth& thermal = truth.thermal;
-    const double adc =
-        std::round(thermal.adcOffset + thermal.adcGain * thermal.adcFullScale * ratio);
+    return thermal.adcOffset + thermal.adcGain * thermal.adcFullScale * ratio;
+}
+
+std::uint16_t ThermistorAdcOf(const PhoneTruth& truth) {
+    const double adc = std::round(ThermistorAdcExactOf(truth));
     return static_cast<std::uint16_t>(std::clamp(adc, 0.0, 65535.0));
 }
 

@@ -326,12 +326,16 @@ struct CrystalTruth {
 // Temperature: the phone sits at chamberC + selfHeatingC; its thermistor divider (the ratio
 // table of the library's crystal code) feeds an ADC:
 //   adc = round(adcOffset + adcGain * adcFullScale * ratio(T))
+// A sum of n conversions is round(n * (adcOffset + adcGain * adcFullScale * ratio(T))); the
+// TD-SCDMA layer 1 reads T in tenths of a degree, round(10 * T), never below 0.
 struct ThermalTruth {
     double chamberC = 25.0;
     double selfHeatingC = 0.0;
     double adcFullScale = 4095.0;
     double adcGain = 1.0;
     double adcOffset = 0.0;
+    // The auxiliary ADC channel the divider is wired to; every other channel reads 0.
+    int adcChannel = 5;
 };
 
 // Baseband Tx: the modulator's own DC offsets (codes of a 1024 full scale), gain and phase
@@ -365,6 +369,7 @@ struct PhoneFaults {
     std::optional<double> stuckTxDbm;       // output at this level whatever was commanded
     bool noDiversityPath = false;           // diversity paths hear nothing
     bool crystalOutOfRange = false;         // the crystal is off by more than the DAC can pull
+    bool rfTemperatureUnreadable = false;   // the TD-SCDMA layer 1 answers its reading not ok
 };
 
 struct PhoneTruth {
