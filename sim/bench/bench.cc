@@ -10,6 +10,7 @@
 #include "bench/mmrf_route_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/dynamic_profile.h"
+#include "bench/gge_specific_settings.h"
 
 namespace quorsim {
 namespace {
@@ -42,6 +43,7 @@ void Bench::Reset() {
     MmrfPowerState::Instance().Reset();
     LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
+    GgeSpecificSettings::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }
