@@ -11,7 +11,7 @@ namespace QUORCalibrationLibrary {
 
 ILteDpdInterface::ILteDpdInterface(IItemHandle* owner, uint32_t handleId,
                                    bool constructVirtualBases)
-    : ILteCalibrationInterface(owner, handleId, constructVirtualBases) {
+    : IMmrfDpdInterface(owner), ILteCalibrationInterface(owner, handleId, constructVirtualBases) {
     ItemStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_DPD, MODE_INDEX_NONE);
     ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_DPD, MODE_INDEX_NONE);
 }

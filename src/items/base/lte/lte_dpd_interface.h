@@ -1,13 +1,15 @@
 #pragma once
-// ILteDpdInterface: the base of the first-generation LTE DPD items. It keeps its own DPD band
-// list, read from "LTE DPD" in three flavours: normal DPD bands, DPD bands with HRM, and DPD
-// bands in filter mode; a band is listed when the phone marks it DPD-capable (and HRM- or
-// coexistence-capable for the last two).
+// ILteDpdInterface: the base of the first-generation LTE DPD items. It puts the multi-mode RF
+// DPD root (with its own copy of the capability block) in front of the LTE calibration
+// interface and keeps its own DPD band list, read from "LTE DPD" in three flavours: normal
+// DPD bands, DPD bands with HRM, and DPD bands in filter mode; a band is listed when the phone
+// marks it DPD-capable (and HRM- or coexistence-capable for the last two).
 
 #include <cstdint>
 #include <vector>
 
 #include "items/base/lte/lte_calibration_interface.h"
+#include "target/mmrf_feature_interfaces.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -17,7 +19,7 @@ enum E_LTE_DPD_MODE : uint32_t {
     LTE_DPD_MODE_FILTER = 2
 };
 
-class ILteDpdInterface : public ILteCalibrationInterface {
+class ILteDpdInterface : public IMmrfDpdInterface, public ILteCalibrationInterface {
   public:
     ILteDpdInterface(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases = true);
 

@@ -50,6 +50,20 @@ TEST_F(LteFamilyBases, DpdListsPerModeKeepOnlyBandsWithBothCapabilities) {
     EXPECT_TRUE(dpd.LteDpdBands().empty()) << "an empty key lists nothing and passes";
 }
 
+TEST_F(LteFamilyBases, DpdBaseHoldsTheMmrfDpdRootsOwnBlockCopyAndSharesTheBandTables) {
+    Phone().mmrf.items[kMmrfItemSupportBwPartExtension] = Capable(0);
+    Probe<ILteDpdInterface> dpd(Handle(), id_);
+    const IMmrfDpdInterface& root = dpd;
+    EXPECT_EQ(root.MmrfItem(kMmrfItemSupportBwPartExtension), Capable(0));
+    const CMmrfBasicRfCapClass& rootCopy = root;
+    const CMmrfBasicRfCapClass& lteCopy = static_cast<const IWorldModeIdInterface&>(dpd);
+    EXPECT_NE(&rootCopy, &lteCopy) << "the DPD root keeps a copy of its own";
+    // One set of 3GPP band tables, whichever base reaches it.
+    const ILte3gppInterface* viaRoot = &root;
+    const ILte3gppInterface* viaLte = static_cast<const ILteCalibrationInterface*>(&dpd);
+    EXPECT_EQ(viaRoot, viaLte);
+}
+
 TEST_F(LteFamilyBases, CalibrationModesGoToTheLteToolUsage) {
     Phone().mmrf.items[kMmrfItemRatmapSupportToolUsage] = Capable(0x30);
     ILteSetCalModeInterface mode(Handle(), id_);
