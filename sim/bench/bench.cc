@@ -6,10 +6,11 @@
 
 #include "bench/bench_file.h"
 #include "bench/capability_profile.h"
+#include "bench/dynamic_profile.h"
+#include "bench/gge_specific_settings.h"
+#include "bench/lte_nr_mode_state.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
-#include "bench/lte_nr_mode_state.h"
-#include "bench/dynamic_profile.h"
 #include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
@@ -44,6 +45,7 @@ void Bench::Reset() {
     LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
+    GgeSpecificSettings::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }

@@ -136,4 +136,13 @@ struct S_GGE_CRYSTAL_AFC_PRESETTING {
 };
 static_assert(sizeof(S_GGE_CRYSTAL_AFC_PRESETTING) == 32, "the crystal AFC presetting is 32 bytes");
 
+// The instrument's GSM/EDGE specific settings; only the Rx broadcast flag is read.
+struct S_GGE_SPECIFIC_SETTINGS {
+    std::uint8_t reserved[56];
+    std::uint8_t rxBroadcastSupported;  // non-zero: one downlink reaches several Rx ports
+    std::uint8_t reservedTail[7];
+};
+static_assert(sizeof(S_GGE_SPECIFIC_SETTINGS) == 64, "the GGE specific settings are 64 bytes");
+static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, rxBroadcastSupported) == 56, "");
+
 }  // namespace QUORCalibrationLibrary

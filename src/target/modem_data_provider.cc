@@ -1,6 +1,9 @@
 #include "target/modem_data_provider.h"
 
+#include <new>
+
 #include "target/item_modem_generation.h"
+#include "target/nsft_route_agent_test_path_attributes.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -10,6 +13,17 @@ constexpr uint32_t kRatNr = 7;
 
 int32_t GenerationVersion(uint32_t word) {
     return IsCapable(word) ? static_cast<int32_t>(word >> 2) : 0;
+}
+
+// The RAT's route agent; null when it cannot be allocated. Its constructor's failures are its
+// own and pass on.
+std::unique_ptr<INsftTestPathAttributes> BuildRouteAgent(IItemHandle* handle, uint32_t rat) {
+    try {
+        return std::make_unique<CNsftRouteAgentTestPathAttributes>(handle,
+                                                                   static_cast<int32_t>(rat));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -36,11 +50,13 @@ ModemDataProvider::ModemDataProvider(uint32_t handleId, CQuorErrorStatus* status
     }
     if (rat == kRatNr) {
         m_modemGeneration = ItemModemGenType(handle, MODEM_RAT_SELECTOR_NR);
+        UseRouteAgent(BuildRouteAgent(handle, kRatNr));
         handle->GetNrUeCapability(&m_nrCapability);
         m_nrGenerationVersion =
             GenerationVersion(m_nrCapability.capability.calibrationItems[kNrItemGenerationVersion]);
     } else {
         m_modemGeneration = ItemModemGenType(handle, MODEM_RAT_SELECTOR_LTE);
+        UseRouteAgent(BuildRouteAgent(handle, kRatLte));
         if (const S_LTE_UE_CAPABILITY_RECORD* record = handle->GetLteUeCapability()) {
             *m_lteCapability = *record;
         }

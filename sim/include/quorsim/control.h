@@ -243,6 +243,9 @@ void SetLockTimeoutMs(std::uint32_t milliseconds);
 void SetBarrierTimeoutMs(std::uint32_t milliseconds);
 // The bus address shown in the bus traffic, "GPIB0::20::INSTR" by default.
 void SetBusAddress(const std::string& address);
+// The Rx broadcast flag of the DUT's GSM/EDGE specific settings; off by default.
+void SetGgeRxBroadcastSupported(int handle, bool supported);
+bool GgeRxBroadcastSupported(int handle);
 }  // namespace instrument
 
 // One point of a cable-loss table. Between points the loss is linear, beyond the ends it is

@@ -13,7 +13,9 @@ constexpr const char kAfcCalibrationSection[] = "AFC Calibration";
 
 IGsmAfcInterface::IGsmAfcInterface(IItemHandle* owner, uint32_t handleId,
                                    bool constructVirtualBases)
-    : IGsmCalibrationInterface(owner, handleId, constructVirtualBases) {}
+    : IMmrfCalibrationInterface(owner, 0),
+      IGsmCalibrationInterface(owner, handleId, constructVirtualBases),
+      IMmrfAfcInterface(owner) {}
 
 IGsmAfcInterface::~IGsmAfcInterface() = default;
 

@@ -1,14 +1,17 @@
 #pragma once
 // IGsmAfcInterface: the GSM calibration base of the AFC and cap-ID items: the AFC settings
-// of the CFG file, the initial AFC DAC and the AFC slope the items share.
+// of the CFG file, the initial AFC DAC and the AFC slope the items share, joined to the
+// multi-mode AFC part. IMmrfCalibrationInterface is a virtual base: the most-derived item
+// builds it before this class.
 
 #include <cstdint>
 
 #include "items/base/gsm/gsm_calibration_interface.h"
+#include "items/base/mmrf_afc_interface.h"
 
 namespace QUORCalibrationLibrary {
 
-class IGsmAfcInterface : public IGsmCalibrationInterface {
+class IGsmAfcInterface : public IGsmCalibrationInterface, public IMmrfAfcInterface {
   public:
     IGsmAfcInterface(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
     ~IGsmAfcInterface() override;
@@ -30,6 +33,9 @@ class IGsmAfcInterface : public IGsmCalibrationInterface {
     uint16_t GetFineSyncSb() const { return m_fineSyncSb; }
 
   protected:
+    // The item's status, not the capability part's.
+    using ICommonInterface::m_errorStatus;
+
     uint32_t m_word = 0;
     double m_afcSlope = 0.0;
     double m_bandFrequencyScale = 0.0;

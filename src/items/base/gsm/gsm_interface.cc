@@ -133,4 +133,18 @@ bool IGsmInterface::IsCarkitBypassed(uint32_t band, uint32_t path) {
     return m_carkitMapping->IsCarkitDefined(carkit);
 }
 
+bool IGsmInterface::IsRxBroadcastSupported(uint32_t handleId) {
+    S_GGE_SPECIFIC_SETTINGS settings{};
+    if (platform::VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(handleId), &settings) != 0) {
+        LogError(handleId, "Not implemented, return defalut no supported");
+        // A failed query may have written anything; it never reads as "supported".
+        settings = S_GGE_SPECIFIC_SETTINGS{};
+    }
+    if (settings.rxBroadcastSupported == 0) {
+        return false;
+    }
+    TIniFile* cfg = m_gsmOwner != nullptr ? m_gsmOwner->GetCfg() : nullptr;
+    return cfg != nullptr ? cfg->ReadBool(kGsmCommonSection, "Rx Broadcast Support", true) : true;
+}
+
 }  // namespace QUORCalibrationLibrary

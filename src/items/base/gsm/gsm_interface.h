@@ -51,6 +51,9 @@ class IGsmInterface : public IGsmCapabilityInterface {
     int SwitchAndConfigMultipleRxPort(uint32_t band);
     // The band's carkit of the path is in the CFG's bypass list; false without a mapping.
     bool IsCarkitBypassed(uint32_t band, uint32_t path);
+    // The instrument's Rx broadcast flag, then [GSM Common] "Rx Broadcast Support" with the
+    // flag as default; false whenever the instrument does not answer its settings query.
+    bool IsRxBroadcastSupported(uint32_t handleId);
 
     uint32_t GetBankMask() const { return m_bankMask; }
     uint32_t GetC0(uint32_t band) const { return band < kGsmBandCount ? m_c0[band] : 0; }

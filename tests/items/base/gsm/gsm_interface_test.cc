@@ -118,6 +118,43 @@ TEST_F(GsmBaseTest, PortSwitchesRefuseABandOutsideOneToFourBeforeAnyInstrumentCa
     EXPECT_EQ(quorsim::ports::LastMultiRxSwitch(Id(), SimRat::kGsm), (std::vector<int>{5, 6}));
 }
 
+// The instrument's flag gates the CFG key; a settings query that fails never reads as
+// "supported", whatever the CFG says.
+TEST_F(GsmBaseTest, RxBroadcastNeedsTheInstrumentsFlagAndFollowsTheCfg) {
+    const struct {
+        const char* name;
+        bool instrumentFlag;
+        bool queryFails;
+        const char* cfg;
+        bool expected;
+    } cases[] = {
+        {"flag set, no key: the flag is the default", true, false, "", true},
+        {"flag set, key 0", true, false, "Rx Broadcast Support=0\n", false},
+        {"flag set, key 1", true, false, "Rx Broadcast Support=1\n", true},
+        {"flag set, key 2 is not 1", true, false, "Rx Broadcast Support=2\n", false},
+        {"flag clear, key 1", false, false, "Rx Broadcast Support=1\n", false},
+        {"failed query, flag set, key 1", true, true, "Rx Broadcast Support=1\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseCfg(std::string("[GSM Common]\n") + c.cfg);
+        quorsim::instrument::SetGgeRxBroadcastSupported(Id(), c.instrumentFlag);
+        if (c.queryFails) {
+            quorsim::FailureSpec spec;
+            spec.function = "VANTIX_GGE_GET_SpecificSettings_r";
+            spec.handle = Id();
+            spec.result = 7;
+            quorsim::failures::Inject(spec);
+        }
+        auto item = MakeItem();
+        EXPECT_EQ(item->IsRxBroadcastSupported(id_), c.expected);
+        EXPECT_EQ(LinesWith("Not implemented, return defalut no supported").size(),
+                  c.queryFails ? 1u : 0u);
+    }
+}
+
 TEST_F(GsmBaseTest, WrapperStartsFromTheHandlesAfcDacAndRunsTheDriver) {
     UseCfg("[Frequency Bank]\nbank=0x06\n");
     ASSERT_TRUE(handle_->SetAfcDac(4321));
@@ -161,7 +198,8 @@ TEST_F(GsmBaseTest, CalibrationSequenceTableComesFromBytesFiftyToSixtyOne) {
 
 class ProbeAfcItem : public IGsmAfcInterface {
   public:
-    using IGsmAfcInterface::IGsmAfcInterface;
+    ProbeAfcItem(IItemHandle* owner, uint32_t id, bool constructVirtualBases)
+        : IMmrfCalibrationInterface(owner, 0), IGsmAfcInterface(owner, id, constructVirtualBases) {}
     void StartCheck() override {}
     void StartCalibration() override {}
     void PopulateInitialValues() override {}
@@ -189,6 +227,21 @@ TEST_F(GsmBaseTest, AfcBaseReadsItsSettingsAndInvertsTheSlope) {
     }
     item.Set_InitDac(-12);
     EXPECT_EQ(item.Get_InitDac(), -12);
+}
+
+// The multi-mode AFC part answers from the MMRF capability the item took when it was built.
+TEST_F(GsmBaseTest, AfcBaseCarriesTheMultiModeAfcPart) {
+    g_mmrf.items[kMmrfItemRatmapCalResultShareAfc] = 0x1 | 0x4 | 0x20;
+    const ProbeAfcItem shared(handle_, id_, true);
+    EXPECT_TRUE(shared.IsAfcCapabilityValid());
+    EXPECT_TRUE(shared.IsGsmAfcShared());
+    EXPECT_TRUE(shared.IsLteAfcShared());
+    EXPECT_FALSE(shared.IsWcdmaAfcShared());
+
+    g_mmrf.items[kMmrfItemRatmapCalResultShareAfc] = 0x4;  // GSM's bit without the valid bit
+    const ProbeAfcItem unshared(handle_, id_, true);
+    EXPECT_FALSE(unshared.IsAfcCapabilityValid());
+    EXPECT_TRUE(unshared.IsGsmAfcShared());
 }
 
 }  // namespace

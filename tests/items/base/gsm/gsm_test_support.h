@@ -15,6 +15,7 @@ namespace gsm_testing {
 
 inline S_GGE_UE_CAPABILITY g_gge{};
 inline S_GGE_CAL_SEQ_INFO g_calSeq{};
+inline S_MMRF_UE_CAPABILITY g_mmrf{};
 inline int16_t g_afcDac = 0;
 
 class FakeGsmTarget : public ITargetInformation {
@@ -30,7 +31,7 @@ class FakeGsmTarget : public ITargetInformation {
     void GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY*) override {}
     const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override { return m_lte.get(); }
     void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD*) override {}
-    void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY*) override {}
+    void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override { *capability = g_mmrf; }
     void GetCarkitMapInfo(CarkitMapRecord*) override {}
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t, const std::vector<uint16_t>*) override {
         return {};
@@ -115,6 +116,7 @@ class GsmBaseTest : public driver_testing::DriverTest {
     void SetUp() override {
         g_gge = S_GGE_UE_CAPABILITY{};
         g_calSeq = S_GGE_CAL_SEQ_INFO{};
+        g_mmrf = S_MMRF_UE_CAPABILITY{};
         g_afcDac = 0;
         DriverTest::SetUp();
         gsmFactory_ = std::make_unique<ScopedTargetInformationFactory>(&BuildFakeGsmTarget);

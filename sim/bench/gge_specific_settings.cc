@@ -1,0 +1,40 @@
+#include "bench/gge_specific_settings.h"
+
+namespace quorsim {
+
+GgeSpecificSettings& GgeSpecificSettings::Instance() {
+    static GgeSpecificSettings settings;
+    return settings;
+}
+
+void GgeSpecificSettings::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (bool& flag : m_rxBroadcast) {
+        flag = false;
+    }
+}
+
+bool GgeSpecificSettings::RxBroadcastSupported(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) && m_rxBroadcast[handle];
+}
+
+void GgeSpecificSettings::SetRxBroadcastSupported(int handle, bool supported) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_rxBroadcast[handle] = supported;
+    }
+}
+
+namespace instrument {
+
+void SetGgeRxBroadcastSupported(int handle, bool supported) {
+    GgeSpecificSettings::Instance().SetRxBroadcastSupported(handle, supported);
+}
+
+bool GgeRxBroadcastSupported(int handle) {
+    return GgeSpecificSettings::Instance().RxBroadcastSupported(handle);
+}
+
+}  // namespace instrument
+}  // namespace quorsim

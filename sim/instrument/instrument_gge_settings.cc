@@ -1,0 +1,30 @@
+// Instrument library stand-in: the GSM/EDGE specific settings of a DUT's instrument; the Rx
+// broadcast flag comes from the bench, every other byte is zero.
+
+#include <cstring>
+
+#include "bench/text_format.h"
+#include "instrument/checked_call.h"
+#include "platform/sibling_exports.h"
+#include "quorsim/control.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+extern "C" {
+
+int VANTIX_GGE_GET_SpecificSettings_r(int handleId, S_GGE_SPECIFIC_SETTINGS* settings) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    std::memset(settings, 0, sizeof(*settings));
+    settings->rxBroadcastSupported = quorsim::instrument::GgeRxBroadcastSupported(handleId) ? 1 : 0;
+    return quorsim::kInstrumentOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,66 @@
+#include "items/base/lte/lte_afc_interface.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr char kAfcSection[] = "LTE AFC table";
+constexpr char kParseName[] = "QUORCalibrationLibrary::ILteAfcInterface::ParseCalibrationConfig";
+// The band text is "BAND" followed by the band number.
+constexpr size_t kBandPrefixLength = 4;
+
+// The leading decimal number after the prefix; 0 when no digit follows it.
+uint16_t BandNumberOf(const std::string& text) {
+    if (text.size() < kBandPrefixLength) {
+        throw std::out_of_range("LTE_AFC_BAND has no band number part");
+    }
+    uint32_t number = 0;
+    for (size_t i = kBandPrefixLength; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+        if (number > 0xFFFF) {
+            throw std::out_of_range("LTE_AFC_BAND number out of range");
+        }
+    }
+    return static_cast<uint16_t>(number);
+}
+
+}  // namespace
+
+ILteAfcInterface::ILteAfcInterface(IItemHandle* owner, uint32_t handleId,
+                                   bool constructVirtualBases)
+    : IMmrfCalibrationInterface(owner, 0),
+      ILteCalibrationInterface(owner, handleId, constructVirtualBases),
+      IMmrfAfcInterface(owner) {}
+
+ILteAfcInterface::~ILteAfcInterface() = default;
+
+void ILteAfcInterface::ParseCalibrationConfig() {
+    try {
+        TIniFile* cfg = Cfg();
+        if (cfg == nullptr) {
+            throw std::runtime_error("no CFG file");
+        }
+        const std::string band = cfg->ReadString(kAfcSection, "LTE_AFC_BAND", "BAND5");
+        m_afcBandIndex = GetBandIndexByNumber(BandNumberOf(band));
+        m_afcUplinkPower = cfg->ReadFloat(kAfcSection, "LTE_AFC_P_UL", 24.0);
+        const int32_t downlink = cfg->ReadInteger(kAfcSection, "LTE_AFC_DL_FREQUENCY", 8365);
+        m_afcFrequency =
+            static_cast<uint16_t>(cfg->ReadInteger(kAfcSection, "LTE_AFC_UL_FREQUENCY", downlink));
+        m_afcFrequencyOffset =
+            static_cast<uint16_t>(cfg->ReadInteger(kAfcSection, "FREQUENCY_OFFSET", 0));
+    } catch (CQuorErrorStatus& status) {
+        LogError(ItemHandleId(), "%s() %s", kParseName, status.GetStatusText());
+        throw;
+    } catch (...) {
+        LogError(ItemHandleId(), "%s() failed.", kParseName);
+        ItemStatus().SetError(3000, kParseName);
+        throw ItemStatus();
+    }
+}
+
+}  // namespace QUORCalibrationLibrary
