@@ -42,6 +42,39 @@ std::string RequestFields(unsigned int timeoutMs, const QUOR_CAPABILITY_REQ_T* r
                            request != nullptr ? request->size : 0u, confirmSize);
 }
 
+using quorsim::capability::CapabilityProfile;
+
+// A capability query: the phone must be ready, then it sends the record its profile holds.
+template <typename Record>
+QUOR_RESULT AnswerCapability(const char* name, int handleId, unsigned int timeoutMs,
+                             const QUOR_CAPABILITY_REQ_T* request, unsigned int requestSize,
+                             void* confirm, unsigned int confirmSize, std::uint32_t version,
+                             std::uint32_t itemBytes, Record CapabilityProfile::*record) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            name, handleId, RequestFields(timeoutMs, request, confirmSize), PhoneNeed::kReady)) {
+        return *early;
+    }
+    const CapabilityProfile profile = quorsim::capability::Profile(handleId);
+    return SendRecord(request, requestSize, confirm, confirmSize, version, itemBytes,
+                      (profile.*record).data(), sizeof(profile.*record));
+}
+
+// A C2K capability query: the words of the profile's record.
+template <typename Words>
+QUOR_RESULT AnswerC2kWords(const char* name, int handleId, unsigned int timeoutMs,
+                           unsigned int* words, Words CapabilityProfile::*record) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            name, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (words == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const CapabilityProfile profile = quorsim::capability::Profile(handleId);
+    std::memcpy(words, (profile.*record).data(), sizeof(profile.*record));
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -50,60 +83,26 @@ QUOR_RESULT QUOR_MMRf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
                                         const QUOR_CAPABILITY_REQ_T* request,
                                         unsigned int requestSize, void* confirm,
                                         unsigned int confirmSize) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(__func__, handleId,
-                                              RequestFields(timeoutMs, request, confirmSize),
-                                              PhoneNeed::kReady)) {
-        return *early;
-    }
-    const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(handleId);
-    return SendRecord(request, requestSize, confirm, confirmSize, 4, 508, profile.mmrf.data(),
-                      sizeof(profile.mmrf));
+    return AnswerCapability(__func__, handleId, timeoutMs, request, requestSize, confirm,
+                            confirmSize, 4, 508, &CapabilityProfile::mmrf);
 }
 
 QUOR_RESULT QUOR_ERf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
                                        const QUOR_CAPABILITY_REQ_T* request,
                                        unsigned int requestSize, void* confirm,
                                        unsigned int confirmSize) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(__func__, handleId,
-                                              RequestFields(timeoutMs, request, confirmSize),
-                                              PhoneNeed::kReady)) {
-        return *early;
-    }
-    const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(handleId);
-    return SendRecord(request, requestSize, confirm, confirmSize, 56, 268, profile.lte.data(),
-                      sizeof(profile.lte));
+    return AnswerCapability(__func__, handleId, timeoutMs, request, requestSize, confirm,
+                            confirmSize, 56, 268, &CapabilityProfile::lte);
 }
 
 QUOR_RESULT QUOR_C2K_QueryTargetCapability_r(int handleId, unsigned int timeoutMs,
                                              unsigned int* words) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (words == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(handleId);
-    std::memcpy(words, profile.c2k.data(), sizeof(profile.c2k));
-    return quorsim::kQuorOk;
+    return AnswerC2kWords(__func__, handleId, timeoutMs, words, &CapabilityProfile::c2k);
 }
 
 QUOR_RESULT QUOR_MMC2K_QueryTargetCapability_r(int handleId, unsigned int timeoutMs,
                                                unsigned int* words) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (words == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(handleId);
-    std::memcpy(words, profile.mmc2k.data(), sizeof(profile.mmc2k));
-    return quorsim::kQuorOk;
+    return AnswerC2kWords(__func__, handleId, timeoutMs, words, &CapabilityProfile::mmc2k);
 }
 
 QUOR_RESULT QUOR_MMRf_CalcCalItemsCheckSum_r(int handleId, unsigned int timeoutMs,
