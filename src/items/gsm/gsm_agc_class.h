@@ -77,6 +77,24 @@ class CGsmAgcClass : public IGsmAgcInterface {
     double MeasureRssiByChannel(uint32_t band, uint32_t mode, uint32_t entry);
     void RefillPathlossByCapabilitySetting();
 
+    // Steps of the downlink fast-hopping plan. The FHC item owns the records and the counters
+    // (`eqCount` instrument steps, `phoneIndex` the next phone step); these add the path-loss
+    // steps of a band and turn the measured powers into absolute offsets. A band outside 1
+    // to 4 or a record without room for the band's steps fails with 3000.
+    virtual void ArrangeCalibrationPlan(int32_t band, DtsEqList* list, RF_DTS_REQ* request,
+                                        uint32_t* eqCount, uint32_t* phoneIndex);
+    // Middle, then Low, after the High steps of the same band and records.
+    void ArrangeLNACalibrationPlan(int32_t band, DtsEqList* list, RF_DTS_REQ* request,
+                                   uint32_t* eqCount, uint32_t* phoneIndex);
+    // Every needed mode; steps[band][mode] receives the mode's step count.
+    void ArrangeCalibrationPlanEx(int32_t band, DtsEqList512* list, RF_DTS_512P_REQ* request,
+                                  uint32_t steps[5][8], uint32_t* eqCount, uint32_t* phoneIndex);
+    void ResetPlanStepsEx();
+    virtual void EvaluateCalibrationResult(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm);
+    void EvaluateLNACalibrationResult(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm);
+    // Runs whenever any mode is calibrated: the steps of every mode are in the sequence.
+    void EvaluateCalibrationResultEx(const RF_DTS_512P_CNF* confirm, uint32_t totalSteps);
+
     double GetMaxLoss(uint32_t band, uint32_t mode, uint32_t entry) const;
     double GetMinLoss(uint32_t band, uint32_t mode, uint32_t entry) const;
     uint8_t GetMPm() const { return m_mPm; }
@@ -127,6 +145,35 @@ class CGsmAgcClass : public IGsmAgcInterface {
                         const char* minSuffix, const char* maxDefault, const char* minDefault);
     uint32_t Id() const { return ICalibrationInterface::GetHandleId(); }
 
+    // What each phone step of a plan measures.
+    struct PlanStep {
+        uint8_t used;
+        uint32_t lnaMode;
+        uint16_t entry;
+    };
+    struct PlanStepEx {
+        uint32_t band;
+        uint32_t lnaMode;
+        uint16_t entry;
+    };
+
+    // The band as a table index; 3000 "band = <band>, invalid" outside 1 to 4.
+    uint32_t CheckPlanBand(int32_t band);
+    // The downlink frequency of the band's ARFCN; 3000 when the ARFCN is not in the band.
+    double DownlinkMHz(uint32_t band, uint16_t arfcn);
+    // The entries of one mode as steps n and k of a plan; the records hold `eqCapacity` and
+    // `phoneCapacity` steps.
+    template <typename List, typename Request>
+    void AddPlanSteps(uint32_t band, uint32_t mode, List* list, Request* request, uint32_t* n,
+                      uint32_t* k, size_t eqCapacity, size_t phoneCapacity, bool logBand);
+    template <typename List, typename Request>
+    void InitialisePlanHeader(uint32_t band, List* list, Request* request, uint32_t n);
+    // The measured offset X = 8 (P - R) into the table; false when X is outside -128 to 127
+    // (the entry then holds X limited to that range).
+    bool StoreMeasuredOffset(uint32_t band, uint32_t mode, uint32_t entry, int32_t power8,
+                             float* x);
+    void LogSequenceInfo(const DtsMeasurementInfo& info, const char* syncHeading);
+
     GsmAgcPathLossTable m_agcPathLoss{};
     GsmLnaPathLossTable m_lnaPathLoss{};
     GsmAgcPathLossTable m_nvAgcPathLoss{};
@@ -139,6 +186,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
     uint16_t m_nPm = 0;
     bool m_useCapabilityForLnaModes = false;
     bool m_csvLog = false;
+    PlanStep m_planSteps[5][kDtsReqSteps] = {};
+    PlanStepEx m_planStepsEx[kDts512ReqSteps] = {};
 
   private:
     // Reads record 1 of the LID whole into `image`; throws on a failed command.
