@@ -6,12 +6,6 @@
 
 namespace QUORCalibrationLibrary {
 
-namespace {
-
-constexpr unsigned int kRecordTimeoutMs = 10000;
-
-}  // namespace
-
 QUOR_RESULT GetBufferForNvramOperation(uint32_t handleId, const char* lid, uint8_t** buffer,
                                        uint32_t* length) {
     delete[] * buffer;
@@ -48,27 +42,42 @@ QUOR_RESULT ForEachNvramRecord(int32_t count, const char* const lids[],
     return 0;
 }
 
+QUOR_RESULT ReadNvramRecord(uint32_t handleId, const char* lid, uint16_t recordNumber,
+                            uint8_t* buffer, uint32_t length, unsigned int timeoutMs) {
+    const NVRAM_LID_READ_REQ_T request{lid, recordNumber};
+    NVRAM_LID_READ_CNF_T confirm{};
+    confirm.buffer = buffer;
+    confirm.length = length;
+    return platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(static_cast<int>(handleId), timeoutMs,
+                                                     &request, &confirm);
+}
+
+QUOR_RESULT SendNvramRecordWrite(uint32_t handleId, const char* lid, uint16_t recordNumber,
+                                 const uint8_t* buffer, uint32_t length, unsigned int timeoutMs,
+                                 uint8_t* status) {
+    const NVRAM_LID_WRITE_REQ_T request{lid, recordNumber, length, buffer};
+    NVRAM_LID_WRITE_CNF_T confirm{};
+    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
+        static_cast<int>(handleId), timeoutMs, &request, &confirm);
+    *status = confirm.status;
+    return result;
+}
+
+QUOR_RESULT WriteNvramRecord(uint32_t handleId, const char* lid, uint16_t recordNumber,
+                             const uint8_t* buffer, uint32_t length, unsigned int timeoutMs) {
+    uint8_t status = 0;
+    const QUOR_RESULT result =
+        SendNvramRecordWrite(handleId, lid, recordNumber, buffer, length, timeoutMs, &status);
+    // A record the phone took but did not store is no more written than a refused command.
+    return result != 0 ? result : static_cast<QUOR_RESULT>(status);
+}
+
 QUOR_RESULT ReadFromNvramByNum(uint32_t handleId, int32_t count, const char* const lids[],
                                const uint16_t recordNumbers[], uint8_t* const buffers[],
                                const uint32_t lengths[]) {
     return ForEachNvramRecord(count, lids, recordNumbers, buffers, lengths, [&](int32_t i) {
-        const NVRAM_LID_READ_REQ_T request{lids[i], recordNumbers[i]};
-        NVRAM_LID_READ_CNF_T confirm{};
-        confirm.buffer = buffers[i];
-        confirm.length = lengths[i];
-        return platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(static_cast<int>(handleId),
-                                                         kRecordTimeoutMs, &request, &confirm);
+        return ReadNvramRecord(handleId, lids[i], recordNumbers[i], buffers[i], lengths[i]);
     });
-}
-
-QUOR_RESULT WriteNvramRecord(uint32_t handleId, const char* lid, uint16_t recordNumber,
-                             uint8_t* buffer, uint32_t length) {
-    const NVRAM_LID_WRITE_REQ_T request{lid, recordNumber, length, buffer};
-    NVRAM_LID_WRITE_CNF_T confirm{};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
-        static_cast<int>(handleId), kRecordTimeoutMs, &request, &confirm);
-    // A record the phone took but did not store is no more written than a refused command.
-    return result != 0 ? result : static_cast<QUOR_RESULT>(confirm.status);
 }
 
 QUOR_RESULT WriteToNvramByNum(uint32_t handleId, int32_t count, const char* const lids[],

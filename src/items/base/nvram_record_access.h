@@ -27,10 +27,20 @@ QUOR_RESULT WriteToNvramByNum(uint32_t handleId, int32_t count, const char* cons
                               const uint16_t recordNumbers[], uint8_t* const buffers[],
                               const uint32_t lengths[]);
 
-// The one write of a whole record through the 4-byte LID command, judged by its answer and
-// its confirm's status byte as above.
+// One whole record through the 4-byte LID commands, the lists' default time-out unless one is
+// given. WriteNvramRecord judges a write by its answer and its confirm's status byte as
+// above; SendNvramRecordWrite answers the command's own result and hands the status byte to
+// callers that report the two apart.
+inline constexpr unsigned int kNvramRecordTimeoutMs = 10000;
+QUOR_RESULT ReadNvramRecord(uint32_t handleId, const char* lid, uint16_t recordNumber,
+                            uint8_t* buffer, uint32_t length,
+                            unsigned int timeoutMs = kNvramRecordTimeoutMs);
 QUOR_RESULT WriteNvramRecord(uint32_t handleId, const char* lid, uint16_t recordNumber,
-                             uint8_t* buffer, uint32_t length);
+                             const uint8_t* buffer, uint32_t length,
+                             unsigned int timeoutMs = kNvramRecordTimeoutMs);
+QUOR_RESULT SendNvramRecordWrite(uint32_t handleId, const char* lid, uint16_t recordNumber,
+                                 const uint8_t* buffer, uint32_t length, unsigned int timeoutMs,
+                                 uint8_t* status);
 
 // The loop both use, for items that route a record elsewhere: transfer(i) for every entry in
 // order; an incomplete entry calls incomplete(i), when given, and ends the loop with 1.
