@@ -102,16 +102,6 @@ class GgeTemperatureSensor : public gsm_testing::GsmBaseTest {
         handle_->SetIni(std::make_unique<TIniFile>(WriteFile("run.ini", ini).c_str()));
         ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
     }
-    std::string WriteFile(const char* name, const std::string& text) {
-        const std::string path = folder_.File(name);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file != nullptr) {
-            std::fwrite(text.data(), 1, text.size(), file);
-            std::fclose(file);
-        }
-        return path;
-    }
     std::unique_ptr<CGgeTemperatureSensorClass> MakeSensor() {
         handle_->ResetTargetInfo();
         return std::make_unique<CGgeTemperatureSensorClass>(handle_, id_, true);
