@@ -65,11 +65,12 @@ void MeasurePathLoss(Bench& bench, int handle, const PhoneTruth& truth,
             continue;
         }
         const DtsInstrumentStep& step = steps[next++];
-        const int lna = LnaStateForGain(phoneStep.gain);
         for (int path = 0; path < 2; ++path) {
             if (!(path == 0 ? request.mainPath : request.diversityPath)) {
                 continue;
             }
+            const int lna = phoneStep.lnaState[path] >= 0 ? phoneStep.lnaState[path]
+                                                          : LnaStateForGain(phoneStep.gain);
             const std::optional<double> raw =
                 RxRawLevelDbm(truth, SimRat::kGsm, phoneStep.band, path, lna,
                               AntennaDbm(bench, handle, path, step), *carrier);

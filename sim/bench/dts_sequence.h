@@ -31,6 +31,9 @@ struct DtsPhoneStep {
     int band = 0;
     std::uint32_t arfcn = 0;
     std::int16_t gain = 0;  // expected gain, 1/8 dB: it decides the LNA state
+    // The LNA state per path (0 main, 1 diversity) when the request names it; -1: from the
+    // gain.
+    int lnaState[2] = {-1, -1};
 };
 
 // The parts of a request the phone acts on, whatever its generation.

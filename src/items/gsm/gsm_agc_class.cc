@@ -91,6 +91,10 @@ bool GsmAgcOffsetFromDb(double db, int8_t* offset) {
     return true;
 }
 
+const char* GsmAgcDefaultMaxArfcnList(uint32_t band) {
+    return band < 5 ? kDefaultMaxArfcn[band] : nullptr;
+}
+
 int GsmSetPointOfWord(uint16_t word) {
     const int magnitude = (word >> 2) & 0x1FFF;
     return (word & 0x8000u) != 0 ? -magnitude : magnitude;

@@ -203,6 +203,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
 // The offset of a decimal dB value, value x 8 truncated toward zero; false when it does not
 // fit a signed byte.
 bool GsmAgcOffsetFromDb(double db, int8_t* offset);
+// The "Max ARFCN" list of a band (1 to 4) when the initial values have none; nullptr otherwise.
+const char* GsmAgcDefaultMaxArfcnList(uint32_t band);
 // A capability set-point word: the magnitude in bits 2 to 14, negative with bit 15.
 int GsmSetPointOfWord(uint16_t word);
 
