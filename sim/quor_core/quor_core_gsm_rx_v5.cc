@@ -39,8 +39,18 @@ RfTestCmdSetRxDataReqPeerV9 Widened(const RfTestCmdSetRxDataReqPeerV5& body) {
     return wide;
 }
 
-RfTestCmdSetRxDataReqPeerV5 Narrowed(const RfTestCmdSetRxDataReqPeerV9& body) {
-    RfTestCmdSetRxDataReqPeerV5 narrow{};
+const RfTestCmdSetRxDataReqPeerV9& Widened(const RfTestCmdSetRxDataReqPeerV9& body) {
+    return body;
+}
+
+// The phone's 16-bit table in the body's form.
+void StoreAs(const RfTestCmdSetRxDataReqPeerV9& table, RfTestCmdSetRxDataReqPeerV9* body) {
+    *body = table;
+}
+
+void StoreAs(const RfTestCmdSetRxDataReqPeerV9& body, RfTestCmdSetRxDataReqPeerV5* out) {
+    RfTestCmdSetRxDataReqPeerV5& narrow = *out;
+    narrow = RfTestCmdSetRxDataReqPeerV5{};
     for (std::size_t p = 0; p < kGsmRxDataPaths; ++p) {
         for (std::size_t b = 0; b < kGsmRxPathLossBands; ++b) {
             for (std::size_t i = 0; i < kGsmRxPathLossEntries; ++i) {
@@ -55,7 +65,6 @@ RfTestCmdSetRxDataReqPeerV5 Narrowed(const RfTestCmdSetRxDataReqPeerV9& body) {
             }
         }
     }
-    return narrow;
 }
 
 // The blocks of the table the mask names; the others read 0.
@@ -72,9 +81,10 @@ RfTestCmdSetRxDataReqPeerV9 MaskedTable(int handle, std::uint16_t mask) {
     return out;
 }
 
+// Loads the blocks of the request's mask into the phone's table.
 template <typename Request>
-std::optional<QUOR_RESULT> BeginSet(const char* function, int handleId, unsigned timeoutMs,
-                                    const Request* request) {
+QUOR_RESULT SetRxData(const char* function, int handleId, unsigned timeoutMs,
+                      const Request* request) {
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" flag=%u mask=0x%x wcoef=0x%x", request->applyFlag,
@@ -82,17 +92,19 @@ std::optional<QUOR_RESULT> BeginSet(const char* function, int handleId, unsigned
     }
     if (auto early =
             Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
-        return early;
+        return *early;
     }
     if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    return std::nullopt;
+    GsmRxDataState::Instance().Load(handleId, Widened(request->body), request->pathLossMask);
+    return quorsim::kQuorOk;
 }
 
+// The blocks of the request's mask, in the confirm's form.
 template <typename Confirm>
-std::optional<QUOR_RESULT> BeginGet(const char* function, int handleId, unsigned timeoutMs,
-                                    const RF_GET_RX_DATA_REQ* request, Confirm* confirm) {
+QUOR_RESULT GetRxData(const char* function, int handleId, unsigned timeoutMs,
+                      const RF_GET_RX_DATA_REQ* request, Confirm* confirm) {
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof(*confirm));
     }
@@ -102,12 +114,13 @@ std::optional<QUOR_RESULT> BeginGet(const char* function, int handleId, unsigned
     }
     if (auto early =
             Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
-        return early;
+        return *early;
     }
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    return std::nullopt;
+    StoreAs(MaskedTable(handleId, request->bandMask), &confirm->body);
+    return quorsim::kQuorOk;
 }
 
 }  // namespace
@@ -116,40 +129,24 @@ extern "C" {
 
 QUOR_RESULT QUOR_Rf_SetRxData_V5_r(int handleId, unsigned int timeoutMs,
                                    const RF_SET_RX_DATA_V5_REQ* request) {
-    if (auto early = BeginSet(__func__, handleId, timeoutMs, request)) {
-        return *early;
-    }
-    GsmRxDataState::Instance().Load(handleId, Widened(request->body), request->pathLossMask);
-    return quorsim::kQuorOk;
+    return SetRxData(__func__, handleId, timeoutMs, request);
 }
 
 QUOR_RESULT QUOR_Rf_SetRxDataV9_r(int handleId, unsigned int timeoutMs,
                                   const RF_SET_RX_DATA_V9_REQ* request) {
-    if (auto early = BeginSet(__func__, handleId, timeoutMs, request)) {
-        return *early;
-    }
-    GsmRxDataState::Instance().Load(handleId, request->body, request->pathLossMask);
-    return quorsim::kQuorOk;
+    return SetRxData(__func__, handleId, timeoutMs, request);
 }
 
 QUOR_RESULT QUOR_Rf_GetRxDataV5_r(int handleId, unsigned int timeoutMs,
                                   const RF_GET_RX_DATA_REQ* request,
                                   RF_GET_RX_DATA_V5_CNF* confirm) {
-    if (auto early = BeginGet(__func__, handleId, timeoutMs, request, confirm)) {
-        return *early;
-    }
-    confirm->body = Narrowed(MaskedTable(handleId, request->bandMask));
-    return quorsim::kQuorOk;
+    return GetRxData(__func__, handleId, timeoutMs, request, confirm);
 }
 
 QUOR_RESULT QUOR_Rf_GetRxDataV9_r(int handleId, unsigned int timeoutMs,
                                   const RF_GET_RX_DATA_REQ* request,
                                   RF_GET_RX_DATA_V9_CNF* confirm) {
-    if (auto early = BeginGet(__func__, handleId, timeoutMs, request, confirm)) {
-        return *early;
-    }
-    confirm->body = MaskedTable(handleId, request->bandMask);
-    return quorsim::kQuorOk;
+    return GetRxData(__func__, handleId, timeoutMs, request, confirm);
 }
 
 QUOR_RESULT QUOR_Rf_Pm_V5_r(int handleId, unsigned int timeoutMs, const RF_PM_REQ_V5* request,

@@ -2,15 +2,12 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr unsigned int kPmTimeoutMs = 3000;
-constexpr uint32_t kPmKind = 3;
 constexpr const char kReportSection[] = "[GSM RSSI Detect V5]";
 
 const char* ModeName(uint32_t mode) {
@@ -76,40 +73,17 @@ void CGsmAgcRssiDetectV5Class::MeasureRssi(int32_t band, uint16_t arfcn) {
     CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn), RAT_INDEX_GSM,
                             ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
     SwitchAndConfigMultipleRxPort(b);
-    RF_PM_REQ_V5 request{};
-    request.band = b;
-    request.arfcn = arfcn;
-    request.sampleCount = m_mPm;
-    request.mainGain = record.mainGain[s];
-    request.divGain = record.divGain[s];
-    request.frameCount = static_cast<int16_t>(m_nPm);
-    request.kind = kPmKind;
-    request.mainLnaMode = record.mainLnaMode[s];
-    request.divLnaMode = record.divLnaMode[s];
-    Log(Id(),
-        " Target < PM : ARFCN = %d, sample per frame = %d, main gain = %d, div gain = %d, "
-        "frames = %d",
-        arfcn, request.sampleCount, request.mainGain, request.divGain, request.frameCount);
-    const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
-    RfPm_Cnf_V5 confirm{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_Pm_V5_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_Pm_V5_r", result);
-    }
-    if (confirm.ok != 1) {
-        LogError(Id(), "FAIL RSSI: RfPm_Cnf_V5.ok != 1");
-        Fail(4001, "QUOR_Rf_Pm_V5_r() failed, RfPm_Cnf_V5.ok != 1");
-    }
+    const RfPm_Cnf_V5 confirm = MeasureStep(b, arfcn, record, static_cast<size_t>(s), false,
+                                            "QUOR_Rf_Pm_V5_r() failed, RfPm_Cnf_V5.ok != 1");
     m_lastRssi[0] = record.mainMeasured[s] != 0 ? confirm.mainRssi / 8.0 : 0.0;
     m_lastRssi[1] = record.divMeasured[s] != 0 ? confirm.divRssi / 8.0 : 0.0;
     if (record.mainMeasured[s] != 0) {
-        Log(Id(), "PRX %s mode gain: %d, DLPower: %.2f, RSSI: %.2f", ModeName(request.mainLnaMode),
-            request.mainGain, p, m_lastRssi[0]);
+        Log(Id(), "PRX %s mode gain: %d, DLPower: %.2f, RSSI: %.2f",
+            ModeName(record.mainLnaMode[s]), record.mainGain[s], p, m_lastRssi[0]);
     }
     if (record.divMeasured[s] != 0) {
-        Log(Id(), "DRX %s mode gain: %d, DLPower: %.2f, RSSI: %.2f", ModeName(request.divLnaMode),
-            request.divGain, p, m_lastRssi[1]);
+        Log(Id(), "DRX %s mode gain: %d, DLPower: %.2f, RSSI: %.2f", ModeName(record.divLnaMode[s]),
+            record.divGain[s], p, m_lastRssi[1]);
     }
 }
 

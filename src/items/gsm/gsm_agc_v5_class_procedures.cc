@@ -72,6 +72,42 @@ void CGsmAgcV5Class::AppendResult(const GsmAgcResultV5& result, uint32_t index) 
 
 // The traditional procedure.
 
+RfPm_Cnf_V5 CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn,
+                                        const GsmCalSeqInfoV5& record, size_t step,
+                                        bool changeChannel, const char* okFailure) {
+    RF_PM_REQ_V5 request{};
+    request.band = band;
+    request.arfcn = arfcn;
+    request.sampleCount = m_mPm;
+    request.mainGain = record.mainGain[step];
+    request.divGain = record.divGain[step];
+    request.frameCount = static_cast<int16_t>(m_nPm);
+    request.kind = kPmKind;
+    request.mainLnaMode = record.mainLnaMode[step];
+    request.divLnaMode = record.divLnaMode[step];
+    Log(Id(),
+        " Target < PM : ARFCN = %d, sample per frame = %d, main gain = %d, div gain = %d, "
+        "frames = %d",
+        request.arfcn, request.sampleCount, request.mainGain, request.divGain, request.frameCount);
+    if (changeChannel) {
+        CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn),
+                                RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011,
+                                "VANTIX_GGE_AGC_ChangeChannel_r");
+    }
+    const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
+    RfPm_Cnf_V5 confirm{};
+    const QUOR_RESULT result =
+        platform::QUOR_Rf_Pm_V5_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
+    if (result != 0) {
+        FailCommand("QUOR_Rf_Pm_V5_r", result);
+    }
+    if (confirm.ok != 1) {
+        LogError(Id(), "FAIL RSSI: RfPm_Cnf_V5.ok != 1");
+        Fail(4001, okFailure);
+    }
+    return confirm;
+}
+
 void CGsmAgcV5Class::MeasureRssiV5(int32_t band, int32_t step, int32_t entry, double rssi[2]) {
     if (band < 1 || band > static_cast<int32_t>(kGsmBandPcs1900)) {
         FailIndex("bandIdx", "bandIdx = %d, failed", band);
@@ -82,38 +118,14 @@ void CGsmAgcV5Class::MeasureRssiV5(int32_t band, int32_t step, int32_t entry, do
     const auto b = static_cast<uint32_t>(band);
     const auto s = static_cast<size_t>(step);
     const GsmCalSeqInfoV5 record = SequenceOf(b);
-    RF_PM_REQ_V5 request{};
-    request.band = b;
-    request.arfcn = GetMaxArfcnV5(b, kGsmRxPathMain, static_cast<uint32_t>(entry));
-    request.sampleCount = m_mPm;
-    request.mainGain = record.mainGain[s];
-    request.divGain = record.divGain[s];
-    request.frameCount = static_cast<int16_t>(m_nPm);
-    request.kind = kPmKind;
-    request.mainLnaMode = record.mainLnaMode[s];
-    request.divLnaMode = record.divLnaMode[s];
-    Log(Id(),
-        " Target < PM : ARFCN = %d, sample per frame = %d, main gain = %d, div gain = %d, "
-        "frames = %d",
-        request.arfcn, request.sampleCount, request.mainGain, request.divGain, request.frameCount);
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), request.arfcn),
-                            RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
-    const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
-    RfPm_Cnf_V5 confirm{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_Pm_V5_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_Pm_V5_r", result);
-    }
-    if (confirm.ok != 1) {
-        LogError(Id(), "FAIL RSSI: RfPm_Cnf_V5.ok != 1");
-        Fail(4001, "QUOR_Rf_Pm_V5_r() RfPm_Cnf_V5.ok != 1");
-    }
+    const uint16_t arfcn = GetMaxArfcnV5(b, kGsmRxPathMain, static_cast<uint32_t>(entry));
+    const RfPm_Cnf_V5 confirm =
+        MeasureStep(b, arfcn, record, s, true, "QUOR_Rf_Pm_V5_r() RfPm_Cnf_V5.ok != 1");
     rssi[0] = confirm.mainRssi / 8.0;
     rssi[1] = confirm.divRssi / 8.0;
-    Log(Id(), "Main %s mode gain: %d, RSSI: %.2f", ModeName(request.mainLnaMode), request.mainGain,
-        rssi[0]);
-    Log(Id(), "Div %s mode gain: %d, RSSI: %.2f", ModeName(request.divLnaMode), request.divGain,
+    Log(Id(), "Main %s mode gain: %d, RSSI: %.2f", ModeName(record.mainLnaMode[s]),
+        record.mainGain[s], rssi[0]);
+    Log(Id(), "Div %s mode gain: %d, RSSI: %.2f", ModeName(record.divLnaMode[s]), record.divGain[s],
         rssi[1]);
 }
 
