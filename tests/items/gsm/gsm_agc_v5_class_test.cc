@@ -229,6 +229,36 @@ TEST_F(AgcV5Test, ATooLongSequenceIsWalkedForItsSixStepsAndARetryStartsTheListAn
     EXPECT_EQ(item.ResultCount(), 6u * 8u) << "the second pass replaces the first";
 }
 
+TEST_F(AgcV5Test, TheCorrectionIsRelativeToWhatThePhoneAppliesAndEmptyBandsOnlySwitch) {
+    // GSM850 has no sequence steps: its port is switched and nothing is measured.
+    UseSequence({std::vector<rxd::SequenceStep>{}, ThreeSteps(), {}, {}});
+    UseCfg(kRunCfg);
+    CGsmAgcV5Class item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    // The phone measures with +1 dB on every GSM900 entry of both paths.
+    for (uint32_t path = 0; path < 2; ++path) {
+        for (uint32_t i = 0; i < kGsmAgcEntryCount; ++i) {
+            for (uint32_t mode = rxd::kModeUtraHigh; mode <= rxd::kModeBypassLow; ++mode) {
+                item.SetPathLossV5(kGsmBand900, path, i, mode, 8);
+            }
+        }
+    }
+    item.SetRunTimeData(0);
+    item.StartCalibration();
+    EXPECT_EQ(item.ResultCount(), 8u * 3u);
+    for (const rxd::SequenceStep& step : ThreeSteps()) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            const uint16_t arfcn = DefaultArfcns(kGsmBand900)[i];
+            EXPECT_NEAR(item.GetPathLossV5(kGsmBand900, 0, i, step.mainMode),
+                        TrueOffsetV5(0, kGsmBand900, arfcn, step.mainMode), 1.0);
+        }
+    }
+    // The Low step leaves the diversity value it does not measure as it was.
+    EXPECT_EQ(item.GetPathLossV5(kGsmBand900, 1, 0, rxd::kModeLow), 8);
+    EXPECT_EQ(LinesWith("Cell Power: ").size(), 3u) << "GSM850 has no step to measure";
+}
+
 TEST_F(AgcV5Test, MeasurementFailuresFailTheItem) {
     struct Case {
         const char* name;
