@@ -462,10 +462,12 @@ double SimulatedPhone::RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) c
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& entry : m_rxPathLoss.entry[band]) {
         if (arfcn <= entry.maxArfcn) {
-            const std::int8_t offsets[kLnaStateCount] = {
-                entry.high, entry.middle,
-                entry.middleSawless, entry.low,
-                entry.elnaHighSensitivity, entry.elnaBypassLowMaxpin};
+            const std::int8_t offsets[kLnaStateCount] = {entry.high,
+                                                         entry.middle,
+                                                         entry.middleSawless,
+                                                         entry.low,
+                                                         entry.elnaHighSensitivity,
+                                                         entry.elnaBypassLowMaxpin};
             return offsets[std::clamp(lnaState, 0, kLnaStateCount - 1)] / 8.0;
         }
     }

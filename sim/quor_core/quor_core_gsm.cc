@@ -7,8 +7,8 @@
 #include "bench/bench.h"
 #include "bench/phone_truth.h"
 #include "bench/text_format.h"
-#include "quor_core/quor_core_gsm_rx_level.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/quor_core_gsm_rx_level.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {

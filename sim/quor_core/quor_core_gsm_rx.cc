@@ -42,8 +42,8 @@ QUOR_RESULT Compose(const char* function, int handleId, const Table* table, unsi
 }
 
 template <typename Table>
-QUOR_RESULT Decompose(const char* function, int handleId, Table* table,
-                      const unsigned char* buffer, unsigned int length) {
+QUOR_RESULT Decompose(const char* function, int handleId, Table* table, const unsigned char* buffer,
+                      unsigned int length) {
     if (table != nullptr) {
         *table = Table{};
     }
@@ -139,9 +139,9 @@ QUOR_RESULT QUOR_NVRAM_CheckLidExist_r(int handleId, const char* lid) {
 // Asks no phone: 0 for the record names the command library knows.
 QUOR_RESULT QUOR_CheckLidExist(const char* lid) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(__func__, quorsim::kAnyHandle,
-                                              quorsim::Format("lid=%s", LidOf(lid)),
-                                              PhoneNeed::kNone)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, quorsim::kAnyHandle,
+                                     quorsim::Format("lid=%s", LidOf(lid)), PhoneNeed::kNone)) {
         return *early;
     }
     if (lid == nullptr) {

@@ -97,8 +97,6 @@ class CGsmAgcClass : public IGsmAgcInterface {
 
     double GetMaxLoss(uint32_t band, uint32_t mode, uint32_t entry) const;
     double GetMinLoss(uint32_t band, uint32_t mode, uint32_t entry) const;
-    uint8_t GetMPm() const { return m_mPm; }
-    uint16_t GetNPm() const { return m_nPm; }
 
   protected:
     // The INI key of the initial offsets of one mode, or the file key of its results.
@@ -141,8 +139,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     void AddReportLine(const std::string& line);
     // "%s<suffix>" with each band name into the limits of the mode, for bands 1 to 4.
-    void ReadLimitLists(TIniFile& cfg, uint32_t mode, const char* maxSuffix,
-                        const char* minSuffix, const char* maxDefault, const char* minDefault);
+    void ReadLimitLists(TIniFile& cfg, uint32_t mode, const char* maxSuffix, const char* minSuffix,
+                        const char* maxDefault, const char* minDefault);
     uint32_t Id() const { return ICalibrationInterface::GetHandleId(); }
 
     // What each phone step of a plan measures.

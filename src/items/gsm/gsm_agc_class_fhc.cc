@@ -103,9 +103,8 @@ void CGsmAgcClass::AddPlanSteps(uint32_t band, uint32_t mode, List* list, Reques
     }
 }
 
-void CGsmAgcClass::ArrangeCalibrationPlan(int32_t bandNumber, DtsEqList* list,
-                                          RF_DTS_REQ* request, uint32_t* eqCount,
-                                          uint32_t* phoneIndex) {
+void CGsmAgcClass::ArrangeCalibrationPlan(int32_t bandNumber, DtsEqList* list, RF_DTS_REQ* request,
+                                          uint32_t* eqCount, uint32_t* phoneIndex) {
     Log(Id(), "CGsmAgcClass::ArrangeCalibrationPlan()");
     const uint32_t band = CheckPlanBand(bandNumber);
     if (!GsmLnaModeCalibrationIsNeed(kGsmLnaHigh)) {
@@ -184,7 +183,8 @@ void CGsmAgcClass::ArrangeCalibrationPlanEx(int32_t bandNumber, DtsEqList512* li
             m_planStepsEx[i] = {band, mode, static_cast<uint16_t>(i - first)};
         }
         steps[band][mode] = *phoneIndex - first;
-        Log(Id(), "CGsmAgcClass::ArrangeCalibrationPlanEx(): Band = [%s]  LNAmode = [%s]  Steps = [%d]",
+        Log(Id(),
+            "CGsmAgcClass::ArrangeCalibrationPlanEx(): Band = [%s]  LNAmode = [%s]  Steps = [%d]",
             kBandNames[band], ModeName(mode), static_cast<int>(steps[band][mode]));
         Log(Id(),
             "CGsmAgcClass::ArrangeCalibrationPlanEx(): currTargetListMaxIdx = [%d]  "
@@ -212,8 +212,8 @@ void CGsmAgcClass::LogSequenceInfo(const DtsMeasurementInfo& info, const char* s
     Log(id, " DTSMInfo:fb_fail_cnt = %d", info.fb_fail_cnt);
 }
 
-bool CGsmAgcClass::StoreMeasuredOffset(uint32_t band, uint32_t mode, uint32_t entry,
-                                       int32_t power8, float* x) {
+bool CGsmAgcClass::StoreMeasuredOffset(uint32_t band, uint32_t mode, uint32_t entry, int32_t power8,
+                                       float* x) {
     const double r = power8 / 8.0;
     *x = static_cast<float>((GetCellPower(band, mode) - r) * 8.0);
     const float limited = std::fmax(-128.0f, std::fmin(127.0f, std::trunc(*x)));
@@ -221,8 +221,7 @@ bool CGsmAgcClass::StoreMeasuredOffset(uint32_t band, uint32_t mode, uint32_t en
     return *x > -128.0f && *x < 127.0f;
 }
 
-void CGsmAgcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request,
-                                             const RF_DTS_CNF* confirm) {
+void CGsmAgcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm) {
     if (!GsmLnaModeCalibrationIsNeed(kGsmLnaHigh)) {
         return;
     }
@@ -242,7 +241,8 @@ void CGsmAgcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request,
     for (uint32_t k = 0; k < request->step_cnt && k < kDtsReqSteps; ++k) {
         const uint32_t band = request->PathLossDSS[k].band;
         if (band >= kGsmRxPathLossBands || m_planSteps[band][k].used == 0) {
-            Log(Id(), " skip w coef @ %s, %d", band < 5 ? kBandNames[band] : "", static_cast<int>(k));
+            Log(Id(), " skip w coef @ %s, %d", band < 5 ? kBandNames[band] : "",
+                static_cast<int>(k));
             continue;
         }
         const PlanStep& step = m_planSteps[band][k];
@@ -260,7 +260,9 @@ void CGsmAgcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request,
             const std::string item = std::string(kBandNames[band]) + "-Channel" +
                                      std::to_string(arfcn) + "-LNA" + "High" + "-RxLossDAC";
             m_reportManager.CheckAndReport(item.c_str(), "", static_cast<double>(x), 127.0, -128.0);
-            LogError(Id(), " CGsmAgcClass::EvaluateCalibrationResult() gain offset over range: -128 ~ 127");
+            LogError(
+                Id(),
+                " CGsmAgcClass::EvaluateCalibrationResult() gain offset over range: -128 ~ 127");
             LogError(Id(), " FAIL: Arfcn = %d ,Gain_offset = %f", arfcn, static_cast<double>(x));
             Fail(4000, "gain_offset(HIGH)");
         }

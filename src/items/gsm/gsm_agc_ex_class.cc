@@ -16,11 +16,16 @@ bool Inside(uint32_t band, uint32_t entry) {
 // The field of a mode in a six-byte entry; null for a mode without one.
 int8_t* FieldOf(GsmRxPathLossEntry& entry, uint32_t mode) {
     switch (mode) {
-    case kGsmLnaHigh: return &entry.high;
-    case kGsmLnaMiddle: return &entry.middle;
-    case kGsmLnaLow: return &entry.low;
-    case kGsmLnaMiddleSawless: return &entry.middleSawless;
-    default: return nullptr;
+        case kGsmLnaHigh:
+            return &entry.high;
+        case kGsmLnaMiddle:
+            return &entry.middle;
+        case kGsmLnaLow:
+            return &entry.low;
+        case kGsmLnaMiddleSawless:
+            return &entry.middleSawless;
+        default:
+            return nullptr;
     }
 }
 
@@ -46,8 +51,8 @@ void CGsmAgcExClass::SetMaxArfcn(uint32_t band, uint32_t entry, uint16_t value) 
 }
 
 int8_t CGsmAgcExClass::GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) {
-    const int8_t* field = Inside(band, entry) ? FieldOf(m_pathLossEx.entry[band][entry], mode)
-                                              : nullptr;
+    const int8_t* field =
+        Inside(band, entry) ? FieldOf(m_pathLossEx.entry[band][entry], mode) : nullptr;
     return field != nullptr ? *field : 0;
 }
 

@@ -20,13 +20,20 @@ bool Inside(uint32_t band, uint32_t entry) {
 
 int8_t* FieldOf(GsmRxPathLossEntryV3& entry, uint32_t mode) {
     switch (mode) {
-    case kGsmLnaHigh: return &entry.high;
-    case kGsmLnaMiddle: return &entry.middle;
-    case kGsmLnaLow: return &entry.low;
-    case kGsmLnaMiddleSawless: return &entry.middleSawless;
-    case kGsmLnaElnaHighSensitivity: return &entry.elnaHighSensitivity;
-    case kGsmLnaElnaBypassLowMaxpin: return &entry.elnaBypassLowMaxpin;
-    default: return nullptr;
+        case kGsmLnaHigh:
+            return &entry.high;
+        case kGsmLnaMiddle:
+            return &entry.middle;
+        case kGsmLnaLow:
+            return &entry.low;
+        case kGsmLnaMiddleSawless:
+            return &entry.middleSawless;
+        case kGsmLnaElnaHighSensitivity:
+            return &entry.elnaHighSensitivity;
+        case kGsmLnaElnaBypassLowMaxpin:
+            return &entry.elnaBypassLowMaxpin;
+        default:
+            return nullptr;
     }
 }
 
@@ -38,7 +45,7 @@ CGsmAgcV3Class::CGsmAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostD
 CGsmAgcV3Class::~CGsmAgcV3Class() = default;
 
 bool CGsmAgcV3Class::HoldsLnaMode(uint32_t mode) const {
-    return FieldOf(const_cast<GsmRxPathLossEntryV3&>(m_pathLossV3.entry[0][0]), mode) != nullptr;
+    return mode >= kGsmLnaHigh && mode <= kGsmLnaElnaBypassLowMaxpin && mode != kGsmLnaWCoef;
 }
 
 uint16_t CGsmAgcV3Class::GetMaxArfcn(uint32_t band, uint32_t entry) {
@@ -52,8 +59,8 @@ void CGsmAgcV3Class::SetMaxArfcn(uint32_t band, uint32_t entry, uint16_t value) 
 }
 
 int8_t CGsmAgcV3Class::GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) {
-    const int8_t* field = Inside(band, entry) ? FieldOf(m_pathLossV3.entry[band][entry], mode)
-                                              : nullptr;
+    const int8_t* field =
+        Inside(band, entry) ? FieldOf(m_pathLossV3.entry[band][entry], mode) : nullptr;
     return field != nullptr ? *field : 0;
 }
 
