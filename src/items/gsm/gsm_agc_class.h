@@ -171,6 +171,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
     bool StoreMeasuredOffset(uint32_t band, uint32_t mode, uint32_t entry, int32_t power8,
                              float* x);
     void LogSequenceInfo(const DtsMeasurementInfo& info, const char* syncHeading);
+    // The 50-point evaluation: High, or Middle and Low in the LNA form.
+    void EvaluatePlanSteps(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm, bool lnaForm);
 
     GsmAgcPathLossTable m_agcPathLoss{};
     GsmLnaPathLossTable m_lnaPathLoss{};

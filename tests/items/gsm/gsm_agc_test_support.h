@@ -90,14 +90,6 @@ class AgcItemTest : public gsm_testing::GsmBaseTest {
         quorsim::phone::SetProfile(Id(), profile);
     }
 
-    void UseIni(const std::string& text) {
-        const std::string path = folder_.File("init.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-    }
     void UseResultFile() {
         handle_->SetCalibrationResult(
             std::make_unique<TIniFile>(folder_.File("result.ini").c_str()));
