@@ -142,6 +142,54 @@ TEST_F(AgcFhcTest, MiddleAndLowFollowHighAndEachEvaluationTakesItsModes) {
     EXPECT_EQ(item->GetPathLoss(kGsmBand900, kGsmLnaHigh, 5), std::lround(8 * StepLossDb(5)));
 }
 
+TEST_F(AgcFhcTest, ASequenceOnTheBenchGivesEightTimesTheTrueLossOfEveryModeOfTwoBands) {
+    auto item = MakeAgc<CGsmAgcExClass>(
+        "[RX path loss table]\nMIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT=N\n[Frequency "
+        "Bank]\nbank=0x6\n");
+    DtsEqList list{};
+    RF_DTS_REQ request{};
+    for (uint32_t step = 0; step < 2; ++step) {  // the FHC item's synchronisation steps
+        list.type[step] = step;
+        list.frame_cnt[step] = step == 0 ? 10 : 5;
+        list.power_dbm[step] = -60.0;
+    }
+    uint32_t n = 2;
+    uint32_t k = 0;
+    for (uint32_t band : {kGsmBand850, kGsmBand900}) {
+        item->ArrangeCalibrationPlan(static_cast<int32_t>(band), &list, &request, &n, &k);
+        item->ArrangeLNACalibrationPlan(static_cast<int32_t>(band), &list, &request, &n, &k);
+    }
+    ASSERT_EQ(k, 3 * (7 + 8u));
+
+    ASSERT_EQ(platform::QUOR_Rf_StartFdtDLNotWaitResult_r(Id(), 10000, &request), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_PreSettings_r(Id()), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_SetIteration_r(Id(), &list, n), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(Id()), 0);
+    RF_DTS_CNF confirm{};
+    for (int query = 0; query < 10; ++query) {
+        confirm.status = kDtsStatusRunning;
+        ASSERT_EQ(platform::QUOR_Rf_GetFdtDL_r(Id(), 1000, &confirm), 0);
+        if (confirm.status == kDtsStatusComplete) {
+            break;
+        }
+    }
+    ASSERT_EQ(confirm.status, kDtsStatusComplete);
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_StopIteration_r(Id()), 0);
+    item->EvaluateCalibrationResult(&request, &confirm);
+    item->EvaluateLNACalibrationResult(&request, &confirm);
+
+    for (uint32_t band : {kGsmBand850, kGsmBand900}) {
+        const std::vector<uint16_t> arfcns = DefaultArfcns(band);
+        for (uint32_t mode : {kGsmLnaHigh, kGsmLnaMiddle, kGsmLnaLow}) {
+            for (uint32_t i = 0; i < arfcns.size(); ++i) {
+                EXPECT_NEAR(item->GetPathLoss(band, mode, i), TrueOffset(band, arfcns[i], mode),
+                            1.0)
+                    << "band " << band << " mode " << mode << " ARFCN " << arfcns[i];
+            }
+        }
+    }
+}
+
 TEST_F(AgcFhcTest, ARequestWithoutRoomForTheBandFailsInsteadOfOverrunning) {
     const std::string thirteen = "Max ARFCN=1,2,3,4,5,6,7,8,9,10,11,12,13\n";
     auto item = MakeAgc<CGsmAgcExClass>(

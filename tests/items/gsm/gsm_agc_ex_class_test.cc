@@ -267,6 +267,46 @@ TEST_F(AgcGenerationTest, TheLastSetOfARunCarriesFlagOneEvenAfterAFailedCheckIsR
     ExpectTrueOffsets({{kGsmBand900, kGsmLnaHigh}});
 }
 
+// The limits hold both ends, judged in 1/8 dB by the base check and in dB by the V3 report
+// rows; the file writes the offset in dB.
+TEST_F(AgcGenerationTest, TheCheckHoldsBothLimitsAndTheFileWritesDecibels) {
+    gsm_testing::g_gge.capability = 0;  // High only
+    RefreshCapability();
+    UseCfg("[Frequency Bank]\nbank=0x4\n");
+    UseResultFile();
+    const struct {
+        int8_t offset;
+        bool passes;
+    } cases[] = {{48, true}, {49, false}, {-40, true}, {-41, false}};
+    for (bool v3 : {false, true}) {
+        for (const auto& c : cases) {
+            std::unique_ptr<CGsmAgcClass> item;
+            if (v3) {
+                item = std::make_unique<CGsmAgcV3Class>(handle_, id_, true);
+            } else {
+                item = std::make_unique<CGsmAgcExClass>(handle_, id_, true);
+            }
+            item->ParseCalibrationConfig();
+            item->SetMaxArfcn(kGsmBand900, 0, 25);
+            item->SetMaxArfcn(kGsmBand900, 1, kGsmAgcEndOfBand);
+            item->SetPathLoss(kGsmBand900, kGsmLnaHigh, 0, c.offset);
+            bool passed = true;
+            try {
+                item->StartCheck();
+            } catch (const CQuorErrorStatus& status) {
+                passed = false;
+                EXPECT_EQ(status.GetCode(), 4000);
+            }
+            EXPECT_EQ(passed, c.passes) << (v3 ? "V3 " : "Ex ") << int{c.offset};
+        }
+    }
+    CGsmAgcExClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    item.SetPathLoss(kGsmBand900, kGsmLnaHigh, 0, -3);
+    item.WriteCalibrationData();
+    EXPECT_EQ(ResultList("GSM900 Sub band, RX loss", "RX loss")[0], "-0.375");
+}
+
 }  // namespace
 }  // namespace agc_testing
 }  // namespace QUORCalibrationLibrary
