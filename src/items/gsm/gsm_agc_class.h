@@ -190,6 +190,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
     PlanStepEx m_planStepsEx[kDts512ReqSteps] = {};
 
   private:
+    // The record's length as the phone reports it; throws on a failed query.
+    uint32_t RecordLength(const char* lid);
     // Reads record 1 of the LID whole into `image`; throws on a failed command.
     void ReadRecordImage(const char* lid, std::vector<uint8_t>& image);
     void WriteRecordImage(const char* lid, const std::vector<uint8_t>& image);
