@@ -78,6 +78,24 @@ const FieldSpec kHighBandWriteFields[] = {
 const FieldSpec kPhaseSelectField = TXIQ_FIELD(bbtx_phsel, 1);
 #undef TXIQ_FIELD
 
+// The fields a record of database version 2 or below moves one by one, in order: the phase
+// select from configuration version 2, the high band for the chips that have one.
+template <size_t CommonCount, size_t HighCount, typename Visit>
+void VisitFields(const FieldSpec (&common)[CommonCount], const FieldSpec (&highBand)[HighCount],
+                 int32_t configVersion, bool highBandChip, Visit visit) {
+    for (const FieldSpec& field : common) {
+        visit(field);
+    }
+    if (configVersion >= 2) {
+        visit(kPhaseSelectField);
+    }
+    if (highBandChip) {
+        for (const FieldSpec& field : highBand) {
+            visit(field);
+        }
+    }
+}
+
 uint8_t* FieldOf(BBTXParameters& record, const FieldSpec& field) {
     return reinterpret_cast<uint8_t*>(&record) + field.offset;
 }
@@ -322,17 +340,7 @@ bool CGsmTXIQClass::GetBBTxParamenters() {
                                                        field.name, buffer, length,
                                                        FieldOf(m_parameters, field), field.size);
     };
-    for (const FieldSpec& field : kCommonReadFields) {
-        read(field);
-    }
-    if (m_configVersion >= 2) {
-        read(kPhaseSelectField);
-    }
-    if (IsHighBandChip()) {
-        for (const FieldSpec& field : kHighBandReadFields) {
-            read(field);
-        }
-    }
+    VisitFields(kCommonReadFields, kHighBandReadFields, m_configVersion, IsHighBandChip(), read);
     return sum == 0 || RecordCommandFailure("QUOR_NVRAM_GetRecFieldValue_r", sum);
 }
 
@@ -359,17 +367,8 @@ void CGsmTXIQClass::WriteNvram() {
                 ThrowCommandFailure(command.c_str(), result);
             }
         };
-        for (const FieldSpec& field : kCommonWriteFields) {
-            write(field);
-        }
-        if (m_configVersion >= 2) {
-            write(kPhaseSelectField);
-        }
-        if (IsHighBandChip()) {
-            for (const FieldSpec& field : kHighBandWriteFields) {
-                write(field);
-            }
-        }
+        VisitFields(kCommonWriteFields, kHighBandWriteFields, m_configVersion, IsHighBandChip(),
+                    write);
     }
     NVRAM_LID_WRITE_REQ_T request{kTxIqNvramRecord, 1, length, buffer};
     NVRAM_LID_WRITE_CNF_T confirm{};

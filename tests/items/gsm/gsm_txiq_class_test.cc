@@ -339,12 +339,14 @@ TEST_F(GsmTxIqTest, FailuresNeverPass) {
         change(truth.iq);
         quorsim::truth::Set(handle, truth);
     };
-    auto inject = [](int handle, const char* function, unsigned int nth, uint32_t errorCode) {
+    auto inject = [](int handle, const char* function, unsigned int nth, uint32_t errorCode,
+                     int result = 1) {
         quorsim::FailureSpec spec;
         spec.function = function;
         spec.nthCall = nth;
         spec.handle = handle;
         spec.errorCode = errorCode;
+        spec.result = result;
         quorsim::failures::Inject(spec);
     };
     const Case cases[] = {
@@ -364,6 +366,10 @@ TEST_F(GsmTxIqTest, FailuresNeverPass) {
         {"multi-slot burst refused",
          [&](int handle) { inject(handle, "QUOR_Rf_MultiSlot_TX_Ex_r", 1, 0); }, 4001,
          "QUOR_Rf_MultiSlot_TX_Ex_r"},
+        // The burst command answers but nothing goes on air: the instrument has no result.
+        {"burst silently missing",
+         [&](int handle) { inject(handle, "QUOR_Rf_MultiSlot_TX_Ex_r", 2, 0, 0); }, 4000,
+         "I/Q offset"},
         {"capability query unanswered",
          [&](int handle) { inject(handle, "QUOR_Rf_QueryMSCapabilityEx_r", 1, 0); }, 4001,
          "QUOR_Rf_QueryMSCapabilityEx_r"},
