@@ -96,6 +96,10 @@ class CGsmTXIQClass : public IGsmCalibrationInterface {
     bool TXIqAssessment(int32_t offsetI, int32_t offsetQ, int32_t referenceI, int32_t referenceQ,
                         int32_t candidates[4], const OffsetHistory& history);
 
+    // The trims of an image vertex at trim difference xt: trim I the rounded half of it,
+    // trim Q what is left, both held to -8..7.
+    static void TrimsFromVertex(double xt, int32_t* trimI, int32_t* trimQ);
+
     const BBTXParameters& Parameters() const { return m_parameters; }
     int32_t DatabaseVersion() const { return m_databaseVersion; }
     int32_t ConfigVersion() const { return m_configVersion; }

@@ -65,6 +65,11 @@ int32_t CGsmTXIQClass::OffsetLimit(bool upper) const {
     return upper ? 31 : -32;
 }
 
+void CGsmTXIQClass::TrimsFromVertex(double xt, int32_t* trimI, int32_t* trimQ) {
+    *trimI = RoundInto(xt / 2.0, -8, 7);
+    *trimQ = RoundInto(RoundHalfAway(xt / 2.0) - xt, -8, 7);
+}
+
 bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, double* sbs,
                                double* oos) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
@@ -183,9 +188,9 @@ bool CGsmTXIQClass::TXIqCal(bool lowBand, bool phaseFlag, int32_t offsets[2], in
                  leakageCurvature);
         return RecordFailure(4000, kIqOffsetFailure);
     }
-    const double trimIRounded = RoundHalfAway(xt / 2.0);
-    const int32_t trimI = RoundInto(xt / 2.0, -8, 7);
-    const int32_t trimQ = RoundInto(trimIRounded - xt, -8, 7);
+    int32_t trimI = 0;
+    int32_t trimQ = 0;
+    TrimsFromVertex(xt, &trimI, &trimQ);
     Log(id, " Evaluate Xt = %f, TrimI = %d, TrimQ = %d", xt, trimI, trimQ);
 
     const int32_t low = OffsetLimit(false);

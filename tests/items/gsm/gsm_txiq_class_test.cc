@@ -198,6 +198,59 @@ TEST_F(GsmTxIqTest, EstimatesLandOnTheModelsOptimumAndReachTheNvramAndTheResultI
     }
 }
 
+TEST(GsmTxIqTrims, VertexRoundsAwayFromZeroAndClampsEachTrim) {
+    struct Case {
+        double xt;
+        int32_t trimI;
+        int32_t trimQ;
+    };
+    const Case cases[] = {
+        {0.0, 0, 0}, {3.0, 2, -1}, {-3.0, -2, 1}, {18.0, 7, -8}, {-18.0, -8, 7}, {1e300, 7, -8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xt);
+        int32_t trimI = 99;
+        int32_t trimQ = 99;
+        CGsmTXIQClass::TrimsFromVertex(c.xt, &trimI, &trimQ);
+        EXPECT_EQ(trimI, c.trimI);
+        EXPECT_EQ(trimQ, c.trimQ);
+    }
+}
+
+// An optimum at offset 40 is held to 31 where the phone has no coarse step (close enough to
+// pass), and stored whole, split into a coarse step, where it has one.
+TEST_F(GsmTxIqTest, OffsetRangeFollowsTheConfigurationVersion) {
+    struct Case {
+        std::vector<std::string> generations;
+        std::set<std::string> absentFields;
+        int fullOffsetI;
+        int8_t fineI;
+        int8_t coarseI;
+    };
+    const Case cases[] = {
+        {kV1, kDb1, 31, 31, 0},
+        {kV3, kDb3, 40, 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fullOffsetI);
+        ResetBenchKeepingInstrument();
+        handle_->SetCalibrationResult(std::make_unique<TIniFile>(
+            folder_.File("result" + std::to_string(c.fullOffsetI)).c_str()));
+        quorsim::truth::SetSeed(Id(), 11);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.iq.iDc = -40.0;
+        truth.iq.phaseImbalanceDeg = 0.2;  // the oldest generation cannot correct phase
+        quorsim::truth::Set(Id(), truth);
+        UsePhone(c.generations, true, c.absentFields);
+        auto item = MakeTxIq();
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetDetail();
+        const BBTXParameters stored = Stored();
+        EXPECT_EQ(stored.bbtx_offsetI, c.fineI);
+        EXPECT_EQ(item->Parameters().bbtx_dccoarseI, c.coarseI);
+        EXPECT_EQ(ResultKey("Offset I"), c.fullOffsetI);
+    }
+}
+
 TEST_F(GsmTxIqTest, ReportGivesTheStoredBytesAsUnsignedValues) {
     quorsim::truth::SetSeed(Id(), 11);
     UsePhone(kV5, true);
