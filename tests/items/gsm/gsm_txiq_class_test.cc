@@ -102,7 +102,13 @@ class GsmTxIqTest : public gsm_testing::GsmBaseTest {
         TIniFile* result = handle_->GetCalibrationResult();
         return result != nullptr && result->KeyExists(kTxIqResultSection, key);
     }
-    // A fresh bench for the next case of a table, with this DUT's instrument connected again.
+    // A fresh bench for the next case of a table, with this DUT's instrument connected again
+    // and a result INI of the case's own.
+    void StartCase(const std::string& name) {
+        handle_->SetCalibrationResult(
+            std::make_unique<TIniFile>(folder_.File("result_" + name).c_str()));
+        ResetBenchKeepingInstrument();
+    }
     void ResetBenchKeepingInstrument() {
         quorsim::ResetBench();
         ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
@@ -138,9 +144,7 @@ TEST_F(GsmTxIqTest, EstimatesLandOnTheModelsOptimumAndReachTheNvramAndTheResultI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
-        ResetBenchKeepingInstrument();
-        handle_->SetCalibrationResult(
-            std::make_unique<TIniFile>(folder_.File("result" + std::to_string(c.seed)).c_str()));
+        StartCase("seed" + std::to_string(c.seed));
         quorsim::truth::SetSeed(Id(), c.seed);
         if (!c.epsk) {
             // Without the EPSK burst the phase is not calibrated: a phone that needs none.
@@ -233,9 +237,7 @@ TEST_F(GsmTxIqTest, OffsetRangeFollowsTheConfigurationVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fullOffsetI);
-        ResetBenchKeepingInstrument();
-        handle_->SetCalibrationResult(std::make_unique<TIniFile>(
-            folder_.File("result" + std::to_string(c.fullOffsetI)).c_str()));
+        StartCase("offset" + std::to_string(c.fullOffsetI));
         quorsim::truth::SetSeed(Id(), 11);
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         truth.iq.iDc = -40.0;
@@ -341,9 +343,7 @@ TEST_F(GsmTxIqTest, InitialValuesReachThePhoneAndComeBackWhole) {
     };
     for (const Case& c : {Case{kPlainChip, false}, Case{kHighBandChip, true}}) {
         SCOPED_TRACE(c.chip);
-        ResetBenchKeepingInstrument();
-        handle_->SetCalibrationResult(
-            std::make_unique<TIniFile>(folder_.File("result" + std::to_string(c.chip)).c_str()));
+        StartCase("chip" + std::to_string(c.chip));
         g_gge.rfChipId = c.chip;
         UsePhone(kV3, true);
         UseInitialValues(
@@ -429,9 +429,7 @@ TEST_F(GsmTxIqTest, FailuresNeverPass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetBenchKeepingInstrument();
-        handle_->SetCalibrationResult(
-            std::make_unique<TIniFile>(folder_.File(std::string("result_") + c.name).c_str()));
+        StartCase(c.name);
         quorsim::truth::SetSeed(Id(), 11);
         UsePhone(kV5, true);
         c.arrange(Id());
