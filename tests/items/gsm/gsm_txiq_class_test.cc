@@ -253,6 +253,48 @@ TEST_F(GsmTxIqTest, OffsetRangeFollowsTheConfigurationVersion) {
     }
 }
 
+// The CFG's band settings and the phone's AFC DAC reach every burst and the tester's set-up.
+TEST_F(GsmTxIqTest, BurstsAndTheTesterFollowTheConfiguredBand) {
+    for (bool epsk : {true, false}) {
+        SCOPED_TRACE(epsk);
+        StartCase(epsk ? "epsk" : "gmsk");
+        UseCfg(
+            "[TX IQ table]\nTX_IQ_MEASUREMENT_COUNT=12\nTX_IQ_ARFCN=40\nTX_IQ_PCL=8\n"
+            "[TX PCL table]\nTSC=3\n");
+        gsm_testing::g_afcDac = 4100;
+        quorsim::truth::SetSeed(Id(), 29);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.iq.phaseImbalanceDeg = 0.2;
+        quorsim::truth::Set(Id(), truth);
+        UsePhone(kV5, epsk);
+        auto item = MakeTxIq();
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetDetail();
+
+        std::vector<std::string> bursts;
+        std::vector<std::string> tester;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Rf_MultiSlot_TX_Ex_r" ||
+                entry.function == "QUOR_Rf_NB_TX_Ex_r") {
+                bursts.push_back(entry.function + " " + entry.fields);
+            } else if (entry.function.rfind("VANTIX_GGE_TXIQ_", 0) == 0) {
+                tester.push_back(entry.fields);
+            }
+        }
+        ASSERT_EQ(bursts.size(), 5u);  // four samples and the check
+        const std::string burst =
+            epsk ? "QUOR_Rf_MultiSlot_TX_Ex_r timeout=5000 arfcn=40 slots=1 pcl=8,8,8,8 "
+                   "afcDac=4100"
+                 : "QUOR_Rf_NB_TX_Ex_r timeout=5000 arfcn=40 pcl=8 afcDac=4100";
+        for (const std::string& sent : bursts) {
+            EXPECT_EQ(sent, burst);
+        }
+        ASSERT_GE(tester.size(), 2u);
+        const std::string epskText = epsk ? "1" : "0";
+        EXPECT_EQ(tester[0], "band=0 arfcn=0 pcl=0 tsc=3 mcs=5 epsk=" + epskText + " count=12");
+        EXPECT_EQ(tester[1], "band=2 arfcn=40 pcl=8 tsc=3 mcs=5 epsk=" + epskText + " count=12");
+    }
+}
+
 TEST_F(GsmTxIqTest, ReportGivesTheStoredBytesAsUnsignedValues) {
     quorsim::truth::SetSeed(Id(), 11);
     UsePhone(kV5, true);
