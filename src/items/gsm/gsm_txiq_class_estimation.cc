@@ -366,8 +366,10 @@ bool CGsmTXIQClass::TXIqAssessment(int32_t offsetI, int32_t offsetQ, int32_t ref
         int32_t q;
         double oosDb;
     };
+    // With the reference on the Q axis the line is that axis, and its sample at (0, 30) serves
+    // as B. A reference on the I axis keeps the calibrated point: (0, 30) lies off that line.
     Point b{offsetI, offsetQ, history.oos[2]};
-    const bool onQAxis = referenceI == 0 || referenceQ == 0;
+    const bool onQAxis = referenceI == 0;
     if (onQAxis) {
         b = Point{0, 30, history.oos[0]};
     }

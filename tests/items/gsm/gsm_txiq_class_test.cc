@@ -540,6 +540,7 @@ TEST_F(GsmTxIqTest, AssessmentFindsTheMinimumBesideTheLine) {
         {0, 0, 0, 15, 6.0, 20.0},      // reference on the Q axis: B is (0, 30)
         {20, 10, 40, 20, 25.0, 20.0},  // along the calibrated direction
         {-12, 18, 12, -18, -4.0, 9.0},
+        {20, 0, 40, 0, 30.0, 6.0},  // reference on the I axis: the line is that axis
     };
     auto item = MakeTxIq();
     for (const Case& c : cases) {
