@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/gsm_txiq_state.h"
+
 namespace quorsim {
 
 using QUORCalibrationLibrary::CDDC_RAT_ARRAY_COUNT;
@@ -277,7 +279,7 @@ const RecordField* FindRecordField(const char* lid, const char* field) {
             return &row;
         }
     }
-    return nullptr;
+    return FindTxIqRecordField(lid, field);
 }
 
 void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
@@ -467,10 +469,12 @@ double SimulatedPhone::RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) c
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& entry : m_rxPathLoss.entry[band]) {
         if (arfcn <= entry.maxArfcn) {
-            const std::int8_t offsets[kLnaStateCount] = {
-                entry.high, entry.middle,
-                entry.middleSawless, entry.low,
-                entry.elnaHighSensitivity, entry.elnaBypassLowMaxpin};
+            const std::int8_t offsets[kLnaStateCount] = {entry.high,
+                                                         entry.middle,
+                                                         entry.middleSawless,
+                                                         entry.low,
+                                                         entry.elnaHighSensitivity,
+                                                         entry.elnaBypassLowMaxpin};
             return offsets[std::clamp(lnaState, 0, kLnaStateCount - 1)] / 8.0;
         }
     }

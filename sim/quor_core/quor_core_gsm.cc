@@ -7,8 +7,8 @@
 #include "bench/bench.h"
 #include "bench/phone_truth.h"
 #include "bench/text_format.h"
-#include "quor_core/quor_core_gsm_rx_level.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/quor_core_gsm_rx_level.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -235,40 +235,6 @@ extern "C" {
 QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq* request,
                            RfPmExCnf* confirm) {
     return MeasureGsmRxLevel(__func__, handleId, timeoutMs, request, confirm, std::nullopt);
-}
-
-QUOR_RESULT QUOR_Rf_SetRxPathLoss_r(int handleId, unsigned int timeoutMs,
-                                    const RfSetRxPathLossReq* request) {
-    Bench& bench = Bench::Instance();
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" flag=%u", request->flag);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    bench.Phone(handleId)->SetRxPathLoss(request->table);
-    return quorsim::kQuorOk;
-}
-
-QUOR_RESULT QUOR_Rf_GetRxPathLoss_r(int handleId, unsigned int timeoutMs,
-                                    GsmRxPathLossTableEx* confirm) {
-    Bench& bench = Bench::Instance();
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof(*confirm));
-    }
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *confirm = bench.Phone(handleId)->RxPathLoss();
-    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcExReq* request,

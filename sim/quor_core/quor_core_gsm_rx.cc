@@ -42,8 +42,8 @@ QUOR_RESULT Compose(const char* function, int handleId, const Table* table, unsi
 }
 
 template <typename Table>
-QUOR_RESULT Decompose(const char* function, int handleId, Table* table,
-                      const unsigned char* buffer, unsigned int length) {
+QUOR_RESULT Decompose(const char* function, int handleId, Table* table, const unsigned char* buffer,
+                      unsigned int length) {
     if (table != nullptr) {
         *table = Table{};
     }
@@ -61,6 +61,44 @@ QUOR_RESULT Decompose(const char* function, int handleId, Table* table,
     return quorsim::kQuorOk;
 }
 
+// Loads the request's table into the phone; the flag says whether it holds calibrated values,
+// which the phone does not distinguish.
+template <typename Request, typename Apply>
+QUOR_RESULT SetTable(const char* function, int handleId, unsigned int timeoutMs,
+                     const Request* request, Apply apply) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" flag=%u", request->flag);
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    apply(*bench.Phone(handleId), request->table);
+    return quorsim::kQuorOk;
+}
+
+template <typename Table, typename Read>
+QUOR_RESULT GetTable(const char* function, int handleId, unsigned int timeoutMs, Table* confirm,
+                     Read read) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof(*confirm));
+    }
+    if (auto early = bench.BeginTargetCommand(
+            function, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = read(*bench.Phone(handleId));
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -71,38 +109,32 @@ QUOR_RESULT QUOR_Rf_Sawless_Pm_r(int handleId, unsigned int timeoutMs, const RfP
                              quorsim::kLnaStateMiddleSawless);
 }
 
+QUOR_RESULT QUOR_Rf_SetRxPathLoss_r(int handleId, unsigned int timeoutMs,
+                                    const RfSetRxPathLossReq* request) {
+    return SetTable(__func__, handleId, timeoutMs, request,
+                    [](quorsim::SimulatedPhone& phone, const GsmRxPathLossTableEx& table) {
+                        phone.SetRxPathLoss(table);
+                    });
+}
+
+QUOR_RESULT QUOR_Rf_GetRxPathLoss_r(int handleId, unsigned int timeoutMs,
+                                    GsmRxPathLossTableEx* confirm) {
+    return GetTable(__func__, handleId, timeoutMs, confirm,
+                    [](const quorsim::SimulatedPhone& phone) { return phone.RxPathLoss(); });
+}
+
 QUOR_RESULT QUOR_Rf_SetRxPathLossV3_r(int handleId, unsigned int timeoutMs,
                                       const RfSetRxPathLossV3Req* request) {
-    Bench& bench = Bench::Instance();
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" flag=%u", request->flag);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    bench.Phone(handleId)->SetRxPathLossV3(request->table);
-    return quorsim::kQuorOk;
+    return SetTable(__func__, handleId, timeoutMs, request,
+                    [](quorsim::SimulatedPhone& phone, const GsmRxPathLossTableV3& table) {
+                        phone.SetRxPathLossV3(table);
+                    });
 }
 
 QUOR_RESULT QUOR_Rf_GetRxPathLossV3_r(int handleId, unsigned int timeoutMs,
                                       GsmRxPathLossTableV3* confirm) {
-    Bench& bench = Bench::Instance();
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof(*confirm));
-    }
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *confirm = bench.Phone(handleId)->RxPathLossV3();
-    return quorsim::kQuorOk;
+    return GetTable(__func__, handleId, timeoutMs, confirm,
+                    [](const quorsim::SimulatedPhone& phone) { return phone.RxPathLossV3(); });
 }
 
 QUOR_RESULT QUOR_NVRAM_Compose_agcPathLoss_r(int handleId, const GsmAgcPathLossTable* table,
@@ -139,9 +171,9 @@ QUOR_RESULT QUOR_NVRAM_CheckLidExist_r(int handleId, const char* lid) {
 // Asks no phone: 0 for the record names the command library knows.
 QUOR_RESULT QUOR_CheckLidExist(const char* lid) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(__func__, quorsim::kAnyHandle,
-                                              quorsim::Format("lid=%s", LidOf(lid)),
-                                              PhoneNeed::kNone)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, quorsim::kAnyHandle,
+                                     quorsim::Format("lid=%s", LidOf(lid)), PhoneNeed::kNone)) {
         return *early;
     }
     if (lid == nullptr) {

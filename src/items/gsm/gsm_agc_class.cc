@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
@@ -14,13 +15,13 @@
 namespace QUORCalibrationLibrary {
 
 const char* const kGsmLnaModeNames[kGsmLnaModeCount] = {"INVALID",
-                                                       "High",
-                                                       "Middle",
-                                                       "Low",
-                                                       "Middle Sawless",
-                                                       "W Coeff",
-                                                       "eLNA High Sensitivity",
-                                                       "eLNA Bypass Low Maxpin"};
+                                                        "High",
+                                                        "Middle",
+                                                        "Low",
+                                                        "Middle Sawless",
+                                                        "W Coeff",
+                                                        "eLNA High Sensitivity",
+                                                        "eLNA Bypass Low Maxpin"};
 const char* const kGsmRxLossSections[5] = {nullptr, "GSM850 Sub band, RX loss",
                                            "GSM900 Sub band, RX loss", "DCS1800 Sub band, RX loss",
                                            "PCS1900 Sub band, RX loss"};
@@ -58,10 +59,9 @@ constexpr const char kDefaultMinList[] =
     "-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000";
 constexpr const char kDefaultLossList[] =
     "0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000";
-constexpr const char* kDefaultMaxArfcn[5] = {nullptr, "128,150,170,190,210,230,251,-1,0,0,0,0",
-                                             "25,50,75,100,124,975,1000,1023,-1,0,0,0",
-                                             "512,560,600,640,680,720,760,800,840,885,-1,0",
-                                             "512,540,580,620,660,700,740,780,810,-1,0,0"};
+constexpr const char* kDefaultMaxArfcn[5] = {
+    nullptr, "128,150,170,190,210,230,251,-1,0,0,0,0", "25,50,75,100,124,975,1000,1023,-1,0,0,0",
+    "512,560,600,640,680,720,760,800,840,885,-1,0", "512,540,580,620,660,700,740,780,810,-1,0,0"};
 
 bool WordValid(uint16_t word) {
     return (word & 0x3u) == 0x3u;
@@ -135,14 +135,14 @@ int8_t CGsmAgcClass::GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) {
         return 0;
     }
     switch (mode) {
-    case kGsmLnaHigh:
-        return m_agcPathLoss.entry[band][entry].gainOffset;
-    case kGsmLnaMiddle:
-        return m_lnaPathLoss.entry[band][entry].middle;
-    case kGsmLnaLow:
-        return m_lnaPathLoss.entry[band][entry].low;
-    default:
-        return 0;
+        case kGsmLnaHigh:
+            return m_agcPathLoss.entry[band][entry].gainOffset;
+        case kGsmLnaMiddle:
+            return m_lnaPathLoss.entry[band][entry].middle;
+        case kGsmLnaLow:
+            return m_lnaPathLoss.entry[band][entry].low;
+        default:
+            return 0;
     }
 }
 
@@ -151,17 +151,17 @@ void CGsmAgcClass::SetPathLoss(uint32_t band, uint32_t mode, uint32_t entry, int
         return;
     }
     switch (mode) {
-    case kGsmLnaHigh:
-        m_agcPathLoss.entry[band][entry].gainOffset = value;
-        break;
-    case kGsmLnaMiddle:
-        m_lnaPathLoss.entry[band][entry].middle = value;
-        break;
-    case kGsmLnaLow:
-        m_lnaPathLoss.entry[band][entry].low = value;
-        break;
-    default:
-        break;
+        case kGsmLnaHigh:
+            m_agcPathLoss.entry[band][entry].gainOffset = value;
+            break;
+        case kGsmLnaMiddle:
+            m_lnaPathLoss.entry[band][entry].middle = value;
+            break;
+        case kGsmLnaLow:
+            m_lnaPathLoss.entry[band][entry].low = value;
+            break;
+        default:
+            break;
     }
 }
 
@@ -173,21 +173,43 @@ int CGsmAgcClass::GetDspSetPoint(uint32_t band, uint32_t mode) {
     size_t item = 0;
     if (IsCapabilityBitSet(band)) {
         switch (mode) {
-        case kGsmLnaHigh: item = kItemElnaHighSp; break;
-        case kGsmLnaMiddle: item = kItemElnaMidSp; break;
-        case kGsmLnaLow: item = kItemElnaLowSp; break;
-        case kGsmLnaMiddleSawless: item = kItemElnaMidSawlessSp; break;
-        case kGsmLnaElnaHighSensitivity: item = kItemElnaHighSensitivitySp; break;
-        case kGsmLnaElnaBypassLowMaxpin: item = kItemElnaBypassLowMaxpinSp; break;
-        default: return kDefaultSetPoint;
+            case kGsmLnaHigh:
+                item = kItemElnaHighSp;
+                break;
+            case kGsmLnaMiddle:
+                item = kItemElnaMidSp;
+                break;
+            case kGsmLnaLow:
+                item = kItemElnaLowSp;
+                break;
+            case kGsmLnaMiddleSawless:
+                item = kItemElnaMidSawlessSp;
+                break;
+            case kGsmLnaElnaHighSensitivity:
+                item = kItemElnaHighSensitivitySp;
+                break;
+            case kGsmLnaElnaBypassLowMaxpin:
+                item = kItemElnaBypassLowMaxpinSp;
+                break;
+            default:
+                return kDefaultSetPoint;
         }
     } else {
         switch (mode) {
-        case kGsmLnaHigh: item = kItemHighLnaSp; break;
-        case kGsmLnaMiddle: item = kItemMidLnaSp; break;
-        case kGsmLnaLow: item = kItemLowLnaSp; break;
-        case kGsmLnaMiddleSawless: item = kItemSawlessLnaSp; break;
-        default: return kDefaultSetPoint;
+            case kGsmLnaHigh:
+                item = kItemHighLnaSp;
+                break;
+            case kGsmLnaMiddle:
+                item = kItemMidLnaSp;
+                break;
+            case kGsmLnaLow:
+                item = kItemLowLnaSp;
+                break;
+            case kGsmLnaMiddleSawless:
+                item = kItemSawlessLnaSp;
+                break;
+            default:
+                return kDefaultSetPoint;
         }
     }
     const uint16_t word = GgeItem(item);
@@ -197,17 +219,17 @@ int CGsmAgcClass::GetDspSetPoint(uint32_t band, uint32_t mode) {
 double CGsmAgcClass::GetCellPower(uint32_t band, uint32_t mode) const {
     if (IsCapabilityBitSet(band)) {
         switch (mode) {
-        case kGsmLnaHigh:
-        case kGsmLnaMiddle:
-        case kGsmLnaLow:
-        case kGsmLnaMiddleSawless:
-            return m_elnaCellPower[mode - 1];
-        case kGsmLnaElnaHighSensitivity:
-            return m_elnaCellPower[4];
-        case kGsmLnaElnaBypassLowMaxpin:
-            return m_elnaCellPower[5];
-        default:
-            return 0.0;
+            case kGsmLnaHigh:
+            case kGsmLnaMiddle:
+            case kGsmLnaLow:
+            case kGsmLnaMiddleSawless:
+                return m_elnaCellPower[mode - 1];
+            case kGsmLnaElnaHighSensitivity:
+                return m_elnaCellPower[4];
+            case kGsmLnaElnaBypassLowMaxpin:
+                return m_elnaCellPower[5];
+            default:
+                return 0.0;
         }
     }
     return mode >= kGsmLnaHigh && mode <= kGsmLnaMiddleSawless ? m_cellPower[mode - 1] : 0.0;
@@ -254,39 +276,40 @@ bool CGsmAgcClass::GsmLnaModeCalibrationIsNeed(uint32_t mode) {
         return m != kGsmLnaHigh && (GgeItem(kItemAdjustableLnaModePathloss) & 0x1u) != 0;
     };
     switch (mode) {
-    case kGsmLnaHigh:
-        return !(HasMiddleLowLnaCalibration() && m_useCapabilityForLnaModes && reduceValid &&
-                 (reduce >> 4 & 1u) == 0);
-    case kGsmLnaMiddle:
-    case kGsmLnaLow:
-        if (!HasMiddleLowLnaCalibration()) {
-            return false;
+        case kGsmLnaHigh:
+            return !(HasMiddleLowLnaCalibration() && m_useCapabilityForLnaModes && reduceValid &&
+                     (reduce >> 4 & 1u) == 0);
+        case kGsmLnaMiddle:
+        case kGsmLnaLow:
+            if (!HasMiddleLowLnaCalibration()) {
+                return false;
+            }
+            return !m_useCapabilityForLnaModes || !shared(mode);
+        case kGsmLnaMiddleSawless: {
+            const uint16_t rx = GgeItem(kItemRxPathloss);
+            return WordValid(rx) && (rx >> 5 & 1u) != 0 &&
+                   GsmLnaModeCalibrationIsNeed(kGsmLnaMiddle);
         }
-        return !m_useCapabilityForLnaModes || !shared(mode);
-    case kGsmLnaMiddleSawless: {
-        const uint16_t rx = GgeItem(kItemRxPathloss);
-        return WordValid(rx) && (rx >> 5 & 1u) != 0 && GsmLnaModeCalibrationIsNeed(kGsmLnaMiddle);
-    }
-    case kGsmLnaWCoef:
-        return false;
-    default:
-        return true;
+        case kGsmLnaWCoef:
+            return false;
+        default:
+            return true;
     }
 }
 
 bool CGsmAgcClass::GsmElnaModeCalibrationIsNeedByBand(uint32_t mode, uint32_t band) {
     Log(Id(), "CGsmAgcClass::GsmElnaModeCalibrationIsNeedByBand: %s mode", ModeName(mode));
     switch (mode) {
-    case kGsmLnaMiddleSawless:
-        return !IsCapabilityBitSet(band);
-    case kGsmLnaWCoef:
-        return false;
-    case kGsmLnaElnaHighSensitivity:
-        return IsCapabilityBitSet(band);
-    case kGsmLnaElnaBypassLowMaxpin:
-        return IsCapabilityBitSet(band) && IsElnaBypassBitSet(band);
-    default:
-        return true;
+        case kGsmLnaMiddleSawless:
+            return !IsCapabilityBitSet(band);
+        case kGsmLnaWCoef:
+            return false;
+        case kGsmLnaElnaHighSensitivity:
+            return IsCapabilityBitSet(band);
+        case kGsmLnaElnaBypassLowMaxpin:
+            return IsCapabilityBitSet(band) && IsElnaBypassBitSet(band);
+        default:
+            return true;
     }
 }
 
@@ -340,8 +363,7 @@ void CGsmAgcClass::ParseCalibrationConfig() {
         m_cellPower[0] = cfg.ReadFloat(kDownlinkSection, "P_DL", -60.0);
         m_cellPower[1] = cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_MIDDLE", -45.0);
         m_cellPower[2] = cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_LOW", -30.0);
-        m_cellPower[3] =
-            cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_MIDDLE_SAWLESS", -45.0);
+        m_cellPower[3] = cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_MIDDLE_SAWLESS", -45.0);
         m_elnaCellPower[0] = cfg.ReadFloat(kDownlinkSection, "P_DL_eLNA", -60.0);
         m_elnaCellPower[1] =
             cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_MIDDLE_eLNA", -55.0);
@@ -421,22 +443,21 @@ void CGsmAgcClass::StartCalibration() {
                 ModeName(mode));
             continue;
         }
-        Log(Id(), "=========== LNA %s Mode Trandional Calibration Start ===========",
-            ModeName(mode));
+        Log(Id(),
+            "=========== LNA %s Mode Trandional Calibration Start ===========", ModeName(mode));
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             Owner().CheckIfUserTerminate();
             if (!IsBandEnabled(band)) {
                 continue;
             }
             if (!ModeAppliesToBand(mode, band)) {
-                Log(Id(), "CGsmAgcClass::StartCalibration(): By pass %s mode [%s]",
-                    ModeName(mode), kBandNames[band]);
+                Log(Id(), "CGsmAgcClass::StartCalibration(): By pass %s mode [%s]", ModeName(mode),
+                    kBandNames[band]);
                 continue;
             }
             const double p = GetCellPower(band, mode);
-            CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p),
-                                    RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009,
-                                    "VANTIX_GGE_AGC_PreSettings_r");
+            CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p), RAT_INDEX_GSM,
+                                    ITEM_INDEX_FHC, 5009, "VANTIX_GGE_AGC_PreSettings_r");
             SwitchAndConfigRxPort(kGsmPathRx, band);
             const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
                 static_cast<int>(Id()), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
@@ -466,8 +487,7 @@ void CGsmAgcClass::StartCalibration() {
                 SetPathLoss(band, mode, entry, static_cast<int8_t>(std::trunc(updated)));
             }
         }
-        Log(Id(), "=========== LNA %s Mode Trandional Calibration END ===========",
-            ModeName(mode));
+        Log(Id(), "=========== LNA %s Mode Trandional Calibration END ===========", ModeName(mode));
     }
 }
 
@@ -485,10 +505,10 @@ double CGsmAgcClass::MeasureRssiByChannel(uint32_t band, uint32_t mode, uint32_t
     const bool sawless = mode == kGsmLnaMiddleSawless;
     const char* command = sawless ? "QUOR_Rf_Sawless_Pm_r" : "QUOR_Rf_PmEx_r";
     const QUOR_RESULT result =
-        sawless ? platform::QUOR_Rf_Sawless_Pm_r(static_cast<int>(Id()), kPmTimeoutMs, &request,
-                                                 &confirm)
-                : platform::QUOR_Rf_PmEx_r(static_cast<int>(Id()), kPmTimeoutMs, &request,
-                                           &confirm);
+        sawless
+            ? platform::QUOR_Rf_Sawless_Pm_r(static_cast<int>(Id()), kPmTimeoutMs, &request,
+                                             &confirm)
+            : platform::QUOR_Rf_PmEx_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
     if (result != 0) {
         FailCommand(command, result);
     }
@@ -543,15 +563,14 @@ void CGsmAgcClass::StartCheck() {
 }
 
 void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* className) {
-    static const char* const kFailText[kGsmLnaModeCount] = {
-        nullptr,
-        "pathloss(LNA: high)",
-        "pathloss(LNA: middle)",
-        "pathloss(LNA: low)",
-        "pathloss(LNA: sawless)",
-        nullptr,
-        "pathloss(LNA: high sensitivity)",
-        "pathloss(LNA: low paxpin)"};
+    static const char* const kFailText[kGsmLnaModeCount] = {nullptr,
+                                                            "pathloss(LNA: high)",
+                                                            "pathloss(LNA: middle)",
+                                                            "pathloss(LNA: low)",
+                                                            "pathloss(LNA: sawless)",
+                                                            nullptr,
+                                                            "pathloss(LNA: high sensitivity)",
+                                                            "pathloss(LNA: low paxpin)"};
     RefillPathlossByCapabilitySetting();
     Log(Id(), "%s::StartCheck: RSSI", className);
     bool pass = true;
@@ -562,41 +581,42 @@ void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* cla
             continue;
         }
         switch (mode) {
-        case kGsmLnaHigh:
-            AddReportLine("[AGC Calibration]");
-            break;
-        case kGsmLnaMiddle:
-        case kGsmLnaLow:
-            if (!HasMiddleLowLnaCalibration()) {
+            case kGsmLnaHigh:
+                AddReportLine("[AGC Calibration]");
+                break;
+            case kGsmLnaMiddle:
+            case kGsmLnaLow:
+                if (!HasMiddleLowLnaCalibration()) {
+                    continue;
+                }
+                if (!middleLowHeading) {
+                    AddReportLine("[AGC LNA middle/low Calibration]");
+                    middleLowHeading = true;
+                }
+                break;
+            case kGsmLnaMiddleSawless:
+                if (!GsmLnaModeCalibrationIsNeed(mode)) {
+                    continue;
+                }
+                AddReportLine("[AGC LNA middle sawless Calibration]");
+                break;
+            case kGsmLnaElnaHighSensitivity:
+            case kGsmLnaElnaBypassLowMaxpin: {
+                bool anyBand = false;
+                for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                    anyBand = GsmElnaModeCalibrationIsNeedByBand(mode, band) || anyBand;
+                }
+                if (!anyBand) {
+                    Log(Id(), "%s::StartCheck(): By pass %s mode", className, ModeName(mode));
+                    continue;
+                }
+                AddReportLine(mode == kGsmLnaElnaHighSensitivity
+                                  ? "[AGC eLNA high Calibration]"
+                                  : "[AGC eLNA bypass low Calibration]");
+                break;
+            }
+            default:
                 continue;
-            }
-            if (!middleLowHeading) {
-                AddReportLine("[AGC LNA middle/low Calibration]");
-                middleLowHeading = true;
-            }
-            break;
-        case kGsmLnaMiddleSawless:
-            if (!GsmLnaModeCalibrationIsNeed(mode)) {
-                continue;
-            }
-            AddReportLine("[AGC LNA middle sawless Calibration]");
-            break;
-        case kGsmLnaElnaHighSensitivity:
-        case kGsmLnaElnaBypassLowMaxpin: {
-            bool anyBand = false;
-            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-                anyBand = GsmElnaModeCalibrationIsNeedByBand(mode, band) || anyBand;
-            }
-            if (!anyBand) {
-                Log(Id(), "%s::StartCheck(): By pass %s mode", className, ModeName(mode));
-                continue;
-            }
-            AddReportLine(mode == kGsmLnaElnaHighSensitivity ? "[AGC eLNA high Calibration]"
-                                                             : "[AGC eLNA bypass low Calibration]");
-            break;
-        }
-        default:
-            continue;
         }
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             Owner().CheckIfUserTerminate();
@@ -648,20 +668,21 @@ void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* cla
 
 // Records, partial update and the calibration-data file.
 
-void CGsmAgcClass::ReadRecordImage(const char* lid, std::vector<uint8_t>& image) {
-    const int id = static_cast<int>(Id());
+uint32_t CGsmAgcClass::RecordLength(const char* lid) {
     unsigned int length = 0;
-    const QUOR_RESULT lengthResult = platform::QUOR_NVRAM_GetRecLen_r(id, lid, &length);
-    if (lengthResult != 0) {
-        FailCommand("QUOR_NVRAM_GetRecLen_r", lengthResult);
-    }
-    std::vector<uint8_t> buffer(length, 0);
-    const NVRAM_LID_READ_REQ_T request{lid, 1};
-    NVRAM_LID_READ_CNF_T confirm{};
-    confirm.length = length;
-    confirm.buffer = buffer.data();
     const QUOR_RESULT result =
-        platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(id, kNvramTimeoutMs, &request, &confirm);
+        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(Id()), lid, &length);
+    if (result != 0) {
+        FailCommand("QUOR_NVRAM_GetRecLen_r", result);
+    }
+    return length;
+}
+
+void CGsmAgcClass::ReadRecordImage(const char* lid, std::vector<uint8_t>& image) {
+    const uint32_t length = RecordLength(lid);
+    std::vector<uint8_t> buffer(length, 0);
+    const QUOR_RESULT result =
+        ReadNvramRecord(Id(), lid, 1, buffer.data(), length, kNvramTimeoutMs);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
@@ -669,15 +690,13 @@ void CGsmAgcClass::ReadRecordImage(const char* lid, std::vector<uint8_t>& image)
 }
 
 void CGsmAgcClass::WriteRecordImage(const char* lid, const std::vector<uint8_t>& image) {
-    const NVRAM_LID_WRITE_REQ_T request{lid, 1, static_cast<uint32_t>(image.size()),
-                                        image.data()};
-    NVRAM_LID_WRITE_CNF_T confirm{};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
-        static_cast<int>(Id()), kNvramTimeoutMs, &request, &confirm);
+    uint8_t status = 0;
+    const QUOR_RESULT result = SendNvramRecordWrite(
+        Id(), lid, 1, image.data(), static_cast<uint32_t>(image.size()), kNvramTimeoutMs, &status);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }
-    if (confirm.status != 0) {
+    if (status != 0) {
         Fail(4001, "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");
     }
 }
@@ -739,11 +758,7 @@ void CGsmAgcClass::WriteNvram(uint8_t) {
     const int id = static_cast<int>(Id());
     auto write = [&](const char* lid, std::vector<uint8_t>& image, auto compose,
                      const char* composeName) {
-        unsigned int length = 0;
-        const QUOR_RESULT lengthResult = platform::QUOR_NVRAM_GetRecLen_r(id, lid, &length);
-        if (lengthResult != 0) {
-            FailCommand("QUOR_NVRAM_GetRecLen_r", lengthResult);
-        }
+        const uint32_t length = RecordLength(lid);
         image.resize(length, 0);
         const QUOR_RESULT composed = compose(image.data(), length);
         if (composed != 0) {
@@ -777,8 +792,8 @@ void CGsmAgcClass::WriteResultSections(const ModeKey* keys, size_t count, int de
         const char* section = kGsmRxLossSections[band];
         std::string arfcns;
         for (uint32_t i = 0; i < kGsmAgcFileEntryCount; ++i) {
-            arfcns += (i == 0 ? "" : ",") +
-                      std::to_string(static_cast<int16_t>(GetMaxArfcn(band, i)));
+            arfcns +=
+                (i == 0 ? "" : ",") + std::to_string(static_cast<int16_t>(GetMaxArfcn(band, i)));
         }
         file->WriteString(section, "Max ARFCN", arfcns.c_str());
         for (size_t k = 0; k < count; ++k) {

@@ -4,7 +4,7 @@
 // offset that makes the RSSI the phone reports equal the downlink power the instrument sends,
 // checks the offsets against limits and writes them to the phone and to the calibration-data
 // file. This class keeps the offsets in the two NVRAM record images of the oldest phones;
-// the later generations replace the table and its exchange with the phone (slots 20 to 27)
+// the later generations replace the table, its accessors and its exchange with the phone
 // and keep everything else.
 //
 // The table accessors are the one way every step reaches the offsets, so a generation that
@@ -97,8 +97,6 @@ class CGsmAgcClass : public IGsmAgcInterface {
 
     double GetMaxLoss(uint32_t band, uint32_t mode, uint32_t entry) const;
     double GetMinLoss(uint32_t band, uint32_t mode, uint32_t entry) const;
-    uint8_t GetMPm() const { return m_mPm; }
-    uint16_t GetNPm() const { return m_nPm; }
 
   protected:
     // The INI key of the initial offsets of one mode, or the file key of its results.
@@ -141,8 +139,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     void AddReportLine(const std::string& line);
     // "%s<suffix>" with each band name into the limits of the mode, for bands 1 to 4.
-    void ReadLimitLists(TIniFile& cfg, uint32_t mode, const char* maxSuffix,
-                        const char* minSuffix, const char* maxDefault, const char* minDefault);
+    void ReadLimitLists(TIniFile& cfg, uint32_t mode, const char* maxSuffix, const char* minSuffix,
+                        const char* maxDefault, const char* minDefault);
     uint32_t Id() const { return ICalibrationInterface::GetHandleId(); }
 
     // What each phone step of a plan measures.
@@ -173,6 +171,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
     bool StoreMeasuredOffset(uint32_t band, uint32_t mode, uint32_t entry, int32_t power8,
                              float* x);
     void LogSequenceInfo(const DtsMeasurementInfo& info, const char* syncHeading);
+    // The 50-point evaluation: High, or Middle and Low in the LNA form.
+    void EvaluatePlanSteps(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm, bool lnaForm);
 
     GsmAgcPathLossTable m_agcPathLoss{};
     GsmLnaPathLossTable m_lnaPathLoss{};
@@ -190,6 +190,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
     PlanStepEx m_planStepsEx[kDts512ReqSteps] = {};
 
   private:
+    // The record's length as the phone reports it; throws on a failed query.
+    uint32_t RecordLength(const char* lid);
     // Reads record 1 of the LID whole into `image`; throws on a failed command.
     void ReadRecordImage(const char* lid, std::vector<uint8_t>& image);
     void WriteRecordImage(const char* lid, const std::vector<uint8_t>& image);

@@ -103,9 +103,8 @@ void CGsmAgcClass::AddPlanSteps(uint32_t band, uint32_t mode, List* list, Reques
     }
 }
 
-void CGsmAgcClass::ArrangeCalibrationPlan(int32_t bandNumber, DtsEqList* list,
-                                          RF_DTS_REQ* request, uint32_t* eqCount,
-                                          uint32_t* phoneIndex) {
+void CGsmAgcClass::ArrangeCalibrationPlan(int32_t bandNumber, DtsEqList* list, RF_DTS_REQ* request,
+                                          uint32_t* eqCount, uint32_t* phoneIndex) {
     Log(Id(), "CGsmAgcClass::ArrangeCalibrationPlan()");
     const uint32_t band = CheckPlanBand(bandNumber);
     if (!GsmLnaModeCalibrationIsNeed(kGsmLnaHigh)) {
@@ -184,7 +183,8 @@ void CGsmAgcClass::ArrangeCalibrationPlanEx(int32_t bandNumber, DtsEqList512* li
             m_planStepsEx[i] = {band, mode, static_cast<uint16_t>(i - first)};
         }
         steps[band][mode] = *phoneIndex - first;
-        Log(Id(), "CGsmAgcClass::ArrangeCalibrationPlanEx(): Band = [%s]  LNAmode = [%s]  Steps = [%d]",
+        Log(Id(),
+            "CGsmAgcClass::ArrangeCalibrationPlanEx(): Band = [%s]  LNAmode = [%s]  Steps = [%d]",
             kBandNames[band], ModeName(mode), static_cast<int>(steps[band][mode]));
         Log(Id(),
             "CGsmAgcClass::ArrangeCalibrationPlanEx(): currTargetListMaxIdx = [%d]  "
@@ -212,8 +212,8 @@ void CGsmAgcClass::LogSequenceInfo(const DtsMeasurementInfo& info, const char* s
     Log(id, " DTSMInfo:fb_fail_cnt = %d", info.fb_fail_cnt);
 }
 
-bool CGsmAgcClass::StoreMeasuredOffset(uint32_t band, uint32_t mode, uint32_t entry,
-                                       int32_t power8, float* x) {
+bool CGsmAgcClass::StoreMeasuredOffset(uint32_t band, uint32_t mode, uint32_t entry, int32_t power8,
+                                       float* x) {
     const double r = power8 / 8.0;
     *x = static_cast<float>((GetCellPower(band, mode) - r) * 8.0);
     const float limited = std::fmax(-128.0f, std::fmin(127.0f, std::trunc(*x)));
@@ -221,8 +221,7 @@ bool CGsmAgcClass::StoreMeasuredOffset(uint32_t band, uint32_t mode, uint32_t en
     return *x > -128.0f && *x < 127.0f;
 }
 
-void CGsmAgcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request,
-                                             const RF_DTS_CNF* confirm) {
+void CGsmAgcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm) {
     if (!GsmLnaModeCalibrationIsNeed(kGsmLnaHigh)) {
         return;
     }
@@ -231,40 +230,7 @@ void CGsmAgcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request,
     if (request->pl_cal != 1) {
         return;
     }
-    if (confirm->PLResult.ok == 0) {
-        LogError(Id(), " FAIL: RX Path Loss Calibration failed");
-        Fail(4001, "RX Path Loss Calibration failed (PLResult.ok == false)");
-    }
-    Log(Id(), " sMsSettings.step_cnt = %d", request->step_cnt);
-    if (request->step_cnt > 0) {
-        Log(Id(), " StepIndex,      Band,     Arfcn,  LNA_Mode,  RX_Power,Gain_offset");
-    }
-    for (uint32_t k = 0; k < request->step_cnt && k < kDtsReqSteps; ++k) {
-        const uint32_t band = request->PathLossDSS[k].band;
-        if (band >= kGsmRxPathLossBands || m_planSteps[band][k].used == 0) {
-            Log(Id(), " skip w coef @ %s, %d", band < 5 ? kBandNames[band] : "", static_cast<int>(k));
-            continue;
-        }
-        const PlanStep& step = m_planSteps[band][k];
-        if (step.lnaMode != kGsmLnaHigh) {
-            continue;
-        }
-        float x = 0.0f;
-        const bool inRange =
-            StoreMeasuredOffset(band, kGsmLnaHigh, step.entry, confirm->PLResult.power[k], &x);
-        const uint16_t arfcn = GetMaxArfcn(band, step.entry);
-        Log(Id(), "%10d,%10s,%10d,%10s,%10f,%10d", static_cast<int>(k), kBandNames[band], arfcn,
-            "High", confirm->PLResult.power[k] / 8.0, GetPathLoss(band, kGsmLnaHigh, step.entry));
-        if (!inRange) {
-            m_reportManager.ResetProperties();
-            const std::string item = std::string(kBandNames[band]) + "-Channel" +
-                                     std::to_string(arfcn) + "-LNA" + "High" + "-RxLossDAC";
-            m_reportManager.CheckAndReport(item.c_str(), "", static_cast<double>(x), 127.0, -128.0);
-            LogError(Id(), " CGsmAgcClass::EvaluateCalibrationResult() gain offset over range: -128 ~ 127");
-            LogError(Id(), " FAIL: Arfcn = %d ,Gain_offset = %f", arfcn, static_cast<double>(x));
-            Fail(4000, "gain_offset(HIGH)");
-        }
-    }
+    EvaluatePlanSteps(request, confirm, false);
 }
 
 void CGsmAgcClass::EvaluateLNACalibrationResult(const RF_DTS_REQ* request,
@@ -274,9 +240,15 @@ void CGsmAgcClass::EvaluateLNACalibrationResult(const RF_DTS_REQ* request,
     }
     Log(Id(), " CGsmAgcClass::EvaluateLNACalibrationResult()");
     LogSequenceInfo(confirm->DTSMInfo, " ********* Sync. Information*********");
+    EvaluatePlanSteps(request, confirm, true);
+}
+
+void CGsmAgcClass::EvaluatePlanSteps(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm,
+                                     bool lnaForm) {
     if (confirm->PLResult.ok == 0) {
         LogError(Id(), " FAIL: RX Path Loss Calibration failed");
-        Fail(4001, "RX Path Loss Calibration failed PLResult.ok == false");
+        Fail(4001, lnaForm ? "RX Path Loss Calibration failed PLResult.ok == false"
+                           : "RX Path Loss Calibration failed (PLResult.ok == false)");
     }
     Log(Id(), " sMsSettings.step_cnt = %d", request->step_cnt);
     if (request->step_cnt > 0) {
@@ -285,26 +257,44 @@ void CGsmAgcClass::EvaluateLNACalibrationResult(const RF_DTS_REQ* request,
     for (uint32_t k = 0; k < request->step_cnt && k < kDtsReqSteps; ++k) {
         const uint32_t band = request->PathLossDSS[k].band;
         if (band >= kGsmRxPathLossBands || m_planSteps[band][k].used == 0) {
+            // A step of another companion.
+            if (!lnaForm) {
+                Log(Id(), " skip w coef @ %s, %d",
+                    band < kGsmRxPathLossBands ? kBandNames[band] : "", static_cast<int>(k));
+            }
             continue;
         }
         const PlanStep& step = m_planSteps[band][k];
-        if (step.lnaMode != kGsmLnaMiddle && step.lnaMode != kGsmLnaLow) {
+        const uint32_t mode = step.lnaMode;
+        if (lnaForm ? mode != kGsmLnaMiddle && mode != kGsmLnaLow : mode != kGsmLnaHigh) {
             continue;
         }
         float x = 0.0f;
         const bool inRange =
-            StoreMeasuredOffset(band, step.lnaMode, step.entry, confirm->PLResult.power[k], &x);
+            StoreMeasuredOffset(band, mode, step.entry, confirm->PLResult.power[k], &x);
         const uint16_t arfcn = GetMaxArfcn(band, step.entry);
         Log(Id(), "%10d,%10s,%10d,%10s,%10f,%10d", static_cast<int>(k), kBandNames[band], arfcn,
-            ModeName(step.lnaMode), confirm->PLResult.power[k] / 8.0,
-            GetPathLoss(band, step.lnaMode, step.entry));
-        if (!inRange) {
+            ModeName(mode), confirm->PLResult.power[k] / 8.0, GetPathLoss(band, mode, step.entry));
+        if (inRange) {
+            continue;
+        }
+        if (lnaForm) {
             LogError(Id(),
                      " CGsmAgcClass::EvaluateLNACalibrationResult() gain offset over range: -128 ~ "
                      "127");
-            LogError(Id(), " FAIL: Arfcn = %d ,Gain_offset = %f", arfcn, static_cast<double>(x));
-            Fail(4000, step.lnaMode == kGsmLnaLow ? "gain offset(LOW)" : "gain offset(MIDDLE)");
+        } else {
+            m_reportManager.ResetProperties();
+            const std::string item = std::string(kBandNames[band]) + "-Channel" +
+                                     std::to_string(arfcn) + "-LNA" + "High" + "-RxLossDAC";
+            m_reportManager.CheckAndReport(item.c_str(), "", static_cast<double>(x), 127.0, -128.0);
+            LogError(
+                Id(),
+                " CGsmAgcClass::EvaluateCalibrationResult() gain offset over range: -128 ~ 127");
         }
+        LogError(Id(), " FAIL: Arfcn = %d ,Gain_offset = %f", arfcn, static_cast<double>(x));
+        Fail(4000, !lnaForm             ? "gain_offset(HIGH)"
+                   : mode == kGsmLnaLow ? "gain offset(LOW)"
+                                        : "gain offset(MIDDLE)");
     }
 }
 

@@ -9,21 +9,6 @@ namespace {
 
 constexpr unsigned int kPathLossTimeoutMs = 10000;
 
-bool Inside(uint32_t band, uint32_t entry) {
-    return band < kGsmRxPathLossBands && entry < kGsmAgcEntryCount;
-}
-
-// The field of a mode in a six-byte entry; null for a mode without one.
-int8_t* FieldOf(GsmRxPathLossEntry& entry, uint32_t mode) {
-    switch (mode) {
-    case kGsmLnaHigh: return &entry.high;
-    case kGsmLnaMiddle: return &entry.middle;
-    case kGsmLnaLow: return &entry.low;
-    case kGsmLnaMiddleSawless: return &entry.middleSawless;
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 CGsmAgcExClass::CGsmAgcExClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
@@ -32,34 +17,27 @@ CGsmAgcExClass::CGsmAgcExClass(IItemHandle* owner, uint32_t handleId, bool mostD
 CGsmAgcExClass::~CGsmAgcExClass() = default;
 
 bool CGsmAgcExClass::HoldsLnaMode(uint32_t mode) const {
-    return mode >= kGsmLnaHigh && mode <= kGsmLnaMiddleSawless;
+    return RxPathLossTable<GsmRxPathLossTableEx>::HasField(mode);
 }
 
 uint16_t CGsmAgcExClass::GetMaxArfcn(uint32_t band, uint32_t entry) {
-    return Inside(band, entry) ? m_pathLossEx.entry[band][entry].maxArfcn : kGsmAgcEndOfBand;
+    return m_pathLossEx.MaxArfcn(band, entry);
 }
 
 void CGsmAgcExClass::SetMaxArfcn(uint32_t band, uint32_t entry, uint16_t value) {
-    if (Inside(band, entry)) {
-        m_pathLossEx.entry[band][entry].maxArfcn = value;
-    }
+    m_pathLossEx.SetMaxArfcn(band, entry, value);
 }
 
 int8_t CGsmAgcExClass::GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) {
-    const int8_t* field = Inside(band, entry) ? FieldOf(m_pathLossEx.entry[band][entry], mode)
-                                              : nullptr;
-    return field != nullptr ? *field : 0;
+    return m_pathLossEx.Loss(band, mode, entry);
 }
 
 void CGsmAgcExClass::SetPathLoss(uint32_t band, uint32_t mode, uint32_t entry, int8_t value) {
-    int8_t* field = Inside(band, entry) ? FieldOf(m_pathLossEx.entry[band][entry], mode) : nullptr;
-    if (field != nullptr) {
-        *field = value;
-    }
+    m_pathLossEx.SetLoss(band, mode, entry, value);
 }
 
 void CGsmAgcExClass::PartialUpdateByBandCalibrated() {
-    CopyBandsOutsideMask(m_pathLossEx, m_nvPathLossEx);
+    CopyBandsOutsideMask(m_pathLossEx.table, m_nvPathLossEx);
 }
 
 void CGsmAgcExClass::ReadNvramForPartialUpdate() {
@@ -78,7 +56,7 @@ void CGsmAgcExClass::WriteNvram(uint8_t flag) {
     Log(Id(), "CGsmAgcExClass::WriteNvram()-->QUOR_Rf_SetRxPathLoss_r");
     RfSetRxPathLossReq request{};
     request.flag = flag;
-    request.table = m_pathLossEx;
+    request.table = m_pathLossEx.table;
     const QUOR_RESULT result =
         platform::QUOR_Rf_SetRxPathLoss_r(static_cast<int>(Id()), kPathLossTimeoutMs, &request);
     if (result != 0) {

@@ -5,6 +5,7 @@
 // exchange with the phone is the base's.
 
 #include "items/gsm/gsm_agc_class.h"
+#include "items/gsm/gsm_rx_path_loss_table.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -24,12 +25,10 @@ class CGsmAgcExClass : public CGsmAgcClass {
     int8_t GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) override;
     void SetPathLoss(uint32_t band, uint32_t mode, uint32_t entry, int8_t value) override;
 
-    const GsmRxPathLossTableEx& WorkingTable() const { return m_pathLossEx; }
-
   protected:
     bool HoldsLnaMode(uint32_t mode) const override;
 
-    GsmRxPathLossTableEx m_pathLossEx{};
+    RxPathLossTable<GsmRxPathLossTableEx> m_pathLossEx;
     GsmRxPathLossTableEx m_nvPathLossEx{};
 };
 

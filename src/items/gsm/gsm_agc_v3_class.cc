@@ -14,22 +14,6 @@ constexpr const char kElnaMaxDefault[] =
 constexpr const char kElnaMinDefault[] =
     "-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.0000,-5.0000";
 
-bool Inside(uint32_t band, uint32_t entry) {
-    return band < kGsmRxPathLossBands && entry < kGsmAgcEntryCount;
-}
-
-int8_t* FieldOf(GsmRxPathLossEntryV3& entry, uint32_t mode) {
-    switch (mode) {
-    case kGsmLnaHigh: return &entry.high;
-    case kGsmLnaMiddle: return &entry.middle;
-    case kGsmLnaLow: return &entry.low;
-    case kGsmLnaMiddleSawless: return &entry.middleSawless;
-    case kGsmLnaElnaHighSensitivity: return &entry.elnaHighSensitivity;
-    case kGsmLnaElnaBypassLowMaxpin: return &entry.elnaBypassLowMaxpin;
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 CGsmAgcV3Class::CGsmAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)
@@ -38,30 +22,23 @@ CGsmAgcV3Class::CGsmAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostD
 CGsmAgcV3Class::~CGsmAgcV3Class() = default;
 
 bool CGsmAgcV3Class::HoldsLnaMode(uint32_t mode) const {
-    return FieldOf(const_cast<GsmRxPathLossEntryV3&>(m_pathLossV3.entry[0][0]), mode) != nullptr;
+    return RxPathLossTable<GsmRxPathLossTableV3>::HasField(mode);
 }
 
 uint16_t CGsmAgcV3Class::GetMaxArfcn(uint32_t band, uint32_t entry) {
-    return Inside(band, entry) ? m_pathLossV3.entry[band][entry].maxArfcn : kGsmAgcEndOfBand;
+    return m_pathLossV3.MaxArfcn(band, entry);
 }
 
 void CGsmAgcV3Class::SetMaxArfcn(uint32_t band, uint32_t entry, uint16_t value) {
-    if (Inside(band, entry)) {
-        m_pathLossV3.entry[band][entry].maxArfcn = value;
-    }
+    m_pathLossV3.SetMaxArfcn(band, entry, value);
 }
 
 int8_t CGsmAgcV3Class::GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) {
-    const int8_t* field = Inside(band, entry) ? FieldOf(m_pathLossV3.entry[band][entry], mode)
-                                              : nullptr;
-    return field != nullptr ? *field : 0;
+    return m_pathLossV3.Loss(band, mode, entry);
 }
 
 void CGsmAgcV3Class::SetPathLoss(uint32_t band, uint32_t mode, uint32_t entry, int8_t value) {
-    int8_t* field = Inside(band, entry) ? FieldOf(m_pathLossV3.entry[band][entry], mode) : nullptr;
-    if (field != nullptr) {
-        *field = value;
-    }
+    m_pathLossV3.SetLoss(band, mode, entry, value);
 }
 
 uint32_t CGsmAgcV3Class::GetMaxLnaModeNum() {
@@ -116,14 +93,14 @@ void CGsmAgcV3Class::ReadNvramForPartialUpdate() {
         FailCommand("QUOR_Rf_GetRxPathLossV3_r", result);
     }
     m_nvPathLossV3 = phone;
-    CopyBandsOutsideMask(m_pathLossV3, m_nvPathLossV3);
+    CopyBandsOutsideMask(m_pathLossV3.table, m_nvPathLossV3);
 }
 
 void CGsmAgcV3Class::WriteNvram(uint8_t flag) {
     Log(Id(), "CGsmAgcV3Class::WriteNvram()-->QUOR_Rf_SetRxPathLossV3_r");
     RfSetRxPathLossV3Req request{};
     request.flag = flag;
-    request.table = m_pathLossV3;
+    request.table = m_pathLossV3.table;
     const QUOR_RESULT result =
         platform::QUOR_Rf_SetRxPathLossV3_r(static_cast<int>(Id()), kPathLossTimeoutMs, &request);
     if (result != 0) {

@@ -28,12 +28,10 @@ class CGsmAgcV3Class : public CGsmAgcExClass {
     int8_t GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) override;
     void SetPathLoss(uint32_t band, uint32_t mode, uint32_t entry, int8_t value) override;
 
-    const GsmRxPathLossTableV3& WorkingTableV3() const { return m_pathLossV3; }
-
   protected:
     bool HoldsLnaMode(uint32_t mode) const override;
 
-    GsmRxPathLossTableV3 m_pathLossV3{};
+    RxPathLossTable<GsmRxPathLossTableV3> m_pathLossV3;
     GsmRxPathLossTableV3 m_nvPathLossV3{};
 };
 

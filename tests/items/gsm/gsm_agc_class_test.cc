@@ -171,20 +171,20 @@ TEST_P(AgcCommandFailureTest, AFailingCommandEndsTheItemWithAFailure) {
     EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the command was on the road";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Road, AgcCommandFailureTest,
-    testing::Values(FailingCommand{"QUOR_NVRAM_GetRecLen_r", 4001},
-                    FailingCommand{"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", 4001},
-                    FailingCommand{"QUOR_NVRAM_Decompose_agcPathLoss_r", 4001},
-                    FailingCommand{"QUOR_NVRAM_Decompose_lnaPathLoss_r", 4001},
-                    FailingCommand{"QUOR_NVRAM_Compose_agcPathLoss_r", 4001},
-                    FailingCommand{"QUOR_NVRAM_Compose_lnaPathLoss_r", 4001},
-                    FailingCommand{"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 4001},
-                    FailingCommand{"QUOR_Rf_SelectFrequencyBand1900_Ex_r", 4001},
-                    FailingCommand{"QUOR_Rf_PmEx_r", 4001},
-                    FailingCommand{"VANTIX_GGE_AGC_PreSettings_r", 5011},
-                    FailingCommand{"VANTIX_GGE_AGC_ChangeCellBand_r", 5011},
-                    FailingCommand{"VANTIX_GGE_AGC_ChangeChannel_r", 5011}));
+INSTANTIATE_TEST_SUITE_P(Road, AgcCommandFailureTest,
+                         testing::Values(FailingCommand{"QUOR_NVRAM_GetRecLen_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_Decompose_agcPathLoss_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_Decompose_lnaPathLoss_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_Compose_agcPathLoss_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_Compose_lnaPathLoss_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 4001},
+                                         FailingCommand{"QUOR_Rf_SelectFrequencyBand1900_Ex_r",
+                                                        4001},
+                                         FailingCommand{"QUOR_Rf_PmEx_r", 4001},
+                                         FailingCommand{"VANTIX_GGE_AGC_PreSettings_r", 5011},
+                                         FailingCommand{"VANTIX_GGE_AGC_ChangeCellBand_r", 5011},
+                                         FailingCommand{"VANTIX_GGE_AGC_ChangeChannel_r", 5011}));
 
 TEST_F(AgcBaseTest, APathThatHearsNothingFailsTheMeasurement) {
     PrepareRun();
@@ -273,8 +273,7 @@ TEST_F(AgcBaseTest, TheCapabilityDecidesWhichModesAreCalibrated) {
         item.ParseCalibrationConfig();
         for (uint32_t mode = 1; mode <= 4; ++mode) {
             EXPECT_EQ(item.GsmLnaModeCalibrationIsNeed(mode), rule.need[mode - 1])
-                << "reduce " << rule.reduce << " switch " << rule.useHighResult << " mode "
-                << mode;
+                << "reduce " << rule.reduce << " switch " << rule.useHighResult << " mode " << mode;
         }
         EXPECT_FALSE(item.GsmLnaModeCalibrationIsNeed(kGsmLnaWCoef));
     }

@@ -22,13 +22,11 @@ GsmRxPathLossTableV3 PhoneOwnTable() {
     for (uint32_t band = 0; band < 5; ++band) {
         for (uint32_t i = 0; i < kGsmAgcEntryCount; ++i) {
             const auto base = static_cast<int8_t>(band * 13 + i);
-            table.entry[band][i] = {static_cast<uint16_t>(512 + 40 * i),
-                                    base,
-                                    static_cast<int8_t>(-base),
-                                    static_cast<int8_t>(base / 2),
-                                    static_cast<int8_t>(base / 3),
-                                    static_cast<int8_t>(base + 1),
-                                    static_cast<int8_t>(base - 1)};
+            table.entry[band][i] = {
+                static_cast<uint16_t>(512 + 40 * i), base,
+                static_cast<int8_t>(-base),          static_cast<int8_t>(base / 2),
+                static_cast<int8_t>(base / 3),       static_cast<int8_t>(base + 1),
+                static_cast<int8_t>(base - 1)};
         }
     }
     return table;
@@ -50,12 +48,18 @@ class AgcGenerationTest : public AgcItemTest {
     // The field of a mode in the phone's table.
     static int FieldOf(const GsmRxPathLossEntryV3& entry, uint32_t mode) {
         switch (mode) {
-        case kGsmLnaHigh: return entry.high;
-        case kGsmLnaMiddle: return entry.middle;
-        case kGsmLnaLow: return entry.low;
-        case kGsmLnaMiddleSawless: return entry.middleSawless;
-        case kGsmLnaElnaHighSensitivity: return entry.elnaHighSensitivity;
-        default: return entry.elnaBypassLowMaxpin;
+            case kGsmLnaHigh:
+                return entry.high;
+            case kGsmLnaMiddle:
+                return entry.middle;
+            case kGsmLnaLow:
+                return entry.low;
+            case kGsmLnaMiddleSawless:
+                return entry.middleSawless;
+            case kGsmLnaElnaHighSensitivity:
+                return entry.elnaHighSensitivity;
+            default:
+                return entry.elnaBypassLowMaxpin;
         }
     }
     // The phone's offsets of the measured (band, mode) pairs are 8 x the true loss.
@@ -64,8 +68,8 @@ class AgcGenerationTest : public AgcItemTest {
         for (const auto& [band, mode] : measured) {
             const std::vector<uint16_t> arfcns = DefaultArfcns(band);
             for (size_t i = 0; i < arfcns.size(); ++i) {
-                SCOPED_TRACE(testing::Message() << "band " << band << " mode " << mode << " ARFCN "
-                                                << arfcns[i]);
+                SCOPED_TRACE(testing::Message()
+                             << "band " << band << " mode " << mode << " ARFCN " << arfcns[i]);
                 EXPECT_EQ(phone.entry[band][i].maxArfcn, arfcns[i]);
                 EXPECT_NEAR(FieldOf(phone.entry[band][i], mode), TrueOffset(band, arfcns[i], mode),
                             1.0);
@@ -188,7 +192,8 @@ TEST_F(AgcGenerationTest, V3TightenedExternalLnaLimitFails) {
     gsm_testing::g_gge.calibrationItems[37] = 0x3 | 1u << (2 + 2);
     gsm_testing::g_gge.calibrationItems[46] = 0x3 | 1u << (2 + 2);
     RefreshCapability();
-    UseCfg(std::string(kRunCfg) + "[RX path loss table]\nGSM900_MAX_RX_LOSS_ELNA_BYPASS_LOW=-4.9\n" +
+    UseCfg(std::string(kRunCfg) +
+           "[RX path loss table]\nGSM900_MAX_RX_LOSS_ELNA_BYPASS_LOW=-4.9\n" +
            "MIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT=N\n");
     CGsmAgcV3Class item(handle_, id_, true);
     EXPECT_EQ(item.RunCalibration(), 1u);
@@ -200,8 +205,9 @@ TEST_F(AgcGenerationTest, V3TightenedExternalLnaLimitFails) {
 }
 
 TEST_F(AgcGenerationTest, V3InitialValuesTruncateAndThirteenArfcnsReachOnlyThePhone) {
-    UseIni("[GSM900 Sub band, RX loss]\n"
-           "Max ARFCN=1,2,3,4,5,6,7,8,9,10,11,12,13\nRX loss elna bypass low=-1.3\n");
+    UseIni(
+        "[GSM900 Sub band, RX loss]\n"
+        "Max ARFCN=1,2,3,4,5,6,7,8,9,10,11,12,13\nRX loss elna bypass low=-1.3\n");
     UseCfg("[Frequency Bank]\nbank=0x1E\n");
     UseResultFile();
     CGsmAgcV3Class item(handle_, id_, true);
@@ -259,6 +265,46 @@ TEST_F(AgcGenerationTest, TheLastSetOfARunCarriesFlagOneEvenAfterAFailedCheckIsR
     EXPECT_NE(flags[1].find("flag=0"), std::string::npos);
     EXPECT_NE(flags[2].find("flag=1"), std::string::npos);
     ExpectTrueOffsets({{kGsmBand900, kGsmLnaHigh}});
+}
+
+// The limits hold both ends, judged in 1/8 dB by the base check and in dB by the V3 report
+// rows; the file writes the offset in dB.
+TEST_F(AgcGenerationTest, TheCheckHoldsBothLimitsAndTheFileWritesDecibels) {
+    gsm_testing::g_gge.capability = 0;  // High only
+    RefreshCapability();
+    UseCfg("[Frequency Bank]\nbank=0x4\n");
+    UseResultFile();
+    const struct {
+        int8_t offset;
+        bool passes;
+    } cases[] = {{48, true}, {49, false}, {-40, true}, {-41, false}};
+    for (bool v3 : {false, true}) {
+        for (const auto& c : cases) {
+            std::unique_ptr<CGsmAgcClass> item;
+            if (v3) {
+                item = std::make_unique<CGsmAgcV3Class>(handle_, id_, true);
+            } else {
+                item = std::make_unique<CGsmAgcExClass>(handle_, id_, true);
+            }
+            item->ParseCalibrationConfig();
+            item->SetMaxArfcn(kGsmBand900, 0, 25);
+            item->SetMaxArfcn(kGsmBand900, 1, kGsmAgcEndOfBand);
+            item->SetPathLoss(kGsmBand900, kGsmLnaHigh, 0, c.offset);
+            bool passed = true;
+            try {
+                item->StartCheck();
+            } catch (const CQuorErrorStatus& status) {
+                passed = false;
+                EXPECT_EQ(status.GetCode(), 4000);
+            }
+            EXPECT_EQ(passed, c.passes) << (v3 ? "V3 " : "Ex ") << int{c.offset};
+        }
+    }
+    CGsmAgcExClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    item.SetPathLoss(kGsmBand900, kGsmLnaHigh, 0, -3);
+    item.WriteCalibrationData();
+    EXPECT_EQ(ResultList("GSM900 Sub band, RX loss", "RX loss")[0], "-0.375");
 }
 
 }  // namespace

@@ -56,17 +56,17 @@ class AgcItemTest : public gsm_testing::GsmBaseTest {
     void SetUp() override {
         GsmBaseTest::SetUp();
         using gsm_testing::g_gge;
-        g_gge.capability |= 1u << 13;  // Middle and Low LNA calibration
-        g_gge.calibrationItems[14] = SetPointWord(-10);   // High: P -60, gain 50 dB
-        g_gge.calibrationItems[15] = SetPointWord(-20);   // Middle: P -45, gain 25 dB
-        g_gge.calibrationItems[16] = SetPointWord(-25);   // Low: P -30, gain 5 dB
-        g_gge.calibrationItems[35] = SetPointWord(-20);   // Middle Sawless
-        g_gge.calibrationItems[38] = SetPointWord(-10);   // eLNA High: P -60
-        g_gge.calibrationItems[39] = SetPointWord(-30);   // eLNA Middle: P -55
-        g_gge.calibrationItems[40] = SetPointWord(-30);   // eLNA Low: P -36
-        g_gge.calibrationItems[42] = SetPointWord(-20);   // eLNA Middle Sawless
-        g_gge.calibrationItems[43] = SetPointWord(0);     // eLNA High Sensitivity: P -80
-        g_gge.calibrationItems[44] = SetPointWord(-45);   // eLNA Bypass Low Maxpin: P -30
+        g_gge.capability |= 1u << 13;                    // Middle and Low LNA calibration
+        g_gge.calibrationItems[14] = SetPointWord(-10);  // High: P -60, gain 50 dB
+        g_gge.calibrationItems[15] = SetPointWord(-20);  // Middle: P -45, gain 25 dB
+        g_gge.calibrationItems[16] = SetPointWord(-25);  // Low: P -30, gain 5 dB
+        g_gge.calibrationItems[35] = SetPointWord(-20);  // Middle Sawless
+        g_gge.calibrationItems[38] = SetPointWord(-10);  // eLNA High: P -60
+        g_gge.calibrationItems[39] = SetPointWord(-30);  // eLNA Middle: P -55
+        g_gge.calibrationItems[40] = SetPointWord(-30);  // eLNA Low: P -36
+        g_gge.calibrationItems[42] = SetPointWord(-20);  // eLNA Middle Sawless
+        g_gge.calibrationItems[43] = SetPointWord(0);    // eLNA High Sensitivity: P -80
+        g_gge.calibrationItems[44] = SetPointWord(-45);  // eLNA Bypass Low Maxpin: P -30
         handle_->ResetTargetInfo();
         // Each band's Rx port with a 2 dB cable the instrument compensates.
         for (int band = 1; band <= 4; ++band) {
@@ -90,14 +90,6 @@ class AgcItemTest : public gsm_testing::GsmBaseTest {
         quorsim::phone::SetProfile(Id(), profile);
     }
 
-    void UseIni(const std::string& text) {
-        const std::string path = folder_.File("init.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-    }
     void UseResultFile() {
         handle_->SetCalibrationResult(
             std::make_unique<TIniFile>(folder_.File("result.ini").c_str()));
@@ -121,7 +113,8 @@ class AgcItemTest : public gsm_testing::GsmBaseTest {
             truth.rx.at({quorsim::SimRat::kGsm, static_cast<int>(band), 0});
         double frequency = 0.0;
         EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, true, &frequency, id_), 0);
-        const double loss = rx.lossDb + rx.lossSlopeDbPer100MHz * (frequency - rx.centreMHz) / 100.0 -
+        const double loss = rx.lossDb +
+                            rx.lossSlopeDbPer100MHz * (frequency - rx.centreMHz) / 100.0 -
                             rx.lnaGainErrorDb[PhoneLnaState(mode)];
         return 8.0 * loss;
     }
