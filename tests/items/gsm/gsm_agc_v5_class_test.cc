@@ -377,6 +377,15 @@ TEST_F(AgcV5Test, ReadFromAPhoneWithoutDiversityExportsItsMainSectionsOnly) {
     EXPECT_FALSE(file.KeyExists("GSM900 Sub band, RX loss", "RX loss middle"))
         << "Middle and Low keys need the phone's Middle/Low calibration in this mode";
 
+    // A write without an imported or exported file still sends what was read.
+    CGsmAgcV5Class writer(handle_, id_, true);
+    ASSERT_EQ(writer.ReadFromTarget(nullptr), 0);
+    EXPECT_EQ(writer.WriteToTarget(nullptr), 0);
+    const std::vector<std::string> sets = FieldsOf("QUOR_Rf_SetRxDataV9_r");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_NE(sets[0].find("flag=1 mask=0xf "), std::string::npos) << sets[0];
+    EXPECT_EQ(rxd::Table(Id()).entry[0][kGsmBand900][3].high, -10);
+
     // A phone that cannot answer gives the result 1 and no exception.
     FailNext("QUOR_Rf_GetRxDataV9_r");
     EXPECT_EQ(item.ReadFromTarget(nullptr), 1);
