@@ -219,6 +219,11 @@ void CGsmAgcV5Class::ArrangeCalibrationPlan(int32_t bandNumber, DtsEqList512* eq
     const auto band = static_cast<uint32_t>(bandNumber);
     const GsmCalSeqInfoV5 record = SequenceOf(band);
     const uint32_t steps = StepCount(record);
+    if (req->pl_cal == 0 && steps > 0) {
+        // A new sequence: what an earlier one arranged must not be taken for the steps of the
+        // other companions of this one.
+        std::memset(m_resultList, 0, sizeof m_resultList);
+    }
     for (uint32_t s = 0; s < steps; ++s) {
         Owner().CheckIfUserTerminate();
         const int16_t p8 = record.cellPower[s];

@@ -485,6 +485,16 @@ TEST_F(AgcV5FhcTest, ArrangedStepsRunOnTheBenchAndEvaluateToEightTimesTheTrueLos
     item.EvaluateCalibrationResultEx(&cnf_->cnfPeer, static_cast<uint32_t>(targetCount_));
     ExpectTrueTable(item);
     EXPECT_NO_THROW(item.StartCheck());
+
+    // A next sequence whose first phone step belongs to another companion: that step is not
+    // taken for the earlier sequence's first path-loss step.
+    ASSERT_NE(item.Result(0).mainLnaMode, 0u);
+    eqCount_ = 0;
+    targetCount_ = 1;
+    Arrange(item);
+    EXPECT_EQ(item.Result(0).mainLnaMode, 0u);
+    EXPECT_EQ(item.Result(0).divLnaMode, 0u);
+    EXPECT_EQ(item.Result(1).band, kGsmBand850);
 }
 
 TEST_F(AgcV5FhcTest, AFailedSequenceOrTooManyStepsFailInsteadOfPassing) {
