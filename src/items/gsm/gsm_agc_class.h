@@ -75,6 +75,13 @@ class CGsmAgcClass : public IGsmAgcInterface {
     bool GsmElnaModeCalibrationIsNeedByBand(uint32_t mode, uint32_t band);
     // The RSSI (dBm) the phone reports at the entry's maximum ARFCN.
     double MeasureRssiByChannel(uint32_t band, uint32_t mode, uint32_t entry);
+    // The phone's RSSI (dBm) at the ARFCN in the mode's set-up with these sample and frame
+    // counts; `okFailure` names a measurement the phone does not confirm (the command's own
+    // text when null).
+    double MeasureRssiAt(uint32_t band, uint32_t mode, uint16_t arfcn, uint8_t samples,
+                         uint16_t frames, const char* okFailure);
+    // The instrument's downlink at the cell power on the band and the phone's receiver on it.
+    void PrepareRxBand(uint32_t band, double cellPower);
     void RefillPathlossByCapabilitySetting();
 
     // Steps of the downlink fast-hopping plan. The FHC item owns the records and the counters

@@ -1,10 +1,8 @@
 #include "items/gsm/gsm_agc_rssi_detect_class.h"
 
-#include <cmath>
 #include <exception>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -12,8 +10,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr unsigned int kPmTimeoutMs = 3000;
-constexpr unsigned int kBandSelectTimeoutMs = 1000;
 constexpr uint8_t kFixedSampleCount = 5;
 constexpr uint16_t kFixedFrameCount = 4;
 constexpr int32_t kUserStop = 6002;
@@ -64,16 +60,7 @@ void CGsmAgcRssiDetectClass::StartCalibration() {
     const int32_t arfcn = m_afcArfcn;
     Log(Id(), "=========== LNA %s Mode GGE RSSI Detect Start ===========", "High");
     const double p = GetCellPower(band, kGsmLnaHigh);
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5009, "VANTIX_GGE_AGC_PreSettings_r");
-    SwitchAndConfigRxPort(kGsmPathRx, band);
-    const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(Id()), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-    if (selected != 0) {
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected);
-    }
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeCellBand_r");
+    PrepareRxBand(band, p);
     m_lastRssi =
         MeasureRssiByChannel(static_cast<int32_t>(band), arfcn, static_cast<int32_t>(kGsmLnaHigh));
     Log(Id(), "Arfcn = %d, Power Diff= (%f(cell power) - %f(rssi_value))", arfcn, p, m_lastRssi);
@@ -81,35 +68,9 @@ void CGsmAgcRssiDetectClass::StartCalibration() {
 
 double CGsmAgcRssiDetectClass::MeasureRssiByChannel(int32_t band, int32_t arfcn, int32_t mode) {
     Log(Id(), "CGsmAgcRssiDetectClass::MeasureRssiByChannel()");
-    const auto b = static_cast<uint32_t>(band);
-    const auto m = static_cast<uint32_t>(mode);
-    const int s = GetDspSetPoint(b, m);
-    const double p = GetCellPower(b, m);
-    const auto gain = static_cast<int16_t>(std::trunc((s - p) * 8.0));
-    const auto channel = static_cast<uint16_t>(arfcn);
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), channel), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
-    const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
-    const RfPmExReq request{channel, kFixedSampleCount, 0, gain, kFixedFrameCount};
-    RfPmExCnf confirm{};
-    confirm.ok = 0;
-    const bool sawless = m == kGsmLnaMiddleSawless;
-    const QUOR_RESULT result =
-        sawless
-            ? platform::QUOR_Rf_Sawless_Pm_r(static_cast<int>(Id()), kPmTimeoutMs, &request,
-                                             &confirm)
-            : platform::QUOR_Rf_PmEx_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        FailCommand(sawless ? "QUOR_Rf_Sawless_Pm_r" : "QUOR_Rf_PmEx_r", result);
-    }
-    if (confirm.ok != 1) {
-        LogError(Id(), "FAIL RSSI: MF_rf_pm_cnf.ok != 1");
-        Fail(4001, "QUOR_Rf_PmEx_r() failed, MF_rf_pm_cnf.ok != 1");
-    }
-    const double rssi = confirm.rssi / 8.0;
-    Log(Id(), " %s mode Set points: %d, RSSI: %.2f",
-        m < kGsmLnaModeCount ? kGsmLnaModeNames[m] : kGsmLnaModeNames[0], s, rssi);
-    return rssi;
+    return MeasureRssiAt(static_cast<uint32_t>(band), static_cast<uint32_t>(mode),
+                         static_cast<uint16_t>(arfcn), kFixedSampleCount, kFixedFrameCount,
+                         "QUOR_Rf_PmEx_r() failed, MF_rf_pm_cnf.ok != 1");
 }
 
 uint32_t CGsmAgcRssiDetectClass::RunCalibration() {
