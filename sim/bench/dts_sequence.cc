@@ -65,7 +65,7 @@ void MeasurePathLoss(Bench& bench, int handle, const PhoneTruth& truth,
             continue;
         }
         const DtsInstrumentStep& step = steps[next++];
-        const int lna = LnaStateForGain(phoneStep.gain);
+        const int lna = phoneStep.lnaState.value_or(LnaStateForGain(phoneStep.gain));
         for (int path = 0; path < 2; ++path) {
             if (!(path == 0 ? request.mainPath : request.diversityPath)) {
                 continue;
@@ -156,6 +156,25 @@ void SearchCapId(const PhoneTruth& truth, const DtsPhoneRequest& request, bool l
 }
 
 }  // namespace
+
+std::optional<int> LnaStateOfModeCode(std::uint32_t code) {
+    switch (code) {
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return 3;
+        case 5:
+            return kLnaStateMiddleSawless;
+        case 6:
+            return 4;
+        case 7:
+            return 5;
+        default:
+            return std::nullopt;
+    }
+}
 
 DtsResults MeasureDtsSequence(Bench& bench, int handle, const DtsPhoneRequest& request,
                               const std::vector<DtsInstrumentStep>& steps,
