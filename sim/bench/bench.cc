@@ -8,6 +8,7 @@
 #include "bench/capability_profile.h"
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
+#include "bench/gsm_w_coef_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
@@ -46,6 +47,7 @@ void Bench::Reset() {
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     GgeSpecificSettings::Instance().Reset();
+    GsmWCoefState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }
