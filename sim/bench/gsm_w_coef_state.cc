@@ -53,6 +53,9 @@ GsmWCoefPair Expected(int path, int point, std::uint32_t arfcn) {
     return pair;
 }
 
+void Blank(int handle) {
+    GsmWCoefState::Instance().Blank(handle);
+}
 WTruth Truth(int handle) {
     return GsmWCoefState::Instance().Truth(handle);
 }
@@ -97,6 +100,13 @@ void GsmWCoefState::Reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Dut& dut : m_duts) {
         BlankLocked(dut);
+    }
+}
+
+void GsmWCoefState::Blank(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        BlankLocked(m_duts[handle]);
     }
 }
 

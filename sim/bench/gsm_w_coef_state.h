@@ -23,6 +23,7 @@ class GsmWCoefState {
   public:
     static GsmWCoefState& Instance();
     void Reset();
+    void Blank(int handle);
 
     gsm_w::WTruth Truth(int handle) const;
     void SetTruth(int handle, const gsm_w::WTruth& truth);

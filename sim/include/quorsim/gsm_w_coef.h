@@ -35,6 +35,9 @@ struct WTruth {
     unsigned int dtsPolls = 3;
 };
 
+// The phone as blank as after a bench reset: default truth, blank points, no sequences.
+void Blank(int handle);
+
 WTruth Truth(int handle);
 void SetTruth(int handle, const WTruth& truth);
 

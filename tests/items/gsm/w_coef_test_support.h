@@ -62,14 +62,7 @@ class WCoefTest : public gsm_testing::GsmBaseTest {
         quorsim::failures::Clear();
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
         quorsim::phone::SetProfile(Id(), profile);
-        WCoefPathStore blank{};
-        for (auto& path : blank.path) {
-            for (GsmWCoefPair& point : path) {
-                point = GsmWCoefPair{0, kGsmWInvalid};
-            }
-        }
-        quorsim::gsm_w::SetStore(Id(), blank);
-        quorsim::gsm_w::SetTruth(Id(), quorsim::gsm_w::WTruth{});
+        quorsim::gsm_w::Blank(Id());
         quorsim::journal::Clear();
         driver_testing::g_statuses.clear();
         driver_testing::g_lines.clear();
