@@ -63,6 +63,8 @@ class WCoefTest : public gsm_testing::GsmBaseTest {
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
         quorsim::phone::SetProfile(Id(), profile);
         quorsim::gsm_w::Blank(Id());
+        handle_->SetCalibrationResult(std::make_unique<TIniFile>(
+            folder_.File("result" + std::to_string(++results_) + ".ini").c_str()));
         quorsim::journal::Clear();
         driver_testing::g_statuses.clear();
         driver_testing::g_lines.clear();
@@ -117,6 +119,8 @@ class WCoefTest : public gsm_testing::GsmBaseTest {
         }
         return count;
     }
+
+    int results_ = 0;
 };
 
 }  // namespace w_coef_testing
