@@ -28,8 +28,6 @@ constexpr uint32_t kGl1CommandItem = 48;
 constexpr int32_t kDefaultSetPoint = -37;
 constexpr int16_t kNoPoint = -1;
 
-constexpr uint16_t kPointArfcn[kWCoefMeasuredPoints] = {204, 40,  536, 586, 636, 685, 736, 786,
-                                                        836, 874, 536, 586, 645, 686, 736, 786};
 // The point measured for each W index, by mode index 0 to 4.
 constexpr int16_t kModeRows[5][kWCoefMeasuredPoints] = {
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
@@ -37,16 +35,8 @@ constexpr int16_t kModeRows[5][kWCoefMeasuredPoints] = {
     {0, 1, 5, 5, 5, 5, 5, 5, 5, 5, 12, 12, 12, 12, 12, 12},
     {0, 1, 3, 3, 3, 5, 5, 8, 8, 8, 10, 10, 12, 12, 14, 14},
     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
-// First and last W index of bands 1 to 4.
-constexpr size_t kBandFirst[kGsmBandCount] = {0, 0, 1, 2, 10};
-constexpr size_t kBandLast[kGsmBandCount] = {0, 0, 1, 9, 15};
 constexpr uint16_t kLegacyMidChannel[kGsmBandCount] = {0, 189, 36, 698, 661};
-constexpr uint16_t kNegativeIfNormal[kGsmBandCount] = {39, 203, 39, 684, 644};
 constexpr uint16_t kNegativeIfLegacy[kGsmBandCount] = {38, 203, 38, 684, 677};
-
-bool IsGsmBandNumber(uint32_t band) {
-    return band >= kGsmBand850 && band <= kGsmBandPcs1900;
-}
 
 int16_t ModePoint(int32_t modeIndex, size_t index) {
     if (modeIndex < 0 || modeIndex > 4 || index >= kWCoefMeasuredPoints) {
@@ -61,7 +51,7 @@ int32_t LegacyPoint(uint32_t band, uint32_t rfChipId, bool negativeIf) {
     static constexpr int32_t kChipA[kGsmBandCount] = {-1, 0, 1, 3, 5};
     static constexpr int32_t kChipB[kGsmBandCount] = {-1, 0, 1, 2, 3};
     static constexpr int32_t kOther[kGsmBandCount] = {-1, 0, 1, 0, 0};
-    if (!IsGsmBandNumber(band)) {
+    if (!IsWCoefBand(band)) {
         return -1;
     }
     if (rfChipId == 0x1000000A) {
@@ -252,19 +242,19 @@ double CGsmAgcWCoefClass::DownlinkMHz(uint32_t band, uint32_t arfcn) const {
 void CGsmAgcWCoefClass::Get_AverageW_MidChannel(uint32_t band, uint32_t,
                                                 std::vector<int16_t>* channels) const {
     channels->clear();
-    if (!IsGsmBandNumber(band)) {
+    if (!IsWCoefBand(band)) {
         return;
     }
     if (m_modeIndex == kWCoefLegacyMode) {
         channels->push_back(static_cast<int16_t>(kLegacyMidChannel[band]));
         return;
     }
-    for (size_t i = kBandFirst[band]; i <= kBandLast[band]; ++i) {
+    for (size_t i = kWCoefBandFirst[band]; i <= kWCoefBandLast[band]; ++i) {
         const int16_t point = ModePoint(m_modeIndex, i);
         if (point == kNoPoint) {
             continue;
         }
-        const auto arfcn = static_cast<int16_t>(kPointArfcn[point]);
+        const auto arfcn = static_cast<int16_t>(kWCoefPointArfcn[point]);
         if (channels->empty() || channels->back() != arfcn) {
             channels->push_back(arfcn);
         }
@@ -272,8 +262,9 @@ void CGsmAgcWCoefClass::Get_AverageW_MidChannel(uint32_t band, uint32_t,
 }
 
 uint16_t CGsmAgcWCoefClass::Get_NegativeIFChannel(uint32_t band, uint32_t) const {
-    const uint16_t* table = m_modeIndex == kWCoefLegacyMode ? kNegativeIfLegacy : kNegativeIfNormal;
-    return IsGsmBandNumber(band) ? table[band] : table[0];
+    const uint16_t* table =
+        m_modeIndex == kWCoefLegacyMode ? kNegativeIfLegacy : kWCoefNegativeIfArfcn;
+    return IsWCoefBand(band) ? table[band] : table[0];
 }
 
 void CGsmAgcWCoefClass::MeasurePoint(uint32_t arfcn, int16_t gain, int32_t setPoint,
@@ -324,6 +315,14 @@ void CGsmAgcWCoefClass::MeasurePoint(uint32_t arfcn, int16_t gain, int32_t setPo
     }
 }
 
+void CGsmAgcWCoefClass::SelectBand1900(uint32_t band) {
+    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+        static_cast<int>(GetHandleId()), kCommandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
+    if (result != 0) {
+        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
+    }
+}
+
 void CGsmAgcWCoefClass::Trad_WCoef() {
     const uint32_t id = GetHandleId();
     Log(id, "CGsmAgcWCoefClass::Trad_WCoef()");
@@ -340,11 +339,7 @@ void CGsmAgcWCoefClass::Trad_WCoef() {
         SwitchAndConfigRxPort(kGsmPathRx, band);
         Log(id, " ================ W coefficient calibration band %d begin ================= ",
             static_cast<int>(band));
-        const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-            static_cast<int>(id), kCommandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-        if (selected != 0) {
-            FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected);
-        }
+        SelectBand1900(band);
         CheckInstrumentResult(
             platform::VANTIX_GGE_AGC_ChangeCellBand_r(static_cast<int>(id), band));
         std::vector<int16_t> channels;
@@ -387,13 +382,13 @@ bool CGsmAgcWCoefClass::Get_AverageW_RetryEntry(uint32_t band, uint32_t negative
     }
     const bool negativeIf = band == negativeIfBand;
     if (m_modeIndex != kWCoefLegacyMode) {
-        if (IsGsmBandNumber(band)) {
-            for (size_t i = kBandFirst[band]; i <= kBandLast[band]; ++i) {
+        if (IsWCoefBand(band)) {
+            for (size_t i = kWCoefBandFirst[band]; i <= kWCoefBandLast[band]; ++i) {
                 const int16_t point = ModePoint(m_modeIndex, i);
                 if (point == kNoPoint || arrays.image[point] != kGsmWInvalid) {
                     continue;
                 }
-                const int32_t arfcn = kPointArfcn[point];
+                const int32_t arfcn = kWCoefPointArfcn[point];
                 if (entries->empty() || entries->back().arfcn != arfcn) {
                     entries->push_back({arfcn, 1});
                 }
@@ -443,11 +438,7 @@ void CGsmAgcWCoefClass::Retry_WCoef() {
         CheckInstrumentResult(
             platform::VANTIX_GGE_AGC_ChangeCellBand_r(static_cast<int>(id), band));
         SwitchAndConfigRxPort(kGsmPathRx, band);
-        const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-            static_cast<int>(id), kCommandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-        if (selected != 0) {
-            FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected);
-        }
+        SelectBand1900(band);
         std::vector<WCoefRetryEntry> entries;
         bool converged = false;
         for (int32_t round = 1; round <= m_retryCount; ++round) {
@@ -556,7 +547,8 @@ void CGsmAgcWCoefClass::WriteCalibrationData() {
             if (m_modeIndex == 1) {
                 const auto band = static_cast<uint32_t>(m_negativeIfBand);
                 for (size_t i = 0; i < kWCoefMeasuredPoints; ++i) {
-                    if (!IsGsmBandNumber(band) || i < kBandFirst[band] || i > kBandLast[band]) {
+                    if (!IsWCoefBand(band) || i < kWCoefBandFirst[band] ||
+                        i > kWCoefBandLast[band]) {
                         w.real[i] = 0;
                         w.image[i] = 0;
                     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "items/base/gsm/gsm_agc_interface.h"
+#include "items/gsm/gsm_w_coef_plan_steps.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -27,6 +28,20 @@ inline constexpr const char kWCoefDefaultList[] = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
 inline constexpr int32_t kWCoefLegacyMode = 5;
 inline constexpr size_t kWCoefMeasuredPoints = 16;
 inline constexpr size_t kWCoefNegativeIfPoint = 17;
+
+// The ARFCN of each measured point (W index 0 to 15), the first and last W index of bands 1 to
+// 4, and each band's negative-IF channel in the normal layout (39 for a band outside 1 to 4).
+inline constexpr uint16_t kWCoefPointArfcn[kWCoefMeasuredPoints] = {
+    204, 40, 536, 586, 636, 685, 736, 786, 836, 874, 536, 586, 645, 686, 736, 786};
+inline constexpr size_t kWCoefBandFirst[kGsmBandCount] = {0, 0, 1, 2, 10};
+inline constexpr size_t kWCoefBandLast[kGsmBandCount] = {0, 0, 1, 9, 15};
+inline constexpr uint16_t kWCoefNegativeIfArfcn[kGsmBandCount] = {39, 203, 39, 684, 644};
+inline constexpr const char* kWCoefBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM900",
+                                                               "DCS1800", "PCS1900"};
+
+inline bool IsWCoefBand(uint32_t band) {
+    return band >= kGsmBand850 && band <= kGsmBandPcs1900;
+}
 
 // An ARFCN to measure again and whether it is a normal (1) or the negative-IF (2) point.
 struct WCoefRetryEntry {
@@ -104,6 +119,13 @@ class CGsmAgcWCoefClass : public IGsmAgcInterface {
     bool IsFhcMode() const;
     bool IsBandEnabled(uint32_t band) const;
     int16_t GainOf(uint32_t band) const;
+    // The steps of a band in another item's sequence: its sequence channels at its cell power.
+    std::vector<WPlanStep> PlanSteps(uint32_t band) const;
+    // Logs the W steps a plan step added for a band and the counts it leaves.
+    void LogPlanSteps(const char* className, uint32_t band, int32_t added, int32_t plCount,
+                      int32_t eqCount) const;
+    // Selects the 1900 band for PCS1900, else the 1800 band.
+    void SelectBand1900(uint32_t band);
     // The downlink carrier of (band, ARFCN) in MHz; 0 outside the band.
     double DownlinkMHz(uint32_t band, uint32_t arfcn) const;
     // The ARFCNs of a band's steps in a sequence: its channels, the negative-IF channel last

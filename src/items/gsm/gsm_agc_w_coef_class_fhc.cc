@@ -31,10 +31,15 @@ constexpr uint32_t kMeasureStepType = 1;
 constexpr uint32_t kLnaModeOfWSteps = 4;
 constexpr size_t kWStepsColumn = 5;
 
-const char* const kBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM900", "DCS1800", "PCS1900"};
-
-const char* BandName(uint32_t band) {
-    return band < kGsmBandCount ? kBandNames[band] : "";
+// A phone step of the two older request forms: the gain on all six entries.
+template <typename Step>
+void FillGainStep(Step& dss, const WPlanStep& step, int16_t gain) {
+    dss.band = step.band;
+    dss.Arfcn = step.arfcn;
+    for (int16_t& value : dss.gain) {
+        value = gain;
+    }
+    dss.flag = 1;
 }
 
 // The bands whose steps one sequence holds.
@@ -137,13 +142,8 @@ void CGsmAgcWCoefClass::FHC_WCoef() {
                 if (n > kLastStepIndex) {
                     break;
                 }
-                DtsPathLossDss& step = request.PathLossDSS[n - 2];
-                step.band = band;
-                step.Arfcn = arfcn;
-                for (int16_t& value : step.gain) {
-                    value = gain;
-                }
-                step.flag = 1;
+                FillGainStep(request.PathLossDSS[n - 2], WPlanStep{band, arfcn, 0.0, cellPower},
+                             gain);
                 ++n;
             }
         }
@@ -194,6 +194,25 @@ void CGsmAgcWCoefClass::FHC_WCoef() {
     }
 }
 
+std::vector<WPlanStep> CGsmAgcWCoefClass::PlanSteps(uint32_t band) const {
+    std::vector<WPlanStep> steps;
+    for (const uint16_t arfcn : SequenceChannels(band)) {
+        steps.push_back({band, arfcn, DownlinkMHz(band, arfcn), GetCellPower(band)});
+    }
+    return steps;
+}
+
+void CGsmAgcWCoefClass::LogPlanSteps(const char* className, uint32_t band, int32_t added,
+                                     int32_t plCount, int32_t eqCount) const {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s::ArrangeCalibrationPlanEx(): Band = [%s]  W-Coeff  Steps = [%d]", className,
+        band < kGsmBandCount ? kWCoefBandNames[band] : "", added);
+    Log(id,
+        "%s::ArrangeCalibrationPlanEx(): currTargetListMaxIdx = [%d]  W-Coeff  "
+        "currEqListMaxIdx = [%d]",
+        className, plCount, eqCount);
+}
+
 void CGsmAgcWCoefClass::ArrangeCalibrationPlan(int32_t band, DtsEqList* list, RF_DTS_REQ* request,
                                                int32_t* eqCount, int32_t* plCount) {
     Log(GetHandleId(), "CGsmAgcWCoefClass::ArrangeCalibrationPlan()");
@@ -202,19 +221,9 @@ void CGsmAgcWCoefClass::ArrangeCalibrationPlan(int32_t band, DtsEqList* list, RF
     }
     const auto b = static_cast<uint32_t>(band);
     const int16_t gain = GainOf(b);
-    std::vector<WPlanStep> steps;
-    for (const uint16_t arfcn : SequenceChannels(b)) {
-        steps.push_back({b, arfcn, DownlinkMHz(b, arfcn), GetCellPower(b)});
-    }
-    const bool placed = AppendWPlanSteps(steps, list, request, eqCount, plCount,
-                                         [gain](DtsPathLossDss& dss, const WPlanStep& s) {
-                                             dss.band = s.band;
-                                             dss.Arfcn = s.arfcn;
-                                             for (int16_t& value : dss.gain) {
-                                                 value = gain;
-                                             }
-                                             dss.flag = 1;
-                                         });
+    const bool placed = AppendWPlanSteps(
+        PlanSteps(b), list, request, eqCount, plCount,
+        [gain](DtsPathLossDss& dss, const WPlanStep& s) { FillGainStep(dss, s, gain); });
     if (!placed) {
         FailFlow("QUORCalibrationLibrary::CGsmAgcWCoefClass::ArrangeCalibrationPlan");
     }
@@ -227,26 +236,16 @@ void CGsmAgcWCoefClass::EvaluateCalibrationResult(const RF_DTS_CNF*, int32_t) {
 void CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(int32_t band, DtsEqList512* list,
                                                  RF_DTS_512P_REQ* request, GsmDtsStepsByBand* steps,
                                                  int32_t* eqCount, int32_t* plCount) {
-    const uint32_t id = GetHandleId();
-    Log(id, "CGsmAgcWCoefClass::ArrangeCalibrationPlanEx()");
+    Log(GetHandleId(), "CGsmAgcWCoefClass::ArrangeCalibrationPlanEx()");
     if (!m_calibrationEnabled) {
         return;
     }
     const auto b = static_cast<uint32_t>(band);
     const int16_t gain = GainOf(b);
-    std::vector<WPlanStep> planned;
-    for (const uint16_t arfcn : SequenceChannels(b)) {
-        planned.push_back({b, arfcn, DownlinkMHz(b, arfcn), GetCellPower(b)});
-    }
     const int32_t before = *plCount;
-    const bool placed = AppendWPlanSteps(planned, list, request, eqCount, plCount,
+    const bool placed = AppendWPlanSteps(PlanSteps(b), list, request, eqCount, plCount,
                                          [gain](DtsPathLossDss512& dss, const WPlanStep& s) {
-                                             dss.band = s.band;
-                                             dss.Arfcn = s.arfcn;
-                                             for (int16_t& value : dss.gain) {
-                                                 value = gain;
-                                             }
-                                             dss.flag = 1;
+                                             FillGainStep(dss, s, gain);
                                              dss.lna_mode = kLnaModeOfWSteps;
                                          });
     if (!placed) {
@@ -256,12 +255,7 @@ void CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(int32_t band, DtsEqList512* lis
     if (steps != nullptr && b < kGsmBandCount) {
         steps[b][kWStepsColumn] = static_cast<uint32_t>(added);
     }
-    Log(id, "CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(): Band = [%s]  W-Coeff  Steps = [%d]",
-        BandName(b), added);
-    Log(id,
-        "CGsmAgcWCoefClass::ArrangeCalibrationPlanEx(): currTargetListMaxIdx = [%d]  W-Coeff  "
-        "currEqListMaxIdx = [%d]",
-        *plCount, *eqCount);
+    LogPlanSteps("CGsmAgcWCoefClass", b, added, *plCount, *eqCount);
 }
 
 void CGsmAgcWCoefClass::EvaluateCalibrationResultEx(const RF_DTS_512P_CNF*, int32_t) {

@@ -24,16 +24,6 @@ constexpr size_t kPathBytes = sizeof(GsmWCoefPair) * kGsmWPointCount;
 constexpr size_t kV5WOffset = kRxDataBodyV5;
 constexpr size_t kV9WOffset = kRxDataBodyV9;
 constexpr size_t kWStepsColumnV5 = 6;
-constexpr uint16_t kNegativeIfArfcn[kGsmBandCount] = {39, 203, 39, 684, 644};
-constexpr uint16_t kPointArfcn[kWCoefMeasuredPoints] = {204, 40,  536, 586, 636, 685, 736, 786,
-                                                        836, 874, 536, 586, 645, 686, 736, 786};
-constexpr size_t kBandFirst[kGsmBandCount] = {0, 0, 1, 2, 10};
-constexpr size_t kBandLast[kGsmBandCount] = {0, 0, 1, 9, 15};
-const char* const kBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM900", "DCS1800", "PCS1900"};
-
-bool IsGsmBandNumber(uint32_t band) {
-    return band >= kGsmBand850 && band <= kGsmBandPcs1900;
-}
 
 // The band whose W indexes the initial values clear: index 16 belongs to GSM850, 17 and 18
 // to no band.
@@ -102,7 +92,7 @@ bool CGsmAgcWCoefV5Class::UsesV9() const {
 }
 
 int16_t CGsmAgcWCoefV5Class::CalSeqField(uint32_t band, size_t offset) const {
-    if (!IsGsmBandNumber(band) || m_calSeqBands.size() < band ||
+    if (!IsWCoefBand(band) || m_calSeqBands.size() < band ||
         offset + 2 > sizeof(GsmCalSeqBandRecord)) {
         return 0;
     }
@@ -260,7 +250,7 @@ void CGsmAgcWCoefV5Class::PopulateInitialValues() {
         for (auto& path : m_wStore.path) {
             for (size_t i = 0; i < kGsmWPointCount; ++i) {
                 const uint32_t band = BandOfIndex(i);
-                if (IsGsmBandNumber(band) && IsBandEnabledInHexMask(GetBankText(), band)) {
+                if (IsWCoefBand(band) && IsBandEnabledInHexMask(GetBankText(), band)) {
                     path[i] = GsmWCoefPair{0, 0};
                 }
             }
@@ -349,12 +339,12 @@ void CGsmAgcWCoefV5Class::StartCalibration() {
                 continue;
             }
             SetUpBand(band);
-            for (size_t i = kBandFirst[band]; i <= kBandLast[band]; ++i) {
-                MeasureRssiByPm(band, kPointArfcn[i]);
+            for (size_t i = kWCoefBandFirst[band]; i <= kWCoefBandLast[band]; ++i) {
+                MeasureRssiByPm(band, kWCoefPointArfcn[i]);
             }
             if (static_cast<int32_t>(band) == m_negativeIfBand) {
                 Log(id, "Measure negative IF band");
-                MeasureRssiByPm(band, kNegativeIfArfcn[band]);
+                MeasureRssiByPm(band, kWCoefNegativeIfArfcn[band]);
             }
             Log(id, " ================ W coefficient calibration band %d end =================== ",
                 static_cast<int>(band));
@@ -377,13 +367,14 @@ void CGsmAgcWCoefV5Class::RetryWCoef() {
         SetUpBand(band);
         for (int32_t round = 1; round <= m_retryCount; ++round) {
             const int32_t shift = round % 2 == 1 ? round / 2 : -(round / 2);
-            for (size_t i = kBandFirst[band]; i <= kBandLast[band]; ++i) {
+            for (size_t i = kWCoefBandFirst[band]; i <= kWCoefBandLast[band]; ++i) {
                 if (invalid(i)) {
-                    MeasureRssiByIfPm(band, static_cast<uint16_t>(kPointArfcn[i] + shift), 1);
+                    MeasureRssiByIfPm(band, static_cast<uint16_t>(kWCoefPointArfcn[i] + shift), 1);
                 }
             }
             if (static_cast<int32_t>(band) == m_negativeIfBand && invalid(kWCoefNegativeIfPoint)) {
-                MeasureRssiByIfPm(band, static_cast<uint16_t>(kNegativeIfArfcn[band] + shift), 2);
+                MeasureRssiByIfPm(band, static_cast<uint16_t>(kWCoefNegativeIfArfcn[band] + shift),
+                                  2);
             }
         }
         Log(id, " ================ W coefficient calibration band %d end =================== ",
@@ -398,7 +389,7 @@ bool CGsmAgcWCoefV5Class::HasInvalidEnabledPoint() const {
             if (!IsBandEnabled(band)) {
                 continue;
             }
-            for (size_t i = kBandFirst[band]; i <= kBandLast[band]; ++i) {
+            for (size_t i = kWCoefBandFirst[band]; i <= kWCoefBandLast[band]; ++i) {
                 if (m_wStore.path[path][i].image == kGsmWInvalid) {
                     return true;
                 }
@@ -614,7 +605,7 @@ void CGsmAgcWCoefV5Class::ArrangeCalibrationPlanEx(int32_t band, DtsEqList512* l
     if (!placed) {
         FailFlow("QUORCalibrationLibrary::CGsmAgcWCoefV5Class::ArrangeCalibrationPlanEx");
     }
-    const char* bandName = b < kGsmBandCount ? kBandNames[b] : "";
+    const char* bandName = b < kGsmBandCount ? kWCoefBandNames[b] : "";
     for (int32_t k = before; k < *plCount; ++k) {
         Log(id, "targetSetting.PathLossDSS[%d].band = %s, PathLossDSS[%d].Arfcn = %d", k, bandName,
             k, planned[static_cast<size_t>(k - before)].arfcn);
@@ -623,12 +614,7 @@ void CGsmAgcWCoefV5Class::ArrangeCalibrationPlanEx(int32_t band, DtsEqList512* l
     if (steps != nullptr && b < kGsmBandCount) {
         steps[b][kWStepsColumnV5] = static_cast<uint32_t>(added);
     }
-    Log(id, "CGsmAgcWCoefV5Class::ArrangeCalibrationPlanEx(): Band = [%s]  W-Coeff  Steps = [%d]",
-        bandName, added);
-    Log(id,
-        "CGsmAgcWCoefV5Class::ArrangeCalibrationPlanEx(): currTargetListMaxIdx = [%d]  W-Coeff  "
-        "currEqListMaxIdx = [%d]",
-        *plCount, *eqCount);
+    LogPlanSteps("CGsmAgcWCoefV5Class", b, added, *plCount, *eqCount);
 }
 
 }  // namespace QUORCalibrationLibrary
