@@ -571,6 +571,7 @@ bool CGsmAgcWCoefV5Class::IsSectionExist(void* file, const char*) {
 
 int32_t CGsmAgcWCoefV5Class::GetCalDataItemInfo(const char** name, const char** category,
                                                 const char** description, uint32_t*) {
+    m_calDataMode = true;
     static constexpr char kName[] = "W Coefficient";
     if (name != nullptr) {
         *name = kName;
