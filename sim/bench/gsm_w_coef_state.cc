@@ -19,10 +19,33 @@ constexpr int kNegativeIfPoint = 17;
 constexpr int kNearestWindow = 3;
 constexpr double kSameCarrierMHz = 0.01;
 
+constexpr std::uint32_t kLegacyMidArfcn[5] = {0, 189, 36, 698, 661};
+constexpr std::uint32_t kLegacyNegativeIfArfcn[5] = {0, 203, 38, 684, 677};
+
+// The legacy layout: one point per band and a negative-IF point, placed by the RF chip.
+int LegacyPointOf(int band, std::uint32_t arfcn, int ifFlag, std::uint32_t chip) {
+    static constexpr int kChipA[5] = {-1, 0, 1, 3, 5};
+    static constexpr int kChipB[5] = {-1, 0, 1, 2, 3};
+    static constexpr int kOther[5] = {-1, 0, 1, 0, 0};
+    const bool chipA = chip == 0x1000000A;
+    const bool chipB = chip == 0x10000009 || chip == 0x1000000F;
+    if (ifFlag == 2 || (ifFlag == 0 && arfcn == kLegacyNegativeIfArfcn[band])) {
+        return chipA ? 8 : chipB ? 4 : -1;
+    }
+    if (std::labs(static_cast<long>(arfcn) - static_cast<long>(kLegacyMidArfcn[band])) >
+        kNearestWindow) {
+        return -1;
+    }
+    return chipA ? kChipA[band] : chipB ? kChipB[band] : kOther[band];
+}
+
 // The point a measurement names; -1 for none.
-int PointOf(int band, std::uint32_t arfcn, int ifFlag) {
+int PointOf(int band, std::uint32_t arfcn, int ifFlag, const gsm_w::WTruth& truth) {
     if (!IsGsmBand(band)) {
         return -1;
+    }
+    if (truth.legacyLayout) {
+        return LegacyPointOf(band, arfcn, ifFlag, truth.rfChipId);
     }
     if (ifFlag == 2 || (ifFlag == 0 && arfcn == kNegativeIfArfcn[band])) {
         return kNegativeIfPoint;
@@ -145,7 +168,7 @@ void GsmWCoefState::SetPath(int handle, int path, const GsmWCoefPair (&points)[1
 
 void GsmWCoefState::MeasureLocked(Bench& bench, int handle, Dut& dut, int band, std::uint32_t arfcn,
                                   int ifFlag, unsigned int paths, bool fromSequence) {
-    const int point = PointOf(band, arfcn, ifFlag);
+    const int point = PointOf(band, arfcn, ifFlag, dut.truth);
     const std::optional<double> frequency = GsmDownlinkMHz(band, arfcn);
     if (point < 0 || !frequency) {
         return;

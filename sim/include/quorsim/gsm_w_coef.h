@@ -31,6 +31,10 @@ using QUORCalibrationLibrary::WCoefPathStore;
 
 struct WTruth {
     std::set<std::uint32_t> badArfcns;
+    // A phone of the legacy layout has one point per band (mid channel 189, 36, 698 or 661)
+    // and a negative-IF point (channel 203, 38, 684 or 677), their indexes set by its chip.
+    bool legacyLayout = false;
+    std::uint32_t rfChipId = 0;
     double sensitivityDbm = -100.0;
     unsigned int dtsPolls = 3;
 };

@@ -211,6 +211,30 @@ TEST_F(WCoefTest, LegacyLayoutUsesMidChannelsAndChipDependentRetryPoints) {
     }
 }
 
+TEST_F(WCoefTest, LegacyRunMeasuresMidChannelsAndKeepsTheChipsIndexes) {
+    g_gge.calibrationItems[kWItem] = WCapability(0);
+    g_gge.rfChipId = 0x10000009;
+    quorsim::gsm_w::WTruth truth;
+    truth.legacyLayout = true;
+    truth.rfChipId = g_gge.rfChipId;
+    truth.badArfcns = {698};
+    quorsim::gsm_w::SetTruth(Id(), truth);
+    UseWCfg("16", "DCS", 5);
+    CGsmAgcWCoefClass item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u);
+    EXPECT_EQ(ArfcnsOf("QUOR_Rf_PmEx_r"), (std::vector<uint32_t>{189, 36, 698, 684, 661}));
+    EXPECT_EQ(ArfcnsOf("QUOR_Rf_IfPm_r"), (std::vector<uint32_t>{698, 697}));
+    // Indexes 0 to 4 by this chip; no other index is rewritten.
+    const GsmWCoefPair want[5] = {Expected(0, 0, 189), Expected(0, 1, 36), Expected(0, 2, 697),
+                                  Expected(0, 3, 661), Expected(0, 4, 684)};
+    const RfSpecialCoefRecord nvram = NvramCoefficients();
+    for (size_t i = 0; i < kGsmWPointCount; ++i) {
+        const GsmWCoefPair expected = i < 5 ? want[i] : GsmWCoefPair{0, kGsmWInvalid};
+        EXPECT_EQ(nvram.w.real[i], expected.real) << i;
+        EXPECT_EQ(nvram.w.image[i], expected.image) << i;
+    }
+}
+
 TEST_F(WCoefTest, CapabilityGateAndCellPowerFromTheElnaWords) {
     const struct {
         uint16_t word;

@@ -167,6 +167,31 @@ TEST_F(WCoefV5Test, RetryJudgesTheEnabledPointsAndFastHoppingFailsAtOnce) {
     handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 0);
 }
 
+TEST_F(WCoefV5Test, FailedMeasurementsFailTheCalibration) {
+    const struct {
+        const char* function;
+        uint32_t code;
+    } cases[] = {
+        {"QUOR_Rf_Pm_V5_r", 4001},
+        {"QUOR_Rf_GetRxDataV5_r", 4001},
+        {"QUOR_Rf_SetRxData_V5_r", 4001},
+        {"VANTIX_GGE_AGC_ChangeCellBand_r", 5011},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        Fresh();
+        UseWCfg("16", "DCS", 5);
+        quorsim::FailureSpec failure;
+        failure.function = c.function;
+        failure.handle = Id();
+        failure.times = 0;
+        quorsim::failures::Inject(failure);
+        CGsmAgcWCoefV5Class item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        EXPECT_EQ(Reported(c.code), 1u);
+    }
+}
+
 TEST_F(WCoefV5Test, CalibrationDataTravelsThroughExportAndImportIntoAFreshObject) {
     const WCoefPathStore original = Pattern(100);
     quorsim::gsm_w::SetStore(Id(), original);
