@@ -6,6 +6,7 @@
 
 #include "bench/bench_file.h"
 #include "bench/capability_profile.h"
+#include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
 #include "bench/gsm_w_coef_state.h"
@@ -48,6 +49,7 @@ void Bench::Reset() {
     WcdmaTestModeState::Instance().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
+    DtsSequenceState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }

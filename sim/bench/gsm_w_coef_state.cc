@@ -17,7 +17,6 @@ constexpr std::uint32_t kPointArfcn[16] = {204, 40,  536, 586, 636, 685, 736, 78
 constexpr std::uint32_t kNegativeIfArfcn[5] = {0, 203, 39, 684, 644};
 constexpr int kNegativeIfPoint = 17;
 constexpr int kNearestWindow = 3;
-constexpr double kSameCarrierMHz = 0.01;
 
 constexpr std::uint32_t kLegacyMidArfcn[5] = {0, 189, 36, 698, 661};
 constexpr std::uint32_t kLegacyNegativeIfArfcn[5] = {0, 203, 38, 684, 677};
@@ -91,11 +90,11 @@ WCoefPathStore Store(int handle) {
 void SetStore(int handle, const WCoefPathStore& store) {
     GsmWCoefState::Instance().SetStore(handle, store);
 }
-std::vector<RF_DTS_REQ> DtsRequests(int handle) {
-    return GsmWCoefState::Instance().Requests(handle);
+std::vector<Sequence> Sequences(int handle) {
+    return GsmWCoefState::Instance().Sequences(handle);
 }
-std::vector<Iteration> DtsIterations(int handle) {
-    return GsmWCoefState::Instance().Iterations(handle);
+void SetSequenceRunningQueries(int handle, int queries) {
+    DtsSequenceState::Instance().SetRunningQueries(handle, queries);
 }
 
 }  // namespace gsm_w
@@ -127,10 +126,13 @@ void GsmWCoefState::Reset() {
 }
 
 void GsmWCoefState::Blank(int handle) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (Valid(handle)) {
-        BlankLocked(m_duts[handle]);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (Valid(handle)) {
+            BlankLocked(m_duts[handle]);
+        }
     }
+    DtsSequenceState::Instance().SetRunningQueries(handle, DtsSequenceState::kRunningQueries);
 }
 
 gsm_w::WTruth GsmWCoefState::Truth(int handle) const {
@@ -166,8 +168,21 @@ void GsmWCoefState::SetPath(int handle, int path, const GsmWCoefPair (&points)[1
     }
 }
 
-void GsmWCoefState::MeasureLocked(Bench& bench, int handle, Dut& dut, int band, std::uint32_t arfcn,
-                                  int ifFlag, unsigned int paths, bool fromSequence) {
+void GsmWCoefState::SetPointLocked(Dut& dut, int path, int point, std::uint32_t arfcn, bool heard) {
+    GsmWCoefPair value{0, QUORCalibrationLibrary::kGsmWInvalid};
+    if (heard && dut.truth.badArfcns.count(arfcn) == 0) {
+        value = gsm_w::Expected(path, point, arfcn);
+    }
+    dut.store.path[path][point] = value;
+}
+
+void GsmWCoefState::Measure(Bench& bench, int handle, int band, std::uint32_t arfcn, int ifFlag,
+                            unsigned int paths) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!Valid(handle)) {
+        return;
+    }
+    Dut& dut = m_duts[handle];
     const int point = PointOf(band, arfcn, ifFlag, dut.truth);
     const std::optional<double> frequency = GsmDownlinkMHz(band, arfcn);
     if (point < 0 || !frequency) {
@@ -175,135 +190,50 @@ void GsmWCoefState::MeasureLocked(Bench& bench, int handle, Dut& dut, int band, 
     }
     const PhoneTruth truth = bench.Rf().Truth(handle);
     for (int path = 0; path < 2; ++path) {
-        if ((paths >> path & 1u) == 0) {
-            continue;
-        }
         const auto chain = truth.rx.find({SimRat::kGsm, band, path});
         const bool present = chain != truth.rx.end() && chain->second.present &&
                              !(path == 1 && truth.faults.noDiversityPath);
-        if (!present) {
+        if ((paths >> path & 1u) == 0 || !present) {
             continue;
         }
-        bool heard = false;
-        if (fromSequence) {
-            heard = HeardByIterationLocked(dut, band, *frequency);
-        } else {
-            const std::optional<double> level =
-                AntennaLevelDbm(bench, handle, SimRat::kGsm, path, *frequency);
-            heard = level && *level >= dut.truth.sensitivityDbm;
-        }
-        GsmWCoefPair value{0, QUORCalibrationLibrary::kGsmWInvalid};
-        if (heard && dut.truth.badArfcns.count(arfcn) == 0) {
-            value = gsm_w::Expected(path, point, arfcn);
-        }
-        dut.store.path[path][point] = value;
+        const std::optional<double> level =
+            AntennaLevelDbm(bench, handle, SimRat::kGsm, path, *frequency);
+        SetPointLocked(dut, path, point, arfcn, level && *level >= dut.truth.sensitivityDbm);
     }
 }
 
-void GsmWCoefState::Measure(Bench& bench, int handle, int band, std::uint32_t arfcn, int ifFlag,
-                            unsigned int paths) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (Valid(handle)) {
-        MeasureLocked(bench, handle, m_duts[handle], band, arfcn, ifFlag, paths, false);
-    }
-}
-
-bool GsmWCoefState::HeardByIterationLocked(const Dut& dut, int band, double frequencyMHz) const {
-    if (!dut.iterating || dut.iterations.empty()) {
-        return false;
-    }
-    const gsm_w::Iteration& current = dut.iterations.back();
-    for (unsigned int step = 0; step < current.stepCount && step < 100; ++step) {
-        if (current.list.band[step] == band &&
-            std::fabs(current.list.freq_mhz[step] - frequencyMHz) < kSameCarrierMHz &&
-            current.list.power_dbm[step] >= dut.truth.sensitivityDbm) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void GsmWCoefState::StartSequence(int handle, const RF_DTS_REQ& request) {
+void GsmWCoefState::SequenceRan(int handle, const DtsPhoneRequest& request,
+                                const std::vector<DtsInstrumentStep>& steps,
+                                const std::vector<DtsMeasuredChannel>& measured) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!Valid(handle)) {
         return;
     }
     Dut& dut = m_duts[handle];
-    dut.requests.push_back(request);
-    dut.sequenceStarted = true;
-    dut.sequenceDone = false;
-    dut.allHeard = false;
-    dut.pollsLeft = dut.truth.dtsPolls;
-}
-
-std::optional<GsmWCoefState::Poll> GsmWCoefState::PollSequence(Bench& bench, int handle) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!Valid(handle) || !m_duts[handle].sequenceStarted) {
-        return std::nullopt;
-    }
-    Dut& dut = m_duts[handle];
-    if (!dut.sequenceDone) {
-        if (dut.pollsLeft > 1) {
-            --dut.pollsLeft;
-            return Poll{};
+    for (const DtsMeasuredChannel& channel : measured) {
+        const int point = PointOf(channel.band, channel.arfcn, 0, dut.truth);
+        if (point >= 0 && (channel.path == 0 || channel.path == 1)) {
+            SetPointLocked(dut, channel.path, point, channel.arfcn, true);
         }
-        const RF_DTS_REQ& request = dut.requests.back();
-        dut.allHeard = true;
-        for (unsigned int step = 0; step < request.step_cnt && step < 48; ++step) {
-            const auto& dss = request.PathLossDSS[step];
-            const int band = static_cast<int>(dss.band);
-            const std::optional<double> frequency = GsmDownlinkMHz(band, dss.Arfcn);
-            if (!frequency || !HeardByIterationLocked(dut, band, *frequency)) {
-                dut.allHeard = false;
-            }
-            MeasureLocked(bench, handle, dut, band, dss.Arfcn, 0, 1u, true);
-        }
-        dut.sequenceDone = true;
     }
-    return Poll{true, dut.allHeard};
-}
-
-std::vector<RF_DTS_REQ> GsmWCoefState::Requests(int handle) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return Valid(handle) ? m_duts[handle].requests : std::vector<RF_DTS_REQ>{};
-}
-
-void GsmWCoefState::PresetIteration(int handle) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (Valid(handle)) {
-        m_duts[handle].iterating = false;
+    gsm_w::Sequence sequence;
+    sequence.pathLoss = request.pathLoss;
+    sequence.syncBand = request.syncBand;
+    sequence.syncArfcn = request.syncArfcn;
+    sequence.afcDacs = request.afcDacs;
+    for (const DtsPhoneStep& step : request.steps) {
+        sequence.steps.push_back({step.band, step.arfcn, step.gain});
     }
-}
-
-bool GsmWCoefState::SetIteration(int handle, const DtsEqList& list, unsigned int steps) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!Valid(handle) || steps == 0 || steps > 100) {
-        return false;
+    for (const DtsInstrumentStep& step : steps) {
+        sequence.instrument.push_back(
+            {step.type, step.frequencyMHz, step.frames, step.powerDbm, step.band});
     }
-    m_duts[handle].iterations.push_back({list, steps});
-    m_duts[handle].iterating = false;
-    return true;
+    dut.sequences.push_back(std::move(sequence));
 }
 
-bool GsmWCoefState::StartIteration(int handle) {
+std::vector<gsm_w::Sequence> GsmWCoefState::Sequences(int handle) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!Valid(handle) || m_duts[handle].iterations.empty()) {
-        return false;
-    }
-    m_duts[handle].iterating = true;
-    return true;
-}
-
-void GsmWCoefState::StopIteration(int handle) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (Valid(handle)) {
-        m_duts[handle].iterating = false;
-    }
-}
-
-std::vector<gsm_w::Iteration> GsmWCoefState::Iterations(int handle) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return Valid(handle) ? m_duts[handle].iterations : std::vector<gsm_w::Iteration>{};
+    return Valid(handle) ? m_duts[handle].sequences : std::vector<gsm_w::Sequence>{};
 }
 
 }  // namespace quorsim

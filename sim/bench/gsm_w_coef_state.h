@@ -1,22 +1,20 @@
 #pragma once
-// The W-coefficient state of the 32 simulated phones and the instrument's downlink sequence
-// iteration of each DUT, behind quorsim/gsm_w_coef.h.
+// The W-coefficient state of the 32 simulated phones and the downlink sequences each ran,
+// behind quorsim/gsm_w_coef.h.
 
 #include <array>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <vector>
 
+#include "bench/dts_sequence.h"
 #include "quorsim/control.h"
 #include "quorsim/gsm_w_coef.h"
 
 namespace quorsim {
 
 class Bench;
-using gsm_w::DtsEqList;
 using gsm_w::GsmWCoefPair;
-using gsm_w::RF_DTS_REQ;
 using gsm_w::WCoefPathStore;
 
 class GsmWCoefState {
@@ -35,21 +33,11 @@ class GsmWCoefState {
     // ifFlag 0 for a plain measurement, 1 or 2 for a retry of a normal or the negative-IF point.
     void Measure(Bench& bench, int handle, int band, std::uint32_t arfcn, int ifFlag,
                  unsigned int paths);
-
-    void StartSequence(int handle, const RF_DTS_REQ& request);
-    // Nothing when no sequence was started; otherwise whether it has run, with the verdict.
-    struct Poll {
-        bool complete = false;
-        bool allHeard = false;
-    };
-    std::optional<Poll> PollSequence(Bench& bench, int handle);
-    std::vector<RF_DTS_REQ> Requests(int handle) const;
-
-    void PresetIteration(int handle);
-    bool SetIteration(int handle, const DtsEqList& list, unsigned int steps);
-    bool StartIteration(int handle);
-    void StopIteration(int handle);
-    std::vector<gsm_w::Iteration> Iterations(int handle) const;
+    // A downlink sequence has run: the points of the channels it measured, and its record.
+    void SequenceRan(int handle, const DtsPhoneRequest& request,
+                     const std::vector<DtsInstrumentStep>& steps,
+                     const std::vector<DtsMeasuredChannel>& measured);
+    std::vector<gsm_w::Sequence> Sequences(int handle) const;
 
   private:
     GsmWCoefState();
@@ -58,18 +46,10 @@ class GsmWCoefState {
     struct Dut {
         gsm_w::WTruth truth;
         WCoefPathStore store{};
-        std::vector<RF_DTS_REQ> requests;
-        unsigned int pollsLeft = 0;
-        bool sequenceStarted = false;
-        bool sequenceDone = false;
-        bool allHeard = false;
-        std::vector<gsm_w::Iteration> iterations;
-        bool iterating = false;
+        std::vector<gsm_w::Sequence> sequences;
     };
-    void BlankLocked(Dut& dut);
-    bool HeardByIterationLocked(const Dut& dut, int band, double frequencyMHz) const;
-    void MeasureLocked(Bench& bench, int handle, Dut& dut, int band, std::uint32_t arfcn,
-                       int ifFlag, unsigned int paths, bool fromSequence);
+    static void BlankLocked(Dut& dut);
+    void SetPointLocked(Dut& dut, int path, int point, std::uint32_t arfcn, bool heard);
 
     mutable std::mutex m_mutex;
     std::array<Dut, kHandleCount> m_duts;

@@ -1,6 +1,6 @@
 // QuorCore stand-in: the GSM receive W coefficients. Measurements make the phone compute the
 // coefficient of the point they name (quorsim/gsm_w_coef.h); the read and write commands
-// hand out and replace the phone's points; the downlink sequence runs for a few polls.
+// hand out and replace the phone's points.
 
 #include <cmath>
 #include <cstring>
@@ -224,45 +224,6 @@ QUOR_RESULT QUOR_Rf_SetRxData_V5_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_Rf_SetRxDataV9_r(int handleId, unsigned int timeoutMs,
                                   const RfSetRxDataV9Req* request) {
     return SetRxData(__func__, handleId, timeoutMs, request);
-}
-
-QUOR_RESULT QUOR_Rf_StartFdtDLNotWaitResult_r(int handleId, unsigned int timeoutMs,
-                                              const RF_DTS_REQ* request) {
-    Bench& bench = Bench::Instance();
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" steps=%u pl=%u", request->step_cnt, request->pl_cal);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || request->step_cnt > kDtsReqSteps) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    GsmWCoefState::Instance().StartSequence(handleId, *request);
-    return quorsim::kQuorOk;
-}
-
-QUOR_RESULT QUOR_Rf_GetFdtDL_r(int handleId, unsigned int timeoutMs, RF_DTS_CNF* confirm) {
-    Bench& bench = Bench::Instance();
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof(*confirm));
-    }
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const std::optional<GsmWCoefState::Poll> poll =
-        GsmWCoefState::Instance().PollSequence(bench, handleId);
-    if (!poll) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    confirm->status = poll->complete ? kDtsStatusComplete : kDtsStatusRunning;
-    confirm->PLResult.ok = poll->allHeard ? 1 : 0;
-    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

@@ -10,10 +10,8 @@
 // Written coefficients (the layer-1 W command, the V5/V9 receive data) replace the points;
 // the special-coefficient NVRAM record is the compose command's 146-byte image at offset 0.
 //
-// The downlink fast-hopping sequence: the phone takes the request, runs for `dtsPolls` polls
-// and then measures every listed step as above, hearing a step when the instrument iterates
-// a list that holds its band and carrier at no less than the sensitivity; the path-loss
-// verdict is 1 when every step was heard.
+// A downlink fast-hopping sequence gives the points of the steps it measured the same way
+// (heard steps only) once it has run; the phone keeps every sequence it ran.
 
 #include <cstdint>
 #include <set>
@@ -24,9 +22,7 @@
 namespace quorsim {
 namespace gsm_w {
 
-using QUORCalibrationLibrary::DtsEqList;
 using QUORCalibrationLibrary::GsmWCoefPair;
-using QUORCalibrationLibrary::RF_DTS_REQ;
 using QUORCalibrationLibrary::WCoefPathStore;
 
 struct WTruth {
@@ -36,7 +32,6 @@ struct WTruth {
     bool legacyLayout = false;
     std::uint32_t rfChipId = 0;
     double sensitivityDbm = -100.0;
-    unsigned int dtsPolls = 3;
 };
 
 // The phone as blank as after a bench reset: default truth, blank points, no sequences.
@@ -51,13 +46,31 @@ GsmWCoefPair Expected(int path, int point, std::uint32_t arfcn);
 WCoefPathStore Store(int handle);
 void SetStore(int handle, const WCoefPathStore& store);
 
-// The sequences the phone was started with and the lists the instrument iterated, in order.
-std::vector<RF_DTS_REQ> DtsRequests(int handle);
-struct Iteration {
-    DtsEqList list;
-    unsigned int stepCount = 0;
+// A downlink sequence the phone ran: its request's synchronisation carrier, listed AFC DACs
+// and measurement steps, and the instrument's step list.
+struct SequenceStep {
+    int band = 0;
+    std::uint32_t arfcn = 0;
+    std::int16_t gain = 0;
 };
-std::vector<Iteration> DtsIterations(int handle);
+struct InstrumentStep {
+    std::uint32_t type = 0;
+    double frequencyMHz = 0.0;
+    std::uint32_t frames = 0;
+    double powerDbm = 0.0;
+    int band = 0;
+};
+struct Sequence {
+    bool pathLoss = false;
+    int syncBand = 0;
+    std::uint32_t syncArfcn = 0;
+    std::vector<std::uint16_t> afcDacs;
+    std::vector<SequenceStep> steps;
+    std::vector<InstrumentStep> instrument;
+};
+std::vector<Sequence> Sequences(int handle);
+// How many queries see a started sequence still running (2 by default, until Blank).
+void SetSequenceRunningQueries(int handle, int queries);
 
 }  // namespace gsm_w
 }  // namespace quorsim

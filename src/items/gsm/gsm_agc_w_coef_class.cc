@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
@@ -588,46 +589,38 @@ void CGsmAgcWCoefClass::SetWCoefByGl1Interface(const Gl1WCoefRecord& record) {
 }
 
 void CGsmAgcWCoefClass::ReqQuorNvramRead(const char* lid, uint32_t* length, uint8_t** buffer) {
-    const int id = static_cast<int>(GetHandleId());
+    const uint32_t id = GetHandleId();
     if (*buffer == nullptr) {
-        unsigned int recordLength = 0;
-        const QUOR_RESULT result = platform::QUOR_NVRAM_GetRecLen_r(id, lid, &recordLength);
+        const QUOR_RESULT result = GetBufferForNvramOperation(id, lid, buffer, length);
         if (result != 0) {
             FailCommand("QUOR_NVRAM_GetRecLen_r", result);
         }
-        *length = recordLength;
-        *buffer = new uint8_t[recordLength > 0 ? recordLength : 1]();
     }
-    const NVRAM_LID_READ_REQ_T request{lid, 1};
-    NVRAM_LID_READ_CNF_T confirm{};
-    confirm.length = *length;
-    confirm.buffer = *buffer;
-    const QUOR_RESULT result =
-        platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(id, kNvramReadTimeoutMs, &request, &confirm);
+    const QUOR_RESULT result = ReadNvramRecord(id, lid, 1, *buffer, *length, kNvramReadTimeoutMs);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
 }
 
 void CGsmAgcWCoefClass::WriteNvramByNvramInterface() {
-    const int id = static_cast<int>(GetHandleId());
+    const uint32_t id = GetHandleId();
     ReqQuorNvramRead(kWCoefNvramLid, &m_nvramRecordLength, &m_nvramBuffer);
     QUOR_RESULT result = platform::QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r(
-        id, &m_coefficients, m_nvramBuffer, m_nvramRecordLength);
+        static_cast<int>(id), &m_coefficients, m_nvramBuffer, m_nvramRecordLength);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r", result);
     }
-    const NVRAM_LID_WRITE_REQ_T request{kWCoefNvramLid, 1, m_nvramRecordLength, m_nvramBuffer};
-    NVRAM_LID_WRITE_CNF_T confirm{};
-    result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(id, kCommandTimeoutMs, &request, &confirm);
+    uint8_t status = 0;
+    result = SendNvramRecordWrite(id, kWCoefNvramLid, 1, m_nvramBuffer, m_nvramRecordLength,
+                                  kCommandTimeoutMs, &status);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }
-    if (confirm.status != 0) {
+    if (status != 0) {
         static constexpr char kRefused[] =
             "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, sNVRAM_WriteCnf.status != 0";
         m_errorStatus.SetError(4001, kRefused);
-        LogError(GetHandleId(), "%s", kRefused);
+        LogError(id, "%s", kRefused);
         throw m_errorStatus;
     }
 }

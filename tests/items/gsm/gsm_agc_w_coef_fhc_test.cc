@@ -27,12 +27,6 @@ class WCoefFhcTest : public WCoefTest {
         WCoefTest::SetUp();
         handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 1);
     }
-    void SetPolls(unsigned int polls, double sensitivityDbm = -100.0) {
-        quorsim::gsm_w::WTruth truth = quorsim::gsm_w::Truth(Id());
-        truth.dtsPolls = polls;
-        truth.sensitivityDbm = sensitivityDbm;
-        quorsim::gsm_w::SetTruth(Id(), truth);
-    }
 };
 
 TEST_F(WCoefFhcTest, OneSequencePerBandPairMeasuresEveryPoint) {
@@ -40,56 +34,45 @@ TEST_F(WCoefFhcTest, OneSequencePerBandPairMeasuresEveryPoint) {
     CGsmAgcWCoefClass item(handle_, id_, true);
     ASSERT_EQ(item.RunCalibration(), 0u);
 
-    const auto requests = quorsim::gsm_w::DtsRequests(Id());
-    const auto iterations = quorsim::gsm_w::DtsIterations(Id());
-    ASSERT_EQ(requests.size(), 2u);
-    ASSERT_EQ(iterations.size(), 2u);
+    const auto sequences = quorsim::gsm_w::Sequences(Id());
+    ASSERT_EQ(sequences.size(), 2u);
     EXPECT_EQ(Sent("QUOR_Rf_PmEx_r"), 0u);
 
-    // GSM850 and GSM900: two set-up steps on 204, then 204 and 40.
-    const RF_DTS_REQ& low = requests[0];
-    EXPECT_EQ(low.pl_cal, 1);
-    EXPECT_EQ(low.fine_sync_frames, 5);
-    EXPECT_EQ(low.step_cnt, 2);
-    EXPECT_EQ(low.AfcDSS.band, 1u);
-    EXPECT_EQ(low.AfcDSS.arfcn, 204);
-    EXPECT_EQ(low.AfcDSS.dl_power, -280);
-    EXPECT_EQ(low.AfcDSS.gain, 0);  // (-35 - -35) x 8
-    EXPECT_EQ(low.AfcDSS.afc_count, 20);
-    EXPECT_EQ(low.AfcDSS.two_dac_list, 1);
-    EXPECT_EQ(low.AfcDSS.afc_dac[0], 4000);
-    EXPECT_EQ(low.AfcDSS.afc_dac[1], 5000);
-    EXPECT_EQ(low.AfcDSS.afc_dac[2], kDtsUnusedAfcDac);
-    EXPECT_EQ(low.AfcDSS.capid_max, 0xFF);
-    EXPECT_EQ(low.PathLossDSS[0].Arfcn, 204);
-    EXPECT_EQ(low.PathLossDSS[1].Arfcn, 40);
-    EXPECT_EQ(low.PathLossDSS[1].band, 2u);
-    EXPECT_EQ(low.PathLossDSS[1].gain[5], -16);  // (-37 - -35) x 8
-    EXPECT_EQ(low.PathLossDSS[1].flag, 1);
-    const quorsim::gsm_w::Iteration& first = iterations[0];
-    EXPECT_EQ(first.stepCount, 4u);
+    // GSM850 and GSM900: two set-up steps on 204, then 204 and 40 at (-37 - -35) x 8.
+    const quorsim::gsm_w::Sequence& low = sequences[0];
+    EXPECT_TRUE(low.pathLoss);
+    EXPECT_EQ(low.syncBand, 1);
+    EXPECT_EQ(low.syncArfcn, 204u);
+    EXPECT_EQ(low.afcDacs, (std::vector<uint16_t>{4000, 5000}));
+    ASSERT_EQ(low.steps.size(), 2u);
+    EXPECT_EQ(low.steps[0].arfcn, 204u);
+    EXPECT_EQ(low.steps[1].band, 2);
+    EXPECT_EQ(low.steps[1].arfcn, 40u);
+    EXPECT_EQ(low.steps[1].gain, -16);
+    ASSERT_EQ(low.instrument.size(), 4u);
     const uint32_t kinds[] = {0, 1, 2, 2};
     const uint32_t types[] = {10, 5, 1, 1};
     const double frequencies[] = {Downlink(1, 204), Downlink(1, 204), Downlink(1, 204),
                                   Downlink(2, 40)};
     for (size_t s = 0; s < 4; ++s) {
-        EXPECT_EQ(first.list.type[s], kinds[s]) << s;
-        EXPECT_EQ(first.list.frame_cnt[s], types[s]) << s;
-        EXPECT_DOUBLE_EQ(first.list.freq_mhz[s], frequencies[s]) << s;
-        EXPECT_DOUBLE_EQ(first.list.power_dbm[s], -35.0) << s;
+        EXPECT_EQ(low.instrument[s].type, kinds[s]) << s;
+        EXPECT_EQ(low.instrument[s].frames, types[s]) << s;
+        EXPECT_DOUBLE_EQ(low.instrument[s].frequencyMHz, frequencies[s]) << s;
+        EXPECT_DOUBLE_EQ(low.instrument[s].powerDbm, -35.0) << s;
     }
 
     // DCS1800 (its negative-IF point last) and PCS1900 share the second sequence.
-    const RF_DTS_REQ& high = requests[1];
-    EXPECT_EQ(high.step_cnt, 15);
-    EXPECT_EQ(high.AfcDSS.band, 3u);
-    EXPECT_EQ(high.AfcDSS.arfcn, 536);
-    EXPECT_EQ(high.PathLossDSS[8].Arfcn, 684);
-    EXPECT_EQ(high.PathLossDSS[9].band, 4u);
-    EXPECT_EQ(iterations[1].stepCount, 17u);
+    const quorsim::gsm_w::Sequence& high = sequences[1];
+    ASSERT_EQ(high.steps.size(), 15u);
+    EXPECT_EQ(high.syncBand, 3);
+    EXPECT_EQ(high.syncArfcn, 536u);
+    EXPECT_EQ(high.steps[8].arfcn, 684u);
+    EXPECT_EQ(high.steps[9].band, 4);
+    EXPECT_EQ(high.instrument.size(), 17u);
 
-    // The phone reached completion after its polls; every point holds its coefficient.
-    EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), 2u * quorsim::gsm_w::WTruth{}.dtsPolls);
+    // The phone ran each sequence after two "running" answers; every point holds its value.
+    EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), 6u);
+    EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_StopIteration_r"), 2u);
     const RfSpecialCoefRecord nvram = NvramCoefficients();
     for (size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(nvram.w.image[i], Expected(0, static_cast<int>(i), kPointArfcn[i]).image) << i;
@@ -102,9 +85,9 @@ TEST_F(WCoefFhcTest, SetUpStepsComeFromTheFirstBandWithChannels) {
         const char* bank;
         const char* mode;
         size_t sequences;
-        uint32_t firstBand;
-        uint16_t firstArfcn;
-        uint8_t firstSteps;
+        int firstBand;
+        uint32_t firstArfcn;
+        size_t firstSteps;
     } cases[] = {
         {"0x14", "16", 2, 2, 40, 1},    // GSM850 off: GSM900 sets the first pair up
         {"0x18", "16", 1, 3, 536, 15},  // no band of the first pair: that sequence is skipped
@@ -116,34 +99,42 @@ TEST_F(WCoefFhcTest, SetUpStepsComeFromTheFirstBandWithChannels) {
         UseWCfg(c.mode, "PCS", 5, c.bank);
         CGsmAgcWCoefClass item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u);
-        const auto requests = quorsim::gsm_w::DtsRequests(Id());
-        ASSERT_EQ(requests.size(), c.sequences);
-        EXPECT_EQ(requests[0].AfcDSS.band, c.firstBand);
-        EXPECT_EQ(requests[0].AfcDSS.arfcn, c.firstArfcn);
-        EXPECT_EQ(requests[0].step_cnt, c.firstSteps);
+        const auto sequences = quorsim::gsm_w::Sequences(Id());
+        ASSERT_EQ(sequences.size(), c.sequences);
+        EXPECT_EQ(sequences[0].syncBand, c.firstBand);
+        EXPECT_EQ(sequences[0].syncArfcn, c.firstArfcn);
+        EXPECT_EQ(sequences[0].steps.size(), c.firstSteps);
     }
 }
 
 TEST_F(WCoefFhcTest, PollingEndsAtCompletionOrFailsAfterAHundredPolls) {
     const struct {
-        unsigned int polls;
-        double sensitivityDbm;
+        int runningQueries;
+        bool failQuery;
         uint32_t result;
+        size_t polls;
         const char* line;
     } cases[] = {
-        {100, -100.0, 0, nullptr},  // completion seen by the hundredth poll counts
-        {101, -100.0, 1, "QUOR_Rf_GetFdtDL_r() timeout, run over 100 times!"},
-        {3, -20.0, 1, "rf_dts_req.pl_cal && !rf_dts_cnf.PLResult.ok!"},  // steps not heard
+        {99, false, 0, 100, nullptr},  // completion seen by the hundredth poll counts
+        {100, false, 1, 100, "QUOR_Rf_GetFdtDL_r() timeout, run over 100 times!"},
+        {2, true, 1, 1, "Command:QUOR_Rf_GetFdtDL_r"},  // a failed query ends the polling
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.polls);
+        SCOPED_TRACE(c.runningQueries);
         Fresh();
         UseWCfg("4", "GSM", 0, "0x4");
-        SetPolls(c.polls, c.sensitivityDbm);
+        quorsim::gsm_w::SetSequenceRunningQueries(Id(), c.runningQueries);
+        if (c.failQuery) {
+            quorsim::FailureSpec failure;
+            failure.function = "QUOR_Rf_GetFdtDL_r";
+            failure.handle = Id();
+            failure.times = 0;
+            quorsim::failures::Inject(failure);
+        }
         CGsmAgcWCoefClass item(handle_, id_, true);
         EXPECT_EQ(item.RunCalibration(), c.result);
-        EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), std::min(c.polls, 100u));
-        // The tester is stopped and the phone's test mode left after a run.
+        EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), c.polls);
+        // The phone's test mode is left after a run, whatever its end.
         EXPECT_EQ(Sent("QUOR_Rf_Stop_Ex_r"), 1u);
         if (c.line != nullptr) {
             EXPECT_EQ(Reported(4001), 1u);
