@@ -232,6 +232,10 @@ int16_t CGsmAgcWCoefClass::GainOf(uint32_t band) const {
     return static_cast<int16_t>(std::trunc((GetSetPoint(band) - GetCellPower(band)) * 8.0));
 }
 
+CGsmAgcWCoefClass::BandLevels CGsmAgcWCoefClass::LevelsOf(uint32_t band) const {
+    return {GetCellPower(band), GetSetPoint(band), GainOf(band)};
+}
+
 double CGsmAgcWCoefClass::DownlinkMHz(uint32_t band, uint32_t arfcn) const {
     double frequency = 0.0;
     if (GetGsmCarrierFrequency(band, arfcn, true, &frequency, GetHandleId()) != 0) {
@@ -332,9 +336,7 @@ void CGsmAgcWCoefClass::Trad_WCoef() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        const double cellPower = GetCellPower(band);
-        const int32_t setPoint = GetSetPoint(band);
-        const int16_t gain = GainOf(band);
+        const auto [cellPower, setPoint, gain] = LevelsOf(band);
         CheckInstrumentResult(
             platform::VANTIX_GGE_AGC_PreSettings_r(static_cast<int>(id), cellPower));
         SwitchAndConfigRxPort(kGsmPathRx, band);
@@ -428,9 +430,7 @@ void CGsmAgcWCoefClass::Retry_WCoef() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        const double cellPower = GetCellPower(band);
-        const int32_t setPoint = GetSetPoint(band);
-        const int16_t gain = GainOf(band);
+        const auto [cellPower, setPoint, gain] = LevelsOf(band);
         Log(id, "==========================================");
         Log(id, "Retry Band = %d, cellPower = %d, setPoint = %d", static_cast<int>(band),
             static_cast<int>(cellPower), setPoint);

@@ -119,6 +119,13 @@ class CGsmAgcWCoefClass : public IGsmAgcInterface {
     bool IsFhcMode() const;
     bool IsBandEnabled(uint32_t band) const;
     int16_t GainOf(uint32_t band) const;
+    // A band's cell power, set point and the measurement gain from the two.
+    struct BandLevels {
+        double cellPower;
+        int32_t setPoint;
+        int16_t gain;
+    };
+    BandLevels LevelsOf(uint32_t band) const;
     // The steps of a band in another item's sequence: its sequence channels at its cell power.
     std::vector<WPlanStep> PlanSteps(uint32_t band) const;
     // Logs the W steps a plan step added for a band and the counts it leaves.

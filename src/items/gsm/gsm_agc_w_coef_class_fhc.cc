@@ -82,9 +82,7 @@ void CGsmAgcWCoefClass::FHC_WCoef() {
             if (full || !IsBandEnabled(band)) {
                 continue;
             }
-            const double cellPower = GetCellPower(band);
-            const int32_t setPoint = GetSetPoint(band);
-            const int16_t gain = GainOf(band);
+            const auto [cellPower, setPoint, gain] = LevelsOf(band);
             Log(id, "CGsmAgcWCoefClass::FHC_WCoef() band(%d) cellPower(%f) setPoint(%d)",
                 static_cast<int>(band), cellPower, setPoint);
             SwitchAndConfigRxPort(kGsmPathRx, band);
