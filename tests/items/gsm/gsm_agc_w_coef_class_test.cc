@@ -161,6 +161,40 @@ TEST_F(WCoefTest, RetryWalksOutwardsAndJudgesThePointsAfterTheLastRound) {
     }
 }
 
+TEST_F(WCoefTest, CheckRetriesInvalidPointsZeroToSixteenEvenWithoutTheCapability) {
+    g_gge.calibrationItems[kGl1Item] = 1;
+    const struct {
+        uint16_t capability;
+        const char* initialImage;  // the initial values the phone is given
+        size_t measured;
+        std::vector<uint32_t> retried;
+    } cases[] = {
+        // Invalid 17 and 18 alone start no retry.
+        {WCapability(3), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,32765,32765", 1, {}},
+        // Without the capability nothing is measured; the invalid GSM900 point is retried.
+        {0, "0,32765,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", 0, {40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capability);
+        Fresh();
+        g_gge.calibrationItems[kWItem] = c.capability;
+        const std::string path = folder_.File("initial" + std::to_string(c.capability) + ".ini");
+        auto ini = std::make_unique<TIniFile>(path.c_str());
+        ini->WriteString(kWCoefResultSection, "W image", c.initialImage);
+        handle_->SetIni(std::move(ini));
+        UseWCfg("4", "DCS", 5, "0x4");  // GSM900 only
+        CGsmAgcWCoefClass item(handle_, id_, true);
+        ASSERT_EQ(item.RunCalibration(), 0u);
+        EXPECT_EQ(Sent("QUOR_Rf_PmEx_r"), c.measured);
+        EXPECT_EQ(ArfcnsOf("QUOR_Rf_IfPm_r"), c.retried);
+        // The result is what the phone holds: GSM900 measured or retried.
+        EXPECT_EQ(Result(kWCoefResultSection, "W image")
+                      .rfind("0," + std::to_string(Expected(0, 1, 40).image), 0),
+                  0u);
+    }
+    handle_->SetIni(nullptr);
+}
+
 TEST_F(WCoefTest, LegacyLayoutUsesMidChannelsAndChipDependentRetryPoints) {
     g_gge.calibrationItems[kWItem] = WCapability(0);
     const struct {
