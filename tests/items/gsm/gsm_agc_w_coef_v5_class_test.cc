@@ -355,6 +355,16 @@ TEST_F(WCoefV5Test, PlanStepTakesTheBandsSequenceRecord) {
     EXPECT_EQ(seven1, 7u);
     EXPECT_EQ(seven2, 7u);
     EXPECT_EQ(request->PathLossDSS[9].Arfcn, 590);
+
+    // Eight more steps do not fit after 505 phone steps: refused, nothing changed.
+    int32_t fullEq = 10;
+    int32_t fullPl = 505;
+    EXPECT_THROW(item.ArrangeCalibrationPlanEx(kGsmBandPcs1900, list.get(), request.get(), steps,
+                                               &fullEq, &fullPl),
+                 CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(fullPl, 505);
+    EXPECT_EQ(request->step_cnt, 10);
 }
 
 }  // namespace
