@@ -6,6 +6,7 @@
 
 #include "bench/bench.h"
 #include "bench/gsm_bands.h"
+#include "bench/gsm_w_coef_state.h"
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
 
@@ -278,12 +279,20 @@ std::optional<DtsResults> DtsSequenceState::Query(Bench& bench, int handle) {
     if (dut->results) {
         return dut->results;
     }
-    if (!dut->running || ++dut->queries <= kRunningQueries) {
+    if (!dut->running || ++dut->queries <= dut->runningQueries) {
         return std::nullopt;
     }
     dut->measured.clear();
     dut->results = MeasureDtsSequence(bench, handle, *dut->request, dut->steps, &dut->measured);
+    GsmWCoefState::Instance().SequenceRan(handle, *dut->request, dut->steps, dut->measured);
     return dut->results;
+}
+
+void DtsSequenceState::SetRunningQueries(int handle, int queries) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Dut* dut = Find(handle)) {
+        dut->runningQueries = queries;
+    }
 }
 
 std::optional<DtsPhoneRequest> DtsSequenceState::Request(int handle) const {

@@ -95,6 +95,8 @@ class DtsSequenceState {
     void StartInstrument(int handle);
     void StopInstrument(int handle);
     void SetPhoneRequest(int handle, DtsPhoneRequest request);
+    // How many queries see a started sequence still running (kRunningQueries by default).
+    void SetRunningQueries(int handle, int queries);
 
     // Nothing while the sequence runs (or never started); the results once it has run.
     std::optional<DtsResults> Query(Bench& bench, int handle);
@@ -110,6 +112,7 @@ class DtsSequenceState {
         std::vector<DtsInstrumentStep> steps;
         bool running = false;
         int queries = 0;
+        int runningQueries = kRunningQueries;
         std::optional<DtsPhoneRequest> request;
         std::optional<DtsResults> results;
         std::vector<DtsMeasuredChannel> measured;
