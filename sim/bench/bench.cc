@@ -11,6 +11,7 @@
 #include "bench/gge_specific_settings.h"
 #include "bench/gsm_rx_data_state.h"
 #include "bench/gsm_txiq_state.h"
+#include "bench/gsm_w_coef_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
@@ -49,6 +50,7 @@ void Bench::Reset() {
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     GgeSpecificSettings::Instance().Reset();
+    GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();
     DtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();

@@ -21,6 +21,14 @@ using quorsim::PhoneNeed;
 
 namespace {
 
+std::optional<int> LnaStateOf(const DtsPathLossDss&) {
+    return std::nullopt;
+}
+
+std::optional<int> LnaStateOf(const DtsPathLossDss512& entry) {
+    return quorsim::LnaStateOfModeCode(entry.lna_mode);
+}
+
 template <typename Entry>
 DtsPhoneRequest RequestOf(std::uint8_t afcCal, std::uint8_t plCal, const DtsAfcDss& afc,
                           unsigned stepCount, const Entry* entries, std::size_t capacity) {
@@ -38,8 +46,8 @@ DtsPhoneRequest RequestOf(std::uint8_t afcCal, std::uint8_t plCal, const DtsAfcD
     request.capIdMin = afc.capid_min;
     request.capIdMax = afc.capid_max;
     for (unsigned k = 0; k < stepCount && k < capacity; ++k) {
-        request.steps.push_back(
-            {static_cast<int>(entries[k].band), entries[k].Arfcn, entries[k].gain[0]});
+        request.steps.push_back({static_cast<int>(entries[k].band), entries[k].Arfcn,
+                                 entries[k].gain[0], LnaStateOf(entries[k])});
     }
     return request;
 }
@@ -226,7 +234,7 @@ QUOR_RESULT QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r(int handleId, unsigned
         for (int path = 0; path < 2; ++path) {
             std::uint32_t mode = 0;
             std::memcpy(&mode, bytes + 12 + 4 * path, sizeof mode);
-            phoneRequest.steps[k].lnaState[path] =
+            phoneRequest.steps[k].pathLnaState[path] =
                 quorsim::gsm_rx_data::LnaStateOfMode(static_cast<int>(mode)).value_or(-1);
         }
     }

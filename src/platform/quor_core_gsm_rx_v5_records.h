@@ -1,13 +1,14 @@
 #pragma once
 // Records of the GSM Rx data of the phones that calibrate a main and a diversity path per LNA
-// mode: the phone's calibration sequence per band, the Rx data table in its 8-bit (V5) and
-// 16-bit (V9) forms with the set and get records around it, and the two-path measurement.
+// mode: the phone's calibration sequence per band and the Rx data table in its 8-bit (V5) and
+// 16-bit (V9) forms.
 // Path losses in 1/8 dB; bands 0 to 4, 13 sub-band entries per band and path.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/quor_core_gsm_records.h"
+#include "platform/quor_core_gsm_w_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -71,73 +72,9 @@ struct RfTestCmdSetRxDataReqPeerV9 {
 };
 static_assert(sizeof(RfTestCmdSetRxDataReqPeerV9) == 2080, "the V9 Rx data body");
 
-inline constexpr std::size_t kGsmRxDataWCoefBytes = 152;
-
-// Bit (path x 8 + band - 1) of a band mask names the block (path, band).
-template <typename Body>
-struct RfSetRxDataReq {
-    std::uint16_t applyFlag;  // 0 initial values, 1 calibrated values
-    std::uint8_t reserved0[4];
-    std::uint16_t pathLossMask;
-    std::uint8_t reserved1[6];
-    std::uint16_t wCoefMask;
-    std::uint8_t reserved2[2];
-    Body body;
-    std::uint8_t wCoef[kGsmRxDataWCoefBytes];
-};
-using RF_SET_RX_DATA_V5_REQ = RfSetRxDataReq<RfTestCmdSetRxDataReqPeerV5>;
-using RF_SET_RX_DATA_V9_REQ = RfSetRxDataReq<RfTestCmdSetRxDataReqPeerV9>;
-static_assert(offsetof(RF_SET_RX_DATA_V5_REQ, pathLossMask) == 6, "path-loss mask at 6");
-static_assert(offsetof(RF_SET_RX_DATA_V5_REQ, wCoefMask) == 14, "W-coefficient mask at 14");
-static_assert(offsetof(RF_SET_RX_DATA_V5_REQ, body) == 18, "Rx data body at 18");
-static_assert(offsetof(RF_SET_RX_DATA_V5_REQ, wCoef) == 1058, "V5 W coefficients at 1058");
-static_assert(offsetof(RF_SET_RX_DATA_V9_REQ, wCoef) == 2098, "V9 W coefficients at 2098");
-static_assert(sizeof(RF_SET_RX_DATA_V5_REQ) == 1210, "RF_SET_RX_DATA_V5_REQ is 1,210 bytes");
-static_assert(sizeof(RF_SET_RX_DATA_V9_REQ) == 2250, "RF_SET_RX_DATA_V9_REQ is 2,250 bytes");
-
-struct RF_GET_RX_DATA_REQ {
-    std::uint32_t reserved0;
-    std::uint16_t bandMask;
-    std::uint16_t reserved1;
-};
-static_assert(sizeof(RF_GET_RX_DATA_REQ) == 8, "RF_GET_RX_DATA_REQ is 8 bytes");
-
-template <typename Body>
-struct RfGetRxDataCnf {
-    std::uint8_t header[60];
-    Body body;
-    std::uint8_t wCoef[kGsmRxDataWCoefBytes];
-};
-using RF_GET_RX_DATA_V5_CNF = RfGetRxDataCnf<RfTestCmdSetRxDataReqPeerV5>;
-using RF_GET_RX_DATA_V9_CNF = RfGetRxDataCnf<RfTestCmdSetRxDataReqPeerV9>;
-static_assert(offsetof(RF_GET_RX_DATA_V5_CNF, body) == 60, "Rx data read body at 60");
-static_assert(sizeof(RF_GET_RX_DATA_V5_CNF) == 1252, "RF_GET_RX_DATA_V5_CNF is 1,252 bytes");
-static_assert(sizeof(RF_GET_RX_DATA_V9_CNF) == 2292, "RF_GET_RX_DATA_V9_CNF is 2,292 bytes");
-
-// The two-path measurement at one channel with the gains and LNA modes of a sequence step.
-struct RF_PM_REQ_V5 {
-    std::uint32_t band;
-    std::uint16_t arfcn;
-    std::uint8_t sampleCount;  // samples per frame
-    std::uint8_t reserved0;
-    std::int16_t mainGain;
-    std::int16_t divGain;
-    std::int16_t frameCount;
-    std::uint8_t reserved1[2];
-    std::uint32_t kind;  // always 3
-    std::uint32_t mainLnaMode;
-    std::uint32_t divLnaMode;
-};
-static_assert(offsetof(RF_PM_REQ_V5, kind) == 16, "measurement kind at 16");
-static_assert(sizeof(RF_PM_REQ_V5) == 28, "RF_PM_REQ_V5 is 28 bytes");
-
-struct RfPm_Cnf_V5 {
-    std::int32_t mainRssi;  // 1/8 dBm
-    std::int32_t divRssi;
-    std::uint8_t reserved[48];
-    std::uint32_t ok;
-};
-static_assert(offsetof(RfPm_Cnf_V5, ok) == 56, "measurement verdict at 56");
-static_assert(sizeof(RfPm_Cnf_V5) == 60, "RfPm_Cnf_V5 is 60 bytes");
+// The set and get records around these bodies and the two-path measurement are those of
+// quor_core_gsm_w_records.h; the bodies travel there as bytes.
+static_assert(sizeof(RfTestCmdSetRxDataReqPeerV5) == kRxDataBodyV5, "the V5 body fits its record");
+static_assert(sizeof(RfTestCmdSetRxDataReqPeerV9) == kRxDataBodyV9, "the V9 body fits its record");
 
 }  // namespace QUORCalibrationLibrary

@@ -455,7 +455,7 @@ template <typename Request>
 void CGsmAgcV5Class::Send(Request& request, const char* command) {
     const int id = static_cast<int>(Id());
     QUOR_RESULT result = 0;
-    if constexpr (std::is_same_v<Request, RF_SET_RX_DATA_V9_REQ>) {
+    if constexpr (std::is_same_v<Request, RfSetRxDataV9Req>) {
         result = platform::QUOR_Rf_SetRxDataV9_r(id, kSetRxDataTimeoutMs, &request);
     } else {
         result = platform::QUOR_Rf_SetRxData_V5_r(id, kSetRxDataTimeoutMs, &request);
@@ -468,18 +468,24 @@ void CGsmAgcV5Class::Send(Request& request, const char* command) {
 void CGsmAgcV5Class::SetRunTimeData(uint8_t flag) {
     if (Uses16BitValues()) {
         Log(Id(), "%s() V9", "CGsmAgcV5Class::SetRunTimeData");
-        auto request = std::make_unique<RF_SET_RX_DATA_V9_REQ>();
-        *request = RF_SET_RX_DATA_V9_REQ{};
-        ComposeRxData(&request->body, &request->pathLossMask);
-        request->applyFlag = flag;
+        auto request = std::make_unique<RfSetRxDataV9Req>();
+        *request = RfSetRxDataV9Req{};
+        auto body = std::make_unique<RfTestCmdSetRxDataReqPeerV9>();
+        *body = RfTestCmdSetRxDataReqPeerV9{};
+        ComposeRxData(body.get(), &request->pathLossMask);
+        std::memcpy(request->body, body.get(), sizeof request->body);
+        request->flag = flag;
         Send(*request, "QUOR_Rf_SetRxDataV9_r");
         return;
     }
     Log(Id(), "%s() V5", "CGsmAgcV5Class::SetRunTimeData");
-    auto request = std::make_unique<RF_SET_RX_DATA_V5_REQ>();
-    *request = RF_SET_RX_DATA_V5_REQ{};
-    ComposeRxData(&request->body, &request->pathLossMask);
-    request->applyFlag = flag;
+    auto request = std::make_unique<RfSetRxDataV5Req>();
+    *request = RfSetRxDataV5Req{};
+    auto body = std::make_unique<RfTestCmdSetRxDataReqPeerV5>();
+    *body = RfTestCmdSetRxDataReqPeerV5{};
+    ComposeRxData(body.get(), &request->pathLossMask);
+    std::memcpy(request->body, body.get(), sizeof request->body);
+    request->flag = flag;
     Send(*request, "QUOR_Rf_SetRxData_V5_r");
 }
 
@@ -488,30 +494,33 @@ void CGsmAgcV5Class::SetRunTimeData(uint8_t flag) {
 int32_t CGsmAgcV5Class::ReadFromTarget(void*) {
     m_calDataMode = true;
     std::memset(m_sectionImported, 0, sizeof m_sectionImported);
-    RF_GET_RX_DATA_REQ request{};
+    // {u32 0, u16 band mask, u16 0}: the mask takes the record's bytes 4 and 5.
+    RfGetRxDataReq request{};
+    uint16_t mask = 0;
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (MainSupported(band)) {
-            request.bandMask = static_cast<uint16_t>(request.bandMask | BlockBit(0, band));
+            mask = static_cast<uint16_t>(mask | BlockBit(0, band));
         }
         if (DiversitySupported(band)) {
-            request.bandMask = static_cast<uint16_t>(request.bandMask | BlockBit(1, band));
+            mask = static_cast<uint16_t>(mask | BlockBit(1, band));
         }
     }
+    request.reserved1 = mask;
     const int id = static_cast<int>(Id());
     QUOR_RESULT result = 0;
     if (Uses16BitValues()) {
-        auto confirm = std::make_unique<RF_GET_RX_DATA_V9_CNF>();
-        *confirm = RF_GET_RX_DATA_V9_CNF{};
+        auto confirm = std::make_unique<RfGetRxDataV9Cnf>();
+        *confirm = RfGetRxDataV9Cnf{};
         result = platform::QUOR_Rf_GetRxDataV9_r(id, kGetRxDataTimeoutMs, &request, confirm.get());
         if (result == 0) {
-            m_rxDataV9 = confirm->body;
+            std::memcpy(&m_rxDataV9, confirm->body, sizeof m_rxDataV9);
         }
     } else {
-        auto confirm = std::make_unique<RF_GET_RX_DATA_V5_CNF>();
-        *confirm = RF_GET_RX_DATA_V5_CNF{};
+        auto confirm = std::make_unique<RfGetRxDataV5Cnf>();
+        *confirm = RfGetRxDataV5Cnf{};
         result = platform::QUOR_Rf_GetRxDataV5_r(id, kGetRxDataTimeoutMs, &request, confirm.get());
         if (result == 0) {
-            m_rxDataV5 = confirm->body;
+            std::memcpy(&m_rxDataV5, confirm->body, sizeof m_rxDataV5);
         }
     }
     if (result != 0) {

@@ -123,7 +123,7 @@ class CGsmAgcV5Class : public CGsmAgcV3Class {
     // Both paths at the ARFCN with the gains and LNA modes of the sequence step: the request
     // logged, then (when asked) the instrument's channel, then the measurement under the GSM
     // RF stop; a failed command or an `ok` other than 1 (with `okFailure`) fails the item.
-    RfPm_Cnf_V5 MeasureStep(uint32_t band, uint16_t arfcn, const GsmCalSeqInfoV5& record,
+    RfPmV5Cnf MeasureStep(uint32_t band, uint16_t arfcn, const GsmCalSeqInfoV5& record,
                             size_t step, bool changeChannel, const char* okFailure);
     // The block (path, band) goes into the record.
     bool BlockIsSent(uint32_t path, uint32_t band) const;

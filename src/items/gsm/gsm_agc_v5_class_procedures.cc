@@ -72,19 +72,20 @@ void CGsmAgcV5Class::AppendResult(const GsmAgcResultV5& result, uint32_t index) 
 
 // The traditional procedure.
 
-RfPm_Cnf_V5 CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn,
+RfPmV5Cnf CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn,
                                         const GsmCalSeqInfoV5& record, size_t step,
                                         bool changeChannel, const char* okFailure) {
-    RF_PM_REQ_V5 request{};
+    RfPmV5Req request{};
     request.band = band;
-    request.arfcn = arfcn;
+    request.arfcn = static_cast<int16_t>(arfcn);
     request.sampleCount = m_mPm;
     request.mainGain = record.mainGain[step];
     request.divGain = record.divGain[step];
     request.frameCount = static_cast<int16_t>(m_nPm);
-    request.kind = kPmKind;
-    request.mainLnaMode = record.mainLnaMode[step];
-    request.divLnaMode = record.divLnaMode[step];
+    // {3, main LNA mode, diversity LNA mode} after the frame count.
+    request.fixed[0] = kPmKind;
+    request.fixed[1] = record.mainLnaMode[step];
+    request.fixed[2] = record.divLnaMode[step];
     Log(Id(),
         " Target < PM : ARFCN = %d, sample per frame = %d, main gain = %d, div gain = %d, "
         "frames = %d",
@@ -95,7 +96,7 @@ RfPm_Cnf_V5 CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn,
                                 "VANTIX_GGE_AGC_ChangeChannel_r");
     }
     const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
-    RfPm_Cnf_V5 confirm{};
+    RfPmV5Cnf confirm{};
     const QUOR_RESULT result =
         platform::QUOR_Rf_Pm_V5_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
     if (result != 0) {
@@ -119,7 +120,7 @@ void CGsmAgcV5Class::MeasureRssiV5(int32_t band, int32_t step, int32_t entry, do
     const auto s = static_cast<size_t>(step);
     const GsmCalSeqInfoV5 record = SequenceOf(b);
     const uint16_t arfcn = GetMaxArfcnV5(b, kGsmRxPathMain, static_cast<uint32_t>(entry));
-    const RfPm_Cnf_V5 confirm =
+    const RfPmV5Cnf confirm =
         MeasureStep(b, arfcn, record, s, true, "QUOR_Rf_Pm_V5_r() RfPm_Cnf_V5.ok != 1");
     rssi[0] = confirm.mainRssi / 8.0;
     rssi[1] = confirm.divRssi / 8.0;

@@ -156,7 +156,7 @@ TEST_F(RssiDetectV5Test, MeasuresTheLastSequenceStepAtTheConfiguredChannel) {
     EXPECT_EQ(item.Arfcn(), 65);
     const std::vector<std::string> pm = FieldsOf("QUOR_Rf_Pm_V5_r");
     ASSERT_EQ(pm.size(), 1u);
-    EXPECT_NE(pm[0].find("band=2 arfcn=65 modes=3,5 gains=200,30"), std::string::npos) << pm[0];
+    EXPECT_NE(pm[0].find("band=2 arfcn=65 main=200 div=30"), std::string::npos) << pm[0];
     EXPECT_NEAR(item.LastRssi(0), ExpectedMainRssi(kGsmBand900, 65, 1, -45.5), 0.125);
     EXPECT_EQ(LinesWith("PRX Middle mode gain: 200, DLPower: -45.50, RSSI: ").size(), 1u);
     EXPECT_TRUE(LinesWith("DRX ").empty()) << "the diversity path is not measured in that step";

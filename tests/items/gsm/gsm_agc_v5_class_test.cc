@@ -142,8 +142,8 @@ TEST_P(AgcV5FormTest, TraditionalRunGivesEightTimesTheTrueLossAndSendsFlagZeroTh
     const char* unused = sixteenBit ? "QUOR_Rf_SetRxData_V5_r" : "QUOR_Rf_SetRxDataV9_r";
     const std::vector<std::string> sets = FieldsOf(used);
     ASSERT_EQ(sets.size(), 2u);
-    EXPECT_NE(sets.front().find("flag=0 mask=0x303 wcoef=0x0"), std::string::npos) << sets.front();
-    EXPECT_NE(sets.back().find("flag=1 mask=0x303 wcoef=0x0"), std::string::npos) << sets.back();
+    EXPECT_NE(sets.front().find("flag=0 wMask=0x0000"), std::string::npos) << sets.front();
+    EXPECT_NE(sets.back().find("flag=1 wMask=0x0000"), std::string::npos) << sets.back();
     EXPECT_EQ(Sent(unused), 0u);
     EXPECT_EQ(Sent("QUOR_Rf_Pm_V5_r"), (7u + 8u) * 3u);
     EXPECT_EQ(item.ResultCount(), (7u + 8u) * 3u);
@@ -346,16 +346,19 @@ TEST_F(AgcV5Test, ReadFromAPhoneWithoutDiversityExportsItsMainSectionsOnly) {
     g_gge.calibrationItems[kGgeItemRxdSupportBandBitmap] = 0;
     g_gge.capability &= ~(1u << 13);  // no Middle/Low calibration
     UseSixteenBit(true);
-    auto seed = std::make_unique<RF_SET_RX_DATA_V9_REQ>();
-    *seed = RF_SET_RX_DATA_V9_REQ{};
+    auto seed = std::make_unique<RfSetRxDataV9Req>();
+    *seed = RfSetRxDataV9Req{};
+    auto body = std::make_unique<RfTestCmdSetRxDataReqPeerV9>();
+    *body = RfTestCmdSetRxDataReqPeerV9{};
     for (uint32_t path = 0; path < 2; ++path) {
         for (uint32_t i = 0; i < kGsmAgcEntryCount; ++i) {
-            GsmRxDataEntryV9& entry = seed->body.entry[path][kGsmBand900][i];
+            GsmRxDataEntryV9& entry = body->entry[path][kGsmBand900][i];
             entry.maxArfcn = static_cast<uint16_t>(10 * (i + 1));
             entry.high = static_cast<int16_t>(-3 * static_cast<int>(i) - 1);
             entry.middle = static_cast<int16_t>(path == 0 ? 20 : 99);
         }
     }
+    std::memcpy(seed->body, body.get(), sizeof seed->body);
     seed->pathLossMask = 0xFFFF;
     ASSERT_EQ(platform::QUOR_Rf_SetRxDataV9_r(Id(), 1000, seed.get()), 0);
     quorsim::journal::Clear();
@@ -383,7 +386,8 @@ TEST_F(AgcV5Test, ReadFromAPhoneWithoutDiversityExportsItsMainSectionsOnly) {
     EXPECT_EQ(writer.WriteToTarget(nullptr), 0);
     const std::vector<std::string> sets = FieldsOf("QUOR_Rf_SetRxDataV9_r");
     ASSERT_EQ(sets.size(), 1u);
-    EXPECT_NE(sets[0].find("flag=1 mask=0xf "), std::string::npos) << sets[0];
+    EXPECT_NE(sets[0].find("flag=1"), std::string::npos) << sets[0];
+    EXPECT_EQ(rxd::HeldBlocks(Id()), 0x0F0Fu) << "the seeded blocks, main ones written again";
     EXPECT_EQ(rxd::Table(Id()).entry[0][kGsmBand900][3].high, -10);
 
     // A phone that cannot answer gives the result 1 and no exception.
