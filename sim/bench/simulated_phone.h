@@ -14,6 +14,7 @@
 
 #include "bench/gsm_bands.h"
 #include "bench/result_codes.h"
+#include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_gsm_records.h"
 #include "platform/quor_core_gsm_tx_records.h"
 #include "quorsim/control.h"
@@ -112,6 +113,15 @@ class SimulatedPhone {
 
     // The CAP ID in force: the written crystal record's, else the given factory value.
     int CapId(int factoryCapId) const;
+    // The AFC DAC of the phone's last downlink frequency measurement.
+    void SetTrackedAfcDac(int dac);
+    int TrackedAfcDac() const;
+    // The GMSK ramp table of a band (1 to 4) loaded whole: its levels and TX AFC DAC offset.
+    QUOR_RESULT SetGmskRampTable(int band, const QUORCalibrationLibrary::GsmTxBandBlock& table);
+    std::int16_t TxAfcDacOffset(int band) const;
+    // The LTE RF's crystal setting, zero until set.
+    void SetLteAfcSetting(const QUORCalibrationLibrary::ErfAfcSetting& setting);
+    QUORCalibrationLibrary::ErfAfcSetting LteAfcSetting() const;
     IqSettings Iq() const;
     void SetIq(const IqSettings& settings);
 
@@ -136,6 +146,9 @@ class SimulatedPhone {
     bool m_lowPowerMode = false;
     std::array<RampTable, kGsmBandCount> m_epskRamp{};
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
+    std::array<std::int16_t, kGsmBandCount> m_txAfcDacOffset{};
+    int m_trackedAfcDac = 4096;
+    QUORCalibrationLibrary::ErfAfcSetting m_lteAfc{};
     GsmRxPathLossTableEx m_rxPathLoss{};
     GsmTxDataRecord m_txData{};
     std::uint8_t m_txDataExtensions[8][50] = {};
