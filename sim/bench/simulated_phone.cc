@@ -415,8 +415,7 @@ QUORCalibrationLibrary::ErfAfcSetting SimulatedPhone::LteAfcSetting() const {
 
 std::int16_t SimulatedPhone::TxAfcDacOffset(int band) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return band >= 0 && band < kGsmBandCount ? m_txAfcDacOffset[static_cast<std::size_t>(band)]
-                                             : 0;
+    return band >= 0 && band < kGsmBandCount ? m_txAfcDacOffset[static_cast<std::size_t>(band)] : 0;
 }
 
 void SimulatedPhone::StopRf() {

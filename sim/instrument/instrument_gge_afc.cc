@@ -117,8 +117,7 @@ int VANTIX_GGE_TRXOffset_Iteration(int handleId, double* frequencyErrorHz) {
     const std::optional<double> uplink =
         quorsim::GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel));
     const std::optional<double> error = quorsim::MeasureFrequencyErrorHz(bench, handleId);
-    if (!error || !uplink ||
-        std::fabs(bench.Phone(handleId)->Rf().frequencyMHz - *uplink) > 0.1) {
+    if (!error || !uplink || std::fabs(bench.Phone(handleId)->Rf().frequencyMHz - *uplink) > 0.1) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
                                        quorsim::Format("no carrier at ARFCN %d", setting->channel));
     }

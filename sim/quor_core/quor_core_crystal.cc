@@ -74,8 +74,8 @@ QUOR_RESULT QUOR_BB_RegRead_Ex_r(int handleId, unsigned int timeoutMs, const BbR
     if (request->address == kAfcDacRegister) {
         // The upper half holds status bits the caller masks off.
         confirm->value =
-            0xA5A50000u | (static_cast<std::uint32_t>(bench.Phone(handleId)->TrackedAfcDac()) &
-                           0xFFFFu);
+            0xA5A50000u |
+            (static_cast<std::uint32_t>(bench.Phone(handleId)->TrackedAfcDac()) & 0xFFFFu);
     }
     return quorsim::kQuorOk;
 }
@@ -104,8 +104,7 @@ QUOR_RESULT QUOR_NVRAM_Compose_TD_A_AFCData_r(int handleId, const TdAfcData* rec
     return Compose(__func__, handleId, record, sizeof(TdAfcData), buffer, length);
 }
 
-QUOR_RESULT QUOR_ERf_GetAfcSetting_r(int handleId, unsigned int timeoutMs,
-                                     ErfAfcSetting* confirm) {
+QUOR_RESULT QUOR_ERf_GetAfcSetting_r(int handleId, unsigned int timeoutMs, ErfAfcSetting* confirm) {
     Bench& bench = Bench::Instance();
     if (confirm != nullptr) {
         *confirm = ErfAfcSetting{};
