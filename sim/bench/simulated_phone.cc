@@ -20,6 +20,7 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     m_gmskRamp = {};
     m_txAfcDacOffset = {};
     m_trackedAfcDac = 4096;
+    m_gmskOnAir = false;
     m_lteAfc = {};
     m_rxPathLoss = {};
     m_capId.reset();
@@ -291,8 +292,8 @@ void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
             }
             if (table == &m_gmskRamp[static_cast<std::size_t>(band)] &&
                 bytes.size() >= kTxAfcDacOffsetOffset + 2) {
-                m_txAfcDacOffset[static_cast<std::size_t>(band)] =
-                    static_cast<std::int16_t>(LittleEndian(bytes, kTxAfcDacOffsetOffset, 2));
+                SetTxAfcDacOffsetLocked(
+                    band, static_cast<std::int16_t>(LittleEndian(bytes, kTxAfcDacOffsetOffset, 2)));
             }
             return;
         }
@@ -363,6 +364,7 @@ QUOR_RESULT SimulatedPhone::TransmitEpsk(const RfMultiSlotTxExReq& request) {
             pcls.push_back(request.powerLevel[slot]);
         }
     }
+    m_gmskOnAir = false;
     return TransmitLocked(*band, request.arfcn, m_epskRamp[static_cast<std::size_t>(*band)], pcls,
                           request.afcDac & 0x7FFF);
 }
@@ -374,6 +376,7 @@ QUOR_RESULT SimulatedPhone::TransmitGmsk(const RfNbTxExReq& request) {
         return kQuorInvalidArgument;
     }
     const std::size_t index = static_cast<std::size_t>(*band);
+    m_gmskOnAir = true;
     return TransmitLocked(*band, request.arfcn, m_gmskRamp[index], {request.pcl},
                           (request.afcDac & 0x7FFF) + m_txAfcDacOffset[index]);
 }
@@ -399,8 +402,17 @@ QUOR_RESULT SimulatedPhone::SetGmskRampTable(int band,
     std::int16_t offset = 0;
     std::memcpy(&offset, reinterpret_cast<const std::uint8_t*>(&table) + kTxAfcDacOffsetOffset,
                 sizeof offset);
-    m_txAfcDacOffset[index] = offset;
+    SetTxAfcDacOffsetLocked(band, offset);
     return kQuorOk;
+}
+
+void SimulatedPhone::SetTxAfcDacOffsetLocked(int band, std::int16_t offset) {
+    std::int16_t& current = m_txAfcDacOffset[static_cast<std::size_t>(band)];
+    // A GMSK burst on air moves with its band's offset at once.
+    if (m_rf.transmitting && m_gmskOnAir && m_rf.band == band) {
+        m_rf.afcDac += offset - current;
+    }
+    current = offset;
 }
 
 void SimulatedPhone::SetLteAfcSetting(const QUORCalibrationLibrary::ErfAfcSetting& setting) {

@@ -133,6 +133,7 @@ class SimulatedPhone {
     using RampTable = std::array<std::uint16_t, 16>;
     // Picks up what a written record changes in the phone's behaviour.
     void ApplyRecordLocked(const std::string& lid, const std::vector<std::uint8_t>& bytes);
+    void SetTxAfcDacOffsetLocked(int band, std::int16_t offset);
     QUOR_RESULT TransmitLocked(int band, std::uint32_t arfcn, const RampTable& table,
                                const std::vector<int>& pcls, int afcDac);
 
@@ -148,6 +149,7 @@ class SimulatedPhone {
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
     std::array<std::int16_t, kGsmBandCount> m_txAfcDacOffset{};
     int m_trackedAfcDac = 4096;
+    bool m_gmskOnAir = false;  // the burst on air is a GMSK normal burst
     QUORCalibrationLibrary::ErfAfcSetting m_lteAfc{};
     GsmRxPathLossTableEx m_rxPathLoss{};
     GsmTxDataRecord m_txData{};
