@@ -22,6 +22,7 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     m_trackedAfcDac = 4096;
     m_gmskOnAir = false;
     m_lteAfc = {};
+    m_mmC2kAfc = {};
     m_rxPathLoss = {};
     m_capId.reset();
     m_iq = IqSettings{};
@@ -423,6 +424,16 @@ void SimulatedPhone::SetLteAfcSetting(const QUORCalibrationLibrary::ErfAfcSettin
 QUORCalibrationLibrary::ErfAfcSetting SimulatedPhone::LteAfcSetting() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lteAfc;
+}
+
+void SimulatedPhone::SetMmC2kAfcData(const QUORCalibrationLibrary::MmC2kAfcData& data) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mmC2kAfc = data;
+}
+
+QUORCalibrationLibrary::MmC2kAfcData SimulatedPhone::MmC2kAfcData() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mmC2kAfc;
 }
 
 std::int16_t SimulatedPhone::TxAfcDacOffset(int band) const {

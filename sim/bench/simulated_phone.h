@@ -122,6 +122,9 @@ class SimulatedPhone {
     // The LTE RF's crystal setting, zero until set.
     void SetLteAfcSetting(const QUORCalibrationLibrary::ErfAfcSetting& setting);
     QUORCalibrationLibrary::ErfAfcSetting LteAfcSetting() const;
+    // The multi-mode C2K AFC data, zero until set.
+    void SetMmC2kAfcData(const QUORCalibrationLibrary::MmC2kAfcData& data);
+    QUORCalibrationLibrary::MmC2kAfcData MmC2kAfcData() const;
     IqSettings Iq() const;
     void SetIq(const IqSettings& settings);
 
@@ -151,6 +154,7 @@ class SimulatedPhone {
     int m_trackedAfcDac = 4096;
     bool m_gmskOnAir = false;  // the burst on air is a GMSK normal burst
     QUORCalibrationLibrary::ErfAfcSetting m_lteAfc{};
+    QUORCalibrationLibrary::MmC2kAfcData m_mmC2kAfc{};
     GsmRxPathLossTableEx m_rxPathLoss{};
     GsmTxDataRecord m_txData{};
     std::uint8_t m_txDataExtensions[8][50] = {};

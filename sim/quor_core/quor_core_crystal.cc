@@ -1,6 +1,7 @@
 // QuorCore stand-in: the crystal commands. The phone answers the AFC DAC it tracked last (also
 // through its baseband AFC register), takes a GSM ramp table into memory, composes the GSM ramp
-// and TD-SCDMA AFC records, and keeps the LTE RF's crystal setting.
+// and TD-SCDMA AFC records, keeps the LTE RF's crystal setting and the multi-mode C2K AFC
+// data, and says which C2K command set it has.
 
 #include <algorithm>
 #include <cstring>
@@ -135,6 +136,55 @@ QUOR_RESULT QUOR_ERf_SetAfcSetting_r(int handleId, const ErfAfcSetting* request,
         return quorsim::kQuorInvalidArgument;
     }
     bench.Phone(handleId)->SetLteAfcSetting(*request);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMC2K_IsMultiModeTarget_r(int handleId, int* result) {
+    Bench& bench = Bench::Instance();
+    if (result != nullptr) {
+        *result = 0;
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, "", PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (result == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *result = bench.Phone(handleId)->Profile().c2kMultiMode ? 1 : 0;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMC2K_GetAfcData_r(int handleId, unsigned int timeoutMs, MmC2kAfcData* record) {
+    Bench& bench = Bench::Instance();
+    if (record != nullptr) {
+        *record = MmC2kAfcData{};
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (record == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *record = bench.Phone(handleId)->MmC2kAfcData();
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMC2K_SetAfcData_r(int handleId, unsigned int timeoutMs, unsigned int mode,
+                                    const MmC2kAfcData* record) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u mode=%u", timeoutMs, mode);
+    if (record != nullptr) {
+        fields += quorsim::Format(" initDac=%u slopeInv=%d capId=%u", record->initDac,
+                                  record->slopeInv, record->capId);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (record == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    bench.Phone(handleId)->SetMmC2kAfcData(*record);
     return quorsim::kQuorOk;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Records of the crystal commands: the baseband register read, the LTE AFC setting and the
-// TD-SCDMA AFC record. Little-endian and packed as the phone takes them.
+// TD-SCDMA AFC record and the multi-mode C2K AFC data. Little-endian and packed as the phone takes
+// them.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,5 +31,13 @@ struct TdAfcData {
     std::uint16_t slopeInv;
 };
 static_assert(sizeof(TdAfcData) == 4, "the TD-SCDMA AFC record is 4 bytes");
+
+// The multi-mode C2K AFC data: the initial AFC DAC, the slope inverse and the CAP ID.
+struct MmC2kAfcData {
+    std::uint16_t initDac;
+    std::int16_t slopeInv;
+    std::uint16_t capId;
+};
+static_assert(sizeof(MmC2kAfcData) == 6, "the multi-mode C2K AFC data is 6 bytes");
 
 }  // namespace QUORCalibrationLibrary

@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/afc_slope.h"
+#include "items/c2k/c2k_afc_class.h"
 #include "items/lte/lte_afc_class.h"
 #include "items/tdscdma/tdscdma_afc_class.h"
 #include "items/wcdma/wcdma_afc_class.h"
@@ -148,6 +149,8 @@ void CGsmAfcClass::SyncAfcCalibrationDataToLte() {
 
 void CGsmAfcClass::SyncAfcCalibrationDataToC2k() {
     Log(GetTargetHandle(), "CGsmAfcClass::SyncAfcCalibrationDataToC2k()");
+    const auto c2k = std::make_unique<CC2kAfcClass>(&Owner(), GetTargetHandle(), true);
+    c2k->WriteCalibrationDataByInput(GetInitDac(), GetSlope());
 }
 
 void CGsmAfcClass::ParseCalibrationConfig() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "afc_test_support.h"
+#include "items/base/c2k/c2k_crystal_share_table.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -211,7 +212,12 @@ TEST_F(GsmAfcTest, TheShareRulesPickTheRatsThatTakeTheResult) {
                   0x3,
                   {"WCDMA", "LTE"}},
              Case{"invalid word, co-crystal only", 0x8 | 0x20, 0x8 | 0x10, 0x3, {"TDSCDMA"}},
-             Case{"GSM bitmap", 0, 0x1 | 0x8 | 0x10 | 0x20, 0, {"WCDMA", "TDSCDMA", "LTE"}},
+             Case{"GSM bitmap",
+                  0,
+                  0x1 | 0x8 | 0x10 | 0x20 | 0x80,
+                  0,
+                  {"WCDMA", "TDSCDMA", "LTE", "C2K"}},
+             Case{"GSM bitmap not valid", 0, 0x8 | 0x20 | 0x80, 0, {}},
              Case{"nothing shared", 0x1, everyRat, 0x3, {}},
          }) {
         SCOPED_TRACE(c.what);
@@ -226,6 +232,7 @@ TEST_F(GsmAfcTest, TheShareRulesPickTheRatsThatTakeTheResult) {
         g_gge.calibrationItems[kGgeItemMultiRatAfcBitmap] = c.bitmap;
         g_gge.calibrationItems[kGgeItemCoCrystal] = c.coCrystal;
         g_wcdmaAfcBitmap = 1;  // the phone keeps a WCDMA record of its own
+        *C2kCrystalShareEntry(id_) = C2kCrystalShareRecord{};
         handle_->ResetTargetInfo();
         auto item = MakeAfc();
         ASSERT_EQ(item->RunCalibration(), 0u);
@@ -242,7 +249,17 @@ TEST_F(GsmAfcTest, TheShareRulesPickTheRatsThatTakeTheResult) {
             } else if (entry.function == "QUOR_NVRAM_4Bytes_LID_Write_Ex_r" &&
                        entry.fields.find(kTdscdmaAfcLid) != std::string::npos) {
                 written.push_back("TDSCDMA");
+            } else if (entry.function == "QUOR_MMC2K_IsMultiModeTarget_r") {
+                written.push_back("C2K");
             }
+        }
+        // A legacy C2K phone: the result waits for the handle's C2K AFC item.
+        const C2kCrystalShareRecord& share = *C2kCrystalShareEntry(id_);
+        const bool toC2k = !c.written.empty() && c.written.back() == "C2K";
+        EXPECT_EQ(share.afcPresent, toC2k ? 1 : 0);
+        if (toC2k) {
+            EXPECT_EQ(share.initDac, dac);
+            EXPECT_EQ(share.slopeInv, static_cast<uint16_t>(4096.0 / item->GetSlope()));
         }
         EXPECT_EQ(written, c.written);
         TIniFile& cal = CalibrationData();
@@ -256,7 +273,7 @@ TEST_F(GsmAfcTest, TheShareRulesPickTheRatsThatTakeTheResult) {
                 EXPECT_EQ(RecordField(kTdscdmaAfcLid, 2, 2, false), slopeInv);
                 EXPECT_EQ(RecordField(kTdscdmaAfcLid, 4, 1, false), 0x5A);
                 EXPECT_EQ(cal.ReadInteger("TDSCDMA AFC control", "Initial value", -1), dac);
-            } else {
+            } else if (rat == "LTE") {
                 ErfAfcSetting lte{};
                 ASSERT_EQ(platform::QUOR_ERf_GetAfcSetting_r(Id(), 5000, &lte), 0);
                 EXPECT_EQ(lte.initDac, dac);
@@ -267,6 +284,31 @@ TEST_F(GsmAfcTest, TheShareRulesPickTheRatsThatTakeTheResult) {
             }
         }
     }
+}
+
+TEST_F(GsmAfcTest, AMultiModeC2kPhoneTakesTheResultWithItsOwnCapId) {
+    UseCfg("");
+    UseCrystal(4400, 2.5, kGsmBand900, 65);
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.c2kMultiMode = true;
+    quorsim::phone::SetProfile(Id(), profile);
+    const MmC2kAfcData before{4096, 1024, 93};
+    ASSERT_EQ(platform::QUOR_MMC2K_SetAfcData_r(Id(), 5000, 1, &before), 0);
+    g_gge.calibrationItems[kGgeItemMultiRatAfcBitmap] = 0x1 | 0x80;
+    handle_->ResetTargetInfo();
+    *C2kCrystalShareEntry(id_) = C2kCrystalShareRecord{};
+    auto item = MakeAfc();
+    ASSERT_EQ(item->RunCalibration(), 0u);
+    MmC2kAfcData after{};
+    ASSERT_EQ(platform::QUOR_MMC2K_GetAfcData_r(Id(), 5000, &after), 0);
+    EXPECT_EQ(after.initDac, item->GetInitDac());
+    EXPECT_EQ(after.slopeInv, item->GetSlopeInv());
+    EXPECT_EQ(after.capId, 93);
+    EXPECT_EQ(C2kCrystalShareEntry(id_)->afcPresent, 0);
+    TIniFile& cal = CalibrationData();
+    EXPECT_EQ(cal.ReadInteger("C2K AFC control", "InitDacValue", -1), item->GetInitDac());
+    EXPECT_EQ(cal.ReadInteger("C2K AFC control", "AfcSlopeInv", -1), item->GetSlopeInv());
+    EXPECT_EQ(cal.ReadInteger("C2K AFC control", "CapId", -1), 93);
 }
 
 TEST_F(GsmAfcTest, MultiModeAfcModeWritesTheSharedSettingAndBuildsNoOtherRat) {

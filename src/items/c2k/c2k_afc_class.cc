@@ -1,0 +1,42 @@
+#include "items/c2k/c2k_afc_class.h"
+
+#include <memory>
+
+#include "foundation/log/quor_log.h"
+#include "items/base/afc_slope.h"
+#include "items/base/c2k/c2k_crystal_share_table.h"
+#include "items/c2k/mmc2k_afc_class.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+CC2kAfcClass::CC2kAfcClass(IItemHandle* owner, uint32_t handleId, bool)
+    : m_owner(owner), m_handleId(handleId) {}
+
+CC2kAfcClass::~CC2kAfcClass() = default;
+
+bool CC2kAfcClass::IsMultiModeTarget() const {
+    int result = 0;
+    if (platform::QUOR_MMC2K_IsMultiModeTarget_r(static_cast<int>(m_handleId), &result) != 0) {
+        LogWarning(m_handleId, "QUOR_MMC2K_IsMultiModeTarget_r failed: legacy C2K commands");
+        return false;
+    }
+    return result == 1;
+}
+
+void CC2kAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slope) {
+    if (IsMultiModeTarget()) {
+        const auto item = std::make_unique<CMMC2kAfcClass>(m_owner, m_handleId, true);
+        item->WriteCalibrationDataByInput(initialDac, slope);
+        return;
+    }
+    Log(m_handleId, "CC2kAfcClass::WriteCalibrationDataByInput(), init DAC=%d, slope=%f",
+        initialDac, slope);
+    if (C2kCrystalShareRecord* entry = C2kCrystalShareEntry(m_handleId)) {
+        entry->afcPresent = 1;
+        entry->initDac = initialDac;
+        entry->slopeInv = static_cast<uint16_t>(TruncatedAfcSlopeInverse(slope));
+    }
+}
+
+}  // namespace QUORCalibrationLibrary
