@@ -242,6 +242,8 @@ constexpr RecordField kRecordFields[] = {
     {"NVRAM_EF_L1_AFCDATA_LID", "slopeInv", 4, 4},
     {"NVRAM_EF_UL1_AFCDAC_LID", "afcDacData.initDac", 0, 2},
     {"NVRAM_EF_UL1_AFCDAC_LID", "afcDacData.slope", 4, 4},
+    {"NVRAM_EF_UL1_AFCCAP_LID", "afcCapData.cap_id", 0, 4},
+    {"NVRAM_EF_ZEB_TL1_CAP_DATA_LID", "capId", 0, 4},
     {"NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID", "cload_freq_offset", 0, 4},
 };
 

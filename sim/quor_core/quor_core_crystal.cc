@@ -126,8 +126,9 @@ QUOR_RESULT QUOR_ERf_SetAfcSetting_r(int handleId, const ErfAfcSetting* request,
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" capId=%u initDac=%u slopeInv=%d", request->capId,
-                                  request->initDac, request->slopeInv);
+        fields += quorsim::Format(" capId=%u initDac=%u slopeInv=%d",
+                                  static_cast<unsigned>(request->capId), request->initDac,
+                                  request->slopeInv);
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;

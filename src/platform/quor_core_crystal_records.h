@@ -18,12 +18,13 @@ struct BbRegReadCnf {
 
 // The LTE RF's crystal setting: the CAP ID, the initial AFC DAC and the slope inverse.
 struct ErfAfcSetting {
-    std::uint32_t capId;
+    std::uint8_t capId;
+    std::uint8_t reserved;
     std::uint16_t initDac;
-    std::uint16_t reserved;
     std::int32_t slopeInv;
 };
-static_assert(sizeof(ErfAfcSetting) == 12, "the LTE AFC setting is 12 bytes");
+static_assert(sizeof(ErfAfcSetting) == 8 && offsetof(ErfAfcSetting, slopeInv) == 4,
+              "the LTE AFC setting is 8 bytes, the slope word at 4");
 
 // The TD-SCDMA layer 1 AFC record: the initial AFC DAC and the slope inverse.
 struct TdAfcData {

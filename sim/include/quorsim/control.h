@@ -15,6 +15,8 @@
 // - Crystal records: "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID" u32 cap_id at 0 (written: the CAP ID
 //   in force); "NVRAM_EF_L1_AFCDATA_LID" u16 dacValue at 0, i32 slopeInv at 4;
 //   "NVRAM_EF_UL1_AFCDAC_LID" u16 afcDacData.initDac at 0, i32 afcDacData.slope at 4;
+//   "NVRAM_EF_UL1_AFCCAP_LID" u32 afcCapData.cap_id and "NVRAM_EF_ZEB_TL1_CAP_DATA_LID" u32 capId
+//   at 0;
 //   "NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID" i32 cload_freq_offset at 0. The record-field calls
 //   read and write these fields in the caller's image.
 // - Receive: the phone measures the main path on the downlink of the ARFCN, hearing the

@@ -5,8 +5,8 @@
 #include "foundation/log/quor_log.h"
 #include "items/base/afc_slope.h"
 #include "items/base/c2k/c2k_crystal_share_table.h"
+#include "items/c2k/c2k_command_set.h"
 #include "items/c2k/mmc2k_afc_class.h"
-#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -15,17 +15,8 @@ CC2kAfcClass::CC2kAfcClass(IItemHandle* owner, uint32_t handleId, bool)
 
 CC2kAfcClass::~CC2kAfcClass() = default;
 
-bool CC2kAfcClass::IsMultiModeTarget() const {
-    int result = 0;
-    if (platform::QUOR_MMC2K_IsMultiModeTarget_r(static_cast<int>(m_handleId), &result) != 0) {
-        LogWarning(m_handleId, "QUOR_MMC2K_IsMultiModeTarget_r failed: legacy C2K commands");
-        return false;
-    }
-    return result == 1;
-}
-
 void CC2kAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slope) {
-    if (IsMultiModeTarget()) {
+    if (IsMultiModeC2kTarget(m_handleId)) {
         const auto item = std::make_unique<CMMC2kAfcClass>(m_owner, m_handleId, true);
         item->WriteCalibrationDataByInput(initialDac, slope);
         return;

@@ -18,10 +18,6 @@ class CC2kAfcClass {
     void WriteCalibrationDataByInput(uint16_t initialDac, double slope);
 
   private:
-    // The phone answers 1 for the multi-mode command set; anything else, a failed query
-    // included, means the legacy set.
-    bool IsMultiModeTarget() const;
-
     IItemHandle* m_owner;
     uint32_t m_handleId;
 };

@@ -27,6 +27,12 @@ class CMMC2kAfcClass : public virtual IMmrfAfcInterface {
     const MmC2kAfcData& AfcData() const { return m_afcData; }
     CQuorErrorStatus& ErrorStatus() { return m_status; }
 
+  protected:
+    IItemHandle& Owner() const { return *m_owner; }
+    uint32_t HandleId() const { return m_handleId; }
+    bool IsMmrfMode() const { return m_mmrfMode; }
+    void SetAfcData(const MmC2kAfcData& data) { m_afcData = data; }
+
   private:
     IItemHandle* m_owner;
     uint32_t m_handleId;

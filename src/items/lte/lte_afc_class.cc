@@ -63,7 +63,7 @@ void CLteAfcClass::WriteNvram() {
         SetTargetAfcDacAndSlope(m_initialDac, static_cast<uint32_t>(m_slopeInv));
     } else {
         ErfAfcSetting request{};
-        request.capId = ReadCapIdFromNvram();
+        request.capId = static_cast<uint8_t>(ReadCapIdFromNvram());
         request.initDac = m_initialDac;
         request.slopeInv = m_slopeInv;
         const QUOR_RESULT result = platform::QUOR_ERf_SetAfcSetting_r(

@@ -27,13 +27,20 @@ class CWcdmaAfcClass : public virtual IMmrfAfcInterface {
     int32_t GetSlopeInv() const { return m_slopeInv; }
     CQuorErrorStatus& ErrorStatus() { return m_status; }
 
+  protected:
+    // The phone keeps WCDMA crystal records of its own (bit 0 of the WCDMA AFC bitmap).
+    bool HasOwnRecord() const { return m_ownRecord; }
+    bool IsMmrfMode() const { return m_mmrfMode; }
+    IItemHandle& Owner() const { return *m_owner; }
+    uint32_t HandleId() const { return m_handleId; }
+    CQuorErrorStatus m_status;
+
   private:
     // The record and its field names: the WCDMA L1 record on phones that have one.
     void WriteNvramByLid(const char* lid, const char* dacField, const char* slopeField);
 
     IItemHandle* m_owner;
     uint32_t m_handleId;
-    CQuorErrorStatus m_status;
     bool m_mmrfMode;
     bool m_ownRecord;
     uint16_t m_initialDac = 0;
