@@ -84,16 +84,15 @@ void NvramRecordImage::Apply(
 void NvramRecordImage::Write() {
     Allocate();
     uint8_t status = 0;
-    const QUOR_RESULT result =
-        SendNvramRecordWrite(m_handleId, m_lid, 1, m_image.data(), Length(), kWriteTimeoutMs,
-                             &status);
+    const QUOR_RESULT result = SendNvramRecordWrite(m_handleId, m_lid, 1, m_image.data(), Length(),
+                                                    kWriteTimeoutMs, &status);
     if (result != 0) {
         Fail("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }
     if (status != 0) {
-        m_status.SetError(4001, ("QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: " +
-                                 std::to_string(status))
-                                    .c_str());
+        m_status.SetError(
+            4001, ("QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: " + std::to_string(status))
+                      .c_str());
         throw m_status;
     }
 }

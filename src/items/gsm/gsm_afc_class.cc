@@ -324,6 +324,108 @@ void CGsmAfcClass::TwoPointAfcCalibration() {
     Owner().CheckIfUserTerminate();
 }
 
+namespace {
+
+// The two band groups whose carriers one AFC step serves.
+int AfcBandGroup(uint32_t band) {
+    if (band == kGsmBand850 || band == kGsmBand900) {
+        return 1;
+    }
+    return band == kGsmBandDcs1800 || band == kGsmBandPcs1900 ? 2 : 0;
+}
+
+}  // namespace
+
+void CGsmAfcClass::ArrangeCalibrationPlan(uint32_t band, DtsEqList* plan, RF_DTS_REQ* request,
+                                          uint32_t* stepCount, uint32_t*) {
+    const uint32_t id = GetTargetHandle();
+    Log(id, "CGsmAfcClass::ArrangeCalibrationPlan()");
+    const uint32_t afcBand = ConvertGsmBandNameToEnum(m_afcBand.c_str());
+    if (request->afc_cal == 1 || AfcBandGroup(band) == 0 ||
+        AfcBandGroup(band) != AfcBandGroup(afcBand)) {
+        return;
+    }
+    const uint32_t step = *stepCount;
+    if (step >= kDtsEqSteps) {
+        LogError(id, "CGsmAfcClass::ArrangeCalibrationPlan() step %u beyond the list", step);
+        m_errorStatus.SetError(1002, ErrorDetailIndexOutOfRange("DtsEqList").c_str());
+        throw m_errorStatus;
+    }
+    double downlinkMHz = 0.0;
+    if (GetGsmCarrierFrequency(afcBand, static_cast<uint32_t>(m_afcArfcn), true, &downlinkMHz,
+                               id) != 0) {
+        m_errorStatus.SetError(
+            1002, ErrorDetailSectionKeyword(kAfcCalibrationSection, "AFC_ARFCN").c_str());
+        throw m_errorStatus;
+    }
+    plan->type[step] = kDtsStepRoughSync;
+    plan->frame_cnt[step] = 2u * (m_nAfc + m_extraFb);
+    plan->power_dbm[step] = m_downlinkPower;
+    // The earlier steps move to the AFC carrier too: the phone synchronises there.
+    for (uint32_t j = 0; j <= step; ++j) {
+        plan->freq_mhz[j] = downlinkMHz;
+        plan->band[j] = static_cast<uint8_t>(afcBand);
+    }
+    plan->afc_flag = 1;
+    *stepCount = step + 1;
+
+    uint16_t dacLow = 0;
+    uint16_t dacHigh = 0;
+    if (m_noCapIdItem) {
+        dacLow = m_dac1;
+        dacHigh = m_dac2;
+    } else {
+        dacLow = m_crystalDac1;
+        dacHigh = m_crystalDac2;
+    }
+    const int setPoint = HighModeSetPoint(GgeItem(kGgeItemHighLnaSp));
+    Log(id, " High MODE Set points: %d", setPoint);
+    DtsAfcDss& dss = request->AfcDSS;
+    request->afc_cal = 1;
+    dss.dl_power = static_cast<int16_t>(m_downlinkPower * 8.0);
+    dss.band = afcBand;
+    dss.arfcn = static_cast<uint16_t>(m_afcArfcn);
+    dss.afc_dac[0] = dacLow;
+    dss.afc_dac[1] = dacHigh;
+    for (size_t k = 2; k < kDtsAfcDacListSize; ++k) {
+        dss.afc_dac[k] = kDtsUnusedAfcDac;
+    }
+    dss.gain = AfcGain(setPoint, m_downlinkPower);
+    dss.afc_count = m_nAfc;
+    dss.two_dac_list = 1;
+}
+
+void CGsmAfcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm) {
+    if (request->afc_cal == 0) {
+        return;
+    }
+    const uint32_t id = GetTargetHandle();
+    m_bandFrequencyScale = GetGsmAfcFrequencyScale(request->AfcDSS.band);
+    Log(id, "\n ********* CGsmAfcClass::EvaluateCalibrationResult *********");
+    const DtsMeasurementInfo& info = confirm->DTSMInfo;
+    Log(id, " DTSMInfo:freq_offset = %d", info.freq_offset);
+    Log(id, " DTSMInfo:afc_dac = %d", info.afc_dac);
+    Log(id, " DTSMInfo:arfcn = %d", info.arfcn);
+    Log(id, " DTSMInfo:repeat_index = %d", info.repeat_index);
+    Log(id, " DTSMInfo:state = %d", info.state);
+    Log(id, " DTSMInfo:afc_dac_index = %d", info.afc_dac_index);
+    Log(id, " DTSMInfo:sb_okay_cnt = %d", info.sb_okay_cnt);
+    Log(id, " DTSMInfo:sb_fail_cnt = %d", info.sb_fail_cnt);
+    Log(id, " DTSMInfo:fb_fail_cnt = %d", info.fb_fail_cnt);
+    // Only 1 is a measured result.
+    if (confirm->AfcResult.ok != 1) {
+        Log(id, " FAIL: AFC Calibration failed");
+        m_errorStatus.SetError(4001,
+                               ErrorDetailCommand("RF_DTS_CNF", confirm->AfcResult.ok).c_str());
+        throw m_errorStatus;
+    }
+    SetInitDac(confirm->AfcResult.init_dac);
+    m_slopeInv = static_cast<int32_t>(confirm->AfcResult.slope_inv / m_bandFrequencyScale);
+    // A slope inverse of 0 gives no slope; the check rejects what stays.
+    m_afcSlope = m_slopeInv != 0 ? 4096.0 / m_slopeInv : 0.0;
+    Log(id, "f_Slope = %f m_ui2Default_value = %d", m_afcSlope, GetInitDac());
+}
+
 void CGsmAfcClass::StartCheck() {
     const uint32_t id = GetTargetHandle();
     Log(id, "CGsmAfcClass::StartCheck()");

@@ -13,6 +13,7 @@
 #include "items/base/crystal_sharing.h"
 #include "items/base/gsm/gsm_afc_interface.h"
 #include "items/base/nvram_record_image.h"
+#include "platform/gge_dts_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -46,6 +47,14 @@ class CGsmAfcClass : public IMultiRatAfcCalibrationInterface, public virtual IGs
 
     // The measurement at the two DAC codes.
     virtual void TwoPointAfcCalibration();
+    // The fast-hopping downlink companion: adds the AFC steps for a band of the AFC band's
+    // group ({GSM850, GSM900} or {DCS1800, PCS1900}) once per request, and takes the
+    // sequence's AFC result.
+    using IGsmAfcInterface::ArrangeCalibrationPlan;
+    using IGsmAfcInterface::EvaluateCalibrationResult;
+    virtual void ArrangeCalibrationPlan(uint32_t band, DtsEqList* plan, RF_DTS_REQ* request,
+                                        uint32_t* stepCount, uint32_t* targetSteps);
+    virtual void EvaluateCalibrationResult(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm);
     // Takes a result calibrated elsewhere: stores it, writes the calibration-data file and the
     // phone; never shares it further.
     void WriteCalibrationDataByInput(uint16_t initDac, double slope);

@@ -350,3 +350,113 @@ TEST_F(GsmAfcTest, AResultGivenFromOutsideKeepsTheSlopeAsItsRoundedInverse) {
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+class GsmAfcFhcTest : public afc_testing::CrystalTest {};
+
+TEST_F(GsmAfcFhcTest, AfcStepsGoIntoTheListOnceForTheAfcBandsGroup) {
+    UseCfg("[AFC Calibration]\nAFC_BAND=GSM\nAFC_ARFCN=62\nN_AFC=12\nEXTRA_FB=3\n");
+    CGsmAfcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    auto plan = std::make_unique<DtsEqList>();
+    auto request = std::make_unique<RF_DTS_REQ>();
+    plan->freq_mhz[0] = 1842.0;
+    plan->band[0] = 3;
+    uint32_t steps = 2;
+    uint32_t phoneSteps = 7;
+
+    // DCS1800 is not of the GSM900 group.
+    item.ArrangeCalibrationPlan(kGsmBandDcs1800, plan.get(), request.get(), &steps, &phoneSteps);
+    EXPECT_EQ(steps, 2u);
+    EXPECT_EQ(request->afc_cal, 0);
+
+    item.ArrangeCalibrationPlan(kGsmBand850, plan.get(), request.get(), &steps, &phoneSteps);
+    ASSERT_EQ(steps, 3u);
+    EXPECT_EQ(phoneSteps, 7u);
+    double downlink = 0.0;
+    ASSERT_EQ(GetGsmCarrierFrequency(kGsmBand900, 62, true, &downlink, id_), 0);
+    for (uint32_t j = 0; j < 3; ++j) {
+        EXPECT_DOUBLE_EQ(plan->freq_mhz[j], downlink) << "step " << j;
+        EXPECT_EQ(plan->band[j], kGsmBand900);
+    }
+    EXPECT_EQ(plan->type[2], kDtsStepRoughSync);
+    EXPECT_EQ(plan->frame_cnt[2], 2u * (12 + 3));
+    EXPECT_DOUBLE_EQ(plan->power_dbm[2], -60.0);
+    EXPECT_EQ(plan->afc_flag, 1);
+    const DtsAfcDss& dss = request->AfcDSS;
+    EXPECT_EQ(request->afc_cal, 1);
+    EXPECT_EQ(dss.dl_power, -480);
+    EXPECT_EQ(dss.band, kGsmBand900);
+    EXPECT_EQ(dss.arfcn, 62);
+    EXPECT_EQ(dss.afc_dac[0], 4000);
+    EXPECT_EQ(dss.afc_dac[1], 5000);
+    EXPECT_EQ(dss.afc_dac[2], 0xFFFF);
+    EXPECT_EQ(dss.afc_dac[32], 0xFFFF);
+    EXPECT_EQ(dss.gain, 200);
+    EXPECT_EQ(dss.afc_count, 12);
+    EXPECT_EQ(dss.two_dac_list, 1);
+
+    // The same request a second time adds nothing.
+    item.ArrangeCalibrationPlan(kGsmBand900, plan.get(), request.get(), &steps, &phoneSteps);
+    EXPECT_EQ(steps, 3u);
+
+    // A full list fails rather than writing past its end.
+    auto fresh = std::make_unique<RF_DTS_REQ>();
+    uint32_t full = static_cast<uint32_t>(kDtsEqSteps);
+    EXPECT_THROW(
+        item.ArrangeCalibrationPlan(kGsmBand900, plan.get(), fresh.get(), &full, &phoneSteps),
+        CQuorErrorStatus);
+}
+
+TEST_F(GsmAfcFhcTest, TheSequencesResultBecomesTheItemsAndABadOneFails) {
+    UseCfg("");
+    struct Case {
+        uint32_t band;
+        uint8_t ok;
+        int32_t slopeInv;
+        bool passes;
+        double slope;
+    };
+    for (const Case& c :
+         {Case{kGsmBand900, 1, 1638, true, 4096.0 / 1638},
+          Case{kGsmBandDcs1800, 1, 1638, true, 4096.0 / 3276},
+          Case{kGsmBand900, 0, 1638, false, 0.0}, Case{kGsmBand900, 2, 1638, false, 0.0},
+          Case{kGsmBand900, 1, 0, false, 0.0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "band " << c.band << " ok " << int{c.ok} << " inverse " << c.slopeInv);
+        CGsmAfcClass item(handle_, id_, true);
+        item.ParseCalibrationConfig();
+        auto request = std::make_unique<RF_DTS_REQ>();
+        auto confirm = std::make_unique<RF_DTS_CNF>();
+        request->afc_cal = 1;
+        request->AfcDSS.band = c.band;
+        confirm->AfcResult.ok = c.ok;
+        confirm->AfcResult.init_dac = 4400;
+        confirm->AfcResult.slope_inv = c.slopeInv;
+        if (c.ok != 1) {
+            EXPECT_THROW(item.EvaluateCalibrationResult(request.get(), confirm.get()),
+                         CQuorErrorStatus);
+            EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+            continue;
+        }
+        item.EvaluateCalibrationResult(request.get(), confirm.get());
+        EXPECT_EQ(item.GetInitDac(), 4400);
+        EXPECT_NEAR(item.GetMeasuredSlope(), c.slope, 1e-9);
+        if (c.passes) {
+            EXPECT_NO_THROW(item.StartCheck());
+        } else {
+            EXPECT_THROW(item.StartCheck(), CQuorErrorStatus);
+        }
+    }
+    // Without AFC steps in the request the result is not the AFC item's.
+    CGsmAfcClass item(handle_, id_, true);
+    auto request = std::make_unique<RF_DTS_REQ>();
+    auto confirm = std::make_unique<RF_DTS_CNF>();
+    item.EvaluateCalibrationResult(request.get(), confirm.get());
+    EXPECT_EQ(item.GetSlopeInv(), 0);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
