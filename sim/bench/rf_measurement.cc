@@ -144,6 +144,21 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
     return ppb * state.frequencyMHz / 1000.0 + bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
 }
 
+std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle) {
+    const auto setting = bench.InstrumentRfState().CrystalAfc(handle);
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (!setting || phone == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<double> uplink =
+        GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel));
+    const std::optional<double> error = MeasureFrequencyErrorHz(bench, handle);
+    if (!error || !uplink || std::fabs(phone->Rf().frequencyMHz - *uplink) > 0.1) {
+        return std::nullopt;
+    }
+    return error;
+}
+
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle) {
     const SimulatedPhone* phone = bench.Phone(handle);
     if (phone == nullptr || !phone->Rf().transmitting) {

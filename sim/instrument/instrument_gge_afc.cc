@@ -114,10 +114,8 @@ int VANTIX_GGE_TRXOffset_Iteration(int handleId, double* frequencyErrorHz) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
                                        "TRx measurement needs its set-up");
     }
-    const std::optional<double> uplink =
-        quorsim::GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel));
-    const std::optional<double> error = quorsim::MeasureFrequencyErrorHz(bench, handleId);
-    if (!error || !uplink || std::fabs(bench.Phone(handleId)->Rf().frequencyMHz - *uplink) > 0.1) {
+    const std::optional<double> error = quorsim::MeasureFrequencyErrorAtSetUpHz(bench, handleId);
+    if (!error) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
                                        quorsim::Format("no carrier at ARFCN %d", setting->channel));
     }

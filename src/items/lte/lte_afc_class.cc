@@ -1,7 +1,6 @@
 #include "items/lte/lte_afc_class.h"
 
 #include "foundation/log/quor_log.h"
-#include "foundation/status/error_detail.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
@@ -28,12 +27,6 @@ CLteAfcClass::CLteAfcClass(IItemHandle* owner, uint32_t handleId, bool)
 }
 
 CLteAfcClass::~CLteAfcClass() = default;
-
-void CLteAfcClass::FailCommand(const char* command, QUOR_RESULT result) {
-    LogError(m_handleId, "%s (%d) %s", command, result, TargetErrorText(result));
-    m_status.SetError(4001, ErrorDetailCommand(command, result).c_str());
-    throw m_status;
-}
 
 void CLteAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slope) {
     Log(m_handleId, "CLteAfcClass::WriteCalibrationDataByInput() AFC DAC, slope (%d, %f)",
@@ -69,7 +62,8 @@ void CLteAfcClass::WriteNvram() {
         const QUOR_RESULT result = platform::QUOR_ERf_SetAfcSetting_r(
             static_cast<int>(m_handleId), &request, kAfcSettingTimeoutMs);
         if (result != 0) {
-            FailCommand("QUOR_ERf_SetAfcSetting_r", result);
+            ThrowTargetCommandFailure(m_handleId, "QUOR_ERf_SetAfcSetting_r", result, RAT_INDEX_LTE,
+                                      ITEM_INDEX_AFC);
         }
     }
     // Later LTE items of the run start from the new initial DAC.
@@ -93,7 +87,8 @@ uint32_t CLteAfcClass::ReadCapIdFromNvram() {
     const QUOR_RESULT result = platform::QUOR_ERf_GetAfcSetting_r(static_cast<int>(m_handleId),
                                                                   kAfcSettingTimeoutMs, &setting);
     if (result != 0) {
-        FailCommand("QUOR_ERf_GetAfcSetting_r", result);
+        ThrowTargetCommandFailure(m_handleId, "QUOR_ERf_GetAfcSetting_r", result, RAT_INDEX_LTE,
+                                  ITEM_INDEX_AFC);
     }
     return setting.capId;
 }

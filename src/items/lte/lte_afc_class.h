@@ -29,8 +29,6 @@ class CLteAfcClass : public virtual IMmrfAfcInterface {
     CQuorErrorStatus& ErrorStatus() { return m_status; }
 
   private:
-    [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
-
     IItemHandle* m_owner;
     uint32_t m_handleId;
     CQuorErrorStatus m_status;
