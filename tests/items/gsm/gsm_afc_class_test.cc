@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -110,6 +111,48 @@ TEST_F(GsmAfcTest, EveryBandNormalisesTheSlopeAndFindsTheZero) {
         }
         EXPECT_TRUE(selected);
     }
+}
+
+// The DAC pair: the plain pair without the CAP ID item, the crystal pair with it, and the
+// pre-calibration pair around the centre on the chip that asks for it.
+TEST_F(GsmAfcTest, TheDacPairFollowsTheCapIdItemAndThePreCalibration) {
+    struct Case {
+        const char* what;
+        bool capIdItem;
+        uint32_t rfChip;
+        const char* low;
+        const char* high;
+    };
+    for (const Case& c :
+         {Case{"no CAP ID item", false, 0x10000005, "afcDac=4000", "afcDac=5000"},
+          Case{"CAP ID item", true, 0x1, "afcDac=3800", "afcDac=4200"},
+          Case{"pre-calibration", true, 0x10000005, "afcDac=3950", "afcDac=4400"}}) {
+        SCOPED_TRACE(c.what);
+        UseCfg(
+            "[Crystal AFC Calibration]\nAD6548_AFC_DAC_PRE_CAL=1\nCRYSTAL_AFC_CAL_DAC=4150\n"
+            "CRYSTAL_AFC_CAL_DAC_DIS_INC=250\n");
+        UseCrystal(4000, 2.0, kGsmBand900, 65);
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_CAP_ID, c.capIdItem ? 1 : 0);
+        g_gge.rfChipId = c.rfChip;
+        handle_->ResetTargetInfo();
+        quorsim::journal::Clear();
+        auto item = MakeAfc();
+        ASSERT_EQ(item->RunCalibration(), 0u);
+        const std::vector<std::string> requests = AfcRequests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_NE(requests[0].find(c.low), std::string::npos) << requests[0];
+        EXPECT_NE(requests[1].find(c.high), std::string::npos) << requests[1];
+        EXPECT_NEAR(item->GetInitDac(), 4000, 1);
+    }
+}
+
+TEST_F(GsmAfcTest, AnUnknownAfcBandFailsAtThePortSwitch) {
+    UseCfg("[AFC Calibration]\nAFC_BAND=EGSM\n");
+    auto item = MakeAfc();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_TRUE(AfcRequests().empty());
+    const std::vector<uint32_t> codes = DeliveredCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 1002u), codes.end());
 }
 
 TEST_F(GsmAfcTest, HighLnaSetPointOfThePhoneSetsTheExpectedGain) {
