@@ -453,6 +453,48 @@ TEST_F(GsmAfcFhcTest, AfcStepsGoIntoTheListOnceForTheAfcBandsGroup) {
         CQuorErrorStatus);
 }
 
+// The AFC steps the item arranges, run as a sequence by the phone and the tester, give the
+// crystal's zero and slope.
+TEST_F(GsmAfcFhcTest, ASequenceWithTheAfcStepsFindsTheCrystal) {
+    UseCfg("");
+    UseCrystal(4400, 2.5, kGsmBand900, 65);
+    CGsmAfcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    auto plan = std::make_unique<DtsEqList>();
+    auto request = std::make_unique<RF_DTS_REQ>();
+    // The sequence's own synchronisation steps, which the AFC steps re-tune.
+    plan->type[0] = kDtsStepRoughSync;
+    plan->frame_cnt[0] = 10;
+    plan->type[1] = kDtsStepFineSync;
+    plan->frame_cnt[1] = 5;
+    for (uint32_t j = 0; j < 2; ++j) {
+        plan->power_dbm[j] = -60.0;
+    }
+    uint32_t steps = 2;
+    uint32_t phoneSteps = 0;
+    item.ArrangeCalibrationPlan(kGsmBand900, plan.get(), request.get(), &steps, &phoneSteps);
+    ASSERT_EQ(steps, 3u);
+
+    ASSERT_EQ(platform::QUOR_Rf_StartFdtDLNotWaitResult_r(Id(), 10000, request.get()), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_PreSettings_r(Id()), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_SetIteration_r(Id(), plan.get(), steps), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(Id()), 0);
+    auto confirm = std::make_unique<RF_DTS_CNF>();
+    for (int query = 0; query < 10; ++query) {
+        confirm->status = kDtsStatusRunning;
+        ASSERT_EQ(platform::QUOR_Rf_GetFdtDL_r(Id(), 1000, confirm.get()), 0);
+        if (confirm->status == kDtsStatusComplete) {
+            break;
+        }
+    }
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_StopIteration_r(Id()), 0);
+    ASSERT_EQ(confirm->status, kDtsStatusComplete);
+    item.EvaluateCalibrationResult(request.get(), confirm.get());
+    EXPECT_NEAR(item.GetInitDac(), 4400, 1);
+    EXPECT_NEAR(item.GetMeasuredSlope(), 2.5, 0.025);
+    EXPECT_NO_THROW(item.StartCheck());
+}
+
 TEST_F(GsmAfcFhcTest, TheSequencesResultBecomesTheItemsAndABadOneFails) {
     UseCfg("");
     struct Case {
