@@ -108,6 +108,20 @@ TEST_F(GsmTrxOffsetTest, EveryBandsOffsetCancelsItsTrxErrorToAStep) {
 
     const std::vector<int> dacs = BurstDacs();
     ASSERT_EQ(dacs.size(), 4u);
+    // A sign change ends a band's search only from its third measurement on.
+    std::vector<int> measurements;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "VANTIX_GGE_TRXOffset_InitAFC") {
+            measurements.push_back(0);
+        } else if (entry.function == "VANTIX_GGE_TRXOffset_Iteration" && !measurements.empty()) {
+            ++measurements.back();
+        }
+    }
+    ASSERT_EQ(measurements.size(), 4u);
+    for (int count : measurements) {
+        EXPECT_GE(count, 3);
+        EXPECT_LE(count, 20);
+    }
     for (uint32_t band = 1; band <= 4; ++band) {
         SCOPED_TRACE(kRampSections[band]);
         // The phone's AFC tracked the downlink to the crystal's zero.
@@ -140,6 +154,23 @@ TEST_F(GsmTrxOffsetTest, EveryBandsOffsetCancelsItsTrxErrorToAStep) {
     }
     // The TRx error the bench starts from is far outside a step.
     EXPECT_GT(std::fabs(IdealOffset(2, kZeroDac)), 100.0);
+}
+
+// A slope inverse a little large makes the first correction overshoot: the error changes
+// sign between the first two measurements, and the search must go on to the sign change
+// that brackets the best offset.
+TEST_F(GsmTrxOffsetTest, AnOvershootingFirstCorrectionDoesNotEndTheSearch) {
+    std::vector<uint8_t> afc(afc_testing::kCrystalRecordLength, 0);
+    const int32_t slopeInv = static_cast<int32_t>(4096.0 / (kPpbPerStep * 0.9 * 0.96));
+    std::memcpy(afc.data() + 4, &slopeInv, sizeof slopeInv);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kAfcLid, 1, afc));
+    UseCfg("[Frequency Bank]\nbank=0x04\n");
+    UseIni("");
+    ASSERT_EQ(MakeItem()->RunCalibration(), 0u);
+    const std::vector<int> dacs = BurstDacs();
+    ASSERT_EQ(dacs.size(), 1u);
+    EXPECT_NEAR(OffsetOnThePhone(2), IdealOffset(2, dacs[0]), 1.0);
+    EXPECT_GE(Sent("VANTIX_GGE_TRXOffset_Iteration"), 4u);
 }
 
 TEST_F(GsmTrxOffsetTest, LaterBandsStartFromTheDacThePhoneReports) {
