@@ -199,7 +199,10 @@ int VANTIX_GGE_CrystalAFC_Iteration_r(int handleId, double* frequencyErrorHz) {
     const std::optional<double> uplink =
         quorsim::GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel));
     const std::optional<double> error = quorsim::MeasureFrequencyErrorHz(bench, handleId);
-    if (!error || std::fabs(state.frequencyMHz - *uplink) > 0.1) {
+    // The instrument locks onto a carrier within its capture range of where it expects it.
+    if (!error || std::fabs(state.frequencyMHz - *uplink) > 0.1 ||
+        std::fabs(*error - bench.InstrumentRfState().CrystalAfcOffsetHz(handleId)) >
+            quorsim::kCrystalAfcCaptureHz) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
                                        quorsim::Format("no carrier at ARFCN %d", setting->channel));
     }

@@ -1,0 +1,166 @@
+#include "items/gsm/gsm_afc_remove32k_class.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crystal_test_support.h"
+#include "items/gsm/gsm_cap_id_class.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using crystal_testing::CrystalItemTest;
+using crystal_testing::ErrorPpb;
+using crystal_testing::kCloadLid;
+
+// A CAP ID companion as the run flow builds it: constructed, not run; the test places the
+// slope its pre-check would have measured.
+class CapIdCompanion : public CGsmCapIdClass {
+  public:
+    CapIdCompanion(IItemHandle* owner, uint32_t handleId)
+        : IMmrfCalibrationInterface(owner, 0),
+          IGsmAfcInterface(owner, handleId, true),
+          CGsmCapIdClass(owner, handleId, false) {}
+    void SetSlope(double slope) { m_capIdSlope = slope; }
+};
+
+constexpr int kAfcDac = 4100;
+constexpr double kUplinkMHz = 890.0 + 0.2 * 65;
+
+class GsmCloadTest : public CrystalItemTest {
+  protected:
+    void SetUp() override {
+        CrystalItemTest::SetUp();
+        gsm_testing::g_afcDac = kAfcDac;
+        crystal_.lowPowerOffsetPpb = 25000.0;
+        ApplyCrystal();
+    }
+    uint32_t Run(const std::string& cfg = "") {
+        UseCfg("[Crystal AFC Calibration]\n" + cfg);
+        capId_ = std::make_unique<CapIdCompanion>(handle_, id_);
+        capId_->SetSlope(slope_);
+        capId_->Set_CapId(capIdNow_);
+        item_ = std::make_unique<CGsmAfcRemove32kClass>(handle_, id_, nullptr, capId_.get());
+        return item_->RunCalibration();
+    }
+    // The offset the phone's crystal truly has between the two measurements, at 900 MHz.
+    double TrueCloadHz(bool onPmic) const {
+        const int phoneCapId = quorsim::phone::CapId(Id());
+        const double lpm = ErrorPpb(crystal_, onPmic ? kAfcDac : 0x1FFF, phoneCapId, true);
+        const double fpm = ErrorPpb(crystal_, kAfcDac, phoneCapId);
+        return (lpm - fpm) * kUplinkMHz / 1000.0 / kUplinkMHz * 900.0;
+    }
+    // The frequency offsets the instrument was given, as "offset=... enabled=...".
+    std::vector<std::string> Offsets() {
+        std::vector<std::string> offsets;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "VANTIX_GGE_CrystalAFC_SetFreqOffset_r") {
+                offsets.push_back(entry.fields.substr(entry.fields.find("offset=")));
+            }
+        }
+        return offsets;
+    }
+
+    double slope_ = 0.0;
+    int32_t capIdNow_ = 20;
+    std::unique_ptr<CapIdCompanion> capId_;
+    std::unique_ptr<CGsmAfcRemove32kClass> item_;
+};
+
+// The low-power shift of the crystal is recovered to the hertz and reaches the phone and the
+// result INI: with the crystal on the PMIC both bursts use the phone's AFC DAC (and the PMIC
+// correction applies), otherwise the low-power burst uses the DAC the sleep clock runs at.
+TEST_F(GsmCloadTest, RecoversTheLowPowerOffset) {
+    struct Case {
+        uint16_t pmicItem;
+        double lowPowerPpb;
+        int pmicN;
+    };
+    for (const Case c : {Case{0x0001, 25000.0, 0}, Case{0x0000, 3000.0, 0},
+                         Case{0x0009, 25000.0, 2}, Case{0x8005, 60000.0, -1}}) {
+        SCOPED_TRACE(c.pmicItem);
+        gsm_testing::g_gge.calibrationItems[32] = c.pmicItem;
+        handle_->ResetTargetInfo();
+        crystal_.lowPowerOffsetPpb = c.lowPowerPpb;
+        ApplyCrystal();
+        ASSERT_EQ(Run(), 0u) << item_->ErrorStatus().GetDetail();
+        const double f = TrueCloadHz((c.pmicItem & 1) != 0);
+        const double expected = f + f * c.pmicN / 1e6 + c.pmicN * 900.0;
+        EXPECT_NEAR(item_->GetCloadFreqOffset(), expected, 1.0);
+        EXPECT_EQ(RecordWord(kCloadLid, 0), item_->GetCloadFreqOffset());
+        EXPECT_EQ(
+            handle_->GetCalibrationResult()->ReadInteger("DCXO low power mode data", "cload", -1),
+            item_->GetCloadFreqOffset());
+        EXPECT_FALSE(quorsim::phone::Rf(Id()).lowPowerMode);
+        EXPECT_FALSE(quorsim::phone::Rf(Id()).transmitting);
+    }
+}
+
+// Outside its limits the offset fails the check with "Cload"; the limits are inclusive.
+TEST_F(GsmCloadTest, OffsetOutsideTheLimitsFails) {
+    gsm_testing::g_gge.calibrationItems[32] = 0x0001;
+    handle_->ResetTargetInfo();
+    crystal_.lowPowerOffsetPpb = 15000.0;  // 13500 Hz at 900 MHz
+    ApplyCrystal();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "Cload");
+
+    const int measured = static_cast<int>(TrueCloadHz(true));
+    EXPECT_EQ(Run("[LPM Calibration]\nDCXO_LPM_CLOAD_FREQ_MIN=" + std::to_string(measured) +
+                  "\nDCXO_LPM_CLOAD_FREQ_MAX=" + std::to_string(measured) + "\n"),
+              0u)
+        << item_->ErrorStatus().GetDetail();
+}
+
+// The instrument expects the low-power carrier shifted by the CAP ID slope times the steps to
+// the largest CAP ID, at most 99 kHz, and is set back to nominal at the end.
+TEST_F(GsmCloadTest, InstrumentExpectsTheShiftedCarrier) {
+    struct Case {
+        double slope;
+        int32_t capId;
+        const char* offset;
+    };
+    for (const Case c :
+         {Case{200.0, 13, "offset=0.010000 enabled=1"}, Case{200.0, 0, "offset=0.012600 enabled=1"},
+          Case{5000.0, 13, "offset=0.099000 enabled=1"}}) {
+        slope_ = c.slope;
+        capIdNow_ = c.capId;
+        quorsim::journal::Clear();
+        Run();
+        EXPECT_EQ(Offsets(), (std::vector<std::string>{c.offset, "offset=0.000000 enabled=0"}));
+    }
+}
+
+// A failing command keeps its own error (not a generic one), and the instrument's offset is
+// reset on the way out; without the CAP ID companion the measurement cannot start.
+TEST_F(GsmCloadTest, FailuresKeepTheirErrorAndResetTheInstrument) {
+    slope_ = 200.0;
+    Fail("QUOR_Rf_NB_TX_Ex_r");
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 4001);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "Command:QUOR_Rf_NB_TX_Ex_r, ReturnCode:1");
+    ASSERT_FALSE(Offsets().empty());
+    EXPECT_EQ(Offsets().back(), "offset=0.000000 enabled=0");
+    EXPECT_FALSE(quorsim::phone::Rf(Id()).lowPowerMode);
+
+    quorsim::journal::Clear();
+    Fail("VANTIX_GGE_CrystalAFC_Iteration_r", 2);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 5011);
+    EXPECT_EQ(Offsets().back(), "offset=0.000000 enabled=0");
+
+    UseCfg("");
+    quorsim::journal::Clear();
+    CGsmAfcRemove32kClass alone(handle_, id_, nullptr, nullptr);
+    EXPECT_EQ(alone.RunCalibration(), 1u);
+    EXPECT_EQ(alone.ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(Sent("QUOR_Rf_NB_TX_Ex_r"), 0u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
