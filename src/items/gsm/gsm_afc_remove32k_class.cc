@@ -255,6 +255,58 @@ void CGsmAfcRemove32kClass::EvaluateResult() {
     m_cloadFreqOffset = static_cast<int32_t>(m_fCoarse);
 }
 
+void CGsmAfcRemove32kClass::ArrangeCalibrationPlan(uint32_t, DtsEqList* plan,
+                                                   RF_DTS_REQ_EX* request, uint32_t* stepCount,
+                                                   uint32_t) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CGsmAfcRemove32kClass::ArrangeCalibrationPlan()");
+    if (plan == nullptr || request == nullptr || stepCount == nullptr) {
+        m_errorStatus.SetError(3000, ErrorDetailNullPointer("plan").c_str());
+        throw m_errorStatus;
+    }
+    if (request->req.afc_cal != 1 || request->lpm_sync_burst_count != 0) {
+        return;
+    }
+    const uint32_t i = *stepCount;
+    // The step repeats the AFC step's carrier, so one must precede it, and it must fit.
+    if (i == 0 || i >= kDtsEqSteps) {
+        LogError(id, "CGsmAfcRemove32kClass::ArrangeCalibrationPlan() step %u has no room", i);
+        m_errorStatus.SetError(
+            3000, "QUORCalibrationLibrary::CGsmAfcRemove32kClass::ArrangeCalibrationPlan");
+        throw m_errorStatus;
+    }
+    plan->frame_cnt[i] = static_cast<uint32_t>(m_lpmSb);
+    plan->freq_mhz[i] = plan->freq_mhz[i - 1];
+    plan->type[i] = kDtsStepFineSync;
+    plan->power_dbm[i] = GetDownlinkPower();
+    plan->band[i] = static_cast<uint8_t>(m_afcBand);
+    *stepCount = i + 1;
+    request->req.AfcDSS.dl_power = static_cast<int16_t>(8.0 * GetDownlinkPower());
+    request->lpm_sync_burst_count = static_cast<uint16_t>(m_lpmSb);
+}
+
+void CGsmAfcRemove32kClass::EvaluateCalibrationResult(const RF_DTS_REQ_EX* request,
+                                                      const RF_DTS_CNF_EX* confirm) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CGsmAfcRemove32kClass::EvaluateCalibrationResult()");
+    if (request == nullptr || confirm == nullptr) {
+        m_errorStatus.SetError(3000, ErrorDetailNullPointer("confirm").c_str());
+        throw m_errorStatus;
+    }
+    if (request->req.afc_cal == 0) {
+        return;
+    }
+    Log(id, "[LPM] Cload frequency offset %d", confirm->cload_freq_offset);
+    Log(id, "[LPM] ok %d", confirm->lpm_ok);
+    Log(id, "[LPM] is_perform_cal %d", confirm->is_perform_cal);
+    if (confirm->lpm_ok == 0) {
+        LogError(id, "LPM Cal failed");
+        m_errorStatus.SetError(4001, ErrorDetailCommand("RF_DTS_CNF", confirm->lpm_ok).c_str());
+        throw m_errorStatus;
+    }
+    m_cloadFreqOffset = confirm->cload_freq_offset;
+}
+
 void CGsmAfcRemove32kClass::StartCheck() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmAfcRemove32kClass::StartCheck()");

@@ -13,6 +13,7 @@
 
 #include "items/base/gsm/gsm_afc_interface.h"
 #include "items/base/gsm/gsm_nvram_record_image.h"
+#include "platform/gge_dts_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -35,6 +36,15 @@ class CGsmAfcRemove32kClass : public IGsmAfcInterface {
     void WriteCalibrationData() override;
 
     int32_t GetCloadFreqOffset() const { return m_cloadFreqOffset; }
+
+    // The low-power step of the downlink fast-hopping plan, after the AFC companion's step,
+    // and the offset the phone measured in it.
+    using IGsmAfcInterface::ArrangeCalibrationPlan;
+    using IGsmAfcInterface::EvaluateCalibrationResult;
+    virtual void ArrangeCalibrationPlan(uint32_t band, DtsEqList* plan, RF_DTS_REQ_EX* request,
+                                        uint32_t* stepCount, uint32_t targetSteps);
+    virtual void EvaluateCalibrationResult(const RF_DTS_REQ_EX* request,
+                                           const RF_DTS_CNF_EX* confirm);
 
   protected:
     using ICommonInterface::m_infoStatus;

@@ -37,6 +37,10 @@ constexpr int16_t kContinuousFrames = -99;
 constexpr uint32_t kBurstType = 4;
 constexpr double kPresettingWindow = 5000.0;
 
+// The instrument step of the fast-hopping plan that gets the CAP ID search's frames.
+constexpr size_t kCapIdSearchStep = 1;
+constexpr uint32_t kCapIdSearchFrames = 20;
+
 // Items of the GSM capability record that decide the crystal sharing.
 constexpr size_t kGgeItemCoCrystal = 13;
 constexpr size_t kGgeItemMultiRatAfcBitmap = 25;
@@ -592,6 +596,54 @@ void CGsmCapIdClass::CheckCapIdAccuracy() {
         "Pass: Crystal AFC accuracy check: CAP ID = %d, AFC DAC = %d, Freq error PPM = %lf, min "
         "Freq error PPM = %lf, max Freq error PPM = %lf",
         m_bestCapId, m_calDac, errorPpm, m_accuracyMinPpm, m_accuracyMaxPpm);
+}
+
+void CGsmCapIdClass::ArrangeCalibrationPlan(uint32_t, DtsEqList* plan, RF_DTS_REQ* request,
+                                            uint32_t*, uint32_t) {
+    Log(GetTargetHandle(), "CGsmCapIdClass::ArrangeCalibrationPlan()");
+    if (plan == nullptr || request == nullptr) {
+        m_errorStatus.SetError(3000, ErrorDetailNullPointer("plan").c_str());
+        throw m_errorStatus;
+    }
+    if (request->afc_cal == 1 && request->AfcDSS.capid_cal == 0) {
+        request->AfcDSS.capid_cal = 1;
+        plan->frame_cnt[kCapIdSearchStep] += kCapIdSearchFrames;
+    }
+    request->AfcDSS.capid_min = ScanMinimum();
+    request->AfcDSS.capid_max = ScanMaximum();
+}
+
+void CGsmCapIdClass::EvaluateCalibrationResult(const RF_DTS_REQ* request,
+                                               const RF_DTS_CNF* confirm) {
+    if (request == nullptr || confirm == nullptr) {
+        m_errorStatus.SetError(3000, ErrorDetailNullPointer("confirm").c_str());
+        throw m_errorStatus;
+    }
+    if (request->AfcDSS.capid_cal == 0) {
+        return;
+    }
+    const uint32_t id = GetTargetHandle();
+    const DtsMeasurementInfo& info = confirm->DTSMInfo;
+    Log(id, "\n ***** CGsmCapIdClass::EvaluateCalibrationResult ******");
+    Log(id, " DTSMInfo:capid_freq_offset_min = %d", info.capid_freq_offset_min);
+    for (size_t i = 0; i < kDtsCapIdSearchPoints; ++i) {
+        Log(id, " DTSMInfo:capid_freq_offset[%d]=%d", static_cast<int>(i),
+            info.capid_freq_offset[i]);
+        Log(id, " DTSMInfo:capid_search_order[%d]=%d", static_cast<int>(i),
+            info.capid_search_order[i]);
+    }
+    Log(id, " DTSMInfo:capid = %d", info.capid);
+    Log(id, " DTSMInfo:capid_high = %d", info.capid_high);
+    Log(id, " DTSMInfo:capid_low = %d", info.capid_low);
+    Log(id, " DTSMInfo:capid_best = %d", info.capid_best);
+    Log(id, " DTSMInfo:capid_cnt = %d", info.capid_cnt);
+    Log(id, " DTSMInfo:capid_index = %d", info.capid_index);
+    Log(id, " DTSMInfo:capid_okay_cnt = %d", info.capid_okay_cnt);
+    for (size_t i = 0; i < kDtsPreCapIdFlags; ++i) {
+        Log(id, " DTSMInfo:pre_capid_cal_ok[%d]=%d", static_cast<int>(i), info.pre_capid_cal_ok[i]);
+    }
+    Set_CapId(confirm->AfcResult.capid);
+    Log(id, "CAP ID = %d", m_capId);
 }
 
 void CGsmCapIdClass::StartCheck() {

@@ -18,6 +18,7 @@
 #include "items/base/crystal_sharing.h"
 #include "items/base/gsm/gsm_afc_interface.h"
 #include "items/base/gsm/gsm_nvram_record_image.h"
+#include "platform/gge_dts_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -65,6 +66,15 @@ class CGsmCapIdClass : public IMultiRatCapIdCalibrationInterface, public virtual
     void WriteNvram();
     // Records and writes a CAP ID from outside, without passing it to other RATs.
     void WriteCalibrationDataByInput(int32_t capId);
+
+    // The downlink fast-hopping item's CAP ID search: the range and the extra frames of the
+    // first synchronisation round go into its plan and request; the phone's result becomes
+    // the CAP ID. Only the plan and the request are read of the arrangement's arguments.
+    using IGsmAfcInterface::ArrangeCalibrationPlan;
+    using IGsmAfcInterface::EvaluateCalibrationResult;
+    virtual void ArrangeCalibrationPlan(uint32_t band, DtsEqList* plan, RF_DTS_REQ* request,
+                                        uint32_t* stepCount, uint32_t targetSteps);
+    virtual void EvaluateCalibrationResult(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm);
 
   protected:
     using ICommonInterface::m_infoStatus;

@@ -162,5 +162,53 @@ TEST_F(GsmCloadTest, FailuresKeepTheirErrorAndResetTheInstrument) {
     EXPECT_EQ(Sent("QUOR_Rf_NB_TX_Ex_r"), 0u);
 }
 
+// The low-power step follows the AFC step on its carrier, once per request; the phone's
+// offset is taken only from a sequence that measured it, and a failed one fails.
+TEST_F(GsmCloadTest, FastHoppingStepAndResult) {
+    UseCfg(
+        "[Downlink power]\nP_DL=-60.5\n[LPM Calibration]\nLPM_SB=30\n[AFC Calibration]\n"
+        "AFC_BAND=DCS\n");
+    CGsmAfcRemove32kClass item(handle_, id_, nullptr, nullptr);
+    item.ParseGsmCalibrationConfig(id_, handle_->GetCfg());
+    item.ParseCalibrationConfig();
+    DtsEqList plan{};
+    plan.freq_mhz[1] = 1805.2;
+    RF_DTS_REQ_EX request{};
+    uint32_t steps = 2;
+    item.ArrangeCalibrationPlan(3, &plan, &request, &steps, 40);  // no AFC step: nothing
+    EXPECT_EQ(steps, 2u);
+    EXPECT_EQ(request.lpm_sync_burst_count, 0u);
+
+    request.req.afc_cal = 1;
+    item.ArrangeCalibrationPlan(3, &plan, &request, &steps, 40);
+    EXPECT_EQ(steps, 3u);
+    EXPECT_EQ(plan.type[2], kDtsStepFineSync);
+    EXPECT_EQ(plan.frame_cnt[2], 30u);
+    EXPECT_EQ(plan.freq_mhz[2], 1805.2);
+    EXPECT_EQ(plan.power_dbm[2], -60.5);
+    EXPECT_EQ(plan.band[2], 3);
+    EXPECT_EQ(request.req.AfcDSS.dl_power, -484);
+    EXPECT_EQ(request.lpm_sync_burst_count, 30u);
+    item.ArrangeCalibrationPlan(3, &plan, &request, &steps, 40);  // already arranged
+    EXPECT_EQ(steps, 3u);
+
+    RF_DTS_CNF_EX confirm{};
+    confirm.cload_freq_offset = 31234;
+    confirm.lpm_ok = 1;
+    RF_DTS_REQ_EX noAfc{};
+    item.EvaluateCalibrationResult(&noAfc, &confirm);
+    EXPECT_EQ(item.GetCloadFreqOffset(), 0);
+    item.EvaluateCalibrationResult(&request, &confirm);
+    EXPECT_EQ(item.GetCloadFreqOffset(), 31234);
+    confirm.lpm_ok = 0;
+    try {
+        item.EvaluateCalibrationResult(&request, &confirm);
+        ADD_FAILURE() << "a failed low-power measurement passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_STREQ(status.GetDetail(), "Command:RF_DTS_CNF, ReturnCode:0");
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

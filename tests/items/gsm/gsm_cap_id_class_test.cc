@@ -225,5 +225,44 @@ TEST_F(GsmCapIdTest, CapIdFromAnotherRatIsNotForwarded) {
     EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 1u);
 }
 
+// In a fast-hopping sequence the search range always goes to the phone; the extra frames of
+// the search are added once, and only to a request that holds AFC steps.
+TEST_F(GsmCapIdTest, FastHoppingPlanAndResult) {
+    UseCfg("[Crystal AFC Calibration]\nCRYSTAL_AFC_CAPID_SCAN_RANGE_MIN=4\n");
+    CGsmCapIdClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    struct Case {
+        uint8_t afcCal;
+        uint8_t capIdCal;
+        uint32_t frames;
+        uint8_t capIdCalAfter;
+    };
+    for (const Case c : {Case{1, 0, 25, 1}, Case{1, 1, 5, 1}, Case{0, 0, 5, 0}}) {
+        DtsEqList plan{};
+        plan.frame_cnt[1] = 5;
+        RF_DTS_REQ request{};
+        request.afc_cal = c.afcCal;
+        request.AfcDSS.capid_cal = c.capIdCal;
+        uint32_t steps = 3;
+        item.ArrangeCalibrationPlan(2, &plan, &request, &steps, 40);
+        EXPECT_EQ(plan.frame_cnt[1], c.frames);
+        EXPECT_EQ(request.AfcDSS.capid_cal, c.capIdCalAfter);
+        EXPECT_EQ(request.AfcDSS.capid_min, 4);
+        EXPECT_EQ(request.AfcDSS.capid_max, 63);
+        EXPECT_EQ(steps, 3u);
+    }
+
+    item.Set_CapId(12);
+    RF_DTS_REQ request{};
+    RF_DTS_CNF confirm{};
+    confirm.AfcResult.capid = 44;
+    item.EvaluateCalibrationResult(&request, &confirm);  // no CAP ID search in the sequence
+    EXPECT_EQ(item.Get_CapId(), 12);
+    request.AfcDSS.capid_cal = 1;
+    item.EvaluateCalibrationResult(&request, &confirm);
+    EXPECT_EQ(item.Get_CapId(), 44);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);  // nothing written here
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
