@@ -12,6 +12,8 @@
 
 #include "items/base/gsm/gsm_test_support.h"
 #include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
+#include "target/mmrf_afc_setting_cache.h"
 
 namespace QUORCalibrationLibrary {
 namespace crystal_testing {
@@ -30,10 +32,34 @@ inline double ErrorPpb(const quorsim::CrystalTruth& c, int dac, int capId, bool 
            c.ppbPerCapIdStep * (cap - c.nominalCapId) + (lowPower ? c.lowPowerOffsetPpb : 0.0);
 }
 
+// The GSM double with the phone's multi-mode AFC setting behind the handle's cache.
+class CrystalTarget : public gsm_testing::FakeGsmTarget {
+  public:
+    explicit CrystalTarget(IItemHandle& handle) : FakeGsmTarget(handle), m_afcSetting(handle) {}
+    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                           uint16_t* value5) override {
+        m_afcSetting.Get(value1, value2, value3, value4, value5);
+    }
+    void SetMmrfAfcSetting(const uint16_t* value1, const uint32_t* value2, const uint32_t* value3,
+                           const uint32_t* value4, const uint16_t* value5) override {
+        m_afcSetting.Set(value1, value2, value3, value4, value5);
+    }
+
+  private:
+    MmrfAfcSettingCache m_afcSetting;
+};
+
+inline std::unique_ptr<ITargetInformation> BuildCrystalTarget(IItemHandle& handle) {
+    return std::make_unique<CrystalTarget>(handle);
+}
+
 class CrystalItemTest : public gsm_testing::GsmBaseTest {
   protected:
     void SetUp() override {
         GsmBaseTest::SetUp();
+        gsmFactory_.reset();
+        gsmFactory_ = std::make_unique<ScopedTargetInformationFactory>(&BuildCrystalTarget);
+        handle_->ResetTargetInfo();
         quorsim::PhoneProfile profile;
         profile.nvramRecords[kCapIdLid] = {8, 1};
         profile.nvramRecords[kCloadLid] = {8, 1};

@@ -210,5 +210,22 @@ TEST_F(GsmCloadTest, FastHoppingStepAndResult) {
     }
 }
 
+// From version 2 of the multi-mode AFC setting the offset is its value 4 and the other values
+// stay; no NVRAM record is written.
+TEST_F(GsmCloadTest, MultiModeAfcSettingTakesTheOffset) {
+    gsm_testing::g_mmrf.items[kMmrfItemSupportMmrfAfcNvram] = quorsim::capability::Capable(2);
+    gsm_testing::g_gge.calibrationItems[32] = 0x0001;
+    handle_->ResetTargetInfo();
+    quorsim::capability::DescribeAfcSetting(Id(), 2, {4100, 1638, 20, 0, 0});
+    ASSERT_EQ(Run(), 0u) << item_->ErrorStatus().GetDetail();
+    EXPECT_NEAR(item_->GetCloadFreqOffset(), TrueCloadHz(true), 1.0);
+    const auto setting = quorsim::capability::Profile(Id()).afcSetting;
+    EXPECT_EQ(setting[3], static_cast<uint32_t>(item_->GetCloadFreqOffset()));
+    EXPECT_EQ(setting[0], 4100u);
+    EXPECT_EQ(setting[1], 1638u);
+    EXPECT_EQ(setting[2], 20u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

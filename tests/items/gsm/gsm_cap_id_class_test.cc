@@ -264,5 +264,25 @@ TEST_F(GsmCapIdTest, FastHoppingPlanAndResult) {
     EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);  // nothing written here
 }
 
+// A phone that keeps its crystal values in the multi-mode AFC setting gets the CAP ID as its
+// value 3: no NVRAM record is written and no other RAT is handed the CAP ID, even when the
+// capability asks for sharing.
+TEST_F(GsmCapIdTest, MultiModeAfcSettingTakesTheCapId) {
+    gsm_testing::g_mmrf.items[kMmrfItemSupportMmrfAfcNvram] = quorsim::capability::Capable(3);
+    gsm_testing::g_mmrf.items[kMmrfItemRatmapCalResultShareAfc] = 0xBD;
+    handle_->ResetTargetInfo();
+    quorsim::capability::DescribeAfcSetting(Id(), 3, {4100, 1638, 20, 0, 0});
+    UseIni("[MMRF AFC control]\ncap_id=30\n");
+    auto item = Run();
+    const int best = BestCapId(4100, 63);
+    EXPECT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(quorsim::capability::Profile(Id()).afcSetting[2], static_cast<uint32_t>(best));
+    EXPECT_EQ(quorsim::phone::CapId(Id()), best);
+    EXPECT_EQ(handle_->GetCalibrationResult()->ReadInteger("MMRF AFC control", "cap_id", -1), best);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_SetRecFieldValue_r"), 0u);
+    EXPECT_TRUE(item->NeedSyncToWcdma());
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
