@@ -152,8 +152,11 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
         return std::nullopt;
     }
     const PhoneTruth truth = bench.Rf().Truth(handle);
-    const double ppb = FrequencyErrorPpb(
-        truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId), state.lowPowerMode);
+    double ppb = FrequencyErrorPpb(truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId),
+                                   state.lowPowerMode);
+    if (state.rat == SimRat::kGsm && state.band >= 0 && state.band < 5) {
+        ppb += truth.crystal.txRxErrorPpb[state.band];
+    }
     return ppb * state.frequencyMHz / 1000.0 + bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
 }
 

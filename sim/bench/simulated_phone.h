@@ -14,6 +14,7 @@
 
 #include "bench/gsm_bands.h"
 #include "bench/result_codes.h"
+#include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_gsm_records.h"
 #include "platform/quor_core_gsm_tx_records.h"
 #include "quorsim/control.h"
@@ -114,6 +115,15 @@ class SimulatedPhone {
     int CapId(int factoryCapId) const;
     // A CAP ID put in force another way than by the crystal record (the AFC setting).
     void SetCapId(int capId);
+    // The AFC DAC of the phone's last downlink frequency measurement.
+    void SetTrackedAfcDac(int dac);
+    int TrackedAfcDac() const;
+    // The GMSK ramp table of a band (1 to 4) loaded whole: its levels and TX AFC DAC offset.
+    QUOR_RESULT SetGmskRampTable(int band, const QUORCalibrationLibrary::GsmTxBandBlock& table);
+    std::int16_t TxAfcDacOffset(int band) const;
+    // The LTE RF's crystal setting, zero until set.
+    void SetLteAfcSetting(const QUORCalibrationLibrary::ErfAfcSetting& setting);
+    QUORCalibrationLibrary::ErfAfcSetting LteAfcSetting() const;
     IqSettings Iq() const;
     void SetIq(const IqSettings& settings);
 
@@ -125,6 +135,7 @@ class SimulatedPhone {
     using RampTable = std::array<std::uint16_t, 16>;
     // Picks up what a written record changes in the phone's behaviour.
     void ApplyRecordLocked(const std::string& lid, const std::vector<std::uint8_t>& bytes);
+    void SetTxAfcDacOffsetLocked(int band, std::int16_t offset);
     QUOR_RESULT TransmitLocked(int band, std::uint32_t arfcn, const RampTable& table,
                                const std::vector<int>& pcls, int afcDac);
 
@@ -138,6 +149,10 @@ class SimulatedPhone {
     bool m_lowPowerMode = false;
     std::array<RampTable, kGsmBandCount> m_epskRamp{};
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
+    std::array<std::int16_t, kGsmBandCount> m_txAfcDacOffset{};
+    int m_trackedAfcDac = 4096;
+    bool m_gmskOnAir = false;  // the burst on air is a GMSK normal burst
+    QUORCalibrationLibrary::ErfAfcSetting m_lteAfc{};
     GsmRxPathLossTableEx m_rxPathLoss{};
     GsmTxDataRecord m_txData{};
     std::uint8_t m_txDataExtensions[8][50] = {};

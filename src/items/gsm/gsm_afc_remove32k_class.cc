@@ -44,9 +44,9 @@ CGsmAfcRemove32kClass::CGsmAfcRemove32kClass(IItemHandle* owner, uint32_t handle
       m_capIdItem(capIdItem),
       m_mmrfAfcMode(IsMmrfAfcSetGetSupported(*owner)),
       m_mmrfAfcVersion(GetMmrfAfcVersion(*owner)),
-      m_record(std::make_unique<GsmNvramRecordImage>(handleId, kRecordName,
-                                                     "Get record (%s) length failed: %s",
-                                                     ICommonInterface::m_errorStatus)) {
+      m_record(handleId, kRecordName, ICommonInterface::m_errorStatus,
+               NvramFailureLines{"Get record (%s) length failed: %s", nullptr,
+                                 "Write (%s) failed: %s"}) {
     m_startBanner = "-------------- GSM AFC (support 32k crystal removal) start --------------";
     m_endBanner = "--------------- GSM AFC (support 32k crystal removal) end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1152);
@@ -343,8 +343,8 @@ void CGsmAfcRemove32kClass::WriteNvram() {
         return;
     }
     const int32_t offset = m_cloadFreqOffset;
-    m_record->SetField("cload_freq_offset", &offset, sizeof offset);
-    m_record->Write();
+    m_record.SetField("cload_freq_offset", &offset, sizeof offset);
+    m_record.Write();
 }
 
 }  // namespace QUORCalibrationLibrary

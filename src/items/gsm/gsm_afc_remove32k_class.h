@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "items/base/gsm/gsm_afc_interface.h"
-#include "items/base/gsm/gsm_nvram_record_image.h"
+#include "items/base/nvram_record_image.h"
 #include "platform/gge_dts_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -76,7 +76,7 @@ class CGsmAfcRemove32kClass : public IGsmAfcInterface {
     bool m_csvLog = false;
     uint16_t m_arfcn = 0;
     int16_t m_pcl = 0;
-    std::unique_ptr<GsmNvramRecordImage> m_record;
+    NvramRecordImage m_record;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -75,9 +75,8 @@ uint32_t MaxCapIdOfRfChip(uint32_t chipId) {
 CGsmCapIdClass::CGsmCapIdClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases)
     : IMmrfCalibrationInterface(owner, 0),
       IGsmAfcInterface(owner, handleId, constructVirtualBases),
-      m_record(std::make_unique<GsmNvramRecordImage>(
-          handleId, kRecordName, "QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
-          ICommonInterface::m_errorStatus)),
+      m_record(handleId, kRecordName, ICommonInterface::m_errorStatus,
+               NvramFailureLines{nullptr, "Compose (%s) failed: %s", "Write (%s) failed: %s"}),
       m_mmrfAfcMode(IsMmrfAfcSetGetSupported(*owner)) {
     m_startBanner = "-------------- GSM CAP ID start --------------";
     m_endBanner = "--------------- GSM CAP ID end ---------------";
@@ -314,8 +313,8 @@ void CGsmCapIdClass::WriteNvram() {
         return;
     }
     const int32_t capId = m_capId;
-    m_record->SetField(kCapIdKey, &capId, sizeof capId);
-    m_record->Write();
+    m_record.SetField(kCapIdKey, &capId, sizeof capId);
+    m_record.Write();
 }
 
 double CGsmCapIdClass::MeasureFrequencyError(uint16_t afcDac) {

@@ -17,7 +17,7 @@
 
 #include "items/base/crystal_sharing.h"
 #include "items/base/gsm/gsm_afc_interface.h"
-#include "items/base/gsm/gsm_nvram_record_image.h"
+#include "items/base/nvram_record_image.h"
 #include "platform/gge_dts_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -125,7 +125,7 @@ class CGsmCapIdClass : public IMultiRatCapIdCalibrationInterface, public virtual
     double m_accuracyMinPpm = -2.0;
     double m_accuracyMaxPpm = 2.0;
     uint16_t m_calDac = 4100;
-    std::unique_ptr<GsmNvramRecordImage> m_record;
+    NvramRecordImage m_record;
     int32_t m_capId = 0;
     double m_capIdSlope = 0.0;
     bool m_mmrfAfcMode = false;
