@@ -9,6 +9,7 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/gsm/gsm_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/target_command.h"
@@ -291,6 +292,11 @@ void CGsmCapIdClass::ParseCalibrationConfig() {
 
 void CGsmCapIdClass::PopulateInitialValues() {
     Log(GetTargetHandle(), "CGsmCapIdClass::PopulateInitialValues()");
+    {
+        // The AFC initial value and slope reach the phone before the CAP ID is searched.
+        CGsmAfcClass afc(&Owner(), GetTargetHandle(), true);
+        afc.PopulateInitialValues();
+    }
     TIniFile* ini = Owner().GetIni();
     int32_t capId = kDefaultCapId;
     if (ini != nullptr) {

@@ -64,6 +64,7 @@ class CrystalItemTest : public gsm_testing::GsmBaseTest {
         profile.nvramRecords[kCapIdLid] = {8, 1};
         profile.nvramRecords[kCloadLid] = {8, 1};
         profile.nvramRecords[kCrystalAfcLid] = {33 * 12 + 8, 1};
+        profile.nvramRecords["NVRAM_EF_L1_AFCDATA_LID"] = {16, 1};
         quorsim::phone::SetProfile(Id(), profile);
         SetMaxCapId(63);
         crystal_.offsetPpb = 0.0;
