@@ -24,10 +24,7 @@ constexpr const char kLpmSection[] = "LPM Calibration";
 constexpr const char kAfcSection[] = "AFC Calibration";
 constexpr unsigned int kBandTimeoutMs = 500;
 constexpr unsigned int kBurstTimeoutMs = 2000;
-constexpr int16_t kContinuousFrames = -99;
-constexpr uint32_t kBurstType = 4;
 constexpr uint16_t kLowPowerAfcDac = 0x1FFF;
-constexpr double kPresettingWindow = 5000.0;
 constexpr double kPreOffsetLimitHz = 99000.0;
 // crystal_on_pmic_enable: bit 0 the crystal sits on the PMIC, bits 2 to 14 a magnitude N and
 // bit 15 its sign.
@@ -144,13 +141,8 @@ void CGsmAfcRemove32kClass::StartCalibration() {
         m_errorStatus.SetError(1002, "Failed to get GSM center freq with Band and ARFCN");
         throw m_errorStatus;
     }
-    S_GGE_CRYSTAL_AFC_PRESETTING setting{};
-    setting.band = static_cast<int32_t>(band);
-    setting.channel = m_arfcn;
-    setting.pcl = m_pcl;
-    setting.tsc = GetTrainingSequence();
-    setting.measurementCount = m_capIdItem->GetFreqErrMeasureCount();
-    setting.windowHz = kPresettingWindow;
+    const S_GGE_CRYSTAL_AFC_PRESETTING setting =
+        m_capIdItem->CrystalAfcPresetting(GetTrainingSequence());
     CheckInstrumentResult(
         platform::VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting));
     try {
@@ -193,13 +185,8 @@ void CGsmAfcRemove32kClass::StartCalibration() {
 
 double CGsmAfcRemove32kClass::Sample(uint16_t afcDac) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    RfNbTxExReq request{};
-    request.arfcn = m_arfcn;
-    request.tsc = GetTrainingSequence();
-    request.pcl = m_pcl;
-    request.frames = kContinuousFrames;
-    request.afcDac = afcDac;
-    request.burst = kBurstType;
+    const RfNbTxExReq request =
+        CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_pcl, afcDac);
     const QUOR_RESULT result =
         platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     if (result != 0) {

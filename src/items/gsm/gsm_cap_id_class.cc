@@ -73,6 +73,17 @@ uint32_t MaxCapIdOfRfChip(uint32_t chipId) {
 
 }  // namespace
 
+RfNbTxExReq CrystalAfcBurstRequest(uint16_t arfcn, uint8_t tsc, int16_t pcl, uint16_t afcDac) {
+    RfNbTxExReq request{};
+    request.arfcn = arfcn;
+    request.tsc = tsc;
+    request.pcl = pcl;
+    request.frames = kContinuousFrames;
+    request.afcDac = afcDac;
+    request.burst = kBurstType;
+    return request;
+}
+
 CGsmCapIdClass::CGsmCapIdClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases)
     : IMmrfCalibrationInterface(owner, 0),
       IGsmAfcInterface(owner, handleId, constructVirtualBases),
@@ -326,13 +337,8 @@ void CGsmCapIdClass::WriteNvram() {
 double CGsmCapIdClass::MeasureFrequencyError(uint16_t afcDac) {
     const uint32_t id = GetTargetHandle();
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
-    RfNbTxExReq request{};
-    request.arfcn = m_arfcn;
-    request.tsc = GetTrainingSequence();
-    request.pcl = m_bandPcl;
-    request.frames = kContinuousFrames;
-    request.afcDac = afcDac;
-    request.burst = kBurstType;
+    const RfNbTxExReq request =
+        CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_bandPcl, afcDac);
     const QUOR_RESULT result =
         platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     if (result != 0) {
@@ -379,16 +385,21 @@ void CGsmCapIdClass::StartCalibration() {
     }
 }
 
+S_GGE_CRYSTAL_AFC_PRESETTING CGsmCapIdClass::CrystalAfcPresetting(uint8_t tsc) {
+    S_GGE_CRYSTAL_AFC_PRESETTING setting{};
+    setting.band = GetCrystalAfcBand();
+    setting.channel = m_arfcn;
+    setting.pcl = GetCrystalAfcPcl();
+    setting.tsc = tsc;
+    setting.measurementCount = m_measureCount;
+    setting.windowHz = kPresettingWindow;
+    return setting;
+}
+
 void CGsmCapIdClass::CrystalAFCCapIDCommon() {
     const uint32_t id = GetTargetHandle();
     Log(id, "CGsmCapIdClass::CrystalAFCCapIDCommon()");
-    S_GGE_CRYSTAL_AFC_PRESETTING setting{};
-    setting.band = m_band;
-    setting.channel = m_arfcn;
-    setting.pcl = m_bandPcl;
-    setting.tsc = GetTrainingSequence();
-    setting.measurementCount = m_measureCount;
-    setting.windowHz = kPresettingWindow;
+    const S_GGE_CRYSTAL_AFC_PRESETTING setting = CrystalAfcPresetting(GetTrainingSequence());
     CheckInstrumentResult(
         platform::VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting));
     Owner().CheckIfUserTerminate();

@@ -19,8 +19,14 @@
 #include "items/base/gsm/gsm_afc_interface.h"
 #include "items/base/nvram_record_image.h"
 #include "platform/gge_dts_records.h"
+#include "platform/instrument_records.h"
+#include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
+
+// The continuous GMSK normal burst of the crystal measurements: the instrument measures the
+// carrier's frequency error while the phone transmits at the AFC DAC.
+RfNbTxExReq CrystalAfcBurstRequest(uint16_t arfcn, uint8_t tsc, int16_t pcl, uint16_t afcDac);
 
 class CGsmCapIdClass : public IMultiRatCapIdCalibrationInterface, public virtual IGsmAfcInterface {
   public:
@@ -60,6 +66,8 @@ class CGsmCapIdClass : public IMultiRatCapIdCalibrationInterface, public virtual
     int16_t GetFreqErrMeasureCount();
     double GetCapIdSlope();
     const std::string& GetCrystalAfcBandName() const { return m_bandName; }
+    // The instrument's crystal AFC set-up for this item's band, channel, PCL and count.
+    S_GGE_CRYSTAL_AFC_PRESETTING CrystalAfcPresetting(uint8_t tsc);
     // The largest CAP ID the phone takes: its GSM items answer, else by RF chip id.
     uint32_t QueryMaxCapId();
     // Puts the current CAP ID into the phone.
