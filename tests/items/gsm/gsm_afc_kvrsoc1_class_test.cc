@@ -82,7 +82,7 @@ class GsmAfc33StepTest : public CrystalItemTest {
     // Step i of the crystal AFC record the phone holds: {min_freq, min_dac}.
     std::pair<int64_t, int64_t> RecordStep(int i) {
         return {RecordWord(kCrystalAfcLid, 12 * i),
-                RecordWord(kCrystalAfcLid, 12 * i + 4) << 48 >> 48};
+                static_cast<int16_t>(RecordWord(kCrystalAfcLid, 12 * i + 4) & 0xFFFF)};
     }
 
     std::unique_ptr<CGsmAfcKvrsoc1Class> item_;
