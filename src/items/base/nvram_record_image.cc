@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -50,12 +51,8 @@ void NvramRecordImage::Allocate() {
 
 void NvramRecordImage::Read() {
     Allocate();
-    NVRAM_LID_READ_REQ_T request{m_lid, 1};
-    NVRAM_LID_READ_CNF_T confirm{};
-    confirm.length = Length();
-    confirm.buffer = m_image.data();
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(
-        static_cast<int>(m_handleId), kReadTimeoutMs, &request, &confirm);
+    const QUOR_RESULT result =
+        ReadNvramRecord(m_handleId, m_lid, 1, m_image.data(), Length(), kReadTimeoutMs);
     if (result != 0) {
         Fail("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
@@ -96,19 +93,18 @@ void NvramRecordImage::Apply(
 
 void NvramRecordImage::Write() {
     Allocate();
-    const NVRAM_LID_WRITE_REQ_T request{m_lid, 1, Length(), m_image.data()};
-    NVRAM_LID_WRITE_CNF_T confirm{};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
-        static_cast<int>(m_handleId), kWriteTimeoutMs, &request, &confirm);
+    uint8_t status = 0;
+    const QUOR_RESULT result = SendNvramRecordWrite(m_handleId, m_lid, 1, m_image.data(), Length(),
+                                                    kWriteTimeoutMs, &status);
     if (result != 0) {
         LogFailure(m_lines.write, result);
         Fail("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }
-    if (confirm.status != 0) {
+    if (status != 0) {
         LogFailure(m_lines.write, 0);
-        m_status.SetError(4001, ("QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: " +
-                                 std::to_string(confirm.status))
-                                    .c_str());
+        m_status.SetError(
+            4001, ("QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: " + std::to_string(status))
+                      .c_str());
         throw m_status;
     }
 }
