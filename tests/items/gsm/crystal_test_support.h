@@ -11,6 +11,7 @@
 #include <string>
 
 #include "items/base/gsm/gsm_test_support.h"
+#include "items/gsm/gsm_cap_id_class.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
 #include "target/mmrf_afc_setting_cache.h"
@@ -52,6 +53,20 @@ class CrystalTarget : public gsm_testing::FakeGsmTarget {
 inline std::unique_ptr<ITargetInformation> BuildCrystalTarget(IItemHandle& handle) {
     return std::make_unique<CrystalTarget>(handle);
 }
+
+// A CAP ID item built as the most-derived object, with the pre-check's findings in reach: the
+// run flow builds it this way both to run it and as a companion that is never run.
+class TestCapIdItem : public CGsmCapIdClass {
+  public:
+    TestCapIdItem(IItemHandle* owner, uint32_t handleId)
+        : IMmrfCalibrationInterface(owner, 0),
+          IGsmAfcInterface(owner, handleId, true),
+          CGsmCapIdClass(owner, handleId, false) {}
+    // The slope the pre-check would have measured.
+    void SetSlope(double slope) { m_capIdSlope = slope; }
+    using CGsmCapIdClass::m_bypass;
+    using CGsmCapIdClass::m_increasing;
+};
 
 class CrystalItemTest : public gsm_testing::GsmBaseTest {
   protected:

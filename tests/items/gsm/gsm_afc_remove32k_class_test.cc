@@ -17,16 +17,7 @@ using crystal_testing::CrystalItemTest;
 using crystal_testing::ErrorPpb;
 using crystal_testing::kCloadLid;
 
-// A CAP ID companion as the run flow builds it: constructed, not run; the test places the
-// slope its pre-check would have measured.
-class CapIdCompanion : public CGsmCapIdClass {
-  public:
-    CapIdCompanion(IItemHandle* owner, uint32_t handleId)
-        : IMmrfCalibrationInterface(owner, 0),
-          IGsmAfcInterface(owner, handleId, true),
-          CGsmCapIdClass(owner, handleId, false) {}
-    void SetSlope(double slope) { m_capIdSlope = slope; }
-};
+using CapIdCompanion = crystal_testing::TestCapIdItem;
 
 constexpr int kAfcDac = 4100;
 constexpr double kUplinkMHz = 890.0 + 0.2 * 65;

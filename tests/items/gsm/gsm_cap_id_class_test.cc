@@ -14,15 +14,7 @@ using crystal_testing::CrystalItemTest;
 using crystal_testing::ErrorPpb;
 using crystal_testing::kCapIdLid;
 
-class CapIdItem : public CGsmCapIdClass {
-  public:
-    CapIdItem(IItemHandle* owner, uint32_t handleId)
-        : IMmrfCalibrationInterface(owner, 0),
-          IGsmAfcInterface(owner, handleId, true),
-          CGsmCapIdClass(owner, handleId, false) {}
-    using CGsmCapIdClass::m_bypass;
-    using CGsmCapIdClass::m_increasing;
-};
+using CapIdItem = crystal_testing::TestCapIdItem;
 
 class GsmCapIdTest : public CrystalItemTest {
   protected:
