@@ -629,6 +629,11 @@ int SimulatedPhone::CapId(int factoryCapId) const {
     return m_capId.value_or(factoryCapId);
 }
 
+void SimulatedPhone::SetCapId(int capId) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_capId = capId;
+}
+
 IqSettings SimulatedPhone::Iq() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_iq;

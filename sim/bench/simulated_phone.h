@@ -127,6 +127,8 @@ class SimulatedPhone {
 
     // The CAP ID in force: the written crystal record's, else the given factory value.
     int CapId(int factoryCapId) const;
+    // A CAP ID put in force another way than by the crystal record (the AFC setting).
+    void SetCapId(int capId);
     // The AFC DAC of the phone's last downlink frequency measurement.
     void SetTrackedAfcDac(int dac);
     int TrackedAfcDac() const;

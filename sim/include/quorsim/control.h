@@ -13,7 +13,8 @@
 //   "NVRAM_EF_L1_EPSK_RAMPTABLE_<band>_LID" or "NVRAM_EF_L1_RAMPTABLE_<band>_LID" is written
 //   (u16 levels from byte 4). A burst transmits each selected slot at its PCL's code.
 // - Crystal records: "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID" u32 cap_id at 0 (written: the CAP ID
-//   in force); "NVRAM_EF_L1_AFCDATA_LID" u16 dacValue at 0, i32 slopeInv at 4;
+//   in force, as is value 3 of a written AFC setting); "NVRAM_EF_L1_AFCDATA_LID" u16 dacValue
+//   at 0, i32 slopeInv at 4;
 //   "NVRAM_EF_UL1_AFCDAC_LID" u16 afcDacData.initDac at 0, i32 afcDacData.slope at 4;
 //   "NVRAM_EF_UL1_AFCCAP_LID" u32 afcCapData.cap_id and "NVRAM_EF_ZEB_TL1_CAP_DATA_LID" u32 capId
 //   at 0;
