@@ -150,6 +150,7 @@ struct PhoneProfile {
     std::map<std::string, NvramRecordDefinition> nvramRecords;  // by LID
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
+    bool twoApcDcOffsets = false;   // GSM ramp records carry a low APC DC offset as well
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };
@@ -446,6 +447,9 @@ void SetIq(int handle, const IqSettings& settings);
 GsmTxDataRecord GsmTxData(int handle);
 GsmTxDataRecordWide GsmTxDataWide(int handle);
 std::vector<PhoneRfState> GsmSweepSteps(int handle);
+// The GMSK wanted powers last given to the phone: dBm x 32 of GSM850, GSM900, DCS1800 and
+// PCS1900 by level index, 64 values; empty before any.
+std::vector<std::int16_t> GmskWantedPower(int handle);
 // The CAP ID in force and the phone's temperature ADC reading.
 int CapId(int handle);
 std::uint16_t ThermistorAdc(int handle);
