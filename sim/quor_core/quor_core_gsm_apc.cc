@@ -47,6 +47,20 @@ std::optional<QUOR_RESULT> BeginRequest(const char* function, int handleId, std:
     return std::nullopt;
 }
 
+// The phone keeps no TPO value of its own: a reset is only journalled.
+template <typename Request>
+QUOR_RESULT ResetTpo(const char* function, int handleId, unsigned int timeoutMs,
+                     const Request* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u value=%d", request->band, request->value);
+    }
+    if (auto early = BeginRequest(function, handleId, fields, request)) {
+        return *early;
+    }
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -89,26 +103,12 @@ QUOR_RESULT QUOR_NVRAM_Compose_interRampData_r(int handleId, const unsigned char
 
 QUOR_RESULT QUOR_Rf_SetTpoValue_r(int handleId, unsigned int timeoutMs,
                                   const RfSetTpoValueReq* request) {
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u value=%d", request->band, request->value);
-    }
-    if (auto early = BeginRequest(__func__, handleId, fields, request)) {
-        return *early;
-    }
-    return quorsim::kQuorOk;
+    return ResetTpo(__func__, handleId, timeoutMs, request);
 }
 
 QUOR_RESULT QUOR_Rf_SetTpoValueV5_r(int handleId, unsigned int timeoutMs,
                                     const RfSetTpoValueV5Req* request) {
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u value=%d", request->band, request->value);
-    }
-    if (auto early = BeginRequest(__func__, handleId, fields, request)) {
-        return *early;
-    }
-    return quorsim::kQuorOk;
+    return ResetTpo(__func__, handleId, timeoutMs, request);
 }
 
 QUOR_RESULT QUOR_Rf_SetGmskWantedTxPowerV8_r(int handleId, unsigned int timeoutMs,

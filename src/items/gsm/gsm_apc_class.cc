@@ -19,19 +19,12 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr const char kName[] = "QUORCalibrationLibrary::CGSMApcClass::";
-constexpr const char* kBandNames[kGsmBandCount] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
-constexpr const char* kLevelRampSection[kGsmBandCount] = {
-    "GSM450 level, ramp", "GSM850 level, ramp", "GSM900 level, ramp", "DCS1800 level, ramp",
-    "PCS1900 level, ramp"};
 
 // Item selection entries of the start record that steer the item.
 constexpr E_START_CONFIG_FLAG kSubbandTxpcFlag = START_FLAG_GGE_APC_OPTION;
 constexpr E_START_CONFIG_FLAG kPowerCheckFlag = START_FLAG_GGE_OPTION_1;
 
-// The GSM/EDGE calibration item that says whether and how the phone resets its TPO value.
-constexpr size_t kGgeItemTpoSupport = 50;
 constexpr unsigned int kTpoTimeoutMs = 3000;
-constexpr uint32_t kGmskClosedLoopTxpc = 0x200;
 
 constexpr const char kDefaultC[] = "12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,";
 constexpr const char kLowBandPcls[] = "19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,";
@@ -88,19 +81,20 @@ CGSMApcClass::~CGSMApcClass() = default;
 // ---- Keys and defaults of the "TX PCL table" section ----
 
 const char* CGSMApcClass::GetCorrectionKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kBandNames[band]) + "_C").c_str() : "";
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_C").c_str() : "";
 }
 const char* CGSMApcClass::GetPclKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kBandNames[band]) + "_PCL").c_str() : "";
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_PCL").c_str() : "";
 }
 const char* CGSMApcClass::GetWantedPowerKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kBandNames[band]) + "_WANTED_P").c_str() : "";
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_WANTED_P").c_str()
+                           : "";
 }
 const char* CGSMApcClass::GetMaxPowerKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kBandNames[band]) + "_MAX_P").c_str() : "";
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_MAX_P").c_str() : "";
 }
 const char* CGSMApcClass::GetMinPowerKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kBandNames[band]) + "_MIN_P").c_str() : "";
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_MIN_P").c_str() : "";
 }
 const char* CGSMApcClass::GetDefaultValueList(uint32_t band) {
     return ByBandPair(band, kDefaultC, kDefaultC);
@@ -169,7 +163,7 @@ void CGSMApcClass::ParseCalibrationConfig() {
         m_bankMask = static_cast<uint32_t>(std::strtoul(m_bankText.c_str(), nullptr, 16));
         const char* table = kGsmTxPclTableSection;
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            const std::string bandName = kBandNames[band];
+            const std::string bandName = kGsmBandName[band];
             m_fhcSamples[band] = cfg->ReadInteger(
                 table, ("FHC_UTS_GMSK_" + bandName + "_MEASURE_SAMPLES").c_str(), 20);
             m_minFhcDac[band] =
@@ -195,7 +189,7 @@ void CGSMApcClass::ParseCalibrationConfig() {
 
 void CGSMApcClass::ResetTpo() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    const uint16_t word = GgeItem(kGgeItemTpoSupport);
+    const uint16_t word = GgeItem(kGgeItemNsftAdjustTpoSupport);
     if ((word & 1u) == 0) {
         Log(id, "FHC mode: tpo not support");
         return;
@@ -236,7 +230,7 @@ void CGSMApcClass::PopulateInitialValues() {
         TIniFile* ini = Owner().GetIni();
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             const int32_t lowest = ini != nullptr
-                                       ? ini->ReadInteger(kLevelRampSection[band],
+                                       ? ini->ReadInteger(kGsmLevelRampSection[band],
                                                           "APC lowest power", kDefaultLowestPower)
                                        : kDefaultLowestPower;
             SetMinimumPower(band, lowest);
@@ -309,7 +303,7 @@ void CGSMApcClass::StartCheck() {
             continue;
         }
         double measured[kGsmLevelCount] = {};
-        Log(id, "Check Band = %s", kBandNames[band]);
+        Log(id, "Check Band = %s", kGsmBandName[band]);
         if (!PCLSweep(true, kGsmContinuousFrames, band, measured)) {
             LogError(id, "PCL Sweep failed");
             throw m_errorStatus;
@@ -343,7 +337,7 @@ bool CGSMApcClass::CheckPclPower(uint32_t band, uint32_t level, double measured)
     m_reportManager.SetProperty(17, "GMSK");
     m_reportManager.SetProperty(3, GetC0(band));
     const int32_t pcl = m_pclList[band][level];
-    const std::string item = std::string(kBandNames[band]) + "-Tx-APC-PCL" + std::to_string(pcl);
+    const std::string item = std::string(kGsmBandName[band]) + "-Tx-APC-PCL" + std::to_string(pcl);
     const double upper = m_upperLimit[band][level];
     const double lower = m_lowerLimit[band][level];
     // The report decides too, but a value on a limit passes and a value that is not a number
@@ -355,8 +349,8 @@ bool CGSMApcClass::CheckPclPower(uint32_t band, uint32_t level, double measured)
     } else {
         LogError(id, "FAIL CHECK: check %f min: %f max: %f", measured, lower, upper);
     }
-    Owner().ReportLine(GetDisplayName(), "%s, %d, %3.5f, %3.5f, %3.5f, %3.5f, %s", kBandNames[band],
-                       pcl, measured, m_wantedPower[band][level], lower, upper,
+    Owner().ReportLine(GetDisplayName(), "%s, %d, %3.5f, %3.5f, %3.5f, %3.5f, %s",
+                       kGsmBandName[band], pcl, measured, m_wantedPower[band][level], lower, upper,
                        pass ? "PASS" : "FAIL");
     return pass;
 }

@@ -15,7 +15,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char* kBandNames[kGsmBandCount] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
 constexpr unsigned int kBandSelectTimeoutMs = 1000;
 constexpr unsigned int kBurstTimeoutMs = 2000;
 constexpr unsigned int kCalibrationTimeoutMs = 3000;
@@ -158,7 +157,7 @@ void CGSMApcClass::GSMFULLCalibration() {
             continue;
         }
         SwitchAndConfigTxPort(band);
-        Log(id, "BAND: %s", kBandNames[band]);
+        Log(id, "BAND: %s", kGsmBandName[band]);
         const int16_t count = LevelCount(band);
         CheckInstrumentResultEx(
             platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),

@@ -18,16 +18,11 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char* kBandNames[kGsmBandCount] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
-constexpr const char* kRampTableRecord[kGsmBandCount] = {
-    nullptr, "NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
-    "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"};
 constexpr unsigned int kRampTableTimeoutMs = 1000;
 constexpr unsigned int kNvramWriteTimeoutMs = 3000;
 constexpr unsigned int kWantedPowerTimeoutMs = 30000;
 constexpr unsigned int kTwoDcOffsetTimeoutMs = 10000;
 constexpr uint32_t kInterSlotRampCapability = 0x2;
-constexpr size_t kGgeItemGmskWantedTxPower = 56;
 constexpr uint32_t kTenBits = 0x3FF;
 constexpr const char kDefaultInterSlotProfile[] = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 
@@ -36,7 +31,7 @@ bool IsLowBand(uint32_t band) {
 }
 
 std::string InterSlotSection(uint32_t band) {
-    return std::string(kBandNames[band]) + " inter slot ramp";
+    return std::string(kGsmBandName[band]) + " inter slot ramp";
 }
 
 // The sub-band entries 0 to 11: the last one lies in the tail after the eleven of the area.
@@ -152,7 +147,7 @@ void CGSMApcClass::WriteRampTablesToNvram() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        const char* lid = kRampTableRecord[band];
+        const char* lid = kGsmRampTableRecord[band];
         uint32_t length = 0;
         std::unique_ptr<uint8_t[]> buffer = AllocRecord(lid, &length);
         GsmRampTable table{};
@@ -179,7 +174,7 @@ void CGSMApcClass::WriteGPRSInterSlotRampToNvram() {
             continue;
         }
         const std::string lid =
-            std::string("NVRAM_EF_L1_INTERSLOT_RAMP_") + kBandNames[band] + "_LID";
+            std::string("NVRAM_EF_L1_INTERSLOT_RAMP_") + kGsmBandName[band] + "_LID";
         uint32_t length = 0;
         std::unique_ptr<uint8_t[]> buffer = AllocRecord(lid.c_str(), &length);
         const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_interRampData_r(

@@ -74,24 +74,6 @@ class GsmApcClassTest : public GsmBaseTest {
 
     std::unique_ptr<Item> Make() { return std::make_unique<Item>(handle_, id_); }
 
-    void FailNext(const char* function, int result, uint32_t errorCode = 5011) {
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.result = result;
-        spec.errorCode = errorCode;
-        quorsim::failures::Inject(spec);
-    }
-
-    void UseIni(const std::string& text) {
-        const std::string path = folder_.File("init.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-    }
-
     // What the bench's model makes of the phone's ramp code of a level at the band's C0.
     double ModelPowerDbm(const CGSMApcClass& item, uint32_t band, uint32_t level) {
         const uint16_t code = quorsim::phone::GsmTxData(Id()).blocks[band - 1].levelDac[level];
@@ -184,6 +166,21 @@ TEST_F(GsmApcClassTest, APowerOffsetAfterCalibrationFailsTheCheckWith4000) {
     EXPECT_EQ(LinesWith("PASS CHECK").size(), 46u);
 }
 
+TEST_F(GsmApcClassTest, OnlyTheSubbandTxpcFlagSendsTheTablesAfterTheFullCalibration) {
+    UseCfg("[Frequency Bank]\nbank=0x04\n");
+    const quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    for (const bool flag : {false, true}) {
+        quorsim::phone::SetProfile(Id(), profile);  // a phone with blank ramp tables
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, flag ? 1 : 0);
+        auto item = Make();
+        item->ParseCalibrationConfig();
+        quorsim::journal::Clear();
+        item->StartCalibration();
+        EXPECT_GT(Sent("QUOR_Rf_SetRampApcLevel_Ex_r"), 0u);
+        EXPECT_EQ(WritesOf(kRampLid[2]), flag ? 1u : 0u);
+    }
+}
+
 TEST_F(GsmApcClassTest, WithoutThePowerCheckFlagTheCheckMeasuresNothing) {
     auto item = Make();
     item->ParseCalibrationConfig();
@@ -270,7 +267,7 @@ TEST_F(GsmApcClassTest, InitialValuesKeepThePhonesDcOffsets) {
 
 TEST_F(GsmApcClassTest, PhonesThatTakeTxDataGetOneRecordExceptInFhcMode) {
     g_gge.calibrationItems[kGgeItemTxSetGetCmdSupport] = 1;
-    g_gge.calibrationItems[56] = 1;  // the phone takes the GMSK wanted powers
+    g_gge.calibrationItems[kGgeItemGmskWantedTxPower] = 1;
     UseCfg("[Frequency Bank]\nbank=0x04\n");
     auto item = Make();
     item->ParseCalibrationConfig();
@@ -450,7 +447,7 @@ TEST_F(GsmApcClassTest, ARecordThePhoneRefusesIsAFailure) {
 }
 
 TEST_F(GsmApcClassTest, AFailedTpoResetOnlyLeavesALogLine) {
-    g_gge.calibrationItems[50] = 1;  // TPO, first command generation
+    g_gge.calibrationItems[kGgeItemNsftAdjustTpoSupport] = 1;  // first command generation
     FailNext("QUOR_Rf_SetTpoValue_r", 9);
     auto item = Make();
     item->ParseCalibrationConfig();

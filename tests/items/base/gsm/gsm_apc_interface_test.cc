@@ -34,26 +34,7 @@ struct Fit {
     int32_t m = 0;
 };
 
-class GsmApcTest : public GsmBaseTest {
-  protected:
-    // The next call of `function` on this DUT answers `result`.
-    void FailNext(const char* function, int result) {
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.result = result;
-        quorsim::failures::Inject(spec);
-    }
-    // Writes `text` as the handle's INI file of initial values.
-    void UseIni(const std::string& text) {
-        const std::string path = folder_.File("init.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-    }
-};
+using GsmApcTest = GsmBaseTest;
 
 TEST_F(GsmApcTest, ConfigurationDefaultsComeFromTheHooks) {
     UseCfg(

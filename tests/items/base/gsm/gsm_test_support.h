@@ -3,6 +3,7 @@
 // double answering a chosen GSM/EDGE capability and calibration-sequence record, and a probe
 // Tx power item that names its own keys and lets a test run its calibration step.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,6 +126,23 @@ class GsmBaseTest : public driver_testing::DriverTest {
     void TearDown() override {
         gsmFactory_.reset();
         DriverTest::TearDown();
+    }
+    // The next call of `function` on this DUT answers `result`.
+    void FailNext(const char* function, int result) {
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.handle = Id();
+        spec.result = result;
+        quorsim::failures::Inject(spec);
+    }
+    // Writes `text` as the handle's INI file of initial values.
+    void UseIni(const std::string& text) {
+        const std::string path = folder_.File("init.ini");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
     }
     std::unique_ptr<ProbeApcItem> MakeItem() {
         return std::make_unique<ProbeApcItem>(handle_, id_);
