@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/nvram_record_access.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -109,34 +109,28 @@ void CGSMApcClass::FillOpenLoopTxpcTxData(GsmTxDataRecord* record) {
 }
 
 std::unique_ptr<uint8_t[]> CGSMApcClass::AllocRecord(const char* lid, uint32_t* length) {
-    unsigned int size = 0;
-    const QUOR_RESULT result = platform::QUOR_NVRAM_GetRecLen_r(
-        static_cast<int>(ICalibrationInterface::GetHandleId()), lid, &size);
+    uint8_t* raw = nullptr;
+    const QUOR_RESULT result =
+        GetBufferForNvramOperation(ICalibrationInterface::GetHandleId(), lid, &raw, length);
+    std::unique_ptr<uint8_t[]> buffer(raw);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_GetRecLen_r", result);
     }
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size == 0 ? 1 : size]());
-    if (!buffer) {
-        m_errorStatus.SetError(3000, ErrorDetailNullPointer("buf").c_str());
-        throw m_errorStatus;
-    }
-    *length = size;
     return buffer;
 }
 
 void CGSMApcClass::WriteNvramRecord(const char* lid, const uint8_t* buffer, uint32_t length) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    const NVRAM_LID_WRITE_REQ_T request{lid, 1, length, buffer};
-    NVRAM_LID_WRITE_CNF_T confirm{};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
-        static_cast<int>(id), kNvramWriteTimeoutMs, &request, &confirm);
+    uint8_t status = 0;
+    const QUOR_RESULT result =
+        SendNvramRecordWrite(id, lid, 1, buffer, length, kNvramWriteTimeoutMs, &status);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }
-    if (confirm.status != 0) {
+    if (status != 0) {
         LogError(id, "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");
         m_errorStatus.SetError(
-            4001, ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", confirm.status).c_str());
+            4001, ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", status).c_str());
         throw m_errorStatus;
     }
 }
