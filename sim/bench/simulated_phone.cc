@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/gsm_txiq_state.h"
+
 namespace quorsim {
 
 using QUORCalibrationLibrary::CDDC_RAT_ARRAY_COUNT;
@@ -270,7 +272,7 @@ const RecordField* FindRecordField(const char* lid, const char* field) {
             return &row;
         }
     }
-    return nullptr;
+    return FindTxIqRecordField(lid, field);
 }
 
 void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
