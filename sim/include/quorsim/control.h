@@ -151,7 +151,7 @@ struct PhoneProfile {
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
     std::set<std::string> absentRecordFields;  // "<lid>/<field>" the NVRAM database lacks
-    bool twoApcDcOffsets = false;  // GSM ramp records carry a low APC DC offset as well
+    bool twoApcDcOffsets = false;              // GSM ramp records carry a low APC DC offset as well
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };
