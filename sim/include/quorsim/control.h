@@ -286,8 +286,9 @@ struct TxChainTruth {
     double pdPerDb = 40.0;
 };
 
-// LNA states of a receive path, as the GSM path-loss table orders them.
-inline constexpr int kLnaStateCount = 4;  // high, middle, middle sawless, low
+// LNA states of a receive path, as the GSM path-loss tables order them: high, middle, middle
+// sawless, low, then the external LNA's high-sensitivity and bypass (low, maximum input) states.
+inline constexpr int kLnaStateCount = 6;
 
 // Rx chain of one (RAT, band, path 0 main / 1 diversity). A level A at the antenna becomes
 //   a = A - (lossDb + lossSlope * (f - centre) / 100)
@@ -299,7 +300,7 @@ struct RxChainTruth {
     double centreMHz = 0.0;
     double lossDb = 2.0;
     double lossSlopeDbPer100MHz = 0.0;
-    double lnaGainErrorDb[kLnaStateCount] = {0.0, 0.0, 0.0, 0.0};
+    double lnaGainErrorDb[kLnaStateCount] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     double noiseFloorDbm = -110.0;
     double saturationDbm = -15.0;
     double reportStepDb = 0.125;
