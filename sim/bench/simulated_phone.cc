@@ -30,6 +30,7 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     m_rxPathLoss = {};
     m_capId.reset();
     m_iq = IqSettings{};
+    m_gmskWantedPower.clear();
 }
 
 PhoneProfile SimulatedPhone::Profile() const {
@@ -364,6 +365,37 @@ QUOR_RESULT SimulatedPhone::SetEpskApcLevel(std::uint32_t band, std::uint32_t pc
     std::lock_guard<std::mutex> lock(m_mutex);
     m_epskRamp[band][static_cast<std::size_t>(*level)] = static_cast<std::uint16_t>(dac);
     return kQuorOk;
+}
+
+QUOR_RESULT SimulatedPhone::SetGmskApcLevel(std::uint32_t band, std::uint32_t pcl,
+                                            std::uint32_t dac) {
+    const std::optional<int> level = GsmLevelIndex(static_cast<int>(band), static_cast<int>(pcl));
+    if (!level || dac > 0xFFFF) {
+        return kQuorInvalidArgument;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_gmskRamp[band][static_cast<std::size_t>(*level)] = static_cast<std::uint16_t>(dac);
+    return kQuorOk;
+}
+
+QUOR_RESULT SimulatedPhone::LoadGmskRampTable(std::uint32_t band,
+                                              const std::uint16_t (&levelDac)[16]) {
+    if (band == 0 || band >= static_cast<std::uint32_t>(kGsmBandCount)) {
+        return kQuorInvalidArgument;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::copy(std::begin(levelDac), std::end(levelDac), m_gmskRamp[band].begin());
+    return kQuorOk;
+}
+
+void SimulatedPhone::SetGmskWantedPower(const std::vector<std::int16_t>& values) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_gmskWantedPower = values;
+}
+
+std::vector<std::int16_t> SimulatedPhone::GmskWantedPower() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_gmskWantedPower;
 }
 
 QUOR_RESULT SimulatedPhone::TransmitLocked(int band, std::uint32_t arfcn, const RampTable& table,

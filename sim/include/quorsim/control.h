@@ -161,6 +161,7 @@ struct PhoneProfile {
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
     std::set<std::string> absentRecordFields;  // "<lid>/<field>" the NVRAM database lacks
+    bool twoApcDcOffsets = false;              // GSM ramp records carry a low APC DC offset as well
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };
@@ -477,6 +478,9 @@ void SetBbTxConfig(int handle, const QUORCalibrationLibrary::BbTxConfigRecord& c
 GsmTxDataRecord GsmTxData(int handle);
 GsmTxDataRecordWide GsmTxDataWide(int handle);
 std::vector<PhoneRfState> GsmSweepSteps(int handle);
+// The GMSK wanted powers last given to the phone: dBm x 32 of GSM850, GSM900, DCS1800 and
+// PCS1900 by level index, 64 values; empty before any.
+std::vector<std::int16_t> GmskWantedPower(int handle);
 // The CAP ID in force and the phone's temperature ADC reading.
 int CapId(int handle);
 std::uint16_t ThermistorAdc(int handle);
