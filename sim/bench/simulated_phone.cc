@@ -351,8 +351,13 @@ QUOR_RESULT SimulatedPhone::TransmitEpsk(const RfMultiSlotTxExReq& request) {
             pcls.push_back(request.powerLevel[slot]);
         }
     }
-    return TransmitLocked(*band, request.arfcn, m_epskRamp[static_cast<std::size_t>(*band)], pcls,
-                          request.afcDac & 0x7FFF);
+    const QUOR_RESULT result =
+        TransmitLocked(*band, request.arfcn, m_epskRamp[static_cast<std::size_t>(*band)], pcls,
+                       request.afcDac & 0x7FFF);
+    for (TxCommand& command : m_rf.slots) {
+        command.epsk = command.epsk || result == kQuorOk;
+    }
+    return result;
 }
 
 QUOR_RESULT SimulatedPhone::TransmitGmsk(const RfNbTxExReq& request) {
