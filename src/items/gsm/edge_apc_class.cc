@@ -1,5 +1,6 @@
 #include "items/gsm/edge_apc_class.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -145,24 +146,27 @@ void CEdgeApcClass::ParseCalibrationConfig() {
         TIniFile* cfg = Owner().GetCfg();
         m_bandMaskText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
         const char* table = kGsmTxPclTableSection;
+        // A list shorter than its count keeps the default's values in the entries it omits.
+        auto shorts = [cfg, table](const char* key, const char* fallback, int32_t* out, int n) {
+            for (const std::string& text : {std::string(fallback), cfg->ReadString(table, key, fallback)}) {
+                int16_t values[kGsmLevelCount] = {};
+                const int count = cfg->StringToShortArray(text.c_str(), values, n);
+                for (int i = 0; i < count; ++i) {
+                    out[i] = values[i];
+                }
+            }
+        };
+        auto doubles = [cfg, table](const char* key, const char* fallback, double* out, int n) {
+            cfg->StringToDoubleArray(fallback, out, n);
+            cfg->StringToDoubleArray(cfg->ReadString(table, key, fallback).c_str(), out, n);
+        };
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             const int32_t n = PclCount(band);
             const std::string name = kEpskBandNames[band];
-            int16_t shorts[kGsmLevelCount] = {};
-            std::string text =
-                cfg->ReadString(table, GetCorrectionKeyName(band), GetDefaultValueList(band));
-            int count = cfg->StringToShortArray(text.c_str(), shorts, n);
-            for (int i = 0; i < count; ++i) {
-                m_epskCorrection[band][i] = shorts[i];
-            }
-            text = cfg->ReadString(table, GetPclKeyName(band), GetDefaultPclList(band));
-            count = cfg->StringToShortArray(text.c_str(), shorts, n);
-            for (int i = 0; i < count; ++i) {
-                m_epskPcl[band][i] = shorts[i];
-            }
-            text = cfg->ReadString(table, GetWantedPowerKeyName(band),
-                                   GetDefaultWantedPowerList(band));
-            cfg->StringToDoubleArray(text.c_str(), m_epskWantedPower[band], n);
+            shorts(GetCorrectionKeyName(band), GetDefaultValueList(band), m_epskCorrection[band], n);
+            shorts(GetPclKeyName(band), GetDefaultPclList(band), m_epskPcl[band], n);
+            doubles(GetWantedPowerKeyName(band), GetDefaultWantedPowerList(band),
+                    m_epskWantedPower[band], n);
             m_fhcMeasureSamples[band] = std::atoi(
                 cfg->ReadString(table, ("FHC_UTS_EPSK_" + name + "_MEASURE_SAMPLES").c_str(), "20")
                     .c_str());
@@ -172,13 +176,10 @@ void CEdgeApcClass::ParseCalibrationConfig() {
                 cfg->ReadString(table, ("MAX_EPSK_" + name + "_APC_DAC").c_str(), "580").c_str());
             m_epskFlatnessCheckPcl[band] = static_cast<uint16_t>(
                 cfg->ReadInteger(table, (name + "_SUBBAND_FLATNESS_CHECK_PCL").c_str(), -1));
-            text = cfg->ReadString(table, (name + "_EPSK_CORRECTION").c_str(),
-                                   "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
-            cfg->StringToDoubleArray(text.c_str(), m_epskPowerCorrection[band], kGsmLevelCount);
-            text = cfg->ReadString(table, GetMaxPowerKeyName(band), GetDefaultMaxPowerList(band));
-            cfg->StringToDoubleArray(text.c_str(), m_epskMaxPower[band], n);
-            text = cfg->ReadString(table, GetMinPowerKeyName(band), GetDefaultMinPowerList(band));
-            cfg->StringToDoubleArray(text.c_str(), m_epskMinPower[band], n);
+            doubles((name + "_EPSK_CORRECTION").c_str(), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",
+                    m_epskPowerCorrection[band], static_cast<int>(kGsmLevelCount));
+            doubles(GetMaxPowerKeyName(band), GetDefaultMaxPowerList(band), m_epskMaxPower[band], n);
+            doubles(GetMinPowerKeyName(band), GetDefaultMinPowerList(band), m_epskMinPower[band], n);
         }
         m_txSubbandCalibratedOnMaxArfcn =
             cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false) ? 1 : 0;
