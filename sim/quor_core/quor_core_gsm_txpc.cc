@@ -93,8 +93,7 @@ QUOR_RESULT QUOR_Rf_GetTXPCSubbandCompensationEPSK_r(int handleId, unsigned int 
     if (table == nullptr || b < kFirstGsmBand || b > kLastGsmBand) {
         return quorsim::kQuorInvalidArgument;
     }
-    const std::optional<int> code =
-        bench.Phone(handleId)->RampCode(b, b <= 2 ? 5 : 0, true);
+    const std::optional<int> code = bench.Phone(handleId)->RampCode(b, b <= 2 ? 5 : 0, true);
     if (!code) {
         return quorsim::kQuorInvalidArgument;
     }
@@ -102,8 +101,7 @@ QUOR_RESULT QUOR_Rf_GetTXPCSubbandCompensationEPSK_r(int handleId, unsigned int 
         if (table->subband[s].maxArfcn == kEpskSubbandUnused) {
             break;
         }
-        const std::optional<double> uplink =
-            quorsim::GsmUplinkMHz(b, SubbandCentre(b, *table, s));
+        const std::optional<double> uplink = quorsim::GsmUplinkMHz(b, SubbandCentre(b, *table, s));
         if (!uplink) {
             return quorsim::kQuorInvalidArgument;
         }

@@ -148,7 +148,8 @@ void CEdgeApcClass::ParseCalibrationConfig() {
         const char* table = kGsmTxPclTableSection;
         // A list shorter than its count keeps the default's values in the entries it omits.
         auto shorts = [cfg, table](const char* key, const char* fallback, int32_t* out, int n) {
-            for (const std::string& text : {std::string(fallback), cfg->ReadString(table, key, fallback)}) {
+            for (const std::string& text :
+                 {std::string(fallback), cfg->ReadString(table, key, fallback)}) {
                 int16_t values[kGsmLevelCount] = {};
                 const int count = cfg->StringToShortArray(text.c_str(), values, n);
                 for (int i = 0; i < count; ++i) {
@@ -163,7 +164,8 @@ void CEdgeApcClass::ParseCalibrationConfig() {
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             const int32_t n = PclCount(band);
             const std::string name = kEpskBandNames[band];
-            shorts(GetCorrectionKeyName(band), GetDefaultValueList(band), m_epskCorrection[band], n);
+            shorts(GetCorrectionKeyName(band), GetDefaultValueList(band), m_epskCorrection[band],
+                   n);
             shorts(GetPclKeyName(band), GetDefaultPclList(band), m_epskPcl[band], n);
             doubles(GetWantedPowerKeyName(band), GetDefaultWantedPowerList(band),
                     m_epskWantedPower[band], n);
@@ -178,8 +180,10 @@ void CEdgeApcClass::ParseCalibrationConfig() {
                 cfg->ReadInteger(table, (name + "_SUBBAND_FLATNESS_CHECK_PCL").c_str(), -1));
             doubles((name + "_EPSK_CORRECTION").c_str(), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",
                     m_epskPowerCorrection[band], static_cast<int>(kGsmLevelCount));
-            doubles(GetMaxPowerKeyName(band), GetDefaultMaxPowerList(band), m_epskMaxPower[band], n);
-            doubles(GetMinPowerKeyName(band), GetDefaultMinPowerList(band), m_epskMinPower[band], n);
+            doubles(GetMaxPowerKeyName(band), GetDefaultMaxPowerList(band), m_epskMaxPower[band],
+                    n);
+            doubles(GetMinPowerKeyName(band), GetDefaultMinPowerList(band), m_epskMinPower[band],
+                    n);
         }
         m_txSubbandCalibratedOnMaxArfcn =
             cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false) ? 1 : 0;

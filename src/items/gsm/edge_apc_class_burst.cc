@@ -51,8 +51,7 @@ bool CEdgeApcClass::SelectBand1900(uint32_t band) {
     return true;
 }
 
-RfMultiSlotTxExReq CEdgeApcClass::BurstRequest(uint16_t arfcn, uint16_t pcl,
-                                               int32_t frames) const {
+RfMultiSlotTxExReq CEdgeApcClass::BurstRequest(uint16_t arfcn, uint16_t pcl, int32_t frames) const {
     RfMultiSlotTxExReq request{};
     request.arfcn = arfcn;
     request.tsc = GetTrainingSequence();
@@ -120,11 +119,11 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
         Owner().CheckIfUserTerminate();
         if (measure) {
             double p = 0.0;
-            CheckEdgeInstrumentResult(
-                platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
-                    static_cast<int>(id), arfcn, m_epskWantedPower[band][k],
-                    static_cast<unsigned int>(m_epskPcl[band][k]), &p),
-                kIterationFallback, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+            CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
+                                          static_cast<int>(id), arfcn, m_epskWantedPower[band][k],
+                                          static_cast<unsigned int>(m_epskPcl[band][k]), &p),
+                                      kIterationFallback,
+                                      "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
             powers[n - 1 - k] = p;
             Log(id, " read TX power (%.3lf)", p);
         }
@@ -132,8 +131,8 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
     return true;
 }
 
-bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, uint32_t,
-                                 int16_t pcl, double* powers) {
+bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, uint32_t, int16_t pcl,
+                                 double* powers) {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcClass::ChannelSweep()");
     if (band >= kGsmBandCount) {
@@ -158,8 +157,12 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
                           .c_str());
             return false;
         }
-        const EdgeTxRequest r{band,   arfcn, static_cast<uint16_t>(GetStoredAfcDac()),
-                              GetTrainingSequence(), frames, static_cast<uint16_t>(pcl)};
+        const EdgeTxRequest r{band,
+                              arfcn,
+                              static_cast<uint16_t>(GetStoredAfcDac()),
+                              GetTrainingSequence(),
+                              frames,
+                              static_cast<uint16_t>(pcl)};
         CQUORCalLibTargetGsmRfStopHelper stop(id);
         if (!DutTx(r)) {
             LogError(id, "DUT_TX failed");
@@ -168,11 +171,11 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
         Owner().CheckIfUserTerminate();
         if (measure) {
             const double expected = GetGsmNominalPowerByPcl(band, pcl);
-            CheckEdgeInstrumentResult(
-                platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
-                    static_cast<int>(id), arfcn, expected, static_cast<unsigned int>(pcl),
-                    &powers[k]),
-                kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+            CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
+                                          static_cast<int>(id), arfcn, expected,
+                                          static_cast<unsigned int>(pcl), &powers[k]),
+                                      kChangeCellBandFallback,
+                                      "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
             Log(id, " read TX power on ARFCN (%4d) (%.3lf)", arfcn, powers[k]);
         }
     }
@@ -193,8 +196,8 @@ void CEdgeApcClass::SampleTxPower(uint16_t arfcn, double targetPower, int16_t pc
         throw CQuorErrorStatus(m_errorStatus);
     }
     CheckEdgeInstrumentResult(
-        platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
-            static_cast<int>(id), arfcn, targetPower, static_cast<unsigned int>(pcl), measured),
+        platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, targetPower,
+                                                          static_cast<unsigned int>(pcl), measured),
         kIterationFallback, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
     Log(id, "Measured Power = %.3f", *measured);
 }
@@ -224,8 +227,8 @@ bool CEdgeApcClass::GetSubbandCenterArfcn(uint32_t band, uint32_t s, uint16_t* a
         }
     } else {
         const int32_t below = sub[s - 1].maxArfcn;
-        centre = band == kGsmBand900 && top >= 975 && below < 125 ? (top + 975) / 2
-                                                                   : (top + below) / 2;
+        centre =
+            band == kGsmBand900 && top >= 975 && below < 125 ? (top + 975) / 2 : (top + below) / 2;
     }
     *arfcn = static_cast<uint16_t>(centre);
     return true;

@@ -49,9 +49,8 @@ double CEdgeApcClass::MeasurePclBurst(uint32_t band, const RfMultiSlotTxExReq& r
     }
     double measured = 0.0;
     CheckEdgeInstrumentResult(
-        platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), GetC0(band),
-                                                          wanted, request.powerLevel[0],
-                                                          &measured),
+        platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), GetC0(band), wanted,
+                                                          request.powerLevel[0], &measured),
         kIterationFallback, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
     return measured;
 }
@@ -135,8 +134,8 @@ void CEdgeApcClass::EDGEFULLCalibration() {
                     throw CQuorErrorStatus(m_errorStatus);
                 }
                 p = MeasurePclBurst(band, request, wanted, kAdjustTimeoutMs);
-                Log(id, "PCL =%d ,Measure_power = %f, WANTED_P= %f ,DAC_Value= %d", pcl, p,
-                    wanted, dac);
+                Log(id, "PCL =%d ,Measure_power = %f, WANTED_P= %f ,DAC_Value= %d", pcl, p, wanted,
+                    dac);
                 ++j;
             }
             Owner().ReportLine(section, "%10s, %10d, %10d, %10d, %10f, %12f, %10f",
@@ -179,7 +178,8 @@ bool CEdgeApcClass::CheckPclPower(int32_t band, int32_t pclIndex, double measure
     m_reportManager.SetProperty(0, "EDGE");
     m_reportManager.SetProperty(17, "EPSK");
     m_reportManager.SetProperty(3, GetC0(static_cast<uint32_t>(band)));
-    const std::string item = std::string(kEpskBandNames[band]) + "-Tx-APC-PCL" + std::to_string(pcl);
+    const std::string item =
+        std::string(kEpskBandNames[band]) + "-Tx-APC-PCL" + std::to_string(pcl);
     const bool pass =
         m_reportManager.CheckAndReport(item.c_str(), "dBm", measured, maximum, minimum);
     if (pass) {

@@ -35,16 +35,15 @@ constexpr int kWeightEntries = 11;
 
 constexpr const char* kVoltageTemperatureNames[5] = {"ultra low", "low", "mid", "high",
                                                      "ultra high"};
-constexpr const char* kBatteryKeys[9] = {
-    "Battery compensate, low voltage, low temperature",
-    "Battery compensate, low voltage, mid temperature",
-    "Battery compensate, low voltage, high temperature",
-    "Battery compensate, mid voltage, low temperature",
-    "Battery compensate, mid voltage, mid temperature",
-    "Battery compensate, mid voltage, high temperature",
-    "Battery compensate, high voltage, low temperature",
-    "Battery compensate, high voltage, mid temperature",
-    "Battery compensate, high voltage, high temperature"};
+constexpr const char* kBatteryKeys[9] = {"Battery compensate, low voltage, low temperature",
+                                         "Battery compensate, low voltage, mid temperature",
+                                         "Battery compensate, low voltage, high temperature",
+                                         "Battery compensate, mid voltage, low temperature",
+                                         "Battery compensate, mid voltage, mid temperature",
+                                         "Battery compensate, mid voltage, high temperature",
+                                         "Battery compensate, high voltage, low temperature",
+                                         "Battery compensate, high voltage, mid temperature",
+                                         "Battery compensate, high voltage, high temperature"};
 
 constexpr const char* kEightLevelPowerDefaults[kGsmBandCount] = {
     "", "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5,",
@@ -57,11 +56,10 @@ constexpr const char* kPowerLevelDefaults[kGsmBandCount] = {
     "150,176,200,228,255,280,204,235,263,291,319,345,371,397,416,441",
     "155,180,205,233,259,283,207,240,268,295,323,349,375,402,422,448"};
 constexpr const char* kVbiasPclDefaults[kGsmBandCount] = {
-    "", "5,7,9,11,13,15,17,19", "5,7,9,11,13,15,17,19", "0,3,5,7,9,11,13,15",
-    "0,3,5,7,9,11,13,15"};
-constexpr const char* kVbiasDefaults[kGsmBandCount] = {
-    "", "120,120,120,120,120,120,120,120", "120,120,120,120,120,120,120,120", "5,5,5,5,5,5,5,5",
-    "5,5,5,5,5,5,5,5"};
+    "", "5,7,9,11,13,15,17,19", "5,7,9,11,13,15,17,19", "0,3,5,7,9,11,13,15", "0,3,5,7,9,11,13,15"};
+constexpr const char* kVbiasDefaults[kGsmBandCount] = {"", "120,120,120,120,120,120,120,120",
+                                                       "120,120,120,120,120,120,120,120",
+                                                       "5,5,5,5,5,5,5,5", "5,5,5,5,5,5,5,5"};
 
 std::string BandKey(uint32_t band, const char* suffix) {
     return std::string(kEpskBandNames[band]) + suffix;
@@ -146,7 +144,8 @@ void CEdgeApcClass::PopulateBand(TIniFile* source, uint32_t band) {
     }
     PopulateSubbands(source, band);
     PopulateBatteryCompensation(source, band);
-    table.txAfcDacOffset = static_cast<int16_t>(source->ReadInteger(section, "TX AFC DAC offset", 0));
+    table.txAfcDacOffset =
+        static_cast<int16_t>(source->ReadInteger(section, "TX AFC DAC offset", 0));
     m_interslotLowestDac[band] = static_cast<uint8_t>(
         std::atoi(source->ReadString(section, "Interslot lowest DAC", "0").c_str()));
     if (!m_calDataMode) {
@@ -197,8 +196,8 @@ void CEdgeApcClass::PopulateSubbands(TIniFile* source, uint32_t band) {
                                                     kDetectorCompensationDefault);
         const int count = source->StringToDoubleArray(comp.c_str(), dB, kEpskSubbandEntries);
         for (int i = 0; i < static_cast<int>(kEpskSubbandEntries); ++i) {
-            sub[i].highWeight = static_cast<int16_t>(
-                i < count ? EncodeDetectorCompensation(dB[i]) : kOneDbDetectorCompensation);
+            sub[i].highWeight = static_cast<int16_t>(i < count ? EncodeDetectorCompensation(dB[i])
+                                                               : kOneDbDetectorCompensation);
         }
         return;
     }
@@ -245,9 +244,9 @@ void CEdgeApcClass::PopulateSubbands(TIniFile* source, uint32_t band) {
     const bool plusFour = m_ggeCapability.rfChipId == kRfChipWeightPlusFour;
     auto encode = [this, plusFour](double w) -> int16_t {
         if (plusFour) {
-            return static_cast<int16_t>(m_calDataMode
-                                            ? EncodeWeightPlusFourFromCalData(static_cast<int16_t>(w))
-                                            : EncodeWeightPlusFourFromIni(w));
+            return static_cast<int16_t>(
+                m_calDataMode ? EncodeWeightPlusFourFromCalData(static_cast<int16_t>(w))
+                              : EncodeWeightPlusFourFromIni(w));
         }
         return static_cast<int16_t>(m_calDataMode ? EncodeQ14WeightFromCalData(w)
                                                   : EncodeQ14WeightFromIni(w));
@@ -280,8 +279,8 @@ void CEdgeApcClass::PopulateBatteryCompensation(TIniFile* source, uint32_t band)
     const bool dBm = HasDbmBatteryCompensation(m_ggeCapability);
     for (size_t k = 0; k < kEpskBatteryCompensationCount; ++k) {
         const std::string key = std::string(kBatteryKeys[k]) + (dBm ? " (dBm)" : "");
-        const double value =
-            std::atof(source->ReadString(section, key.c_str(), dBm ? "0.00000" : "1.00000").c_str());
+        const double value = std::atof(
+            source->ReadString(section, key.c_str(), dBm ? "0.00000" : "1.00000").c_str());
         m_epskRampTable[band].batteryCompensation[k] =
             dBm ? EncodeBatteryCompensationDbm(value) : EncodeBatteryCompensationFactor(value);
     }
@@ -297,8 +296,8 @@ void CEdgeApcClass::PopulatePaVbiasNormal(TIniFile* source) {
         const std::string vbiasKey = BandKey(band, " band Vbias");
         if (!source->KeyExists(kPaVbiasSection, pclKey.c_str())) {
             LogError(id, "Lack of %s band Vbias PCL ini setting", kEpskBandNames[band]);
-            m_errorStatus.SetError(2001,
-                                   ErrorDetailSectionKeyword(kPaVbiasSection, pclKey.c_str()).c_str());
+            m_errorStatus.SetError(
+                2001, ErrorDetailSectionKeyword(kPaVbiasSection, pclKey.c_str()).c_str());
             throw CQuorErrorStatus(m_errorStatus);
         }
         if (!source->KeyExists(kPaVbiasSection, vbiasKey.c_str())) {
@@ -311,8 +310,8 @@ void CEdgeApcClass::PopulatePaVbiasNormal(TIniFile* source) {
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
         int16_t pcls[8] = {};
-        std::string text = source->ReadString(kPaVbiasSection, BandKey(band, " band Vbias PCL").c_str(),
-                                              kVbiasPclDefaults[band]);
+        std::string text = source->ReadString(
+            kPaVbiasSection, BandKey(band, " band Vbias PCL").c_str(), kVbiasPclDefaults[band]);
         int count = source->StringToShortArray(text.c_str(), pcls, 8);
         for (int k = 0; k < count; ++k) {
             entries[k].pcl = pcls[k];
@@ -348,8 +347,9 @@ void CEdgeApcClass::PopulatePaVbiasCalData(TIniFile* source, uint32_t band) {
             }
         } else {
             PaVbiasEntry16* entries = m_paVbias.sixteen[band - 1];
-            std::string text = source->ReadString(kPaVbiasSection, pclKey.c_str(),
-                                                  "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,");
+            std::string text =
+                source->ReadString(kPaVbiasSection, pclKey.c_str(),
+                                   "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,");
             const int k = source->StringToIntArray(text.c_str(), values, 16);
             int32_t vbias[16] = {};
             double gains[16] = {};

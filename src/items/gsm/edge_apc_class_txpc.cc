@@ -58,8 +58,8 @@ bool CEdgeApcClass::TXPCCL_Cal() {
     Log(id, "Set Closed-loop reference temperature: %d", m_TXPC_CL_Table.referenceTemperature);
     Log(id, " --- By PCL compensation --- ");
     RfTxpcDetectorValueEpskCnf confirm{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_GetTXPCDetectorValueEPSK_r(static_cast<int>(id), kTxpcTimeoutMs, &confirm);
+    const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueEPSK_r(
+        static_cast<int>(id), kTxpcTimeoutMs, &confirm);
     if (result != 0) {
         SetCommandError("QUOR_Rf_GetTXPCDetectorValueEPSK_r", result);
         return false;
@@ -115,9 +115,9 @@ bool CEdgeApcClass::TXPCCL_Temperature_Compensation_Cal(ClosedLoopTxpcTable& tab
         std::memcpy(reference, table.temperatureCompensation[band], sizeof reference);
         int16_t shifted[kTxpcTemperaturePoints] = {};
         if (!Common_Temperature_Compensation_Calculate(
-                band, table.referenceTemperature, confirm.pdValue,
-                static_cast<int16_t>(m_minPdAdc), static_cast<int16_t>(m_maxPdAdc), reference,
-                shifted, reinterpret_cast<uint8_t*>(&table))) {
+                band, table.referenceTemperature, confirm.pdValue, static_cast<int16_t>(m_minPdAdc),
+                static_cast<int16_t>(m_maxPdAdc), reference, shifted,
+                reinterpret_cast<uint8_t*>(&table))) {
             LogError(id, "Closed-loop compensation calibration failed");
             return false;
         }
@@ -145,14 +145,16 @@ bool CEdgeApcClass::TXPCCL_SubbandCal() {
         }
         if (s < 0) {
             LogError(id, "The subband configuration of the cfg setting is incorrect, please check");
-            m_errorStatus.SetError(1002, ErrorDetailSectionKeyword(kGsmC0Section, kC0Keys[band]).c_str());
+            m_errorStatus.SetError(1002,
+                                   ErrorDetailSectionKeyword(kGsmC0Section, kC0Keys[band]).c_str());
             return false;
         }
         Log(id, "Band = %s", kEpskBandNames[band]);
         const auto pcl = static_cast<int16_t>(GetGsmMinPcl(band));
         CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
                                       static_cast<int>(id), GetTrainingSequence()),
-                                  kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+                                  kPreSettingsFallback,
+                                  "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
         double powers[kEpskSubbandEntries] = {};
         if (!ChannelSweep(true, kContinuousFrames, band, 0, pcl, powers)) {
             return false;
@@ -184,8 +186,8 @@ bool CEdgeApcClass::TXPCCL_InternalSubbandCal(uint32_t band, int32_t subbandOfC0
     const int32_t n = GetGsmPclLevelCount(band, true);
     const double top = m_epskWantedPower[band][n - 1];
     const double dW = top - m_epskWantedPower[band][n - 2];
-    const double slope = GetPdSlope(band, static_cast<uint32_t>(n - 1),
-                                    static_cast<uint32_t>(n - 2), dW);
+    const double slope =
+        GetPdSlope(band, static_cast<uint32_t>(n - 1), static_cast<uint32_t>(n - 2), dW);
     Log(id, "Slope: %lf", slope);
     if (slope == 0.0 || !std::isfinite(slope)) {
         // Without a slope no detector difference converts to dB.

@@ -158,6 +158,29 @@ TEST_F(EdgeApcTest, WithoutAdjustmentsEveryPclIsJudgedByItsLimits) {
     EXPECT_EQ(ReportLinesWith("initial APC DAC of PCL[15]").size(), 1u);
 }
 
+// A PA stuck at one output answers every adjustment with the same power: the ratio is not
+// adapted from equal powers, and the DAC stops at the bottom of its range instead of wrapping
+// round to full power.
+TEST_F(EdgeApcTest, AStuckPaRunsTheDacToItsBottomAndFails) {
+    truth_.faults.stuckTxDbm = 30.0;
+    quorsim::truth::Set(Id(), truth_);
+    UseEdgeCfg("0x04", "Recursive Times=12\n");
+    UseEdgeIni();
+    LoadInitialTablesIntoPhone();
+    auto item = MakeEdgeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    const std::vector<int> dacs = SentDacs(Id(), 19);
+    ASSERT_EQ(dacs.size(), 12u);
+    for (int dac : dacs) {
+        EXPECT_GE(dac, 0);
+        EXPECT_LE(dac, 1023);
+    }
+    EXPECT_EQ(dacs.back(), 0);
+    EXPECT_EQ(item->RampTable(2).powerLevel[0], 0);
+    EXPECT_TRUE(LinesWith("new C").empty());
+}
+
 TEST_F(EdgeApcTest, ACommandFailureEndsTheCalibrationWithItsDetail) {
     UseEdgeCfg("0x04");
     UseEdgeIni();
@@ -165,8 +188,9 @@ TEST_F(EdgeApcTest, ACommandFailureEndsTheCalibrationWithItsDetail) {
     auto item = MakeEdgeItem();
     EXPECT_EQ(item->RunCalibration(), 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
-    EXPECT_NE(std::string(item->ErrorStatus().GetStatusText()).find("QUOR_Rf_EPSK_SetRampApcLevel_r"),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(item->ErrorStatus().GetStatusText()).find("QUOR_Rf_EPSK_SetRampApcLevel_r"),
+        std::string::npos);
 }
 
 TEST_F(EdgeApcTest, ThePowerCheckMeasuresEveryBandBeforeItFails) {

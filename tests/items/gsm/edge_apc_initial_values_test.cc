@@ -197,10 +197,10 @@ TEST_F(EdgeInitialValuesTest, SubbandCentresAndSearches) {
         bool found;
         uint16_t centre;
     } const cases[] = {
-        {2, {1000, -1, -1}, 0, true, 987}, {2, {124, -1, -1}, 0, true, 62},
+        {2, {1000, -1, -1}, 0, true, 987},  {2, {124, -1, -1}, 0, true, 62},
         {2, {500, -1, -1}, 0, false, 0},  // no first channel between 125 and 974
-        {1, {150, -1, -1}, 0, true, 139},  {3, {600, -1, -1}, 0, true, 556},
-        {2, {10, 30, -1}, 1, true, 20},    {2, {100, 1000, -1}, 1, true, 987},
+        {1, {150, -1, -1}, 0, true, 139},   {3, {600, -1, -1}, 0, true, 556},
+        {2, {10, 30, -1}, 1, true, 20},     {2, {100, 1000, -1}, 1, true, 987},
         {4, {600, 700, 810}, 2, true, 755}, {0, {100, -1, -1}, 0, false, 0},
     };
     for (const Case& c : cases) {

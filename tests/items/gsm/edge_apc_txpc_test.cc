@@ -21,7 +21,8 @@ using driver_testing::LinesWith;
 constexpr uint32_t kClosedLoop = 0x1000;
 constexpr uint32_t kTemperatureCompensation = 0x800;
 constexpr uint32_t kGsm900MidArfcn = 36;  // where the phone reads its detector per level
-constexpr const char kSubbands[] = "[EPSK GSM900 level, ramp]\nSubband max arfcn=10,30,50,70,90,124\n";
+constexpr const char kSubbands[] =
+    "[EPSK GSM900 level, ramp]\nSubband max arfcn=10,30,50,70,90,124\n";
 
 class EdgeTxpcTest : public EdgeApcTest {
   protected:
@@ -50,7 +51,8 @@ TEST_F(EdgeTxpcTest, TheClosedLoopFillsTheTxpcTableAndWritesItsRecord) {
     const EpskRampTable& ramp = item->RampTable(2);
     EXPECT_EQ(table.is_calibrated, 2);
     for (int level = 0; level < 15; ++level) {
-        EXPECT_EQ(table.pdValue[2][level], ModelDetector(2, ramp.powerLevel[level], kGsm900MidArfcn))
+        EXPECT_EQ(table.pdValue[2][level],
+                  ModelDetector(2, ramp.powerLevel[level], kGsm900MidArfcn))
             << level;
     }
     // The curve is shifted so that it passes the detector reading of PCL 5 at 25 degrees C,
@@ -78,7 +80,8 @@ TEST_F(EdgeTxpcTest, TheClosedLoopFillsTheTxpcTableAndWritesItsRecord) {
     for (int k : {0, 1, 2, 4, 5}) {
         const double output = ModelOutputDbm(2, top, centres[k]);
         const double ideal = ModelDetector(2, top, centres[k]) + 32.0 * (wanted - output);
-        EXPECT_EQ(ramp.subband[k].highWeight, 4096 + static_cast<int>(std::trunc(ideal - reference)))
+        EXPECT_EQ(ramp.subband[k].highWeight,
+                  4096 + static_cast<int>(std::trunc(ideal - reference)))
             << k;
     }
     for (int k : {3, 6, 7, 8, 9, 10, 11}) {
@@ -157,11 +160,14 @@ TEST_F(EdgeTxpcTest, TheDetectorSlopeOfEachChip) {
         double powerDifference;
         double slope;
     } const cases[] = {
-        {0x1000000D, 1.5, 32.0}, {0x10000011, 0.0, 32.0}, {0x10000014, 1.5, 32.0},
+        {0x1000000D, 1.5, 32.0},
+        {0x10000011, 0.0, 32.0},
+        {0x10000014, 1.5, 32.0},
         {0x10000009, 2.0, 50.0},  // (1900 - 1800) / 2
         {0x10000013, -4.0, -25.0},
         // Equal wanted powers give no slope.
-        {0x1000000F, 0.0, 0.0}, {0x10000001, 1.5, 1.0},
+        {0x1000000F, 0.0, 0.0},
+        {0x10000001, 1.5, 1.0},
     };
     UseEdgeCfg("0x04");
     UseEdgeIni();
