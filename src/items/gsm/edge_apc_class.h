@@ -11,6 +11,7 @@
 // the layouts the phone's commands take (platform/quor_core_epsk_records.h).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -130,6 +131,14 @@ class CEdgeApcClass : public IEDGEApcInterface {
     bool AnyBandDataRead() const { return m_anyBandDataRead; }
 
   protected:
+    static constexpr unsigned int kSelectBandTimeoutMs = 1000;
+    static constexpr unsigned int kBurstTimeoutMs = 5000;
+    static constexpr int16_t kContinuousFrames = -99;
+    // Fallback codes of the instrument checks.
+    static constexpr int32_t kPreSettingsFallback = 5009;
+    static constexpr int32_t kChangeCellBandFallback = 5011;
+    static constexpr int32_t kIterationFallback = 5002;
+
     // The EPSK PCL count of the configuration: 15 for GSM850 and GSM900, 16 otherwise.
     static int32_t PclCount(uint32_t band);
     bool SecondPhaseEnabled() const;
@@ -138,6 +147,11 @@ class CEdgeApcClass : public IEDGEApcInterface {
     void CheckEdgeInstrumentResult(int32_t result, int32_t fallbackCode, const char* function);
     // Selects the 1900 band for PCS1900, else the 1800 band; false with 4001 on failure.
     bool SelectBand1900(uint32_t band);
+    // One step of a sweep: the burst in a GSM RF stop scope, then the measurement when one is
+    // given; false with the item's error status set when the burst fails.
+    bool SweepStep(const EdgeTxRequest& request, const std::function<void()>& measure);
+    // Switches the instrument to the band's Tx port.
+    void SwitchBandTxPort(uint32_t band);
     // The multi-slot request of one EPSK burst at the PCL on the ARFCN.
     RfMultiSlotTxExReq BurstRequest(uint16_t arfcn, uint16_t pcl, int32_t frames) const;
     // Fails the item's status with 4001 and the command's detail, logged as an error.

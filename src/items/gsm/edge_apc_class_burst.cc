@@ -14,13 +14,8 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr unsigned int kSelectBandTimeoutMs = 1000;
-constexpr unsigned int kBurstTimeoutMs = 5000;
-constexpr int32_t kChangeCellBandFallback = 5011;
-constexpr int32_t kIterationFallback = 5002;
 constexpr uint8_t kSlotOne = 1;
 constexpr uint32_t kEpskCodingScheme = 11;
-constexpr int32_t kContinuousFrames = -99;
 constexpr uint32_t kBurstPattern = 4;
 // Sub-band searches look at the first eleven entries; the twelfth ends every list.
 constexpr int32_t kSearchedSubbands = 11;
@@ -86,6 +81,25 @@ bool CEdgeApcClass::DutTx(const EdgeTxRequest& r) {
     return true;
 }
 
+bool CEdgeApcClass::SweepStep(const EdgeTxRequest& request, const std::function<void()>& measure) {
+    CQUORCalLibTargetGsmRfStopHelper stop(GetHandleId());
+    if (!DutTx(request)) {
+        LogError(GetHandleId(), "DUT_TX failed");
+        return false;
+    }
+    Owner().CheckIfUserTerminate();
+    if (measure) {
+        measure();
+    }
+    return true;
+}
+
+void CEdgeApcClass::SwitchBandTxPort(uint32_t band) {
+    const uint32_t id = GetHandleId();
+    const uint8_t port = GetRfPort(id, static_cast<uint8_t>(band - 1), kGsmPathTx);
+    CheckInstrumentResult(platform::VANTIX_GGE_SwitchRfPort_r(static_cast<int>(id), 0, port));
+}
+
 bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double* powers) {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcClass::PCLSweep");
@@ -111,13 +125,7 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
                               GetTrainingSequence(),
                               frames,
                               static_cast<uint16_t>(GetPcl(band, static_cast<uint32_t>(k)))};
-        CQUORCalLibTargetGsmRfStopHelper stop(id);
-        if (!DutTx(r)) {
-            LogError(id, "DUT_TX failed");
-            return false;
-        }
-        Owner().CheckIfUserTerminate();
-        if (measure) {
+        auto read = [&] {
             double p = 0.0;
             CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
                                           static_cast<int>(id), arfcn, m_epskWantedPower[band][k],
@@ -126,6 +134,9 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
                                       "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
             powers[n - 1 - k] = p;
             Log(id, " read TX power (%.3lf)", p);
+        };
+        if (!SweepStep(r, measure ? std::function<void()>(read) : nullptr)) {
+            return false;
         }
     }
     return true;
@@ -163,13 +174,7 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
                               GetTrainingSequence(),
                               frames,
                               static_cast<uint16_t>(pcl)};
-        CQUORCalLibTargetGsmRfStopHelper stop(id);
-        if (!DutTx(r)) {
-            LogError(id, "DUT_TX failed");
-            return false;
-        }
-        Owner().CheckIfUserTerminate();
-        if (measure) {
+        auto read = [&] {
             const double expected = GetGsmNominalPowerByPcl(band, pcl);
             CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
                                           static_cast<int>(id), arfcn, expected,
@@ -177,6 +182,9 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
                                       kChangeCellBandFallback,
                                       "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
             Log(id, " read TX power on ARFCN (%4d) (%.3lf)", arfcn, powers[k]);
+        };
+        if (!SweepStep(r, measure ? std::function<void()>(read) : nullptr)) {
+            return false;
         }
     }
     return true;

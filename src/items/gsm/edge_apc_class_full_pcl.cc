@@ -15,14 +15,7 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr unsigned int kSelectBandTimeoutMs = 1000;
-constexpr unsigned int kFirstBurstTimeoutMs = 5000;
 constexpr unsigned int kAdjustTimeoutMs = 1000;
-constexpr int32_t kPreSettingsFallback = 5009;
-constexpr int32_t kChangeCellBandFallback = 5011;
-constexpr int32_t kIterationFallback = 5002;
-constexpr int32_t kContinuousFrames = -99;
-constexpr uint32_t kEpskCodingScheme = 11;
 constexpr double kAdaptBelowDbm = 33.0;
 constexpr int32_t kDacMax = 1023;
 // The adapted ratio stays within one DAC step and the DAC's full scale per dB.
@@ -83,10 +76,7 @@ void CEdgeApcClass::EDGEFULLCalibration() {
         CheckEdgeInstrumentResult(
             platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
             kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
-        const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-            static_cast<int>(id), kSelectBandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-        if (selected != 0) {
-            SetCommandError("QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected);
+        if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
         }
 
@@ -96,13 +86,12 @@ void CEdgeApcClass::EDGEFULLCalibration() {
             const double wanted = m_epskWantedPower[band][i];
             double c = m_epskCorrection[band][i];
             uint16_t& dac = m_epskRampTable[band].powerLevel[i];
-            for (size_t slot = 0; slot < 4; ++slot) {
-                request.powerLevel[slot] = pcl;
-                request.codingScheme[slot] = kEpskCodingScheme;
+            for (uint16_t& level : request.powerLevel) {
+                level = pcl;
             }
             Log(id, "Rf_MultiSlotTX.powerLev = %d", request.powerLevel[0]);
             Log(id, "Rf_MultiSlotTX.cs = %d", request.codingScheme[0]);
-            double p = MeasurePclBurst(band, request, wanted, kFirstBurstTimeoutMs);
+            double p = MeasurePclBurst(band, request, wanted, kBurstTimeoutMs);
             Log(id, "PCL =%d ,Measure_power = %f, WANTED_P= %f ,DAC_Value= %d", pcl, p, wanted,
                 dac);
 

@@ -19,8 +19,6 @@ namespace {
 constexpr unsigned int kTxpcTimeoutMs = 1000;
 constexpr unsigned int kNvramReadTimeoutMs = 5000;
 constexpr unsigned int kNvramWriteTimeoutMs = 3000;
-constexpr int32_t kPreSettingsFallback = 5009;
-constexpr int16_t kContinuousFrames = -99;
 constexpr uint32_t kTemperatureCompensationBit = 0x800;
 constexpr uint32_t kTxpcDataBits = 0x1400;  // open-loop or closed-loop TXPC data
 constexpr int16_t kMidChannelCompensation = 4096;
@@ -38,8 +36,7 @@ bool CEdgeApcClass::Internal_TXPCCL_Cal() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        const uint8_t port = GetRfPort(id, static_cast<uint8_t>(band - 1), kGsmPathTx);
-        CheckInstrumentResult(platform::VANTIX_GGE_SwitchRfPort_r(static_cast<int>(id), 0, port));
+        SwitchBandTxPort(band);
         Log(id, "Band = %s", kEpskBandNames[band]);
         // The phone transmits every PCL once and calibrates its loop by itself.
         if (!PCLSweep(false, kContinuousFrames, band, unused)) {
@@ -94,8 +91,7 @@ bool CEdgeApcClass::TXPCCL_Temperature_Compensation_Cal(ClosedLoopTxpcTable& tab
         if (!IsBandEnabled(band)) {
             continue;
         }
-        const uint8_t port = GetRfPort(id, static_cast<uint8_t>(band - 1), kGsmPathTx);
-        CheckInstrumentResult(platform::VANTIX_GGE_SwitchRfPort_r(static_cast<int>(id), 0, port));
+        SwitchBandTxPort(band);
         Log(id, "Band = %d", band);
         const RfTxpcDetectorByPclReq request{static_cast<uint8_t>(band), 0,
                                              static_cast<uint16_t>(GetGsmMinPcl(band))};

@@ -79,23 +79,17 @@ TEST_F(EdgeApcTest, AWeakPaFailsThePclThatCannotReachItsLimits) {
     EXPECT_TRUE(ReportLinesWith("Please increase the recurseive").empty());
 }
 
-// One PCL's first adjustment from a measured power a given distance below the wanted one:
-// with the correction 1 the DAC moves by the step rounded away from zero, at least one step.
-TEST_F(EdgeApcTest, AdjustmentsMoveTheDacByAtLeastOneStep) {
-    struct Case {
-        double belowWanted;  // W - P of the first burst, dB
-        int change;          // of the DAC sent first
-    } const cases[] = {{0.2, 1}, {0.15, 1}, {1.2, 2}, {2.5, 3}, {-0.2, -1}, {-1.2, -2}, {-2.5, -3}};
-    for (const Case& c : cases) {
+// The DACs sent for PCL 19 of GSM900 (wanted 20 dBm, one adjustment) when its first burst,
+// at the initial DAC 500, measures 20 dBm + offset.
+class EdgeFirstPclTest : public EdgeApcTest {
+  protected:
+    std::vector<int> SentForPcl19(double offset, const std::string& table) {
         quorsim::journal::Clear();
-        // PCL 19 of GSM900 starts at DAC 500; the PA gives W - belowWanted there.
         quorsim::TxChainTruth& tx = truth_.tx[{quorsim::SimRat::kGsm, 2}];
         tx.p0Dbm = 0.0;
-        tx.p0Dbm = 20.0 - c.belowWanted - (ModelOutputDbm(2, 500, 65) - tx.p0Dbm);
+        tx.p0Dbm = 20.0 + offset - ModelOutputDbm(2, 500, 65);
         quorsim::truth::Set(Id(), truth_);
-        UseEdgeCfg("0x04",
-                   "GSM900_EPSK_C=1\nGSM900_EPSK_WANTED_P=20\n"
-                   "GSM900_EPSK_MIN_P=-60\nGSM900_EPSK_MAX_P=60\nRecursive Times=1\n");
+        UseEdgeCfg("0x04", "GSM900_EPSK_WANTED_P=20\nRecursive Times=1\n" + table);
         UseEdgeIni("[EPSK GSM900 level, ramp]\nTX power level=500\n");
         LoadInitialTablesIntoPhone();
         auto item = MakeEdgeItem();
@@ -106,36 +100,33 @@ TEST_F(EdgeApcTest, AdjustmentsMoveTheDacByAtLeastOneStep) {
         } catch (const CQuorErrorStatus&) {
             // The later PCLs start at DAC 0 and run out of their one adjustment.
         }
-        const std::vector<int> dacs = SentDacs(Id(), 19);
+        return SentDacs(Id(), 19);
+    }
+};
+
+// With the correction 1 the DAC moves by the step rounded away from zero, at least one step.
+TEST_F(EdgeFirstPclTest, AdjustmentsMoveTheDacByAtLeastOneStep) {
+    struct Case {
+        double belowWanted;  // W - P of the first burst, dB
+        int change;          // of the DAC sent first
+    } const cases[] = {{0.2, 1}, {0.15, 1}, {1.2, 2}, {2.5, 3}, {-0.2, -1}, {-1.2, -2}, {-2.5, -3}};
+    for (const Case& c : cases) {
+        const std::vector<int> dacs = SentForPcl19(
+            -c.belowWanted, "GSM900_EPSK_C=1\nGSM900_EPSK_MIN_P=-60\nGSM900_EPSK_MAX_P=60\n");
         ASSERT_FALSE(dacs.empty()) << c.belowWanted;
         EXPECT_EQ(dacs.front(), 500 + c.change) << c.belowWanted;
     }
 }
 
-TEST_F(EdgeApcTest, APowerWithinDeltaIsNotAdjustedAndTheEdgeOfDeltaIs) {
+TEST_F(EdgeFirstPclTest, APowerWithinDeltaIsNotAdjustedAndTheEdgeOfDeltaIs) {
     struct Case {
         double offset;  // P - W of every burst
         bool adjusted;
     } const cases[] = {{0.05, false}, {-0.099, false}, {0.10001, true}, {-0.10001, true}};
     for (const Case& c : cases) {
-        quorsim::journal::Clear();
-        quorsim::TxChainTruth& tx = truth_.tx[{quorsim::SimRat::kGsm, 2}];
-        tx.p0Dbm = 0.0;
-        tx.p0Dbm = 20.0 + c.offset - (ModelOutputDbm(2, 500, 65) - tx.p0Dbm);
-        quorsim::truth::Set(Id(), truth_);
-        UseEdgeCfg("0x04",
-                   "GSM900_EPSK_WANTED_P=20\nGSM900_EPSK_MIN_P=19\n"
-                   "GSM900_EPSK_MAX_P=21\nAPC Delta=0.1\nRecursive Times=1\n");
-        UseEdgeIni("[EPSK GSM900 level, ramp]\nTX power level=500\n");
-        LoadInitialTablesIntoPhone();
-        auto item = MakeEdgeItem();
-        item->ParseCalibrationConfig();
-        item->PopulateInitialValues();
-        try {
-            item->EDGEFULLCalibration();
-        } catch (const CQuorErrorStatus&) {
-        }
-        EXPECT_EQ(!SentDacs(Id(), 19).empty(), c.adjusted) << c.offset;
+        const std::vector<int> dacs =
+            SentForPcl19(c.offset, "GSM900_EPSK_MIN_P=19\nGSM900_EPSK_MAX_P=21\nAPC Delta=0.1\n");
+        EXPECT_EQ(!dacs.empty(), c.adjusted) << c.offset;
     }
 }
 

@@ -73,6 +73,9 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
         profile.nvramRecords["NVRAM_EF_L1_EPSK_TXPC_LID"].length = 300;
         quorsim::phone::SetProfile(Id(), profile);
+        // The handle's report buffer may still hold lines of an earlier test.
+        handle_->FlushReports(false);
+        reportStart_ = testing_support::ReadFile(folder_.File("run.csv")).size();
     }
 
     // The CFG with the band mask and further "TX PCL table" lines.
@@ -136,8 +139,8 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
     std::vector<std::string> ReportLinesWith(const std::string& part) {
         handle_->FlushReports(false);
         std::vector<std::string> found;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        const std::string text = testing_support::ReadFile(folder_.File("run.csv"));
+        for (const std::string& line : testing_support::SplitLines(text.substr(reportStart_))) {
             if (line.find(part) != std::string::npos) {
                 found.push_back(line);
             }
@@ -154,6 +157,7 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
     }
 
     quorsim::PhoneTruth truth_;
+    size_t reportStart_ = 0;
 };
 
 }  // namespace edge_testing
