@@ -92,9 +92,7 @@ class EdgeFirstPclTest : public EdgeApcTest {
         UseEdgeCfg("0x04", "GSM900_EPSK_WANTED_P=20\nRecursive Times=1\n" + table);
         UseEdgeIni("[EPSK GSM900 level, ramp]\nTX power level=500\n");
         LoadInitialTablesIntoPhone();
-        auto item = MakeEdgeItem();
-        item->ParseCalibrationConfig();
-        item->PopulateInitialValues();
+        auto item = PreparedEdgeItem();
         try {
             item->EDGEFULLCalibration();
         } catch (const CQuorErrorStatus&) {
@@ -134,9 +132,7 @@ TEST_F(EdgeApcTest, WithoutAdjustmentsEveryPclIsJudgedByItsLimits) {
     UseEdgeCfg("0x08", "Recursive Times=0\n");
     UseEdgeIni("[EPSK DCS1800 level, ramp]\nTX power level=100\n");
     LoadInitialTablesIntoPhone();
-    auto item = MakeEdgeItem();
-    item->ParseCalibrationConfig();
-    item->PopulateInitialValues();
+    auto item = PreparedEdgeItem();
     try {
         item->EDGEFULLCalibration();
         ADD_FAILURE() << "the initial DACs are far from the wanted powers";
@@ -188,9 +184,7 @@ TEST_F(EdgeApcTest, ThePowerCheckMeasuresEveryBandBeforeItFails) {
     UseEdgeCfg("0x1E", std::string(kEpskPowerCheckKey) + "=1\n");
     UseEdgeIni();
     LoadInitialTablesIntoPhone();
-    auto item = MakeEdgeItem();
-    item->ParseCalibrationConfig();
-    item->PopulateInitialValues();
+    auto item = PreparedEdgeItem();
     item->EDGEFULLCalibration();
     // GSM850 loses 3 dB after its calibration.
     truth_.tx[{quorsim::SimRat::kGsm, 1}].p0Dbm -= 3.0;
@@ -229,9 +223,7 @@ TEST_F(EdgeApcTest, PclSweepPairsThePowersFromTheHighestLevelDown) {
     UseEdgeCfg("0x02");
     UseEdgeIni();
     LoadInitialTablesIntoPhone();
-    auto item = MakeEdgeItem();
-    item->ParseCalibrationConfig();
-    item->PopulateInitialValues();
+    auto item = PreparedEdgeItem();
     double powers[16] = {};
     ASSERT_TRUE(item->PCLSweep(true, -99, 1, powers));
     for (int i = 0; i < 15; ++i) {

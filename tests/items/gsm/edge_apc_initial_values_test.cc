@@ -18,9 +18,7 @@ class EdgeInitialValuesTest : public EdgeApcTest {
     std::unique_ptr<CEdgeApcClass> Populated(const std::string& mask, const std::string& ini) {
         UseEdgeCfg(mask);
         UseEdgeIni(ini);
-        auto item = MakeEdgeItem();
-        item->ParseCalibrationConfig();
-        item->PopulateInitialValues();
+        auto item = PreparedEdgeItem();
         return item;
     }
 };

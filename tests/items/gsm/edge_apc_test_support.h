@@ -100,12 +100,17 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
     std::unique_ptr<CEdgeApcClass> MakeEdgeItem() {
         return std::make_unique<CEdgeApcClass>(handle_, id_, true);
     }
-    // The phone holds the initial EPSK tables of the CFG and INI files, as it does once the
-    // initial values have been sent to it; the journal starts empty after.
-    void LoadInitialTablesIntoPhone() {
+    // An item with its configuration parsed and its initial values read.
+    std::unique_ptr<CEdgeApcClass> PreparedEdgeItem() {
         auto item = MakeEdgeItem();
         item->ParseCalibrationConfig();
         item->PopulateInitialValues();
+        return item;
+    }
+    // The phone holds the initial EPSK tables of the CFG and INI files, as it does once the
+    // initial values have been sent to it; the journal starts empty after.
+    void LoadInitialTablesIntoPhone() {
+        auto item = PreparedEdgeItem();
         for (uint32_t band = 1; band <= 4; ++band) {
             const uint32_t first = band <= 2 ? 5 : 0;
             const uint32_t last = band <= 2 ? 19 : 15;

@@ -174,9 +174,7 @@ TEST_F(EdgeTxpcTest, TheDetectorSlopeOfEachChip) {
     for (const Case& c : cases) {
         g_gge.rfChipId = c.chip;
         handle_->ResetTargetInfo();
-        auto item = MakeEdgeItem();
-        item->ParseCalibrationConfig();
-        item->PopulateInitialValues();
+        auto item = PreparedEdgeItem();
         // The INI defaults give 1900 at level 11 and 1800 at level 10.
         EXPECT_DOUBLE_EQ(item->GetPdSlope(2, 11, 10, c.powerDifference), c.slope)
             << std::hex << c.chip;
@@ -201,9 +199,7 @@ TEST_F(EdgeTxpcTest, AnOpenLoopPhoneGetsItsOwnSection) {
     handle_->ResetTargetInfo();
     UseTxpcCfg();
     UseEdgeIni();
-    auto item = MakeEdgeItem();
-    item->ParseCalibrationConfig();
-    item->PopulateInitialValues();
+    auto item = PreparedEdgeItem();
     item->WriteClosedLoopTxpcSections();
     TIniFile* ini = handle_->GetIni();
     EXPECT_EQ(ini->ReadInteger("EPSK Open-Loop TXPC", "calibrated", -1), 1);
