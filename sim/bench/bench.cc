@@ -6,6 +6,7 @@
 
 #include "bench/bench_file.h"
 #include "bench/capability_profile.h"
+#include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
 #include "bench/lte_nr_mode_state.h"
@@ -46,6 +47,7 @@ void Bench::Reset() {
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     GgeSpecificSettings::Instance().Reset();
+    DtsSequenceState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }

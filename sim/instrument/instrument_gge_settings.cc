@@ -1,5 +1,6 @@
-// Instrument library stand-in: the GSM/EDGE specific settings of a DUT's instrument; the Rx
-// broadcast flag comes from the bench, every other byte is zero.
+// Instrument library stand-in: the GSM/EDGE specific settings of a DUT's instrument. The Rx
+// broadcast flag comes from the bench; the downlink sequence limits are those of a tester that
+// takes 48 steps and two bands per round with a five-frame fine synchronisation.
 
 #include <cstring>
 
@@ -21,6 +22,9 @@ int VANTIX_GGE_GET_SpecificSettings_r(int handleId, S_GGE_SPECIFIC_SETTINGS* set
         return quorsim::kInstrumentInvalidArgument;
     }
     std::memset(settings, 0, sizeof(*settings));
+    settings->fineSyncFrames = 5;
+    settings->maxDtsSteps = 48;
+    settings->bandsPerRound = 1;
     settings->rxBroadcastSupported = quorsim::instrument::GgeRxBroadcastSupported(handleId) ? 1 : 0;
     return quorsim::kInstrumentOk;
 }

@@ -138,11 +138,19 @@ static_assert(sizeof(S_GGE_CRYSTAL_AFC_PRESETTING) == 32, "the crystal AFC prese
 
 // The instrument's GSM/EDGE specific settings; only the Rx broadcast flag is read.
 struct S_GGE_SPECIFIC_SETTINGS {
-    std::uint8_t reserved[56];
+    std::uint8_t reserved[24];
+    std::uint32_t fineSyncFrames;  // frames of the downlink sequence's fine synchronisation
+    std::uint32_t maxDtsSteps;     // most downlink sequence steps the tester takes in one round
+    std::uint32_t reserved1;
+    std::uint32_t bandsPerRound;  // 0: one band per round, 1: two, 2: four
+    std::uint8_t reserved2[16];
     std::uint8_t rxBroadcastSupported;  // non-zero: one downlink reaches several Rx ports
     std::uint8_t reservedTail[7];
 };
 static_assert(sizeof(S_GGE_SPECIFIC_SETTINGS) == 64, "the GGE specific settings are 64 bytes");
+static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, fineSyncFrames) == 24, "");
+static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, maxDtsSteps) == 28, "");
+static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, bandsPerRound) == 36, "");
 static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, rxBroadcastSupported) == 56, "");
 
 }  // namespace QUORCalibrationLibrary
