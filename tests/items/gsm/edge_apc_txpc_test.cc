@@ -141,6 +141,20 @@ TEST_F(EdgeTxpcTest, AC0OutsideEverySubbandFailsWithItsKey) {
     EXPECT_EQ(Sent("QUOR_Rf_GetTXPCSubbandCompensationEPSK_r"), 0u);
 }
 
+// A first GSM900 sub-band ending between the primary and the extended channels has no
+// centre: nothing is measured at an unset channel.
+TEST_F(EdgeTxpcTest, ASubbandWithoutACentreFailsBeforeAnyBurstOnIt) {
+    UseEdgeCfg("0x04", std::string(kEdgeSecondPhaseKey) + "=1\n");
+    UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=500\n");
+    LoadInitialTablesIntoPhone();
+    auto item = MakeEdgeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 1002);
+    EXPECT_NE(std::string(item->ErrorStatus().GetStatusText()).find("Subband max arfcn"),
+              std::string::npos);
+    EXPECT_EQ(Sent("QUOR_Rf_GetTXPCSubbandCompensationEPSK_r"), 0u);
+}
+
 TEST_F(EdgeTxpcTest, AFailingComposeEndsTheCalibrationWithItsCommand) {
     UseTxpcCfg();
     UseEdgeIni(kSubbands);
