@@ -234,6 +234,11 @@ constexpr RecordField kRecordFields[] = {
     {"NVRAM_EF_L1_AFCDATA_LID", "dacValue", 0, 2},
     {"NVRAM_EF_L1_AFCDATA_LID", "slopeInv", 4, 4},
     {"NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID", "cload_freq_offset", 0, 4},
+    // The open-loop marks sit behind the 244-byte closed-loop tables of the TXPC records.
+    {"NVRAM_EF_L1_GMSK_TXPC_LID", "is_calibrated", 244, 1},
+    {"NVRAM_EF_L1_GMSK_TXPC_LID", "temperature", 246, 2},
+    {"NVRAM_EF_L1_EPSK_TXPC_LID", "is_calibrated", 244, 1},
+    {"NVRAM_EF_L1_EPSK_TXPC_LID", "temperature", 246, 2},
 };
 
 std::uint32_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset,
