@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/nvram_record_access.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "platform/sibling_calls.h"
@@ -272,21 +273,17 @@ void CEdgeApcClass::REQ_WriteTXPCCLToNVRAM() {
         throw CQuorErrorStatus(m_errorStatus);
     };
     if (!m_txpcRecord.buffer) {
-        unsigned int length = 0;
-        const QUOR_RESULT result =
-            platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), recordId, &length);
+        uint8_t* buffer = nullptr;
+        uint32_t length = 0;
+        const QUOR_RESULT result = GetBufferForNvramOperation(id, recordId, &buffer, &length);
+        m_txpcRecord.buffer.reset(buffer);
+        m_txpcRecord.length = length;
         if (result != 0) {
             fail(ErrorDetailCommand("QUOR_NVRAM_GetRecLen_r", result).c_str());
         }
-        m_txpcRecord.buffer = std::make_unique<uint8_t[]>(length == 0 ? 1 : length);
-        m_txpcRecord.length = length;
     }
-    NVRAM_LID_READ_REQ_T readRequest{recordId, 1};
-    NVRAM_LID_READ_CNF_T readConfirm{};
-    readConfirm.length = m_txpcRecord.length;
-    readConfirm.buffer = m_txpcRecord.buffer.get();
-    QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(
-        static_cast<int>(id), kNvramReadTimeoutMs, &readRequest, &readConfirm);
+    QUOR_RESULT result = ReadNvramRecord(id, recordId, 1, m_txpcRecord.buffer.get(),
+                                         m_txpcRecord.length, kNvramReadTimeoutMs);
     if (result != 0) {
         fail(ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result).c_str());
     }
@@ -295,15 +292,13 @@ void CEdgeApcClass::REQ_WriteTXPCCLToNVRAM() {
     if (result != 0) {
         fail(ErrorDetailCommand("QUOR_NVRAM_Compose_ClosedLoopTXPC_r", result).c_str());
     }
-    const NVRAM_LID_WRITE_REQ_T writeRequest{recordId, 1, m_txpcRecord.length,
-                                             m_txpcRecord.buffer.get()};
-    NVRAM_LID_WRITE_CNF_T writeConfirm{};
-    result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(static_cast<int>(id), kNvramWriteTimeoutMs,
-                                                        &writeRequest, &writeConfirm);
+    uint8_t status = 0;
+    result = SendNvramRecordWrite(id, recordId, 1, m_txpcRecord.buffer.get(), m_txpcRecord.length,
+                                  kNvramWriteTimeoutMs, &status);
     if (result != 0) {
         fail(ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result).c_str());
     }
-    if (writeConfirm.status != 0) {
+    if (status != 0) {
         fail("QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, sNVRAM_WriteCnf.status != 0");
     }
     Log(id, "m_TXPC_CL_Table.is_calibrated2");
