@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/gsm_txiq_state.h"
+
 namespace quorsim {
 
 using QUORCalibrationLibrary::CDDC_RAT_ARRAY_COUNT;
+using QUORCalibrationLibrary::GsmAgcPathLossTable;
+using QUORCalibrationLibrary::GsmLnaPathLossTable;
 
 void SimulatedPhone::Apply(const PhoneProfile& profile) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -254,10 +258,16 @@ std::uint32_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t o
 
 int LnaStateForGain(std::int16_t gainEighthsDb) {
     const double gainDb = gainEighthsDb / 8.0;
+    if (gainDb >= 75.0) {
+        return 4;
+    }
     if (gainDb >= 45.0) {
         return 0;
     }
-    return gainDb >= 20.0 ? 1 : 3;
+    if (gainDb >= 20.0) {
+        return 1;
+    }
+    return gainDb >= -10.0 ? 3 : 5;
 }
 
 const RecordField* FindRecordField(const char* lid, const char* field) {
@@ -269,11 +279,34 @@ const RecordField* FindRecordField(const char* lid, const char* field) {
             return &row;
         }
     }
-    return nullptr;
+    return FindTxIqRecordField(lid, field);
 }
 
 void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
                                        const std::vector<std::uint8_t>& bytes) {
+    // The path-loss records carry the library's tables at their front.
+    if (lid == kAgcPathLossLid && bytes.size() >= sizeof(GsmAgcPathLossTable)) {
+        GsmAgcPathLossTable table;
+        std::memcpy(&table, bytes.data(), sizeof table);
+        for (std::size_t band = 0; band < QUORCalibrationLibrary::kGsmRxPathLossBands; ++band) {
+            for (std::size_t i = 0; i < QUORCalibrationLibrary::kGsmRxPathLossEntries; ++i) {
+                m_rxPathLoss.entry[band][i].maxArfcn = table.entry[band][i].maxArfcn;
+                m_rxPathLoss.entry[band][i].high = table.entry[band][i].gainOffset;
+            }
+        }
+        return;
+    }
+    if (lid == kLnaPathLossLid && bytes.size() >= sizeof(GsmLnaPathLossTable)) {
+        GsmLnaPathLossTable table;
+        std::memcpy(&table, bytes.data(), sizeof table);
+        for (std::size_t band = 0; band < QUORCalibrationLibrary::kGsmRxPathLossBands; ++band) {
+            for (std::size_t i = 0; i < QUORCalibrationLibrary::kGsmRxPathLossEntries; ++i) {
+                m_rxPathLoss.entry[band][i].middle = table.entry[band][i].middle;
+                m_rxPathLoss.entry[band][i].low = table.entry[band][i].low;
+            }
+        }
+        return;
+    }
     for (int band = 1; band < kGsmBandCount; ++band) {
         const std::string name = kGsmBandNames[band];
         RampTable* table = nullptr;
@@ -398,10 +431,38 @@ std::optional<int> SimulatedPhone::EpskCode(int band, int pcl) const {
 
 void SimulatedPhone::SetRxPathLoss(const GsmRxPathLossTableEx& table) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_rxPathLoss = table;
+    for (std::size_t band = 0; band < QUORCalibrationLibrary::kGsmRxPathLossBands; ++band) {
+        for (std::size_t i = 0; i < QUORCalibrationLibrary::kGsmRxPathLossEntries; ++i) {
+            const auto& from = table.entry[band][i];
+            auto& to = m_rxPathLoss.entry[band][i];
+            to.maxArfcn = from.maxArfcn;
+            to.high = from.high;
+            to.middle = from.middle;
+            to.middleSawless = from.middleSawless;
+            to.low = from.low;
+        }
+    }
 }
 
 GsmRxPathLossTableEx SimulatedPhone::RxPathLoss() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    GsmRxPathLossTableEx table{};
+    for (std::size_t band = 0; band < QUORCalibrationLibrary::kGsmRxPathLossBands; ++band) {
+        for (std::size_t i = 0; i < QUORCalibrationLibrary::kGsmRxPathLossEntries; ++i) {
+            const auto& from = m_rxPathLoss.entry[band][i];
+            table.entry[band][i] = {from.maxArfcn, from.high, from.middle, from.middleSawless,
+                                    from.low};
+        }
+    }
+    return table;
+}
+
+void SimulatedPhone::SetRxPathLossV3(const GsmRxPathLossTableV3& table) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rxPathLoss = table;
+}
+
+GsmRxPathLossTableV3 SimulatedPhone::RxPathLossV3() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_rxPathLoss;
 }
@@ -413,8 +474,12 @@ double SimulatedPhone::RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) c
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& entry : m_rxPathLoss.entry[band]) {
         if (arfcn <= entry.maxArfcn) {
-            const std::int8_t offsets[kLnaStateCount] = {entry.high, entry.middle,
-                                                         entry.middleSawless, entry.low};
+            const std::int8_t offsets[kLnaStateCount] = {entry.high,
+                                                         entry.middle,
+                                                         entry.middleSawless,
+                                                         entry.low,
+                                                         entry.elnaHighSensitivity,
+                                                         entry.elnaBypassLowMaxpin};
             return offsets[std::clamp(lnaState, 0, kLnaStateCount - 1)] / 8.0;
         }
     }

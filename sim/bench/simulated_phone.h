@@ -15,12 +15,14 @@
 #include "bench/gsm_bands.h"
 #include "bench/result_codes.h"
 #include "platform/quor_core_gsm_records.h"
+#include "platform/quor_core_gsm_rx_records.h"
 #include "platform/quor_core_gsm_tx_records.h"
 #include "quorsim/control.h"
 
 namespace quorsim {
 
 using QUORCalibrationLibrary::GsmRxPathLossTableEx;
+using QUORCalibrationLibrary::GsmRxPathLossTableV3;
 using QUORCalibrationLibrary::GsmTxDataRecord;
 using QUORCalibrationLibrary::GsmTxDataRecordWide;
 using QUORCalibrationLibrary::MMRfTestCmd_CddcInfoCountCnf;
@@ -34,8 +36,15 @@ using QUORCalibrationLibrary::RfMultiSlotTxExReq;
 using QUORCalibrationLibrary::RfNbTxExReq;
 
 // The phone picks its LNA state from the expected gain G of a measurement request (1/8 dB):
-// high at G >= 45 dB, middle at G >= 20 dB, low below.
+// external-LNA high sensitivity at G >= 75 dB, high at G >= 45 dB, middle at G >= 20 dB, low
+// at G >= -10 dB, external-LNA bypass below. The sawless measurement is always middle sawless.
 int LnaStateForGain(std::int16_t gainEighthsDb);
+inline constexpr int kLnaStateMiddleSawless = 2;
+
+// The Rx path-loss records: the High offsets with the sub-band limits, the Middle and Low
+// offsets. The command library knows both names; a phone holds those its profile defines.
+inline constexpr const char kAgcPathLossLid[] = "NVRAM_EF_L1_AGCPATHLOSS_LID";
+inline constexpr const char kLnaPathLossLid[] = "NVRAM_EF_L1_LNAPATHLOSS_LID";
 
 // Where the phone keeps the fields of its crystal records: the record layouts are the
 // phone's own.
@@ -92,8 +101,13 @@ class SimulatedPhone {
     void SetLowPowerMode(bool lowPower);
     // The EPSK ramp code of a PCL; nothing outside the band's PCLs.
     std::optional<int> EpskCode(int band, int pcl) const;
+    // The Rx path-loss table in force, in its eight-byte form; the six-byte form leaves the
+    // external-LNA offsets as they are. Writing either path-loss NVRAM record loads its
+    // fields into it too.
     void SetRxPathLoss(const GsmRxPathLossTableEx& table);
     GsmRxPathLossTableEx RxPathLoss() const;
+    void SetRxPathLossV3(const GsmRxPathLossTableV3& table);
+    GsmRxPathLossTableV3 RxPathLossV3() const;
     // The offset the phone adds to a level it reports on (band, ARFCN) in an LNA state, dB.
     double RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) const;
 
@@ -136,7 +150,7 @@ class SimulatedPhone {
     bool m_lowPowerMode = false;
     std::array<RampTable, kGsmBandCount> m_epskRamp{};
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
-    GsmRxPathLossTableEx m_rxPathLoss{};
+    GsmRxPathLossTableV3 m_rxPathLoss{};
     GsmTxDataRecord m_txData{};
     std::uint8_t m_txDataExtensions[8][50] = {};
     std::vector<PhoneRfState> m_sweep;

@@ -8,6 +8,7 @@
 #include "bench/phone_truth.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/quor_core_gsm_rx_level.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -186,8 +187,11 @@ QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(int handleId, unsigned int t
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq* request,
-                           RfPmExCnf* confirm) {
+}  // extern "C"
+
+QUOR_RESULT MeasureGsmRxLevel(const char* function, int handleId, unsigned int timeoutMs,
+                              const RfPmExReq* request, RfPmExCnf* confirm,
+                              std::optional<int> lnaState) {
     Bench& bench = Bench::Instance();
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof(*confirm));  // a failed command leaves nothing usable
@@ -196,7 +200,7 @@ QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq
     if (request != nullptr) {
         fields += quorsim::Format(" arfcn=%u gain=%d", request->arfcn, request->gain);
     }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr || confirm == nullptr) {
@@ -212,7 +216,7 @@ QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq
     const double antenna =
         quorsim::AntennaLevelDbm(bench, handleId, SimRat::kGsm, kMainPath, frequency)
             .value_or(quorsim::kSilentDbm);
-    const int lna = quorsim::LnaStateForGain(request->gain);
+    const int lna = lnaState.value_or(quorsim::LnaStateForGain(request->gain));
     const std::optional<double> raw = quorsim::RxRawLevelDbm(truth, SimRat::kGsm, downlink->band,
                                                              kMainPath, lna, antenna, frequency);
     if (!raw) {
@@ -227,38 +231,11 @@ QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT QUOR_Rf_SetRxPathLoss_r(int handleId, unsigned int timeoutMs,
-                                    const RfSetRxPathLossReq* request) {
-    Bench& bench = Bench::Instance();
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" flag=%u", request->flag);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    bench.Phone(handleId)->SetRxPathLoss(request->table);
-    return quorsim::kQuorOk;
-}
+extern "C" {
 
-QUOR_RESULT QUOR_Rf_GetRxPathLoss_r(int handleId, unsigned int timeoutMs,
-                                    GsmRxPathLossTableEx* confirm) {
-    Bench& bench = Bench::Instance();
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof(*confirm));
-    }
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *confirm = bench.Phone(handleId)->RxPathLoss();
-    return quorsim::kQuorOk;
+QUOR_RESULT QUOR_Rf_PmEx_r(int handleId, unsigned int timeoutMs, const RfPmExReq* request,
+                           RfPmExCnf* confirm) {
+    return MeasureGsmRxLevel(__func__, handleId, timeoutMs, request, confirm, std::nullopt);
 }
 
 QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcExReq* request,

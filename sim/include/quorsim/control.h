@@ -150,6 +150,7 @@ struct PhoneProfile {
     std::map<std::string, NvramRecordDefinition> nvramRecords;  // by LID
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
+    std::set<std::string> absentRecordFields;  // "<lid>/<field>" the NVRAM database lacks
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };
@@ -287,8 +288,9 @@ struct TxChainTruth {
     double epskBackoffDb = 0.0;
 };
 
-// LNA states of a receive path, as the GSM path-loss table orders them.
-inline constexpr int kLnaStateCount = 4;  // high, middle, middle sawless, low
+// LNA states of a receive path, as the GSM path-loss tables order them: high, middle, middle
+// sawless, low, then the external LNA's high-sensitivity and bypass (low, maximum input) states.
+inline constexpr int kLnaStateCount = 6;
 
 // Rx chain of one (RAT, band, path 0 main / 1 diversity). A level A at the antenna becomes
 //   a = A - (lossDb + lossSlope * (f - centre) / 100)
@@ -300,7 +302,7 @@ struct RxChainTruth {
     double centreMHz = 0.0;
     double lossDb = 2.0;
     double lossSlopeDbPer100MHz = 0.0;
-    double lnaGainErrorDb[kLnaStateCount] = {0.0, 0.0, 0.0, 0.0};
+    double lnaGainErrorDb[kLnaStateCount] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     double noiseFloorDbm = -110.0;
     double saturationDbm = -15.0;
     double reportStepDb = 0.125;
@@ -367,6 +369,19 @@ struct IqFigures {
     double carrierLeakageDbc = 0.0;
     double imageDbc = 0.0;
 };
+
+// The phone's run-time GSM BB TX configuration sets these: iOffset and qOffset are its offset
+// codes, gainTrimDb = kBbTxTrimDbPerCode * (trim I - trim Q), phaseTrimDeg =
+// kBbTxPhaseDegPerStep * phase select. The settings that cancel the truth's imperfections:
+inline constexpr double kBbTxTrimDbPerCode = 0.1;
+inline constexpr double kBbTxPhaseDegPerStep = 1.0;
+struct TxIqOptimum {
+    double i0 = 0.0;    // offset I
+    double q0 = 0.0;    // offset Q
+    double x0 = 0.0;    // trim I - trim Q
+    double phi0 = 0.0;  // phase select
+};
+TxIqOptimum TxIqOptimumOf(const IqTruth& truth);
 
 // Faults a test can switch on; each overrides the truth where it applies.
 struct PhoneFaults {
@@ -444,6 +459,10 @@ std::optional<double> ReportedLevelDbm(int handle, SimRat rat, int band, int pat
 namespace phone {
 IqSettings Iq(int handle);
 void SetIq(int handle, const IqSettings& settings);
+// The GSM BB TX configuration in force (what the last set commands left); setting it also
+// sets the phone's I/Q settings.
+QUORCalibrationLibrary::BbTxConfigRecord BbTxConfig(int handle);
+void SetBbTxConfig(int handle, const QUORCalibrationLibrary::BbTxConfigRecord& config);
 // The GSM TX data the phone keeps (normal form, level DACs as its ramp tables) and its wide
 // form with the extension entries; the steps of its last fast uplink sweep, as on air.
 GsmTxDataRecord GsmTxData(int handle);

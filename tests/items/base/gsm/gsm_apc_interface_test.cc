@@ -44,15 +44,6 @@ class GsmApcTest : public GsmBaseTest {
         spec.result = result;
         quorsim::failures::Inject(spec);
     }
-    // Writes `text` as the handle's INI file of initial values.
-    void UseIni(const std::string& text) {
-        const std::string path = folder_.File("init.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-    }
 };
 
 TEST_F(GsmApcTest, ConfigurationDefaultsComeFromTheHooks) {

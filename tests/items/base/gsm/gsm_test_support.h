@@ -126,6 +126,10 @@ class GsmBaseTest : public driver_testing::DriverTest {
         gsmFactory_.reset();
         DriverTest::TearDown();
     }
+    // Writes `text` as the handle's INI file of initial values.
+    void UseIni(const std::string& text) {
+        handle_->SetIni(std::make_unique<TIniFile>(WriteFile("init.ini", text).c_str()));
+    }
     std::unique_ptr<ProbeApcItem> MakeItem() {
         return std::make_unique<ProbeApcItem>(handle_, id_);
     }

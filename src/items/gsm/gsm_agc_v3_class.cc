@@ -1,0 +1,130 @@
+#include "items/gsm/gsm_agc_v3_class.h"
+
+#include "foundation/log/quor_log.h"
+#include "platform/sibling_calls.h"
+#include "target/qualified_failures.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kPathLossTimeoutMs = 10000;
+constexpr const char kElnaMaxDefault[] =
+    "6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.0000,6.0000";
+constexpr const char kElnaMinDefault[] =
+    "-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.0000,-5.0000";
+
+}  // namespace
+
+CGsmAgcV3Class::CGsmAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)
+    : CGsmAgcExClass(owner, handleId, mostDerived) {}
+
+CGsmAgcV3Class::~CGsmAgcV3Class() = default;
+
+bool CGsmAgcV3Class::HoldsLnaMode(uint32_t mode) const {
+    return RxPathLossTable<GsmRxPathLossTableV3>::HasField(mode);
+}
+
+uint16_t CGsmAgcV3Class::GetMaxArfcn(uint32_t band, uint32_t entry) {
+    return m_pathLossV3.MaxArfcn(band, entry);
+}
+
+void CGsmAgcV3Class::SetMaxArfcn(uint32_t band, uint32_t entry, uint16_t value) {
+    m_pathLossV3.SetMaxArfcn(band, entry, value);
+}
+
+int8_t CGsmAgcV3Class::GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) {
+    return m_pathLossV3.Loss(band, mode, entry);
+}
+
+void CGsmAgcV3Class::SetPathLoss(uint32_t band, uint32_t mode, uint32_t entry, int8_t value) {
+    m_pathLossV3.SetLoss(band, mode, entry, value);
+}
+
+uint32_t CGsmAgcV3Class::GetMaxLnaModeNum() {
+    Log(Id(), "CGsmAgcV3Class::GetMaxLnaModeNum() %d", 7);
+    return 7;
+}
+
+void CGsmAgcV3Class::ParseCalibrationConfig() {
+    RunLoggingFailures(Id(), "CGsmAgcV3Class::ParseCalibrationConfig", m_errorStatus, [this] {
+        CGsmAgcClass::ParseCalibrationConfig();
+        Log(Id(), "CGsmAgcV3Class::ParseCalibrationConfig()");
+        TIniFile empty;
+        TIniFile& cfg = Owner().GetCfg() != nullptr ? *Owner().GetCfg() : empty;
+        ReadLimitLists(cfg, kGsmLnaElnaHighSensitivity, "_MAX_RX_LOSS_ELNA_UTRA_HIGH",
+                       "_MIN_RX_LOSS_ELNA_UTRA_HIGH", kElnaMaxDefault, kElnaMinDefault);
+        ReadLimitLists(cfg, kGsmLnaElnaBypassLowMaxpin, "_MAX_RX_LOSS_ELNA_BYPASS_LOW",
+                       "_MIN_RX_LOSS_ELNA_BYPASS_LOW", kElnaMaxDefault, kElnaMinDefault);
+        m_elnaCellPower[4] =
+            cfg.ReadFloat("Downlink power", "CELL_POWER_2G_LNA_UtraHIGH_eLNA", -80.0);
+        m_elnaCellPower[5] =
+            cfg.ReadFloat("Downlink power", "CELL_POWER_2G_LNA_LOW_eLNABypass", -30.0);
+    });
+}
+
+void CGsmAgcV3Class::PopulateInitialValues() {
+    RunLoggingFailures(Id(), "CGsmAgcV3Class::PopulateInitialValues", m_errorStatus, [this] {
+        static const ModeKey kKeys[] = {{kGsmLnaHigh, "RX loss"},
+                                        {kGsmLnaMiddle, "RX loss middle"},
+                                        {kGsmLnaLow, "RX loss low"},
+                                        {kGsmLnaMiddleSawless, "RX loss middle TLF"},
+                                        {kGsmLnaElnaHighSensitivity, "RX loss elna utra high"},
+                                        {kGsmLnaElnaBypassLowMaxpin, "RX loss elna bypass low"}};
+        ReadInitialPathLoss(kKeys, sizeof kKeys / sizeof kKeys[0],
+                            "CGsmAgcV3Class::PopulateInitialValues");
+        bool anyOutside = false;
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            anyOutside = anyOutside || !IsBandEnabled(band);
+        }
+        if (anyOutside) {
+            ReadNvramForPartialUpdate();
+        }
+        WriteNvram(0);
+    });
+}
+
+void CGsmAgcV3Class::ReadNvramForPartialUpdate() {
+    Log(Id(), "CGsmAgcV3Class::ReadNvramForPartialUpdate()-->QUOR_Rf_GetRxPathLossV3_r");
+    GsmRxPathLossTableV3 phone{};
+    const QUOR_RESULT result =
+        platform::QUOR_Rf_GetRxPathLossV3_r(static_cast<int>(Id()), kPathLossTimeoutMs, &phone);
+    if (result != 0) {
+        FailCommand("QUOR_Rf_GetRxPathLossV3_r", result);
+    }
+    m_nvPathLossV3 = phone;
+    CopyBandsOutsideMask(m_pathLossV3.table, m_nvPathLossV3);
+}
+
+void CGsmAgcV3Class::WriteNvram(uint8_t flag) {
+    Log(Id(), "CGsmAgcV3Class::WriteNvram()-->QUOR_Rf_SetRxPathLossV3_r");
+    RfSetRxPathLossV3Req request{};
+    request.flag = flag;
+    request.table = m_pathLossV3.table;
+    const QUOR_RESULT result =
+        platform::QUOR_Rf_SetRxPathLossV3_r(static_cast<int>(Id()), kPathLossTimeoutMs, &request);
+    if (result != 0) {
+        FailCommand("QUOR_Rf_SetRxPathLossV3_r", result);
+    }
+}
+
+void CGsmAgcV3Class::WriteCalibrationData() {
+    RunLoggingFailures(Id(), "CGsmAgcV3Class::WriteCalibrationData", m_errorStatus, [this] {
+        static const ModeKey kKeys[] = {{kGsmLnaHigh, "RX loss"},
+                                        {kGsmLnaMiddle, "RX loss middle"},
+                                        {kGsmLnaMiddleSawless, "RX loss middle TLF"},
+                                        {kGsmLnaLow, "RX loss low"},
+                                        {kGsmLnaElnaHighSensitivity, "RX loss elna utra high"},
+                                        {kGsmLnaElnaBypassLowMaxpin, "RX loss elna bypass low"}};
+        Log(Id(), "CGsmAgcV3Class::WriteCalibrationData()");
+        WriteResultSections(kKeys, sizeof kKeys / sizeof kKeys[0], 5);
+        WriteNvram(1);
+        Log(Id(), "GSM AGC V3 is done.");
+    });
+}
+
+void CGsmAgcV3Class::StartCheck() {
+    CheckModes(kGsmLnaElnaBypassLowMaxpin, true, "CGsmAgcV3Class");
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,319 @@
+// The Rx path-loss item with the two NVRAM records: a run through the driver on a phone with
+// known losses, the partial update, the files, the limit check, the mode rules and every
+// command of its road failing.
+
+#include <cstring>
+
+#include "gsm_agc_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace agc_testing {
+namespace {
+
+constexpr char kRunCfg[] =
+    "[RX path loss table]\nMIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT=N\n"
+    "[Frequency Bank]\nbank=0x6\n";
+constexpr char kRunIni[] =
+    "[GSM900 Sub band, RX loss]\nRX loss=1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0\n"
+    "RX loss middle=-0.5,-0.5,-0.5,-0.5,-0.5,-0.5,-0.5,-0.5,-0.5,-0.5,-0.5,-0.5\n";
+
+class AgcBaseTest : public AgcItemTest {
+  protected:
+    // The phone's own records: DCS1800 and PCS1900 entries and bytes beyond the tables that
+    // the run must keep.
+    void SeedPhoneRecords() {
+        std::vector<uint8_t> agc(300, 0xA5);
+        std::vector<uint8_t> lna(160, 0x5A);
+        GsmAgcPathLossTable agcTable{};
+        GsmLnaPathLossTable lnaTable{};
+        for (uint32_t band = 0; band < 5; ++band) {
+            for (uint32_t i = 0; i < kGsmAgcEntryCount; ++i) {
+                agcTable.entry[band][i] = {static_cast<uint16_t>(500 + 30 * i),
+                                           static_cast<int8_t>(band * 10 + i), 0};
+                lnaTable.entry[band][i] = {static_cast<int8_t>(-static_cast<int>(i)),
+                                           static_cast<int8_t>(band + i)};
+            }
+        }
+        std::memcpy(agc.data(), &agcTable, sizeof agcTable);
+        std::memcpy(lna.data(), &lnaTable, sizeof lnaTable);
+        ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kAgcPathLossLid, 1, agc));
+        ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kLnaPathLossLid, 1, lna));
+        seededAgc_ = agcTable;
+        seededLna_ = lnaTable;
+    }
+    GsmAgcPathLossTable PhoneAgc() {
+        const auto record = quorsim::phone::NvramRecord(Id(), kAgcPathLossLid, 1);
+        GsmAgcPathLossTable table{};
+        EXPECT_TRUE(record.has_value());
+        if (record) {
+            std::memcpy(&table, record->data(), sizeof table);
+        }
+        return table;
+    }
+    GsmLnaPathLossTable PhoneLna() {
+        const auto record = quorsim::phone::NvramRecord(Id(), kLnaPathLossLid, 1);
+        GsmLnaPathLossTable table{};
+        EXPECT_TRUE(record.has_value());
+        if (record) {
+            std::memcpy(&table, record->data(), sizeof table);
+        }
+        return table;
+    }
+    void PrepareRun() {
+        DefineRecords();
+        SeedPhoneRecords();
+        UseCfg(kRunCfg);
+        UseIni(kRunIni);
+        UseResultFile();
+    }
+    GsmAgcPathLossTable seededAgc_{};
+    GsmLnaPathLossTable seededLna_{};
+};
+
+TEST_F(AgcBaseTest, RunWritesEightTimesTheTrueLossAndKeepsTheBandsNotSelected) {
+    PrepareRun();
+    CGsmAgcClass item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u) << LastStatus().item;
+
+    const GsmAgcPathLossTable agc = PhoneAgc();
+    const GsmLnaPathLossTable lna = PhoneLna();
+    for (uint32_t band : {kGsmBand850, kGsmBand900}) {
+        const std::vector<uint16_t> arfcns = DefaultArfcns(band);
+        for (size_t i = 0; i < arfcns.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "band " << band << " ARFCN " << arfcns[i]);
+            EXPECT_EQ(agc.entry[band][i].maxArfcn, arfcns[i]);
+            EXPECT_NEAR(agc.entry[band][i].gainOffset, TrueOffset(band, arfcns[i], kGsmLnaHigh),
+                        1.0);
+            EXPECT_NEAR(lna.entry[band][i].middle, TrueOffset(band, arfcns[i], kGsmLnaMiddle), 1.0);
+            EXPECT_NEAR(lna.entry[band][i].low, TrueOffset(band, arfcns[i], kGsmLnaLow), 1.0);
+        }
+        EXPECT_EQ(agc.entry[band][arfcns.size()].maxArfcn, kGsmAgcEndOfBand);
+    }
+    for (uint32_t band : {kGsmBandDcs1800, kGsmBandPcs1900}) {
+        EXPECT_EQ(std::memcmp(agc.entry[band], seededAgc_.entry[band], sizeof agc.entry[band]), 0);
+        EXPECT_EQ(std::memcmp(lna.entry[band], seededLna_.entry[band], sizeof lna.entry[band]), 0);
+    }
+    const auto record = quorsim::phone::NvramRecord(Id(), kAgcPathLossLid, 1);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ((*record)[299], 0xA5) << "the phone's bytes beyond the table stay";
+
+    // Twelve values per key, the sections of the selected bands only; this table has no
+    // Middle Sawless field, so its key is not written.
+    for (const char* key : {"Max ARFCN", "RX loss", "RX loss middle", "RX loss low"}) {
+        EXPECT_EQ(ResultList("GSM900 Sub band, RX loss", key).size(), 12u) << key;
+        EXPECT_EQ(ResultList("GSM850 Sub band, RX loss", key).size(), 12u) << key;
+    }
+    EXPECT_EQ(ResultList("GSM850 Sub band, RX loss", "Max ARFCN")[7], "-1");
+    EXPECT_FALSE(Result().KeyExists("GSM900 Sub band, RX loss", "RX loss middle TLF"));
+    EXPECT_FALSE(Result().SectionExists("DCS1800 Sub band, RX loss"));
+    const int8_t first = agc.entry[kGsmBand900][0].gainOffset;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.3f", first / 8.0);
+    EXPECT_EQ(ResultList("GSM900 Sub band, RX loss", "RX loss")[0], expected);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 4u) << "both records, twice";
+}
+
+TEST_F(AgcBaseTest, PhoneWithoutTheLnaRecordHasOnlyTheAgcRecordReadAndWritten) {
+    DefineRecords(false);
+    UseCfg(kRunCfg);
+    UseIni(kRunIni);
+    UseResultFile();
+    CGsmAgcClass item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u) << LastStatus().item;
+    EXPECT_EQ(Sent("QUOR_NVRAM_Decompose_lnaPathLoss_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_Compose_lnaPathLoss_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_Compose_agcPathLoss_r"), 2u);
+    EXPECT_NEAR(PhoneAgc().entry[kGsmBand900][2].gainOffset,
+                TrueOffset(kGsmBand900, 75, kGsmLnaHigh), 1.0);
+}
+
+struct LimitCase {
+    const char* key;
+    const char* value;
+    const char* detail;
+};
+
+class AgcLimitTest : public AgcBaseTest, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(AgcLimitTest, ATightenedLimitFailsTheCheckWithTheModesText) {
+    PrepareRun();
+    UseCfg(std::string(kRunCfg) + "[RX path loss table]\n" + GetParam().key + "=" +
+           GetParam().value + "\nMIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT=N\n");
+    CGsmAgcClass item(handle_, id_, true);
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(LastStatus().code, 4000u);
+    EXPECT_TRUE(Logged(std::string("CGsmAgcClass::StartCheck() ")) && Logged(GetParam().detail));
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 2u) << "only the initial values";
+    EXPECT_FALSE(LinesWith("FAIL: LNA mode").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AgcLimitTest,
+    testing::Values(LimitCase{"GSM850_MAX_RX_LOSS", "-4.9", "pathloss(LNA: high)"},
+                    LimitCase{"GSM900_MAX_RX_LOSS_MIDDLE", "-4.9", "pathloss(LNA: middle)"},
+                    LimitCase{"GSM900_MIN_RX_LOSS_LOW", "5.9,5.9,5.9", "pathloss(LNA: low)"}));
+
+struct FailingCommand {
+    const char* function;
+    uint32_t code;
+};
+
+class AgcCommandFailureTest : public AgcBaseTest,
+                              public testing::WithParamInterface<FailingCommand> {};
+
+TEST_P(AgcCommandFailureTest, AFailingCommandEndsTheItemWithAFailure) {
+    PrepareRun();
+    FailNext(GetParam().function);
+    CGsmAgcClass item(handle_, id_, true);
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    ASSERT_FALSE(g_statuses.empty());
+    EXPECT_EQ(LastStatus().code, GetParam().code) << LastStatus().item;
+    EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the command was on the road";
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, AgcCommandFailureTest,
+                         testing::Values(FailingCommand{"QUOR_NVRAM_GetRecLen_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_Decompose_agcPathLoss_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_Decompose_lnaPathLoss_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_Compose_agcPathLoss_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_Compose_lnaPathLoss_r", 4001},
+                                         FailingCommand{"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 4001},
+                                         FailingCommand{"QUOR_Rf_SelectFrequencyBand1900_Ex_r",
+                                                        4001},
+                                         FailingCommand{"QUOR_Rf_PmEx_r", 4001},
+                                         FailingCommand{"VANTIX_GGE_AGC_PreSettings_r", 5011},
+                                         FailingCommand{"VANTIX_GGE_AGC_ChangeCellBand_r", 5011},
+                                         FailingCommand{"VANTIX_GGE_AGC_ChangeChannel_r", 5011}));
+
+TEST_F(AgcBaseTest, APathThatHearsNothingFailsTheMeasurement) {
+    PrepareRun();
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.rx[{quorsim::SimRat::kGsm, 2, 0}].present = false;
+    quorsim::truth::Set(Id(), truth);
+    CGsmAgcClass item(handle_, id_, true);
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(LastStatus().code, 4001u);
+    EXPECT_TRUE(Logged("QUOR_Rf_PmEx_r() failed, rf_pm_cnf.ok != 1"));
+    EXPECT_EQ(LinesWith("FAIL RSSI: MF_rf_pm_cnf.ok != 1").size(), 1u);
+}
+
+TEST_F(AgcBaseTest, ALossBeyondASignedByteFailsAndKeepsThePreviousOffset) {
+    PrepareRun();
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.rx[{quorsim::SimRat::kGsm, 1, 0}].lossDb = 20.0;  // 160 eighths
+    quorsim::truth::Set(Id(), truth);
+    CGsmAgcClass item(handle_, id_, true);
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(LastStatus().code, 4000u);
+    EXPECT_TRUE(Logged("gain_offset(High)"));
+    EXPECT_EQ(item.GetPathLoss(kGsmBand850, kGsmLnaHigh, 0), 0) << "the initial value";
+    EXPECT_EQ(LinesWith("gain_offset overflow. It should be -128~127 ").size(), 1u);
+}
+
+TEST_F(AgcBaseTest, InitialValuesAboveASignedByteAreRejected) {
+    DefineRecords();
+    UseIni("[GSM900 Sub band, RX loss]\nRX loss low=0.3,-0.3,15.875,16.0\n");
+    CGsmAgcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    try {
+        item.PopulateInitialValues();
+        FAIL() << "16 dB does not fit the offset";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 2002);
+        EXPECT_NE(std::string(status.GetStatusText()).find("RX loss low"), std::string::npos);
+    }
+    EXPECT_EQ(item.GetPathLoss(kGsmBand900, kGsmLnaLow, 0), 2);
+    EXPECT_EQ(item.GetPathLoss(kGsmBand900, kGsmLnaLow, 1), -2);
+    EXPECT_EQ(item.GetPathLoss(kGsmBand900, kGsmLnaLow, 2), 127);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u) << "nothing reaches the phone";
+}
+
+TEST_F(AgcBaseTest, AShortArfcnListEndsTheBandAndUsesAsManyOffsets) {
+    DefineRecords();
+    UseIni("[GSM850 Sub band, RX loss]\nMax ARFCN=130,200\nRX loss=1,2,3,4\n");
+    CGsmAgcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    EXPECT_EQ(item.GetMaxArfcn(kGsmBand850, 1), 200);
+    EXPECT_EQ(item.GetMaxArfcn(kGsmBand850, 2), kGsmAgcEndOfBand);
+    EXPECT_EQ(item.GetPathLoss(kGsmBand850, kGsmLnaHigh, 1), 16);
+    EXPECT_EQ(item.GetPathLoss(kGsmBand850, kGsmLnaHigh, 2), 0);
+    EXPECT_EQ(PhoneAgc().entry[kGsmBand850][1].gainOffset, 16) << "sent with the initial values";
+}
+
+// Which of modes 1 to 4 are calibrated, by the capability words and the switch.
+struct ModeRule {
+    bool middleLow;
+    const char* useHighResult;
+    uint16_t reduce;
+    uint16_t adjustable;
+    uint16_t rxPathloss;
+    bool need[4];
+};
+
+TEST_F(AgcBaseTest, TheCapabilityDecidesWhichModesAreCalibrated) {
+    const ModeRule rules[] = {
+        {false, "N", 0, 0, 0x23, {true, false, false, false}},
+        {true, "N", 0, 0, 0x23, {true, true, true, true}},
+        {true, "Y", 0, 1, 0, {true, false, false, false}},
+        {true, "Y", 0x1 | 1u << 3, 0, 0, {false, true, false, false}},
+        {true, "Y", 0x1 | 1u << 4, 0, 0x23, {true, false, false, false}},
+        {true, "N", 0, 0, 0x21, {true, true, true, false}},  // rx_pathloss not valid
+    };
+    for (const ModeRule& rule : rules) {
+        gsm_testing::g_gge.capability = rule.middleLow ? 1u << 13 : 0;
+        gsm_testing::g_gge.calibrationItems[26] = rule.reduce;
+        gsm_testing::g_gge.calibrationItems[21] = rule.adjustable;
+        gsm_testing::g_gge.calibrationItems[2] = rule.rxPathloss;
+        RefreshCapability();
+        UseCfg(std::string("[RX path loss table]\nMIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT=") +
+               rule.useHighResult + "\n");
+        CGsmAgcClass item(handle_, id_, true);
+        item.ParseCalibrationConfig();
+        for (uint32_t mode = 1; mode <= 4; ++mode) {
+            EXPECT_EQ(item.GsmLnaModeCalibrationIsNeed(mode), rule.need[mode - 1])
+                << "reduce " << rule.reduce << " switch " << rule.useHighResult << " mode " << mode;
+        }
+        EXPECT_FALSE(item.GsmLnaModeCalibrationIsNeed(kGsmLnaWCoef));
+    }
+}
+
+TEST_F(AgcBaseTest, SetPointsAndCellPowersFollowTheBandsExternalLna) {
+    gsm_testing::g_gge.calibrationItems[37] = 0x3 | 1u << (2 + 3);  // eLNA on DCS1800
+    gsm_testing::g_gge.calibrationItems[15] = 0x1 | 3u << 2;        // Middle: bit 1 clear
+    RefreshCapability();
+    CGsmAgcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    EXPECT_EQ(item.GetDspSetPoint(kGsmBand900, kGsmLnaHigh), -10);
+    EXPECT_EQ(item.GetDspSetPoint(kGsmBand900, kGsmLnaMiddle), -35) << "word not valid";
+    EXPECT_EQ(item.GetDspSetPoint(kGsmBand900, kGsmLnaElnaHighSensitivity), -35);
+    EXPECT_EQ(item.GetDspSetPoint(kGsmBandDcs1800, kGsmLnaMiddle), -30);
+    EXPECT_EQ(item.GetDspSetPoint(kGsmBandDcs1800, kGsmLnaElnaHighSensitivity), 0);
+    EXPECT_DOUBLE_EQ(item.GetCellPower(kGsmBand900, kGsmLnaLow), -30.0);
+    EXPECT_DOUBLE_EQ(item.GetCellPower(kGsmBandDcs1800, kGsmLnaLow), -36.0);
+    EXPECT_DOUBLE_EQ(item.GetCellPower(kGsmBand900, kGsmLnaWCoef), 0.0);
+    EXPECT_EQ(GsmSetPointOfWord(0x8000 | 1u << 2 | 0x3), -1);
+}
+
+TEST_F(AgcBaseTest, CopyBitsFillMiddleAndLowFromHighOnEveryBandBeforeTheLimits) {
+    PrepareRun();
+    // High is the only mode the phone asks for; its result serves Middle and Low.
+    gsm_testing::g_gge.calibrationItems[26] = 0x1 | 1u << 4 | 1u << 8 | 1u << 11 | 1u << 10;
+    RefreshCapability();
+    UseCfg("[Frequency Bank]\nbank=0x4\n");
+    CGsmAgcClass item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u) << LastStatus().item;
+    EXPECT_EQ(LinesWith("LNA Middle Mode Trandional").size(), 0u) << "Middle is not measured";
+    for (uint32_t band = 1; band <= 4; ++band) {
+        for (uint32_t i = 0; item.GetMaxArfcn(band, i) != kGsmAgcEndOfBand; ++i) {
+            EXPECT_EQ(item.GetPathLoss(band, kGsmLnaMiddle, i), item.GetPathLoss(band, 1, i));
+            EXPECT_EQ(item.GetPathLoss(band, kGsmLnaLow, i), item.GetPathLoss(band, 1, i));
+        }
+    }
+    EXPECT_EQ(LinesWith("RefillPathlossByCapabilitySetting() High -> Middle").size(), 1u);
+}
+
+}  // namespace
+}  // namespace agc_testing
+}  // namespace QUORCalibrationLibrary
