@@ -9,6 +9,7 @@
 #include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
+#include "bench/gsm_txiq_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
@@ -47,6 +48,7 @@ void Bench::Reset() {
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     GgeSpecificSettings::Instance().Reset();
+    GsmTxIqState::Instance().Reset();
     DtsSequenceState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});

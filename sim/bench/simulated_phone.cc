@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/gsm_txiq_state.h"
+
 namespace quorsim {
 
 using QUORCalibrationLibrary::CDDC_RAT_ARRAY_COUNT;
@@ -236,6 +238,11 @@ constexpr RecordField kRecordFields[] = {
     {"NVRAM_EF_L1_AFCDATA_LID", "dacValue", 0, 2},
     {"NVRAM_EF_L1_AFCDATA_LID", "slopeInv", 4, 4},
     {"NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID", "cload_freq_offset", 0, 4},
+    // The open-loop marks sit behind the 244-byte closed-loop tables of the TXPC records.
+    {"NVRAM_EF_L1_GMSK_TXPC_LID", "is_calibrated", 244, 1},
+    {"NVRAM_EF_L1_GMSK_TXPC_LID", "temperature", 246, 2},
+    {"NVRAM_EF_L1_EPSK_TXPC_LID", "is_calibrated", 244, 1},
+    {"NVRAM_EF_L1_EPSK_TXPC_LID", "temperature", 246, 2},
 };
 
 std::uint32_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset,
@@ -272,7 +279,7 @@ const RecordField* FindRecordField(const char* lid, const char* field) {
             return &row;
         }
     }
-    return nullptr;
+    return FindTxIqRecordField(lid, field);
 }
 
 void SimulatedPhone::ApplyRecordLocked(const std::string& lid,

@@ -119,6 +119,13 @@ struct NVRAM_LID_WRITE_CNF_T {
 static_assert(sizeof(NVRAM_LID_WRITE_CNF_T) == 8, "the write confirm is 8 bytes");
 static_assert(offsetof(NVRAM_LID_WRITE_CNF_T, status) == 6, "status byte at offset 6");
 
+// The temperature ADC table the temperature records are composed from: the thermistor's ADC
+// value at each of the eight reference temperatures, coldest first.
+struct TemperatureAdcTable {
+    std::uint16_t adc[8];
+};
+static_assert(sizeof(TemperatureAdcTable) == 16, "temperature ADC table");
+
 #if UINTPTR_MAX == 0xFFFFFFFF
 static_assert(offsetof(NVRAM_LID_READ_CNF_T, length) == 8, "read length at offset 8");
 static_assert(offsetof(NVRAM_LID_READ_CNF_T, buffer) == 12, "read buffer at offset 12");
@@ -127,14 +134,15 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 
 }  // namespace QUORCalibrationLibrary
 
+#include "platform/gge_dts_records.h"
+#include "platform/gsm_txiq_records.h"
+#include "platform/quor_core_capability_records.h"
+#include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_gsm_records.h"
 #include "platform/quor_core_gsm_tx_records.h"
 #include "platform/quor_core_gsm_rx_records.h"
-#include "platform/gge_dts_records.h"
-#include "platform/quor_core_capability_records.h"
-#include "platform/quor_core_mmrf_route_records.h"
-#include "platform/quor_core_dynamic_records.h"
-#include "platform/quor_core_mmrf_power_records.h"
 #include "platform/quor_core_lte_nr_mode_records.h"
-#include "platform/quor_core_wcdma_records.h"
+#include "platform/quor_core_mmrf_power_records.h"
+#include "platform/quor_core_mmrf_route_records.h"
 #include "platform/quor_core_tdscdma_records.h"
+#include "platform/quor_core_wcdma_records.h"

@@ -150,6 +150,7 @@ struct PhoneProfile {
     std::map<std::string, NvramRecordDefinition> nvramRecords;  // by LID
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
+    std::set<std::string> absentRecordFields;  // "<lid>/<field>" the NVRAM database lacks
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };
@@ -366,6 +367,19 @@ struct IqFigures {
     double imageDbc = 0.0;
 };
 
+// The phone's run-time GSM BB TX configuration sets these: iOffset and qOffset are its offset
+// codes, gainTrimDb = kBbTxTrimDbPerCode * (trim I - trim Q), phaseTrimDeg =
+// kBbTxPhaseDegPerStep * phase select. The settings that cancel the truth's imperfections:
+inline constexpr double kBbTxTrimDbPerCode = 0.1;
+inline constexpr double kBbTxPhaseDegPerStep = 1.0;
+struct TxIqOptimum {
+    double i0 = 0.0;    // offset I
+    double q0 = 0.0;    // offset Q
+    double x0 = 0.0;    // trim I - trim Q
+    double phi0 = 0.0;  // phase select
+};
+TxIqOptimum TxIqOptimumOf(const IqTruth& truth);
+
 // Faults a test can switch on; each overrides the truth where it applies.
 struct PhoneFaults {
     std::optional<double> paSaturationDbm;  // every Tx chain saturates here (a weak PA)
@@ -442,6 +456,10 @@ std::optional<double> ReportedLevelDbm(int handle, SimRat rat, int band, int pat
 namespace phone {
 IqSettings Iq(int handle);
 void SetIq(int handle, const IqSettings& settings);
+// The GSM BB TX configuration in force (what the last set commands left); setting it also
+// sets the phone's I/Q settings.
+QUORCalibrationLibrary::BbTxConfigRecord BbTxConfig(int handle);
+void SetBbTxConfig(int handle, const QUORCalibrationLibrary::BbTxConfigRecord& config);
 // The GSM TX data the phone keeps (normal form, level DACs as its ramp tables) and its wide
 // form with the extension entries; the steps of its last fast uplink sweep, as on air.
 GsmTxDataRecord GsmTxData(int handle);

@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -193,21 +194,17 @@ void ITemperatureSensorCalibrationInterface::WriteCalibrationData() {
 
 void ITemperatureSensorCalibrationInterface::WriteNvramData() {
     SetNvramLid();
-    NVRAM_LID_WRITE_REQ_T request{};
-    request.lid = m_nvramLid;
-    request.recordIndex = 1;
-    request.length = static_cast<uint32_t>(m_nvramBuffer.size());
-    request.buffer = m_nvramBuffer.data();
-    NVRAM_LID_WRITE_CNF_T confirm{};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
-        static_cast<int>(m_handleId), kNvramTimeoutMs, &request, &confirm);
+    uint8_t status = 0;
+    const QUOR_RESULT result =
+        SendNvramRecordWrite(m_handleId, m_nvramLid, 1, m_nvramBuffer.data(),
+                             static_cast<uint32_t>(m_nvramBuffer.size()), kNvramTimeoutMs, &status);
     // A command that went through but whose record the phone refused wrote nothing either.
-    if (result != 0 || confirm.status != 0) {
+    if (result != 0 || status != 0) {
         LogError(m_handleId, "Target < write NVRAM(%s): %s", GetNvramLid(),
                  TargetErrorText(result));
-        LogError(m_handleId, "NVRAM return status: %d", confirm.status);
+        LogError(m_handleId, "NVRAM return status: %d", status);
         m_errorStatus.SetError(
-            4001, ErrorDetailCommand(kNvramWrite, result != 0 ? result : confirm.status).c_str());
+            4001, ErrorDetailCommand(kNvramWrite, result != 0 ? result : status).c_str());
         throw m_errorStatus;
     }
     Log(m_handleId, "Target < write NVRAM(%s): (%s)", GetNvramLid(), TargetErrorText(0));

@@ -102,14 +102,21 @@ class DriverTest : public testing_support::OccupiedHandleTest {
     int Id() const { return static_cast<int>(id_); }
     size_t Sent(const char* function) const { return quorsim::journal::Count(function, Id()); }
 
+    // Writes `text` as the file `name` of the test's folder; its path.
+    std::string WriteFile(const char* name, const std::string& text) {
+        const std::string path = folder_.File(name);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (file != nullptr) {
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+        }
+        return path;
+    }
+
     // Makes `text` the handle's CFG file.
     void UseCfg(const std::string& text) {
-        const std::string path = folder_.File("run.cfg");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+        handle_->SetCfg(std::make_unique<TIniFile>(WriteFile("run.cfg", text).c_str()));
         ASSERT_EQ(handle_->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
     }
 

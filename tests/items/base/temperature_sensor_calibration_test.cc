@@ -116,16 +116,6 @@ class TadcSensor : public DriverTest {
             std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
         ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
     }
-    std::string WriteFile(const char* name, const std::string& text) {
-        const std::string path = folder_.File(name);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file != nullptr) {
-            std::fwrite(text.data(), 1, text.size(), file);
-            std::fclose(file);
-        }
-        return path;
-    }
     // The phone stores the probe's record of `length` bytes.
     void DefineRecord(uint32_t length) {
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());

@@ -113,8 +113,10 @@ class IGsmApcInterface : public IGsmCalibrationInterface {
     void SetTxData(const GsmTxDataSetRequest* request);
     void ConvertTxDataToWideTemperature(const GsmTxDataSetRequest* normal,
                                         GsmTxDataWideSetRequest* wide);
-    // Writes the records in order; 0 when all were written, else the failing answer (1 for an
-    // incomplete record) with the item's error status set. Never throws.
+    // Writes the records in order, through the C2K modem service when that is the active
+    // modem; 0 when all were written, else the failing answer (1 for an incomplete record, the
+    // status byte for a record the phone did not store) with the item's error status set.
+    // Never throws.
     int32_t WriteToNvramByNum(int32_t count, const char* const recordId[],
                               const uint16_t recordNumber[], const uint32_t length[],
                               uint8_t* const buffer[]);

@@ -10,6 +10,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
+#include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -72,15 +73,8 @@ int32_t IGsmApcInterface::WriteToNvramByNum(int32_t count, const char* const rec
                                             const uint16_t recordNumber[], const uint32_t length[],
                                             uint8_t* const buffer[]) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    for (int32_t i = 0; i < count; ++i) {
-        if (recordId[i] == nullptr || recordNumber[i] == 0 || length[i] == 0 ||
-            buffer[i] == nullptr) {
-            m_errorStatus.SetError(3000,
-                                   "QUORCalibrationLibrary::IGsmApcInterface::WriteToNvramByNum");
-            LogError(id, "%s", m_errorStatus.GetStatusText());
-            return 1;
-        }
-        const char* command = nullptr;
+    const auto write = [&](int32_t i) {
+        const char* command = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
         QUOR_RESULT result = 0;
         if (IsActiveModemServerC2k()) {
             command = "QUOR_C2K_WriteNvramEx_r";
@@ -88,21 +82,21 @@ int32_t IGsmApcInterface::WriteToNvramByNum(int32_t count, const char* const rec
                                                        recordId[i], recordNumber[i], buffer[i],
                                                        length[i]);
         } else {
-            command = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
-            NVRAM_LID_WRITE_REQ_T request{recordId[i], recordNumber[i], length[i], buffer[i]};
-            NVRAM_LID_WRITE_CNF_T confirm{};
-            result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
-                static_cast<int>(id), kNvramWriteTimeoutMs, &request, &confirm);
+            result = WriteNvramRecord(id, recordId[i], recordNumber[i], buffer[i], length[i]);
         }
         if (result != 0) {
             const std::string detail =
                 ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
             m_errorStatus.SetError(4001, detail.c_str());
             LogError(id, "%s", detail.c_str());
-            return result;
         }
-    }
-    return 0;
+        return result;
+    };
+    const auto incomplete = [&](int32_t) {
+        m_errorStatus.SetError(3000, "QUORCalibrationLibrary::IGsmApcInterface::WriteToNvramByNum");
+        LogError(id, "%s", m_errorStatus.GetStatusText());
+    };
+    return ForEachNvramRecord(count, recordId, recordNumber, buffer, length, write, incomplete);
 }
 
 QUOR_RESULT IGsmApcInterface::AllocNvramRecordBuffer(const char* recordId, uint8_t** buffer,
@@ -110,15 +104,8 @@ QUOR_RESULT IGsmApcInterface::AllocNvramRecordBuffer(const char* recordId, uint8
     if (*buffer != nullptr) {
         return 0;
     }
-    unsigned int size = 0;
-    const QUOR_RESULT result = platform::QUOR_NVRAM_GetRecLen_r(
-        static_cast<int>(ICalibrationInterface::GetHandleId()), recordId, &size);
-    if (result != 0) {
-        return result;
-    }
-    *length = size;
-    *buffer = new uint8_t[size == 0 ? 1 : size]();
-    return 0;
+    return GetBufferForNvramOperation(ICalibrationInterface::GetHandleId(), recordId, buffer,
+                                      length);
 }
 
 FdtUlStep IGsmApcInterface::SweepStep(uint32_t band, uint16_t arfcn, uint32_t frames,

@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/auxiliary_temperature_adc.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -18,9 +19,6 @@ constexpr uint16_t kCapabilityQueryExApi = 1u << 4;
 constexpr size_t kRfCapabilityTadcWord = 3;
 constexpr uint32_t kSourceAuxAdc = 1;
 constexpr uint32_t kSourceTdscdmaL1 = 2;
-// Legacy phones without the channel query wire the thermistor to this channel.
-constexpr uint8_t kDefaultTadcChannel = 5;
-constexpr uint16_t kAdcSampleCount = 1000;
 
 }  // namespace
 
@@ -67,24 +65,15 @@ uint16_t CQUORCalLibTargetZebTempAcquireHelper::SampleTemperature() {
 }
 
 void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByAuxADC() {
-    const int id = static_cast<int>(m_handleId);
     Log(m_handleId, "CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByAuxADC()");
-    uint8_t channel = kDefaultTadcChannel;
-    if (platform::QUOR_QueryIfFunctionSupportedByTarget_r(id, 1000,
-                                                          "QUOR_MISC_GetTADCChannelIndex_r") == 0) {
-        uint8_t given = 0;
-        channel = platform::QUOR_MISC_GetTADCChannelIndex_r(id, 1000, &given) == 0 ? given : 0;
-    }
-    const BbAdcMeaSumReq request{channel, kAdcSampleCount};
-    uint32_t sum = 0;
-    const QUOR_RESULT result = platform::QUOR_BB_ADCGetMeaSumData_Ex_r(id, 10000, &request, &sum);
+    uint16_t adc = 0;
+    const QUOR_RESULT result = ReadAuxiliaryTemperatureAdc(m_handleId, 1000, &adc);
     if (result != 0) {
-        const char* text = TargetErrorText(result);
-        LogError(m_handleId, "Target > QUOR_BB_ADCGetMeaSumData_Ex_r: (%s)", text);
-        Fail(4001,
-             ErrorDetailCommandErrorString("QUOR_BB_ADCGetMeaSumData_Ex_r", result, text).c_str());
+        Fail(4001, ErrorDetailCommandErrorString("QUOR_BB_ADCGetMeaSumData_Ex_r", result,
+                                                 TargetErrorText(result))
+                       .c_str());
     }
-    m_lastTemperature = static_cast<uint16_t>(sum / kAdcSampleCount);
+    m_lastTemperature = adc;
 }
 
 void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByGL1() {

@@ -531,6 +531,10 @@ TEST_F(GsmApcTest, NvramWriteStopsAtAnIncompleteRecordAndFollowsTheModemServer) 
     EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 1u);
     EXPECT_EQ(*quorsim::phone::NvramRecord(Id(), ids[0]), (std::vector<uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(item->WriteToNvramByNum(0, ids, numbers, lengths, buffers), 0);
+    // A record the phone takes but does not store is a failed write.
+    const uint32_t tooShort[1] = {3};
+    EXPECT_NE(item->WriteToNvramByNum(1, ids, numbers, tooShort, buffers), 0);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
 
     profile.modemServer = 3;
     quorsim::phone::SetProfile(Id(), profile);

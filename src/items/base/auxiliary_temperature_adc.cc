@@ -1,0 +1,42 @@
+#include "items/base/auxiliary_temperature_adc.h"
+
+#include "foundation/log/quor_log.h"
+#include "platform/sibling_calls.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+// Legacy phones without the channel query wire the thermistor to this channel.
+constexpr uint8_t kDefaultTadcChannel = 5;
+constexpr uint16_t kAdcSampleCount = 1000;
+constexpr unsigned int kAdcSumTimeoutMs = 10000;
+
+}  // namespace
+
+QUOR_RESULT ReadAuxiliaryTemperatureAdc(uint32_t handleId, unsigned int queryTimeoutMs,
+                                        uint16_t* adc) {
+    const int id = static_cast<int>(handleId);
+    uint8_t channel = kDefaultTadcChannel;
+    if (platform::QUOR_QueryIfFunctionSupportedByTarget_r(id, queryTimeoutMs,
+                                                          "QUOR_MISC_GetTADCChannelIndex_r") == 0) {
+        uint8_t given = 0;
+        channel =
+            platform::QUOR_MISC_GetTADCChannelIndex_r(id, queryTimeoutMs, &given) == 0 ? given : 0;
+    }
+    const BbAdcMeaSumReq request{channel, kAdcSampleCount};
+    uint32_t sum = 0;
+    const QUOR_RESULT result =
+        platform::QUOR_BB_ADCGetMeaSumData_Ex_r(id, kAdcSumTimeoutMs, &request, &sum);
+    const char* text = TargetErrorText(result);
+    if (result != 0) {
+        LogError(handleId, "Target > QUOR_BB_ADCGetMeaSumData_Ex_r: (%s)", text);
+        return result;
+    }
+    Log(handleId, "Target > QUOR_BB_ADCGetMeaSumData_Ex_r: (%s)", text);
+    *adc = static_cast<uint16_t>(sum / kAdcSampleCount);
+    return 0;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,66 @@
+#pragma once
+// CGgeTemperatureSensorClass: the GSM/GPRS/EDGE temperature-sensor (TADC) item. It samples
+// the phone's thermistor once at the configured current temperature, lets the sensor base
+// shift the phone's 8-point TADC table through the sample, check it and write it to the
+// calibration-data file and the GSM temperature record, and then marks the open-loop Tx
+// power-control records as calibrated at that temperature. A phone that shares its table
+// with TD-SCDMA gets the TD-SCDMA record written from the same table.
+//
+// It is one member of the multi-RAT temperature-sensor item, and the GSM fast-hopping items
+// build one only to sample the temperature.
+
+#include <cstdint>
+#include <vector>
+
+#include "items/base/gsm/gsm_interface.h"
+#include "items/base/rf_chip_id_output_interface.h"
+#include "items/base/temperature_sensor_calibration.h"
+#include "platform/quor_core_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CGgeTemperatureSensorClass : public ITemperatureSensorCalibrationInterface,
+                                   public IGsmInterface,
+                                   public IRfChipIdOutputInterface {
+  public:
+    CGgeTemperatureSensorClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CGgeTemperatureSensorClass() override;
+
+    const char* GetClassName() const override { return "CGgeTemperatureSensorClass"; }
+    void Accept(IMultiRatTemperatureSensorVisitor& visitor) override;
+
+    // 0 when calibrated or when the phone has no sensor to calibrate; 1 on a failure, which
+    // is reported with its own code (a sensor type the phone marks unusable is 4004).
+    uint32_t RunCalibration() override;
+    // The open-loop calibrated mark and temperature into the GMSK (and EPSK) TXPC records.
+    void PostCalibration() override;
+
+    void SetCfgKeys() override;
+    void SetIniKeys() override;
+    void SetNvramLid() override;
+    void SetCalFileKeys() override;
+    // The GSM record, then the TD-SCDMA one when the two RATs share the table.
+    void WriteNvramData() override;
+    void DerivedSampleTemperature() override;
+    bool IsSharedWithGroup(uint16_t groupMask) override;
+    void SelectReferenceTable() override;
+    bool IsBypassed() override;
+
+    void OutputRfChipId(const char* section) override;
+
+    // The phone reads its temperature through the auxiliary ADC or the RF chip, or asks for
+    // temperature ADC calibration.
+    bool IsTadcSupported() const;
+
+  private:
+    const char* SensorSection() const;
+    void WriteDataToTdd();
+    void MarkOpenLoopCalibrated(const char* lid);
+    // Allocates `image` with the record's length once; a failed length query throws 4001.
+    void EnsureRecordImage(const char* lid, std::vector<uint8_t>& image);
+    [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
+
+    std::vector<uint8_t> m_tddImage;
+};
+
+}  // namespace QUORCalibrationLibrary
