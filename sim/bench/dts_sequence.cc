@@ -259,7 +259,7 @@ std::optional<DtsResults> DtsSequenceState::Query(Bench& bench, int handle) {
     if (dut->results) {
         return dut->results;
     }
-    if (!dut->running || ++dut->queries <= kRunningQueries) {
+    if (!dut->running || ++dut->queries <= instrument::GgeDtsLimits(handle).runningQueries) {
         return std::nullopt;
     }
     dut->measured.clear();

@@ -78,9 +78,6 @@ struct DtsMeasuredChannel {
 
 class DtsSequenceState {
   public:
-    // Queries that still see the sequence running after the instrument started it.
-    static constexpr int kRunningQueries = 2;
-
     static DtsSequenceState& Instance();
     void Reset();
 
