@@ -10,6 +10,7 @@
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
 #include "bench/gsm_txiq_state.h"
+#include "bench/gsm_w_coef_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
@@ -48,6 +49,7 @@ void Bench::Reset() {
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     GgeSpecificSettings::Instance().Reset();
+    GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();
     DtsSequenceState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {

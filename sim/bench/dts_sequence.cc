@@ -6,6 +6,7 @@
 
 #include "bench/bench.h"
 #include "bench/gsm_bands.h"
+#include "bench/gsm_w_coef_state.h"
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
 
@@ -65,7 +66,7 @@ void MeasurePathLoss(Bench& bench, int handle, const PhoneTruth& truth,
             continue;
         }
         const DtsInstrumentStep& step = steps[next++];
-        const int lna = LnaStateForGain(phoneStep.gain);
+        const int lna = phoneStep.lnaState.value_or(LnaStateForGain(phoneStep.gain));
         for (int path = 0; path < 2; ++path) {
             if (!(path == 0 ? request.mainPath : request.diversityPath)) {
                 continue;
@@ -156,6 +157,25 @@ void SearchCapId(const PhoneTruth& truth, const DtsPhoneRequest& request, bool l
 }
 
 }  // namespace
+
+std::optional<int> LnaStateOfModeCode(std::uint32_t code) {
+    switch (code) {
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return 3;
+        case 5:
+            return kLnaStateMiddleSawless;
+        case 6:
+            return 4;
+        case 7:
+            return 5;
+        default:
+            return std::nullopt;
+    }
+}
 
 DtsResults MeasureDtsSequence(Bench& bench, int handle, const DtsPhoneRequest& request,
                               const std::vector<DtsInstrumentStep>& steps,
@@ -259,12 +279,20 @@ std::optional<DtsResults> DtsSequenceState::Query(Bench& bench, int handle) {
     if (dut->results) {
         return dut->results;
     }
-    if (!dut->running || ++dut->queries <= instrument::GgeDtsLimits(handle).runningQueries) {
+    if (!dut->running || ++dut->queries <= dut->runningQueries) {
         return std::nullopt;
     }
     dut->measured.clear();
     dut->results = MeasureDtsSequence(bench, handle, *dut->request, dut->steps, &dut->measured);
+    GsmWCoefState::Instance().SequenceRan(handle, *dut->request, dut->steps, dut->measured);
     return dut->results;
+}
+
+void DtsSequenceState::SetRunningQueries(int handle, int queries) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Dut* dut = Find(handle)) {
+        dut->runningQueries = queries;
+    }
 }
 
 std::optional<DtsPhoneRequest> DtsSequenceState::Request(int handle) const {

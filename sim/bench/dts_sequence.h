@@ -30,8 +30,14 @@ struct DtsInstrumentStep {
 struct DtsPhoneStep {
     int band = 0;
     std::uint32_t arfcn = 0;
-    std::int16_t gain = 0;  // expected gain, 1/8 dB: it decides the LNA state
+    std::int16_t gain = 0;        // expected gain, 1/8 dB: it decides the LNA state
+    std::optional<int> lnaState;  // named by a 512-point request's mode code instead
 };
+
+// The LNA state a 512-point step's mode code names (1 high, 2 middle, 3 low, 5 middle
+// sawless, 6 external-LNA high sensitivity, 7 external-LNA bypass); nothing for other codes,
+// whose steps take the state by gain.
+std::optional<int> LnaStateOfModeCode(std::uint32_t code);
 
 // The parts of a request the phone acts on, whatever its generation.
 struct DtsPhoneRequest {
@@ -78,6 +84,9 @@ struct DtsMeasuredChannel {
 
 class DtsSequenceState {
   public:
+    // Queries that still see the sequence running after the instrument started it.
+    static constexpr int kRunningQueries = 2;
+
     static DtsSequenceState& Instance();
     void Reset();
 
@@ -86,6 +95,8 @@ class DtsSequenceState {
     void StartInstrument(int handle);
     void StopInstrument(int handle);
     void SetPhoneRequest(int handle, DtsPhoneRequest request);
+    // How many queries see a started sequence still running (kRunningQueries by default).
+    void SetRunningQueries(int handle, int queries);
 
     // Nothing while the sequence runs (or never started); the results once it has run.
     std::optional<DtsResults> Query(Bench& bench, int handle);
@@ -101,6 +112,7 @@ class DtsSequenceState {
         std::vector<DtsInstrumentStep> steps;
         bool running = false;
         int queries = 0;
+        int runningQueries = kRunningQueries;
         std::optional<DtsPhoneRequest> request;
         std::optional<DtsResults> results;
         std::vector<DtsMeasuredChannel> measured;

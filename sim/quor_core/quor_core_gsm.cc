@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bench/bench.h"
+#include "bench/gsm_w_coef_state.h"
 #include "bench/phone_truth.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
@@ -218,6 +219,9 @@ QUOR_RESULT MeasureGsmRxLevel(const char* function, int handleId, unsigned int t
     const int lna = lnaState.value_or(quorsim::LnaStateForGain(request->gain));
     const std::optional<double> raw = quorsim::RxRawLevelDbm(truth, SimRat::kGsm, downlink->band,
                                                              kMainPath, lna, antenna, frequency);
+    // The phone computes the W coefficient of the point it measures.
+    quorsim::GsmWCoefState::Instance().Measure(bench, handleId, downlink->band, request->arfcn, 0,
+                                               1u << kMainPath);
     if (!raw) {
         return quorsim::kQuorOk;  // ok stays 0: the path hears nothing
     }

@@ -20,6 +20,14 @@ using quorsim::PhoneNeed;
 
 namespace {
 
+std::optional<int> LnaStateOf(const DtsPathLossDss&) {
+    return std::nullopt;
+}
+
+std::optional<int> LnaStateOf(const DtsPathLossDss512& entry) {
+    return quorsim::LnaStateOfModeCode(entry.lna_mode);
+}
+
 template <typename Entry>
 DtsPhoneRequest RequestOf(std::uint8_t afcCal, std::uint8_t plCal, const DtsAfcDss& afc,
                           unsigned stepCount, const Entry* entries, std::size_t capacity) {
@@ -37,8 +45,8 @@ DtsPhoneRequest RequestOf(std::uint8_t afcCal, std::uint8_t plCal, const DtsAfcD
     request.capIdMin = afc.capid_min;
     request.capIdMax = afc.capid_max;
     for (unsigned k = 0; k < stepCount && k < capacity; ++k) {
-        request.steps.push_back(
-            {static_cast<int>(entries[k].band), entries[k].Arfcn, entries[k].gain[0]});
+        request.steps.push_back({static_cast<int>(entries[k].band), entries[k].Arfcn,
+                                 entries[k].gain[0], LnaStateOf(entries[k])});
     }
     return request;
 }

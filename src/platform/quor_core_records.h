@@ -135,12 +135,13 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 }  // namespace QUORCalibrationLibrary
 
 #include "platform/gge_dts_records.h"
+#include "platform/quor_core_gsm_w_records.h"
 #include "platform/gsm_txiq_records.h"
 #include "platform/quor_core_capability_records.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_gsm_records.h"
-#include "platform/quor_core_gsm_tx_records.h"
 #include "platform/quor_core_gsm_rx_records.h"
+#include "platform/quor_core_gsm_tx_records.h"
 #include "platform/quor_core_lte_nr_mode_records.h"
 #include "platform/quor_core_mmrf_power_records.h"
 #include "platform/quor_core_mmrf_route_records.h"

@@ -198,6 +198,37 @@ TEST_F(GsmDtsTest, V5SequenceMeasuresBothPathsUnlessTheDiversityPathIsMissing) {
     EXPECT_EQ(cnf->cnfPeer.ok, 0) << "a path that hears nothing fails the sequence";
 }
 
+TEST_F(GsmDtsTest, A512PointStepsModeCodeNamesItsLnaState) {
+    WireGsmDut(0, 1.8, 1.8, 2.0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    auto req = std::make_unique<RF_DTS_512P_REQ>();
+    *req = RF_DTS_512P_REQ{};
+    FillRequest(*req);
+    const std::uint32_t codes[] = {5, 0, 7};  // middle sawless, by gain (high), bypass
+    const int states[] = {2, 0, 5};
+    for (std::size_t k = 0; k < std::size(codes); ++k) {
+        req->PathLossDSS[k].lna_mode = codes[k];
+    }
+    auto list = std::make_unique<DtsEqList512>();
+    *list = DtsEqList512{};
+    const unsigned steps = FillList(*list);
+    ASSERT_EQ(platform::QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V3_r(0, 10000, req.get()), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_512P_SetIteration_r(0, list.get(), steps), 0);
+    ASSERT_EQ(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(0), 0);
+    auto cnf = std::make_unique<RF_DTS_512P_CNF>();
+    cnf->status = kDtsStatusRunning;
+    for (int query = 0; query < 5 && cnf->status != kDtsStatusComplete; ++query) {
+        ASSERT_EQ(platform::QUOR_Rf_GetFdtDL_Lpm_512p_V3_r(0, 1000, cnf.get()), 0);
+    }
+    ASSERT_EQ(cnf->status, kDtsStatusComplete);
+    EXPECT_EQ(cnf->PLResult.ok, 1);
+    for (std::size_t k = 0; k < std::size(codes); ++k) {
+        EXPECT_EQ(cnf->PLResult.power[k],
+                  std::lround(ExpectedRawDbm(truth, 0, kArfcns[k], kCellDbm[k], states[k]) * 8.0))
+            << "step " << k;
+    }
+}
+
 TEST_F(GsmDtsTest, AWrongListOrAFailedCallLeavesNothingUsable) {
     WireGsmDut(0, 1.8, 1.8, 2.0);
     RF_DTS_REQ req{};

@@ -248,13 +248,11 @@ void SetBusAddress(const std::string& address);
 void SetGgeRxBroadcastSupported(int handle, bool supported);
 bool GgeRxBroadcastSupported(int handle);
 // The downlink sequence limits of the DUT's GSM/EDGE specific settings; 48 steps, two bands
-// per round (code 1) and a five-frame fine synchronisation by default. `runningQueries` is how
-// many queries still see a sequence running after the instrument started it.
+// per round (code 1) and a five-frame fine synchronisation by default.
 struct DtsLimits {
     std::uint32_t maxSteps = 48;
     std::uint32_t bandsPerRoundCode = 1;
     std::uint32_t fineSyncFrames = 5;
-    int runningQueries = 2;
 };
 void SetGgeDtsLimits(int handle, const DtsLimits& limits);
 DtsLimits GgeDtsLimits(int handle);

@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
@@ -663,20 +664,21 @@ void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* cla
 
 // Records, partial update and the calibration-data file.
 
-void CGsmAgcClass::ReadRecordImage(const char* lid, std::vector<uint8_t>& image) {
-    const int id = static_cast<int>(Id());
+uint32_t CGsmAgcClass::RecordLength(const char* lid) {
     unsigned int length = 0;
-    const QUOR_RESULT lengthResult = platform::QUOR_NVRAM_GetRecLen_r(id, lid, &length);
-    if (lengthResult != 0) {
-        FailCommand("QUOR_NVRAM_GetRecLen_r", lengthResult);
-    }
-    std::vector<uint8_t> buffer(length, 0);
-    const NVRAM_LID_READ_REQ_T request{lid, 1};
-    NVRAM_LID_READ_CNF_T confirm{};
-    confirm.length = length;
-    confirm.buffer = buffer.data();
     const QUOR_RESULT result =
-        platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(id, kNvramTimeoutMs, &request, &confirm);
+        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(Id()), lid, &length);
+    if (result != 0) {
+        FailCommand("QUOR_NVRAM_GetRecLen_r", result);
+    }
+    return length;
+}
+
+void CGsmAgcClass::ReadRecordImage(const char* lid, std::vector<uint8_t>& image) {
+    const uint32_t length = RecordLength(lid);
+    std::vector<uint8_t> buffer(length, 0);
+    const QUOR_RESULT result =
+        ReadNvramRecord(Id(), lid, 1, buffer.data(), length, kNvramTimeoutMs);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
@@ -684,14 +686,13 @@ void CGsmAgcClass::ReadRecordImage(const char* lid, std::vector<uint8_t>& image)
 }
 
 void CGsmAgcClass::WriteRecordImage(const char* lid, const std::vector<uint8_t>& image) {
-    const NVRAM_LID_WRITE_REQ_T request{lid, 1, static_cast<uint32_t>(image.size()), image.data()};
-    NVRAM_LID_WRITE_CNF_T confirm{};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
-        static_cast<int>(Id()), kNvramTimeoutMs, &request, &confirm);
+    uint8_t status = 0;
+    const QUOR_RESULT result = SendNvramRecordWrite(
+        Id(), lid, 1, image.data(), static_cast<uint32_t>(image.size()), kNvramTimeoutMs, &status);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }
-    if (confirm.status != 0) {
+    if (status != 0) {
         Fail(4001, "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");
     }
 }
@@ -753,11 +754,7 @@ void CGsmAgcClass::WriteNvram(uint8_t) {
     const int id = static_cast<int>(Id());
     auto write = [&](const char* lid, std::vector<uint8_t>& image, auto compose,
                      const char* composeName) {
-        unsigned int length = 0;
-        const QUOR_RESULT lengthResult = platform::QUOR_NVRAM_GetRecLen_r(id, lid, &length);
-        if (lengthResult != 0) {
-            FailCommand("QUOR_NVRAM_GetRecLen_r", lengthResult);
-        }
+        const uint32_t length = RecordLength(lid);
         image.resize(length, 0);
         const QUOR_RESULT composed = compose(image.data(), length);
         if (composed != 0) {

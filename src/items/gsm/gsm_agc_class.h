@@ -4,7 +4,7 @@
 // offset that makes the RSSI the phone reports equal the downlink power the instrument sends,
 // checks the offsets against limits and writes them to the phone and to the calibration-data
 // file. This class keeps the offsets in the two NVRAM record images of the oldest phones;
-// the later generations replace the table and its exchange with the phone (slots 20 to 27)
+// the later generations replace the table, its accessors and its exchange with the phone
 // and keep everything else.
 //
 // The table accessors are the one way every step reaches the offsets, so a generation that
@@ -190,6 +190,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
     PlanStepEx m_planStepsEx[kDts512ReqSteps] = {};
 
   private:
+    // The record's length as the phone reports it; throws on a failed query.
+    uint32_t RecordLength(const char* lid);
     // Reads record 1 of the LID whole into `image`; throws on a failed command.
     void ReadRecordImage(const char* lid, std::vector<uint8_t>& image);
     void WriteRecordImage(const char* lid, const std::vector<uint8_t>& image);

@@ -7,6 +7,7 @@
 
 #include "gsm_agc_test_support.h"
 #include "items/gsm/gge_fhc_dts_class.h"
+#include "quorsim/gsm_w_coef.h"
 
 namespace QUORCalibrationLibrary {
 namespace agc_testing {
@@ -250,9 +251,7 @@ TEST_F(FhcDtsTest, TheSequenceMayEndAtTheLastPollButNotAfterIt) {
         SCOPED_TRACE(c.runningQueries);
         quorsim::journal::Clear();
         Prepare("[Frequency Bank]\nbank=0x04\n", false);  // one round of High steps
-        quorsim::instrument::DtsLimits limits;
-        limits.runningQueries = c.runningQueries;
-        quorsim::instrument::SetGgeDtsLimits(Id(), limits);
+        quorsim::gsm_w::SetSequenceRunningQueries(Id(), c.runningQueries);
         auto item = MakeItem();
         EXPECT_EQ(item->RunCalibration(), c.result);
         EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), 100u);

@@ -3,7 +3,6 @@
 // double answering a chosen GSM/EDGE capability and calibration-sequence record, and a probe
 // Tx power item that names its own keys and lets a test run its calibration step.
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,12 +128,7 @@ class GsmBaseTest : public driver_testing::DriverTest {
     }
     // Writes `text` as the handle's INI file of initial values.
     void UseIni(const std::string& text) {
-        const std::string path = folder_.File("init.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        handle_->SetIni(std::make_unique<TIniFile>(WriteFile("init.ini", text).c_str()));
     }
     std::unique_ptr<ProbeApcItem> MakeItem() {
         return std::make_unique<ProbeApcItem>(handle_, id_);
