@@ -3,12 +3,39 @@
 
 #include "items/gsm/gge_fhc_dts_class.h"
 #include "items/gsm/gsm_agc_class.h"
+#include "items/gsm/gsm_agc_w_coef_class.h"
 
 namespace QUORCalibrationLibrary {
+
+namespace {
+
+// The W-coefficient item counts in signed words.
+void ArrangeWCoef(CGsmAgcWCoefClass* item, uint32_t band, DtsEqList* list, RF_DTS_REQ* request,
+                  uint32_t* eqCount, uint32_t* phoneCount) {
+    if (item == nullptr) {
+        return;
+    }
+    auto eq = static_cast<int32_t>(*eqCount);
+    auto phone = static_cast<int32_t>(*phoneCount);
+    item->ArrangeCalibrationPlan(static_cast<int32_t>(band), list, request, &eq, &phone);
+    *eqCount = static_cast<uint32_t>(eq);
+    *phoneCount = static_cast<uint32_t>(phone);
+}
+
+void EvaluateWCoef(CGsmAgcWCoefClass* item, const RF_DTS_REQ* request, const RF_DTS_CNF* confirm) {
+    if (item != nullptr) {
+        item->EvaluateCalibrationResult(confirm, request->step_cnt);
+    }
+}
+
+}  // namespace
 
 void CGgeFhcDtsClass::ParseCompanions() {
     if (m_agcItem != nullptr) {
         m_agcItem->ParseCalibrationConfig();
+    }
+    if (m_wCoefItem != nullptr) {
+        m_wCoefItem->ParseCalibrationConfig();
     }
 }
 
@@ -16,17 +43,26 @@ void CGgeFhcDtsClass::PopulateCompanions() {
     if (m_agcItem != nullptr) {
         m_agcItem->PopulateInitialValues();
     }
+    if (m_wCoefItem != nullptr) {
+        m_wCoefItem->PopulateInitialValues();
+    }
 }
 
 void CGgeFhcDtsClass::WriteCompanions() {
     if (m_agcItem != nullptr) {
         m_agcItem->WriteCalibrationData();
     }
+    if (m_wCoefItem != nullptr) {
+        m_wCoefItem->WriteCalibrationData();
+    }
 }
 
 void CGgeFhcDtsClass::CheckCompanions() {
     if (m_agcItem != nullptr) {
         m_agcItem->StartCheck();
+    }
+    if (m_wCoefItem != nullptr) {
+        m_wCoefItem->StartCheck();
     }
 }
 
@@ -37,6 +73,7 @@ void CGgeFhcDtsClass::ArrangeRxCompanions(uint32_t band, uint32_t* eqCount, uint
         m_agcItem->ArrangeCalibrationPlan(static_cast<int32_t>(band), &m_list, &m_request.req,
                                           eqCount, phoneCount);
     }
+    ArrangeWCoef(m_wCoefItem, band, &m_list, &m_request.req, eqCount, phoneCount);
 }
 
 void CGgeFhcDtsClass::ArrangeLnaCompanion(uint32_t band, uint32_t* eqCount, uint32_t* phoneCount) {
@@ -50,6 +87,7 @@ void CGgeFhcDtsClass::EvaluateCompanions() {
     if (m_agcItem != nullptr) {
         m_agcItem->EvaluateCalibrationResult(&m_request.req, &m_confirm.cnf);
     }
+    EvaluateWCoef(m_wCoefItem, &m_request.req, &m_confirm.cnf);
 }
 
 void CGgeFhcDtsClass::EvaluateLnaCompanion(const RF_DTS_REQ* request, const RF_DTS_CNF* confirm) {
@@ -66,6 +104,7 @@ void CGgeFhcDtsClass::ArrangeBandPlan(uint32_t band, DtsEqList* list, RF_DTS_REQ
         m_agcItem->ArrangeLNACalibrationPlan(static_cast<int32_t>(band), list, &request->req,
                                              eqCount, phoneCount);
     }
+    ArrangeWCoef(m_wCoefItem, band, list, &request->req, eqCount, phoneCount);
 }
 
 void CGgeFhcDtsClass::EvaluateBandPlan(const RF_DTS_REQ_EX* request, const RF_DTS_CNF_EX* confirm) {
@@ -73,6 +112,7 @@ void CGgeFhcDtsClass::EvaluateBandPlan(const RF_DTS_REQ_EX* request, const RF_DT
         m_agcItem->EvaluateCalibrationResult(&request->req, &confirm->cnf);
         m_agcItem->EvaluateLNACalibrationResult(&request->req, &confirm->cnf);
     }
+    EvaluateWCoef(m_wCoefItem, &request->req, &confirm->cnf);
 }
 
 }  // namespace QUORCalibrationLibrary
