@@ -1,6 +1,8 @@
 // CGgeFhcDtsClass: the calls into its companion items, each on the attached ones only and in
 // the order the sequence needs.
 
+#include <initializer_list>
+
 #include "items/gsm/gge_fhc_dts_class.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
@@ -8,6 +10,16 @@
 namespace QUORCalibrationLibrary {
 
 namespace {
+
+// The operation on each attached item of the list, in its order.
+template <typename Operation>
+void ForEachAttached(std::initializer_list<ICalibrationInterface*> items, Operation operation) {
+    for (ICalibrationInterface* item : items) {
+        if (item != nullptr) {
+            operation(*item);
+        }
+    }
+}
 
 // The W-coefficient item counts in signed words.
 void ArrangeWCoef(CGsmAgcWCoefClass* item, uint32_t band, DtsEqList* list, RF_DTS_REQ* request,
@@ -31,39 +43,23 @@ void EvaluateWCoef(CGsmAgcWCoefClass* item, const RF_DTS_REQ* request, const RF_
 }  // namespace
 
 void CGgeFhcDtsClass::ParseCompanions() {
-    if (m_agcItem != nullptr) {
-        m_agcItem->ParseCalibrationConfig();
-    }
-    if (m_wCoefItem != nullptr) {
-        m_wCoefItem->ParseCalibrationConfig();
-    }
+    ForEachAttached({m_agcItem, m_wCoefItem},
+                    [](ICalibrationInterface& item) { item.ParseCalibrationConfig(); });
 }
 
 void CGgeFhcDtsClass::PopulateCompanions() {
-    if (m_agcItem != nullptr) {
-        m_agcItem->PopulateInitialValues();
-    }
-    if (m_wCoefItem != nullptr) {
-        m_wCoefItem->PopulateInitialValues();
-    }
+    ForEachAttached({m_agcItem, m_wCoefItem},
+                    [](ICalibrationInterface& item) { item.PopulateInitialValues(); });
 }
 
 void CGgeFhcDtsClass::WriteCompanions() {
-    if (m_agcItem != nullptr) {
-        m_agcItem->WriteCalibrationData();
-    }
-    if (m_wCoefItem != nullptr) {
-        m_wCoefItem->WriteCalibrationData();
-    }
+    ForEachAttached({m_agcItem, m_wCoefItem},
+                    [](ICalibrationInterface& item) { item.WriteCalibrationData(); });
 }
 
 void CGgeFhcDtsClass::CheckCompanions() {
-    if (m_agcItem != nullptr) {
-        m_agcItem->StartCheck();
-    }
-    if (m_wCoefItem != nullptr) {
-        m_wCoefItem->StartCheck();
-    }
+    ForEachAttached({m_agcItem, m_wCoefItem},
+                    [](ICalibrationInterface& item) { item.StartCheck(); });
 }
 
 void CGgeFhcDtsClass::ArrangeAfcCompanions(uint32_t, uint32_t*, uint32_t*, bool) {}

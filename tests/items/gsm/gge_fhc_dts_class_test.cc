@@ -23,11 +23,7 @@ class FhcDtsTest : public AgcItemTest {
   protected:
     void SetUp() override {
         AgcItemTest::SetUp();
-        // The tester's Tx port of each band, which the sweep switches before it starts.
-        for (int band = 1; band <= 4; ++band) {
-            quorsim::ports::SetBandCarkit(quorsim::SimRat::kGsm, band - 1, RF_PORT_TYPE_TX, 3);
-            quorsim::ports::SetPort(quorsim::SimRat::kGsm, band - 1, 3, RF_PORT_TYPE_TX, 1);
-        }
+        UseTxPorts();
     }
     // A run with the Rx path-loss companion measuring High, Middle and Low, or High alone.
     void Prepare(const std::string& extraCfg, bool middleAndLow = true) {

@@ -22,10 +22,7 @@ class FhcDtsExTest : public AgcItemTest {
   protected:
     void SetUp() override {
         AgcItemTest::SetUp();
-        for (int band = 1; band <= 4; ++band) {
-            quorsim::ports::SetBandCarkit(quorsim::SimRat::kGsm, band - 1, RF_PORT_TYPE_TX, 3);
-            quorsim::ports::SetPort(quorsim::SimRat::kGsm, band - 1, 3, RF_PORT_TYPE_TX, 1);
-        }
+        UseTxPorts();
         // High and Middle are calibrated, Low takes the High result: 20 steps per band.
         gsm_testing::g_gge.calibrationItems[26] = 0x1 | 1u << 4 | 1u << 3;
         RefreshCapability();
