@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "items/gsm/gge_fhc_dts_class.h"
+#include "items/gsm/gsm_afc_class.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
 
@@ -43,26 +44,31 @@ void EvaluateWCoef(CGsmAgcWCoefClass* item, const RF_DTS_REQ* request, const RF_
 }  // namespace
 
 void CGgeFhcDtsClass::ParseCompanions() {
-    ForEachAttached({m_agcItem, m_wCoefItem},
+    ForEachAttached({m_afcItem, m_agcItem, m_wCoefItem},
                     [](ICalibrationInterface& item) { item.ParseCalibrationConfig(); });
 }
 
 void CGgeFhcDtsClass::PopulateCompanions() {
-    ForEachAttached({m_agcItem, m_wCoefItem},
+    ForEachAttached({m_afcItem, m_agcItem, m_wCoefItem},
                     [](ICalibrationInterface& item) { item.PopulateInitialValues(); });
 }
 
 void CGgeFhcDtsClass::WriteCompanions() {
-    ForEachAttached({m_agcItem, m_wCoefItem},
+    ForEachAttached({m_afcItem, m_agcItem, m_wCoefItem},
                     [](ICalibrationInterface& item) { item.WriteCalibrationData(); });
 }
 
 void CGgeFhcDtsClass::CheckCompanions() {
-    ForEachAttached({m_agcItem, m_wCoefItem},
+    ForEachAttached({m_afcItem, m_agcItem, m_wCoefItem},
                     [](ICalibrationInterface& item) { item.StartCheck(); });
 }
 
-void CGgeFhcDtsClass::ArrangeAfcCompanions(uint32_t, uint32_t*, uint32_t*, bool) {}
+void CGgeFhcDtsClass::ArrangeAfcCompanions(uint32_t band, uint32_t* eqCount, uint32_t* phoneCount,
+                                           bool) {
+    if (m_afcItem != nullptr) {
+        m_afcItem->ArrangeCalibrationPlan(band, &m_list, &m_request.req, eqCount, phoneCount);
+    }
+}
 
 void CGgeFhcDtsClass::ArrangeRxCompanions(uint32_t band, uint32_t* eqCount, uint32_t* phoneCount) {
     if (m_agcItem != nullptr) {
@@ -80,6 +86,9 @@ void CGgeFhcDtsClass::ArrangeLnaCompanion(uint32_t band, uint32_t* eqCount, uint
 }
 
 void CGgeFhcDtsClass::EvaluateCompanions() {
+    if (m_afcItem != nullptr) {
+        m_afcItem->EvaluateCalibrationResult(&m_request.req, &m_confirm.cnf);
+    }
     if (m_agcItem != nullptr) {
         m_agcItem->EvaluateCalibrationResult(&m_request.req, &m_confirm.cnf);
     }
