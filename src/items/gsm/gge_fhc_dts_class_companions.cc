@@ -5,8 +5,10 @@
 
 #include "items/gsm/gge_fhc_dts_class.h"
 #include "items/gsm/gsm_afc_class.h"
+#include "items/gsm/gsm_afc_remove32k_class.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
+#include "items/gsm/gsm_cap_id_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -44,29 +46,35 @@ void EvaluateWCoef(CGsmAgcWCoefClass* item, const RF_DTS_REQ* request, const RF_
 }  // namespace
 
 void CGgeFhcDtsClass::ParseCompanions() {
-    ForEachAttached({m_afcItem, m_agcItem, m_wCoefItem},
+    ForEachAttached({m_capIdItem, m_remove32kItem, m_afcItem, m_agcItem, m_wCoefItem},
                     [](ICalibrationInterface& item) { item.ParseCalibrationConfig(); });
 }
 
 void CGgeFhcDtsClass::PopulateCompanions() {
-    ForEachAttached({m_afcItem, m_agcItem, m_wCoefItem},
+    ForEachAttached({m_afcItem, m_capIdItem, m_remove32kItem, m_agcItem, m_wCoefItem},
                     [](ICalibrationInterface& item) { item.PopulateInitialValues(); });
 }
 
 void CGgeFhcDtsClass::WriteCompanions() {
-    ForEachAttached({m_afcItem, m_agcItem, m_wCoefItem},
+    ForEachAttached({m_capIdItem, m_remove32kItem, m_afcItem, m_agcItem, m_wCoefItem},
                     [](ICalibrationInterface& item) { item.WriteCalibrationData(); });
 }
 
 void CGgeFhcDtsClass::CheckCompanions() {
-    ForEachAttached({m_afcItem, m_agcItem, m_wCoefItem},
+    ForEachAttached({m_capIdItem, m_remove32kItem, m_afcItem, m_agcItem, m_wCoefItem},
                     [](ICalibrationInterface& item) { item.StartCheck(); });
 }
 
 void CGgeFhcDtsClass::ArrangeAfcCompanions(uint32_t band, uint32_t* eqCount, uint32_t* phoneCount,
-                                           bool) {
+                                           bool afcPhase) {
     if (m_afcItem != nullptr) {
         m_afcItem->ArrangeCalibrationPlan(band, &m_list, &m_request.req, eqCount, phoneCount);
+    }
+    if (m_capIdItem != nullptr) {
+        m_capIdItem->ArrangeCalibrationPlan(band, &m_list, &m_request.req, eqCount, *phoneCount);
+    }
+    if (afcPhase && m_remove32kItem != nullptr) {
+        m_remove32kItem->ArrangeCalibrationPlan(band, &m_list, &m_request, eqCount, *phoneCount);
     }
 }
 
@@ -86,6 +94,12 @@ void CGgeFhcDtsClass::ArrangeLnaCompanion(uint32_t band, uint32_t* eqCount, uint
 }
 
 void CGgeFhcDtsClass::EvaluateCompanions() {
+    if (m_capIdItem != nullptr) {
+        m_capIdItem->EvaluateCalibrationResult(&m_request.req, &m_confirm.cnf);
+    }
+    if (m_remove32kItem != nullptr) {
+        m_remove32kItem->EvaluateCalibrationResult(&m_request, &m_confirm);
+    }
     if (m_afcItem != nullptr) {
         m_afcItem->EvaluateCalibrationResult(&m_request.req, &m_confirm.cnf);
     }

@@ -5,7 +5,10 @@
 
 #include "afc_test_support.h"
 #include "items/gsm/gge_fhc_dts_class.h"
+#include "items/gsm/gge_fhc_dts_ex_class.h"
 #include "items/gsm/gsm_afc_class.h"
+#include "items/gsm/gsm_afc_remove32k_class.h"
+#include "items/gsm/gsm_cap_id_class.h"
 #include "quorsim/gsm_w_coef.h"
 
 namespace QUORCalibrationLibrary {
@@ -63,6 +66,38 @@ TEST_F(FhcDtsAfcTest, AnAfcVerdictOfZeroIsRetriedAndThenFails) {
     EXPECT_EQ(driver_testing::g_statuses.back().code, 4001u);
     EXPECT_FALSE(LinesWith("QUOR_Rf_GetFdtDL_r() m_target_dts_50p_cnf.AfcResult.ok != 1!").empty());
     EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 3u);
+}
+
+TEST_F(FhcDtsAfcTest, TheAfcPhaseFindsTheCrystalAndTheLowPowerOffset) {
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big records" : "50-point records");
+        quorsim::journal::Clear();
+        UseCfg("[Frequency Bank]\nbank=0x06\n");
+        const double mhz = UseCrystal(4400, 2.5, kGsmBand900, 65);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.lowPowerOffsetPpb = 2000.0;
+        quorsim::truth::Set(Id(), truth);
+        CGsmAfcClass afc(handle_, id_, true);
+        CGsmCapIdClass capId(handle_, id_, true);
+        CGsmAfcRemove32kClass lowPower(handle_, id_, &afc, &capId, true);
+        std::unique_ptr<CGgeFhcDtsClass> item;
+        if (big) {
+            item = std::make_unique<CGgeFhcDtsExClass>(handle_, id_, &capId, &lowPower, &afc,
+                                                       nullptr, nullptr, true);
+        } else {
+            item = std::make_unique<CGgeFhcDtsClass>(handle_, id_, &capId, &lowPower, &afc,
+                                                     nullptr, nullptr, true);
+        }
+        ASSERT_EQ(item->RunCalibration(), 0u) << driver_testing::g_statuses.back().item;
+        EXPECT_NEAR(afc.GetInitDac(), 4400, 1);
+        EXPECT_NEAR(afc.GetMeasuredSlope(), 2.5, 0.025);
+        EXPECT_NEAR(lowPower.GetCloadFreqOffset(), 2000.0 * mhz / 1000.0, 2.0);
+        // One AFC round for GSM850 and GSM900, with the trailers of the Ex commands; the
+        // other rounds hold synchronisation steps only.
+        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Ex_r"), 1u);
+        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Big_Ex_r"), 0u);
+    }
 }
 
 }  // namespace
