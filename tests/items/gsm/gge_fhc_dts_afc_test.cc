@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "afc_test_support.h"
+#include "crystal_test_support.h"
 #include "items/gsm/gge_fhc_dts_class.h"
 #include "items/gsm/gge_fhc_dts_ex_class.h"
 #include "items/gsm/gsm_afc_class.h"
@@ -22,6 +23,11 @@ class FhcDtsAfcTest : public CrystalTest {
     void SetUp() override {
         CrystalTest::SetUp();
         handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 1);
+        // The CAP ID and low-power records the crystal items write.
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.nvramRecords[crystal_testing::kCapIdLid] = {8, 1};
+        profile.nvramRecords[crystal_testing::kCloadLid] = {8, 1};
+        quorsim::phone::SetProfile(Id(), profile);
     }
 };
 
@@ -68,37 +74,43 @@ TEST_F(FhcDtsAfcTest, AnAfcVerdictOfZeroIsRetriedAndThenFails) {
     EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 3u);
 }
 
-TEST_F(FhcDtsAfcTest, TheAfcPhaseFindsTheCrystalAndTheLowPowerOffset) {
-    for (bool big : {false, true}) {
-        SCOPED_TRACE(big ? "big records" : "50-point records");
-        quorsim::journal::Clear();
-        UseCfg("[Frequency Bank]\nbank=0x06\n");
-        const double mhz = UseCrystal(4400, 2.5, kGsmBand900, 65);
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.crystal.lowPowerOffsetPpb = 2000.0;
-        quorsim::truth::Set(Id(), truth);
-        CGsmAfcClass afc(handle_, id_, true);
-        CGsmCapIdClass capId(handle_, id_, true);
-        CGsmAfcRemove32kClass lowPower(handle_, id_, &afc, &capId, true);
-        std::unique_ptr<CGgeFhcDtsClass> item;
-        if (big) {
-            item = std::make_unique<CGgeFhcDtsExClass>(handle_, id_, &capId, &lowPower, &afc,
-                                                       nullptr, nullptr, true);
-        } else {
-            item = std::make_unique<CGgeFhcDtsClass>(handle_, id_, &capId, &lowPower, &afc,
-                                                     nullptr, nullptr, true);
-        }
-        ASSERT_EQ(item->RunCalibration(), 0u) << driver_testing::g_statuses.back().item;
-        EXPECT_NEAR(afc.GetInitDac(), 4400, 1);
-        EXPECT_NEAR(afc.GetMeasuredSlope(), 2.5, 0.025);
-        EXPECT_NEAR(lowPower.GetCloadFreqOffset(), 2000.0 * mhz / 1000.0, 2.0);
-        // One AFC round for GSM850 and GSM900, with the trailers of the Ex commands; the
-        // other rounds hold synchronisation steps only.
-        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Ex_r"), 1u);
-        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 0u);
-        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Big_Ex_r"), 0u);
+class FhcDtsAfcPhaseTest : public FhcDtsAfcTest, public testing::WithParamInterface<bool> {};
+
+// The AFC phase with the three crystal items finds the crystal's zero and slope and the
+// low-power offset, in the 50-point and the big generation.
+TEST_P(FhcDtsAfcPhaseTest, TheAfcPhaseFindsTheCrystalAndTheLowPowerOffset) {
+    const bool big = GetParam();
+    UseCfg("[Frequency Bank]\nbank=0x06\n");
+    // The CAP ID the crystal's zero refers to, so that the AFC line is that of the truth.
+    UseIni("[Crystal AFC control]\ncap_id=" +
+           std::to_string(quorsim::truth::Of(Id()).crystal.defaultCapId) + "\n");
+    const double mhz = UseCrystal(4400, 2.5, kGsmBand900, 65);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.lowPowerOffsetPpb = 40000.0;  // about 38 kHz, inside the check's limits
+    quorsim::truth::Set(Id(), truth);
+    CGsmAfcClass afc(handle_, id_, true);
+    CGsmCapIdClass capId(handle_, id_, true);
+    CGsmAfcRemove32kClass lowPower(handle_, id_, &afc, &capId, true);
+    std::unique_ptr<CGgeFhcDtsClass> item;
+    if (big) {
+        item = std::make_unique<CGgeFhcDtsExClass>(handle_, id_, &capId, &lowPower, &afc, nullptr,
+                                                   nullptr, true);
+    } else {
+        item = std::make_unique<CGgeFhcDtsClass>(handle_, id_, &capId, &lowPower, &afc, nullptr,
+                                                 nullptr, true);
     }
+    ASSERT_EQ(item->RunCalibration(), 0u) << driver_testing::g_statuses.back().item;
+    EXPECT_NEAR(afc.GetInitDac(), 4400, 1);
+    EXPECT_NEAR(afc.GetMeasuredSlope(), 2.5, 0.025);
+    EXPECT_NEAR(lowPower.GetCloadFreqOffset(), 40000.0 * mhz / 1000.0, 2.0);
+    // One AFC round for GSM850 and GSM900, with the trailers of the Ex commands; the other
+    // rounds hold synchronisation steps only.
+    EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Ex_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Big_Ex_r"), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Generations, FhcDtsAfcPhaseTest, testing::Bool());
 
 }  // namespace
 }  // namespace afc_testing
