@@ -195,7 +195,12 @@ void CEdgeApcClass::StartCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcClass::StartCalibration()");
     EDGEFULLCalibration();
-    if (!SecondPhaseEnabled() || !HasCapabilityBits(kGgeCapabilityEpskClosedLoop)) {
+    if (!SecondPhaseEnabled()) {
+        return;
+    }
+    SendTxData();
+    if (!HasCapabilityBits(kGgeCapabilityEpskClosedLoop)) {
+        SubBandCalibration();
         return;
     }
     Log(id, "======== Closed Loop TXPC calibration begin ========");
@@ -246,9 +251,15 @@ void CEdgeApcClass::StartCheck() {
 void CEdgeApcClass::WriteCalibrationData() {
     GuardItemStep(*this, "CEdgeApcClass::WriteCalibrationData", [this] {
         Log(GetHandleId(), "CEdgeApcClass::WriteCalibrationData()");
+        if (m_calDataMode) {
+            return;
+        }
+        // The inter-slot ramps go back into the file they are loaded from.
+        ExportInterSlotRamp(m_ini);
         if (SecondPhaseEnabled()) {
             WriteClosedLoopTxpcSections();
         }
+        StoreTxData();
     });
 }
 
