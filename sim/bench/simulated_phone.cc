@@ -526,7 +526,8 @@ void SimulatedPhone::SetTxData(const GsmTxDataRecord& record,
 void SimulatedPhone::SetEpskRampTable(int band, const std::uint16_t (&levels)[16],
                                       const EpskSubbandTable& subbands) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::copy(std::begin(levels), std::end(levels), m_epskRamp[static_cast<std::size_t>(band)].begin());
+    std::copy(std::begin(levels), std::end(levels),
+              m_epskRamp[static_cast<std::size_t>(band)].begin());
     m_epskSubbands[static_cast<std::size_t>(band)] = subbands;
 }
 

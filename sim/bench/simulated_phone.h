@@ -104,7 +104,8 @@ class SimulatedPhone {
     std::optional<int> EpskCode(int band, int pcl) const;
     // A whole EPSK ramp table into RAM: its levels and its sub-band weights, which scale the
     // codes of later EPSK bursts. Written ramp-table records and TX data load them too.
-    void SetEpskRampTable(int band, const std::uint16_t (&levels)[16], const EpskSubbandTable& subbands);
+    void SetEpskRampTable(int band, const std::uint16_t (&levels)[16],
+                          const EpskSubbandTable& subbands);
     EpskSubbandTable EpskSubbands(int band) const;
     // The Rx path-loss table in force, in its eight-byte form; the six-byte form leaves the
     // external-LNA offsets as they are. Writing either path-loss NVRAM record loads its

@@ -145,8 +145,7 @@ void CEdgeApcClass::SubBandCalibration() {
             const int16_t pcl = p == 0 ? pcls.first : pcls.second;
             uint16_t index = 0;
             const double wanted = wantedOf(pcl, &index);
-            SampleTxPower(static_cast<uint16_t>(c0), wanted, pcl, kContinuousFrames,
-                          &reference[p]);
+            SampleTxPower(static_cast<uint16_t>(c0), wanted, pcl, kContinuousFrames, &reference[p]);
         }
         for (uint32_t s = 0; s < m_subbandCount[band] && s < kEpskSubbandEntries; ++s) {
             GetSubbandCalPcls(static_cast<int32_t>(band), &passes, &pcls, static_cast<int32_t>(s));
@@ -166,9 +165,9 @@ void CEdgeApcClass::SubBandCalibration() {
                 if (m_txSubbandCalibratedOnMaxArfcn == 0 &&
                     !GetSubbandCenterArfcn(band, s, &arfcn)) {
                     m_errorStatus.SetError(
-                        1002, ErrorDetailSectionKeyword(kEpskLevelRampSections[band],
-                                                        "Subband max arfcn")
-                                  .c_str());
+                        1002,
+                        ErrorDetailSectionKeyword(kEpskLevelRampSections[band], "Subband max arfcn")
+                            .c_str());
                     LogError(id, "%s", m_errorStatus.GetStatusText());
                     throw CQuorErrorStatus(m_errorStatus);
                 }
@@ -187,8 +186,8 @@ void CEdgeApcClass::SubBandCalibration() {
                 }
                 int32_t dac = dac0;
                 double c = m_epskCorrection[band][s];
-                const double range = p == 0 ? m_flatnessRange[band].range
-                                            : m_flatnessRange[band].rangeMidLevel;
+                const double range =
+                    p == 0 ? m_flatnessRange[band].range : m_flatnessRange[band].rangeMidLevel;
                 double power = 0.0;
                 double previous = 0.0;
                 bool within = false;
@@ -205,17 +204,16 @@ void CEdgeApcClass::SubBandCalibration() {
                         break;
                     }
                     const double step = (reference[p] - power) * c;
-                    const auto change = static_cast<int32_t>(step > 0 ? std::floor(step + 1)
-                                                                      : std::ceil(step - 1));
+                    const auto change =
+                        static_cast<int32_t>(step > 0 ? std::floor(step + 1) : std::ceil(step - 1));
                     Log(id, "ss1 = %d", change);
                     dac += change;
                     Log(id, "last dac = %d", dac);
                     w = static_cast<double>(dac) / dac0;
-                    SetSubbandWeighting(static_cast<int32_t>(band), sub,
-                                        static_cast<uint16_t>(pcl), w);
+                    SetSubbandWeighting(static_cast<int32_t>(band), sub, static_cast<uint16_t>(pcl),
+                                        w);
                     Log(id, "new weighting = %f", w);
-                    if (j >= 2 &&
-                        (power < kAdaptBelowDbm || std::fabs(previous - power) > range) &&
+                    if (j >= 2 && (power < kAdaptBelowDbm || std::fabs(previous - power) > range) &&
                         power != previous) {
                         c = std::min(std::fabs(step / (previous - power)), kMaxCorrection);
                         Log(id, "new C = %f", c);

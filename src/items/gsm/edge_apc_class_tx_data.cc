@@ -185,9 +185,8 @@ void CEdgeApcClass::WriteTablesToNvram() {
 
 void CEdgeApcClass::WriteWholeRecord(const char* recordId, const NvramRecordBuffer& record) {
     uint8_t status = 0;
-    const QUOR_RESULT result = SendNvramRecordWrite(
-        GetHandleId(), recordId, 1, record.buffer.get(), record.length, kNvramWriteTimeoutMs,
-        &status);
+    const QUOR_RESULT result = SendNvramRecordWrite(GetHandleId(), recordId, 1, record.buffer.get(),
+                                                    record.length, kNvramWriteTimeoutMs, &status);
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }
@@ -208,9 +207,8 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
     }
     if (paVbiasChip) {
         unsigned int version = 0;
-        QUOR_RESULT result =
-            platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), kRfSpecialCoefRecordId,
-                                                 &version);
+        QUOR_RESULT result = platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id),
+                                                                  kRfSpecialCoefRecordId, &version);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_GetLIDVersion_r", result);
         }
@@ -230,9 +228,9 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
         }
-        result = platform::QUOR_NVRAM_Compose_Zarvotx_PaVbias_r(
-            static_cast<int>(id), &m_paVbias, m_rfSpecialCoefRecord.buffer.get(),
-            m_rfSpecialCoefRecord.length);
+        result = platform::QUOR_NVRAM_Compose_Zarvotx_PaVbias_r(static_cast<int>(id), &m_paVbias,
+                                                                m_rfSpecialCoefRecord.buffer.get(),
+                                                                m_rfSpecialCoefRecord.length);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_Compose_Zarvotx_PaVbias_r", result);
         }
@@ -278,8 +276,8 @@ void CEdgeApcClass::LoadInterSlotRamp(TIniFile* file) {
         for (size_t k = 0; k < 4; ++k) {
             // A short list leaves zeros, never the previous ramp's values.
             uint8_t staging[16] = {};
-            const std::string text =
-                file->ReadString(kInterSlotSections[band], kInterSlotKeys[k], kInterSlotDefaults[k]);
+            const std::string text = file->ReadString(kInterSlotSections[band], kInterSlotKeys[k],
+                                                      kInterSlotDefaults[k]);
             file->StringToByteArray(text.c_str(), staging, 16);
             std::memcpy(m_epskInterSlotRamp[band].ramp[k], staging, sizeof staging);
         }

@@ -46,7 +46,8 @@ class EdgeTxDataTest : public EdgeApcTest {
     }
     // Fills the phone's record with a pattern, so that bytes the compose must keep show.
     void SeedRecord(const std::string& lid, size_t length) {
-        ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), lid, 1, std::vector<uint8_t>(length, 0xA5)));
+        ASSERT_TRUE(
+            quorsim::phone::SetNvramRecord(Id(), lid, 1, std::vector<uint8_t>(length, 0xA5)));
     }
 };
 
@@ -127,12 +128,12 @@ TEST_F(EdgeTxDataTest, WithoutTxDataCommandsTheNvramRecordsAreWrittenInOrder) {
     quorsim::journal::Clear();
     item->StoreTxData();
 
-    EXPECT_EQ(WrittenRecords(), (std::vector<std::string>{
-                                    "NVRAM_EF_L1_RFSPECIALCOEF_LID",
-                                    "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM900_LID",
-                                    "NVRAM_EF_L1_EPSK_RAMPTABLE_DCS1800_LID",
-                                    "NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_GSM900_LID",
-                                    "NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_DCS1800_LID"}))
+    EXPECT_EQ(
+        WrittenRecords(),
+        (std::vector<std::string>{
+            "NVRAM_EF_L1_RFSPECIALCOEF_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM900_LID",
+            "NVRAM_EF_L1_EPSK_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_GSM900_LID",
+            "NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_DCS1800_LID"}))
         << "no TXPC record without the second phase, no disabled band";
 
     // The PA Vbias fields merge into the record the phone holds, which keeps its other bytes.
