@@ -221,6 +221,10 @@ class CEdgeApcClass : public IEDGEApcInterface {
     void SendOrStoreTxData(uint8_t writeFlag);
     // Fails with 4001 and the command detail, logged, thrown.
     [[noreturn]] void ThrowCommandError(const char* command, int32_t result);
+    // Frees the record's buffer and allocates one of the length the phone reports; 4001 thrown.
+    void RenewRecordBuffer(const char* recordId, NvramRecordBuffer* record);
+    // 3000 for a negative band or sub-band.
+    void CheckSubbandIndex(int32_t band, int16_t s);
     // Writes one whole record; a refused write or one the phone did not store throws 4001.
     void WriteWholeRecord(const char* recordId, const NvramRecordBuffer& record);
 

@@ -34,33 +34,26 @@ int16_t Q14Field(double weight) {
 
 }  // namespace
 
+void CEdgeApcClass::CheckSubbandIndex(int32_t band, int16_t s) {
+    const char* refusal = band < 0 ? "Undefined FrequencyBand"
+                          : s < 0  ? "idx cannot be negative"
+                                   : nullptr;
+    if (refusal != nullptr) {
+        LogError(GetHandleId(), "%s", refusal);
+        m_errorStatus.SetError(3000, refusal);
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+}
+
 void CEdgeApcClass::GetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double* weight) {
-    if (band < 0) {
-        LogError(GetHandleId(), "Undefined FrequencyBand");
-        m_errorStatus.SetError(3000, "Undefined FrequencyBand");
-        throw CQuorErrorStatus(m_errorStatus);
-    }
-    if (s < 0) {
-        LogError(GetHandleId(), "idx cannot be negative");
-        m_errorStatus.SetError(3000, "idx cannot be negative");
-        throw CQuorErrorStatus(m_errorStatus);
-    }
+    CheckSubbandIndex(band, s);
     const EpskSubband& sub = m_epskRampTable[band].subband[s];
     const int16_t field = static_cast<int16_t>(pcl) < sub.midLevel ? sub.highWeight : sub.lowWeight;
     *weight = static_cast<uint16_t>(field) / kQ14;
 }
 
 void CEdgeApcClass::SetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double weight) {
-    if (band < 0) {
-        LogError(GetHandleId(), "Undefined FrequencyBand");
-        m_errorStatus.SetError(3000, "Undefined FrequencyBand");
-        throw CQuorErrorStatus(m_errorStatus);
-    }
-    if (s < 0) {
-        LogError(GetHandleId(), "idx cannot be negative");
-        m_errorStatus.SetError(3000, "idx cannot be negative");
-        throw CQuorErrorStatus(m_errorStatus);
-    }
+    CheckSubbandIndex(band, s);
     EpskSubband& sub = m_epskRampTable[band].subband[s];
     const int16_t value = Q14Field(weight);
     if (static_cast<int16_t>(pcl) < sub.midLevel) {

@@ -198,6 +198,18 @@ void CEdgeApcClass::WriteWholeRecord(const char* recordId, const NvramRecordBuff
     }
 }
 
+void CEdgeApcClass::RenewRecordBuffer(const char* recordId, NvramRecordBuffer* record) {
+    uint8_t* buffer = record->buffer.release();
+    uint32_t length = 0;
+    const QUOR_RESULT result =
+        GetBufferForNvramOperation(GetHandleId(), recordId, &buffer, &length);
+    record->buffer.reset(buffer);
+    record->length = length;
+    if (result != 0) {
+        ThrowCommandError("QUOR_NVRAM_GetRecLen_r", result);
+    }
+}
+
 void CEdgeApcClass::WriteRampTablesToNvram() {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcClass::WriteRampTablesToNvram()");
@@ -241,21 +253,14 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
             continue;
         }
         const char* recordId = kRampTableRecordIds[band];
-        uint8_t* buffer = m_rampTableRecord.buffer.release();
-        uint32_t length = 0;
-        QUOR_RESULT result = GetBufferForNvramOperation(id, recordId, &buffer, &length);
-        m_rampTableRecord.buffer.reset(buffer);
-        m_rampTableRecord.length = length;
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_GetRecLen_r", result);
-        }
+        RenewRecordBuffer(recordId, &m_rampTableRecord);
         if (band <= kGsmBand900) {
             m_epskRampTable[band].powerLevel[15] = m_epskRampTable[band].powerLevel[14];
         }
         const EpskRampTable composed = ComposedRampTable(band, GetApcDcOffset(band));
-        result = platform::QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &composed,
-                                                          m_rampTableRecord.buffer.get(),
-                                                          m_rampTableRecord.length);
+        QUOR_RESULT result = platform::QUOR_NVRAM_Compose_rampTable_r(
+            static_cast<int>(id), &composed, m_rampTableRecord.buffer.get(),
+            m_rampTableRecord.length);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_Compose_rampTable_r", result);
         }
@@ -312,15 +317,8 @@ void CEdgeApcClass::WriteInterSlotRampToNvram() {
             continue;
         }
         const std::string recordId = InterSlotRecordId(band);
-        uint8_t* buffer = m_interSlotRecord.buffer.release();
-        uint32_t length = 0;
-        QUOR_RESULT result = GetBufferForNvramOperation(id, recordId.c_str(), &buffer, &length);
-        m_interSlotRecord.buffer.reset(buffer);
-        m_interSlotRecord.length = length;
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_GetRecLen_r", result);
-        }
-        result = platform::QUOR_NVRAM_Compose_EPSK_interRampData_r(
+        RenewRecordBuffer(recordId.c_str(), &m_interSlotRecord);
+        QUOR_RESULT result = platform::QUOR_NVRAM_Compose_EPSK_interRampData_r(
             static_cast<int>(id), &m_epskInterSlotRamp[band], m_interSlotRecord.buffer.get(),
             m_interSlotRecord.length);
         if (result != 0) {
@@ -341,16 +339,10 @@ void CEdgeApcClass::ReadInterSlotRampFromNvram() {
             continue;
         }
         const std::string recordId = InterSlotRecordId(band);
-        uint8_t* buffer = m_interSlotRecord.buffer.release();
-        uint32_t length = 0;
-        QUOR_RESULT result = GetBufferForNvramOperation(id, recordId.c_str(), &buffer, &length);
-        m_interSlotRecord.buffer.reset(buffer);
-        m_interSlotRecord.length = length;
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_GetRecLen_r", result);
-        }
-        result = ReadNvramRecord(id, recordId.c_str(), 1, m_interSlotRecord.buffer.get(),
-                                 m_interSlotRecord.length, kNvramWriteTimeoutMs);
+        RenewRecordBuffer(recordId.c_str(), &m_interSlotRecord);
+        QUOR_RESULT result =
+            ReadNvramRecord(id, recordId.c_str(), 1, m_interSlotRecord.buffer.get(),
+                            m_interSlotRecord.length, kNvramWriteTimeoutMs);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
         }
