@@ -254,6 +254,12 @@ void CEdgeApcClass::WriteCalibrationData() {
         if (m_calDataMode) {
             return;
         }
+        TIniFile* result = Owner().GetCalibrationResult();
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            if (result != nullptr && IsBandEnabled(band)) {
+                WriteBandResults(result, band);
+            }
+        }
         // The inter-slot ramps go back into the file they are loaded from.
         ExportInterSlotRamp(m_ini);
         if (SecondPhaseEnabled()) {

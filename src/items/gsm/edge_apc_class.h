@@ -24,8 +24,6 @@ namespace QUORCalibrationLibrary {
 // calibration and the EPSK power check, CFG section "TX PCL table".
 inline constexpr const char kEdgeSecondPhaseKey[] = "EDGE_SECOND_PHASE_CAL";
 inline constexpr const char kEpskPowerCheckKey[] = "EPSK_POWER_CHECK";
-// The owner handle's GGE fast-hopping switch: the uplink FHC item then sends the TX data.
-inline constexpr const char kGgeFhcSwitchKey[] = "GGE_FHC_CAL";
 
 // The internal request of one EPSK burst.
 struct EdgeTxRequest {
@@ -225,6 +223,9 @@ class CEdgeApcClass : public IEDGEApcInterface {
     void RenewRecordBuffer(const char* recordId, NvramRecordBuffer* record);
     // 3000 for a negative band or sub-band.
     void CheckSubbandIndex(int32_t band, int16_t s);
+    // The band's sections of the result (or calibration-data) file.
+    void WriteBandResults(TIniFile* file, uint32_t band);
+    void WriteBatteryResults(TIniFile* file, uint32_t band);
     // Writes one whole record; a refused write or one the phone did not store throws 4001.
     void WriteWholeRecord(const char* recordId, const NvramRecordBuffer& record);
 

@@ -57,9 +57,6 @@ constexpr const char* kRampTableRecordIds[kGsmBandCount] = {
     "", "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM900_LID",
     "NVRAM_EF_L1_EPSK_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_PCS1900_LID"};
 constexpr const char kRfSpecialCoefRecordId[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
-// The RF chips whose PA Vbias record the NVRAM sequence writes.
-constexpr uint32_t kPaVbiasRecordChips[] = {0x10000002, 0x20000,    0x200000,   0x2000000,
-                                            0x10000000, 0x10000009, 0x1000000D, 0x1000000E};
 
 std::string InterSlotRecordId(uint32_t band) {
     char id[128] = {};
@@ -88,8 +85,8 @@ bool CEdgeApcClass::TxDataCommandsSupported() const {
 }
 
 bool CEdgeApcClass::GgeFhcEnabled() const {
-    TIniFile* cfg = Owner().GetCfg();
-    return cfg != nullptr && cfg->ReadBool(kGsmTxPclTableSection, kGgeFhcSwitchKey, false);
+    // The uplink fast-hopping item then composes the record from both modulations.
+    return Owner().GetStartConfig().GGE_FHC() != 0;
 }
 
 void CEdgeApcClass::ThrowCommandError(const char* command, int32_t result) {
@@ -213,11 +210,7 @@ void CEdgeApcClass::RenewRecordBuffer(const char* recordId, NvramRecordBuffer* r
 void CEdgeApcClass::WriteRampTablesToNvram() {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcClass::WriteRampTablesToNvram()");
-    bool paVbiasChip = false;
-    for (uint32_t chip : kPaVbiasRecordChips) {
-        paVbiasChip = paVbiasChip || m_ggeCapability.rfChipId == chip;
-    }
-    if (paVbiasChip) {
+    if (IsPaVbiasRecordChip(m_ggeCapability.rfChipId)) {
         unsigned int version = 0;
         QUOR_RESULT result = platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id),
                                                                   kRfSpecialCoefRecordId, &version);

@@ -47,6 +47,9 @@ uint16_t EncodeWeightPlusFourFromCalData(int16_t v);
 // low 10 bits in 8-17 and the interslot lowest DAC in 18-25.
 uint32_t ComposeEpskHeaderWord(uint32_t firstPcl, uint16_t apcDcOffset, uint8_t interslotLowestDac);
 
+// The RF chips whose PA Vbias record the item writes with its ramp tables.
+bool IsPaVbiasRecordChip(uint32_t rfChipId);
+
 // Capability conditions of the tables, read from the phone's GSM/EDGE capability record.
 bool HasEightLevelPa(const S_GGE_UE_CAPABILITY& capability);
 bool HasDbmBatteryCompensation(const S_GGE_UE_CAPABILITY& capability);

@@ -106,8 +106,7 @@ TEST_F(EdgeTxDataTest, SendTxDataReachesThePhoneWhoseBurstsThenUseIt) {
     EXPECT_EQ(quorsim::phone::GsmTxData(Id()).blocks[5].levelDac[3], 333);
     EXPECT_EQ(quorsim::phone::GsmTxData(Id()).word0 & 0xFFu, 0u) << "no GMSK block composed";
     // With the FHC switch on, the uplink FHC item sends the record instead.
-    UseEdgeCfg("0x04", "GGE_FHC_CAL=1\n");
-    item->ParseCalibrationConfig();
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 1);
     quorsim::journal::Clear();
     item->MutableRampTable(2).powerLevel[3] = 444;
     item->StoreTxData();
@@ -218,6 +217,51 @@ TEST_F(EdgeTxDataTest, AFailingRecordCommandIsA4001FailureAndLeavesTheTableUncha
         }
         EXPECT_EQ(std::memcmp(&item->RampTable(3), &before, sizeof before), 0) << command;
     }
+}
+
+}  // namespace
+}  // namespace edge_testing
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace edge_testing {
+namespace {
+
+// The result file holds the tables in the encodings the initial values are read with.
+TEST_F(EdgeTxDataTest, ResultSectionsUseTheInitialValueEncodings) {
+    g_gge.rfChipId = 0x10000002;
+    UseEdgeCfg("0x08");
+    UseEdgeIni(
+        "[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,700,885,-1\n"
+        "Subband high weight=1.2,1,1\nBattery compensate, low voltage, mid temperature=0.99994\n"
+        "TX AFC DAC offset=-3\nInterslot lowest DAC=9\n");
+    handle_->SetCalibrationResult(std::make_unique<TIniFile>(folder_.File("result.ini").c_str()));
+    auto item = PreparedEdgeItem();
+    item->WriteCalibrationData();
+    TIniFile* result = handle_->GetCalibrationResult();
+    const char* section = "EPSK DCS1800 level, ramp";
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* text;
+    } const cases[] = {
+        {section, "Subband max arfcn", "600,700,885,-1,-1,-1,-1,-1,-1,-1,-1"},
+        {section, "Subband high weight",
+         "1.19995,1.00000,1.00000,1.00000,1.00000,1.00000,1.00000,1.00000,1.00000,1.00000,"
+         "1.00000"},
+        {section, "Battery compensate, low voltage, mid temperature", "1.00000"},
+        {section, "TX AFC DAC offset", "-3"},
+        {section, "Interslot lowest DAC", "9"},
+        {section, "TX power level",
+         "150,176,200,228,255,280,204,235,263,291,319,345,371,397,416,441"},
+        {"PA Vbias", "DCS1800 band Vbias PCL", "5,7,9,0,0,0,0,0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(result->ReadString(c.section, c.key, "(absent)"), c.text) << c.key;
+    }
+    EXPECT_EQ(result->ReadString("EPSK GSM900 level, ramp", "TX power level", "(absent)"),
+              "(absent)")
+        << "a disabled band is not written";
 }
 
 }  // namespace
