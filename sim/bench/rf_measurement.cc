@@ -65,6 +65,22 @@ std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> InstrumentRf::CrystalAfc(int handle)
     return m_duts[static_cast<std::size_t>(handle)].crystalAfc;
 }
 
+double InstrumentRf::CrystalAfcOffsetHz(int handle) const {
+    if (!ValidHandle(handle)) {
+        return 0.0;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].crystalAfcOffsetHz;
+}
+
+void InstrumentRf::SetCrystalAfcOffsetHz(int handle, double offsetHz) {
+    if (!ValidHandle(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].crystalAfcOffsetHz = offsetHz;
+}
+
 void InstrumentRf::SetCrystalAfc(int handle, const S_GGE_CRYSTAL_AFC_PRESETTING& setting) {
     if (!ValidHandle(handle)) {
         return;
@@ -136,9 +152,27 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
         return std::nullopt;
     }
     const PhoneTruth truth = bench.Rf().Truth(handle);
-    const double ppb = FrequencyErrorPpb(
-        truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId), state.lowPowerMode);
+    double ppb = FrequencyErrorPpb(truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId),
+                                   state.lowPowerMode);
+    if (state.rat == SimRat::kGsm && state.band >= 0 && state.band < 5) {
+        ppb += truth.crystal.txRxErrorPpb[state.band];
+    }
     return ppb * state.frequencyMHz / 1000.0 + bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
+}
+
+std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle) {
+    const auto setting = bench.InstrumentRfState().CrystalAfc(handle);
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (!setting || phone == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<double> uplink =
+        GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel));
+    const std::optional<double> error = MeasureFrequencyErrorHz(bench, handle);
+    if (!error || !uplink || std::fabs(phone->Rf().frequencyMHz - *uplink) > 0.1) {
+        return std::nullopt;
+    }
+    return error;
 }
 
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle) {

@@ -16,6 +16,8 @@ namespace quorsim {
 
 class Bench;
 
+// How far from the expected carrier the crystal AFC measurement still finds it.
+inline constexpr double kCrystalAfcCaptureHz = 100000.0;
 // The level at an antenna that hears no generator.
 inline constexpr double kSilentDbm = -200.0;
 using QUORCalibrationLibrary::S_GGE_CRYSTAL_AFC_PRESETTING;
@@ -30,12 +32,17 @@ class InstrumentRf {
     void SetTxCellBand(int handle, int band);
     std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> CrystalAfc(int handle) const;
     void SetCrystalAfc(int handle, const S_GGE_CRYSTAL_AFC_PRESETTING& setting);
+    // The offset (Hz) from its uplink frequency at which the crystal AFC measurement expects
+    // the carrier; 0 unless enabled.
+    double CrystalAfcOffsetHz(int handle) const;
+    void SetCrystalAfcOffsetHz(int handle, double offsetHz);
 
   private:
     struct Dut {
         GeneratorState generator;
         int txCellBand = 0;
         std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> crystalAfc;
+        double crystalAfcOffsetHz = 0.0;
     };
     mutable std::mutex m_mutex;
     std::array<Dut, kHandleCount> m_duts;
@@ -52,6 +59,9 @@ double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double fr
 
 std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle);
 std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle);
+// The frequency error of the phone's burst at the crystal AFC set-up's channel; nothing
+// without a set-up or without a burst on that channel.
+std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle);
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle);
 // The generator's level at the phone's antenna for a path, when the generator sends on the
 // carrier the phone listens to (within 100 kHz); nothing otherwise.

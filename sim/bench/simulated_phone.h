@@ -15,6 +15,7 @@
 #include "bench/epsk_subband_weights.h"
 #include "bench/gsm_bands.h"
 #include "bench/result_codes.h"
+#include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_gsm_records.h"
 #include "platform/quor_core_gsm_rx_records.h"
 #include "platform/quor_core_gsm_tx_records.h"
@@ -97,6 +98,11 @@ class SimulatedPhone {
     QUOR_RESULT SetEpskApcLevel(std::uint32_t band, std::uint32_t pcl, std::uint32_t dac);
     QUOR_RESULT TransmitEpsk(const RfMultiSlotTxExReq& request);
     QUOR_RESULT TransmitGmsk(const RfNbTxExReq& request);
+    // The GMSK ramp table: one level's DAC, or every level from a ramp table; the wanted
+    // powers the phone was last given (dBm x 32, four bands by 16 levels).
+    QUOR_RESULT SetGmskApcLevel(std::uint32_t band, std::uint32_t pcl, std::uint32_t dac);
+    void SetGmskWantedPower(const std::vector<std::int16_t>& values);
+    std::vector<std::int16_t> GmskWantedPower() const;
     void StopRf();
     // Low-power mode runs the crystal from the low-power clock; it lasts until full power.
     void SetLowPowerMode(bool lowPower);
@@ -132,6 +138,20 @@ class SimulatedPhone {
 
     // The CAP ID in force: the written crystal record's, else the given factory value.
     int CapId(int factoryCapId) const;
+    // A CAP ID put in force another way than by the crystal record (the AFC setting).
+    void SetCapId(int capId);
+    // The AFC DAC of the phone's last downlink frequency measurement.
+    void SetTrackedAfcDac(int dac);
+    int TrackedAfcDac() const;
+    // The GMSK ramp table of a band (1 to 4) loaded whole: its levels and TX AFC DAC offset.
+    QUOR_RESULT SetGmskRampTable(int band, const QUORCalibrationLibrary::GsmTxBandBlock& table);
+    std::int16_t TxAfcDacOffset(int band) const;
+    // The LTE RF's crystal setting, zero until set.
+    void SetLteAfcSetting(const QUORCalibrationLibrary::ErfAfcSetting& setting);
+    QUORCalibrationLibrary::ErfAfcSetting LteAfcSetting() const;
+    // The multi-mode C2K AFC data, zero until set.
+    void SetMmC2kAfcData(const QUORCalibrationLibrary::MmC2kAfcData& data);
+    QUORCalibrationLibrary::MmC2kAfcData MmC2kAfcData() const;
     IqSettings Iq() const;
     void SetIq(const IqSettings& settings);
 
@@ -143,6 +163,7 @@ class SimulatedPhone {
     using RampTable = std::array<std::uint16_t, 16>;
     // Picks up what a written record changes in the phone's behaviour.
     void ApplyRecordLocked(const std::string& lid, const std::vector<std::uint8_t>& bytes);
+    void SetTxAfcDacOffsetLocked(int band, std::int16_t offset);
     QUOR_RESULT TransmitLocked(int band, std::uint32_t arfcn, const RampTable& table,
                                const std::vector<int>& pcls, int afcDac);
 
@@ -157,11 +178,17 @@ class SimulatedPhone {
     std::array<RampTable, kGsmBandCount> m_epskRamp{};
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
     std::array<EpskSubbandTable, kGsmBandCount> m_epskSubbands{};
+    std::array<std::int16_t, kGsmBandCount> m_txAfcDacOffset{};
+    int m_trackedAfcDac = 4096;
+    bool m_gmskOnAir = false;  // the burst on air is a GMSK normal burst
+    QUORCalibrationLibrary::ErfAfcSetting m_lteAfc{};
+    QUORCalibrationLibrary::MmC2kAfcData m_mmC2kAfc{};
     GsmRxPathLossTableV3 m_rxPathLoss{};
     GsmTxDataRecord m_txData{};
     std::uint8_t m_txDataExtensions[8][50] = {};
     std::vector<PhoneRfState> m_sweep;
     std::optional<int> m_capId;
+    std::vector<std::int16_t> m_gmskWantedPower;
     IqSettings m_iq;
 };
 

@@ -83,11 +83,6 @@ QUOR_RESULT QUOR_NVRAM_GetLIDVersion_r(int handleId, const char* lid, unsigned i
     return result;
 }
 
-QUOR_RESULT QUOR_NVRAM_Compose_rampTable_r(int handleId, const EpskRampTable* table,
-                                           unsigned char* buffer, unsigned int length) {
-    return ComposeToFront(__func__, handleId, table, buffer, length);
-}
-
 QUOR_RESULT QUOR_NVRAM_Compose_Zarvotx_PaVbias_r(int handleId, const PaVbiasTable* table,
                                                  unsigned char* buffer, unsigned int length) {
     return ComposeToFront(__func__, handleId, table, buffer, length);

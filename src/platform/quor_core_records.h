@@ -139,6 +139,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/gsm_txiq_records.h"
 #include "platform/quor_core_capability_records.h"
 #include "platform/quor_core_dynamic_records.h"
+#include "platform/quor_core_gsm_apc_records.h"
 #include "platform/quor_core_epsk_records.h"
 #include "platform/quor_core_gsm_records.h"
 #include "platform/quor_core_gsm_rx_records.h"
@@ -147,4 +148,5 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_mmrf_power_records.h"
 #include "platform/quor_core_mmrf_route_records.h"
 #include "platform/quor_core_tdscdma_records.h"
+#include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_wcdma_records.h"

@@ -251,9 +251,12 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
             m_epskRampTable[band].powerLevel[15] = m_epskRampTable[band].powerLevel[14];
         }
         const EpskRampTable composed = ComposedRampTable(band, GetApcDcOffset(band));
+        // The record's compose takes the band block form, which has the ramp table's layout.
+        GsmTxBandBlock block{};
+        static_assert(sizeof block == sizeof composed, "one layout");
+        std::memcpy(&block, &composed, sizeof block);
         QUOR_RESULT result = platform::QUOR_NVRAM_Compose_rampTable_r(
-            static_cast<int>(id), &composed, m_rampTableRecord.buffer.get(),
-            m_rampTableRecord.length);
+            static_cast<int>(id), &block, m_rampTableRecord.buffer.get(), m_rampTableRecord.length);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_Compose_rampTable_r", result);
         }
