@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "items/base/gsm/gsm_test_support.h"
 #include "items/gsm/gsm_apc_dc_offset_class.h"
+#include "items/gsm/gsm_apc_test_support.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -19,12 +19,6 @@ namespace {
 
 using driver_testing::LinesWith;
 
-constexpr const char* kRampLid[5] = {
-    nullptr, "NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
-    "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"};
-constexpr const char* kInterSlotLid[5] = {
-    nullptr, "NVRAM_EF_L1_INTERSLOT_RAMP_GSM850_LID", "NVRAM_EF_L1_INTERSLOT_RAMP_GSM900_LID",
-    "NVRAM_EF_L1_INTERSLOT_RAMP_DCS1800_LID", "NVRAM_EF_L1_INTERSLOT_RAMP_PCS1900_LID"};
 // The offset each band's pedestal needs for -4 dBm: all some way from the defaults 200/100.
 constexpr double kTrueDc0[5] = {0.0, 262.0, 245.0, 318.0, 171.0};
 
@@ -32,16 +26,7 @@ class GsmApcDcOffsetClassTest : public GsmBaseTest {
   protected:
     void SetUp() override {
         GsmBaseTest::SetUp();
-        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
-        for (uint32_t band = 1; band <= 4; ++band) {
-            profile.nvramRecords[kRampLid[band]].length = sizeof(GsmRampTable);
-            profile.nvramRecords[kInterSlotLid[band]].length = kGsmInterSlotProfileSize;
-        }
-        quorsim::phone::SetProfile(Id(), profile);
-        for (int index = 0; index < 4; ++index) {  // the bands' Tx path: carkit 1, port 3
-            quorsim::ports::SetBandCarkit(quorsim::SimRat::kGsm, index, RF_PORT_TYPE_TX, 1);
-            quorsim::ports::SetPort(quorsim::SimRat::kGsm, index, 1, RF_PORT_TYPE_TX, 3);
-        }
+        PrepareGsmTxBench(Id());
         SetTrueDc0(kTrueDc0);
         handle_->SetCalibrationResult(
             std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
@@ -66,14 +51,7 @@ class GsmApcDcOffsetClassTest : public GsmBaseTest {
         return -4.0 + (offset - kTrueDc0[band]) / 20.0;
     }
 
-    GsmRampTable RampRecord(uint32_t band) {
-        GsmRampTable table{};
-        const auto bytes = quorsim::phone::NvramRecord(Id(), kRampLid[band]);
-        if (bytes && bytes->size() == sizeof table) {
-            std::memcpy(&table, bytes->data(), sizeof table);
-        }
-        return table;
-    }
+    GsmRampTable RampRecord(uint32_t band) { return ReadRampRecord(Id(), band); }
 
     int32_t Code(const std::unique_ptr<CGSMApcDcOffsetClass>& item, bool expectThrow) {
         try {
@@ -186,11 +164,7 @@ TEST_F(GsmApcDcOffsetClassTest, SearchEndsAndVerdicts) {
 }
 
 TEST_F(GsmApcDcOffsetClassTest, AnInjectedFailureFailsTheRun) {
-    struct Case {
-        const char* function;
-        int32_t code;
-        uint32_t nth;
-    } cases[] = {
+    const InjectedFailure cases[] = {
         {"QUOR_Rf_NB_TX_Ex_r", 4001, 2},
         {"QUOR_Rf_SetRampTable_r", 4001, 3},
         {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 4001, 9},
@@ -198,16 +172,9 @@ TEST_F(GsmApcDcOffsetClassTest, AnInjectedFailureFailsTheRun) {
         {"VANTIX_GGE_APCDCOffset_PreSettings_r", 5009, 1},
         {"VANTIX_GGE_APCDCOffset_ChangeCellBand_r", 5011, 2},
     };
-    for (const Case& c : cases) {
+    for (const InjectedFailure& c : cases) {
         SCOPED_TRACE(c.function);
-        quorsim::failures::Clear();
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.handle = Id();
-        spec.nthCall = c.nth;
-        spec.result = 7;
-        spec.errorCode = static_cast<uint32_t>(c.code);
-        quorsim::failures::Inject(spec);
+        InjectAlone(Id(), c);
         auto item = Make();
         EXPECT_EQ(item->RunCalibration(), 1u);
         EXPECT_EQ(quorsim::failures::Pending(), 0u);
