@@ -35,6 +35,7 @@ enum Quantity : std::uint64_t {
     kAdcGain,
     kIqDc,
     kIqImbalance,
+    kTxPedestal,
 };
 
 std::uint64_t Key(Quantity quantity, int band, int path = 0, int index = 0) {
@@ -74,6 +75,7 @@ PhoneTruth Seeded(std::uint64_t seed) {
         tx.rippleDb = 0.05 + 0.05 * spread(Key(kTxRipple, band), 1.0);
         tx.tempCoeffDbPerC = -0.02 + spread(Key(kTxTemperature, band), 0.005);
         tx.pdAtZeroDbm = 300.0 + spread(Key(kTxDetector, band), 40.0);
+        tx.pedestalDc0 = 230.0 + spread(Key(kTxPedestal, band), 40.0);
         truth.tx[{SimRat::kGsm, band}] = tx;
         for (int path = 0; path < 2; ++path) {
             RxChainTruth rx;

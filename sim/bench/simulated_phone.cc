@@ -24,6 +24,8 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     m_gmskRamp = {};
     m_epskSubbands = {};
     m_txAfcDacOffset = {};
+    m_gmskPacked = {};
+    m_gmskPcl = 0;
     m_trackedAfcDac = 4096;
     m_gmskOnAir = false;
     m_lteAfc = {};
@@ -459,6 +461,7 @@ QUOR_RESULT SimulatedPhone::TransmitGmsk(const RfNbTxExReq& request) {
     }
     const std::size_t index = static_cast<std::size_t>(*band);
     m_gmskOnAir = true;
+    m_gmskPcl = request.pcl;
     return TransmitLocked(*band, request.arfcn, m_gmskRamp[index], {request.pcl},
                           (request.afcDac & 0x7FFF) + m_txAfcDacOffset[index]);
 }
@@ -481,11 +484,23 @@ QUOR_RESULT SimulatedPhone::SetGmskRampTable(int band,
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::size_t index = static_cast<std::size_t>(band);
     std::copy(std::begin(table.levelDac), std::end(table.levelDac), m_gmskRamp[index].begin());
+    m_gmskPacked[index] = table.packed;
     std::int16_t offset = 0;
     std::memcpy(&offset, reinterpret_cast<const std::uint8_t*>(&table) + kTxAfcDacOffsetOffset,
                 sizeof offset);
     SetTxAfcDacOffsetLocked(band, offset);
     return kQuorOk;
+}
+
+std::optional<int> SimulatedPhone::GmskPedestalDcOffset() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_rf.transmitting || !m_gmskOnAir || m_rf.slots.empty() || m_rf.slots[0].code != 0) {
+        return std::nullopt;
+    }
+    const std::uint32_t word = m_gmskPacked[static_cast<std::size_t>(m_rf.band)];
+    const int lowestPower = static_cast<int>(word & 0xFFu);
+    const int nominal = (m_rf.band <= 2 ? 43 : 30) - 2 * m_gmskPcl;
+    return static_cast<int>((nominal >= lowestPower ? word >> 8 : word >> 18) & 0x3FFu);
 }
 
 void SimulatedPhone::SetTxAfcDacOffsetLocked(int band, std::int16_t offset) {

@@ -146,6 +146,9 @@ class SimulatedPhone {
     // The GMSK ramp table of a band (1 to 4) loaded whole: its levels and TX AFC DAC offset.
     QUOR_RESULT SetGmskRampTable(int band, const QUORCalibrationLibrary::GsmTxBandBlock& table);
     std::int16_t TxAfcDacOffset(int band) const;
+    // The APC DC offset the GMSK burst on air stands on when its APC DAC is 0 (the packed
+    // word's offset for the burst level's nominal power); nothing for another burst.
+    std::optional<int> GmskPedestalDcOffset() const;
     // The LTE RF's crystal setting, zero until set.
     void SetLteAfcSetting(const QUORCalibrationLibrary::ErfAfcSetting& setting);
     QUORCalibrationLibrary::ErfAfcSetting LteAfcSetting() const;
@@ -179,6 +182,8 @@ class SimulatedPhone {
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
     std::array<EpskSubbandTable, kGsmBandCount> m_epskSubbands{};
     std::array<std::int16_t, kGsmBandCount> m_txAfcDacOffset{};
+    std::array<std::uint32_t, kGsmBandCount> m_gmskPacked{};
+    int m_gmskPcl = 0;
     int m_trackedAfcDac = 4096;
     bool m_gmskOnAir = false;  // the burst on air is a GMSK normal burst
     QUORCalibrationLibrary::ErfAfcSetting m_lteAfc{};

@@ -306,6 +306,8 @@ struct TxChainTruth {
     double pdAtZeroDbm = 300.0;
     double pdPerDb = 40.0;
     double epskBackoffDb = 0.0;
+    // GMSK pedestal (APC DAC 0): -4 dBm + (dcOffset - pedestalDc0) / 20.
+    double pedestalDc0 = 200.0;
 };
 
 // LNA states of a receive path, as the GSM path-loss tables order them: high, middle, middle

@@ -126,6 +126,10 @@ class CGSMApcClass : public IGsmApcInterface {
     // A copy of the band's table in the form the phone takes: level 15 of the 15-level bands
     // as level 14, the packed word, the sub-band mid levels as nominal powers.
     void PrepareRampTable(uint32_t band, GsmRampTable* table) const;
+    // The band's table to the phone's live ramp table; a refused command throws 4001.
+    void SendRampTable(uint32_t band);
+    // The ramp-table records of the enabled bands, without the inter-slot profiles.
+    void WriteRampTableRecords();
     void ResetTpo();
     int16_t LevelCount(uint32_t band) const;
 

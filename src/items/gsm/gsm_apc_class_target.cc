@@ -67,8 +67,12 @@ void CGSMApcClass::PrepareRampTable(uint32_t band, GsmRampTable* table) const {
 }
 
 void CGSMApcClass::REQ_RfSetRampTable2(uint32_t band) {
+    Log(ICalibrationInterface::GetHandleId(), "CGSMApcClass::REQ_RfSetRampTable2");
+    SendRampTable(band);
+}
+
+void CGSMApcClass::SendRampTable(uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CGSMApcClass::REQ_RfSetRampTable2");
     GsmRampTable table{};
     PrepareRampTable(band, &table);
     // The item's own table keeps its PCL mid levels; only the word follows the transfer.
@@ -136,6 +140,11 @@ void CGSMApcClass::WriteNvramRecord(const char* lid, const uint8_t* buffer, uint
 }
 
 void CGSMApcClass::WriteRampTablesToNvram() {
+    WriteRampTableRecords();
+    WriteGPRSInterSlotRampToNvram();
+}
+
+void CGSMApcClass::WriteRampTableRecords() {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!IsBandEnabled(band)) {
@@ -157,7 +166,6 @@ void CGSMApcClass::WriteRampTablesToNvram() {
         }
         WriteNvramRecord(lid, buffer.get(), length);
     }
-    WriteGPRSInterSlotRampToNvram();
 }
 
 void CGSMApcClass::WriteGPRSInterSlotRampToNvram() {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "items/base/gsm/gsm_test_support.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/gsm_apc_test_support.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -20,12 +20,6 @@ namespace {
 
 using driver_testing::LinesWith;
 
-constexpr const char* kRampLid[5] = {
-    nullptr, "NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
-    "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"};
-constexpr const char* kInterSlotLid[5] = {
-    nullptr, "NVRAM_EF_L1_INTERSLOT_RAMP_GSM850_LID", "NVRAM_EF_L1_INTERSLOT_RAMP_GSM900_LID",
-    "NVRAM_EF_L1_INTERSLOT_RAMP_DCS1800_LID", "NVRAM_EF_L1_INTERSLOT_RAMP_PCS1900_LID"};
 // The PA of each band: codes per dB differ from the item's starting C of 12.
 constexpr double kCodesPerDb[5] = {0.0, 11.0, 12.5, 10.5, 13.0};
 
@@ -41,16 +35,7 @@ class GsmApcClassTest : public GsmBaseTest {
   protected:
     void SetUp() override {
         GsmBaseTest::SetUp();
-        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
-        for (uint32_t band = 1; band <= 4; ++band) {
-            profile.nvramRecords[kRampLid[band]].length = sizeof(GsmRampTable);
-            profile.nvramRecords[kInterSlotLid[band]].length = kGsmInterSlotProfileSize;
-        }
-        quorsim::phone::SetProfile(Id(), profile);
-        for (int index = 0; index < 4; ++index) {  // the bands' Tx path: carkit 1, port 3
-            quorsim::ports::SetBandCarkit(quorsim::SimRat::kGsm, index, RF_PORT_TYPE_TX, 1);
-            quorsim::ports::SetPort(quorsim::SimRat::kGsm, index, 1, RF_PORT_TYPE_TX, 3);
-        }
+        PrepareGsmTxBench(Id());
         // One PA model per band: linear in the APC DAC, compressing well above the top level.
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         for (uint32_t band = 1; band <= 4; ++band) {
@@ -94,14 +79,7 @@ class GsmApcClassTest : public GsmBaseTest {
         return powers ? powers->front() : NAN;
     }
 
-    GsmRampTable RampRecord(uint32_t band) {
-        GsmRampTable table{};
-        const auto bytes = quorsim::phone::NvramRecord(Id(), kRampLid[band]);
-        if (bytes && bytes->size() == sizeof table) {
-            std::memcpy(&table, bytes->data(), sizeof table);
-        }
-        return table;
-    }
+    GsmRampTable RampRecord(uint32_t band) { return ReadRampRecord(Id(), band); }
 
     // The item rows written to the report file so far (each call takes the new ones).
     std::string MainReport() {
@@ -402,11 +380,7 @@ TEST_F(StuckPaTest, ALevelOutsideItsLimitsAfterTheLastIterationFails) {
 }
 
 TEST_F(GsmApcClassTest, AnInjectedFailureFailsTheRun) {
-    struct Case {
-        const char* function;
-        int32_t code;
-        uint32_t nth;
-    } cases[] = {
+    const InjectedFailure cases[] = {
         {"QUOR_Rf_NB_TX_Ex_r", 4001, 3},
         {"QUOR_Rf_SetRampApcLevel_Ex_r", 4001, 5},
         {"QUOR_NVRAM_GetRecLen_r", 4001, 1},
@@ -415,17 +389,10 @@ TEST_F(GsmApcClassTest, AnInjectedFailureFailsTheRun) {
         {"VANTIX_GGE_APCDCOffset_Iteration_r", 5002, 4},
         {"VANTIX_GGE_APCDCOffset_PreSettings_r", 5009, 1},
     };
-    for (const Case& c : cases) {
+    for (const InjectedFailure& c : cases) {
         SCOPED_TRACE(c.function);
         driver_testing::g_lines.clear();
-        quorsim::failures::Clear();
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.handle = Id();
-        spec.nthCall = c.nth;
-        spec.result = 7;
-        spec.errorCode = static_cast<uint32_t>(c.code);
-        quorsim::failures::Inject(spec);
+        InjectAlone(Id(), c);
         auto item = Make();
         EXPECT_EQ(item->RunCalibration(), 1u);
         EXPECT_EQ(quorsim::failures::Pending(), 0u);

@@ -1,0 +1,64 @@
+#pragma once
+// The bench of the GMSK Tx power items' tests: ramp-table and inter-slot records of every
+// band, the bands' Tx ports, and the ramp record as the phone keeps it.
+
+#include <cstring>
+
+#include "items/base/gsm/gsm_test_support.h"
+#include "items/gsm/gsm_apc_class.h"
+
+namespace QUORCalibrationLibrary {
+namespace gsm_testing {
+
+inline constexpr const char* kRampLid[5] = {
+    nullptr, "NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
+    "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"};
+inline constexpr const char* kInterSlotLid[5] = {
+    nullptr, "NVRAM_EF_L1_INTERSLOT_RAMP_GSM850_LID", "NVRAM_EF_L1_INTERSLOT_RAMP_GSM900_LID",
+    "NVRAM_EF_L1_INTERSLOT_RAMP_DCS1800_LID", "NVRAM_EF_L1_INTERSLOT_RAMP_PCS1900_LID"};
+
+// The phone's ramp and inter-slot records of bands 1 to 4, and their Tx path: carkit 1,
+// port 3.
+inline void PrepareGsmTxBench(int id) {
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(id);
+    for (uint32_t band = 1; band <= 4; ++band) {
+        profile.nvramRecords[kRampLid[band]].length = sizeof(GsmRampTable);
+        profile.nvramRecords[kInterSlotLid[band]].length = kGsmInterSlotProfileSize;
+    }
+    quorsim::phone::SetProfile(id, profile);
+    for (int index = 0; index < 4; ++index) {
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kGsm, index, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kGsm, index, 1, RF_PORT_TYPE_TX, 3);
+    }
+}
+
+// The band's ramp record as the phone keeps it; zeros when it holds none.
+inline GsmRampTable ReadRampRecord(int id, uint32_t band) {
+    GsmRampTable table{};
+    const auto bytes = quorsim::phone::NvramRecord(id, kRampLid[band]);
+    if (bytes && bytes->size() == sizeof table) {
+        std::memcpy(&table, bytes->data(), sizeof table);
+    }
+    return table;
+}
+
+// A failure of the nth call of the function on this DUT, alone: the result 7 and the error
+// code the instrument's last-error record gives.
+struct InjectedFailure {
+    const char* function;
+    int32_t code;
+    uint32_t nth;
+};
+inline void InjectAlone(int id, const InjectedFailure& failure) {
+    quorsim::failures::Clear();
+    quorsim::FailureSpec spec;
+    spec.function = failure.function;
+    spec.handle = id;
+    spec.nthCall = failure.nth;
+    spec.result = 7;
+    spec.errorCode = static_cast<uint32_t>(failure.code);
+    quorsim::failures::Inject(spec);
+}
+
+}  // namespace gsm_testing
+}  // namespace QUORCalibrationLibrary
