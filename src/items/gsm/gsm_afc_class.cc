@@ -8,6 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/afc_slope.h"
 #include "items/c2k/c2k_afc_class.h"
+#include "items/gsm/gsm_cap_id_class.h"
 #include "items/lte/lte_afc_class.h"
 #include "items/tdscdma/tdscdma_afc_class.h"
 #include "items/wcdma/wcdma_afc_class.h"
@@ -161,7 +162,12 @@ void CGsmAfcClass::ParseCalibrationConfig() {
         IGsmAfcInterface::ParseCalibrationConfig();
         TIniFile* cfg = Owner().GetCfg();
         m_afcBand = cfg->ReadString(kAfcCalibrationSection, "AFC_BAND", "GSM");
-        m_afcArfcn = cfg->ReadInteger(kAfcCalibrationSection, "AFC_ARFCN", 65);
+        if (m_capIdItem != nullptr) {
+            m_capIdItem->ParseCalibrationConfig();
+            m_afcArfcn = m_capIdItem->GetCrystalAfcArfcn();
+        } else {
+            m_afcArfcn = cfg->ReadInteger(kAfcCalibrationSection, "AFC_ARFCN", 65);
+        }
         m_dac1 = static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "DAC1", 4000));
         m_dac2 = static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "DAC2", 5000));
         m_crystalDac1 =

@@ -17,6 +17,8 @@
 
 namespace QUORCalibrationLibrary {
 
+class CGsmCapIdClass;
+
 class CGsmAfcClass : public IMultiRatAfcCalibrationInterface, public virtual IGsmAfcInterface {
   public:
     CGsmAfcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
@@ -97,6 +99,9 @@ class CGsmAfcClass : public IMultiRatAfcCalibrationInterface, public virtual IGs
     int32_t m_slopeInv = 0;
     bool m_mmrfAfcMode = false;
     NvramRecordImage m_afcRecord;
+    // The CAP ID item a derived class links (not owned): its crystal channel replaces the
+    // AFC channel of the configuration.
+    CGsmCapIdClass* m_capIdItem = nullptr;
 };
 
 }  // namespace QUORCalibrationLibrary

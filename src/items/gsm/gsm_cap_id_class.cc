@@ -4,12 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/gsm/gsm_afc_class.h"
+#include "items/lte/lte_cap_id_class.h"
+#include "items/tdscdma/tdscdma_cap_id_class.h"
+#include "items/wcdma/wcdma_dcxo_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/target_command.h"
@@ -145,25 +150,28 @@ void CGsmCapIdClass::SyncCapIdCalibrationDataToGge() {
     Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToGge()");
 }
 
-// The CAP ID items of the other RATs are not part of the library yet: a phone that shares its
-// crystal with one of them must not pass as if that RAT had received the CAP ID.
-void CGsmCapIdClass::FailSync(const char* logLine, const char* receiver) {
-    LogError(GetTargetHandle(), "%s", logLine);
-    m_errorStatus.SetError(3000, receiver);
-    throw m_errorStatus;
+void CGsmCapIdClass::SyncCapIdCalibrationDataToWcdma() {
+    Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToWcdma()");
+    const auto wcdma = std::make_unique<CWcdmaDcxoAfcClass>(&Owner(), GetTargetHandle(), true);
+    wcdma->WriteCalibrationDataByInput(m_capId);
 }
 
-void CGsmCapIdClass::SyncCapIdCalibrationDataToWcdma() {
-    FailSync("CGsmCapIdClass::SyncAfcCalibrationDataToWcdma()", "CWcdmaDcxoAfcClass");
-}
 void CGsmCapIdClass::SyncCapIdCalibrationDataToTdscdma() {
-    FailSync("CGsmCapIdClass::SyncAfcCalibrationDataToTdscdma()", "CTdscdmaCapIdClass");
+    Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToTdscdma()");
+    const auto tdscdma = std::make_unique<CTdscdmaCapIdClass>(&Owner(), GetTargetHandle(), true);
+    tdscdma->WriteCalibrationDataByInput(m_capId);
 }
+
 void CGsmCapIdClass::SyncCapIdCalibrationDataToLte() {
-    FailSync("CGsmCapIdClass::SyncAfcCalibrationDataToLte()", "CLteCapIdClass");
+    Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToLte()");
+    const auto lte = std::make_unique<CLteCapIdClass>(&Owner(), GetTargetHandle(), true);
+    lte->WriteCalibrationDataByInput(m_capId);
 }
+
 void CGsmCapIdClass::SyncCapIdCalibrationDataToC2k() {
-    FailSync("CGsmCapIdClass::SyncAfcCalibrationDataToC2k()", "CC2kDcxoAfcClass");
+    Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToC2k()");
+    const auto c2k = std::make_unique<CC2kDcxoAfcClass>(&Owner(), GetTargetHandle(), true);
+    c2k->WriteCapIdByInput(static_cast<uint32_t>(m_capId));
 }
 
 // ---- accessors ----

@@ -104,7 +104,6 @@ class CGsmCapIdClass : public IMultiRatCapIdCalibrationInterface, public virtual
     // Bit `bit` of the sharing word; TD-SCDMA also through co_crystal.
     bool NeedSyncByBit(uint32_t bit);
     [[noreturn]] void FailCommand(const char* command, int32_t result);
-    [[noreturn]] void FailSync(const char* logLine, const char* receiver);
 
     bool m_bypass = false;
     bool m_increasing = false;

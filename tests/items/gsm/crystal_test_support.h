@@ -33,10 +33,17 @@ inline double ErrorPpb(const quorsim::CrystalTruth& c, int dac, int capId, bool 
            c.ppbPerCapIdStep * (cap - c.nominalCapId) + (lowPower ? c.lowPowerOffsetPpb : 0.0);
 }
 
+// Whether the phone's WCDMA items say it keeps a WCDMA crystal record of its own.
+inline bool g_wcdmaOwnRecord = false;
+
 // The GSM double with the phone's multi-mode AFC setting behind the handle's cache.
 class CrystalTarget : public gsm_testing::FakeGsmTarget {
   public:
     explicit CrystalTarget(IItemHandle& handle) : FakeGsmTarget(handle), m_afcSetting(handle) {}
+    void GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capability) override {
+        *capability = S_WCDMA_UE_CAPABILITY{};
+        capability->calibrationItems[2] = g_wcdmaOwnRecord ? 1u : 0u;
+    }
     void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
                            uint16_t* value5) override {
         m_afcSetting.Get(value1, value2, value3, value4, value5);
@@ -72,6 +79,7 @@ class CrystalItemTest : public gsm_testing::GsmBaseTest {
   protected:
     void SetUp() override {
         GsmBaseTest::SetUp();
+        g_wcdmaOwnRecord = false;
         gsmFactory_.reset();
         gsmFactory_ = std::make_unique<ScopedTargetInformationFactory>(&BuildCrystalTarget);
         handle_->ResetTargetInfo();

@@ -13,6 +13,7 @@
 
 #include "afc_test_support.h"
 #include "items/base/c2k/c2k_crystal_share_table.h"
+#include "items/gsm/gsm_cap_id_class.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -143,6 +144,55 @@ TEST_F(GsmAfcTest, TheDacPairFollowsTheCapIdItemAndThePreCalibration) {
         EXPECT_NE(requests[0].find(c.low), std::string::npos) << requests[0];
         EXPECT_NE(requests[1].find(c.high), std::string::npos) << requests[1];
         EXPECT_NEAR(item->GetInitDac(), 4000, 1);
+    }
+}
+
+// An AFC item a derived class has linked to a CAP ID item: the CAP ID item's configuration is
+// read, its crystal channel replaces the AFC channel, and its configuration errors fail the AFC
+// item before any measurement.
+class CapIdLinkedAfc : public CGsmAfcClass {
+  public:
+    CapIdLinkedAfc(IItemHandle* owner, uint32_t handleId, CGsmCapIdClass* capIdItem)
+        : IMmrfCalibrationInterface(owner, 0),
+          IGsmAfcInterface(owner, handleId, true),
+          CGsmAfcClass(owner, handleId, false) {
+        m_capIdItem = capIdItem;
+    }
+};
+
+TEST_F(GsmAfcTest, ALinkedCapIdItemGivesTheChannel) {
+    struct Case {
+        const char* what;
+        bool linked;
+        const char* crystalBand;
+        uint32_t arfcn;  // of the measurement; 0: none, the item fails
+    };
+    for (const Case& c : {Case{"not linked", false, "GSM", 65}, Case{"linked", true, "GSM", 100},
+                          Case{"linked, unknown crystal band", true, "EGSM", 0}}) {
+        SCOPED_TRACE(c.what);
+        UseCfg(std::string("[AFC Calibration]\nAFC_ARFCN=65\n[Crystal AFC Calibration]\n"
+                           "CRYSTAL_AFC_ARFCN=100\nCRYSTAL_AFC_BAND=") +
+               c.crystalBand + "\n");
+        UseCrystal(4400, 2.5, kGsmBand900, c.arfcn == 0 ? 65 : c.arfcn);
+        quorsim::journal::Clear();
+        CGsmCapIdClass capIdItem(handle_, id_, true);
+        CapIdLinkedAfc item(handle_, id_, c.linked ? &capIdItem : nullptr);
+        const uint32_t result = item.RunCalibration();
+        const std::vector<std::string> requests = AfcRequests();
+        if (c.arfcn == 0) {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
+            EXPECT_TRUE(requests.empty());
+            continue;
+        }
+        ASSERT_EQ(result, 0u) << item.ErrorStatus().GetDetail();
+        ASSERT_EQ(requests.size(), 2u);
+        for (const std::string& request : requests) {
+            EXPECT_NE(request.find("arfcn=" + std::to_string(c.arfcn) + " "), std::string::npos)
+                << request;
+        }
+        EXPECT_NEAR(item.GetInitDac(), 4400, 1);
+        EXPECT_EQ(capIdItem.GetCrystalAfcBandName(), c.linked ? "GSM" : "");
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "crystal_test_support.h"
+#include "items/base/c2k/c2k_crystal_share_table.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -217,6 +220,95 @@ TEST_F(GsmCapIdTest, CapIdFromAnotherRatIsNotForwarded) {
     EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 1u);
 }
 
+// The CAP ID found on GSM reaches the record of every RAT the GSM items select, and only
+// those; a RAT that fails to take it fails the item, and the RATs after it are not reached.
+TEST_F(GsmCapIdTest, SharedCapIdReachesTheSelectedRats) {
+    constexpr char kWcdmaCapLid[] = "NVRAM_EF_UL1_AFCCAP_LID";
+    constexpr char kTdscdmaCapLid[] = "NVRAM_EF_ZEB_TL1_CAP_DATA_LID";
+    struct Case {
+        const char* what;
+        uint16_t bitmap;
+        bool wcdmaOwnRecord;
+        bool wcdma, tdscdma, lte, c2k;
+        const char* failing;  // a phone call that fails, or null
+    };
+    const Case cases[] = {
+        {"every RAT", 0x00B9, true, true, true, true, true, nullptr},
+        {"WCDMA on the GSM record, LTE", 0x0029, false, true, false, true, false, nullptr},
+        {"TD-SCDMA and C2K", 0x0091, true, false, true, false, true, nullptr},
+        {"bits without the valid bit", 0x00B8, true, false, false, false, false, nullptr},
+        {"LTE refuses", 0x00B9, true, true, true, false, false, "QUOR_ERf_SetAfcSetting_r"},
+    };
+    constexpr int64_t kUntouched = 0x5A5A5A5A;
+    bool first = true;
+    int caseIndex = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.nvramRecords[kWcdmaCapLid] = {8, 1};
+        profile.nvramRecords[kTdscdmaCapLid] = {8, 1};
+        quorsim::phone::SetProfile(Id(), profile);
+        // Bytes no item writes unless it takes the CAP ID.
+        for (const char* lid : {kWcdmaCapLid, kTdscdmaCapLid}) {
+            ASSERT_TRUE(
+                quorsim::phone::SetNvramRecord(Id(), lid, 1, std::vector<uint8_t>(8, 0x5A)));
+        }
+        handle_->SetCalibrationResult(std::make_unique<TIniFile>(
+            folder_.File("shared" + std::to_string(caseIndex++) + ".ini").c_str()));
+        crystal_testing::g_wcdmaOwnRecord = c.wcdmaOwnRecord;
+        gsm_testing::g_gge.calibrationItems[25] = c.bitmap;
+        handle_->ResetTargetInfo();
+        *C2kCrystalShareEntry(id_) = C2kCrystalShareRecord{};
+        if (c.failing != nullptr) {
+            Fail(c.failing);
+        }
+        auto item = Run();
+        const int best = BestCapId(4100, 63);
+        EXPECT_EQ(result_, c.failing == nullptr ? 0u : 1u);
+        EXPECT_EQ(RecordWord(kCapIdLid, 0), best);
+        TIniFile& cal = *handle_->GetCalibrationResult();
+
+        // The GSM record's writes after the last burst: the item's own, and the WCDMA item's
+        // when the phone keeps no WCDMA record.
+        size_t gsmRecordWrites = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Rf_NB_TX_Ex_r") {
+                gsmRecordWrites = 0;
+            } else if (entry.function == "QUOR_NVRAM_4Bytes_LID_Write_Ex_r" &&
+                       entry.fields.find(kCapIdLid) != std::string::npos) {
+                ++gsmRecordWrites;
+            }
+        }
+        const bool wcdmaOnGsmRecord = c.wcdma && !c.wcdmaOwnRecord;
+        EXPECT_EQ(gsmRecordWrites, wcdmaOnGsmRecord ? 2u : 1u);
+        EXPECT_EQ(RecordWord(kWcdmaCapLid, 0), c.wcdma && c.wcdmaOwnRecord ? best : kUntouched);
+        if (c.wcdma && c.wcdmaOwnRecord) {
+            EXPECT_EQ(cal.ReadInteger("WCDMA Crystal AFC control", "cap_id", -1), best);
+        }
+
+        EXPECT_EQ(RecordWord(kTdscdmaCapLid, 0), c.tdscdma ? best : kUntouched);
+        EXPECT_EQ(cal.ReadInteger("TDSCDMA AFC control", "CAP ID", -1), c.tdscdma ? best : -1);
+
+        if (c.lte) {
+            ErfAfcSetting lte{};
+            ASSERT_EQ(platform::QUOR_ERf_GetAfcSetting_r(Id(), 5000, &lte), 0);
+            EXPECT_EQ(lte.capId, best);
+            EXPECT_EQ(cal.ReadInteger("LTE Crystal AFC Calibration", "cap_id", -1), best);
+        } else if (c.failing == nullptr) {
+            EXPECT_EQ(Sent("QUOR_ERf_SetAfcSetting_r"), 0u);
+        }
+
+        const C2kCrystalShareRecord& share = *C2kCrystalShareEntry(id_);
+        EXPECT_EQ(share.capIdPresent, c.c2k ? 1 : 0);
+        EXPECT_EQ(share.capId, c.c2k ? static_cast<uint32_t>(best) : 0u);
+    }
+}
+
 // In a fast-hopping sequence the search range always goes to the phone; the extra frames of
 // the search are added once, and only to a request that holds AFC steps.
 TEST_F(GsmCapIdTest, FastHoppingPlanAndResult) {
@@ -265,6 +357,7 @@ TEST_F(GsmCapIdTest, MultiModeAfcSettingTakesTheCapId) {
     handle_->ResetTargetInfo();
     quorsim::capability::DescribeAfcSetting(Id(), 3, {4100, 1638, 20, 0, 0});
     UseIni("[MMRF AFC control]\ncap_id=30\n");
+    *C2kCrystalShareEntry(id_) = C2kCrystalShareRecord{};
     auto item = Run();
     const int best = BestCapId(4100, 63);
     EXPECT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
@@ -274,6 +367,10 @@ TEST_F(GsmCapIdTest, MultiModeAfcSettingTakesTheCapId) {
     EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
     EXPECT_EQ(Sent("QUOR_NVRAM_SetRecFieldValue_r"), 0u);
     EXPECT_TRUE(item->NeedSyncToWcdma());
+    // Nor do the LTE and C2K items hear of it.
+    EXPECT_EQ(Sent("QUOR_ERf_SetAfcSetting_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMC2K_IsMultiModeTarget_r"), 0u);
+    EXPECT_EQ(C2kCrystalShareEntry(id_)->capIdPresent, 0);
 }
 
 }  // namespace
