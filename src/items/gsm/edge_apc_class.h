@@ -16,6 +16,7 @@
 #include <string>
 
 #include "items/base/gsm/edge_apc_interface.h"
+#include "items/gsm/txpc_record_write.h"
 #include "platform/quor_core_epsk_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -170,11 +171,7 @@ class CEdgeApcClass : public IEDGEApcInterface {
     PaVbiasTable m_paVbias = {};
     ClosedLoopTxpcTable m_TXPC_CL_Table = {};
     ClosedLoopTxpcTable m_initialTxpcTable = {};
-    struct NvramRecordBuffer {
-        uint32_t length = 0;
-        std::unique_ptr<uint8_t[]> buffer;
-    };
-    NvramRecordBuffer m_txpcRecord;
+    TxpcRecordImage m_txpcRecord;
 
     int32_t m_epskCorrection[kGsmBandCount][kGsmLevelCount] = {};
     int32_t m_epskPcl[kGsmBandCount][kGsmLevelCount] = {};
