@@ -14,11 +14,14 @@ namespace {
 constexpr const char kTxpcRecordId[] = "NVRAM_EF_L1_GMSK_TXPC_LID";
 constexpr uint32_t kTxpcRecordBits = 0x400;
 
-// Values joined by "," in the order of the record.
-std::string Joined(const uint16_t* values, size_t count) {
+// 16-bit values of the packed record joined by ",", read byte-wise: the record keeps the
+// phone's layout and its fields need not be aligned.
+std::string Joined(const void* values, size_t count) {
     std::string text;
     for (size_t k = 0; k < count; ++k) {
-        text += (k == 0 ? "" : ",") + std::to_string(values[k]);
+        uint16_t value = 0;
+        std::memcpy(&value, static_cast<const uint8_t*>(values) + k * sizeof value, sizeof value);
+        text += (k == 0 ? "" : ",") + std::to_string(value);
     }
     return text;
 }

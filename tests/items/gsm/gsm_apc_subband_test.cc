@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "items/base/gsm/gsm_test_support.h"
 #include "items/gsm/gsm_apc_class.h"
@@ -15,6 +18,7 @@ namespace {
 class Item : public CGSMApcClass {
   public:
     Item(IItemHandle* owner, uint32_t id) : CGSMApcClass(owner, id, true) {}
+    using CGSMApcClass::m_bankText;
     using CGSMApcClass::m_flatnessCheckPcl;
     using CGSMApcClass::m_ggeCapability;
     using CGSMApcClass::m_subbandLowWeighting;
@@ -120,6 +124,124 @@ TEST_F(GsmApcSubbandTest, DetectorSlopeByRfChip) {
     }
     auto item = Make();
     EXPECT_EQ(item->GetTxpcDetectorSlope(3, 16, 14, 2.0), 0.0);  // no such level
+}
+
+constexpr const char kTxpcLid[] = "NVRAM_EF_L1_GMSK_TXPC_LID";
+constexpr uint32_t kTxpcLength = 256;
+
+class GsmApcTxpcRecordTest : public GsmApcSubbandTest {
+  protected:
+    void SetUp() override {
+        GsmApcSubbandTest::SetUp();
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.nvramRecords[kTxpcLid] = {kTxpcLength, 1};
+        quorsim::phone::SetProfile(Id(), profile);
+        // The phone's record before the write: its bytes past the table are its own.
+        std::vector<uint8_t> before(kTxpcLength);
+        for (size_t k = 0; k < before.size(); ++k) {
+            before[k] = static_cast<uint8_t>(0x30 + k % 7);
+        }
+        ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kTxpcLid, 1, before));
+        handle_->SetCalibrationResult(
+            std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
+        ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+
+    // A calibrated record the write should carry.
+    static void Fill(GsmTxpcRecord* record) {
+        record->is_calibrated = 2;
+        record->referenceTemperature = -7;
+        for (uint32_t band = 1; band <= 4; ++band) {
+            for (uint32_t level = 0; level < 16; ++level) {
+                record->pdValue[band][level] = static_cast<uint16_t>(1000 + 100 * band + level);
+            }
+            for (uint32_t point = 0; point < 8; ++point) {
+                record->temperatureCompensation[band][point] =
+                    static_cast<uint16_t>(4000 + 10 * band + point);
+            }
+        }
+    }
+};
+
+TEST_F(GsmApcTxpcRecordTest, TheRecordReachesThePhonesStoreOverItsOwnBytes) {
+    auto item = Make();
+    Fill(&item->m_txpc);
+    item->WriteTxpcDataByNvramInterface();
+    const auto stored = quorsim::phone::NvramRecord(Id(), kTxpcLid);
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->size(), kTxpcLength);
+    GsmTxpcRecord back{};
+    std::memcpy(&back, stored->data(), sizeof back);
+    EXPECT_EQ(back.is_calibrated, 2);
+    EXPECT_EQ(back.referenceTemperature, -7);
+    EXPECT_EQ(back.pdValue[3][15], 1315);
+    EXPECT_EQ(back.temperatureCompensation[4][7], 4047);
+    EXPECT_EQ(std::memcmp(&back, &item->m_txpc, sizeof back), 0);
+    for (size_t k = sizeof(GsmTxpcRecord); k < kTxpcLength; ++k) {
+        EXPECT_EQ((*stored)[k], 0x30 + k % 7) << "byte " << k;
+    }
+}
+
+TEST_F(GsmApcTxpcRecordTest, ARefusedStepOfTheWriteFailsAndLeavesTheStore) {
+    const char* const commands[] = {"QUOR_NVRAM_GetRecLen_r", "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",
+                                    "QUOR_NVRAM_Compose_ClosedLoopTXPC_r",
+                                    "QUOR_NVRAM_4Bytes_LID_Write_Ex_r"};
+    const auto before = quorsim::phone::NvramRecord(Id(), kTxpcLid);
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        FailNext(command, 9);
+        auto item = Make();
+        Fill(&item->m_txpc);
+        try {
+            item->WriteTxpcDataByNvramInterface();
+            FAIL() << "a refused write passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4001);
+            EXPECT_NE(std::string(status.GetStatusText()).find(command), std::string::npos);
+        }
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+        EXPECT_EQ(quorsim::phone::NvramRecord(Id(), kTxpcLid), before);
+    }
+}
+
+TEST_F(GsmApcTxpcRecordTest, TheResultSectionFollowsTheLoopKind) {
+    struct Case {
+        uint32_t capability;
+        const char* section;
+        bool tables;
+        int calibrated;  // -1: no "calibrated" key
+    } const cases[] = {
+        {0x200, "GMSK Closed-Loop TXPC", true, 2},
+        {0x400, "GMSK Open-Loop TXPC", false, 1},
+        {0x000, "GMSK Open-Loop TXPC", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        handle_->SetCalibrationResult(
+            std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
+        ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
+        auto item = Make();
+        item->m_ggeCapability.capability = c.capability;
+        item->m_bankText = "0x0C";  // GSM900 and DCS1800
+        Fill(&item->m_txpc);
+        item->TXPCCL_WriteCalibration();
+        TIniFile* result = handle_->GetCalibrationResult();
+        EXPECT_EQ(result->ReadInteger(c.section, "calibrated", -1), c.calibrated);
+        EXPECT_EQ(result->ReadInteger(c.section, "Reference Temperature", 99),
+                  c.calibrated == -1 ? 99 : -7);
+        const std::string gsm900 = result->ReadString(c.section, "GSM900 TXPC", "");
+        const std::string pcs = result->ReadString(c.section, "PCS1900 TXPC", "none");
+        if (c.tables) {
+            EXPECT_EQ(gsm900,
+                      "1200,1201,1202,1203,1204,1205,1206,1207,1208,1209,1210,1211,1212,"
+                      "1213,1214,1215");
+            EXPECT_EQ(result->ReadString(c.section, "DCS1800 TXPC Temperature Compensation", ""),
+                      "4030,4031,4032,4033,4034,4035,4036,4037");
+            EXPECT_EQ(pcs, "none");  // not in the bank
+        } else {
+            EXPECT_EQ(gsm900, "");
+        }
+    }
 }
 
 }  // namespace
