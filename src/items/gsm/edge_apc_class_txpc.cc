@@ -207,10 +207,12 @@ bool CEdgeApcClass::TXPCCL_InternalSubbandCal(uint32_t band, int32_t subbandOfC0
         }
         const int16_t pd = table.subband[k].highWeight;
         Log(id, "PD Report: %5d, output power: %.3lf (wanted: %.3lf)", pd, powers[k], top);
-        const double ideal = pd + slope * (top - powers[k]);
+        const TxpcSubbandCompensation c =
+            CompensateTxpcSubband(pd, static_cast<int32_t>(reference), powers[k], top, slope);
+        const double ideal = c.idealPd;
         Log(id, "Ideal PD Report: %.3lf (%5d + %.3lf * %.3lf)", ideal, pd, top - powers[k], slope);
-        const double diff = ideal - reference;
-        const double comp = diff / slope;
+        const double diff = c.pdDifference;
+        const double comp = c.compensationDb;
         bool bandPass = true;
         if (comp > m_maxSubbandComp || comp < m_minSubbandComp) {
             Log(id, "Compensation (dB): %.3lf (out of range) (MAX: %.3lf, MIN: %.3lf", comp,

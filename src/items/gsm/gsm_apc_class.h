@@ -87,6 +87,12 @@ class CGSMApcClass : public IGsmApcInterface {
     double GetSubbandWeighting(uint32_t band, uint32_t subband, int32_t pcl) const;
     // A weighting outside what the 16-bit field holds is limited to it.
     void SetSubbandWeighting(uint32_t band, uint32_t subband, int32_t pcl, double weighting);
+    // The closed-loop detector compensation of every sub-band against the one that holds C0
+    // (subbandOfC0), from the powers measured on each sub-band: 4096 + the detector
+    // difference in each sub-band's high-weight field. False with the item's error status
+    // set when the phone refuses or a compensation is out of range.
+    virtual bool TXPCCL_CalcSubbandCompensation(uint32_t band, int32_t subbandOfC0,
+                                                const double* measured);
     // Detector codes per dB of the closed-loop detector between levels a and b.
     double GetTxpcDetectorSlope(uint32_t band, uint32_t a, uint32_t b, double powerDifference);
 

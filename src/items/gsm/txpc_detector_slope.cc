@@ -24,4 +24,13 @@ double TxpcDetectorSlopeOfChip(uint32_t rfChipId, int32_t pdA, int32_t pdB,
     }
 }
 
+TxpcSubbandCompensation CompensateTxpcSubband(int32_t pd, int32_t pdOfC0Subband, double measuredDbm,
+                                              double wantedDbm, double slope) {
+    TxpcSubbandCompensation result;
+    result.idealPd = pd + (wantedDbm - measuredDbm) * slope;
+    result.pdDifference = result.idealPd - pdOfC0Subband;
+    result.compensationDb = result.pdDifference / slope;
+    return result;
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -13,4 +13,15 @@ namespace QUORCalibrationLibrary {
 // refuse: no detector difference converts to dB without a slope.
 double TxpcDetectorSlopeOfChip(uint32_t rfChipId, int32_t pdA, int32_t pdB, double powerDifference);
 
+// The detector compensation of a sub-band against the sub-band that holds C0: the reading the
+// sub-band would show at the wanted power, its difference to the C0 sub-band's reading, and
+// that difference in dB. slope must be finite and not 0.
+struct TxpcSubbandCompensation {
+    double idealPd = 0.0;
+    double pdDifference = 0.0;
+    double compensationDb = 0.0;
+};
+TxpcSubbandCompensation CompensateTxpcSubband(int32_t pd, int32_t pdOfC0Subband, double measuredDbm,
+                                              double wantedDbm, double slope);
+
 }  // namespace QUORCalibrationLibrary

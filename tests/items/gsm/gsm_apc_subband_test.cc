@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,9 +22,12 @@ class Item : public CGSMApcClass {
     using CGSMApcClass::m_bankText;
     using CGSMApcClass::m_flatnessCheckPcl;
     using CGSMApcClass::m_ggeCapability;
+    using CGSMApcClass::m_maxSubbandComp;
+    using CGSMApcClass::m_minSubbandComp;
     using CGSMApcClass::m_subbandLowWeighting;
     using CGSMApcClass::m_txBlocks;
     using CGSMApcClass::m_txpc;
+    using CGSMApcClass::m_wantedPower;
 };
 
 class GsmApcSubbandTest : public GsmBaseTest {
@@ -242,6 +246,128 @@ TEST_F(GsmApcTxpcRecordTest, TheResultSectionFollowsTheLoopKind) {
             EXPECT_EQ(gsm900, "");
         }
     }
+}
+
+// DCS1800 on a PA whose output tilts across the band, read by a detector of 32 codes per dB.
+class GsmApcSubbandCompensationTest : public GsmApcSubbandTest {
+  protected:
+    static constexpr uint32_t kBand = 3;
+    static constexpr uint16_t kTopCode = 700;
+    static constexpr int16_t kMaxima[7] = {550, 600, 650, 700, 750, 800, 885};
+    static constexpr uint32_t kCentres[7] = {531, 575, 625, 675, 725, 775, 842};
+
+    void SetUp() override {
+        GsmApcSubbandTest::SetUp();
+        truth_ = quorsim::truth::Of(Id());
+        quorsim::TxChainTruth& tx = truth_.tx[{quorsim::SimRat::kGsm, int(kBand)}];
+        tx.p0Dbm = -5.0;
+        tx.dbPerCode = 0.05;
+        tx.saturationDbm = 40.0;
+        tx.kneeDb = 1.0;
+        tx.tiltDbPer100MHz = 2.5;
+        tx.rippleDb = 0.0;
+        tx.tempCoeffDbPerC = 0.0;
+        tx.pdAtZeroDbm = 1000.0;
+        tx.pdPerDb = 32.0;
+        quorsim::truth::Set(Id(), truth_);
+    }
+
+    std::unique_ptr<Item> Ready() {
+        auto item = Make();
+        item->m_ggeCapability.rfChipId = 0x1000000D;
+        item->m_maxSubbandComp = 10.0;
+        item->m_minSubbandComp = -10.0;
+        item->m_wantedPower[kBand][15] = 29.2;
+        item->m_wantedPower[kBand][14] = 27.5;
+        GsmRampTable& table = item->m_txBlocks[kBand];
+        table.levelDac[15] = kTopCode;  // PCL 0, the PCL the phone reads its detector at
+        for (size_t j = 0; j < kGsmSubbandCount; ++j) {
+            table.subbands[j].maxArfcn = j < 7 ? kMaxima[j] : kGsmSubbandUnused;
+            table.subbands[j].weightA = 16384;
+        }
+        item->REQ_RfSetRampTable2(kBand);
+        return item;
+    }
+
+    double ModelOutputDbm(uint32_t arfcn) const {
+        const quorsim::TxChainTruth& tx = truth_.tx.at({quorsim::SimRat::kGsm, int(kBand)});
+        const double linear = tx.p0Dbm + tx.dbPerCode * kTopCode;
+        const double compressed =
+            tx.saturationDbm -
+            tx.kneeDb * std::log1p(std::exp((tx.saturationDbm - linear) / tx.kneeDb));
+        const double uplink = 1710.2 + 0.2 * (arfcn - 512.0);
+        return compressed + tx.tiltDbPer100MHz * (uplink - tx.centreMHz) / 100.0;
+    }
+    double ModelDetector(uint32_t arfcn) const {
+        const quorsim::TxChainTruth& tx = truth_.tx.at({quorsim::SimRat::kGsm, int(kBand)});
+        return std::round(tx.pdAtZeroDbm + tx.pdPerDb * ModelOutputDbm(arfcn));
+    }
+
+    quorsim::PhoneTruth truth_;
+};
+
+TEST_F(GsmApcSubbandCompensationTest, EachSubbandCompensatesItsDetectorAgainstTheC0Subband) {
+    struct Case {
+        const char* name;
+        double measuredOffset[7];  // instrument against the detector's own view, dB
+        bool pass;
+    } const cases[] = {
+        {"in range", {0.2, -0.3, 0.1, 0.0, 0.25, -0.15, 0.05}, true},
+        {"one sub-band 12 dB low", {0.2, -12.0, 0.1, 0.0, 0.25, -0.15, 0.05}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = Ready();
+        double measured[kGsmSubbandCount] = {};
+        for (size_t j = 0; j < 7; ++j) {
+            measured[j] = ModelOutputDbm(kCentres[j]) + c.measuredOffset[j];
+        }
+        EXPECT_EQ(item->TXPCCL_CalcSubbandCompensation(kBand, 3, measured), c.pass);
+        const double wanted = 29.2;
+        const double reference = ModelDetector(kCentres[3]);
+        for (size_t j = 0; j < 7; ++j) {
+            const double ideal = ModelDetector(kCentres[j]) + 32.0 * (wanted - measured[j]);
+            const int expected =
+                j == 3 ? 4096 : 4096 + static_cast<int>(std::trunc(ideal - reference));
+            // Stored also where the check fails.
+            EXPECT_EQ(item->m_txBlocks[kBand].subbands[j].weightA, expected) << j;
+        }
+        EXPECT_EQ(item->m_txBlocks[kBand].subbands[7].weightA, 16384);  // unused entry kept
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.pass ? 999 : 4000);
+    }
+}
+
+TEST_F(GsmApcSubbandCompensationTest, NoSlopeOrARefusedReadingFailsWithoutTouchingTheTable) {
+    struct Case {
+        const char* name;
+        uint32_t chip;
+        double secondWanted;
+        const char* refused;
+        int32_t code;
+    } const cases[] = {
+        {"equal top wanted powers", 0x10000009, 29.2, nullptr, 4000},
+        {"flat readings", 0x1000000F, 27.5, nullptr, 4000},
+        {"refused reading", 0x1000000D, 27.5, "QUOR_Rf_GetTXPCSubbandCompensationGMSK_r", 4001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = Ready();
+        item->m_ggeCapability.rfChipId = c.chip;
+        item->m_wantedPower[kBand][14] = c.secondWanted;
+        if (c.refused != nullptr) {
+            FailNext(c.refused, 9);
+        }
+        const double measured[kGsmSubbandCount] = {29.0, 29.0, 29.0, 29.0, 29.0, 29.0, 29.0};
+        EXPECT_FALSE(item->TXPCCL_CalcSubbandCompensation(kBand, 3, measured));
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        for (size_t j = 0; j < 7; ++j) {
+            EXPECT_EQ(item->m_txBlocks[kBand].subbands[j].weightA, 16384) << j;
+        }
+    }
+    auto item = Ready();
+    const double measured[kGsmSubbandCount] = {};
+    EXPECT_FALSE(item->TXPCCL_CalcSubbandCompensation(kBand, -1, measured));  // no C0 sub-band
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
 }
 
 }  // namespace
