@@ -1,7 +1,8 @@
-// QuorCore stand-in: the EPSK closed-loop TX power control. The phone's power detector reads
-// the output of its EPSK ramp codes through the truth model: per level on the band's middle
-// channel, and at the centre of every sub-band at the band's highest-power PCL. The TXPC
-// record compose puts the table at the front of the record image and keeps the other bytes.
+// QuorCore stand-in: the closed-loop TX power control (EPSK, and the GMSK sub-band detector). The
+// phone's power detector reads the output of its EPSK ramp codes through the truth model: per level
+// on the band's middle channel, and at the centre of every sub-band at the band's highest-power
+// PCL. The TXPC record compose puts the table at the front of the record image and keeps the other
+// bytes.
 
 #include <cstring>
 #include <optional>
@@ -24,29 +25,63 @@ namespace {
 constexpr int kFirstGsmBand = 1;
 constexpr int kLastGsmBand = 4;
 
-// The detector reading of an EPSK burst at a ramp code on an uplink carrier.
-std::uint16_t DetectorAt(int handleId, int band, int code, double uplinkMHz) {
+// The detector reading of a burst at a ramp code on an uplink carrier.
+std::uint16_t DetectorAt(int handleId, int band, int code, double uplinkMHz, bool epsk = true) {
     const quorsim::PhoneTruth truth = Bench::Instance().Rf().Truth(handleId);
     quorsim::TxCommand command;
     command.code = code;
-    command.epsk = true;
+    command.epsk = epsk;
     const double output = quorsim::TxOutputDbm(truth, SimRat::kGsm, band, command, uplinkMHz);
     return quorsim::DetectorReading(truth, SimRat::kGsm, band, output);
 }
 
-// The centre channel of sub-band s of a list of maximum ARFCNs; the band's first channel
+// The centre channel of sub-band s of a table's maximum ARFCNs; the band's first channel
 // bounds sub-band 0 (975 for an E-GSM start).
-std::uint32_t SubbandCentre(int band, const EpskRampTable& table, std::size_t s) {
-    const int top = table.subband[s].maxArfcn;
+template <typename Table>
+std::uint32_t SubbandCentre(int band, const Table& table, std::size_t s) {
+    const int top = table[s].maxArfcn;
     if (s == 0) {
         const int first = band == 1 ? 128 : band == 2 ? (top >= 975 ? 975 : 0) : 512;
         return static_cast<std::uint32_t>((top + first) / 2);
     }
-    const int below = table.subband[s - 1].maxArfcn;
+    const int below = table[s - 1].maxArfcn;
     if (band == 2 && top >= 975 && below < 125) {
         return static_cast<std::uint32_t>((top + 975) / 2);
     }
     return static_cast<std::uint32_t>((top + below) / 2);
+}
+
+// The detector at the centre of every used sub-band of a table, at the band's highest-power
+// PCL, into each entry's weight field.
+template <typename Entry, std::size_t N, typename Field>
+QUOR_RESULT ReadSubbandDetectors(const char* function, int handleId, unsigned int timeoutMs,
+                                 unsigned int band, Entry (&entries)[N], std::int16_t unused,
+                                 bool epsk, Field Entry::*weight) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            function, handleId, quorsim::Format("timeout=%u band=%u", timeoutMs, band),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    const int b = static_cast<int>(band);
+    if (b < kFirstGsmBand || b > kLastGsmBand) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::optional<int> code = bench.Phone(handleId)->RampCode(b, b <= 2 ? 5 : 0, epsk);
+    if (!code) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    for (std::size_t s = 0; s + 1 < N; ++s) {
+        if (entries[s].maxArfcn == unused) {
+            break;
+        }
+        const std::optional<double> uplink = quorsim::GsmUplinkMHz(b, SubbandCentre(b, entries, s));
+        if (!uplink) {
+            return quorsim::kQuorInvalidArgument;
+        }
+        entries[s].*weight = static_cast<Field>(DetectorAt(handleId, b, *code, *uplink, epsk));
+    }
+    return quorsim::kQuorOk;
 }
 
 }  // namespace
@@ -83,32 +118,20 @@ QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueEPSK_r(int handleId, unsigned int timeou
 
 QUOR_RESULT QUOR_Rf_GetTXPCSubbandCompensationEPSK_r(int handleId, unsigned int timeoutMs,
                                                      unsigned int band, EpskRampTable* table) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u band=%u", timeoutMs, band),
-            PhoneNeed::kReady)) {
-        return *early;
-    }
-    const int b = static_cast<int>(band);
-    if (table == nullptr || b < kFirstGsmBand || b > kLastGsmBand) {
+    if (table == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    const std::optional<int> code = bench.Phone(handleId)->RampCode(b, b <= 2 ? 5 : 0, true);
-    if (!code) {
+    return ReadSubbandDetectors(__func__, handleId, timeoutMs, band, table->subband,
+                                kEpskSubbandUnused, true, &EpskSubband::highWeight);
+}
+
+QUOR_RESULT QUOR_Rf_GetTXPCSubbandCompensationGMSK_r(int handleId, unsigned int timeoutMs,
+                                                     unsigned int band, GsmRampTable* table) {
+    if (table == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    for (std::size_t s = 0; s + 1 < kEpskSubbandEntries; ++s) {
-        if (table->subband[s].maxArfcn == kEpskSubbandUnused) {
-            break;
-        }
-        const std::optional<double> uplink = quorsim::GsmUplinkMHz(b, SubbandCentre(b, *table, s));
-        if (!uplink) {
-            return quorsim::kQuorInvalidArgument;
-        }
-        table->subband[s].highWeight =
-            static_cast<std::int16_t>(DetectorAt(handleId, b, *code, *uplink));
-    }
-    return quorsim::kQuorOk;
+    return ReadSubbandDetectors(__func__, handleId, timeoutMs, band, table->subbands,
+                                kGsmSubbandUnused, false, &GsmSubbandEntry::weightA);
 }
 
 QUOR_RESULT QUOR_NVRAM_Compose_ClosedLoopTXPC_r(int handleId, const ClosedLoopTxpcTable* table,

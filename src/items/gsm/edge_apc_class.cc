@@ -87,14 +87,14 @@ bool CEdgeApcClass::IsBandEnabled(uint32_t band) const {
     return IsBandEnabledInHexMask(m_bandMaskText, band);
 }
 
+// The second phase shares the GSM sub-band/TXPC switch of the start record; the EPSK power
+// check has its own switch beside the GSM one.
 bool CEdgeApcClass::SecondPhaseEnabled() const {
-    TIniFile* cfg = Owner().GetCfg();
-    return cfg != nullptr && cfg->ReadBool(kGsmTxPclTableSection, kEdgeSecondPhaseKey, false);
+    return Owner().GetStartConfig().Flag(START_FLAG_GGE_APC_OPTION);
 }
 
 bool CEdgeApcClass::EpskPowerCheckEnabled() const {
-    TIniFile* cfg = Owner().GetCfg();
-    return cfg != nullptr && cfg->ReadBool(kGsmTxPclTableSection, kEpskPowerCheckKey, false);
+    return Owner().GetStartConfig().Flag(START_FLAG_GGE_OPTION_2);
 }
 
 const char* CEdgeApcClass::GetCorrectionKeyName(uint32_t band) {

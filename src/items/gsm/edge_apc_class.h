@@ -16,14 +16,10 @@
 #include <string>
 
 #include "items/base/gsm/edge_apc_interface.h"
+#include "items/gsm/txpc_record_write.h"
 #include "platform/quor_core_epsk_records.h"
 
 namespace QUORCalibrationLibrary {
-
-// The owner handle's GSM Tx switches the item reads: the second phase after the full-PCL
-// calibration and the EPSK power check, CFG section "TX PCL table".
-inline constexpr const char kEdgeSecondPhaseKey[] = "EDGE_SECOND_PHASE_CAL";
-inline constexpr const char kEpskPowerCheckKey[] = "EPSK_POWER_CHECK";
 
 // The internal request of one EPSK burst.
 struct EdgeTxRequest {
@@ -204,7 +200,7 @@ class CEdgeApcClass : public IEDGEApcInterface {
         uint32_t length = 0;
         std::unique_ptr<uint8_t[]> buffer;
     };
-    NvramRecordBuffer m_txpcRecord;
+    TxpcRecordImage m_txpcRecord;
     NvramRecordBuffer m_interSlotRecord;
     NvramRecordBuffer m_rampTableRecord;
     NvramRecordBuffer m_rfSpecialCoefRecord;

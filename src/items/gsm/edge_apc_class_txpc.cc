@@ -8,9 +8,10 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/nvram_record_access.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_tables.h"
+#include "items/gsm/txpc_detector_slope.h"
+#include "items/gsm/txpc_record_write.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -18,8 +19,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kTxpcTimeoutMs = 1000;
-constexpr unsigned int kNvramReadTimeoutMs = 5000;
-constexpr unsigned int kNvramWriteTimeoutMs = 3000;
 constexpr uint32_t kTemperatureCompensationBit = 0x800;
 constexpr uint32_t kTxpcDataBits = 0x1400;  // open-loop or closed-loop TXPC data
 constexpr int16_t kMidChannelCompensation = 4096;
@@ -208,10 +207,12 @@ bool CEdgeApcClass::TXPCCL_InternalSubbandCal(uint32_t band, int32_t subbandOfC0
         }
         const int16_t pd = table.subband[k].highWeight;
         Log(id, "PD Report: %5d, output power: %.3lf (wanted: %.3lf)", pd, powers[k], top);
-        const double ideal = pd + slope * (top - powers[k]);
+        const TxpcSubbandCompensation c =
+            CompensateTxpcSubband(pd, static_cast<int32_t>(reference), powers[k], top, slope);
+        const double ideal = c.idealPd;
         Log(id, "Ideal PD Report: %.3lf (%5d + %.3lf * %.3lf)", ideal, pd, top - powers[k], slope);
-        const double diff = ideal - reference;
-        const double comp = diff / slope;
+        const double diff = c.pdDifference;
+        const double comp = c.compensationDb;
         bool bandPass = true;
         if (comp > m_maxSubbandComp || comp < m_minSubbandComp) {
             Log(id, "Compensation (dB): %.3lf (out of range) (MAX: %.3lf, MIN: %.3lf", comp,
@@ -235,28 +236,11 @@ bool CEdgeApcClass::TXPCCL_InternalSubbandCal(uint32_t band, int32_t subbandOfC0
 }
 
 double CEdgeApcClass::GetPdSlope(uint32_t band, uint32_t a, uint32_t b, double powerDifference) {
-    const uint32_t chip = m_ggeCapability.rfChipId;
-    switch (chip) {
-        case 0x1000000D:
-        case 0x1000000E:
-        case 0x10000011:
-        case 0x10000012:
-            return 32.0;
-        case 0x10000009:
-        case 0x1000000F:
-        case 0x10000010:
-        case 0x10000013: {
-            if (powerDifference == 0.0 || band >= kGsmBandCount || a >= kEpskLevelCount ||
-                b >= kEpskLevelCount) {
-                return 0.0;
-            }
-            const int32_t difference = static_cast<int32_t>(m_TXPC_CL_Table.pdValue[band][a]) -
-                                       static_cast<int32_t>(m_TXPC_CL_Table.pdValue[band][b]);
-            return difference / powerDifference;
-        }
-        default:
-            return chip >= 0x10000014 ? 32.0 : 1.0;
+    if (band >= kGsmBandCount || a >= kEpskLevelCount || b >= kEpskLevelCount) {
+        return 0.0;
     }
+    return TxpcDetectorSlopeOfChip(m_ggeCapability.rfChipId, m_TXPC_CL_Table.pdValue[band][a],
+                                   m_TXPC_CL_Table.pdValue[band][b], powerDifference);
 }
 
 void CEdgeApcClass::REQ_WriteTXPCCLToNVRAM() {
@@ -267,40 +251,10 @@ void CEdgeApcClass::REQ_WriteTXPCCLToNVRAM() {
     if (!HasCapabilityBits(kTxpcDataBits)) {
         return;
     }
-    auto fail = [this, id](const char* detail) {
-        m_errorStatus.SetError(4001, detail);
-        LogError(id, "%s", detail);
-        throw CQuorErrorStatus(m_errorStatus);
-    };
-    if (!m_txpcRecord.buffer) {
-        uint8_t* buffer = nullptr;
-        uint32_t length = 0;
-        const QUOR_RESULT result = GetBufferForNvramOperation(id, recordId, &buffer, &length);
-        m_txpcRecord.buffer.reset(buffer);
-        m_txpcRecord.length = length;
-        if (result != 0) {
-            fail(ErrorDetailCommand("QUOR_NVRAM_GetRecLen_r", result).c_str());
-        }
-    }
-    QUOR_RESULT result = ReadNvramRecord(id, recordId, 1, m_txpcRecord.buffer.get(),
-                                         m_txpcRecord.length, kNvramReadTimeoutMs);
-    if (result != 0) {
-        fail(ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result).c_str());
-    }
-    result = platform::QUOR_NVRAM_Compose_ClosedLoopTXPC_r(
-        static_cast<int>(id), &m_TXPC_CL_Table, m_txpcRecord.buffer.get(), m_txpcRecord.length);
-    if (result != 0) {
-        fail(ErrorDetailCommand("QUOR_NVRAM_Compose_ClosedLoopTXPC_r", result).c_str());
-    }
-    uint8_t status = 0;
-    result = SendNvramRecordWrite(id, recordId, 1, m_txpcRecord.buffer.get(), m_txpcRecord.length,
-                                  kNvramWriteTimeoutMs, &status);
-    if (result != 0) {
-        fail(ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result).c_str());
-    }
-    if (status != 0) {
-        fail("QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, sNVRAM_WriteCnf.status != 0");
-    }
+    WriteClosedLoopTxpcRecord(
+        id, recordId, m_TXPC_CL_Table,
+        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, sNVRAM_WriteCnf.status != 0", &m_txpcRecord,
+        &m_errorStatus);
     Log(id, "m_TXPC_CL_Table.is_calibrated2");
 }
 

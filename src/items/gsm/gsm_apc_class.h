@@ -14,17 +14,14 @@
 #include <string>
 
 #include "items/base/gsm/gsm_apc_interface.h"
+#include "items/gsm/txpc_record_write.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
 
-// The open-loop / closed-loop TXPC record of the phone.
-struct GsmTxpcRecord {
-    uint8_t calibrated = 0;
-    uint16_t pdValue[kGsmBandCount][kGsmLevelCount] = {};
-    int16_t referenceTemperature = 0;
-    uint16_t temperatureCompensation[kGsmBandCount][8] = {};
-};
+// The open-loop / closed-loop TXPC record of the phone: the same record as the EPSK one, in
+// the GMSK record of the phone's NVRAM.
+using GsmTxpcRecord = ClosedLoopTxpcTable;
 
 // One normal-burst transmission: band 1 to 4, the channel and the level, the frame count
 // (-99 continuous) and the burst mode (4 measured by the instrument, 1 otherwise).
@@ -80,6 +77,30 @@ class CGSMApcClass : public IGsmApcInterface {
     bool PCLSweep(bool measure, int16_t frames, uint32_t band, double* measured);
     bool CheckBandPower(uint32_t band, const double* measured);
     bool CheckPclPower(uint32_t band, uint32_t level, double measured);
+
+    // Sub-band weightings (Q14, 16384 = 1.0) of the band's table. The calibration PCLs of a
+    // sub-band: the band's flatness check PCL (its highest-power PCL when none is set), and
+    // with the low-weighting calibration the sub-band's mid level as a second pass.
+    void GetSubbandCalibrationPcls(uint32_t band, int32_t* passCount, int32_t pcls[2],
+                                   uint32_t subband);
+    using IGsmApcInterface::GetSubbandWeighting;
+    double GetSubbandWeighting(uint32_t band, uint32_t subband, int32_t pcl) const;
+    // A weighting outside what the 16-bit field holds is limited to it.
+    void SetSubbandWeighting(uint32_t band, uint32_t subband, int32_t pcl, double weighting);
+    // The closed-loop detector compensation of every sub-band against the one that holds C0
+    // (subbandOfC0), from the powers measured on each sub-band: 4096 + the detector
+    // difference in each sub-band's high-weight field. False with the item's error status
+    // set when the phone refuses or a compensation is out of range.
+    virtual bool TXPCCL_CalcSubbandCompensation(uint32_t band, int32_t subbandOfC0,
+                                                const double* measured);
+    // Detector codes per dB of the closed-loop detector between levels a and b.
+    double GetTxpcDetectorSlope(uint32_t band, uint32_t a, uint32_t b, double powerDifference);
+
+    // The TXPC record: into the phone (the TX data record on phones that take it, else the
+    // NVRAM record) and into the result file's TXPC section.
+    void REQ_WriteTXPCCLToNVRAM();
+    void WriteTxpcDataByNvramInterface();
+    void TXPCCL_WriteCalibration();
 
     // Writing to the phone.
     void ComposeRampDataParam(GsmTxDataRecord* record);
@@ -140,7 +161,8 @@ class CGSMApcClass : public IGsmApcInterface {
     double m_lowerLimit[kGsmBandCount][kGsmLevelCount] = {};
     double m_upperLimit[kGsmBandCount][kGsmLevelCount] = {};
     bool m_twoApcDcOffset = false;
-    GsmTxpcRecord m_txpc;
+    GsmTxpcRecord m_txpc{};
+    TxpcRecordImage m_txpcImage;
     uint8_t m_interSlotProfile[kGsmBandCount][kGsmInterSlotProfileSize] = {};
     bool m_interSlotPresent[kGsmBandCount] = {};
     uint8_t m_bandSupport[kGsmBandCount] = {};

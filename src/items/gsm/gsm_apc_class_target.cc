@@ -108,7 +108,7 @@ void CGSMApcClass::ComposeRampDataParam(GsmTxDataRecord* record) {
 
 void CGSMApcClass::FillOpenLoopTxpcTxData(GsmTxDataRecord* record) {
     record->word5580 = 1;
-    record->word5584 = m_txpc.calibrated;
+    record->word5584 = m_txpc.is_calibrated;
     record->half5588 = static_cast<uint16_t>(m_txpc.referenceTemperature);
 }
 

@@ -181,7 +181,8 @@ TEST_F(EdgeApcTest, ACommandFailureEndsTheCalibrationWithItsDetail) {
 }
 
 TEST_F(EdgeApcTest, ThePowerCheckMeasuresEveryBandBeforeItFails) {
-    UseEdgeCfg("0x1E", std::string(kEpskPowerCheckKey) + "=1\n");
+    UseEdgeCfg("0x1E");
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);  // the EPSK power check
     UseEdgeIni();
     LoadInitialTablesIntoPhone();
     auto item = PreparedEdgeItem();

@@ -27,8 +27,8 @@ class EdgeSubbandTest : public EdgeApcTest {
         quorsim::truth::Set(Id(), truth_);
     }
     void UseSubbandFiles(const std::string& more = "") {
-        UseEdgeCfg("0x08",
-                   "EDGE_SECOND_PHASE_CAL=1\nDCS1800_SUBBAND_FLATNESS_CHECK_PCL=8\n" + more);
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);  // the second phase
+        UseEdgeCfg("0x08", "DCS1800_SUBBAND_FLATNESS_CHECK_PCL=8\n" + more);
         UseEdgeIni("[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,680,720,800,885,-1\n");
         LoadInitialTablesIntoPhone();
     }

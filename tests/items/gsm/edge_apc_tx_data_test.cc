@@ -160,7 +160,8 @@ TEST_F(EdgeTxDataTest, WithoutTxDataCommandsTheNvramRecordsAreWrittenInOrder) {
     EXPECT_EQ(std::memcmp(interSlot.data() + 48, expected, 16), 0);
 
     // With the second phase the closed-loop TXPC record follows the others.
-    UseEdgeCfg("0x0C", "EDGE_SECOND_PHASE_CAL=1\n");
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+    UseEdgeCfg("0x0C");
     g_gge.capability |= kGgeCapabilityEpskClosedLoop;
     auto closedLoop = PreparedEdgeItem();
     quorsim::journal::Clear();

@@ -33,8 +33,8 @@ class EdgeTxpcTest : public EdgeApcTest {
         handle_->ResetTargetInfo();
     }
     void UseTxpcCfg(const std::string& more = "") {
-        UseEdgeCfg("0x04", std::string(kEdgeSecondPhaseKey) + "=1\n" + more,
-                   "[C0 for each Bank]\narfcn_C0_GSM=60\n");
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);  // the second phase
+        UseEdgeCfg("0x04", more, "[C0 for each Bank]\narfcn_C0_GSM=60\n");
     }
 };
 
@@ -129,8 +129,8 @@ TEST_F(EdgeTxpcTest, ACompensationOutOfRangeFailsAfterEverySubbandIsStored) {
 }
 
 TEST_F(EdgeTxpcTest, AC0OutsideEverySubbandFailsWithItsKey) {
-    UseEdgeCfg("0x04", std::string(kEdgeSecondPhaseKey) + "=1\n",
-               "[C0 for each Bank]\narfcn_C0_GSM=100\n");
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+    UseEdgeCfg("0x04", "", "[C0 for each Bank]\narfcn_C0_GSM=100\n");
     UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=10,30,50\n");
     LoadInitialTablesIntoPhone();
     auto item = MakeEdgeItem();
@@ -144,7 +144,8 @@ TEST_F(EdgeTxpcTest, AC0OutsideEverySubbandFailsWithItsKey) {
 // A first GSM900 sub-band ending between the primary and the extended channels has no
 // centre: nothing is measured at an unset channel.
 TEST_F(EdgeTxpcTest, ASubbandWithoutACentreFailsBeforeAnyBurstOnIt) {
-    UseEdgeCfg("0x04", std::string(kEdgeSecondPhaseKey) + "=1\n");
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+    UseEdgeCfg("0x04");
     UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=500\n");
     LoadInitialTablesIntoPhone();
     auto item = MakeEdgeItem();

@@ -1,0 +1,26 @@
+#pragma once
+// The closed-loop TXPC record of a phone: the current record is read first, the table is
+// composed into it and the record written back. Shared by the GMSK and the EPSK items, whose
+// records differ only in their NVRAM record id.
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/status/quor_status.h"
+#include "platform/quor_core_epsk_records.h"
+
+namespace QUORCalibrationLibrary {
+
+// The record image, allocated with the phone's record length on first use.
+struct TxpcRecordImage {
+    uint32_t length = 0;
+    std::unique_ptr<uint8_t[]> buffer;
+};
+
+// A refused command sets error 4001 with the command's detail in status, a confirm with a
+// non-zero status byte sets it with statusText; either is logged and a copy of status thrown.
+void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
+                               const ClosedLoopTxpcTable& table, const char* statusText,
+                               TxpcRecordImage* image, CQuorErrorStatus* status);
+
+}  // namespace QUORCalibrationLibrary
