@@ -198,6 +198,11 @@ void CEdgeApcClass::StartCalibration() {
     if (!SecondPhaseEnabled() || !HasCapabilityBits(kGgeCapabilityEpskClosedLoop)) {
         return;
     }
+    RunClosedLoopTxpcPhase();
+}
+
+void CEdgeApcClass::RunClosedLoopTxpcPhase() {
+    const uint32_t id = GetHandleId();
     Log(id, "======== Closed Loop TXPC calibration begin ========");
     if (!Internal_TXPCCL_Cal()) {
         LogError(id, "Internal_TXPCCL_Cal failed");
