@@ -9,6 +9,7 @@
 #include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
+#include "bench/gsm_rx_data_state.h"
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/lte_nr_mode_state.h"
@@ -52,6 +53,7 @@ void Bench::Reset() {
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();
     DtsSequenceState::Instance().Reset();
+    GsmRxDataState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }

@@ -66,11 +66,13 @@ void MeasurePathLoss(Bench& bench, int handle, const PhoneTruth& truth,
             continue;
         }
         const DtsInstrumentStep& step = steps[next++];
-        const int lna = phoneStep.lnaState.value_or(LnaStateForGain(phoneStep.gain));
+        const int stepLna = phoneStep.lnaState.value_or(LnaStateForGain(phoneStep.gain));
         for (int path = 0; path < 2; ++path) {
             if (!(path == 0 ? request.mainPath : request.diversityPath)) {
                 continue;
             }
+            const int lna = phoneStep.pathLnaState[path] >= 0 ? phoneStep.pathLnaState[path]
+                                                              : stepLna;
             const std::optional<double> raw =
                 RxRawLevelDbm(truth, SimRat::kGsm, phoneStep.band, path, lna,
                               AntennaDbm(bench, handle, path, step), *carrier);

@@ -32,6 +32,9 @@ struct DtsPhoneStep {
     std::uint32_t arfcn = 0;
     std::int16_t gain = 0;        // expected gain, 1/8 dB: it decides the LNA state
     std::optional<int> lnaState;  // named by a 512-point request's mode code instead
+    // The LNA state per path (0 main, 1 diversity) when a V5 request names each path's mode;
+    // -1: the step's state above.
+    int pathLnaState[2] = {-1, -1};
 };
 
 // The LNA state a 512-point step's mode code names (1 high, 2 middle, 3 low, 5 middle

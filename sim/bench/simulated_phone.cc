@@ -22,6 +22,7 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     m_lowPowerMode = false;
     m_epskRamp = {};
     m_gmskRamp = {};
+    m_epskSubbands = {};
     m_txAfcDacOffset = {};
     m_trackedAfcDac = 4096;
     m_gmskOnAir = false;
@@ -238,6 +239,7 @@ namespace {
 constexpr const char* kGsmBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM900", "DCS1800",
                                                       "PCS1900"};
 constexpr std::size_t kRampLevelOffset = 4;  // after the header word
+constexpr std::size_t kEpskSubbandOffset = 548;
 // The TX AFC DAC offset is the last i16 of a GMSK ramp table.
 constexpr std::size_t kTxAfcDacOffsetOffset = sizeof(QUORCalibrationLibrary::GsmTxBandBlock) - 2;
 
@@ -331,6 +333,11 @@ void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
             for (std::size_t level = 0; level < table->size(); ++level) {
                 (*table)[level] = static_cast<std::uint16_t>(
                     LittleEndian(bytes, kRampLevelOffset + 2 * level, 2));
+            }
+            if (table == &m_epskRamp[static_cast<std::size_t>(band)] &&
+                bytes.size() >= kEpskSubbandOffset + sizeof(EpskSubbandTable)) {
+                std::memcpy(m_epskSubbands[static_cast<std::size_t>(band)].data(),
+                            bytes.data() + kEpskSubbandOffset, sizeof(EpskSubbandTable));
             }
             if (table == &m_gmskRamp[static_cast<std::size_t>(band)] &&
                 bytes.size() >= kTxAfcDacOffsetOffset + 2) {
@@ -431,8 +438,15 @@ QUOR_RESULT SimulatedPhone::TransmitEpsk(const RfMultiSlotTxExReq& request) {
     const QUOR_RESULT result =
         TransmitLocked(*band, request.arfcn, m_epskRamp[static_cast<std::size_t>(*band)], pcls,
                        request.afcDac & 0x7FFF);
-    for (TxCommand& command : m_rf.slots) {
-        command.epsk = command.epsk || result == kQuorOk;
+    if (result != kQuorOk) {
+        return result;
+    }
+    for (std::size_t slot = 0; slot < m_rf.slots.size(); ++slot) {
+        TxCommand& command = m_rf.slots[slot];
+        command.epsk = true;
+        const double weight = EpskSubbandWeight(m_epskSubbands[static_cast<std::size_t>(*band)],
+                                                *band, request.arfcn, pcls[slot]);
+        command.code = static_cast<int>(command.code * weight);
     }
     return result;
 }
@@ -598,7 +612,28 @@ void SimulatedPhone::SetTxData(const GsmTxDataRecord& record,
         for (std::size_t level = 0; level < table.size(); ++level) {
             table[level] = record.blocks[k].levelDac[level];
         }
+        // An EPSK block the record marks present (word 1, one byte a band) brings its weights.
+        if (k >= 4 && (record.word1 >> (8 * (k - 4)) & 0xFFu) != 0) {
+            std::memcpy(m_epskSubbands[k - 3].data(), record.blocks[k].subbands,
+                        sizeof(EpskSubbandTable) - sizeof(record.blocks[k].subbandTail));
+            std::memcpy(reinterpret_cast<std::uint8_t*>(m_epskSubbands[k - 3].data()) +
+                            sizeof record.blocks[k].subbands,
+                        record.blocks[k].subbandTail, sizeof record.blocks[k].subbandTail);
+        }
     }
+}
+
+void SimulatedPhone::SetEpskRampTable(int band, const std::uint16_t (&levels)[16],
+                                      const EpskSubbandTable& subbands) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::copy(std::begin(levels), std::end(levels),
+              m_epskRamp[static_cast<std::size_t>(band)].begin());
+    m_epskSubbands[static_cast<std::size_t>(band)] = subbands;
+}
+
+EpskSubbandTable SimulatedPhone::EpskSubbands(int band) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_epskSubbands[static_cast<std::size_t>(band)];
 }
 
 GsmTxDataRecord SimulatedPhone::TxData() const {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/epsk_subband_weights.h"
 #include "bench/gsm_bands.h"
 #include "bench/result_codes.h"
 #include "platform/quor_core_crystal_records.h"
@@ -107,6 +108,11 @@ class SimulatedPhone {
     void SetLowPowerMode(bool lowPower);
     // The EPSK ramp code of a PCL; nothing outside the band's PCLs.
     std::optional<int> EpskCode(int band, int pcl) const;
+    // A whole EPSK ramp table into RAM: its levels and its sub-band weights, which scale the
+    // codes of later EPSK bursts. Written ramp-table records and TX data load them too.
+    void SetEpskRampTable(int band, const std::uint16_t (&levels)[16],
+                          const EpskSubbandTable& subbands);
+    EpskSubbandTable EpskSubbands(int band) const;
     // The Rx path-loss table in force, in its eight-byte form; the six-byte form leaves the
     // external-LNA offsets as they are. Writing either path-loss NVRAM record loads its
     // fields into it too.
@@ -171,6 +177,7 @@ class SimulatedPhone {
     bool m_lowPowerMode = false;
     std::array<RampTable, kGsmBandCount> m_epskRamp{};
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
+    std::array<EpskSubbandTable, kGsmBandCount> m_epskSubbands{};
     std::array<std::int16_t, kGsmBandCount> m_txAfcDacOffset{};
     int m_trackedAfcDac = 4096;
     bool m_gmskOnAir = false;  // the burst on air is a GMSK normal burst

@@ -8,6 +8,7 @@
 #include "bench/dts_sequence.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quorsim/gsm_rx_data.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -226,6 +227,17 @@ QUOR_RESULT QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r(int handleId, unsigned
         return *early;
     }
     DtsPhoneRequest phoneRequest = RequestOf(*request);
+    // A V5 step names the LNA mode of each path in its bytes 12 and 16; without one the gain
+    // decides.
+    for (std::size_t k = 0; k < phoneRequest.steps.size(); ++k) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&request->PathLossDSS[k]);
+        for (int path = 0; path < 2; ++path) {
+            std::uint32_t mode = 0;
+            std::memcpy(&mode, bytes + 12 + 4 * path, sizeof mode);
+            phoneRequest.steps[k].pathLnaState[path] =
+                quorsim::gsm_rx_data::LnaStateOfMode(static_cast<int>(mode)).value_or(-1);
+        }
+    }
     phoneRequest.mainPath = (request->rx_path & kDtsRxPathMain) != 0;
     phoneRequest.diversityPath = (request->rx_path & kDtsRxPathDiversity) != 0;
     DtsSequenceState::Instance().SetPhoneRequest(handleId, std::move(phoneRequest));

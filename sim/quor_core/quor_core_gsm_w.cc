@@ -11,6 +11,7 @@
 #include "bench/rf_measurement.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/quor_core_gsm_rx_data.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -57,6 +58,17 @@ QUOR_RESULT MeasureV5(const char* function, int handle, unsigned int timeoutMs,
     const int band = static_cast<int>(request->band);
     const auto arfcn = static_cast<std::uint32_t>(request->arfcn);
     GsmWCoefState::Instance().Measure(bench, handle, band, arfcn, ifFlag, kBothPaths);
+    // A request naming the paths' LNA modes (a path-loss step) reports through the receive
+    // chains and the phone's path-loss table.
+    std::int32_t rssi[2] = {0, 0};
+    const std::uint32_t modes[2] = {request->fixed[1], request->fixed[2]};
+    if (const std::optional<bool> heard =
+            MeasureRxDataPaths(bench, handle, band, arfcn, modes, rssi)) {
+        confirm->mainRssi = rssi[0];
+        confirm->divRssi = rssi[1];
+        confirm->ok = *heard ? 1 : 0;
+        return quorsim::kQuorOk;
+    }
     confirm->mainRssi = LevelEighths(bench, handle, 0, band, arfcn);
     confirm->divRssi = LevelEighths(bench, handle, 1, band, arfcn);
     confirm->ok = 1;
@@ -72,8 +84,8 @@ QUOR_RESULT GetRxData(const char* function, int handle, unsigned int timeoutMs,
     }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" paths=%u main=%u div=%u", request->pathCount, request->mainPath,
-                                  request->divPath);
+        fields += quorsim::Format(" paths=%u main=%u div=%u mask=0x%x", request->pathCount,
+                                  request->mainPath, request->divPath, request->reserved1);
     }
     if (auto early = bench.BeginTargetCommand(function, handle, fields, PhoneNeed::kReady)) {
         return *early;
@@ -82,6 +94,8 @@ QUOR_RESULT GetRxData(const char* function, int handle, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     confirm->w = GsmWCoefState::Instance().Store(handle);
+    // Bytes 4 and 5 of the request name the path-loss blocks to read.
+    ReadRxDataBody(handle, request->reserved1, confirm->body, sizeof confirm->body);
     return quorsim::kQuorOk;
 }
 
@@ -99,6 +113,7 @@ QUOR_RESULT SetRxData(const char* function, int handle, unsigned int timeoutMs,
     if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
+    LoadRxDataBody(handle, request->body, sizeof request->body, request->pathLossMask);
     if ((request->wMask & kRxDataWMain) != 0) {
         GsmWCoefState::Instance().SetPath(handle, 0, request->w.path[0]);
     }

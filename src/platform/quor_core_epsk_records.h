@@ -66,6 +66,11 @@ struct ClosedLoopTxpcTable {
     uint16_t temperatureCompensation[kTxpcBandCount][kTxpcTemperaturePoints];
 };
 
+// The four inter-slot ramps of a band: GMSK to GMSK, GMSK to EPSK, EPSK to GMSK, EPSK to EPSK.
+struct EpskInterSlotRamp {
+    uint8_t ramp[4][16];
+};
+
 // The phone's detector readings of every band and EPSK level.
 struct RfTxpcDetectorValueEpskCnf {
     uint8_t reserved[2];
@@ -85,5 +90,6 @@ static_assert(offsetof(ClosedLoopTxpcTable, referenceTemperature) == 162, "refer
 static_assert(offsetof(ClosedLoopTxpcTable, temperatureCompensation) == 164, "curves at 164");
 static_assert(sizeof(ClosedLoopTxpcTable) == 244, "closed-loop TXPC table");
 static_assert(sizeof(RfTxpcDetectorValueEpskCnf) == 162, "detector confirm");
+static_assert(sizeof(EpskInterSlotRamp) == 64, "inter-slot ramp");
 
 }  // namespace QUORCalibrationLibrary

@@ -195,7 +195,12 @@ void CEdgeApcClass::StartCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcClass::StartCalibration()");
     EDGEFULLCalibration();
-    if (!SecondPhaseEnabled() || !HasCapabilityBits(kGgeCapabilityEpskClosedLoop)) {
+    if (!SecondPhaseEnabled()) {
+        return;
+    }
+    SendTxData();
+    if (!HasCapabilityBits(kGgeCapabilityEpskClosedLoop)) {
+        SubBandCalibration();
         return;
     }
     RunClosedLoopTxpcPhase();
@@ -251,9 +256,21 @@ void CEdgeApcClass::StartCheck() {
 void CEdgeApcClass::WriteCalibrationData() {
     GuardItemStep(*this, "CEdgeApcClass::WriteCalibrationData", [this] {
         Log(GetHandleId(), "CEdgeApcClass::WriteCalibrationData()");
+        if (m_calDataMode) {
+            return;
+        }
+        TIniFile* result = Owner().GetCalibrationResult();
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            if (result != nullptr && IsBandEnabled(band)) {
+                WriteBandResults(result, band);
+            }
+        }
+        // The inter-slot ramps go back into the file they are loaded from.
+        ExportInterSlotRamp(m_ini);
         if (SecondPhaseEnabled()) {
             WriteClosedLoopTxpcSections();
         }
+        StoreTxData();
     });
 }
 

@@ -128,6 +128,36 @@ class CEdgeApcClass : public IEDGEApcInterface {
         m_calDataIni = calDataIni;
     }
     bool BandDataRead(uint32_t band) const { return m_bandDataRead[band]; }
+
+    // The tables on their way to the phone: the combined TX data record (write flag 0 from
+    // SendTxData, 1 from StoreTxData) on phones with TX data commands, the NVRAM records on
+    // others. The compose steps fill the item's EPSK part of a zeroed record and never change
+    // the item's tables.
+    void SendTxData();
+    void StoreTxData();
+    void ComposeEpskRampDataParam(GsmTxDataSetRequest* record);
+    void ComposeEpskTxpcDataParam(GsmTxDataSetRequest* record);
+    void ComposeEpskInterSlotDataParam(GsmTxDataSetRequest* record);
+    // The NVRAM write sequence: PA Vbias and ramp-table records, inter-slot ramp records, and
+    // with the second phase the closed-loop TXPC record. Throws on the first failure.
+    void WriteTablesToNvram();
+    void WriteRampTablesToNvram();
+    // The inter-slot ramps of every band from an INI file (all four bands), into one (enabled
+    // bands), and to and from the phone's records (enabled bands). Nothing without EPSK Tx.
+    void LoadInterSlotRamp(TIniFile* file);
+    void ExportInterSlotRamp(TIniFile* file);
+    void WriteInterSlotRampToNvram();
+    void ReadInterSlotRampFromNvram();
+    const EpskInterSlotRamp& InterSlotRamp(uint32_t band) const {
+        return m_epskInterSlotRamp[band];
+    }
+
+    // Sub-band weighting on phones without closed-loop TXPC: each sub-band's Q14 weight moves
+    // until its power lies within the flatness range of the power at C0.
+    void SubBandCalibration();
+    void GetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double* weight);
+    void SetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double weight);
+    void REQ_RfEPSKSetRampTable(int32_t band);
     bool AnyBandDataRead() const { return m_anyBandDataRead; }
 
   protected:
@@ -178,6 +208,29 @@ class CEdgeApcClass : public IEDGEApcInterface {
         std::unique_ptr<uint8_t[]> buffer;
     };
     NvramRecordBuffer m_txpcRecord;
+    NvramRecordBuffer m_interSlotRecord;
+    NvramRecordBuffer m_rampTableRecord;
+    NvramRecordBuffer m_rfSpecialCoefRecord;
+    EpskInterSlotRamp m_epskInterSlotRamp[kGsmBandCount] = {};
+
+    // The band's ramp table in compose form (header word, mid levels as nominal powers, TX
+    // AFC DAC offset in the twelfth mid level), from a copy: the item's table stays as it is.
+    EpskRampTable ComposedRampTable(uint32_t band, uint16_t apcDcOffset) const;
+    bool HasEpskTx() const;
+    bool TxDataCommandsSupported() const;
+    bool GgeFhcEnabled() const;
+    void SendOrStoreTxData(uint8_t writeFlag);
+    // Fails with 4001 and the command detail, logged, thrown.
+    [[noreturn]] void ThrowCommandError(const char* command, int32_t result);
+    // Frees the record's buffer and allocates one of the length the phone reports; 4001 thrown.
+    void RenewRecordBuffer(const char* recordId, NvramRecordBuffer* record);
+    // 3000 for a negative band or sub-band.
+    void CheckSubbandIndex(int32_t band, int16_t s);
+    // The band's sections of the result (or calibration-data) file.
+    void WriteBandResults(TIniFile* file, uint32_t band);
+    void WriteBatteryResults(TIniFile* file, uint32_t band);
+    // Writes one whole record; a refused write or one the phone did not store throws 4001.
+    void WriteWholeRecord(const char* recordId, const NvramRecordBuffer& record);
 
     int32_t m_epskCorrection[kGsmBandCount][kGsmLevelCount] = {};
     int32_t m_epskPcl[kGsmBandCount][kGsmLevelCount] = {};

@@ -99,6 +99,8 @@ void CEdgeApcClass::PopulateInitialValues() {
             std::atoi(source->ReadString(kEpskClosedLoopTxpcSection, "calibrated", "0").c_str()));
         m_TXPC_CL_Table.referenceTemperature = SelectTXPCTemperature(true);
         PopulatePaVbiasNormal(source);
+        LoadInterSlotRamp(source);
+        SendTxData();
     });
 }
 

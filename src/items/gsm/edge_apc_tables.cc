@@ -89,8 +89,8 @@ bool HasEpskClosedLoopTxpc(const S_GGE_UE_CAPABILITY& capability) {
     return (capability.capability & kGgeCapabilityEpskClosedLoop) != 0;
 }
 
-bool HasPaVbias(const S_GGE_UE_CAPABILITY& capability) {
-    switch (capability.rfChipId) {
+bool IsPaVbiasRecordChip(uint32_t rfChipId) {
+    switch (rfChipId) {
         case 0x10000002:
         case 0x20000:
         case 0x200000:
@@ -101,8 +101,12 @@ bool HasPaVbias(const S_GGE_UE_CAPABILITY& capability) {
         case 0x1000000E:
             return true;
         default:
-            return HasEightLevelPa(capability);
+            return false;
     }
+}
+
+bool HasPaVbias(const S_GGE_UE_CAPABILITY& capability) {
+    return IsPaVbiasRecordChip(capability.rfChipId) || HasEightLevelPa(capability);
 }
 
 }  // namespace QUORCalibrationLibrary

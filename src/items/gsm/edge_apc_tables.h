@@ -43,6 +43,13 @@ uint16_t EncodeQ14WeightFromCalData(double w);
 uint16_t EncodeWeightPlusFourFromIni(double w);
 uint16_t EncodeWeightPlusFourFromCalData(int16_t v);
 
+// The ramp-table header word in compose form: the first PCL in bits 0-7, the APC DC offset's
+// low 10 bits in 8-17 and the interslot lowest DAC in 18-25.
+uint32_t ComposeEpskHeaderWord(uint32_t firstPcl, uint16_t apcDcOffset, uint8_t interslotLowestDac);
+
+// The RF chips whose PA Vbias record the item writes with its ramp tables.
+bool IsPaVbiasRecordChip(uint32_t rfChipId);
+
 // Capability conditions of the tables, read from the phone's GSM/EDGE capability record.
 bool HasEightLevelPa(const S_GGE_UE_CAPABILITY& capability);
 bool HasDbmBatteryCompensation(const S_GGE_UE_CAPABILITY& capability);

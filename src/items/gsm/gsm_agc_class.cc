@@ -91,6 +91,10 @@ bool GsmAgcOffsetFromDb(double db, int8_t* offset) {
     return true;
 }
 
+const char* GsmAgcDefaultMaxArfcnList(uint32_t band) {
+    return band < 5 ? kDefaultMaxArfcn[band] : nullptr;
+}
+
 int GsmSetPointOfWord(uint16_t word) {
     const int magnitude = (word >> 2) & 0x1FFF;
     return (word & 0x8000u) != 0 ? -magnitude : magnitude;
@@ -452,17 +456,7 @@ void CGsmAgcClass::StartCalibration() {
                 continue;
             }
             const double p = GetCellPower(band, mode);
-            CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p), RAT_INDEX_GSM,
-                                    ITEM_INDEX_FHC, 5009, "VANTIX_GGE_AGC_PreSettings_r");
-            SwitchAndConfigRxPort(kGsmPathRx, band);
-            const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-                static_cast<int>(Id()), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-            if (selected != 0) {
-                FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected);
-            }
-            CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band),
-                                    RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011,
-                                    "VANTIX_GGE_AGC_ChangeCellBand_r");
+            PrepareRxBand(band, p);
             for (uint32_t entry = 0; entry < kGsmAgcEntryCount; ++entry) {
                 Owner().CheckIfUserTerminate();
                 const uint16_t arfcn = GetMaxArfcn(band, entry);
@@ -487,15 +481,32 @@ void CGsmAgcClass::StartCalibration() {
     }
 }
 
+void CGsmAgcClass::PrepareRxBand(uint32_t band, double cellPower) {
+    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), cellPower), RAT_INDEX_GSM,
+                            ITEM_INDEX_FHC, 5009, "VANTIX_GGE_AGC_PreSettings_r");
+    SwitchAndConfigRxPort(kGsmPathRx, band);
+    const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+        static_cast<int>(Id()), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
+    if (selected != 0) {
+        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected);
+    }
+    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band), RAT_INDEX_GSM,
+                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeCellBand_r");
+}
+
 double CGsmAgcClass::MeasureRssiByChannel(uint32_t band, uint32_t mode, uint32_t entry) {
+    return MeasureRssiAt(band, mode, GetMaxArfcn(band, entry), m_mPm, m_nPm, nullptr);
+}
+
+double CGsmAgcClass::MeasureRssiAt(uint32_t band, uint32_t mode, uint16_t arfcn, uint8_t samples,
+                                   uint16_t frames, const char* okFailure) {
     const int s = GetDspSetPoint(band, mode);
     const double p = GetCellPower(band, mode);
-    const uint16_t arfcn = GetMaxArfcn(band, entry);
     const auto gain = static_cast<int16_t>(std::trunc((s - p) * 8.0));
     CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn), RAT_INDEX_GSM,
                             ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
     const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
-    const RfPmExReq request{arfcn, m_mPm, 0, gain, m_nPm};
+    const RfPmExReq request{arfcn, samples, 0, gain, frames};
     RfPmExCnf confirm{};
     confirm.ok = 0;
     const bool sawless = mode == kGsmLnaMiddleSawless;
@@ -510,7 +521,8 @@ double CGsmAgcClass::MeasureRssiByChannel(uint32_t band, uint32_t mode, uint32_t
     }
     if (confirm.ok != 1) {
         LogError(Id(), "FAIL RSSI: MF_rf_pm_cnf.ok != 1");
-        Fail(4001, std::string(command) + "() failed, rf_pm_cnf.ok != 1");
+        Fail(4001, okFailure != nullptr ? std::string(okFailure)
+                                        : std::string(command) + "() failed, rf_pm_cnf.ok != 1");
     }
     const double rssi = confirm.rssi / 8.0;
     Log(Id(), " %s mode Set points: %d, RSSI: %.2f", ModeName(mode), s, rssi);

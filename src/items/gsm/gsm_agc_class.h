@@ -75,6 +75,13 @@ class CGsmAgcClass : public IGsmAgcInterface {
     bool GsmElnaModeCalibrationIsNeedByBand(uint32_t mode, uint32_t band);
     // The RSSI (dBm) the phone reports at the entry's maximum ARFCN.
     double MeasureRssiByChannel(uint32_t band, uint32_t mode, uint32_t entry);
+    // The phone's RSSI (dBm) at the ARFCN in the mode's set-up with these sample and frame
+    // counts; `okFailure` names a measurement the phone does not confirm (the command's own
+    // text when null).
+    double MeasureRssiAt(uint32_t band, uint32_t mode, uint16_t arfcn, uint8_t samples,
+                         uint16_t frames, const char* okFailure);
+    // The instrument's downlink at the cell power on the band and the phone's receiver on it.
+    void PrepareRxBand(uint32_t band, double cellPower);
     void RefillPathlossByCapabilitySetting();
 
     // Steps of the downlink fast-hopping plan. The FHC item owns the records and the counters
@@ -205,6 +212,8 @@ class CGsmAgcClass : public IGsmAgcInterface {
 // The offset of a decimal dB value, value x 8 truncated toward zero; false when it does not
 // fit a signed byte.
 bool GsmAgcOffsetFromDb(double db, int8_t* offset);
+// The "Max ARFCN" list of a band (1 to 4) when the initial values have none; nullptr otherwise.
+const char* GsmAgcDefaultMaxArfcnList(uint32_t band);
 // A capability set-point word: the magnitude in bits 2 to 14, negative with bit 15.
 int GsmSetPointOfWord(uint16_t word);
 
