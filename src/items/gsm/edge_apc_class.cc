@@ -203,6 +203,11 @@ void CEdgeApcClass::StartCalibration() {
         SubBandCalibration();
         return;
     }
+    RunClosedLoopTxpcPhase();
+}
+
+void CEdgeApcClass::RunClosedLoopTxpcPhase() {
+    const uint32_t id = GetHandleId();
     Log(id, "======== Closed Loop TXPC calibration begin ========");
     if (!Internal_TXPCCL_Cal()) {
         LogError(id, "Internal_TXPCCL_Cal failed");

@@ -168,6 +168,9 @@ class CEdgeApcClass : public IEDGEApcInterface {
     // The EPSK PCL count of the configuration: 15 for GSM850 and GSM900, 16 otherwise.
     static int32_t PclCount(uint32_t band);
     bool SecondPhaseEnabled() const;
+    // The closed-loop TXPC phase: the internal calibration, the detector per PCL and its
+    // sub-band compensation; the first failing step throws the item's status.
+    void RunClosedLoopTxpcPhase();
     bool EpskPowerCheckEnabled() const;
     // Tests an instrument result with the item's fallback code and the function's name.
     void CheckEdgeInstrumentResult(int32_t result, int32_t fallbackCode, const char* function);

@@ -1,0 +1,173 @@
+#include "items/gsm/edge_apc_ogpc_class.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "foundation/common/cubic_spline.h"
+#include "foundation/common/linear_interpolation.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/gsm/edge_apc_step_guard.h"
+#include "items/gsm/edge_apc_tables.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr auto kOgpcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1536);
+constexpr auto kOgpcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1537);
+constexpr int32_t kApcDacMax = 1023;
+constexpr unsigned int kRampLevelTimeoutMs = 1000;
+
+}  // namespace
+
+CEdgeApcOGPCClass::CEdgeApcOGPCClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
+    : CEdgeApcClass(owner, handleId, mostDerived) {
+    m_startBanner = "-------------- EPSK High Speed APC start --------------";
+    m_endBanner = "--------------- EPSK High Speed APC end ---------------";
+    m_startStatusCode = kOgpcStart;
+    m_endStatusCode = kOgpcDone;
+    m_displayName = "[EPSK High Speed APC Calibration]";
+    m_reportManager.SetReportSection(m_displayName);
+}
+
+CEdgeApcOGPCClass::~CEdgeApcOGPCClass() = default;
+
+void CEdgeApcOGPCClass::ParseCalibrationConfig() {
+    Log(GetHandleId(), "CEdgeApcOGPCClass::ParseCalibrationConfig()");
+    TIniFile* cfg = Owner().GetCfg();
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        const std::string key = std::string("FHC_UTS_") + kEpskBandNames[band] + "_EPSK_MATH_MODE";
+        const int32_t mode =
+            cfg != nullptr ? cfg->ReadInteger(kGsmTxPclTableSection, key.c_str(), 0) : 0;
+        m_mathMode[band] = static_cast<uint8_t>(mode & 0xFF);
+    }
+    CEdgeApcClass::ParseCalibrationConfig();
+    Owner().CheckIfUserTerminate();
+}
+
+void CEdgeApcOGPCClass::StartCalibration() {
+    const uint32_t id = GetHandleId();
+    Log(id, "CEdgeApcOGPCClass::StartCalibration()");
+    Owner().ReportLine(GetDisplayName(), "[EPSK Optimized Gain Power Calibration]");
+    CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
+                                  static_cast<int>(id), GetTrainingSequence()),
+                              kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+    bool reachable = true;
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        Owner().CheckIfUserTerminate();
+        if (!IsBandEnabled(band)) {
+            continue;
+        }
+        SwitchAndConfigTxPort(band);
+        Log(id, "[Band: (%s)]", kEpskBandNames[band]);
+        const int32_t n = PclCount(band);
+        double powers[kGsmLevelCount] = {};
+        if (!PCLSweep(true, kContinuousFrames, band, powers)) {
+            LogError(id, "PCL Sweep failed");
+            throw CQuorErrorStatus(m_errorStatus);
+        }
+        // The sweep stores list entry k at n - 1 - k; the evaluation wants it at k.
+        std::reverse(powers, powers + n);
+        reachable = EvaluateCalibrationOGPCResult(
+                        static_cast<int32_t>(band), static_cast<uint16_t>(GetC0(band)), powers,
+                        m_epskWantedPower[band], m_epskPowerCorrection[band]) &&
+                    reachable;
+        LoadBandDacsIntoPhone(band);
+    }
+    Owner().CheckIfUserTerminate();
+    if (!reachable) {
+        // A DAC held at the end of its range does not give the wanted power: a table that
+        // cannot deliver it must not pass as calibrated.
+        m_errorStatus.SetError(4000, "measure power");
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    if (SecondPhaseEnabled() && HasCapabilityBits(kGgeCapabilityEpskClosedLoop)) {
+        RunClosedLoopTxpcPhase();
+    }
+}
+
+bool CEdgeApcOGPCClass::EvaluateCalibrationOGPCResult(int32_t band, uint16_t arfcn,
+                                                      const double* measured, const double* wanted,
+                                                      const double* correction) {
+    const uint32_t id = GetHandleId();
+    Log(id, "CEdgeApcOGPCClass::EvaluateCalibrationOGPCResult() Band: %d, UARFCN: %d", band, arfcn);
+    if (band < 0) {
+        LogError(id, "eFreqBand < 0, failed");
+        m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("eFreqBand").c_str());
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    if (band < static_cast<int32_t>(kGsmBand850) || band > static_cast<int32_t>(kGsmBandPcs1900)) {
+        LogError(id, "eFreqBand >= FrequencyBandCount");
+        m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("eFreqBand").c_str());
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    const auto b = static_cast<uint32_t>(band);
+    const int32_t n = PclCount(b);
+    for (int32_t k = 0; k < n; ++k) {
+        Log(id, "PCL_Index[%d] => %.3f dBm", k, measured[k]);
+    }
+    // The curve is the table the sweep ran with; the table is overwritten entry by entry.
+    uint16_t curve[kGsmLevelCount] = {};
+    double ypp[kGsmLevelCount] = {};
+    uint16_t* level = m_epskRampTable[b].powerLevel;
+    std::copy(level, level + n, curve);
+    auto fail = [this, id](const char* text) {
+        LogError(id, "%s", text);
+        m_errorStatus.SetError(3000, text);
+        throw CQuorErrorStatus(m_errorStatus);
+    };
+    if (!CS_ypp(measured, curve, n, ypp)) {
+        fail("CS_ypp failed");
+    }
+    bool inRange = true;
+    for (int32_t k = 0; k < n; ++k) {
+        const double x = wanted[k] + correction[k];
+        double dac = 0.0;
+        if (m_mathMode[b] == 0) {
+            if (!Linear_int(measured, curve, n, x, &dac)) {
+                fail("Linear_int failed");
+            }
+        } else if (!CS_int(measured, curve, ypp, n, x, &dac)) {
+            fail("CS_int failed");
+        }
+        if (!std::isfinite(dac)) {
+            fail(m_mathMode[b] == 0 ? "Linear_int failed" : "CS_int failed");
+        }
+        Log(id, "WANTED_P: %.3f, correction: %.3f", wanted[k], correction[k]);
+        Log(id, "PCL_dBm[%d]: %.3f", k, measured[k]);
+        Log(id, "ypp[%d]: %f", k, ypp[k]);
+        Log(id, "curve[%d]: (%d)", k, curve[k]);
+        // Rounded, then held within the 10-bit range: below 0 is the lowest DAC, not a wrap
+        // to full power.
+        const double rounded = std::trunc(dac + 0.5);
+        if (rounded > kApcDacMax || rounded < 0.0) {
+            LogError(id, "APC DAC %.3f of PCL_Index[%d] is beyond the range 0 to %d", dac, k,
+                     kApcDacMax);
+            inRange = false;
+        }
+        const auto value = static_cast<uint16_t>(std::clamp(rounded, 0.0, double{kApcDacMax}));
+        Log(id, "APC DAC: %d", value);
+        level[k] = value;
+    }
+    return inRange;
+}
+
+void CEdgeApcOGPCClass::LoadBandDacsIntoPhone(uint32_t band) {
+    const uint32_t id = GetHandleId();
+    const int32_t n = PclCount(band);
+    for (int32_t k = 0; k < n; ++k) {
+        const RfEpskSetRampApcLevelReq request{band, static_cast<uint32_t>(m_epskPcl[band][k]),
+                                               m_epskRampTable[band].powerLevel[k]};
+        const QUOR_RESULT result = platform::QUOR_Rf_EPSK_SetRampApcLevel_r(
+            static_cast<int>(id), kRampLevelTimeoutMs, &request);
+        if (result != 0) {
+            SetCommandError("QUOR_Rf_EPSK_SetRampApcLevel_r", result);
+            throw CQuorErrorStatus(m_errorStatus);
+        }
+    }
+}
+
+}  // namespace QUORCalibrationLibrary
