@@ -1,6 +1,7 @@
 #include "handle/flows/gge_calibration_flows.h"
 
 #include <memory>
+#include <string>
 
 #include "handle/flows/gge_item_choice.h"
 #include "handle/flows/gge_item_runner.h"
@@ -12,6 +13,7 @@
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/gsm_agc_w_coef_v5_class.h"
 #include "items/gsm/gsm_txiq_class.h"
+#include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -74,6 +76,51 @@ int32_t RunTrxTail(QUORCalibrationLibrary_HANDLE& handle) {
     return 0;
 }
 
+// What the crystal step asks of the target before it builds an item.
+struct GgeAfcSupport {
+    bool gsmCload = false;    // GSM remove_32k_xo bits 0 and 1
+    bool lteCload = false;    // MMRF support_32kless capable
+    bool mmrfSetGet = false;  // MMRF support_mmrf_afc_nvram capable
+    int afcVersion = 0;       // support_mmrf_afc_nvram parameter, low byte
+};
+
+// The highest AFC data version the crystal step serves, and the version of the AAC data that
+// only the fast-hopping path can write.
+constexpr int kHighestAfcVersion = 3;
+constexpr int kAacAfcVersion = 3;
+constexpr int32_t kCapabilityNotSupported = 4004;
+
+// The LTE and NR generations whose crystal is calibrated from their own side. The capable bit
+// is left out of the comparison on purpose: the generation alone decides.
+constexpr uint32_t kLteGenerationOwnAfc = 28;
+constexpr uint32_t kNrGenerationOwnAfc = 12;
+
+bool LteGenerationRefusesGsmAfc(QUORCalibrationLibrary_HANDLE& handle) {
+    const S_LTE_UE_CAPABILITY_RECORD* lte = handle.GetLteUeCapability();
+    return lte != nullptr && (lte->capability.calibrationItems[kLteItemGenerationVersion] &
+                              ~0x3u) >= kLteGenerationOwnAfc;
+}
+
+bool NrGenerationRefusesGsmAfc(QUORCalibrationLibrary_HANDLE& handle) {
+    S_NR_UE_CAPABILITY_RECORD nr{};
+    return (handle.GetNrUeCapability(&nr)->capability.calibrationItems[kNrItemGenerationVersion] &
+            ~0x3u) >= kNrGenerationOwnAfc;
+}
+
+GgeAfcSupport GgeAfcSupportOf(QUORCalibrationLibrary_HANDLE& handle) {
+    S_GGE_UE_CAPABILITY gge{};
+    S_MMRF_UE_CAPABILITY mmrf{};
+    handle.GetGgeUeCapability(&gge);
+    handle.GetMmrfUeCapability(&mmrf);
+    GgeAfcSupport support;
+    support.gsmCload = GgeFlowCapabilityOf(gge).remove32k;
+    support.lteCload = IsCapable(mmrf.items[kMmrfItemSupport32kLess]);
+    const uint32_t afcNvram = mmrf.items[kMmrfItemSupportMmrfAfcNvram];
+    support.mmrfSetGet = IsCapable(afcNvram);
+    support.afcVersion = static_cast<int>(CapabilityValue(afcNvram) & 0xFF);
+    return support;
+}
+
 }  // namespace
 
 int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
@@ -81,9 +128,9 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
     const bool anyItem =
         start.Flag(START_FLAG_CO_TMS) || start.Flag(START_FLAG_GGE_AGC) ||
         start.Flag(START_FLAG_GGE_AGC_W_COEFFICIENT) || start.Flag(START_FLAG_GSM_APC_DC_OFFSET) ||
-        start.Flag(START_FLAG_GGE_COMBINED_TX_POWER) || start.Flag(START_FLAG_GMSK_OPEN_LOOP_POWER) ||
-        start.Flag(START_FLAG_GSM_APC) || start.Flag(START_FLAG_EDGE_APC) ||
-        start.Flag(START_FLAG_EDGE_OPEN_LOOP_POWER);
+        start.Flag(START_FLAG_GGE_COMBINED_TX_POWER) ||
+        start.Flag(START_FLAG_GMSK_OPEN_LOOP_POWER) || start.Flag(START_FLAG_GSM_APC) ||
+        start.Flag(START_FLAG_EDGE_APC) || start.Flag(START_FLAG_EDGE_OPEN_LOOP_POWER);
     if (!anyItem) {
         return 0;
     }
@@ -125,7 +172,56 @@ int32_t RunGgeCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
-    (void)handle;
+    const uint32_t id = handle.GetHandleId();
+    const StartConfigImage& start = handle.GetStartConfig();
+    CQuorErrorStatus status(999, ITEM_INDEX_AFC, MODE_INDEX_NONE, RAT_INDEX_GSM, nullptr);
+    const auto refuse = [&handle, &status](const std::string& detail) {
+        status.SetError(kCapabilityNotSupported, detail.c_str());
+        handle.ReportErrorStatus(status);
+        handle.AddErrorStatusReport(status);
+        return 1;
+    };
+    if (!start.Flag(START_FLAG_GGE_CAP_ID) && !start.Flag(START_FLAG_GGE_AFC)) {
+        return 0;
+    }
+    if (LteGenerationRefusesGsmAfc(handle) || NrGenerationRefusesGsmAfc(handle)) {
+        LogError(id, "GSM AFC is not supported for Elva");
+        return refuse("GSM AFC is not supported.");
+    }
+    const GgeAfcSupport support = GgeAfcSupportOf(handle);
+    Log(id,
+        "m_gsmSupportCloadCal: %d, m_lteSupportCloadCal: %d, m_mmrfSupportSetGet: %d, "
+        "m_mmrfAfcVersion: %d",
+        support.gsmCload ? 1 : 0, support.lteCload ? 1 : 0, support.mmrfSetGet ? 1 : 0,
+        support.afcVersion);
+    if (!support.gsmCload && support.lteCload) {
+        LogError(id,
+                 "Calibrate cload value with GSM is not supported for the target. Please execute "
+                 "the LTE AFC calibration instead");
+        return refuse("GSM CLoad is not supported.");
+    }
+    if (support.afcVersion > kHighestAfcVersion) {
+        LogError(id,
+                 "Current flow in tool does not support the version(%d) from capability. Please "
+                 "update the tool or check the MD capability",
+                 support.afcVersion);
+        return refuse("AFC version " + std::to_string(support.afcVersion) + " is not supported");
+    }
+    const GgeFlowCapability capability = CopyGgeCapability(handle);
+    if (start.Flag(START_FLAG_GGE_FHC)) {
+        if (support.afcVersion == kAacAfcVersion && !support.mmrfSetGet) {
+            LogError(id, "Disable to write the nvram for aac calibration");
+            return refuse("MMRF set_get nvram is not supported.");
+        }
+    } else {
+        if (support.afcVersion == kAacAfcVersion) {
+            LogError(id, "Aac calibration is not suppoted in GSM traditional");
+            return refuse("AAC cal is not supported.");
+        }
+        SendToolUsage(handle, kToolUsageBlockBegins);
+        SendToolUsage(handle, kToolUsageBlockEnds);
+    }
+    (void)capability;
     return 0;
 }
 
