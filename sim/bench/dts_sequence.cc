@@ -91,13 +91,14 @@ void MeasurePathLoss(Bench& bench, int handle, const PhoneTruth& truth,
     results.pathLossOk = allHeard;
 }
 
-// A straight line through the frequency errors at the listed DACs: the DAC where the error
-// crosses zero and the inverse slope, 4096 over the Hz a step takes the error down.
+// A straight line through the downlink errors the phone sees at the listed DACs (minus its
+// crystal's error, so they fall as the DAC rises): the DAC where the error crosses zero and
+// the inverse slope, 4096 over the Hz a step takes the error down.
 void MeasureAfc(Bench& bench, int handle, const PhoneTruth& truth, const DtsPhoneRequest& request,
                 int capId, bool lowPower, double carrierMHz, DtsResults& results) {
     std::vector<std::pair<double, double>> points;
     for (std::uint16_t dac : request.afcDacs) {
-        const double hz = HzOf(FrequencyErrorPpb(truth, dac, capId, lowPower), carrierMHz) +
+        const double hz = -HzOf(FrequencyErrorPpb(truth, dac, capId, lowPower), carrierMHz) +
                           bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
         points.emplace_back(dac, hz);
     }

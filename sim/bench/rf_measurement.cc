@@ -136,9 +136,27 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
         return std::nullopt;
     }
     const PhoneTruth truth = bench.Rf().Truth(handle);
-    const double ppb = FrequencyErrorPpb(
-        truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId), state.lowPowerMode);
+    double ppb = FrequencyErrorPpb(truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId),
+                                   state.lowPowerMode);
+    if (state.rat == SimRat::kGsm && state.band >= 0 && state.band < 5) {
+        ppb += truth.crystal.txRxErrorPpb[state.band];
+    }
     return ppb * state.frequencyMHz / 1000.0 + bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
+}
+
+std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle) {
+    const auto setting = bench.InstrumentRfState().CrystalAfc(handle);
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (!setting || phone == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<double> uplink =
+        GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel));
+    const std::optional<double> error = MeasureFrequencyErrorHz(bench, handle);
+    if (!error || !uplink || std::fabs(phone->Rf().frequencyMHz - *uplink) > 0.1) {
+        return std::nullopt;
+    }
+    return error;
 }
 
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle) {

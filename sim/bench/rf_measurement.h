@@ -52,6 +52,9 @@ double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double fr
 
 std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle);
 std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle);
+// The frequency error of the phone's burst at the crystal AFC set-up's channel; nothing
+// without a set-up or without a burst on that channel.
+std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle);
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle);
 // The generator's level at the phone's antenna for a path, when the generator sends on the
 // carrier the phone listens to (within 100 kHz); nothing otherwise.

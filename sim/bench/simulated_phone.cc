@@ -22,6 +22,11 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     m_lowPowerMode = false;
     m_epskRamp = {};
     m_gmskRamp = {};
+    m_txAfcDacOffset = {};
+    m_trackedAfcDac = 4096;
+    m_gmskOnAir = false;
+    m_lteAfc = {};
+    m_mmC2kAfc = {};
     m_rxPathLoss = {};
     m_capId.reset();
     m_iq = IqSettings{};
@@ -232,11 +237,17 @@ namespace {
 constexpr const char* kGsmBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM900", "DCS1800",
                                                       "PCS1900"};
 constexpr std::size_t kRampLevelOffset = 4;  // after the header word
+// The TX AFC DAC offset is the last i16 of a GMSK ramp table.
+constexpr std::size_t kTxAfcDacOffsetOffset = sizeof(QUORCalibrationLibrary::GsmTxBandBlock) - 2;
 
 constexpr RecordField kRecordFields[] = {
     {"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", "cap_id", 0, 4},
     {"NVRAM_EF_L1_AFCDATA_LID", "dacValue", 0, 2},
     {"NVRAM_EF_L1_AFCDATA_LID", "slopeInv", 4, 4},
+    {"NVRAM_EF_UL1_AFCDAC_LID", "afcDacData.initDac", 0, 2},
+    {"NVRAM_EF_UL1_AFCDAC_LID", "afcDacData.slope", 4, 4},
+    {"NVRAM_EF_UL1_AFCCAP_LID", "afcCapData.cap_id", 0, 4},
+    {"NVRAM_EF_ZEB_TL1_CAP_DATA_LID", "capId", 0, 4},
     {"NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID", "cload_freq_offset", 0, 4},
     // The open-loop marks sit behind the 244-byte closed-loop tables of the TXPC records.
     {"NVRAM_EF_L1_GMSK_TXPC_LID", "is_calibrated", 244, 1},
@@ -320,6 +331,11 @@ void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
                 (*table)[level] = static_cast<std::uint16_t>(
                     LittleEndian(bytes, kRampLevelOffset + 2 * level, 2));
             }
+            if (table == &m_gmskRamp[static_cast<std::size_t>(band)] &&
+                bytes.size() >= kTxAfcDacOffsetOffset + 2) {
+                SetTxAfcDacOffsetLocked(
+                    band, static_cast<std::int16_t>(LittleEndian(bytes, kTxAfcDacOffsetOffset, 2)));
+            }
             return;
         }
     }
@@ -389,6 +405,7 @@ QUOR_RESULT SimulatedPhone::TransmitEpsk(const RfMultiSlotTxExReq& request) {
             pcls.push_back(request.powerLevel[slot]);
         }
     }
+    m_gmskOnAir = false;
     return TransmitLocked(*band, request.arfcn, m_epskRamp[static_cast<std::size_t>(*band)], pcls,
                           request.afcDac & 0x7FFF);
 }
@@ -399,8 +416,69 @@ QUOR_RESULT SimulatedPhone::TransmitGmsk(const RfNbTxExReq& request) {
     if (!band) {
         return kQuorInvalidArgument;
     }
-    return TransmitLocked(*band, request.arfcn, m_gmskRamp[static_cast<std::size_t>(*band)],
-                          {request.pcl}, request.afcDac & 0x7FFF);
+    const std::size_t index = static_cast<std::size_t>(*band);
+    m_gmskOnAir = true;
+    return TransmitLocked(*band, request.arfcn, m_gmskRamp[index], {request.pcl},
+                          (request.afcDac & 0x7FFF) + m_txAfcDacOffset[index]);
+}
+
+void SimulatedPhone::SetTrackedAfcDac(int dac) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_trackedAfcDac = dac;
+}
+
+int SimulatedPhone::TrackedAfcDac() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_trackedAfcDac;
+}
+
+QUOR_RESULT SimulatedPhone::SetGmskRampTable(int band,
+                                             const QUORCalibrationLibrary::GsmTxBandBlock& table) {
+    if (band < 1 || band >= kGsmBandCount) {
+        return kQuorInvalidArgument;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::size_t index = static_cast<std::size_t>(band);
+    std::copy(std::begin(table.levelDac), std::end(table.levelDac), m_gmskRamp[index].begin());
+    std::int16_t offset = 0;
+    std::memcpy(&offset, reinterpret_cast<const std::uint8_t*>(&table) + kTxAfcDacOffsetOffset,
+                sizeof offset);
+    SetTxAfcDacOffsetLocked(band, offset);
+    return kQuorOk;
+}
+
+void SimulatedPhone::SetTxAfcDacOffsetLocked(int band, std::int16_t offset) {
+    std::int16_t& current = m_txAfcDacOffset[static_cast<std::size_t>(band)];
+    // A GMSK burst on air moves with its band's offset at once.
+    if (m_rf.transmitting && m_gmskOnAir && m_rf.band == band) {
+        m_rf.afcDac += offset - current;
+    }
+    current = offset;
+}
+
+void SimulatedPhone::SetLteAfcSetting(const QUORCalibrationLibrary::ErfAfcSetting& setting) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lteAfc = setting;
+}
+
+QUORCalibrationLibrary::ErfAfcSetting SimulatedPhone::LteAfcSetting() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lteAfc;
+}
+
+void SimulatedPhone::SetMmC2kAfcData(const QUORCalibrationLibrary::MmC2kAfcData& data) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mmC2kAfc = data;
+}
+
+QUORCalibrationLibrary::MmC2kAfcData SimulatedPhone::MmC2kAfcData() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mmC2kAfc;
+}
+
+std::int16_t SimulatedPhone::TxAfcDacOffset(int band) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return band >= 0 && band < kGsmBandCount ? m_txAfcDacOffset[static_cast<std::size_t>(band)] : 0;
 }
 
 void SimulatedPhone::StopRf() {

@@ -14,6 +14,7 @@
 
 #include "bench/gsm_bands.h"
 #include "bench/result_codes.h"
+#include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_gsm_records.h"
 #include "platform/quor_core_gsm_rx_records.h"
 #include "platform/quor_core_gsm_tx_records.h"
@@ -126,6 +127,18 @@ class SimulatedPhone {
 
     // The CAP ID in force: the written crystal record's, else the given factory value.
     int CapId(int factoryCapId) const;
+    // The AFC DAC of the phone's last downlink frequency measurement.
+    void SetTrackedAfcDac(int dac);
+    int TrackedAfcDac() const;
+    // The GMSK ramp table of a band (1 to 4) loaded whole: its levels and TX AFC DAC offset.
+    QUOR_RESULT SetGmskRampTable(int band, const QUORCalibrationLibrary::GsmTxBandBlock& table);
+    std::int16_t TxAfcDacOffset(int band) const;
+    // The LTE RF's crystal setting, zero until set.
+    void SetLteAfcSetting(const QUORCalibrationLibrary::ErfAfcSetting& setting);
+    QUORCalibrationLibrary::ErfAfcSetting LteAfcSetting() const;
+    // The multi-mode C2K AFC data, zero until set.
+    void SetMmC2kAfcData(const QUORCalibrationLibrary::MmC2kAfcData& data);
+    QUORCalibrationLibrary::MmC2kAfcData MmC2kAfcData() const;
     IqSettings Iq() const;
     void SetIq(const IqSettings& settings);
 
@@ -137,6 +150,7 @@ class SimulatedPhone {
     using RampTable = std::array<std::uint16_t, 16>;
     // Picks up what a written record changes in the phone's behaviour.
     void ApplyRecordLocked(const std::string& lid, const std::vector<std::uint8_t>& bytes);
+    void SetTxAfcDacOffsetLocked(int band, std::int16_t offset);
     QUOR_RESULT TransmitLocked(int band, std::uint32_t arfcn, const RampTable& table,
                                const std::vector<int>& pcls, int afcDac);
 
@@ -150,6 +164,11 @@ class SimulatedPhone {
     bool m_lowPowerMode = false;
     std::array<RampTable, kGsmBandCount> m_epskRamp{};
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
+    std::array<std::int16_t, kGsmBandCount> m_txAfcDacOffset{};
+    int m_trackedAfcDac = 4096;
+    bool m_gmskOnAir = false;  // the burst on air is a GMSK normal burst
+    QUORCalibrationLibrary::ErfAfcSetting m_lteAfc{};
+    QUORCalibrationLibrary::MmC2kAfcData m_mmC2kAfc{};
     GsmRxPathLossTableV3 m_rxPathLoss{};
     GsmTxDataRecord m_txData{};
     std::uint8_t m_txDataExtensions[8][50] = {};

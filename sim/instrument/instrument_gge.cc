@@ -195,11 +195,8 @@ int VANTIX_GGE_CrystalAFC_Iteration_r(int handleId, double* frequencyErrorHz) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
                                        "crystal AFC needs its set-up and an output");
     }
-    const quorsim::PhoneRfState state = bench.Phone(handleId)->Rf();
-    const std::optional<double> uplink =
-        quorsim::GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel));
-    const std::optional<double> error = quorsim::MeasureFrequencyErrorHz(bench, handleId);
-    if (!error || std::fabs(state.frequencyMHz - *uplink) > 0.1) {
+    const std::optional<double> error = quorsim::MeasureFrequencyErrorAtSetUpHz(bench, handleId);
+    if (!error) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
                                        quorsim::Format("no carrier at ARFCN %d", setting->channel));
     }

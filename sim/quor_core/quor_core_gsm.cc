@@ -272,8 +272,11 @@ QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcEx
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
     const double ppb = quorsim::FrequencyErrorPpb(
         truth, request->afcDac, phone.CapId(truth.crystal.defaultCapId), phone.Rf().lowPowerMode);
-    confirm->frequencyErrorHz = static_cast<std::int32_t>(std::lround(
-        ppb * frequency / 1000.0 + bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kFrequency)));
+    // The phone sees the downlink shifted against its own crystal the other way.
+    confirm->frequencyErrorHz = static_cast<std::int32_t>(
+        std::lround(-ppb * frequency / 1000.0 +
+                    bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kFrequency)));
+    phone.SetTrackedAfcDac(request->afcDac);
     confirm->fcbOkNumber = static_cast<std::int16_t>(request->testNumber);
     confirm->ok = 1;
     return quorsim::kQuorOk;

@@ -136,6 +136,35 @@ struct S_GGE_CRYSTAL_AFC_PRESETTING {
 };
 static_assert(sizeof(S_GGE_CRYSTAL_AFC_PRESETTING) == 32, "the crystal AFC presetting is 32 bytes");
 
+// GSM AFC downlink cell: band, ARFCN and level; the level offset and flag stay 0.
+struct S_GGE_AFC_PRESETTING {
+    std::int32_t band;
+    std::uint32_t arfcn;
+    double downlinkDbm;
+    double levelOffsetDb;
+    std::uint8_t reserved[8];
+    std::uint8_t flag;
+    std::uint8_t reserved2[3];
+    std::int32_t tsc;
+};
+static_assert(sizeof(S_GGE_AFC_PRESETTING) == 40 && offsetof(S_GGE_AFC_PRESETTING, tsc) == 36,
+              "the AFC presetting is 40 bytes, TSC at 36");
+
+// GSM TRx frequency offset measurement: the band, C0 channel and PCL the phone transmits
+// at, the downlink level and TSC, and the measurement count between two fixed words.
+struct TrxOffsetInstrumentRecord {
+    std::int32_t band;
+    std::int32_t arfcn;
+    std::int32_t pcl;
+    std::uint8_t reserved[4];
+    double downlinkDbm;
+    std::int32_t tsc;
+    std::int32_t mode1;
+    std::int32_t measurementCount;
+    std::int32_t mode2;
+};
+static_assert(sizeof(TrxOffsetInstrumentRecord) == 40, "the TRx offset record is 40 bytes");
+
 // The instrument's GSM/EDGE specific settings; only the Rx broadcast flag is read.
 struct S_GGE_SPECIFIC_SETTINGS {
     std::uint8_t reserved[24];

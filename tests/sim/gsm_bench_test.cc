@@ -246,9 +246,11 @@ TEST_F(GsmBenchTest, PhoneMeasuresTheDownlinkErrorOnlyWithACell) {
     ASSERT_EQ(platform::QUOR_Rf_AFC_Ex_r(0, 3000, &request, &confirm), 0);
     EXPECT_EQ(confirm.fcbOkNumber, 20);
     EXPECT_EQ(confirm.ok, 1);
+    // The downlink appears shifted against the phone's crystal the other way.
     EXPECT_EQ(confirm.frequencyErrorHz,
-              std::lround(ExpectedErrorPpb(truth, 3000, truth.crystal.defaultCapId) *
+              std::lround(-ExpectedErrorPpb(truth, 3000, truth.crystal.defaultCapId) *
                           DownlinkMHz(kC0) / 1000.0));
+    EXPECT_NE(confirm.frequencyErrorHz, 0);
 }
 
 TEST_F(GsmBenchTest, MeasurementInLockModeNeedsTheLock) {

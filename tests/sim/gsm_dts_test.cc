@@ -141,11 +141,13 @@ TEST_F(GsmDtsTest, TwoDacAfcFindsTheCrystalsZeroCrossing) {
 
     const double f = DownlinkMHz(kArfcns[0]);
     const int capId = truth.crystal.defaultCapId;
-    const double e1 = ExpectedErrorPpb(truth, 4000, capId) * f / 1000.0;
-    const double e2 = ExpectedErrorPpb(truth, 5000, capId) * f / 1000.0;
+    // The phone sees the downlink against its crystal: minus the crystal's error.
+    const double e1 = -ExpectedErrorPpb(truth, 4000, capId) * f / 1000.0;
+    const double e2 = -ExpectedErrorPpb(truth, 5000, capId) * f / 1000.0;
     const double rawSlope = (e1 - e2) / 1000.0;
     EXPECT_EQ(cnf.cnf.AfcResult.init_dac, static_cast<int>(4000 + e1 / rawSlope));
     EXPECT_EQ(cnf.cnf.AfcResult.slope_inv, static_cast<int>(4096.0 / rawSlope));
+    EXPECT_GT(cnf.cnf.AfcResult.slope_inv, 0) << "the error falls as the DAC rises";
     // The phone's own zero crossing is where the crystal truly is on frequency, to within
     // the curvature the straight line misses.
     EXPECT_LT(std::fabs(ExpectedErrorPpb(truth, cnf.cnf.AfcResult.init_dac, capId)), 10.0);

@@ -14,14 +14,22 @@
 //   (u16 levels from byte 4). A burst transmits each selected slot at its PCL's code.
 // - Crystal records: "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID" u32 cap_id at 0 (written: the CAP ID
 //   in force); "NVRAM_EF_L1_AFCDATA_LID" u16 dacValue at 0, i32 slopeInv at 4;
+//   "NVRAM_EF_UL1_AFCDAC_LID" u16 afcDacData.initDac at 0, i32 afcDacData.slope at 4;
+//   "NVRAM_EF_UL1_AFCCAP_LID" u32 afcCapData.cap_id and "NVRAM_EF_ZEB_TL1_CAP_DATA_LID" u32 capId
+//   at 0;
 //   "NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID" i32 cload_freq_offset at 0. The record-field calls
 //   read and write these fields in the caller's image.
 // - Receive: the phone measures the main path on the downlink of the ARFCN, hearing the
 //   generator when it sends on that carrier, its noise floor otherwise; it picks the LNA state
 //   from the request's expected gain G (high at G >= 45 dB, middle at G >= 20 dB, low below)
 //   and adds its path-loss table's offset for (band, first entry whose maximum ARFCN is not
-//   below the ARFCN, LNA state). Its AFC measurement reports its own frequency error (in Hz
-//   at the downlink carrier) when the cell is at least -102 dBm, else no frequency burst.
+//   below the ARFCN, LNA state). Its AFC measurement reports the downlink's error against its
+//   own crystal (in Hz at the downlink carrier: minus the crystal's error, so it falls as the
+//   DAC rises) when the cell is at least -102 dBm, else no frequency burst; the phone then
+//   holds that DAC as its tracked AFC DAC.
+// - A GMSK normal burst transmits at its AFC DAC plus the band's TX AFC DAC offset (the last
+//   i16 of the band's ramp table, from the ramp record or the ramp-table command); the
+//   instrument measures the crystal's error there plus the band's TRx error.
 // - Low-power mode (entered by the low-power command with 0, left with 1) adds the crystal's
 //   low-power offset to every later transmission. The detector command at a PCL reads the
 //   detector for the PCL's EPSK code on the band's middle channel.
@@ -147,6 +155,7 @@ struct PhoneProfile {
     std::set<std::string> supportedFunctions;
     std::map<std::string, std::vector<std::uint8_t>> capabilityRecords;
     std::uint32_t c2kCapabilityFormat = 0;
+    bool c2kMultiMode = false;  // the phone has the multi-mode C2K command set
     std::map<std::string, NvramRecordDefinition> nvramRecords;  // by LID
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
@@ -326,6 +335,8 @@ struct CrystalTruth {
     double tempC2PpbPerC2 = 0.0;
     double tempC3PpbPerC3 = 0.1;
     double lowPowerOffsetPpb = 0.0;
+    // Per GSM band 0 to 4: the transmitter's error over the receiver's (0 unless set).
+    double txRxErrorPpb[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 };
 
 // Temperature: the phone sits at chamberC + selfHeatingC; its thermistor divider (the ratio

@@ -1,0 +1,100 @@
+#include "items/base/nvram_record_image.h"
+
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/nvram_record_access.h"
+#include "platform/sibling_calls.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kReadTimeoutMs = 5000;
+constexpr unsigned int kWriteTimeoutMs = 3000;
+
+}  // namespace
+
+NvramRecordImage::NvramRecordImage(uint32_t handleId, const char* lid, CQuorErrorStatus& status)
+    : m_handleId(handleId), m_lid(lid), m_status(status) {}
+
+void NvramRecordImage::Fail(const char* command, QUOR_RESULT result) {
+    m_status.SetError(4001, ErrorDetailCommand(command, result).c_str());
+    throw m_status;
+}
+
+void NvramRecordImage::Allocate() {
+    if (m_allocated) {
+        return;
+    }
+    unsigned int length = 0;
+    const QUOR_RESULT result =
+        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), m_lid, &length);
+    if (result != 0) {
+        LogError(m_handleId, "QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
+                 TargetErrorText(result), m_lid);
+        Fail("QUOR_NVRAM_GetRecLen_r", result);
+    }
+    m_image.assign(length, 0);
+    m_allocated = true;
+}
+
+void NvramRecordImage::Read() {
+    Allocate();
+    const QUOR_RESULT result =
+        ReadNvramRecord(m_handleId, m_lid, 1, m_image.data(), Length(), kReadTimeoutMs);
+    if (result != 0) {
+        Fail("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
+    }
+    m_read = true;
+}
+
+void NvramRecordImage::SetField(const char* field, const void* value, uint32_t size) {
+    if (!m_read) {
+        Read();
+    }
+    const QUOR_RESULT result = platform::QUOR_NVRAM_SetRecFieldValue_r(
+        static_cast<int>(m_handleId), m_lid, field, m_image.data(), Length(), value, size);
+    if (result != 0) {
+        Fail("QUOR_NVRAM_SetRecFieldValue_r", result);
+    }
+}
+
+void NvramRecordImage::GetField(const char* field, void* value, uint32_t size) {
+    const QUOR_RESULT result = platform::QUOR_NVRAM_GetRecFieldValue_r(
+        static_cast<int>(m_handleId), m_lid, field, m_image.data(), Length(), value, size);
+    if (result != 0) {
+        Fail("QUOR_NVRAM_GetRecFieldValue_r", result);
+    }
+}
+
+void NvramRecordImage::Apply(
+    const char* command, const std::function<QUOR_RESULT(uint8_t* image, uint32_t length)>& call) {
+    if (!m_read) {
+        Read();
+    }
+    const QUOR_RESULT result = call(m_image.data(), Length());
+    if (result != 0) {
+        Fail(command, result);
+    }
+}
+
+void NvramRecordImage::Write() {
+    Allocate();
+    uint8_t status = 0;
+    const QUOR_RESULT result = SendNvramRecordWrite(m_handleId, m_lid, 1, m_image.data(), Length(),
+                                                    kWriteTimeoutMs, &status);
+    if (result != 0) {
+        Fail("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
+    }
+    if (status != 0) {
+        m_status.SetError(
+            4001, ("QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: " + std::to_string(status))
+                      .c_str());
+        throw m_status;
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,44 @@
+#pragma once
+// Records of the crystal commands: the baseband register read, the LTE AFC setting and the
+// TD-SCDMA AFC record and the multi-mode C2K AFC data. Little-endian and packed as the phone takes
+// them.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+struct BbRegReadReq {
+    std::uint32_t address;
+};
+
+struct BbRegReadCnf {
+    std::uint32_t value;
+};
+
+// The LTE RF's crystal setting: the CAP ID, the initial AFC DAC and the slope inverse.
+struct ErfAfcSetting {
+    std::uint8_t capId;
+    std::uint8_t reserved;
+    std::uint16_t initDac;
+    std::int32_t slopeInv;
+};
+static_assert(sizeof(ErfAfcSetting) == 8 && offsetof(ErfAfcSetting, slopeInv) == 4,
+              "the LTE AFC setting is 8 bytes, the slope word at 4");
+
+// The TD-SCDMA layer 1 AFC record: the initial AFC DAC and the slope inverse.
+struct TdAfcData {
+    std::uint16_t initDac;
+    std::uint16_t slopeInv;
+};
+static_assert(sizeof(TdAfcData) == 4, "the TD-SCDMA AFC record is 4 bytes");
+
+// The multi-mode C2K AFC data: the initial AFC DAC, the slope inverse and the CAP ID.
+struct MmC2kAfcData {
+    std::uint16_t initDac;
+    std::int16_t slopeInv;
+    std::uint16_t capId;
+};
+static_assert(sizeof(MmC2kAfcData) == 6, "the multi-mode C2K AFC data is 6 bytes");
+
+}  // namespace QUORCalibrationLibrary
