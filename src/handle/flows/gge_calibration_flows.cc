@@ -7,6 +7,8 @@
 #include "handle/flows/gge_item_runner.h"
 #include "handle/library_handle.h"
 #include "items/base/gsm/gsm_interface.h"
+#include "items/gsm/gsm_afc_class.h"
+#include "items/gsm/gsm_afc_trx_offset_class.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "items/gsm/gsm_agc_ex_class.h"
 #include "items/gsm/gsm_agc_v3_class.h"
@@ -154,7 +156,6 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
 
 int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
-    CopyGgeCapability(handle);
     if (!start.Flag(START_FLAG_GGE_FHC)) {
         const int32_t result = RunGgeTradCal(handle);
         if (result != 0) {
@@ -208,6 +209,7 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         return refuse("AFC version " + std::to_string(support.afcVersion) + " is not supported");
     }
     const GgeFlowCapability capability = CopyGgeCapability(handle);
+    const bool afc = start.Flag(START_FLAG_GGE_AFC);
     if (start.Flag(START_FLAG_GGE_FHC)) {
         if (support.afcVersion == kAacAfcVersion && !support.mmrfSetGet) {
             LogError(id, "Disable to write the nvram for aac calibration");
@@ -219,9 +221,22 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
             return refuse("AAC cal is not supported.");
         }
         SendToolUsage(handle, kToolUsageBlockBegins);
+        if (afc && !capability.calibration33Steps) {
+            const int32_t result = RunGgeItem<CGsmAfcClass>(handle);
+            if (result != 0) {
+                return result;
+            }
+        }
         SendToolUsage(handle, kToolUsageBlockEnds);
     }
-    (void)capability;
+    if (start.Flag(START_FLAG_GGE_TRX_OFFSET)) {
+        SendToolUsage(handle, kToolUsageBlockBegins);
+        const int32_t result = RunGgeItem<CGsmAfcTrxOffsetClass>(handle);
+        if (result != 0) {
+            return result;
+        }
+        SendToolUsage(handle, kToolUsageBlockEnds);
+    }
     return 0;
 }
 
