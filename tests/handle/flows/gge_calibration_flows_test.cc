@@ -243,7 +243,7 @@ TEST_F(GgeFlowTest, TheCrystalStepRefusesTargetsTheGsmSideCannotServe) {
     }
     std::vector<std::string> errorLines;
     for (const std::string& line : Summary()) {
-        if (line.find("Error report: GSM AFC") == 0) {
+        if (line.find("Error report: GSM AFC: DUT - Capability not supported(") == 0) {
             errorLines.push_back(line);
         }
     }
