@@ -145,6 +145,11 @@ GsmTxDataRecord GsmTxData(int handle) {
     return phone != nullptr ? phone->TxData() : GsmTxDataRecord{};
 }
 
+std::vector<std::int16_t> GmskWantedPower(int handle) {
+    const SimulatedPhone* phone = B().Phone(handle);
+    return phone != nullptr ? phone->GmskWantedPower() : std::vector<std::int16_t>{};
+}
+
 GsmTxDataRecordWide GsmTxDataWide(int handle) {
     const SimulatedPhone* phone = B().Phone(handle);
     return phone != nullptr ? phone->TxDataWide() : GsmTxDataRecordWide{};

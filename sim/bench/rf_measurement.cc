@@ -65,6 +65,22 @@ std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> InstrumentRf::CrystalAfc(int handle)
     return m_duts[static_cast<std::size_t>(handle)].crystalAfc;
 }
 
+double InstrumentRf::CrystalAfcOffsetHz(int handle) const {
+    if (!ValidHandle(handle)) {
+        return 0.0;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].crystalAfcOffsetHz;
+}
+
+void InstrumentRf::SetCrystalAfcOffsetHz(int handle, double offsetHz) {
+    if (!ValidHandle(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].crystalAfcOffsetHz = offsetHz;
+}
+
 void InstrumentRf::SetCrystalAfc(int handle, const S_GGE_CRYSTAL_AFC_PRESETTING& setting) {
     if (!ValidHandle(handle)) {
         return;

@@ -16,6 +16,8 @@ namespace quorsim {
 
 class Bench;
 
+// How far from the expected carrier the crystal AFC measurement still finds it.
+inline constexpr double kCrystalAfcCaptureHz = 100000.0;
 // The level at an antenna that hears no generator.
 inline constexpr double kSilentDbm = -200.0;
 using QUORCalibrationLibrary::S_GGE_CRYSTAL_AFC_PRESETTING;
@@ -30,12 +32,17 @@ class InstrumentRf {
     void SetTxCellBand(int handle, int band);
     std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> CrystalAfc(int handle) const;
     void SetCrystalAfc(int handle, const S_GGE_CRYSTAL_AFC_PRESETTING& setting);
+    // The offset (Hz) from its uplink frequency at which the crystal AFC measurement expects
+    // the carrier; 0 unless enabled.
+    double CrystalAfcOffsetHz(int handle) const;
+    void SetCrystalAfcOffsetHz(int handle, double offsetHz);
 
   private:
     struct Dut {
         GeneratorState generator;
         int txCellBand = 0;
         std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> crystalAfc;
+        double crystalAfcOffsetHz = 0.0;
     };
     mutable std::mutex m_mutex;
     std::array<Dut, kHandleCount> m_duts;

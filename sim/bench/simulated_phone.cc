@@ -30,6 +30,7 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     m_rxPathLoss = {};
     m_capId.reset();
     m_iq = IqSettings{};
+    m_gmskWantedPower.clear();
 }
 
 PhoneProfile SimulatedPhone::Profile() const {
@@ -366,6 +367,37 @@ QUOR_RESULT SimulatedPhone::SetEpskApcLevel(std::uint32_t band, std::uint32_t pc
     return kQuorOk;
 }
 
+QUOR_RESULT SimulatedPhone::SetGmskApcLevel(std::uint32_t band, std::uint32_t pcl,
+                                            std::uint32_t dac) {
+    const std::optional<int> level = GsmLevelIndex(static_cast<int>(band), static_cast<int>(pcl));
+    if (!level || dac > 0xFFFF) {
+        return kQuorInvalidArgument;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_gmskRamp[band][static_cast<std::size_t>(*level)] = static_cast<std::uint16_t>(dac);
+    return kQuorOk;
+}
+
+QUOR_RESULT SimulatedPhone::LoadGmskRampTable(std::uint32_t band,
+                                              const std::uint16_t (&levelDac)[16]) {
+    if (band == 0 || band >= static_cast<std::uint32_t>(kGsmBandCount)) {
+        return kQuorInvalidArgument;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::copy(std::begin(levelDac), std::end(levelDac), m_gmskRamp[band].begin());
+    return kQuorOk;
+}
+
+void SimulatedPhone::SetGmskWantedPower(const std::vector<std::int16_t>& values) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_gmskWantedPower = values;
+}
+
+std::vector<std::int16_t> SimulatedPhone::GmskWantedPower() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_gmskWantedPower;
+}
+
 QUOR_RESULT SimulatedPhone::TransmitLocked(int band, std::uint32_t arfcn, const RampTable& table,
                                            const std::vector<int>& pcls, int afcDac) {
     const std::optional<double> uplink = GsmUplinkMHz(band, arfcn);
@@ -627,6 +659,11 @@ std::optional<int> SimulatedPhone::RampCode(int band, int pcl, bool epsk) const 
 int SimulatedPhone::CapId(int factoryCapId) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_capId.value_or(factoryCapId);
+}
+
+void SimulatedPhone::SetCapId(int capId) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_capId = capId;
 }
 
 IqSettings SimulatedPhone::Iq() const {

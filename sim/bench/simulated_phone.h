@@ -97,6 +97,12 @@ class SimulatedPhone {
     QUOR_RESULT SetEpskApcLevel(std::uint32_t band, std::uint32_t pcl, std::uint32_t dac);
     QUOR_RESULT TransmitEpsk(const RfMultiSlotTxExReq& request);
     QUOR_RESULT TransmitGmsk(const RfNbTxExReq& request);
+    // The GMSK ramp table: one level's DAC, or every level from a ramp table; the wanted
+    // powers the phone was last given (dBm x 32, four bands by 16 levels).
+    QUOR_RESULT SetGmskApcLevel(std::uint32_t band, std::uint32_t pcl, std::uint32_t dac);
+    QUOR_RESULT LoadGmskRampTable(std::uint32_t band, const std::uint16_t (&levelDac)[16]);
+    void SetGmskWantedPower(const std::vector<std::int16_t>& values);
+    std::vector<std::int16_t> GmskWantedPower() const;
     void StopRf();
     // Low-power mode runs the crystal from the low-power clock; it lasts until full power.
     void SetLowPowerMode(bool lowPower);
@@ -127,6 +133,8 @@ class SimulatedPhone {
 
     // The CAP ID in force: the written crystal record's, else the given factory value.
     int CapId(int factoryCapId) const;
+    // A CAP ID put in force another way than by the crystal record (the AFC setting).
+    void SetCapId(int capId);
     // The AFC DAC of the phone's last downlink frequency measurement.
     void SetTrackedAfcDac(int dac);
     int TrackedAfcDac() const;
@@ -174,6 +182,7 @@ class SimulatedPhone {
     std::uint8_t m_txDataExtensions[8][50] = {};
     std::vector<PhoneRfState> m_sweep;
     std::optional<int> m_capId;
+    std::vector<std::int16_t> m_gmskWantedPower;
     IqSettings m_iq;
 };
 

@@ -196,7 +196,9 @@ int VANTIX_GGE_CrystalAFC_Iteration_r(int handleId, double* frequencyErrorHz) {
                                        "crystal AFC needs its set-up and an output");
     }
     const std::optional<double> error = quorsim::MeasureFrequencyErrorAtSetUpHz(bench, handleId);
-    if (!error) {
+    // The instrument locks onto a carrier within its capture range of where it expects it.
+    if (!error || std::fabs(*error - bench.InstrumentRfState().CrystalAfcOffsetHz(handleId)) >
+                      quorsim::kCrystalAfcCaptureHz) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
                                        quorsim::Format("no carrier at ARFCN %d", setting->channel));
     }

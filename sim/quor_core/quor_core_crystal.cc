@@ -39,6 +39,12 @@ QUOR_RESULT Compose(const char* function, int handle, const void* record, std::s
 
 extern "C" {
 
+QUOR_RESULT QUOR_NVRAM_Compose_crystalAfcData_r(int handleId, const CrystalAfcTableEntry* table,
+                                                unsigned char* buffer, unsigned int length) {
+    return Compose(__func__, handleId, table, sizeof(CrystalAfcTableEntry) * kCrystalAfcSteps,
+                   buffer, length);
+}
+
 QUOR_RESULT QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r(int handleId, unsigned int timeoutMs,
                                                    unsigned short* afcDac) {
     Bench& bench = Bench::Instance();

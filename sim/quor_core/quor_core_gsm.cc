@@ -2,6 +2,7 @@
 // reports is the physical model's answer for the level at its antenna.
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "bench/bench.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kMainPath = 0;
 constexpr double kAfcSensitivityDbm = -102.0;
+constexpr std::int32_t kFcbSearchWindowHz = 40000;
 
 const char* TextOf(const char* text) {
     return text != nullptr ? text : "(null)";
@@ -277,6 +279,10 @@ QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcEx
         std::lround(-ppb * frequency / 1000.0 +
                     bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kFrequency)));
     phone.SetTrackedAfcDac(request->afcDac);
+    // A frequency burst that far off is outside the phone's search window: none is detected.
+    if (std::abs(confirm->frequencyErrorHz) >= kFcbSearchWindowHz) {
+        return quorsim::kQuorOk;
+    }
     confirm->fcbOkNumber = static_cast<std::int16_t>(request->testNumber);
     confirm->ok = 1;
     return quorsim::kQuorOk;

@@ -149,6 +149,8 @@ QUOR_RESULT SetAfc(int handleId, const Setting* setting) {
         profile.afcSetting[4] = setting->value5;
     }
     quorsim::capability::SetProfile(handleId, profile);
+    // Value 3 is the crystal's CAP ID: the phone puts it in force at once.
+    Bench::Instance().Phone(handleId)->SetCapId(static_cast<int>(setting->value3));
     return quorsim::kQuorOk;
 }
 

@@ -136,6 +136,16 @@ struct S_GGE_CRYSTAL_AFC_PRESETTING {
 };
 static_assert(sizeof(S_GGE_CRYSTAL_AFC_PRESETTING) == 32, "the crystal AFC presetting is 32 bytes");
 
+// Where the crystal AFC measurement expects the carrier: its uplink frequency shifted by the
+// offset (both MHz) while enabled.
+struct S_GGE_CRYSTAL_AFC_FREQ_OFFSET {
+    double uplinkMHz;
+    double offsetMHz;
+    std::uint8_t enabled;
+    std::uint8_t reserved[7];
+};
+static_assert(sizeof(S_GGE_CRYSTAL_AFC_FREQ_OFFSET) == 24, "the crystal AFC offset is 24 bytes");
+
 // GSM AFC downlink cell: band, ARFCN and level; the level offset and flag stay 0.
 struct S_GGE_AFC_PRESETTING {
     std::int32_t band;

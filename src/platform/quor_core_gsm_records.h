@@ -87,6 +87,16 @@ struct RfSetRxPathLossReq {
     GsmRxPathLossTableEx table;
 };
 
+// One step of the 33-step crystal AFC table: the frequency error (Hz at 900 MHz) at an AFC
+// DAC code; a DAC of -1 marks an empty step.
+struct CrystalAfcTableEntry {
+    std::int32_t min_freq;
+    std::int16_t min_dac;
+    std::uint8_t reserved[6];
+};
+inline constexpr std::size_t kCrystalAfcSteps = 33;
+static_assert(sizeof(CrystalAfcTableEntry) == 12, "a crystal AFC step is 12 bytes");
+
 // The phone's measurement of the downlink frequency error at an AFC DAC.
 struct RfAfcExReq {
     std::uint16_t arfcn;

@@ -13,7 +13,8 @@
 //   "NVRAM_EF_L1_EPSK_RAMPTABLE_<band>_LID" or "NVRAM_EF_L1_RAMPTABLE_<band>_LID" is written
 //   (u16 levels from byte 4). A burst transmits each selected slot at its PCL's code.
 // - Crystal records: "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID" u32 cap_id at 0 (written: the CAP ID
-//   in force); "NVRAM_EF_L1_AFCDATA_LID" u16 dacValue at 0, i32 slopeInv at 4;
+//   in force, as is value 3 of a written AFC setting); "NVRAM_EF_L1_AFCDATA_LID" u16 dacValue
+//   at 0, i32 slopeInv at 4;
 //   "NVRAM_EF_UL1_AFCDAC_LID" u16 afcDacData.initDac at 0, i32 afcDacData.slope at 4;
 //   "NVRAM_EF_UL1_AFCCAP_LID" u32 afcCapData.cap_id and "NVRAM_EF_ZEB_TL1_CAP_DATA_LID" u32 capId
 //   at 0;
@@ -160,6 +161,7 @@ struct PhoneProfile {
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
     std::set<std::string> absentRecordFields;  // "<lid>/<field>" the NVRAM database lacks
+    bool twoApcDcOffsets = false;              // GSM ramp records carry a low APC DC offset as well
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };
@@ -476,6 +478,9 @@ void SetBbTxConfig(int handle, const QUORCalibrationLibrary::BbTxConfigRecord& c
 GsmTxDataRecord GsmTxData(int handle);
 GsmTxDataRecordWide GsmTxDataWide(int handle);
 std::vector<PhoneRfState> GsmSweepSteps(int handle);
+// The GMSK wanted powers last given to the phone: dBm x 32 of GSM850, GSM900, DCS1800 and
+// PCS1900 by level index, 64 values; empty before any.
+std::vector<std::int16_t> GmskWantedPower(int handle);
 // The CAP ID in force and the phone's temperature ADC reading.
 int CapId(int handle);
 std::uint16_t ThermistorAdc(int handle);

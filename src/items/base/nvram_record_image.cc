@@ -17,8 +17,15 @@ constexpr unsigned int kWriteTimeoutMs = 3000;
 
 }  // namespace
 
-NvramRecordImage::NvramRecordImage(uint32_t handleId, const char* lid, CQuorErrorStatus& status)
-    : m_handleId(handleId), m_lid(lid), m_status(status) {}
+NvramRecordImage::NvramRecordImage(uint32_t handleId, const char* lid, CQuorErrorStatus& status,
+                                   NvramFailureLines lines)
+    : m_handleId(handleId), m_lid(lid), m_status(status), m_lines(lines) {}
+
+void NvramRecordImage::LogFailure(const char* line, QUOR_RESULT result) const {
+    if (line != nullptr) {
+        LogError(m_handleId, line, m_lid, TargetErrorText(result));
+    }
+}
 
 void NvramRecordImage::Fail(const char* command, QUOR_RESULT result) {
     m_status.SetError(4001, ErrorDetailCommand(command, result).c_str());
@@ -35,6 +42,7 @@ void NvramRecordImage::Allocate() {
     if (result != 0) {
         LogError(m_handleId, "QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
                  TargetErrorText(result), m_lid);
+        LogFailure(m_lines.length, result);
         Fail("QUOR_NVRAM_GetRecLen_r", result);
     }
     m_image.assign(length, 0);
@@ -58,6 +66,7 @@ void NvramRecordImage::SetField(const char* field, const void* value, uint32_t s
     const QUOR_RESULT result = platform::QUOR_NVRAM_SetRecFieldValue_r(
         static_cast<int>(m_handleId), m_lid, field, m_image.data(), Length(), value, size);
     if (result != 0) {
+        LogFailure(m_lines.compose, result);
         Fail("QUOR_NVRAM_SetRecFieldValue_r", result);
     }
 }
@@ -77,6 +86,7 @@ void NvramRecordImage::Apply(
     }
     const QUOR_RESULT result = call(m_image.data(), Length());
     if (result != 0) {
+        LogFailure(m_lines.compose, result);
         Fail(command, result);
     }
 }
@@ -87,9 +97,11 @@ void NvramRecordImage::Write() {
     const QUOR_RESULT result = SendNvramRecordWrite(m_handleId, m_lid, 1, m_image.data(), Length(),
                                                     kWriteTimeoutMs, &status);
     if (result != 0) {
+        LogFailure(m_lines.write, result);
         Fail("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }
     if (status != 0) {
+        LogFailure(m_lines.write, 0);
         m_status.SetError(
             4001, ("QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: " + std::to_string(status))
                       .c_str());

@@ -15,9 +15,18 @@
 
 namespace QUORCalibrationLibrary {
 
+// An item's own error lines for failures of the image; each takes the record name and the
+// target's error text. A null line logs nothing beyond the image's own.
+struct NvramFailureLines {
+    const char* length = nullptr;
+    const char* compose = nullptr;
+    const char* write = nullptr;
+};
+
 class NvramRecordImage {
   public:
-    NvramRecordImage(uint32_t handleId, const char* lid, CQuorErrorStatus& status);
+    NvramRecordImage(uint32_t handleId, const char* lid, CQuorErrorStatus& status,
+                     NvramFailureLines lines = {});
 
     const char* Lid() const { return m_lid; }
     // The record's length from the phone, once; the image is zero-filled.
@@ -39,10 +48,12 @@ class NvramRecordImage {
 
   private:
     [[noreturn]] void Fail(const char* command, QUOR_RESULT result);
+    void LogFailure(const char* line, QUOR_RESULT result) const;
 
     uint32_t m_handleId;
     const char* m_lid;
     CQuorErrorStatus& m_status;
+    NvramFailureLines m_lines;
     std::vector<uint8_t> m_image;
     bool m_allocated = false;
     bool m_read = false;

@@ -19,16 +19,6 @@ constexpr unsigned int kTxDataTimeoutMs = 5000;
 constexpr unsigned int kNvramTimeoutMs = 5000;
 constexpr unsigned int kTemperatureTimeoutMs = 10000;
 
-// Section of the INI file of initial values per band number.
-constexpr const char* kLevelRampSection[kGsmBandCount] = {
-    "GSM450 level, ramp", "GSM850 level, ramp", "GSM900 level, ramp", "DCS1800 level, ramp",
-    "PCS1900 level, ramp"};
-constexpr const char* kRampTableRecord[kGsmBandCount] = {
-    nullptr, "NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
-    "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"};
-constexpr const char* kBandKeyPrefix[kGsmBandCount] = {nullptr, "GSM850", "GSM900", "DCS1800",
-                                                       "PCS1900"};
-
 std::string ReadText(TIniFile* cfg, const char* section, const char* key, const char* fallback) {
     const char* defaultText = fallback != nullptr ? fallback : "";
     return key != nullptr ? cfg->ReadString(section, key, defaultText) : std::string(defaultText);
@@ -94,11 +84,11 @@ void IGsmApcInterface::ParseCalibrationConfig() {
         cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false);
     m_subbandLowWeighting = cfg->ReadBool(table, "SUBBAND_LOW_WEIGHTING_CAL", false);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        const std::string key = std::string(kBandKeyPrefix[band]) + "_SUBBAND_FLATNESS_CHECK_PCL";
+        const std::string key = std::string(kGsmBandName[band]) + "_SUBBAND_FLATNESS_CHECK_PCL";
         m_flatnessCheckPcl[band] = static_cast<int16_t>(cfg->ReadInteger(table, key.c_str(), -1));
     }
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        const std::string key = std::string(kBandKeyPrefix[band]) + "_SUBBAND_FLATNESS_RANGE";
+        const std::string key = std::string(kGsmBandName[band]) + "_SUBBAND_FLATNESS_RANGE";
         const double range = cfg->ReadFloat(table, key.c_str(), 0.3);
         m_flatnessRange[band].range = static_cast<float>(range);
         m_flatnessRange[band].rangeMidLevel =
@@ -121,11 +111,12 @@ void IGsmApcInterface::LoadApcDcOffset() {
         TIniFile* ini = Owner().GetIni();
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             m_apcDcOffset[band] = static_cast<uint16_t>(
-                ini != nullptr ? ini->ReadInteger(kLevelRampSection[band], "APC dc offset", 200)
+                ini != nullptr ? ini->ReadInteger(kGsmLevelRampSection[band], "APC dc offset", 200)
                                : 200);
-            m_lowApcDcOffset[band] = static_cast<uint16_t>(
-                ini != nullptr ? ini->ReadInteger(kLevelRampSection[band], "Low APC dc offset", 100)
-                               : 100);
+            m_lowApcDcOffset[band] =
+                static_cast<uint16_t>(ini != nullptr ? ini->ReadInteger(kGsmLevelRampSection[band],
+                                                                        "Low APC dc offset", 100)
+                                                     : 100);
         }
         return;
     }
@@ -180,7 +171,7 @@ void IGsmApcInterface::Get_ApcDcOffset_from_NVram(uint32_t band) {
     if (!IsGsmBand(band)) {
         return;
     }
-    const char* record = kRampTableRecord[band];
+    const char* record = kGsmRampTableRecord[band];
     auto fail = [this](const char* command, QUOR_RESULT result) {
         m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
         throw m_errorStatus;

@@ -15,6 +15,17 @@
 
 namespace QUORCalibrationLibrary {
 
+// Per band number: the band's name in keys and sections ("" for GSM450), its section of the
+// INI file of initial values and its NVRAM ramp-table record (none for GSM450).
+inline constexpr const char* kGsmBandName[kGsmBandCount] = {"", "GSM850", "GSM900", "DCS1800",
+                                                            "PCS1900"};
+inline constexpr const char* kGsmLevelRampSection[kGsmBandCount] = {
+    "GSM450 level, ramp", "GSM850 level, ramp", "GSM900 level, ramp", "DCS1800 level, ramp",
+    "PCS1900 level, ramp"};
+inline constexpr const char* kGsmRampTableRecord[kGsmBandCount] = {
+    nullptr, "NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
+    "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"};
+
 // The 10-bit APC DAC range.
 inline constexpr double kGsmApcDacMax = 1023.0;
 // The most points a curve fit takes.

@@ -18,9 +18,11 @@ inline constexpr size_t kGgeItemTemperatureInfo = 27;
 inline constexpr size_t kGgeItemElnaSupportBandBitmap = 37;
 inline constexpr size_t kGgeItemElnaBypassSupportBandBitmap = 46;
 inline constexpr size_t kGgeItemTxSetGetCmdSupport = 49;
+inline constexpr size_t kGgeItemNsftAdjustTpoSupport = 50;
 inline constexpr size_t kGgeItemEnhanceRxCmdSupport = 51;
 inline constexpr size_t kGgeItemRxdSupportBandBitmap = 52;
 inline constexpr size_t kGgeItemTelematicsVoltTempEnhance = 55;
+inline constexpr size_t kGgeItemGmskWantedTxPower = 56;
 
 // Bits of the GSM/EDGE capability word.
 inline constexpr uint32_t kGgeCapabilityGprs = 1u << 1;

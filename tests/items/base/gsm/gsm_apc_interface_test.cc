@@ -34,17 +34,7 @@ struct Fit {
     int32_t m = 0;
 };
 
-class GsmApcTest : public GsmBaseTest {
-  protected:
-    // The next call of `function` on this DUT answers `result`.
-    void FailNext(const char* function, int result) {
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.result = result;
-        quorsim::failures::Inject(spec);
-    }
-};
+using GsmApcTest = GsmBaseTest;
 
 TEST_F(GsmApcTest, ConfigurationDefaultsComeFromTheHooks) {
     UseCfg(

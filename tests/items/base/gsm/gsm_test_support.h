@@ -126,6 +126,14 @@ class GsmBaseTest : public driver_testing::DriverTest {
         gsmFactory_.reset();
         DriverTest::TearDown();
     }
+    // The next call of `function` on this DUT answers `result`.
+    void FailNext(const char* function, int result) {
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.handle = Id();
+        spec.result = result;
+        quorsim::failures::Inject(spec);
+    }
     // Writes `text` as the handle's INI file of initial values.
     void UseIni(const std::string& text) {
         handle_->SetIni(std::make_unique<TIniFile>(WriteFile("init.ini", text).c_str()));

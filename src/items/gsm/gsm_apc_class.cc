@@ -1,0 +1,358 @@
+// CGSMApcClass: construction, the per-band keys, the configuration, the calibration flow, the
+// result output and the power check.
+
+#include "items/gsm/gsm_apc_class.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "platform/sibling_calls.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char kName[] = "QUORCalibrationLibrary::CGSMApcClass::";
+
+// Item selection entries of the start record that steer the item.
+constexpr E_START_CONFIG_FLAG kSubbandTxpcFlag = START_FLAG_GGE_APC_OPTION;
+constexpr E_START_CONFIG_FLAG kPowerCheckFlag = START_FLAG_GGE_OPTION_1;
+
+constexpr unsigned int kTpoTimeoutMs = 3000;
+
+constexpr const char kDefaultC[] = "12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,";
+constexpr const char kLowBandPcls[] = "19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,";
+constexpr const char kHighBandPcls[] = "15,14,13,12,11,10, 9, 8, 7, 6, 5,4,3,2,1,0,";
+constexpr const char kLowBandWanted[] = "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2,";
+constexpr const char kHighBandWanted[] = "1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2,";
+constexpr const char kLowBandUpper[] =
+    "6.0, 8.0,10.0,12.0,14.0,16.0,18.0,20.0,22.0,24.0,26.0,28.0,30.0,31.5,33.2,";
+constexpr const char kHighBandUpper[] =
+    "2.0, 3.3, 5.1, 7.0, 9.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,27.0,28.5,30.2,";
+constexpr const char kLowBandLower[] =
+    "4.0, 6.0, 8.0,10.0,12.0,14.0,16.0,18.0,20.0,22.0,24.0,26.0,28.0,29.5,31.2,";
+constexpr const char kHighBandLower[] =
+    "0.0, 1.3, 3.1, 5.0, 7.0,10.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,26.5,28.2,";
+constexpr int32_t kDefaultLowestPower = 12;
+
+bool IsGsmBand(uint32_t band) {
+    return band >= kGsmBand850 && band <= kGsmBandPcs1900;
+}
+
+const char* ByBandPair(uint32_t band, const char* low, const char* high) {
+    if (!IsGsmBand(band)) {
+        return "";
+    }
+    return band <= kGsmBand900 ? low : high;
+}
+
+std::string Qualified(const char* operation) {
+    return std::string(kName) + operation;
+}
+
+}  // namespace
+
+CGSMApcClass::CGSMApcClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases)
+    : IGsmApcInterface(owner, handleId, constructVirtualBases) {
+    m_startBanner = "-------------- GSM APC start --------------";
+    m_endBanner = "--------------- GSM APC end ---------------";
+    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1280);
+    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1282);
+    m_displayName = "[GSM APC Calibration]";
+    std::memset(m_txBlocks, 0, sizeof m_txBlocks);
+    m_reportManager.SetReportSection(m_displayName);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    m_reportManager.PrintReportTypeInformation();
+    GetCapabilityBits(m_bandSupport);
+    m_errorStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_FHC_UTS, MODE_INDEX_NONE);
+    m_infoStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_FHC_UTS, MODE_INDEX_NONE);
+}
+
+CGSMApcClass::~CGSMApcClass() = default;
+
+// ---- Keys and defaults of the "TX PCL table" section ----
+
+const char* CGSMApcClass::GetCorrectionKeyName(uint32_t band) {
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_C").c_str() : "";
+}
+const char* CGSMApcClass::GetPclKeyName(uint32_t band) {
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_PCL").c_str() : "";
+}
+const char* CGSMApcClass::GetWantedPowerKeyName(uint32_t band) {
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_WANTED_P").c_str()
+                           : "";
+}
+const char* CGSMApcClass::GetMaxPowerKeyName(uint32_t band) {
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_MAX_P").c_str() : "";
+}
+const char* CGSMApcClass::GetMinPowerKeyName(uint32_t band) {
+    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_MIN_P").c_str() : "";
+}
+const char* CGSMApcClass::GetDefaultValueList(uint32_t band) {
+    return ByBandPair(band, kDefaultC, kDefaultC);
+}
+const char* CGSMApcClass::GetDefaultPclList(uint32_t band) {
+    return ByBandPair(band, kLowBandPcls, kHighBandPcls);
+}
+const char* CGSMApcClass::GetDefaultWantedPowerList(uint32_t band) {
+    return ByBandPair(band, kLowBandWanted, kHighBandWanted);
+}
+const char* CGSMApcClass::GetDefaultMaxPowerList(uint32_t band) {
+    return ByBandPair(band, kLowBandUpper, kHighBandUpper);
+}
+const char* CGSMApcClass::GetDefaultMinPowerList(uint32_t band) {
+    return ByBandPair(band, kLowBandLower, kHighBandLower);
+}
+
+bool CGSMApcClass::IsBandEnabled(uint32_t band) const {
+    return IsGsmBand(band) && IsBandEnabledInHexMask(m_bankText, band);
+}
+
+int16_t CGSMApcClass::LevelCount(uint32_t band) const {
+    return GetGsmPclLevelCount(band, false);
+}
+
+// ---- Guards and phone-command failures ----
+
+void CGSMApcClass::RunGuarded(const char* qualifiedName, const std::function<void()>& operation) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    try {
+        operation();
+    } catch (const CQuorErrorStatus& status) {
+        LogError(id, "%s() %s", qualifiedName, status.GetStatusText());
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        throw;
+    } catch (...) {
+        LogError(id, "%s() failed.", qualifiedName);
+        m_errorStatus.SetError(3000, qualifiedName);
+        throw m_errorStatus;
+    }
+}
+
+void CGSMApcClass::FailCommand(const char* command, QUOR_RESULT result) {
+    const std::string detail =
+        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
+    m_errorStatus.SetError(4001, detail.c_str());
+    LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
+    throw m_errorStatus;
+}
+
+// ---- Configuration ----
+
+void CGSMApcClass::ParseCalibrationConfig() {
+    const std::string name = Qualified("ParseCalibrationConfig");
+    RunGuarded(name.c_str(), [this] {
+        const uint32_t id = ICalibrationInterface::GetHandleId();
+        Log(id, "CGSMApcClass::ParseCalibrationConfig ()");
+        IGsmApcInterface::ParseCalibrationConfig();
+        TIniFile* cfg = Owner().GetCfg();
+        if (Owner().GetStartConfig().Flag(START_FLAG_GGE_FHC)) {
+            Log(id, "FHC mode: get ue capability");
+            GetAfcDac(id);
+        }
+        m_bankText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bankMask = static_cast<uint32_t>(std::strtoul(m_bankText.c_str(), nullptr, 16));
+        const char* table = kGsmTxPclTableSection;
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            const std::string bandName = kGsmBandName[band];
+            m_fhcSamples[band] = cfg->ReadInteger(
+                table, ("FHC_UTS_GMSK_" + bandName + "_MEASURE_SAMPLES").c_str(), 20);
+            m_minFhcDac[band] =
+                cfg->ReadInteger(table, ("MIN_GMSK_" + bandName + "_APC_DAC").c_str(), 20);
+            m_maxFhcDac[band] =
+                cfg->ReadInteger(table, ("MAX_GMSK_" + bandName + "_APC_DAC").c_str(), 580);
+            std::fill(std::begin(m_correction[band]), std::end(m_correction[band]), 0.0);
+            const std::string corrections = cfg->ReadString(
+                table, (bandName + "_CORRECTION").c_str(), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
+            cfg->StringToDoubleArray(corrections.c_str(), m_correction[band], kGsmLevelCount);
+            const int count = LevelCount(band);
+            const std::string upper =
+                cfg->ReadString(table, GetMaxPowerKeyName(band), GetDefaultMaxPowerList(band));
+            cfg->StringToDoubleArray(upper.c_str(), m_upperLimit[band], count);
+            const std::string lower =
+                cfg->ReadString(table, GetMinPowerKeyName(band), GetDefaultMinPowerList(band));
+            cfg->StringToDoubleArray(lower.c_str(), m_lowerLimit[band], count);
+        }
+        m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
+        ResetTpo();
+    });
+}
+
+void CGSMApcClass::ResetTpo() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const uint16_t word = GgeItem(kGgeItemNsftAdjustTpoSupport);
+    if ((word & 1u) == 0) {
+        Log(id, "FHC mode: tpo not support");
+        return;
+    }
+    const uint32_t generation = word >> 2;
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        QUOR_RESULT result = 0;
+        const char* command = nullptr;
+        if (generation == 0) {
+            const RfSetTpoValueReq request{band, 0};
+            command = "QUOR_Rf_SetTpoValue_r";
+            result = platform::QUOR_Rf_SetTpoValue_r(static_cast<int>(id), kTpoTimeoutMs, &request);
+        } else if (generation == 1) {
+            const RfSetTpoValueV5Req request{band, 0, 0};
+            command = "QUOR_Rf_SetTpoValueV5_r";
+            result =
+                platform::QUOR_Rf_SetTpoValueV5_r(static_cast<int>(id), kTpoTimeoutMs, &request);
+        } else {
+            continue;
+        }
+        // A TPO value the phone keeps does not spoil the calibration: it only shifts levels
+        // the calibration measures anyway.
+        if (result != 0) {
+            LogError(id, "%s (%d) %s", command, result, TargetErrorText(result));
+        } else {
+            Log(id, "FHC mode: tpo reset done");
+        }
+    }
+}
+
+void CGSMApcClass::PopulateInitialValues() {
+    const std::string name = Qualified("PopulateInitialValues");
+    RunGuarded(name.c_str(), [this] {
+        const uint32_t id = ICalibrationInterface::GetHandleId();
+        Log(id, "CGSMApcClass::PopulateInitialValues()");
+        // The DC offsets and the lowest power the tables are sent with: the phone's own or the
+        // initial values', never zeros that would overwrite them.
+        TIniFile* ini = Owner().GetIni();
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            const int32_t lowest = ini != nullptr
+                                       ? ini->ReadInteger(kGsmLevelRampSection[band],
+                                                          "APC lowest power", kDefaultLowestPower)
+                                       : kDefaultLowestPower;
+            SetMinimumPower(band, lowest);
+            Log(id, "lowest_power = %d", lowest);
+        }
+        LoadApcDcOffset();
+        m_txpc.referenceTemperature = SelectTXPCTemperature(true);
+        ReadInterSlotRampProfiles();
+        WriteApcDataToTarget();
+    });
+}
+
+// ---- Calibration flow ----
+
+void CGSMApcClass::StartCalibration() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const std::string name = Qualified("StartCalibration");
+    try {
+        Log(id, "CGSMApcClass::StartCalibration()");
+        GSMFULLCalibration();
+        if (!Owner().GetStartConfig().Flag(kSubbandTxpcFlag)) {
+            return;
+        }
+        WriteApcDataToTarget();
+    } catch (const CQuorErrorStatus&) {
+        LogError(id, "%s() failed.", name.c_str());
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        LogError(id, "%s() failed.", name.c_str());
+        throw;
+    } catch (...) {
+        LogError(id, "%s() failed. Unknown error type.", name.c_str());
+        m_errorStatus.SetError(3000, name.c_str());
+        throw m_errorStatus;
+    }
+}
+
+void CGSMApcClass::FivePointCalibration() {
+    Log(ICalibrationInterface::GetHandleId(), "CGSMApcClass::FivePointCalibration()");
+}
+
+// ---- Results ----
+
+void CGSMApcClass::WriteCalibrationData() {
+    const std::string name = Qualified("WriteCalibrationData");
+    RunGuarded(name.c_str(), [this] {
+        const uint32_t id = ICalibrationInterface::GetHandleId();
+        Log(id, "CGSMApcClass::WriteCalibrationData()");
+        WriteInterSlotRampProfiles();
+        WriteAllApcDataToTarget();
+        Log(id, "GSM APC GMSK is done.");
+    });
+}
+
+// ---- Power check ----
+
+void CGSMApcClass::StartCheck() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CGSMApcClass::StartCheck");
+    Owner().ReportLine(GetDisplayName(), "[PCL Check]");
+    if (!Owner().GetStartConfig().Flag(kPowerCheckFlag)) {
+        return;
+    }
+    WriteAllApcDataToTarget();
+    Log(id, "*********** GSM Power Check (Start) ***********");
+    bool pass = true;
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        Owner().CheckIfUserTerminate();
+        if (!IsBandEnabled(band)) {
+            continue;
+        }
+        double measured[kGsmLevelCount] = {};
+        Log(id, "Check Band = %s", kGsmBandName[band]);
+        if (!PCLSweep(true, kGsmContinuousFrames, band, measured)) {
+            LogError(id, "PCL Sweep failed");
+            throw m_errorStatus;
+        }
+        Owner().CheckIfUserTerminate();
+        pass = CheckBandPower(band, measured) && pass;
+    }
+    Log(id, "*********** GSM Power Check (END) ************");
+    if (!pass) {
+        m_errorStatus.SetError(4000, "GSM power check");
+        throw m_errorStatus;
+    }
+}
+
+bool CGSMApcClass::CheckBandPower(uint32_t band, const double* measured) {
+    Owner().ReportLine(GetDisplayName(),
+                       "Band, PCL, TX Power, Target Power, MIN Power, MAX Power, Check Result");
+    bool pass = true;
+    const int16_t count = LevelCount(band);
+    for (int16_t level = static_cast<int16_t>(count - 1); level >= 0; --level) {
+        pass =
+            CheckPclPower(band, static_cast<uint32_t>(level), measured[count - 1 - level]) && pass;
+    }
+    return pass;
+}
+
+bool CGSMApcClass::CheckPclPower(uint32_t band, uint32_t level, double measured) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    m_reportManager.ResetProperties();
+    m_reportManager.SetProperty(0, "GSM");
+    m_reportManager.SetProperty(17, "GMSK");
+    m_reportManager.SetProperty(3, GetC0(band));
+    const int32_t pcl = m_pclList[band][level];
+    const std::string item = std::string(kGsmBandName[band]) + "-Tx-APC-PCL" + std::to_string(pcl);
+    const double upper = m_upperLimit[band][level];
+    const double lower = m_lowerLimit[band][level];
+    // The report decides too, but a value on a limit passes and a value that is not a number
+    // never does.
+    m_reportManager.CheckAndReport(item.c_str(), "dBm", measured, upper, lower);
+    const bool pass = lower <= measured && measured <= upper;
+    if (pass) {
+        Log(id, "PASS CHECK: check %f min: %f max: %f", measured, lower, upper);
+    } else {
+        LogError(id, "FAIL CHECK: check %f min: %f max: %f", measured, lower, upper);
+    }
+    Owner().ReportLine(GetDisplayName(), "%s, %d, %3.5f, %3.5f, %3.5f, %3.5f, %s",
+                       kGsmBandName[band], pcl, measured, m_wantedPower[band][level], lower, upper,
+                       pass ? "PASS" : "FAIL");
+    return pass;
+}
+
+}  // namespace QUORCalibrationLibrary

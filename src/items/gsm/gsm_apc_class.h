@@ -1,0 +1,148 @@
+#pragma once
+// CGSMApcClass: the GMSK Tx power calibration of a GSM phone. For each band of the bank mask
+// it steps the APC DAC of every power level until the phone transmits the level's wanted
+// power, keeps the result in the band's working ramp table, sends the tables to the phone
+// (NVRAM ramp records, or one TX data record on phones that take it), and can re-measure
+// every level against its limits.
+//
+// The working ramp tables are the base's per-band TX blocks: the sub-band lookups of the base
+// read the same tables the calibration writes.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "items/base/gsm/gsm_apc_interface.h"
+#include "platform/quor_core_records.h"
+
+namespace QUORCalibrationLibrary {
+
+// The open-loop / closed-loop TXPC record of the phone.
+struct GsmTxpcRecord {
+    uint8_t calibrated = 0;
+    uint16_t pdValue[kGsmBandCount][kGsmLevelCount] = {};
+    int16_t referenceTemperature = 0;
+    uint16_t temperatureCompensation[kGsmBandCount][8] = {};
+};
+
+// One normal-burst transmission: band 1 to 4, the channel and the level, the frame count
+// (-99 continuous) and the burst mode (4 measured by the instrument, 1 otherwise).
+struct GsmNormalBurst {
+    uint32_t band = 0;
+    uint16_t arfcn = 0;
+    uint8_t tsc = 0;
+    uint16_t afcDac = 0;
+    int16_t frames = -99;
+    int16_t pcl = 0;
+    uint32_t burstMode = 4;
+};
+
+inline constexpr int16_t kGsmContinuousFrames = -99;
+inline constexpr uint32_t kGsmBurstMeasured = 4;
+inline constexpr uint32_t kGsmBurstUnmeasured = 1;
+
+class CGSMApcClass : public IGsmApcInterface {
+  public:
+    CGSMApcClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
+    ~CGSMApcClass() override;
+
+    const char* GetClassName() const override { return "CGSMApcClass"; }
+
+    void StartCheck() override;
+    void StartCalibration() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+
+    const char* GetCorrectionKeyName(uint32_t band) override;
+    const char* GetPclKeyName(uint32_t band) override;
+    const char* GetWantedPowerKeyName(uint32_t band) override;
+    const char* GetMaxPowerKeyName(uint32_t band) override;
+    const char* GetMinPowerKeyName(uint32_t band) override;
+    const char* GetExtraKeyName(uint32_t) override { return nullptr; }
+    const char* GetDefaultValueList(uint32_t band) override;
+    const char* GetDefaultPclList(uint32_t band) override;
+    const char* GetDefaultWantedPowerList(uint32_t band) override;
+    const char* GetDefaultMaxPowerList(uint32_t band) override;
+    const char* GetDefaultMinPowerList(uint32_t band) override;
+
+    // Step-mode calibration of every level of every enabled band.
+    virtual void GSMFULLCalibration();
+    virtual void FivePointCalibration();
+    // The band's table as the live ramp table of the GSM test mode.
+    virtual void REQ_RfSetRampTable2(uint32_t band);
+
+    // Bursts and sweeps. Both return false with the item's error status set, never throw for
+    // a refused phone command.
+    bool SendNormalBurst(const GsmNormalBurst& burst);
+    // measured: 16 powers, the highest level first (as the sweep fills them).
+    bool PCLSweep(bool measure, int16_t frames, uint32_t band, double* measured);
+    bool CheckBandPower(uint32_t band, const double* measured);
+    bool CheckPclPower(uint32_t band, uint32_t level, double measured);
+
+    // Writing to the phone.
+    void ComposeRampDataParam(GsmTxDataRecord* record);
+    void FillOpenLoopTxpcTxData(GsmTxDataRecord* record);
+    void WriteRampTablesToNvram();
+    void WriteGPRSInterSlotRampToNvram();
+    void WriteApcDataToTarget();
+    void WriteAllApcDataToTarget();
+    void WriteTxWantedPower();
+    bool QueryTwoApcDcOffsetSupport();
+    void ReadInterSlotRampProfiles();
+    void WriteInterSlotRampProfiles();
+
+    // The lowest-power word of the band's ramp record (bits 0-7 lowest power, 8-17 APC DC
+    // offset, 18-27 low APC DC offset).
+    uint32_t PackLowestPowerWord(uint32_t band) const;
+
+    GsmRampTable& RampTable(uint32_t band) { return m_txBlocks[band]; }
+    const GsmTxpcRecord& TxpcRecord() const { return m_txpc; }
+    bool IsTwoApcDcOffset() const { return m_twoApcDcOffset; }
+    void SetTwoApcDcOffset(bool enabled) { m_twoApcDcOffset = enabled; }
+    void SetApcDcOffsets(uint32_t band, uint16_t high, uint16_t low) {
+        m_apcDcOffset[band] = high;
+        m_lowApcDcOffset[band] = low;
+    }
+    double GetUpperLimit(uint32_t band, uint32_t level) const { return m_upperLimit[band][level]; }
+    double GetLowerLimit(uint32_t band, uint32_t level) const { return m_lowerLimit[band][level]; }
+    double GetCorrection(uint32_t band, uint32_t level) const { return m_correction[band][level]; }
+    bool IsBandEnabled(uint32_t band) const;
+
+  protected:
+    // The shared guard of the configuration and result operations.
+    void RunGuarded(const char* qualifiedName, const std::function<void()>& operation);
+    // A failed phone command: error 4001 with the command's detail, logged, thrown.
+    [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
+    // Throws 4001 for a failed command; a confirm with a non-zero status is refused as well.
+    void WriteNvramRecord(const char* lid, const uint8_t* buffer, uint32_t length);
+    // A fresh zeroed buffer of the record's length.
+    std::unique_ptr<uint8_t[]> AllocRecord(const char* lid, uint32_t* length);
+    // Bursts inside the calibration flows, whose failures throw.
+    void TransmitOrThrow(uint32_t band, int16_t pcl);
+    double MeasureBurst(uint32_t band, double expected, int16_t pcl);
+    void SelectBand1900OrThrow(uint32_t band);
+    // A copy of the band's table in the form the phone takes: level 15 of the 15-level bands
+    // as level 14, the packed word, the sub-band mid levels as nominal powers.
+    void PrepareRampTable(uint32_t band, GsmRampTable* table) const;
+    void ResetTpo();
+    int16_t LevelCount(uint32_t band) const;
+
+    double m_correction[kGsmBandCount][kGsmLevelCount] = {};
+    int32_t m_fhcSamples[kGsmBandCount] = {};
+    int32_t m_minFhcDac[kGsmBandCount] = {};
+    int32_t m_maxFhcDac[kGsmBandCount] = {};
+    double m_lowerLimit[kGsmBandCount][kGsmLevelCount] = {};
+    double m_upperLimit[kGsmBandCount][kGsmLevelCount] = {};
+    bool m_twoApcDcOffset = false;
+    GsmTxpcRecord m_txpc;
+    uint8_t m_interSlotProfile[kGsmBandCount][kGsmInterSlotProfileSize] = {};
+    bool m_interSlotPresent[kGsmBandCount] = {};
+    uint8_t m_bandSupport[kGsmBandCount] = {};
+
+  private:
+    std::string m_keyName;
+};
+
+}  // namespace QUORCalibrationLibrary

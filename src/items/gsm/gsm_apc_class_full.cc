@@ -1,0 +1,239 @@
+// CGSMApcClass: normal bursts, the PCL sweep and the step-mode calibration of every level.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/gsm/gsm_apc_class.h"
+#include "platform/sibling_calls.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kBandSelectTimeoutMs = 1000;
+constexpr unsigned int kBurstTimeoutMs = 2000;
+constexpr unsigned int kCalibrationTimeoutMs = 3000;
+// Above this power the PA compresses and a change of the DAC no longer tells the slope.
+constexpr double kSlopeEstimatePowerLimit = 33.0;
+constexpr double kMaxAdaptiveC = 50.0;
+constexpr int32_t kMaxApcDac = 1023;
+
+int Select1900(uint32_t band) {
+    return band == kGsmBandPcs1900 ? 1 : 0;
+}
+
+}  // namespace
+
+bool CGSMApcClass::SendNormalBurst(const GsmNormalBurst& burst) {
+    const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
+    QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(id, kBandSelectTimeoutMs,
+                                                                        Select1900(burst.band));
+    if (result != 0) {
+        LogError(id, "Target < select 1900 band %d", Select1900(burst.band));
+        m_errorStatus.SetError(
+            4001, ErrorDetailCommandErrorString("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result,
+                                                TargetErrorText(result))
+                      .c_str());
+        return false;
+    }
+    RfNbTxExReq request{};
+    request.arfcn = burst.arfcn;
+    request.tsc = burst.tsc;
+    request.pcl = burst.pcl;
+    request.frames = burst.frames;
+    request.afcDac = burst.afcDac;
+    request.burst = burst.burstMode;
+    result = platform::QUOR_Rf_NB_TX_Ex_r(id, kBurstTimeoutMs, &request);
+    const char* line = " Target< ARFCN = %d, TSC = %d, power = %d, frames = %d, dac value = %d";
+    if (result != 0) {
+        LogError(id, line, burst.arfcn, burst.tsc, burst.pcl, burst.frames, burst.afcDac);
+        m_errorStatus.SetError(4001, ErrorDetailCommandErrorString("QUOR_Rf_NB_TX_Ex_r", result,
+                                                                   TargetErrorText(result))
+                                         .c_str());
+        return false;
+    }
+    Log(id, line, burst.arfcn, burst.tsc, burst.pcl, burst.frames, burst.afcDac);
+    return true;
+}
+
+double CGSMApcClass::MeasureBurst(uint32_t band, double expected, int16_t pcl) {
+    const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
+    double measured = std::numeric_limits<double>::quiet_NaN();
+    const int result = platform::VANTIX_GGE_APCDCOffset_Iteration_r(
+        id, GetC0(band), expected, static_cast<unsigned int>(pcl), &measured);
+    CheckInstrumentResultEx(result, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002,
+                            "VANTIX_GGE_APCDCOffset_Iteration_r");
+    // An answer without a number is no measurement, whatever the result said.
+    if (!std::isfinite(measured)) {
+        CheckInstrumentResultEx(-1, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002,
+                                "VANTIX_GGE_APCDCOffset_Iteration_r");
+    }
+    return measured;
+}
+
+void CGSMApcClass::SelectBand1900OrThrow(uint32_t band) {
+    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+        static_cast<int>(ICalibrationInterface::GetHandleId()), kBandSelectTimeoutMs,
+        Select1900(band));
+    if (result != 0) {
+        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
+    }
+}
+
+void CGSMApcClass::TransmitOrThrow(uint32_t band, int16_t pcl) {
+    RfNbTxExReq request{};
+    request.arfcn = static_cast<uint16_t>(GetC0(band));
+    request.tsc = m_trainingSequence;
+    request.pcl = pcl;
+    request.frames = kGsmContinuousFrames;
+    request.afcDac = static_cast<uint16_t>(m_afcDac);
+    request.burst = kGsmBurstMeasured;
+    const QUOR_RESULT result = platform::QUOR_Rf_NB_TX_Ex_r(
+        static_cast<int>(ICalibrationInterface::GetHandleId()), kCalibrationTimeoutMs, &request);
+    if (result != 0) {
+        FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
+    }
+}
+
+bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double* measured) {
+    const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
+    Log(id, "CGSMApcClass::PCLSweep");
+    const int16_t count = LevelCount(band);
+    if (measure) {
+        CheckInstrumentResultEx(platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(id, band),
+                                RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011,
+                                "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+        const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+            id, kBandSelectTimeoutMs, Select1900(band));
+        if (result != 0) {
+            m_errorStatus.SetError(
+                4001, ErrorDetailCommandErrorString("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result,
+                                                    TargetErrorText(result))
+                          .c_str());
+            return false;
+        }
+    }
+    Owner().CheckIfUserTerminate();
+    for (int16_t i = 0; i < count; ++i) {
+        CQUORCalLibTargetGsmRfStopHelper stop(ICalibrationInterface::GetHandleId());
+        GsmNormalBurst burst;
+        burst.band = band;
+        burst.arfcn = static_cast<uint16_t>(GetC0(band));
+        burst.tsc = m_trainingSequence;
+        burst.afcDac = static_cast<uint16_t>(m_afcDac);
+        burst.frames = frames;
+        burst.pcl = static_cast<int16_t>(m_pclList[band][i]);
+        burst.burstMode = measure ? kGsmBurstMeasured : kGsmBurstUnmeasured;
+        if (!SendNormalBurst(burst)) {
+            LogError(id, "DUT_TX failed");
+            return false;
+        }
+        Owner().CheckIfUserTerminate();
+        if (measure) {
+            const double power = MeasureBurst(band, m_wantedPower[band][i], burst.pcl);
+            measured[count - 1 - i] = power;
+            Log(id, " read TX power (%.3lf)", power);
+        }
+    }
+    return true;
+}
+
+void CGSMApcClass::GSMFULLCalibration() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CGSMApcClass::GSMFULLCalibration()");
+    Owner().ReportLine(GetDisplayName(), "[FULL PCL Calibration]");
+    Log(id, "afcDac = %d", m_afcDac);
+    CheckInstrumentResultEx(
+        platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
+        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "VANTIX_GGE_APCDCOffset_PreSettings_r");
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        Owner().CheckIfUserTerminate();
+        if (!IsBandEnabled(band)) {
+            continue;
+        }
+        SwitchAndConfigTxPort(band);
+        Log(id, "BAND: %s", kGsmBandName[band]);
+        const int16_t count = LevelCount(band);
+        CheckInstrumentResultEx(
+            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
+            RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+        SelectBand1900OrThrow(band);
+        GsmRampTable& table = RampTable(band);
+        for (int16_t i = 0; i < count; ++i) {
+            double c = m_cList[band][i];
+            const double target = m_wantedPower[band][i];
+            const int16_t pcl = static_cast<int16_t>(m_pclList[band][i]);
+            double measured = 0.0;
+            Owner().CheckIfUserTerminate();
+            {
+                CQUORCalLibTargetGsmRfStopHelper stop(id);
+                TransmitOrThrow(band, pcl);
+                measured = MeasureBurst(band, target, pcl);
+                Log(id, "Measure_power = %f", measured);
+            }
+            Log(id, "RampApcLevelReq.apc_dac = %d", table.levelDac[i]);
+            double previous = measured;
+            for (uint32_t t = 0; t < m_recursiveTimes; ++t) {
+                Owner().CheckIfUserTerminate();
+                if (target - m_apcDelta < measured && measured < target + m_apcDelta) {
+                    break;
+                }
+                Log(id, "Adaptive C[%f]", c);
+                const double step = (target - measured) * c;
+                const int32_t change = static_cast<int32_t>(step > 0.0 ? std::floor(step + 1.0)
+                                                                       : std::ceil(step - 1.0));
+                // The table keeps a DAC the phone can take: a step below 0 must not wrap to
+                // the top of the range.
+                table.levelDac[i] = static_cast<uint16_t>(
+                    std::clamp(static_cast<int32_t>(table.levelDac[i]) + change, 0, kMaxApcDac));
+                if (t >= 2 &&
+                    (measured < kSlopeEstimatePowerLimit ||
+                     std::fabs(previous - measured) > m_apcDelta) &&
+                    previous != measured) {
+                    const double estimate = std::fabs(step / (previous - measured));
+                    // A slope estimate of 0 or beyond the limit is noise, not the PA.
+                    if (std::isfinite(estimate) && estimate > 0.0) {
+                        c = std::min(estimate, kMaxAdaptiveC);
+                    }
+                    Log(id, "new C = %f", c);
+                }
+                previous = measured;
+                const uint16_t sent = table.levelDac[i];
+                const RfSetRampApcLevelExReq level{band, static_cast<uint32_t>(pcl), sent};
+                const QUOR_RESULT result = platform::QUOR_Rf_SetRampApcLevel_Ex_r(
+                    static_cast<int>(id), kCalibrationTimeoutMs, &level);
+                if (result != 0) {
+                    FailCommand("QUOR_Rf_SetRampApcLevel_Ex_r", result);
+                }
+                Log(id, "t_loop =%d ,RampApcLevelReq.apc_dac = %d", t, sent);
+                {
+                    CQUORCalLibTargetGsmRfStopHelper stop(id);
+                    TransmitOrThrow(band, pcl);
+                    measured = MeasureBurst(band, target, pcl);
+                    Log(id, "PCL =%d ,Measure_power = %f, WANTED_P= %f ,DAC_Value= %d", pcl,
+                        measured, target, sent);
+                }
+                if (t + 1 == m_recursiveTimes) {
+                    Log(id, "*** Arrived max recursive times");
+                    if (!CheckPclPower(band, static_cast<uint32_t>(i), measured)) {
+                        if (sent < kMaxApcDac) {
+                            Owner().ReportLine(GetDisplayName(),
+                                               "*** Please increase the recurseive iterations or "
+                                               "the initial APC DAC of PCL[%d]",
+                                               pcl);
+                        }
+                        m_errorStatus.SetError(4000, "measure power");
+                        throw m_errorStatus;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,189 @@
+#include "items/gsm/gsm_afc_kvrsoc1_class.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crystal_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using crystal_testing::CrystalItemTest;
+using crystal_testing::ErrorPpb;
+using crystal_testing::kCrystalAfcLid;
+
+// What the item must make of the crystal: the phone's downlink error at each step (the
+// crystal's error the other way round), the usable run of steps and its first sign change.
+struct ExpectedTable {
+    std::vector<int> dac;
+    std::vector<int> freq;  // normalised
+    int initDac = 0;
+    double slope = 0.0;
+};
+
+class GsmAfc33StepTest : public CrystalItemTest {
+  protected:
+    uint32_t Run(const std::vector<int>& dacs, const std::string& cfg = "") {
+        std::string ini = "[AFC control]\nInitial value=4000\nSlope=2.0\n[Crystal AFC control]\n";
+        for (size_t i = 0; i < dacs.size(); ++i) {
+            ini += "AFC DAC " + std::to_string(i) + "=" + std::to_string(dacs[i]) + "\n";
+            ini += "Freq ERR " + std::to_string(i) + "=" + std::to_string(7 * i) + "\n";
+        }
+        UseIni(ini);
+        UseCfg("[AFC Calibration]\nN_AFC=10\n[Crystal AFC Calibration]\n" + cfg);
+        item_ = std::make_unique<CGsmAfcKvrsoc1Class>(handle_, id_, true);
+        return item_->RunCalibration();
+    }
+
+    ExpectedTable Expect(const std::vector<int>& dacs, double downlinkMHz, double scale) const {
+        std::vector<int> measured;
+        for (int dac : dacs) {
+            const double hz =
+                -ErrorPpb(crystal_, dac, crystal_.defaultCapId) * downlinkMHz / 1000.0;
+            measured.push_back(static_cast<int>(std::lround(hz)));
+        }
+        auto detected = [&](size_t i) { return std::abs(measured[i]) < 40000; };
+        auto usable = [&](size_t i) { return std::abs(measured[i]) < 30000 && detected(i); };
+        size_t start = 0;
+        while (start < dacs.size() && !usable(start)) {
+            ++start;
+        }
+        size_t end = dacs.size() - 1;
+        while (end > 0 && !usable(end)) {
+            --end;
+        }
+        if (start > 0 && detected(start - 1)) {
+            --start;
+        }
+        if (end + 1 < dacs.size() && detected(end + 1)) {
+            ++end;
+        }
+        ExpectedTable table;
+        for (size_t i = start; i <= end; ++i) {
+            table.dac.push_back(dacs[i]);
+            table.freq.push_back(static_cast<int>(measured[i] * scale));
+        }
+        for (size_t j = 0; j + 1 < table.freq.size(); ++j) {
+            if (static_cast<int64_t>(table.freq[j]) * table.freq[j + 1] < 0) {
+                table.slope = static_cast<double>(table.freq[j] - table.freq[j + 1]) /
+                              (table.dac[j + 1] - table.dac[j]);
+                table.initDac = static_cast<int>(table.freq[j] / table.slope + table.dac[j]);
+                break;
+            }
+        }
+        return table;
+    }
+
+    // Step i of the crystal AFC record the phone holds: {min_freq, min_dac}.
+    std::pair<int64_t, int64_t> RecordStep(int i) {
+        return {RecordWord(kCrystalAfcLid, 12 * i),
+                static_cast<int16_t>(RecordWord(kCrystalAfcLid, 12 * i + 4) & 0xFFFF)};
+    }
+
+    std::unique_ptr<CGsmAfcKvrsoc1Class> item_;
+};
+
+std::vector<int> Steps(int first, int step, int count) {
+    std::vector<int> dacs;
+    for (int i = 0; i < count; ++i) {
+        dacs.push_back(first + step * i);
+    }
+    return dacs;
+}
+
+// A crystal with a strong cubic term: the table the phone keeps is the measured run of usable
+// steps (one more at each end while a burst was still detected), compacted to the front and
+// normalised to 900 MHz; the initial DAC and slope come from its first sign change.
+TEST_F(GsmAfc33StepTest, RecoversANonlinearCrystalsTable) {
+    struct Case {
+        const char* band;
+        int arfcn;
+        double downlinkMHz;
+        double scale;
+    };
+    crystal_.ppbPerDacStep = 12.0;
+    crystal_.cubicPpb = 9000.0;
+    crystal_.offsetPpb = 2500.0;
+    ApplyCrystal();
+    const std::vector<int> dacs = Steps(0, 250, 33);
+    for (const Case c : {Case{"GSM", 65, 935.0 + 0.2 * 65, 1.0},
+                         Case{"DCS", 600, 1805.2 + 0.2 * (600 - 512), 0.5}}) {
+        SCOPED_TRACE(c.band);
+        ASSERT_EQ(Run(dacs, std::string("CRYSTAL_AFC_BAND=") + c.band +
+                                "\nCRYSTAL_AFC_ARFCN=" + std::to_string(c.arfcn) + "\n"),
+                  0u)
+            << item_->ErrorStatus().GetDetail();
+        const ExpectedTable expected = Expect(dacs, c.downlinkMHz, c.scale);
+        ASSERT_GT(expected.dac.size(), 4u);
+        ASSERT_LT(expected.dac.size(), dacs.size()) << "the crystal must leave some steps out";
+        const CrystalAfcTableEntry* table = item_->CrystalAfcTable();
+        for (size_t i = 0; i < kCrystalAfcSteps; ++i) {
+            SCOPED_TRACE(i);
+            const bool kept = i < expected.dac.size();
+            EXPECT_EQ(table[i].min_dac, kept ? expected.dac[i] : -1);
+            EXPECT_NEAR(table[i].min_freq, kept ? expected.freq[i] : 0, 1);
+            const std::pair<int64_t, int64_t> stored(table[i].min_freq, table[i].min_dac);
+            EXPECT_EQ(RecordStep(static_cast<int>(i)), stored);
+        }
+        EXPECT_NEAR(item_->Get_InitDac(), expected.initDac, 1);
+        EXPECT_NEAR(item_->Get_Slope(), expected.slope, std::fabs(expected.slope) * 0.01);
+        // The crystal's own zero lies within the step that changed sign.
+        const double atInit = ErrorPpb(crystal_, item_->Get_InitDac(), crystal_.defaultCapId);
+        EXPECT_LT(std::fabs(atInit), 12.0 * 250);
+        TIniFile& cal = *handle_->GetCalibrationResult();
+        EXPECT_EQ(cal.ReadInteger("AFC control", "Initial value", -1), item_->Get_InitDac());
+        EXPECT_EQ(cal.ReadInteger("Crystal AFC control", "AFC DAC 0", -2), table[0].min_dac);
+        EXPECT_EQ(cal.ReadInteger("Crystal AFC control", "Freq ERR 32", -2), table[32].min_freq);
+        EXPECT_EQ(RecordWord("NVRAM_EF_L1_AFCDATA_LID", 0) & 0xFFFF, item_->Get_InitDac());
+    }
+}
+
+// Without a sign change the AFC values would be the initial ones; that must fail, as must a
+// table the phone cannot even start (first DAC -1: nothing is measured) and a crystal off
+// beyond the DAC's reach.
+TEST_F(GsmAfc33StepTest, NoZeroCrossingFails) {
+    crystal_.ppbPerDacStep = 12.0;
+    ApplyCrystal();
+    EXPECT_EQ(Run({-1, 1000, 2000}), 1u);
+    EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 4000);
+    for (size_t i = 0; i < kCrystalAfcSteps; ++i) {
+        EXPECT_EQ(item_->CrystalAfcTable()[i].min_dac, -1);
+    }
+    EXPECT_EQ(item_->Get_InitDac(), 4000);
+
+    EXPECT_EQ(Run(Steps(5000, 100, 10)), 1u);  // every error on one side
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 4000);
+
+    faults_.crystalOutOfRange = true;
+    ApplyCrystal();
+    EXPECT_EQ(Run(Steps(0, 250, 33)), 1u);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 4000);
+}
+
+// Two neighbouring steps of the same error fail the check and the record write; a failing
+// measurement fails the item with its command.
+TEST_F(GsmAfc33StepTest, DuplicatesAndFailedMeasurementsFail) {
+    UseIni("[Crystal AFC control]\nAFC DAC 0=1000\nFreq ERR 0=50\nAFC DAC 1=2000\nFreq ERR 1=50\n");
+    UseCfg("");
+    CGsmAfcKvrsoc1Class item(handle_, id_, true);
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "Duplicated frequency error");
+    EXPECT_EQ(Sent("QUOR_NVRAM_Compose_crystalAfcData_r"), 0u);
+
+    crystal_.ppbPerDacStep = 12.0;
+    ApplyCrystal();
+    Fail("QUOR_Rf_AFC_Ex_r", 3);
+    EXPECT_EQ(Run(Steps(0, 250, 33)), 1u);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 4001);
+    EXPECT_STREQ(item_->ErrorStatus().GetDetail(), "Command:QUOR_Rf_AFC_Ex_r, ReturnCode:1");
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,472 @@
+// The GMSK Tx power item on a handle of the bench: the step-mode calibration against the
+// phone's PA model, the power check, the ramp records and the other ways the tables reach
+// the phone, and what an injected failure makes of a run.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/base/gsm/gsm_test_support.h"
+#include "items/gsm/gsm_apc_class.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+namespace gsm_testing {
+namespace {
+
+using driver_testing::LinesWith;
+
+constexpr const char* kRampLid[5] = {
+    nullptr, "NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
+    "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"};
+constexpr const char* kInterSlotLid[5] = {
+    nullptr, "NVRAM_EF_L1_INTERSLOT_RAMP_GSM850_LID", "NVRAM_EF_L1_INTERSLOT_RAMP_GSM900_LID",
+    "NVRAM_EF_L1_INTERSLOT_RAMP_DCS1800_LID", "NVRAM_EF_L1_INTERSLOT_RAMP_PCS1900_LID"};
+// The PA of each band: codes per dB differ from the item's starting C of 12.
+constexpr double kCodesPerDb[5] = {0.0, 11.0, 12.5, 10.5, 13.0};
+
+// The item with the members a test looks into.
+class Item : public CGSMApcClass {
+  public:
+    Item(IItemHandle* owner, uint32_t id) : CGSMApcClass(owner, id, true) {}
+    using CGSMApcClass::m_interSlotPresent;
+    using CGSMApcClass::WriteNvramRecord;
+};
+
+class GsmApcClassTest : public GsmBaseTest {
+  protected:
+    void SetUp() override {
+        GsmBaseTest::SetUp();
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        for (uint32_t band = 1; band <= 4; ++band) {
+            profile.nvramRecords[kRampLid[band]].length = sizeof(GsmRampTable);
+            profile.nvramRecords[kInterSlotLid[band]].length = kGsmInterSlotProfileSize;
+        }
+        quorsim::phone::SetProfile(Id(), profile);
+        for (int index = 0; index < 4; ++index) {  // the bands' Tx path: carkit 1, port 3
+            quorsim::ports::SetBandCarkit(quorsim::SimRat::kGsm, index, RF_PORT_TYPE_TX, 1);
+            quorsim::ports::SetPort(quorsim::SimRat::kGsm, index, 1, RF_PORT_TYPE_TX, 3);
+        }
+        // One PA model per band: linear in the APC DAC, compressing well above the top level.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (uint32_t band = 1; band <= 4; ++band) {
+            quorsim::TxChainTruth& chain = truth.tx[{quorsim::SimRat::kGsm, int(band)}];
+            chain.dbPerCode = 1.0 / kCodesPerDb[band];
+            chain.p0Dbm = -6.0 - band;
+            chain.saturationDbm = 37.0;
+            chain.kneeDb = 1.0;
+            chain.rippleDb = 0.0;
+        }
+        quorsim::truth::Set(Id(), truth);
+        UseCfg("[Frequency Bank]\nbank=0x1E\n" + std::string(kHighBandLowerLimits));
+    }
+
+    // The default lower limits of DCS1800 and PCS1900 put level 5's at its wanted power, so
+    // that a level calibrated to 9.95 dBm would fail; the line's own value is 9.0.
+    static constexpr const char kHighBandLowerLimits[] =
+        "[TX PCL table]\n"
+        "DCS1800_MIN_P=0.0,1.3,3.1,5.0,7.0,9.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,26.5,28.2\n"
+        "PCS1900_MIN_P=0.0,1.3,3.1,5.0,7.0,9.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,26.5,28.2\n";
+
+    std::unique_ptr<Item> Make() { return std::make_unique<Item>(handle_, id_); }
+
+    // What the bench's model makes of the phone's ramp code of a level at the band's C0.
+    double ModelPowerDbm(const CGSMApcClass& item, uint32_t band, uint32_t level) {
+        const uint16_t code = quorsim::phone::GsmTxData(Id()).blocks[band - 1].levelDac[level];
+        double uplink = 0.0;
+        EXPECT_EQ(GetGsmCarrierFrequency(band, item.GetC0(band), false, &uplink, id_), 0);
+        quorsim::PhoneRfState state;
+        state.rat = quorsim::SimRat::kGsm;
+        state.band = int(band);
+        state.channel = item.GetC0(band);
+        state.frequencyMHz = uplink;
+        state.transmitting = true;
+        quorsim::TxCommand command;
+        command.code = code;
+        state.slots.push_back(command);
+        quorsim::phone::SetRf(Id(), state);
+        const auto powers = quorsim::rf::MeasuredSlotPowersDbm(Id());
+        EXPECT_TRUE(powers.has_value());
+        return powers ? powers->front() : NAN;
+    }
+
+    GsmRampTable RampRecord(uint32_t band) {
+        GsmRampTable table{};
+        const auto bytes = quorsim::phone::NvramRecord(Id(), kRampLid[band]);
+        if (bytes && bytes->size() == sizeof table) {
+            std::memcpy(&table, bytes->data(), sizeof table);
+        }
+        return table;
+    }
+
+    // The item rows written to the report file so far (each call takes the new ones).
+    std::string MainReport() {
+        handle_->FlushReports(false);
+        const std::string all = testing_support::ReadFile(folder_.File("run.csv"));
+        const std::string fresh = all.substr(std::min(m_reportSeen, all.size()));
+        m_reportSeen = all.size();
+        return fresh;
+    }
+    size_t m_reportSeen = 0;
+
+    // The NVRAM writes of a record since the journal was cleared.
+    size_t WritesOf(const char* lid) {
+        size_t count = 0;
+        for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+            count += entry.function == "QUOR_NVRAM_4Bytes_LID_Write_Ex_r" &&
+                     entry.fields.find(std::string("lid=") + lid + " ") != std::string::npos;
+        }
+        return count;
+    }
+};
+
+TEST_F(GsmApcClassTest, ARunBringsEveryLevelToItsWantedPowerAndPassesTheCheck) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_1, 1);
+    auto item = Make();
+    ASSERT_EQ(item->RunCalibration(), 0u) << testing::PrintToString(LinesWith("[*Error*]"));
+    for (uint32_t band = 1; band <= 4; ++band) {
+        const int levels = band <= 2 ? 15 : 16;
+        const GsmRampTable record = RampRecord(band);
+        for (int level = 0; level < levels; ++level) {
+            SCOPED_TRACE(testing::Message() << "band " << band << " level " << level);
+            EXPECT_NEAR(ModelPowerDbm(*item, band, level), item->GetWantedPower(band, level), 0.1);
+            // The record the phone keeps holds the calibrated DACs.
+            EXPECT_EQ(record.levelDac[level], item->RampTable(band).levelDac[level]);
+        }
+        if (band <= 2) {
+            EXPECT_EQ(record.levelDac[15], record.levelDac[14]);
+        }
+    }
+    // The check measured every level of every band once more and passed them all.
+    EXPECT_EQ(LinesWith("PASS CHECK").size(), 62u);
+    EXPECT_TRUE(LinesWith("FAIL CHECK").empty());
+}
+
+TEST_F(GsmApcClassTest, APowerOffsetAfterCalibrationFailsTheCheckWith4000) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_1, 1);
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    item->StartCalibration();
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.tx[{quorsim::SimRat::kGsm, 3}].p0Dbm += 3.0;
+    quorsim::truth::Set(Id(), truth);
+    try {
+        item->StartCheck();
+        FAIL() << "the check passed a phone 3 dB too strong";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+    }
+    // Only DCS1800 moved: its levels fail, the others pass.
+    EXPECT_EQ(LinesWith("FAIL CHECK").size(), 16u);
+    EXPECT_EQ(LinesWith("PASS CHECK").size(), 46u);
+}
+
+TEST_F(GsmApcClassTest, OnlyTheSubbandTxpcFlagSendsTheTablesAfterTheFullCalibration) {
+    UseCfg("[Frequency Bank]\nbank=0x04\n");
+    const quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    for (const bool flag : {false, true}) {
+        quorsim::phone::SetProfile(Id(), profile);  // a phone with blank ramp tables
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, flag ? 1 : 0);
+        auto item = Make();
+        item->ParseCalibrationConfig();
+        quorsim::journal::Clear();
+        item->StartCalibration();
+        EXPECT_GT(Sent("QUOR_Rf_SetRampApcLevel_Ex_r"), 0u);
+        EXPECT_EQ(WritesOf(kRampLid[2]), flag ? 1u : 0u);
+    }
+}
+
+TEST_F(GsmApcClassTest, WithoutThePowerCheckFlagTheCheckMeasuresNothing) {
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    quorsim::journal::Clear();
+    item->StartCheck();
+    EXPECT_EQ(Sent("VANTIX_GGE_APCDCOffset_Iteration_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+}
+
+TEST_F(GsmApcClassTest, TheLowestPowerWordPacksTheDcOffsets) {
+    struct Case {
+        bool two;
+        uint32_t band;
+        uint16_t high;
+        uint16_t low;
+        int32_t lowest;
+        uint32_t word;
+    } cases[] = {
+        {true, 2, 1023, 1, 12, 0x7FF0C},  // 524044
+        {false, 2, 200, 77, 12, 0xC805},  // 51205: the band's own lowest power, no low offset
+        {false, 3, 200, 77, 12, 0xC800},
+        {true, 1, 1024 + 6, 1024 + 2, 300, (2u << 10 | 6u) << 8 | (300u & 0xFF)},  // 10 bits
+    };
+    auto item = Make();
+    for (const Case& c : cases) {
+        item->SetTwoApcDcOffset(c.two);
+        item->SetApcDcOffsets(c.band, c.high, c.low);
+        item->SetMinimumPower(c.band, c.lowest);
+        EXPECT_EQ(item->PackLowestPowerWord(c.band), c.word) << c.band << " " << c.high;
+    }
+}
+
+TEST_F(GsmApcClassTest, RampRecordsCarryTheWordAndTheDacsOfEnabledBandsOnly) {
+    UseCfg("[Frequency Bank]\nbank=0x0C\n");  // GSM900 and DCS1800
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.twoApcDcOffsets = true;
+    quorsim::phone::SetProfile(Id(), profile);
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    ASSERT_TRUE(item->IsTwoApcDcOffset());
+    item->SetApcDcOffsets(2, 1023, 1);
+    item->SetMinimumPower(2, 12);
+    for (int level = 0; level < 15; ++level) {
+        item->RampTable(2).levelDac[level] = static_cast<uint16_t>(100 + 20 * level);
+    }
+    item->RampTable(2).subbands[0].midLevel = 10;
+    item->WriteRampTablesToNvram();
+    const GsmRampTable gsm900 = RampRecord(2);
+    EXPECT_EQ(gsm900.packed, 0x7FF0Cu);
+    EXPECT_EQ(gsm900.levelDac[0], 100);
+    EXPECT_EQ(gsm900.levelDac[14], 380);
+    EXPECT_EQ(gsm900.levelDac[15], 380);
+    // The phone takes the mid level as the PCL's nominal power; the item keeps the PCL and
+    // only the lowest power of the word.
+    EXPECT_EQ(gsm900.subbands[0].midLevel, GetGsmNominalPowerByPcl(2, 10));
+    EXPECT_EQ(item->RampTable(2).subbands[0].midLevel, 10);
+    EXPECT_EQ(item->RampTable(2).packed, 0x0Cu);
+    EXPECT_EQ(WritesOf(kRampLid[2]), 1u);
+    EXPECT_EQ(WritesOf(kRampLid[3]), 1u);
+    EXPECT_EQ(WritesOf(kRampLid[1]), 0u);
+    EXPECT_EQ(WritesOf(kRampLid[4]), 0u);
+
+    // A phone with one DC offset: the word of GSM900 with offset 200.
+    profile.twoApcDcOffsets = false;
+    quorsim::phone::SetProfile(Id(), profile);
+    auto single = Make();
+    single->ParseCalibrationConfig();
+    single->SetApcDcOffsets(2, 200, 1);
+    single->WriteRampTablesToNvram();
+    EXPECT_EQ(RampRecord(2).packed, 0xC805u);
+}
+
+TEST_F(GsmApcClassTest, InitialValuesKeepThePhonesDcOffsets) {
+    UseIni("[GSM850 level, ramp]\nAPC dc offset=321\nLow APC dc offset=17\nAPC lowest power=9\n");
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.twoApcDcOffsets = true;
+    quorsim::phone::SetProfile(Id(), profile);
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    EXPECT_EQ(RampRecord(1).packed, (17u << 10 | 321u) << 8 | 9u);
+    EXPECT_EQ(RampRecord(2).packed, (100u << 10 | 200u) << 8 | 12u);  // the defaults
+}
+
+TEST_F(GsmApcClassTest, PhonesThatTakeTxDataGetOneRecordExceptInFhcMode) {
+    g_gge.calibrationItems[kGgeItemTxSetGetCmdSupport] = 1;
+    g_gge.calibrationItems[kGgeItemGmskWantedTxPower] = 1;
+    UseCfg("[Frequency Bank]\nbank=0x04\n");
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->SetApcDcOffsets(2, 300, 40);
+    item->SetMinimumPower(2, 11);
+    item->RampTable(2).levelDac[3] = 345;
+    item->WriteAllApcDataToTarget();
+    const GsmTxDataRecord record = quorsim::phone::GsmTxData(Id());
+    // The TX data always carries both offsets.
+    EXPECT_EQ(record.blocks[1].packed, (40u << 10 | 300u) << 8 | 11u);
+    EXPECT_EQ(record.blocks[1].levelDac[3], 345);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    const std::vector<int16_t> wanted = quorsim::phone::GmskWantedPower(Id());
+    ASSERT_EQ(wanted.size(), 64u);
+    EXPECT_EQ(wanted[1 * 16 + 14], 1030);  // GSM900 32.2 dBm, x 32 truncated
+    EXPECT_EQ(wanted[2 * 16 + 1], 73);     // DCS1800 2.3 dBm
+
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 1);
+    quorsim::journal::Clear();
+    item->WriteApcDataToTarget();
+    EXPECT_EQ(Sent("QUOR_Rf_SetTxData_r"), 0u);
+}
+
+TEST_F(GsmApcClassTest, InterSlotProfilesTravelOnlyWhenTheInitialValuesHoldThem) {
+    g_gge.capability = kGgeCapabilityGprs;
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    EXPECT_EQ(Sent("QUOR_NVRAM_Compose_interRampData_r"), 0u);
+
+    UseIni(
+        "[GSM900 inter slot ramp]\ninter slot ramp profile=1,2,3,4,5,6,7,8,9,10,11,12,13,14,"
+        "15,255\n");
+    auto withProfile = Make();
+    withProfile->ParseCalibrationConfig();
+    withProfile->PopulateInitialValues();
+    const auto record = quorsim::phone::NvramRecord(Id(), kInterSlotLid[2]);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ((*record)[0], 1);
+    EXPECT_EQ((*record)[15], 255);
+    EXPECT_EQ(WritesOf(kInterSlotLid[2]), 1u);
+    EXPECT_EQ(WritesOf(kInterSlotLid[1]), 0u);
+}
+
+TEST_F(GsmApcClassTest, ALevelOnItsLimitPassesAndANonNumberFails) {
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    const double upper = item->GetUpperLimit(1, 0);
+    const double lower = item->GetLowerLimit(1, 0);
+    EXPECT_DOUBLE_EQ(upper, 6.0);
+    EXPECT_DOUBLE_EQ(lower, 4.0);
+    EXPECT_TRUE(item->CheckPclPower(1, 0, upper));
+    EXPECT_TRUE(item->CheckPclPower(1, 0, lower));
+    EXPECT_FALSE(item->CheckPclPower(1, 0, upper + 1e-9));
+    EXPECT_FALSE(item->CheckPclPower(1, 0, lower - 1e-9));
+    EXPECT_FALSE(item->CheckPclPower(1, 0, NAN));
+}
+
+// A PA stuck at one output: the item can only move the DAC and judge the last measurement.
+class StuckPaTest : public GsmApcClassTest {
+  protected:
+    void Stick(double dbm, int recursiveTimes) {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.faults.stuckTxDbm = dbm;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg("[Frequency Bank]\nbank=0x02\n[TX PCL table]\nRecursive Times=" +
+               std::to_string(recursiveTimes) +
+               "\nGSM850_WANTED_P=20,20,20,20,20,20,20,20,20,20,20,20,20,20,20\n"
+               "GSM850_MAX_P=21,21,21,21,21,21,21,21,21,21,21,21,21,21,21\n"
+               "GSM850_MIN_P=19,19,19,19,19,19,19,19,19,19,19,19,19,19,19\n");
+    }
+    std::vector<std::string> DacsSentForPcl19() {
+        std::vector<std::string> dacs;
+        for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Rf_SetRampApcLevel_Ex_r" &&
+                entry.fields.find("pcl=19 ") != std::string::npos) {
+                dacs.push_back(entry.fields.substr(entry.fields.find("dac=")));
+            }
+        }
+        return dacs;
+    }
+};
+
+TEST_F(StuckPaTest, OnTheToleranceEdgeTheDacStillMovesAndNeverWraps) {
+    struct Case {
+        double stuck;
+        std::vector<std::string> dacs;
+    } cases[] = {
+        {20.1, {"dac=0", "dac=0"}},  // downwards from 0: held at 0, never 1023
+        {19.9, {"dac=2", "dac=4"}},  // at least one code per step
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stuck);
+        Stick(c.stuck, 2);
+        quorsim::journal::Clear();
+        auto item = Make();
+        item->ParseCalibrationConfig();
+        item->StartCalibration();  // off target but within the limits: accepted
+        EXPECT_EQ(DacsSentForPcl19(), c.dacs);
+        EXPECT_EQ(Sent("QUOR_Rf_SetRampApcLevel_Ex_r"), 30u);
+    }
+}
+
+TEST_F(StuckPaTest, ALevelOutsideItsLimitsAfterTheLastIterationFails) {
+    struct Case {
+        int recursiveTimes;
+        bool hint;
+        std::string lastDac;
+    } cases[] = {
+        {1, true, "dac=121"},
+        {10, false, "dac=1023"},  // the DAC reached the top: more iterations would not help
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recursiveTimes);
+        Stick(10.0, c.recursiveTimes);
+        quorsim::journal::Clear();
+        auto item = Make();
+        item->ParseCalibrationConfig();
+        try {
+            item->StartCalibration();
+            FAIL() << "a level 10 dB short passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4000);
+            EXPECT_STREQ(status.GetDetail(), "measure power");
+        }
+        ASSERT_FALSE(DacsSentForPcl19().empty());
+        EXPECT_EQ(DacsSentForPcl19().back(), c.lastDac);
+        EXPECT_EQ(MainReport().find("*** Please increase the recurseive iterations or the "
+                                    "initial APC DAC of PCL[19]") != std::string::npos,
+                  c.hint);
+    }
+}
+
+TEST_F(GsmApcClassTest, AnInjectedFailureFailsTheRun) {
+    struct Case {
+        const char* function;
+        int32_t code;
+        uint32_t nth;
+    } cases[] = {
+        {"QUOR_Rf_NB_TX_Ex_r", 4001, 3},
+        {"QUOR_Rf_SetRampApcLevel_Ex_r", 4001, 5},
+        {"QUOR_NVRAM_GetRecLen_r", 4001, 1},
+        {"QUOR_NVRAM_Compose_rampTable_r", 4001, 2},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 4001, 6},
+        {"VANTIX_GGE_APCDCOffset_Iteration_r", 5002, 4},
+        {"VANTIX_GGE_APCDCOffset_PreSettings_r", 5009, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        driver_testing::g_lines.clear();
+        quorsim::failures::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.handle = Id();
+        spec.nthCall = c.nth;
+        spec.result = 7;
+        spec.errorCode = static_cast<uint32_t>(c.code);
+        quorsim::failures::Inject(spec);
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        EXPECT_TRUE(LinesWith("GSM APC GMSK is done.").empty());
+    }
+}
+
+TEST_F(GsmApcClassTest, ARecordThePhoneRefusesIsAFailure) {
+    auto item = Make();
+    const uint8_t shortRecord[4] = {};
+    try {
+        item->WriteNvramRecord(kRampLid[2], shortRecord, sizeof shortRecord);
+        FAIL() << "a refused record passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+    }
+    EXPECT_EQ(LinesWith("sNVRAM_WriteCnf.status != 0").size(), 1u);
+}
+
+TEST_F(GsmApcClassTest, AFailedTpoResetOnlyLeavesALogLine) {
+    g_gge.calibrationItems[kGgeItemNsftAdjustTpoSupport] = 1;  // first command generation
+    FailNext("QUOR_Rf_SetTpoValue_r", 9);
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    EXPECT_EQ(Sent("QUOR_Rf_SetTpoValue_r"), 4u);
+    EXPECT_EQ(LinesWith("QUOR_Rf_SetTpoValue_r (9)").size(), 1u);
+    EXPECT_EQ(LinesWith("FHC mode: tpo reset done").size(), 3u);
+}
+
+TEST_F(GsmApcClassTest, TheLiveRampTableReachesThePhone) {
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->RampTable(4).levelDac[7] = 432;
+    item->REQ_RfSetRampTable2(4);
+    EXPECT_EQ(quorsim::phone::GsmTxData(Id()).blocks[3].levelDac[7], 432);
+    FailNext("QUOR_Rf_SetRampTable_r", 3);
+    EXPECT_THROW(item->REQ_RfSetRampTable2(4), CQuorErrorStatus);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+}
+
+}  // namespace
+}  // namespace gsm_testing
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,280 @@
+#include "items/gsm/gsm_cap_id_class.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "crystal_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using crystal_testing::CrystalItemTest;
+using crystal_testing::ErrorPpb;
+using crystal_testing::kCapIdLid;
+
+using CapIdItem = crystal_testing::TestCapIdItem;
+
+class GsmCapIdTest : public CrystalItemTest {
+  protected:
+    std::unique_ptr<CapIdItem> Run(const std::string& cfg = "") {
+        UseCfg("[Crystal AFC Calibration]\n" + cfg);
+        auto item = std::make_unique<CapIdItem>(handle_, id_);
+        result_ = item->RunCalibration();
+        return item;
+    }
+    uint32_t result_ = 0;
+};
+
+// The search ends on the CAP ID of least error whichever way the crystal turns and wherever
+// its nominal point lies, and that CAP ID reaches the phone and the result INI.
+TEST_F(GsmCapIdTest, FindsTheCrystalsBestCapId) {
+    struct Case {
+        int nominal;
+        double ppbPerCapId;
+    };
+    for (const Case c :
+         {Case{37, -150.0}, Case{37, 150.0}, Case{5, -120.0}, Case{58, 170.0}, Case{0, -150.0}}) {
+        SCOPED_TRACE(c.nominal);
+        crystal_.nominalCapId = c.nominal;
+        crystal_.ppbPerCapIdStep = c.ppbPerCapId;
+        crystal_.offsetPpb = 40.0;
+        ApplyCrystal();
+        auto item = Run();
+        const int best = BestCapId(4100, 63);
+        EXPECT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+        EXPECT_EQ(quorsim::phone::CapId(Id()), best);
+        EXPECT_EQ(RecordWord(kCapIdLid, 0), best);
+        EXPECT_EQ(handle_->GetCalibrationResult()->ReadInteger("Crystal AFC control", "cap_id", -1),
+                  best);
+        EXPECT_EQ(item->m_increasing, c.ppbPerCapId > 0);
+        // Slope from the two probes at 0 and 63, in Hz at the carrier per step.
+        const double uplink = 890.0 + 0.2 * 65;
+        EXPECT_NEAR(item->GetCapIdSlope(),
+                    (ErrorPpb(crystal_, 4100, 0) - ErrorPpb(crystal_, 4100, 63)) * uplink / 1000.0 /
+                        (0 - 63),
+                    1e-6);
+    }
+}
+
+// Both probes on one side of zero: the nearer probe is kept without a search; it still has to
+// pass the accuracy check, so a crystal centred beyond the range fails.
+TEST_F(GsmCapIdTest, ProbesOnOneSideSkipTheSearch) {
+    crystal_.nominalCapId = 66;  // 3 steps beyond the top: 450 ppb at CAP ID 63
+    ApplyCrystal();
+    auto item = Run();
+    EXPECT_TRUE(item->m_bypass);
+    EXPECT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(quorsim::phone::CapId(Id()), 63);
+
+    crystal_.nominalCapId = 90;  // 27 steps beyond: 4 ppm left at the best CAP ID
+    ApplyCrystal();
+    item = Run();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Freq error PPM");
+}
+
+// A crystal the AFC DAC cannot pull past the dynamic-range limits fails, also after the
+// CAP ID walk of the normal path; so does a crystal that is off beyond any CAP ID.
+TEST_F(GsmCapIdTest, CrystalOutOfRangeFails) {
+    crystal_.ppbPerDacStep = 2.5;  // about +-10 ppm at DAC 0 and 8000
+    ApplyCrystal();
+    auto item = Run();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Freq error PPM");
+
+    crystal_.ppbPerDacStep = 5.5;
+    faults_.crystalOutOfRange = true;
+    ApplyCrystal();
+    item = Run();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                 "QUORCalibrationLibrary::CGsmCapIdClass::CrystalAFCCapIDCheck_BypassCapIDCal");
+}
+
+// A failing phone or instrument call ends the item with its error, never with a pass.
+TEST_F(GsmCapIdTest, InjectedFailuresFailTheItem) {
+    struct Case {
+        const char* function;
+        unsigned int nth;
+        int code;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"QUOR_Rf_NB_TX_Ex_r", 3, 4001, "Command:QUOR_Rf_NB_TX_Ex_r, ReturnCode:1"},
+        {"QUOR_Rf_SelectFrequencyBand1900_Ex_r", 1, 4001,
+         "Command:QUOR_Rf_SelectFrequencyBand1900_Ex_r, ReturnCode:1"},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 2, 4001,
+         "Command:QUOR_NVRAM_4Bytes_LID_Write_Ex_r, ReturnCode:1"},
+        {"QUOR_NVRAM_SetRecFieldValue_r", 1, 4001,
+         "Command:QUOR_NVRAM_SetRecFieldValue_r, ReturnCode:1"},
+        {"VANTIX_GGE_CrystalAFC_Iteration_r", 4, 5011, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        quorsim::failures::Clear();
+        Fail(c.function, c.nth);
+        auto item = Run();
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        if (!c.detail.empty()) {
+            EXPECT_EQ(item->ErrorStatus().GetDetail(), c.detail);
+        }
+    }
+}
+
+// Outside the check range the CAP ID fails its check; an unknown band fails before any burst.
+TEST_F(GsmCapIdTest, ConfigurationLimits) {
+    auto item = Run("CRYSTAL_AFC_CAPID_CHECK_RANGE_MAX=30\n");
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "AFC-CapID");
+
+    quorsim::journal::Clear();
+    item = Run("CRYSTAL_AFC_BAND=EGSM\n");
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 1002);
+    EXPECT_EQ(item->GetCrystalAfcPcl(), 5);
+    EXPECT_EQ(item->GetCrystalAfcBand(), 5);
+    EXPECT_EQ(Sent("QUOR_Rf_NB_TX_Ex_r"), 0u);
+}
+
+// The largest CAP ID: the GSM items answer when the phone has the query, otherwise (or when
+// the query fails) the RF chip's table.
+TEST_F(GsmCapIdTest, LargestCapId) {
+    UseCfg("");
+    {
+        CGsmCapIdClass item(handle_, id_, true);
+        EXPECT_EQ(item.QueryMaxCapId(), 63u);
+    }
+    struct Case {
+        uint32_t chip;
+        uint32_t expected;
+    };
+    quorsim::capability::SetSupportAnswer(Id(), "QUOR_Rf_QueryMSCapabilityEx3_r",
+                                          quorsim::capability::kNotSupported);
+    for (const Case c : {Case{0x10000001u, 511}, Case{0x10000008u, 127}, Case{0x00400000u, 127},
+                         Case{0x10000003u, 63}, Case{0u, 255}, Case{0x20000000u, 255}}) {
+        gsm_testing::g_gge.rfChipId = c.chip;
+        handle_->ResetTargetInfo();
+        CGsmCapIdClass item(handle_, id_, true);
+        EXPECT_EQ(item.QueryMaxCapId(), c.expected) << std::hex << c.chip;
+    }
+    quorsim::capability::SetSupportAnswer(Id(), "QUOR_Rf_QueryMSCapabilityEx3_r",
+                                          quorsim::capability::kSupported);
+    gsm_testing::g_gge.rfChipId = 0x10000001u;
+    handle_->ResetTargetInfo();
+    Fail("QUOR_Rf_QueryMSCapabilityEx3_r");
+    CGsmCapIdClass item(handle_, id_, true);
+    EXPECT_EQ(item.QueryMaxCapId(), 511u);
+}
+
+// Which RATs receive the CAP ID: the GSM items bitmap (with co_crystal for TD-SCDMA) while the
+// multi-mode AFC capability is not valid.
+TEST_F(GsmCapIdTest, SharingFollowsTheGsmItems) {
+    UseCfg("");
+    struct Case {
+        uint16_t bitmap;
+        uint16_t coCrystal;
+        bool wcdma, tdscdma, lte, c2k;
+    };
+    const Case cases[] = {
+        {0x0029, 0, true, false, true, false},    // valid, bits 3 and 5
+        {0x0028, 0, false, false, false, false},  // bits without the valid bit
+        {0x0091, 0, false, true, false, true},
+        {0x0000, 0x0003, false, true, false, false},  // co_crystal alone
+        {0x0000, 0x0001, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        gsm_testing::g_gge.calibrationItems[25] = c.bitmap;
+        gsm_testing::g_gge.calibrationItems[13] = c.coCrystal;
+        handle_->ResetTargetInfo();
+        CGsmCapIdClass item(handle_, id_, true);
+        SCOPED_TRACE(c.bitmap);
+        EXPECT_FALSE(item.NeedSyncToGge());
+        EXPECT_EQ(item.NeedSyncToWcdma(), c.wcdma);
+        EXPECT_EQ(item.NeedSyncToTdscdma(), c.tdscdma);
+        EXPECT_EQ(item.NeedSyncToLte(), c.lte);
+        EXPECT_EQ(item.NeedSyncToC2k(), c.c2k);
+    }
+}
+
+// A CAP ID handed in from another RAT is written to the result INI and the phone and not
+// passed on, even when the phone shares its crystal with every RAT.
+TEST_F(GsmCapIdTest, CapIdFromAnotherRatIsNotForwarded) {
+    UseCfg("");
+    gsm_testing::g_gge.calibrationItems[25] = 0x00B9;
+    handle_->ResetTargetInfo();
+    CGsmCapIdClass item(handle_, id_, true);
+    item.WriteCalibrationDataByInput(41);
+    EXPECT_EQ(quorsim::phone::CapId(Id()), 41);
+    EXPECT_EQ(handle_->GetCalibrationResult()->ReadInteger("Crystal AFC control", "cap_id", -1),
+              41);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 1u);
+}
+
+// In a fast-hopping sequence the search range always goes to the phone; the extra frames of
+// the search are added once, and only to a request that holds AFC steps.
+TEST_F(GsmCapIdTest, FastHoppingPlanAndResult) {
+    UseCfg("[Crystal AFC Calibration]\nCRYSTAL_AFC_CAPID_SCAN_RANGE_MIN=4\n");
+    CGsmCapIdClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    struct Case {
+        uint8_t afcCal;
+        uint8_t capIdCal;
+        uint32_t frames;
+        uint8_t capIdCalAfter;
+    };
+    for (const Case c : {Case{1, 0, 25, 1}, Case{1, 1, 5, 1}, Case{0, 0, 5, 0}}) {
+        DtsEqList plan{};
+        plan.frame_cnt[1] = 5;
+        RF_DTS_REQ request{};
+        request.afc_cal = c.afcCal;
+        request.AfcDSS.capid_cal = c.capIdCal;
+        uint32_t steps = 3;
+        item.ArrangeCalibrationPlan(2, &plan, &request, &steps, 40);
+        EXPECT_EQ(plan.frame_cnt[1], c.frames);
+        EXPECT_EQ(request.AfcDSS.capid_cal, c.capIdCalAfter);
+        EXPECT_EQ(request.AfcDSS.capid_min, 4);
+        EXPECT_EQ(request.AfcDSS.capid_max, 63);
+        EXPECT_EQ(steps, 3u);
+    }
+
+    item.Set_CapId(12);
+    RF_DTS_REQ request{};
+    RF_DTS_CNF confirm{};
+    confirm.AfcResult.capid = 44;
+    item.EvaluateCalibrationResult(&request, &confirm);  // no CAP ID search in the sequence
+    EXPECT_EQ(item.Get_CapId(), 12);
+    request.AfcDSS.capid_cal = 1;
+    item.EvaluateCalibrationResult(&request, &confirm);
+    EXPECT_EQ(item.Get_CapId(), 44);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);  // nothing written here
+}
+
+// A phone that keeps its crystal values in the multi-mode AFC setting gets the CAP ID as its
+// value 3: no NVRAM record is written and no other RAT is handed the CAP ID, even when the
+// capability asks for sharing.
+TEST_F(GsmCapIdTest, MultiModeAfcSettingTakesTheCapId) {
+    gsm_testing::g_mmrf.items[kMmrfItemSupportMmrfAfcNvram] = quorsim::capability::Capable(3);
+    gsm_testing::g_mmrf.items[kMmrfItemRatmapCalResultShareAfc] = 0xBD;
+    handle_->ResetTargetInfo();
+    quorsim::capability::DescribeAfcSetting(Id(), 3, {4100, 1638, 20, 0, 0});
+    UseIni("[MMRF AFC control]\ncap_id=30\n");
+    auto item = Run();
+    const int best = BestCapId(4100, 63);
+    EXPECT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(quorsim::capability::Profile(Id()).afcSetting[2], static_cast<uint32_t>(best));
+    EXPECT_EQ(quorsim::phone::CapId(Id()), best);
+    EXPECT_EQ(handle_->GetCalibrationResult()->ReadInteger("MMRF AFC control", "cap_id", -1), best);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_SetRecFieldValue_r"), 0u);
+    EXPECT_TRUE(item->NeedSyncToWcdma());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
