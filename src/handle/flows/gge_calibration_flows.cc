@@ -8,12 +8,16 @@
 #include "handle/library_handle.h"
 #include "items/base/gsm/gsm_interface.h"
 #include "items/gsm/gsm_afc_class.h"
+#include "items/gsm/gsm_afc_kvrsoc1_class.h"
+#include "items/gsm/gsm_afc_remove32k_class.h"
 #include "items/gsm/gsm_afc_trx_offset_class.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "items/gsm/gsm_agc_ex_class.h"
 #include "items/gsm/gsm_agc_v3_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/gsm_agc_w_coef_v5_class.h"
+#include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
 #include "target/mmrf_capability_agent.h"
 
@@ -23,6 +27,8 @@ namespace {
 
 constexpr const char kTrxCalibrationName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTrxCalibration";
+constexpr const char kAfcName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeAfc";
 
 // The GSM RAT of the tool-usage RAT map, and the usages that open and close a block of GSM/EDGE
 // calibration items.
@@ -150,6 +156,15 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
             return result;
         }
     }
+    // The AD6546 combined Tx power item stands for both Tx power items, and the open-loop
+    // variant for the plain GMSK item; neither is held here, so their flags run no Tx item.
+    if (!start.Flag(START_FLAG_GGE_COMBINED_TX_POWER) && start.Flag(START_FLAG_GSM_APC) &&
+        !start.Flag(START_FLAG_GMSK_OPEN_LOOP_POWER)) {
+        const int32_t result = RunGgeItem<CGSMApcClass>(handle);
+        if (result != 0) {
+            return result;
+        }
+    }
     SendToolUsage(handle, kToolUsageBlockEnds);
     return 0;
 }
@@ -209,8 +224,22 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         return refuse("AFC version " + std::to_string(support.afcVersion) + " is not supported");
     }
     const GgeFlowCapability capability = CopyGgeCapability(handle);
+    const bool capId = start.Flag(START_FLAG_GGE_CAP_ID);
     const bool afc = start.Flag(START_FLAG_GGE_AFC);
+    const bool steps33 = capability.calibration33Steps;
     if (start.Flag(START_FLAG_GGE_FHC)) {
+        if (afc && steps33) {
+            if (capId) {
+                const int32_t result = RunGgeItem<CGsmCapIdClass>(handle);
+                if (result != 0) {
+                    return result;
+                }
+            }
+            const int32_t result = RunGgeItem<CGsmAfcKvrsoc1Class>(handle);
+            if (result != 0) {
+                return result;
+            }
+        }
         if (support.afcVersion == kAacAfcVersion && !support.mmrfSetGet) {
             LogError(id, "Disable to write the nvram for aac calibration");
             return refuse("MMRF set_get nvram is not supported.");
@@ -221,8 +250,25 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
             return refuse("AAC cal is not supported.");
         }
         SendToolUsage(handle, kToolUsageBlockBegins);
-        if (afc && !capability.calibration33Steps) {
-            const int32_t result = RunGgeItem<CGsmAfcClass>(handle);
+        if (capId) {
+            const int32_t result = RunGgeItem<CGsmCapIdClass>(handle);
+            if (result != 0) {
+                return result;
+            }
+        }
+        if (afc) {
+            const int32_t result = steps33 ? RunGgeItem<CGsmAfcKvrsoc1Class>(handle)
+                                           : RunGgeItem<CGsmAfcClass>(handle);
+            if (result != 0) {
+                return result;
+            }
+        }
+        if (capId && capability.remove32k) {
+            // The CAP ID and AFC items only lend their settings to the 32 kHz removal.
+            const auto capIdItem = NewFlowItem<CGsmCapIdClass>(handle, kAfcName, __LINE__, true);
+            const auto afcItem = NewFlowItem<CGsmAfcClass>(handle, kAfcName, __LINE__, true);
+            const int32_t result = RunFlowItem(NewFlowItem<CGsmAfcRemove32kClass>(
+                handle, kAfcName, __LINE__, afcItem.get(), capIdItem.get(), true));
             if (result != 0) {
                 return result;
             }
