@@ -1,6 +1,6 @@
-// The GSM/EDGE crystal step with real crystal items on the simulated bench: the traditional
-// path calibrates the crystal the bench holds, and a failing item ends the step before the
-// Tx/Rx offset.
+// The GSM/EDGE crystal step with real crystal items on the simulated bench: which items each
+// path builds from the flags and the capability, in which order, that the calibrated values
+// reach the phone, and that a failing item ends the step before the Tx/Rx offset.
 
 #include <gtest/gtest.h>
 
@@ -8,21 +8,23 @@
 #include <vector>
 
 #include "handle/flows/gge_calibration_flows.h"
-#include "items/gsm/afc_test_support.h"
+#include "items/gsm/crystal_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-using afc_testing::kAfcLid;
 using driver_testing::LinesWith;
+using gsm_testing::g_gge;
 
-class GgeAfcFlowTest : public afc_testing::CrystalTest {
+constexpr uint32_t kCalibration33Steps = 1u << 6;
+constexpr size_t kGgeItemRemove32kXo = 12;
+
+class GgeAfcFlowTest : public crystal_testing::CrystalItemTest {
   protected:
     void SetUp() override {
-        CrystalTest::SetUp();
+        CrystalItemTest::SetUp();
         handle_->StartConfig().Assign(S_START_CONFIG{});
-        UseCfg("");
-        UseCrystal(4400, 2.5, kGsmBand900, 65);
+        UseCfg("[Crystal AFC Calibration]\n");
     }
     void Set(E_START_CONFIG_FLAG flag) { handle_->StartConfig().SetFlag(flag, 1); }
     std::vector<std::string> ItemsStarted() {
@@ -36,12 +38,60 @@ class GgeAfcFlowTest : public afc_testing::CrystalTest {
     }
 };
 
-TEST_F(GgeAfcFlowTest, TheTraditionalPathCalibratesTheBenchCrystal) {
+TEST_F(GgeAfcFlowTest, TheTraditionalPathCalibratesCapIdThenTheAfcDacOfTheBenchCrystal) {
+    Set(START_FLAG_GGE_CAP_ID);
     Set(START_FLAG_GGE_AFC);
-    ASSERT_EQ(RunGgeAfc(*handle_), 0);
-    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CGsmAfcClass"});
-    EXPECT_NEAR(RecordField(kAfcLid, 0, 2, false), 4400, 1);
-    EXPECT_NEAR(gsm_testing::g_afcDac, 4400, 1);
+    ASSERT_EQ(RunGgeAfc(*handle_), 0) << driver_testing::g_statuses.back().item;
+    EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CGsmCapIdClass", "CGsmAfcClass"}));
+    EXPECT_EQ(quorsim::phone::CapId(Id()), BestCapId(4100, 63));
+    // The AFC DAC that zeroes the crystal at the chosen CAP ID, within a step's worth of error.
+    const int dac = gsm_testing::g_afcDac;
+    EXPECT_LT(std::abs(crystal_testing::ErrorPpb(crystal_, dac, quorsim::phone::CapId(Id()))),
+              crystal_.ppbPerDacStep);
+}
+
+TEST_F(GgeAfcFlowTest, FlagsAndCapabilityChooseTheCrystalItems) {
+    struct Case {
+        const char* what;
+        std::vector<E_START_CONFIG_FLAG> flags;
+        bool steps33;
+        bool remove32k;
+        std::vector<std::string> started;
+    };
+    const std::vector<Case> cases = {
+        {"33-step AFC replaces the AFC item",
+         {START_FLAG_GGE_AFC},
+         true,
+         false,
+         {"CGsmAfcKvrsoc1Class"}},
+        {"32 kHz removal after CAP ID, with a CAP ID and an AFC item that do not run",
+         {START_FLAG_GGE_CAP_ID},
+         false,
+         true,
+         {"CGsmCapIdClass", "CGsmAfcRemove32kClass"}},
+        {"fast hopping with 33 steps: CAP ID, then the 33-step AFC",
+         {START_FLAG_GGE_FHC, START_FLAG_GGE_CAP_ID, START_FLAG_GGE_AFC},
+         true,
+         false,
+         {"CGsmCapIdClass", "CGsmAfcKvrsoc1Class"}},
+        {"fast hopping with 33 steps and CAP ID alone: no standalone CAP ID",
+         {START_FLAG_GGE_FHC, START_FLAG_GGE_CAP_ID},
+         true,
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        driver_testing::g_lines.clear();
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        for (E_START_CONFIG_FLAG flag : c.flags) {
+            Set(flag);
+        }
+        g_gge.capability = c.steps33 ? kCalibration33Steps : 0;
+        g_gge.calibrationItems[kGgeItemRemove32kXo] = c.remove32k ? 0x3 : 0x0;
+        handle_->ResetTargetInfo();
+        RunGgeAfc(*handle_);
+        EXPECT_EQ(ItemsStarted(), c.started) << c.what;
+    }
 }
 
 TEST_F(GgeAfcFlowTest, AFailingAfcItemEndsTheStepBeforeTheTrxOffset) {

@@ -170,6 +170,29 @@ TEST_F(GgeFlowTest, RxGainAndWCoefficientRunInOrderInsideOneToolUsageBlock) {
     EXPECT_EQ(g_toolUsages.front(), 7);
 }
 
+TEST_F(GgeFlowTest, TheCombinedAndOpenLoopTxFlagsTakeThePlaceOfTheGmskItem) {
+    struct Case {
+        std::vector<E_START_CONFIG_FLAG> flags;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {{START_FLAG_GSM_APC}, {"CGSMApcClass"}},
+        {{START_FLAG_GSM_APC, START_FLAG_GGE_COMBINED_TX_POWER}, {}},
+        {{START_FLAG_GSM_APC, START_FLAG_GMSK_OPEN_LOOP_POWER}, {}},
+        // The fast-hopping path runs its Tx items inside the uplink sequence only.
+        {{START_FLAG_GSM_APC, START_FLAG_GGE_FHC}, {}},
+    };
+    for (const Case& c : cases) {
+        g_lines.clear();
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        for (E_START_CONFIG_FLAG flag : c.flags) {
+            Set(flag);
+        }
+        RunGgeTrxCalibration(H());
+        EXPECT_EQ(ItemsStarted(), c.started) << c.flags.size();
+    }
+}
+
 TEST_F(GgeFlowTest, AFailingRxGainItemEndsTheFlowWithoutClosingItsBlock) {
     Set(START_FLAG_GGE_AGC);
     Set(START_FLAG_GGE_AGC_W_COEFFICIENT);
