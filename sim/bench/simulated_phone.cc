@@ -378,16 +378,6 @@ QUOR_RESULT SimulatedPhone::SetGmskApcLevel(std::uint32_t band, std::uint32_t pc
     return kQuorOk;
 }
 
-QUOR_RESULT SimulatedPhone::LoadGmskRampTable(std::uint32_t band,
-                                              const std::uint16_t (&levelDac)[16]) {
-    if (band == 0 || band >= static_cast<std::uint32_t>(kGsmBandCount)) {
-        return kQuorInvalidArgument;
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    std::copy(std::begin(levelDac), std::end(levelDac), m_gmskRamp[band].begin());
-    return kQuorOk;
-}
-
 void SimulatedPhone::SetGmskWantedPower(const std::vector<std::int16_t>& values) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_gmskWantedPower = values;
@@ -438,8 +428,13 @@ QUOR_RESULT SimulatedPhone::TransmitEpsk(const RfMultiSlotTxExReq& request) {
         }
     }
     m_gmskOnAir = false;
-    return TransmitLocked(*band, request.arfcn, m_epskRamp[static_cast<std::size_t>(*band)], pcls,
-                          request.afcDac & 0x7FFF);
+    const QUOR_RESULT result =
+        TransmitLocked(*band, request.arfcn, m_epskRamp[static_cast<std::size_t>(*band)], pcls,
+                       request.afcDac & 0x7FFF);
+    for (TxCommand& command : m_rf.slots) {
+        command.epsk = command.epsk || result == kQuorOk;
+    }
+    return result;
 }
 
 QUOR_RESULT SimulatedPhone::TransmitGmsk(const RfNbTxExReq& request) {

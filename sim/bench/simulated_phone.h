@@ -100,7 +100,6 @@ class SimulatedPhone {
     // The GMSK ramp table: one level's DAC, or every level from a ramp table; the wanted
     // powers the phone was last given (dBm x 32, four bands by 16 levels).
     QUOR_RESULT SetGmskApcLevel(std::uint32_t band, std::uint32_t pcl, std::uint32_t dac);
-    QUOR_RESULT LoadGmskRampTable(std::uint32_t band, const std::uint16_t (&levelDac)[16]);
     void SetGmskWantedPower(const std::vector<std::int16_t>& values);
     std::vector<std::int16_t> GmskWantedPower() const;
     void StopRf();

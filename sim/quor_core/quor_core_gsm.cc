@@ -183,6 +183,7 @@ QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(int handleId, unsigned int t
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
     quorsim::TxCommand command;
     command.code = *code;
+    command.epsk = true;
     const double output = quorsim::TxOutputDbm(truth, SimRat::kGsm, band, command, frequency);
     confirm->pdValue =
         static_cast<std::int16_t>(quorsim::DetectorReading(truth, SimRat::kGsm, band, output));

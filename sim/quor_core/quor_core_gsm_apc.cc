@@ -79,23 +79,6 @@ QUOR_RESULT QUOR_Rf_SetRampApcLevel_Ex_r(int handleId, unsigned int timeoutMs,
                                                               request->apcDac);
 }
 
-QUOR_RESULT QUOR_Rf_SetRampTable_r(int handleId, unsigned int timeoutMs, unsigned int band,
-                                   const GsmRampTable* table) {
-    std::string fields = quorsim::Format("timeout=%u band=%u", timeoutMs, band);
-    if (table != nullptr) {
-        fields += quorsim::Format(" packed=0x%X", table->packed);
-    }
-    if (auto early = BeginRequest(__func__, handleId, fields, table)) {
-        return *early;
-    }
-    return Bench::Instance().Phone(handleId)->LoadGmskRampTable(band, table->levelDac);
-}
-
-QUOR_RESULT QUOR_NVRAM_Compose_rampTable_r(int handleId, const GsmRampTable* table,
-                                           unsigned char* buffer, unsigned int length) {
-    return Compose(__func__, handleId, table, sizeof(GsmRampTable), buffer, length);
-}
-
 QUOR_RESULT QUOR_NVRAM_Compose_interRampData_r(int handleId, const unsigned char* profile,
                                                unsigned char* buffer, unsigned int length) {
     return Compose(__func__, handleId, profile, kGsmInterSlotProfileSize, buffer, length);

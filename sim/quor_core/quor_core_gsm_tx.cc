@@ -157,6 +157,7 @@ QUOR_RESULT QUOR_Rf_StartFdtUL_r(int handleId, unsigned int timeoutMs,
         const bool pclSweep = step.apc_dac_pcl_value[1] != 0;
         for (int t = 0; t < (pclSweep ? 4 : 1); ++t) {
             quorsim::TxCommand command;
+            command.epsk = step.slotCode[t] == kFdtSlotCodeEpsk;
             const int value = step.apc_dac_pcl_value[t];
             command.code = pclSweep ? phone
                                           ->RampCode(band, SweptPcl(band, value),

@@ -173,6 +173,7 @@ struct TxCommand {
     int gainIndex = 0;
     int code = 0;
     double digitalGainDb = 0.0;
+    bool epsk = false;  // an 8PSK burst: the chain's EPSK back-off applies
 };
 
 // What the phone's radio does now. The RAT commands set it; a test may set it directly to
@@ -276,6 +277,7 @@ struct LossPoint {
 // Tx chain of one (RAT, band). For a command, at f MHz and phone temperature T:
 //   linear = p0Dbm + dbPerCode * code + dbPerGainIndex * gainIndex + digitalGainDb
 //          + paModeGainDb[paMode]                       (modes 0 high, 1 middle, 2 low)
+//          - epskBackoffDb                              (EPSK bursts only)
 //   power  = sat - knee * ln(1 + exp((sat - linear) / knee))   (linear below, sat above)
 //          + tilt * (f - centre) / 100 + ripple * sin(2 pi (f - centre) / ripplePeriod)
 //          + tempCoeff * (T - 25)
@@ -294,6 +296,7 @@ struct TxChainTruth {
     double tempCoeffDbPerC = -0.02;
     double pdAtZeroDbm = 300.0;
     double pdPerDb = 40.0;
+    double epskBackoffDb = 0.0;
 };
 
 // LNA states of a receive path, as the GSM path-loss tables order them: high, middle, middle

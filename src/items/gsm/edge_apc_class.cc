@@ -1,0 +1,255 @@
+#include "items/gsm/edge_apc_class.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/gsm/edge_apc_step_guard.h"
+#include "items/gsm/edge_apc_tables.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr auto kEdgeApcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1472);
+constexpr auto kEdgeApcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1474);
+
+// Per band 0 to 4; band 0 has no key.
+constexpr const char* kCorrectionKeys[kGsmBandCount] = {"", "GSM850_EPSK_C ", "GSM900_EPSK_C",
+                                                        "DCS1800_EPSK_C", "PCS1900_EPSK_C"};
+constexpr const char* kPclKeys[kGsmBandCount] = {"", "GSM850_EPSK_PCL", "GSM900_EPSK_PCL",
+                                                 "DCS1800_EPSK_PCL", "PCS1900_EPSK_PCL"};
+constexpr const char* kWantedPowerKeys[kGsmBandCount] = {
+    "", "GSM850_EPSK_WANTED_P", "GSM900_EPSK_WANTED_P", "DCS1800_EPSK_WANTED_P",
+    "PCS1900_EPSK_WANTED_P"};
+constexpr const char* kMaxPowerKeys[kGsmBandCount] = {"", "GSM850_EPSK_MAX_P", "GSM900_EPSK_MAX_P",
+                                                      "DCS1800_EPSK_MAX_P", "PCS1900_EPSK_MAX_P"};
+constexpr const char* kMinPowerKeys[kGsmBandCount] = {"", "GSM850_EPSK_MIN_P", "GSM900_EPSK_MIN_P",
+                                                      "DCS1800_EPSK_MIN_P", "PCS1900_EPSK_MIN_P"};
+
+constexpr const char kDefaultCorrection[] = "32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,";
+constexpr const char kDefaultLowBandPcls[] = "19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,";
+constexpr const char kDefaultHighBandPcls[] = "15,14,13,12,11,10,9,8,7,6,5,4,3,2,1,0,";
+constexpr const char kDefaultLowBandWanted[] = "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5,";
+constexpr const char kDefaultHighBandWanted[] = "0,2,4,6,8,10,12,14,16,18,20,22,24,25.5,25.5,25.5,";
+constexpr const char kDefaultLowBandMax[] =
+    "6.0, 8.0,10.0,12.0,14.0,16.0,18.0,20.0,22.0,24.0,26.0,27.5,27.5,27.5,27.5,";
+constexpr const char kDefaultHighBandMax[] =
+    "1.0, 3.0, 5.0, 7.0, 9.0,11.0,13.5,15.0,17.0,19.0,21.0,23.0,25.0,27.0,27.0,27.0,";
+constexpr const char kDefaultLowBandMin[] =
+    "4.0, 6.0, 8.0,10.0,12.0,14.0,16.0,18.0,20.0,22.0,24.0,25.5,25.5,25.5,25.5,";
+constexpr const char kDefaultHighBandMin[] =
+    "-1.0, 1.0, 3.0, 5.0, 7.0, 9.0,11.5,13.0,15.0,17.0,19.0,21.0,23.0,25.0,25.0,25.0,";
+
+bool IsEdgeBand(uint32_t band) {
+    return band >= kGsmBand850 && band <= kGsmBandPcs1900;
+}
+
+const char* PerBand(const char* const (&table)[kGsmBandCount], uint32_t band) {
+    return band < kGsmBandCount ? table[band] : "";
+}
+
+const char* LowOrHigh(uint32_t band, const char* low, const char* high) {
+    if (!IsEdgeBand(band)) {
+        return "";
+    }
+    return band <= kGsmBand900 ? low : high;
+}
+
+}  // namespace
+
+CEdgeApcClass::CEdgeApcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
+    : IEDGEApcInterface(owner, handleId, mostDerived) {
+    m_startBanner = "-------------- EDGE APC start --------------";
+    m_endBanner = "--------------- EDGE APC end ---------------";
+    m_startStatusCode = kEdgeApcStart;
+    m_endStatusCode = kEdgeApcDone;
+    m_displayName = "[EDGE APC Calibration]";
+    m_reportManager.SetReportSection(m_displayName);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    m_reportManager.PrintReportTypeInformation();
+    m_ini = Owner().GetIni();
+    GetCapabilityBits(m_capabilityBits);
+    m_errorStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_FHC_UTS, MODE_INDEX_NONE);
+    m_infoStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_FHC_UTS, MODE_INDEX_NONE);
+}
+
+CEdgeApcClass::~CEdgeApcClass() = default;
+
+int32_t CEdgeApcClass::PclCount(uint32_t band) {
+    return band <= kGsmBand900 ? 15 : 16;
+}
+
+bool CEdgeApcClass::IsBandEnabled(uint32_t band) const {
+    return IsBandEnabledInHexMask(m_bandMaskText, band);
+}
+
+bool CEdgeApcClass::SecondPhaseEnabled() const {
+    TIniFile* cfg = Owner().GetCfg();
+    return cfg != nullptr && cfg->ReadBool(kGsmTxPclTableSection, kEdgeSecondPhaseKey, false);
+}
+
+bool CEdgeApcClass::EpskPowerCheckEnabled() const {
+    TIniFile* cfg = Owner().GetCfg();
+    return cfg != nullptr && cfg->ReadBool(kGsmTxPclTableSection, kEpskPowerCheckKey, false);
+}
+
+const char* CEdgeApcClass::GetCorrectionKeyName(uint32_t band) {
+    return PerBand(kCorrectionKeys, band);
+}
+const char* CEdgeApcClass::GetPclKeyName(uint32_t band) {
+    return PerBand(kPclKeys, band);
+}
+const char* CEdgeApcClass::GetWantedPowerKeyName(uint32_t band) {
+    return PerBand(kWantedPowerKeys, band);
+}
+const char* CEdgeApcClass::GetMaxPowerKeyName(uint32_t band) {
+    return PerBand(kMaxPowerKeys, band);
+}
+const char* CEdgeApcClass::GetMinPowerKeyName(uint32_t band) {
+    return PerBand(kMinPowerKeys, band);
+}
+const char* CEdgeApcClass::GetExtraKeyName(uint32_t) {
+    return nullptr;
+}
+const char* CEdgeApcClass::GetDefaultValueList(uint32_t band) {
+    return LowOrHigh(band, kDefaultCorrection, kDefaultCorrection);
+}
+const char* CEdgeApcClass::GetDefaultPclList(uint32_t band) {
+    return LowOrHigh(band, kDefaultLowBandPcls, kDefaultHighBandPcls);
+}
+const char* CEdgeApcClass::GetDefaultWantedPowerList(uint32_t band) {
+    return LowOrHigh(band, kDefaultLowBandWanted, kDefaultHighBandWanted);
+}
+const char* CEdgeApcClass::GetDefaultMaxPowerList(uint32_t band) {
+    return LowOrHigh(band, kDefaultLowBandMax, kDefaultHighBandMax);
+}
+const char* CEdgeApcClass::GetDefaultMinPowerList(uint32_t band) {
+    return LowOrHigh(band, kDefaultLowBandMin, kDefaultHighBandMin);
+}
+
+bool CEdgeApcClass::IsGainRfCal() {
+    Log(GetHandleId(), "CEdgeApcClass::IsGainRfCal()");
+    return false;
+}
+
+void CEdgeApcClass::ParseCalibrationConfig() {
+    GuardItemStep(*this, "CEdgeApcClass::ParseCalibrationConfig", [this] {
+        const uint32_t id = GetHandleId();
+        Log(id, "CEdgeApcClass::ParseCalibrationConfig ()");
+        Log(id, "EDGE ParseCalibrationConfig Start");
+        IGsmApcInterface::ParseCalibrationConfig();
+        GetAfcDac(id);
+        TIniFile* cfg = Owner().GetCfg();
+        m_bandMaskText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        const char* table = kGsmTxPclTableSection;
+        // A list shorter than its count keeps the default's values in the entries it omits.
+        auto shorts = [cfg, table](const char* key, const char* fallback, int32_t* out, int n) {
+            for (const std::string& text :
+                 {std::string(fallback), cfg->ReadString(table, key, fallback)}) {
+                int16_t values[kGsmLevelCount] = {};
+                const int count = cfg->StringToShortArray(text.c_str(), values, n);
+                for (int i = 0; i < count; ++i) {
+                    out[i] = values[i];
+                }
+            }
+        };
+        auto doubles = [cfg, table](const char* key, const char* fallback, double* out, int n) {
+            cfg->StringToDoubleArray(fallback, out, n);
+            cfg->StringToDoubleArray(cfg->ReadString(table, key, fallback).c_str(), out, n);
+        };
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            const int32_t n = PclCount(band);
+            const std::string name = kEpskBandNames[band];
+            shorts(GetCorrectionKeyName(band), GetDefaultValueList(band), m_epskCorrection[band],
+                   n);
+            shorts(GetPclKeyName(band), GetDefaultPclList(band), m_epskPcl[band], n);
+            doubles(GetWantedPowerKeyName(band), GetDefaultWantedPowerList(band),
+                    m_epskWantedPower[band], n);
+            m_fhcMeasureSamples[band] = std::atoi(
+                cfg->ReadString(table, ("FHC_UTS_EPSK_" + name + "_MEASURE_SAMPLES").c_str(), "20")
+                    .c_str());
+            m_minEpskApcDac[band] = std::atoi(
+                cfg->ReadString(table, ("MIN_EPSK_" + name + "_APC_DAC").c_str(), "20").c_str());
+            m_maxEpskApcDac[band] = std::atoi(
+                cfg->ReadString(table, ("MAX_EPSK_" + name + "_APC_DAC").c_str(), "580").c_str());
+            m_epskFlatnessCheckPcl[band] = static_cast<uint16_t>(
+                cfg->ReadInteger(table, (name + "_SUBBAND_FLATNESS_CHECK_PCL").c_str(), -1));
+            doubles((name + "_EPSK_CORRECTION").c_str(), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",
+                    m_epskPowerCorrection[band], static_cast<int>(kGsmLevelCount));
+            doubles(GetMaxPowerKeyName(band), GetDefaultMaxPowerList(band), m_epskMaxPower[band],
+                    n);
+            doubles(GetMinPowerKeyName(band), GetDefaultMinPowerList(band), m_epskMinPower[band],
+                    n);
+        }
+        m_txSubbandCalibratedOnMaxArfcn =
+            cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false) ? 1 : 0;
+        m_configurationParsed = 1;
+    });
+}
+
+void CEdgeApcClass::StartCalibration() {
+    const uint32_t id = GetHandleId();
+    Log(id, "CEdgeApcClass::StartCalibration()");
+    EDGEFULLCalibration();
+    if (!SecondPhaseEnabled() || !HasCapabilityBits(kGgeCapabilityEpskClosedLoop)) {
+        return;
+    }
+    Log(id, "======== Closed Loop TXPC calibration begin ========");
+    if (!Internal_TXPCCL_Cal()) {
+        LogError(id, "Internal_TXPCCL_Cal failed");
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    if (!TXPCCL_Cal()) {
+        LogError(id, "Closed-loop TX PC calibration failed");
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    if (!TXPCCL_SubbandCal()) {
+        LogError(id, "Closed-loop TX PC subband compensation calibration failed");
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    Log(id, "======== Closed Loop TXPC calibration end ========");
+}
+
+void CEdgeApcClass::StartCheck() {
+    const uint32_t id = GetHandleId();
+    Log(id, "CEdgeApcClass::StartCheck");
+    if (!EpskPowerCheckEnabled()) {
+        return;
+    }
+    Owner().ReportLine(GetDisplayName(), "[PCL Check]");
+    Log(id, "*********** EDGE Power Check (Start) ***********");
+    double powers[kGsmLevelCount] = {};
+    bool overall = true;
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (!IsBandEnabled(band)) {
+            continue;
+        }
+        Log(id, "Check Band = %s", kEpskBandNames[band]);
+        if (!PCLSweep(true, -99, band, powers)) {
+            LogError(id, "PCL Sweep failed");
+            throw CQuorErrorStatus(m_errorStatus);
+        }
+        Owner().CheckIfUserTerminate();
+        overall = CheckPclTxPower(band, powers) && overall;
+    }
+    Log(id, "*********** EDGE Power Check (END) ************");
+    if (!overall) {
+        m_errorStatus.SetError(4000, "Edge Power");
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+}
+
+void CEdgeApcClass::WriteCalibrationData() {
+    GuardItemStep(*this, "CEdgeApcClass::WriteCalibrationData", [this] {
+        Log(GetHandleId(), "CEdgeApcClass::WriteCalibrationData()");
+        if (SecondPhaseEnabled()) {
+            WriteClosedLoopTxpcSections();
+        }
+    });
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,207 @@
+#pragma once
+// CEdgeApcClass: the EDGE (EPSK) Tx power calibration item. For every enabled GSM band it
+// finds, PCL by PCL, the APC DAC at which the phone's EPSK burst reaches the wanted power
+// (the full-PCL calibration); on phones with closed-loop TX power control it then calibrates
+// the phone's power detector per PCL, its temperature curve and its sub-band compensation,
+// and writes the closed-loop TXPC record. Its check measures every PCL of every enabled band
+// against its limits.
+//
+// Bands are numbered 0 (GSM450, present in every per-band array, never used) to 4; a band's
+// level index 0 is its lowest-power PCL (index = the band's last PCL - PCL). The tables keep
+// the layouts the phone's commands take (platform/quor_core_epsk_records.h).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "items/base/gsm/edge_apc_interface.h"
+#include "platform/quor_core_epsk_records.h"
+
+namespace QUORCalibrationLibrary {
+
+// The owner handle's GSM Tx switches the item reads: the second phase after the full-PCL
+// calibration and the EPSK power check, CFG section "TX PCL table".
+inline constexpr const char kEdgeSecondPhaseKey[] = "EDGE_SECOND_PHASE_CAL";
+inline constexpr const char kEpskPowerCheckKey[] = "EPSK_POWER_CHECK";
+
+// The internal request of one EPSK burst.
+struct EdgeTxRequest {
+    uint32_t band;
+    uint16_t arfcn;
+    uint16_t afcDac;
+    uint8_t tsc;
+    int32_t frames;
+    uint16_t pcl;
+};
+
+// The two PCLs of a sub-band calibration pass.
+struct SubbandCalPcls {
+    int16_t first;
+    int16_t second;
+};
+
+class CEdgeApcClass : public IEDGEApcInterface {
+  public:
+    CEdgeApcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CEdgeApcClass() override;
+
+    const char* GetClassName() const override { return "CEdgeApcClass"; }
+
+    void StartCheck() override;
+    void StartCalibration() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    // The closed-loop TXPC sections when the second phase ran.
+    void WriteCalibrationData() override;
+
+    const char* GetCorrectionKeyName(uint32_t band) override;
+    const char* GetPclKeyName(uint32_t band) override;
+    const char* GetWantedPowerKeyName(uint32_t band) override;
+    const char* GetMaxPowerKeyName(uint32_t band) override;
+    const char* GetMinPowerKeyName(uint32_t band) override;
+    const char* GetExtraKeyName(uint32_t band) override;
+    const char* GetDefaultValueList(uint32_t band) override;
+    const char* GetDefaultPclList(uint32_t band) override;
+    const char* GetDefaultWantedPowerList(uint32_t band) override;
+    const char* GetDefaultMaxPowerList(uint32_t band) override;
+    const char* GetDefaultMinPowerList(uint32_t band) override;
+
+    virtual bool IsGainRfCal();
+    // The centre ARFCN of sub-band s of the band's ramp table. False for a band outside 1 to
+    // 4, and for a GSM900 first sub-band whose maximum lies between 125 and 974 (no centre).
+    virtual bool GetSubbandCenterArfcn(uint32_t band, uint32_t s, uint16_t* arfcn);
+    virtual void REQ_WriteTXPCCLToNVRAM();
+    virtual void WriteClosedLoopTxpcSections();
+    virtual void EDGEFULLCalibration();
+    virtual void Set_TXPCCLTable_PrtialUpdate(const ClosedLoopTxpcTable& source, uint8_t parts);
+    virtual bool Internal_TXPCCL_Cal();
+    virtual bool TXPCCL_InternalSubbandCal(uint32_t band, int32_t subbandOfC0,
+                                           const double* powers);
+    virtual bool CheckPclTxPower(uint32_t band, const double* powers);
+
+    // Burst and measurement primitives. The sweeps and DutTx return false with the item's
+    // error status set; SampleTxPower and the instrument checks throw.
+    bool DutTx(const EdgeTxRequest& request);
+    bool PCLSweep(bool measure, int16_t frames, uint32_t band, double* powers);
+    bool ChannelSweep(bool measure, int16_t frames, uint32_t band, uint32_t ignored, int16_t pcl,
+                      double* powers);
+    void SampleTxPower(uint16_t arfcn, double targetPower, int16_t pcl, int32_t frames,
+                       double* measured);
+    // Sub-band lookups on the band's ramp table; lists are in ascending ARFCN order.
+    bool IsArfcnInSubband(int32_t band, int32_t s, int16_t arfcn);
+    int32_t FindSubband(int32_t band, int16_t arfcn);
+    void GetSubbandCalPcls(int32_t band, uint32_t* iterations, SubbandCalPcls* pcls, int32_t s);
+
+    bool CheckPclPower(int32_t band, int32_t pclIndex, double measured);
+    bool TXPCCL_Cal();
+    bool TXPCCL_Temperature_Compensation_Cal(ClosedLoopTxpcTable& table);
+    bool TXPCCL_SubbandCal();
+    // The detector steps per dB between two level indexes of the band. 0 when the chip takes
+    // the slope from the detector table and the two wanted powers are equal (no slope).
+    double GetPdSlope(uint32_t band, uint32_t a, uint32_t b, double powerDifference);
+
+    // What the tests and the other steps of the item read.
+    const EpskRampTable& RampTable(uint32_t band) const { return m_epskRampTable[band]; }
+    EpskRampTable& MutableRampTable(uint32_t band) { return m_epskRampTable[band]; }
+    const ClosedLoopTxpcTable& TxpcTable() const { return m_TXPC_CL_Table; }
+    const ClosedLoopTxpcTable& InitialTxpcTable() const { return m_initialTxpcTable; }
+    const PaVbiasTable& PaVbias() const { return m_paVbias; }
+    uint32_t SubbandCount(uint32_t band) const { return m_subbandCount[band]; }
+    uint8_t InterslotLowestDac(uint32_t band) const { return m_interslotLowestDac[band]; }
+    int32_t EpskPcl(uint32_t band, uint32_t i) const { return m_epskPcl[band][i]; }
+    double EpskWantedPower(uint32_t band, uint32_t i) const { return m_epskWantedPower[band][i]; }
+    double EpskMinPower(uint32_t band, uint32_t i) const { return m_epskMinPower[band][i]; }
+    double EpskMaxPower(uint32_t band, uint32_t i) const { return m_epskMaxPower[band][i]; }
+    int32_t EpskCorrection(uint32_t band, uint32_t i) const { return m_epskCorrection[band][i]; }
+    double EpskPowerCorrection(uint32_t band, uint32_t i) const {
+        return m_epskPowerCorrection[band][i];
+    }
+    int32_t MinEpskApcDac(uint32_t band) const { return m_minEpskApcDac[band]; }
+    int32_t MaxEpskApcDac(uint32_t band) const { return m_maxEpskApcDac[band]; }
+    int32_t FhcMeasureSamples(uint32_t band) const { return m_fhcMeasureSamples[band]; }
+    uint16_t EpskFlatnessCheckPcl(uint32_t band) const { return m_epskFlatnessCheckPcl[band]; }
+    bool IsBandEnabled(uint32_t band) const;
+    // Cal-data mode reads the given calibration-data file instead of the handle's INI.
+    void SetCalDataMode(bool calDataMode, TIniFile* calDataIni) {
+        m_calDataMode = calDataMode;
+        m_calDataIni = calDataIni;
+    }
+    bool BandDataRead(uint32_t band) const { return m_bandDataRead[band]; }
+    bool AnyBandDataRead() const { return m_anyBandDataRead; }
+
+  protected:
+    static constexpr unsigned int kSelectBandTimeoutMs = 1000;
+    static constexpr unsigned int kBurstTimeoutMs = 5000;
+    static constexpr int16_t kContinuousFrames = -99;
+    // Fallback codes of the instrument checks.
+    static constexpr int32_t kPreSettingsFallback = 5009;
+    static constexpr int32_t kChangeCellBandFallback = 5011;
+    static constexpr int32_t kIterationFallback = 5002;
+
+    // The EPSK PCL count of the configuration: 15 for GSM850 and GSM900, 16 otherwise.
+    static int32_t PclCount(uint32_t band);
+    bool SecondPhaseEnabled() const;
+    bool EpskPowerCheckEnabled() const;
+    // Tests an instrument result with the item's fallback code and the function's name.
+    void CheckEdgeInstrumentResult(int32_t result, int32_t fallbackCode, const char* function);
+    // Selects the 1900 band for PCS1900, else the 1800 band; false with 4001 on failure.
+    bool SelectBand1900(uint32_t band);
+    // One step of a sweep: the burst in a GSM RF stop scope, then the measurement when one is
+    // given; false with the item's error status set when the burst fails.
+    bool SweepStep(const EdgeTxRequest& request, const std::function<void()>& measure);
+    // Switches the instrument to the band's Tx port.
+    void SwitchBandTxPort(uint32_t band);
+    // The multi-slot request of one EPSK burst at the PCL on the ARFCN.
+    RfMultiSlotTxExReq BurstRequest(uint16_t arfcn, uint16_t pcl, int32_t frames) const;
+    // Fails the item's status with 4001 and the command's detail, logged as an error.
+    void SetCommandError(const char* command, int32_t result);
+    // The ramp-table half of the initial values, per band.
+    void PopulateBand(TIniFile* source, uint32_t band);
+    void PopulateSubbands(TIniFile* source, uint32_t band);
+    void PopulateBatteryCompensation(TIniFile* source, uint32_t band);
+    void PopulatePaVbiasNormal(TIniFile* source);
+    void PopulatePaVbiasCalData(TIniFile* source, uint32_t band);
+    // One full-PCL step: a burst at the PCL on the band's C0 and its measured power.
+    double MeasurePclBurst(uint32_t band, const RfMultiSlotTxExReq& request, double wanted,
+                           unsigned int timeoutMs);
+
+    EpskRampTable m_epskRampTable[kGsmBandCount] = {};
+    PaVbiasTable m_paVbias = {};
+    ClosedLoopTxpcTable m_TXPC_CL_Table = {};
+    ClosedLoopTxpcTable m_initialTxpcTable = {};
+    struct NvramRecordBuffer {
+        uint32_t length = 0;
+        std::unique_ptr<uint8_t[]> buffer;
+    };
+    NvramRecordBuffer m_txpcRecord;
+
+    int32_t m_epskCorrection[kGsmBandCount][kGsmLevelCount] = {};
+    int32_t m_epskPcl[kGsmBandCount][kGsmLevelCount] = {};
+    double m_epskWantedPower[kGsmBandCount][kGsmLevelCount] = {};
+    double m_epskMinPower[kGsmBandCount][kGsmLevelCount] = {};
+    double m_epskMaxPower[kGsmBandCount][kGsmLevelCount] = {};
+    double m_epskPowerCorrection[kGsmBandCount][kGsmLevelCount] = {};
+    int32_t m_fhcMeasureSamples[kGsmBandCount] = {};
+    int32_t m_minEpskApcDac[kGsmBandCount] = {};
+    int32_t m_maxEpskApcDac[kGsmBandCount] = {};
+    uint16_t m_epskFlatnessCheckPcl[kGsmBandCount] = {};
+    uint8_t m_txSubbandCalibratedOnMaxArfcn = 0;
+    uint8_t m_configurationParsed = 0;
+    std::string m_bandMaskText;
+
+    uint8_t m_capabilityBits[kGsmBandCount] = {};
+    uint8_t m_interslotLowestDac[kGsmBandCount] = {};
+    TIniFile* m_ini = nullptr;
+
+    bool m_calDataMode = false;
+    TIniFile* m_calDataIni = nullptr;
+    bool m_bandDataRead[kGsmBandCount] = {};
+    bool m_anyBandDataRead = false;
+    bool m_paVbiasSectionRead = false;
+    bool m_vbiasPclKeyRead[kGsmBandCount] = {};
+    bool m_gainKeyRead[kGsmBandCount] = {};
+    bool m_vbiasKeyRead[kGsmBandCount] = {};
+};
+
+}  // namespace QUORCalibrationLibrary

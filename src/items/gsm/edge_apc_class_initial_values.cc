@@ -1,0 +1,383 @@
+// CEdgeApcClass: the initial values of the EPSK tables, from the handle's INI file of initial
+// values or, in cal-data mode, from the calibration-data file.
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_wide_temperature_tables.h"
+#include "items/gsm/edge_apc_class.h"
+#include "items/gsm/edge_apc_step_guard.h"
+#include "items/gsm/edge_apc_tables.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char kRampUpDefault[] = "0,0,0,0,0,0,0,0,0,12,41,102,172,224,248,255";
+constexpr const char kRampDownDefault[] = "255,255,246,214,158,99,44,13,0,0,0,0,0,0,0,0";
+constexpr const char kSubbandMaxDefault[] = "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,";
+constexpr const char kDetectorCompensationDefault[] = "1,1,1,1,1,1,1,1,1,1,1,";
+constexpr const char kMidLevelDefault[] = "0,0,0,0,0,0,0,0,0,0,0";
+constexpr const char kEightLevelWeightDefault[] =
+    "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.000000";
+constexpr const char kWeightDefault[] = "1,1,1,1,1,1,1,1,1,1,1";
+constexpr const char kTxpcDefault[] =
+    "800,900,1000,1100,1200,1300,1400,1500,1600,1700,1800,1900,2000,2100,2200,2300,";
+constexpr const char kTxpcTemperatureDefault[] = "100,200,300,400,500,600,700,800,";
+constexpr uint16_t kOneDbDetectorCompensation = 0x1020;
+constexpr uint16_t kZeroDbEightLevelWeight = 4096;
+constexpr int kWeightEntries = 11;
+
+constexpr const char* kVoltageTemperatureNames[5] = {"ultra low", "low", "mid", "high",
+                                                     "ultra high"};
+constexpr const char* kBatteryKeys[9] = {"Battery compensate, low voltage, low temperature",
+                                         "Battery compensate, low voltage, mid temperature",
+                                         "Battery compensate, low voltage, high temperature",
+                                         "Battery compensate, mid voltage, low temperature",
+                                         "Battery compensate, mid voltage, mid temperature",
+                                         "Battery compensate, mid voltage, high temperature",
+                                         "Battery compensate, high voltage, low temperature",
+                                         "Battery compensate, high voltage, mid temperature",
+                                         "Battery compensate, high voltage, high temperature"};
+
+constexpr const char* kEightLevelPowerDefaults[kGsmBandCount] = {
+    "", "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5,",
+    "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5,",
+    "0,2,4,6,8,10,12,14,16,18,20,22,24,25.5,25.5,25.5,",
+    "0,2,4,6,8,10,12,14,16,18,20,22,24,25.5,25.5,25.5,"};
+constexpr const char* kPowerLevelDefaults[kGsmBandCount] = {
+    "", "196,221,245,270,194,219,251,279,305,329,355,381,408,428,452,452",
+    "210,233,258,284,307,239,266,292,318,343,370,396,422,466,466,466",
+    "150,176,200,228,255,280,204,235,263,291,319,345,371,397,416,441",
+    "155,180,205,233,259,283,207,240,268,295,323,349,375,402,422,448"};
+constexpr const char* kVbiasPclDefaults[kGsmBandCount] = {
+    "", "5,7,9,11,13,15,17,19", "5,7,9,11,13,15,17,19", "0,3,5,7,9,11,13,15", "0,3,5,7,9,11,13,15"};
+constexpr const char* kVbiasDefaults[kGsmBandCount] = {"", "120,120,120,120,120,120,120,120",
+                                                       "120,120,120,120,120,120,120,120",
+                                                       "5,5,5,5,5,5,5,5", "5,5,5,5,5,5,5,5"};
+
+std::string BandKey(uint32_t band, const char* suffix) {
+    return std::string(kEpskBandNames[band]) + suffix;
+}
+
+}  // namespace
+
+void CEdgeApcClass::PopulateInitialValues() {
+    GuardItemStep(*this, "CEdgeApcClass::PopulateInitialValues", [this] {
+        Log(GetHandleId(), "CEdgeApcClass::PopulateInitialValues()");
+        TIniFile* source = m_calDataMode ? m_calDataIni : Owner().GetIni();
+        if (source == nullptr) {
+            throw std::runtime_error("no file of initial values");
+        }
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            if (m_calDataMode) {
+                if (m_capabilityBits[band] == 0 &&
+                    !source->SectionExists(kEpskLevelRampSections[band])) {
+                    continue;
+                }
+            } else {
+                LoadApcDcOffset();
+            }
+            PopulateBand(source, band);
+        }
+        if (m_calDataMode) {
+            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                if (m_capabilityBits[band] == 0 &&
+                    !source->SectionExists(kEpskLevelRampSections[band])) {
+                    continue;
+                }
+                PopulatePaVbiasCalData(source, band);
+            }
+            return;
+        }
+        m_TXPC_CL_Table.is_calibrated = static_cast<uint8_t>(
+            std::atoi(source->ReadString(kEpskClosedLoopTxpcSection, "calibrated", "0").c_str()));
+        m_TXPC_CL_Table.referenceTemperature = SelectTXPCTemperature(true);
+        PopulatePaVbiasNormal(source);
+    });
+}
+
+void CEdgeApcClass::PopulateBand(TIniFile* source, uint32_t band) {
+    const char* section = kEpskLevelRampSections[band];
+    EpskRampTable& table = m_epskRampTable[band];
+    table.header = static_cast<uint32_t>(GetGsmMinPcl(band)) & 0xFFu;
+    const int n = m_calDataMode ? 16 : PclCount(band);
+    if (HasEightLevelPa(m_ggeCapability)) {
+        const std::string text = source->ReadString(section, "8-level PA TX power level(dB)",
+                                                    kEightLevelPowerDefaults[band]);
+        double powers[kGsmLevelCount] = {};
+        source->StringToDoubleArray(text.c_str(), powers, n);
+        for (int i = 0; i < n; ++i) {
+            table.powerLevel[i] = EncodeEightLevelPaPower(powers[i]);
+        }
+    } else {
+        const std::string text =
+            source->ReadString(section, "TX power level", kPowerLevelDefaults[band]);
+        uint32_t levels[kGsmLevelCount] = {};
+        const int count = source->StringToUIntArray(text.c_str(), levels, n);
+        for (int i = 0; i < count; ++i) {
+            table.powerLevel[i] = static_cast<uint16_t>(levels[i]);
+        }
+        if (n == 15) {
+            table.powerLevel[15] = table.powerLevel[14];
+        }
+    }
+    for (int p = 0; p < 16; ++p) {
+        int32_t values[16] = {};
+        const std::string up = source->ReadString(
+            section, ("profile " + std::to_string(p) + " ramp up").c_str(), kRampUpDefault);
+        int count = source->StringToIntArray(up.c_str(), values, 16);
+        for (int k = 0; k < count; ++k) {
+            table.profile[p].rampUp[k] = static_cast<uint8_t>(values[k]);
+        }
+        const std::string down = source->ReadString(
+            section, ("profile " + std::to_string(p) + " ramp down").c_str(), kRampDownDefault);
+        count = source->StringToIntArray(down.c_str(), values, 16);
+        for (int k = 0; k < count; ++k) {
+            table.profile[p].rampDown[k] = static_cast<uint8_t>(values[k]);
+        }
+    }
+    PopulateSubbands(source, band);
+    PopulateBatteryCompensation(source, band);
+    table.txAfcDacOffset =
+        static_cast<int16_t>(source->ReadInteger(section, "TX AFC DAC offset", 0));
+    m_interslotLowestDac[band] = static_cast<uint8_t>(
+        std::atoi(source->ReadString(section, "Interslot lowest DAC", "0").c_str()));
+    if (!m_calDataMode) {
+        int16_t values[kGsmLevelCount] = {};
+        std::string text =
+            source->ReadString(kEpskClosedLoopTxpcSection, kEpskTxpcKeys[band], kTxpcDefault);
+        int count = source->StringToShortArray(text.c_str(), values, 16);
+        for (int i = 0; i < count; ++i) {
+            m_TXPC_CL_Table.pdValue[band][i] = static_cast<uint16_t>(values[i]);
+            m_initialTxpcTable.pdValue[band][i] = static_cast<uint16_t>(values[i]);
+        }
+        text = source->ReadString(kEpskClosedLoopTxpcSection, kEpskTxpcTemperatureKeys[band],
+                                  kTxpcTemperatureDefault);
+        count = source->StringToShortArray(text.c_str(), values, 8);
+        for (int i = 0; i < count; ++i) {
+            m_TXPC_CL_Table.temperatureCompensation[band][i] = static_cast<uint16_t>(values[i]);
+            m_initialTxpcTable.temperatureCompensation[band][i] = static_cast<uint16_t>(values[i]);
+        }
+    }
+}
+
+void CEdgeApcClass::PopulateSubbands(TIniFile* source, uint32_t band) {
+    const char* section = kEpskLevelRampSections[band];
+    EpskSubband* sub = m_epskRampTable[band].subband;
+    int16_t maxima[kEpskSubbandEntries] = {};
+    const std::string text = source->ReadString(section, "Subband max arfcn", kSubbandMaxDefault);
+    const int read = source->StringToShortArray(text.c_str(), maxima, kEpskSubbandEntries);
+    if (m_calDataMode) {
+        for (int i = 0; i < static_cast<int>(kEpskSubbandEntries); ++i) {
+            sub[i].maxArfcn = i < read ? maxima[i] : kEpskSubbandUnused;
+        }
+        sub[kEpskSubbandEntries - 1].maxArfcn = kEpskSubbandUnused;
+    } else {
+        int count = 0;
+        while (count < read && maxima[count] != kEpskSubbandUnused) {
+            sub[count].maxArfcn = maxima[count];
+            ++count;
+        }
+        m_subbandCount[band] = static_cast<uint32_t>(count);
+        for (int i = count; i < static_cast<int>(kEpskSubbandEntries); ++i) {
+            sub[i].maxArfcn = kEpskSubbandUnused;
+        }
+    }
+
+    if (HasEpskClosedLoopTxpc(m_ggeCapability) && !m_calDataMode) {
+        double dB[kEpskSubbandEntries] = {};
+        const std::string comp = source->ReadString(section, "Detector Subband Compensation (dB)",
+                                                    kDetectorCompensationDefault);
+        const int count = source->StringToDoubleArray(comp.c_str(), dB, kEpskSubbandEntries);
+        for (int i = 0; i < static_cast<int>(kEpskSubbandEntries); ++i) {
+            sub[i].highWeight = static_cast<int16_t>(i < count ? EncodeDetectorCompensation(dB[i])
+                                                               : kOneDbDetectorCompensation);
+        }
+        return;
+    }
+
+    int16_t mids[kWeightEntries] = {};
+    const std::string midText = source->ReadString(section, "Subband mid level", kMidLevelDefault);
+    const int midCount = source->StringToShortArray(midText.c_str(), mids, kWeightEntries);
+    for (int i = 0; i < kWeightEntries; ++i) {
+        if (i < midCount) {
+            sub[i].midLevel = mids[i];
+        }
+    }
+    sub[kEpskSubbandEntries - 1].midLevel = 0;
+
+    double high[kWeightEntries] = {};
+    double low[kWeightEntries] = {};
+    if (HasEightLevelPa(m_ggeCapability)) {
+        const std::string h = source->ReadString(
+            section, "8-level pa control subband high weight(dB)", kEightLevelWeightDefault);
+        const std::string l = source->ReadString(
+            section, "8-level pa control subband low weight(dB)", kEightLevelWeightDefault);
+        source->StringToDoubleArray(h.c_str(), high, kWeightEntries);
+        source->StringToDoubleArray(l.c_str(), low, kWeightEntries);
+        for (int i = 0; i < kWeightEntries; ++i) {
+            sub[i].highWeight = static_cast<int16_t>(EncodeEightLevelPaWeight(high[i]));
+            sub[i].lowWeight = static_cast<int16_t>(EncodeEightLevelPaWeight(low[i]));
+        }
+        if (m_calDataMode) {
+            sub[kEpskSubbandEntries - 1].highWeight = kZeroDbEightLevelWeight;
+            sub[kEpskSubbandEntries - 1].lowWeight = kZeroDbEightLevelWeight;
+        }
+        return;
+    }
+
+    const std::string h = source->ReadString(section, "Subband high weight", kWeightDefault);
+    const std::string l = source->ReadString(section, "Subband low weight", kWeightDefault);
+    // A list shorter than the entries leaves the rest at unity weight.
+    for (int i = 0; i < kWeightEntries; ++i) {
+        high[i] = 1.0;
+        low[i] = 1.0;
+    }
+    source->StringToDoubleArray(h.c_str(), high, kWeightEntries);
+    source->StringToDoubleArray(l.c_str(), low, kWeightEntries);
+    const bool plusFour = m_ggeCapability.rfChipId == kRfChipWeightPlusFour;
+    auto encode = [this, plusFour](double w) -> int16_t {
+        if (plusFour) {
+            return static_cast<int16_t>(
+                m_calDataMode ? EncodeWeightPlusFourFromCalData(static_cast<int16_t>(w))
+                              : EncodeWeightPlusFourFromIni(w));
+        }
+        return static_cast<int16_t>(m_calDataMode ? EncodeQ14WeightFromCalData(w)
+                                                  : EncodeQ14WeightFromIni(w));
+    };
+    for (int i = 0; i < kWeightEntries; ++i) {
+        sub[i].highWeight = encode(high[i]);
+        sub[i].lowWeight = encode(low[i]);
+    }
+    sub[kEpskSubbandEntries - 1].highWeight = encode(0.0);
+    sub[kEpskSubbandEntries - 1].lowWeight = encode(0.0);
+}
+
+void CEdgeApcClass::PopulateBatteryCompensation(TIniFile* source, uint32_t band) {
+    const char* section = kEpskLevelRampSections[band];
+    if (HasWideTemperatureTxData(m_ggeCapability)) {
+        uint16_t wide[5][5] = {};
+        for (int v = 0; v < 5; ++v) {
+            for (int t = 0; t < 5; ++t) {
+                const std::string key = std::string("Battery compensate, ") +
+                                        kVoltageTemperatureNames[v] + " voltage, " +
+                                        kVoltageTemperatureNames[t] + " temperature (dBm)";
+                wide[v][t] = EncodeBatteryCompensationDbm(
+                    std::atof(source->ReadString(section, key.c_str(), "0.00000").c_str()));
+            }
+        }
+        static_assert(sizeof wide == kGsmWideExtensionSize, "the 5 x 5 table fills the entry");
+        std::memcpy(GsmWideTemperatureTables::Of(Owner()).epsk[band], wide, sizeof wide);
+        return;
+    }
+    const bool dBm = HasDbmBatteryCompensation(m_ggeCapability);
+    for (size_t k = 0; k < kEpskBatteryCompensationCount; ++k) {
+        const std::string key = std::string(kBatteryKeys[k]) + (dBm ? " (dBm)" : "");
+        const double value = std::atof(
+            source->ReadString(section, key.c_str(), dBm ? "0.00000" : "1.00000").c_str());
+        m_epskRampTable[band].batteryCompensation[k] =
+            dBm ? EncodeBatteryCompensationDbm(value) : EncodeBatteryCompensationFactor(value);
+    }
+}
+
+void CEdgeApcClass::PopulatePaVbiasNormal(TIniFile* source) {
+    const uint32_t id = GetHandleId();
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (!IsBandEnabled(band)) {
+            continue;
+        }
+        const std::string pclKey = BandKey(band, " band Vbias PCL");
+        const std::string vbiasKey = BandKey(band, " band Vbias");
+        if (!source->KeyExists(kPaVbiasSection, pclKey.c_str())) {
+            LogError(id, "Lack of %s band Vbias PCL ini setting", kEpskBandNames[band]);
+            m_errorStatus.SetError(
+                2001, ErrorDetailSectionKeyword(kPaVbiasSection, pclKey.c_str()).c_str());
+            throw CQuorErrorStatus(m_errorStatus);
+        }
+        if (!source->KeyExists(kPaVbiasSection, vbiasKey.c_str())) {
+            LogError(id, "Lack of %s band Vbias ini setting", kEpskBandNames[band]);
+            m_errorStatus.SetError(
+                2001, ErrorDetailSectionKeyword(kPaVbiasSection, vbiasKey.c_str()).c_str());
+            throw CQuorErrorStatus(m_errorStatus);
+        }
+    }
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
+        int16_t pcls[8] = {};
+        std::string text = source->ReadString(
+            kPaVbiasSection, BandKey(band, " band Vbias PCL").c_str(), kVbiasPclDefaults[band]);
+        int count = source->StringToShortArray(text.c_str(), pcls, 8);
+        for (int k = 0; k < count; ++k) {
+            entries[k].pcl = pcls[k];
+        }
+        int32_t vbias[8] = {};
+        text = source->ReadString(kPaVbiasSection, BandKey(band, " band Vbias").c_str(),
+                                  kVbiasDefaults[band]);
+        count = source->StringToIntArray(text.c_str(), vbias, 8);
+        for (int k = 0; k < count; ++k) {
+            entries[k].vbias = static_cast<uint8_t>(vbias[k]);
+        }
+    }
+}
+
+void CEdgeApcClass::PopulatePaVbiasCalData(TIniFile* source, uint32_t band) {
+    const std::string pclKey = BandKey(band, " band Vbias PCL");
+    const std::string vbiasKey = BandKey(band, " band Vbias");
+    const std::string gainKey = BandKey(band, " band Gain(dB)");
+    if (HasPaVbias(m_ggeCapability)) {
+        int32_t values[16] = {};
+        if (!HasEightLevelPa(m_ggeCapability)) {
+            PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
+            std::string text =
+                source->ReadString(kPaVbiasSection, pclKey.c_str(), "-1,-1,-1,-1,-1,-1,-1,-1,");
+            int count = source->StringToIntArray(text.c_str(), values, 8);
+            for (int k = 0; k < count; ++k) {
+                entries[k].pcl = static_cast<int16_t>(values[k]);
+            }
+            text = source->ReadString(kPaVbiasSection, vbiasKey.c_str(), "0,0,0,0,0,0,0,0,");
+            count = source->StringToIntArray(text.c_str(), values, 8);
+            for (int k = 0; k < count; ++k) {
+                entries[k].vbias = static_cast<uint8_t>(values[k]);
+            }
+        } else {
+            PaVbiasEntry16* entries = m_paVbias.sixteen[band - 1];
+            std::string text =
+                source->ReadString(kPaVbiasSection, pclKey.c_str(),
+                                   "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,");
+            const int k = source->StringToIntArray(text.c_str(), values, 16);
+            int32_t vbias[16] = {};
+            double gains[16] = {};
+            text = source->ReadString(kPaVbiasSection, vbiasKey.c_str(),
+                                      "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
+            source->StringToIntArray(text.c_str(), vbias, 16);
+            text = source->ReadString(kPaVbiasSection, gainKey.c_str(),
+                                      "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
+            source->StringToDoubleArray(text.c_str(), gains, 16);
+            for (int e = 0; e < 16; ++e) {
+                entries[e].pcl = e < k ? static_cast<int16_t>(values[e]) : int16_t{-1};
+                entries[e].vbias = e < k ? static_cast<uint8_t>(vbias[e]) : uint8_t{0};
+                entries[e].gain =
+                    e < k ? static_cast<int16_t>(std::trunc(gains[e] * 32.0)) : int16_t{0};
+            }
+        }
+    }
+    if (band <= kGsmBand900) {
+        m_epskRampTable[band].powerLevel[15] = m_epskRampTable[band].powerLevel[14];
+    }
+    if (m_capabilityBits[band] != 0 && source->SectionExists(kPaVbiasSection)) {
+        m_paVbiasSectionRead = true;
+        m_vbiasPclKeyRead[band] = source->KeyExists(kPaVbiasSection, pclKey.c_str());
+        m_gainKeyRead[band] = source->KeyExists(kPaVbiasSection, gainKey.c_str());
+        m_vbiasKeyRead[band] = source->KeyExists(kPaVbiasSection, vbiasKey.c_str());
+    }
+    m_anyBandDataRead = true;
+    m_bandDataRead[band] = true;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,169 @@
+#pragma once
+// The EDGE Tx power item on a handle of the bench: a phone whose GSM/EDGE capability the test
+// chooses, a linear PA per band with the EPSK back-off and a frequency tilt, a detector that
+// follows the output with 32 steps per dB, and a Tx cable whose loss the library compensates.
+// Expected powers come from the PA model of the phone's truth record.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/base/gsm/gsm_test_support.h"
+#include "items/gsm/edge_apc_class.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+namespace edge_testing {
+
+using gsm_testing::g_gge;
+
+inline constexpr double kCableLossDb = 1.5;
+inline constexpr int kTxPort = 1;
+inline constexpr int kTxCarkit = 3;
+
+// The uplink carrier of an ARFCN, MHz.
+inline double UplinkMHz(uint32_t band, uint32_t arfcn) {
+    switch (band) {
+        case 1:
+            return 824.2 + 0.2 * (static_cast<double>(arfcn) - 128.0);
+        case 2:
+            return arfcn >= 975 ? 890.0 + 0.2 * (static_cast<double>(arfcn) - 1024.0)
+                                : 890.0 + 0.2 * arfcn;
+        case 3:
+            return 1710.2 + 0.2 * (static_cast<double>(arfcn) - 512.0);
+        default:
+            return 1850.2 + 0.2 * (static_cast<double>(arfcn) - 512.0);
+    }
+}
+
+class EdgeApcTest : public gsm_testing::GsmBaseTest {
+  protected:
+    void SetUp() override {
+        GsmBaseTest::SetUp();
+        g_gge.bandSupport = 0x1E;
+        truth_ = quorsim::truth::Of(Id());
+        for (int band = 1; band <= 4; ++band) {
+            quorsim::TxChainTruth& tx = truth_.tx[{quorsim::SimRat::kGsm, band}];
+            tx.p0Dbm = -5.0 + 0.3 * band;
+            tx.dbPerCode = 0.04;
+            tx.saturationDbm = 33.0;
+            tx.kneeDb = 1.0;
+            tx.tiltDbPer100MHz = 0.4 * (band % 2 == 0 ? 1.0 : -1.0);
+            tx.rippleDb = 0.0;
+            tx.tempCoeffDbPerC = 0.0;
+            tx.epskBackoffDb = 3.0;
+            tx.pdAtZeroDbm = 300.0;
+            tx.pdPerDb = 32.0;
+        }
+        quorsim::truth::Set(Id(), truth_);
+        // Every band's Tx goes through instrument port 1, a lossy cable the library knows.
+        quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{8000, kCableLossDb}, {19000, kCableLossDb}});
+        for (int bandIndex = 0; bandIndex < 4; ++bandIndex) {
+            quorsim::ports::SetBandCarkit(quorsim::SimRat::kGsm, bandIndex, RF_PORT_TYPE_TX,
+                                          kTxCarkit);
+            quorsim::ports::SetPort(quorsim::SimRat::kGsm, bandIndex, kTxCarkit, RF_PORT_TYPE_TX,
+                                    kTxPort);
+            quorsim::ports::SetPort(quorsim::SimRat::kGsm, bandIndex, 14, RF_PORT_TYPE_TX, kTxPort);
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kGsm, bandIndex, 0, kTxCarkit,
+                                        {{8000, kCableLossDb}, {19000, kCableLossDb}});
+        }
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.nvramRecords["NVRAM_EF_L1_EPSK_TXPC_LID"].length = 300;
+        quorsim::phone::SetProfile(Id(), profile);
+        // The handle's report buffer may still hold lines of an earlier test.
+        handle_->FlushReports(false);
+        reportStart_ = testing_support::ReadFile(folder_.File("run.csv")).size();
+    }
+
+    // The CFG with the band mask and further "TX PCL table" lines.
+    void UseEdgeCfg(const std::string& mask, const std::string& table = "",
+                    const std::string& more = "") {
+        UseCfg("[Frequency Bank]\nbank=" + mask + "\n[TX PCL table]\n" + table + more);
+    }
+    // The INI of initial values: the PA Vbias keys of every band and the given lines.
+    void UseEdgeIni(const std::string& more = "") {
+        std::string text = "[PA Vbias]\n";
+        for (const char* band : {"GSM850", "GSM900", "DCS1800", "PCS1900"}) {
+            text += std::string(band) + " band Vbias PCL=5,7,9\n" + band + " band Vbias=1,2,3\n";
+        }
+        const std::string path = folder_.File("init.ini");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        text += more;
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    }
+    std::unique_ptr<CEdgeApcClass> MakeEdgeItem() {
+        return std::make_unique<CEdgeApcClass>(handle_, id_, true);
+    }
+    // An item with its configuration parsed and its initial values read.
+    std::unique_ptr<CEdgeApcClass> PreparedEdgeItem() {
+        auto item = MakeEdgeItem();
+        item->ParseCalibrationConfig();
+        item->PopulateInitialValues();
+        return item;
+    }
+    // The phone holds the initial EPSK tables of the CFG and INI files, as it does once the
+    // initial values have been sent to it; the journal starts empty after.
+    void LoadInitialTablesIntoPhone() {
+        auto item = PreparedEdgeItem();
+        for (uint32_t band = 1; band <= 4; ++band) {
+            const uint32_t first = band <= 2 ? 5 : 0;
+            const uint32_t last = band <= 2 ? 19 : 15;
+            for (uint32_t pcl = first; pcl <= last; ++pcl) {
+                const RfEpskSetRampApcLevelReq level{band, pcl,
+                                                     item->RampTable(band).powerLevel[last - pcl]};
+                ASSERT_EQ(platform::QUOR_Rf_EPSK_SetRampApcLevel_r(Id(), 1000, &level), 0);
+            }
+        }
+        quorsim::journal::Clear();
+    }
+
+    // The phone's EPSK output at a DAC on an ARFCN, from its truth.
+    double ModelOutputDbm(uint32_t band, double dac, uint32_t arfcn) const {
+        const quorsim::TxChainTruth& tx = truth_.tx.at({quorsim::SimRat::kGsm, int(band)});
+        double saturation = tx.saturationDbm;
+        if (truth_.faults.paSaturationDbm) {
+            saturation = std::min(saturation, *truth_.faults.paSaturationDbm);
+        }
+        const double linear = tx.p0Dbm + tx.dbPerCode * dac - tx.epskBackoffDb;
+        const double compressed =
+            saturation - tx.kneeDb * std::log1p(std::exp((saturation - linear) / tx.kneeDb));
+        return compressed + tx.tiltDbPer100MHz * (UplinkMHz(band, arfcn) - tx.centreMHz) / 100.0;
+    }
+    // The detector's reading of that output.
+    double ModelDetector(uint32_t band, double dac, uint32_t arfcn) const {
+        const quorsim::TxChainTruth& tx = truth_.tx.at({quorsim::SimRat::kGsm, int(band)});
+        return std::round(tx.pdAtZeroDbm + tx.pdPerDb * ModelOutputDbm(band, dac, arfcn));
+    }
+    // The lines of the report file's main part holding `part`.
+    std::vector<std::string> ReportLinesWith(const std::string& part) {
+        handle_->FlushReports(false);
+        std::vector<std::string> found;
+        const std::string text = testing_support::ReadFile(folder_.File("run.csv"));
+        for (const std::string& line : testing_support::SplitLines(text.substr(reportStart_))) {
+            if (line.find(part) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+    void Fail(const char* function, unsigned int nth = 1) {
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.handle = Id();
+        spec.nthCall = nth;
+        spec.result = 7;
+        quorsim::failures::Inject(spec);
+    }
+
+    quorsim::PhoneTruth truth_;
+    size_t reportStart_ = 0;
+};
+
+}  // namespace edge_testing
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,230 @@
+// The closed-loop TXPC calibration of the EDGE Tx power item: the detector table, its
+// temperature curve, the sub-band compensation and the TXPC record, against the bench's
+// detector model (32 steps per dB).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "edge_apc_test_support.h"
+#include "items/gsm/edge_apc_tables.h"
+
+namespace QUORCalibrationLibrary {
+namespace edge_testing {
+namespace {
+
+using driver_testing::LinesWith;
+
+constexpr uint32_t kClosedLoop = 0x1000;
+constexpr uint32_t kTemperatureCompensation = 0x800;
+constexpr uint32_t kGsm900MidArfcn = 36;  // where the phone reads its detector per level
+constexpr const char kSubbands[] =
+    "[EPSK GSM900 level, ramp]\nSubband max arfcn=10,30,50,70,90,124\n";
+
+class EdgeTxpcTest : public EdgeApcTest {
+  protected:
+    void SetUp() override {
+        EdgeApcTest::SetUp();
+        g_gge.capability = kClosedLoop | kTemperatureCompensation;
+        g_gge.rfChipId = 0x1000000D;
+        handle_->ResetTargetInfo();
+    }
+    void UseTxpcCfg(const std::string& more = "") {
+        UseEdgeCfg("0x04", std::string(kEdgeSecondPhaseKey) + "=1\n" + more,
+                   "[C0 for each Bank]\narfcn_C0_GSM=60\n");
+    }
+};
+
+TEST_F(EdgeTxpcTest, TheClosedLoopFillsTheTxpcTableAndWritesItsRecord) {
+    UseTxpcCfg();
+    UseEdgeIni(kSubbands);
+    LoadInitialTablesIntoPhone();
+    std::vector<uint8_t> before(300, 0xAB);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), "NVRAM_EF_L1_EPSK_TXPC_LID", 1, before));
+    auto item = MakeEdgeItem();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+
+    const ClosedLoopTxpcTable& table = item->TxpcTable();
+    const EpskRampTable& ramp = item->RampTable(2);
+    EXPECT_EQ(table.is_calibrated, 2);
+    for (int level = 0; level < 15; ++level) {
+        EXPECT_EQ(table.pdValue[2][level],
+                  ModelDetector(2, ramp.powerLevel[level], kGsm900MidArfcn))
+            << level;
+    }
+    // The curve is shifted so that it passes the detector reading of PCL 5 at 25 degrees C,
+    // a third of the way from the 20 degree point (300) to the 35 degree point (400).
+    const int shift = table.pdValue[2][14] - 333;
+    for (int j = 0; j < 8; ++j) {
+        EXPECT_EQ(table.temperatureCompensation[2][j], 100 * (j + 1) + shift) << j;
+    }
+    EXPECT_EQ(table.referenceTemperature, 25);
+
+    // The record holds the table in front and keeps its other bytes.
+    const auto record = quorsim::phone::NvramRecord(Id(), "NVRAM_EF_L1_EPSK_TXPC_LID", 1);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->size(), 300u);
+    EXPECT_EQ(std::memcmp(record->data(), &table, sizeof table), 0);
+    for (size_t k = sizeof table; k < record->size(); ++k) {
+        ASSERT_EQ((*record)[k], 0xAB) << k;
+    }
+
+    // Sub-band 3 holds C0; the others compensate the detector against the C0 sub-band.
+    const uint16_t top = ramp.powerLevel[14];
+    const uint32_t centres[6] = {5, 20, 40, 60, 80, 107};
+    const double wanted = item->EpskWantedPower(2, 11);
+    const double reference = ModelDetector(2, top, centres[3]);
+    for (int k : {0, 1, 2, 4, 5}) {
+        const double output = ModelOutputDbm(2, top, centres[k]);
+        const double ideal = ModelDetector(2, top, centres[k]) + 32.0 * (wanted - output);
+        EXPECT_EQ(ramp.subband[k].highWeight,
+                  4096 + static_cast<int>(std::trunc(ideal - reference)))
+            << k;
+    }
+    for (int k : {3, 6, 7, 8, 9, 10, 11}) {
+        EXPECT_EQ(ramp.subband[k].highWeight, 4096) << k;
+    }
+
+    // The detector table went to the INI file of initial values.
+    TIniFile* ini = handle_->GetIni();
+    std::string expected;
+    for (int level = 0; level < 16; ++level) {
+        expected += (level > 0 ? "," : "") + std::to_string(table.pdValue[2][level]);
+    }
+    EXPECT_EQ(ini->ReadString("EPSK Closed-Loop TXPC", "GSM900 TXPC", ""), expected);
+    EXPECT_EQ(ini->ReadInteger("EPSK Closed-Loop TXPC", "calibrated", -1), 2);
+    EXPECT_EQ(ini->ReadInteger("EPSK Closed-Loop TXPC", "Reference Temperature", -1), 25);
+    EXPECT_FALSE(ini->KeyExists("EPSK Closed-Loop TXPC", "GSM850 TXPC"));
+}
+
+TEST_F(EdgeTxpcTest, WithoutTheTemperatureBitTheCurvesStayAsRead) {
+    g_gge.capability = kClosedLoop;
+    handle_->ResetTargetInfo();
+    UseTxpcCfg();
+    UseEdgeIni(kSubbands);
+    LoadInitialTablesIntoPhone();
+    auto item = MakeEdgeItem();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(item->TxpcTable().is_calibrated, 2);
+    for (int j = 0; j < 8; ++j) {
+        EXPECT_EQ(item->TxpcTable().temperatureCompensation[2][j], 100 * (j + 1));
+    }
+    EXPECT_EQ(Sent("QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r"), 0u);
+}
+
+TEST_F(EdgeTxpcTest, ACompensationOutOfRangeFailsAfterEverySubbandIsStored) {
+    UseTxpcCfg("TXPC_MIN_SUBBAND_COMP=1\n");
+    UseEdgeIni(kSubbands);
+    LoadInitialTablesIntoPhone();
+    auto item = MakeEdgeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_NE(std::string(item->ErrorStatus().GetStatusText()).find("Compensation (dB)"),
+              std::string::npos);
+    EXPECT_EQ(ReportLinesWith("FAIL").size(), 5u);
+    EXPECT_TRUE(LinesWith("Closed-loop TX PC subband compensation calibration failed").size() >= 1);
+}
+
+TEST_F(EdgeTxpcTest, AC0OutsideEverySubbandFailsWithItsKey) {
+    UseEdgeCfg("0x04", std::string(kEdgeSecondPhaseKey) + "=1\n",
+               "[C0 for each Bank]\narfcn_C0_GSM=100\n");
+    UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=10,30,50\n");
+    LoadInitialTablesIntoPhone();
+    auto item = MakeEdgeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 1002);
+    EXPECT_NE(std::string(item->ErrorStatus().GetStatusText()).find("arfcn_C0_GSM"),
+              std::string::npos);
+    EXPECT_EQ(Sent("QUOR_Rf_GetTXPCSubbandCompensationEPSK_r"), 0u);
+}
+
+// A first GSM900 sub-band ending between the primary and the extended channels has no
+// centre: nothing is measured at an unset channel.
+TEST_F(EdgeTxpcTest, ASubbandWithoutACentreFailsBeforeAnyBurstOnIt) {
+    UseEdgeCfg("0x04", std::string(kEdgeSecondPhaseKey) + "=1\n");
+    UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=500\n");
+    LoadInitialTablesIntoPhone();
+    auto item = MakeEdgeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 1002);
+    EXPECT_NE(std::string(item->ErrorStatus().GetStatusText()).find("Subband max arfcn"),
+              std::string::npos);
+    EXPECT_EQ(Sent("QUOR_Rf_GetTXPCSubbandCompensationEPSK_r"), 0u);
+}
+
+TEST_F(EdgeTxpcTest, AFailingComposeEndsTheCalibrationWithItsCommand) {
+    UseTxpcCfg();
+    UseEdgeIni(kSubbands);
+    LoadInitialTablesIntoPhone();
+    Fail("QUOR_NVRAM_Compose_ClosedLoopTXPC_r");
+    auto item = MakeEdgeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+    EXPECT_NE(std::string(item->ErrorStatus().GetStatusText())
+                  .find("QUOR_NVRAM_Compose_ClosedLoopTXPC_r"),
+              std::string::npos);
+}
+
+TEST_F(EdgeTxpcTest, TheDetectorSlopeOfEachChip) {
+    struct Case {
+        uint32_t chip;
+        double powerDifference;
+        double slope;
+    } const cases[] = {
+        {0x1000000D, 1.5, 32.0},
+        {0x10000011, 0.0, 32.0},
+        {0x10000014, 1.5, 32.0},
+        {0x10000009, 2.0, 50.0},  // (1900 - 1800) / 2
+        {0x10000013, -4.0, -25.0},
+        // Equal wanted powers give no slope.
+        {0x1000000F, 0.0, 0.0},
+        {0x10000001, 1.5, 1.0},
+    };
+    UseEdgeCfg("0x04");
+    UseEdgeIni();
+    for (const Case& c : cases) {
+        g_gge.rfChipId = c.chip;
+        handle_->ResetTargetInfo();
+        auto item = PreparedEdgeItem();
+        // The INI defaults give 1900 at level 11 and 1800 at level 10.
+        EXPECT_DOUBLE_EQ(item->GetPdSlope(2, 11, 10, c.powerDifference), c.slope)
+            << std::hex << c.chip;
+    }
+}
+
+TEST_F(EdgeTxpcTest, EqualTopWantedPowersFailTheSubbandStepAsAConfigurationFault) {
+    g_gge.rfChipId = 0x10000009;
+    handle_->ResetTargetInfo();
+    UseTxpcCfg("GSM900_EPSK_WANTED_P=5,7,9,11,13,15,17,19,21,23,26,26,26,26,26,\n");
+    UseEdgeIni(kSubbands);
+    LoadInitialTablesIntoPhone();
+    auto item = MakeEdgeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 1002);
+    EXPECT_NE(std::string(item->ErrorStatus().GetStatusText()).find("GSM900_EPSK_WANTED_P"),
+              std::string::npos);
+}
+
+TEST_F(EdgeTxpcTest, AnOpenLoopPhoneGetsItsOwnSection) {
+    g_gge.capability = 0x400;
+    handle_->ResetTargetInfo();
+    UseTxpcCfg();
+    UseEdgeIni();
+    auto item = PreparedEdgeItem();
+    item->WriteClosedLoopTxpcSections();
+    TIniFile* ini = handle_->GetIni();
+    EXPECT_EQ(ini->ReadInteger("EPSK Open-Loop TXPC", "calibrated", -1), 1);
+    EXPECT_FALSE(ini->SectionExists("EPSK Closed-Loop TXPC"));
+    // Its record is written when asked.
+    item->REQ_WriteTXPCCLToNVRAM();
+    const auto record = quorsim::phone::NvramRecord(Id(), "NVRAM_EF_L1_EPSK_TXPC_LID", 1);
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)[0], 1);
+}
+
+}  // namespace
+}  // namespace edge_testing
+}  // namespace QUORCalibrationLibrary
