@@ -174,6 +174,7 @@ constexpr const char* kBuiltItemFlags[] = {
     "GGE_TRX_OFFSET",
     "GGE_AGC",
     "GSM_APC",
+    "EDGE_APC",
     "GSM_TX_IQ",  // refused by the library's platform check
     "GGE_AGC_W_COEFFICIENT",
     "CAL_DATA_DOWNLOAD_CHECK",

@@ -7,6 +7,7 @@
 #include "handle/flows/gge_item_runner.h"
 #include "handle/library_handle.h"
 #include "items/base/gsm/gsm_interface.h"
+#include "items/gsm/edge_apc_class.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "items/gsm/gsm_afc_kvrsoc1_class.h"
 #include "items/gsm/gsm_afc_remove32k_class.h"
@@ -156,13 +157,22 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
             return result;
         }
     }
-    // The AD6546 combined Tx power item stands for both Tx power items, and the open-loop
-    // variant for the plain GMSK item; neither is held here, so their flags run no Tx item.
-    if (!start.Flag(START_FLAG_GGE_COMBINED_TX_POWER) && start.Flag(START_FLAG_GSM_APC) &&
-        !start.Flag(START_FLAG_GMSK_OPEN_LOOP_POWER)) {
-        const int32_t result = RunGgeItem<CGSMApcClass>(handle);
-        if (result != 0) {
-            return result;
+    // The AD6546 combined Tx power item stands for both Tx power items; the open-loop, gain-RF
+    // and 8-PA items stand for the plain ones. None of them is held here, so where they are
+    // called for no Tx power item runs.
+    if (!start.Flag(START_FLAG_GGE_COMBINED_TX_POWER)) {
+        if (start.Flag(START_FLAG_GSM_APC) && !start.Flag(START_FLAG_GMSK_OPEN_LOOP_POWER)) {
+            const int32_t result = RunGgeItem<CGSMApcClass>(handle);
+            if (result != 0) {
+                return result;
+            }
+        }
+        if (start.Flag(START_FLAG_EDGE_APC) && !capability.gainRf && !capability.eightPa &&
+            !start.Flag(START_FLAG_EDGE_OPEN_LOOP_POWER)) {
+            const int32_t result = RunGgeItem<CEdgeApcClass>(handle);
+            if (result != 0) {
+                return result;
+            }
         }
     }
     SendToolUsage(handle, kToolUsageBlockEnds);

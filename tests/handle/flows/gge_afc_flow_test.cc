@@ -24,7 +24,8 @@ class GgeAfcFlowTest : public crystal_testing::CrystalItemTest {
     void SetUp() override {
         CrystalItemTest::SetUp();
         handle_->StartConfig().Assign(S_START_CONFIG{});
-        UseCfg("[Crystal AFC Calibration]\n");
+        // The bench crystal pulls about 5 Hz per DAC step at the AFC carrier.
+        UseCfg("[Crystal AFC Calibration]\n[AFC table]\nMAX_AFC_SLOPE=8.0\n");
     }
     void Set(E_START_CONFIG_FLAG flag) { handle_->StartConfig().SetFlag(flag, 1); }
     std::vector<std::string> ItemsStarted() {

@@ -170,15 +170,17 @@ TEST_F(GgeFlowTest, RxGainAndWCoefficientRunInOrderInsideOneToolUsageBlock) {
     EXPECT_EQ(g_toolUsages.front(), 7);
 }
 
-TEST_F(GgeFlowTest, TheCombinedAndOpenLoopTxFlagsTakeThePlaceOfTheGmskItem) {
+TEST_F(GgeFlowTest, TheCombinedAndOpenLoopTxFlagsTakeThePlaceOfThePlainTxItems) {
     struct Case {
         std::vector<E_START_CONFIG_FLAG> flags;
         std::vector<std::string> started;
     };
     const Case cases[] = {
         {{START_FLAG_GSM_APC}, {"CGSMApcClass"}},
-        {{START_FLAG_GSM_APC, START_FLAG_GGE_COMBINED_TX_POWER}, {}},
+        {{START_FLAG_EDGE_APC}, {"CEdgeApcClass"}},
+        {{START_FLAG_GSM_APC, START_FLAG_EDGE_APC, START_FLAG_GGE_COMBINED_TX_POWER}, {}},
         {{START_FLAG_GSM_APC, START_FLAG_GMSK_OPEN_LOOP_POWER}, {}},
+        {{START_FLAG_EDGE_APC, START_FLAG_EDGE_OPEN_LOOP_POWER}, {}},
         // The fast-hopping path runs its Tx items inside the uplink sequence only.
         {{START_FLAG_GSM_APC, START_FLAG_GGE_FHC}, {}},
     };
