@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "handle/flows/gge_calibration_flows.h"
+#include "handle/flows/gge_flow_test_support.h"
 #include "items/gsm/crystal_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
+
+using flow_testing::ItemsStarted;
 
 using driver_testing::LinesWith;
 using gsm_testing::g_gge;
@@ -28,15 +31,6 @@ class GgeAfcFlowTest : public crystal_testing::CrystalItemTest {
         UseCfg("[Crystal AFC Calibration]\n[AFC table]\nMAX_AFC_SLOPE=8.0\n");
     }
     void Set(E_START_CONFIG_FLAG flag) { handle_->StartConfig().SetFlag(flag, 1); }
-    std::vector<std::string> ItemsStarted() {
-        static const std::string kStart = "start run Class<";
-        std::vector<std::string> classes;
-        for (const std::string& line : LinesWith(kStart)) {
-            const size_t from = line.find(kStart) + kStart.size();
-            classes.push_back(line.substr(from, line.find('>', from) - from));
-        }
-        return classes;
-    }
 };
 
 TEST_F(GgeAfcFlowTest, TheTraditionalPathCalibratesCapIdThenTheAfcDacOfTheBenchCrystal) {

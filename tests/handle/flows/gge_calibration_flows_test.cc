@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "handle/flows/gge_flow_test_support.h"
 #include "handle/flows/gge_item_choice.h"
 #include "handle/flows/run_chain.h"
 #include "items/gsm/gsm_agc_test_support.h"
@@ -17,6 +18,8 @@
 namespace QUORCalibrationLibrary {
 namespace agc_testing {
 namespace {
+
+using flow_testing::ItemsStarted;
 
 using driver_testing::g_lines;
 using gsm_testing::g_gge;
@@ -79,16 +82,6 @@ class GgeFlowTest : public AgcItemTest {
     void Capability(const std::function<void()>& change) {
         change();
         handle_->ResetTargetInfo();
-    }
-    // The item classes whose calibration started, in order.
-    std::vector<std::string> ItemsStarted() {
-        static const std::string kStart = "start run Class<";
-        std::vector<std::string> classes;
-        for (const std::string& line : LinesWith(kStart)) {
-            const size_t from = line.find(kStart) + kStart.size();
-            classes.push_back(line.substr(from, line.find('>', from) - from));
-        }
-        return classes;
     }
     QUORCalibrationLibrary_HANDLE& H() { return *handle_; }
 };
