@@ -12,6 +12,21 @@ void GgeSpecificSettings::Reset() {
     for (bool& flag : m_rxBroadcast) {
         flag = false;
     }
+    for (DtsLimits& limits : m_dts) {
+        limits = DtsLimits{};
+    }
+}
+
+DtsLimits GgeSpecificSettings::Dts(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_dts[handle] : DtsLimits{};
+}
+
+void GgeSpecificSettings::SetDts(int handle, const DtsLimits& limits) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_dts[handle] = limits;
+    }
 }
 
 bool GgeSpecificSettings::RxBroadcastSupported(int handle) const {
@@ -34,6 +49,14 @@ void SetGgeRxBroadcastSupported(int handle, bool supported) {
 
 bool GgeRxBroadcastSupported(int handle) {
     return GgeSpecificSettings::Instance().RxBroadcastSupported(handle);
+}
+
+void SetGgeDtsLimits(int handle, const DtsLimits& limits) {
+    GgeSpecificSettings::Instance().SetDts(handle, limits);
+}
+
+DtsLimits GgeDtsLimits(int handle) {
+    return GgeSpecificSettings::Instance().Dts(handle);
 }
 
 }  // namespace instrument

@@ -7,12 +7,17 @@
 
 namespace quorsim {
 
+using instrument::DtsLimits;
+
 class GgeSpecificSettings {
   public:
     static GgeSpecificSettings& Instance();
     void Reset();
     bool RxBroadcastSupported(int handle) const;
     void SetRxBroadcastSupported(int handle, bool supported);
+    // The downlink sequence limits: steps per round and the bands-per-round code.
+    DtsLimits Dts(int handle) const;
+    void SetDts(int handle, const DtsLimits& limits);
 
   private:
     GgeSpecificSettings() = default;
@@ -20,6 +25,7 @@ class GgeSpecificSettings {
 
     mutable std::mutex m_mutex;
     bool m_rxBroadcast[kHandleCount] = {};
+    DtsLimits m_dts[kHandleCount] = {};
 };
 
 }  // namespace quorsim

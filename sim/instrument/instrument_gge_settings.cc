@@ -22,9 +22,10 @@ int VANTIX_GGE_GET_SpecificSettings_r(int handleId, S_GGE_SPECIFIC_SETTINGS* set
         return quorsim::kInstrumentInvalidArgument;
     }
     std::memset(settings, 0, sizeof(*settings));
-    settings->fineSyncFrames = 5;
-    settings->maxDtsSteps = 48;
-    settings->bandsPerRound = 1;
+    const quorsim::instrument::DtsLimits limits = quorsim::instrument::GgeDtsLimits(handleId);
+    settings->fineSyncFrames = limits.fineSyncFrames;
+    settings->maxDtsSteps = limits.maxSteps;
+    settings->bandsPerRound = limits.bandsPerRoundCode;
     settings->rxBroadcastSupported = quorsim::instrument::GgeRxBroadcastSupported(handleId) ? 1 : 0;
     return quorsim::kInstrumentOk;
 }

@@ -259,6 +259,15 @@ void SetBusAddress(const std::string& address);
 // The Rx broadcast flag of the DUT's GSM/EDGE specific settings; off by default.
 void SetGgeRxBroadcastSupported(int handle, bool supported);
 bool GgeRxBroadcastSupported(int handle);
+// The downlink sequence limits of the DUT's GSM/EDGE specific settings; 48 steps, two bands
+// per round (code 1) and a five-frame fine synchronisation by default.
+struct DtsLimits {
+    std::uint32_t maxSteps = 48;
+    std::uint32_t bandsPerRoundCode = 1;
+    std::uint32_t fineSyncFrames = 5;
+};
+void SetGgeDtsLimits(int handle, const DtsLimits& limits);
+DtsLimits GgeDtsLimits(int handle);
 }  // namespace instrument
 
 // One point of a cable-loss table. Between points the loss is linear, beyond the ends it is

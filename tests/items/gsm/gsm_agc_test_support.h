@@ -80,6 +80,14 @@ class AgcItemTest : public gsm_testing::GsmBaseTest {
 
     void RefreshCapability() { handle_->ResetTargetInfo(); }
 
+    // The tester's Tx port of each band, which the fast-hopping sweeps switch before they start.
+    void UseTxPorts() {
+        for (int band = 1; band <= 4; ++band) {
+            quorsim::ports::SetBandCarkit(quorsim::SimRat::kGsm, band - 1, RF_PORT_TYPE_TX, 3);
+            quorsim::ports::SetPort(quorsim::SimRat::kGsm, band - 1, 3, RF_PORT_TYPE_TX, 1);
+        }
+    }
+
     // The phone defines the path-loss records, longer than the tables.
     void DefineRecords(bool withLnaRecord = true) {
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());

@@ -1,0 +1,147 @@
+// The downlink fast-hopping item with big step lists: whole bands packed into rounds by the
+// tester's and the phone's limits, the results handed back to each band, and its commands
+// failing.
+
+#include <memory>
+#include <string>
+
+#include "gsm_agc_test_support.h"
+#include "items/gsm/gge_fhc_dts_ex_class.h"
+
+namespace QUORCalibrationLibrary {
+namespace agc_testing {
+namespace {
+
+// Ten carriers in each of GSM850, GSM900 and DCS1800.
+constexpr char kTenCarriersIni[] =
+    "[GSM850 Sub band, RX loss]\nMax ARFCN=128,140,150,160,170,180,190,200,210,251\n"
+    "[GSM900 Sub band, RX loss]\nMax ARFCN=1,10,25,50,75,100,124,975,1000,1023\n"
+    "[DCS1800 Sub band, RX loss]\nMax ARFCN=512,560,600,640,680,720,760,800,840,885\n";
+
+class FhcDtsExTest : public AgcItemTest {
+  protected:
+    void SetUp() override {
+        AgcItemTest::SetUp();
+        UseTxPorts();
+        // High and Middle are calibrated, Low takes the High result: 20 steps per band.
+        gsm_testing::g_gge.calibrationItems[26] = 0x1 | 1u << 4 | 1u << 3;
+        RefreshCapability();
+    }
+    void Prepare(uint32_t testerSteps, uint32_t bandsCode, uint16_t dtsWord) {
+        gsm_testing::g_gge.calibrationItems[18] = dtsWord;
+        RefreshCapability();
+        quorsim::instrument::DtsLimits limits;
+        limits.maxSteps = testerSteps;
+        limits.bandsPerRoundCode = bandsCode;
+        quorsim::instrument::SetGgeDtsLimits(Id(), limits);
+        DefineRecords();
+        UseCfg("[Frequency Bank]\nbank=0x0E\n");
+        UseIni(kTenCarriersIni);
+        UseResultFile();
+        agc_ = std::make_unique<CGsmAgcClass>(handle_, id_, true);
+        item_ = std::make_unique<CGgeFhcDtsExClass>(handle_, id_, nullptr, nullptr, nullptr,
+                                                    agc_.get(), nullptr, true);
+    }
+    // The instrument step counts of the rounds, in order.
+    std::vector<std::string> Rounds() { return FieldsOf("VANTIX_GGE_FHC_DTS_SetIteration_r"); }
+    std::unique_ptr<CGsmAgcClass> agc_;
+    std::unique_ptr<CGgeFhcDtsExClass> item_;
+};
+
+struct PackingCase {
+    const char* name;
+    uint32_t testerSteps;
+    uint32_t bandsCode;
+    uint16_t dtsWord;  // dts_gain_cmb: level 1 and up lifts the phone's limit to 100
+    int32_t maximum;
+    std::vector<std::string> rounds;  // instrument steps: 2 synchronisation + the bands'
+};
+
+TEST_F(FhcDtsExTest, WholeBandsArePackedIntoRoundsAndEveryBandGetsItsTrueOffsets) {
+    const PackingCase cases[] = {
+        {"four bands a group, 46 steps", 48, 2, 0, 46, {"steps=42", "steps=22"}},
+        {"four bands a group, 96 steps", 98, 2, 0x7, 96, {"steps=62"}},
+        {"the phone's limit of 50", 98, 2, 0x3, 48, {"steps=42", "steps=22"}},
+        {"two bands a group", 98, 1, 0x7, 96, {"steps=42", "steps=22"}},
+        {"one band a group", 98, 0, 0x7, 96, {"steps=22", "steps=22", "steps=22"}},
+    };
+    for (const PackingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::journal::Clear();
+        Prepare(c.testerSteps, c.bandsCode, c.dtsWord);
+        ASSERT_EQ(item_->RunCalibration(), 0u) << LastStatus().item;
+        EXPECT_EQ(item_->GetMaxSteps(), c.maximum);
+        EXPECT_EQ(Rounds(), c.rounds);
+        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Big_r"), c.rounds.size());
+        EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_StopIteration_r"), c.rounds.size());
+        for (uint32_t band : {kGsmBand850, kGsmBand900, kGsmBandDcs1800}) {
+            EXPECT_EQ(item_->Area(band).request.req.step_cnt, 20);
+            const RF_DTS_REQ& request = item_->Area(band).request.req;
+            for (uint32_t i = 0; i < 10; ++i) {
+                const uint16_t arfcn = request.PathLossDSS[i].Arfcn;
+                EXPECT_NEAR(agc_->GetPathLoss(band, kGsmLnaHigh, i),
+                            TrueOffset(band, arfcn, kGsmLnaHigh), 1.0)
+                    << "band " << band << " ARFCN " << arfcn;
+                EXPECT_NEAR(agc_->GetPathLoss(band, kGsmLnaMiddle, i),
+                            TrueOffset(band, arfcn, kGsmLnaMiddle), 1.0)
+                    << "band " << band << " ARFCN " << arfcn;
+            }
+        }
+        EXPECT_EQ(item_->Area(kGsmBandPcs1900).request.req.step_cnt, 0) << "not enabled";
+        // Without AFC companions each AFC round holds only its rough synchronisation; with one
+        // band a group, PCS1900's own Rx round is empty as well.
+        EXPECT_EQ(LinesWith(" Empty arragements skip this run..").size(), c.bandsCode == 0   ? 5u
+                                                                          : c.bandsCode == 2 ? 1u
+                                                                                             : 2u);
+        driver_testing::g_lines.clear();
+    }
+}
+
+TEST_F(FhcDtsExTest, TheLastRoundsHeaderNamesTheSynchronisationCarrierAndTheLastBandsSteps) {
+    Prepare(48, 2, 0);
+    ASSERT_EQ(item_->RunCalibration(), 0u) << LastStatus().item;
+    // The second round holds DCS1800 alone; the first synchronised on GSM850's first carrier.
+    const RF_DTS_BIG_REQ& request = item_->BigRequest().req;
+    EXPECT_EQ(request.step_cnt, 20);
+    EXPECT_EQ(request.AfcDSS.band, kGsmBandDcs1800);
+    EXPECT_EQ(request.AfcDSS.arfcn, 512);
+    EXPECT_EQ(request.afc_cal, 0);
+    EXPECT_EQ(request.pl_cal, 1);
+    EXPECT_EQ(request.fine_sync_frames, 5);
+    EXPECT_EQ(request.PathLossDSS[19].band, kGsmBandDcs1800);
+    EXPECT_EQ(request.PathLossDSS[19].Arfcn, 885);
+}
+
+TEST_F(FhcDtsExTest, ABandLargerThanARoundFailsInsteadOfWaitingForAStop) {
+    Prepare(20, 2, 0);  // 18 steps a round, 20 per band
+    EXPECT_EQ(item_->RunCalibration(), 1u);
+    EXPECT_EQ(LastStatus().code, 1002u);
+    EXPECT_TRUE(Logged("DTS steps of GSM850 (20) exceed the round maximum 18"));
+    EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Big_r"), 0u);
+}
+
+TEST_F(FhcDtsExTest, EveryCommandOfTheBigSequenceFailingEndsTheItemWithAFailure) {
+    const char* commands[] = {"VANTIX_GGE_FHC_DTS_SetIteration_r",
+                              "QUOR_Rf_StartFdtDLNotWaitResult_Big_r",
+                              "VANTIX_GGE_FHC_DTS_StartIteration_r", "QUOR_Rf_GetFdtDL_Big_r",
+                              "VANTIX_GGE_FHC_DTS_StopIteration_r"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        quorsim::journal::Clear();
+        g_statuses.clear();
+        Prepare(48, 2, 0);
+        FailNext(command, 0);
+        EXPECT_EQ(item_->RunCalibration(), 1u);
+        ASSERT_FALSE(g_statuses.empty());
+        EXPECT_NE(LastStatus().code, 0u);
+        quorsim::failures::Clear();
+        const size_t started = Sent("VANTIX_GGE_FHC_DTS_StartIteration_r");
+        if (std::string(command) != "VANTIX_GGE_FHC_DTS_StartIteration_r") {
+            EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_StopIteration_r"), started);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace agc_testing
+}  // namespace QUORCalibrationLibrary
