@@ -175,6 +175,7 @@ constexpr const char* kBuiltItemFlags[] = {
     "GGE_AGC",
     "GSM_APC",
     "EDGE_APC",
+    "GGE_FHC",
     "GSM_TX_IQ",  // refused by the library's platform check
     "GGE_AGC_W_COEFFICIENT",
     "CAL_DATA_DOWNLOAD_CHECK",

@@ -8,6 +8,8 @@
 #include "handle/library_handle.h"
 #include "items/base/gsm/gsm_interface.h"
 #include "items/gsm/edge_apc_class.h"
+#include "items/gsm/gge_fhc_dts_class.h"
+#include "items/gsm/gge_fhc_dts_ex_class.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "items/gsm/gsm_afc_kvrsoc1_class.h"
 #include "items/gsm/gsm_afc_remove32k_class.h"
@@ -63,6 +65,98 @@ int32_t RunRxGainItem(QUORCalibrationLibrary_HANDLE& handle, const GgeFlowCapabi
 int32_t RunWCoefItem(QUORCalibrationLibrary_HANDLE& handle, const GgeFlowCapability& capability) {
     return ChooseWCoefV5(capability) ? RunGgeItem<CGsmAgcWCoefV5Class>(handle)
                                      : RunGgeItem<CGsmAgcWCoefClass>(handle);
+}
+
+// The Rx gain and W-coefficient items of the downlink fast-hopping item: built, not run.
+std::unique_ptr<CGsmAgcClass> NewRxGainItem(QUORCalibrationLibrary_HANDLE& handle,
+                                            const GgeFlowCapability& capability) {
+    switch (ChooseRxGainClass(capability)) {
+        case GgeRxGainClass::kAgc:
+            return NewFlowItem<CGsmAgcClass>(handle, kTrxCalibrationName, __LINE__, true);
+        case GgeRxGainClass::kAgcEx:
+            return NewFlowItem<CGsmAgcExClass>(handle, kTrxCalibrationName, __LINE__, true);
+        case GgeRxGainClass::kAgcV3:
+            return NewFlowItem<CGsmAgcV3Class>(handle, kTrxCalibrationName, __LINE__, true);
+        case GgeRxGainClass::kAgcV5:
+            break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CGsmAgcWCoefClass> NewWCoefItem(QUORCalibrationLibrary_HANDLE& handle,
+                                                const GgeFlowCapability& capability) {
+    if (ChooseWCoefV5(capability)) {
+        return NewFlowItem<CGsmAgcWCoefV5Class>(handle, kTrxCalibrationName, __LINE__, true);
+    }
+    return NewFlowItem<CGsmAgcWCoefClass>(handle, kTrxCalibrationName, __LINE__, true);
+}
+
+int32_t ReadUseFhcV2(QUORCalibrationLibrary_HANDLE& handle) {
+    TIniFile* cfg = handle.GetCfg();
+    return cfg == nullptr ? -1 : cfg->ReadInteger(kGsmTxPclTableSection, "USE_FHCv2", -1);
+}
+
+// The sub-items the downlink fast-hopping item runs inside its sequence; absent ones are null.
+struct DtsSubItems {
+    CGsmCapIdClass* capId = nullptr;
+    CGsmAfcRemove32kClass* remove32k = nullptr;
+    CGsmAfcClass* afc = nullptr;
+    CGsmAgcClass* rxGain = nullptr;
+    CGsmAgcWCoefClass* wCoef = nullptr;
+};
+
+// The downlink fast-hopping item of the capability's generation; null for the 512-point
+// generations, whose items this library does not hold.
+std::unique_ptr<CGgeFhcDtsClass> NewDtsItem(QUORCalibrationLibrary_HANDLE& handle,
+                                            const char* flowName,
+                                            const GgeFlowCapability& capability,
+                                            const DtsSubItems& sub) {
+    const bool twoPort = handle.GetStartConfig().Flag(START_FLAG_GGE_TWO_PORT_CAL);
+    switch (ChooseDtsFhcClass(ReadUseFhcV2(handle), capability.dtsVersion, capability.enhanceRx,
+                              twoPort)) {
+        case GgeDtsFhcClass::kDts:
+            return NewFlowItem<CGgeFhcDtsClass>(handle, flowName, __LINE__, sub.capId,
+                                                sub.remove32k, sub.afc, sub.rxGain, sub.wCoef,
+                                                true);
+        case GgeDtsFhcClass::kDtsEx:
+            return NewFlowItem<CGgeFhcDtsExClass>(handle, flowName, __LINE__, sub.capId,
+                                                  sub.remove32k, sub.afc, sub.rxGain, sub.wCoef,
+                                                  true);
+        case GgeDtsFhcClass::kDtsEx512P:
+        case GgeDtsFhcClass::kDtsEx512PV5:
+        case GgeDtsFhcClass::kDtsEx512PV5MultiPort:
+            break;
+    }
+    return nullptr;
+}
+
+// Runs the downlink item. After a failing sequence the RSSI detection item looks at what the
+// phone receives; it is diagnostic only and its result never replaces the sequence's.
+int32_t RunDtsItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName,
+                   const GgeFlowCapability& capability, const DtsSubItems& sub) {
+    const int32_t result = RunFlowItem(NewDtsItem(handle, flowName, capability, sub));
+
+    return result;
+}
+
+// Downlink fast-hopping calibration of the Rx gain and W-coefficient items.
+int32_t RunRxFhc(QUORCalibrationLibrary_HANDLE& handle, const GgeFlowCapability& capability) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!start.Flag(START_FLAG_GGE_AGC) && !start.Flag(START_FLAG_GGE_AGC_W_COEFFICIENT)) {
+        return 0;
+    }
+    std::unique_ptr<CGsmAgcClass> rxGain;
+    std::unique_ptr<CGsmAgcWCoefClass> wCoef;
+    if (start.Flag(START_FLAG_GGE_AGC)) {
+        rxGain = NewRxGainItem(handle, capability);
+    }
+    if (start.Flag(START_FLAG_GGE_AGC_W_COEFFICIENT) && capability.wCoef) {
+        wCoef = NewWCoefItem(handle, capability);
+    }
+    DtsSubItems sub;
+    sub.rxGain = rxGain.get();
+    sub.wCoef = wCoef.get();
+    return RunDtsItem(handle, kTrxCalibrationName, capability, sub);
 }
 
 // Tx IQ after the Rx and Tx calibration, in its own block of tool usage.
@@ -181,11 +275,14 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
 
 int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
-    if (!start.Flag(START_FLAG_GGE_FHC)) {
-        const int32_t result = RunGgeTradCal(handle);
-        if (result != 0) {
-            return result;
-        }
+    int32_t result = 0;
+    if (start.Flag(START_FLAG_GGE_FHC)) {
+        result = RunRxFhc(handle, CopyGgeCapability(handle));
+    } else {
+        result = RunGgeTradCal(handle);
+    }
+    if (result != 0) {
+        return result;
     }
     return RunTrxTail(handle);
 }
@@ -253,6 +350,27 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         if (support.afcVersion == kAacAfcVersion && !support.mmrfSetGet) {
             LogError(id, "Disable to write the nvram for aac calibration");
             return refuse("MMRF set_get nvram is not supported.");
+        }
+        std::unique_ptr<CGsmCapIdClass> capIdItem;
+        std::unique_ptr<CGsmAfcClass> afcItem;
+        std::unique_ptr<CGsmAfcRemove32kClass> remove32kItem;
+        if (capId && !steps33) {
+            capIdItem = NewFlowItem<CGsmCapIdClass>(handle, kAfcName, __LINE__, true);
+        }
+        if (afc && !steps33) {
+            afcItem = NewFlowItem<CGsmAfcClass>(handle, kAfcName, __LINE__, true);
+        }
+        if (capId && capability.remove32k) {
+            remove32kItem = NewFlowItem<CGsmAfcRemove32kClass>(
+                handle, kAfcName, __LINE__, afcItem.get(), capIdItem.get(), true);
+        }
+        DtsSubItems sub;
+        sub.capId = capIdItem.get();
+        sub.remove32k = remove32kItem.get();
+        sub.afc = afcItem.get();
+        const int32_t result = RunDtsItem(handle, kAfcName, capability, sub);
+        if (result != 0) {
+            return result;
         }
     } else {
         if (support.afcVersion == kAacAfcVersion) {

@@ -69,11 +69,11 @@ TEST_F(GgeAfcFlowTest, FlagsAndCapabilityChooseTheCrystalItems) {
          true,
          false,
          {"CGsmCapIdClass", "CGsmAfcKvrsoc1Class"}},
-        {"fast hopping with 33 steps and CAP ID alone: no standalone CAP ID",
+        {"fast hopping with 33 steps and CAP ID alone: the downlink item alone, without CAP ID",
          {START_FLAG_GGE_FHC, START_FLAG_GGE_CAP_ID},
          true,
          false,
-         {}},
+         {"CGgeFhcDtsClass"}},
     };
     for (const Case& c : cases) {
         driver_testing::g_lines.clear();

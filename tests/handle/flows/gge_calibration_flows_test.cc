@@ -188,6 +188,31 @@ TEST_F(GgeFlowTest, TheCombinedAndOpenLoopTxFlagsTakeThePlaceOfThePlainTxItems) 
     }
 }
 
+TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheDownlinkItemOfTheCapabilitysGeneration) {
+    struct Case {
+        uint16_t dtsGainCmb;
+        const char* useFhcV2;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {0x0, "", {"CGgeFhcDtsClass"}},
+        {(1 << 2) | 0x3, "", {"CGgeFhcDtsExClass"}},
+        {(1 << 2) | 0x3, "[TX PCL table]\nUSE_FHCv2=0\n", {"CGgeFhcDtsClass"}},
+        {(2 << 2) | 0x3, "[TX PCL table]\nUSE_FHCv2=1\n", {"CGgeFhcDtsExClass"}},
+        // The 512-point generations have no item here: nothing runs.
+        {(2 << 2) | 0x3, "", {}},
+    };
+    Set(START_FLAG_GGE_FHC);
+    Set(START_FLAG_GGE_AGC);
+    for (const Case& c : cases) {
+        g_lines.clear();
+        UseCfg(std::string(kRunCfg) + c.useFhcV2);
+        Capability([&] { g_gge.calibrationItems[kGgeFlowItemDtsGainCmb] = c.dtsGainCmb; });
+        RunGgeTrxCalibration(H());
+        EXPECT_EQ(ItemsStarted(), c.started) << c.dtsGainCmb << " " << c.useFhcV2;
+    }
+}
+
 TEST_F(GgeFlowTest, AFailingRxGainItemEndsTheFlowWithoutClosingItsBlock) {
     Set(START_FLAG_GGE_AGC);
     Set(START_FLAG_GGE_AGC_W_COEFFICIENT);
