@@ -169,8 +169,16 @@ constexpr ItemFlag kItemFlags[] = {
 #undef QUORCAL_ITEM_FLAG
 
 constexpr const char* kBuiltItemFlags[] = {
-    "CAL_DATA_DOWNLOAD_CHECK",
+    "GGE_CAP_ID",
+    "GGE_AFC",
+    "GGE_TRX_OFFSET",
+    "GGE_AGC",
+    "GSM_APC",
+    "EDGE_APC",
+    "GGE_FHC",
     "GSM_TX_IQ",  // refused by the library's platform check
+    "GGE_AGC_W_COEFFICIENT",
+    "CAL_DATA_DOWNLOAD_CHECK",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

@@ -1,5 +1,6 @@
 #include "handle/flows/run_chain.h"
 
+#include "handle/flows/gge_calibration_flows.h"
 #include "handle/library_handle.h"
 
 namespace QUORCalibrationLibrary {
@@ -7,6 +8,8 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 const RunChainStep kDefaultChain[] = {
+    {"QUORCalibrationLibrary_HANDLE::RunAfcCalibration", &RunAfcCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunGgeCalibration", &RunGgeCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},

@@ -646,7 +646,7 @@ TEST_F(MultiThreadStart, TheViHandleReachesTheInstrument) {
 
 TEST_F(StartExports, TheAnsiStartRunsLikeTheWideOne) {
     S_START_CONFIG& wide = files_.Record();
-    QUORCAL_START_FLAG(&wide, START_FLAG_GGE_AFC) = 1;
+    QUORCAL_START_FLAG(&wide, START_FLAG_GGE_TRX_OFFSET) = 1;
     QUORCAL_START_FLAG(&wide, START_FLAG_WCDMA_NSFT_TPC) = 1;
     QUORCAL_START_FLAG(&wide, START_FLAG_NR_NSFT_TRADITIONAL) = 1;
     QUORCAL_START_FLAG(&wide, START_FLAG_WLAN_CRYSTAL_TRIM) = 1;
@@ -686,7 +686,7 @@ TEST_F(StartExports, TheAnsiStartRunsLikeTheWideOne) {
         return lines;
     };
     EXPECT_EQ(banner(ansiFiles.Log()), banner(files_.Log()));
-    EXPECT_TRUE(HasLine(banner(files_.Log()), "GGE Calibration Items:TADC(0),CAP ID(0),AFC(1),"));
+    EXPECT_TRUE(HasLine(banner(files_.Log()), "SlopeSkew(0), TRX Offset(1),"));
     EXPECT_TRUE(HasLine(banner(files_.Log()), "NR NSFT Items:TX(0),RX(0),ListMode(0),"));
     // A null INI path is passed on as null and prints as empty.
     EXPECT_TRUE(HasLine(UnstampedLines(ansiFiles.Log()), "Initial value file (*.ini) path:      "));

@@ -64,12 +64,12 @@ TEST_F(RunChainTest, AnExceptionOfAStepEndsTheChainAndPassesOn) {
     EXPECT_EQ(g_ran, (std::vector<std::string>{"throws"}));
 }
 
-TEST_F(RunChainTest, TheDefaultChainHoldsTheDownloadCheck) {
+TEST_F(RunChainTest, TheDefaultChainEndsWithTheDownloadCheck) {
     size_t count = 0;
     const RunChainStep* steps = DefaultRunChainSteps(&count);
-    ASSERT_EQ(count, 1u);
-    EXPECT_STREQ(steps[0].name, "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload");
-    EXPECT_TRUE(steps[0].resultCounts);
+    ASSERT_GE(count, 1u);
+    EXPECT_STREQ(steps[count - 1].name, "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload");
+    EXPECT_TRUE(steps[count - 1].resultCounts);
 
     // Every flag off: nothing reaches the phone and the chain passes.
     EXPECT_EQ(RunDefaultCalibrationChain(Handle()), 0);

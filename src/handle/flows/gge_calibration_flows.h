@@ -1,0 +1,35 @@
+#pragma once
+// The GSM/EDGE calibration steps of a run: the crystal (AFC) step, the first member of the
+// chain's AFC step, and the Rx and Tx calibration step. Each reads the start record's GSM/EDGE
+// flags, the CFG value "USE_FHCv2" and the target's capability records, builds the items
+// they call for in their fixed order, runs each once and deletes it before the next.
+//
+// Every step returns 0 when it passed or had nothing to do; otherwise the first failing
+// item's result (1 for a target the AFC step refuses). Exceptions of items and capability
+// getters pass on; every item built so far is deleted on the way out.
+
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+class QUORCalibrationLibrary_HANDLE;
+
+// The chain's AFC step: the AFC flows of every RAT in order; the first non-zero result ends
+// the step.
+int32_t RunAfcCalibration(QUORCalibrationLibrary_HANDLE& handle);
+
+// The crystal items from the GSM side: CAP ID, AFC DAC, 32 kHz crystal removal, Tx/Rx AFC
+// offset. Targets the GSM side cannot serve are refused with 4004 before any item runs.
+int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle);
+
+// The chain's GSM/EDGE calibration step. A failing Rx or Tx calibration does not stop the
+// step's later work, but its result is the step's result.
+int32_t RunGgeCalibration(QUORCalibrationLibrary_HANDLE& handle);
+
+// Rx and Tx calibration: the fast-hopping path or the traditional one, then Tx IQ.
+int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle);
+
+// The traditional path: Rx gain, W-coefficient, GMSK and EDGE Tx power items one by one.
+int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle);
+
+}  // namespace QUORCalibrationLibrary

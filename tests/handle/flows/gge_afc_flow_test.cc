@@ -1,0 +1,108 @@
+// The GSM/EDGE crystal step with real crystal items on the simulated bench: which items each
+// path builds from the flags and the capability, in which order, that the calibrated values
+// reach the phone, and that a failing item ends the step before the Tx/Rx offset.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "handle/flows/gge_calibration_flows.h"
+#include "handle/flows/gge_flow_test_support.h"
+#include "items/gsm/crystal_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using flow_testing::ItemsStarted;
+
+using driver_testing::LinesWith;
+using gsm_testing::g_gge;
+
+constexpr uint32_t kCalibration33Steps = 1u << 6;
+constexpr size_t kGgeItemRemove32kXo = 12;
+
+class GgeAfcFlowTest : public crystal_testing::CrystalItemTest {
+  protected:
+    void SetUp() override {
+        CrystalItemTest::SetUp();
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        // The bench crystal pulls about 5 Hz per DAC step at the AFC carrier.
+        UseCfg("[Crystal AFC Calibration]\n[AFC table]\nMAX_AFC_SLOPE=8.0\n");
+    }
+    void Set(E_START_CONFIG_FLAG flag) { handle_->StartConfig().SetFlag(flag, 1); }
+};
+
+TEST_F(GgeAfcFlowTest, TheTraditionalPathCalibratesCapIdThenTheAfcDacOfTheBenchCrystal) {
+    Set(START_FLAG_GGE_CAP_ID);
+    Set(START_FLAG_GGE_AFC);
+    ASSERT_EQ(RunGgeAfc(*handle_), 0) << driver_testing::g_statuses.back().item;
+    EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CGsmCapIdClass", "CGsmAfcClass"}));
+    EXPECT_EQ(quorsim::phone::CapId(Id()), BestCapId(4100, 63));
+    // The AFC DAC that zeroes the crystal at the chosen CAP ID, within a step's worth of error.
+    const int dac = gsm_testing::g_afcDac;
+    EXPECT_LT(std::abs(crystal_testing::ErrorPpb(crystal_, dac, quorsim::phone::CapId(Id()))),
+              crystal_.ppbPerDacStep);
+}
+
+TEST_F(GgeAfcFlowTest, FlagsAndCapabilityChooseTheCrystalItems) {
+    struct Case {
+        const char* what;
+        std::vector<E_START_CONFIG_FLAG> flags;
+        bool steps33;
+        bool remove32k;
+        std::vector<std::string> started;
+    };
+    const std::vector<Case> cases = {
+        {"33-step AFC replaces the AFC item",
+         {START_FLAG_GGE_AFC},
+         true,
+         false,
+         {"CGsmAfcKvrsoc1Class"}},
+        {"32 kHz removal after CAP ID, with a CAP ID and an AFC item that do not run",
+         {START_FLAG_GGE_CAP_ID},
+         false,
+         true,
+         {"CGsmCapIdClass", "CGsmAfcRemove32kClass"}},
+        {"fast hopping with 33 steps: CAP ID, then the 33-step AFC",
+         {START_FLAG_GGE_FHC, START_FLAG_GGE_CAP_ID, START_FLAG_GGE_AFC},
+         true,
+         false,
+         {"CGsmCapIdClass", "CGsmAfcKvrsoc1Class"}},
+        {"fast hopping with 33 steps and CAP ID alone: the downlink item alone, without CAP ID",
+         {START_FLAG_GGE_FHC, START_FLAG_GGE_CAP_ID},
+         true,
+         false,
+         {"CGgeFhcDtsClass"}},
+    };
+    for (const Case& c : cases) {
+        driver_testing::g_lines.clear();
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        for (E_START_CONFIG_FLAG flag : c.flags) {
+            Set(flag);
+        }
+        g_gge.capability = c.steps33 ? kCalibration33Steps : 0;
+        g_gge.calibrationItems[kGgeItemRemove32kXo] = c.remove32k ? 0x3 : 0x0;
+        handle_->ResetTargetInfo();
+        RunGgeAfc(*handle_);
+        EXPECT_EQ(ItemsStarted(), c.started) << c.what;
+    }
+}
+
+TEST_F(GgeAfcFlowTest, AFailingAfcItemEndsTheStepBeforeTheTrxOffset) {
+    Set(START_FLAG_GGE_AFC);
+    Set(START_FLAG_GGE_TRX_OFFSET);
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_Rf_AFC_Ex_r";
+    spec.handle = Id();
+    spec.times = 0;
+    quorsim::failures::Inject(spec);
+
+    EXPECT_NE(RunGgeAfc(*handle_), 0);
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CGsmAfcClass"});
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().item, "GSM AFC");
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

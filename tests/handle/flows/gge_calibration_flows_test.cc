@@ -1,0 +1,338 @@
+// The GSM/EDGE calibration steps on a handle of the simulated bench: which items the flags and
+// the capability records build and in which order, what ends a step, what a failing item does
+// to the step's result, the tool-usage blocks around the items and the targets the crystal
+// step refuses.
+
+#include "handle/flows/gge_calibration_flows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "handle/flows/gge_flow_test_support.h"
+#include "handle/flows/gge_item_choice.h"
+#include "handle/flows/run_chain.h"
+#include "items/gsm/gsm_agc_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace agc_testing {
+namespace {
+
+using flow_testing::ItemsStarted;
+
+using driver_testing::g_lines;
+using gsm_testing::g_gge;
+using gsm_testing::g_mmrf;
+
+// The tool usages the flows sent, and the LTE and NR generation words the target answers.
+std::vector<int> g_toolUsages;
+uint32_t g_lteGenerationWord = 0;
+uint32_t g_nrGenerationWord = 0;
+
+class FlowTarget : public gsm_testing::FakeGsmTarget {
+  public:
+    explicit FlowTarget(IItemHandle& handle)
+        : FakeGsmTarget(handle), m_lte(std::make_unique<S_LTE_UE_CAPABILITY_RECORD>()) {}
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override {
+        m_lte->capability.calibrationItems[kLteItemGenerationVersion] = g_lteGenerationWord;
+        return m_lte.get();
+    }
+    void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override {
+        record->capability.calibrationItems[kNrItemGenerationVersion] = g_nrGenerationWord;
+    }
+    bool SetMmrfToolUsage(uint32_t ratMask, int mode) override {
+        EXPECT_EQ(ratMask, 1u);
+        g_toolUsages.push_back(mode);
+        return true;
+    }
+
+  private:
+    std::unique_ptr<S_LTE_UE_CAPABILITY_RECORD> m_lte;
+};
+
+std::unique_ptr<ITargetInformation> BuildFlowTarget(IItemHandle& handle) {
+    return std::make_unique<FlowTarget>(handle);
+}
+
+constexpr char kRunCfg[] =
+    "[RX path loss table]\nMIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT=N\n"
+    "[Frequency Bank]\nbank=0x6\n";
+
+class GgeFlowTest : public AgcItemTest {
+  protected:
+    void SetUp() override {
+        AgcItemTest::SetUp();
+        g_toolUsages.clear();
+        g_lteGenerationWord = 0;
+        g_nrGenerationWord = 0;
+        // The fake GSM target gives way to one that also answers tool usage and generations.
+        gsmFactory_.reset();
+        gsmFactory_ = std::make_unique<ScopedTargetInformationFactory>(&BuildFlowTarget);
+        handle_->ResetTargetInfo();
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        DefineRecords();
+        UseCfg(kRunCfg);
+        UseIni("[Initial Values]\nVersion = 1\n");
+        UseResultFile();
+    }
+    void Set(E_START_CONFIG_FLAG flag, uint8_t value = 1) {
+        handle_->StartConfig().SetFlag(flag, value);
+    }
+    void Capability(const std::function<void()>& change) {
+        change();
+        handle_->ResetTargetInfo();
+    }
+    QUORCalibrationLibrary_HANDLE& H() { return *handle_; }
+};
+
+TEST_F(GgeFlowTest, FlagsThatOpenNoGsmCalibrationItemLeaveTheStepsIdle) {
+    const std::vector<std::vector<E_START_CONFIG_FLAG>> idle = {
+        {},
+        {START_FLAG_GGE_CAP_ID},
+        {START_FLAG_GGE_FHC},
+        {START_FLAG_GGE_TWO_PORT_CAL},
+        {START_FLAG_GGE_FHC, START_FLAG_GGE_TWO_PORT_CAL},
+    };
+    for (const auto& flags : idle) {
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        for (E_START_CONFIG_FLAG flag : flags) {
+            Set(flag);
+        }
+        EXPECT_EQ(RunGgeCalibration(H()), 0);
+    }
+    EXPECT_TRUE(ItemsStarted().empty());
+    EXPECT_TRUE(g_toolUsages.empty());
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+
+    // The crystal step needs CAP ID or AFC; the TRX offset alone does nothing.
+    handle_->StartConfig().Assign(S_START_CONFIG{});
+    Set(START_FLAG_GGE_TRX_OFFSET);
+    EXPECT_EQ(RunGgeAfc(H()), 0);
+    EXPECT_TRUE(ItemsStarted().empty());
+    EXPECT_TRUE(g_toolUsages.empty());
+}
+
+TEST_F(GgeFlowTest, TheRxGainClassFollowsTheCapabilityOnTheTraditionalPath) {
+    struct Case {
+        const char* what;
+        uint16_t nvramAccess;
+        uint16_t rxPathloss;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"oldest phones", 0x0, 0x0, "CGsmAgcClass"},
+        {"newer NVRAM access only", 0x7, 0x0, "CGsmAgcExClass"},
+        {"path-loss version 0x20", 0x7, (0x20 << 2) | 0x3, "CGsmAgcV3Class"},
+        {"path-loss version without the valid bits", 0x7, 0x20 << 2, "CGsmAgcExClass"},
+        {"path-loss version without newer NVRAM access", 0x3, (0x40 << 2) | 0x3, "CGsmAgcClass"},
+    };
+    Set(START_FLAG_GGE_AGC);
+    for (const Case& c : cases) {
+        g_lines.clear();
+        Capability([&] {
+            g_gge.calibrationItems[kGgeFlowItemNvramAccessInterface] = c.nvramAccess;
+            g_gge.calibrationItems[kGgeFlowItemRxPathloss] = c.rxPathloss;
+        });
+        RunGgeTradCal(H());
+        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{c.expected}) << c.what;
+    }
+}
+
+TEST_F(GgeFlowTest, RxGainAndWCoefficientRunInOrderInsideOneToolUsageBlock) {
+    Set(START_FLAG_GGE_AGC);
+    Set(START_FLAG_GGE_AGC_W_COEFFICIENT);
+
+    // Without w_coef bit 0 the W-coefficient item is not built.
+    ASSERT_EQ(RunGgeTrxCalibration(H()), 0) << LastStatus().item;
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CGsmAgcClass"});
+    // The traditional block, then the closing block of the Tx IQ and path tests.
+    EXPECT_EQ(g_toolUsages, (std::vector<int>{7, 8, 7, 8}));
+
+    g_lines.clear();
+    g_toolUsages.clear();
+    Capability([] {
+        g_gge.calibrationItems[kGgeFlowItemWCoef] = 0x1;
+        g_gge.calibrationItems[kGgeFlowItemEnhanceRxCmdSupport] = 0x1;
+    });
+    RunGgeTradCal(H());
+    const std::vector<std::string> started = ItemsStarted();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0], "CGsmAgcClass");
+    EXPECT_EQ(started[1], "CGsmAgcWCoefV5Class");
+    EXPECT_EQ(g_toolUsages.front(), 7);
+}
+
+TEST_F(GgeFlowTest, TheCombinedAndOpenLoopTxFlagsTakeThePlaceOfThePlainTxItems) {
+    struct Case {
+        std::vector<E_START_CONFIG_FLAG> flags;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {{START_FLAG_GSM_APC}, {"CGSMApcClass"}},
+        {{START_FLAG_EDGE_APC}, {"CEdgeApcClass"}},
+        {{START_FLAG_GSM_APC, START_FLAG_EDGE_APC, START_FLAG_GGE_COMBINED_TX_POWER}, {}},
+        {{START_FLAG_GSM_APC, START_FLAG_GMSK_OPEN_LOOP_POWER}, {}},
+        {{START_FLAG_EDGE_APC, START_FLAG_EDGE_OPEN_LOOP_POWER}, {}},
+        // The fast-hopping path runs its Tx items inside the uplink sequence only.
+        {{START_FLAG_GSM_APC, START_FLAG_GGE_FHC}, {}},
+    };
+    for (const Case& c : cases) {
+        g_lines.clear();
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        for (E_START_CONFIG_FLAG flag : c.flags) {
+            Set(flag);
+        }
+        RunGgeTrxCalibration(H());
+        EXPECT_EQ(ItemsStarted(), c.started) << c.flags.size();
+    }
+}
+
+TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheDownlinkItemOfTheCapabilitysGeneration) {
+    struct Case {
+        uint16_t dtsGainCmb;
+        const char* useFhcV2;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {0x0, "", {"CGgeFhcDtsClass"}},
+        {(1 << 2) | 0x3, "", {"CGgeFhcDtsExClass"}},
+        {(1 << 2) | 0x3, "[TX PCL table]\nUSE_FHCv2=0\n", {"CGgeFhcDtsClass"}},
+        {(2 << 2) | 0x3, "[TX PCL table]\nUSE_FHCv2=1\n", {"CGgeFhcDtsExClass"}},
+        // The 512-point generations have no item here: nothing runs.
+        {(2 << 2) | 0x3, "", {}},
+    };
+    Set(START_FLAG_GGE_FHC);
+    Set(START_FLAG_GGE_AGC);
+    for (const Case& c : cases) {
+        g_lines.clear();
+        UseCfg(std::string(kRunCfg) + c.useFhcV2);
+        Capability([&] { g_gge.calibrationItems[kGgeFlowItemDtsGainCmb] = c.dtsGainCmb; });
+        RunGgeTrxCalibration(H());
+        EXPECT_EQ(ItemsStarted(), c.started) << c.dtsGainCmb << " " << c.useFhcV2;
+    }
+}
+
+TEST_F(GgeFlowTest, AFailingRxGainItemEndsTheFlowWithoutClosingItsBlock) {
+    Set(START_FLAG_GGE_AGC);
+    Set(START_FLAG_GGE_AGC_W_COEFFICIENT);
+    Set(START_FLAG_GSM_TX_IQ);
+    Capability([] { g_gge.calibrationItems[kGgeFlowItemWCoef] = 0x1; });
+    FailNext("VANTIX_GGE_AGC_PreSettings_r", 100);
+
+    const int32_t result = RunGgeTrxCalibration(H());
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CGsmAgcClass"});
+    EXPECT_EQ(g_toolUsages, std::vector<int>{7});
+    ASSERT_FALSE(g_statuses.empty());
+    EXPECT_NE(g_statuses.back().code, 0u);
+
+    // The whole step keeps that result rather than reporting the run as passed.
+    g_lines.clear();
+    g_toolUsages.clear();
+    EXPECT_EQ(RunGgeCalibration(H()), result);
+}
+
+struct Refusal {
+    const char* what;
+    std::function<void()> target;
+    bool fhc;
+    const char* detail;
+};
+
+TEST_F(GgeFlowTest, TheCrystalStepRefusesTargetsTheGsmSideCannotServe) {
+    const uint32_t afcVersion3 = quorsim::capability::Capable(3);
+    const Refusal refusals[] = {
+        {"LTE generation 7 without the capable bit", [] { g_lteGenerationWord = 0x1C; }, false,
+         "GSM AFC is not supported."},
+        {"NR generation 3", [] { g_nrGenerationWord = quorsim::capability::Capable(3); }, true,
+         "GSM AFC is not supported."},
+        {"cload only on the LTE side",
+         [] { g_mmrf.items[kMmrfItemSupport32kLess] = quorsim::capability::Capable(0); }, false,
+         "GSM CLoad is not supported."},
+        {"AFC version 4",
+         [] { g_mmrf.items[kMmrfItemSupportMmrfAfcNvram] = quorsim::capability::Capable(4); }, true,
+         "AFC version 4 is not supported"},
+        {"AAC on the traditional path",
+         [afcVersion3] { g_mmrf.items[kMmrfItemSupportMmrfAfcNvram] = afcVersion3; }, false,
+         "AAC cal is not supported."},
+        {"AAC without set and get of the multi-mode AFC data",
+         [] { g_mmrf.items[kMmrfItemSupportMmrfAfcNvram] = 3u << 2; }, true,
+         "MMRF set_get nvram is not supported."},
+    };
+    for (const Refusal& refusal : refusals) {
+        g_lines.clear();
+        g_statuses.clear();
+        g_lteGenerationWord = 0;
+        g_nrGenerationWord = 0;
+        g_mmrf = S_MMRF_UE_CAPABILITY{};
+        Capability(refusal.target);
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        Set(START_FLAG_GGE_AFC);
+        Set(START_FLAG_GGE_FHC, refusal.fhc ? 1 : 0);
+
+        EXPECT_EQ(RunGgeAfc(H()), 1) << refusal.what;
+        ASSERT_EQ(g_statuses.size(), 1u) << refusal.what;
+        EXPECT_EQ(g_statuses[0].code, 4004u) << refusal.what;
+        EXPECT_EQ(g_statuses[0].item, "GSM AFC") << refusal.what;
+        EXPECT_TRUE(ItemsStarted().empty()) << refusal.what;
+        EXPECT_TRUE(g_toolUsages.empty()) << refusal.what;
+    }
+    // Each refusal left its line with its detail in the run summary, in order.
+    std::vector<std::string> expected;
+    for (const Refusal& refusal : refusals) {
+        expected.push_back(std::string("Error report: GSM AFC: DUT - Capability not supported(") +
+                           refusal.detail + ")");
+    }
+    std::vector<std::string> errorLines;
+    for (const std::string& line : Summary()) {
+        if (line.find("Error report: GSM AFC: DUT - Capability not supported(") == 0) {
+            errorLines.push_back(line);
+        }
+    }
+    EXPECT_EQ(errorLines, expected);
+}
+
+TEST_F(GgeFlowTest, TheGenerationRefusalComesBeforeTheSupportValuesAreLogged) {
+    g_lteGenerationWord = 0x1C;
+    Set(START_FLAG_GGE_CAP_ID);
+    EXPECT_EQ(RunGgeAfc(H()), 1);
+    EXPECT_EQ(LinesWith("GSM AFC is not supported for Elva").size(), 1u);
+    EXPECT_TRUE(LinesWith("m_gsmSupportCloadCal").empty());
+
+    // A generation just below the limit passes the test and logs the values.
+    g_lines.clear();
+    g_lteGenerationWord = 0x1B;
+    Capability(
+        [] { g_mmrf.items[kMmrfItemSupportMmrfAfcNvram] = quorsim::capability::Capable(2); });
+    Set(START_FLAG_GGE_FHC);
+    RunGgeAfc(H());
+    EXPECT_EQ(LinesWith("m_gsmSupportCloadCal: 0, m_lteSupportCloadCal: 0, m_mmrfSupportSetGet: 1, "
+                        "m_mmrfAfcVersion: 2")
+                  .size(),
+              1u);
+}
+
+TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
+    size_t count = 0;
+    const RunChainStep* steps = DefaultRunChainSteps(&count);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i) {
+        names.emplace_back(steps[i].name);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"QUORCalibrationLibrary_HANDLE::RunAfcCalibration",
+                                        "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
+                                        "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
+
+    // A refused crystal step ends the chain before any calibration item.
+    g_lteGenerationWord = 0x1C;
+    Set(START_FLAG_GGE_AFC);
+    Set(START_FLAG_GGE_AGC);
+    EXPECT_EQ(RunDefaultCalibrationChain(H()), 1);
+    EXPECT_TRUE(ItemsStarted().empty());
+}
+
+}  // namespace
+}  // namespace agc_testing
+}  // namespace QUORCalibrationLibrary
