@@ -182,11 +182,11 @@ TEST_F(EdgeApcTest, ACommandFailureEndsTheCalibrationWithItsDetail) {
 
 TEST_F(EdgeApcTest, ThePowerCheckMeasuresEveryBandBeforeItFails) {
     UseEdgeCfg("0x1E");
-    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);  // the EPSK power check
     UseEdgeIni();
     LoadInitialTablesIntoPhone();
     auto item = PreparedEdgeItem();
     item->EDGEFULLCalibration();
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);  // the EPSK power check
     // GSM850 loses 3 dB after its calibration.
     truth_.tx[{quorsim::SimRat::kGsm, 1}].p0Dbm -= 3.0;
     quorsim::truth::Set(Id(), truth_);
@@ -214,7 +214,7 @@ TEST_F(EdgeApcTest, ThePowerCheckMeasuresEveryBandBeforeItFails) {
     EXPECT_FALSE(LinesWith("FAIL CHECK").empty());
 
     // Without the switch the check only names itself.
-    UseEdgeCfg("0x1E");
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 0);
     quorsim::journal::Clear();
     item->StartCheck();
     EXPECT_EQ(Sent("VANTIX_GGE_EDGE_APCDCOffset_Iteration_r"), 0u);

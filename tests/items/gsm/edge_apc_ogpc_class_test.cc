@@ -141,8 +141,8 @@ TEST_F(EdgeOgpcTest, TheClosedLoopPhaseRunsOnTheNewDacs) {
     g_gge.capability = 0x1000 | 0x800;  // closed-loop TXPC with temperature compensation
     g_gge.rfChipId = 0x1000000D;
     handle_->ResetTargetInfo();
-    UseEdgeCfg("0x04", std::string(kEdgeSecondPhaseKey) + "=1\n",
-               "[C0 for each Bank]\narfcn_C0_GSM=60\n");
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);  // the second phase
+    UseEdgeCfg("0x04", "", "[C0 for each Bank]\narfcn_C0_GSM=60\n");
     UseEdgeIni(RisingInitialDacs("Subband max arfcn=10,30,50,70,90,124\n"));
     LoadInitialTablesIntoPhone();
     auto item = MakeOgpcItem();
