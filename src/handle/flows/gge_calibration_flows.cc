@@ -17,6 +17,7 @@
 #include "items/gsm/gsm_agc_class.h"
 #include "items/gsm/gsm_agc_ex_class.h"
 #include "items/gsm/gsm_agc_v3_class.h"
+#include "items/gsm/gsm_agc_v5_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/gsm_agc_w_coef_v5_class.h"
 #include "items/gsm/gsm_apc_class.h"
@@ -57,7 +58,7 @@ int32_t RunRxGainItem(QUORCalibrationLibrary_HANDLE& handle, const GgeFlowCapabi
         case GgeRxGainClass::kAgcV3:
             return RunGgeItem<CGsmAgcV3Class>(handle);
         case GgeRxGainClass::kAgcV5:
-            break;
+            return RunGgeItem<CGsmAgcV5Class>(handle);
     }
     return 0;
 }
@@ -78,7 +79,7 @@ std::unique_ptr<CGsmAgcClass> NewRxGainItem(QUORCalibrationLibrary_HANDLE& handl
         case GgeRxGainClass::kAgcV3:
             return NewFlowItem<CGsmAgcV3Class>(handle, kTrxCalibrationName, __LINE__, true);
         case GgeRxGainClass::kAgcV5:
-            break;
+            return NewFlowItem<CGsmAgcV5Class>(handle, kTrxCalibrationName, __LINE__, true);
     }
     return nullptr;
 }

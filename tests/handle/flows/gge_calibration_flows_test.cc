@@ -118,14 +118,18 @@ TEST_F(GgeFlowTest, TheRxGainClassFollowsTheCapabilityOnTheTraditionalPath) {
         const char* what;
         uint16_t nvramAccess;
         uint16_t rxPathloss;
+        uint16_t enhanceRx;
         const char* expected;
     };
     const Case cases[] = {
-        {"oldest phones", 0x0, 0x0, "CGsmAgcClass"},
-        {"newer NVRAM access only", 0x7, 0x0, "CGsmAgcExClass"},
-        {"path-loss version 0x20", 0x7, (0x20 << 2) | 0x3, "CGsmAgcV3Class"},
-        {"path-loss version without the valid bits", 0x7, 0x20 << 2, "CGsmAgcExClass"},
-        {"path-loss version without newer NVRAM access", 0x3, (0x40 << 2) | 0x3, "CGsmAgcClass"},
+        {"oldest phones", 0x0, 0x0, 0x0, "CGsmAgcClass"},
+        {"newer NVRAM access only", 0x7, 0x0, 0x0, "CGsmAgcExClass"},
+        {"path-loss version 0x20", 0x7, (0x20 << 2) | 0x3, 0x0, "CGsmAgcV3Class"},
+        {"path-loss version without the valid bits", 0x7, 0x20 << 2, 0x0, "CGsmAgcExClass"},
+        {"path-loss version without newer NVRAM access", 0x3, (0x40 << 2) | 0x3, 0x0,
+         "CGsmAgcClass"},
+        {"enhanced Rx commands", 0x7, (0x20 << 2) | 0x3, 0x1, "CGsmAgcV5Class"},
+        {"enhanced Rx commands without newer NVRAM access", 0x3, 0x0, 0x1, "CGsmAgcClass"},
     };
     Set(START_FLAG_GGE_AGC);
     for (const Case& c : cases) {
@@ -133,6 +137,7 @@ TEST_F(GgeFlowTest, TheRxGainClassFollowsTheCapabilityOnTheTraditionalPath) {
         Capability([&] {
             g_gge.calibrationItems[kGgeFlowItemNvramAccessInterface] = c.nvramAccess;
             g_gge.calibrationItems[kGgeFlowItemRxPathloss] = c.rxPathloss;
+            g_gge.calibrationItems[kGgeFlowItemEnhanceRxCmdSupport] = c.enhanceRx;
         });
         RunGgeTradCal(H());
         EXPECT_EQ(ItemsStarted(), std::vector<std::string>{c.expected}) << c.what;
