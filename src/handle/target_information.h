@@ -195,10 +195,68 @@ static_assert(offsetof(S_MMRF_UE_CAPABILITY, items) + 4 * 8 == 44, "MMRF world-m
 static_assert(sizeof(MMTST_TAS_VERIFY_INFO_T) == 18, "TAS verify entry");
 
 // Item indexes the handle itself reads.
-inline constexpr size_t kGgeItemWorldModeIdInfo = 31;    // worldmode_id_info;
-inline constexpr size_t kLteItemGenerationVersion = 22;  // lte_generation_version
-inline constexpr size_t kNrItemGenerationVersion = 0;    // generation_version
-inline constexpr size_t kMmrfItemRatmapSupportWm = 8;    // ratmap_support_WM
+// The GSM/EDGE calibration items of S_GGE_UE_CAPABILITY::calibrationItems, by index.
+inline constexpr size_t kGgeItemCapId = 0;                       // cap_id
+inline constexpr size_t kGgeItemAfc = 1;                         // afc
+inline constexpr size_t kGgeItemRxPathloss = 2;                  // rx_pathloss
+inline constexpr size_t kGgeItemTxPcl = 3;                       // tx_pcl
+inline constexpr size_t kGgeItemTxSubband = 4;                   // tx_subband
+inline constexpr size_t kGgeItemTrxOffset = 5;                   // trx_offset
+inline constexpr size_t kGgeItemTxIq = 6;                        // tx_iq
+inline constexpr size_t kGgeItemTxFbDac = 7;                     // tx_fb_dac
+inline constexpr size_t kGgeItemTxSlopeSkew = 8;                 // tx_slope_skew
+inline constexpr size_t kGgeItemWCoef = 9;                       // w_coef
+inline constexpr size_t kGgeItemTxpc = 10;                       // txpc
+inline constexpr size_t kGgeItemTempAdc = 11;                    // temp_adc
+inline constexpr size_t kGgeItemRemove32kXo = 12;                // remove_32k_xo
+inline constexpr size_t kGgeItemCoCrystal = 13;                  // co_crystal
+inline constexpr size_t kGgeItemHighLnaSp = 14;                  // high_lna_sp
+inline constexpr size_t kGgeItemMidLnaSp = 15;                   // mid_lna_sp
+inline constexpr size_t kGgeItemLowLnaSp = 16;                   // low_lna_sp
+inline constexpr size_t kGgeItemBatTempComp = 17;                // bat_temp_comp
+inline constexpr size_t kGgeItemDtsGainCmb = 18;                 // dts_gain_cmb
+inline constexpr size_t kGgeItemUtsBandCmb = 19;                 // uts_band_cmb
+inline constexpr size_t kGgeItemCoTempAdc = 20;                  // co_temp_adc
+inline constexpr size_t kGgeItemAdjustableLnaModePathloss = 21;  // adjustable_lna_mode_pathloss
+inline constexpr size_t kGgeItemGainRfCal = 22;                  // gain_rf_cal
+inline constexpr size_t kGgeItemBypassCheckFixafc = 23;          // bypass_check_fixafc
+inline constexpr size_t kGgeItemMultiRatTadcBitmap = 24;         // multi_rat_tadc_bitmap
+inline constexpr size_t kGgeItemMultiRatAfcBitmap = 25;          // multi_rat_afc_bitmap
+inline constexpr size_t kGgeItemReduceRxLnaCal = 26;             // reduce_rx_lna_cal
+inline constexpr size_t kGgeItemTemperatureInfo = 27;            // temperature_info
+inline constexpr size_t kGgeItemDtCoexistenceInfo = 28;          // dt_coexistence_info
+inline constexpr size_t kGgeItemThermalSensorType = 29;          // thermal_sensor_type
+inline constexpr size_t kGgeItemListModeNsft = 30;               // list_mode_nsft
+inline constexpr size_t kGgeItemWorldModeIdInfo = 31;            // worldmode_id_info;
+inline constexpr size_t kGgeItemCrystalOnPmicEnable = 32;        // crystal_on_pmic_enable
+inline constexpr size_t kGgeItemLowPclSubbandCal = 33;           // low_pcl_subband_cal
+inline constexpr size_t kGgeItemFhcDtsExtraFbEnable = 34;        // fhc_dts_extra_fb_enable
+inline constexpr size_t kGgeItemSawlessLnaSp = 35;               // sawless_lna_sp
+inline constexpr size_t kGgeItemNvramAccessInterface = 36;       // nvram_access_interface
+inline constexpr size_t kGgeItemElnaSupportBandBitmap = 37;      // elna_support_band_bitmap
+inline constexpr size_t kGgeItemElnaHighSp = 38;                 // elna_high_sp
+inline constexpr size_t kGgeItemElnaMidSp = 39;                  // elna_mid_sp
+inline constexpr size_t kGgeItemElnaLowSp = 40;                  // elna_low_sp
+inline constexpr size_t kGgeItemElnaWCoefSp = 41;                // elna_w_coef_sp
+inline constexpr size_t kGgeItemElnaMidSawlessSp = 42;           // elna_mid_sawless_sp
+inline constexpr size_t kGgeItemElnaHighSensitivitySp = 43;      // elna_high_sensitivity_sp
+inline constexpr size_t kGgeItemElnaBypassLowMaxpinSp = 44;      // elna_bypass_low_maxpin_sp
+inline constexpr size_t kGgeItemElnaBypassGainThreshold = 45;    // elna_bypass_gain_threshold
+inline constexpr size_t kGgeItemElnaBypassSupportBandBitmap =
+    46;                                                          // elna_bypass_support_band_bitmap
+inline constexpr size_t kGgeItemSinwaveAfcGetTempFreq = 47;      // sinwave_afc_get_temp_freq
+inline constexpr size_t kGgeItemWcoefSetgetCmdSupport = 48;      // wcoef_setget_cmd_support
+inline constexpr size_t kGgeItemTxSetGetCmdSupport = 49;         // tx_setget_cmd_support
+inline constexpr size_t kGgeItemNsftAdjustTpoSupport = 50;       // nsft_adjust_tpo_support
+inline constexpr size_t kGgeItemEnhanceRxCmdSupport = 51;        // enhance_rx_cmd_support
+inline constexpr size_t kGgeItemRxdSupportBandBitmap = 52;       // rxd_support_band_bitmap
+inline constexpr size_t kGgeItemMlnaTypeV7 = 53;                 // mlna_type_v7
+inline constexpr size_t kGgeItemRxlevPrecisionExtend = 54;       // rxlev_precision_extend
+inline constexpr size_t kGgeItemTelematicsVoltTempEnhance = 55;  // telematics_volt_temp_enhance
+inline constexpr size_t kGgeItemGmskWantedTxPower = 56;          // gmsk_wanted_tx_power
+inline constexpr size_t kLteItemGenerationVersion = 22;          // lte_generation_version
+inline constexpr size_t kNrItemGenerationVersion = 0;            // generation_version
+inline constexpr size_t kMmrfItemRatmapSupportWm = 8;            // ratmap_support_WM
 
 // The answers of the target layer for one handle. The getters follow the handle's virtual
 // getters of the same names; a failed phone query throws CQuorErrorStatus as the handle's

@@ -10,7 +10,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr size_t kGgeItemRemove32kXo = 12;
 constexpr size_t kLteItemEtModuleSupport = 6;
 constexpr size_t kLteItemDpdSupport = 14;
 constexpr size_t kNrItemDpdSupportInfo = 5;

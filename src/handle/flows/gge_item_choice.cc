@@ -17,17 +17,17 @@ int VersionIfValid(uint16_t word) {
 GgeFlowCapability GgeFlowCapabilityOf(const S_GGE_UE_CAPABILITY& record) {
     const uint16_t* items = record.calibrationItems;
     GgeFlowCapability capability;
-    capability.dtsVersion = VersionIfValid(items[kGgeFlowItemDtsGainCmb]);
-    capability.utsVersion = VersionIfValid(items[kGgeFlowItemUtsBandCmb]);
-    capability.enhanceRx = (items[kGgeFlowItemEnhanceRxCmdSupport] & 0x1) != 0;
-    capability.newerRxGain = (items[kGgeFlowItemNvramAccessInterface] & 0x7) == 0x7;
-    const uint16_t rxPathloss = items[kGgeFlowItemRxPathloss];
+    capability.dtsVersion = VersionIfValid(items[kGgeItemDtsGainCmb]);
+    capability.utsVersion = VersionIfValid(items[kGgeItemUtsBandCmb]);
+    capability.enhanceRx = (items[kGgeItemEnhanceRxCmdSupport] & 0x1) != 0;
+    capability.newerRxGain = (items[kGgeItemNvramAccessInterface] & 0x7) == 0x7;
+    const uint16_t rxPathloss = items[kGgeItemRxPathloss];
     capability.rxGainV3 = Valid(rxPathloss) && ((rxPathloss >> 2) & 0x60) != 0;
-    capability.wCoef = (items[kGgeFlowItemWCoef] & 0x1) != 0;
-    const uint16_t txPcl = items[kGgeFlowItemTxPcl];
+    capability.wCoef = (items[kGgeItemWCoef] & 0x1) != 0;
+    const uint16_t txPcl = items[kGgeItemTxPcl];
     capability.eightPa = Valid(txPcl) && (txPcl & 0xFE00) == 0x200;
-    capability.gainRf = Valid(items[kGgeFlowItemGainRfCal]);
-    capability.remove32k = Valid(items[kGgeFlowItemRemove32kXo]);
+    capability.gainRf = Valid(items[kGgeItemGainRfCal]);
+    capability.remove32k = Valid(items[kGgeItemRemove32kXo]);
     capability.calibration33Steps = (record.capability & (1u << 6)) != 0;
     capability.edgeRx = (record.capability & (1u << 2)) != 0;
     capability.edge8PskTx = (record.capability & (1u << 3)) != 0;

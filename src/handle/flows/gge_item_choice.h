@@ -40,17 +40,6 @@ enum class GgeEdgeTxClass {
     kEdgeZarvo    // CEdgeApcZarvoClass
 };
 
-// Calibration items of the GSM/EDGE capability record the run flows read, by index.
-inline constexpr size_t kGgeFlowItemRxPathloss = 2;
-inline constexpr size_t kGgeFlowItemTxPcl = 3;
-inline constexpr size_t kGgeFlowItemWCoef = 9;
-inline constexpr size_t kGgeFlowItemRemove32kXo = 12;
-inline constexpr size_t kGgeFlowItemDtsGainCmb = 18;
-inline constexpr size_t kGgeFlowItemUtsBandCmb = 19;
-inline constexpr size_t kGgeFlowItemGainRfCal = 22;
-inline constexpr size_t kGgeFlowItemNvramAccessInterface = 36;
-inline constexpr size_t kGgeFlowItemEnhanceRxCmdSupport = 51;
-
 // The capability facts the choices rest on.
 struct GgeFlowCapability {
     int dtsVersion = 0;               // dts_gain_cmb version when valid, else 0

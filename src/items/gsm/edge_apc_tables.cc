@@ -9,7 +9,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 // Calibration items of the capability record the tables depend on.
-constexpr size_t kGgeItemTxPcl = 3;
 
 // Truncation toward zero into the 16-bit field (the field keeps the low 16 bits).
 uint16_t Field(double value) {

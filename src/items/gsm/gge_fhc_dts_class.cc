@@ -30,8 +30,6 @@ constexpr uint32_t kDefaultFineSyncFrames = 5;
 constexpr uint16_t kRoughSyncAfcCount = 20;
 
 // Capability words (calibration items) and bits the synchronisation steps read.
-constexpr size_t kItemHighLnaSp = 14;
-constexpr size_t kItemFhcDtsExtraFbEnable = 34;
 constexpr uint32_t kCapability33StepAfc = 1u << 6;
 
 // The bands of the two rounds of the 50-point sweep.
@@ -323,13 +321,13 @@ void CGgeFhcDtsClass::WriteRoughSync(DtsEqList& list, DtsAfcDss& header, uint32_
     const double power = GetDownlinkPower();
     list.type[k] = kDtsStepRoughSync;
     list.frame_cnt[k] =
-        IsGgeItemBitSet(kItemFhcDtsExtraFbEnable, 0) ? m_extraFbCount : kRoughSyncFrames;
+        IsGgeItemBitSet(kGgeItemFhcDtsExtraFbEnable, 0) ? m_extraFbCount : kRoughSyncFrames;
     list.freq_mhz[k] = frequency;
     list.power_dbm[k] = power;
     list.band[k] = static_cast<uint8_t>(band);
 
     int setPoint = kDefaultSetPoint;
-    const uint16_t word = GgeItem(kItemHighLnaSp);
+    const uint16_t word = GgeItem(kGgeItemHighLnaSp);
     if ((word & 0x3u) == 0x3u) {
         setPoint = GsmSetPointOfWord(word);
     }

@@ -23,7 +23,6 @@ constexpr int32_t kDefaultMaxSteps = 48;
 constexpr int32_t kDefaultBandsCode = 1;
 constexpr uint32_t kFirstBand = kGsmBand850;
 constexpr uint32_t kEndBand = kGsmBandPcs1900 + 1;
-constexpr size_t kItemDtsGainCmb = 18;
 // Bytes of a request header that a band's own request hands to the round: the band, the
 // ARFCN and the rest of the AFC settings (bytes 2 to 7 keep the synchronisation values).
 constexpr size_t kHeaderCopyStart = 8;
@@ -69,7 +68,7 @@ void CGgeFhcDtsExClass::ParseCalibrationConfig() {
         m_maxSteps = static_cast<int32_t>(settings.maxDtsSteps);
         m_bandsPerRoundCode = static_cast<int32_t>(settings.bandsPerRound);
     }
-    const int32_t limit = (GgeItem(kItemDtsGainCmb) & ~0x3u) < 4 ? 50 : 100;
+    const int32_t limit = (GgeItem(kGgeItemDtsGainCmb) & ~0x3u) < 4 ? 50 : 100;
     m_maxSteps = std::min(m_maxSteps, limit) - 2;  // room for the two synchronisation steps
 }
 

@@ -31,10 +31,6 @@ constexpr const char kEpskTxpcLid[] = "NVRAM_EF_L1_EPSK_TXPC_LID";
 constexpr const char kRecordWrite[] = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
 
 // The GSM/EDGE calibration items the sensor depends on, and their bits.
-constexpr size_t kItemTempAdc = 11;
-constexpr size_t kItemCoTempAdc = 20;
-constexpr size_t kItemMultiRatTadcBitmap = 24;
-constexpr size_t kItemThermalSensorType = 29;
 constexpr uint16_t kCoTempAdcShared = 0x3;  // GSM and TD-SCDMA share the table
 constexpr uint32_t kTemperatureInfoSecondTable = 2;
 constexpr uint16_t kThermalSensorExternal = 1;
@@ -76,18 +72,18 @@ void CGgeTemperatureSensorClass::Accept(IMultiRatTemperatureSensorVisitor& visit
 
 bool CGgeTemperatureSensorClass::IsTadcSupported() const {
     return HasCapabilityBits(kGgeCapabilityAuxTempAdc | kGgeCapabilityBsiTempAdc) ||
-           IsGgeItemBitSet(kItemTempAdc, 0);
+           IsGgeItemBitSet(kGgeItemTempAdc, 0);
 }
 
 const char* CGgeTemperatureSensorClass::SensorSection() const {
-    const uint16_t type = GgeItem(kItemThermalSensorType);
+    const uint16_t type = GgeItem(kGgeItemThermalSensorType);
     const bool external = (type & 1u) != 0 && (type >> 2) == kThermalSensorExternal;
     return external ? kExternalSensorSection : kSensorSection;
 }
 
 uint32_t CGgeTemperatureSensorClass::RunCalibration() {
     try {
-        const uint16_t type = GgeItem(kItemThermalSensorType);
+        const uint16_t type = GgeItem(kGgeItemThermalSensorType);
         if ((type & 1u) != 0 && (type >> 2) == kThermalSensorUnusable) {
             m_errorStatus.SetError(4004, "thermal_sensor_type");
             throw m_errorStatus;
@@ -120,7 +116,7 @@ bool CGgeTemperatureSensorClass::IsBypassed() {
 }
 
 bool CGgeTemperatureSensorClass::IsSharedWithGroup(uint16_t groupMask) {
-    const uint16_t bitmap = GgeItem(kItemMultiRatTadcBitmap);
+    const uint16_t bitmap = GgeItem(kGgeItemMultiRatTadcBitmap);
     return (bitmap & 1u) != 0 && (groupMask & (bitmap >> 2)) != 0;
 }
 
@@ -233,7 +229,7 @@ void CGgeTemperatureSensorClass::WriteNvramData() {
 }
 
 void CGgeTemperatureSensorClass::WriteDataToTdd() {
-    if ((GgeItem(kItemCoTempAdc) & kCoTempAdcShared) != kCoTempAdcShared) {
+    if ((GgeItem(kGgeItemCoTempAdc) & kCoTempAdcShared) != kCoTempAdcShared) {
         return;
     }
     Log(m_handleId,

@@ -35,9 +35,6 @@ constexpr int kDefaultSetPoint = -35;
 constexpr uint32_t kAd6548RfChip = 0x10000005;
 
 // GSM calibration items of the capability record.
-constexpr size_t kGgeItemCoCrystal = 13;
-constexpr size_t kGgeItemHighLnaSp = 14;
-constexpr size_t kGgeItemMultiRatAfcBitmap = 25;
 
 // Bits of multi_rat_afc_bitmap: bit 0 says the bitmap is valid.
 constexpr uint32_t kBitmapWcdma = 3;

@@ -28,7 +28,6 @@ constexpr uint16_t kLowPowerAfcDac = 0x1FFF;
 constexpr double kPreOffsetLimitHz = 99000.0;
 // crystal_on_pmic_enable: bit 0 the crystal sits on the PMIC, bits 2 to 14 a magnitude N and
 // bit 15 its sign.
-constexpr size_t kGgeItemCrystalOnPmicEnable = 32;
 
 }  // namespace
 

@@ -38,19 +38,6 @@ constexpr unsigned int kNvramTimeoutMs = 3000;
 constexpr int kDefaultSetPoint = -35;
 
 // Capability words (indexes of the calibration items) and bits.
-constexpr size_t kItemRxPathloss = 2;
-constexpr size_t kItemHighLnaSp = 14;
-constexpr size_t kItemMidLnaSp = 15;
-constexpr size_t kItemLowLnaSp = 16;
-constexpr size_t kItemAdjustableLnaModePathloss = 21;
-constexpr size_t kItemReduceRxLnaCal = 26;
-constexpr size_t kItemSawlessLnaSp = 35;
-constexpr size_t kItemElnaHighSp = 38;
-constexpr size_t kItemElnaMidSp = 39;
-constexpr size_t kItemElnaLowSp = 40;
-constexpr size_t kItemElnaMidSawlessSp = 42;
-constexpr size_t kItemElnaHighSensitivitySp = 43;
-constexpr size_t kItemElnaBypassLowMaxpinSp = 44;
 constexpr uint32_t kMiddleLowLnaCalibration = 1u << 13;
 
 constexpr const char kDefaultMaxList[] =
@@ -174,22 +161,22 @@ int CGsmAgcClass::GetDspSetPoint(uint32_t band, uint32_t mode) {
     if (IsCapabilityBitSet(band)) {
         switch (mode) {
             case kGsmLnaHigh:
-                item = kItemElnaHighSp;
+                item = kGgeItemElnaHighSp;
                 break;
             case kGsmLnaMiddle:
-                item = kItemElnaMidSp;
+                item = kGgeItemElnaMidSp;
                 break;
             case kGsmLnaLow:
-                item = kItemElnaLowSp;
+                item = kGgeItemElnaLowSp;
                 break;
             case kGsmLnaMiddleSawless:
-                item = kItemElnaMidSawlessSp;
+                item = kGgeItemElnaMidSawlessSp;
                 break;
             case kGsmLnaElnaHighSensitivity:
-                item = kItemElnaHighSensitivitySp;
+                item = kGgeItemElnaHighSensitivitySp;
                 break;
             case kGsmLnaElnaBypassLowMaxpin:
-                item = kItemElnaBypassLowMaxpinSp;
+                item = kGgeItemElnaBypassLowMaxpinSp;
                 break;
             default:
                 return kDefaultSetPoint;
@@ -197,16 +184,16 @@ int CGsmAgcClass::GetDspSetPoint(uint32_t band, uint32_t mode) {
     } else {
         switch (mode) {
             case kGsmLnaHigh:
-                item = kItemHighLnaSp;
+                item = kGgeItemHighLnaSp;
                 break;
             case kGsmLnaMiddle:
-                item = kItemMidLnaSp;
+                item = kGgeItemMidLnaSp;
                 break;
             case kGsmLnaLow:
-                item = kItemLowLnaSp;
+                item = kGgeItemLowLnaSp;
                 break;
             case kGsmLnaMiddleSawless:
-                item = kItemSawlessLnaSp;
+                item = kGgeItemSawlessLnaSp;
                 break;
             default:
                 return kDefaultSetPoint;
@@ -255,7 +242,7 @@ bool CGsmAgcClass::HasMiddleLowLnaCalibration() const {
 }
 
 bool CGsmAgcClass::ElnaBandRulesApply() const {
-    const uint16_t word = GgeItem(kItemRxPathloss);
+    const uint16_t word = GgeItem(kGgeItemRxPathloss);
     return WordValid(word) && (word & (1u << 7 | 1u << 8)) != 0;
 }
 
@@ -265,7 +252,7 @@ bool CGsmAgcClass::IsBandEnabled(uint32_t band) const {
 
 bool CGsmAgcClass::GsmLnaModeCalibrationIsNeed(uint32_t mode) {
     Log(Id(), "CGsmAgcClass::GsmLnaModeCalibrationIsNeed: %s mode", ModeName(mode));
-    const uint16_t reduce = GgeItem(kItemReduceRxLnaCal);
+    const uint16_t reduce = GgeItem(kGgeItemReduceRxLnaCal);
     const bool reduceValid = (reduce & 0x1u) != 0;
     // A mode shares the High result when the phone does not ask for its own calibration.
     auto shared = [&](uint32_t m) {
@@ -273,7 +260,7 @@ bool CGsmAgcClass::GsmLnaModeCalibrationIsNeed(uint32_t mode) {
             const uint32_t calibrateBit = m == kGsmLnaHigh ? 4 : m == kGsmLnaMiddle ? 3 : 2;
             return (reduce >> calibrateBit & 1u) == 0;
         }
-        return m != kGsmLnaHigh && (GgeItem(kItemAdjustableLnaModePathloss) & 0x1u) != 0;
+        return m != kGsmLnaHigh && (GgeItem(kGgeItemAdjustableLnaModePathloss) & 0x1u) != 0;
     };
     switch (mode) {
         case kGsmLnaHigh:
@@ -286,7 +273,7 @@ bool CGsmAgcClass::GsmLnaModeCalibrationIsNeed(uint32_t mode) {
             }
             return !m_useCapabilityForLnaModes || !shared(mode);
         case kGsmLnaMiddleSawless: {
-            const uint16_t rx = GgeItem(kItemRxPathloss);
+            const uint16_t rx = GgeItem(kGgeItemRxPathloss);
             return WordValid(rx) && (rx >> 5 & 1u) != 0 &&
                    GsmLnaModeCalibrationIsNeed(kGsmLnaMiddle);
         }
@@ -530,7 +517,7 @@ double CGsmAgcClass::MeasureRssiAt(uint32_t band, uint32_t mode, uint16_t arfcn,
 }
 
 void CGsmAgcClass::RefillPathlossByCapabilitySetting() {
-    const uint16_t reduce = GgeItem(kItemReduceRxLnaCal);
+    const uint16_t reduce = GgeItem(kGgeItemReduceRxLnaCal);
     uint32_t source = 0;
     std::vector<uint32_t> targets;
     if ((reduce & 0x1u) != 0 && HasMiddleLowLnaCalibration() && m_useCapabilityForLnaModes) {
@@ -547,7 +534,7 @@ void CGsmAgcClass::RefillPathlossByCapabilitySetting() {
         if ((reduce >> 10 & 1u) != 0) {
             targets.push_back(kGsmLnaLow);
         }
-    } else if ((GgeItem(kItemAdjustableLnaModePathloss) & 0x1u) != 0 &&
+    } else if ((GgeItem(kGgeItemAdjustableLnaModePathloss) & 0x1u) != 0 &&
                HasMiddleLowLnaCalibration() && m_useCapabilityForLnaModes) {
         source = kGsmLnaHigh;
         targets = {kGsmLnaMiddle, kGsmLnaLow};

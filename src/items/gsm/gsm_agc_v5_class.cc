@@ -40,8 +40,6 @@ constexpr const char kLossDefault[] =
     "0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.000,0.0000,";
 
 // Capability words (indexes of the calibration items) and bits this generation reads.
-constexpr size_t kItemRxPathloss = 2;
-constexpr size_t kItemMlnaTypeV7 = 53;
 constexpr uint32_t kMiddleLowLnaCalibration = 1u << 13;
 // The 16-bit path-loss table word follows the calibration items.
 constexpr size_t kSixteenBitWordOffset = 136;
@@ -105,11 +103,11 @@ bool CGsmAgcV5Class::Uses16BitValues() const {
 }
 
 bool CGsmAgcV5Class::HasMlnaTypeV7() const {
-    return IsGgeItemBitSet(kItemMlnaTypeV7, 0);
+    return IsGgeItemBitSet(kGgeItemMlnaTypeV7, 0);
 }
 
 bool CGsmAgcV5Class::HasMiddleSawlessKey() const {
-    const uint16_t word = GgeItem(kItemRxPathloss);
+    const uint16_t word = GgeItem(kGgeItemRxPathloss);
     return (word & 0x3u) == 0x3u && (word >> 5 & 1u) != 0;
 }
 

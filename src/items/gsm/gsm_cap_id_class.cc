@@ -48,8 +48,6 @@ constexpr size_t kCapIdSearchStep = 1;
 constexpr uint32_t kCapIdSearchFrames = 20;
 
 // Items of the GSM capability record that decide the crystal sharing.
-constexpr size_t kGgeItemCoCrystal = 13;
-constexpr size_t kGgeItemMultiRatAfcBitmap = 25;
 
 // Sharing bits, in the multi-mode AFC capability and in multi_rat_afc_bitmap alike.
 constexpr uint32_t kShareWcdmaBit = 3;

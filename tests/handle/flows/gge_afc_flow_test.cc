@@ -20,7 +20,6 @@ using driver_testing::LinesWith;
 using gsm_testing::g_gge;
 
 constexpr uint32_t kCalibration33Steps = 1u << 6;
-constexpr size_t kGgeItemRemove32kXo = 12;
 
 class GgeAfcFlowTest : public crystal_testing::CrystalItemTest {
   protected:

@@ -135,9 +135,9 @@ TEST_F(GgeFlowTest, TheRxGainClassFollowsTheCapabilityOnTheTraditionalPath) {
     for (const Case& c : cases) {
         g_lines.clear();
         Capability([&] {
-            g_gge.calibrationItems[kGgeFlowItemNvramAccessInterface] = c.nvramAccess;
-            g_gge.calibrationItems[kGgeFlowItemRxPathloss] = c.rxPathloss;
-            g_gge.calibrationItems[kGgeFlowItemEnhanceRxCmdSupport] = c.enhanceRx;
+            g_gge.calibrationItems[kGgeItemNvramAccessInterface] = c.nvramAccess;
+            g_gge.calibrationItems[kGgeItemRxPathloss] = c.rxPathloss;
+            g_gge.calibrationItems[kGgeItemEnhanceRxCmdSupport] = c.enhanceRx;
         });
         RunGgeTradCal(H());
         EXPECT_EQ(ItemsStarted(), std::vector<std::string>{c.expected}) << c.what;
@@ -157,8 +157,8 @@ TEST_F(GgeFlowTest, RxGainAndWCoefficientRunInOrderInsideOneToolUsageBlock) {
     g_lines.clear();
     g_toolUsages.clear();
     Capability([] {
-        g_gge.calibrationItems[kGgeFlowItemWCoef] = 0x1;
-        g_gge.calibrationItems[kGgeFlowItemEnhanceRxCmdSupport] = 0x1;
+        g_gge.calibrationItems[kGgeItemWCoef] = 0x1;
+        g_gge.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0x1;
     });
     RunGgeTradCal(H());
     const std::vector<std::string> started = ItemsStarted();
@@ -212,7 +212,7 @@ TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheDownlinkItemOfTheCapabilitysGenerat
     for (const Case& c : cases) {
         g_lines.clear();
         UseCfg(std::string(kRunCfg) + c.useFhcV2);
-        Capability([&] { g_gge.calibrationItems[kGgeFlowItemDtsGainCmb] = c.dtsGainCmb; });
+        Capability([&] { g_gge.calibrationItems[kGgeItemDtsGainCmb] = c.dtsGainCmb; });
         RunGgeTrxCalibration(H());
         EXPECT_EQ(ItemsStarted(), c.started) << c.dtsGainCmb << " " << c.useFhcV2;
     }
@@ -222,7 +222,7 @@ TEST_F(GgeFlowTest, AFailingRxGainItemEndsTheFlowWithoutClosingItsBlock) {
     Set(START_FLAG_GGE_AGC);
     Set(START_FLAG_GGE_AGC_W_COEFFICIENT);
     Set(START_FLAG_GSM_TX_IQ);
-    Capability([] { g_gge.calibrationItems[kGgeFlowItemWCoef] = 0x1; });
+    Capability([] { g_gge.calibrationItems[kGgeItemWCoef] = 0x1; });
     FailNext("VANTIX_GGE_AGC_PreSettings_r", 100);
 
     const int32_t result = RunGgeTrxCalibration(H());

@@ -59,11 +59,11 @@ TEST(GgeItemChoice, UtsFhcClassFollowsTheCfgValueAndTheUtsVersion) {
 
 TEST(GgeItemChoice, CapabilityRecordGivesVersionsAndVariants) {
     S_GGE_UE_CAPABILITY record{};
-    record.calibrationItems[kGgeFlowItemDtsGainCmb] = 0x0B;  // valid, version 2
-    record.calibrationItems[kGgeFlowItemUtsBandCmb] = 0x06;  // version 1 but not valid
-    record.calibrationItems[kGgeFlowItemEnhanceRxCmdSupport] = 0x1;
-    record.calibrationItems[kGgeFlowItemNvramAccessInterface] = 0x7;
-    record.calibrationItems[kGgeFlowItemTxPcl] = 0x203;
+    record.calibrationItems[kGgeItemDtsGainCmb] = 0x0B;  // valid, version 2
+    record.calibrationItems[kGgeItemUtsBandCmb] = 0x06;  // version 1 but not valid
+    record.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0x1;
+    record.calibrationItems[kGgeItemNvramAccessInterface] = 0x7;
+    record.calibrationItems[kGgeItemTxPcl] = 0x203;
     record.capability = 1u << 6;
     GgeFlowCapability capability = GgeFlowCapabilityOf(record);
     EXPECT_EQ(capability.dtsVersion, 2);
@@ -75,22 +75,22 @@ TEST(GgeItemChoice, CapabilityRecordGivesVersionsAndVariants) {
     EXPECT_TRUE(ChooseWCoefV5(capability));
     EXPECT_EQ(ChooseEdgeTxClass(capability), GgeEdgeTxClass::kEdge8Pa);
 
-    record.calibrationItems[kGgeFlowItemEnhanceRxCmdSupport] = 0;
-    record.calibrationItems[kGgeFlowItemRxPathloss] = 0x3 | (0x20 << 2);
-    record.calibrationItems[kGgeFlowItemTxPcl] = 0x403;  // valid, but not the 8-PA code
+    record.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0;
+    record.calibrationItems[kGgeItemRxPathloss] = 0x3 | (0x20 << 2);
+    record.calibrationItems[kGgeItemTxPcl] = 0x403;  // valid, but not the 8-PA code
     record.rfChipId = 0x200000;
     capability = GgeFlowCapabilityOf(record);
     EXPECT_EQ(ChooseRxGainClass(capability), GgeRxGainClass::kAgcV3);
     EXPECT_FALSE(ChooseWCoefV5(capability));
     EXPECT_EQ(ChooseEdgeTxClass(capability), GgeEdgeTxClass::kEdgeZarvo);
 
-    record.calibrationItems[kGgeFlowItemRxPathloss] = 0x3 | (0x10 << 2);
+    record.calibrationItems[kGgeItemRxPathloss] = 0x3 | (0x10 << 2);
     record.rfChipId = 0x1000000E;
     capability = GgeFlowCapabilityOf(record);
     EXPECT_EQ(ChooseRxGainClass(capability), GgeRxGainClass::kAgcEx);
     EXPECT_EQ(ChooseEdgeTxClass(capability), GgeEdgeTxClass::kEdgeGemmix);
 
-    record.calibrationItems[kGgeFlowItemNvramAccessInterface] = 0x3;  // bit 2 missing
+    record.calibrationItems[kGgeItemNvramAccessInterface] = 0x3;  // bit 2 missing
     record.rfChipId = 0x1234;
     capability = GgeFlowCapabilityOf(record);
     EXPECT_EQ(ChooseRxGainClass(capability), GgeRxGainClass::kAgc);

@@ -25,11 +25,6 @@ constexpr const char kEpskTxpcLid[] = "NVRAM_EF_L1_EPSK_TXPC_LID";
 constexpr const char kSection[] = "GGE Temperature Sensor";
 constexpr const char kExternalSection[] = "GGE External Temperature Sensor";
 
-constexpr size_t kItemTempAdc = 11;
-constexpr size_t kItemCoTempAdc = 20;
-constexpr size_t kItemMultiRatTadcBitmap = 24;
-constexpr size_t kItemTemperatureInfo = 27;
-constexpr size_t kItemThermalSensorType = 29;
 constexpr uint32_t kEpskTx = 1u << 3;
 constexpr uint32_t kOpenLoop = 1u << 10;
 
@@ -175,12 +170,12 @@ TEST_F(GgeTemperatureSensor, CalibratedTablePassesThroughThePhonesThermistorRead
 // The second reference table reaches 90 degrees; the first ends at 65, so a phone that
 // names the first cannot be calibrated at 80.
 TEST_F(GgeTemperatureSensor, TheReferenceTableComesFromTheTemperatureInformation) {
-    g_gge.calibrationItems[kItemTemperatureInfo] = 1u << 2;
+    g_gge.calibrationItems[kGgeItemTemperatureInfo] = 1u << 2;
     const Table stored = RunFromNominalTable(80.0, kReferenceB);
     SetChamber(80.0);
     EXPECT_NEAR(TableAt(stored, kReferenceB, 80.0), quorsim::phone::ThermistorAdc(Id()), 1.5);
 
-    g_gge.calibrationItems[kItemTemperatureInfo] = 0;
+    g_gge.calibrationItems[kGgeItemTemperatureInfo] = 0;
     g_statuses.clear();
     auto sensor = MakeSensor();
     EXPECT_EQ(sensor->RunCalibration(), 1u);
@@ -205,7 +200,7 @@ TEST_F(GgeTemperatureSensor, AFarOffSensorFailsTheCheckAndWritesNothing) {
 // not marked calibrated, and a failure before the write leaves the record as it was.
 TEST_F(GgeTemperatureSensor, AnInjectedFailureNeverPasses) {
     g_gge.capability = kGgeCapabilityAuxTempAdc | kOpenLoop | kEpskTx;
-    g_gge.calibrationItems[kItemCoTempAdc] = 0x3;
+    g_gge.calibrationItems[kGgeItemCoTempAdc] = 0x3;
     const Table initial = Shift(TrueTable(kReferenceA), -40);
     SetChamber(30.0);
     UseFiles(30.0, initial);
@@ -295,7 +290,7 @@ TEST_F(GgeTemperatureSensor, TheSensorIsReadWhereTheCapabilitySaysAndTruncated) 
 
     // A phone that asks for the calibration but names no source cannot be sampled.
     g_gge.capability = 0;
-    g_gge.calibrationItems[kItemTempAdc] = 1;
+    g_gge.calibrationItems[kGgeItemTempAdc] = 1;
     sensor = MakeSensor();
     EXPECT_TRUE(sensor->IsTadcSupported());
     try {
@@ -322,7 +317,7 @@ TEST_F(GgeTemperatureSensor, APhoneWithoutASensorIsDoneWithoutACommand) {
 
 // A sensor the phone marks unusable fails with its own 4004; nothing is sampled.
 TEST_F(GgeTemperatureSensor, AnUnusableSensorTypeFailsWithItsOwnCode) {
-    g_gge.calibrationItems[kItemThermalSensorType] = SensorType(0xBAD);
+    g_gge.calibrationItems[kGgeItemThermalSensorType] = SensorType(0xBAD);
     UseFiles(30.0, Table(8, 2000));
     auto sensor = MakeSensor();
     EXPECT_EQ(sensor->RunCalibration(), 1u);
@@ -333,7 +328,7 @@ TEST_F(GgeTemperatureSensor, AnUnusableSensorTypeFailsWithItsOwnCode) {
 }
 
 TEST_F(GgeTemperatureSensor, AnExternalSensorUsesItsOwnSection) {
-    g_gge.calibrationItems[kItemThermalSensorType] = SensorType(1);
+    g_gge.calibrationItems[kGgeItemThermalSensorType] = SensorType(1);
     const Table initial = Shift(TrueTable(kReferenceA), -40);
     SetChamber(30.0);
     UseFiles(30.0, initial, kExternalSection);
@@ -343,7 +338,7 @@ TEST_F(GgeTemperatureSensor, AnExternalSensorUsesItsOwnSection) {
     EXPECT_EQ(FileTable(kSection), Table(8, -1));
 
     // The same files on a phone with the built-in sensor: its section is missing.
-    g_gge.calibrationItems[kItemThermalSensorType] = SensorType(0);
+    g_gge.calibrationItems[kGgeItemThermalSensorType] = SensorType(0);
     g_statuses.clear();
     sensor = MakeSensor();
     EXPECT_EQ(sensor->RunCalibration(), 1u);
@@ -356,11 +351,11 @@ TEST_F(GgeTemperatureSensor, TheSharedTdscdmaRecordTakesTheSameTable) {
     SetChamber(30.0);
     UseFiles(30.0, initial);
     for (const uint16_t shared : {0x1, 0x2}) {
-        g_gge.calibrationItems[kItemCoTempAdc] = shared;
+        g_gge.calibrationItems[kGgeItemCoTempAdc] = shared;
         ASSERT_EQ(MakeSensor()->RunCalibration(), 0u);
         EXPECT_EQ(Record(kTdLid), std::vector<uint8_t>(24, 0)) << shared;
     }
-    g_gge.calibrationItems[kItemCoTempAdc] = 0x3;
+    g_gge.calibrationItems[kGgeItemCoTempAdc] = 0x3;
     ASSERT_EQ(MakeSensor()->RunCalibration(), 0u);
     const Table gsm = StoredTable(kTadcLid);
     EXPECT_EQ(StoredTable(kTdLid), gsm);
@@ -418,7 +413,7 @@ TEST_F(GgeTemperatureSensor, SensorGroupsNeedAValidBitmap) {
         {0x09, 0x2, true},  {0x09, 0x1, false}, {0x09, 0x6, true},
     };
     for (const Case& c : cases) {
-        g_gge.calibrationItems[kItemMultiRatTadcBitmap] = c.bitmap;
+        g_gge.calibrationItems[kGgeItemMultiRatTadcBitmap] = c.bitmap;
         EXPECT_EQ(MakeSensor()->IsSharedWithGroup(c.group), c.serves)
             << std::hex << c.bitmap << " " << c.group;
     }

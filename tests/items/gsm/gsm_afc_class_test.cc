@@ -29,9 +29,6 @@ using gsm_testing::g_afcDac;
 using gsm_testing::g_gge;
 using gsm_testing::g_mmrf;
 
-constexpr size_t kGgeItemCoCrystal = 13;
-constexpr size_t kGgeItemHighLnaSp = 14;
-constexpr size_t kGgeItemMultiRatAfcBitmap = 25;
 constexpr size_t kMmrfShareAfc = 1;
 constexpr size_t kMmrfAfcNvram = 14;
 

@@ -12,17 +12,7 @@
 
 namespace QUORCalibrationLibrary {
 
-// Indexes of the GSM/EDGE calibration items the GSM bases read.
-inline constexpr size_t kGgeItemBatTempComp = 17;
-inline constexpr size_t kGgeItemTemperatureInfo = 27;
-inline constexpr size_t kGgeItemElnaSupportBandBitmap = 37;
-inline constexpr size_t kGgeItemElnaBypassSupportBandBitmap = 46;
-inline constexpr size_t kGgeItemTxSetGetCmdSupport = 49;
-inline constexpr size_t kGgeItemNsftAdjustTpoSupport = 50;
-inline constexpr size_t kGgeItemEnhanceRxCmdSupport = 51;
-inline constexpr size_t kGgeItemRxdSupportBandBitmap = 52;
-inline constexpr size_t kGgeItemTelematicsVoltTempEnhance = 55;
-inline constexpr size_t kGgeItemGmskWantedTxPower = 56;
+// The GSM/EDGE calibration item indexes are kGgeItem* of handle/target_information.h.
 
 // Bits of the GSM/EDGE capability word.
 inline constexpr uint32_t kGgeCapabilityGprs = 1u << 1;
