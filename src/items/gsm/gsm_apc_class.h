@@ -208,6 +208,13 @@ class CGSMApcClass : public IGsmApcInterface {
     // mid levels back to PCLs, a blank battery table as unity.
     void RestoreRampTableFromTarget(uint32_t band);
     void ReadBatterySection(TIniFile* ini, const char* section, uint32_t band, bool import);
+    // The band's record as the phone holds it, into its buffer and, decomposed, the table; the
+    // phone's answer, with the failing command's name in *command.
+    QUOR_RESULT ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[]>* buffer, uint32_t* length,
+                               GsmRampTable* table, const char** command);
+    // The values an import left without a key take the phone's (both tables in the form the
+    // phone holds).
+    void KeepPhoneValuesNotImported(uint32_t band, GsmRampTable phone, GsmRampTable* table) const;
     void WriteBatterySection(TIniFile* ini, const char* section, uint32_t band);
 
     double m_correction[kGsmBandCount][kGsmLevelCount] = {};
@@ -224,6 +231,16 @@ class CGSMApcClass : public IGsmApcInterface {
     uint8_t m_bandSupport[kGsmBandCount] = {};
     bool m_imported = false;
     bool m_bandImported[kGsmBandCount] = {};
+    // Per band, which keys of its section an import found: single keys by bit, lists by the
+    // count of values given.
+    struct ImportedRampKeys {
+        uint64_t keys = 0;
+        int levels = 0;
+        int maxArfcn = 0;
+        int midLevel = 0;
+        int highWeight = 0;
+        int lowWeight = 0;
+    } m_importedKeys[kGsmBandCount];
 
   private:
     std::string m_keyName;

@@ -56,6 +56,14 @@ constexpr const char kTxpcDefault[] =
 constexpr const char kTxpcTemperatureDefault[] = "100,200,300,400,500,600,700,800,";
 constexpr const char* kBatteryClass[3] = {"low", "mid", "high"};
 
+// Bits of the single keys an import found.
+constexpr unsigned kKeyDcOffset = 0;
+constexpr unsigned kKeyLowDcOffset = 1;
+constexpr unsigned kKeyLowestPower = 2;
+constexpr unsigned kKeyAfcOffset = 3;
+constexpr unsigned kKeyBattery = 4;   // nine keys
+constexpr unsigned kKeyProfile = 13;  // ramp up 13 + 2p, ramp down 14 + 2p
+
 bool IsLowBand(uint32_t band) {
     return band == kGsmBand850 || band == kGsmBand900;
 }
@@ -131,6 +139,18 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             continue;
         }
         GsmRampTable& table = m_txBlocks[band];
+        ImportedRampKeys& found = m_importedKeys[band];
+        found = ImportedRampKeys{};
+        auto has = [ini, section](const std::string& key) {
+            return ini->KeyExists(section, key.c_str());
+        };
+        auto mark = [&found](unsigned bit, bool present) {
+            found.keys |= static_cast<uint64_t>(present) << bit;
+        };
+        mark(kKeyDcOffset, has("APC dc offset"));
+        mark(kKeyLowDcOffset, has("Low APC dc offset"));
+        mark(kKeyLowestPower, has("APC lowest power"));
+        mark(kKeyAfcOffset, has("TX AFC DAC offset"));
         if (import) {
             m_apcDcOffset[band] =
                 static_cast<uint16_t>(ini->ReadInteger(section, "APC dc offset", 0));
@@ -149,12 +169,15 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             SetMinimumPower(band, lowest);
         }
         Log(id, "lowest_power = %d", static_cast<int>(table.packed & 0xFFu));
-        ini->StringToUShortArray(
+        const int levels = ini->StringToUShortArray(
             ini->ReadString(section, "TX power level", kTxPowerLevelDefault[band]).c_str(),
             table.levelDac, kGsmLevelCount);
+        found.levels = has("TX power level") ? levels : 0;
         for (int p = 0; p < 16; ++p) {
             const std::string up = "profile " + std::to_string(p) + " ramp up";
             const std::string down = "profile " + std::to_string(p) + " ramp down";
+            mark(kKeyProfile + 2 * p, has(up));
+            mark(kKeyProfile + 2 * p + 1, has(down));
             ini->StringToByteArray(ini->ReadString(section, up.c_str(), kRampUpDefault).c_str(),
                                    table.ramp + 32 * p, 16);
             ini->StringToByteArray(ini->ReadString(section, down.c_str(), kRampDownDefault).c_str(),
@@ -187,9 +210,13 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             ini->ReadString(section, "Subband high weight", kWeightDefault).c_str(), high,
             kGsmRampSubbandEntries);
         double low[kGsmRampSubbandEntries] = {};
-        ini->StringToDoubleArray(
+        const int lows = ini->StringToDoubleArray(
             ini->ReadString(section, "Subband low weight", kWeightDefault).c_str(), low,
             kGsmRampSubbandEntries);
+        found.maxArfcn = has("Subband max arfcn") ? given : 0;
+        found.midLevel = has("Subband mid level") ? mids : 0;
+        found.highWeight = has("Subband high weight") ? highs : 0;
+        found.lowWeight = has("Subband low weight") ? lows : 0;
         for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
             GsmSubbandEntry* entry = SubbandEntryOf(&table, j);
             const bool hasHigh = static_cast<int>(j) < highs;
@@ -245,11 +272,13 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
 
 void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32_t band,
                                       bool import) {
-    (void)import;
     const bool dbm = GetCapabilityLevel();
     uint16_t* battery = BatteryOf(&m_txBlocks[band]);
     for (size_t v = 0; v < 3; ++v) {
         for (size_t t = 0; t < 3; ++t) {
+            if (import && ini->KeyExists(section, BatteryKey(v, t, dbm).c_str())) {
+                m_importedKeys[band].keys |= uint64_t{1} << (kKeyBattery + 3 * v + t);
+            }
             const double x =
                 ini->ReadFloat(section, BatteryKey(v, t, dbm).c_str(), dbm ? 0.0 : 1.0);
             const uint16_t value = dbm ? Field16(x * 8.0 + 4096.0 + 0.5) : Field16(x * kQ14 + 0.5);
@@ -471,6 +500,27 @@ int32_t CGSMApcClass::WriteToTarget(void* maskArgument) {
     return mask == kMaskTxpc ? WriteTxpcRecordToTarget() : 0;
 }
 
+QUOR_RESULT CGSMApcClass::ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[]>* buffer,
+                                         uint32_t* length, GsmRampTable* table,
+                                         const char** command) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const char* lid = kGsmRampTableRecord[band];
+    uint8_t* raw = nullptr;
+    *command = "QUOR_NVRAM_GetRecLen_r";
+    QUOR_RESULT result = GetBufferForNvramOperation(id, lid, &raw, length);
+    buffer->reset(raw);
+    if (result == 0) {
+        *command = "QUOR_NVRAM_4Bytes_LID_Read_Ex_r";
+        result = ReadNvramRecord(id, lid, 1, raw, *length, kRampReadTimeoutMs);
+    }
+    if (result == 0) {
+        *command = "QUOR_NVRAM_Decompose_rampTable_r";
+        result =
+            platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table, raw, *length);
+    }
+    return result;
+}
+
 int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     m_imported = false;
@@ -480,21 +530,11 @@ int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
         if (m_bandSupport[band] == 0) {
             continue;
         }
-        const char* lid = kGsmRampTableRecord[band];
-        uint8_t* raw = nullptr;
+        std::unique_ptr<uint8_t[]> buffer;
         uint32_t length = 0;
-        QUOR_RESULT result = GetBufferForNvramOperation(id, lid, &raw, &length);
-        const std::unique_ptr<uint8_t[]> buffer(raw);
-        const char* command = "QUOR_NVRAM_GetRecLen_r";
-        if (result == 0) {
-            command = "QUOR_NVRAM_4Bytes_LID_Read_Ex_r";
-            result = ReadNvramRecord(id, lid, 1, buffer.get(), length, kRampReadTimeoutMs);
-        }
-        if (result == 0) {
-            command = "QUOR_NVRAM_Decompose_rampTable_r";
-            result = platform::QUOR_NVRAM_Decompose_rampTable_r(
-                static_cast<int>(id), &m_txBlocks[band], buffer.get(), length);
-        }
+        const char* command = nullptr;
+        const QUOR_RESULT result =
+            ReadRampRecord(band, &buffer, &length, &m_txBlocks[band], &command);
         if (result != 0) {
             const std::string detail =
                 ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
@@ -508,10 +548,69 @@ int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
         if (m_bandSupport[band] != 0) {
             RestoreRampTableFromTarget(band);
             m_bandImported[band] = true;
+            // Every value came from the phone: none is to be kept from it on a write.
+            m_importedKeys[band] = ImportedRampKeys{~uint64_t{0}, 16, 12, 12, 12, 12};
         }
     }
     m_imported = true;
     return 0;
+}
+
+void CGSMApcClass::KeepPhoneValuesNotImported(uint32_t band, GsmRampTable phone,
+                                              GsmRampTable* table) const {
+    const ImportedRampKeys& found = m_importedKeys[band];
+    auto has = [&found](unsigned bit) { return (found.keys >> bit & 1u) != 0; };
+    uint32_t word = table->packed;
+    const auto keepBits = [&word, &phone](uint32_t bits) {
+        word = (word & ~bits) | (phone.packed & bits);
+    };
+    if (!has(kKeyDcOffset)) {
+        keepBits(0x3FFu << 8);
+    }
+    if (!m_twoApcDcOffset || !has(kKeyLowDcOffset)) {
+        keepBits(0x3FFu << 18);
+    }
+    if (!m_twoApcDcOffset || !has(kKeyLowestPower)) {
+        keepBits(0xFFu);
+    }
+    table->packed = word;
+    for (int k = found.levels; k < static_cast<int>(kGsmLevelCount); ++k) {
+        table->levelDac[k] = phone.levelDac[k];
+    }
+    if (IsLowBand(band)) {
+        table->levelDac[15] = table->levelDac[14];
+    }
+    for (unsigned half = 0; half < 32; ++half) {
+        if (!has(kKeyProfile + half)) {
+            std::memcpy(table->ramp + 16 * half, phone.ramp + 16 * half, 16);
+        }
+    }
+    for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
+        GsmSubbandEntry* mine = SubbandEntryOf(table, j);
+        const GsmSubbandEntry* theirs = SubbandEntryOf(&phone, j);
+        const int index = static_cast<int>(j);
+        if (index >= found.maxArfcn) {
+            mine->maxArfcn = theirs->maxArfcn;
+        }
+        if (index >= found.midLevel) {
+            mine->midLevel = theirs->midLevel;
+        }
+        if (index >= found.highWeight) {
+            mine->weightA = theirs->weightA;
+        }
+        if (index >= found.lowWeight) {
+            mine->weightB = theirs->weightB;
+        }
+    }
+    for (unsigned k = 0; k < kGsmRampBatteryEntries; ++k) {
+        if (!has(kKeyBattery + k)) {
+            std::memcpy(table->tail + 2 * k, phone.tail + 2 * k, 2);
+        }
+    }
+    if (!has(kKeyAfcOffset)) {
+        std::memcpy(table->tail + kGsmRampAfcOffsetPosition, phone.tail + kGsmRampAfcOffsetPosition,
+                    2);
+    }
 }
 
 void CGSMApcClass::RestoreRampTableFromTarget(uint32_t band) {
@@ -564,11 +663,11 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
             continue;
         }
         const char* lid = kGsmRampTableRecord[band];
-        uint8_t* raw = nullptr;
         uint32_t length = 0;
-        QUOR_RESULT result = GetBufferForNvramOperation(id, lid, &raw, &length);
-        owned[count].reset(raw);
-        const char* command = "QUOR_NVRAM_GetRecLen_r";
+        GsmRampTable phone{};
+        const char* command = nullptr;
+        // The phone's record first: what the file did not carry keeps the phone's values.
+        QUOR_RESULT result = ReadRampRecord(band, &owned[count], &length, &phone, &command);
         if (result == 0) {
             unsigned int version = 0;
             command = "QUOR_NVRAM_GetLIDVersion_r";
@@ -577,9 +676,10 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         if (result == 0) {
             GsmRampTable prepared{};
             PrepareRampTable(band, &prepared);
+            KeepPhoneValuesNotImported(band, phone, &prepared);
             command = "QUOR_NVRAM_Compose_rampTable_r";
-            result = platform::QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared, raw,
-                                                              length);
+            result = platform::QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared,
+                                                              owned[count].get(), length);
         }
         if (result != 0) {
             const std::string detail =
@@ -591,7 +691,7 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         lids[count] = lid;
         numbers[count] = 1;
         lengths[count] = length;
-        buffers[count] = raw;
+        buffers[count] = owned[count].get();
         ++count;
     }
     if (WriteToNvramByNum(count, lids, numbers, lengths, buffers) != 0) {
