@@ -156,40 +156,6 @@ QUOR_RESULT QUOR_Rf_NB_TX_Ex_r(int handleId, unsigned int timeoutMs, const RfNbT
     return bench.Phone(handleId)->TransmitGmsk(*request);
 }
 
-QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(int handleId, unsigned int timeoutMs,
-                                                    const RfTxpcDetectorByPclReq* request,
-                                                    RfTxpcDetectorByPclCnf* confirm) {
-    Bench& bench = Bench::Instance();
-    if (confirm != nullptr) {
-        confirm->pdValue = 0;
-    }
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u pcl=%u", request->band, request->pcl);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    // The phone bursts at the PCL's code on the band's middle channel and reads its detector.
-    const int band = request->band;
-    const std::optional<int> code = bench.Phone(handleId)->EpskCode(band, request->pcl);
-    if (!code) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const double frequency = *quorsim::GsmUplinkMHz(band, quorsim::GsmMidArfcn(band));
-    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
-    quorsim::TxCommand command;
-    command.code = *code;
-    command.epsk = true;
-    const double output = quorsim::TxOutputDbm(truth, SimRat::kGsm, band, command, frequency);
-    confirm->pdValue =
-        static_cast<std::int16_t>(quorsim::DetectorReading(truth, SimRat::kGsm, band, output));
-    return quorsim::kQuorOk;
-}
-
 }  // extern "C"
 
 QUOR_RESULT MeasureGsmRxLevel(const char* function, int handleId, unsigned int timeoutMs,

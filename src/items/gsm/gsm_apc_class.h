@@ -196,6 +196,10 @@ class CGSMApcClass : public IGsmApcInterface {
     // A sub-band burst on an ARFCN whose failures throw, and its measurement.
     void TransmitOrThrowAt(uint16_t arfcn, int16_t pcl);
     double MeasureBurstAt(uint16_t arfcn, double expected, int16_t pcl);
+    // One burst of a sweep under its RF stop, measured at expected when asked; false ("DUT_TX
+    // failed") when the phone refuses it.
+    bool SweepBurst(uint32_t band, uint16_t arfcn, int16_t pcl, int16_t frames, bool measure,
+                    double expected, double* measured);
     // One sub-band's weighting passes in step mode.
     void CalibrateSubband(uint32_t band, uint32_t subband, int32_t subbandOfC0);
     // The detector reset and fast sweep that settle the phone's detector readings.

@@ -66,23 +66,14 @@ bool CGSMApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, int
     for (uint32_t j = 0; j < kGsmSubbandCount && entries[j].maxArfcn != kGsmSubbandUnused; ++j) {
         uint16_t arfcn = 0;
         GetSubbandCenterArfcn(band, j, &arfcn);
-        CQUORCalLibTargetGsmRfStopHelper stop(id);
-        GsmNormalBurst burst;
-        burst.band = band;
-        burst.arfcn = arfcn;
-        burst.tsc = m_trainingSequence;
-        burst.afcDac = static_cast<uint16_t>(m_afcDac);
-        burst.frames = frames;
-        burst.pcl = static_cast<int16_t>(pcl);
-        burst.burstMode = measure ? kGsmBurstMeasured : kGsmBurstUnmeasured;
-        if (!SendNormalBurst(burst)) {
-            LogError(id, "DUT_TX failed");
+        double power = 0.0;
+        if (!SweepBurst(band, arfcn, static_cast<int16_t>(pcl), frames, measure,
+                        GetGsmNominalPowerByPcl(band, pcl), &power)) {
             return false;
         }
-        Owner().CheckIfUserTerminate();
         if (measure) {
-            measured[j] = MeasureBurstAt(arfcn, GetGsmNominalPowerByPcl(band, pcl), burst.pcl);
-            Log(id, " read TX power on ARFCN (%4d) (%.3lf)", arfcn, measured[j]);
+            measured[j] = power;
+            Log(id, " read TX power on ARFCN (%4d) (%.3lf)", arfcn, power);
         }
     }
     return true;
