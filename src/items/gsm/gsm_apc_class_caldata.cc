@@ -472,7 +472,7 @@ int32_t CGSMApcClass::ExportToFile(void* file, const char* maskArgument) {
 int32_t CGSMApcClass::ReadFromTarget(void* maskArgument) {
     const uint32_t mask = MaskOf(maskArgument);
     if (mask == kMaskRamp) {
-        return ReadRampRecordsFromTarget();
+        return RefuseWideTemperatureTxData() ? 1 : ReadRampRecordsFromTarget();
     }
     if (mask != kMaskTxpc) {
         return 0;
@@ -495,7 +495,7 @@ int32_t CGSMApcClass::ReadFromTarget(void* maskArgument) {
 int32_t CGSMApcClass::WriteToTarget(void* maskArgument) {
     const uint32_t mask = MaskOf(maskArgument);
     if (mask == kMaskRamp) {
-        return WriteRampRecordsToTarget();
+        return RefuseWideTemperatureTxData() ? 1 : WriteRampRecordsToTarget();
     }
     return mask == kMaskTxpc ? WriteTxpcRecordToTarget() : 0;
 }
@@ -519,6 +519,18 @@ QUOR_RESULT CGSMApcClass::ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[
             platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table, raw, *length);
     }
     return result;
+}
+
+bool CGSMApcClass::RefuseWideTemperatureTxData() {
+    // These phones keep their ramp tables in the wide-temperature TX data record, not in the
+    // ramp records: exchanging the records would read or write tables the phone does not use.
+    if (!GetCapabilityFlag()) {
+        return false;
+    }
+    const char* detail = "wide-temperature TX data";
+    LogError(ICalibrationInterface::GetHandleId(), "%s", detail);
+    m_errorStatus.SetError(3000, detail);
+    return true;
 }
 
 int32_t CGSMApcClass::ReadRampRecordsFromTarget() {

@@ -268,6 +268,16 @@ TEST_F(GsmApcCalDataTest, RefusedTransfersAndEmptyArgumentsReturnFailure) {
     EXPECT_EQ(item->WriteToTarget(TargetMask(1)), 0);
     EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
 
+    // A phone that keeps its tables in wide-temperature TX data: its ramp records are not
+    // what it uses, so they are neither read nor written.
+    g_gge.calibrationItems[kGgeItemTelematicsVoltTempEnhance] = 1;
+    handle_->ResetTargetInfo();
+    auto wide = Make();
+    quorsim::journal::Clear();
+    EXPECT_EQ(wide->ReadFromTarget(TargetMask(1)), 1);
+    EXPECT_EQ(wide->ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Read_Ex_r"), 0u);
+
     const char* name = nullptr;
     const char* rat = nullptr;
     const char* description = nullptr;
