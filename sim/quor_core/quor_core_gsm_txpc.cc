@@ -144,6 +144,21 @@ QUOR_RESULT ReadDetectorAtPcl(const char* function, int handleId, unsigned int t
     return quorsim::kQuorOk;
 }
 
+// The TXPC table between the item's record and the front of the record image, either way.
+QUOR_RESULT CopyTxpcTable(const char* function, int handleId, unsigned int length, void* to,
+                          const void* from) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
+        return *early;
+    }
+    if (to == nullptr || from == nullptr || length < sizeof(ClosedLoopTxpcTable)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(to, from, sizeof(ClosedLoopTxpcTable));
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -190,31 +205,13 @@ QUOR_RESULT QUOR_Rf_GetTXPCSubbandCompensationGMSK_r(int handleId, unsigned int 
 
 QUOR_RESULT QUOR_NVRAM_Compose_ClosedLoopTXPC_r(int handleId, const ClosedLoopTxpcTable* table,
                                                 unsigned char* buffer, unsigned int length) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(buffer, table, sizeof *table);
-    return quorsim::kQuorOk;
+    return CopyTxpcTable(__func__, handleId, length, buffer, table);
 }
 
 QUOR_RESULT QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(int handleId, ClosedLoopTxpcTable* table,
                                                   const unsigned char* buffer,
                                                   unsigned int length) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(table, buffer, sizeof *table);
-    return quorsim::kQuorOk;
+    return CopyTxpcTable(__func__, handleId, length, table, buffer);
 }
 
 }  // extern "C"

@@ -172,6 +172,11 @@ class CGSMApcClass : public IGsmApcInterface {
     void RunGuarded(const char* qualifiedName, const std::function<void()>& operation);
     // A failed phone command: error 4001 with the command's detail, logged, thrown.
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
+    // The same error recorded and logged, for the steps that answer false or 1 instead.
+    void RecordCommandFailure(const char* command, QUOR_RESULT result);
+    // A band's Tx port, the instrument's cell band and the phone's band selection before its
+    // bursts are measured; failures throw.
+    void BeginTxBand(uint32_t band);
     // Throws 4001 for a failed command; a confirm with a non-zero status is refused as well.
     void WriteNvramRecord(const char* lid, const uint8_t* buffer, uint32_t length);
     // A fresh zeroed buffer of the record's length.

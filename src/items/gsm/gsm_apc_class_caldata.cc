@@ -483,10 +483,7 @@ int32_t CGSMApcClass::ReadFromTarget(void* maskArgument) {
         static_cast<int>(ICalibrationInterface::GetHandleId()), &m_txpc, m_txpcImage.buffer.get(),
         m_txpcImage.length);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString(
-            "QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
+        RecordCommandFailure("QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result);
         return 1;
     }
     return 0;
@@ -534,7 +531,6 @@ bool CGSMApcClass::RefuseWideTemperatureTxData() {
 }
 
 int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
     m_imported = false;
     std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
     GetCapabilityBits(m_bandSupport);
@@ -548,10 +544,7 @@ int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
         const QUOR_RESULT result =
             ReadRampRecord(band, &buffer, &length, &m_txBlocks[band], &command);
         if (result != 0) {
-            const std::string detail =
-                ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-            m_errorStatus.SetError(4001, detail.c_str());
-            LogError(id, "%s", detail.c_str());
+            RecordCommandFailure(command, result);
             return 1;
         }
     }
@@ -694,10 +687,7 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
                                                               owned[count].get(), length);
         }
         if (result != 0) {
-            const std::string detail =
-                ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-            m_errorStatus.SetError(4001, detail.c_str());
-            LogError(id, "%s", detail.c_str());
+            RecordCommandFailure(command, result);
             return result;
         }
         lids[count] = lid;
@@ -727,10 +717,7 @@ int32_t CGSMApcClass::WriteTxpcRecordToTarget() {
         QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
             static_cast<int>(id), &record, m_txpcImage.buffer.get(), m_txpcImage.length);
         if (result != 0) {
-            const std::string detail = ErrorDetailCommandErrorString(
-                "QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result, TargetErrorText(result));
-            m_errorStatus.SetError(4001, detail.c_str());
-            LogError(id, "%s", detail.c_str());
+            RecordCommandFailure("QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result);
             return 1;
         }
         record.referenceTemperature = temperature;

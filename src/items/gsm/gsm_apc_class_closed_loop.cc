@@ -60,10 +60,7 @@ bool CGSMApcClass::SettleDetector(uint32_t band, uint8_t state, int16_t channelS
     const QUOR_RESULT result =
         platform::QUOR_Rf_TXPC_CL_ResetPdData_r(static_cast<int>(id), kResetTimeoutMs, &request);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString("QUOR_Rf_TXPC_CL_ResetPdData_r",
-                                                                 result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
+        RecordCommandFailure("QUOR_Rf_TXPC_CL_ResetPdData_r", result);
         return false;
     }
     Log(id, "Start FHC sweeping for acquire stable PD value: FRAMES[%d]", m_txPdFrames);
@@ -109,10 +106,7 @@ bool CGSMApcClass::TXPCCL_Cal() {
     const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueGMSK_r(
         static_cast<int>(id), kTxpcTimeoutMs, &confirm);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString(
-            "QUOR_Rf_GetTXPCDetectorValueGMSK_r", result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
+        RecordCommandFailure("QUOR_Rf_GetTXPCDetectorValueGMSK_r", result);
         return false;
     }
     TakeTxpcDetectorValues(
@@ -145,10 +139,7 @@ bool CGSMApcClass::TXPCCL_Temperature_Compensation_Cal(GsmTxpcRecord& record) {
         const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r(
             static_cast<int>(id), kTxpcTimeoutMs, &request, &confirm);
         if (result != 0) {
-            const std::string detail = ErrorDetailCommandErrorString(
-                "QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r", result, TargetErrorText(result));
-            m_errorStatus.SetError(4001, detail.c_str());
-            LogError(id, "%s", detail.c_str());
+            RecordCommandFailure("QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r", result);
             return false;
         }
         Log(id, "Target < get closed loop PD value %d", confirm.pdValue);

@@ -135,6 +135,16 @@ bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double*
     return true;
 }
 
+void CGSMApcClass::BeginTxBand(uint32_t band) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    SwitchAndConfigTxPort(band);
+    Log(id, "BAND: %s", kGsmBandName[band]);
+    CheckInstrumentResultEx(
+        platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
+        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+    SelectBand1900OrThrow(band);
+}
+
 void CGSMApcClass::GSMFULLCalibration() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcClass::GSMFULLCalibration()");
@@ -148,13 +158,8 @@ void CGSMApcClass::GSMFULLCalibration() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        SwitchAndConfigTxPort(band);
-        Log(id, "BAND: %s", kGsmBandName[band]);
+        BeginTxBand(band);
         const int16_t count = LevelCount(band);
-        CheckInstrumentResultEx(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
-        SelectBand1900OrThrow(band);
         GsmRampTable& table = RampTable(band);
         for (int16_t i = 0; i < count; ++i) {
             double c = m_cList[band][i];

@@ -92,12 +92,7 @@ void CGSMApcClass::GSMSubBandCalibration() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        SwitchAndConfigTxPort(band);
-        Log(id, "BAND: %s", kGsmBandName[band]);
-        CheckInstrumentResultEx(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
-        SelectBand1900OrThrow(band);
+        BeginTxBand(band);
         const auto c0 = static_cast<int16_t>(GetC0(band));
         const int32_t mid = FindSubbandOfArfcn(band, c0);
         if (mid < 0) {

@@ -67,21 +67,7 @@ class GsmApcSecondPhaseTest : public GsmBaseTest {
 
     // The output of a code on an ARFCN of the band, as the instrument measures it.
     double ModelPowerDbm(uint32_t arfcn, int code) {
-        double uplink = 0.0;
-        EXPECT_EQ(GetGsmCarrierFrequency(kBand, arfcn, false, &uplink, id_), 0);
-        quorsim::PhoneRfState state;
-        state.rat = quorsim::SimRat::kGsm;
-        state.band = int(kBand);
-        state.channel = arfcn;
-        state.frequencyMHz = uplink;
-        state.transmitting = true;
-        quorsim::TxCommand command;
-        command.code = code;
-        state.slots.push_back(command);
-        quorsim::phone::SetRf(Id(), state);
-        const auto powers = quorsim::rf::MeasuredSlotPowersDbm(Id());
-        EXPECT_TRUE(powers.has_value());
-        return powers ? powers->front() : NAN;
+        return ModelGmskPowerDbm(id_, kBand, arfcn, code);
     }
     double ModelDetector(uint32_t arfcn, int code) {
         const quorsim::TxChainTruth& tx = truth_.tx.at({quorsim::SimRat::kGsm, int(kBand)});
