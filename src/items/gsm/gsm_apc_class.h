@@ -177,6 +177,8 @@ class CGSMApcClass : public IGsmApcInterface {
     // A band's Tx port, the instrument's cell band and the phone's band selection before its
     // bursts are measured; failures throw.
     void BeginTxBand(uint32_t band);
+    // The instrument's burst-power presetting with the TSC, before the first band.
+    void BeginTxMeasurements();
     // Throws 4001 for a failed command; a confirm with a non-zero status is refused as well.
     void WriteNvramRecord(const char* lid, const uint8_t* buffer, uint32_t length);
     // A fresh zeroed buffer of the record's length.

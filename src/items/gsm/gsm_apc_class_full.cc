@@ -145,14 +145,19 @@ void CGSMApcClass::BeginTxBand(uint32_t band) {
     SelectBand1900OrThrow(band);
 }
 
-void CGSMApcClass::GSMFULLCalibration() {
+void CGSMApcClass::BeginTxMeasurements() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CGSMApcClass::GSMFULLCalibration()");
-    Owner().ReportLine(GetDisplayName(), "[FULL PCL Calibration]");
     Log(id, "afcDac = %d", m_afcDac);
     CheckInstrumentResultEx(
         platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
         RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "VANTIX_GGE_APCDCOffset_PreSettings_r");
+}
+
+void CGSMApcClass::GSMFULLCalibration() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CGSMApcClass::GSMFULLCalibration()");
+    Owner().ReportLine(GetDisplayName(), "[FULL PCL Calibration]");
+    BeginTxMeasurements();
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         Owner().CheckIfUserTerminate();
         if (!IsBandEnabled(band)) {

@@ -83,10 +83,7 @@ void CGSMApcClass::GSMSubBandCalibration() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcClass::GSMSubBandCalibration()");
     Owner().ReportLine(GetDisplayName(), "[Subband Calibration]");
-    Log(id, "afcDac = %d", m_afcDac);
-    CheckInstrumentResultEx(
-        platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
-        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "VANTIX_GGE_APCDCOffset_PreSettings_r");
+    BeginTxMeasurements();
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         Owner().CheckIfUserTerminate();
         if (!IsBandEnabled(band)) {
