@@ -213,9 +213,10 @@ class CGSMApcClass : public IGsmApcInterface {
     bool SettleDetector(uint32_t band, uint8_t state, int16_t channelSweepPcl);
     // The ramp records of the supported bands into the tables; 0 or 1 (error recorded).
     int32_t ReadRampRecordsFromTarget();
-    // True, with error 3000 recorded, on phones whose ramp tables travel as wide-temperature
-    // TX data, which these transfers do not exchange.
-    bool RefuseWideTemperatureTxData();
+    // Phones that keep their tables in wide-temperature TX data exchange that record instead
+    // of the ramp records; 0 or 1 (error recorded).
+    int32_t ReadWideTempTxData();
+    int32_t WriteWideTempTxData();
     int32_t WriteRampRecordsToTarget();
     int32_t WriteTxpcRecordToTarget();
     // The band's table as read from the phone: DC offsets and lowest power out of its word,
