@@ -103,6 +103,11 @@ void CGSMApcOGPCClass::StartCalibration() {
             return;
         }
         WriteAllApcDataToTarget();
+        if (HasCapabilityBits(kGgeCapabilityGmskClosedLoop)) {
+            RunClosedLoopTxpc();
+        } else {
+            GSMSubBandCalibration();
+        }
     } catch (const CQuorErrorStatus&) {
         LogError(id, "%s() failed.", name);
         throw;

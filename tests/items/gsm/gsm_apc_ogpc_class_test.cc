@@ -43,12 +43,18 @@ class GsmOgpcTest : public GsmBaseTest {
             chain.tempCoeffDbPerC = 0.0;
         }
         quorsim::truth::Set(Id(), truth_);
-        // One DC offset for every level, so the curve of total drive is the PA's line.
+        // One DC offset for every level, so the curve of total drive is the PA's line, and
+        // initial tables that rise from 100 in steps of 40: what the phone transmits in the
+        // sweep until the item has read the curve.
+        std::string levels;
+        for (int level = 0; level < 16; ++level) {
+            levels += std::to_string(100 + 40 * level) + (level < 15 ? "," : "");
+        }
         std::string ini;
         for (const char* band : {"GSM850", "GSM900", "DCS1800", "PCS1900"}) {
             ini += std::string("[") + band + " level, ramp]\nAPC dc offset=" +
                    std::to_string(kDcOffset) + "\nLow APC dc offset=" + std::to_string(kDcOffset) +
-                   "\n";
+                   "\nTX power level=" + levels + "\n";
         }
         UseIni(ini);
     }
@@ -57,16 +63,8 @@ class GsmOgpcTest : public GsmBaseTest {
         UseCfg("[Frequency Bank]\nbank=" + bank + "\n[TX PCL table]\n" + table);
     }
 
-    // An item whose tables rise from 100 in steps of 40: what the phone transmits in the
-    // sweep until the item has read the curve.
     std::unique_ptr<CGSMApcOGPCClass> Make() {
-        auto item = std::make_unique<CGSMApcOGPCClass>(handle_, id_, true);
-        for (uint32_t band = 1; band <= 4; ++band) {
-            for (uint32_t level = 0; level < 16; ++level) {
-                item->RampTable(band).levelDac[level] = static_cast<uint16_t>(100 + 40 * level);
-            }
-        }
-        return item;
+        return std::make_unique<CGSMApcOGPCClass>(handle_, id_, true);
     }
 
     // The DAC at which the band's PA gives the power, from the truth, rounded.
@@ -164,6 +162,32 @@ TEST_F(GsmOgpcTest, APaThatSaturatesBelowTheTopLevelsFailsWith4000) {
     // The lowest level is still read off the linear part; the top one is held at the end.
     EXPECT_EQ(item->RampTable(2).levelDac[0], TrueDac(2, 5.0));
     EXPECT_EQ(item->RampTable(2).levelDac[14], 1023 - kDcOffset);
+}
+
+TEST_F(GsmOgpcTest, TheSubbandTxpcFlagAddsTheSubbandOrTheClosedLoopPhase) {
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.nvramRecords["NVRAM_EF_L1_GMSK_TXPC_LID"] = {300, 1};
+    quorsim::phone::SetProfile(Id(), profile);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+    for (const bool closedLoop : {false, true}) {
+        SCOPED_TRACE(closedLoop ? "closed loop" : "sub-band weighting");
+        g_gge.capability = closedLoop ? 0x200u : 0u;
+        g_gge.rfChipId = 0x1000000D;
+        handle_->ResetTargetInfo();
+        UseOgpcCfg("0x04");
+        auto item = Make();
+        quorsim::journal::Clear();
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+        // One weighting run (the first pass), then one closed loop, which reads the
+        // detector's sub-band compensations instead.
+        EXPECT_EQ(LinesWith("CGSMApcClass::GSMSubBandCalibration()").size(), 1u);
+        EXPECT_EQ(LinesWith("======== Closed Loop TXPC calibration begin ========").size(),
+                  closedLoop ? 1u : 0u);
+        EXPECT_EQ(Sent("QUOR_Rf_GetTXPCSubbandCompensationGMSK_r"), closedLoop ? 1u : 0u);
+        EXPECT_EQ(static_cast<int>(item->TxpcRecord().is_calibrated), closedLoop ? 2 : 0);
+        // The levels keep the DACs read off the sweep.
+        EXPECT_EQ(item->RampTable(2).levelDac[0], TrueDac(2, 5.0));
+    }
 }
 
 // The evaluation alone, on points the test chooses: the sweep list of the CFG, the table's
