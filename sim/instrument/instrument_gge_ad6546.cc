@@ -102,14 +102,14 @@ int VANTIX_GGE_TxFbDac_PreSettings_r(int handleId, const S_GGE_TX_FB_DAC_PRESETT
 
 int VANTIX_GGE_TxFbDac_Iteration_r(int handleId, double* measuredDbm) {
     const auto setUp = quorsim::GsmAd6546State::Instance().FbDacSetUp(handleId);
-    return MeasureTrim(__func__, handleId, setUp ? setUp->band : 0, setUp ? setUp->arfcn : 0,
-                       setUp.has_value(), measuredDbm,
-                       [](const quorsim::Ad6546Truth& truth, int entry,
-                          const Ad6546TxCoefEncoded::Entry& trims) {
-                           return truth.fbDacReferenceDbm[entry] +
-                                  truth.dbPerFbDacCode *
-                                      (truth.fbDacCode[entry] - quorsim::Ad6546FbDacCode(trims.fbDac));
-                       });
+    return MeasureTrim(
+        __func__, handleId, setUp ? setUp->band : 0, setUp ? setUp->arfcn : 0, setUp.has_value(),
+        measuredDbm,
+        [](const quorsim::Ad6546Truth& truth, int entry, const Ad6546TxCoefEncoded::Entry& trims) {
+            return truth.fbDacReferenceDbm[entry] +
+                   truth.dbPerFbDacCode *
+                       (truth.fbDacCode[entry] - quorsim::Ad6546FbDacCode(trims.fbDac));
+        });
 }
 
 int VANTIX_GGE_TXSlopeSkew_PreSettings_r(int handleId,
@@ -132,14 +132,14 @@ int VANTIX_GGE_TXSlopeSkew_PreSettings_r(int handleId,
 
 int VANTIX_GGE_TXSlopeSkew_Iteration(int handleId, double* measuredDbm) {
     const auto setUp = quorsim::GsmAd6546State::Instance().SlopeSkewSetUp(handleId);
-    return MeasureTrim(__func__, handleId, setUp ? setUp->band : 0, setUp ? setUp->arfcn : 0,
-                       setUp.has_value(), measuredDbm,
-                       [](const quorsim::Ad6546Truth& truth, int entry,
-                          const Ad6546TxCoefEncoded::Entry& trims) {
-                           return truth.skewReferenceDbm[entry] +
-                                  truth.dbPerSkewCode *
-                                      (quorsim::Ad6546SkewCode(trims.slopeSkew) - truth.skewCode[entry]);
-                       });
+    return MeasureTrim(
+        __func__, handleId, setUp ? setUp->band : 0, setUp ? setUp->arfcn : 0, setUp.has_value(),
+        measuredDbm,
+        [](const quorsim::Ad6546Truth& truth, int entry, const Ad6546TxCoefEncoded::Entry& trims) {
+            return truth.skewReferenceDbm[entry] +
+                   truth.dbPerSkewCode *
+                       (quorsim::Ad6546SkewCode(trims.slopeSkew) - truth.skewCode[entry]);
+        });
 }
 
 }  // extern "C"

@@ -188,8 +188,8 @@ void CGsmApcAd6546Class::TxFbDacParseCalibrationConfig() {
         group.bandName = cfg->ReadString(kFbDacSection, keys[g].band, keys[g].bandDefault);
         // A band the tables do not hold cannot be measured or merged: the file is wrong.
         if (ConvertGsmBandNameToEnum(group.bandName.c_str()) > kGsmBandPcs1900) {
-            m_errorStatus.SetError(1002, ErrorDetailSectionKeywordValue(
-                                             kFbDacSection, keys[g].band, group.bandName.c_str())
+            m_errorStatus.SetError(1002, ErrorDetailSectionKeywordValue(kFbDacSection, keys[g].band,
+                                                                        group.bandName.c_str())
                                              .c_str());
             LogError(id, "%s", m_errorStatus.GetStatusText());
             throw m_errorStatus;
@@ -216,7 +216,8 @@ void CGsmApcAd6546Class::TxSlopeSkewParseCalibrationConfig() {
         "CGsmApcAd6546Class::TxSlopeSkewParseCalibrationConfig()");
     TIniFile* cfg = Owner().GetCfg();
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        m_slopeSkewTarget[band] = cfg->ReadFloat(kSlopeSkewSection, kSlopeSkewTargetKeys[band], 14.2);
+        m_slopeSkewTarget[band] =
+            cfg->ReadFloat(kSlopeSkewSection, kSlopeSkewTargetKeys[band], 14.2);
     }
     m_slopeSkewMinDiff = cfg->ReadFloat(kSlopeSkewSection, "TX_SLOPE_SKEW_MAX_POWER_DIFF", 1.5);
 }
@@ -290,8 +291,8 @@ void CGsmApcAd6546Class::TxFbDacStartCalibration() {
         m_fbDacDone[band] = 1;
         const int32_t pcl = GetGsmPclByPower(band, static_cast<int32_t>(group.targetPower));
         Log(id, "POWER2PCL: PCL:%d, FreqBand:%d, TP: %f", pcl, band, group.targetPower);
-        m_fbDacSetting = {static_cast<int32_t>(band), group.arfcn, pcl, GetTrainingSequence(),
-                          kPresetting5, kPresetting3};
+        m_fbDacSetting = {static_cast<int32_t>(band), group.arfcn,  pcl,
+                          GetTrainingSequence(),      kPresetting5, kPresetting3};
         CheckInstrumentResult(
             platform::VANTIX_GGE_TxFbDac_PreSettings_r(static_cast<int>(id), &m_fbDacSetting));
         double measured = 0.0;
@@ -358,8 +359,8 @@ void CGsmApcAd6546Class::TxSlopeSkewStartCalibration() {
             SetAd6546RfSpecialCoef();
             const QUOR_RESULT ready = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
                 static_cast<int>(id), kPatternQueryTimeoutMs, "QUOR_Rf_OE_Pattern_Ready");
-            const RfMultiSlotTxExReq burst = TrialBurst(
-                arfcn, pcl, kSlopeSkewCodingScheme, ready == 0 ? kPatternReady : kPatternPlain);
+            const RfMultiSlotTxExReq burst = TrialBurst(arfcn, pcl, kSlopeSkewCodingScheme,
+                                                        ready == 0 ? kPatternReady : kPatternPlain);
             if (!ReqAd6546RfStart(burst)) {
                 throw m_errorStatus;
             }
@@ -470,8 +471,8 @@ void CGsmApcAd6546Class::WriteNvram() {
         }
     }
     const Ad6546TxCoefEncoded encoded = Compose_Ad6546Tx(m_coef);
-    QUOR_RESULT result = platform::QUOR_NVRAM_Compose_ad6546tx_r(static_cast<int>(id), &encoded,
-                                                                 m_nvramBuffer.get(), m_nvramLength);
+    QUOR_RESULT result = platform::QUOR_NVRAM_Compose_ad6546tx_r(
+        static_cast<int>(id), &encoded, m_nvramBuffer.get(), m_nvramLength);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_Compose_ad6546tx_r", result);
     }
@@ -510,8 +511,9 @@ void CGsmApcAd6546Class::Ad6546WriteCalibrationData() {
         if (m_slopeSkewDone[band] != 0) {
             result->WriteInteger(kResultSection, (name + " Refdet slope skew").c_str(),
                                  m_coef.entry[e].slopeSkew);
-            result->WriteInteger(kResultSection, (name + " APC CAP").c_str(),
-                                 static_cast<int32_t>((m_coef.word[e] & kApcCapMask) >> kApcCapShift));
+            result->WriteInteger(
+                kResultSection, (name + " APC CAP").c_str(),
+                static_cast<int32_t>((m_coef.word[e] & kApcCapMask) >> kApcCapShift));
         }
         // The band's own entry: after the merge the group's other entry may hold the phone's
         // code of a band this item did not measure.

@@ -46,11 +46,11 @@ void CGSMApcOGPCClass::ParseCalibrationConfig() {
     Log(ICalibrationInterface::GetHandleId(), "CGSMApcOGPCClass::ParseCalibrationConfig()");
     TIniFile* cfg = Owner().GetCfg();
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        const std::string modeKey = std::string("FHC_UTS_") + kGsmBandName[band] + "_GMSK_MATH_MODE";
+        const std::string modeKey =
+            std::string("FHC_UTS_") + kGsmBandName[band] + "_GMSK_MATH_MODE";
         const char* defaults = band <= kGsmBand900 ? kLowBandSweep : kHighBandSweep;
-        const std::string highSpeed =
-            cfg->ReadString(kGsmTxPclTableSection, SweepKey(band, "_HighSpeed_PCL").c_str(),
-                            defaults);
+        const std::string highSpeed = cfg->ReadString(
+            kGsmTxPclTableSection, SweepKey(band, "_HighSpeed_PCL").c_str(), defaults);
         const std::string list = cfg->ReadString(
             kGsmTxPclTableSection, SweepKey(band, "_OGPC_PCL").c_str(), highSpeed.c_str());
         m_mathMode[band] = static_cast<uint8_t>(
@@ -59,8 +59,7 @@ void CGSMApcOGPCClass::ParseCalibrationConfig() {
         const int count = cfg->StringToShortArray(list.c_str(), m_sweepPcl[band],
                                                   static_cast<int>(kGsmLevelCount));
         m_sweepCount[band] = static_cast<int16_t>(count);
-        std::fill(m_sweepPcl[band] + std::max(count, 0), std::end(m_sweepPcl[band]),
-                  int16_t{-1});
+        std::fill(m_sweepPcl[band] + std::max(count, 0), std::end(m_sweepPcl[band]), int16_t{-1});
     }
     CGSMApcClass::ParseCalibrationConfig();
     Owner().CheckIfUserTerminate();
@@ -87,9 +86,9 @@ void CGSMApcOGPCClass::StartCalibration() {
                 LogError(id, "PCL Sweep failed");
                 throw m_errorStatus;
             }
-            reachable = EvaluateCalibrationOGPCResult(
-                            static_cast<int32_t>(band), static_cast<uint16_t>(GetC0(band)),
-                            measured, m_wantedPower[band], m_correction[band]) &&
+            reachable = EvaluateCalibrationOGPCResult(static_cast<int32_t>(band),
+                                                      static_cast<uint16_t>(GetC0(band)), measured,
+                                                      m_wantedPower[band], m_correction[band]) &&
                         reachable;
         }
         Owner().CheckIfUserTerminate();
@@ -176,10 +175,10 @@ bool CGSMApcOGPCClass::LevelOfSweepPcl(uint32_t band, int16_t pcl, uint16_t* lev
     }
     LogError(ICalibrationInterface::GetHandleId(), "PCL %d is not a PCL of band %s", pcl,
              kGsmBandName[band]);
-    m_errorStatus.SetError(1002, ErrorDetailSectionKeywordValue(
-                                     kGsmTxPclTableSection, SweepKey(band, "_OGPC_PCL").c_str(),
-                                     static_cast<int>(pcl))
-                                     .c_str());
+    m_errorStatus.SetError(
+        1002, ErrorDetailSectionKeywordValue(
+                  kGsmTxPclTableSection, SweepKey(band, "_OGPC_PCL").c_str(), static_cast<int>(pcl))
+                  .c_str());
     return false;
 }
 
@@ -187,8 +186,7 @@ bool CGSMApcOGPCClass::EvaluateCalibrationOGPCResult(int32_t band, uint16_t arfc
                                                      const double* measured, const double* wanted,
                                                      const double* correction) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CGSMApcOGPCClass::EvaluateCalibrationOGPCResult() Band: %d, UARFCN: %d", band,
-        arfcn);
+    Log(id, "CGSMApcOGPCClass::EvaluateCalibrationOGPCResult() Band: %d, UARFCN: %d", band, arfcn);
     auto fail = [this, id](const std::string& detail) {
         m_errorStatus.SetError(3000, detail.c_str());
         throw m_errorStatus;
@@ -201,8 +199,8 @@ bool CGSMApcOGPCClass::EvaluateCalibrationOGPCResult(int32_t band, uint16_t arfc
     const int32_t n = std::min<int32_t>(m_sweepCount[b], kGsmLevelCount);
     if (n < 0) {
         LogError(id, "iPcl_Number = %d, failed", n);
-        fail(ErrorDetailSectionKeywordValue(kGsmTxPclTableSection,
-                                            SweepKey(b, "_OGPC_PCL").c_str(), n));
+        fail(ErrorDetailSectionKeywordValue(kGsmTxPclTableSection, SweepKey(b, "_OGPC_PCL").c_str(),
+                                            n));
     }
     GsmRampTable& table = RampTable(b);
     double powers[kGsmLevelCount] = {};

@@ -33,9 +33,7 @@ class CGSMApcOGPCClass : public CGSMApcClass {
 
     uint8_t MathMode(uint32_t band) const { return m_mathMode[band]; }
     int16_t SweepCount(uint32_t band) const { return m_sweepCount[band]; }
-    int16_t SweepPcl(uint32_t band, uint32_t position) const {
-        return m_sweepPcl[band][position];
-    }
+    int16_t SweepPcl(uint32_t band, uint32_t position) const { return m_sweepPcl[band][position]; }
 
   private:
     // The level of a sweep PCL; false with error 1002 for a PCL the band does not have.

@@ -28,9 +28,8 @@ CGSMEdgeOpenLoopApcClass::~CGSMEdgeOpenLoopApcClass() = default;
 
 QUOR_RESULT CGSMEdgeOpenLoopApcClass::PrepareBuffer() {
     uint8_t* buffer = nullptr;
-    const QUOR_RESULT result =
-        GetBufferForNvramOperation(ICalibrationInterface::GetHandleId(), kRecordId, &buffer,
-                                   &m_length);
+    const QUOR_RESULT result = GetBufferForNvramOperation(ICalibrationInterface::GetHandleId(),
+                                                          kRecordId, &buffer, &m_length);
     m_buffer.reset(buffer);
     return result;
 }
@@ -82,8 +81,8 @@ int32_t CGSMEdgeOpenLoopApcClass::WriteToTarget(void*) {
         record.referenceTemperature = m_record.referenceTemperature;
     }
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    if (platform::QUOR_NVRAM_Compose_ClosedLoopTXPC_r(static_cast<int>(id), &record,
-                                                      m_buffer.get(), m_length) != 0) {
+    if (platform::QUOR_NVRAM_Compose_ClosedLoopTXPC_r(static_cast<int>(id), &record, m_buffer.get(),
+                                                      m_length) != 0) {
         return 1;
     }
     const char* const lids[1] = {kRecordId};

@@ -32,10 +32,10 @@ struct PhoneTrims {
     uint8_t fbDac[4];
     uint32_t word[4];
 };
-constexpr PhoneTrims kPhoneTrims = {{1, 2, 3, 9},  // 9: -3
-                                    {5, 0, 0, 0xFE},  // 0xFE: -6
-                                    {0xA0000000u | 7u << 7, 12u << 7 | 0x3u, 20u << 7,
-                                     31u << 7 | 0x7Fu}};
+constexpr PhoneTrims kPhoneTrims = {
+    {1, 2, 3, 9},     // 9: -3
+    {5, 0, 0, 0xFE},  // 0xFE: -6
+    {0xA0000000u | 7u << 7, 12u << 7 | 0x3u, 20u << 7, 31u << 7 | 0x7Fu}};
 
 class Ad6546Test : public EdgeApcTest {
   protected:
@@ -146,11 +146,16 @@ TEST_F(Ad6546Test, ARunFindsTheTrueCodesAndMergesThemIntoThePhonesRecord) {
     struct Expected {
         const char* key;
         int value;
-    } const expected[] = {{"GSM850 band Refdet slope skew", 2}, {"GSM850 band APC CAP", 7},
-                          {"GSM900 band Refdet slope skew", -3}, {"GSM900 band APC CAP", 12},
-                          {"DCS1800 band Refdet slope skew", 5}, {"DCS1800 band APC CAP", 20},
-                          {"PCS1900 band Refdet slope skew", 6}, {"PCS1900 band APC CAP", 31},
-                          {"Low band TX FB DAC", -2},            {"High band TX FB DAC", 4}};
+    } const expected[] = {{"GSM850 band Refdet slope skew", 2},
+                          {"GSM850 band APC CAP", 7},
+                          {"GSM900 band Refdet slope skew", -3},
+                          {"GSM900 band APC CAP", 12},
+                          {"DCS1800 band Refdet slope skew", 5},
+                          {"DCS1800 band APC CAP", 20},
+                          {"PCS1900 band Refdet slope skew", 6},
+                          {"PCS1900 band APC CAP", 31},
+                          {"Low band TX FB DAC", -2},
+                          {"High band TX FB DAC", 4}};
     for (const Expected& e : expected) {
         EXPECT_EQ(ResultValue(e.key), e.value) << e.key;
     }

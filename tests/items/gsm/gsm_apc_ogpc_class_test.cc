@@ -52,8 +52,9 @@ class GsmOgpcTest : public GsmBaseTest {
         }
         std::string ini;
         for (const char* band : {"GSM850", "GSM900", "DCS1800", "PCS1900"}) {
-            ini += std::string("[") + band + " level, ramp]\nAPC dc offset=" +
-                   std::to_string(kDcOffset) + "\nLow APC dc offset=" + std::to_string(kDcOffset) +
+            ini += std::string("[") + band +
+                   " level, ramp]\nAPC dc offset=" + std::to_string(kDcOffset) +
+                   "\nLow APC dc offset=" + std::to_string(kDcOffset) +
                    "\nTX power level=" + levels + "\n";
         }
         UseIni(ini);
@@ -92,8 +93,9 @@ TEST_F(GsmOgpcTest, ALinearPaGivesEveryLevelItsExactDacInBothMathModes) {
     for (int mode : {0, 1}) {
         SCOPED_TRACE("math mode " + std::to_string(mode));
         const std::string m = std::to_string(mode);
-        UseOgpcCfg("0x1E", "FHC_UTS_GSM850_GMSK_MATH_MODE=" + m + "\nFHC_UTS_GSM900_GMSK_MATH_MODE=" +
-                               m + "\nFHC_UTS_DCS1800_GMSK_MATH_MODE=" + m +
+        UseOgpcCfg("0x1E", "FHC_UTS_GSM850_GMSK_MATH_MODE=" + m +
+                               "\nFHC_UTS_GSM900_GMSK_MATH_MODE=" + m +
+                               "\nFHC_UTS_DCS1800_GMSK_MATH_MODE=" + m +
                                "\nFHC_UTS_PCS1900_GMSK_MATH_MODE=" + m +
                                "\nDCS1800_CORRECTION=0.5,-0.25,1,0,0,0,0,0,0,0,0,0,0,0,0,-1,\n");
         auto item = Make();
@@ -123,8 +125,7 @@ TEST_F(GsmOgpcTest, AShortListIsSweptLastEntryFirstAndStillGivesEveryLevel) {
     EXPECT_EQ(BurstPcls(), (std::vector<int>{6, 10, 14, 18}));
     // Levels outside the swept range come from the extended end segments: exact on a line.
     for (uint32_t level = 0; level < 15; ++level) {
-        EXPECT_EQ(item->RampTable(2).levelDac[level],
-                  TrueDac(2, item->GetWantedPower(2, level)))
+        EXPECT_EQ(item->RampTable(2).levelDac[level], TrueDac(2, item->GetWantedPower(2, level)))
             << level;
     }
 }

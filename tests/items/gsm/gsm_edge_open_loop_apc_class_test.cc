@@ -74,7 +74,8 @@ TEST_F(OpenLoopTest, ReadExportImportIntoAFreshItemAndWriteLeavesTheStoreIdentic
 }
 
 TEST_F(OpenLoopTest, AnImportChangesOnlyItsTwoFieldsOfThePhonesRecord) {
-    auto file = File("import.ini", "[EPSK Open-Loop TXPC]\nReference Temperature=40\ncalibrated=2\n");
+    auto file =
+        File("import.ini", "[EPSK Open-Loop TXPC]\nReference Temperature=40\ncalibrated=2\n");
     auto item = Make();
     ASSERT_EQ(item->ImportFromFile(file.get(), nullptr), 0);
     ASSERT_EQ(item->WriteToTarget(nullptr), 0);
@@ -89,8 +90,10 @@ TEST_F(OpenLoopTest, AnImportedTemperatureOutsideMinus10To65Becomes25) {
     struct Case {
         const char* line;
         int16_t stored;
-    } const cases[] = {{"Reference Temperature=70\n", 25}, {"Reference Temperature=-11\n", 25},
-                       {"Reference Temperature=-10\n", -10}, {"Reference Temperature=65\n", 65},
+    } const cases[] = {{"Reference Temperature=70\n", 25},
+                       {"Reference Temperature=-11\n", 25},
+                       {"Reference Temperature=-10\n", -10},
+                       {"Reference Temperature=65\n", 65},
                        {"calibrated=0\n", 25}};  // absent
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
