@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "bench/bench.h"
 #include "bench/gsm_ad6546_state.h"
@@ -79,6 +81,21 @@ int MeasureTrim(const char* function, int handleId, int band, int arfcn, bool se
     return quorsim::kInstrumentOk;
 }
 
+// A trim measurement's set-up: kept for the DUT when it names a GSM band.
+template <typename Setting>
+int KeepSetUp(const char* function, int handleId, const Setting* setting, std::string fields,
+              void (quorsim::GsmAd6546State::*keep)(int, const Setting&)) {
+    if (auto early = quorsim::BeginCheckedCall(function, handleId, std::move(fields))) {
+        return *early;
+    }
+    if (setting == nullptr || !quorsim::IsGsmBand(setting->band)) {
+        return Bench::Instance().Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                                   quorsim::Format("no set-up for %s", function));
+    }
+    (quorsim::GsmAd6546State::Instance().*keep)(handleId, *setting);
+    return quorsim::kInstrumentOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -89,15 +106,7 @@ int VANTIX_GGE_TxFbDac_PreSettings_r(int handleId, const S_GGE_TX_FB_DAC_PRESETT
         fields = quorsim::Format("band=%d arfcn=%d pcl=%d tsc=%d", setting->band, setting->arfcn,
                                  setting->pcl, setting->tsc);
     }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (setting == nullptr || !quorsim::IsGsmBand(setting->band)) {
-        return Bench::Instance().Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
-                                                   "no feedback-DAC set-up");
-    }
-    quorsim::GsmAd6546State::Instance().SetFbDacSetUp(handleId, *setting);
-    return quorsim::kInstrumentOk;
+    return KeepSetUp(__func__, handleId, setting, fields, &quorsim::GsmAd6546State::SetFbDacSetUp);
 }
 
 int VANTIX_GGE_TxFbDac_Iteration_r(int handleId, double* measuredDbm) {
@@ -119,15 +128,8 @@ int VANTIX_GGE_TXSlopeSkew_PreSettings_r(int handleId,
         fields = quorsim::Format("band=%d arfcn=%d pcl=%d tsc=%d mcs=%d", setting->band,
                                  setting->arfcn, setting->pcl, setting->tsc, setting->mcs);
     }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (setting == nullptr || !quorsim::IsGsmBand(setting->band)) {
-        return Bench::Instance().Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
-                                                   "no slope/skew set-up");
-    }
-    quorsim::GsmAd6546State::Instance().SetSlopeSkewSetUp(handleId, *setting);
-    return quorsim::kInstrumentOk;
+    return KeepSetUp(__func__, handleId, setting, fields,
+                     &quorsim::GsmAd6546State::SetSlopeSkewSetUp);
 }
 
 int VANTIX_GGE_TXSlopeSkew_Iteration(int handleId, double* measuredDbm) {
