@@ -39,7 +39,6 @@ constexpr uint16_t kUnityQ14 = 0x4000;
 constexpr uint16_t kUnityDbm = 0x1000;
 constexpr uint16_t kOpenLoopHighWeightDefault = 0x4000;
 constexpr uint16_t kClosedLoopHighWeightDefault = 0x1020;
-constexpr int16_t kReferenceTemperatureDefault = 25;
 
 constexpr const char* kTxPowerLevelDefault[kGsmBandCount] = {
     "", "196,221,245,270,194,219,251,279,305,329,355,381,408,428,452,452",
@@ -405,14 +404,7 @@ void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
 }
 
 void CGSMApcClass::ReadOpenLoopTxpcSection(TIniFile* ini) {
-    int32_t temperature =
-        ini->ReadInteger(kOpenLoopSection, "Reference Temperature", kReferenceTemperatureDefault);
-    if (temperature < -10 || temperature > 65) {
-        temperature = kReferenceTemperatureDefault;
-    }
-    m_txpc.referenceTemperature = static_cast<int16_t>(temperature);
-    m_txpc.is_calibrated =
-        static_cast<uint8_t>(ini->ReadInteger(kOpenLoopSection, "calibrated", 0));
+    ReadOpenLoopTxpcValues(ini, kOpenLoopSection, &m_txpc);
 }
 
 void CGSMApcClass::WriteOpenLoopTxpcSection(TIniFile* ini) {
