@@ -242,6 +242,29 @@ TEST_F(GsmApcClosedLoopTest, AClosedLoopStepTheBenchRefusesFailsTheRun) {
     quorsim::failures::Clear();
 }
 
+TEST_F(GsmApcClosedLoopTest, OnlyMoreThanOneDetectorFrameSettlesTheDetectorFirst) {
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.supportedFunctions.insert("QUOR_Rf_TXPC_CL_ResetPdData_r");
+    quorsim::phone::SetProfile(Id(), profile);
+    struct Case {
+        int frames;
+        size_t resets;  // the guard's closing reset comes on top of the settling ones
+        size_t sweeps;
+    } const cases[] = {{0, 1, 0}, {1, 1, 0}, {5, 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "TX_PD_FRAMES " << c.frames);
+        UseCfg("[Frequency Bank]\nbank=0x04\n[TX PCL table]\nTX_PD_FRAMES=" +
+               std::to_string(c.frames) + "\n");
+        auto item = Make();
+        item->ParseCalibrationConfig();
+        item->PopulateInitialValues();
+        quorsim::journal::Clear();
+        item->StartCalibration();
+        EXPECT_EQ(Sent("QUOR_Rf_TXPC_CL_ResetPdData_r"), c.resets);
+        EXPECT_EQ(Sent("QUOR_Rf_StartFdtUL_r"), c.sweeps);
+    }
+}
+
 }  // namespace
 }  // namespace gsm_testing
 }  // namespace QUORCalibrationLibrary
