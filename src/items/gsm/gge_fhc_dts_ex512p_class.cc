@@ -270,16 +270,56 @@ void CGgeFhcDtsEx512PClass::ReArrangeCalibrationPlan(uint32_t* band, uint32_t gr
     CopyCalibrationPlanForExecution(eqCount, 0, count, listIndex, requestIndex);
 }
 
-void CGgeFhcDtsEx512PClass::KeepSyncCarrier(DtsAfcDss& header,
-                                            const std::function<void()>& copyHeader) {
-    const uint32_t band = header.band;
-    const uint16_t arfcn = header.arfcn;
-    copyHeader();
-    if (m_syncFlag != 0) {
-        header.band = band;
-        header.arfcn = arfcn;
+template <typename Record>
+void CGgeFhcDtsEx512PClass::CopyRound(const Record& all, Record& round, uint32_t eqStart,
+                                      uint32_t phoneStart, uint32_t count, uint32_t* listIndex,
+                                      uint32_t* requestIndex,
+                                      const std::function<void(uint32_t*, uint32_t*)>& skip) {
+    constexpr size_t kPhoneSteps = sizeof all.PathLossDSS / sizeof all.PathLossDSS[0];
+    for (uint32_t i = 0; i < count; ++i) {
+        CheckIfUserTerminate();
+        if (skip) {
+            skip(listIndex, requestIndex);
+        }
+        const uint32_t e = eqStart + i;
+        const uint32_t t = phoneStart + i;
+        if (e >= kDtsEqSteps512 || *listIndex >= kDtsEqSteps512 || t >= kPhoneSteps ||
+            *requestIndex >= kPhoneSteps) {
+            Fail(3000, ErrorDetailIndexOutOfRange("PathLossDSS"));
+        }
+        m_roundList.frame_cnt[e] = m_allBandsList.frame_cnt[*listIndex];
+        m_roundList.freq_mhz[e] = m_allBandsList.freq_mhz[*listIndex];
+        m_roundList.type[e] = m_allBandsList.type[*listIndex];
+        m_roundList.power_dbm[e] = m_allBandsList.power_dbm[*listIndex];
+        m_roundList.band[e] = m_allBandsList.band[*listIndex];
+        round.PathLossDSS[t] = all.PathLossDSS[*requestIndex];
+        ++*listIndex;
+        ++*requestIndex;
     }
+    round.pl_cal = all.pl_cal;
+    round.step_cnt = static_cast<uint16_t>(phoneStart + count);
+    // The header follows the all-bands request, except for the carrier the round's
+    // synchronisation steps name: the phone looks for the bursts where the header says, and a
+    // later round synchronises on its own first band.
+    const uint32_t syncBand = round.AfcDSS.band;
+    const uint16_t syncArfcn = round.AfcDSS.arfcn;
+    std::memcpy(reinterpret_cast<uint8_t*>(&round) + kHeaderCopyStart,
+                reinterpret_cast<const uint8_t*>(&all) + kHeaderCopyStart,
+                kHeaderCopyEnd - kHeaderCopyStart);
+    if (m_syncFlag != 0) {
+        round.AfcDSS.band = syncBand;
+        round.AfcDSS.arfcn = syncArfcn;
+    }
+    round.afc_cal = 0;
+    m_roundList.total_steps = eqStart + count;
 }
+
+template void CGgeFhcDtsEx512PClass::CopyRound(const RF_DTS_512P_REQ&, RF_DTS_512P_REQ&, uint32_t,
+                                               uint32_t, uint32_t, uint32_t*, uint32_t*,
+                                               const std::function<void(uint32_t*, uint32_t*)>&);
+template void CGgeFhcDtsEx512PClass::CopyRound(const RF_DTS_512P_V5_REQ&, RF_DTS_512P_V5_REQ&,
+                                               uint32_t, uint32_t, uint32_t, uint32_t*, uint32_t*,
+                                               const std::function<void(uint32_t*, uint32_t*)>&);
 
 void CGgeFhcDtsEx512PClass::CopyCalibrationPlanForExecution(uint32_t eqStart, uint32_t phoneStart,
                                                             uint32_t count, uint32_t* listIndex,
@@ -289,32 +329,8 @@ void CGgeFhcDtsEx512PClass::CopyCalibrationPlanForExecution(uint32_t eqStart, ui
         "ThisRoudTargetStartIdx(%u), maxSupprtStepsForThisRound(%d), currEqArrangedListIdx(%u), "
         "currMSArrangedListIdx(%u)",
         eqStart, phoneStart, static_cast<int>(count), *listIndex, *requestIndex);
-    for (uint32_t i = 0; i < count; ++i) {
-        CheckIfUserTerminate();
-        const uint32_t e = eqStart + i;
-        const uint32_t t = phoneStart + i;
-        if (e >= kDtsEqSteps512 || *listIndex >= kDtsEqSteps512 || t >= kDts512ReqSteps ||
-            *requestIndex >= kDts512ReqSteps) {
-            Fail(3000, ErrorDetailIndexOutOfRange("RF_DTS_512P_REQ"));
-        }
-        m_roundList.frame_cnt[e] = m_allBandsList.frame_cnt[*listIndex];
-        m_roundList.freq_mhz[e] = m_allBandsList.freq_mhz[*listIndex];
-        m_roundList.type[e] = m_allBandsList.type[*listIndex];
-        m_roundList.power_dbm[e] = m_allBandsList.power_dbm[*listIndex];
-        m_roundList.band[e] = m_allBandsList.band[*listIndex];
-        m_roundRequest.PathLossDSS[t] = m_allBandsRequest.PathLossDSS[*requestIndex];
-        ++*listIndex;
-        ++*requestIndex;
-    }
-    m_roundRequest.pl_cal = m_allBandsRequest.pl_cal;
-    m_roundRequest.step_cnt = static_cast<uint16_t>(phoneStart + count);
-    KeepSyncCarrier(m_roundRequest.AfcDSS, [&] {
-        std::memcpy(reinterpret_cast<uint8_t*>(&m_roundRequest) + kHeaderCopyStart,
-                    reinterpret_cast<const uint8_t*>(&m_allBandsRequest) + kHeaderCopyStart,
-                    kHeaderCopyEnd - kHeaderCopyStart);
-    });
-    m_roundRequest.afc_cal = 0;
-    m_roundList.total_steps = eqStart + count;
+    CopyRound(m_allBandsRequest, m_roundRequest, eqStart, phoneStart, count, listIndex,
+              requestIndex, nullptr);
 }
 
 void CGgeFhcDtsEx512PClass::RunRxGroups(

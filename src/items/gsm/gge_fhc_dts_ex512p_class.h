@@ -83,10 +83,13 @@ class CGgeFhcDtsEx512PClass : public CGgeFhcDtsClass {
     // takes. The round's first band is *firstBand (0 when no band takes part).
     uint32_t CutRound(uint32_t* band, uint32_t groupEnd, uint32_t* column, const RoundWalk& walk,
                       uint32_t* firstBand);
-    // Runs `copyHeader` (which hands a round the all-bands header) and keeps the carrier the
-    // round's synchronisation steps name: the phone looks for the bursts where the header
-    // says, and a later round synchronises on its own first band.
-    void KeepSyncCarrier(DtsAfcDss& header, const std::function<void()>& copyHeader);
+    // Copies `count` all-bands steps into the round list and `round` from the two indexes on,
+    // which advance; `skip` (when given) moves them past steps the round leaves out before
+    // each copy. Record is RF_DTS_512P_REQ or RF_DTS_512P_V5_REQ.
+    template <typename Record>
+    void CopyRound(const Record& all, Record& round, uint32_t eqStart, uint32_t phoneStart,
+                   uint32_t count, uint32_t* listIndex, uint32_t* requestIndex,
+                   const std::function<void(uint32_t*, uint32_t*)>& skip);
     // Whether the generation's tester settings and the phone's level allow 512 points.
     void ReadStepLimit(const char* className);
     // The rounds of the Rx part over one step table; `round` rearranges, runs and collects

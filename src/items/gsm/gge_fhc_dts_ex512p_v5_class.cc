@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/debug_output.h"
@@ -29,11 +30,38 @@ constexpr unsigned int kQueryTimeoutMs = 5000;
 constexpr unsigned int kRfStopTimeoutMs = 1000;
 constexpr unsigned int kSetRxDataTimeoutMs = 30000;
 constexpr uint32_t kEndBand = kGsmBandPcs1900 + 1;
-constexpr size_t kHeaderCopyStart = 8;
-constexpr size_t kHeaderCopyEnd = 96;
 // The capability word that follows the named items: bit 0, 16-bit Rx data (the V9 record).
 constexpr size_t kSixteenBitWordOffset = 136;
 constexpr uint32_t kMmrfAfcVersionWithAac = 3;
+
+// The joint Rx data record in the form of Request: the path-loss blocks of the Rx item and
+// the W blocks of the W-coefficient item, each attached one writing its results first when
+// asked.
+template <typename Request, typename Body>
+std::unique_ptr<Request> ComposeRxData(CGsmAgcV5Class* agc, CGsmAgcWCoefV5Class* wCoef,
+                                       uint16_t flag, bool withResults) {
+    auto request = std::make_unique<Request>();
+    if (agc != nullptr) {
+        if (withResults) {
+            agc->WriteCalibrationData();
+        }
+        auto body = std::make_unique<Body>();
+        agc->ComposeRxData(body.get(), &request->pathLossMask);
+        std::memcpy(request->body, body.get(), sizeof request->body);
+    }
+    if (wCoef != nullptr) {
+        if (withResults) {
+            wCoef->WriteCalibrationData();
+        }
+        if constexpr (std::is_same_v<Request, RfSetRxDataV9Req>) {
+            wCoef->ComposeRxDataV9(request->body, &request->wMask);
+        } else {
+            wCoef->ComposeRxDataV5(request->body, &request->wMask);
+        }
+    }
+    request->flag = flag;
+    return request;
+}
 
 }  // namespace
 
@@ -104,42 +132,14 @@ void CGgeFhcDtsEx512PV5Class::SendRxData(uint16_t flag, bool withResults) {
     std::memcpy(&word, reinterpret_cast<const uint8_t*>(&m_ggeCapability) + kSixteenBitWordOffset,
                 sizeof word);
     if ((word & 1u) != 0) {
-        auto request = std::make_unique<RfSetRxDataV9Req>();
-        auto body = std::make_unique<RfTestCmdSetRxDataReqPeerV9>();
-        if (m_agcV5 != nullptr) {
-            if (withResults) {
-                m_agcV5->WriteCalibrationData();
-            }
-            m_agcV5->ComposeRxData(body.get(), &request->pathLossMask);
-            std::memcpy(request->body, body.get(), sizeof request->body);
-        }
-        if (m_wCoefV5 != nullptr) {
-            if (withResults) {
-                m_wCoefV5->WriteCalibrationData();
-            }
-            m_wCoefV5->ComposeRxDataV9(request->body, &request->wMask);
-        }
-        request->flag = flag;
+        auto request = ComposeRxData<RfSetRxDataV9Req, RfTestCmdSetRxDataReqPeerV9>(
+            m_agcV5, m_wCoefV5, flag, withResults);
         SetRxDataByL1Interface(request.get());
-        return;
+    } else {
+        auto request = ComposeRxData<RfSetRxDataV5Req, RfTestCmdSetRxDataReqPeerV5>(
+            m_agcV5, m_wCoefV5, flag, withResults);
+        SetRxDataByL1Interface(request.get());
     }
-    auto request = std::make_unique<RfSetRxDataV5Req>();
-    auto body = std::make_unique<RfTestCmdSetRxDataReqPeerV5>();
-    if (m_agcV5 != nullptr) {
-        if (withResults) {
-            m_agcV5->WriteCalibrationData();
-        }
-        m_agcV5->ComposeRxData(body.get(), &request->pathLossMask);
-        std::memcpy(request->body, body.get(), sizeof request->body);
-    }
-    if (m_wCoefV5 != nullptr) {
-        if (withResults) {
-            m_wCoefV5->WriteCalibrationData();
-        }
-        m_wCoefV5->ComposeRxDataV5(request->body, &request->wMask);
-    }
-    request->flag = flag;
-    SetRxDataByL1Interface(request.get());
 }
 
 void CGgeFhcDtsEx512PV5Class::PopulateInitialValues() {
@@ -261,37 +261,9 @@ void CGgeFhcDtsEx512PV5Class::CopyCalibrationPlanForExecution(uint32_t eqStart, 
 void CGgeFhcDtsEx512PV5Class::CopyRoundSteps(
     uint32_t eqStart, uint32_t phoneStart, uint32_t count, uint32_t* listIndex,
     uint32_t* requestIndex, const std::function<void(uint32_t*, uint32_t*)>& skip) {
-    for (uint32_t i = 0; i < count; ++i) {
-        CheckIfUserTerminate();
-        if (skip) {
-            skip(listIndex, requestIndex);
-        }
-        const uint32_t e = eqStart + i;
-        const uint32_t t = phoneStart + i;
-        if (e >= kDtsEqSteps512 || *listIndex >= kDtsEqSteps512 || t >= kDts512ReqSteps ||
-            *requestIndex >= kDts512ReqSteps) {
-            Fail(3000, ErrorDetailIndexOutOfRange("RF_DTS_512P_V5_REQ"));
-        }
-        m_roundList.frame_cnt[e] = m_allBandsList.frame_cnt[*listIndex];
-        m_roundList.freq_mhz[e] = m_allBandsList.freq_mhz[*listIndex];
-        m_roundList.type[e] = m_allBandsList.type[*listIndex];
-        m_roundList.power_dbm[e] = m_allBandsList.power_dbm[*listIndex];
-        m_roundList.band[e] = m_allBandsList.band[*listIndex];
-        m_roundRequestV5->PathLossDSS[t] = m_allBandsRequestV5->PathLossDSS[*requestIndex];
-        ++*listIndex;
-        ++*requestIndex;
-    }
-    RF_DTS_512P_V5_REQ& round = *m_roundRequestV5;
-    round.pl_cal = m_allBandsRequestV5->pl_cal;
-    round.step_cnt = static_cast<uint16_t>(phoneStart + count);
-    KeepSyncCarrier(round.AfcDSS, [&] {
-        std::memcpy(reinterpret_cast<uint8_t*>(&round) + kHeaderCopyStart,
-                    reinterpret_cast<const uint8_t*>(m_allBandsRequestV5.get()) + kHeaderCopyStart,
-                    kHeaderCopyEnd - kHeaderCopyStart);
-    });
-    round.rx_path = kDtsRxPathBoth;
-    round.afc_cal = 0;
-    m_roundList.total_steps = eqStart + count;
+    CopyRound(*m_allBandsRequestV5, *m_roundRequestV5, eqStart, phoneStart, count, listIndex,
+              requestIndex, skip);
+    m_roundRequestV5->rx_path = kDtsRxPathBoth;
 }
 
 void CGgeFhcDtsEx512PV5Class::ClearV5Round() {
