@@ -406,15 +406,19 @@ void CGgeFhcDtsEx512PClass::FailRoundVerdict(const char* detail) {
     Fail(4001, detail);
 }
 
+void CGgeFhcDtsEx512PClass::SetRoundIteration() {
+    Log(Id(), " Setting instrument FHC iterations.... (start), steps(%d)",
+        static_cast<int>(m_roundList.total_steps));
+    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_512P_SetIteration_r(
+        static_cast<int>(Id()), &m_roundList, m_roundList.total_steps));
+    Log(Id(), " Setting instrument FHC iterations.... (end)");
+}
+
 void CGgeFhcDtsEx512PClass::ExecuteCalibrationPlan() {
     const uint32_t id = Id();
     const int handle = static_cast<int>(id);
     Log(id, "CGgeFhcDtsEx512PClass::ExecuteCalibrationPlan()");
-    Log(id, " Setting instrument FHC iterations.... (start), steps(%d)",
-        static_cast<int>(m_roundList.total_steps));
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_512P_SetIteration_r(
-        handle, &m_roundList, m_roundList.total_steps));
-    Log(id, " Setting instrument FHC iterations.... (end)");
+    SetRoundIteration();
 
     CQUORCalLibTargetGsmRfStopHelper rfStop(id);
     IterationStopScope iteration(id);

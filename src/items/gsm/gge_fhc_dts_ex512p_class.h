@@ -90,6 +90,8 @@ class CGgeFhcDtsEx512PClass : public CGgeFhcDtsClass {
     void CopyRound(const Record& all, Record& round, uint32_t eqStart, uint32_t phoneStart,
                    uint32_t count, uint32_t* listIndex, uint32_t* requestIndex,
                    const std::function<void(uint32_t*, uint32_t*)>& skip);
+    // Hands the tester the round list.
+    void SetRoundIteration();
     // Whether the generation's tester settings and the phone's level allow 512 points.
     void ReadStepLimit(const char* className);
     // The rounds of the Rx part over one step table; `round` rearranges, runs and collects

@@ -345,11 +345,7 @@ void CGgeFhcDtsEx512PV5Class::ExecuteCalibrationPlan() {
         LogError(id, "%s", kRetry);
         Fail(3000, kRetry);
     }
-    Log(id, " Setting instrument FHC iterations.... (start), steps(%d)",
-        static_cast<int>(m_roundList.total_steps));
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_512P_SetIteration_r(
-        handle, &m_roundList, m_roundList.total_steps));
-    Log(id, " Setting instrument FHC iterations.... (end)");
+    SetRoundIteration();
 
     CQUORCalLibTargetGsmRfStopHelper rfStop(id);
     IterationStopScope iteration(id);
