@@ -2,6 +2,8 @@
 // rounds twice with the results written into the phone's multi-mode AFC setting, or the AFC
 // rounds once for an older version of the setting, and the AAC command failing.
 
+#include <ostream>
+
 #include "afc_test_support.h"
 #include "crystal_test_support.h"
 #include "items/gsm/gge_fhc_dts_ex512p_class.h"
@@ -43,6 +45,11 @@ struct SettingCase {
     size_t passes;
     size_t aacCalibrations;
 };
+
+// The case by its name in test listings.
+void PrintTo(const SettingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Fhc512AfcSettingTest : public Fhc512AfcTest,
                              public testing::WithParamInterface<SettingCase> {};
