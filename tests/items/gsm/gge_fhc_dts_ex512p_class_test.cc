@@ -520,6 +520,68 @@ TEST_F(Fhc512MultiPortTest, WithBroadcastOnePassMeasuresBothPathsABandARound) {
     ExpectTrueTable(*agc_);
 }
 
+// GSM900's diversity car kit (5) is in the CFG's bypass list; the other bands' diversity
+// paths go by car kit 4, every main path and Tx by car kit 3.
+class BypassTarget : public gsm_testing::FakeGsmTarget {
+  public:
+    using FakeGsmTarget::FakeGsmTarget;
+    void GetCarkitMapInfo(CarkitMapRecord* record) override {
+        for (uint8_t band = 1; band <= 4; ++band) {
+            record->gsm.push_back({band, 3, static_cast<uint8_t>(band == 2 ? 5 : 4), 3});
+        }
+    }
+};
+
+TEST_F(Fhc512MultiPortTest, ABypassedDiversityCarkitDropsBroadcastAndTheBandKeepsItsPositions) {
+    gsmFactory_.reset();  // the replaced factory must not come back when the old scope ends
+    gsmFactory_ = std::make_unique<ScopedTargetInformationFactory>(
+        [](IItemHandle& handle) -> std::unique_ptr<ITargetInformation> {
+            return std::make_unique<BypassTarget>(handle);
+        });
+    for (int band = 1; band <= 4; ++band) {
+        for (int carkit : {4, 5}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kGsm, band - 1, carkit, RF_PORT_TYPE_RXD,
+                                    10 + band);
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kGsm, band - 1, 2, carkit, {{8000, 3.0}});
+        }
+    }
+    Prepare(true);
+    // Every band has a diversity receiver; GSM900's is not cabled.
+    g_gge.calibrationItems[kGgeItemRxdSupportBandBitmap] = 0x1 | 0x7u << 2;
+    handle_->ResetTargetInfo();
+    UseSequence({ThreeSteps(), ThreeSteps(), ThreeSteps(), {}});
+    UseTester(100, 0);  // a band a round: GSM900 would start one of its own
+    UseCfg("[Frequency Bank]\nbank=0x0E\n[Bypass Setting]\nBypassCarkitNumber_GSM=5\n");
+    agc_ = std::make_unique<CGsmAgcV5Class>(handle_, id_, true);
+    item_ = std::make_unique<CGgeFhcDtsEx512PV5MultiPortClass>(handle_, id_, nullptr, nullptr,
+                                                               nullptr, agc_.get(), nullptr, true);
+    ASSERT_EQ(item_->RunCalibration(), 0u) << Errors();
+    EXPECT_TRUE(Logged("Disable broadcast flow because bypass is used"));
+    EXPECT_TRUE(Logged("Bypass RXD of band: 2"));
+    EXPECT_EQ(item_->GetPassCount(), 2u);
+    EXPECT_EQ(Rounds(), (std::vector<std::string>{"steps=23", "steps=26", "steps=32", "steps=23",
+                                                  "steps=32"}));
+    const RF_DTS_512P_V5_CNF& all = item_->AllBandsConfirmV5();
+    const auto [gsm900, gsm900Steps] = EntriesOf(kGsmBand900);
+    for (uint32_t k = gsm900; k < gsm900 + gsm900Steps; ++k) {
+        EXPECT_EQ(all.power[1][k], 0) << k;
+    }
+    // DCS1800, after the bypassed band, finds its diversity results at its own positions.
+    const auto [dcs, dcsSteps] = EntriesOf(kGsmBandDcs1800);
+    ASSERT_EQ(dcsSteps, 30u);
+    for (uint32_t k = dcs; k < dcs + dcsSteps; ++k) {
+        const GsmAgcResultV5& r = agc_->Result(k);
+        if (r.divMeasured == 0) {
+            continue;
+        }
+        const uint16_t arfcn = agc_->GetMaxArfcnV5(kGsmBandDcs1800, 1, r.entry);
+        EXPECT_NEAR(agc_->GetPathLossV5(kGsmBandDcs1800, 1, r.entry, r.divLnaMode),
+                    TrueOffsetV5(1, kGsmBandDcs1800, arfcn, r.divLnaMode), 1.0)
+            << "entry " << r.entry;
+    }
+    EXPECT_EQ(agc_->GetPathLossV5(kGsmBand900, 1, 0, rxd::kModeHigh), 0) << "not measured";
+}
+
 }  // namespace
 }  // namespace agc_testing
 }  // namespace QUORCalibrationLibrary
