@@ -452,6 +452,24 @@ class Fhc512MultiPortTest : public Fhc512Test {
         }
         return {first, end - first};
     }
+    // Every DCS1800 step holds 8 x the true loss on each path it measured.
+    void ExpectDcsPathsTrue() {
+        const auto [dcs, dcsSteps] = EntriesOf(kGsmBandDcs1800);
+        ASSERT_EQ(dcsSteps, 30u);
+        for (uint32_t k = dcs; k < dcs + dcsSteps; ++k) {
+            const GsmAgcResultV5& r = agc_->Result(k);
+            ASSERT_EQ(r.band, kGsmBandDcs1800);
+            const uint16_t arfcn = agc_->GetMaxArfcnV5(kGsmBandDcs1800, 1, r.entry);
+            EXPECT_NEAR(agc_->GetPathLossV5(kGsmBandDcs1800, 0, r.entry, r.mainLnaMode),
+                        TrueOffsetV5(0, kGsmBandDcs1800, arfcn, r.mainLnaMode), 1.0)
+                << "entry " << r.entry;
+            if (r.divMeasured != 0) {
+                EXPECT_NEAR(agc_->GetPathLossV5(kGsmBandDcs1800, 1, r.entry, r.divLnaMode),
+                            TrueOffsetV5(1, kGsmBandDcs1800, arfcn, r.divLnaMode), 1.0)
+                    << "entry " << r.entry;
+            }
+        }
+    }
     std::unique_ptr<CGsmAgcV5Class> agc_;
     std::unique_ptr<CGgeFhcDtsEx512PV5MultiPortClass> item_;
 };
@@ -471,23 +489,8 @@ TEST_F(Fhc512MultiPortTest, WithoutBroadcastEachPathRunsItsOwnPassAndBandsKeepTh
         EXPECT_EQ(all.power[1][k], 0) << "GSM900 has no diversity result at " << k;
         EXPECT_NE(all.power[0][k], 0) << k;
     }
-    const auto [dcs, dcsSteps] = EntriesOf(kGsmBandDcs1800);
-    ASSERT_EQ(dcsSteps, 30u);
     // DCS1800's diversity results sit at its own positions: its losses are the truth's.
-    for (uint32_t k = dcs; k < dcs + dcsSteps; ++k) {
-        const GsmAgcResultV5& r = agc_->Result(k);
-        ASSERT_EQ(r.band, kGsmBandDcs1800);
-        if (r.divMeasured == 0) {
-            continue;
-        }
-        const uint16_t arfcn = agc_->GetMaxArfcnV5(kGsmBandDcs1800, 1, r.entry);
-        EXPECT_NEAR(agc_->GetPathLossV5(kGsmBandDcs1800, 1, r.entry, r.divLnaMode),
-                    TrueOffsetV5(1, kGsmBandDcs1800, arfcn, r.divLnaMode), 1.0)
-            << "entry " << r.entry;
-        EXPECT_NEAR(agc_->GetPathLossV5(kGsmBandDcs1800, 0, r.entry, r.mainLnaMode),
-                    TrueOffsetV5(0, kGsmBandDcs1800, arfcn, r.mainLnaMode), 1.0)
-            << "entry " << r.entry;
-    }
+    ExpectDcsPathsTrue();
 }
 
 TEST_F(Fhc512MultiPortTest, WithBroadcastOnePassMeasuresBothPathsABandARound) {
@@ -567,18 +570,7 @@ TEST_F(Fhc512MultiPortTest, ABypassedDiversityCarkitDropsBroadcastAndTheBandKeep
         EXPECT_EQ(all.power[1][k], 0) << k;
     }
     // DCS1800, after the bypassed band, finds its diversity results at its own positions.
-    const auto [dcs, dcsSteps] = EntriesOf(kGsmBandDcs1800);
-    ASSERT_EQ(dcsSteps, 30u);
-    for (uint32_t k = dcs; k < dcs + dcsSteps; ++k) {
-        const GsmAgcResultV5& r = agc_->Result(k);
-        if (r.divMeasured == 0) {
-            continue;
-        }
-        const uint16_t arfcn = agc_->GetMaxArfcnV5(kGsmBandDcs1800, 1, r.entry);
-        EXPECT_NEAR(agc_->GetPathLossV5(kGsmBandDcs1800, 1, r.entry, r.divLnaMode),
-                    TrueOffsetV5(1, kGsmBandDcs1800, arfcn, r.divLnaMode), 1.0)
-            << "entry " << r.entry;
-    }
+    ExpectDcsPathsTrue();
     EXPECT_EQ(agc_->GetPathLossV5(kGsmBand900, 1, 0, rxd::kModeHigh), 0) << "not measured";
 }
 
