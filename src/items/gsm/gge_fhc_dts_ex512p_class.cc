@@ -202,11 +202,19 @@ uint32_t CGgeFhcDtsEx512PClass::CutRound(uint32_t* band, uint32_t groupEnd, uint
     uint32_t count = 0;
     uint8_t roundPort = 0;
     *firstBand = 0;
+    m_roundFirstBand = 0;
     while (*band < groupEnd && *band < kEndBand) {
         CheckIfUserTerminate();
-        if (walk.takesPart(*band)) {
+        uint32_t bandSteps = 0;
+        for (uint32_t c = *column; c <= walk.lastColumn; ++c) {
+            bandSteps += walk.steps(*band, c);
+        }
+        // A band without steps adds nothing: neither its carrier nor its port may shape the
+        // round.
+        if (bandSteps > 0 && walk.takesPart(*band)) {
             if (*firstBand == 0) {
                 *firstBand = *band;
+                m_roundFirstBand = *band;
                 roundPort = walk.port ? walk.port(*band) : 0;
             } else if (walk.port && walk.port(*band) != roundPort) {
                 // Bands behind another main Rx port need the tester switched: a round of their
@@ -369,12 +377,11 @@ void CGgeFhcDtsEx512PClass::StartAgcCalibration() {
             std::memset(&m_roundRequest, 0, sizeof m_roundRequest);
             std::memset(&m_roundConfirm, 0, sizeof m_roundConfirm);
             m_syncFlag = 0;
-            const uint32_t startBand = *band;
             ReArrangeCalibrationPlan(band, groupEnd, &mode, &listIndex, &requestIndex);
             // Every round whose steps were copied runs, so that the all-bands confirm keeps
             // the order of the all-bands request.
             if (m_roundRequest.step_cnt > 0) {
-                SwitchAndConfigRxPort(kGsmPathRx, startBand);
+                SwitchAndConfigRxPort(kGsmPathRx, m_roundFirstBand);
                 ExecuteCalibrationPlan();
                 CollectEvaluateCalibrationResult(&resultIndex);
             } else {

@@ -80,7 +80,8 @@ class CGgeFhcDtsEx512PClass : public CGgeFhcDtsClass {
         const char* addLog;    // (total, band name, column)
     };
     // The phone steps of the round from (*band, *column) on; both advance past the groups it
-    // takes. The round's first band is *firstBand (0 when no band takes part).
+    // takes. The round's first band with steps is *firstBand and m_roundFirstBand (0 when
+    // none).
     uint32_t CutRound(uint32_t* band, uint32_t groupEnd, uint32_t* column, const RoundWalk& walk,
                       uint32_t* firstBand);
     // Copies `count` all-bands steps into the round list and `round` from the two indexes on,
@@ -116,6 +117,8 @@ class CGgeFhcDtsEx512PClass : public CGgeFhcDtsClass {
     uint32_t m_maxSteps = 0;
     uint32_t m_bandsPerRoundCode = 0;
     uint16_t m_aacValue = 0;
+    // The first band with steps in the current round: its ports serve the round.
+    uint32_t m_roundFirstBand = 0;
 
   private:
     bool UsesV3Commands() const;

@@ -112,13 +112,12 @@ void CGgeFhcDtsEx512PV5MultiPortClass::StartAgcCalibration() {
         };
         RunRxGroups(perRound, startsRound, [&](uint32_t* band, uint32_t groupEnd) {
             ClearV5Round();
-            const uint32_t startBand = *band;
             ReArrangeCalibrationPlan_r(band, groupEnd, &column, &listIndex, &requestIndex, pass);
             if (m_roundRequestV5->step_cnt == 0) {
                 Log(Id(), kSkipEmpty);
                 return;
             }
-            SelectRxPath(m_broadcast, startBand, pass);
+            SelectRxPath(m_broadcast, m_roundFirstBand, pass);
             ExecuteCalibrationPlan();
             if (m_broadcast) {
                 CGgeFhcDtsEx512PV5Class::CollectEvaluateCalibrationResult(&resultIndex);

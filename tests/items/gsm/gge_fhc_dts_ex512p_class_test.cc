@@ -270,6 +270,9 @@ TEST_F(Fhc512RunTest, RoundsOnTheBenchGiveEveryGroupItsTrueOffsets) {
         EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_StopIteration_r"), c.rounds.size());
         EXPECT_EQ(item_->StepsOf(kGsmBand900, kGsmLnaMiddle), 10u);
         ExpectTrueOffsets();
+        // Without a GSM AFC item the crystal part only warns.
+        EXPECT_TRUE(Logged("There no afc instance, bypass capid/afc/lpm calibration."));
+        EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_r"), 0u);
         for (int band = 1; band <= 4; ++band) {
             quorsim::ports::SetPort(quorsim::SimRat::kGsm, band - 1, 3, RF_PORT_TYPE_RX, 4 + band);
         }
