@@ -351,6 +351,8 @@ struct CrystalTruth {
     double tempC2PpbPerC2 = 0.0;
     double tempC3PpbPerC3 = 0.1;
     double lowPowerOffsetPpb = 0.0;
+    // The amplitude-control code the phone's AAC calibration settles on.
+    std::uint8_t aacCode = 0x2A;
     // Per GSM band 0 to 4: the transmitter's error over the receiver's (0 unless set).
     double txRxErrorPpb[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 };
