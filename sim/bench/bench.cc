@@ -8,6 +8,7 @@
 #include "bench/capability_profile.h"
 #include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
+#include "bench/gsm_epsk_pa_state.h"
 #include "bench/gge_specific_settings.h"
 #include "bench/gsm_rx_data_state.h"
 #include "bench/gsm_txiq_state.h"
@@ -52,6 +53,7 @@ void Bench::Reset() {
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();
+    GsmEpskPaState::Instance().Reset();
     DtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/bench.h"
+#include "bench/gsm_epsk_pa_state.h"
 #include "bench/rf_measurement.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
@@ -105,7 +106,9 @@ QUOR_RESULT QUOR_Rf_SetTxData_r(int handleId, unsigned int timeoutMs,
     if (auto refused = BeginSetTxData(__func__, handleId, timeoutMs, request)) {
         return *refused;
     }
-    Bench::Instance().Phone(handleId)->SetTxData(request->data, kNoExtensions);
+    quorsim::SimulatedPhone& phone = *Bench::Instance().Phone(handleId);
+    phone.SetTxData(request->data, kNoExtensions);
+    quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.table386);
     return quorsim::kQuorOk;
 }
 
@@ -120,7 +123,9 @@ QUOR_RESULT QUOR_Rf_SetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
     for (std::size_t k = 0; k < 8; ++k) {
         std::memcpy(extensions[k], request->data.blocks[k].extension, sizeof extensions[k]);
     }
-    Bench::Instance().Phone(handleId)->SetTxData(record, extensions);
+    quorsim::SimulatedPhone& phone = *Bench::Instance().Phone(handleId);
+    phone.SetTxData(record, extensions);
+    quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.table386);
     return quorsim::kQuorOk;
 }
 
