@@ -127,6 +127,13 @@ void LoadEightLevelPaFromRecord(int handle, const SimulatedPhone& phone, const c
     GsmEpskPaState::Instance().Load(handle, table);
 }
 
+void KeepAbsentPaBlock(const std::uint8_t (&held)[386], std::uint8_t (&incoming)[386]) {
+    if (incoming[kPaBlockPresent] == 0) {
+        std::memcpy(incoming + kPaBlockPresent, held + kPaBlockPresent,
+                    kPaBlockTable + sizeof(EpskPaOctLevelTable));
+    }
+}
+
 void LoadEightLevelPaFromTxData(int handle, const SimulatedPhone& phone,
                                 const std::uint8_t (&table386)[386]) {
     if (!IsEightLevelPaPhone(phone) || table386[kPaBlockPresent] == 0) {

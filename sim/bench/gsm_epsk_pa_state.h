@@ -51,6 +51,8 @@ void ApplyEightLevelPaBurst(int handle, SimulatedPhone& phone,
 // What a written record or a sent TX data record loads into an 8-level PA phone's table.
 void LoadEightLevelPaFromRecord(int handle, const SimulatedPhone& phone, const char* lid,
                                 const std::uint8_t* bytes, std::uint32_t length);
+// A TX data record without the PA block leaves the block the phone holds.
+void KeepAbsentPaBlock(const std::uint8_t (&held)[386], std::uint8_t (&incoming)[386]);
 void LoadEightLevelPaFromTxData(int handle, const SimulatedPhone& phone,
                                 const std::uint8_t (&table386)[386]);
 

@@ -107,7 +107,9 @@ QUOR_RESULT QUOR_Rf_SetTxData_r(int handleId, unsigned int timeoutMs,
         return *refused;
     }
     quorsim::SimulatedPhone& phone = *Bench::Instance().Phone(handleId);
-    phone.SetTxData(request->data, kNoExtensions);
+    GsmTxDataRecord record = request->data;
+    quorsim::KeepAbsentPaBlock(phone.TxData().table386, record.table386);
+    phone.SetTxData(record, kNoExtensions);
     quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.table386);
     return quorsim::kQuorOk;
 }
@@ -124,6 +126,7 @@ QUOR_RESULT QUOR_Rf_SetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
         std::memcpy(extensions[k], request->data.blocks[k].extension, sizeof extensions[k]);
     }
     quorsim::SimulatedPhone& phone = *Bench::Instance().Phone(handleId);
+    quorsim::KeepAbsentPaBlock(phone.TxData().table386, record.table386);
     phone.SetTxData(record, extensions);
     quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.table386);
     return quorsim::kQuorOk;
