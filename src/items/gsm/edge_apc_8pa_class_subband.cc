@@ -55,7 +55,8 @@ void CEDGEApc8PaClass::SubbandCalibration() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        SwitchBandTxPort(band);
+        // The port and the band's cable loss: a port switch alone measures with another band's loss.
+        SwitchAndConfigTxPort(band);
         if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
         }

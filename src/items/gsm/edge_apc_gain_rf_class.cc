@@ -165,7 +165,8 @@ void CEDGEApcGainRfClass::StartCalibration() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        SwitchBandTxPort(band);
+        // The port and the band's cable loss: a port switch alone measures with another band's loss.
+        SwitchAndConfigTxPort(band);
         Log(id, "[Band: (%s)]", kEpskBandNames[band]);
         CheckEdgeInstrumentResult(
             platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
