@@ -104,9 +104,9 @@ void ApplyEightLevelPaBurst(int handle, SimulatedPhone& phone,
         const std::optional<int> level = phone.EpskCode(state.band, pcl);
         const int paLevel = GsmEpskPaState::Instance().LevelOf(handle, state.band, pcl);
         const double paGainDb =
-            paLevel < 0 ? 0.0
-                        : table.level[state.band - 1][static_cast<std::size_t>(paLevel)].paGain /
-                              32.0;
+            paLevel < 0
+                ? 0.0
+                : table.level[state.band - 1][static_cast<std::size_t>(paLevel)].paGain / 32.0;
         TxCommand& command = state.slots[slot++];
         command.code = 0;
         command.paLevel = paLevel;

@@ -104,7 +104,6 @@ int MeasureBurst(const char* function, int handleId, unsigned int arfcn, double 
     return quorsim::kInstrumentOk;
 }
 
-
 extern "C" {
 
 int VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(int handleId, unsigned int tsc) {

@@ -60,8 +60,8 @@ int VANTIX_GGE_EDGE_APC_FetchResult_r(int handleId, unsigned int arfcn, double* 
     if (measuredDbm != nullptr) {
         *measuredDbm = std::numeric_limits<double>::quiet_NaN();
     }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId,
-                                               quorsim::Format("arfcn=%u", arfcn))) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("arfcn=%u", arfcn))) {
         return *early;
     }
     return quorsim::Bench::Instance().Instrument().Fail(

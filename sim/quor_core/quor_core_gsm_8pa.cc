@@ -88,9 +88,9 @@ QUOR_RESULT QUOR_Rf_EPSK_GainRfTx_r(int handleId, unsigned int timeoutMs,
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" arfcn=%u index=%u paGain=%u vbias=%u afcDac=%u",
-                                  request->arfcn, request->gainRfIndex, request->paGain,
-                                  request->vbias, request->afcDac);
+        fields +=
+            quorsim::Format(" arfcn=%u index=%u paGain=%u vbias=%u afcDac=%u", request->arfcn,
+                            request->gainRfIndex, request->paGain, request->vbias, request->afcDac);
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;

@@ -17,8 +17,7 @@ constexpr auto kEdgeApcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>
 constexpr auto kEdgeApcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1474);
 constexpr int kLevels = static_cast<int>(kEpskPaOctLevelCount);
 
-constexpr char kZeroGains[] =
-    "0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0";
+constexpr char kZeroGains[] = "0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0";
 constexpr char kLowBandVbiasPcls[] = "5,6,7,8,9,10,11,12,13,14,15,16,17,18,19";
 constexpr char kHighBandVbiasPcls[] = "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15";
 constexpr char kDefaultVbias[] = "5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5";
@@ -106,28 +105,29 @@ void CEDGEApc8PaClass::SetOctLevelPaGain(uint32_t band, int32_t level, uint16_t 
 }
 
 void CEDGEApc8PaClass::ParseCalibrationConfig() {
-    GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApc8PaClass::ParseCalibrationConfig", [this] {
-        Log(GetHandleId(), "CEDGEApc8PaClass::ParseCalibrationConfig ()");
-        CEdgeApcClass::ParseCalibrationConfig();
-        TIniFile* cfg = Owner().GetCfg();
-        const char* table = kGsmTxPclTableSection;
-        auto gains = [cfg, table](const std::string& key, uint16_t* out) {
-            double values[kEpskPaOctLevelCount] = {};
-            const std::string text = cfg->ReadString(table, key.c_str(), kZeroGains);
-            const int count = cfg->StringToDoubleArray(text.c_str(), values, kLevels);
-            for (int k = 0; k < count; ++k) {
-                out[k] = ThirtySecondsOfDb(values[k]);
+    GuardItemStep(
+        *this, "QUORCalibrationLibrary::CEDGEApc8PaClass::ParseCalibrationConfig", [this] {
+            Log(GetHandleId(), "CEDGEApc8PaClass::ParseCalibrationConfig ()");
+            CEdgeApcClass::ParseCalibrationConfig();
+            TIniFile* cfg = Owner().GetCfg();
+            const char* table = kGsmTxPclTableSection;
+            auto gains = [cfg, table](const std::string& key, uint16_t* out) {
+                double values[kEpskPaOctLevelCount] = {};
+                const std::string text = cfg->ReadString(table, key.c_str(), kZeroGains);
+                const int count = cfg->StringToDoubleArray(text.c_str(), values, kLevels);
+                for (int k = 0; k < count; ++k) {
+                    out[k] = ThirtySecondsOfDb(values[k]);
+                }
+            };
+            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                gains(BandKey("%s EDGE TPC PA GAIN MAX", band), m_paGainMax[band]);
+                gains(BandKey("%s EDGE TPC PA GAIN MIN", band), m_paGainMin[band]);
+                m_weightingLimitMin[band] = cfg->ReadFloat(
+                    table, BandKey("MIN_EPSK_%s_APC_WEIGHTING_LIMIT", band).c_str(), -1.5);
+                m_weightingLimitMax[band] = cfg->ReadFloat(
+                    table, BandKey("MAX_EPSK_%s_APC_WEIGHTING_LIMIT", band).c_str(), 1.5);
             }
-        };
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            gains(BandKey("%s EDGE TPC PA GAIN MAX", band), m_paGainMax[band]);
-            gains(BandKey("%s EDGE TPC PA GAIN MIN", band), m_paGainMin[band]);
-            m_weightingLimitMin[band] = cfg->ReadFloat(
-                table, BandKey("MIN_EPSK_%s_APC_WEIGHTING_LIMIT", band).c_str(), -1.5);
-            m_weightingLimitMax[band] = cfg->ReadFloat(
-                table, BandKey("MAX_EPSK_%s_APC_WEIGHTING_LIMIT", band).c_str(), 1.5);
-        }
-    });
+        });
 }
 
 void CEDGEApc8PaClass::ParsingInitialFile() {
@@ -213,11 +213,13 @@ void CEDGEApc8PaClass::WriteCalibrationData() {
             const EpskPaOctLevel* levels = BandLevels(band);
             result->WriteString(
                 kPaVbiasSection, BandKey("%s band Vbias PCL", band).c_str(),
-                JoinLevels(levels, [](const EpskPaOctLevel& e) { return int{e.pcl}; }, "%d")
+                JoinLevels(
+                    levels, [](const EpskPaOctLevel& e) { return int{e.pcl}; }, "%d")
                     .c_str());
             result->WriteString(
                 kPaVbiasSection, BandKey("%s band Vbias", band).c_str(),
-                JoinLevels(levels, [](const EpskPaOctLevel& e) { return int{e.vbias}; }, "%d")
+                JoinLevels(
+                    levels, [](const EpskPaOctLevel& e) { return int{e.vbias}; }, "%d")
                     .c_str());
             // Signed, so that a gain below 0 dB reads back as itself.
             result->WriteString(kPaVbiasSection, BandKey("%s band Gain(dB)", band).c_str(),

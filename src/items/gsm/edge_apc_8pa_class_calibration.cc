@@ -79,7 +79,8 @@ uint16_t CEDGEApc8PaClass::NextPaGain(bool firstPass, double wanted, double meas
         next = std::trunc(gain - 32.0 * error);
     } else {
         // The last two powers enclose the wanted power: along the line through both points.
-        const double slope = (static_cast<double>(previousGain) - gain) / (previousPower - measured);
+        const double slope =
+            (static_cast<double>(previousGain) - gain) / (previousPower - measured);
         double intercept = gain - slope * measured;
         intercept += intercept >= 0.0 ? 0.5 : -0.5;
         next = AwayFromZero(intercept + slope * wanted);
@@ -130,7 +131,8 @@ void CEDGEApc8PaClass::StartPaControlLevelCalibrationByIndex(int32_t band, int32
             converged = true;
             break;
         }
-        const uint16_t next = NextPaGain(count == 0, wanted, power, previousPower, gain, previousGain);
+        const uint16_t next =
+            NextPaGain(count == 0, wanted, power, previousPower, gain, previousGain);
         if (next == gain) {
             LogWarning(id, "PA Gain (%d) ping/pong effect detected", next);
             break;
@@ -253,8 +255,7 @@ void CEDGEApc8PaClass::StartGainRfMultiVbiasCalibration() {
             }
             if (levels[level].vbias == levels[0].vbias) {
                 levels[level].paGain = levels[0].paGain;
-                Log(id, "pa_vbias temp = %d, pa_gain temp = %d", levels[0].vbias,
-                    levels[0].paGain);
+                Log(id, "pa_vbias temp = %d, pa_gain temp = %d", levels[0].vbias, levels[0].paGain);
                 Log(id, "pa_vbias[%d] = %d, pa_gain[%d] = %d", level, levels[level].vbias, level,
                     levels[level].paGain);
             } else {

@@ -101,10 +101,9 @@ void CEDGEApc8PaClass::WritePaDataToNvram() {
         m_paOctLevelRecord.buffer.reset(new uint8_t[length == 0 ? 1 : length]());
         m_paOctLevelRecord.length = length;
     }
-    result = platform::QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(static_cast<int>(id),
-                                                               &m_paOctLevelTable,
-                                                               m_paOctLevelRecord.buffer.get(),
-                                                               m_paOctLevelRecord.length);
+    result = platform::QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(
+        static_cast<int>(id), &m_paOctLevelTable, m_paOctLevelRecord.buffer.get(),
+        m_paOctLevelRecord.length);
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r", result);
     }
@@ -176,8 +175,8 @@ void CEDGEApc8PaClass::ReadNvramForPartialUpdate() {
         }
         Log(id, "CEDGEApc8PaClass::ReadNvramForPartialUpdate()");
         unsigned int length = 0;
-        QUOR_RESULT result = platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id),
-                                                              kRfSpecialCoefRecordId, &length);
+        QUOR_RESULT result =
+            platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), kRfSpecialCoefRecordId, &length);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_GetRecLen_r", result);
         }

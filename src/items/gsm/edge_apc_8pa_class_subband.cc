@@ -55,7 +55,8 @@ void CEDGEApc8PaClass::SubbandCalibration() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        // The port and the band's cable loss: a port switch alone measures with another band's loss.
+        // The port and the band's cable loss: a port switch alone measures with another band's
+        // loss.
         SwitchAndConfigTxPort(band);
         if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
@@ -105,8 +106,8 @@ void CEDGEApc8PaClass::SubbandCalibrationByBand(int32_t band) {
     const int32_t reference = FindSubband(band, c0);
     if (reference < 0 || b >= kGsmBandCount) {
         m_errorStatus.SetError(
-            1002, ErrorDetailSectionKeyword(kGsmC0Section, b < kGsmBandCount ? kC0Keys[b] : "")
-                      .c_str());
+            1002,
+            ErrorDetailSectionKeyword(kGsmC0Section, b < kGsmBandCount ? kC0Keys[b] : "").c_str());
         LogError(id, "%s", m_errorStatus.GetStatusText());
         throw CQuorErrorStatus(m_errorStatus);
     }
@@ -118,9 +119,8 @@ void CEDGEApc8PaClass::SubbandCalibrationByBand(int32_t band) {
     double referencePower[2] = {};
     for (uint32_t it = 0; it < iterations; ++it) {
         Owner().CheckIfUserTerminate();
-        referencePower[it] =
-            SampleTxPower(b, static_cast<uint16_t>(sub[reference].maxArfcn),
-                          it == 0 ? pcls.first : pcls.second, 0);
+        referencePower[it] = SampleTxPower(b, static_cast<uint16_t>(sub[reference].maxArfcn),
+                                           it == 0 ? pcls.first : pcls.second, 0);
     }
     for (uint32_t s = 0; s < m_subbandCount[b] && s < kEpskSubbandEntries; ++s) {
         for (uint32_t it = 0; it < iterations; ++it) {
@@ -132,9 +132,8 @@ void CEDGEApc8PaClass::SubbandCalibrationByBand(int32_t band) {
             uint16_t arfcn = static_cast<uint16_t>(sub[s].maxArfcn);
             if (m_txSubbandCalibratedOnMaxArfcn == 0 && !GetSubbandCenterArfcn(b, s, &arfcn)) {
                 m_errorStatus.SetError(
-                    1002,
-                    ErrorDetailSectionKeyword(kEpskLevelRampSections[b], "Subband max arfcn")
-                        .c_str());
+                    1002, ErrorDetailSectionKeyword(kEpskLevelRampSections[b], "Subband max arfcn")
+                              .c_str());
                 LogError(id, "%s", m_errorStatus.GetStatusText());
                 throw CQuorErrorStatus(m_errorStatus);
             }

@@ -74,72 +74,76 @@ void CEDGEApcGainRfClass::FailIndex(const char* what) {
 }
 
 void CEDGEApcGainRfClass::ParseCalibrationConfig() {
-    GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::ParseCalibrationConfig", [this] {
-        const uint32_t id = GetHandleId();
-        Log(id, "CEDGEApcGainRfClass::ParseCalibrationConfig ()");
-        CEdgeApcClass::ParseCalibrationConfig();
-        uint8_t count = 0;
-        QUOR_RESULT result =
-            platform::QUOR_Rf_QueryNumOfGainRf_r(static_cast<int>(id), kQueryTimeoutMs, &count);
-        if (result != 0) {
-            ThrowCommandError("QUOR_Rf_QueryNumOfGainRf_r", result);
-        }
-        Log(id, "m_ucNumOfGainRf = %d", count);
-        if (count > kMaxGainRfSteps) {
-            // The limit rows and the record hold no more steps.
-            LogError(id, "m_ucNumOfGainRf (%d) exceeds %u", count, kMaxGainRfSteps);
-            m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("m_ucNumOfGainRf").c_str());
-            throw CQuorErrorStatus(m_errorStatus);
-        }
-        m_ucNumOfGainRf = count;
-        // Sized for this count on every parse, so that a retry with more steps fits.
-        m_bbPowerList.reset(new int16_t[count == 0 ? 1 : count]());
-        m_gainRfTable.count = count;
-        result = platform::QUOR_Rf_QueryBBPowerList_r(static_cast<int>(id), kQueryTimeoutMs,
-                                                      m_bbPowerList.get(), count);
-        if (result != 0) {
-            ThrowCommandError("QUOR_Rf_QueryBBPowerList_r", result);
-        }
-        TIniFile* cfg = Owner().GetCfg();
-        auto limits = [this, cfg](const std::string& key, double* out) {
-            double values[kMaxGainRfSteps] = {};
-            const std::string text = cfg->ReadString(kGsmTxPclTableSection, key.c_str(), kZeroSteps);
-            const int read = cfg->StringToDoubleArray(text.c_str(), values, m_ucNumOfGainRf);
-            std::fill(out, out + kMaxGainRfSteps, 0.0);
-            std::copy(values, values + read, out);
-        };
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            limits(BandKey("%s_EPSK_GAIN_RF_MAX (dB)", band), m_gainRfMax[band]);
-            limits(BandKey("%s_EPSK_GAIN_RF_MIN (dB)", band), m_gainRfMin[band]);
-        }
-    });
+    GuardItemStep(
+        *this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::ParseCalibrationConfig", [this] {
+            const uint32_t id = GetHandleId();
+            Log(id, "CEDGEApcGainRfClass::ParseCalibrationConfig ()");
+            CEdgeApcClass::ParseCalibrationConfig();
+            uint8_t count = 0;
+            QUOR_RESULT result =
+                platform::QUOR_Rf_QueryNumOfGainRf_r(static_cast<int>(id), kQueryTimeoutMs, &count);
+            if (result != 0) {
+                ThrowCommandError("QUOR_Rf_QueryNumOfGainRf_r", result);
+            }
+            Log(id, "m_ucNumOfGainRf = %d", count);
+            if (count > kMaxGainRfSteps) {
+                // The limit rows and the record hold no more steps.
+                LogError(id, "m_ucNumOfGainRf (%d) exceeds %u", count, kMaxGainRfSteps);
+                m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("m_ucNumOfGainRf").c_str());
+                throw CQuorErrorStatus(m_errorStatus);
+            }
+            m_ucNumOfGainRf = count;
+            // Sized for this count on every parse, so that a retry with more steps fits.
+            m_bbPowerList.reset(new int16_t[count == 0 ? 1 : count]());
+            m_gainRfTable.count = count;
+            result = platform::QUOR_Rf_QueryBBPowerList_r(static_cast<int>(id), kQueryTimeoutMs,
+                                                          m_bbPowerList.get(), count);
+            if (result != 0) {
+                ThrowCommandError("QUOR_Rf_QueryBBPowerList_r", result);
+            }
+            TIniFile* cfg = Owner().GetCfg();
+            auto limits = [this, cfg](const std::string& key, double* out) {
+                double values[kMaxGainRfSteps] = {};
+                const std::string text =
+                    cfg->ReadString(kGsmTxPclTableSection, key.c_str(), kZeroSteps);
+                const int read = cfg->StringToDoubleArray(text.c_str(), values, m_ucNumOfGainRf);
+                std::fill(out, out + kMaxGainRfSteps, 0.0);
+                std::copy(values, values + read, out);
+            };
+            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                limits(BandKey("%s_EPSK_GAIN_RF_MAX (dB)", band), m_gainRfMax[band]);
+                limits(BandKey("%s_EPSK_GAIN_RF_MIN (dB)", band), m_gainRfMin[band]);
+            }
+        });
 }
 
 void CEDGEApcGainRfClass::PopulateInitialValues() {
-    GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::PopulateInitialValues", [this] {
-        Log(GetHandleId(), "CEDGEApcGainRfClass::PopulateInitialValues()");
-        CEdgeApcClass::PopulateInitialValues();
-        TIniFile* ini = Owner().GetIni();
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            int32_t vbias[kEpskPaOctLevelCount] = {};
-            std::string text = ini->ReadString(
-                kPaVbiasSection, BandKey("%s band Vbias", band).c_str(), kDefaultVbias);
-            const int count = ini->StringToIntArray(text.c_str(), vbias,
-                                                    static_cast<int>(kEpskPaOctLevelCount));
-            for (int k = 0; k < count; ++k) {
-                m_paOctLevelTable.level[band - 1][k].vbias = static_cast<uint8_t>(vbias[k] & 0xFF);
+    GuardItemStep(
+        *this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::PopulateInitialValues", [this] {
+            Log(GetHandleId(), "CEDGEApcGainRfClass::PopulateInitialValues()");
+            CEdgeApcClass::PopulateInitialValues();
+            TIniFile* ini = Owner().GetIni();
+            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                int32_t vbias[kEpskPaOctLevelCount] = {};
+                std::string text = ini->ReadString(
+                    kPaVbiasSection, BandKey("%s band Vbias", band).c_str(), kDefaultVbias);
+                const int count = ini->StringToIntArray(text.c_str(), vbias,
+                                                        static_cast<int>(kEpskPaOctLevelCount));
+                for (int k = 0; k < count; ++k) {
+                    m_paOctLevelTable.level[band - 1][k].vbias =
+                        static_cast<uint8_t>(vbias[k] & 0xFF);
+                }
+                double gains[kMaxGainRfSteps] = {};
+                text = ini->ReadString(kTxGainRfSection,
+                                       BandKey("%s band Gain RF(dB)", band).c_str(), kZeroSteps);
+                ini->StringToDoubleArray(text.c_str(), gains, m_ucNumOfGainRf);
+                // Steps the list does not name start from 0, never from another band's values.
+                for (uint32_t i = 0; i < m_ucNumOfGainRf; ++i) {
+                    m_gainRfTable.gainRf[band][i] =
+                        static_cast<int16_t>(static_cast<int32_t>(std::trunc(gains[i] * 32.0)));
+                }
             }
-            double gains[kMaxGainRfSteps] = {};
-            text = ini->ReadString(kTxGainRfSection, BandKey("%s band Gain RF(dB)", band).c_str(),
-                                   kZeroSteps);
-            ini->StringToDoubleArray(text.c_str(), gains, m_ucNumOfGainRf);
-            // Steps the list does not name start from 0, never from another band's values.
-            for (uint32_t i = 0; i < m_ucNumOfGainRf; ++i) {
-                m_gainRfTable.gainRf[band][i] =
-                    static_cast<int16_t>(static_cast<int32_t>(std::trunc(gains[i] * 32.0)));
-            }
-        }
-    });
+        });
 }
 
 void CEDGEApcGainRfClass::GetInitialValues(const EpskPaOctLevelTable& buffer) {
@@ -165,7 +169,8 @@ void CEDGEApcGainRfClass::StartCalibration() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        // The port and the band's cable loss: a port switch alone measures with another band's loss.
+        // The port and the band's cable loss: a port switch alone measures with another band's
+        // loss.
         SwitchAndConfigTxPort(band);
         Log(id, "[Band: (%s)]", kEpskBandNames[band]);
         CheckEdgeInstrumentResult(
@@ -280,26 +285,28 @@ void CEDGEApcGainRfClass::StartCheck() {
 }
 
 void CEDGEApcGainRfClass::WriteCalibrationData() {
-    GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::WriteCalibrationData", [this] {
-        Log(GetHandleId(), "CEDGEApcGainRfClass::WriteCalibrationData()");
-        CEdgeApcClass::WriteCalibrationData();
-        TIniFile* result = Owner().GetCalibrationResult();
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            if (result == nullptr || !IsBandEnabled(band)) {
-                continue;
+    GuardItemStep(
+        *this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::WriteCalibrationData", [this] {
+            Log(GetHandleId(), "CEDGEApcGainRfClass::WriteCalibrationData()");
+            CEdgeApcClass::WriteCalibrationData();
+            TIniFile* result = Owner().GetCalibrationResult();
+            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                if (result == nullptr || !IsBandEnabled(band)) {
+                    continue;
+                }
+                std::string text;
+                for (uint32_t i = 0; i < m_ucNumOfGainRf; ++i) {
+                    char value[32] = {};
+                    std::snprintf(value, sizeof value, "%.5lf",
+                                  m_gainRfTable.gainRf[band][i] / 32.0);
+                    text += (i == 0 ? "" : ",") + std::string(value);
+                }
+                result->WriteString(kTxGainRfSection, BandKey("%s band Gain RF(dB)", band).c_str(),
+                                    text.c_str());
             }
-            std::string text;
-            for (uint32_t i = 0; i < m_ucNumOfGainRf; ++i) {
-                char value[32] = {};
-                std::snprintf(value, sizeof value, "%.5lf", m_gainRfTable.gainRf[band][i] / 32.0);
-                text += (i == 0 ? "" : ",") + std::string(value);
-            }
-            result->WriteString(kTxGainRfSection, BandKey("%s band Gain RF(dB)", band).c_str(),
-                                text.c_str());
-        }
-        OutputRfChipId(kTxGainRfSection);
-        WriteNvram();
-    });
+            OutputRfChipId(kTxGainRfSection);
+            WriteNvram();
+        });
 }
 
 void CEDGEApcGainRfClass::WriteNvram() {
@@ -320,9 +327,8 @@ void CEDGEApcGainRfClass::WriteNvram() {
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
-    result = platform::QUOR_NVRAM_Compose_gainRf_r(static_cast<int>(id), &m_gainRfTable,
-                                                   m_gainRfRecord.buffer.get(),
-                                                   m_gainRfRecord.length);
+    result = platform::QUOR_NVRAM_Compose_gainRf_r(
+        static_cast<int>(id), &m_gainRfTable, m_gainRfRecord.buffer.get(), m_gainRfRecord.length);
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_Compose_gainRf_r", result);
     }
@@ -334,7 +340,8 @@ void CEDGEApcGainRfClass::WriteNvram() {
     }
     if (status != 0) {
         LogError(id, "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");
-        m_errorStatus.SetError(4001, "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), nv_write_cnf.status != 0");
+        m_errorStatus.SetError(4001,
+                               "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), nv_write_cnf.status != 0");
         throw CQuorErrorStatus(m_errorStatus);
     }
 }

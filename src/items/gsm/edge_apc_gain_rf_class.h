@@ -43,7 +43,9 @@ class CEDGEApcGainRfClass : public CEdgeApcClass {
 
     // What the tests and the Tessil item read.
     uint8_t GainRfCount() const { return m_ucNumOfGainRf; }
-    int16_t GainRf(uint32_t band, uint32_t index) const { return m_gainRfTable.gainRf[band][index]; }
+    int16_t GainRf(uint32_t band, uint32_t index) const {
+        return m_gainRfTable.gainRf[band][index];
+    }
     int16_t BbPower(uint32_t index) const { return m_bbPowerList[index]; }
     uint16_t RunPaGain() const;
     const EpskPaOctLevelTable& OctLevelTable() const { return m_paOctLevelTable; }

@@ -61,7 +61,8 @@ void CEDGEApcTessilClass::ParseCalibrationConfig() {
     Log(GetHandleId(), "CEDGEApcTessilClass::ParseCalibrationConfig ()");
     Guard("QUORCalibrationLibrary::CEDGEApcTessilClass::ParseCalibrationConfig", [this] {
         TIniFile* cfg = Owner().GetCfg();
-        const std::string value = cfg->ReadString(kGsmTxPclTableSection, "EPSK_PA_CAL_DISABLE", "N");
+        const std::string value =
+            cfg->ReadString(kGsmTxPclTableSection, "EPSK_PA_CAL_DISABLE", "N");
         m_epskPaCalDisable = value.find('Y') != std::string::npos;
         m_paItem->ParseCalibrationConfig();
     });
@@ -85,7 +86,8 @@ void CEDGEApcTessilClass::StartCalibration() {
     Log(id, "CEDGEApcTessilClass::StartCalibration()");
     if (m_paItem == nullptr || m_gainRfItem == nullptr) {
         LogError(id, "CEDGEApcTessilClass::StartCalibration() has no companion item");
-        m_errorStatus.SetError(3000, "QUORCalibrationLibrary::CEDGEApcTessilClass::StartCalibration");
+        m_errorStatus.SetError(3000,
+                               "QUORCalibrationLibrary::CEDGEApcTessilClass::StartCalibration");
         throw CQuorErrorStatus(m_errorStatus);
     }
     // Any result but success stops the item before a PA step.

@@ -104,17 +104,17 @@ TEST_F(EightLevelPaItemTest, TheNextGainFollowsThePowerErrorWithinTheGainRange) 
         double wanted, measured, previousPower;
         uint16_t gain, previousGain, next;
     } const cases[] = {
-        {true, 20.5, 20.0, 0.0, 400, 0, 384},     // 0.5 dB short: 16 down
-        {true, 20.5, 21.0, 0.0, 400, 0, 416},     // 0.5 dB over: 16 up
+        {true, 20.5, 20.0, 0.0, 400, 0, 384},      // 0.5 dB short: 16 down
+        {true, 20.5, 21.0, 0.0, 400, 0, 416},      // 0.5 dB over: 16 up
         {false, 20.5, 20.8, 20.0, 384, 400, 391},  // enclosed: along the line
         {false, 20.5, 20.2, 20.0, 384, 400, 374},  // same side: 32 per dB again
         {true, 20.0, 19.0, 0.0, 10, 0, 0},         // below 0: held at 0, not at the top
         {true, 20.0, 24.0, 0.0, 1600, 0, 1600},    // above 1600: held at 1600
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(item.NextPaGain(c.first, c.wanted, c.measured, c.previousPower, c.gain,
-                                  c.previousGain),
-                  c.next)
+        EXPECT_EQ(
+            item.NextPaGain(c.first, c.wanted, c.measured, c.previousPower, c.gain, c.previousGain),
+            c.next)
             << c.wanted << " " << c.measured << " " << c.gain;
     }
 }
@@ -125,8 +125,9 @@ TEST_F(EightLevelPaItemTest, AStuckPaEndsAtTheBottomGainAndFailsItsCheck) {
     truth_.faults.stuckTxDbm = 10.0;
     quorsim::truth::Set(Id(), truth_);
     UseEdgeCfg("0x04", WideGainLimits());
-    UseIni("[PA Vbias]\nGSM900 band Vbias PCL=5,7,9\nGSM900 band Vbias=1,2,3\n"
-           "GSM900 band Gain(dB)=10,10,10\n");
+    UseIni(
+        "[PA Vbias]\nGSM900 band Vbias PCL=5,7,9\nGSM900 band Vbias=1,2,3\n"
+        "GSM900 band Gain(dB)=10,10,10\n");
     auto item = MakePaItem();
     EXPECT_EQ(item->RunCalibration(), 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
@@ -166,8 +167,9 @@ TEST_F(EightLevelPaItemTest, AFailedCommandOrMeasurementFailsTheRun) {
 
 TEST_F(EightLevelPaItemTest, InitialLevelsEndAtTheFirstEmptyPclAndWriteBackSigned) {
     UseEdgeCfg("0x04");
-    UseIni("[PA Vbias]\nGSM900 band Vbias PCL=5,7,-1,9\nGSM900 band Vbias=1,2,3\n"
-           "GSM900 band Gain(dB)=1.99,-0.5\n");
+    UseIni(
+        "[PA Vbias]\nGSM900 band Vbias PCL=5,7,-1,9\nGSM900 band Vbias=1,2,3\n"
+        "GSM900 band Gain(dB)=1.99,-0.5\n");
     handle_->SetCalibrationResult(std::make_unique<TIniFile>(folder_.File("result.ini").c_str()));
     auto item = PreparedPaItem();
     EXPECT_EQ(item->OctLevelCount(2), 2);
@@ -205,8 +207,9 @@ TEST_F(EightLevelPaItemTest, InitialLevelsEndAtTheFirstEmptyPclAndWriteBackSigne
 TEST_F(EightLevelPaItemTest, TheGainRfCapabilityGainStartsEveryLevel) {
     g_gge.calibrationItems[kGgeItemGainRfCal] = (10u << 2) | 0x3;
     UseEdgeCfg("0x04");
-    UseIni("[PA Vbias]\nGSM900 band Vbias PCL=5,7,9\nGSM900 band Vbias=1,2,3\n"
-           "GSM900 band Gain(dB)=1,2,3\n");
+    UseIni(
+        "[PA Vbias]\nGSM900 band Vbias PCL=5,7,9\nGSM900 band Vbias=1,2,3\n"
+        "GSM900 band Gain(dB)=1,2,3\n");
     auto item = PreparedPaItem();
     for (int k = 0; k < 16; ++k) {
         EXPECT_EQ(item->OctLevelTable().level[1][k].paGain, 320) << k;
@@ -245,8 +248,9 @@ TEST_F(EightLevelPaItemTest, TxDataPhonesTakeTheTableInTheirTxDataRecord) {
     std::memcpy(seed->data.table386 + 2, &table, sizeof table);
     ASSERT_EQ(platform::QUOR_Rf_SetTxData_r(Id(), 5000, seed.get()), 0);
     UseEdgeCfg("0x04");
-    UseIni("[PA Vbias]\nGSM900 band Vbias PCL=5,7,9\nGSM900 band Vbias=1,2,3\n"
-           "GSM900 band Gain(dB)=2,2,2\n");
+    UseIni(
+        "[PA Vbias]\nGSM900 band Vbias PCL=5,7,9\nGSM900 band Vbias=1,2,3\n"
+        "GSM900 band Gain(dB)=2,2,2\n");
     quorsim::journal::Clear();
     auto item = PreparedPaItem();
     const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());

@@ -50,8 +50,8 @@ class EightLevelPaTest : public EdgeApcTest {
         EpskPaOctLevelTable table{};
         for (int b = 0; b < 4; ++b) {
             for (int k = 0; k < 16; ++k) {
-                table.level[b][k] = {static_cast<int16_t>(30 + k), static_cast<uint8_t>(50 + b),
-                                     0, static_cast<uint16_t>(1000 + 100 * b + k)};
+                table.level[b][k] = {static_cast<int16_t>(30 + k), static_cast<uint8_t>(50 + b), 0,
+                                     static_cast<uint16_t>(1000 + 100 * b + k)};
             }
         }
         std::memcpy(bytes.data(), &table, sizeof table);
@@ -94,8 +94,9 @@ class EightLevelPaTest : public EdgeApcTest {
     static std::string WideGainLimits() {
         std::string text;
         for (const char* band : {"GSM850", "GSM900", "DCS1800", "PCS1900"}) {
-            text += std::string(band) + " EDGE TPC PA GAIN MAX=50,50,50,50,50,50,50,50,50,50,50,50,"
-                                        "50,50,50,50\n";
+            text += std::string(band) +
+                    " EDGE TPC PA GAIN MAX=50,50,50,50,50,50,50,50,50,50,50,50,"
+                    "50,50,50,50\n";
         }
         return text;
     }

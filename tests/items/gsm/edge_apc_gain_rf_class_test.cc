@@ -104,7 +104,8 @@ TEST_F(GainRfItemTest, EveryStepRecoversItsTrueGainIntoTheGainRfRecord) {
         handle_->GetCalibrationResult()->ReadString("TX Gain RF", "GSM900 band Gain RF(dB)", "");
     EXPECT_EQ(written.rfind(first, 0), 0u) << written;
     EXPECT_EQ(std::count(written.begin(), written.end(), ','), 3) << written;
-    EXPECT_FALSE(handle_->GetCalibrationResult()->KeyExists("TX Gain RF", "GSM850 band Gain RF(dB)"));
+    EXPECT_FALSE(
+        handle_->GetCalibrationResult()->KeyExists("TX Gain RF", "GSM850 band Gain RF(dB)"));
 }
 
 TEST_F(GainRfItemTest, AStepOutsideItsLimitsOrAFailedBurstFailsTheRun) {
@@ -171,9 +172,10 @@ TEST_F(GainRfItemTest, TheStepCountBoundsTheRun) {
 
 TEST_F(GainRfItemTest, AShortInitialListLeavesTheOtherStepsAtZero) {
     UseEdgeCfg("0x06");
-    UseIni("[PA Vbias]\nGSM850 band Vbias PCL=5\nGSM850 band Vbias=7\nGSM900 band Vbias PCL=5\n"
-           "GSM900 band Vbias=8\n[TX Gain RF]\nGSM850 band Gain RF(dB)=1,2,3,4\n"
-           "GSM900 band Gain RF(dB)=0.5\n");
+    UseIni(
+        "[PA Vbias]\nGSM850 band Vbias PCL=5\nGSM850 band Vbias=7\nGSM900 band Vbias PCL=5\n"
+        "GSM900 band Vbias=8\n[TX Gain RF]\nGSM850 band Gain RF(dB)=1,2,3,4\n"
+        "GSM900 band Gain RF(dB)=0.5\n");
     auto item = MakeGainRfItem();
     item->ParseCalibrationConfig();
     item->PopulateInitialValues();

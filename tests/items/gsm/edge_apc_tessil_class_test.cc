@@ -39,7 +39,8 @@ class TessilItemTest : public EightLevelPaTest {
     void MakeItems() {
         gainRf_ = std::make_unique<CEDGEApcGainRfClass>(handle_, id_, true);
         pa_ = std::make_unique<CEDGEApc8PaClass>(handle_, id_, true);
-        tessil_ = std::make_unique<CEDGEApcTessilClass>(handle_, id_, gainRf_.get(), pa_.get(), true);
+        tessil_ =
+            std::make_unique<CEDGEApcTessilClass>(handle_, id_, gainRf_.get(), pa_.get(), true);
     }
     // Where the first call of a function sits in the journal; the journal's size when none.
     size_t FirstOf(const std::string& function) {
