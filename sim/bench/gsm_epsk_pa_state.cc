@@ -23,19 +23,8 @@ bool IsEightLevelPaPhone(const SimulatedPhone& phone) {
 // The 1/8 dB weight of the ARFCN's sub-band for a PCL; 0 dB outside every sub-band and for a
 // weight never loaded.
 double EightLevelWeightDb(const EpskSubbandTable& table, int band, std::uint32_t arfcn, int pcl) {
-    for (std::size_t s = 0; s + 1 < table.size(); ++s) {
-        const QUORCalibrationLibrary::EpskSubband& entry = table[s];
-        if (entry.maxArfcn < 0) {
-            break;
-        }
-        if (arfcn > static_cast<std::uint32_t>(entry.maxArfcn)) {
-            continue;
-        }
-        const bool high = NominalPclPowerDbm(band, pcl) > entry.midLevel;
-        const auto weight = static_cast<std::uint16_t>(high ? entry.highWeight : entry.lowWeight);
-        return weight == 0 ? 0.0 : (weight - 4096.0) / 8.0;
-    }
-    return 0.0;
+    const std::uint16_t weight = EpskSubbandWeightField(table, band, arfcn, pcl).value_or(0);
+    return weight == 0 ? 0.0 : (weight - 4096.0) / 8.0;
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ class CEDGEApc8PaClass : public CEdgeApcClass {
     double GainRfPaGainDb() const;
     bool HasTwoPclSubband() const;
     bool HasTxDataPaPath() const;
+    // The report's title and column header of a PA gain run, and the instrument's set-up.
+    void BeginPaGainReport(const char* title);
     // The PA gain correction of one pass: toward the wanted power, by 32 per dB or along
     // the line through the last two points when they enclose it; never outside 0 to 1600.
     uint16_t NextPaGain(bool firstPass, double wanted, double measured, double previousPower,

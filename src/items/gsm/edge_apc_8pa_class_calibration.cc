@@ -34,25 +34,24 @@ void CEDGEApc8PaClass::StartCalibration() {
     SubbandCalibration();
 }
 
-void CEDGEApc8PaClass::MainCalibration() {
-    const uint32_t id = GetHandleId();
+void CEDGEApc8PaClass::BeginPaGainReport(const char* title) {
     const char* section = GetDisplayName();
-    Log(id, "CEDGEApc8PaClass::MainCalibration()");
-    Owner().ReportLine(section, "[16-Level PA Gain Calibration]");
+    Owner().ReportLine(section, "%s", title);
     Owner().ReportLine(section, "%10s, %10s, %10s, %10s, %10s, %12s, %10s", "Band", "ARFCN", "PCL",
                        "PA Gain", "TX Power", "Target Power", "APC Delta");
     CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(id), GetTrainingSequence()),
+                                  static_cast<int>(GetHandleId()), GetTrainingSequence()),
                               kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+}
+
+void CEDGEApc8PaClass::MainCalibration() {
+    Log(GetHandleId(), "CEDGEApc8PaClass::MainCalibration()");
+    BeginPaGainReport("[16-Level PA Gain Calibration]");
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        SwitchAndConfigTxPort(band);
-        Log(id, "[Band: (%s)]", kEpskBandNames[band]);
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
+        StartEdgeBand(band);
         StartPaControlLevelCalibration(band);
     }
 }
@@ -103,9 +102,7 @@ void CEDGEApc8PaClass::StartPaControlLevelCalibrationByIndex(int32_t band, int32
     Log(id, "CEDGEApc8PaClass::StartPaControlLevelCalibrationByIndex()");
     const int16_t pcl = GetOctLevelPcl(static_cast<uint32_t>(band), level);
     if (band < 0) {
-        LogError(id, "Undefined FrequencyBand");
-        m_errorStatus.SetError(3000, "Undefined FrequencyBand");
-        throw CQuorErrorStatus(m_errorStatus);
+        ThrowUndefinedBand();
     }
     const auto b = static_cast<uint32_t>(band);
     const int32_t index = GetGsmMaxPcl(b) - pcl;
@@ -226,23 +223,13 @@ bool CEDGEApc8PaClass::CheckPaGainDac(uint32_t band, uint16_t gain, int32_t leve
 
 void CEDGEApc8PaClass::StartGainRfMultiVbiasCalibration() {
     const uint32_t id = GetHandleId();
-    const char* section = GetDisplayName();
     Log(id, "CEDGEApc8PaClass::StartGainRfMultiVbiasCalibration()");
-    Owner().ReportLine(section, "[Multi PA VBIAS Calibration]");
-    Owner().ReportLine(section, "%10s, %10s, %10s, %10s, %10s, %12s, %10s", "Band", "ARFCN", "PCL",
-                       "PA Gain", "TX Power", "Target Power", "APC Delta");
-    CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(id), GetTrainingSequence()),
-                              kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+    BeginPaGainReport("[Multi PA VBIAS Calibration]");
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        SwitchAndConfigTxPort(band);
-        Log(id, "[Band: (%s)]", kEpskBandNames[band]);
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
+        StartEdgeBand(band);
         EpskPaOctLevel* levels = BandLevels(band);
         // Level 0 is the reference the gain-RF calibration measured with.
         for (int32_t level = 1; level < kLevels; ++level) {

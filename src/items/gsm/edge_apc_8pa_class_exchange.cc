@@ -19,7 +19,6 @@ namespace {
 constexpr unsigned int kRuntimeTimeoutMs = 5000;
 constexpr unsigned int kTxDataTimeoutMs = 5000;
 constexpr unsigned int kNvramReadTimeoutMs = 5000;
-constexpr unsigned int kNvramWriteTimeoutMs = 3000;
 constexpr char kRfSpecialCoefRecordId[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
 
 // The PA block of the TX data record's tail: a presence byte, one spare byte, the table.
@@ -91,34 +90,16 @@ void CEDGEApc8PaClass::WritePaDataToNvram() {
     if (!m_phoneTableMerged) {
         ReadNvramForPartialUpdate();
     }
-    unsigned int length = 0;
-    QUOR_RESULT result =
-        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), kRfSpecialCoefRecordId, &length);
-    if (result != 0) {
-        ThrowCommandError("QUOR_NVRAM_GetRecLen_r", result);
-    }
-    if (!m_paOctLevelRecord.buffer) {
-        m_paOctLevelRecord.buffer.reset(new uint8_t[length == 0 ? 1 : length]());
-        m_paOctLevelRecord.length = length;
-    }
-    result = platform::QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(
+    EnsureRecordBuffer(kRfSpecialCoefRecordId, &m_paOctLevelRecord);
+    QUOR_RESULT result = platform::QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(
         static_cast<int>(id), &m_paOctLevelTable, m_paOctLevelRecord.buffer.get(),
         m_paOctLevelRecord.length);
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r", result);
     }
-    uint8_t status = 0;
-    result = SendNvramRecordWrite(id, kRfSpecialCoefRecordId, 1, m_paOctLevelRecord.buffer.get(),
-                                  m_paOctLevelRecord.length, kNvramWriteTimeoutMs, &status);
-    if (result != 0) {
-        ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
-    }
-    if (status != 0) {
-        const char* detail = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, nv_write_cnf.status != 0";
-        m_errorStatus.SetError(4001, detail);
-        LogError(id, "%s", detail);
-        throw CQuorErrorStatus(m_errorStatus);
-    }
+    WriteRecordOrThrow(kRfSpecialCoefRecordId, m_paOctLevelRecord,
+                       "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, nv_write_cnf.status != 0",
+                       "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, nv_write_cnf.status != 0");
 }
 
 void CEDGEApc8PaClass::UpdatePaDataToTarget(uint8_t flag) {
@@ -174,18 +155,10 @@ void CEDGEApc8PaClass::ReadNvramForPartialUpdate() {
             return;
         }
         Log(id, "CEDGEApc8PaClass::ReadNvramForPartialUpdate()");
-        unsigned int length = 0;
+        EnsureRecordBuffer(kRfSpecialCoefRecordId, &m_paOctLevelRecord);
         QUOR_RESULT result =
-            platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), kRfSpecialCoefRecordId, &length);
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_GetRecLen_r", result);
-        }
-        if (!m_paOctLevelRecord.buffer) {
-            m_paOctLevelRecord.buffer.reset(new uint8_t[length == 0 ? 1 : length]());
-            m_paOctLevelRecord.length = length;
-        }
-        result = ReadNvramRecord(id, kRfSpecialCoefRecordId, 1, m_paOctLevelRecord.buffer.get(),
-                                 m_paOctLevelRecord.length, kNvramReadTimeoutMs);
+            ReadNvramRecord(id, kRfSpecialCoefRecordId, 1, m_paOctLevelRecord.buffer.get(),
+                            m_paOctLevelRecord.length, kNvramReadTimeoutMs);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
         }

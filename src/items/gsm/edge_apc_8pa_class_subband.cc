@@ -55,8 +55,7 @@ void CEDGEApc8PaClass::SubbandCalibration() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        // The port and the band's cable loss: a port switch alone measures with another band's
-        // loss.
+        // The port with the band's cable loss: a port switch alone measures with another band's.
         SwitchAndConfigTxPort(band);
         if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
@@ -69,9 +68,7 @@ void CEDGEApc8PaClass::GetSubbandCalPcls(int32_t band, uint32_t* iterations, Sub
                                          int32_t) {
     const uint32_t id = GetHandleId();
     if (band < static_cast<int32_t>(kGsmBand850) || band > static_cast<int32_t>(kGsmBandPcs1900)) {
-        LogError(id, "Undefined FrequencyBand");
-        m_errorStatus.SetError(3000, "Undefined FrequencyBand");
-        throw CQuorErrorStatus(m_errorStatus);
+        ThrowUndefinedBand();
     }
     const auto b = static_cast<uint32_t>(band);
     auto first = static_cast<int16_t>(m_epskFlatnessCheckPcl[b]);
@@ -94,9 +91,7 @@ void CEDGEApc8PaClass::GetSubbandCalPcls(int32_t band, uint32_t* iterations, Sub
 void CEDGEApc8PaClass::SubbandCalibrationByBand(int32_t band) {
     const uint32_t id = GetHandleId();
     if (band < 0) {
-        LogError(id, "Undefined FrequencyBand");
-        m_errorStatus.SetError(3000, "Undefined FrequencyBand");
-        throw CQuorErrorStatus(m_errorStatus);
+        ThrowUndefinedBand();
     }
     const auto b = static_cast<uint32_t>(band);
     CheckEdgeInstrumentResult(

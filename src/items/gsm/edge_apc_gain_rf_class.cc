@@ -21,7 +21,6 @@ constexpr auto kGainRfStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(
 constexpr auto kGainRfDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1516);
 constexpr unsigned int kQueryTimeoutMs = 5000;
 constexpr unsigned int kNvramReadTimeoutMs = 5000;
-constexpr unsigned int kNvramWriteTimeoutMs = 3000;
 constexpr uint32_t kEpskCodingScheme = 11;
 constexpr uint32_t kBurstPattern = 4;
 constexpr char kGainRfRecordId[] = "NVRAM_EF_L1_GAINRF_LID";
@@ -169,13 +168,7 @@ void CEDGEApcGainRfClass::StartCalibration() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        // The port and the band's cable loss: a port switch alone measures with another band's
-        // loss.
-        SwitchAndConfigTxPort(band);
-        Log(id, "[Band: (%s)]", kEpskBandNames[band]);
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
+        StartEdgeBand(band);
         if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
         }
@@ -312,18 +305,9 @@ void CEDGEApcGainRfClass::WriteCalibrationData() {
 void CEDGEApcGainRfClass::WriteNvram() {
     const uint32_t id = GetHandleId();
     Log(id, "CEDGEApcGainRfClass::WriteNvram()");
-    unsigned int length = 0;
-    QUOR_RESULT result =
-        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), kGainRfRecordId, &length);
-    if (result != 0) {
-        ThrowCommandError("QUOR_NVRAM_GetRecLen_r", result);
-    }
-    if (!m_gainRfRecord.buffer) {
-        m_gainRfRecord.buffer.reset(new uint8_t[length == 0 ? 1 : length]());
-        m_gainRfRecord.length = length;
-    }
-    result = ReadNvramRecord(id, kGainRfRecordId, 1, m_gainRfRecord.buffer.get(),
-                             m_gainRfRecord.length, kNvramReadTimeoutMs);
+    EnsureRecordBuffer(kGainRfRecordId, &m_gainRfRecord);
+    QUOR_RESULT result = ReadNvramRecord(id, kGainRfRecordId, 1, m_gainRfRecord.buffer.get(),
+                                         m_gainRfRecord.length, kNvramReadTimeoutMs);
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
@@ -332,18 +316,9 @@ void CEDGEApcGainRfClass::WriteNvram() {
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_Compose_gainRf_r", result);
     }
-    uint8_t status = 0;
-    result = SendNvramRecordWrite(id, kGainRfRecordId, 1, m_gainRfRecord.buffer.get(),
-                                  m_gainRfRecord.length, kNvramWriteTimeoutMs, &status);
-    if (result != 0) {
-        ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
-    }
-    if (status != 0) {
-        LogError(id, "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");
-        m_errorStatus.SetError(4001,
-                               "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), nv_write_cnf.status != 0");
-        throw CQuorErrorStatus(m_errorStatus);
-    }
+    WriteRecordOrThrow(kGainRfRecordId, m_gainRfRecord,
+                       "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), nv_write_cnf.status != 0",
+                       "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");
 }
 
 }  // namespace QUORCalibrationLibrary
