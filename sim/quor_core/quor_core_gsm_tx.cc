@@ -203,11 +203,12 @@ QUOR_RESULT QUOR_Rf_GetTemperatureInfo_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_Rf_TXPC_CL_ResetPdData_r(int handleId, unsigned int timeoutMs,
                                           const RfTxpcClResetPdDataReq* request) {
     Bench& bench = Bench::Instance();
-    if (auto early =
-            bench.BeginTargetCommand(__func__, handleId,
-                                     quorsim::Format("timeout=%u modulation=%u", timeoutMs,
-                                                     request != nullptr ? request->modulation : 0u),
-                                     PhoneNeed::kReady)) {
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId,
+            request != nullptr ? quorsim::Format("timeout=%u fields=%u,%u,%u", timeoutMs,
+                                                 request->one, request->zero, request->modulation)
+                               : quorsim::Format("timeout=%u", timeoutMs),
+            PhoneNeed::kReady)) {
         return *early;
     }
     return request != nullptr ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;

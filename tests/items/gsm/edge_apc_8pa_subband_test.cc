@@ -104,3 +104,63 @@ TEST_F(EightLevelPaSubbandTest, NothingRunsWithoutTheSecondPhaseOrWithC0OutsideE
 }  // namespace
 }  // namespace edge_testing
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace edge_testing {
+namespace {
+
+// The closed-loop phase's settling sweeps: with more than one PD frame and a phone that has
+// the command, the detector data of the PCL sweep is reset (TX ADC state 1) before a fast
+// sweep of that many frames; one frame, or no command, skips both.
+class EightLevelPaClosedLoopTest : public EightLevelPaTest {
+  protected:
+    std::unique_ptr<CEDGEApc8PaClass> Prepared(const std::string& frames, bool resetSupported) {
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        if (resetSupported) {
+            profile.supportedFunctions.insert("QUOR_Rf_TXPC_CL_ResetPdData_r");
+        } else {
+            profile.supportedFunctions.erase("QUOR_Rf_TXPC_CL_ResetPdData_r");
+        }
+        quorsim::phone::SetProfile(Id(), profile);
+        UseEdgeCfg("0x04", "TX_PD_FRAMES=" + frames + "\n");
+        UseEdgeIni();
+        auto item = std::make_unique<CEDGEApc8PaClass>(handle_, id_, true);
+        item->ParseCalibrationConfig();
+        item->PopulateInitialValues();
+        quorsim::journal::Clear();
+        return item;
+    }
+};
+
+TEST_F(EightLevelPaClosedLoopTest, TheSettlingSweepFollowsTheFrameCountAndTheCommand) {
+    struct Case {
+        const char* frames;
+        bool supported;
+        size_t resets;
+        size_t sweeps;
+    } const cases[] = {{"3", true, 1, 1}, {"1", true, 0, 0}, {"3", false, 0, 0}};
+    for (const Case& c : cases) {
+        auto item = Prepared(c.frames, c.supported);
+        ASSERT_TRUE(item->Internal_TXPCCL_Cal()) << item->ErrorStatus().GetStatusText();
+        EXPECT_EQ(Sent("QUOR_Rf_TXPC_CL_ResetPdData_r"), c.resets) << c.frames << c.supported;
+        EXPECT_EQ(Sent("QUOR_Rf_StartFdtUL_r"), c.sweeps) << c.frames << c.supported;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Rf_TXPC_CL_ResetPdData_r") {
+                EXPECT_NE(entry.fields.find("fields=2,1,1"), std::string::npos) << entry.fields;
+            }
+        }
+    }
+    // A refused reset ends the sweep with the command's detail.
+    auto item = Prepared("3", true);
+    FailNext("QUOR_Rf_TXPC_CL_ResetPdData_r", 7);
+    EXPECT_FALSE(item->Internal_TXPCCL_Cal());
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+    EXPECT_NE(
+        std::string(item->ErrorStatus().GetStatusText()).find("QUOR_Rf_TXPC_CL_ResetPdData_r"),
+        std::string::npos);
+    EXPECT_EQ(Sent("QUOR_Rf_StartFdtUL_r"), 0u);
+}
+
+}  // namespace
+}  // namespace edge_testing
+}  // namespace QUORCalibrationLibrary
