@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/gsm/edge_apc_tables.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -97,6 +98,14 @@ void CEDGEApcTessilClass::StartCalibration() {
             throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(m_gainRfItem->GetResultCode());
         }
         throw CQuorErrorStatus(m_gainRfItem->ErrorStatus());
+    }
+    // The gain-RF run let go of the shared instrument when it ended; the PA steps of this
+    // item hold it again, as the run of this item did before.
+    if (Owner().CheckInstrumentStateForItem(GetInstrumentLockScope()) &&
+        platform::VANTIX_Instrument_LOCK_r(static_cast<int>(id)) != 0) {
+        m_errorStatus.SetError(5001, "VANTIX_Instrument_LOCK_r");
+        LogError(id, "%s", m_errorStatus.GetStatusText());
+        throw CQuorErrorStatus(m_errorStatus);
     }
     if (m_epskPaCalDisable) {
         Log(id, "EPSK_PA_CAL_DISABLE");

@@ -79,6 +79,17 @@ TEST_F(TessilItemTest, GainRfStepsComeFirstThenThePaGainsOfEveryLevel) {
                   "vbias=4 "),
               std::string::npos);
     EXPECT_LT(LastOf("QUOR_Rf_EPSK_GainRfTx_r"), FirstOf("QUOR_Rf_MultiSlot_TX_Ex_r"));
+    // The gain-RF run released the instrument; the PA steps took it back before measuring.
+    EXPECT_LT(LastOf("QUOR_Rf_EPSK_GainRfTx_r"), LastOf("VANTIX_Instrument_UNLOCK_r"));
+    const std::vector<quorsim::JournalEntry> entries = quorsim::journal::EntriesOf(Id());
+    size_t relock = entries.size();
+    for (size_t i = LastOf("QUOR_Rf_EPSK_GainRfTx_r"); i < entries.size(); ++i) {
+        if (entries[i].function == "VANTIX_Instrument_LOCK_r") {
+            relock = i;
+            break;
+        }
+    }
+    EXPECT_LT(relock, FirstOf("QUOR_Rf_MultiSlot_TX_Ex_r"));
     for (uint32_t i = 0; i < 2; ++i) {
         const double step = truth_.tx[{quorsim::SimRat::kGsm, 2}].gainRfStepDb[i];
         EXPECT_NEAR(gainRf_->GainRf(2, i), 32.0 * step, 1.0);
