@@ -63,7 +63,8 @@ void CEDGEApcTessilClass::ParseCalibrationConfig() {
     Guard("QUORCalibrationLibrary::CEDGEApcTessilClass::ParseCalibrationConfig", [this] {
         TIniFile* cfg = Owner().GetCfg();
         const std::string value =
-            cfg->ReadString(kGsmTxPclTableSection, "EPSK_PA_CAL_DISABLE", "N");
+            cfg != nullptr ? cfg->ReadString(kGsmTxPclTableSection, "EPSK_PA_CAL_DISABLE", "N")
+                           : std::string("N");
         m_epskPaCalDisable = value.find('Y') != std::string::npos;
         m_paItem->ParseCalibrationConfig();
     });

@@ -272,3 +272,42 @@ TEST_F(EightLevelPaItemTest, TxDataPhonesTakeTheTableInTheirTxDataRecord) {
 }  // namespace
 }  // namespace edge_testing
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace edge_testing {
+namespace {
+
+// A level without corrections is still measured once and judged; a level whose PCL the band
+// does not have has no wanted power and is refused before any burst.
+TEST_F(EightLevelPaTest, ALevelIsJudgedOnAMeasuredPowerOfOneOfTheBandsPcls) {
+    struct Case {
+        const char* pcls;
+        const char* cfg;
+        int32_t code;
+        size_t measurements;
+    } const cases[] = {
+        {"5,7,9", "Recursive Times=0\n", 4000, 1},
+        {"5,7,3", "", 3000, 0},  // the last level is the first calibrated
+    };
+    for (const Case& c : cases) {
+        UseEdgeCfg("0x04", c.cfg + WideGainLimits());
+        UseIni(std::string("[PA Vbias]\nGSM900 band Vbias PCL=") + c.pcls +
+               "\nGSM900 band Vbias=1,2,3\n");
+        auto item = std::make_unique<CEDGEApc8PaClass>(handle_, id_, true);
+        item->ParseCalibrationConfig();
+        item->PopulateInitialValues();
+        quorsim::journal::Clear();
+        try {
+            item->MainCalibration();
+            ADD_FAILURE() << c.pcls;
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), c.code) << c.pcls << status.GetStatusText();
+        }
+        EXPECT_EQ(Sent("VANTIX_GGE_EDGE_APCDCOffset_Iteration_r"), c.measurements) << c.pcls;
+        EXPECT_EQ(Sent("QUOR_Rf_EPSK_SetTxPaOctLevData_Ex_r"), 0u) << c.pcls;
+    }
+}
+
+}  // namespace
+}  // namespace edge_testing
+}  // namespace QUORCalibrationLibrary
