@@ -311,3 +311,40 @@ TEST_F(EightLevelPaTest, ALevelIsJudgedOnAMeasuredPowerOfOneOfTheBandsPcls) {
 }  // namespace
 }  // namespace edge_testing
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace edge_testing {
+namespace {
+
+// On a phone with TX data commands the whole run goes through its TX data record: the PA
+// block alone leaves the phone's EPSK levels in force, so the gains still converge, and the
+// stored record carries them beside the phone's own levels of the other bands.
+TEST_F(EightLevelPaTest, ATxDataPhoneConvergesAndStoresTheTableInItsRecord) {
+    g_gge.calibrationItems[kGgeItemTxSetGetCmdSupport] = 1;
+    for (int band = 1; band <= 4; ++band) {
+        truth_.tx[{quorsim::SimRat::kGsm, band}].saturationDbm = 45.0;
+    }
+    quorsim::truth::Set(Id(), truth_);
+    auto seed = std::make_unique<GsmTxDataSetRequest>();
+    seed->data.table386[0] = 1;
+    EpskPaOctLevelTable table{};
+    table.level[3][0] = {0, 9, 0, 777};
+    std::memcpy(seed->data.table386 + 2, &table, sizeof table);
+    ASSERT_EQ(platform::QUOR_Rf_SetTxData_r(Id(), 5000, seed.get()), 0);
+    UseEdgeCfg("0x04", "APC Delta=0.03\n" + WideGainLimits());
+    UseEdgeIni();
+    auto item = std::make_unique<CEDGEApc8PaClass>(handle_, id_, true);
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
+    EpskPaOctLevelTable stored{};
+    std::memcpy(&stored, phone.table386 + 2, sizeof stored);
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_NEAR(stored.level[1][level].paGain, 32.0 * TrueGainDb(2, level), 1.0) << level;
+    }
+    EXPECT_EQ(stored.level[3][0].paGain, 777);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+}
+
+}  // namespace
+}  // namespace edge_testing
+}  // namespace QUORCalibrationLibrary
