@@ -11,6 +11,7 @@
 #include "bench/gge_specific_settings.h"
 #include "bench/gsm_epsk_pa_state.h"
 #include "bench/gsm_rx_data_state.h"
+#include "bench/gsm_ad6546_state.h"
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/lte_nr_mode_state.h"
@@ -54,6 +55,7 @@ void Bench::Reset() {
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();
     GsmEpskPaState::Instance().Reset();
+    GsmAd6546State::Instance().Reset();
     DtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
