@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench/epsk_subband_weights.h"
+#include "bench/gsm_ad6546_state.h"
 #include "bench/gsm_bands.h"
 
 namespace quorsim {

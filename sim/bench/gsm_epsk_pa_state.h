@@ -22,8 +22,6 @@ namespace quorsim {
 
 using QUORCalibrationLibrary::EpskPaOctLevelTable;
 
-inline constexpr char kRfSpecialCoefLid[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
-
 class GsmEpskPaState {
   public:
     static GsmEpskPaState& Instance();

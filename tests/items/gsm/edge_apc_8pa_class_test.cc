@@ -269,14 +269,6 @@ TEST_F(EightLevelPaItemTest, TxDataPhonesTakeTheTableInTheirTxDataRecord) {
     EXPECT_EQ(Sent("QUOR_Rf_SetTxData_r"), 0u);
 }
 
-}  // namespace
-}  // namespace edge_testing
-}  // namespace QUORCalibrationLibrary
-
-namespace QUORCalibrationLibrary {
-namespace edge_testing {
-namespace {
-
 // A level without corrections is still measured once and judged; a level whose PCL the band
 // does not have has no wanted power and is refused before any burst.
 TEST_F(EightLevelPaTest, ALevelIsJudgedOnAMeasuredPowerOfOneOfTheBandsPcls) {
@@ -307,14 +299,6 @@ TEST_F(EightLevelPaTest, ALevelIsJudgedOnAMeasuredPowerOfOneOfTheBandsPcls) {
         EXPECT_EQ(Sent("QUOR_Rf_EPSK_SetTxPaOctLevData_Ex_r"), 0u) << c.pcls;
     }
 }
-
-}  // namespace
-}  // namespace edge_testing
-}  // namespace QUORCalibrationLibrary
-
-namespace QUORCalibrationLibrary {
-namespace edge_testing {
-namespace {
 
 // On a phone with TX data commands the whole run goes through its TX data record: the PA
 // block alone leaves the phone's EPSK levels in force, so the gains still converge, and the

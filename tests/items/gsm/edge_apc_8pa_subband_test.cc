@@ -101,14 +101,6 @@ TEST_F(EightLevelPaSubbandTest, NothingRunsWithoutTheSecondPhaseOrWithC0OutsideE
     EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex_r"), 0u);
 }
 
-}  // namespace
-}  // namespace edge_testing
-}  // namespace QUORCalibrationLibrary
-
-namespace QUORCalibrationLibrary {
-namespace edge_testing {
-namespace {
-
 // The closed-loop phase's settling sweeps: with more than one PD frame and a phone that has
 // the command, the detector data of the PCL sweep is reset (TX ADC state 1) before a fast
 // sweep of that many frames; one frame, or no command, skips both.
