@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bench/bench.h"
+#include "bench/gsm_epsk_pa_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/phone_truth.h"
 #include "bench/text_format.h"
@@ -137,7 +138,11 @@ QUOR_RESULT QUOR_Rf_MultiSlot_TX_Ex_r(int handleId, unsigned int timeoutMs,
     if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    return bench.Phone(handleId)->TransmitEpsk(*request);
+    const QUOR_RESULT result = bench.Phone(handleId)->TransmitEpsk(*request);
+    if (result == quorsim::kQuorOk) {
+        quorsim::ApplyEightLevelPaBurst(handleId, *bench.Phone(handleId), *request);
+    }
+    return result;
 }
 
 QUOR_RESULT QUOR_Rf_NB_TX_Ex_r(int handleId, unsigned int timeoutMs, const RfNbTxExReq* request) {
