@@ -7,8 +7,15 @@
 #include "handle/flows/gge_item_runner.h"
 #include "handle/library_handle.h"
 #include "items/base/gsm/gsm_interface.h"
+#include "items/gsm/edge_apc_8pa_class.h"
 #include "items/gsm/edge_apc_class.h"
+#include "items/gsm/edge_apc_gain_rf_class.h"
+#include "items/gsm/edge_apc_ogpc_class.h"
+#include "items/gsm/edge_apc_tessil_class.h"
 #include "items/gsm/gge_fhc_dts_class.h"
+#include "items/gsm/gge_fhc_dts_ex512p_class.h"
+#include "items/gsm/gge_fhc_dts_ex512p_v5_class.h"
+#include "items/gsm/gge_fhc_dts_ex512p_v5_multi_port_class.h"
 #include "items/gsm/gge_fhc_dts_ex_class.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "items/gsm/gsm_afc_kvrsoc1_class.h"
@@ -20,7 +27,9 @@
 #include "items/gsm/gsm_agc_v5_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/gsm_agc_w_coef_v5_class.h"
+#include "items/gsm/gsm_apc_ad6546_class.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/gsm_apc_ogpc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
 #include "target/mmrf_capability_agent.h"
@@ -29,6 +38,8 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
+constexpr const char kTradCalName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTradCal";
 constexpr const char kTrxCalibrationName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTrxCalibration";
 constexpr const char kAfcName[] =
@@ -106,8 +117,7 @@ struct DtsSubItems {
     CGsmAgcWCoefClass* wCoef = nullptr;
 };
 
-// The downlink fast-hopping item of the capability's generation; null for the 512-point
-// generations, whose items this library does not hold.
+// The downlink fast-hopping item of the capability's generation.
 std::unique_ptr<CGgeFhcDtsClass> NewDtsItem(QUORCalibrationLibrary_HANDLE& handle,
                                             const char* flowName,
                                             const GgeFlowCapability& capability,
@@ -124,9 +134,17 @@ std::unique_ptr<CGgeFhcDtsClass> NewDtsItem(QUORCalibrationLibrary_HANDLE& handl
                                                   sub.remove32k, sub.afc, sub.rxGain, sub.wCoef,
                                                   true);
         case GgeDtsFhcClass::kDtsEx512P:
+            return NewFlowItem<CGgeFhcDtsEx512PClass>(handle, flowName, __LINE__, sub.capId,
+                                                      sub.remove32k, sub.afc, sub.rxGain, sub.wCoef,
+                                                      true);
         case GgeDtsFhcClass::kDtsEx512PV5:
+            return NewFlowItem<CGgeFhcDtsEx512PV5Class>(handle, flowName, __LINE__, sub.capId,
+                                                        sub.remove32k, sub.afc, sub.rxGain,
+                                                        sub.wCoef, true);
         case GgeDtsFhcClass::kDtsEx512PV5MultiPort:
-            break;
+            return NewFlowItem<CGgeFhcDtsEx512PV5MultiPortClass>(handle, flowName, __LINE__,
+                                                                 sub.capId, sub.remove32k, sub.afc,
+                                                                 sub.rxGain, sub.wCoef, true);
     }
     return nullptr;
 }
@@ -225,6 +243,43 @@ GgeAfcSupport GgeAfcSupportOf(QUORCalibrationLibrary_HANDLE& handle) {
     return support;
 }
 
+// The AD6546 combined item drives a GMSK and an EDGE item that it does not own.
+int32_t RunAd6546Item(QUORCalibrationLibrary_HANDLE& handle) {
+    const std::unique_ptr<CEdgeApcClass> edge =
+        NewFlowItem<CEdgeApcClass>(handle, kTradCalName, __LINE__, true);
+    const std::unique_ptr<CGSMApcClass> gmsk =
+        NewFlowItem<CGSMApcClass>(handle, kTradCalName, __LINE__, true);
+    if (edge == nullptr || gmsk == nullptr) {
+        return 0;
+    }
+    return RunFlowItem(NewFlowItem<CGsmApcAd6546Class>(handle, kTradCalName, __LINE__, edge.get(),
+                                                       gmsk.get(), true));
+}
+
+// The EDGE Tx power item of the traditional path: the gain-RF phones run the Tessil item over
+// a gain-RF and an 8-level PA item, the 8-level PA phones that item alone.
+int32_t RunTradEdgeTxItem(QUORCalibrationLibrary_HANDLE& handle,
+                          const GgeFlowCapability& capability) {
+    if (capability.gainRf) {
+        const std::unique_ptr<CEDGEApcGainRfClass> gainRf =
+            NewFlowItem<CEDGEApcGainRfClass>(handle, kTradCalName, __LINE__, true);
+        const std::unique_ptr<CEDGEApc8PaClass> pa =
+            NewFlowItem<CEDGEApc8PaClass>(handle, kTradCalName, __LINE__, true);
+        if (gainRf == nullptr || pa == nullptr) {
+            return 0;
+        }
+        return RunFlowItem(NewFlowItem<CEDGEApcTessilClass>(handle, kTradCalName, __LINE__,
+                                                            gainRf.get(), pa.get(), true));
+    }
+    if (capability.eightPa) {
+        return RunGgeItem<CEDGEApc8PaClass>(handle);
+    }
+    if (handle.GetStartConfig().Flag(START_FLAG_EDGE_OPEN_LOOP_POWER)) {
+        return RunGgeItem<CEdgeApcOGPCClass>(handle);
+    }
+    return RunGgeItem<CEdgeApcClass>(handle);
+}
+
 }  // namespace
 
 int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
@@ -252,19 +307,22 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
             return result;
         }
     }
-    // The AD6546 combined Tx power item stands for both Tx power items; the open-loop, gain-RF
-    // and 8-PA items stand for the plain ones. None of them is held here, so where they are
-    // called for no Tx power item runs.
-    if (!start.Flag(START_FLAG_GGE_COMBINED_TX_POWER)) {
-        if (start.Flag(START_FLAG_GSM_APC) && !start.Flag(START_FLAG_GMSK_OPEN_LOOP_POWER)) {
-            const int32_t result = RunGgeItem<CGSMApcClass>(handle);
+    if (start.Flag(START_FLAG_GGE_COMBINED_TX_POWER)) {
+        const int32_t result = RunAd6546Item(handle);
+        if (result != 0) {
+            return result;
+        }
+    } else {
+        if (start.Flag(START_FLAG_GSM_APC)) {
+            const int32_t result = start.Flag(START_FLAG_GMSK_OPEN_LOOP_POWER)
+                                       ? RunGgeItem<CGSMApcOGPCClass>(handle)
+                                       : RunGgeItem<CGSMApcClass>(handle);
             if (result != 0) {
                 return result;
             }
         }
-        if (start.Flag(START_FLAG_EDGE_APC) && !capability.gainRf && !capability.eightPa &&
-            !start.Flag(START_FLAG_EDGE_OPEN_LOOP_POWER)) {
-            const int32_t result = RunGgeItem<CEdgeApcClass>(handle);
+        if (start.Flag(START_FLAG_EDGE_APC)) {
+            const int32_t result = RunTradEdgeTxItem(handle, capability);
             if (result != 0) {
                 return result;
             }

@@ -176,9 +176,10 @@ TEST_F(GgeFlowTest, TheCombinedAndOpenLoopTxFlagsTakeThePlaceOfThePlainTxItems) 
     const Case cases[] = {
         {{START_FLAG_GSM_APC}, {"CGSMApcClass"}},
         {{START_FLAG_EDGE_APC}, {"CEdgeApcClass"}},
-        {{START_FLAG_GSM_APC, START_FLAG_EDGE_APC, START_FLAG_GGE_COMBINED_TX_POWER}, {}},
-        {{START_FLAG_GSM_APC, START_FLAG_GMSK_OPEN_LOOP_POWER}, {}},
-        {{START_FLAG_EDGE_APC, START_FLAG_EDGE_OPEN_LOOP_POWER}, {}},
+        {{START_FLAG_GSM_APC, START_FLAG_EDGE_APC, START_FLAG_GGE_COMBINED_TX_POWER},
+         {"CGsmApcAd6546Class"}},
+        {{START_FLAG_GSM_APC, START_FLAG_GMSK_OPEN_LOOP_POWER}, {"CGSMApcOGPCClass"}},
+        {{START_FLAG_EDGE_APC, START_FLAG_EDGE_OPEN_LOOP_POWER}, {"CEdgeApcOGPCClass"}},
         // The fast-hopping path runs its Tx items inside the uplink sequence only.
         {{START_FLAG_GSM_APC, START_FLAG_GGE_FHC}, {}},
     };
@@ -193,6 +194,39 @@ TEST_F(GgeFlowTest, TheCombinedAndOpenLoopTxFlagsTakeThePlaceOfThePlainTxItems) 
     }
 }
 
+TEST_F(GgeFlowTest, TheEdgeTxItemOfTheTraditionalPathFollowsTheCapability) {
+    struct Case {
+        uint16_t txPcl;
+        uint16_t gainRfCal;
+        std::string first;
+    };
+    const Case cases[] = {
+        {0x0, 0x0, "CEdgeApcClass"},
+        {0x203, 0x0, "CEDGEApc8PaClass"},
+        // Bits 0 and 1 must both be set for the 8-level PA word to count.
+        {0x201, 0x0, "CEdgeApcClass"},
+        {0x0, 0x3, "CEDGEApcTessilClass"},
+        {0x203, 0x3, "CEDGEApcTessilClass"},
+    };
+    Set(START_FLAG_EDGE_APC);
+    for (const Case& c : cases) {
+        g_lines.clear();
+        Capability([&] {
+            g_gge.calibrationItems[kGgeItemTxPcl] = c.txPcl;
+            g_gge.calibrationItems[kGgeItemGainRfCal] = c.gainRfCal;
+        });
+        RunGgeTrxCalibration(H());
+        const std::vector<std::string> started = ItemsStarted();
+        ASSERT_FALSE(started.empty()) << c.txPcl << " " << c.gainRfCal;
+        EXPECT_EQ(started.front(), c.first) << c.txPcl << " " << c.gainRfCal;
+        if (c.first != "CEdgeApcClass") {
+            for (const std::string& item : started) {
+                EXPECT_NE(item, "CEdgeApcClass") << "the plain EDGE item runs beside " << c.first;
+            }
+        }
+    }
+}
+
 TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheDownlinkItemOfTheCapabilitysGeneration) {
     struct Case {
         uint16_t dtsGainCmb;
@@ -204,8 +238,8 @@ TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheDownlinkItemOfTheCapabilitysGenerat
         {(1 << 2) | 0x3, "", {"CGgeFhcDtsExClass"}},
         {(1 << 2) | 0x3, "[TX PCL table]\nUSE_FHCv2=0\n", {"CGgeFhcDtsClass"}},
         {(2 << 2) | 0x3, "[TX PCL table]\nUSE_FHCv2=1\n", {"CGgeFhcDtsExClass"}},
-        // The 512-point generations have no item here: nothing runs.
-        {(2 << 2) | 0x3, "", {}},
+        {(2 << 2) | 0x3, "", {"CGgeFhcDtsEx512PClass"}},
+        {(2 << 2) | 0x3, "[TX PCL table]\nUSE_FHCv2=2\n", {"CGgeFhcDtsEx512PClass"}},
     };
     Set(START_FLAG_GGE_FHC);
     Set(START_FLAG_GGE_AGC);
@@ -215,6 +249,21 @@ TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheDownlinkItemOfTheCapabilitysGenerat
         Capability([&] { g_gge.calibrationItems[kGgeItemDtsGainCmb] = c.dtsGainCmb; });
         RunGgeTrxCalibration(H());
         EXPECT_EQ(ItemsStarted(), c.started) << c.dtsGainCmb << " " << c.useFhcV2;
+    }
+    // The enhanced Rx commands select the V5 forms, the two-port switch the multi-port one.
+    UseCfg(kRunCfg);
+    for (const bool twoPort : {false, true}) {
+        g_lines.clear();
+        Set(START_FLAG_GGE_TWO_PORT_CAL, twoPort ? 1 : 0);
+        Capability([&] {
+            g_gge.calibrationItems[kGgeItemDtsGainCmb] = (2 << 2) | 0x3;
+            g_gge.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0x1;
+        });
+        RunGgeTrxCalibration(H());
+        const std::vector<std::string> started = ItemsStarted();
+        ASSERT_FALSE(started.empty()) << twoPort;
+        EXPECT_EQ(started.front(),
+                  twoPort ? "CGgeFhcDtsEx512PV5MultiPortClass" : "CGgeFhcDtsEx512PV5Class");
     }
 }
 
