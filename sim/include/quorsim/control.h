@@ -162,6 +162,8 @@ struct PhoneProfile {
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
     std::set<std::string> absentRecordFields;  // "<lid>/<field>" the NVRAM database lacks
     bool twoApcDcOffsets = false;              // GSM ramp records carry a low APC DC offset as well
+    // The ITC PCLs: bits 16-31 DCS1800/PCS1900, bits 0-15 GSM850/GSM900; 0xFFFF: none.
+    std::uint32_t itcPcl = 0xFFFFFFFFu;
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };

@@ -1,0 +1,28 @@
+#pragma once
+// The steps a Tx power item puts into an uplink fast-hopping plan entry: the phone's step
+// (what it transmits on which channel) and the tester's step that measures it.
+
+#include <cstdint>
+
+#include "items/base/common_interface.h"
+#include "items/base/gsm/gsm_interface.h"
+#include "items/gsm/gge_uts_plan.h"
+
+namespace QUORCalibrationLibrary {
+
+// The phone's step on the band's channel: `slots` bursts, the given modulation code in all
+// four slots, one repeat, the item's AFC DAC and training sequence, and the mode flags (8 on
+// a GPRS phone, else 4). dacSweep 1: the slot values are APC DACs, 0: PCL numbers.
+USS UtsPhoneStep(const IGsmInterface& item, uint32_t band, uint16_t arfcn, uint8_t slots,
+                 uint8_t dacSweep, uint32_t modulationCode);
+
+// The tester's step measuring it at the channel's uplink carrier, one repeat. False, nothing
+// written, for a channel outside the band.
+bool UtsInstrumentStep(uint32_t band, uint16_t arfcn, uint8_t slots, uint32_t handleId,
+                       GgeUtsInstrumentStep* step);
+
+// Puts the steps into place k of the entry; a channel outside the band fails the item's
+// status with 1002 and throws it.
+void PutUtsStep(ICommonInterface& item, GgeUtsPlanEntry& entry, size_t k, const USS& phoneStep);
+
+}  // namespace QUORCalibrationLibrary
