@@ -176,7 +176,8 @@ TEST(UtsRoundNearest, AHalfGoesTowardZero) {
     struct Case {
         double x;
         double rounded;
-    } const cases[] = {{2.5, 2}, {2.6, 3}, {2.4, 2}, {0.5, 0}, {3.0, 3}, {899.5, 899}, {163.44, 163}};
+    } const cases[] = {{2.5, 2}, {2.6, 3},     {2.4, 2},     {0.5, 0},
+                       {3.0, 3}, {899.5, 899}, {163.44, 163}};
     for (const Case& c : cases) {
         EXPECT_EQ(CGgeFhcUtsClass::RoundNearest(c.x), c.rounded) << c.x;
     }
