@@ -212,3 +212,81 @@ TEST_F(UtsSubbandEvaluationTest, AnEpskWeightingTheSignedFieldCannotHoldFails) {
 }  // namespace
 }  // namespace uts_testing
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace uts_testing {
+namespace {
+
+constexpr uint32_t kGsm900 = 2;
+constexpr int16_t kGsm900Subbands[] = {10, 30, 50, 70, 90, 124};
+
+// The GSM900 band with C0 at 60 inside sub-band 3 of six, the second phase on.
+class UtsSecondPhaseTest : public UtsTest {
+  protected:
+    CGgeFhcUtsClass* PrepareEpsk(uint32_t capability, uint32_t rfChipId) {
+        g_gge.capability = capability;
+        g_gge.rfChipId = rfChipId;
+        handle_->ResetTargetInfo();
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.supportedFunctions.insert("QUOR_Rf_TXPC_CL_ResetPdData_r");
+        quorsim::phone::SetProfile(Id(), profile);
+        UseEdgeCfg("0x04", "", "[C0 for each Bank]\narfcn_C0_GSM=60\n");
+        UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=10,30,50,70,90,124\n");
+        return MakeUts(false, true);
+    }
+};
+
+TEST_F(UtsSecondPhaseTest, ClosedLoopReadsTheDetectorOnTheNewDacsAndResetsItAfter) {
+    CGgeFhcUtsClass* item = PrepareEpsk(0x1000 | 0x800, 0);
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(edge_->TxpcTable().is_calibrated, 2);
+    for (int level = 0; level < 15; ++level) {
+        const uint16_t dac = edge_->RampTable(kGsm900).powerLevel[level];
+        EXPECT_EQ(edge_->TxpcTable().pdValue[kGsm900][level], ModelDetector(kGsm900, dac, 36))
+            << level;
+    }
+    EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_TXPC_CL_ResetPdData_r", Id()), 1u);
+}
+
+TEST_F(UtsSecondPhaseTest, AFailingClosedLoopSweepStillResetsTheDetector) {
+    CGgeFhcUtsClass* item = PrepareEpsk(0x1000 | 0x800, 0);
+    // The middle channel and the check's measurement pass; the closed loop's channel sweep
+    // does not.
+    gsm_testing::InjectAlone(Id(), {"VANTIX_GGE_FHC_UTS_StartIteration_r", 5201, 2});
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 5201);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_TXPC_CL_ResetPdData_r", Id()), 1u);
+    quorsim::failures::Clear();
+}
+
+TEST_F(UtsSecondPhaseTest, OpenLoopChipsWeighEachSubbandByItsDistanceFromC0) {
+    truth_.tx[{quorsim::SimRat::kGsm, int(kGsm900)}].tiltDbPer100MHz = 4.0;
+    quorsim::truth::Set(Id(), truth_);
+    CGgeFhcUtsClass* item = PrepareEpsk(0, 0x1000000D);
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    const EpskRampTable& table = edge_->RampTable(kGsm900);
+    // One burst per sub-band at PCL 5, the band's highest power (level 14).
+    const uint16_t dac = table.powerLevel[14];
+    // The centre of C0's sub-band (50 to 70).
+    const double middle = ModelOutputDbm(kGsm900, dac, 60);
+    for (size_t s = 0; s < 6; ++s) {
+        if (s == 3) {
+            EXPECT_EQ(table.subband[s].lowWeight, 16384) << "C0's sub-band";
+            continue;
+        }
+        const uint16_t arfcn = static_cast<uint16_t>(
+            s == 0 ? kGsm900Subbands[0] / 2 : (kGsm900Subbands[s - 1] + kGsm900Subbands[s]) / 2);
+        const double delta = middle - ModelOutputDbm(kGsm900, dac, arfcn);
+        // The sub-band's weight scales the step; the sub-band index picks the table's level.
+        const double weight = table.subband[s].highWeight / 16384.0;
+        const double expected =
+            1.0 + weight * 32.0 * delta / static_cast<int16_t>(table.powerLevel[s]);
+        // PCL 5 lies at or above the default mid level: the low weight takes it.
+        EXPECT_NEAR(table.subband[s].lowWeight / 16384.0, expected, 0.002) << s;
+    }
+}
+
+}  // namespace
+}  // namespace uts_testing
+}  // namespace QUORCalibrationLibrary
