@@ -428,17 +428,21 @@ void CGgeFhcUtsClass::StartCheck() {
             Log(id, "End Check %s Modulation: %s", BandName(band), ModulationName(modulation));
         }
     }
-    if (m_gmskItem != nullptr && !passed[0]) {
-        LogError(id, "GSM TX power check failed");
+    JudgePowerCheck(passed[0], passed[1]);
+    Log(id, "Check UTS Calibration result end");
+}
+
+void CGgeFhcUtsClass::JudgePowerCheck(bool gmskPassed, bool epskPassed) {
+    if (m_gmskItem != nullptr && !gmskPassed) {
+        LogError(Id(), "GSM TX power check failed");
         m_errorStatus.SetError(4000, "GSM TX power");
         throw CQuorErrorStatus(m_errorStatus);
     }
-    if (m_edgeItem != nullptr && !passed[1]) {
-        LogError(id, "EPSK TX power check failed");
+    if (m_edgeItem != nullptr && !epskPassed) {
+        LogError(Id(), "EPSK TX power check failed");
         m_errorStatus.SetError(4000, "EPSK TX power");
         throw CQuorErrorStatus(m_errorStatus);
     }
-    Log(id, "Check UTS Calibration result end");
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -153,6 +153,9 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // The combined TX data record of both companions (write flag 0 from the initial values, 1
     // from the data write) after each companion's own operation.
     void ComposeAndSendTxData(uint8_t writeFlag, bool populate);
+    // The power check's verdict after both modulations were measured: 4000 for the first
+    // modulation (of a present companion) that failed.
+    void JudgePowerCheck(bool gmskPassed, bool epskPassed);
     // Error status with the code and detail, logged as an error, thrown.
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
