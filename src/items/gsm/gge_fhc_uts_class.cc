@@ -381,19 +381,27 @@ double CGgeFhcUtsClass::CompanionWantedPower(int32_t band, int32_t modulation,
 
 // ---- Check ----
 
-void CGgeFhcUtsClass::StartCheck() {
+bool CGgeFhcUtsClass::BeginCheck() {
     const uint32_t id = Id();
     Log(id, "Check UTS Calibration result start");
     m_gainRfMode = m_edgeItem != nullptr && m_edgeItem->IsGainRfCal();
     if (m_gainRfMode) {
         m_edgeItem->StartCheck();
         Log(id, "Check UTS Calibration result end");
+        return false;
+    }
+    if (!Owner().GetStartConfig().Flag(START_FLAG_GGE_APC_OPTION)) {
+        WriteCalibrationData();
+    }
+    return true;
+}
+
+void CGgeFhcUtsClass::StartCheck() {
+    const uint32_t id = Id();
+    if (!BeginCheck()) {
         return;
     }
     const StartConfigImage& start = Owner().GetStartConfig();
-    if (!start.Flag(START_FLAG_GGE_APC_OPTION)) {
-        WriteCalibrationData();
-    }
     if (!start.Flag(START_FLAG_GGE_OPTION_1) && !start.Flag(START_FLAG_GGE_OPTION_2)) {
         Log(id, "Check UTS Calibration result end");
         return;

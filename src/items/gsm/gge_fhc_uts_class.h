@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/log/quor_log.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/gsm/gge_uts_plan.h"
 #include "platform/gge_uts_records.h"
@@ -99,6 +100,19 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // The EPSK open-loop weightings of every enabled band from one channel sweep at the band's
     // highest power; switchPorts switches the tester's Tx port per band first.
     void RunOpenLoopWeighting(bool switchPorts);
+    // The second phase of every modulation with a companion along its path; the normal path
+    // is the generation's own, the closed loop logs with `qualifiedName`, the open loop
+    // switches the tester's port per band when switchPorts is set.
+    void RunSubChannelPhases(const char* qualifiedName, bool switchPorts);
+    virtual void RunNormalSubbandCalibration(int32_t modulation);
+    // The start of the check: the gain-RF companion's own check, or the data write when the
+    // second phase did not write it. False when nothing more is to be checked.
+    bool BeginCheck();
+    // An executed run's results, slot after slot over its steps: the DAC each burst was sent
+    // with and its power plus the compensation; logDac also logs the DAC.
+    template <typename Entry>
+    void StoreResults(Entry& entry, const double (*power)[kUtsSlotCount], int32_t steps,
+                      double compensation, bool logDac);
     // How a modulation's sub-bands are calibrated, by the phone's capabilities.
     enum class SubbandPath { kNormal, kClosedLoop, kOpenLoop };
     SubbandPath SubbandPathOf(int32_t modulation) const;
@@ -178,5 +192,25 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     bool m_csvLog = false;
     std::string m_bandMaskText = "0x1E";
 };
+
+template <typename Entry>
+void CGgeFhcUtsClass::StoreResults(Entry& entry, const double (*power)[kUtsSlotCount],
+                                   int32_t steps, double compensation, bool logDac) {
+    const uint32_t id = Id();
+    int32_t k = 0;
+    for (int32_t s = 0; s < SlotCount(); ++s) {
+        for (int32_t i = 0; i < steps; ++i) {
+            entry.dac[k] = entry.request.uss[i].apc_dac_pcl_value[s];
+            entry.power[k] = power[i][s] + compensation;
+            if (logDac) {
+                Log(id, "apc_dac_pcl_value[%d] = [%d], d_all_burst_power[%d]  = %f", k,
+                    entry.dac[k], k, entry.power[k]);
+            } else {
+                Log(id, "d_all_burst_power[%d]  = %f", k, entry.power[k]);
+            }
+            ++k;
+        }
+    }
+}
 
 }  // namespace QUORCalibrationLibrary

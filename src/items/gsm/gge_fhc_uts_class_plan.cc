@@ -182,15 +182,7 @@ void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
                         "VANTIX_GGE_FHC_UTS_StartIteration_r");
         const double compensation =
             modulation == kUtsEpsk ? m_config.epskPowerCompensate[band] : 0.0;
-        int32_t k = 0;
-        for (int32_t s = 0; s < slots; ++s) {
-            for (int32_t i = 0; i < steps; ++i) {
-                entry.dac[k] = entry.request.uss[i].apc_dac_pcl_value[s];
-                entry.power[k] = m_resultBuffer->power[i][s] + compensation;
-                Log(id, "d_all_burst_power[%d]  = %f", k, entry.power[k]);
-                ++k;
-            }
-        }
+        StoreResults(entry, m_resultBuffer->power, steps, compensation, false);
         Log(id, " MS FHC iterations.... (end)");
     }
 }

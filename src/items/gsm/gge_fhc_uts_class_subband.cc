@@ -94,9 +94,12 @@ void CGgeFhcUtsClass::RunClosedLoopTxpc(int32_t modulation, const char* qualifie
 }
 
 void CGgeFhcUtsClass::StartSubChannelCalibration() {
-    const uint32_t id = Id();
-    Log(id, "CGgeFhcUtsClass::StartSubChannelCalibration");
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
+    Log(Id(), "CGgeFhcUtsClass::StartSubChannelCalibration");
+    RunSubChannelPhases(kStartSubChannel, true);
+}
+
+void CGgeFhcUtsClass::RunSubChannelPhases(const char* qualifiedName, bool switchPorts) {
+    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
                     "VANTIX_GGE_FHC_UTS_FetchResult_r");
     for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
         CheckIfUserTerminate();
@@ -105,33 +108,39 @@ void CGgeFhcUtsClass::StartSubChannelCalibration() {
         }
         std::memset(m_request50.get(), 0, sizeof *m_request50);
         std::memset(m_resultBuffer.get(), 0, sizeof *m_resultBuffer);
-        const SubbandPath path = SubbandPathOf(modulation);
-        if (path == SubbandPath::kClosedLoop) {
-            RunClosedLoopTxpc(modulation, kStartSubChannel);
+        switch (SubbandPathOf(modulation)) {
+            case SubbandPath::kClosedLoop:
+                RunClosedLoopTxpc(modulation, qualifiedName);
+                break;
+            case SubbandPath::kOpenLoop:
+                RunOpenLoopWeighting(switchPorts);
+                break;
+            case SubbandPath::kNormal:
+                RunNormalSubbandCalibration(modulation);
+                break;
+        }
+    }
+}
+
+void CGgeFhcUtsClass::RunNormalSubbandCalibration(int32_t modulation) {
+    const uint32_t id = Id();
+    Owner().ReportLine(kGsmFhcUtsSection, "[FHC TX Subband Calibration]");
+    for (int32_t band = static_cast<int32_t>(kGsmBand850);
+         band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
+        CheckIfUserTerminate();
+        if (!IsBandEnabled(band)) {
             continue;
         }
-        if (path == SubbandPath::kOpenLoop) {
-            RunOpenLoopWeighting(true);
-            continue;
+        SwitchAndConfigTxPort(static_cast<uint32_t>(band));
+        Log(id, "Subband %s Calibration start", BandName(band));
+        Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
+        TesterPreSetting(band, modulation, 0, m_plan);
+        ArrangeSubbandCalibrationPlan(band, modulation);
+        if (!m_plan.entries.empty()) {
+            CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
+            EvaluateSubbandCalibrationResult(band, modulation);
         }
-        Owner().ReportLine(kGsmFhcUtsSection, "[FHC TX Subband Calibration]");
-        for (int32_t band = static_cast<int32_t>(kGsmBand850);
-             band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-            CheckIfUserTerminate();
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            SwitchAndConfigTxPort(static_cast<uint32_t>(band));
-            Log(id, "Subband %s Calibration start", BandName(band));
-            Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
-            TesterPreSetting(band, modulation, 0, m_plan);
-            ArrangeSubbandCalibrationPlan(band, modulation);
-            if (!m_plan.entries.empty()) {
-                CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
-                EvaluateSubbandCalibrationResult(band, modulation);
-            }
-            Log(id, "Subband %s Calibration end", BandName(band));
-        }
+        Log(id, "Subband %s Calibration end", BandName(band));
     }
 }
 

@@ -45,7 +45,6 @@ void CGgeFhcUtsEx512PClass::ParseCalibrationConfig() {
 void CGgeFhcUtsEx512PClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
     const uint32_t id = Id();
     Log(id, "CGgeFhcUtsEx512PClass::ExecuteCalibrationPlan()");
-    const int32_t slots = SlotCount();
     for (GgeUtsBigPlanEntry& big : m_sGgeCalibrationBigV2Plan.sElementList512p) {
         const int32_t steps = big.request.stepCount;
         if (steps == 0) {
@@ -76,17 +75,7 @@ void CGgeFhcUtsEx512PClass::ExecuteCalibrationPlan(int32_t band, int32_t modulat
             CheckInstrument(platform::VANTIX_GGE_FHC_UTS_Ex512P_StartIteration_r(
                                 static_cast<int>(id), &big.instrument, m_result512.get()),
                             "VANTIX_GGE_FHC_UTS_Ex512P_StartIteration_r");
-            const double compensation = PowerCompensation(band, modulation);
-            int32_t k = 0;
-            for (int32_t s = 0; s < slots; ++s) {
-                for (int32_t i = 0; i < steps; ++i) {
-                    big.dac[k] = big.request.uss[i].apc_dac_pcl_value[s];
-                    big.power[k] = m_result512->power[i][s] + compensation;
-                    Log(id, "apc_dac_pcl_value[%d] = [%d], d_all_burst_power[%d]  = %f", k,
-                        big.dac[k], k, big.power[k]);
-                    ++k;
-                }
-            }
+            StoreResults(big, m_result512->power, steps, PowerCompensation(band, modulation), true);
             Log(id, " MS FHC iterations.... (end)");
         }
         LogGgeTemperature(Owner(), id);

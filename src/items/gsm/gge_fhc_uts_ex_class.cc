@@ -65,6 +65,17 @@ bool CGgeFhcUtsExClass::IsTxBypassed(int32_t band) {
     return IsCarkitBypassed(static_cast<uint32_t>(band), kGsmPathTx);
 }
 
+bool CGgeFhcUtsExClass::IsBandToRun(int32_t band) {
+    if (!IsBandEnabled(band)) {
+        return false;
+    }
+    if (IsTxBypassed(band)) {
+        Log(Id(), "Bypass TX of band: %d", band);
+        return false;
+    }
+    return true;
+}
+
 double CGgeFhcUtsExClass::PowerCompensation(int32_t band, int32_t modulation) const {
     return modulation == kUtsEpsk ? m_config.epskPowerCompensate[band] : 0.0;
 }
@@ -220,7 +231,6 @@ void CGgeFhcUtsExClass::CheckRunFits(int32_t steps, size_t capacity) {
 void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
     const uint32_t id = Id();
     Log(id, "CGgeFhcUtsExClass::ExecuteCalibrationPlan()");
-    const int32_t slots = SlotCount();
     const bool bigCommand = UtsStepSupportLevel() >= 1;
     for (GgeUtsBigPlanEntry& big : m_sGgeCalibrationBigV2Plan.sElementList512p) {
         const int32_t steps = big.request.stepCount;
@@ -284,17 +294,7 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
             CheckInstrument(platform::VANTIX_GGE_FHC_UTS_Ex_StartIteration_r(
                                 static_cast<int>(id), &block, m_result100.get()),
                             "VANTIX_GGE_FHC_UTS_Ex_StartIteration_r");
-            const double compensation = PowerCompensation(band, modulation);
-            int32_t k = 0;
-            for (int32_t s = 0; s < slots; ++s) {
-                for (int32_t i = 0; i < steps; ++i) {
-                    big.dac[k] = big.request.uss[i].apc_dac_pcl_value[s];
-                    big.power[k] = m_result100->power[i][s] + compensation;
-                    Log(id, "apc_dac_pcl_value[%d] = [%d], d_all_burst_power[%d]  = %f", k,
-                        big.dac[k], k, big.power[k]);
-                    ++k;
-                }
-            }
+            StoreResults(big, m_result100->power, steps, PowerCompensation(band, modulation), true);
             Log(id, " MS FHC iterations.... (end)");
         }
         LogGgeTemperature(Owner(), id);
@@ -364,11 +364,7 @@ void CGgeFhcUtsExClass::ArrangeTxMiddleChannelAllBands(int32_t modulation) {
         // A plan of the other modulation must not run under this one.
         plan.entries.clear();
         TesterPreSetting(band, modulation, 0, plan);
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
-        if (IsTxBypassed(band)) {
-            Log(id, "Bypass TX of band: %d", band);
+        if (!IsBandToRun(band)) {
             continue;
         }
         Log(id, "CGgeFhcUtsExClass::ArrangeTxMiddleChannelAllBands() band = [%d]", band);
@@ -390,11 +386,7 @@ void CGgeFhcUtsExClass::EvaluateTxAllBandsReuslts(int32_t modulation) {
     IGsmApcInterface* companion = Companion(modulation);
     for (int32_t band = static_cast<int32_t>(kGsmBand850);
          band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
-        if (IsTxBypassed(band)) {
-            Log(id, "Bypass TX of band: %d", band);
+        if (!IsBandToRun(band)) {
             continue;
         }
         companion->EvaluateCalibrationResult(static_cast<const GgeUtsPlan&>(m_bandPlans[band]));
@@ -404,31 +396,15 @@ void CGgeFhcUtsExClass::EvaluateTxAllBandsReuslts(int32_t modulation) {
 // ---- Sub-bands ----
 
 void CGgeFhcUtsExClass::StartSubChannelCalibration() {
-    const uint32_t id = Id();
-    Log(id, "CGgeFhcUtsExClass::StartSubChannelCalibration");
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
-    for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
-        CheckIfUserTerminate();
-        if (Companion(modulation) == nullptr) {
-            continue;
-        }
-        std::memset(m_request50.get(), 0, sizeof *m_request50);
-        std::memset(m_resultBuffer.get(), 0, sizeof *m_resultBuffer);
-        const SubbandPath path = SubbandPathOf(modulation);
-        if (path == SubbandPath::kClosedLoop) {
-            RunClosedLoopTxpc(modulation, kStartSubChannelEx);
-            continue;
-        }
-        if (path == SubbandPath::kOpenLoop) {
-            RunOpenLoopWeighting(false);
-            continue;
-        }
-        ArrangeSubbandCalibrationPlanAllBands(modulation);
-        RunGroups(modulation);
-        EvaluateSubbandAllBands(modulation);
-        Log(id, "GSM APC %s subband calibration is done.", ModulationName(modulation));
-    }
+    Log(Id(), "CGgeFhcUtsExClass::StartSubChannelCalibration");
+    RunSubChannelPhases(kStartSubChannelEx, false);
+}
+
+void CGgeFhcUtsExClass::RunNormalSubbandCalibration(int32_t modulation) {
+    ArrangeSubbandCalibrationPlanAllBands(modulation);
+    RunGroups(modulation);
+    EvaluateSubbandAllBands(modulation);
+    Log(Id(), "GSM APC %s subband calibration is done.", ModulationName(modulation));
 }
 
 void CGgeFhcUtsExClass::ArrangeSubbandCalibrationPlanAllBands(int32_t modulation) {
@@ -438,11 +414,7 @@ void CGgeFhcUtsExClass::ArrangeSubbandCalibrationPlanAllBands(int32_t modulation
          band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
         GgeUtsPlan& plan = m_bandPlans[band];
         plan.entries.clear();
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
-        if (IsTxBypassed(band)) {
-            Log(id, "Bypass TX of band: %d", band);
+        if (!IsBandToRun(band)) {
             continue;
         }
         Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
@@ -452,14 +424,9 @@ void CGgeFhcUtsExClass::ArrangeSubbandCalibrationPlanAllBands(int32_t modulation
 }
 
 void CGgeFhcUtsExClass::EvaluateSubbandAllBands(int32_t modulation) {
-    const uint32_t id = Id();
     for (int32_t band = static_cast<int32_t>(kGsmBand850);
          band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
-        if (IsTxBypassed(band)) {
-            Log(id, "Bypass TX of band: %d", band);
+        if (!IsBandToRun(band)) {
             continue;
         }
         TranslateCalibrationResultByBand(band);
@@ -511,17 +478,10 @@ void CGgeFhcUtsExClass::SweepAllBandPower(int32_t modulation) {
 
 void CGgeFhcUtsExClass::StartCheck() {
     const uint32_t id = Id();
-    Log(id, "Check UTS Calibration result start");
-    m_gainRfMode = m_edgeItem != nullptr && m_edgeItem->IsGainRfCal();
-    if (m_gainRfMode) {
-        m_edgeItem->StartCheck();
-        Log(id, "Check UTS Calibration result end");
+    if (!BeginCheck()) {
         return;
     }
     const StartConfigImage& start = Owner().GetStartConfig();
-    if (!start.Flag(START_FLAG_GGE_APC_OPTION)) {
-        WriteCalibrationData();
-    }
     CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
                     "VANTIX_GGE_FHC_UTS_FetchResult_r");
     if (!start.Flag(START_FLAG_GGE_OPTION_1) && !start.Flag(START_FLAG_GGE_OPTION_2)) {

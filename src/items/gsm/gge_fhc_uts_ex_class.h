@@ -62,6 +62,10 @@ class CGgeFhcUtsExClass : public CGgeFhcUtsClass {
     // Every band's first entry, packed into runs of the run groups and executed.
     void RunGroups(int32_t modulation);
     bool IsTxBypassed(int32_t band);
+    // An enabled band whose Tx path is not bypassed (a bypassed one is logged).
+    bool IsBandToRun(int32_t band);
+    // Arrangement, runs and evaluation of every band's sub-band plan.
+    void RunNormalSubbandCalibration(int32_t modulation) override;
     // The EPSK compensation of the band for EPSK runs, 0 for GMSK.
     double PowerCompensation(int32_t band, int32_t modulation) const;
     // Refuses a run the phone, the tester or the result places cannot take (1002).
