@@ -173,8 +173,9 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // Error status with the code and detail, logged as an error, thrown.
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
-    // Sends the phone's step list of an entry with the 50-step command.
+    // Sends the phone's step list of an entry (its first 50 steps) with the 50-step command.
     void StartPhoneSweep(const GgeUtsPhoneRequest& request);
+    void StartPhoneSweep(const GgeUtsPhoneRequest50& request);
     void CheckIfUserTerminate();
     void CheckInstrument(int result, const char* function);
     // Slot count of the configuration, validated against the step records.

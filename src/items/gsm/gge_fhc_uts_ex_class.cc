@@ -23,6 +23,16 @@ constexpr const char kReArrangeName[] =
 constexpr const char kStartSubChannelEx[] =
     "QUORCalibrationLibrary::CGgeFhcUtsExClass::StartSubChannelCalibration";
 
+// The phone's request of a run in the 50- or 100-step form: its step count's low byte, the DC
+// offsets and the first steps the form holds.
+template <typename Request>
+void CopyRunRequest(const GgeUtsBigPlanEntry& big, Request* request) {
+    std::memset(request, 0, sizeof *request);
+    request->stepCount = static_cast<uint8_t>(big.request.stepCount & 0xFF);
+    std::memcpy(request->apcDcOffset, big.request.apcDcOffset, sizeof request->apcDcOffset);
+    std::memcpy(request->uss, big.request.uss, sizeof request->uss);
+}
+
 }  // namespace
 
 CGgeFhcUtsExClass::CGgeFhcUtsExClass(IItemHandle* owner, uint32_t handleId, CGSMApcClass* gmskItem,
@@ -263,32 +273,16 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
             Log(id, " MS FHC iterations.... (start)");
             if (bigCommand) {
                 Log(id, "QUOR_Rf_StartFdtUL_Big_r: 100 steps case");
-                GgeUtsPhoneRequest& request = *m_request100;
-                std::memset(&request, 0, sizeof request);
-                request.stepCount = static_cast<uint8_t>(big.request.stepCount & 0xFF);
-                std::memcpy(request.apcDcOffset, big.request.apcDcOffset,
-                            sizeof request.apcDcOffset);
-                std::memcpy(request.uss, big.request.uss, sizeof request.uss);
+                CopyRunRequest(big, m_request100.get());
                 const QUOR_RESULT result = platform::QUOR_Rf_StartFdtUL_Big_r(
-                    static_cast<int>(id), kSequenceTimeoutMs, &request);
+                    static_cast<int>(id), kSequenceTimeoutMs, m_request100.get());
                 if (result != 0) {
                     FailCommand("QUOR_Rf_StartFdtUL_Big_r", result);
                 }
             } else {
                 Log(id, "QUOR_Rf_StartFdtUL_r: 50 step case");
-                GgeUtsPhoneRequest50& request = *m_request50;
-                std::memset(&request, 0, sizeof request);
-                request.stepCount = static_cast<uint8_t>(big.request.stepCount & 0xFF);
-                std::memcpy(request.apcDcOffset, big.request.apcDcOffset,
-                            sizeof request.apcDcOffset);
-                std::memcpy(request.uss, big.request.uss, sizeof request.uss);
-                auto sweep = std::make_unique<FdtUlRequest>();
-                std::memcpy(sweep.get(), &request, sizeof *sweep);
-                const QUOR_RESULT result = platform::QUOR_Rf_StartFdtUL_r(
-                    static_cast<int>(id), kSequenceTimeoutMs, sweep.get());
-                if (result != 0) {
-                    FailCommand("QUOR_Rf_StartFdtUL_r", result);
-                }
+                CopyRunRequest(big, m_request50.get());
+                StartPhoneSweep(*m_request50);
             }
             std::memset(m_result100.get(), 0, sizeof *m_result100);
             CheckInstrument(platform::VANTIX_GGE_FHC_UTS_Ex_StartIteration_r(
