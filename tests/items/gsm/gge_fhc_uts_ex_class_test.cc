@@ -193,6 +193,24 @@ TEST_F(UtsExTest, FourBandsOfOnePortRunAsOne512StepRun) {
     }
 }
 
+TEST_F(UtsExTest, TheGsmTemperatureIsLoggedBeforeAndAfterEveryRunWhenAsked) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);
+    g_gge.capability = kGgeCapabilityBsiTempAdc;  // the sensor reads the TXPC temperature
+    for (int log : {0, 1}) {
+        UseLimits(1, 100, 1);
+        UseUtsCfg("0x06", "", "[tweaks]\nGGE Temperature Log=" + std::to_string(log) + "\n");
+        UseEdgeIni();
+        CGgeFhcUtsExClass* item = MakeEx<CGgeFhcUtsExClass>(false, true);
+        driver_testing::g_lines.clear();
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+        // Two runs: the middle channel of both bands, then the check's sweep of both.
+        EXPECT_EQ(driver_testing::LinesWith(
+                      "CGgeTemperatureSensorClass::DerivedSampleTemperature() TADC:")
+                      .size(),
+                  log == 1 ? 4u : 0u);
+    }
+}
+
 TEST_F(UtsExTest, ARefused512StepRunFailsTheItemAndStopsThePhone) {
     struct Case {
         const char* function;

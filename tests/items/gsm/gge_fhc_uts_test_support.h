@@ -37,8 +37,9 @@ class UtsTest : public edge_testing::EdgeApcTest {
         handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 1);
     }
 
-    void UseUtsCfg(const std::string& mask, const std::string& table = "") {
-        UseEdgeCfg(mask, table);
+    void UseUtsCfg(const std::string& mask, const std::string& table = "",
+                   const std::string& more = "") {
+        UseEdgeCfg(mask, table, more);
     }
     // The item with the companions asked for; the companions live as long as the test.
     CGgeFhcUtsClass* MakeUts(bool gmsk, bool edge) {
