@@ -1,0 +1,44 @@
+#pragma once
+// Executed uplink fast-hopping plans without the uplink item: each DAC-sweep entry runs the
+// linear sweep from the highest to the lowest DAC over its steps (slot 0), and every burst
+// reads what a PA model gives at that DAC.
+
+#include <cmath>
+#include <functional>
+
+#include "items/gsm/gge_uts_plan.h"
+
+namespace QUORCalibrationLibrary {
+namespace uts_testing {
+
+// The output (dBm) of the phone at a DAC.
+using PaModel = std::function<double(double dac)>;
+
+inline void ExecuteDacSweeps(GgeUtsPlan* plan, int maxDac, int minDac, const PaModel& model) {
+    for (GgeUtsPlanEntry& entry : plan->entries) {
+        const int n = entry.request.stepCount;
+        for (int i = 0; i < n; ++i) {
+            const double delta = n > 1 ? double(maxDac - minDac) / (n - 1) : 0.0;
+            const auto dac = static_cast<uint16_t>(std::lround(maxDac - i * delta));
+            entry.request.uss[i].apc_dac_pcl_value[0] = dac;
+            entry.dac[i] = dac;
+            entry.power[i] = model(dac);
+        }
+    }
+}
+
+// A plan header as the uplink item sets it before the companion arranges.
+inline GgeUtsPlan PlanOf(int32_t band, int32_t modulation, int32_t mathMode, int32_t steps,
+                         int32_t slots = 1, int32_t repeats = 1) {
+    GgeUtsPlan plan;
+    plan.band = band;
+    plan.modulation = modulation;
+    plan.mathMode = mathMode;
+    plan.stepCount = steps;
+    plan.slotCount = slots;
+    plan.repeatCount = repeats;
+    return plan;
+}
+
+}  // namespace uts_testing
+}  // namespace QUORCalibrationLibrary
