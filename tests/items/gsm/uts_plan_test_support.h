@@ -11,20 +11,27 @@
 namespace QUORCalibrationLibrary {
 namespace uts_testing {
 
-// The output (dBm) of the phone at a DAC.
+// The output (dBm) of the phone at a DAC, in every entry or in the entry given.
 using PaModel = std::function<double(double dac)>;
+using EntryPaModel = std::function<double(size_t entry, double dac)>;
 
-inline void ExecuteDacSweeps(GgeUtsPlan* plan, int maxDac, int minDac, const PaModel& model) {
-    for (GgeUtsPlanEntry& entry : plan->entries) {
+inline void ExecuteDacSweeps(GgeUtsPlan* plan, int maxDac, int minDac, const EntryPaModel& model) {
+    for (size_t e = 0; e < plan->entries.size(); ++e) {
+        GgeUtsPlanEntry& entry = plan->entries[e];
         const int n = entry.request.stepCount;
         for (int i = 0; i < n; ++i) {
             const double delta = n > 1 ? double(maxDac - minDac) / (n - 1) : 0.0;
             const auto dac = static_cast<uint16_t>(std::lround(maxDac - i * delta));
             entry.request.uss[i].apc_dac_pcl_value[0] = dac;
             entry.dac[i] = dac;
-            entry.power[i] = model(dac);
+            entry.power[i] = model(e, dac);
         }
     }
+}
+
+inline void ExecuteDacSweeps(GgeUtsPlan* plan, int maxDac, int minDac, const PaModel& model) {
+    ExecuteDacSweeps(plan, maxDac, minDac,
+                     EntryPaModel([&model](size_t, double dac) { return model(dac); }));
 }
 
 // A plan header as the uplink item sets it before the companion arranges.
