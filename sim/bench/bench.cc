@@ -15,6 +15,7 @@
 #include "bench/lte_nr_mode_state.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
+#include "bench/uts_sequence.h"
 #include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
@@ -53,6 +54,7 @@ void Bench::Reset() {
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();
     DtsSequenceState::Instance().Reset();
+    UtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});

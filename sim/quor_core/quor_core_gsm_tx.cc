@@ -8,10 +8,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/bench.h"
 #include "bench/rf_measurement.h"
 #include "bench/text_format.h"
+#include "bench/uts_sequence.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -136,6 +138,11 @@ QUOR_RESULT QUOR_Rf_StartFdtUL_r(int handleId, unsigned int timeoutMs,
     }
     quorsim::SimulatedPhone* phone = bench.Phone(handleId);
     phone->ClearSweep();
+    // The same list as an uplink fast-hopping sequence, for the instrument that measures one.
+    std::vector<USS> steps(request->stepCount);
+    std::memcpy(steps.data(), request->USS, steps.size() * sizeof(USS));
+    quorsim::UtsSequenceState::Instance().SetPhoneSteps(handleId, *phone, steps.data(),
+                                                        steps.size());
     const quorsim::PhoneRfState before = phone->Rf();
     for (std::uint32_t s = 0; s < request->stepCount; ++s) {
         const FdtUlStep& step = request->USS[s];

@@ -155,6 +155,11 @@ class CEdgeApcClass : public IEDGEApcInterface {
     void GetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double* weight);
     void SetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double weight);
     void REQ_RfEPSKSetRampTable(int32_t band);
+    // The open-loop weightings of the band's sub-bands from one burst per sub-band at the
+    // PCL (powers in sub-band order) against the target power; the C0 sub-band keeps its
+    // weights. Stores the TX data record after.
+    void Evaluate_Sulmek_EPSKOpenLoopWeighting(uint32_t band, uint16_t c0, double target,
+                                               const double* powers, int32_t pcl);
     bool AnyBandDataRead() const { return m_anyBandDataRead; }
 
     // The uplink fast-hopping plan of the band: one EPSK DAC sweep at C0 (the uplink item

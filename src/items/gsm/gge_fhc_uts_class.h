@@ -22,6 +22,9 @@ namespace QUORCalibrationLibrary {
 class CGSMApcClass;
 class CEdgeApcClass;
 
+// The item's name and its report section.
+inline constexpr const char kGsmFhcUtsSection[] = "[GSM FHC UTS]";
+
 // The item's configuration ("TX PCL table"); per-band arrays are indexed by band 0 to 4 and
 // per-modulation arrays by kUtsGmsk and kUtsEpsk.
 struct FhcUtsConfig {
@@ -93,6 +96,9 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     void EvaluateSubbandCalibrationResult(int32_t band, int32_t modulation);
     void StartTXPCCL_Calibration(int32_t modulation);
     void StartTXPCCL_Subband_Calibration(int32_t modulation);
+    // The EPSK open-loop weightings of every enabled band from one channel sweep at the band's
+    // highest power; switchPorts switches the tester's Tx port per band first.
+    void RunOpenLoopWeighting(bool switchPorts);
 
     // The configuration by band and modulation.
     uint16_t GetMeasureSamples(int32_t band, int32_t modulation) const;
@@ -149,10 +155,6 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // Slot count of the configuration, validated against the step records.
     int32_t SlotCount() const;
     void SwitchInstrumentTxPort(int32_t band);
-    // The configuration, initial-value and data-writing guard: a status is logged and thrown
-    // again, anything else becomes 3000 with the method's name.
-    template <typename Operation>
-    void Guarded(const char* method, Operation&& operation);
 
     CGSMApcClass* m_gmskItem;
     CEdgeApcClass* m_edgeItem;
