@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "edge_apc_test_support.h"
 #include "items/gsm/edge_apc_gemmix_class.h"
+#include "items/gsm/gge_fhc_uts_class.h"
 #include "uts_plan_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -155,6 +158,45 @@ TEST_F(EdgeGemmixTest, TheSubbandPlanStaysEmpty) {
     ASSERT_EQ(plan.entries.size(), 1u);
     item->ArrangeSubbandCalibrationPlan(plan, 50);
     EXPECT_TRUE(plan.entries.empty());
+}
+
+// The phone sends every PCL from the table it holds; the tester measures them on the PA
+// model, and each DAC moves by its own error once.
+TEST_F(EdgeGemmixTest, TheUplinkItemsRunCorrectsEveryDacByItsMeasuredError) {
+    UseEdgeCfg("0x04", "FHC_UTS_GSM900_EPSK_POWER_COMPENSATE=0\n");
+    UseEdgeIni();
+    LoadInitialTablesIntoPhone();
+    auto item = std::make_unique<CEdgeApcGemmixClass>(handle_, id_, true);
+    CGgeFhcUtsClass uts(handle_, id_, nullptr, item.get(), true);
+    uts.ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    uts.ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
+    const EpskRampTable before = item->RampTable(2);
+    uts.StartMiddleChannelCalibration();
+
+    for (int k = 0; k < 15; ++k) {
+        const double error =
+            item->EpskWantedPower(2, uint32_t(k)) - ModelOutputDbm(2, before.powerLevel[k], 65);
+        const int expected =
+            std::clamp(int(before.powerLevel[k] + std::trunc(error * 32.0 + 0.5)), 0, 1023);
+        EXPECT_NEAR(item->RampTable(2).powerLevel[k], expected, 1) << "level " << k;
+    }
+}
+
+TEST_F(EdgeGemmixTest, ATesterThatFailsTheRunLeavesTheTableAsItWas) {
+    UseEdgeCfg("0x04");
+    UseEdgeIni();
+    LoadInitialTablesIntoPhone();
+    auto item = std::make_unique<CEdgeApcGemmixClass>(handle_, id_, true);
+    CGgeFhcUtsClass uts(handle_, id_, nullptr, item.get(), true);
+    uts.ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    uts.ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
+    const EpskRampTable before = item->RampTable(2);
+    Fail("VANTIX_GGE_FHC_UTS_StartIteration_r");
+    EXPECT_THROW(uts.StartMiddleChannelCalibration(), CQuorErrorStatus);
+    EXPECT_EQ(
+        std::memcmp(item->RampTable(2).powerLevel, before.powerLevel, sizeof before.powerLevel), 0);
 }
 
 }  // namespace

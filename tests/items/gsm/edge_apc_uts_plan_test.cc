@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edge_apc_test_support.h"
+#include "items/gsm/gge_fhc_uts_class.h"
 #include "uts_plan_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -306,6 +307,38 @@ TEST_F(EdgeUtsPlanTest, SubbandPlansBeyondTheirLimitsAreRefusedAndLeftEmpty) {
         if (c.log != nullptr) {
             EXPECT_FALSE(LinesWith(c.log).empty()) << c.what;
         }
+    }
+}
+
+// Arrangement, execution on the bench's phone and tester and evaluation in one go: the uplink
+// item's middle-channel run with this item as its EPSK companion.
+TEST_F(EdgeUtsPlanTest, TheUplinkItemsMiddleChannelRunCalibratesEveryPclOnTheBench) {
+    for (const int mathMode : {0, 1}) {
+        const std::string mode = std::to_string(mathMode);
+        auto item = Prepared("0x0C",
+                             "FHC_UTS_GSM900_EPSK_POWER_COMPENSATE=0\n"
+                             "FHC_UTS_DCS1800_EPSK_POWER_COMPENSATE=0\n"
+                             "FHC_UTS_GSM900_EPSK_MATH_MODE=" +
+                                 mode + "\nFHC_UTS_DCS1800_EPSK_MATH_MODE=" + mode + "\n");
+        CGgeFhcUtsClass uts(handle_, id_, nullptr, item.get(), true);
+        uts.ParseCalibrationConfig();
+        uts.ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
+        const EpskRampTable gsm850 = item->RampTable(1);
+        uts.StartMiddleChannelCalibration();
+
+        for (const uint32_t band : {2u, 3u}) {
+            const int levels = band == 2 ? 15 : 16;
+            for (int i = 0; i < levels; ++i) {
+                const uint16_t dac = item->RampTable(band).powerLevel[i];
+                EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
+                            item->EpskWantedPower(band, uint32_t(i)), 0.1)
+                    << "mode " << mathMode << " band " << band << " level " << i;
+            }
+        }
+        EXPECT_EQ(
+            std::memcmp(item->RampTable(1).powerLevel, gsm850.powerLevel, sizeof gsm850.powerLevel),
+            0)
+            << "a band outside the mask is left as it was";
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "edge_apc_test_support.h"
 #include "items/gsm/edge_apc_zarvo_class.h"
+#include "items/gsm/gge_fhc_uts_class.h"
 #include "uts_plan_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -51,8 +52,9 @@ class EdgeZarvoTest : public EdgeApcTest {
     // Every band's eight Vbias entries at the PCLs 5, 7, ..., 19 (0, 2, ..., 14 for the high
     // bands) with the given Vbias values.
     std::unique_ptr<CEdgeApcZarvoClass> Prepared(const std::string& vbias,
-                                                 const std::string& table = "") {
-        UseEdgeCfg("0x1E", table);
+                                                 const std::string& table = "",
+                                                 const std::string& mask = "0x1E") {
+        UseEdgeCfg(mask, table);
         std::string text = "[PA Vbias]\n";
         for (const char* band : {"GSM850", "GSM900"}) {
             text += std::string(band) + " band Vbias PCL=5,7,9,11,13,15,17,19\n" + band +
@@ -257,6 +259,24 @@ TEST_F(EdgeZarvoTest, AFailedItcQueryEndsTheArrangementWithAnEmptyPlan) {
     }
     EXPECT_TRUE(plan.entries.empty());
     EXPECT_FALSE(LinesWith("Target > Get ITC PCL failed").empty());
+}
+
+// The uplink item runs both sections' entries on the bench's phone and tester.
+TEST_F(EdgeZarvoTest, TheUplinkItemsRunCalibratesBothSectionsOnTheBench) {
+    SetItcPcl(0xFFFF000Au);
+    auto item = Prepared("7,7,7,7,7,7,7,7", "FHC_UTS_GSM850_EPSK_POWER_COMPENSATE=0\n", "0x02");
+    CGgeFhcUtsClass uts(handle_, id_, nullptr, item.get(), true);
+    uts.ParseCalibrationConfig();
+    uts.ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
+    uts.StartMiddleChannelCalibration();
+
+    ASSERT_EQ(item->PaVbiasSections().size(), 2u);
+    EXPECT_EQ(uts.Plan().entries.size(), 2u);
+    for (int level = 0; level < 12; ++level) {
+        EXPECT_NEAR(ModelOutputDbm(kGsm850, item->RampTable(kGsm850).powerLevel[level], 190),
+                    item->EpskWantedPower(kGsm850, uint32_t(level)), 0.1)
+            << "level " << level;
+    }
 }
 
 }  // namespace

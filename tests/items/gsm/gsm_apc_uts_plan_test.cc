@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "items/gsm/gge_fhc_uts_class.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "items/gsm/gsm_apc_test_support.h"
 #include "uts_plan_test_support.h"
@@ -29,8 +30,9 @@ class GsmUtsPlanTest : public GsmBaseTest {
         GsmBaseTest::SetUp();
         PrepareGsmTxBench(Id());
     }
-    std::unique_ptr<CGSMApcClass> Prepared(const std::string& table = "") {
-        UseCfg("[Frequency Bank]\nbank=0x1E\n[TX PCL table]\n" + table);
+    std::unique_ptr<CGSMApcClass> Prepared(const std::string& table = "",
+                                           const std::string& mask = "0x1E") {
+        UseCfg("[Frequency Bank]\nbank=" + mask + "\n[TX PCL table]\n" + table);
         UseIni("");
         auto item = std::make_unique<CGSMApcClass>(handle_, id_, true);
         item->ParseCalibrationConfig();
@@ -277,6 +279,36 @@ TEST_F(GsmUtsPlanTest, SubbandPlansBeyondTheirLimitsAreRefusedAndLeftEmpty) {
                 << c.what << ": " << status.GetStatusText();
         }
         EXPECT_TRUE(plan.entries.empty()) << c.what;
+    }
+}
+
+// Arrangement, execution on the bench's phone and tester and evaluation in one go: the uplink
+// item's middle-channel run with this item as its GMSK companion.
+TEST_F(GsmUtsPlanTest, TheUplinkItemsMiddleChannelRunCalibratesEveryLevelOnTheBench) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    quorsim::TxChainTruth& chain = truth.tx[{quorsim::SimRat::kGsm, int(kGsm900)}];
+    chain.p0Dbm = -8.0;
+    chain.dbPerCode = 1.0 / 12.0;
+    chain.saturationDbm = 37.0;
+    chain.kneeDb = 1.0;
+    chain.tiltDbPer100MHz = 0.0;
+    chain.rippleDb = 0.0;
+    chain.tempCoeffDbPerC = 0.0;
+    quorsim::truth::Set(Id(), truth);
+    for (const int mathMode : {0, 1}) {
+        auto item =
+            Prepared("FHC_UTS_GSM900_GMSK_MATH_MODE=" + std::to_string(mathMode) + "\n", "0x04");
+        UseSubbands(*item, 0, 16384);
+        CGgeFhcUtsClass uts(handle_, id_, item.get(), nullptr, true);
+        uts.ParseCalibrationConfig();
+        uts.ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
+        uts.StartMiddleChannelCalibration();
+
+        for (int level = 0; level < 15; ++level) {
+            EXPECT_NEAR(Model(item->RampTable(kGsm900).levelDac[level]),
+                        item->GetWantedPower(kGsm900, level), 0.1)
+                << "mode " << mathMode << " level " << level;
+        }
     }
 }
 
