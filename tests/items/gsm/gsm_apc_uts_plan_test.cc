@@ -10,6 +10,7 @@
 
 #include "items/gsm/gge_fhc_uts_class.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/gsm_apc_ex_class.h"
 #include "items/gsm/gsm_apc_test_support.h"
 #include "uts_plan_test_support.h"
 
@@ -309,6 +310,113 @@ TEST_F(GsmUtsPlanTest, TheUplinkItemsMiddleChannelRunCalibratesEveryLevelOnTheBe
                         item->GetWantedPower(kGsm900, level), 0.1)
                 << "mode " << mathMode << " level " << level;
         }
+    }
+}
+
+// The range-evaluation item: every level from the entry measured with the APC DC offset, each
+// range then shifted by the offset it uses instead.
+class GsmApcExUtsPlanTest : public GsmUtsPlanTest {
+  protected:
+    std::unique_ptr<CGSMApcExClass> PreparedEx() {
+        UseCfg("[Frequency Bank]\nbank=0x1E\n[TX PCL table]\n");
+        UseIni("");
+        auto item = std::make_unique<CGSMApcExClass>(handle_, id_, true);
+        item->ParseCalibrationConfig();
+        item->PopulateInitialValues();
+        item->ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
+        UseSubbands(*item, 0, 16384);
+        return item;
+    }
+};
+
+TEST_F(GsmApcExUtsPlanTest, EveryLevelComesFromTheFirstEntryAndEachRangeKeepsItsDrive) {
+    struct Case {
+        const char* what;
+        int32_t minimumPower;  // 12: two entries, split at level 4
+        uint16_t offsetUsed;   // the first entry's DC offset
+        uint16_t high;
+        uint16_t low;
+        int shiftAbove;  // of the levels from the split up
+        int shiftBelow;
+    } const cases[] = {
+        {"two entries, low offset 100 below the split", 12, 200, 200, 100, 0, 100},
+        {"one entry, unchanged offset", 0, 200, 200, 100, 0, 0},
+        {"one entry, offset changed since", 0, 180, 200, 100, -20, -20},
+        {"two entries, both offsets changed", 12, 250, 200, 100, 50, 150},
+    };
+    for (const Case& c : cases) {
+        for (const int32_t mathMode : {0, 1}) {
+            auto item = PreparedEx();
+            item->SetMinimumPower(kGsm900, c.minimumPower);
+            item->SetApcDcOffsets(kGsm900, c.high, c.low);
+            GgeUtsPlan plan = PlanOf(int32_t(kGsm900), 0, mathMode, 30);
+            item->ArrangeCalibrationPlan(plan);
+            plan.entries[0].request.apcDcOffset[kGsm900] = c.offsetUsed;
+            // The second entry's measurements must not matter.
+            ExecuteDacSweeps(&plan, 900, 0, [](size_t entry, double dac) {
+                return entry == 0 ? Model(dac) : -50.0;
+            });
+            item->EvaluateCalibrationResult(plan);
+
+            const int split = c.minimumPower == 12 ? 4 : 0;
+            for (int level = 0; level < 15; ++level) {
+                const int shift = level < split ? c.shiftBelow : c.shiftAbove;
+                const int dac = item->RampTable(kGsm900).levelDac[level];
+                EXPECT_NEAR(Model(dac - shift), item->GetWantedPower(kGsm900, level), 0.1)
+                    << c.what << ", mode " << mathMode << ", level " << level;
+            }
+        }
+        EXPECT_EQ(LinesWith("-- Shift(").empty(), c.shiftAbove == 0 && c.shiftBelow == 0) << c.what;
+        driver_testing::g_lines.clear();
+    }
+}
+
+TEST_F(GsmApcExUtsPlanTest, AShiftedDacStaysWithinItsRange) {
+    auto item = PreparedEx();
+    item->SetMinimumPower(kGsm900, 12);
+    item->SetApcDcOffsets(kGsm900, 200, 0);
+    GgeUtsPlan plan = PlanOf(int32_t(kGsm900), 0, 0, 30);
+    item->ArrangeCalibrationPlan(plan);
+    plan.entries[0].request.apcDcOffset[kGsm900] = 1000;
+    ExecuteDacSweeps(&plan, 900, 0, Model);
+    item->EvaluateCalibrationResult(plan);
+    for (int level = 0; level < 15; ++level) {
+        EXPECT_EQ(item->RampTable(kGsm900).levelDac[level], 1023) << level;
+    }
+}
+
+TEST_F(GsmApcExUtsPlanTest, AnEntryThatGivesNoCurveFailsTheRowAndKeepsTheDacs) {
+    struct Case {
+        const char* what;
+        size_t entries;
+        int32_t steps;
+        const char* detail;
+    } const cases[] = {
+        {"one sample", 1, 1, "CGSMApcExClass::EvaluateCalibrationResult"},
+        {"no entry", 0, 30, "plan entry"},
+        {"three entries", 3, 30, "plan entry"},
+    };
+    for (const Case& c : cases) {
+        auto item = PreparedEx();
+        item->SetMinimumPower(kGsm900, 0);
+        GgeUtsPlan plan = PlanOf(int32_t(kGsm900), 0, 1, 30);
+        item->ArrangeCalibrationPlan(plan);
+        ExecuteDacSweeps(&plan, 900, 0, Model);
+        plan.entries.resize(c.entries, plan.entries[0]);
+        plan.stepCount = c.steps;
+        const GsmRampTable before = item->RampTable(kGsm900);
+        try {
+            item->EvaluateCalibrationResult(plan);
+            ADD_FAILURE() << c.what;
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 3000) << c.what;
+            EXPECT_NE(std::string(status.GetStatusText()).find(c.detail), std::string::npos)
+                << c.what << ": " << status.GetStatusText();
+        }
+        EXPECT_EQ(
+            std::memcmp(item->RampTable(kGsm900).levelDac, before.levelDac, sizeof before.levelDac),
+            0)
+            << c.what;
     }
 }
 
