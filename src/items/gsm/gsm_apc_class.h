@@ -15,6 +15,7 @@
 
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/gsm/gge_uts_plan.h"
+#include "items/gsm/gge_uts_plan_evaluation.h"
 #include "items/gsm/txpc_record_write.h"
 #include "platform/quor_core_records.h"
 
@@ -169,6 +170,11 @@ class CGSMApcClass : public IGsmApcInterface {
     // first covers the levels from the low-power split up, the second those below it.
     void PlanEntryLevels(uint32_t band, int32_t modulation, size_t entry, size_t entries,
                          int16_t* top, int16_t* bottom);
+    // The report line, the plan's checks (a band outside 1 to 4, no entry or more than two:
+    // 3000, logged with the operation's name) and the samples and levels of the band's
+    // evaluation, from the first entry.
+    void PrepareUtsEvaluation(const GgeUtsPlan& plan, const char* qualifiedName,
+                              UtsEntrySamples* samples, UtsLevelRange* levels);
 
     double m_correction[kGsmBandCount][kGsmLevelCount] = {};
     int32_t m_fhcSamples[kGsmBandCount] = {};

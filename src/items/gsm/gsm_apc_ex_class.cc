@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char kEvaluateName[] =
     "QUORCalibrationLibrary::CGSMApcExClass::EvaluateCalibrationResult";
-constexpr size_t kMaxPlanEntries = 2;
 constexpr int32_t kDacMax = 1023;
 
 }  // namespace
@@ -26,27 +25,10 @@ CGSMApcExClass::~CGSMApcExClass() = default;
 void CGSMApcExClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcExClass::EvaluateCalibrationResult()");
-    Owner().ReportLine(GetDisplayName(), "[FHC PCL Calibration]");
-    CheckPlanBand(plan.band, "Undefined FrequencyBand");
-    if (plan.entries.empty() || plan.entries.size() > kMaxPlanEntries) {
-        // One entry covers every level, two split them: any other plan was not arranged here.
-        LogError(id, "%s() failed.", kEvaluateName);
-        m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("plan entry").c_str());
-        throw m_errorStatus;
-    }
-    const auto band = static_cast<uint32_t>(plan.band);
     UtsEntrySamples samples;
-    samples.entry = &plan.entries.front();
-    samples.count = plan.stepCount;
-    samples.mathMode = static_cast<uint8_t>(plan.mathMode);
-    samples.fitUpperPower = m_wantedPower[band][UtsLevelOfPcl(band, GetGsmMinPcl(band))];
-    samples.fitLowerPower = m_correction[band][UtsLevelOfPcl(band, GetGsmMaxPcl(band))];
     UtsLevelRange levels;
-    levels.wantedPower = m_wantedPower[band];
-    levels.correction = m_correction[band];
-    levels.modulation = kUtsGmsk;
-    levels.top = static_cast<int16_t>(GetGsmPclLevelCount(band, plan.modulation != 0) - 1);
-    levels.bottom = 0;
+    PrepareUtsEvaluation(plan, kEvaluateName, &samples, &levels);
+    const auto band = static_cast<uint32_t>(plan.band);
     Log(id, "Math Mode: %d", plan.mathMode);
     // The DACs are calculated into a copy: a failure leaves the band's table as it was.
     GsmRampTable table = m_txBlocks[band];

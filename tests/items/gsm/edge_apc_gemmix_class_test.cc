@@ -16,6 +16,7 @@ namespace QUORCalibrationLibrary {
 namespace edge_testing {
 namespace {
 
+using uts_testing::ExpectRefused;
 using uts_testing::PlanOf;
 
 class EdgeGemmixTest : public EdgeApcTest {
@@ -136,14 +137,7 @@ TEST_F(EdgeGemmixTest, APlanWithoutEveryPclsMeasurementIsRefused) {
         }
         plan.band = c.band;
         const EpskRampTable before = item->RampTable(2);
-        try {
-            item->EvaluateCalibrationResult(plan);
-            ADD_FAILURE() << c.what;
-        } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), 3000) << c.what;
-            EXPECT_NE(std::string(status.GetStatusText()).find(c.detail), std::string::npos)
-                << c.what << ": " << status.GetStatusText();
-        }
+        ExpectRefused([&] { item->EvaluateCalibrationResult(plan); }, 3000, c.detail, c.what);
         EXPECT_EQ(
             std::memcmp(item->RampTable(2).powerLevel, before.powerLevel, sizeof before.powerLevel),
             0)

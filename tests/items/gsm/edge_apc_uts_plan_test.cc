@@ -17,6 +17,7 @@ namespace {
 
 using driver_testing::LinesWith;
 using uts_testing::ExecuteDacSweeps;
+using uts_testing::ExpectRefused;
 using uts_testing::PlanOf;
 
 class EdgeUtsPlanTest : public EdgeApcTest {
@@ -30,11 +31,7 @@ class EdgeUtsPlanTest : public EdgeApcTest {
         item->ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
         return item;
     }
-    void SetItcPcl(uint32_t value) {
-        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
-        profile.itcPcl = value;
-        quorsim::phone::SetProfile(Id(), profile);
-    }
+    void SetItcPcl(uint32_t value) { uts_testing::SetItcPcl(Id(), value); }
 };
 
 TEST_F(EdgeUtsPlanTest, TheMiddleChannelPlanIsOneEpskSweepOfThePlansStepsAtC0) {
@@ -147,14 +144,7 @@ TEST_F(EdgeUtsPlanTest, PlansTheEvaluationCannotUseAreRefused) {
             plan.entries.clear();
         }
         plan.band = c.band;
-        try {
-            item->EvaluateCalibrationResult(plan);
-            ADD_FAILURE() << c.what;
-        } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), c.code) << c.what;
-            EXPECT_NE(std::string(status.GetStatusText()).find(c.detail), std::string::npos)
-                << c.what << ": " << status.GetStatusText();
-        }
+        ExpectRefused([&] { item->EvaluateCalibrationResult(plan); }, c.code, c.detail, c.what);
         EXPECT_EQ(
             std::memcmp(item->RampTable(2).powerLevel, before.powerLevel, sizeof before.powerLevel),
             0)
@@ -295,14 +285,8 @@ TEST_F(EdgeUtsPlanTest, SubbandPlansBeyondTheirLimitsAreRefusedAndLeftEmpty) {
                              "Subband mid level=19,19,19,19,19,19,19,19,19,19,19\n");
         GgeUtsPlan plan = PlanOf(c.band, 1, 0, 50);
         plan.entries.resize(1);
-        try {
-            item->ArrangeSubbandCalibrationPlan(plan, c.maxSteps);
-            ADD_FAILURE() << c.what;
-        } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), c.code) << c.what;
-            EXPECT_NE(std::string(status.GetStatusText()).find(c.detail), std::string::npos)
-                << c.what << ": " << status.GetStatusText();
-        }
+        ExpectRefused([&] { item->ArrangeSubbandCalibrationPlan(plan, c.maxSteps); }, c.code,
+                      c.detail, c.what);
         EXPECT_TRUE(plan.entries.empty()) << c.what;
         if (c.log != nullptr) {
             EXPECT_FALSE(LinesWith(c.log).empty()) << c.what;

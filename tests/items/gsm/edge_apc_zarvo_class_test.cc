@@ -18,6 +18,7 @@ namespace {
 
 using driver_testing::LinesWith;
 using uts_testing::ExecuteDacSweeps;
+using uts_testing::ExpectRefused;
 using uts_testing::PlanOf;
 
 constexpr uint32_t kGsm850 = 1;
@@ -76,11 +77,7 @@ class EdgeZarvoTest : public EdgeApcTest {
         item->ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
         return item;
     }
-    void SetItcPcl(uint32_t value) {
-        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
-        profile.itcPcl = value;
-        quorsim::phone::SetProfile(Id(), profile);
-    }
+    void SetItcPcl(uint32_t value) { uts_testing::SetItcPcl(Id(), value); }
 };
 
 TEST_F(EdgeZarvoTest, APclRangeSplitsWhereVbiasItcOrMinimumPowerChange) {
@@ -229,14 +226,7 @@ TEST_F(EdgeZarvoTest, PlansThatDoNotPairWithTheSectionsAreRefused) {
         const EpskRampTable before = item->RampTable(kGsm850);
         plan.entries.resize(c.keep);
         plan.band = c.band;
-        try {
-            item->EvaluateCalibrationResult(plan);
-            ADD_FAILURE() << c.what;
-        } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), 3000) << c.what;
-            EXPECT_NE(std::string(status.GetStatusText()).find(c.detail), std::string::npos)
-                << c.what << ": " << status.GetStatusText();
-        }
+        ExpectRefused([&] { item->EvaluateCalibrationResult(plan); }, 3000, c.detail, c.what);
         EXPECT_EQ(std::memcmp(item->RampTable(kGsm850).powerLevel, before.powerLevel,
                               sizeof before.powerLevel),
                   0)
@@ -249,14 +239,8 @@ TEST_F(EdgeZarvoTest, AFailedItcQueryEndsTheArrangementWithAnEmptyPlan) {
     Fail("QUOR_QueryITC_PCL_r");
     GgeUtsPlan plan = PlanOf(int32_t(kGsm850), 1, 0, 20);
     plan.entries.resize(1);
-    try {
-        item->ArrangeCalibrationPlan(plan);
-        ADD_FAILURE() << "arranged without the ITC PCLs";
-    } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 4001);
-        EXPECT_NE(std::string(status.GetStatusText()).find("QUOR_QueryITC_PCL_r"),
-                  std::string::npos);
-    }
+    ExpectRefused([&] { item->ArrangeCalibrationPlan(plan); }, 4001, "QUOR_QueryITC_PCL_r",
+                  "arranged without the ITC PCLs");
     EXPECT_TRUE(plan.entries.empty());
     EXPECT_FALSE(LinesWith("Target > Get ITC PCL failed").empty());
 }

@@ -20,6 +20,7 @@ namespace {
 
 using driver_testing::LinesWith;
 using uts_testing::ExecuteDacSweeps;
+using uts_testing::ExpectRefused;
 using uts_testing::PlanOf;
 
 constexpr uint32_t kGsm900 = 2;
@@ -160,14 +161,7 @@ TEST_F(GsmUtsPlanTest, PlansTheEvaluationCannotUseAreRefused) {
         plan.stepCount = c.steps;
         plan.band = c.band;
         const GsmRampTable before = item->RampTable(kGsm900);
-        try {
-            item->EvaluateCalibrationResult(plan);
-            ADD_FAILURE() << c.what;
-        } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), 3000) << c.what;
-            EXPECT_NE(std::string(status.GetStatusText()).find(c.detail), std::string::npos)
-                << c.what << ": " << status.GetStatusText();
-        }
+        ExpectRefused([&] { item->EvaluateCalibrationResult(plan); }, 3000, c.detail, c.what);
         EXPECT_EQ(
             std::memcmp(item->RampTable(kGsm900).levelDac, before.levelDac, sizeof before.levelDac),
             0)
@@ -271,14 +265,8 @@ TEST_F(GsmUtsPlanTest, SubbandPlansBeyondTheirLimitsAreRefusedAndLeftEmpty) {
         item->RampTable(kGsm900).subbands[0].midLevel = 0;
         GgeUtsPlan plan = PlanOf(c.band, 0, 0, 30);
         plan.entries.resize(1);
-        try {
-            item->ArrangeSubbandCalibrationPlan(plan, c.capacity);
-            ADD_FAILURE() << c.what;
-        } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), c.code) << c.what;
-            EXPECT_NE(std::string(status.GetStatusText()).find(c.detail), std::string::npos)
-                << c.what << ": " << status.GetStatusText();
-        }
+        ExpectRefused([&] { item->ArrangeSubbandCalibrationPlan(plan, c.capacity); }, c.code,
+                      c.detail, c.what);
         EXPECT_TRUE(plan.entries.empty()) << c.what;
     }
 }
@@ -405,14 +393,7 @@ TEST_F(GsmApcExUtsPlanTest, AnEntryThatGivesNoCurveFailsTheRowAndKeepsTheDacs) {
         plan.entries.resize(c.entries, plan.entries[0]);
         plan.stepCount = c.steps;
         const GsmRampTable before = item->RampTable(kGsm900);
-        try {
-            item->EvaluateCalibrationResult(plan);
-            ADD_FAILURE() << c.what;
-        } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), 3000) << c.what;
-            EXPECT_NE(std::string(status.GetStatusText()).find(c.detail), std::string::npos)
-                << c.what << ": " << status.GetStatusText();
-        }
+        ExpectRefused([&] { item->EvaluateCalibrationResult(plan); }, 3000, c.detail, c.what);
         EXPECT_EQ(
             std::memcmp(item->RampTable(kGsm900).levelDac, before.levelDac, sizeof before.levelDac),
             0)

@@ -3,10 +3,15 @@
 // linear sweep from the highest to the lowest DAC over its steps (slot 0), and every burst
 // reads what a PA model gives at that DAC.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
+#include <string>
 
+#include "foundation/status/quor_status.h"
 #include "items/gsm/gge_uts_plan.h"
+#include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {
 namespace uts_testing {
@@ -32,6 +37,26 @@ inline void ExecuteDacSweeps(GgeUtsPlan* plan, int maxDac, int minDac, const Ent
 inline void ExecuteDacSweeps(GgeUtsPlan* plan, int maxDac, int minDac, const PaModel& model) {
     ExecuteDacSweeps(plan, maxDac, minDac,
                      EntryPaModel([&model](size_t, double dac) { return model(dac); }));
+}
+
+// The call throws an error status of the code whose text holds the detail.
+inline void ExpectRefused(const std::function<void()>& call, int32_t code,
+                          const std::string& detail, const std::string& what) {
+    try {
+        call();
+        ADD_FAILURE() << what << ": not refused";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), code) << what;
+        EXPECT_NE(std::string(status.GetStatusText()).find(detail), std::string::npos)
+            << what << ": " << status.GetStatusText();
+    }
+}
+
+// The phone's answer to the ITC PCL query: high band in bits 16-31, low band in 0-15.
+inline void SetItcPcl(int handle, uint32_t value) {
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(handle);
+    profile.itcPcl = value;
+    quorsim::phone::SetProfile(handle, profile);
 }
 
 // A plan header as the uplink item sets it before the companion arranges.
