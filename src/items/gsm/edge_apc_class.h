@@ -191,6 +191,9 @@ class CEdgeApcClass : public IEDGEApcInterface {
     // The closed-loop TXPC phase: the internal calibration, the detector per PCL and its
     // sub-band compensation; the first failing step throws the item's status.
     void RunClosedLoopTxpcPhase();
+    // After the DACs of every PCL are found: with the second phase, the TX data to the phone,
+    // then the sub-band weighting or, on closed-loop phones, the closed-loop TXPC phase.
+    void RunSecondPhase();
     bool EpskPowerCheckEnabled() const;
     // Tests an instrument result with the item's fallback code and the function's name.
     void CheckEdgeInstrumentResult(int32_t result, int32_t fallbackCode, const char* function);

@@ -99,6 +99,14 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // The EPSK open-loop weightings of every enabled band from one channel sweep at the band's
     // highest power; switchPorts switches the tester's Tx port per band first.
     void RunOpenLoopWeighting(bool switchPorts);
+    // How a modulation's sub-bands are calibrated, by the phone's capabilities.
+    enum class SubbandPath { kNormal, kClosedLoop, kOpenLoop };
+    SubbandPath SubbandPathOf(int32_t modulation) const;
+    // The closed-loop TXPC phase of a modulation inside the detector reset scope; failures are
+    // logged with the calling operation's qualified name.
+    void RunClosedLoopTxpc(int32_t modulation, const char* qualifiedName);
+    // The entry of a sweep of every PCL of the band at C0 (one burst each).
+    GgeUtsPlanEntry PclSweepEntry(int32_t band, int32_t modulation, double targetPower) const;
 
     // The configuration by band and modulation.
     uint16_t GetMeasureSamples(int32_t band, int32_t modulation) const;

@@ -226,18 +226,12 @@ GgeUtsInstrumentStep CGgeFhcUtsClass::InstrumentStep(int32_t band, uint16_t arfc
     return step;
 }
 
-bool CGgeFhcUtsClass::FHC_UTS_PCLSweep(bool useInstrument, int32_t, int32_t band,
-                                       int32_t modulation, double targetPower, double* powers) {
-    Log(Id(), " CGgeFhcUtsClass::FHC_UTS_PCLSweep");
+GgeUtsPlanEntry CGgeFhcUtsClass::PclSweepEntry(int32_t band, int32_t modulation,
+                                               double targetPower) const {
     const auto b = static_cast<uint32_t>(band);
     const int32_t minPcl = GetGsmMinPcl(b);
-    m_plan.entries.clear();
     const int16_t n = GetGsmPclLevelCount(b, false);
-    m_plan.stepCount = n;
-    m_plan.repeatCount = 1;
-    m_plan.band = band;
-    m_plan.entries.emplace_back();
-    GgeUtsPlanEntry& entry = m_plan.entries.back();
+    GgeUtsPlanEntry entry;
     entry.instrument.stepCount = static_cast<uint8_t>(n);
     entry.instrument.modulation = static_cast<uint8_t>(modulation);
     entry.instrument.stepCount2 = static_cast<uint16_t>(n);
@@ -252,12 +246,24 @@ bool CGgeFhcUtsClass::FHC_UTS_PCLSweep(bool useInstrument, int32_t, int32_t band
     }
     entry.request.apcDcOffset[b] = 0;
     entry.request.stepCount = static_cast<uint8_t>(n);
+    return entry;
+}
+
+bool CGgeFhcUtsClass::FHC_UTS_PCLSweep(bool useInstrument, int32_t, int32_t band,
+                                       int32_t modulation, double targetPower, double* powers) {
+    Log(Id(), " CGgeFhcUtsClass::FHC_UTS_PCLSweep");
+    m_plan.entries.clear();
+    const int16_t n = GetGsmPclLevelCount(static_cast<uint32_t>(band), false);
+    m_plan.stepCount = n;
+    m_plan.repeatCount = 1;
+    m_plan.band = band;
+    m_plan.entries.push_back(PclSweepEntry(band, modulation, targetPower));
     if (useInstrument) {
         CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
         std::memcpy(powers, m_plan.entries.front().power, sizeof(double) * static_cast<size_t>(n));
     } else {
         // The phone sends the sweep for its own closed loop; nothing is measured.
-        StartPhoneSweep(entry.request);
+        StartPhoneSweep(m_plan.entries.front().request);
     }
     return true;
 }

@@ -60,6 +60,39 @@ std::string BandKey(const char* format, const char* band) {
 
 }  // namespace
 
+CGgeFhcUtsClass::SubbandPath CGgeFhcUtsClass::SubbandPathOf(int32_t modulation) const {
+    if (HasCapabilityBits(modulation == kUtsEpsk ? kGgeCapabilityEpskClosedLoop
+                                                 : kGgeCapabilityGmskClosedLoop)) {
+        return SubbandPath::kClosedLoop;
+    }
+    const uint32_t chip = GgeCapability().rfChipId;
+    if (modulation == kUtsEpsk && (chip == kOpenLoopChips[0] || chip == kOpenLoopChips[1])) {
+        return SubbandPath::kOpenLoop;
+    }
+    return SubbandPath::kNormal;
+}
+
+void CGgeFhcUtsClass::RunClosedLoopTxpc(int32_t modulation, const char* qualifiedName) {
+    const uint32_t id = Id();
+    Log(id, "======== Closed Loop TXPC calibration begin ========");
+    try {
+        // The phone's detector data are reset however the calibration ends.
+        CGsmTxpcPdResetHelper reset(id, static_cast<uint32_t>(modulation));
+        StartTXPCCL_Calibration(modulation);
+        StartTXPCCL_Subband_Calibration(modulation);
+    } catch (CQuorErrorStatus& status) {
+        LogError(id, "%s() %s", qualifiedName, status.GetStatusText());
+        throw;
+    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
+        throw;
+    } catch (...) {
+        LogError(id, "%s() failed.", qualifiedName);
+        m_errorStatus.SetError(3000, qualifiedName);
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    Log(id, "======== Closed Loop TXPC calibration end ========");
+}
+
 void CGgeFhcUtsClass::StartSubChannelCalibration() {
     const uint32_t id = Id();
     Log(id, "CGgeFhcUtsClass::StartSubChannelCalibration");
@@ -72,51 +105,32 @@ void CGgeFhcUtsClass::StartSubChannelCalibration() {
         }
         std::memset(m_request50.get(), 0, sizeof *m_request50);
         std::memset(m_resultBuffer.get(), 0, sizeof *m_resultBuffer);
-        const bool closedLoop = HasCapabilityBits(
-            modulation == kUtsEpsk ? kGgeCapabilityEpskClosedLoop : kGgeCapabilityGmskClosedLoop);
-        const uint32_t chip = GgeCapability().rfChipId;
-        const bool openLoop = modulation == kUtsEpsk && !closedLoop &&
-                              (chip == kOpenLoopChips[0] || chip == kOpenLoopChips[1]);
-        if (closedLoop) {
-            Log(id, "======== Closed Loop TXPC calibration begin ========");
-            try {
-                // The phone's detector data are reset however the calibration ends.
-                CGsmTxpcPdResetHelper reset(id, static_cast<uint32_t>(modulation));
-                StartTXPCCL_Calibration(modulation);
-                StartTXPCCL_Subband_Calibration(modulation);
-            } catch (CQuorErrorStatus& status) {
-                LogError(id, "%s() %s", kStartSubChannel, status.GetStatusText());
-                throw;
-            } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-                throw;
-            } catch (...) {
-                LogError(id, "%s() failed.", kStartSubChannel);
-                m_errorStatus.SetError(3000, kStartSubChannel);
-                throw CQuorErrorStatus(m_errorStatus);
-            }
-            Log(id, "======== Closed Loop TXPC calibration end ========");
-        } else if (openLoop) {
+        const SubbandPath path = SubbandPathOf(modulation);
+        if (path == SubbandPath::kClosedLoop) {
+            RunClosedLoopTxpc(modulation, kStartSubChannel);
+            continue;
+        }
+        if (path == SubbandPath::kOpenLoop) {
             RunOpenLoopWeighting(true);
-        } else {
-            Owner().ReportLine(kGsmFhcUtsSection, "[FHC TX Subband Calibration]");
-            for (int32_t band = static_cast<int32_t>(kGsmBand850);
-                 band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-                CheckIfUserTerminate();
-                if (!IsBandEnabled(band)) {
-                    continue;
-                }
-                SwitchAndConfigTxPort(static_cast<uint32_t>(band));
-                Log(id, "Subband %s Calibration start", BandName(band));
-                Log(id, "Arrange Band: %s Modulation: %s", BandName(band),
-                    ModulationName(modulation));
-                TesterPreSetting(band, modulation, 0, m_plan);
-                ArrangeSubbandCalibrationPlan(band, modulation);
-                if (!m_plan.entries.empty()) {
-                    CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
-                    EvaluateSubbandCalibrationResult(band, modulation);
-                }
-                Log(id, "Subband %s Calibration end", BandName(band));
+            continue;
+        }
+        Owner().ReportLine(kGsmFhcUtsSection, "[FHC TX Subband Calibration]");
+        for (int32_t band = static_cast<int32_t>(kGsmBand850);
+             band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
+            CheckIfUserTerminate();
+            if (!IsBandEnabled(band)) {
+                continue;
             }
+            SwitchAndConfigTxPort(static_cast<uint32_t>(band));
+            Log(id, "Subband %s Calibration start", BandName(band));
+            Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
+            TesterPreSetting(band, modulation, 0, m_plan);
+            ArrangeSubbandCalibrationPlan(band, modulation);
+            if (!m_plan.entries.empty()) {
+                CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
+                EvaluateSubbandCalibrationResult(band, modulation);
+            }
+            Log(id, "Subband %s Calibration end", BandName(band));
         }
     }
 }
