@@ -140,7 +140,7 @@ QUOR_RESULT QUOR_Rf_StartFdtUL_r(int handleId, unsigned int timeoutMs,
     phone->ClearSweep();
     // The same list as an uplink fast-hopping sequence, for the instrument that measures one.
     std::vector<USS> steps(request->stepCount);
-    if (!steps.empty()) {
+    if (!steps.empty()) {  // an empty list has no storage to copy into
         std::memcpy(steps.data(), request->USS, steps.size() * sizeof(USS));
     }
     quorsim::UtsSequenceState::Instance().SetPhoneSteps(handleId, *phone, steps.data(),

@@ -93,21 +93,15 @@ GgeUtsPlanEntry CEdgeApcClass::MiddleChannelEntry(const GgeUtsPlan& plan, uint8_
     const auto c0 = static_cast<uint16_t>(GetC0(band));
     const auto slots = static_cast<uint8_t>(plan.slotCount);
     GgeUtsPlanEntry entry;
-    GgeUtsInstrumentBlock& block = entry.instrument;
-    block.stepCount = static_cast<uint8_t>(plan.stepCount);
-    block.stepCount2 = static_cast<uint16_t>(plan.stepCount);
-    block.modulation = kUtsEpsk;
-    block.channelSweep = 0;
-    block.targetPower = kMiddleChannelTargetDbm;
-    block.repeat_cnt = static_cast<uint32_t>(plan.repeatCount);
+    SetUtsEntryHeader(
+        entry, {band, static_cast<size_t>(plan.stepCount), kUtsEpsk, 0, kMiddleChannelTargetDbm,
+                static_cast<uint32_t>(plan.repeatCount), apcDcOffset});
     USS step = UtsPhoneStep(*this, band, c0, slots, 1, kUtsModulationCodeEpsk);
     std::fill(std::begin(step.paVbias), std::end(step.paVbias), paVbias);
     std::fill(std::begin(step.itcFlag), std::end(step.itcFlag), itcFlag);
     for (int32_t i = 0; i < plan.stepCount; ++i) {
         PutUtsStep(*this, entry, static_cast<size_t>(i), step);
     }
-    entry.request.apcDcOffset[band] = apcDcOffset;
-    entry.request.stepCount = static_cast<uint8_t>(plan.stepCount);
     return entry;
 }
 
@@ -214,15 +208,9 @@ void CEdgeApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t max
             }
         }
     }
-    entry.request.apcDcOffset[band] = m_apcDcOffset[band];
-    entry.request.stepCount = static_cast<uint8_t>(k);
-    entry.instrument.stepCount = static_cast<uint8_t>(k);
-    entry.instrument.stepCount2 = static_cast<uint16_t>(k);
-    entry.instrument.modulation = kUtsEpsk;
-    entry.instrument.channelSweep = 1;
-    entry.instrument.targetPower =
-        m_epskWantedPower[band][levelOf(pcls.first)] + kSubbandTargetMarginDb;
-    entry.instrument.repeat_cnt = 1;
+    SetUtsEntryHeader(entry, {band, k, kUtsEpsk, 1,
+                              m_epskWantedPower[band][levelOf(pcls.first)] + kSubbandTargetMarginDb,
+                              1, m_apcDcOffset[band]});
     plan.entries.push_back(entry);
 }
 

@@ -44,14 +44,8 @@ void CEdgeApcGemmixClass::ArrangeCalibrationPlan(GgeUtsPlan& plan) {
     plan.stepCount = n;
     plan.repeatCount = 1;
     GgeUtsPlanEntry entry;
-    entry.request.stepCount = static_cast<uint8_t>(n);
-    entry.request.apcDcOffset[band] = 0;
-    entry.instrument.stepCount = static_cast<uint8_t>(n);
-    entry.instrument.stepCount2 = static_cast<uint16_t>(n);
-    entry.instrument.modulation = kUtsEpsk;
-    entry.instrument.channelSweep = 1;
-    entry.instrument.targetPower = kMiddleChannelTargetDbm;
-    entry.instrument.repeat_cnt = 1;
+    SetUtsEntryHeader(entry,
+                      {band, static_cast<size_t>(n), kUtsEpsk, 1, kMiddleChannelTargetDbm, 1, 0});
     const auto c0 = static_cast<uint16_t>(GetC0(band));
     for (int16_t j = 0; j < n; ++j) {
         USS step = UtsPhoneStep(*this, band, c0, 1, 0, 0);

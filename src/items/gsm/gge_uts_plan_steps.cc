@@ -44,6 +44,18 @@ bool UtsInstrumentStep(uint32_t band, uint16_t arfcn, uint8_t slots, uint32_t ha
     return true;
 }
 
+void SetUtsEntryHeader(GgeUtsPlanEntry& entry, const UtsEntryHeader& header) {
+    entry.request.stepCount = static_cast<uint8_t>(header.steps);
+    entry.request.apcDcOffset[header.band] = header.apcDcOffset;
+    GgeUtsInstrumentBlock& block = entry.instrument;
+    block.stepCount = static_cast<uint8_t>(header.steps);
+    block.stepCount2 = static_cast<uint16_t>(header.steps);
+    block.modulation = static_cast<uint8_t>(header.modulation);
+    block.channelSweep = header.channelSweep;
+    block.targetPower = header.targetPower;
+    block.repeat_cnt = header.repeat;
+}
+
 void PutUtsStep(ICommonInterface& item, GgeUtsPlanEntry& entry, size_t k, const USS& phoneStep) {
     // A tester step at no carrier would measure nothing the phone sends.
     if (!UtsInstrumentStep(phoneStep.band, phoneStep.arfcn, phoneStep.slots, item.GetHandleId(),

@@ -21,6 +21,20 @@ USS UtsPhoneStep(const IGsmInterface& item, uint32_t band, uint16_t arfcn, uint8
 bool UtsInstrumentStep(uint32_t band, uint16_t arfcn, uint8_t slots, uint32_t handleId,
                        GgeUtsInstrumentStep* step);
 
+// What an entry's two step lists share: the steps in use, the modulation (kUtsGmsk or
+// kUtsEpsk) and the tester's sweep kind (1 over channels), target power and repeats, and the
+// band's APC DC offset the phone runs the steps with.
+struct UtsEntryHeader {
+    uint32_t band = 0;
+    size_t steps = 0;
+    int32_t modulation = 0;
+    uint8_t channelSweep = 0;
+    double targetPower = 0.0;
+    uint32_t repeat = 1;
+    uint16_t apcDcOffset = 0;
+};
+void SetUtsEntryHeader(GgeUtsPlanEntry& entry, const UtsEntryHeader& header);
+
 // Puts the steps into place k of the entry; a channel outside the band fails the item's
 // status with 1002 and throws it.
 void PutUtsStep(ICommonInterface& item, GgeUtsPlanEntry& entry, size_t k, const USS& phoneStep);

@@ -51,14 +51,9 @@ void CGSMApcClass::ArrangeCalibrationPlan(GgeUtsPlan& plan) {
         for (int32_t i = 0; i < plan.stepCount; ++i) {
             PutUtsStep(*this, entry, static_cast<size_t>(i), step);
         }
-        entry.request.stepCount = static_cast<uint8_t>(plan.stepCount);
-        entry.request.apcDcOffset[band] = r == 0 ? m_apcDcOffset[band] : m_lowApcDcOffset[band];
-        entry.instrument.stepCount = static_cast<uint8_t>(plan.stepCount);
-        entry.instrument.stepCount2 = static_cast<uint16_t>(plan.stepCount);
-        entry.instrument.modulation = kUtsGmsk;
-        entry.instrument.channelSweep = 0;
-        entry.instrument.targetPower = kMiddleChannelTargetDbm;
-        entry.instrument.repeat_cnt = static_cast<uint32_t>(plan.repeatCount);
+        SetUtsEntryHeader(entry, {band, static_cast<size_t>(plan.stepCount), kUtsGmsk, 0,
+                                  kMiddleChannelTargetDbm, static_cast<uint32_t>(plan.repeatCount),
+                                  r == 0 ? m_apcDcOffset[band] : m_lowApcDcOffset[band]});
         plan.entries.push_back(entry);
     }
 }
@@ -79,27 +74,35 @@ void CGSMApcClass::PlanEntryLevels(uint32_t band, int32_t modulation, size_t ent
     }
 }
 
-void CGSMApcClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CGSMApcClass::EvaluateCalibrationResult()");
+void CGSMApcClass::PrepareUtsEvaluation(const GgeUtsPlan& plan, const char* qualifiedName,
+                                        UtsEntrySamples* samples, UtsLevelRange* levels) {
     Owner().ReportLine(GetDisplayName(), "[FHC PCL Calibration]");
     CheckPlanBand(plan.band, "Undefined FrequencyBand");
     if (plan.entries.empty() || plan.entries.size() > kMaxPlanEntries) {
         // One entry covers every level, two split them: any other plan was not arranged here.
-        LogError(id, "%s() failed.", kEvaluateName);
+        LogError(ICalibrationInterface::GetHandleId(), "%s() failed.", qualifiedName);
         m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("plan entry").c_str());
         throw m_errorStatus;
     }
     const auto band = static_cast<uint32_t>(plan.band);
+    samples->entry = &plan.entries.front();
+    samples->count = plan.stepCount;
+    samples->mathMode = static_cast<uint8_t>(plan.mathMode);
+    samples->fitUpperPower = m_wantedPower[band][UtsLevelOfPcl(band, GetGsmMinPcl(band))];
+    samples->fitLowerPower = m_correction[band][UtsLevelOfPcl(band, GetGsmMaxPcl(band))];
+    levels->wantedPower = m_wantedPower[band];
+    levels->correction = m_correction[band];
+    levels->modulation = kUtsGmsk;
+    PlanEntryLevels(band, plan.modulation, 0, 1, &levels->top, &levels->bottom);
+}
+
+void CGSMApcClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CGSMApcClass::EvaluateCalibrationResult()");
     UtsEntrySamples samples;
-    samples.count = plan.stepCount;
-    samples.mathMode = static_cast<uint8_t>(plan.mathMode);
-    samples.fitUpperPower = m_wantedPower[band][UtsLevelOfPcl(band, GetGsmMinPcl(band))];
-    samples.fitLowerPower = m_correction[band][UtsLevelOfPcl(band, GetGsmMaxPcl(band))];
     UtsLevelRange levels;
-    levels.wantedPower = m_wantedPower[band];
-    levels.correction = m_correction[band];
-    levels.modulation = kUtsGmsk;
+    PrepareUtsEvaluation(plan, kEvaluateName, &samples, &levels);
+    const auto band = static_cast<uint32_t>(plan.band);
     for (size_t r = 0; r < plan.entries.size(); ++r) {
         samples.entry = &plan.entries[r];
         PlanEntryLevels(band, plan.modulation, r, plan.entries.size(), &levels.top, &levels.bottom);
@@ -200,15 +203,10 @@ void CGSMApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t capa
             }
         }
     }
-    entry.request.apcDcOffset[band] = m_apcDcOffset[band];
-    entry.request.stepCount = static_cast<uint8_t>(k);
-    entry.instrument.stepCount = static_cast<uint8_t>(k);
-    entry.instrument.stepCount2 = static_cast<uint16_t>(k);
-    entry.instrument.modulation = kUtsGmsk;
-    entry.instrument.channelSweep = 1;
-    entry.instrument.repeat_cnt = 1;
-    entry.instrument.targetPower =
-        m_wantedPower[band][UtsLevelOfPcl(band, pcls[0])] + kSubbandTargetMarginDb;
+    SetUtsEntryHeader(
+        entry, {band, k, kUtsGmsk, 1,
+                m_wantedPower[band][UtsLevelOfPcl(band, pcls[0])] + kSubbandTargetMarginDb, 1,
+                m_apcDcOffset[band]});
     plan.entries.push_back(entry);
 }
 
