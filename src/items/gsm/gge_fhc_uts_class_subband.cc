@@ -203,8 +203,12 @@ void CGgeFhcUtsClass::StartTXPCCL_Calibration(int32_t modulation) {
         }
     }
     CheckIfUserTerminate();
-    // The GMSK item learns its detector per PCL in its own closed-loop step; the EPSK
-    // detector table by PCL comes from the EDGE item's.
+    // The detector table by PCL is the companion's.
+    if (modulation == kUtsGmsk && HasCapabilityBits(kGgeCapabilityGmskClosedLoop) &&
+        !m_gmskItem->TXPCCL_Cal()) {
+        LogError(id, "GMSK TXPCCL_Cal failed");
+        throw CQuorErrorStatus(m_gmskItem->ErrorStatus());
+    }
     if (modulation == kUtsEpsk && HasCapabilityBits(kGgeCapabilityEpskClosedLoop) &&
         !m_edgeItem->TXPCCL_Cal()) {
         LogError(id, "EPSK TXPCCL_Cal failed");

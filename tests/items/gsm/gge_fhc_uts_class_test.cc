@@ -234,8 +234,8 @@ TEST_F(UtsTest, CompanionsDecideTheModulationsAndTheTxDataRecord) {
 
     // The GMSK companion alone: GMSK sweeps only, and one record for the initial values and
     // one for the results.
+    UseEdgeIni(GmskSubbandIni());
     CGgeFhcUtsClass* gmsk = MakeUts(true, false);
-    SeedGmskSubbands();
     quorsim::journal::Clear();
     ASSERT_EQ(gmsk->RunCalibration(), 0u) << gmsk->ErrorStatus().GetStatusText();
     size_t lists = 0;

@@ -28,9 +28,9 @@ TEST_F(UtsTest, SubbandWeightsFollowATiltedPaWithinTheGmskLimits) {
     quorsim::truth::Set(Id(), truth_);
     handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);  // the second phase
     UseUtsCfg("0x08");
-    UseEdgeIni("[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\n");
+    UseEdgeIni("[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\n" +
+               GmskSubbandIni());
     CGgeFhcUtsClass* item = MakeUts(true, true);
-    SeedGmskSubbands();
     ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
 
     const int16_t maxArfcn[] = {600, 720, 800, 885};
