@@ -1,6 +1,7 @@
 #include "items/gsm/gge_fhc_uts_class.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -305,40 +306,9 @@ void CGgeFhcUtsClass::SwitchInstrumentTxPort(int32_t band) {
                     "VANTIX_GGE_SwitchRfPort_r");
 }
 
-void CGgeFhcUtsClass::StartMiddleChannelCalibration() {
+void CGgeFhcUtsClass::SweepEnabledBands(int32_t modulation,
+                                        const std::function<void(int32_t band)>& arrange) {
     const uint32_t id = Id();
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
-    for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
-        CheckIfUserTerminate();
-        if (Companion(modulation) == nullptr) {
-            continue;
-        }
-        for (int32_t band = static_cast<int32_t>(kGsmBand850);
-             band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-            CheckIfUserTerminate();
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            SwitchAndConfigTxPort(static_cast<uint32_t>(band));
-            Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
-            TesterPreSetting(band, modulation, 0, m_plan);
-            ArrangeCalibrationPlan(band, modulation);
-            if (!m_plan.entries.empty()) {
-                CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
-                EvaluateCalibrationResult(band, modulation);
-            }
-        }
-    }
-}
-
-void CGgeFhcUtsClass::StartGainRfCalibration() {
-    const uint32_t id = Id();
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
-    if (m_edgeItem == nullptr) {
-        return;
-    }
     for (int32_t band = static_cast<int32_t>(kGsmBand850);
          band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
         CheckIfUserTerminate();
@@ -346,14 +316,38 @@ void CGgeFhcUtsClass::StartGainRfCalibration() {
             continue;
         }
         SwitchAndConfigTxPort(static_cast<uint32_t>(band));
-        Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(kUtsEpsk));
-        TesterPreSetting(band, kUtsEpsk, 0, m_plan);
-        m_edgeItem->ArrangeCalibrationPlan(m_plan);
+        Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
+        TesterPreSetting(band, modulation, 0, m_plan);
+        arrange(band);
         if (!m_plan.entries.empty()) {
-            CGgeFhcUtsClass::ExecuteCalibrationPlan(band, kUtsEpsk);
-            EvaluateCalibrationResult(band, kUtsEpsk);
+            CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
+            EvaluateCalibrationResult(band, modulation);
         }
     }
+}
+
+void CGgeFhcUtsClass::StartMiddleChannelCalibration() {
+    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
+                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
+        CheckIfUserTerminate();
+        if (Companion(modulation) == nullptr) {
+            continue;
+        }
+        SweepEnabledBands(modulation, [this, modulation](int32_t band) {
+            ArrangeCalibrationPlan(band, modulation);
+        });
+    }
+}
+
+void CGgeFhcUtsClass::StartGainRfCalibration() {
+    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
+                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    if (m_edgeItem == nullptr) {
+        return;
+    }
+    // The gain-RF companion's own plan: the item fills no DAC sweep into it.
+    SweepEnabledBands(kUtsEpsk, [this](int32_t) { m_edgeItem->ArrangeCalibrationPlan(m_plan); });
 }
 
 void CGgeFhcUtsClass::EvaluateCalibrationResult(int32_t band, int32_t modulation) {

@@ -10,6 +10,7 @@
 // null, which skips its modulation everywhere.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -181,6 +182,13 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // Slot count of the configuration, validated against the step records.
     int32_t SlotCount() const;
     void SwitchInstrumentTxPort(int32_t band);
+    // Per enabled band: the Tx port, the plan header, the arrangement given, and the execution
+    // and the companion's evaluation of a plan that holds an entry.
+    void SweepEnabledBands(int32_t modulation, const std::function<void(int32_t band)>& arrange);
+    // One burst per sub-band at the PCL into powers; a failure is logged with `failLine`, an
+    // undefined error becomes 3000 with `qualifiedName`, and the item's status is thrown.
+    void ChannelSweepOrThrow(int32_t band, int32_t modulation, int16_t pcl, double* powers,
+                             const char* failLine, const char* qualifiedName);
 
     CGSMApcClass* m_gmskItem;
     CEdgeApcClass* m_edgeItem;

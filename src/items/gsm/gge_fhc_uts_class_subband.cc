@@ -144,6 +144,19 @@ void CGgeFhcUtsClass::RunNormalSubbandCalibration(int32_t modulation) {
     }
 }
 
+void CGgeFhcUtsClass::ChannelSweepOrThrow(int32_t band, int32_t modulation, int16_t pcl,
+                                          double* powers, const char* failLine,
+                                          const char* qualifiedName) {
+    if (FHC_UTS_ChannelSweep(1, 1, band, modulation, pcl, powers)) {
+        return;
+    }
+    LogError(Id(), "%s", failLine);
+    if (m_errorStatus.GetCode() == kUndefinedError) {
+        m_errorStatus.SetError(3000, qualifiedName);
+    }
+    throw CQuorErrorStatus(m_errorStatus);
+}
+
 void CGgeFhcUtsClass::RunOpenLoopWeighting(bool switchPorts) {
     const uint32_t id = Id();
     Owner().ReportLine(kGsmFhcUtsSection, "[Gemmix FHC Open-loop calibration]");
@@ -162,13 +175,8 @@ void CGgeFhcUtsClass::RunOpenLoopWeighting(bool switchPorts) {
         Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(kUtsEpsk));
         const auto b = static_cast<uint32_t>(band);
         const auto minPcl = static_cast<int16_t>(GetGsmMinPcl(b));
-        if (!FHC_UTS_ChannelSweep(1, 1, band, kUtsEpsk, minPcl, powers)) {
-            LogError(id, " CGgeFhcUtsClass::FHC_UTS_ChannelSweep() failed");
-            if (m_errorStatus.GetCode() == kUndefinedError) {
-                m_errorStatus.SetError(3000, kStartSubChannel);
-            }
-            throw CQuorErrorStatus(m_errorStatus);
-        }
+        ChannelSweepOrThrow(band, kUtsEpsk, minPcl, powers,
+                            " CGgeFhcUtsClass::FHC_UTS_ChannelSweep() failed", kStartSubChannel);
         const auto c0 = static_cast<int16_t>(GetC0(b));
         const int32_t middle = m_edgeItem->FindSubband(band, c0);
         if (middle < 0) {
@@ -237,13 +245,8 @@ void CGgeFhcUtsClass::StartTXPCCL_Subband_Calibration(int32_t modulation) {
             Fail(3000, kStartTxpcSubband);
         }
         const auto minPcl = static_cast<int16_t>(GetGsmMinPcl(b));
-        if (!FHC_UTS_ChannelSweep(1, 1, band, modulation, minPcl, powers)) {
-            LogError(id, "FHC_UTS_ChannelSweep failed");
-            if (m_errorStatus.GetCode() == kUndefinedError) {
-                m_errorStatus.SetError(3000, kStartTxpcSubband);
-            }
-            throw CQuorErrorStatus(m_errorStatus);
-        }
+        ChannelSweepOrThrow(band, modulation, minPcl, powers, "FHC_UTS_ChannelSweep failed",
+                            kStartTxpcSubband);
         if (modulation == kUtsEpsk) {
             if (!m_edgeItem->TXPCCL_InternalSubbandCal(b, middle, powers)) {
                 LogError(id, "EPSK TXPCCL_InternalSubbandCal failed");
