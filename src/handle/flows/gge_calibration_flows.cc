@@ -10,13 +10,18 @@
 #include "items/gsm/edge_apc_8pa_class.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_gain_rf_class.h"
+#include "items/gsm/edge_apc_gemmix_class.h"
 #include "items/gsm/edge_apc_ogpc_class.h"
 #include "items/gsm/edge_apc_tessil_class.h"
+#include "items/gsm/edge_apc_zarvo_class.h"
 #include "items/gsm/gge_fhc_dts_class.h"
 #include "items/gsm/gge_fhc_dts_ex512p_class.h"
 #include "items/gsm/gge_fhc_dts_ex512p_v5_class.h"
 #include "items/gsm/gge_fhc_dts_ex512p_v5_multi_port_class.h"
 #include "items/gsm/gge_fhc_dts_ex_class.h"
+#include "items/gsm/gge_fhc_uts_class.h"
+#include "items/gsm/gge_fhc_uts_ex512p_class.h"
+#include "items/gsm/gge_fhc_uts_ex_class.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "items/gsm/gsm_afc_kvrsoc1_class.h"
 #include "items/gsm/gsm_afc_remove32k_class.h"
@@ -29,6 +34,7 @@
 #include "items/gsm/gsm_agc_w_coef_v5_class.h"
 #include "items/gsm/gsm_apc_ad6546_class.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/gsm_apc_ex_class.h"
 #include "items/gsm/gsm_apc_ogpc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
@@ -280,6 +286,71 @@ int32_t RunTradEdgeTxItem(QUORCalibrationLibrary_HANDLE& handle,
     return RunGgeItem<CEdgeApcClass>(handle);
 }
 
+// The uplink fast-hopping item of the capability's generation over the Tx power items given.
+std::unique_ptr<CGgeFhcUtsClass> NewUtsItem(QUORCalibrationLibrary_HANDLE& handle,
+                                            const GgeFlowCapability& capability, CGSMApcClass* gmsk,
+                                            CEdgeApcClass* edge) {
+    switch (ChooseUtsFhcClass(ReadUseFhcV2(handle), capability.utsVersion)) {
+        case GgeUtsFhcClass::kUts:
+            return NewFlowItem<CGgeFhcUtsClass>(handle, kTrxCalibrationName, __LINE__, gmsk, edge,
+                                                true);
+        case GgeUtsFhcClass::kUtsEx:
+            return NewFlowItem<CGgeFhcUtsExClass>(handle, kTrxCalibrationName, __LINE__, gmsk, edge,
+                                                  true);
+        case GgeUtsFhcClass::kUtsEx512P:
+            return NewFlowItem<CGgeFhcUtsEx512PClass>(handle, kTrxCalibrationName, __LINE__, gmsk,
+                                                      edge, true);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CEdgeApcClass> NewFhcEdgeTxItem(QUORCalibrationLibrary_HANDLE& handle,
+                                                const GgeFlowCapability& capability) {
+    switch (ChooseEdgeTxClass(capability)) {
+        case GgeEdgeTxClass::kEdgeApc:
+            return NewFlowItem<CEdgeApcClass>(handle, kTrxCalibrationName, __LINE__, true);
+        case GgeEdgeTxClass::kEdge8Pa:
+            return NewFlowItem<CEDGEApc8PaClass>(handle, kTrxCalibrationName, __LINE__, true);
+        case GgeEdgeTxClass::kEdgeGemmix:
+            return NewFlowItem<CEdgeApcGemmixClass>(handle, kTrxCalibrationName, __LINE__, true);
+        case GgeEdgeTxClass::kEdgeZarvo:
+            return NewFlowItem<CEdgeApcZarvoClass>(handle, kTrxCalibrationName, __LINE__, true);
+    }
+    return nullptr;
+}
+
+// Uplink fast-hopping calibration: the gain-RF steps first where the phone has them, then the
+// GMSK and EDGE Tx power items in one uplink item. Each uplink item is deleted before its
+// companions.
+int32_t RunTxFhc(QUORCalibrationLibrary_HANDLE& handle, const GgeFlowCapability& capability) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (capability.gainRf && start.Flag(START_FLAG_EDGE_APC)) {
+        const std::unique_ptr<CEDGEApcGainRfClass> gainRf =
+            NewFlowItem<CEDGEApcGainRfClass>(handle, kTrxCalibrationName, __LINE__, true);
+        if (gainRf != nullptr) {
+            const int32_t result = RunFlowItem(NewFlowItem<CGgeFhcUtsExClass>(
+                handle, kTrxCalibrationName, __LINE__, nullptr, gainRf.get(), true));
+            if (result != 0) {
+                return result;
+            }
+        }
+    }
+    if (!start.Flag(START_FLAG_GSM_APC) && !start.Flag(START_FLAG_EDGE_APC)) {
+        return 0;
+    }
+    std::unique_ptr<CGSMApcClass> gmsk;
+    std::unique_ptr<CEdgeApcClass> edge;
+    if (start.Flag(START_FLAG_GSM_APC)) {
+        gmsk = capability.utsVersion >= 1
+                   ? NewFlowItem<CGSMApcExClass>(handle, kTrxCalibrationName, __LINE__, true)
+                   : NewFlowItem<CGSMApcClass>(handle, kTrxCalibrationName, __LINE__, true);
+    }
+    if (start.Flag(START_FLAG_EDGE_APC)) {
+        edge = NewFhcEdgeTxItem(handle, capability);
+    }
+    return RunFlowItem(NewUtsItem(handle, capability, gmsk.get(), edge.get()));
+}
+
 }  // namespace
 
 int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
@@ -336,7 +407,11 @@ int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
     int32_t result = 0;
     if (start.Flag(START_FLAG_GGE_FHC)) {
-        result = RunRxFhc(handle, CopyGgeCapability(handle));
+        const GgeFlowCapability capability = CopyGgeCapability(handle);
+        result = RunRxFhc(handle, capability);
+        if (result == 0) {
+            result = RunTxFhc(handle, capability);
+        }
     } else {
         result = RunGgeTradCal(handle);
     }

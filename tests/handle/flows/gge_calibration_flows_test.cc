@@ -180,8 +180,8 @@ TEST_F(GgeFlowTest, TheCombinedAndOpenLoopTxFlagsTakeThePlaceOfThePlainTxItems) 
          {"CGsmApcAd6546Class"}},
         {{START_FLAG_GSM_APC, START_FLAG_GMSK_OPEN_LOOP_POWER}, {"CGSMApcOGPCClass"}},
         {{START_FLAG_EDGE_APC, START_FLAG_EDGE_OPEN_LOOP_POWER}, {"CEdgeApcOGPCClass"}},
-        // The fast-hopping path runs its Tx items inside the uplink sequence only.
-        {{START_FLAG_GSM_APC, START_FLAG_GGE_FHC}, {}},
+        // The fast-hopping path runs its Tx items inside the uplink item only.
+        {{START_FLAG_GSM_APC, START_FLAG_GGE_FHC}, {"CGgeFhcUtsClass"}},
     };
     for (const Case& c : cases) {
         g_lines.clear();
@@ -264,6 +264,44 @@ TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheDownlinkItemOfTheCapabilitysGenerat
         ASSERT_FALSE(started.empty()) << twoPort;
         EXPECT_EQ(started.front(),
                   twoPort ? "CGgeFhcDtsEx512PV5MultiPortClass" : "CGgeFhcDtsEx512PV5Class");
+    }
+}
+
+TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheUplinkItemOfTheCapabilitysGeneration) {
+    struct Case {
+        uint16_t utsBandCmb;
+        uint16_t gainRfCal;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {0x0, 0x0, {"CGgeFhcUtsClass"}},
+        {(1 << 2) | 0x3, 0x0, {"CGgeFhcUtsExClass"}},
+        {(2 << 2) | 0x3, 0x0, {"CGgeFhcUtsEx512PClass"}},
+        // Bits 0 and 1 must both be set for the version to count.
+        {(2 << 2) | 0x1, 0x0, {"CGgeFhcUtsClass"}},
+        // The gain-RF steps run in an extension item of their own before the Tx power items;
+        // with this bare configuration it fails, and the flow ends with its result.
+        {0x0, 0x3, {"CGgeFhcUtsExClass"}},
+    };
+    Set(START_FLAG_GGE_FHC);
+    Set(START_FLAG_EDGE_APC);
+    for (const Case& c : cases) {
+        g_lines.clear();
+        Capability([&] {
+            g_gge.calibrationItems[kGgeItemUtsBandCmb] = c.utsBandCmb;
+            g_gge.calibrationItems[kGgeItemGainRfCal] = c.gainRfCal;
+        });
+        const int32_t result = RunGgeTrxCalibration(H());
+        if (c.gainRfCal != 0) {
+            EXPECT_NE(result, 0);
+        }
+        std::vector<std::string> uplink;
+        for (const std::string& item : ItemsStarted()) {
+            if (item.rfind("CGgeFhcUts", 0) == 0) {
+                uplink.push_back(item);
+            }
+        }
+        EXPECT_EQ(uplink, c.started) << c.utsBandCmb << " " << c.gainRfCal;
     }
 }
 
