@@ -28,9 +28,11 @@ TEST_F(UtsTest, SubbandWeightsFollowATiltedPaWithinTheGmskLimits) {
     quorsim::truth::Set(Id(), truth_);
     handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);  // the second phase
     UseUtsCfg("0x08");
-    UseEdgeIni("[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\n");
+    // The run reads both companions' sub-bands from the initial values.
+    UseEdgeIni(
+        "[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\n"
+        "[DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\nSubband mid level=8,8,8,8\n");
     CGgeFhcUtsClass* item = MakeUts(true, true);
-    SeedGmskSubbands();
     ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
 
     const int16_t maxArfcn[] = {600, 720, 800, 885};
