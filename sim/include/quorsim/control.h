@@ -279,6 +279,13 @@ struct DtsLimits {
 };
 void SetGgeDtsLimits(int handle, const DtsLimits& limits);
 DtsLimits GgeDtsLimits(int handle);
+// The uplink sequence limits of the same settings: 100 steps a run, two bands a group.
+struct UtsLimits {
+    std::uint32_t maxSteps = 100;
+    std::uint32_t runGroupCode = 1;
+};
+void SetGgeUtsLimits(int handle, const UtsLimits& limits);
+UtsLimits GgeUtsLimits(int handle);
 }  // namespace instrument
 
 // One point of a cable-loss table. Between points the loss is linear, beyond the ends it is

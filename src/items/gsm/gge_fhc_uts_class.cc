@@ -1,6 +1,7 @@
 #include "items/gsm/gge_fhc_uts_class.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -305,40 +306,9 @@ void CGgeFhcUtsClass::SwitchInstrumentTxPort(int32_t band) {
                     "VANTIX_GGE_SwitchRfPort_r");
 }
 
-void CGgeFhcUtsClass::StartMiddleChannelCalibration() {
+void CGgeFhcUtsClass::SweepEnabledBands(int32_t modulation,
+                                        const std::function<void(int32_t band)>& arrange) {
     const uint32_t id = Id();
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
-    for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
-        CheckIfUserTerminate();
-        if (Companion(modulation) == nullptr) {
-            continue;
-        }
-        for (int32_t band = static_cast<int32_t>(kGsmBand850);
-             band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-            CheckIfUserTerminate();
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            SwitchAndConfigTxPort(static_cast<uint32_t>(band));
-            Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
-            TesterPreSetting(band, modulation, 0, m_plan);
-            ArrangeCalibrationPlan(band, modulation);
-            if (!m_plan.entries.empty()) {
-                CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
-                EvaluateCalibrationResult(band, modulation);
-            }
-        }
-    }
-}
-
-void CGgeFhcUtsClass::StartGainRfCalibration() {
-    const uint32_t id = Id();
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
-    if (m_edgeItem == nullptr) {
-        return;
-    }
     for (int32_t band = static_cast<int32_t>(kGsmBand850);
          band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
         CheckIfUserTerminate();
@@ -346,14 +316,38 @@ void CGgeFhcUtsClass::StartGainRfCalibration() {
             continue;
         }
         SwitchAndConfigTxPort(static_cast<uint32_t>(band));
-        Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(kUtsEpsk));
-        TesterPreSetting(band, kUtsEpsk, 0, m_plan);
-        m_edgeItem->ArrangeCalibrationPlan(m_plan);
+        Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
+        TesterPreSetting(band, modulation, 0, m_plan);
+        arrange(band);
         if (!m_plan.entries.empty()) {
-            CGgeFhcUtsClass::ExecuteCalibrationPlan(band, kUtsEpsk);
-            EvaluateCalibrationResult(band, kUtsEpsk);
+            CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
+            EvaluateCalibrationResult(band, modulation);
         }
     }
+}
+
+void CGgeFhcUtsClass::StartMiddleChannelCalibration() {
+    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
+                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
+        CheckIfUserTerminate();
+        if (Companion(modulation) == nullptr) {
+            continue;
+        }
+        SweepEnabledBands(modulation, [this, modulation](int32_t band) {
+            ArrangeCalibrationPlan(band, modulation);
+        });
+    }
+}
+
+void CGgeFhcUtsClass::StartGainRfCalibration() {
+    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
+                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    if (m_edgeItem == nullptr) {
+        return;
+    }
+    // The gain-RF companion's own plan: the item fills no DAC sweep into it.
+    SweepEnabledBands(kUtsEpsk, [this](int32_t) { m_edgeItem->ArrangeCalibrationPlan(m_plan); });
 }
 
 void CGgeFhcUtsClass::EvaluateCalibrationResult(int32_t band, int32_t modulation) {
@@ -381,19 +375,27 @@ double CGgeFhcUtsClass::CompanionWantedPower(int32_t band, int32_t modulation,
 
 // ---- Check ----
 
-void CGgeFhcUtsClass::StartCheck() {
+bool CGgeFhcUtsClass::BeginCheck() {
     const uint32_t id = Id();
     Log(id, "Check UTS Calibration result start");
     m_gainRfMode = m_edgeItem != nullptr && m_edgeItem->IsGainRfCal();
     if (m_gainRfMode) {
         m_edgeItem->StartCheck();
         Log(id, "Check UTS Calibration result end");
+        return false;
+    }
+    if (!Owner().GetStartConfig().Flag(START_FLAG_GGE_APC_OPTION)) {
+        WriteCalibrationData();
+    }
+    return true;
+}
+
+void CGgeFhcUtsClass::StartCheck() {
+    const uint32_t id = Id();
+    if (!BeginCheck()) {
         return;
     }
     const StartConfigImage& start = Owner().GetStartConfig();
-    if (!start.Flag(START_FLAG_GGE_APC_OPTION)) {
-        WriteCalibrationData();
-    }
     if (!start.Flag(START_FLAG_GGE_OPTION_1) && !start.Flag(START_FLAG_GGE_OPTION_2)) {
         Log(id, "Check UTS Calibration result end");
         return;
@@ -428,17 +430,21 @@ void CGgeFhcUtsClass::StartCheck() {
             Log(id, "End Check %s Modulation: %s", BandName(band), ModulationName(modulation));
         }
     }
-    if (m_gmskItem != nullptr && !passed[0]) {
-        LogError(id, "GSM TX power check failed");
+    JudgePowerCheck(passed[0], passed[1]);
+    Log(id, "Check UTS Calibration result end");
+}
+
+void CGgeFhcUtsClass::JudgePowerCheck(bool gmskPassed, bool epskPassed) {
+    if (m_gmskItem != nullptr && !gmskPassed) {
+        LogError(Id(), "GSM TX power check failed");
         m_errorStatus.SetError(4000, "GSM TX power");
         throw CQuorErrorStatus(m_errorStatus);
     }
-    if (m_edgeItem != nullptr && !passed[1]) {
-        LogError(id, "EPSK TX power check failed");
+    if (m_edgeItem != nullptr && !epskPassed) {
+        LogError(Id(), "EPSK TX power check failed");
         m_errorStatus.SetError(4000, "EPSK TX power");
         throw CQuorErrorStatus(m_errorStatus);
     }
-    Log(id, "Check UTS Calibration result end");
 }
 
 }  // namespace QUORCalibrationLibrary

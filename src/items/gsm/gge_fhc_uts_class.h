@@ -10,9 +10,11 @@
 // null, which skips its modulation everywhere.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "foundation/log/quor_log.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/gsm/gge_uts_plan.h"
 #include "platform/gge_uts_records.h"
@@ -99,6 +101,19 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // The EPSK open-loop weightings of every enabled band from one channel sweep at the band's
     // highest power; switchPorts switches the tester's Tx port per band first.
     void RunOpenLoopWeighting(bool switchPorts);
+    // The second phase of every modulation with a companion along its path; the normal path
+    // is the generation's own, the closed loop logs with `qualifiedName`, the open loop
+    // switches the tester's port per band when switchPorts is set.
+    void RunSubChannelPhases(const char* qualifiedName, bool switchPorts);
+    virtual void RunNormalSubbandCalibration(int32_t modulation);
+    // The start of the check: the gain-RF companion's own check, or the data write when the
+    // second phase did not write it. False when nothing more is to be checked.
+    bool BeginCheck();
+    // An executed run's results, slot after slot over its steps: the DAC each burst was sent
+    // with and its power plus the compensation; logDac also logs the DAC.
+    template <typename Entry>
+    void StoreResults(Entry& entry, const double (*power)[kUtsSlotCount], int32_t steps,
+                      double compensation, bool logDac);
     // How a modulation's sub-bands are calibrated, by the phone's capabilities.
     enum class SubbandPath { kNormal, kClosedLoop, kOpenLoop };
     SubbandPath SubbandPathOf(int32_t modulation) const;
@@ -153,16 +168,27 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // The combined TX data record of both companions (write flag 0 from the initial values, 1
     // from the data write) after each companion's own operation.
     void ComposeAndSendTxData(uint8_t writeFlag, bool populate);
+    // The power check's verdict after both modulations were measured: 4000 for the first
+    // modulation (of a present companion) that failed.
+    void JudgePowerCheck(bool gmskPassed, bool epskPassed);
     // Error status with the code and detail, logged as an error, thrown.
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
-    // Sends the phone's step list of an entry with the 50-step command.
+    // Sends the phone's step list of an entry (its first 50 steps) with the 50-step command.
     void StartPhoneSweep(const GgeUtsPhoneRequest& request);
+    void StartPhoneSweep(const GgeUtsPhoneRequest50& request);
     void CheckIfUserTerminate();
     void CheckInstrument(int result, const char* function);
     // Slot count of the configuration, validated against the step records.
     int32_t SlotCount() const;
     void SwitchInstrumentTxPort(int32_t band);
+    // Per enabled band: the Tx port, the plan header, the arrangement given, and the execution
+    // and the companion's evaluation of a plan that holds an entry.
+    void SweepEnabledBands(int32_t modulation, const std::function<void(int32_t band)>& arrange);
+    // One burst per sub-band at the PCL into powers; a failure is logged with `failLine`, an
+    // undefined error becomes 3000 with `qualifiedName`, and the item's status is thrown.
+    void ChannelSweepOrThrow(int32_t band, int32_t modulation, int16_t pcl, double* powers,
+                             const char* failLine, const char* qualifiedName);
 
     CGSMApcClass* m_gmskItem;
     CEdgeApcClass* m_edgeItem;
@@ -175,5 +201,25 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     bool m_csvLog = false;
     std::string m_bandMaskText = "0x1E";
 };
+
+template <typename Entry>
+void CGgeFhcUtsClass::StoreResults(Entry& entry, const double (*power)[kUtsSlotCount],
+                                   int32_t steps, double compensation, bool logDac) {
+    const uint32_t id = Id();
+    int32_t k = 0;
+    for (int32_t s = 0; s < SlotCount(); ++s) {
+        for (int32_t i = 0; i < steps; ++i) {
+            entry.dac[k] = entry.request.uss[i].apc_dac_pcl_value[s];
+            entry.power[k] = power[i][s] + compensation;
+            if (logDac) {
+                Log(id, "apc_dac_pcl_value[%d] = [%d], d_all_burst_power[%d]  = %f", k,
+                    entry.dac[k], k, entry.power[k]);
+            } else {
+                Log(id, "d_all_burst_power[%d]  = %f", k, entry.power[k]);
+            }
+            ++k;
+        }
+    }
+}
 
 }  // namespace QUORCalibrationLibrary

@@ -3,6 +3,7 @@
 // own two sweeps (every PCL at C0, one PCL over the sub-bands).
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -137,7 +138,15 @@ void CGgeFhcUtsClass::FillStepApcDacs(GgeUtsPlanEntry& entry, int32_t modulation
 }
 
 void CGgeFhcUtsClass::StartPhoneSweep(const GgeUtsPhoneRequest& request) {
-    // The 50-step command takes the first 50 steps of the request in the phone's sweep record.
+    static_assert(offsetof(GgeUtsPhoneRequest, uss) == offsetof(GgeUtsPhoneRequest50, uss),
+                  "the 100-step request begins as the 50-step one");
+    GgeUtsPhoneRequest50 first{};
+    std::memcpy(&first, &request, sizeof first);
+    StartPhoneSweep(first);
+}
+
+void CGgeFhcUtsClass::StartPhoneSweep(const GgeUtsPhoneRequest50& request) {
+    // The 50-step command takes the request in the phone's sweep record of the same bytes.
     auto sweep = std::make_unique<FdtUlRequest>();
     std::memcpy(sweep.get(), &request, sizeof *sweep);
     const QUOR_RESULT result =
@@ -182,15 +191,7 @@ void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
                         "VANTIX_GGE_FHC_UTS_StartIteration_r");
         const double compensation =
             modulation == kUtsEpsk ? m_config.epskPowerCompensate[band] : 0.0;
-        int32_t k = 0;
-        for (int32_t s = 0; s < slots; ++s) {
-            for (int32_t i = 0; i < steps; ++i) {
-                entry.dac[k] = entry.request.uss[i].apc_dac_pcl_value[s];
-                entry.power[k] = m_resultBuffer->power[i][s] + compensation;
-                Log(id, "d_all_burst_power[%d]  = %f", k, entry.power[k]);
-                ++k;
-            }
-        }
+        StoreResults(entry, m_resultBuffer->power, steps, compensation, false);
         Log(id, " MS FHC iterations.... (end)");
     }
 }

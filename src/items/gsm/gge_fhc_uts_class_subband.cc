@@ -94,9 +94,12 @@ void CGgeFhcUtsClass::RunClosedLoopTxpc(int32_t modulation, const char* qualifie
 }
 
 void CGgeFhcUtsClass::StartSubChannelCalibration() {
-    const uint32_t id = Id();
-    Log(id, "CGgeFhcUtsClass::StartSubChannelCalibration");
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
+    Log(Id(), "CGgeFhcUtsClass::StartSubChannelCalibration");
+    RunSubChannelPhases(kStartSubChannel, true);
+}
+
+void CGgeFhcUtsClass::RunSubChannelPhases(const char* qualifiedName, bool switchPorts) {
+    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
                     "VANTIX_GGE_FHC_UTS_FetchResult_r");
     for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
         CheckIfUserTerminate();
@@ -105,34 +108,53 @@ void CGgeFhcUtsClass::StartSubChannelCalibration() {
         }
         std::memset(m_request50.get(), 0, sizeof *m_request50);
         std::memset(m_resultBuffer.get(), 0, sizeof *m_resultBuffer);
-        const SubbandPath path = SubbandPathOf(modulation);
-        if (path == SubbandPath::kClosedLoop) {
-            RunClosedLoopTxpc(modulation, kStartSubChannel);
-            continue;
-        }
-        if (path == SubbandPath::kOpenLoop) {
-            RunOpenLoopWeighting(true);
-            continue;
-        }
-        Owner().ReportLine(kGsmFhcUtsSection, "[FHC TX Subband Calibration]");
-        for (int32_t band = static_cast<int32_t>(kGsmBand850);
-             band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-            CheckIfUserTerminate();
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            SwitchAndConfigTxPort(static_cast<uint32_t>(band));
-            Log(id, "Subband %s Calibration start", BandName(band));
-            Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
-            TesterPreSetting(band, modulation, 0, m_plan);
-            ArrangeSubbandCalibrationPlan(band, modulation);
-            if (!m_plan.entries.empty()) {
-                CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
-                EvaluateSubbandCalibrationResult(band, modulation);
-            }
-            Log(id, "Subband %s Calibration end", BandName(band));
+        switch (SubbandPathOf(modulation)) {
+            case SubbandPath::kClosedLoop:
+                RunClosedLoopTxpc(modulation, qualifiedName);
+                break;
+            case SubbandPath::kOpenLoop:
+                RunOpenLoopWeighting(switchPorts);
+                break;
+            case SubbandPath::kNormal:
+                RunNormalSubbandCalibration(modulation);
+                break;
         }
     }
+}
+
+void CGgeFhcUtsClass::RunNormalSubbandCalibration(int32_t modulation) {
+    const uint32_t id = Id();
+    Owner().ReportLine(kGsmFhcUtsSection, "[FHC TX Subband Calibration]");
+    for (int32_t band = static_cast<int32_t>(kGsmBand850);
+         band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
+        CheckIfUserTerminate();
+        if (!IsBandEnabled(band)) {
+            continue;
+        }
+        SwitchAndConfigTxPort(static_cast<uint32_t>(band));
+        Log(id, "Subband %s Calibration start", BandName(band));
+        Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
+        TesterPreSetting(band, modulation, 0, m_plan);
+        ArrangeSubbandCalibrationPlan(band, modulation);
+        if (!m_plan.entries.empty()) {
+            CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
+            EvaluateSubbandCalibrationResult(band, modulation);
+        }
+        Log(id, "Subband %s Calibration end", BandName(band));
+    }
+}
+
+void CGgeFhcUtsClass::ChannelSweepOrThrow(int32_t band, int32_t modulation, int16_t pcl,
+                                          double* powers, const char* failLine,
+                                          const char* qualifiedName) {
+    if (FHC_UTS_ChannelSweep(1, 1, band, modulation, pcl, powers)) {
+        return;
+    }
+    LogError(Id(), "%s", failLine);
+    if (m_errorStatus.GetCode() == kUndefinedError) {
+        m_errorStatus.SetError(3000, qualifiedName);
+    }
+    throw CQuorErrorStatus(m_errorStatus);
 }
 
 void CGgeFhcUtsClass::RunOpenLoopWeighting(bool switchPorts) {
@@ -153,13 +175,8 @@ void CGgeFhcUtsClass::RunOpenLoopWeighting(bool switchPorts) {
         Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(kUtsEpsk));
         const auto b = static_cast<uint32_t>(band);
         const auto minPcl = static_cast<int16_t>(GetGsmMinPcl(b));
-        if (!FHC_UTS_ChannelSweep(1, 1, band, kUtsEpsk, minPcl, powers)) {
-            LogError(id, " CGgeFhcUtsClass::FHC_UTS_ChannelSweep() failed");
-            if (m_errorStatus.GetCode() == kUndefinedError) {
-                m_errorStatus.SetError(3000, kStartSubChannel);
-            }
-            throw CQuorErrorStatus(m_errorStatus);
-        }
+        ChannelSweepOrThrow(band, kUtsEpsk, minPcl, powers,
+                            " CGgeFhcUtsClass::FHC_UTS_ChannelSweep() failed", kStartSubChannel);
         const auto c0 = static_cast<int16_t>(GetC0(b));
         const int32_t middle = m_edgeItem->FindSubband(band, c0);
         if (middle < 0) {
@@ -194,8 +211,12 @@ void CGgeFhcUtsClass::StartTXPCCL_Calibration(int32_t modulation) {
         }
     }
     CheckIfUserTerminate();
-    // The GMSK item learns its detector per PCL in its own closed-loop step; the EPSK
-    // detector table by PCL comes from the EDGE item's.
+    // The detector table by PCL is the companion's.
+    if (modulation == kUtsGmsk && HasCapabilityBits(kGgeCapabilityGmskClosedLoop) &&
+        !m_gmskItem->TXPCCL_Cal()) {
+        LogError(id, "GMSK TXPCCL_Cal failed");
+        throw CQuorErrorStatus(m_gmskItem->ErrorStatus());
+    }
     if (modulation == kUtsEpsk && HasCapabilityBits(kGgeCapabilityEpskClosedLoop) &&
         !m_edgeItem->TXPCCL_Cal()) {
         LogError(id, "EPSK TXPCCL_Cal failed");
@@ -224,13 +245,8 @@ void CGgeFhcUtsClass::StartTXPCCL_Subband_Calibration(int32_t modulation) {
             Fail(3000, kStartTxpcSubband);
         }
         const auto minPcl = static_cast<int16_t>(GetGsmMinPcl(b));
-        if (!FHC_UTS_ChannelSweep(1, 1, band, modulation, minPcl, powers)) {
-            LogError(id, "FHC_UTS_ChannelSweep failed");
-            if (m_errorStatus.GetCode() == kUndefinedError) {
-                m_errorStatus.SetError(3000, kStartTxpcSubband);
-            }
-            throw CQuorErrorStatus(m_errorStatus);
-        }
+        ChannelSweepOrThrow(band, modulation, minPcl, powers, "FHC_UTS_ChannelSweep failed",
+                            kStartTxpcSubband);
         if (modulation == kUtsEpsk) {
             if (!m_edgeItem->TXPCCL_InternalSubbandCal(b, middle, powers)) {
                 LogError(id, "EPSK TXPCCL_InternalSubbandCal failed");

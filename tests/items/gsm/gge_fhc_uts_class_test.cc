@@ -234,8 +234,8 @@ TEST_F(UtsTest, CompanionsDecideTheModulationsAndTheTxDataRecord) {
 
     // The GMSK companion alone: GMSK sweeps only, and one record for the initial values and
     // one for the results.
+    UseEdgeIni(GmskSubbandIni());
     CGgeFhcUtsClass* gmsk = MakeUts(true, false);
-    SeedGmskSubbands();
     quorsim::journal::Clear();
     ASSERT_EQ(gmsk->RunCalibration(), 0u) << gmsk->ErrorStatus().GetStatusText();
     size_t lists = 0;
@@ -261,6 +261,58 @@ TEST_F(UtsTest, CompanionsDecideTheModulationsAndTheTxDataRecord) {
         EXPECT_EQ(phone.blocks[1].levelDac[i], dac) << i;
         EXPECT_NEAR(GmskOutputDbm(2, dac, gmsk->GetC0(2)), gmsk_->GetWantedPower(2, i), 0.2) << i;
     }
+}
+
+// A gain-RF EDGE companion: its own sweep of DACs at C0 (400, 410, ...), the results it was
+// handed, and its own check.
+class GainRfEdge : public CEdgeApcClass {
+  public:
+    using CEdgeApcClass::CEdgeApcClass;
+    bool IsGainRfCal() override { return true; }
+    void ArrangeCalibrationPlan(GgeUtsPlan& plan) override {
+        CEdgeApcClass::ArrangeCalibrationPlan(plan);
+        for (GgeUtsPlanEntry& entry : plan.entries) {
+            for (int i = 0; i < entry.request.stepCount; ++i) {
+                entry.request.uss[i].apc_dac_pcl_value[0] = static_cast<uint16_t>(400 + 10 * i);
+            }
+        }
+    }
+    void EvaluateCalibrationResult(const GgeUtsPlan& plan) override {
+        evaluated.push_back(plan.entries.front());
+    }
+    void StartCheck() override { ++checks; }
+
+    std::vector<GgeUtsPlanEntry> evaluated;
+    int checks = 0;
+};
+
+TEST_F(UtsTest, AGainRfCompanionGetsOnlyItsOwnEpskSweepAndItsOwnCheck) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_1, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+    UseUtsCfg("0x04", "FHC_UTS_EPSK_GSM900_MEASURE_SAMPLES=20\n");
+    UseEdgeIni();
+    gmsk_ = std::make_unique<CGSMApcClass>(handle_, id_, true);
+    auto gainRf = std::make_unique<GainRfEdge>(handle_, id_, true);
+    GainRfEdge* edge = gainRf.get();
+    edge_ = std::move(gainRf);
+    uts_ = std::make_unique<CGgeFhcUtsClass>(handle_, id_, gmsk_.get(), edge_.get(), true);
+    quorsim::journal::Clear();
+    ASSERT_EQ(uts_->RunCalibration(), 0u) << uts_->ErrorStatus().GetStatusText();
+
+    ASSERT_EQ(edge->evaluated.size(), 1u);
+    const GgeUtsPlanEntry& entry = edge->evaluated.front();
+    ASSERT_EQ(entry.request.stepCount, 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(entry.dac[i], 400 + 10 * i);
+        // The EPSK compensation (1 dB) is added to what the tester measured.
+        EXPECT_NEAR(entry.power[i], ModelOutputDbm(2, 400 + 10 * i, uts_->GetC0(2)) + 1.0, 1e-6)
+            << i;
+    }
+    EXPECT_EQ(edge->checks, 1);
+    // One sweep, no GMSK step, no sub-band phase and no sweep of the item's own check.
+    EXPECT_EQ(SentSweeps(Id()).size(), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_GGE_FHC_UTS_SetIteration_r", Id()), 1u);
 }
 
 }  // namespace

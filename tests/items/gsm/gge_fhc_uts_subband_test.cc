@@ -28,10 +28,8 @@ TEST_F(UtsTest, SubbandWeightsFollowATiltedPaWithinTheGmskLimits) {
     quorsim::truth::Set(Id(), truth_);
     handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);  // the second phase
     UseUtsCfg("0x08");
-    // The run reads both companions' sub-bands from the initial values.
-    UseEdgeIni(
-        "[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\n"
-        "[DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\nSubband mid level=8,8,8,8\n");
+    UseEdgeIni("[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\n" +
+               GmskSubbandIni());
     CGgeFhcUtsClass* item = MakeUts(true, true);
     ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
 

@@ -37,8 +37,9 @@ class UtsTest : public edge_testing::EdgeApcTest {
         handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 1);
     }
 
-    void UseUtsCfg(const std::string& mask, const std::string& table = "") {
-        UseEdgeCfg(mask, table);
+    void UseUtsCfg(const std::string& mask, const std::string& table = "",
+                   const std::string& more = "") {
+        UseEdgeCfg(mask, table, more);
     }
     // The item with the companions asked for; the companions live as long as the test.
     CGgeFhcUtsClass* MakeUts(bool gmsk, bool edge) {
@@ -48,25 +49,15 @@ class UtsTest : public edge_testing::EdgeApcTest {
         return uts_.get();
     }
 
-    // The GMSK companion's sub-band tables as the phone holds them (weight 1.0 everywhere):
-    // C0 (190, 65, 700, 660) inside the second sub-band of each band.
-    void SeedGmskSubbands() {
-        static const int16_t kMax[5][6] = {{},
-                                           {170, 210, 251, -1},
-                                           {40, 80, 124, -1},
-                                           {600, 720, 800, 885, -1},
-                                           {580, 700, 810, -1}};
-        for (uint32_t band = 1; band <= 4; ++band) {
-            GsmTxBandBlock block = *gmsk_->GetBandTxBlock(band);
-            for (size_t s = 0; s < kGsmSubbandCount; ++s) {
-                block.subbands[s] = {-1, 0, 16384, 16384};
-            }
-            for (size_t s = 0; s < 6 && kMax[band][s] != -1; ++s) {
-                block.subbands[s] = {kMax[band][s], static_cast<uint16_t>(band <= 2 ? 12 : 8),
-                                     16384, 16384};
-            }
-            gmsk_->SetBandTxBlock(band, &block);
-        }
+    // The GMSK companion's sub-band tables in the INI of initial values: C0 (190, 65, 700,
+    // 660) inside the second sub-band of each band, the calibration PCLs below the mid level.
+    static std::string GmskSubbandIni() {
+        return "[GSM850 level, ramp]\nSubband max arfcn=170,210,251,-1\n"
+               "Subband mid level=12,12,12\n"
+               "[GSM900 level, ramp]\nSubband max arfcn=40,80,124,-1\nSubband mid level=12,12,12\n"
+               "[DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\n"
+               "Subband mid level=8,8,8,8\n"
+               "[PCS1900 level, ramp]\nSubband max arfcn=580,700,810,-1\nSubband mid level=8,8,8\n";
     }
     // The phone's GMSK output at a DAC on an ARFCN, from its truth: the EPSK curve without
     // the back-off.
