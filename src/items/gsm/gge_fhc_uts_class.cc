@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/gsm/edge_apc_8pa_class.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/gsm_apc_class.h"
@@ -243,6 +244,11 @@ void CGgeFhcUtsClass::ComposeAndSendTxData(uint8_t writeFlag, bool populate) {
             m_edgeItem->ComposeEpskRampDataParam(record.get());
             m_edgeItem->ComposeEpskTxpcDataParam(record.get());
             m_edgeItem->ComposeEpskInterSlotDataParam(record.get());
+            // An 8-level PA companion adds its PA level table.
+            auto* eightLevelPa = dynamic_cast<CEDGEApc8PaClass*>(m_edgeItem);
+            if (IsEightLevelPaCompanion() && eightLevelPa != nullptr) {
+                eightLevelPa->ComposeEpskPaDataParam(record.get());
+            }
         }
     }
     if (m_gmskItem == nullptr && m_edgeItem == nullptr) {
