@@ -1,8 +1,9 @@
 #pragma once
 // The bench description file: an INI text that shapes the bench at start. Sections:
 //   [Bench]      Seed, Latency (on/off), PowerNoiseDb, FrequencyNoiseHz, RxLevelNoiseDb,
-//                IqNoiseDb, MultiDutTestMode
-//   [Phone <h>]  Seed (applied first), the faults PaSaturationDbm, FoldbackFromCode,
+//                IqNoiseDb, MultiDutTestMode, Profile (a named phone profile for every
+//                phone, after the seed)
+//   [Phone <h>]  Seed (applied first), Profile (a named phone profile, next), the faults PaSaturationDbm, FoldbackFromCode,
 //                StuckTxDbm, NoDiversityPath, CrystalOutOfRange, FailingCommands (a comma
 //                list of calls that then fail on every call of this handle), and truth
 //                overrides: ChamberC, SelfHeatingC, Crystal.<field>,
