@@ -19,8 +19,10 @@ constexpr std::uint32_t kCapability = (1u << 1) | (1u << 2) | (1u << 3) | (1u <<
 constexpr std::uint32_t kQuadBand = 0x1E;
 
 constexpr double kPaHeadroomDb = 5.0;
-constexpr double kPaGainDb = 7.0;
-constexpr double kPaSlopeScale = 1.0;
+constexpr double kDrawnP0Dbm = -12.0;
+constexpr double kPaP0Dbm = -5.0;
+constexpr double kPaDbPerCode = 0.04;
+constexpr double kPaSpreadShare = 0.3;  // also of the crystal offset
 constexpr double kEpskBackoffDb = 3.0;
 
 // The PA of the bad-PA phone gives out here, below the highest wanted power of every band.
@@ -99,16 +101,19 @@ bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
     DefineRecords(bench, handle);
     ConnectPorts(bench);
     PhoneTruth truth = bench.Rf().Truth(handle);
-    // The drawn PA tops out below the highest GMSK powers; the production PA keeps the drawn
-    // spread but has headroom above them, the gain the items' default DAC tables are made
-    // for, and backs off for 8PSK.
+    // The drawn PA tops out below the highest GMSK powers. The production PA is a design
+    // with headroom above them (the gain and slope the sample's initial EPSK ramp tables are
+    // made for), each phone off it by a share of its drawn spread, and backs off for 8PSK.
     for (int band = 1; band <= 4; ++band) {
         TxChainTruth& tx = truth.tx[{SimRat::kGsm, band}];
         tx.saturationDbm += kPaHeadroomDb;
-        tx.p0Dbm += kPaGainDb;
-        tx.dbPerCode *= kPaSlopeScale;
+        tx.p0Dbm = kPaP0Dbm + kPaSpreadShare * (tx.p0Dbm - kDrawnP0Dbm);
+        tx.dbPerCode = kPaDbPerCode * (1.0 + kPaSpreadShare * (tx.dbPerCode / kPaDbPerCode - 1.0));
         tx.epskBackoffDb = kEpskBackoffDb;
     }
+    // The drawn crystal may sit up to 3 ppm off, beyond the AFC DAC range the items accept;
+    // a production crystal is a share of that off.
+    truth.crystal.offsetPpb *= kPaSpreadShare;
     truth.faults.paSaturationDbm.reset();
     if (name == "GsmEdgeBadPa") {
         truth.faults.paSaturationDbm = kBadPaSaturationDbm;
