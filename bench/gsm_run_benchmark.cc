@@ -20,6 +20,8 @@
 #include "foundation/portable/text_conversion.h"
 #include "handle/target_information.h"
 #include "quorsim/control.h"
+#include "run_options.h"
+#include "start_record.h"
 #include "target/quor_target_information.h"
 
 namespace {
@@ -49,38 +51,32 @@ bool IsTesterCall(quorsim::CallKind kind) {
     return kind != quorsim::CallKind::kPhoneCommand && kind != quorsim::CallKind::kNvram;
 }
 
-// One DUT's files and start record; the record's paths point into this object.
+// The host program's options of the sample's GSM/EDGE run.
+QUORCalibrationLibrary::host::RunOptions SampleOptions() {
+    const QUORCalibrationLibrary::host::ParsedOptions parsed =
+        QUORCalibrationLibrary::host::ParseRunOptions(
+            {"--cfg", kExamples + "/gsm_production_run.cfg", "--ini",
+             kExamples + "/gsm_initial_values.ini", "--log", "run.log", "--result", "run.ini",
+             "--item", "GGE_AFC,GGE_AGC,GSM_APC,EDGE_APC"});
+    if (!parsed.ok) {
+        std::fprintf(stderr, "gsm_run_benchmark: %s\n", parsed.error.c_str());
+    }
+    return parsed.options;
+}
+
+// One DUT's files and start record, built as the host program builds them; the record's
+// paths point into this object.
 class GsmDut {
   public:
-    GsmDut(const std::string& folder, uint32_t id) : id_(id) {
-        const std::string base = folder + "/dut" + std::to_string(id);
-        cfg_ = Utf8ToWide(kExamples + "/gsm_production_run.cfg");
-        ini_ = Utf8ToWide(kExamples + "/gsm_initial_values.ini");
-        log_ = Utf8ToWide(base + ".log");
-        cal_ = Utf8ToWide(base + ".ini");
-        folder_ = Utf8ToWide(folder);
-        logPath_ = base + ".log";
-        record_ = S_START_CONFIG{};
-        record_.dutIndex = id;
-        record_.cfgPath = cfg_.c_str();
-        record_.iniPath = ini_.c_str();
-        record_.logPath = log_.c_str();
-        record_.calResultPath = cal_.c_str();
-        record_.resultFolder = folder_.c_str();
-        record_.ggeDeviceType = 5;
-        record_.wcdmaDeviceType = 5;
-        record_.tdscdmaDeviceType = 0xFFFFFFFFu;
-        record_.lteDeviceType = 0xFFFFFFFFu;
-        record_.nrDeviceType = 0xFFFFFFFFu;
-        record_.nrFr2DeviceType = 0xFFFFFFFFu;
-        record_.c2kDeviceType = 0xFFFFFFFFu;
-        record_.bluetoothDeviceType = 0xFFFFFFFFu;
-        record_.wlanDeviceType = 0xFFFFFFFFu;
-        record_.gpsDeviceType = 0xFFFFFFFFu;
-        for (int flag :
-             {START_FLAG_GGE_AFC, START_FLAG_GGE_AGC, START_FLAG_GSM_APC, START_FLAG_EDGE_APC}) {
-            QUORCAL_START_FLAG(&record_, flag) = 1;
-        }
+    GsmDut(const QUORCalibrationLibrary::host::RunOptions& options, const std::string& folder,
+           uint32_t id)
+        : id_(id), logPath_(folder + "/dut" + std::to_string(id) + ".log") {
+        paths_.cfg = Utf8ToWide(options.cfgPath);
+        paths_.ini = Utf8ToWide(options.iniPath);
+        paths_.log = Utf8ToWide(logPath_);
+        paths_.result = Utf8ToWide(folder + "/dut" + std::to_string(id) + ".ini");
+        paths_.resultDir = Utf8ToWide(folder);
+        record_ = QUORCalibrationLibrary::host::MakeStartConfig(options, id, paths_);
     }
     int32_t Run(bool multiThread) {
         // The log is appended to run after run.
@@ -93,8 +89,8 @@ class GsmDut {
 
   private:
     uint32_t id_;
-    std::wstring cfg_, ini_, log_, cal_, folder_;
     std::string logPath_;
+    QUORCalibrationLibrary::host::DutPathTexts paths_;
     S_START_CONFIG record_{};
 };
 
@@ -122,9 +118,10 @@ class Folder {
 void BM_GsmCalibrationRun(benchmark::State& state) {
     const auto duts = static_cast<uint32_t>(state.range(0));
     Folder folder;
+    const QUORCalibrationLibrary::host::RunOptions options = SampleOptions();
     std::vector<std::unique_ptr<GsmDut>> runs;
     for (uint32_t id = 0; id < duts; ++id) {
-        runs.push_back(std::make_unique<GsmDut>(folder.Path(), id));
+        runs.push_back(std::make_unique<GsmDut>(options, folder.Path(), id));
     }
     double commandMs = 0.0;
     double longestDutMs = 0.0;
