@@ -18,12 +18,15 @@ constexpr const char* kBandNames[] = {"GSM850", "GSM900", "DCS1800", "PCS1900"};
 constexpr std::uint32_t kCapability = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 13);
 constexpr std::uint32_t kQuadBand = 0x1E;
 
+// The production PA: saturation above the drawn one, output at DAC 0 and gain per DAC step of
+// the design (the drawn output at DAC 0 centres on kDrawnP0Dbm), 8PSK back-off.
 constexpr double kPaHeadroomDb = 5.0;
 constexpr double kDrawnP0Dbm = -12.0;
 constexpr double kPaP0Dbm = -5.0;
 constexpr double kPaDbPerCode = 0.04;
-constexpr double kPaSpreadShare = 0.3;  // also of the crystal offset
 constexpr double kEpskBackoffDb = 3.0;
+// The share of its drawn spread a production phone keeps, of the PA and the crystal offset.
+constexpr double kSpreadShare = 0.3;
 
 // The PA of the bad-PA phone gives out here, below the highest wanted power of every band.
 constexpr double kBadPaSaturationDbm = 20.0;
@@ -107,13 +110,13 @@ bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
     for (int band = 1; band <= 4; ++band) {
         TxChainTruth& tx = truth.tx[{SimRat::kGsm, band}];
         tx.saturationDbm += kPaHeadroomDb;
-        tx.p0Dbm = kPaP0Dbm + kPaSpreadShare * (tx.p0Dbm - kDrawnP0Dbm);
-        tx.dbPerCode = kPaDbPerCode * (1.0 + kPaSpreadShare * (tx.dbPerCode / kPaDbPerCode - 1.0));
+        tx.p0Dbm = kPaP0Dbm + kSpreadShare * (tx.p0Dbm - kDrawnP0Dbm);
+        tx.dbPerCode = kPaDbPerCode * (1.0 + kSpreadShare * (tx.dbPerCode / kPaDbPerCode - 1.0));
         tx.epskBackoffDb = kEpskBackoffDb;
     }
     // The drawn crystal may sit up to 3 ppm off, beyond the AFC DAC range the items accept;
     // a production crystal is a share of that off.
-    truth.crystal.offsetPpb *= kPaSpreadShare;
+    truth.crystal.offsetPpb *= kSpreadShare;
     truth.faults.paSaturationDbm.reset();
     if (name == "GsmEdgeBadPa") {
         truth.faults.paSaturationDbm = kBadPaSaturationDbm;

@@ -4,8 +4,9 @@
 //   "GsmEdge"       a quad-band GSM/EDGE phone: its capability records (bands, EDGE Rx and
 //                   8PSK Tx, the Rx gain set points, the classic NVRAM access), the NVRAM
 //                   records the crystal, Rx path-loss and GMSK and EDGE Tx power items read
-//                   and write, and the tester ports of its bands (carkit 1: Tx on port 1,
-//                   Rx on port 2)
+//                   and write, the tester ports of its bands (carkit 1: Tx on port 1, Rx on
+//                   port 2), and a production PA and crystal: a design with headroom above
+//                   the GMSK powers, each phone off it by a share of its drawn spread
 //   "GsmEdgeBadPa"  the same phone with a PA that saturates at 20 dBm, below the wanted
 //                   powers of the highest PCLs of every band
 
