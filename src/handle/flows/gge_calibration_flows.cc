@@ -35,6 +35,8 @@ namespace {
 
 constexpr const char kTrxCalibrationName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTrxCalibration";
+constexpr const char kTradCalName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTradCal";
 constexpr const char kAfcName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeAfc";
 
@@ -151,11 +153,11 @@ int32_t RunDtsItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName,
 }
 
 // The APC DC offset of the GMSK ramps, ahead of the Tx power items on both paths.
-int32_t RunDcOffsetItem(QUORCalibrationLibrary_HANDLE& handle) {
+int32_t RunDcOffsetItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName) {
     if (!handle.GetStartConfig().Flag(START_FLAG_GSM_APC_DC_OFFSET)) {
         return 0;
     }
-    return RunGgeItem<CGSMApcDcOffsetClass>(handle);
+    return RunFlowItem(NewFlowItem<CGSMApcDcOffsetClass>(handle, flowName, __LINE__, true));
 }
 
 // Downlink fast-hopping calibration of the Rx gain and W-coefficient items.
@@ -270,7 +272,7 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
             return result;
         }
     }
-    if (const int32_t result = RunDcOffsetItem(handle); result != 0) {
+    if (const int32_t result = RunDcOffsetItem(handle, kTradCalName); result != 0) {
         return result;
     }
     // The AD6546 combined Tx power item stands for both Tx power items; the GMSK open-loop,
@@ -285,7 +287,8 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
         }
         if (start.Flag(START_FLAG_EDGE_APC) && !capability.gainRf && !capability.eightPa) {
             const int32_t result = start.Flag(START_FLAG_EDGE_OPEN_LOOP_POWER)
-                                       ? RunGgeItem<CEdgeApcOGPCClass>(handle)
+                                       ? RunFlowItem(NewFlowItem<CEdgeApcOGPCClass>(
+                                             handle, kTradCalName, __LINE__, true))
                                        : RunGgeItem<CEdgeApcClass>(handle);
             if (result != 0) {
                 return result;
@@ -302,7 +305,7 @@ int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     if (start.Flag(START_FLAG_GGE_FHC)) {
         result = RunRxFhc(handle, CopyGgeCapability(handle));
         if (result == 0) {
-            result = RunDcOffsetItem(handle);
+            result = RunDcOffsetItem(handle, kTrxCalibrationName);
         }
     } else {
         result = RunGgeTradCal(handle);
