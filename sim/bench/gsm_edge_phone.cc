@@ -40,12 +40,16 @@ constexpr int kRxPortType = 1;
 constexpr int kTxPort = 1;
 constexpr int kRxPort = 2;
 
+// The downlink fast-hopping capability (dts_gain_cmb): valid, sequence version 1.
+constexpr std::size_t kDtsGainCombination = 18;
+constexpr std::uint16_t kDtsVersion1 = (1u << 2) | 0x3;
+
 // A set-point word of the Rx gain items: the level in dB, negative levels with the sign bit.
 std::uint16_t SetPoint(int db) {
     return static_cast<std::uint16_t>((db < 0 ? 0x8000 : 0) | (std::abs(db) << 2) | 0x3);
 }
 
-void DescribeCapability(int handle) {
+void DescribeCapability(int handle, bool fastHopping) {
     capability::GsmPhone phone;
     phone.capability = kCapability;
     phone.bandSupport = kQuadBand;
@@ -55,6 +59,9 @@ void DescribeCapability(int handle) {
         {15, SetPoint(-20)},  // middle LNA
         {16, SetPoint(-25)},  // low LNA
     };
+    if (fastHopping) {
+        phone.calibrationItems[kDtsGainCombination] = kDtsVersion1;
+    }
     capability::Describe(handle, phone);
 }
 
@@ -97,10 +104,11 @@ void ConnectPorts(Bench& bench) {
 }  // namespace
 
 bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
-    if ((name != "GsmEdge" && name != "GsmEdgeBadPa") || bench.Phone(handle) == nullptr) {
+    if ((name != "GsmEdge" && name != "GsmEdgeBadPa" && name != "GsmEdgeFhc") ||
+        bench.Phone(handle) == nullptr) {
         return false;
     }
-    DescribeCapability(handle);
+    DescribeCapability(handle, name == "GsmEdgeFhc");
     DefineRecords(bench, handle);
     ConnectPorts(bench);
     PhoneTruth truth = bench.Rf().Truth(handle);

@@ -9,6 +9,8 @@
 //                   the GMSK powers, each phone off it by a share of its drawn spread
 //   "GsmEdgeBadPa"  the same phone with a PA that saturates at 20 dBm, below the wanted
 //                   powers of the highest PCLs of every band
+//   "GsmEdgeFhc"    the same phone with the capability of the 100-point downlink
+//                   fast-hopping sequence (dts_gain_cmb version 1)
 
 #include <string>
 

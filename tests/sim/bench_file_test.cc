@@ -116,21 +116,24 @@ TEST_F(BenchFileTest, SampleBenchHasAPhoneWhosePaIsWeak) {
     }
 }
 
-// What the GSM/EDGE profile gives a phone: the capability answers, the NVRAM records and a PA
-// with headroom above the highest GMSK power; the bad-PA phone's PA gives out below 21 dBm.
+// What the GSM/EDGE profiles give a phone: the capability answers, the NVRAM records and a PA
+// with headroom above the highest GMSK power; the bad-PA phone's PA gives out below 21 dBm,
+// the fast-hopping phone has the downlink sequence.
 TEST_F(BenchFileTest, TheGsmEdgeProfilesGiveEveryPhoneWhatAGsmRunReads) {
     std::string error;
     ASSERT_TRUE(quorsim::bench_file::Load(
         Write("[Bench]\nSeed = 9\nProfile = GsmEdge\n[Phone 2]\nProfile = GsmEdgeBadPa\n"
-              "ChamberC = 30\n"),
+              "ChamberC = 30\n[Phone 3]\nProfile = GsmEdgeFhc\n"),
         &error))
         << error;
-    for (int handle : {0, 2, 31}) {
+    for (int handle : {0, 2, 3, 31}) {
         SCOPED_TRACE(handle);
         const unsigned int request = 2;
         RfMsCapabilityEx3Cnf items{};
         ASSERT_EQ(platform::QUOR_Rf_QueryMSCapabilityEx3_r(handle, 1000, &request, &items), 0);
         EXPECT_EQ(items.calibrationItems[14] & 0x3, 0x3) << "the high LNA set point";
+        // Only the fast-hopping phone offers the downlink sequence (valid, version 1).
+        EXPECT_EQ(items.calibrationItems[18], handle == 3 ? 0x7 : 0x0);
         RfMsCapabilityEx2Cnf words{};
         ASSERT_EQ(platform::QUOR_Rf_QueryMSCapabilityEx2_r(handle, 1000, &words), 0);
         EXPECT_EQ(words.bandSupport, 0x1Eu) << "four bands";

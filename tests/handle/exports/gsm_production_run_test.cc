@@ -152,6 +152,10 @@ class GsmProductionRun : public ::testing::Test {
 
     // Every value the run wrote to the phone does what the phone's truth asks of it.
     void ExpectCalibratedToTruth(int id) {
+        ExpectCrystalAndRxCalibratedToTruth(id);
+        ExpectTxCalibratedToTruth(id);
+    }
+    void ExpectCrystalAndRxCalibratedToTruth(int id) {
         SCOPED_TRACE(testing::Message() << "phone " << id);
         // The crystal: the written DAC puts the crystal on frequency (0.05 ppm).
         const uint16_t dac = RecordAs<uint16_t>(id, "NVRAM_EF_L1_AFCDATA_LID");
@@ -178,7 +182,9 @@ class GsmProductionRun : public ::testing::Test {
             }
             EXPECT_GT(entries, 0) << kBands[band];
         }
-
+    }
+    void ExpectTxCalibratedToTruth(int id) {
+        SCOPED_TRACE(testing::Message() << "phone " << id);
         // Tx: each PCL's ramp code gives its wanted power within the items' check window.
         for (int band = 1; band <= 4; ++band) {
             const std::string name = kBands[band];
@@ -316,6 +322,25 @@ TEST_F(GsmProductionRun, APaSaturatingBelowTheWantedPowerFailsTheRunWithTheItems
               std::string::npos);
     // Levels the PA still reaches passed before it.
     EXPECT_GT(CountOf(csv, "PASS"), 0u);
+}
+
+// A phone whose capability offers the downlink fast-hopping sequence: with the FHC flag the
+// crystal and the Rx path loss are calibrated inside that sequence, one item each.
+TEST_F(GsmProductionRun, TheFastHoppingPathCalibratesCrystalAndRxInsideTheDownlinkSequence) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "GsmEdgeFhc"));
+    GsmDut dut(0);
+    S_START_CONFIG& record = dut.files.Record();
+    QUORCAL_START_FLAG(&record, START_FLAG_GGE_FHC) = 1;
+    QUORCAL_START_FLAG(&record, START_FLAG_GSM_APC) = 0;
+    QUORCAL_START_FLAG(&record, START_FLAG_EDGE_APC) = 0;
+    ASSERT_EQ(QUORCalibrationLibrary_StartW(dut.id, &record, &OnStatus, nullptr), 0);
+
+    const std::string log = dut.files.Log();
+    EXPECT_EQ(CountOf(log, "RunCalibration: start run Class<CGgeFhcDtsExClass>"), 2u);
+    EXPECT_EQ(CountOf(log, kItemPassed), 2u);
+    EXPECT_EQ(log.find("start run Class<CGsmAfcClass>"), std::string::npos);
+    EXPECT_EQ(log.find("start run Class<CGsmAgcClass>"), std::string::npos);
+    ExpectCrystalAndRxCalibratedToTruth(0);
 }
 
 }  // namespace
