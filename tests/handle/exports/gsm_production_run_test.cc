@@ -161,23 +161,30 @@ class GsmProductionRun : public ::testing::Test {
         const uint16_t dac = RecordAs<uint16_t>(id, "NVRAM_EF_L1_AFCDATA_LID");
         EXPECT_NEAR(CrystalErrorPpb(id, dac), 0.0, 50.0) << "AFC DAC " << dac;
 
-        // Rx: eight times the main path's loss in the high LNA state, per sub-band (one code).
+        // Rx: eight times the main path's loss in the high, middle and low LNA states (the
+        // phone's states 0, 1 and 3), per sub-band, within one code.
         const quorsim::PhoneTruth truth = quorsim::truth::Of(id);
         const auto agc = RecordAs<GsmAgcPathLossTable>(id, "NVRAM_EF_L1_AGCPATHLOSS_LID");
+        const auto lna = RecordAs<GsmLnaPathLossTable>(id, "NVRAM_EF_L1_LNAPATHLOSS_LID");
         for (int band = 1; band <= 4; ++band) {
             const quorsim::RxChainTruth& rx = truth.rx.at({quorsim::SimRat::kGsm, band, 0});
             int entries = 0;
-            for (const GsmAgcPathLossEntry& entry : agc.entry[band]) {
+            for (size_t i = 0; i < kGsmRxPathLossEntries; ++i) {
+                const GsmAgcPathLossEntry& entry = agc.entry[band][i];
                 if (entry.maxArfcn == kGsmAgcEndOfBand) {
                     break;
                 }
                 double downlinkMHz = 0.0;
                 ASSERT_EQ(GetGsmCarrierFrequency(band, entry.maxArfcn, true, &downlinkMHz, id), 0);
-                const double loss = rx.lossDb +
-                                    rx.lossSlopeDbPer100MHz * (downlinkMHz - rx.centreMHz) / 100.0 -
-                                    rx.lnaGainErrorDb[0];
-                EXPECT_NEAR(entry.gainOffset, 8.0 * loss, 1.0)
-                    << kBands[band] << " ARFCN " << entry.maxArfcn;
+                const auto offset = [&](int lnaState) {
+                    return 8.0 * (rx.lossDb +
+                                  rx.lossSlopeDbPer100MHz * (downlinkMHz - rx.centreMHz) / 100.0 -
+                                  rx.lnaGainErrorDb[lnaState]);
+                };
+                SCOPED_TRACE(testing::Message() << kBands[band] << " ARFCN " << entry.maxArfcn);
+                EXPECT_NEAR(entry.gainOffset, offset(0), 1.0);
+                EXPECT_NEAR(lna.entry[band][i].middle, offset(1), 1.0);
+                EXPECT_NEAR(lna.entry[band][i].low, offset(3), 1.0);
                 ++entries;
             }
             EXPECT_GT(entries, 0) << kBands[band];
