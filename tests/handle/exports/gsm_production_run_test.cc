@@ -245,13 +245,15 @@ TEST_F(GsmProductionRun, OnePhoneIsCalibratedToItsTruthThroughTheWideStart) {
 
     ExpectEveryItemStartedAndPassed(dut.files.Log());
     ExpectCalibratedToTruth(0);
-    // The result file holds the crystal, the Rx path loss of every band and the EPSK ramps.
+    // The result file holds the crystal, the Rx path loss of every band and the GMSK and EPSK
+    // ramps.
     TIniFile result(dut.files.File("run.cal").c_str());
     ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
     EXPECT_TRUE(result.KeyExists("AFC control", "Initial value"));
     for (int band = 1; band <= 4; ++band) {
         const std::string name = kBands[band];
         EXPECT_TRUE(result.KeyExists((name + " Sub band, RX loss").c_str(), "RX loss")) << name;
+        EXPECT_TRUE(result.SectionExists((name + " level, ramp").c_str())) << name;
         EXPECT_TRUE(result.SectionExists(("EPSK " + name + " level, ramp").c_str())) << name;
     }
     // Every check of the report passed.
