@@ -28,12 +28,15 @@
 #include "items/gsm/gsm_afc_trx_offset_class.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "items/gsm/gsm_agc_ex_class.h"
+#include "items/gsm/gsm_agc_rssi_detect_class.h"
+#include "items/gsm/gsm_agc_rssi_detect_v5_class.h"
 #include "items/gsm/gsm_agc_v3_class.h"
 #include "items/gsm/gsm_agc_v5_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/gsm_agc_w_coef_v5_class.h"
 #include "items/gsm/gsm_apc_ad6546_class.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/gsm_apc_dc_offset_class.h"
 #include "items/gsm/gsm_apc_ex_class.h"
 #include "items/gsm/gsm_apc_ogpc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
@@ -160,8 +163,22 @@ std::unique_ptr<CGgeFhcDtsClass> NewDtsItem(QUORCalibrationLibrary_HANDLE& handl
 int32_t RunDtsItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName,
                    const GgeFlowCapability& capability, const DtsSubItems& sub) {
     const int32_t result = RunFlowItem(NewDtsItem(handle, flowName, capability, sub));
-
+    if (result != 0) {
+        if (capability.enhanceRx) {
+            RunFlowItem(NewFlowItem<CGsmAgcRssiDetectV5Class>(handle, flowName, __LINE__, true));
+        } else {
+            RunFlowItem(NewFlowItem<CGsmAgcRssiDetectClass>(handle, flowName, __LINE__, true));
+        }
+    }
     return result;
+}
+
+// The APC DC offset of the GMSK ramps, ahead of the Tx power items on both paths.
+int32_t RunDcOffsetItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName) {
+    if (!handle.GetStartConfig().Flag(START_FLAG_GSM_APC_DC_OFFSET)) {
+        return 0;
+    }
+    return RunFlowItem(NewFlowItem<CGSMApcDcOffsetClass>(handle, flowName, __LINE__, true));
 }
 
 // Downlink fast-hopping calibration of the Rx gain and W-coefficient items.
@@ -378,6 +395,9 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
             return result;
         }
     }
+    if (const int32_t result = RunDcOffsetItem(handle, kTradCalName); result != 0) {
+        return result;
+    }
     if (start.Flag(START_FLAG_GGE_COMBINED_TX_POWER)) {
         const int32_t result = RunAd6546Item(handle);
         if (result != 0) {
@@ -409,6 +429,9 @@ int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     if (start.Flag(START_FLAG_GGE_FHC)) {
         const GgeFlowCapability capability = CopyGgeCapability(handle);
         result = RunRxFhc(handle, capability);
+        if (result == 0) {
+            result = RunDcOffsetItem(handle, kTrxCalibrationName);
+        }
         if (result == 0) {
             result = RunTxFhc(handle, capability);
         }
