@@ -178,8 +178,11 @@ constexpr const char* kBuiltItemFlags[] = {
     "GGE_FHC",
     "GSM_TX_IQ",  // refused by the library's platform check
     "GGE_AGC_W_COEFFICIENT",
+    "GGE_COMBINED_TX_POWER",
+    "GMSK_OPEN_LOOP_POWER",
     "EDGE_OPEN_LOOP_POWER",
     "GSM_APC_DC_OFFSET",
+    "GGE_TWO_PORT_CAL",
     "CAL_DATA_DOWNLOAD_CHECK",
 };
 
