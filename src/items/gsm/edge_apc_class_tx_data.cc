@@ -41,9 +41,6 @@ static_assert(offsetof(EpskRampTable, subband) + 11 * sizeof(EpskSubband) + 2 ==
 static_assert(kInterSlotBlockOffset + 4 * sizeof(EpskInterSlotRamp) <= kTxpcPresentOffset,
               "inter-slot blocks before the TXPC marks");
 
-constexpr const char* kInterSlotSections[kGsmBandCount] = {
-    "", "GSM850 EPSK inter slot ramp", "GSM900 EPSK inter slot ramp",
-    "DCS1800 EPSK inter slot ramp", "PCS1900 EPSK inter slot ramp"};
 constexpr const char* kInterSlotKeys[4] = {"GMSK GMSK inter slot ramp", "GMSK EPSK inter slot ramp",
                                            "EPSK GMSK inter slot ramp",
                                            "EPSK EPSK inter slot ramp"};
@@ -52,11 +49,6 @@ constexpr const char* kInterSlotDefaults[4] = {
     "255,232,160,50,25,0,0,0,0,0,0,0,255,255,255,255",
     "255,255,255,255,0,0,0,0,0,10,25,50,100,180,228,255",
     "255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255"};
-
-constexpr const char* kRampTableRecordIds[kGsmBandCount] = {
-    "", "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM900_LID",
-    "NVRAM_EF_L1_EPSK_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_PCS1900_LID"};
-constexpr const char kRfSpecialCoefRecordId[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
 
 std::string InterSlotRecordId(uint32_t band) {
     char id[128] = {};
@@ -245,7 +237,7 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        const char* recordId = kRampTableRecordIds[band];
+        const char* recordId = kEpskRampTableRecordIds[band];
         RenewRecordBuffer(recordId, &m_rampTableRecord);
         if (band <= kGsmBand900) {
             m_epskRampTable[band].powerLevel[15] = m_epskRampTable[band].powerLevel[14];
@@ -277,8 +269,8 @@ void CEdgeApcClass::LoadInterSlotRamp(TIniFile* file) {
         for (size_t k = 0; k < 4; ++k) {
             // A short list leaves zeros, never the previous ramp's values.
             uint8_t staging[16] = {};
-            const std::string text = file->ReadString(kInterSlotSections[band], kInterSlotKeys[k],
-                                                      kInterSlotDefaults[k]);
+            const std::string text = file->ReadString(kEpskInterSlotSections[band],
+                                                      kInterSlotKeys[k], kInterSlotDefaults[k]);
             file->StringToByteArray(text.c_str(), staging, 16);
             std::memcpy(m_epskInterSlotRamp[band].ramp[k], staging, sizeof staging);
         }
@@ -296,9 +288,9 @@ void CEdgeApcClass::ExportInterSlotRamp(TIniFile* file) {
         for (size_t k = 0; k < 4; ++k) {
             char* text = nullptr;
             file->ByteArrayToString(&text, m_epskInterSlotRamp[band].ramp[k], 16, ',');
-            file->WriteString(kInterSlotSections[band], kInterSlotKeys[k], text);
+            file->WriteString(kEpskInterSlotSections[band], kInterSlotKeys[k], text);
         }
-        OutputRfChipId(kInterSlotSections[band]);
+        OutputRfChipId(kEpskInterSlotSections[band]);
     }
 }
 
