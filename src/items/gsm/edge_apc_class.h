@@ -332,6 +332,12 @@ class CEdgeApcClass : public IEDGEApcInterface {
     bool DecomposePaVbiasRecord(PaVbiasTable& table);
     bool DecomposeEightLevelPaVbias(PaVbiasTable& table);
     bool ComposeEightLevelPaVbias();
+    // The records of the exchange in order: each supported band's ramp-table record (not on
+    // wide-temperature phones), then the PA record; filledOnly keeps those a read or an import
+    // filled.
+    void ForEachCalDataRecord(bool filledOnly,
+                              const std::function<void(const char*, NvramRecordBuffer&)>& visit);
+    void ClearCalDataReadFlags();
     bool ComposeAndWriteCalDataRecords();
     bool WriteWideTempTxData();
     bool ComposeCalDataRecords();

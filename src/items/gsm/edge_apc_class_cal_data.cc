@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -160,36 +161,19 @@ int32_t CEdgeApcClass::ReadFromTarget(uint32_t kindMask) {
 
 int32_t CEdgeApcClass::ReadLevelRampFromTarget() {
     m_calDataMode = true;
-    m_anyBandDataRead = false;
-    m_paVbiasSectionRead = false;
-    for (uint32_t band = 0; band < kGsmBandCount; ++band) {
-        m_bandDataRead[band] = false;
-        m_vbiasPclKeyRead[band] = false;
-        m_gainKeyRead[band] = false;
-        m_vbiasKeyRead[band] = false;
-    }
+    ClearCalDataReadFlags();
     m_writeToTargetMode = false;
     if (PrepareCalDataRecords() != 0) {
         return 1;
     }
     GetCapabilityBits(m_capabilityBits);
+    if (HasWideTemperatureTxData(m_ggeCapability) && ReadWideTempTxData() != 0) {
+        return 1;
+    }
     RecordList records;
-    if (HasWideTemperatureTxData(m_ggeCapability)) {
-        if (ReadWideTempTxData() != 0) {
-            return 1;
-        }
-    } else {
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            if (m_capabilityBits[band] != 0) {
-                NvramRecordBuffer& record = m_calDataRecords.rampTable[band];
-                records.Add(kEpskRampTableRecordIds[band], record.buffer.get(), record.length);
-            }
-        }
-    }
-    if (HasPaVbias(m_ggeCapability)) {
-        NvramRecordBuffer& record = m_calDataRecords.rfSpecialCoef;
-        records.Add(kRfSpecialCoefRecordId, record.buffer.get(), record.length);
-    }
+    ForEachCalDataRecord(false, [&records](const char* lid, NvramRecordBuffer& record) {
+        records.Add(lid, record.buffer.get(), record.length);
+    });
     if (records.Read(GetHandleId()) != 0) {
         return 1;
     }
@@ -253,14 +237,7 @@ int32_t CEdgeApcClass::ImportFromFile(TIniFile* file, uint32_t kindMask) {
     }
     if ((kindMask & kKindLevelRamp) != 0) {
         m_calDataMode = true;
-        m_anyBandDataRead = false;
-        m_paVbiasSectionRead = false;
-        for (uint32_t band = 0; band < kGsmBandCount; ++band) {
-            m_bandDataRead[band] = false;
-            m_vbiasPclKeyRead[band] = false;
-            m_gainKeyRead[band] = false;
-            m_vbiasKeyRead[band] = false;
-        }
+        ClearCalDataReadFlags();
         GetCapabilityBits(m_capabilityBits);
         m_calDataIni = file;
         PopulateInitialValues();
@@ -306,6 +283,31 @@ bool CEdgeApcClass::IsSectionExist(TIniFile* file, uint32_t kindMask) {
 }
 
 // The record exchange.
+
+void CEdgeApcClass::ForEachCalDataRecord(
+    bool filledOnly, const std::function<void(const char*, NvramRecordBuffer&)>& visit) {
+    if (!HasWideTemperatureTxData(m_ggeCapability)) {
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            if (m_capabilityBits[band] != 0 && (!filledOnly || m_bandDataRead[band])) {
+                visit(kEpskRampTableRecordIds[band], m_calDataRecords.rampTable[band]);
+            }
+        }
+    }
+    if (HasPaVbias(m_ggeCapability) && (!filledOnly || m_paVbiasSectionRead)) {
+        visit(kRfSpecialCoefRecordId, m_calDataRecords.rfSpecialCoef);
+    }
+}
+
+void CEdgeApcClass::ClearCalDataReadFlags() {
+    m_anyBandDataRead = false;
+    m_paVbiasSectionRead = false;
+    for (uint32_t band = 0; band < kGsmBandCount; ++band) {
+        m_bandDataRead[band] = false;
+        m_vbiasPclKeyRead[band] = false;
+        m_gainKeyRead[band] = false;
+        m_vbiasKeyRead[band] = false;
+    }
+}
 
 int32_t CEdgeApcClass::CalDataCommandFailed(const char* command, int32_t result) {
     SetCommandError(command, result);
@@ -639,25 +641,15 @@ int32_t CEdgeApcClass::WriteCalDataToTarget() {
         return 1;
     }
     GetCapabilityBits(m_capabilityBits);
-    const bool wide = HasWideTemperatureTxData(m_ggeCapability);
     RecordList records;
-    if (!wide) {
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            if (m_capabilityBits[band] != 0) {
-                NvramRecordBuffer& record = m_calDataRecords.rampTable[band];
-                records.Add(kEpskRampTableRecordIds[band], record.buffer.get(), record.length);
-            }
-        }
-    }
-    if (HasPaVbias(m_ggeCapability)) {
-        NvramRecordBuffer& record = m_calDataRecords.rfSpecialCoef;
-        records.Add(kRfSpecialCoefRecordId, record.buffer.get(), record.length);
-    }
+    ForEachCalDataRecord(false, [&records](const char* lid, NvramRecordBuffer& record) {
+        records.Add(lid, record.buffer.get(), record.length);
+    });
     if (records.Read(GetHandleId()) != 0) {
         return 1;
     }
     // The phone's TX data stands in for its ramp-table records.
-    if (wide && ReadWideTempTxData() != 0) {
+    if (HasWideTemperatureTxData(m_ggeCapability) && ReadWideTempTxData() != 0) {
         return 1;
     }
     return ProcessCalDataRecords() ? 0 : 1;
@@ -674,18 +666,9 @@ bool CEdgeApcClass::ComposeAndWriteCalDataRecords() {
         return false;
     }
     RecordList records;
-    if (!HasWideTemperatureTxData(m_ggeCapability)) {
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            if (m_capabilityBits[band] != 0 && m_bandDataRead[band]) {
-                NvramRecordBuffer& record = m_calDataRecords.rampTable[band];
-                records.Add(kEpskRampTableRecordIds[band], record.buffer.get(), record.length);
-            }
-        }
-    }
-    if (HasPaVbias(m_ggeCapability) && m_paVbiasSectionRead) {
-        NvramRecordBuffer& record = m_calDataRecords.rfSpecialCoef;
-        records.Add(kRfSpecialCoefRecordId, record.buffer.get(), record.length);
-    }
+    ForEachCalDataRecord(true, [&records](const char* lid, NvramRecordBuffer& record) {
+        records.Add(lid, record.buffer.get(), record.length);
+    });
     return records.Empty() || records.Write(GetHandleId()) == 0;
 }
 

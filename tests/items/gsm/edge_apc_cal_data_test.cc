@@ -146,14 +146,7 @@ class EdgeCalDataTest : public EdgeApcTest {
     }
     // A calibration-data file with the given text.
     std::unique_ptr<TIniFile> File(const std::string& name, const std::string& text) {
-        const std::string path = folder_.File(name);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file != nullptr) {
-            std::fwrite(text.data(), 1, text.size(), file);
-            std::fclose(file);
-        }
-        return std::make_unique<TIniFile>(path.c_str());
+        return std::make_unique<TIniFile>(WriteFile(name.c_str(), text).c_str());
     }
     // What a reader item exports of the phone's tables.
     std::unique_ptr<TIniFile> ExportedFromPhone(const std::string& name) {
