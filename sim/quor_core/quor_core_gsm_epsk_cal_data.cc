@@ -1,11 +1,10 @@
 // QuorCore stand-in: what the calibration-data exchange of the EPSK tables reads and writes
-// besides the ramp-table records. The PA Vbias record decomposes from the front of the record
-// image, where its compose put the table; the 8-level PA's level table lives in the place of
-// that table's 16-entry form. The TX data commands without a handle id reach the
+// besides the ramp-table records. The PA Vbias record and the 8-level PA's level table
+// decompose from the front of the record image, where their composes put them (a phone has
+// one or the other). The TX data commands without a handle id reach the
 // phone of the calling thread's last command that named one: every DUT runs on its own thread.
 // Their write updates only the EPSK blocks it marks; the rest of the phone's TX data stays.
 
-#include <cstddef>
 #include <cstring>
 
 #include "bench/bench.h"
@@ -23,33 +22,31 @@ namespace {
 constexpr std::size_t kFirstEpskBlock = 4;
 constexpr std::size_t kEpskBands = 4;
 
-// The 8-level PA's level table sits where the PA Vbias table keeps its 16-entry form.
-constexpr std::size_t kLevelTableOffset = offsetof(PaVbiasTable, sixteen);
-
 template <typename Table>
 QUOR_RESULT FromFront(const char* function, int handleId, Table* table, const unsigned char* buffer,
-                      unsigned int length, std::size_t at = 0) {
+                      unsigned int length) {
     if (auto early = Bench::Instance().BeginTargetCommand(
             function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
         return *early;
     }
-    if (table == nullptr || buffer == nullptr || length < at + sizeof *table) {
+    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
         return quorsim::kQuorInvalidArgument;
     }
-    std::memcpy(table, buffer + at, sizeof *table);
+    std::memcpy(table, buffer, sizeof *table);
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT ToLevelTableArea(const char* function, int handleId, const EpskPaOctLevelTable* table,
-                             unsigned char* buffer, unsigned int length) {
+template <typename Table>
+QUOR_RESULT ToFront(const char* function, int handleId, const Table* table, unsigned char* buffer,
+                    unsigned int length) {
     if (auto early = Bench::Instance().BeginTargetCommand(
             function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
         return *early;
     }
-    if (table == nullptr || buffer == nullptr || length < kLevelTableOffset + sizeof *table) {
+    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
         return quorsim::kQuorInvalidArgument;
     }
-    std::memcpy(buffer + kLevelTableOffset, table, sizeof *table);
+    std::memcpy(buffer, table, sizeof *table);
     return quorsim::kQuorOk;
 }
 
@@ -70,13 +67,13 @@ QUOR_RESULT QUOR_NVRAM_Decompose_Zarvotx_PaVbias_r(int handleId, PaVbiasTable* t
 
 QUOR_RESULT QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(int handleId, const EpskPaOctLevelTable* table,
                                                     unsigned char* buffer, unsigned int length) {
-    return ToLevelTableArea(__func__, handleId, table, buffer, length);
+    return ToFront(__func__, handleId, table, buffer, length);
 }
 
 QUOR_RESULT QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r(int handleId, EpskPaOctLevelTable* table,
                                                       const unsigned char* buffer,
                                                       unsigned int length) {
-    return FromFront(__func__, handleId, table, buffer, length, kLevelTableOffset);
+    return FromFront(__func__, handleId, table, buffer, length);
 }
 
 QUOR_RESULT QUOR_Rf_GetTxDataWideTemp(unsigned int timeoutMs, const GsmTxDataGetRequest* request,

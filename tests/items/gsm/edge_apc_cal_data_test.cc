@@ -106,20 +106,20 @@ class EdgeCalDataTest : public EdgeApcTest {
         return bytes ? *bytes : std::vector<uint8_t>{};
     }
     template <typename Table>
-    Table FrontOf(const std::string& lid, size_t at = 0) {
+    Table FrontOf(const std::string& lid) {
         const std::vector<uint8_t> bytes = PhoneRecord(lid);
         Table table{};
-        EXPECT_GE(bytes.size(), at + sizeof table) << lid;
-        if (bytes.size() >= at + sizeof table) {
-            std::memcpy(&table, bytes.data() + at, sizeof table);
+        EXPECT_GE(bytes.size(), sizeof table) << lid;
+        if (bytes.size() >= sizeof table) {
+            std::memcpy(&table, bytes.data(), sizeof table);
         }
         return table;
     }
     // Record images longer than the tables, the bytes behind them a pattern.
     template <typename Table>
-    void Seed(const std::string& lid, const Table& table, size_t at = 0) {
+    void Seed(const std::string& lid, const Table& table) {
         std::vector<uint8_t> bytes(kRecordLength, kPattern);
-        std::memcpy(bytes.data() + at, &table, sizeof table);
+        std::memcpy(bytes.data(), &table, sizeof table);
         ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), lid, 1, bytes));
     }
     void SeedPhone() {
@@ -452,6 +452,9 @@ TEST_F(EdgeCalDataTest, EightLevelPaRecordKeepsTheLevelsTheFileDoesNotName) {
     UseEightLevelPa();
     g_gge.rfChipId = 0x30000;  // outside the PA Vbias chip list: the 8-level PA alone counts
     SeedPhone();
+    // The phone keeps the 8-level PA's levels, the 16-entry form, in the record.
+    const PaVbiasTable phone = PhonePaVbias();
+    Seed("NVRAM_EF_L1_RFSPECIALCOEF_LID", phone.sixteen);
     auto reader = MakeEdgeItem();
     ASSERT_EQ(reader->ReadFromTarget(kLevelRamp), 0) << reader->ErrorStatus().GetStatusText();
     auto exported = File("pa8.ini", "");
@@ -465,16 +468,18 @@ TEST_F(EdgeCalDataTest, EightLevelPaRecordKeepsTheLevelsTheFileDoesNotName) {
     auto writer = MakeEdgeItem();
     ASSERT_EQ(writer->ImportFromFile(file.get(), kLevelRamp), 0);
     ASSERT_EQ(writer->WriteToTarget(kLevelRamp), 0) << writer->ErrorStatus().GetStatusText();
-    const PaVbiasTable phone = PhonePaVbias();
-    const auto stored = FrontOf<EpskPaOctLevelTable>("NVRAM_EF_L1_RFSPECIALCOEF_LID",
-                                                     offsetof(PaVbiasTable, sixteen));
+    const std::vector<uint8_t> bytes = PhoneRecord("NVRAM_EF_L1_RFSPECIALCOEF_LID");
+    ASSERT_EQ(bytes.size(), kRecordLength);
+    PaVbiasEntry16 stored[4][16] = {};
+    std::memcpy(stored, bytes.data(), sizeof stored);
     for (int b = 0; b < 4; ++b) {
         for (int e = 0; e < 16; ++e) {
-            EXPECT_EQ(stored.level[b][e].pcl, phone.sixteen[b][e].pcl) << b << "/" << e;
-            EXPECT_EQ(stored.level[b][e].gain, phone.sixteen[b][e].gain) << b << "/" << e;
-            EXPECT_EQ(stored.level[b][e].vbias, b == 1 ? 9 : phone.sixteen[b][e].vbias);
+            EXPECT_EQ(stored[b][e].pcl, phone.sixteen[b][e].pcl) << b << "/" << e;
+            EXPECT_EQ(stored[b][e].gain, phone.sixteen[b][e].gain) << b << "/" << e;
+            EXPECT_EQ(stored[b][e].vbias, b == 1 ? 9 : phone.sixteen[b][e].vbias);
         }
     }
+    EXPECT_EQ(bytes[sizeof stored], kPattern) << "the rest of the record stays";
 }
 
 TEST_F(EdgeCalDataTest, ItemInfoSectionsAndTheInterSlotBandMask) {
