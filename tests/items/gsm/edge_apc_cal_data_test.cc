@@ -26,6 +26,7 @@ constexpr uint32_t kLevelRamp = 1;
 constexpr uint32_t kInterSlot = 2;
 constexpr uint32_t kPaVbiasChip = 0x10000002;
 constexpr size_t kRecordLength = 700;
+constexpr size_t kInterSlotRecordLength = 80;
 constexpr uint8_t kPattern = 0xA5;
 constexpr uint16_t kPhoneDcOffset[5] = {0, 200, 210, 220, 230};
 constexpr uint8_t kPhoneInterslot[5] = {0, 20, 21, 22, 23};
@@ -117,8 +118,8 @@ class EdgeCalDataTest : public EdgeApcTest {
     }
     // Record images longer than the tables, the bytes behind them a pattern.
     template <typename Table>
-    void Seed(const std::string& lid, const Table& table) {
-        std::vector<uint8_t> bytes(kRecordLength, kPattern);
+    void Seed(const std::string& lid, const Table& table, size_t length = kRecordLength) {
+        std::vector<uint8_t> bytes(length, kPattern);
         std::memcpy(bytes.data(), &table, sizeof table);
         ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), lid, 1, bytes));
     }
@@ -480,6 +481,46 @@ TEST_F(EdgeCalDataTest, EightLevelPaRecordKeepsTheLevelsTheFileDoesNotName) {
         }
     }
     EXPECT_EQ(bytes[sizeof stored], kPattern) << "the rest of the record stays";
+}
+
+TEST_F(EdgeCalDataTest, InterSlotRampsMakeTheSameRoundTrip) {
+    SeedPhone();
+    auto lid = [](uint32_t band) {
+        return std::string("NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_") + kEpskBandNames[band] + "_LID";
+    };
+    for (uint32_t band = 1; band <= 4; ++band) {
+        EpskInterSlotRamp ramp{};
+        for (uint8_t k = 0; k < 4; ++k) {
+            for (uint8_t i = 0; i < 16; ++i) {
+                ramp.ramp[k][i] = static_cast<uint8_t>(band * 50 + k * 10 + i);
+            }
+        }
+        Seed(lid(band), ramp, kInterSlotRecordLength);
+    }
+    auto reader = MakeEdgeItem();
+    // Both kinds in one call: the inter-slot part first, then the level and ramp tables.
+    ASSERT_EQ(reader->ReadFromTarget(kLevelRamp | kInterSlot), 0);
+    EXPECT_TRUE(reader->AnyBandDataRead());
+    auto file = File("interslot-export.ini", "");
+    ASSERT_EQ(reader->ExportToFile(file.get(), kInterSlot), 0);
+    EXPECT_FALSE(file->SectionExists("EPSK GSM900 level, ramp")) << "kind 2 alone";
+    file->WriteString("DCS1800 EPSK inter slot ramp", "EPSK EPSK inter slot ramp",
+                      "9,8,7,6,5,4,3,2,1,0,1,2,3,4,5,6");
+
+    auto writer = MakeEdgeItem();
+    ASSERT_EQ(writer->ImportFromFile(file.get(), kInterSlot), 0);
+    ASSERT_EQ(writer->WriteToTarget(kInterSlot), 0);
+    for (uint32_t band = 1; band <= 4; ++band) {
+        const EpskInterSlotRamp stored = FrontOf<EpskInterSlotRamp>(lid(band));
+        for (uint8_t k = 0; k < 4; ++k) {
+            for (uint8_t i = 0; i < 16; ++i) {
+                const int expected =
+                    band == 3 && k == 3 ? (i < 10 ? 9 - i : i - 9) : band * 50 + k * 10 + i;
+                ASSERT_EQ(stored.ramp[k][i], expected) << band << "/" << int(k) << "/" << int(i);
+            }
+        }
+    }
+    EXPECT_EQ(WritesOf(RampLid(2)), 0u) << "kind 2 writes no ramp table";
 }
 
 TEST_F(EdgeCalDataTest, ItemInfoSectionsAndTheInterSlotBandMask) {
