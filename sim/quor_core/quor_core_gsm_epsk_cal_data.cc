@@ -1,15 +1,16 @@
 // QuorCore stand-in: what the calibration-data exchange of the EPSK tables reads and writes
-// besides the ramp-table records. The PA Vbias record and the 8-level PA's level table
-// decompose from the front of the record image, where their composes put them (a phone has
-// one or the other). The TX data commands without a handle id reach the
-// phone of the calling thread's last command that named one: every DUT runs on its own thread.
-// Their write updates only the EPSK blocks it marks; the rest of the phone's TX data stays.
+// besides the ramp-table records. The PA Vbias record decomposes from the front of the record
+// image, where its compose put the table. The TX data commands without a handle id reach the
+// phone of the calling thread's last command that named one: every DUT runs on its own
+// thread. Their write updates only the EPSK blocks it marks; the rest of the phone's TX data
+// stays.
 
 #include <cstring>
 
 #include "bench/bench.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/record_front.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -21,34 +22,6 @@ namespace {
 
 constexpr std::size_t kFirstEpskBlock = 4;
 constexpr std::size_t kEpskBands = 4;
-
-template <typename Table>
-QUOR_RESULT FromFront(const char* function, int handleId, Table* table, const unsigned char* buffer,
-                      unsigned int length) {
-    if (auto early = Bench::Instance().BeginTargetCommand(
-            function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(table, buffer, sizeof *table);
-    return quorsim::kQuorOk;
-}
-
-template <typename Table>
-QUOR_RESULT ToFront(const char* function, int handleId, const Table* table, unsigned char* buffer,
-                    unsigned int length) {
-    if (auto early = Bench::Instance().BeginTargetCommand(
-            function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(buffer, table, sizeof *table);
-    return quorsim::kQuorOk;
-}
 
 // The routed handle, or kAnyHandle when this thread never named one.
 int RoutedHandle() {
@@ -62,18 +35,7 @@ extern "C" {
 QUOR_RESULT QUOR_NVRAM_Decompose_Zarvotx_PaVbias_r(int handleId, PaVbiasTable* table,
                                                    const unsigned char* buffer,
                                                    unsigned int length) {
-    return FromFront(__func__, handleId, table, buffer, length);
-}
-
-QUOR_RESULT QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(int handleId, const EpskPaOctLevelTable* table,
-                                                    unsigned char* buffer, unsigned int length) {
-    return ToFront(__func__, handleId, table, buffer, length);
-}
-
-QUOR_RESULT QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r(int handleId, EpskPaOctLevelTable* table,
-                                                      const unsigned char* buffer,
-                                                      unsigned int length) {
-    return FromFront(__func__, handleId, table, buffer, length);
+    return quorsim::DecomposeFromFront(__func__, handleId, table, buffer, length);
 }
 
 QUOR_RESULT QUOR_Rf_GetTxDataWideTemp(unsigned int timeoutMs, const GsmTxDataGetRequest* request,

@@ -58,11 +58,6 @@ struct PaVbiasTable {
     PaVbiasEntry16 sixteen[4][16];
 };
 
-// The 8-level PA's level table: the 16-entry form of PaVbiasTable, bands GSM850 to PCS1900.
-struct EpskPaOctLevelTable {
-    PaVbiasEntry16 level[4][16];
-};
-
 struct ClosedLoopTxpcTable {
     uint8_t is_calibrated;  // 0 not calibrated, 1 open-loop TXPC, 2 closed-loop calibrated
     uint8_t reserved;
@@ -90,7 +85,6 @@ static_assert(offsetof(EpskRampTable, batteryCompensation) == 644, "battery comp
 static_assert(offsetof(EpskRampTable, txAfcDacOffset) == 662, "TX AFC DAC offset at 662");
 static_assert(sizeof(EpskRampTable) == 664, "EPSK ramp table");
 static_assert(sizeof(PaVbiasTable) == 512, "PA Vbias table");
-static_assert(sizeof(EpskPaOctLevelTable) == 384, "8-level PA level table");
 static_assert(offsetof(ClosedLoopTxpcTable, pdValue) == 2, "PD values at 2");
 static_assert(offsetof(ClosedLoopTxpcTable, referenceTemperature) == 162, "reference at 162");
 static_assert(offsetof(ClosedLoopTxpcTable, temperatureCompensation) == 164, "curves at 164");
