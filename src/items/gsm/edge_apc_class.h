@@ -148,14 +148,6 @@ class CEdgeApcClass : public IEDGEApcInterface {
         return m_epskInterSlotRamp[band];
     }
 
-    // Sub-band weighting on phones without closed-loop TXPC: each sub-band's Q14 weight moves
-    // until its power lies within the flatness range of the power at C0.
-    void SubBandCalibration();
-    void GetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double* weight);
-    void SetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double weight);
-    void REQ_RfEPSKSetRampTable(int32_t band);
-    bool AnyBandDataRead() const { return m_anyBandDataRead; }
-
     // The calibration-data operations. Kind bit 0 selects the EPSK level and ramp tables, bit 1
     // the inter-slot ramps; with both bits the inter-slot part runs first. 0 done, non-zero
     // failed or nothing to do.
@@ -185,9 +177,18 @@ class CEdgeApcClass : public IEDGEApcInterface {
     bool WriteToTargetMode() const { return m_writeToTargetMode; }
     uint16_t TargetApcDcOffset(uint32_t band) const { return m_targetApcDcOffset[band]; }
 
-    // The uplink fast-hopping item's open-loop weighting: one measured power per sub-band.
-    void Evaluate_Sulmek_EPSKOpenLoopWeighting(int32_t band, uint16_t c0, double targetPower,
+    // Sub-band weighting on phones without closed-loop TXPC: each sub-band's Q14 weight moves
+    // until its power lies within the flatness range of the power at C0.
+    void SubBandCalibration();
+    void GetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double* weight);
+    void SetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double weight);
+    void REQ_RfEPSKSetRampTable(int32_t band);
+    // The open-loop weightings of the band's sub-bands from one burst per sub-band at the
+    // PCL (powers in sub-band order) against the target power; the C0 sub-band keeps its
+    // weights. Stores the TX data record after.
+    void Evaluate_Sulmek_EPSKOpenLoopWeighting(uint32_t band, uint16_t c0, double target,
                                                const double* powers, int32_t pcl);
+    bool AnyBandDataRead() const { return m_anyBandDataRead; }
 
   protected:
     static constexpr unsigned int kSelectBandTimeoutMs = 1000;

@@ -294,7 +294,7 @@ void CEdgeApcClass::ForEachCalDataRecord(
         }
     }
     if (HasPaVbias(m_ggeCapability) && (!filledOnly || m_paVbiasSectionRead)) {
-        visit(kRfSpecialCoefRecordId, m_calDataRecords.rfSpecialCoef);
+        visit(kPaVbiasRecordId, m_calDataRecords.rfSpecialCoef);
     }
 }
 
@@ -339,7 +339,7 @@ int32_t CEdgeApcClass::PrepareCalDataRecords() {
         }
     }
     if (HasPaVbias(m_ggeCapability)) {
-        return prepare(kRfSpecialCoefRecordId, m_calDataRecords.rfSpecialCoef);
+        return prepare(kPaVbiasRecordId, m_calDataRecords.rfSpecialCoef);
     }
     return 0;
 }

@@ -20,13 +20,12 @@ constexpr double kDacStepsPerDb = 32.0;
 
 }  // namespace
 
-void CEdgeApcClass::Evaluate_Sulmek_EPSKOpenLoopWeighting(int32_t band, uint16_t c0,
-                                                          double targetPower, const double* powers,
-                                                          int32_t pcl) {
+void CEdgeApcClass::Evaluate_Sulmek_EPSKOpenLoopWeighting(uint32_t band, uint16_t c0, double target,
+                                                          const double* powers, int32_t pcl) {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcClass::Evaluate_Sulmek_EPSKOpenLoopWeighting");
-    CheckSubbandIndex(band, 0);
-    if (band >= static_cast<int32_t>(kGsmBandCount)) {
+    // A negative band arrives as a large number.
+    if (band < kGsmBand850 || band > kGsmBandPcs1900) {
         LogError(id, "Undefined FrequencyBand");
         m_errorStatus.SetError(3000, "Undefined FrequencyBand");
         throw CQuorErrorStatus(m_errorStatus);
@@ -40,7 +39,7 @@ void CEdgeApcClass::Evaluate_Sulmek_EPSKOpenLoopWeighting(int32_t band, uint16_t
             break;
         }
         Log(id, "<< subband: %d >>", sub.maxArfcn);
-        if (IsArfcnInSubband(band, s, static_cast<int16_t>(c0))) {
+        if (IsArfcnInSubband(static_cast<int32_t>(band), s, static_cast<int16_t>(c0))) {
             Log(id, "Skip mid channel: %d", c0);
             continue;
         }
@@ -52,9 +51,9 @@ void CEdgeApcClass::Evaluate_Sulmek_EPSKOpenLoopWeighting(int32_t band, uint16_t
             throw CQuorErrorStatus(m_errorStatus);
         }
         const double weight = static_cast<uint16_t>(sub.highWeight) / kQ14;
-        const double delta = targetPower - powers[s];
+        const double delta = target - powers[s];
         const double updated = 1.0 + weight * kDacStepsPerDb * delta / level;
-        Log(id, "delta: %lf, channel power: %lf, target power: %lf", delta, powers[s], targetPower);
+        Log(id, "delta: %lf, channel power: %lf, target power: %lf", delta, powers[s], target);
         Log(id, "weighting: %lf ==> %lf", weight, updated);
         const int16_t value = ClampedQ14Field(updated);
         if (pcl < sub.midLevel) {
@@ -63,7 +62,7 @@ void CEdgeApcClass::Evaluate_Sulmek_EPSKOpenLoopWeighting(int32_t band, uint16_t
             sub.lowWeight = value;
         }
         Owner().ReportLine(GetDisplayName(), "%d, %3.5f, %3.5f, %lf, %lf", sub.maxArfcn, powers[s],
-                           targetPower, delta, updated);
+                           target, delta, updated);
     }
     StoreTxData();
 }

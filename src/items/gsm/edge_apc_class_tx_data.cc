@@ -204,15 +204,15 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
     Log(id, "CEdgeApcClass::WriteRampTablesToNvram()");
     if (IsPaVbiasRecordChip(m_ggeCapability.rfChipId)) {
         unsigned int version = 0;
-        QUOR_RESULT result = platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id),
-                                                                  kRfSpecialCoefRecordId, &version);
+        QUOR_RESULT result =
+            platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), kPaVbiasRecordId, &version);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_GetLIDVersion_r", result);
         }
         if (!m_rfSpecialCoefRecord.buffer) {
             uint8_t* buffer = nullptr;
             uint32_t length = 0;
-            result = GetBufferForNvramOperation(id, kRfSpecialCoefRecordId, &buffer, &length);
+            result = GetBufferForNvramOperation(id, kPaVbiasRecordId, &buffer, &length);
             m_rfSpecialCoefRecord.buffer.reset(buffer);
             m_rfSpecialCoefRecord.length = length;
             if (result != 0) {
@@ -220,7 +220,7 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
             }
         }
         // The record holds other coefficients too: the PA Vbias fields merge into the phone's.
-        result = ReadNvramRecord(id, kRfSpecialCoefRecordId, 1, m_rfSpecialCoefRecord.buffer.get(),
+        result = ReadNvramRecord(id, kPaVbiasRecordId, 1, m_rfSpecialCoefRecord.buffer.get(),
                                  m_rfSpecialCoefRecord.length, kNvramReadTimeoutMs);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
@@ -231,7 +231,7 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_Compose_Zarvotx_PaVbias_r", result);
         }
-        WriteWholeRecord(kRfSpecialCoefRecordId, m_rfSpecialCoefRecord);
+        WriteWholeRecord(kPaVbiasRecordId, m_rfSpecialCoefRecord);
     }
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!IsBandEnabled(band)) {

@@ -27,7 +27,7 @@ inline constexpr const char kPaVbiasSection[] = "PA Vbias";
 // The phone's records of the tables: one ramp-table record per band number 1 to 4 (band 0
 // has none), the PA Vbias record, and the inter-slot ramp sections of the INI files.
 extern const char* const kEpskRampTableRecordIds[5];
-inline constexpr const char kRfSpecialCoefRecordId[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
+inline constexpr const char kPaVbiasRecordId[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
 extern const char* const kEpskInterSlotSections[5];
 
 // The battery-compensation key k of a band section: one of the 25 keys of the 5 x 5 table
