@@ -10,6 +10,7 @@
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
 #include "bench/gsm_rx_data_state.h"
+#include "bench/gsm_ad6546_state.h"
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/lte_nr_mode_state.h"
@@ -52,6 +53,7 @@ void Bench::Reset() {
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();
+    GsmAd6546State::Instance().Reset();
     DtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {

@@ -4,7 +4,8 @@
 // dBm), and the Q14 factor an EPSK burst at a PCL on an ARFCN gets from them. The high weight
 // applies to PCLs whose nominal power lies above the sub-band's mid level, the low weight to
 // the others. A band without entries, an ARFCN above every entry and a weight of 0 (a table
-// never loaded) transmit at unity.
+// never loaded) transmit at unity. The GMSK ramp tables' sub-band area has the same layout
+// and the phone applies it to its normal bursts the same way.
 
 #include <array>
 #include <cstdint>

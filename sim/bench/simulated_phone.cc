@@ -23,6 +23,7 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     m_epskRamp = {};
     m_gmskRamp = {};
     m_epskSubbands = {};
+    m_gmskSubbands = {};
     m_txAfcDacOffset = {};
     m_gmskPacked = {};
     m_gmskPcl = 0;
@@ -462,8 +463,17 @@ QUOR_RESULT SimulatedPhone::TransmitGmsk(const RfNbTxExReq& request) {
     const std::size_t index = static_cast<std::size_t>(*band);
     m_gmskOnAir = true;
     m_gmskPcl = request.pcl;
-    return TransmitLocked(*band, request.arfcn, m_gmskRamp[index], {request.pcl},
-                          (request.afcDac & 0x7FFF) + m_txAfcDacOffset[index]);
+    const QUOR_RESULT result =
+        TransmitLocked(*band, request.arfcn, m_gmskRamp[index], {request.pcl},
+                       (request.afcDac & 0x7FFF) + m_txAfcDacOffset[index]);
+    if (result == kQuorOk) {
+        // The sub-band of the channel scales the level's code, as it does for EPSK bursts.
+        TxCommand& command = m_rf.slots.front();
+        command.code =
+            static_cast<int>(command.code * EpskSubbandWeight(m_gmskSubbands[index], *band,
+                                                              request.arfcn, request.pcl));
+    }
+    return result;
 }
 
 void SimulatedPhone::SetTrackedAfcDac(int dac) {
@@ -484,6 +494,12 @@ QUOR_RESULT SimulatedPhone::SetGmskRampTable(int band,
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::size_t index = static_cast<std::size_t>(band);
     std::copy(std::begin(table.levelDac), std::end(table.levelDac), m_gmskRamp[index].begin());
+    static_assert(sizeof table.subbands + sizeof table.subbandTail == sizeof(EpskSubbandTable),
+                  "the GMSK sub-band area has the EPSK layout");
+    std::memcpy(m_gmskSubbands[index].data(), table.subbands, sizeof table.subbands);
+    std::memcpy(
+        reinterpret_cast<std::uint8_t*>(m_gmskSubbands[index].data()) + sizeof table.subbands,
+        table.subbandTail, sizeof table.subbandTail);
     m_gmskPacked[index] = table.packed;
     std::int16_t offset = 0;
     std::memcpy(&offset, reinterpret_cast<const std::uint8_t*>(&table) + kTxAfcDacOffsetOffset,

@@ -181,6 +181,9 @@ class SimulatedPhone {
     std::array<RampTable, kGsmBandCount> m_epskRamp{};
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};
     std::array<EpskSubbandTable, kGsmBandCount> m_epskSubbands{};
+    // The sub-band entries of the live GMSK ramp tables (the EPSK layout). Only the live table
+    // weights normal bursts: a closed-loop phone's records hold detector compensations there.
+    std::array<EpskSubbandTable, kGsmBandCount> m_gmskSubbands{};
     std::array<std::int16_t, kGsmBandCount> m_txAfcDacOffset{};
     std::array<std::uint32_t, kGsmBandCount> m_gmskPacked{};
     int m_gmskPcl = 0;

@@ -1,11 +1,12 @@
-// QuorCore stand-in: the closed-loop TX power control (EPSK, and the GMSK sub-band detector). The
-// phone's power detector reads the output of its EPSK ramp codes through the truth model: per level
-// on the band's middle channel, and at the centre of every sub-band at the band's highest-power
-// PCL. The TXPC record compose puts the table at the front of the record image and keeps the other
-// bytes.
+// QuorCore stand-in: the closed-loop TX power control of both modulations. The phone's power
+// detector reads the output of its ramp codes through the truth model: per level on the band's
+// middle channel, at one PCL there, and at the centre of every sub-band at the band's
+// highest-power PCL. The TXPC record compose puts the table at the front of the record image and
+// keeps the other bytes; the decompose reads it from there.
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "bench/bench.h"
 #include "bench/gsm_bands.h"
@@ -84,18 +85,16 @@ QUOR_RESULT ReadSubbandDetectors(const char* function, int handleId, unsigned in
     return quorsim::kQuorOk;
 }
 
-}  // namespace
-
-extern "C" {
-
-QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueEPSK_r(int handleId, unsigned int timeoutMs,
-                                               RfTxpcDetectorValueEpskCnf* confirm) {
+// The detector of every level of every band, on the band's middle channel, at the codes of
+// the phone's ramp tables of one modulation.
+QUOR_RESULT ReadLevelDetectors(const char* function, int handleId, unsigned int timeoutMs,
+                               RfTxpcDetectorValueEpskCnf* confirm, bool epsk) {
     Bench& bench = Bench::Instance();
     if (confirm != nullptr) {
         *confirm = RfTxpcDetectorValueEpskCnf{};
     }
     if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+            function, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
     }
     if (confirm == nullptr) {
@@ -107,12 +106,55 @@ QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueEPSK_r(int handleId, unsigned int timeou
         const int lastPcl = band <= 2 ? 19 : 15;
         const int firstPcl = band <= 2 ? 5 : 0;
         for (int pcl = firstPcl; pcl <= lastPcl; ++pcl) {
-            const std::optional<int> code = phone->RampCode(band, pcl, true);
+            const std::optional<int> code = phone->RampCode(band, pcl, epsk);
             if (code) {
-                confirm->pdValue[band][lastPcl - pcl] = DetectorAt(handleId, band, *code, uplink);
+                confirm->pdValue[band][lastPcl - pcl] =
+                    DetectorAt(handleId, band, *code, uplink, epsk);
             }
         }
     }
+    return quorsim::kQuorOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueEPSK_r(int handleId, unsigned int timeoutMs,
+                                               RfTxpcDetectorValueEpskCnf* confirm) {
+    return ReadLevelDetectors(__func__, handleId, timeoutMs, confirm, true);
+}
+
+QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueGMSK_r(int handleId, unsigned int timeoutMs,
+                                               RfTxpcDetectorValueGmskCnf* confirm) {
+    return ReadLevelDetectors(__func__, handleId, timeoutMs, confirm, false);
+}
+
+QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r(int handleId, unsigned int timeoutMs,
+                                                    const RfTxpcDetectorByPclReq* request,
+                                                    RfTxpcDetectorByPclCnf* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        confirm->pdValue = 0;
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u pcl=%u", request->band, request->pcl);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The phone bursts at the PCL's code on the band's middle channel and reads its detector.
+    const int band = request->band;
+    const std::optional<int> code = bench.Phone(handleId)->RampCode(band, request->pcl, false);
+    if (!code) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    confirm->pdValue = static_cast<std::int16_t>(DetectorAt(
+        handleId, band, *code, *quorsim::GsmUplinkMHz(band, quorsim::GsmMidArfcn(band)), false));
     return quorsim::kQuorOk;
 }
 
@@ -145,6 +187,21 @@ QUOR_RESULT QUOR_NVRAM_Compose_ClosedLoopTXPC_r(int handleId, const ClosedLoopTx
         return quorsim::kQuorInvalidArgument;
     }
     std::memcpy(buffer, table, sizeof *table);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(int handleId, ClosedLoopTxpcTable* table,
+                                                  const unsigned char* buffer,
+                                                  unsigned int length) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
+        return *early;
+    }
+    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(table, buffer, sizeof *table);
     return quorsim::kQuorOk;
 }
 

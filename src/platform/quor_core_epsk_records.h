@@ -76,6 +76,8 @@ struct RfTxpcDetectorValueEpskCnf {
     uint8_t reserved[2];
     uint16_t pdValue[kTxpcBandCount][kEpskLevelCount];
 };
+// The GMSK detector confirm has the same layout.
+using RfTxpcDetectorValueGmskCnf = RfTxpcDetectorValueEpskCnf;
 #pragma pack(pop)
 
 static_assert(offsetof(EpskRampTable, powerLevel) == 4, "EPSK power levels at 4");

@@ -417,6 +417,20 @@ struct PhoneFaults {
     bool rfTemperatureUnreadable = false;   // the TD-SCDMA layer 1 answers its reading not ok
 };
 
+// The AD6546 transceiver's Tx trims, per coefficient entry 0 to 3 (GSM850, GSM900, DCS1800,
+// PCS1900), with the trim codes c the phone holds in force (by command, else its stored
+// special-coefficient record; 0 without either):
+//   feedback-DAC set-up: fbDacReferenceDbm + dbPerFbDacCode * (fbDacCode - c)
+//   slope/skew set-up:   skewReferenceDbm + dbPerSkewCode * (c - skewCode)
+struct Ad6546Truth {
+    int fbDacCode[4] = {0, 0, 0, 0};
+    int skewCode[4] = {0, 0, 0, 0};
+    double fbDacReferenceDbm[4] = {18.1, 18.1, 19.2, 19.2};
+    double skewReferenceDbm[4] = {14.2, 14.2, 14.2, 14.2};
+    double dbPerFbDacCode = 1.1;
+    double dbPerSkewCode = 0.5;
+};
+
 struct PhoneTruth {
     std::map<std::pair<SimRat, int>, TxChainTruth> tx;        // (RAT, band)
     std::map<std::tuple<SimRat, int, int>, RxChainTruth> rx;  // (RAT, band, path)
@@ -424,6 +438,7 @@ struct PhoneTruth {
     ThermalTruth thermal;
     IqTruth iq;
     PhoneFaults faults;
+    Ad6546Truth ad6546;
 };
 
 // Measurement noise, normal with these deviations, drawn per handle from its seed; 0 by

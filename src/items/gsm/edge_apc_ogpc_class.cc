@@ -4,12 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/common/cubic_spline.h"
-#include "foundation/common/linear_interpolation.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
+#include "items/gsm/ogpc_curve.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -119,36 +118,27 @@ bool CEdgeApcOGPCClass::EvaluateCalibrationOGPCResult(int32_t band, uint16_t arf
         m_errorStatus.SetError(3000, text);
         throw CQuorErrorStatus(m_errorStatus);
     };
-    if (!CS_ypp(measured, curve, n, ypp)) {
+    if (!PrepareOgpcCurve(measured, curve, n, ypp)) {
         fail("CS_ypp failed");
     }
     bool inRange = true;
     for (int32_t k = 0; k < n; ++k) {
-        const double x = wanted[k] + correction[k];
         double dac = 0.0;
-        if (m_mathMode[b] == 0) {
-            if (!Linear_int(measured, curve, n, x, &dac)) {
-                fail("Linear_int failed");
-            }
-        } else if (!CS_int(measured, curve, ypp, n, x, &dac)) {
-            fail("CS_int failed");
-        }
-        if (!std::isfinite(dac)) {
-            fail(m_mathMode[b] == 0 ? "Linear_int failed" : "CS_int failed");
+        if (const char* failure = ReadOgpcCurve(m_mathMode[b], measured, curve, ypp, n,
+                                                wanted[k] + correction[k], &dac)) {
+            fail(failure);
         }
         Log(id, "WANTED_P: %.3f, correction: %.3f", wanted[k], correction[k]);
         Log(id, "PCL_dBm[%d]: %.3f", k, measured[k]);
         Log(id, "ypp[%d]: %f", k, ypp[k]);
         Log(id, "curve[%d]: (%d)", k, curve[k]);
-        // Rounded, then held within the 10-bit range: below 0 is the lowest DAC, not a wrap
-        // to full power.
-        const double rounded = std::trunc(dac + 0.5);
-        if (rounded > kApcDacMax || rounded < 0.0) {
+        bool levelInRange = true;
+        const uint16_t value = OgpcDacOfDrive(dac, 0, &levelInRange);
+        if (!levelInRange) {
             LogError(id, "APC DAC %.3f of PCL_Index[%d] is beyond the range 0 to %d", dac, k,
                      kApcDacMax);
             inRange = false;
         }
-        const auto value = static_cast<uint16_t>(std::clamp(rounded, 0.0, double{kApcDacMax}));
         Log(id, "APC DAC: %d", value);
         level[k] = value;
     }

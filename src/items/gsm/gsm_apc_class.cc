@@ -11,6 +11,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -39,7 +40,6 @@ constexpr const char kLowBandLower[] =
     "4.0, 6.0, 8.0,10.0,12.0,14.0,16.0,18.0,20.0,22.0,24.0,26.0,28.0,29.5,31.2,";
 constexpr const char kHighBandLower[] =
     "0.0, 1.3, 3.1, 5.0, 7.0,10.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,26.5,28.2,";
-constexpr int32_t kDefaultLowestPower = 12;
 
 bool IsGsmBand(uint32_t band) {
     return band >= kGsmBand850 && band <= kGsmBandPcs1900;
@@ -225,18 +225,7 @@ void CGSMApcClass::PopulateInitialValues() {
     RunGuarded(name.c_str(), [this] {
         const uint32_t id = ICalibrationInterface::GetHandleId();
         Log(id, "CGSMApcClass::PopulateInitialValues()");
-        // The DC offsets and the lowest power the tables are sent with: the phone's own or the
-        // initial values', never zeros that would overwrite them.
-        TIniFile* ini = Owner().GetIni();
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            const int32_t lowest = ini != nullptr
-                                       ? ini->ReadInteger(kGsmLevelRampSection[band],
-                                                          "APC lowest power", kDefaultLowestPower)
-                                       : kDefaultLowestPower;
-            SetMinimumPower(band, lowest);
-            Log(id, "lowest_power = %d", lowest);
-        }
-        LoadApcDcOffset();
+        ReadRampSections(Owner().GetIni(), false);
         m_txpc.referenceTemperature = SelectTXPCTemperature(true);
         ReadInterSlotRampProfiles();
         WriteApcDataToTarget();
@@ -255,6 +244,11 @@ void CGSMApcClass::StartCalibration() {
             return;
         }
         WriteApcDataToTarget();
+        if (!HasCapabilityBits(kGgeCapabilityGmskClosedLoop)) {
+            GSMSubBandCalibration();
+            return;
+        }
+        RunClosedLoopTxpc();
     } catch (const CQuorErrorStatus&) {
         LogError(id, "%s() failed.", name.c_str());
         throw;
@@ -268,6 +262,30 @@ void CGSMApcClass::StartCalibration() {
     }
 }
 
+void CGSMApcClass::RunClosedLoopTxpc() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "======== Closed Loop TXPC calibration begin ========");
+    // Clears the phone's detector data when the steps end, also after a failure.
+    CGsmTxpcPdResetHelper reset(id, 0);
+    const auto fail = [this, id](const char* line) {
+        LogError(id, "%s", line);
+        if (m_errorStatus.GetCode() == 999) {
+            m_errorStatus.SetError(3000, Qualified("StartCalibration").c_str());
+        }
+        throw m_errorStatus;
+    };
+    if (!Internal_TXPCCL_Cal()) {
+        fail("Internal_TXPCCL_Cal failed");
+    }
+    if (!TXPCCL_Cal()) {
+        fail("Closed-loop TX PC calibration failed");
+    }
+    if (!TXPCCL_SubbandCal()) {
+        fail("Closed-loop TX PC subband compensation calibration failed");
+    }
+    Log(id, "======== Closed Loop TXPC calibration end ========");
+}
+
 void CGSMApcClass::FivePointCalibration() {
     Log(ICalibrationInterface::GetHandleId(), "CGSMApcClass::FivePointCalibration()");
 }
@@ -279,7 +297,11 @@ void CGSMApcClass::WriteCalibrationData() {
     RunGuarded(name.c_str(), [this] {
         const uint32_t id = ICalibrationInterface::GetHandleId();
         Log(id, "CGSMApcClass::WriteCalibrationData()");
+        WriteRampSections(Owner().GetCalibrationResult(), false);
         WriteInterSlotRampProfiles();
+        if (Owner().GetStartConfig().Flag(kSubbandTxpcFlag)) {
+            TXPCCL_WriteCalibration();
+        }
         WriteAllApcDataToTarget();
         Log(id, "GSM APC GMSK is done.");
     });

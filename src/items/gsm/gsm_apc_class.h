@@ -96,6 +96,42 @@ class CGSMApcClass : public IGsmApcInterface {
     // Detector codes per dB of the closed-loop detector between levels a and b.
     double GetTxpcDetectorSlope(uint32_t band, uint32_t a, uint32_t b, double powerDifference);
 
+    // Step-mode sub-band weighting of every enabled band (phones without closed-loop TXPC):
+    // each sub-band's weighting moves until the power on it lies within the band's sub-band
+    // tolerance of the level's wanted power.
+    virtual void GSMSubBandCalibration();
+    // One burst on every sub-band of the band at the PCL; measured: one power per sub-band.
+    // False with the item's error status set, never throws for a refused phone command.
+    bool ChannelSweep(bool measure, int16_t frames, uint32_t band, int32_t pcl, double* measured);
+
+    // The closed loop: the phone learns its detector over a PCL sweep, the detector table by
+    // PCL (with its temperature curves where the phone compensates temperature) is read and
+    // written, then every sub-band's detector compensation. Each returns false with the
+    // item's error status set.
+    bool Internal_TXPCCL_Cal();
+    virtual bool TXPCCL_Cal();
+    bool TXPCCL_Temperature_Compensation_Cal(GsmTxpcRecord& record);
+    bool TXPCCL_SubbandCal();
+    // The phone's TXPC record into the record image; a refused read throws 4001.
+    void ReadTxpcNvramRecord();
+
+    // Calibration data: the ramp sections (initial values or an imported file) and their
+    // output (result file or export), the open-loop TXPC section, and the transfers of the
+    // calibration-data operator. The mask of slots 11 to 15 travels in the pointer-sized
+    // argument (1 ramp tables, 2 the TXPC record); slot 16 reads it through its pointer.
+    void ReadRampSections(TIniFile* ini, bool import);
+    void WriteRampSections(TIniFile* ini, bool exportMode);
+    void ReadOpenLoopTxpcSection(TIniFile* ini);
+    void WriteOpenLoopTxpcSection(TIniFile* ini);
+    int32_t ReadFromTarget(void* mask) override;
+    int32_t WriteToTarget(void* mask) override;
+    int32_t ImportFromFile(void* ini, const char* mask) override;
+    int32_t ExportToFile(void* ini, const char* mask) override;
+    bool IsSectionExist(void* ini, const char* mask) override;
+    int32_t GetCalDataItemInfo(const char** itemName, const char** ratName,
+                               const char** description, uint32_t* mask) override;
+    bool IsBandImported(uint32_t band) const { return m_bandImported[band]; }
+
     // The TXPC record: into the phone (the TX data record on phones that take it, else the
     // NVRAM record) and into the result file's TXPC section.
     void REQ_WriteTXPCCLToNVRAM();
@@ -152,7 +188,34 @@ class CGSMApcClass : public IGsmApcInterface {
     // The ramp-table records of the enabled bands, without the inter-slot profiles.
     void WriteRampTableRecords();
     void ResetTpo();
+    // The three closed-loop steps under the detector reset guard; a failure throws.
+    void RunClosedLoopTxpc();
     int16_t LevelCount(uint32_t band) const;
+    // Sub-band entry j (0 to 11) of a table: the twelfth lies in the area's tail.
+    static GsmSubbandEntry* SubbandEntryOf(GsmRampTable* table, size_t j);
+    // A sub-band burst on an ARFCN whose failures throw, and its measurement.
+    void TransmitOrThrowAt(uint16_t arfcn, int16_t pcl);
+    double MeasureBurstAt(uint16_t arfcn, double expected, int16_t pcl);
+    // One sub-band's weighting passes in step mode.
+    void CalibrateSubband(uint32_t band, uint32_t subband, int32_t subbandOfC0);
+    // The detector reset and fast sweep that settle the phone's detector readings.
+    bool SettleDetector(uint32_t band, uint8_t state, int16_t channelSweepPcl);
+    // The ramp records of the supported bands into the tables; 0 or 1 (error recorded).
+    int32_t ReadRampRecordsFromTarget();
+    int32_t WriteRampRecordsToTarget();
+    int32_t WriteTxpcRecordToTarget();
+    // The band's table as read from the phone: DC offsets and lowest power out of its word,
+    // mid levels back to PCLs, a blank battery table as unity.
+    void RestoreRampTableFromTarget(uint32_t band);
+    void ReadBatterySection(TIniFile* ini, const char* section, uint32_t band, bool import);
+    // The band's record as the phone holds it, into its buffer and, decomposed, the table; the
+    // phone's answer, with the failing command's name in *command.
+    QUOR_RESULT ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[]>* buffer, uint32_t* length,
+                               GsmRampTable* table, const char** command);
+    // The values an import left without a key take the phone's (both tables in the form the
+    // phone holds).
+    void KeepPhoneValuesNotImported(uint32_t band, GsmRampTable phone, GsmRampTable* table) const;
+    void WriteBatterySection(TIniFile* ini, const char* section, uint32_t band);
 
     double m_correction[kGsmBandCount][kGsmLevelCount] = {};
     int32_t m_fhcSamples[kGsmBandCount] = {};
@@ -166,6 +229,18 @@ class CGSMApcClass : public IGsmApcInterface {
     uint8_t m_interSlotProfile[kGsmBandCount][kGsmInterSlotProfileSize] = {};
     bool m_interSlotPresent[kGsmBandCount] = {};
     uint8_t m_bandSupport[kGsmBandCount] = {};
+    bool m_imported = false;
+    bool m_bandImported[kGsmBandCount] = {};
+    // Per band, which keys of its section an import found: single keys by bit, lists by the
+    // count of values given.
+    struct ImportedRampKeys {
+        uint64_t keys = 0;
+        int levels = 0;
+        int maxArfcn = 0;
+        int midLevel = 0;
+        int highWeight = 0;
+        int lowWeight = 0;
+    } m_importedKeys[kGsmBandCount];
 
   private:
     std::string m_keyName;

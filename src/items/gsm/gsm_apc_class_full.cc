@@ -62,18 +62,7 @@ bool CGSMApcClass::SendNormalBurst(const GsmNormalBurst& burst) {
 }
 
 double CGSMApcClass::MeasureBurst(uint32_t band, double expected, int16_t pcl) {
-    const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
-    double measured = std::numeric_limits<double>::quiet_NaN();
-    const int result = platform::VANTIX_GGE_APCDCOffset_Iteration_r(
-        id, GetC0(band), expected, static_cast<unsigned int>(pcl), &measured);
-    CheckInstrumentResultEx(result, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002,
-                            "VANTIX_GGE_APCDCOffset_Iteration_r");
-    // An answer without a number is no measurement, whatever the result said.
-    if (!std::isfinite(measured)) {
-        CheckInstrumentResultEx(-1, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002,
-                                "VANTIX_GGE_APCDCOffset_Iteration_r");
-    }
-    return measured;
+    return MeasureBurstAt(static_cast<uint16_t>(GetC0(band)), expected, pcl);
 }
 
 void CGSMApcClass::SelectBand1900OrThrow(uint32_t band) {
@@ -86,18 +75,7 @@ void CGSMApcClass::SelectBand1900OrThrow(uint32_t band) {
 }
 
 void CGSMApcClass::TransmitOrThrow(uint32_t band, int16_t pcl) {
-    RfNbTxExReq request{};
-    request.arfcn = static_cast<uint16_t>(GetC0(band));
-    request.tsc = m_trainingSequence;
-    request.pcl = pcl;
-    request.frames = kGsmContinuousFrames;
-    request.afcDac = static_cast<uint16_t>(m_afcDac);
-    request.burst = kGsmBurstMeasured;
-    const QUOR_RESULT result = platform::QUOR_Rf_NB_TX_Ex_r(
-        static_cast<int>(ICalibrationInterface::GetHandleId()), kCalibrationTimeoutMs, &request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
-    }
+    TransmitOrThrowAt(static_cast<uint16_t>(GetC0(band)), pcl);
 }
 
 bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double* measured) {

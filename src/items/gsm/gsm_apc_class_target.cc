@@ -34,16 +34,15 @@ std::string InterSlotSection(uint32_t band) {
     return std::string(kGsmBandName[band]) + " inter slot ramp";
 }
 
-// The sub-band entries 0 to 11: the last one lies in the tail after the eleven of the area.
-GsmSubbandEntry* SubbandEntry(GsmRampTable* table, size_t j) {
+}  // namespace
+
+GsmSubbandEntry* CGSMApcClass::SubbandEntryOf(GsmRampTable* table, size_t j) {
     if (j < kGsmSubbandCount) {
         return &table->subbands[j];
     }
     static_assert(sizeof table->subbandTail == sizeof(GsmSubbandEntry), "twelfth entry");
     return reinterpret_cast<GsmSubbandEntry*>(table->subbandTail);
 }
-
-}  // namespace
 
 uint32_t CGSMApcClass::PackLowestPowerWord(uint32_t band) const {
     const uint32_t high = m_apcDcOffset[band] & kTenBits;
@@ -61,7 +60,7 @@ void CGSMApcClass::PrepareRampTable(uint32_t band, GsmRampTable* table) const {
     }
     table->packed = PackLowestPowerWord(band);
     for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
-        GsmSubbandEntry* entry = SubbandEntry(table, j);
+        GsmSubbandEntry* entry = SubbandEntryOf(table, j);
         entry->midLevel = static_cast<uint16_t>(GetGsmNominalPowerByPcl(band, entry->midLevel));
     }
 }

@@ -1,5 +1,7 @@
 #include "items/gsm/txpc_record_write.h"
 
+#include <string>
+
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/nvram_record_access.h"
@@ -12,16 +14,16 @@ namespace {
 constexpr unsigned int kReadTimeoutMs = 5000;
 constexpr unsigned int kWriteTimeoutMs = 3000;
 
+[[noreturn]] void Fail(uint32_t handleId, CQuorErrorStatus* status, const std::string& detail) {
+    status->SetError(4001, detail.c_str());
+    LogError(handleId, "%s", detail.c_str());
+    throw CQuorErrorStatus(*status);
+}
+
 }  // namespace
 
-void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
-                               const ClosedLoopTxpcTable& table, const char* statusText,
-                               TxpcRecordImage* image, CQuorErrorStatus* status) {
-    auto fail = [handleId, status](const std::string& detail) {
-        status->SetError(4001, detail.c_str());
-        LogError(handleId, "%s", detail.c_str());
-        throw CQuorErrorStatus(*status);
-    };
+void ReadTxpcRecordImage(uint32_t handleId, const char* recordId, TxpcRecordImage* image,
+                         CQuorErrorStatus* status) {
     if (!image->buffer) {
         uint8_t* buffer = nullptr;
         uint32_t length = 0;
@@ -29,28 +31,34 @@ void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
         image->buffer.reset(buffer);
         image->length = length;
         if (result != 0) {
-            fail(ErrorDetailCommand("QUOR_NVRAM_GetRecLen_r", result));
+            Fail(handleId, status, ErrorDetailCommand("QUOR_NVRAM_GetRecLen_r", result));
         }
     }
-    // The phone's record is the base: bytes the table does not cover keep the phone's values.
-    QUOR_RESULT result =
+    const QUOR_RESULT result =
         ReadNvramRecord(handleId, recordId, 1, image->buffer.get(), image->length, kReadTimeoutMs);
     if (result != 0) {
-        fail(ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result));
+        Fail(handleId, status, ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result));
     }
-    result = platform::QUOR_NVRAM_Compose_ClosedLoopTXPC_r(static_cast<int>(handleId), &table,
-                                                           image->buffer.get(), image->length);
+}
+
+void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
+                               const ClosedLoopTxpcTable& table, const char* statusText,
+                               TxpcRecordImage* image, CQuorErrorStatus* status) {
+    // The phone's record is the base: bytes the table does not cover keep the phone's values.
+    ReadTxpcRecordImage(handleId, recordId, image, status);
+    QUOR_RESULT result = platform::QUOR_NVRAM_Compose_ClosedLoopTXPC_r(
+        static_cast<int>(handleId), &table, image->buffer.get(), image->length);
     if (result != 0) {
-        fail(ErrorDetailCommand("QUOR_NVRAM_Compose_ClosedLoopTXPC_r", result));
+        Fail(handleId, status, ErrorDetailCommand("QUOR_NVRAM_Compose_ClosedLoopTXPC_r", result));
     }
     uint8_t confirmStatus = 0;
     result = SendNvramRecordWrite(handleId, recordId, 1, image->buffer.get(), image->length,
                                   kWriteTimeoutMs, &confirmStatus);
     if (result != 0) {
-        fail(ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result));
+        Fail(handleId, status, ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result));
     }
     if (confirmStatus != 0) {
-        fail(statusText);
+        Fail(handleId, status, statusText);
     }
 }
 

@@ -17,6 +17,11 @@ struct TxpcRecordImage {
     std::unique_ptr<uint8_t[]> buffer;
 };
 
+// The phone's current record into the image; a refused command sets error 4001 with the
+// command's detail in status, logged, and a copy of status thrown.
+void ReadTxpcRecordImage(uint32_t handleId, const char* recordId, TxpcRecordImage* image,
+                         CQuorErrorStatus* status);
+
 // A refused command sets error 4001 with the command's detail in status, a confirm with a
 // non-zero status byte sets it with statusText; either is logged and a copy of status thrown.
 void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,

@@ -152,6 +152,8 @@ TEST_F(GsmApcClassTest, OnlyTheSubbandTxpcFlagSendsTheTablesAfterTheFullCalibrat
         handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, flag ? 1 : 0);
         auto item = Make();
         item->ParseCalibrationConfig();
+        // The initial tables bring the sub-band list the flag's weighting step walks.
+        item->PopulateInitialValues();
         quorsim::journal::Clear();
         item->StartCalibration();
         EXPECT_GT(Sent("QUOR_Rf_SetRampApcLevel_Ex_r"), 0u);

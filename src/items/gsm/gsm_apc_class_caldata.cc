@@ -1,0 +1,737 @@
+// CGSMApcClass: the calibration data of the GMSK ramp tables and the TXPC record in INI
+// sections (initial values, results, imported and exported files) and their transfers between
+// the phone and the item for the calibration-data operator.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_band_tables.h"
+#include "items/base/nvram_record_access.h"
+#include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/txpc_record_write.h"
+#include "platform/sibling_calls.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char kName[] = "QUORCalibrationLibrary::CGSMApcClass::";
+constexpr const char kOpenLoopSection[] = "GMSK Open-Loop TXPC";
+constexpr const char kClosedLoopSection[] = "GMSK Closed-Loop TXPC";
+constexpr const char kTxpcRecordId[] = "NVRAM_EF_L1_GMSK_TXPC_LID";
+constexpr const char kRampItemName[] = "GMSK Level, Ramp";
+constexpr const char kTxpcItemName[] = "GMSK, Open loop TXPC";
+constexpr uint32_t kMaskRamp = 1;
+constexpr uint32_t kMaskTxpc = 2;
+constexpr unsigned int kRampReadTimeoutMs = 10000;
+constexpr int32_t kDefaultLowestPower = 12;
+constexpr double kQ14 = 16384.0;
+constexpr size_t kWrittenSubbands = 11;
+constexpr uint16_t kUnityQ14 = 0x4000;
+constexpr uint16_t kUnityDbm = 0x1000;
+constexpr uint16_t kOpenLoopHighWeightDefault = 0x4000;
+constexpr uint16_t kClosedLoopHighWeightDefault = 0x1020;
+constexpr int16_t kReferenceTemperatureDefault = 25;
+
+constexpr const char* kTxPowerLevelDefault[kGsmBandCount] = {
+    "", "196,221,245,270,194,219,251,279,305,329,355,381,408,428,452,452",
+    "210,233,258,284,307,239,266,292,318,343,370,396,422,466,466,466",
+    "150,176,200,228,255,280,204,235,263,291,319,345,371,397,416,441",
+    "155,180,205,233,259,283,207,240,268,295,323,349,375,402,422,448"};
+constexpr const char* kSubbandMaxArfcnDefault[kGsmBandCount] = {
+    "", "140,152,164,177,190,203,215,227,239,251,-1", "17,35,53,71,89,107,124,991,1007,1023,-1",
+    "540,580,620,660,700,740,780,-1,860,885,-1", "530,555,580,610,645,680,715,750,780,810,-1"};
+constexpr const char kLowBandMidLevelDefault[] = "19,19,19,19,19,19,19,19,19,19,19";
+constexpr const char kHighBandMidLevelDefault[] = "15,15,15,15,15,15,15,15,15,15,15";
+constexpr const char kWeightDefault[] = "1,1,1,1,1,1,1,1,1,1,1,";
+constexpr const char kRampUpDefault[] = "0,0,0,0,0,0,0,0,0,12,41,102,172,224,248,255";
+constexpr const char kRampDownDefault[] = "255,255,246,214,158,99,44,13,0,0,0,0,0,0,0,0";
+constexpr const char kTxpcDefault[] =
+    "800,900,1000,1100,1200,1300,1400,1500,1600,1700,1800,1900,2000,2100,2200,2300,";
+constexpr const char kTxpcTemperatureDefault[] = "100,200,300,400,500,600,700,800,";
+constexpr const char* kBatteryClass[3] = {"low", "mid", "high"};
+
+// Bits of the single keys an import found.
+constexpr unsigned kKeyDcOffset = 0;
+constexpr unsigned kKeyLowDcOffset = 1;
+constexpr unsigned kKeyLowestPower = 2;
+constexpr unsigned kKeyAfcOffset = 3;
+constexpr unsigned kKeyBattery = 4;   // nine keys
+constexpr unsigned kKeyProfile = 13;  // ramp up 13 + 2p, ramp down 14 + 2p
+
+bool IsLowBand(uint32_t band) {
+    return band == kGsmBand850 || band == kGsmBand900;
+}
+
+// The mask of slots 11 to 15 is the value of their pointer-sized argument.
+uint32_t MaskOf(const void* argument) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument));
+}
+
+std::string Qualified(const char* operation) {
+    return std::string(kName) + operation;
+}
+
+std::string BatteryKey(size_t voltage, size_t temperature, bool dbm) {
+    return std::string("Battery compensate, ") + kBatteryClass[voltage] + " voltage, " +
+           kBatteryClass[temperature] + " temperature" + (dbm ? " (dBm)" : "");
+}
+
+// Numbers with five decimals joined by ",".
+std::string JoinFixed(const double* values, size_t count) {
+    std::string text;
+    char number[64];
+    for (size_t k = 0; k < count; ++k) {
+        std::snprintf(number, sizeof number, "%.5f", values[k]);
+        text += (k == 0 ? "" : ",") + std::string(number);
+    }
+    return text;
+}
+
+template <typename T>
+std::string JoinIntegers(const T* values, size_t count) {
+    std::string text;
+    for (size_t k = 0; k < count; ++k) {
+        text += (k == 0 ? "" : ",") + std::to_string(values[k]);
+    }
+    return text;
+}
+
+// A file value in the 16-bit field: limited to it instead of wrapping.
+uint16_t Field16(double value) {
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    return value >= 65535.0 ? 65535 : static_cast<uint16_t>(value);
+}
+
+uint16_t* BatteryOf(GsmRampTable* table) {
+    return reinterpret_cast<uint16_t*>(table->tail);
+}
+
+}  // namespace
+
+// ---- Sections ----
+
+void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    // Without a file of initial values every key takes its default.
+    TIniFile empty;
+    if (ini == nullptr) {
+        if (import) {
+            return;
+        }
+        ini = &empty;
+    }
+    if (import) {
+        m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
+    }
+    const bool closedLoop = HasCapabilityBits(kGgeCapabilityGmskClosedLoop);
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        const char* section = kGsmLevelRampSection[band];
+        const bool present = m_bandSupport[band] != 0 && ini->SectionExists(section);
+        if (import && !present) {
+            continue;
+        }
+        GsmRampTable& table = m_txBlocks[band];
+        ImportedRampKeys& found = m_importedKeys[band];
+        found = ImportedRampKeys{};
+        auto has = [ini, section](const std::string& key) {
+            return ini->KeyExists(section, key.c_str());
+        };
+        auto mark = [&found](unsigned bit, bool present) {
+            found.keys |= static_cast<uint64_t>(present) << bit;
+        };
+        mark(kKeyDcOffset, has("APC dc offset"));
+        mark(kKeyLowDcOffset, has("Low APC dc offset"));
+        mark(kKeyLowestPower, has("APC lowest power"));
+        mark(kKeyAfcOffset, has("TX AFC DAC offset"));
+        if (import) {
+            m_apcDcOffset[band] =
+                static_cast<uint16_t>(ini->ReadInteger(section, "APC dc offset", 0));
+            if (m_twoApcDcOffset) {
+                m_lowApcDcOffset[band] =
+                    static_cast<uint16_t>(ini->ReadInteger(section, "Low APC dc offset", 0));
+                m_minimumPower[band] = ini->ReadInteger(section, "APC lowest power", 0);
+            } else {
+                m_minimumPower[band] = IsLowBand(band) ? 5 : 0;
+            }
+            table.packed = PackLowestPowerWord(band);
+        } else {
+            const int32_t lowest =
+                ini->ReadInteger(section, "APC lowest power", kDefaultLowestPower);
+            table.packed = static_cast<uint32_t>(lowest);
+            SetMinimumPower(band, lowest);
+        }
+        Log(id, "lowest_power = %d", static_cast<int>(table.packed & 0xFFu));
+        const int levels = ini->StringToUShortArray(
+            ini->ReadString(section, "TX power level", kTxPowerLevelDefault[band]).c_str(),
+            table.levelDac, kGsmLevelCount);
+        found.levels = has("TX power level") ? levels : 0;
+        for (int p = 0; p < 16; ++p) {
+            const std::string up = "profile " + std::to_string(p) + " ramp up";
+            const std::string down = "profile " + std::to_string(p) + " ramp down";
+            mark(kKeyProfile + 2 * p, has(up));
+            mark(kKeyProfile + 2 * p + 1, has(down));
+            ini->StringToByteArray(ini->ReadString(section, up.c_str(), kRampUpDefault).c_str(),
+                                   table.ramp + 32 * p, 16);
+            ini->StringToByteArray(ini->ReadString(section, down.c_str(), kRampDownDefault).c_str(),
+                                   table.ramp + 32 * p + 16, 16);
+        }
+        int32_t maxArfcn[kGsmRampSubbandEntries] = {};
+        const int given = ini->StringToIntArray(
+            ini->ReadString(section, "Subband max arfcn", kSubbandMaxArfcnDefault[band]).c_str(),
+            maxArfcn, kGsmRampSubbandEntries);
+        // The list ends at its first -1; every later entry is unused.
+        size_t count = 0;
+        while (count < static_cast<size_t>(given) && maxArfcn[count] != -1) {
+            ++count;
+        }
+        if (!import) {
+            SetSubbandCount(band, static_cast<uint32_t>(count));
+        }
+        for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
+            SubbandEntryOf(&table, j)->maxArfcn =
+                j < count ? static_cast<int16_t>(maxArfcn[j]) : kGsmSubbandUnused;
+        }
+        uint16_t midLevel[kGsmRampSubbandEntries] = {};
+        const int mids = ini->StringToUShortArray(
+            ini->ReadString(section, "Subband mid level",
+                            IsLowBand(band) ? kLowBandMidLevelDefault : kHighBandMidLevelDefault)
+                .c_str(),
+            midLevel, kGsmRampSubbandEntries);
+        double high[kGsmRampSubbandEntries] = {};
+        const int highs = ini->StringToDoubleArray(
+            ini->ReadString(section, "Subband high weight", kWeightDefault).c_str(), high,
+            kGsmRampSubbandEntries);
+        double low[kGsmRampSubbandEntries] = {};
+        const int lows = ini->StringToDoubleArray(
+            ini->ReadString(section, "Subband low weight", kWeightDefault).c_str(), low,
+            kGsmRampSubbandEntries);
+        found.maxArfcn = has("Subband max arfcn") ? given : 0;
+        found.midLevel = has("Subband mid level") ? mids : 0;
+        found.highWeight = has("Subband high weight") ? highs : 0;
+        found.lowWeight = has("Subband low weight") ? lows : 0;
+        for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
+            GsmSubbandEntry* entry = SubbandEntryOf(&table, j);
+            const bool hasHigh = static_cast<int>(j) < highs;
+            if (static_cast<int>(j) < mids) {
+                entry->midLevel = midLevel[j];
+            }
+            if (import) {
+                if (hasHigh) {
+                    entry->weightA = Field16(high[j] * kQ14 + 0.5);
+                }
+                entry->weightB = Field16(low[j] * kQ14 + 0.5);
+            } else {
+                if (closedLoop) {
+                    entry->weightA =
+                        hasHigh ? Field16(high[j] * 32.0 + 4096.0) : kClosedLoopHighWeightDefault;
+                } else {
+                    entry->weightA = hasHigh ? Field16(high[j] * kQ14) : kOpenLoopHighWeightDefault;
+                }
+                entry->weightB = Field16(low[j] * kQ14);
+            }
+        }
+        ReadBatterySection(ini, section, band, import);
+        const auto afcOffset =
+            static_cast<int16_t>(ini->ReadInteger(section, "TX AFC DAC offset", 0));
+        std::memcpy(table.tail + kGsmRampAfcOffsetPosition, &afcOffset, sizeof afcOffset);
+        if (import) {
+            if (IsLowBand(band)) {
+                table.levelDac[15] = table.levelDac[14];
+            }
+            m_bandImported[band] = true;
+        } else {
+            const std::string name = kGsmBandName[band];
+            int16_t values[kGsmLevelCount] = {};
+            ini->StringToShortArray(
+                ini->ReadString(kClosedLoopSection, (name + " TXPC").c_str(), kTxpcDefault).c_str(),
+                values, kGsmLevelCount);
+            std::memcpy(m_txpc.pdValue[band], values, sizeof m_txpc.pdValue[band]);
+            int16_t curve[kTxpcTemperaturePoints] = {};
+            ini->StringToShortArray(
+                ini->ReadString(kClosedLoopSection,
+                                (name + " TXPC Temperature Compensation").c_str(),
+                                kTxpcTemperatureDefault)
+                    .c_str(),
+                curve, kTxpcTemperaturePoints);
+            std::memcpy(m_txpc.temperatureCompensation[band], curve,
+                        sizeof m_txpc.temperatureCompensation[band]);
+        }
+    }
+    if (!import) {
+        LoadApcDcOffset();
+    }
+}
+
+void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32_t band,
+                                      bool import) {
+    const bool dbm = GetCapabilityLevel();
+    uint16_t* battery = BatteryOf(&m_txBlocks[band]);
+    for (size_t v = 0; v < 3; ++v) {
+        for (size_t t = 0; t < 3; ++t) {
+            if (import && ini->KeyExists(section, BatteryKey(v, t, dbm).c_str())) {
+                m_importedKeys[band].keys |= uint64_t{1} << (kKeyBattery + 3 * v + t);
+            }
+            const double x =
+                ini->ReadFloat(section, BatteryKey(v, t, dbm).c_str(), dbm ? 0.0 : 1.0);
+            const uint16_t value = dbm ? Field16(x * 8.0 + 4096.0 + 0.5) : Field16(x * kQ14 + 0.5);
+            std::memcpy(battery + 3 * v + t, &value, sizeof value);
+        }
+    }
+}
+
+void CGSMApcClass::WriteBatterySection(TIniFile* ini, const char* section, uint32_t band) {
+    const bool dbm = GetCapabilityLevel();
+    const uint16_t* battery = BatteryOf(&m_txBlocks[band]);
+    for (size_t v = 0; v < 3; ++v) {
+        for (size_t t = 0; t < 3; ++t) {
+            uint16_t value = 0;
+            std::memcpy(&value, battery + 3 * v + t, sizeof value);
+            const double x = dbm ? static_cast<int32_t>(value - 4096) * 0.125 : value / kQ14;
+            ini->WriteString(section, BatteryKey(v, t, dbm).c_str(), JoinFixed(&x, 1).c_str());
+        }
+    }
+}
+
+void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
+    if (ini == nullptr) {
+        return;
+    }
+    if (exportMode) {
+        m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
+    }
+    const bool detectorForm = !exportMode && HasCapabilityBits(kGgeCapabilityGmskClosedLoop);
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (exportMode ? m_bandSupport[band] == 0 : !IsBandEnabled(band)) {
+            continue;
+        }
+        const char* section = kGsmLevelRampSection[band];
+        GsmRampTable& table = m_txBlocks[band];
+        if (IsLowBand(band)) {
+            table.levelDac[15] = table.levelDac[14];
+        }
+        ini->WriteInteger(section, "APC dc offset", m_apcDcOffset[band]);
+        if (m_twoApcDcOffset) {
+            ini->WriteInteger(section, "Low APC dc offset", m_lowApcDcOffset[band]);
+            ini->WriteInteger(section, "APC lowest power", m_minimumPower[band]);
+        }
+        ini->WriteString(section, "TX power level",
+                         JoinIntegers(table.levelDac, kGsmLevelCount).c_str());
+        for (int p = 0; p < 16; ++p) {
+            const std::string up = "profile " + std::to_string(p) + " ramp up";
+            const std::string down = "profile " + std::to_string(p) + " ramp down";
+            ini->WriteString(section, up.c_str(), JoinIntegers(table.ramp + 32 * p, 16).c_str());
+            ini->WriteString(section, down.c_str(),
+                             JoinIntegers(table.ramp + 32 * p + 16, 16).c_str());
+        }
+        int32_t maxArfcn[kWrittenSubbands] = {};
+        uint16_t midLevel[kWrittenSubbands] = {};
+        double high[kWrittenSubbands] = {};
+        double low[kWrittenSubbands] = {};
+        double compensation[kWrittenSubbands] = {};
+        for (size_t j = 0; j < kWrittenSubbands; ++j) {
+            const GsmSubbandEntry& entry = table.subbands[j];
+            maxArfcn[j] = entry.maxArfcn;
+            midLevel[j] = entry.midLevel;
+            high[j] = entry.weightA / kQ14;
+            low[j] = entry.weightB / kQ14;
+            // The same scale the initial values take it in: 32 detector codes a dB over 4096.
+            compensation[j] = (static_cast<int32_t>(entry.weightA) - 4096) / 32.0;
+        }
+        ini->WriteString(section, "Subband max arfcn",
+                         JoinIntegers(maxArfcn, kWrittenSubbands).c_str());
+        if (detectorForm) {
+            ini->WriteString(section, "Detector Subband Compensation (dB)",
+                             JoinFixed(compensation, kWrittenSubbands).c_str());
+        } else {
+            ini->WriteString(section, "Subband mid level",
+                             JoinIntegers(midLevel, kWrittenSubbands).c_str());
+            ini->WriteString(section, "Subband high weight",
+                             JoinFixed(high, kWrittenSubbands).c_str());
+            ini->WriteString(section, "Subband low weight",
+                             JoinFixed(low, kWrittenSubbands).c_str());
+        }
+        WriteBatterySection(ini, section, band);
+        int16_t afcOffset = 0;
+        std::memcpy(&afcOffset, table.tail + kGsmRampAfcOffsetPosition, sizeof afcOffset);
+        ini->WriteInteger(section, "TX AFC DAC offset", afcOffset);
+        IGsmCalibrationInterface::OutputRfChipId(ini, section);
+    }
+}
+
+void CGSMApcClass::ReadOpenLoopTxpcSection(TIniFile* ini) {
+    int32_t temperature =
+        ini->ReadInteger(kOpenLoopSection, "Reference Temperature", kReferenceTemperatureDefault);
+    if (temperature < -10 || temperature > 65) {
+        temperature = kReferenceTemperatureDefault;
+    }
+    m_txpc.referenceTemperature = static_cast<int16_t>(temperature);
+    m_txpc.is_calibrated =
+        static_cast<uint8_t>(ini->ReadInteger(kOpenLoopSection, "calibrated", 0));
+}
+
+void CGSMApcClass::WriteOpenLoopTxpcSection(TIniFile* ini) {
+    IGsmCalibrationInterface::OutputRfChipId(ini, kOpenLoopSection);
+    ini->WriteInteger(kOpenLoopSection, "Reference Temperature", m_txpc.referenceTemperature);
+    ini->WriteInteger(kOpenLoopSection, "calibrated", m_txpc.is_calibrated);
+}
+
+// ---- Slots of the calibration-data operator ----
+
+bool CGSMApcClass::IsSectionExist(void* file, const char* maskArgument) {
+    auto* ini = static_cast<TIniFile*>(file);
+    if (ini == nullptr) {
+        LogError(ICalibrationInterface::GetHandleId(), "%s () failed, empty input file",
+                 Qualified("IsSectionExist").c_str());
+        return false;
+    }
+    const uint32_t mask = MaskOf(maskArgument);
+    if (mask == kMaskRamp) {
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            if (m_bandSupport[band] != 0 && ini->SectionExists(kGsmLevelRampSection[band])) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return mask == kMaskTxpc && ini->SectionExists(kOpenLoopSection);
+}
+
+int32_t CGSMApcClass::GetCalDataItemInfo(const char** itemName, const char** ratName,
+                                         const char** description, uint32_t* mask) {
+    if (ratName != nullptr) {
+        *ratName = "GSM";
+    }
+    const uint32_t value = mask != nullptr ? *mask : 0;
+    const char* name = value == kMaskRamp   ? kRampItemName
+                       : value == kMaskTxpc ? kTxpcItemName
+                                            : nullptr;
+    if (name != nullptr) {
+        if (itemName != nullptr) {
+            *itemName = name;
+        }
+        if (description != nullptr) {
+            *description = name;
+        }
+    }
+    return 0;
+}
+
+int32_t CGSMApcClass::ImportFromFile(void* file, const char* maskArgument) {
+    auto* ini = static_cast<TIniFile*>(file);
+    if (ini == nullptr) {
+        LogError(ICalibrationInterface::GetHandleId(), "%s () failed, empty iniFile parameter!",
+                 Qualified("ImportFromFile").c_str());
+        return 1;
+    }
+    m_imported = false;
+    std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
+    if (!IsSectionExist(file, maskArgument)) {
+        return 1;
+    }
+    m_imported = true;
+    const uint32_t mask = MaskOf(maskArgument);
+    const std::string name = Qualified("ImportFromFile");
+    try {
+        RunGuarded(name.c_str(), [this, ini, mask] {
+            if (mask == kMaskRamp) {
+                ReadRampSections(ini, true);
+            } else {
+                ReadOpenLoopTxpcSection(ini);
+            }
+        });
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CGSMApcClass::ExportToFile(void* file, const char* maskArgument) {
+    auto* ini = static_cast<TIniFile*>(file);
+    if (ini == nullptr) {
+        LogError(ICalibrationInterface::GetHandleId(), "%s () failed, empty iniFile parameter!",
+                 Qualified("ExportToFile").c_str());
+        return 1;
+    }
+    const uint32_t mask = MaskOf(maskArgument);
+    if (mask == kMaskRamp) {
+        WriteRampSections(ini, true);
+    } else if (mask == kMaskTxpc) {
+        WriteOpenLoopTxpcSection(ini);
+    }
+    return 0;
+}
+
+int32_t CGSMApcClass::ReadFromTarget(void* maskArgument) {
+    const uint32_t mask = MaskOf(maskArgument);
+    if (mask == kMaskRamp) {
+        return ReadRampRecordsFromTarget();
+    }
+    if (mask != kMaskTxpc) {
+        return 0;
+    }
+    // The record read throws: a phone without it has nothing to decompose.
+    ReadTxpcNvramRecord();
+    const QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
+        static_cast<int>(ICalibrationInterface::GetHandleId()), &m_txpc, m_txpcImage.buffer.get(),
+        m_txpcImage.length);
+    if (result != 0) {
+        const std::string detail = ErrorDetailCommandErrorString(
+            "QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result, TargetErrorText(result));
+        m_errorStatus.SetError(4001, detail.c_str());
+        LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CGSMApcClass::WriteToTarget(void* maskArgument) {
+    const uint32_t mask = MaskOf(maskArgument);
+    if (mask == kMaskRamp) {
+        return WriteRampRecordsToTarget();
+    }
+    return mask == kMaskTxpc ? WriteTxpcRecordToTarget() : 0;
+}
+
+QUOR_RESULT CGSMApcClass::ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[]>* buffer,
+                                         uint32_t* length, GsmRampTable* table,
+                                         const char** command) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const char* lid = kGsmRampTableRecord[band];
+    uint8_t* raw = nullptr;
+    *command = "QUOR_NVRAM_GetRecLen_r";
+    QUOR_RESULT result = GetBufferForNvramOperation(id, lid, &raw, length);
+    buffer->reset(raw);
+    if (result == 0) {
+        *command = "QUOR_NVRAM_4Bytes_LID_Read_Ex_r";
+        result = ReadNvramRecord(id, lid, 1, raw, *length, kRampReadTimeoutMs);
+    }
+    if (result == 0) {
+        *command = "QUOR_NVRAM_Decompose_rampTable_r";
+        result =
+            platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table, raw, *length);
+    }
+    return result;
+}
+
+int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    m_imported = false;
+    std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
+    GetCapabilityBits(m_bandSupport);
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] == 0) {
+            continue;
+        }
+        std::unique_ptr<uint8_t[]> buffer;
+        uint32_t length = 0;
+        const char* command = nullptr;
+        const QUOR_RESULT result =
+            ReadRampRecord(band, &buffer, &length, &m_txBlocks[band], &command);
+        if (result != 0) {
+            const std::string detail =
+                ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
+            m_errorStatus.SetError(4001, detail.c_str());
+            LogError(id, "%s", detail.c_str());
+            return 1;
+        }
+    }
+    m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] != 0) {
+            RestoreRampTableFromTarget(band);
+            m_bandImported[band] = true;
+            // Every value came from the phone: none is to be kept from it on a write.
+            m_importedKeys[band] = ImportedRampKeys{~uint64_t{0}, 16, 12, 12, 12, 12};
+        }
+    }
+    m_imported = true;
+    return 0;
+}
+
+void CGSMApcClass::KeepPhoneValuesNotImported(uint32_t band, GsmRampTable phone,
+                                              GsmRampTable* table) const {
+    const ImportedRampKeys& found = m_importedKeys[band];
+    auto has = [&found](unsigned bit) { return (found.keys >> bit & 1u) != 0; };
+    uint32_t word = table->packed;
+    const auto keepBits = [&word, &phone](uint32_t bits) {
+        word = (word & ~bits) | (phone.packed & bits);
+    };
+    if (!has(kKeyDcOffset)) {
+        keepBits(0x3FFu << 8);
+    }
+    if (!m_twoApcDcOffset || !has(kKeyLowDcOffset)) {
+        keepBits(0x3FFu << 18);
+    }
+    if (!m_twoApcDcOffset || !has(kKeyLowestPower)) {
+        keepBits(0xFFu);
+    }
+    table->packed = word;
+    for (int k = found.levels; k < static_cast<int>(kGsmLevelCount); ++k) {
+        table->levelDac[k] = phone.levelDac[k];
+    }
+    if (IsLowBand(band)) {
+        table->levelDac[15] = table->levelDac[14];
+    }
+    for (unsigned half = 0; half < 32; ++half) {
+        if (!has(kKeyProfile + half)) {
+            std::memcpy(table->ramp + 16 * half, phone.ramp + 16 * half, 16);
+        }
+    }
+    for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
+        GsmSubbandEntry* mine = SubbandEntryOf(table, j);
+        const GsmSubbandEntry* theirs = SubbandEntryOf(&phone, j);
+        const int index = static_cast<int>(j);
+        if (index >= found.maxArfcn) {
+            mine->maxArfcn = theirs->maxArfcn;
+        }
+        if (index >= found.midLevel) {
+            mine->midLevel = theirs->midLevel;
+        }
+        if (index >= found.highWeight) {
+            mine->weightA = theirs->weightA;
+        }
+        if (index >= found.lowWeight) {
+            mine->weightB = theirs->weightB;
+        }
+    }
+    for (unsigned k = 0; k < kGsmRampBatteryEntries; ++k) {
+        if (!has(kKeyBattery + k)) {
+            std::memcpy(table->tail + 2 * k, phone.tail + 2 * k, 2);
+        }
+    }
+    if (!has(kKeyAfcOffset)) {
+        std::memcpy(table->tail + kGsmRampAfcOffsetPosition, phone.tail + kGsmRampAfcOffsetPosition,
+                    2);
+    }
+}
+
+void CGSMApcClass::RestoreRampTableFromTarget(uint32_t band) {
+    GsmRampTable& table = m_txBlocks[band];
+    const uint32_t word = table.packed;
+    m_apcDcOffset[band] = static_cast<uint16_t>(word >> 8 & 0x3FFu);
+    if (m_twoApcDcOffset) {
+        m_lowApcDcOffset[band] = static_cast<uint16_t>(word >> 18 & 0x3FFu);
+        m_minimumPower[band] = static_cast<int32_t>(word & 0xFFu);
+    }
+    table.packed = word & 0xFFu;
+    for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
+        GsmSubbandEntry* entry = SubbandEntryOf(&table, j);
+        entry->midLevel = static_cast<uint16_t>(GetGsmPclByPower(band, entry->midLevel));
+        if (entry->maxArfcn == 0x7FFF) {
+            entry->maxArfcn = kGsmSubbandUnused;
+        }
+    }
+    uint16_t* battery = BatteryOf(&table);
+    uint16_t sum = 0;
+    for (size_t k = 0; k < kGsmRampBatteryEntries; ++k) {
+        uint16_t value = 0;
+        std::memcpy(&value, battery + k, sizeof value);
+        sum = static_cast<uint16_t>(sum | value);
+    }
+    if (sum == 0) {
+        const uint16_t unity = GetCapabilityLevel() ? kUnityDbm : kUnityQ14;
+        for (size_t k = 0; k < kGsmRampBatteryEntries; ++k) {
+            std::memcpy(battery + k, &unity, sizeof unity);
+        }
+    }
+    if (IsLowBand(band)) {
+        table.levelDac[15] = table.levelDac[14];
+    }
+}
+
+int32_t CGSMApcClass::WriteRampRecordsToTarget() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    if (!m_imported) {
+        return 0;
+    }
+    const char* lids[kGsmBandCount] = {};
+    uint16_t numbers[kGsmBandCount] = {};
+    uint32_t lengths[kGsmBandCount] = {};
+    uint8_t* buffers[kGsmBandCount] = {};
+    std::unique_ptr<uint8_t[]> owned[kGsmBandCount];
+    int32_t count = 0;
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] == 0 || !m_bandImported[band]) {
+            continue;
+        }
+        const char* lid = kGsmRampTableRecord[band];
+        uint32_t length = 0;
+        GsmRampTable phone{};
+        const char* command = nullptr;
+        // The phone's record first: what the file did not carry keeps the phone's values.
+        QUOR_RESULT result = ReadRampRecord(band, &owned[count], &length, &phone, &command);
+        if (result == 0) {
+            unsigned int version = 0;
+            command = "QUOR_NVRAM_GetLIDVersion_r";
+            result = platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), lid, &version);
+        }
+        if (result == 0) {
+            GsmRampTable prepared{};
+            PrepareRampTable(band, &prepared);
+            KeepPhoneValuesNotImported(band, phone, &prepared);
+            command = "QUOR_NVRAM_Compose_rampTable_r";
+            result = platform::QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared,
+                                                              owned[count].get(), length);
+        }
+        if (result != 0) {
+            const std::string detail =
+                ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
+            m_errorStatus.SetError(4001, detail.c_str());
+            LogError(id, "%s", detail.c_str());
+            return result;
+        }
+        lids[count] = lid;
+        numbers[count] = 1;
+        lengths[count] = length;
+        buffers[count] = owned[count].get();
+        ++count;
+    }
+    if (WriteToNvramByNum(count, lids, numbers, lengths, buffers) != 0) {
+        const std::string detail = ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 1);
+        m_errorStatus.SetError(4001, detail.c_str());
+        LogError(id, "%s", detail.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CGSMApcClass::WriteTxpcRecordToTarget() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const int16_t temperature = m_txpc.referenceTemperature;
+    const uint8_t calibrated = m_txpc.is_calibrated;
+    try {
+        ReadTxpcNvramRecord();
+        // The file carries only the two open-loop values: every other field keeps what the
+        // phone holds instead of the zeros of an item that never read them.
+        GsmTxpcRecord record{};
+        QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
+            static_cast<int>(id), &record, m_txpcImage.buffer.get(), m_txpcImage.length);
+        if (result != 0) {
+            const std::string detail = ErrorDetailCommandErrorString(
+                "QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result, TargetErrorText(result));
+            m_errorStatus.SetError(4001, detail.c_str());
+            LogError(id, "%s", detail.c_str());
+            return 1;
+        }
+        record.referenceTemperature = temperature;
+        record.is_calibrated = calibrated;
+        WriteClosedLoopTxpcRecord(id, kTxpcRecordId, record,
+                                  "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, "
+                                  "sNVRAM_WriteCnf.status != 0",
+                                  &m_txpcImage, &m_errorStatus);
+        m_txpc = record;
+    } catch (const CQuorErrorStatus&) {
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace QUORCalibrationLibrary
