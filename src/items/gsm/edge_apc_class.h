@@ -156,13 +156,14 @@ class CEdgeApcClass : public IEDGEApcInterface {
     int32_t ImportFromFile(TIniFile* file, uint32_t kindMask);
     int32_t ExportToFile(TIniFile* file, uint32_t kindMask);
     bool IsSectionExist(TIniFile* file, uint32_t kindMask);
-    // The interface's slots carry the kind mask by address (a u32); a null address is no kind.
+    // The interface's slots carry the kind mask as the value of their pointer-sized argument.
     int32_t ReadFromTarget(void* kindMask) override;
     int32_t WriteToTarget(void* kindMask) override;
     int32_t ImportFromFile(void* file, const char* kindMask) override;
     int32_t ExportToFile(void* file, const char* kindMask) override;
     bool IsSectionExist(void* file, const char* kindMask) override;
-    // Kinds 1 (EPSK level and ramp) and 2 (inter-slot ramp); 1 and the texts untouched else.
+    // Kinds 1 (EPSK level and ramp) and 2 (inter-slot ramp), read through the pointer; 1 and
+    // the texts untouched for another kind.
     int32_t GetCalDataItemInfo(const char** name, const char** category, const char** description,
                                uint32_t* kind) override;
 

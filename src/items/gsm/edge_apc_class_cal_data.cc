@@ -8,6 +8,7 @@
 // These operations report by result; they throw nothing of their own.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -57,12 +58,10 @@ static_assert(kWideBatteryEntries * sizeof(uint16_t) == kGsmWideExtensionSize,
 const char* const kCalDataItemNames[3] = {"", "EPSK Level, Ramp", "Interslot"};
 const char* const kCalDataItemDescriptions[3] = {"", "EPSK Level, Ramp", "GSM Interslot"};
 
-uint32_t KindMaskAt(const void* address) {
-    uint32_t mask = 0;
-    if (address != nullptr) {
-        std::memcpy(&mask, address, sizeof mask);
-    }
-    return mask;
+// The kind mask of slots 11 to 15 is the value of their pointer-sized argument, as for the
+// other items' calibration-data slots.
+uint32_t KindMaskOf(const void* argument) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument));
 }
 
 // A list of whole records, record number 1 each, in the form the NVRAM list helpers take.
@@ -113,19 +112,19 @@ RampKeyNames KeyNamesFor(bool eightLevelPa) {
 // Reading and writing through the interface's slots.
 
 int32_t CEdgeApcClass::ReadFromTarget(void* kindMask) {
-    return ReadFromTarget(KindMaskAt(kindMask));
+    return ReadFromTarget(KindMaskOf(kindMask));
 }
 int32_t CEdgeApcClass::WriteToTarget(void* kindMask) {
-    return WriteToTarget(KindMaskAt(kindMask));
+    return WriteToTarget(KindMaskOf(kindMask));
 }
 int32_t CEdgeApcClass::ImportFromFile(void* file, const char* kindMask) {
-    return ImportFromFile(static_cast<TIniFile*>(file), KindMaskAt(kindMask));
+    return ImportFromFile(static_cast<TIniFile*>(file), KindMaskOf(kindMask));
 }
 int32_t CEdgeApcClass::ExportToFile(void* file, const char* kindMask) {
-    return ExportToFile(static_cast<TIniFile*>(file), KindMaskAt(kindMask));
+    return ExportToFile(static_cast<TIniFile*>(file), KindMaskOf(kindMask));
 }
 bool CEdgeApcClass::IsSectionExist(void* file, const char* kindMask) {
-    return IsSectionExist(static_cast<TIniFile*>(file), KindMaskAt(kindMask));
+    return IsSectionExist(static_cast<TIniFile*>(file), KindMaskOf(kindMask));
 }
 
 int32_t CEdgeApcClass::GetCalDataItemInfo(const char** name, const char** category,

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -343,8 +344,8 @@ TEST_F(EdgeCalDataTest, WriteBeforeAnyReadOrImportSendsNothing) {
     quorsim::journal::Clear();
     EXPECT_EQ(item->WriteToTarget(kLevelRamp), 1);
     EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
-    uint32_t none = 0;
-    EXPECT_EQ(item->ReadFromTarget(&none), 1) << "a mask without a known kind is nothing to do";
+    EXPECT_EQ(item->ReadFromTarget(reinterpret_cast<void*>(uintptr_t{4})), 1)
+        << "a mask without a known kind is nothing to do";
     EXPECT_EQ(item->ReadFromTarget(nullptr), 1);
 }
 
@@ -557,10 +558,9 @@ TEST_F(EdgeCalDataTest, ItemInfoSectionsAndTheInterSlotBandMask) {
     }
     EXPECT_EQ(item->InterSlotRamp(2).ramp[0][1], 2);
     EXPECT_EQ(item->InterSlotRamp(2).ramp[0][2], 0) << "a short list leaves zeros";
-    uint32_t kind = kInterSlot;
-    EXPECT_TRUE(
-        item->IsSectionExist(static_cast<void*>(file.get()), reinterpret_cast<const char*>(&kind)))
-        << "the interface's slot carries the mask by address";
+    EXPECT_TRUE(item->IsSectionExist(static_cast<void*>(file.get()),
+                                     reinterpret_cast<const char*>(uintptr_t{kInterSlot})))
+        << "the interface's slot carries the mask as its argument's value";
 }
 
 }  // namespace
