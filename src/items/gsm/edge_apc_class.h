@@ -316,9 +316,9 @@ class CEdgeApcClass : public IEDGEApcInterface {
     ImportedRampKeys m_importedRampKeys[kGsmBandCount] = {};
     // The phone's own tables as last read back before a calibration-data write.
     EpskRampTable m_targetRampTable[kGsmBandCount] = {};
-    uint16_t m_targetWideBattery[kGsmBandCount][25] = {};
-
     uint8_t m_targetInterslotLowestDac[kGsmBandCount] = {};
+    // Last, and 16 bits wide: the members of derived classes start on an even offset.
+    uint16_t m_targetWideBattery[kGsmBandCount][25] = {};
 
     // A ramp table just taken from the phone: the header's APC DC offset and interslot lowest
     // DAC split off, the TX AFC DAC offset out of the twelfth mid level, mid levels as PCLs,
