@@ -9,6 +9,7 @@
 #include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
+#include "bench/gsm_epsk_pa_state.h"
 #include "bench/gsm_rx_data_state.h"
 #include "bench/gsm_ad6546_state.h"
 #include "bench/gsm_txiq_state.h"
@@ -53,6 +54,7 @@ void Bench::Reset() {
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();
+    GsmEpskPaState::Instance().Reset();
     GsmAd6546State::Instance().Reset();
     DtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();

@@ -9,6 +9,7 @@
 #include "bench/gsm_w_coef_state.h"
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
+#include "quorsim/gsm_dts.h"
 
 namespace quorsim {
 
@@ -71,8 +72,8 @@ void MeasurePathLoss(Bench& bench, int handle, const PhoneTruth& truth,
             if (!(path == 0 ? request.mainPath : request.diversityPath)) {
                 continue;
             }
-            const int lna = phoneStep.pathLnaState[path] >= 0 ? phoneStep.pathLnaState[path]
-                                                              : stepLna;
+            const int lna =
+                phoneStep.pathLnaState[path] >= 0 ? phoneStep.pathLnaState[path] : stepLna;
             const std::optional<double> raw =
                 RxRawLevelDbm(truth, SimRat::kGsm, phoneStep.band, path, lna,
                               AntennaDbm(bench, handle, path, step), *carrier);
@@ -286,6 +287,11 @@ std::optional<DtsResults> DtsSequenceState::Query(Bench& bench, int handle) {
         return std::nullopt;
     }
     dut->measured.clear();
+    if (dut->missedSequences > 0) {
+        --dut->missedSequences;
+        dut->results = DtsResults{};
+        return dut->results;
+    }
     dut->results = MeasureDtsSequence(bench, handle, *dut->request, dut->steps, &dut->measured);
     GsmWCoefState::Instance().SequenceRan(handle, *dut->request, dut->steps, dut->measured);
     return dut->results;
@@ -297,6 +303,19 @@ void DtsSequenceState::SetRunningQueries(int handle, int queries) {
         dut->runningQueries = queries;
     }
 }
+
+void DtsSequenceState::MissNextSequences(int handle, int count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Dut* dut = Find(handle)) {
+        dut->missedSequences = count;
+    }
+}
+
+namespace dts {
+void MissNextSequences(int handle, int count) {
+    DtsSequenceState::Instance().MissNextSequences(handle, count);
+}
+}  // namespace dts
 
 std::optional<DtsPhoneRequest> DtsSequenceState::Request(int handle) const {
     std::lock_guard<std::mutex> lock(m_mutex);

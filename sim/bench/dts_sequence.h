@@ -100,6 +100,8 @@ class DtsSequenceState {
     void SetPhoneRequest(int handle, DtsPhoneRequest request);
     // How many queries see a started sequence still running (kRunningQueries by default).
     void SetRunningQueries(int handle, int queries);
+    // The next `count` sequences lose their synchronisation.
+    void MissNextSequences(int handle, int count);
 
     // Nothing while the sequence runs (or never started); the results once it has run.
     std::optional<DtsResults> Query(Bench& bench, int handle);
@@ -116,6 +118,7 @@ class DtsSequenceState {
         bool running = false;
         int queries = 0;
         int runningQueries = kRunningQueries;
+        int missedSequences = 0;
         std::optional<DtsPhoneRequest> request;
         std::optional<DtsResults> results;
         std::vector<DtsMeasuredChannel> measured;

@@ -6,7 +6,8 @@ int NominalPclPowerDbm(int band, int pcl) {
     return band <= 2 ? 43 - 2 * pcl : 30 - 2 * pcl;
 }
 
-double EpskSubbandWeight(const EpskSubbandTable& table, int band, std::uint32_t arfcn, int pcl) {
+std::optional<std::uint16_t> EpskSubbandWeightField(const EpskSubbandTable& table, int band,
+                                                    std::uint32_t arfcn, int pcl) {
     // The last entry carries the TX AFC DAC offset in its mid level: never a sub-band.
     for (std::size_t s = 0; s + 1 < table.size(); ++s) {
         const QUORCalibrationLibrary::EpskSubband& entry = table[s];
@@ -17,11 +18,14 @@ double EpskSubbandWeight(const EpskSubbandTable& table, int band, std::uint32_t 
             continue;
         }
         const bool high = NominalPclPowerDbm(band, pcl) > entry.midLevel;
-        const std::uint16_t weight =
-            static_cast<std::uint16_t>(high ? entry.highWeight : entry.lowWeight);
-        return weight == 0 ? 1.0 : weight / 16384.0;
+        return static_cast<std::uint16_t>(high ? entry.highWeight : entry.lowWeight);
     }
-    return 1.0;
+    return std::nullopt;
+}
+
+double EpskSubbandWeight(const EpskSubbandTable& table, int band, std::uint32_t arfcn, int pcl) {
+    const std::uint16_t weight = EpskSubbandWeightField(table, band, arfcn, pcl).value_or(0);
+    return weight == 0 ? 1.0 : weight / 16384.0;
 }
 
 }  // namespace quorsim

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/quor_core_epsk_records.h"
 
@@ -18,6 +19,10 @@ using EpskSubbandTable = std::array<QUORCalibrationLibrary::EpskSubband, 12>;
 
 // The nominal output power of a PCL, dBm: 43 - 2 PCL for GSM850 and GSM900, 30 - 2 PCL above.
 int NominalPclPowerDbm(int band, int pcl);
+// The weight field of the ARFCN's sub-band for a PCL (high or low); nothing outside every
+// sub-band.
+std::optional<std::uint16_t> EpskSubbandWeightField(const EpskSubbandTable& table, int band,
+                                                    std::uint32_t arfcn, int pcl);
 // The Q14 factor (16384 = 1.0) of a burst.
 double EpskSubbandWeight(const EpskSubbandTable& table, int band, std::uint32_t arfcn, int pcl);
 

@@ -121,6 +121,24 @@ double PhoneTemperatureC(const PhoneTruth& truth) {
     return truth.thermal.chamberC + truth.thermal.selfHeatingC;
 }
 
+namespace {
+
+// The true gains a power-target burst passes through: its PA control level's, its gain-RF
+// step's.
+double TargetStageGainDb(const TxChainTruth& chain, const TxCommand& command) {
+    double gain = 0.0;
+    if (command.paLevel >= 0 && command.paLevel < 16) {
+        gain += chain.paLevelGainDb[command.paLevel];
+    }
+    if (command.gainRfIndex >= 0 &&
+        static_cast<std::size_t>(command.gainRfIndex) < chain.gainRfStepDb.size()) {
+        gain += chain.gainRfStepDb[static_cast<std::size_t>(command.gainRfIndex)];
+    }
+    return gain;
+}
+
+}  // namespace
+
 double TxOutputDbm(const PhoneTruth& truth, SimRat rat, int band, const TxCommand& command,
                    double frequencyMHz) {
     if (truth.faults.stuckTxDbm) {
@@ -133,10 +151,12 @@ double TxOutputDbm(const PhoneTruth& truth, SimRat rat, int band, const TxComman
         const double from = static_cast<double>(*truth.faults.foldbackFromCode);
         code = from - (code - from) * kFoldbackDbPerCode / chain.dbPerCode;
     }
-    const double linear = chain.p0Dbm + chain.dbPerCode * code +
-                          chain.dbPerGainIndex * command.gainIndex + command.digitalGainDb +
-                          chain.paModeGainDb[std::clamp(command.paMode, 0, 2)] -
-                          (command.epsk ? chain.epskBackoffDb : 0.0);
+    const double linear =
+        command.targetDbm
+            ? *command.targetDbm + TargetStageGainDb(chain, command)
+            : chain.p0Dbm + chain.dbPerCode * code + chain.dbPerGainIndex * command.gainIndex +
+                  command.digitalGainDb + chain.paModeGainDb[std::clamp(command.paMode, 0, 2)] -
+                  (command.epsk ? chain.epskBackoffDb : 0.0);
     const double knee = chain.kneeDb > 0.0 ? chain.kneeDb : 1e-3;
     const double excess = (chain.saturationDbm - linear) / knee;
     // ln(1 + e^x) without overflow for large x.

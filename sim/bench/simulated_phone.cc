@@ -639,12 +639,17 @@ void SimulatedPhone::SetTxData(const GsmTxDataRecord& record,
         if (extensions != nullptr) {
             std::memcpy(m_txDataExtensions[k], extensions[k], sizeof m_txDataExtensions[k]);
         }
+        // An EPSK block loads only when the record marks it present (word 1, one byte a band);
+        // the phone keeps the EPSK levels of the others.
+        if (k >= 4 && (record.word1 >> (8 * (k - 4)) & 0xFFu) == 0) {
+            continue;
+        }
         RampTable& table = k < 4 ? m_gmskRamp[k + 1] : m_epskRamp[k - 3];
         for (std::size_t level = 0; level < table.size(); ++level) {
             table[level] = record.blocks[k].levelDac[level];
         }
-        // An EPSK block the record marks present (word 1, one byte a band) brings its weights.
-        if (k >= 4 && (record.word1 >> (8 * (k - 4)) & 0xFFu) != 0) {
+        // An EPSK block the record marks present brings its weights.
+        if (k >= 4) {
             std::memcpy(m_epskSubbands[k - 3].data(), record.blocks[k].subbands,
                         sizeof(EpskSubbandTable) - sizeof(record.blocks[k].subbandTail));
             std::memcpy(reinterpret_cast<std::uint8_t*>(m_epskSubbands[k - 3].data()) +

@@ -8,6 +8,7 @@
 #include "bench/gsm_bands.h"
 #include "bench/text_format.h"
 #include "instrument/checked_call.h"
+#include "instrument/gge_burst_measurement.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -70,6 +71,8 @@ int TuneGenerator(int handle, int band, std::uint32_t arfcn) {
     return quorsim::kInstrumentOk;
 }
 
+}  // namespace
+
 // One burst of the DUT's current transmission at an ARFCN of the cell band, first slot.
 int MeasureBurst(const char* function, int handleId, unsigned int arfcn, double expectedDbm,
                  unsigned int pcl, double* measuredDbm) {
@@ -100,8 +103,6 @@ int MeasureBurst(const char* function, int handleId, unsigned int arfcn, double 
     *measuredDbm = powers->front();
     return quorsim::kInstrumentOk;
 }
-
-}  // namespace
 
 extern "C" {
 

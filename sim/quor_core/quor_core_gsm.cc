@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bench/bench.h"
+#include "bench/gsm_epsk_pa_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/phone_truth.h"
 #include "bench/text_format.h"
@@ -137,7 +138,11 @@ QUOR_RESULT QUOR_Rf_MultiSlot_TX_Ex_r(int handleId, unsigned int timeoutMs,
     if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    return bench.Phone(handleId)->TransmitEpsk(*request);
+    const QUOR_RESULT result = bench.Phone(handleId)->TransmitEpsk(*request);
+    if (result == quorsim::kQuorOk) {
+        quorsim::ApplyEightLevelPaBurst(handleId, *bench.Phone(handleId), *request);
+    }
+    return result;
 }
 
 QUOR_RESULT QUOR_Rf_NB_TX_Ex_r(int handleId, unsigned int timeoutMs, const RfNbTxExReq* request) {
@@ -154,40 +159,6 @@ QUOR_RESULT QUOR_Rf_NB_TX_Ex_r(int handleId, unsigned int timeoutMs, const RfNbT
         return quorsim::kQuorInvalidArgument;
     }
     return bench.Phone(handleId)->TransmitGmsk(*request);
-}
-
-QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(int handleId, unsigned int timeoutMs,
-                                                    const RfTxpcDetectorByPclReq* request,
-                                                    RfTxpcDetectorByPclCnf* confirm) {
-    Bench& bench = Bench::Instance();
-    if (confirm != nullptr) {
-        confirm->pdValue = 0;
-    }
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u pcl=%u", request->band, request->pcl);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    // The phone bursts at the PCL's code on the band's middle channel and reads its detector.
-    const int band = request->band;
-    const std::optional<int> code = bench.Phone(handleId)->EpskCode(band, request->pcl);
-    if (!code) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const double frequency = *quorsim::GsmUplinkMHz(band, quorsim::GsmMidArfcn(band));
-    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
-    quorsim::TxCommand command;
-    command.code = *code;
-    command.epsk = true;
-    const double output = quorsim::TxOutputDbm(truth, SimRat::kGsm, band, command, frequency);
-    confirm->pdValue =
-        static_cast<std::int16_t>(quorsim::DetectorReading(truth, SimRat::kGsm, band, output));
-    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "bench/bench.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/record_front.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -16,37 +17,8 @@ namespace sibling_exports {
 using quorsim::Bench;
 using quorsim::PhoneNeed;
 
-namespace {
-
-template <typename Table>
-QUOR_RESULT ComposeToFront(const char* function, int handleId, const Table* table,
-                           unsigned char* buffer, unsigned int length) {
-    if (auto early = Bench::Instance().BeginTargetCommand(
-            function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(buffer, table, sizeof *table);
-    return quorsim::kQuorOk;
-}
-
-template <typename Table>
-QUOR_RESULT DecomposeFromFront(const char* function, int handleId, Table* table,
-                               const unsigned char* buffer, unsigned int length) {
-    if (auto early = Bench::Instance().BeginTargetCommand(
-            function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(table, buffer, sizeof *table);
-    return quorsim::kQuorOk;
-}
-
-}  // namespace
+using quorsim::ComposeToFront;
+using quorsim::DecomposeFromFront;
 
 extern "C" {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/bench.h"
+#include "bench/gsm_epsk_pa_state.h"
 #include "bench/rf_measurement.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
@@ -105,7 +106,11 @@ QUOR_RESULT QUOR_Rf_SetTxData_r(int handleId, unsigned int timeoutMs,
     if (auto refused = BeginSetTxData(__func__, handleId, timeoutMs, request)) {
         return *refused;
     }
-    Bench::Instance().Phone(handleId)->SetTxData(request->data, kNoExtensions);
+    quorsim::SimulatedPhone& phone = *Bench::Instance().Phone(handleId);
+    GsmTxDataRecord record = request->data;
+    quorsim::KeepAbsentPaBlock(phone.TxData().table386, record.table386);
+    phone.SetTxData(record, kNoExtensions);
+    quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.table386);
     return quorsim::kQuorOk;
 }
 
@@ -120,7 +125,10 @@ QUOR_RESULT QUOR_Rf_SetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
     for (std::size_t k = 0; k < 8; ++k) {
         std::memcpy(extensions[k], request->data.blocks[k].extension, sizeof extensions[k]);
     }
-    Bench::Instance().Phone(handleId)->SetTxData(record, extensions);
+    quorsim::SimulatedPhone& phone = *Bench::Instance().Phone(handleId);
+    quorsim::KeepAbsentPaBlock(phone.TxData().table386, record.table386);
+    phone.SetTxData(record, extensions);
+    quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.table386);
     return quorsim::kQuorOk;
 }
 
@@ -195,11 +203,12 @@ QUOR_RESULT QUOR_Rf_GetTemperatureInfo_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_Rf_TXPC_CL_ResetPdData_r(int handleId, unsigned int timeoutMs,
                                           const RfTxpcClResetPdDataReq* request) {
     Bench& bench = Bench::Instance();
-    if (auto early =
-            bench.BeginTargetCommand(__func__, handleId,
-                                     quorsim::Format("timeout=%u modulation=%u", timeoutMs,
-                                                     request != nullptr ? request->modulation : 0u),
-                                     PhoneNeed::kReady)) {
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId,
+            request != nullptr ? quorsim::Format("timeout=%u fields=%u,%u,%u", timeoutMs,
+                                                 request->one, request->zero, request->modulation)
+                               : quorsim::Format("timeout=%u", timeoutMs),
+            PhoneNeed::kReady)) {
         return *early;
     }
     return request != nullptr ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;

@@ -116,6 +116,49 @@ QUOR_RESULT ReadLevelDetectors(const char* function, int handleId, unsigned int 
     return quorsim::kQuorOk;
 }
 
+// The detector at one PCL's code on the band's middle channel.
+QUOR_RESULT ReadDetectorAtPcl(const char* function, int handleId, unsigned int timeoutMs,
+                              const RfTxpcDetectorByPclReq* request,
+                              RfTxpcDetectorByPclCnf* confirm, bool epsk) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        confirm->pdValue = 0;
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u pcl=%u", request->band, request->pcl);
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const int band = request->band;
+    const std::optional<int> code = bench.Phone(handleId)->RampCode(band, request->pcl, epsk);
+    if (!code) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    confirm->pdValue = static_cast<std::int16_t>(DetectorAt(
+        handleId, band, *code, *quorsim::GsmUplinkMHz(band, quorsim::GsmMidArfcn(band)), epsk));
+    return quorsim::kQuorOk;
+}
+
+// The TXPC table between the item's record and the front of the record image, either way.
+QUOR_RESULT CopyTxpcTable(const char* function, int handleId, unsigned int length, void* to,
+                          const void* from) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
+        return *early;
+    }
+    if (to == nullptr || from == nullptr || length < sizeof(ClosedLoopTxpcTable)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(to, from, sizeof(ClosedLoopTxpcTable));
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -130,32 +173,16 @@ QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueGMSK_r(int handleId, unsigned int timeou
     return ReadLevelDetectors(__func__, handleId, timeoutMs, confirm, false);
 }
 
+QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(int handleId, unsigned int timeoutMs,
+                                                    const RfTxpcDetectorByPclReq* request,
+                                                    RfTxpcDetectorByPclCnf* confirm) {
+    return ReadDetectorAtPcl(__func__, handleId, timeoutMs, request, confirm, true);
+}
+
 QUOR_RESULT QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r(int handleId, unsigned int timeoutMs,
                                                     const RfTxpcDetectorByPclReq* request,
                                                     RfTxpcDetectorByPclCnf* confirm) {
-    Bench& bench = Bench::Instance();
-    if (confirm != nullptr) {
-        confirm->pdValue = 0;
-    }
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u pcl=%u", request->band, request->pcl);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    // The phone bursts at the PCL's code on the band's middle channel and reads its detector.
-    const int band = request->band;
-    const std::optional<int> code = bench.Phone(handleId)->RampCode(band, request->pcl, false);
-    if (!code) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    confirm->pdValue = static_cast<std::int16_t>(DetectorAt(
-        handleId, band, *code, *quorsim::GsmUplinkMHz(band, quorsim::GsmMidArfcn(band)), false));
-    return quorsim::kQuorOk;
+    return ReadDetectorAtPcl(__func__, handleId, timeoutMs, request, confirm, false);
 }
 
 QUOR_RESULT QUOR_Rf_GetTXPCSubbandCompensationEPSK_r(int handleId, unsigned int timeoutMs,
@@ -178,31 +205,13 @@ QUOR_RESULT QUOR_Rf_GetTXPCSubbandCompensationGMSK_r(int handleId, unsigned int 
 
 QUOR_RESULT QUOR_NVRAM_Compose_ClosedLoopTXPC_r(int handleId, const ClosedLoopTxpcTable* table,
                                                 unsigned char* buffer, unsigned int length) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(buffer, table, sizeof *table);
-    return quorsim::kQuorOk;
+    return CopyTxpcTable(__func__, handleId, length, buffer, table);
 }
 
 QUOR_RESULT QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(int handleId, ClosedLoopTxpcTable* table,
                                                   const unsigned char* buffer,
                                                   unsigned int length) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < sizeof *table) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(table, buffer, sizeof *table);
-    return quorsim::kQuorOk;
+    return CopyTxpcTable(__func__, handleId, length, table, buffer);
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // QuorCore stand-in: NVRAM record access.
 
 #include "bench/bench.h"
+#include "bench/gsm_epsk_pa_state.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -56,7 +57,12 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutM
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    return bench.Phone(handleId)->WriteRecord(request, confirm);
+    const QUOR_RESULT result = bench.Phone(handleId)->WriteRecord(request, confirm);
+    if (result == quorsim::kQuorOk && confirm->status == 0) {
+        quorsim::LoadEightLevelPaFromRecord(handleId, *bench.Phone(handleId), request->lid,
+                                            request->buffer, request->length);
+    }
+    return result;
 }
 
 }  // extern "C"

@@ -103,6 +103,11 @@ QUOR_RESULT CQUORApi::QUOR_MMRf_SetAfcSettingV3_r(int handleId, unsigned int tim
     return platform::QUOR_MMRf_SetAfcSettingV3_r(handleId, timeoutMs, setting);
 }
 
+QUOR_RESULT CQUORApi::QUOR_MMRf_AfcAacCal_r(int handleId, unsigned int timeoutMs,
+                                            unsigned char* aac) {
+    return platform::QUOR_MMRf_AfcAacCal_r(handleId, timeoutMs, aac);
+}
+
 // The commands the binding layer does not declare yet, and the placeholders: nothing is sent.
 #define QUOR_API_BOUND(name)
 #define QUOR_API_UNBOUND(name)                                          \

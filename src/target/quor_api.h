@@ -79,6 +79,10 @@ class CQUORApi {
 #define QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r                                        \
     virtual QUOR_RESULT QUOR_MMRf_SetAfcSettingV3_r(int handleId, unsigned int timeoutMs, \
                                                     const MMRfAfcSettingV3* setting);
+// The crystal's automatic amplitude control: the phone calibrates it and answers its code.
+#define QUOR_API_BOUND_QUOR_MMRf_AfcAacCal_r                                        \
+    virtual QUOR_RESULT QUOR_MMRf_AfcAacCal_r(int handleId, unsigned int timeoutMs, \
+                                              unsigned char* aac);
 
 #define QUOR_API_BOUND(name) QUOR_API_BOUND_##name
 #define QUOR_API_UNBOUND(name)                                                          \
@@ -103,6 +107,7 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_MMRf_QueryCarKitMappingInfoV7_r
 #undef QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r
 #undef QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r
+#undef QUOR_API_BOUND_QUOR_MMRf_AfcAacCal_r
 };
 
 // The library's command object. Built on first use and never deleted, so a static initialiser

@@ -33,7 +33,7 @@ TEST_F(QuorApiTest, UnboundOperationsAndPlaceholdersFailWithoutSending) {
     char confirm[16] = {};
     EXPECT_EQ(api.QUOR_MMRf_GetTadcSetting_r(Id(), 5000, nullptr, confirm),
               platform::kQuorResultNotBound);
-    EXPECT_EQ(api.QUOR_MMRf_AfcAacCal_r(Id(), 5000, nullptr, confirm),
+    EXPECT_EQ(api.QUOR_MMRf_RxAfcCal_r(Id(), 5000, nullptr, confirm),
               platform::kQuorResultNotBound);
     EXPECT_EQ(api.Placeholder01(), platform::kQuorResultNotBound);
     EXPECT_EQ(api.Placeholder30(), platform::kQuorResultNotBound);

@@ -162,6 +162,10 @@ struct PhoneProfile {
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
     std::set<std::string> absentRecordFields;  // "<lid>/<field>" the NVRAM database lacks
     bool twoApcDcOffsets = false;              // GSM ramp records carry a low APC DC offset as well
+    // The EPSK PA is driven by a table of PA control levels (see TxCommand::targetDbm), and
+    // the baseband power of each gain-RF index it reports, 1/256 dB.
+    bool eightLevelPa = false;
+    std::vector<std::int16_t> gainRfBbPower;
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };
@@ -174,6 +178,11 @@ struct TxCommand {
     int code = 0;
     double digitalGainDb = 0.0;
     bool epsk = false;  // an 8PSK burst: the chain's EPSK back-off applies
+    // A burst of a PA driven by a power target (8-level PA, gain-RF): its linear power is the
+    // target plus the true gain of its PA control level and of its gain-RF step (-1: none).
+    std::optional<double> targetDbm;
+    int paLevel = -1;
+    int gainRfIndex = -1;
 };
 
 // What the phone's radio does now. The RAT commands set it; a test may set it directly to
@@ -287,6 +296,7 @@ struct LossPoint {
 //   linear = p0Dbm + dbPerCode * code + dbPerGainIndex * gainIndex + digitalGainDb
 //          + paModeGainDb[paMode]                       (modes 0 high, 1 middle, 2 low)
 //          - epskBackoffDb                              (EPSK bursts only)
+//   (a burst with a power target T instead: linear = T + paLevelGainDb[level] + gainRfStepDb[i])
 //   power  = sat - knee * ln(1 + exp((sat - linear) / knee))   (linear below, sat above)
 //          + tilt * (f - centre) / 100 + ripple * sin(2 pi (f - centre) / ripplePeriod)
 //          + tempCoeff * (T - 25)
@@ -308,6 +318,9 @@ struct TxChainTruth {
     double epskBackoffDb = 0.0;
     // GMSK pedestal (APC DAC 0): -4 dBm + (dcOffset - pedestalDc0) / 20.
     double pedestalDc0 = 200.0;
+    // True gain of each 8-level PA control level and of each gain-RF step, dB.
+    double paLevelGainDb[16] = {};
+    std::vector<double> gainRfStepDb;
 };
 
 // LNA states of a receive path, as the GSM path-loss tables order them: high, middle, middle
@@ -351,6 +364,8 @@ struct CrystalTruth {
     double tempC2PpbPerC2 = 0.0;
     double tempC3PpbPerC3 = 0.1;
     double lowPowerOffsetPpb = 0.0;
+    // The amplitude-control code the phone's AAC calibration settles on.
+    std::uint8_t aacCode = 0x2A;
     // Per GSM band 0 to 4: the transmitter's error over the receiver's (0 unless set).
     double txRxErrorPpb[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 };

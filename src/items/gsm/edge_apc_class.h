@@ -262,6 +262,15 @@ class CEdgeApcClass : public IEDGEApcInterface {
     void WriteBatteryResults(TIniFile* file, uint32_t band);
     // Writes one whole record; a refused write or one the phone did not store throws 4001.
     void WriteWholeRecord(const char* recordId, const NvramRecordBuffer& record);
+    // The record's length from the phone and, on first use, a zeroed buffer of it; 4001 thrown.
+    void EnsureRecordBuffer(const char* recordId, NvramRecordBuffer* record);
+    // Writes one whole record; a refused write throws 4001 with the command's detail, one the
+    // phone did not store 4001 with `unstoredDetail`, logged as `unstoredLog`.
+    void WriteRecordOrThrow(const char* recordId, const NvramRecordBuffer& record,
+                            const char* unstoredDetail, const char* unstoredLog);
+    // A band's Tx port with its cable loss, then the instrument's cell band.
+    void StartEdgeBand(uint32_t band);
+    [[noreturn]] void ThrowUndefinedBand();
 
     int32_t m_epskCorrection[kGsmBandCount][kGsmLevelCount] = {};
     int32_t m_epskPcl[kGsmBandCount][kGsmLevelCount] = {};

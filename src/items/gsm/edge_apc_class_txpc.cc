@@ -10,6 +10,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_tables.h"
+#include "items/gsm/txpc_closed_loop_table.h"
 #include "items/gsm/txpc_detector_slope.h"
 #include "items/gsm/txpc_record_write.h"
 #include "platform/sibling_calls.h"
@@ -61,15 +62,8 @@ bool CEdgeApcClass::TXPCCL_Cal() {
         SetCommandError("QUOR_Rf_GetTXPCDetectorValueEPSK_r", result);
         return false;
     }
-    int16_t image[sizeof confirm / sizeof(int16_t)] = {};
-    std::memcpy(image, &confirm, sizeof confirm);
-    ReportClosedLoopPclCompensation(image);
-    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        if (IsBandEnabled(band)) {
-            std::memcpy(m_TXPC_CL_Table.pdValue[band], confirm.pdValue[band],
-                        sizeof m_TXPC_CL_Table.pdValue[band]);
-        }
-    }
+    TakeTxpcDetectorValues(
+        *this, confirm, [this](uint32_t band) { return IsBandEnabled(band); }, m_TXPC_CL_Table);
     if (HasCapabilityBits(kTemperatureCompensationBit)) {
         Log(id, "--- Closed-loop temperature compensation start ---");
         if (!TXPCCL_Temperature_Compensation_Cal(m_TXPC_CL_Table)) {
@@ -103,18 +97,9 @@ bool CEdgeApcClass::TXPCCL_Temperature_Compensation_Cal(ClosedLoopTxpcTable& tab
             return false;
         }
         Log(id, "Target < get closed loop PD value %d", confirm.pdValue);
-        uint16_t level = 0;
-        ConvertGsmPclToLevelIndex(band, request.pcl, &level);
-        table.pdValue[band][level] = static_cast<uint16_t>(confirm.pdValue);
-        // The curve as it stood is the reference; the shifted one replaces it in the table.
-        int16_t reference[kTxpcTemperaturePoints] = {};
-        std::memcpy(reference, table.temperatureCompensation[band], sizeof reference);
-        int16_t shifted[kTxpcTemperaturePoints] = {};
-        if (!Common_Temperature_Compensation_Calculate(
-                band, table.referenceTemperature, confirm.pdValue, static_cast<int16_t>(m_minPdAdc),
-                static_cast<int16_t>(m_maxPdAdc), reference, shifted,
-                reinterpret_cast<uint8_t*>(&table))) {
-            LogError(id, "Closed-loop compensation calibration failed");
+        if (!ShiftTxpcTemperatureCurve(*this, band, confirm.pdValue, table.referenceTemperature,
+                                       static_cast<int16_t>(m_minPdAdc),
+                                       static_cast<int16_t>(m_maxPdAdc), table)) {
             return false;
         }
     }

@@ -219,6 +219,45 @@ void CGgeFhcDtsClass::RunAfcPhase() {
     }
 }
 
+uint32_t CGgeFhcDtsClass::BandsPerRoundOfCode(int64_t code) {
+    switch (code) {
+        case 0:
+            return 1;
+        case 2:
+            return 4;
+        default:
+            return 2;
+    }
+}
+
+void CGgeFhcDtsClass::RunAfcRounds(uint32_t bandsPerRound, const char* skipText) {
+    constexpr uint32_t kEndBand = kGsmBandPcs1900 + 1;
+    for (uint32_t first = kGsmBand850; first < kEndBand; first += bandsPerRound) {
+        CheckIfUserTerminate();
+        ClearRound(sizeof(RF_DTS_REQ_EX), sizeof(RF_DTS_CNF_EX));
+        uint32_t eqCount = 0;
+        uint32_t phoneCount = 0;
+        for (uint32_t band = first; band < first + bandsPerRound && band < kEndBand; ++band) {
+            CheckIfUserTerminate();
+            if (!IsBankEnabled(band)) {
+                continue;
+            }
+            Log(Id(), kArrangeBand, BandName(band));
+            if (m_syncFlag == 0) {
+                CGgeFhcDtsClass::ArrangeRoughSync(band, GetC0(band), &eqCount);
+                m_syncFlag = 1;
+            }
+            ArrangeAfcCompanions(band, &eqCount, &phoneCount, true);
+        }
+        if (eqCount > 1) {
+            CGgeFhcDtsClass::ExecuteCalibrationPlan(eqCount, static_cast<int8_t>(phoneCount));
+            EvaluateCalibrationResult();
+        } else {
+            Log(Id(), "%s", skipText);
+        }
+    }
+}
+
 void CGgeFhcDtsClass::RunMainPhase() {
     for (size_t r = 0; r < 2; ++r) {
         ClearRound(sizeof(RF_DTS_REQ_EX), sizeof(RF_DTS_CNF_EX));
@@ -308,10 +347,11 @@ bool CGgeFhcDtsClass::ReadInstrumentSettings(S_GGE_SPECIFIC_SETTINGS* settings) 
     return true;
 }
 
-void CGgeFhcDtsClass::WriteRoughSync(DtsEqList& list, DtsAfcDss& header, uint32_t band,
-                                     uint32_t arfcn, uint32_t* eqCount) {
+template <typename List>
+void CGgeFhcDtsClass::WriteRoughSync(List& list, DtsAfcDss& header, uint32_t band, uint32_t arfcn,
+                                     uint32_t* eqCount, bool setPointGain) {
     const uint32_t k = *eqCount;
-    if (k >= kDtsEqSteps) {
+    if (k >= sizeof list.type / sizeof list.type[0]) {
         Fail(3000, ErrorDetailIndexOutOfRange("DtsEqList"));
     }
     double frequency = 0.0;
@@ -326,16 +366,18 @@ void CGgeFhcDtsClass::WriteRoughSync(DtsEqList& list, DtsAfcDss& header, uint32_
     list.power_dbm[k] = power;
     list.band[k] = static_cast<uint8_t>(band);
 
-    int setPoint = kDefaultSetPoint;
-    const uint16_t word = GgeItem(kGgeItemHighLnaSp);
-    if ((word & 0x3u) == 0x3u) {
-        setPoint = GsmSetPointOfWord(word);
-    }
-    Log(Id(), " High MODE Set points: %d", setPoint);
     header.dl_power = static_cast<int16_t>(power * 8.0);
     header.band = band;
     header.arfcn = static_cast<uint16_t>(arfcn);
-    header.gain = static_cast<int16_t>((setPoint - power) * 8.0);
+    if (setPointGain) {
+        int setPoint = kDefaultSetPoint;
+        const uint16_t word = GgeItem(kGgeItemHighLnaSp);
+        if ((word & 0x3u) == 0x3u) {
+            setPoint = GsmSetPointOfWord(word);
+        }
+        Log(Id(), " High MODE Set points: %d", setPoint);
+        header.gain = static_cast<int16_t>((setPoint - power) * 8.0);
+    }
     header.afc_count = kRoughSyncAfcCount;
     if (!HasCapabilityBits(kCapability33StepAfc)) {
         header.afc_dac[0] = m_dac1;
@@ -353,9 +395,10 @@ void CGgeFhcDtsClass::WriteRoughSync(DtsEqList& list, DtsAfcDss& header, uint32_
     ++*eqCount;
 }
 
-void CGgeFhcDtsClass::WriteFineSync(DtsEqList& list, uint8_t& headerFrames, uint32_t* eqCount) {
+template <typename List>
+void CGgeFhcDtsClass::WriteFineSync(List& list, uint8_t& headerFrames, uint32_t* eqCount) {
     const uint32_t k = *eqCount;
-    if (k >= kDtsEqSteps) {
+    if (k >= sizeof list.type / sizeof list.type[0]) {
         Fail(3000, ErrorDetailIndexOutOfRange("DtsEqList"));
     }
     S_GGE_SPECIFIC_SETTINGS settings{};
@@ -369,6 +412,13 @@ void CGgeFhcDtsClass::WriteFineSync(DtsEqList& list, uint8_t& headerFrames, uint
     headerFrames = static_cast<uint8_t>(frames);
     ++*eqCount;
 }
+
+template void CGgeFhcDtsClass::WriteRoughSync(DtsEqList&, DtsAfcDss&, uint32_t, uint32_t, uint32_t*,
+                                              bool);
+template void CGgeFhcDtsClass::WriteRoughSync(DtsEqList512&, DtsAfcDss&, uint32_t, uint32_t,
+                                              uint32_t*, bool);
+template void CGgeFhcDtsClass::WriteFineSync(DtsEqList&, uint8_t&, uint32_t*);
+template void CGgeFhcDtsClass::WriteFineSync(DtsEqList512&, uint8_t&, uint32_t*);
 
 void CGgeFhcDtsClass::ArrangeRoughSync(uint32_t band, uint32_t arfcn, uint32_t* eqCount) {
     WriteRoughSync(m_list, m_request.req.AfcDSS, band, arfcn, eqCount);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/portable/platform_time.h"
 #include "items/base/gsm/gge_fhc_interface.h"
 #include "platform/gge_dts_records.h"
 #include "platform/instrument_records.h"
@@ -70,11 +71,36 @@ class CGgeFhcDtsClass : public IGgeFhcInterface {
     void SwitchPortsForFirstBand();
     // The tester's settings record; false when the query fails (the record is zero then).
     bool ReadInstrumentSettings(S_GGE_SPECIFIC_SETTINGS* settings);
-    // Writes the synchronisation steps into `list` and the request header `header` (the first
-    // 100 bytes of every request generation have one layout).
-    void WriteRoughSync(DtsEqList& list, DtsAfcDss& header, uint32_t band, uint32_t arfcn,
-                        uint32_t* eqCount);
-    void WriteFineSync(DtsEqList& list, uint8_t& headerFrames, uint32_t* eqCount);
+    // Writes the synchronisation steps into `list` (DtsEqList or DtsEqList512) and the request
+    // header `header` (the first 100 bytes of every request generation have one layout).
+    // Without `setPointGain` the header's gain field keeps what the caller left in it.
+    template <typename List>
+    void WriteRoughSync(List& list, DtsAfcDss& header, uint32_t band, uint32_t arfcn,
+                        uint32_t* eqCount, bool setPointGain = true);
+    template <typename List>
+    void WriteFineSync(List& list, uint8_t& headerFrames, uint32_t* eqCount);
+    // Bands per round of the tester's code: 0 one, 2 four, any other two.
+    static uint32_t BandsPerRoundOfCode(int64_t code);
+    // The AFC rounds with the 50-point records: from GSM850 on, `bandsPerRound` bands a round,
+    // the rough synchronisation on the round's first enabled band and the AFC companions'
+    // steps after it; a round with nothing but that step logs `skipText`.
+    void RunAfcRounds(uint32_t bandsPerRound, const char* skipText);
+    // Queries every 50 ms, at most 100 times, until `query` (which returns the command's
+    // result and sets *complete) reports the sequence complete. True when it did; a sequence
+    // that completes on the last query is complete. *result is the last query's result.
+    template <typename Query>
+    bool PollSequence(Query&& query, QUOR_RESULT* result) {
+        for (uint32_t poll = 0; poll < kGgeFhcPollLimit; ++poll) {
+            CheckIfUserTerminate();
+            PauseMilliseconds(kGgeFhcPollIntervalMs);
+            bool complete = false;
+            *result = query(&complete);
+            if (complete) {
+                return true;
+            }
+        }
+        return false;
+    }
     void ClearRound(size_t requestBytes, size_t confirmBytes);
     void SampleTemperature();
     [[noreturn]] void Fail(int32_t code, const std::string& detail);

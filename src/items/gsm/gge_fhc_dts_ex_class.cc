@@ -48,14 +48,7 @@ CGgeFhcDtsExClass::CGgeFhcDtsExClass(IItemHandle* owner, uint32_t handleId,
 CGgeFhcDtsExClass::~CGgeFhcDtsExClass() = default;
 
 uint32_t CGgeFhcDtsExClass::BandsPerRound() const {
-    switch (m_bandsPerRoundCode) {
-        case 0:
-            return 1;
-        case 2:
-            return 4;
-        default:
-            return 2;
-    }
+    return BandsPerRoundOfCode(m_bandsPerRoundCode);
 }
 
 void CGgeFhcDtsExClass::ParseCalibrationConfig() {
@@ -89,30 +82,7 @@ void CGgeFhcDtsExClass::StartCalibration() {
 
     // AFC rounds with the 50-point records. The header of the synchronisation step goes into
     // the request these rounds send.
-    for (uint32_t first = kFirstBand; first < kEndBand; first += perRound) {
-        CheckIfUserTerminate();
-        ClearRound(sizeof(RF_DTS_REQ_EX), sizeof(RF_DTS_CNF_EX));
-        uint32_t eqCount = 0;
-        uint32_t phoneCount = 0;
-        for (uint32_t band = first; band < first + perRound && band < kEndBand; ++band) {
-            CheckIfUserTerminate();
-            if (!IsBankEnabled(band)) {
-                continue;
-            }
-            Log(Id(), "Arrange Band: %s", BandName(band));
-            if (m_syncFlag == 0) {
-                CGgeFhcDtsClass::ArrangeRoughSync(band, GetC0(band), &eqCount);
-                m_syncFlag = 1;
-            }
-            ArrangeAfcCompanions(band, &eqCount, &phoneCount, true);
-        }
-        if (eqCount > 1) {
-            CGgeFhcDtsClass::ExecuteCalibrationPlan(eqCount, static_cast<int8_t>(phoneCount));
-            EvaluateCalibrationResult();
-        } else {
-            Log(Id(), kSkipEmpty);
-        }
-    }
+    RunAfcRounds(perRound, kSkipEmpty);
 
     ArrangeAllBandsWithoutFBSB();
 

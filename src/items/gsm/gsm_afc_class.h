@@ -72,6 +72,8 @@ class CGsmAfcClass : public IMultiRatAfcCalibrationInterface, public virtual IGs
     void SetSlope(double slope);
     double GetMeasuredSlope() const { return m_afcSlope; }
     bool IsMmrfAfcMode() const { return m_mmrfAfcMode; }
+    // The band name of the AFC carrier ("AFC band" of the configuration).
+    const std::string& GetAfcBand() const { return m_afcBand; }
 
   protected:
     // The DAC pair of the measurement, by the CAP ID item's switch and the pre-calibration.

@@ -139,11 +139,15 @@ void CGSMApcClass::RunGuarded(const char* qualifiedName, const std::function<voi
 }
 
 void CGSMApcClass::FailCommand(const char* command, QUOR_RESULT result) {
+    RecordCommandFailure(command, result);
+    throw m_errorStatus;
+}
+
+void CGSMApcClass::RecordCommandFailure(const char* command, QUOR_RESULT result) {
     const std::string detail =
         ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
     m_errorStatus.SetError(4001, detail.c_str());
     LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
-    throw m_errorStatus;
 }
 
 // ---- Configuration ----

@@ -172,6 +172,13 @@ class CGSMApcClass : public IGsmApcInterface {
     void RunGuarded(const char* qualifiedName, const std::function<void()>& operation);
     // A failed phone command: error 4001 with the command's detail, logged, thrown.
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
+    // The same error recorded and logged, for the steps that answer false or 1 instead.
+    void RecordCommandFailure(const char* command, QUOR_RESULT result);
+    // A band's Tx port, the instrument's cell band and the phone's band selection before its
+    // bursts are measured; failures throw.
+    void BeginTxBand(uint32_t band);
+    // The instrument's burst-power presetting with the TSC, before the first band.
+    void BeginTxMeasurements();
     // Throws 4001 for a failed command; a confirm with a non-zero status is refused as well.
     void WriteNvramRecord(const char* lid, const uint8_t* buffer, uint32_t length);
     // A fresh zeroed buffer of the record's length.
@@ -196,12 +203,20 @@ class CGSMApcClass : public IGsmApcInterface {
     // A sub-band burst on an ARFCN whose failures throw, and its measurement.
     void TransmitOrThrowAt(uint16_t arfcn, int16_t pcl);
     double MeasureBurstAt(uint16_t arfcn, double expected, int16_t pcl);
+    // One burst of a sweep under its RF stop, measured at expected when asked; false ("DUT_TX
+    // failed") when the phone refuses it.
+    bool SweepBurst(uint32_t band, uint16_t arfcn, int16_t pcl, int16_t frames, bool measure,
+                    double expected, double* measured);
     // One sub-band's weighting passes in step mode.
     void CalibrateSubband(uint32_t band, uint32_t subband, int32_t subbandOfC0);
     // The detector reset and fast sweep that settle the phone's detector readings.
     bool SettleDetector(uint32_t band, uint8_t state, int16_t channelSweepPcl);
     // The ramp records of the supported bands into the tables; 0 or 1 (error recorded).
     int32_t ReadRampRecordsFromTarget();
+    // Phones that keep their tables in wide-temperature TX data exchange that record instead
+    // of the ramp records; 0 or 1 (error recorded).
+    int32_t ReadWideTempTxData();
+    int32_t WriteWideTempTxData();
     int32_t WriteRampRecordsToTarget();
     int32_t WriteTxpcRecordToTarget();
     // The band's table as read from the phone: DC offsets and lowest power out of its word,

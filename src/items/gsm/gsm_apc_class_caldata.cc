@@ -2,14 +2,17 @@
 // sections (initial values, results, imported and exported files) and their transfers between
 // the phone and the item for the calibration-data operator.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
+#include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "items/gsm/txpc_record_write.h"
@@ -36,7 +39,6 @@ constexpr uint16_t kUnityQ14 = 0x4000;
 constexpr uint16_t kUnityDbm = 0x1000;
 constexpr uint16_t kOpenLoopHighWeightDefault = 0x4000;
 constexpr uint16_t kClosedLoopHighWeightDefault = 0x1020;
-constexpr int16_t kReferenceTemperatureDefault = 25;
 
 constexpr const char* kTxPowerLevelDefault[kGsmBandCount] = {
     "", "196,221,245,270,194,219,251,279,305,329,355,381,408,428,452,452",
@@ -61,8 +63,13 @@ constexpr unsigned kKeyDcOffset = 0;
 constexpr unsigned kKeyLowDcOffset = 1;
 constexpr unsigned kKeyLowestPower = 2;
 constexpr unsigned kKeyAfcOffset = 3;
-constexpr unsigned kKeyBattery = 4;   // nine keys
-constexpr unsigned kKeyProfile = 13;  // ramp up 13 + 2p, ramp down 14 + 2p
+constexpr unsigned kKeyBattery = 4;   // nine keys, or 25 on wide-temperature phones
+constexpr unsigned kKeyProfile = 29;  // ramp up 29 + 2p, ramp down 30 + 2p
+constexpr size_t kWideBatteryClasses = 5;
+constexpr size_t kWideBatteryEntries = kWideBatteryClasses * kWideBatteryClasses;
+constexpr const char* kWideBatteryClass[kWideBatteryClasses] = {"ultra low", "low", "mid", "high",
+                                                                "ultra high"};
+constexpr unsigned int kTxDataTimeoutMs = 5000;
 
 bool IsLowBand(uint32_t band) {
     return band == kGsmBand850 || band == kGsmBand900;
@@ -75,6 +82,11 @@ uint32_t MaskOf(const void* argument) {
 
 std::string Qualified(const char* operation) {
     return std::string(kName) + operation;
+}
+
+std::string WideBatteryKey(size_t voltage, size_t temperature) {
+    return std::string("Battery compensate, ") + kWideBatteryClass[voltage] + " voltage, " +
+           kWideBatteryClass[temperature] + " temperature";
 }
 
 std::string BatteryKey(size_t voltage, size_t temperature, bool dbm) {
@@ -272,6 +284,19 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
 
 void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32_t band,
                                       bool import) {
+    if (GetCapabilityFlag()) {
+        uint8_t* wide = GsmWideTemperatureTables::Of(Owner()).gmsk[band];
+        for (size_t k = 0; k < kWideBatteryEntries; ++k) {
+            const std::string key =
+                WideBatteryKey(k / kWideBatteryClasses, k % kWideBatteryClasses);
+            if (import && ini->KeyExists(section, key.c_str())) {
+                m_importedKeys[band].keys |= uint64_t{1} << (kKeyBattery + k);
+            }
+            const uint16_t value = Field16(ini->ReadFloat(section, key.c_str(), 1.0) * kQ14);
+            std::memcpy(wide + 2 * k, &value, sizeof value);
+        }
+        return;
+    }
     const bool dbm = GetCapabilityLevel();
     uint16_t* battery = BatteryOf(&m_txBlocks[band]);
     for (size_t v = 0; v < 3; ++v) {
@@ -288,6 +313,18 @@ void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32
 }
 
 void CGSMApcClass::WriteBatterySection(TIniFile* ini, const char* section, uint32_t band) {
+    if (GetCapabilityFlag()) {
+        const uint8_t* wide = GsmWideTemperatureTables::Of(Owner()).gmsk[band];
+        for (size_t k = 0; k < kWideBatteryEntries; ++k) {
+            uint16_t value = 0;
+            std::memcpy(&value, wide + 2 * k, sizeof value);
+            const double x = std::trunc(value / kQ14 * 1000.0 + 0.5) / 1000.0;
+            ini->WriteString(
+                section, WideBatteryKey(k / kWideBatteryClasses, k % kWideBatteryClasses).c_str(),
+                JoinFixed(&x, 1).c_str());
+        }
+        return;
+    }
     const bool dbm = GetCapabilityLevel();
     const uint16_t* battery = BatteryOf(&m_txBlocks[band]);
     for (size_t v = 0; v < 3; ++v) {
@@ -367,14 +404,7 @@ void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
 }
 
 void CGSMApcClass::ReadOpenLoopTxpcSection(TIniFile* ini) {
-    int32_t temperature =
-        ini->ReadInteger(kOpenLoopSection, "Reference Temperature", kReferenceTemperatureDefault);
-    if (temperature < -10 || temperature > 65) {
-        temperature = kReferenceTemperatureDefault;
-    }
-    m_txpc.referenceTemperature = static_cast<int16_t>(temperature);
-    m_txpc.is_calibrated =
-        static_cast<uint8_t>(ini->ReadInteger(kOpenLoopSection, "calibrated", 0));
+    ReadOpenLoopTxpcValues(ini, kOpenLoopSection, &m_txpc);
 }
 
 void CGSMApcClass::WriteOpenLoopTxpcSection(TIniFile* ini) {
@@ -472,7 +502,7 @@ int32_t CGSMApcClass::ExportToFile(void* file, const char* maskArgument) {
 int32_t CGSMApcClass::ReadFromTarget(void* maskArgument) {
     const uint32_t mask = MaskOf(maskArgument);
     if (mask == kMaskRamp) {
-        return ReadRampRecordsFromTarget();
+        return GetCapabilityFlag() ? ReadWideTempTxData() : ReadRampRecordsFromTarget();
     }
     if (mask != kMaskTxpc) {
         return 0;
@@ -483,10 +513,7 @@ int32_t CGSMApcClass::ReadFromTarget(void* maskArgument) {
         static_cast<int>(ICalibrationInterface::GetHandleId()), &m_txpc, m_txpcImage.buffer.get(),
         m_txpcImage.length);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString(
-            "QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
+        RecordCommandFailure("QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result);
         return 1;
     }
     return 0;
@@ -495,7 +522,7 @@ int32_t CGSMApcClass::ReadFromTarget(void* maskArgument) {
 int32_t CGSMApcClass::WriteToTarget(void* maskArgument) {
     const uint32_t mask = MaskOf(maskArgument);
     if (mask == kMaskRamp) {
-        return WriteRampRecordsToTarget();
+        return GetCapabilityFlag() ? WriteWideTempTxData() : WriteRampRecordsToTarget();
     }
     return mask == kMaskTxpc ? WriteTxpcRecordToTarget() : 0;
 }
@@ -521,8 +548,85 @@ QUOR_RESULT CGSMApcClass::ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[
     return result;
 }
 
+int32_t CGSMApcClass::ReadWideTempTxData() {
+    GetCapabilityBits(m_bandSupport);
+    m_imported = false;
+    std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
+    GsmTxDataGetRequest request{};
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        request.bands[band - 1] = m_bandSupport[band];
+    }
+    auto record = std::make_unique<GsmTxDataRecordWide>();
+    std::memset(record.get(), 0, sizeof *record);
+    const QUOR_RESULT result = platform::QUOR_Rf_GetTxDataWideTemp_r(
+        static_cast<int>(ICalibrationInterface::GetHandleId()), kTxDataTimeoutMs, &request,
+        record.get());
+    if (result != 0) {
+        RecordCommandFailure("QUOR_Rf_GetTxDataWideTemp", result);
+        return 1;
+    }
+    m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
+    GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] == 0) {
+            continue;
+        }
+        const GsmTxBandBlockWide& block = record->blocks[band - 1];
+        std::memcpy(&m_txBlocks[band], block.common, sizeof block.common);
+        std::memcpy(wide.gmsk[band], block.extension, sizeof block.extension);
+        RestoreRampTableFromTarget(band);
+        m_bandImported[band] = true;
+        m_importedKeys[band] = ImportedRampKeys{~uint64_t{0}, 16, 12, 12, 12, 12};
+    }
+    m_imported = true;
+    return 0;
+}
+
+int32_t CGSMApcClass::WriteWideTempTxData() {
+    const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
+    // The phone's record is the base: bands and values the import did not bring keep theirs
+    // instead of the zeros of a fresh record.
+    GsmTxDataGetRequest query{};
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        query.bands[band - 1] = m_bandSupport[band];
+    }
+    auto request = std::make_unique<GsmTxDataWideSetRequest>();
+    std::memset(request.get(), 0, sizeof *request);
+    QUOR_RESULT result =
+        platform::QUOR_Rf_GetTxDataWideTemp_r(id, kTxDataTimeoutMs, &query, &request->data);
+    if (result != 0) {
+        RecordCommandFailure("QUOR_Rf_GetTxDataWideTemp", result);
+        return 1;
+    }
+    const GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
+    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+        if (m_bandSupport[band] == 0 || !m_bandImported[band]) {
+            continue;
+        }
+        GsmTxBandBlockWide& block = request->data.blocks[band - 1];
+        GsmRampTable phone{};
+        std::memcpy(&phone, block.common, sizeof block.common);
+        GsmRampTable prepared{};
+        PrepareRampTable(band, &prepared);
+        KeepPhoneValuesNotImported(band, phone, &prepared);
+        std::memcpy(block.common, &prepared, sizeof block.common);
+        for (size_t k = 0; k < kWideBatteryEntries; ++k) {
+            if ((m_importedKeys[band].keys >> (kKeyBattery + k) & 1u) != 0) {
+                std::memcpy(block.extension + 2 * k, wide.gmsk[band] + 2 * k, 2);
+            }
+        }
+        request->data.word0 |= 1u << (8 * (band - 1));
+    }
+    result = platform::QUOR_Rf_SetTxDataWideTemp_r(id, kTxDataTimeoutMs, request.get());
+    if (result != 0) {
+        // A refused record is a failed transfer, not a written one.
+        RecordCommandFailure("QUOR_Rf_SetTxDataWideTemp", result);
+        return 1;
+    }
+    return 0;
+}
+
 int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
     m_imported = false;
     std::fill(std::begin(m_bandImported), std::end(m_bandImported), false);
     GetCapabilityBits(m_bandSupport);
@@ -536,10 +640,7 @@ int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
         const QUOR_RESULT result =
             ReadRampRecord(band, &buffer, &length, &m_txBlocks[band], &command);
         if (result != 0) {
-            const std::string detail =
-                ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-            m_errorStatus.SetError(4001, detail.c_str());
-            LogError(id, "%s", detail.c_str());
+            RecordCommandFailure(command, result);
             return 1;
         }
     }
@@ -629,17 +730,19 @@ void CGSMApcClass::RestoreRampTableFromTarget(uint32_t band) {
             entry->maxArfcn = kGsmSubbandUnused;
         }
     }
-    uint16_t* battery = BatteryOf(&table);
-    uint16_t sum = 0;
-    for (size_t k = 0; k < kGsmRampBatteryEntries; ++k) {
-        uint16_t value = 0;
-        std::memcpy(&value, battery + k, sizeof value);
-        sum = static_cast<uint16_t>(sum | value);
+    // A battery table the phone never filled means unity, not zero power.
+    const bool wideForm = GetCapabilityFlag();
+    auto* battery = wideForm ? GsmWideTemperatureTables::Of(Owner()).gmsk[band]
+                             : reinterpret_cast<uint8_t*>(BatteryOf(&table));
+    const size_t entries = wideForm ? kWideBatteryEntries : kGsmRampBatteryEntries;
+    bool blank = true;
+    for (size_t k = 0; k < 2 * entries; ++k) {
+        blank = blank && battery[k] == 0;
     }
-    if (sum == 0) {
+    if (blank) {
         const uint16_t unity = GetCapabilityLevel() ? kUnityDbm : kUnityQ14;
-        for (size_t k = 0; k < kGsmRampBatteryEntries; ++k) {
-            std::memcpy(battery + k, &unity, sizeof unity);
+        for (size_t k = 0; k < entries; ++k) {
+            std::memcpy(battery + 2 * k, &unity, sizeof unity);
         }
     }
     if (IsLowBand(band)) {
@@ -682,10 +785,7 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
                                                               owned[count].get(), length);
         }
         if (result != 0) {
-            const std::string detail =
-                ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-            m_errorStatus.SetError(4001, detail.c_str());
-            LogError(id, "%s", detail.c_str());
+            RecordCommandFailure(command, result);
             return result;
         }
         lids[count] = lid;
@@ -715,10 +815,7 @@ int32_t CGSMApcClass::WriteTxpcRecordToTarget() {
         QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
             static_cast<int>(id), &record, m_txpcImage.buffer.get(), m_txpcImage.length);
         if (result != 0) {
-            const std::string detail = ErrorDetailCommandErrorString(
-                "QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result, TargetErrorText(result));
-            m_errorStatus.SetError(4001, detail.c_str());
-            LogError(id, "%s", detail.c_str());
+            RecordCommandFailure("QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result);
             return 1;
         }
         record.referenceTemperature = temperature;

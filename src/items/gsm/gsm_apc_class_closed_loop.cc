@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/txpc_closed_loop_table.h"
 #include "items/gsm/txpc_record_write.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_api.h"
@@ -59,10 +60,7 @@ bool CGSMApcClass::SettleDetector(uint32_t band, uint8_t state, int16_t channelS
     const QUOR_RESULT result =
         platform::QUOR_Rf_TXPC_CL_ResetPdData_r(static_cast<int>(id), kResetTimeoutMs, &request);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString("QUOR_Rf_TXPC_CL_ResetPdData_r",
-                                                                 result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
+        RecordCommandFailure("QUOR_Rf_TXPC_CL_ResetPdData_r", result);
         return false;
     }
     Log(id, "Start FHC sweeping for acquire stable PD value: FRAMES[%d]", m_txPdFrames);
@@ -108,20 +106,11 @@ bool CGSMApcClass::TXPCCL_Cal() {
     const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueGMSK_r(
         static_cast<int>(id), kTxpcTimeoutMs, &confirm);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString(
-            "QUOR_Rf_GetTXPCDetectorValueGMSK_r", result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
+        RecordCommandFailure("QUOR_Rf_GetTXPCDetectorValueGMSK_r", result);
         return false;
     }
-    int16_t image[sizeof confirm / sizeof(int16_t)] = {};
-    std::memcpy(image, &confirm, sizeof confirm);
-    ReportClosedLoopPclCompensation(image);
-    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        if (IsBandEnabled(band)) {
-            std::memcpy(m_txpc.pdValue[band], confirm.pdValue[band], sizeof m_txpc.pdValue[band]);
-        }
-    }
+    TakeTxpcDetectorValues(
+        *this, confirm, [this](uint32_t band) { return IsBandEnabled(band); }, m_txpc);
     if (HasCapabilityBits(kTemperatureCompensationBit)) {
         Log(id, "--- Closed-loop temperature compensation start ---");
         if (!TXPCCL_Temperature_Compensation_Cal(m_txpc)) {
@@ -150,25 +139,13 @@ bool CGSMApcClass::TXPCCL_Temperature_Compensation_Cal(GsmTxpcRecord& record) {
         const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r(
             static_cast<int>(id), kTxpcTimeoutMs, &request, &confirm);
         if (result != 0) {
-            const std::string detail = ErrorDetailCommandErrorString(
-                "QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r", result, TargetErrorText(result));
-            m_errorStatus.SetError(4001, detail.c_str());
-            LogError(id, "%s", detail.c_str());
+            RecordCommandFailure("QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r", result);
             return false;
         }
         Log(id, "Target < get closed loop PD value %d", confirm.pdValue);
-        uint16_t level = 0;
-        ConvertGsmPclToLevelIndex(band, request.pcl, &level);
-        record.pdValue[band][level] = static_cast<uint16_t>(confirm.pdValue);
-        // The curve as it stood is the reference; the shifted one replaces it in the record.
-        int16_t reference[kTxpcTemperaturePoints] = {};
-        std::memcpy(reference, record.temperatureCompensation[band], sizeof reference);
-        int16_t shifted[kTxpcTemperaturePoints] = {};
-        if (!Common_Temperature_Compensation_Calculate(
-                band, static_cast<int16_t>(m_txpcTemperature), confirm.pdValue,
-                static_cast<int16_t>(m_minTempAdc), static_cast<int16_t>(m_maxTempAdc), reference,
-                shifted, reinterpret_cast<uint8_t*>(&record))) {
-            LogError(id, "Closed-loop compensation calibration failed");
+        if (!ShiftTxpcTemperatureCurve(
+                *this, band, confirm.pdValue, static_cast<int16_t>(m_txpcTemperature),
+                static_cast<int16_t>(m_minTempAdc), static_cast<int16_t>(m_maxTempAdc), record)) {
             return false;
         }
     }

@@ -78,6 +78,29 @@ void CGSMApcClass::TransmitOrThrow(uint32_t band, int16_t pcl) {
     TransmitOrThrowAt(static_cast<uint16_t>(GetC0(band)), pcl);
 }
 
+bool CGSMApcClass::SweepBurst(uint32_t band, uint16_t arfcn, int16_t pcl, int16_t frames,
+                              bool measure, double expected, double* measured) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    CQUORCalLibTargetGsmRfStopHelper stop(id);
+    GsmNormalBurst burst;
+    burst.band = band;
+    burst.arfcn = arfcn;
+    burst.tsc = m_trainingSequence;
+    burst.afcDac = static_cast<uint16_t>(m_afcDac);
+    burst.frames = frames;
+    burst.pcl = pcl;
+    burst.burstMode = measure ? kGsmBurstMeasured : kGsmBurstUnmeasured;
+    if (!SendNormalBurst(burst)) {
+        LogError(id, "DUT_TX failed");
+        return false;
+    }
+    Owner().CheckIfUserTerminate();
+    if (measure) {
+        *measured = MeasureBurstAt(arfcn, expected, pcl);
+    }
+    return true;
+}
+
 bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double* measured) {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
     Log(id, "CGSMApcClass::PCLSweep");
@@ -98,22 +121,13 @@ bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double*
     }
     Owner().CheckIfUserTerminate();
     for (int16_t i = 0; i < count; ++i) {
-        CQUORCalLibTargetGsmRfStopHelper stop(ICalibrationInterface::GetHandleId());
-        GsmNormalBurst burst;
-        burst.band = band;
-        burst.arfcn = static_cast<uint16_t>(GetC0(band));
-        burst.tsc = m_trainingSequence;
-        burst.afcDac = static_cast<uint16_t>(m_afcDac);
-        burst.frames = frames;
-        burst.pcl = static_cast<int16_t>(m_pclList[band][i]);
-        burst.burstMode = measure ? kGsmBurstMeasured : kGsmBurstUnmeasured;
-        if (!SendNormalBurst(burst)) {
-            LogError(id, "DUT_TX failed");
+        double power = 0.0;
+        if (!SweepBurst(band, static_cast<uint16_t>(GetC0(band)),
+                        static_cast<int16_t>(m_pclList[band][i]), frames, measure,
+                        m_wantedPower[band][i], &power)) {
             return false;
         }
-        Owner().CheckIfUserTerminate();
         if (measure) {
-            const double power = MeasureBurst(band, m_wantedPower[band][i], burst.pcl);
             measured[count - 1 - i] = power;
             Log(id, " read TX power (%.3lf)", power);
         }
@@ -121,26 +135,36 @@ bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double*
     return true;
 }
 
-void CGSMApcClass::GSMFULLCalibration() {
+void CGSMApcClass::BeginTxBand(uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CGSMApcClass::GSMFULLCalibration()");
-    Owner().ReportLine(GetDisplayName(), "[FULL PCL Calibration]");
+    SwitchAndConfigTxPort(band);
+    Log(id, "BAND: %s", kGsmBandName[band]);
+    CheckInstrumentResultEx(
+        platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
+        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+    SelectBand1900OrThrow(band);
+}
+
+void CGSMApcClass::BeginTxMeasurements() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "afcDac = %d", m_afcDac);
     CheckInstrumentResultEx(
         platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
         RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "VANTIX_GGE_APCDCOffset_PreSettings_r");
+}
+
+void CGSMApcClass::GSMFULLCalibration() {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CGSMApcClass::GSMFULLCalibration()");
+    Owner().ReportLine(GetDisplayName(), "[FULL PCL Calibration]");
+    BeginTxMeasurements();
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         Owner().CheckIfUserTerminate();
         if (!IsBandEnabled(band)) {
             continue;
         }
-        SwitchAndConfigTxPort(band);
-        Log(id, "BAND: %s", kGsmBandName[band]);
+        BeginTxBand(band);
         const int16_t count = LevelCount(band);
-        CheckInstrumentResultEx(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
-        SelectBand1900OrThrow(band);
         GsmRampTable& table = RampTable(band);
         for (int16_t i = 0; i < count; ++i) {
             double c = m_cList[band][i];

@@ -66,23 +66,14 @@ bool CGSMApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, int
     for (uint32_t j = 0; j < kGsmSubbandCount && entries[j].maxArfcn != kGsmSubbandUnused; ++j) {
         uint16_t arfcn = 0;
         GetSubbandCenterArfcn(band, j, &arfcn);
-        CQUORCalLibTargetGsmRfStopHelper stop(id);
-        GsmNormalBurst burst;
-        burst.band = band;
-        burst.arfcn = arfcn;
-        burst.tsc = m_trainingSequence;
-        burst.afcDac = static_cast<uint16_t>(m_afcDac);
-        burst.frames = frames;
-        burst.pcl = static_cast<int16_t>(pcl);
-        burst.burstMode = measure ? kGsmBurstMeasured : kGsmBurstUnmeasured;
-        if (!SendNormalBurst(burst)) {
-            LogError(id, "DUT_TX failed");
+        double power = 0.0;
+        if (!SweepBurst(band, arfcn, static_cast<int16_t>(pcl), frames, measure,
+                        GetGsmNominalPowerByPcl(band, pcl), &power)) {
             return false;
         }
-        Owner().CheckIfUserTerminate();
         if (measure) {
-            measured[j] = MeasureBurstAt(arfcn, GetGsmNominalPowerByPcl(band, pcl), burst.pcl);
-            Log(id, " read TX power on ARFCN (%4d) (%.3lf)", arfcn, measured[j]);
+            measured[j] = power;
+            Log(id, " read TX power on ARFCN (%4d) (%.3lf)", arfcn, power);
         }
     }
     return true;
@@ -92,21 +83,13 @@ void CGSMApcClass::GSMSubBandCalibration() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcClass::GSMSubBandCalibration()");
     Owner().ReportLine(GetDisplayName(), "[Subband Calibration]");
-    Log(id, "afcDac = %d", m_afcDac);
-    CheckInstrumentResultEx(
-        platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
-        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "VANTIX_GGE_APCDCOffset_PreSettings_r");
+    BeginTxMeasurements();
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         Owner().CheckIfUserTerminate();
         if (!IsBandEnabled(band)) {
             continue;
         }
-        SwitchAndConfigTxPort(band);
-        Log(id, "BAND: %s", kGsmBandName[band]);
-        CheckInstrumentResultEx(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
-        SelectBand1900OrThrow(band);
+        BeginTxBand(band);
         const auto c0 = static_cast<int16_t>(GetC0(band));
         const int32_t mid = FindSubbandOfArfcn(band, c0);
         if (mid < 0) {

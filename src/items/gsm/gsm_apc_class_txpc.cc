@@ -49,32 +49,34 @@ void CGSMApcClass::WriteTxpcDataByNvramInterface() {
 }
 
 void CGSMApcClass::TXPCCL_WriteCalibration() {
-    Log(ICalibrationInterface::GetHandleId(), "CRFTXPCCL::REQ_Write_To_File");
-    TIniFile* result = Owner().GetCalibrationResult();
-    if (result == nullptr) {
-        return;
-    }
-    const bool closedLoop = HasCapabilityBits(kGgeCapabilityGmskClosedLoop);
-    const char* section = closedLoop ? "GMSK Closed-Loop TXPC" : "GMSK Open-Loop TXPC";
-    if (!closedLoop) {
-        m_txpc.is_calibrated = 1;
-    } else {
-        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            const std::string name = kGsmBandName[band];
-            result->WriteString(section, (name + " TXPC").c_str(),
-                                Joined(m_txpc.pdValue[band], kGsmLevelCount).c_str());
-            result->WriteString(
-                section, (name + " TXPC Temperature Compensation").c_str(),
-                Joined(m_txpc.temperatureCompensation[band], kTxpcTemperaturePoints).c_str());
+    RunGuarded("QUORCalibrationLibrary::CGSMApcClass::TXPCCL_WriteCalibration", [this] {
+        Log(ICalibrationInterface::GetHandleId(), "CRFTXPCCL::REQ_Write_To_File");
+        TIniFile* result = Owner().GetCalibrationResult();
+        if (result == nullptr) {
+            return;
         }
-    }
-    if (HasCapabilityBits(kGgeCapabilityGmskClosedLoop | kTxpcRecordBits)) {
-        result->WriteInteger(section, "Reference Temperature", m_txpc.referenceTemperature);
-        result->WriteInteger(section, "calibrated", m_txpc.is_calibrated);
-    }
+        const bool closedLoop = HasCapabilityBits(kGgeCapabilityGmskClosedLoop);
+        const char* section = closedLoop ? "GMSK Closed-Loop TXPC" : "GMSK Open-Loop TXPC";
+        if (!closedLoop) {
+            m_txpc.is_calibrated = 1;
+        } else {
+            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                if (!IsBandEnabled(band)) {
+                    continue;
+                }
+                const std::string name = kGsmBandName[band];
+                result->WriteString(section, (name + " TXPC").c_str(),
+                                    Joined(m_txpc.pdValue[band], kGsmLevelCount).c_str());
+                result->WriteString(
+                    section, (name + " TXPC Temperature Compensation").c_str(),
+                    Joined(m_txpc.temperatureCompensation[band], kTxpcTemperaturePoints).c_str());
+            }
+        }
+        if (HasCapabilityBits(kGgeCapabilityGmskClosedLoop | kTxpcRecordBits)) {
+            result->WriteInteger(section, "Reference Temperature", m_txpc.referenceTemperature);
+            result->WriteInteger(section, "calibrated", m_txpc.is_calibrated);
+        }
+    });
 }
 
 }  // namespace QUORCalibrationLibrary

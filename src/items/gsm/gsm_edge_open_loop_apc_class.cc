@@ -3,6 +3,7 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/nvram_record_access.h"
+#include "items/gsm/txpc_record_write.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -14,9 +15,6 @@ constexpr char kSection[] = "EPSK Open-Loop TXPC";
 constexpr char kTemperatureKey[] = "Reference Temperature";
 constexpr char kCalibratedKey[] = "calibrated";
 constexpr char kItemName[] = "EPSK, Open loop TXPC";
-constexpr int32_t kDefaultTemperature = 25;
-constexpr int32_t kLowestTemperature = -10;
-constexpr int32_t kHighestTemperature = 65;
 
 }  // namespace
 
@@ -103,12 +101,7 @@ int32_t CGSMEdgeOpenLoopApcClass::ImportFromFile(void* file, const char*) {
     }
     m_loaded = true;
     m_fromFile = true;
-    int32_t temperature = ini->ReadInteger(kSection, kTemperatureKey, kDefaultTemperature);
-    if (temperature < kLowestTemperature || temperature > kHighestTemperature) {
-        temperature = kDefaultTemperature;
-    }
-    m_record.referenceTemperature = static_cast<int16_t>(temperature);
-    m_record.is_calibrated = static_cast<uint8_t>(ini->ReadInteger(kSection, kCalibratedKey, 0));
+    ReadOpenLoopTxpcValues(ini, kSection, &m_record);
     return 0;
 }
 

@@ -13,6 +13,9 @@ namespace {
 
 constexpr unsigned int kReadTimeoutMs = 5000;
 constexpr unsigned int kWriteTimeoutMs = 3000;
+constexpr int32_t kDefaultReferenceTemperature = 25;
+constexpr int32_t kLowestReferenceTemperature = -10;
+constexpr int32_t kHighestReferenceTemperature = 65;
 
 [[noreturn]] void Fail(uint32_t handleId, CQuorErrorStatus* status, const std::string& detail) {
     status->SetError(4001, detail.c_str());
@@ -60,6 +63,16 @@ void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
     if (confirmStatus != 0) {
         Fail(handleId, status, statusText);
     }
+}
+
+void ReadOpenLoopTxpcValues(TIniFile* ini, const char* section, ClosedLoopTxpcTable* table) {
+    int32_t temperature =
+        ini->ReadInteger(section, "Reference Temperature", kDefaultReferenceTemperature);
+    if (temperature < kLowestReferenceTemperature || temperature > kHighestReferenceTemperature) {
+        temperature = kDefaultReferenceTemperature;
+    }
+    table->referenceTemperature = static_cast<int16_t>(temperature);
+    table->is_calibrated = static_cast<uint8_t>(ini->ReadInteger(section, "calibrated", 0));
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_epsk_records.h"
 
@@ -27,5 +28,9 @@ void ReadTxpcRecordImage(uint32_t handleId, const char* recordId, TxpcRecordImag
 void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
                                const ClosedLoopTxpcTable& table, const char* statusText,
                                TxpcRecordImage* image, CQuorErrorStatus* status);
+
+// The two open-loop values of a TXPC section into the table: "Reference Temperature" (25
+// when missing or outside -10 to 65 degrees C) and "calibrated" (0 when missing).
+void ReadOpenLoopTxpcValues(TIniFile* ini, const char* section, ClosedLoopTxpcTable* table);
 
 }  // namespace QUORCalibrationLibrary

@@ -12,12 +12,6 @@ namespace QUORCalibrationLibrary {
 namespace agc_testing {
 namespace {
 
-// Ten carriers in each of GSM850, GSM900 and DCS1800.
-constexpr char kTenCarriersIni[] =
-    "[GSM850 Sub band, RX loss]\nMax ARFCN=128,140,150,160,170,180,190,200,210,251\n"
-    "[GSM900 Sub band, RX loss]\nMax ARFCN=1,10,25,50,75,100,124,975,1000,1023\n"
-    "[DCS1800 Sub band, RX loss]\nMax ARFCN=512,560,600,640,680,720,760,800,840,885\n";
-
 class FhcDtsExTest : public AgcItemTest {
   protected:
     void SetUp() override {

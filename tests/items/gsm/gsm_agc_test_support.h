@@ -51,6 +51,12 @@ inline std::vector<uint16_t> DefaultArfcns(uint32_t band) {
     return kLists[band];
 }
 
+// Ten carriers in each of GSM850, GSM900 and DCS1800.
+inline constexpr char kTenCarriersIni[] =
+    "[GSM850 Sub band, RX loss]\nMax ARFCN=128,140,150,160,170,180,190,200,210,251\n"
+    "[GSM900 Sub band, RX loss]\nMax ARFCN=1,10,25,50,75,100,124,975,1000,1023\n"
+    "[DCS1800 Sub band, RX loss]\nMax ARFCN=512,560,600,640,680,720,760,800,840,885\n";
+
 class AgcItemTest : public gsm_testing::GsmBaseTest {
   protected:
     void SetUp() override {

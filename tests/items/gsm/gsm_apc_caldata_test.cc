@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "items/gsm/gsm_apc_test_support.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_testing {
@@ -277,6 +280,72 @@ TEST_F(GsmApcCalDataTest, RefusedTransfersAndEmptyArgumentsReturnFailure) {
         EXPECT_STREQ(description, name);
         EXPECT_STREQ(rat, "GSM");
     }
+}
+
+TEST_F(GsmApcCalDataTest, AWideTemperaturePhoneRoundTripsItsTxDataRecord) {
+    g_gge.calibrationItems[kGgeItemTelematicsVoltTempEnhance] = 1;
+    handle_->ResetTargetInfo();
+    auto seed = std::make_unique<GsmTxDataWideSetRequest>();
+    std::memset(seed.get(), 0, sizeof *seed);
+    seed->data.word0 = 0x01010101;
+    for (uint32_t band = 1; band <= 4; ++band) {
+        const GsmRampTable table = PhoneTable(band);
+        GsmTxBandBlockWide& block = seed->data.blocks[band - 1];
+        std::memcpy(block.common, &table, sizeof block.common);
+        // Battery factors on the file's three-decimal grid (multiples of 2048 / 16384).
+        for (size_t k = 0; k < 25; ++k) {
+            const uint16_t value = static_cast<uint16_t>(2048 * (4 + (k + band) % 6));
+            std::memcpy(block.extension + 2 * k, &value, 2);
+        }
+    }
+    ASSERT_EQ(platform::QUOR_Rf_SetTxDataWideTemp_r(Id(), 5000, seed.get()), 0);
+    const GsmTxDataRecordWide before = quorsim::phone::GsmTxDataWide(Id());
+    quorsim::journal::Clear();
+
+    auto file = File("wide.ini", "");
+    {
+        auto reader = Make();
+        ASSERT_EQ(reader->ReadFromTarget(TargetMask(1)), 0);
+        ASSERT_EQ(reader->ExportToFile(file.get(), FileMask(1)), 0);
+    }
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Read_Ex_r"), 0u);
+    EXPECT_DOUBLE_EQ(
+        file->ReadFloat("GSM850 level, ramp",
+                        "Battery compensate, ultra low voltage, ultra low temperature", 0.0),
+        2048.0 * 5 / 16384);
+    // What the reader left in the handle and the phone must not stand in for what the file
+    // holds: both are scrambled before the import and the write.
+    GsmWideTemperatureTables& tables = GsmWideTemperatureTables::Of(*handle_);
+    std::memset(tables.gmsk, 0, sizeof tables.gmsk);
+    auto scrambled = std::make_unique<GsmTxDataWideSetRequest>();
+    std::memset(scrambled.get(), 0x5A, sizeof *scrambled);
+    scrambled->selector = seed->selector;
+    ASSERT_EQ(platform::QUOR_Rf_SetTxDataWideTemp_r(Id(), 5000, scrambled.get()), 0);
+    auto writer = Make();
+    ASSERT_EQ(writer->ImportFromFile(file.get(), FileMask(1)), 0);
+    ASSERT_EQ(writer->WriteToTarget(TargetMask(1)), 0) << writer->ErrorStatus().GetStatusText();
+    const GsmTxDataRecordWide after = quorsim::phone::GsmTxDataWide(Id());
+    // Everything the file holds is back; the twelfth sub-band entry, which no file carries,
+    // keeps what the phone holds.
+    constexpr size_t kTwelfth = offsetof(GsmTxBandBlock, subbandTail);
+    const std::vector<uint8_t> phoneTwelfth(8, 0x5A);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(std::memcmp(after.blocks[k].common, before.blocks[k].common, kTwelfth), 0)
+            << "band " << k + 1;
+        EXPECT_EQ(std::memcmp(after.blocks[k].common + kTwelfth, phoneTwelfth.data(), 8), 0)
+            << "band " << k + 1;
+        EXPECT_EQ(std::memcmp(after.blocks[k].extension, before.blocks[k].extension,
+                              sizeof before.blocks[k].extension),
+                  0)
+            << "band " << k + 1;
+    }
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+
+    // A record the phone refuses is a failed transfer.
+    InjectAlone(Id(), {"QUOR_Rf_SetTxDataWideTemp_r", 0, 1});
+    EXPECT_EQ(writer->WriteToTarget(TargetMask(1)), 1);
+    EXPECT_EQ(writer->ErrorStatus().GetCode(), 4001);
+    quorsim::failures::Clear();
 }
 
 }  // namespace

@@ -62,21 +62,7 @@ class GsmApcClassTest : public GsmBaseTest {
     // What the bench's model makes of the phone's ramp code of a level at the band's C0.
     double ModelPowerDbm(const CGSMApcClass& item, uint32_t band, uint32_t level) {
         const uint16_t code = quorsim::phone::GsmTxData(Id()).blocks[band - 1].levelDac[level];
-        double uplink = 0.0;
-        EXPECT_EQ(GetGsmCarrierFrequency(band, item.GetC0(band), false, &uplink, id_), 0);
-        quorsim::PhoneRfState state;
-        state.rat = quorsim::SimRat::kGsm;
-        state.band = int(band);
-        state.channel = item.GetC0(band);
-        state.frequencyMHz = uplink;
-        state.transmitting = true;
-        quorsim::TxCommand command;
-        command.code = code;
-        state.slots.push_back(command);
-        quorsim::phone::SetRf(Id(), state);
-        const auto powers = quorsim::rf::MeasuredSlotPowersDbm(Id());
-        EXPECT_TRUE(powers.has_value());
-        return powers ? powers->front() : NAN;
+        return ModelGmskPowerDbm(id_, band, item.GetC0(band), code);
     }
 
     GsmRampTable RampRecord(uint32_t band) { return ReadRampRecord(Id(), band); }

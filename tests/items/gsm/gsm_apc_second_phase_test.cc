@@ -67,21 +67,7 @@ class GsmApcSecondPhaseTest : public GsmBaseTest {
 
     // The output of a code on an ARFCN of the band, as the instrument measures it.
     double ModelPowerDbm(uint32_t arfcn, int code) {
-        double uplink = 0.0;
-        EXPECT_EQ(GetGsmCarrierFrequency(kBand, arfcn, false, &uplink, id_), 0);
-        quorsim::PhoneRfState state;
-        state.rat = quorsim::SimRat::kGsm;
-        state.band = int(kBand);
-        state.channel = arfcn;
-        state.frequencyMHz = uplink;
-        state.transmitting = true;
-        quorsim::TxCommand command;
-        command.code = code;
-        state.slots.push_back(command);
-        quorsim::phone::SetRf(Id(), state);
-        const auto powers = quorsim::rf::MeasuredSlotPowersDbm(Id());
-        EXPECT_TRUE(powers.has_value());
-        return powers ? powers->front() : NAN;
+        return ModelGmskPowerDbm(id_, kBand, arfcn, code);
     }
     double ModelDetector(uint32_t arfcn, int code) {
         const quorsim::TxChainTruth& tx = truth_.tx.at({quorsim::SimRat::kGsm, int(kBand)});
@@ -254,6 +240,29 @@ TEST_F(GsmApcClosedLoopTest, AClosedLoopStepTheBenchRefusesFailsTheRun) {
                   std::string::npos);
     }
     quorsim::failures::Clear();
+}
+
+TEST_F(GsmApcClosedLoopTest, OnlyMoreThanOneDetectorFrameSettlesTheDetectorFirst) {
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.supportedFunctions.insert("QUOR_Rf_TXPC_CL_ResetPdData_r");
+    quorsim::phone::SetProfile(Id(), profile);
+    struct Case {
+        int frames;
+        size_t resets;  // the guard's closing reset comes on top of the settling ones
+        size_t sweeps;
+    } const cases[] = {{0, 1, 0}, {1, 1, 0}, {5, 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "TX_PD_FRAMES " << c.frames);
+        UseCfg("[Frequency Bank]\nbank=0x04\n[TX PCL table]\nTX_PD_FRAMES=" +
+               std::to_string(c.frames) + "\n");
+        auto item = Make();
+        item->ParseCalibrationConfig();
+        item->PopulateInitialValues();
+        quorsim::journal::Clear();
+        item->StartCalibration();
+        EXPECT_EQ(Sent("QUOR_Rf_TXPC_CL_ResetPdData_r"), c.resets);
+        EXPECT_EQ(Sent("QUOR_Rf_StartFdtUL_r"), c.sweeps);
+    }
 }
 
 }  // namespace

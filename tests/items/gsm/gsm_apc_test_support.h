@@ -2,6 +2,7 @@
 // The bench of the GMSK Tx power items' tests: ramp-table and inter-slot records of every
 // band, the bands' Tx ports, and the ramp record as the phone keeps it.
 
+#include <cmath>
 #include <cstring>
 
 #include "items/base/gsm/gsm_test_support.h"
@@ -40,6 +41,26 @@ inline GsmRampTable ReadRampRecord(int id, uint32_t band) {
         std::memcpy(&table, bytes->data(), sizeof table);
     }
     return table;
+}
+
+// What the bench's model makes of a GMSK code on an ARFCN of the band, as the instrument
+// measures it (the phone is left transmitting it).
+inline double ModelGmskPowerDbm(uint32_t id, uint32_t band, uint32_t arfcn, int code) {
+    double uplink = 0.0;
+    EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, false, &uplink, id), 0);
+    quorsim::PhoneRfState state;
+    state.rat = quorsim::SimRat::kGsm;
+    state.band = int(band);
+    state.channel = arfcn;
+    state.frequencyMHz = uplink;
+    state.transmitting = true;
+    quorsim::TxCommand command;
+    command.code = code;
+    state.slots.push_back(command);
+    quorsim::phone::SetRf(int(id), state);
+    const auto powers = quorsim::rf::MeasuredSlotPowersDbm(int(id));
+    EXPECT_TRUE(powers.has_value());
+    return powers ? powers->front() : NAN;
 }
 
 // A failure of the nth call of the function on this DUT, alone: the result 7 and the error

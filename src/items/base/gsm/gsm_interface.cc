@@ -80,9 +80,11 @@ void IGsmInterface::CheckBand(uint32_t band, const char* method) {
 }
 
 uint8_t IGsmInterface::GetRfPort(uint32_t handleId, uint8_t bandIndex, uint32_t portType) {
-    const uint8_t carkit = LookUpCarkit(bandIndex + 1u, portType);
-    return m_rfPort->GetRfPort(handleId, bandIndex, static_cast<uint8_t>(portType),
-                               static_cast<int8_t>(carkit));
+    // A band without a mapping names the instrument's carkit, as the port switch reads it.
+    const int8_t carkit =
+        m_rfPort->GetRfCarkit(bandIndex, static_cast<uint8_t>(portType),
+                              static_cast<int8_t>(LookUpCarkit(bandIndex + 1u, portType)));
+    return m_rfPort->GetRfPort(handleId, bandIndex, static_cast<uint8_t>(portType), carkit);
 }
 
 int IGsmInterface::SwitchAndConfigTxPort(uint32_t band) {

@@ -1,0 +1,126 @@
+#include "items/gsm/edge_apc_tessil_class.h"
+
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "items/gsm/edge_apc_tables.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr auto kEdgeApcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1472);
+constexpr auto kEdgeApcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1474);
+
+}  // namespace
+
+CEDGEApcTessilClass::CEDGEApcTessilClass(IItemHandle* owner, uint32_t handleId,
+                                         CEDGEApcGainRfClass* gainRfItem, CEDGEApc8PaClass* paItem,
+                                         bool mostDerived)
+    : IGsmApcInterface(owner, handleId, mostDerived), m_paItem(paItem), m_gainRfItem(gainRfItem) {
+    m_startBanner = "-------------- Tessil EDGE APC start --------------";
+    m_endBanner = "--------------- Tessil EDGE APC end ---------------";
+    m_startStatusCode = kEdgeApcStart;
+    m_endStatusCode = kEdgeApcDone;
+    m_displayName = "[Tessil EDGE APC]";
+    m_reportManager.SetReportSection(m_displayName);
+    m_errorStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_FHC_UTS, MODE_INDEX_NONE);
+    m_infoStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_FHC_UTS, MODE_INDEX_NONE);
+}
+
+CEDGEApcTessilClass::~CEDGEApcTessilClass() = default;
+
+template <typename Step>
+void CEDGEApcTessilClass::Guard(const char* qualifiedName, Step step) {
+    const uint32_t id = GetHandleId();
+    try {
+        if (m_paItem == nullptr || m_gainRfItem == nullptr) {
+            throw std::string("no companion item");
+        }
+        step();
+    } catch (const CQuorErrorStatus& status) {
+        // The companion's own status says what failed.
+        LogError(id, "%s() %s", qualifiedName, status.GetStatusText());
+        throw CQuorErrorStatus(status);
+    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
+        throw;
+    } catch (...) {
+        LogError(id, "%s() failed.", qualifiedName);
+        m_errorStatus.SetError(3000, qualifiedName);
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+}
+
+void CEDGEApcTessilClass::StartCheck() {
+    Log(GetHandleId(), "CEDGEApcTessilClass::StartCheck()");
+    Guard("QUORCalibrationLibrary::CEDGEApcTessilClass::StartCheck",
+          [this] { m_paItem->StartCheck(); });
+}
+
+void CEDGEApcTessilClass::ParseCalibrationConfig() {
+    Log(GetHandleId(), "CEDGEApcTessilClass::ParseCalibrationConfig ()");
+    Guard("QUORCalibrationLibrary::CEDGEApcTessilClass::ParseCalibrationConfig", [this] {
+        TIniFile* cfg = Owner().GetCfg();
+        const std::string value =
+            cfg != nullptr ? cfg->ReadString(kGsmTxPclTableSection, "EPSK_PA_CAL_DISABLE", "N")
+                           : std::string("N");
+        m_epskPaCalDisable = value.find('Y') != std::string::npos;
+        m_paItem->ParseCalibrationConfig();
+    });
+}
+
+void CEDGEApcTessilClass::PopulateInitialValues() {
+    Log(GetHandleId(), "CEDGEApcTessilClass::PopulateInitialValues()");
+    Guard("QUORCalibrationLibrary::CEDGEApcTessilClass::PopulateInitialValues", [this] {
+        m_paItem->ParsingInitialFile();
+        m_paItem->SetPaGainForGainRfCal();
+        // The phone's table first: the bands this run leaves alone keep their levels and the
+        // record's other coefficients survive the write.
+        m_paItem->WriteNvram();
+        m_paItem->GetInitialValues(&m_sharedPaTable);
+        m_gainRfItem->GetInitialValues(m_sharedPaTable);
+    });
+}
+
+void CEDGEApcTessilClass::StartCalibration() {
+    const uint32_t id = GetHandleId();
+    Log(id, "CEDGEApcTessilClass::StartCalibration()");
+    if (m_paItem == nullptr || m_gainRfItem == nullptr) {
+        LogError(id, "CEDGEApcTessilClass::StartCalibration() has no companion item");
+        m_errorStatus.SetError(3000,
+                               "QUORCalibrationLibrary::CEDGEApcTessilClass::StartCalibration");
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    // Any result but success stops the item before a PA step.
+    if (m_gainRfItem->RunCalibration() != 0) {
+        // A stop or another run-level code ends the run as it would have ended the item.
+        if (m_gainRfItem->GetResultCode() != 0) {
+            throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(m_gainRfItem->GetResultCode());
+        }
+        throw CQuorErrorStatus(m_gainRfItem->ErrorStatus());
+    }
+    // The gain-RF run let go of the shared instrument when it ended; the PA steps of this
+    // item hold it again, as the run of this item did before.
+    if (Owner().CheckInstrumentStateForItem(GetInstrumentLockScope()) &&
+        platform::VANTIX_Instrument_LOCK_r(static_cast<int>(id)) != 0) {
+        m_errorStatus.SetError(5001, "VANTIX_Instrument_LOCK_r");
+        LogError(id, "%s", m_errorStatus.GetStatusText());
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    if (m_epskPaCalDisable) {
+        Log(id, "EPSK_PA_CAL_DISABLE");
+        m_paItem->StartGainRfMultiVbiasCalibration();
+        m_paItem->SubbandCalibration();
+        return;
+    }
+    m_paItem->StartCalibration();
+}
+
+void CEDGEApcTessilClass::WriteCalibrationData() {
+    Log(GetHandleId(), "CEDGEApcTessilClass::WriteCalibrationData()");
+    Guard("QUORCalibrationLibrary::CEDGEApcTessilClass::WriteCalibrationData",
+          [this] { m_paItem->WriteCalibrationData(); });
+}
+
+}  // namespace QUORCalibrationLibrary
