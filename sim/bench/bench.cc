@@ -17,6 +17,7 @@
 #include "bench/lte_nr_mode_state.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
+#include "bench/uts_sequence.h"
 #include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
@@ -57,6 +58,7 @@ void Bench::Reset() {
     GsmEpskPaState::Instance().Reset();
     GsmAd6546State::Instance().Reset();
     DtsSequenceState::Instance().Reset();
+    UtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});

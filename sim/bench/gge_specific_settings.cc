@@ -15,6 +15,9 @@ void GgeSpecificSettings::Reset() {
     for (DtsLimits& limits : m_dts) {
         limits = DtsLimits{};
     }
+    for (UtsLimits& limits : m_uts) {
+        limits = UtsLimits{};
+    }
 }
 
 DtsLimits GgeSpecificSettings::Dts(int handle) const {
@@ -26,6 +29,18 @@ void GgeSpecificSettings::SetDts(int handle, const DtsLimits& limits) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (Valid(handle)) {
         m_dts[handle] = limits;
+    }
+}
+
+UtsLimits GgeSpecificSettings::Uts(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_uts[handle] : UtsLimits{};
+}
+
+void GgeSpecificSettings::SetUts(int handle, const UtsLimits& limits) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_uts[handle] = limits;
     }
 }
 
@@ -57,6 +72,14 @@ void SetGgeDtsLimits(int handle, const DtsLimits& limits) {
 
 DtsLimits GgeDtsLimits(int handle) {
     return GgeSpecificSettings::Instance().Dts(handle);
+}
+
+void SetGgeUtsLimits(int handle, const UtsLimits& limits) {
+    GgeSpecificSettings::Instance().SetUts(handle, limits);
+}
+
+UtsLimits GgeUtsLimits(int handle) {
+    return GgeSpecificSettings::Instance().Uts(handle);
 }
 
 }  // namespace instrument

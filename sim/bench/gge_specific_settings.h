@@ -8,6 +8,7 @@
 namespace quorsim {
 
 using instrument::DtsLimits;
+using instrument::UtsLimits;
 
 class GgeSpecificSettings {
   public:
@@ -18,6 +19,8 @@ class GgeSpecificSettings {
     // The downlink sequence limits: steps per round and the bands-per-round code.
     DtsLimits Dts(int handle) const;
     void SetDts(int handle, const DtsLimits& limits);
+    UtsLimits Uts(int handle) const;
+    void SetUts(int handle, const UtsLimits& limits);
 
   private:
     GgeSpecificSettings() = default;
@@ -26,6 +29,7 @@ class GgeSpecificSettings {
     mutable std::mutex m_mutex;
     bool m_rxBroadcast[kHandleCount] = {};
     DtsLimits m_dts[kHandleCount] = {};
+    UtsLimits m_uts[kHandleCount] = {};
 };
 
 }  // namespace quorsim

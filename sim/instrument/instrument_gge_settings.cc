@@ -26,6 +26,9 @@ int VANTIX_GGE_GET_SpecificSettings_r(int handleId, S_GGE_SPECIFIC_SETTINGS* set
     settings->fineSyncFrames = limits.fineSyncFrames;
     settings->maxDtsSteps = limits.maxSteps;
     settings->bandsPerRound = limits.bandsPerRoundCode;
+    const quorsim::instrument::UtsLimits uts = quorsim::instrument::GgeUtsLimits(handleId);
+    settings->maxUtsSteps = uts.maxSteps;
+    settings->utsRunGroupCode = uts.runGroupCode;
     settings->rxBroadcastSupported = quorsim::instrument::GgeRxBroadcastSupported(handleId) ? 1 : 0;
     return quorsim::kInstrumentOk;
 }

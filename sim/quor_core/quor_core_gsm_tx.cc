@@ -8,11 +8,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/bench.h"
 #include "bench/gsm_epsk_pa_state.h"
 #include "bench/rf_measurement.h"
 #include "bench/text_format.h"
+#include "bench/uts_sequence.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -144,6 +146,13 @@ QUOR_RESULT QUOR_Rf_StartFdtUL_r(int handleId, unsigned int timeoutMs,
     }
     quorsim::SimulatedPhone* phone = bench.Phone(handleId);
     phone->ClearSweep();
+    // The same list as an uplink fast-hopping sequence, for the instrument that measures one.
+    std::vector<USS> steps(request->stepCount);
+    if (!steps.empty()) {  // an empty list has no storage to copy into
+        std::memcpy(steps.data(), request->USS, steps.size() * sizeof(USS));
+    }
+    quorsim::UtsSequenceState::Instance().SetPhoneSteps(handleId, *phone, steps.data(),
+                                                        steps.size());
     const quorsim::PhoneRfState before = phone->Rf();
     for (std::uint32_t s = 0; s < request->stepCount; ++s) {
         const FdtUlStep& step = request->USS[s];

@@ -179,11 +179,12 @@ static_assert(sizeof(TrxOffsetInstrumentRecord) == 40, "the TRx offset record is
 // The instrument's GSM/EDGE specific settings; only the Rx broadcast flag is read.
 struct S_GGE_SPECIFIC_SETTINGS {
     std::uint8_t reserved[24];
-    std::uint32_t fineSyncFrames;  // frames of the downlink sequence's fine synchronisation
-    std::uint32_t maxDtsSteps;     // most downlink sequence steps the tester takes in one round
-    std::uint32_t reserved1;
-    std::uint32_t bandsPerRound;  // 0: one band per round, 1: two, 2: four
-    std::uint8_t reserved2[16];
+    std::uint32_t fineSyncFrames;   // frames of the downlink sequence's fine synchronisation
+    std::uint32_t maxDtsSteps;      // most downlink sequence steps the tester takes in one round
+    std::uint32_t maxUtsSteps;      // most uplink sequence steps the tester takes in one run
+    std::uint32_t bandsPerRound;    // 0: one band per round, 1: two, 2: four
+    std::uint32_t utsRunGroupCode;  // bands per uplink run group: 0 one, 1 two, 2 four
+    std::uint8_t reserved2[12];
     std::uint8_t rxBroadcastSupported;  // non-zero: one downlink reaches several Rx ports
     std::uint8_t reservedTail[7];
 };
@@ -191,6 +192,8 @@ static_assert(sizeof(S_GGE_SPECIFIC_SETTINGS) == 64, "the GGE specific settings 
 static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, fineSyncFrames) == 24, "");
 static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, maxDtsSteps) == 28, "");
 static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, bandsPerRound) == 36, "");
+static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, maxUtsSteps) == 32, "");
+static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, utsRunGroupCode) == 40, "");
 static_assert(offsetof(S_GGE_SPECIFIC_SETTINGS, rxBroadcastSupported) == 56, "");
 
 }  // namespace QUORCalibrationLibrary

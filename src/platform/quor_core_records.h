@@ -135,6 +135,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 }  // namespace QUORCalibrationLibrary
 
 #include "platform/gge_dts_records.h"
+#include "platform/gge_uts_records.h"
 #include "platform/quor_core_gsm_w_records.h"
 #include "platform/quor_core_gsm_ad6546_records.h"
 #include "platform/gsm_txiq_records.h"

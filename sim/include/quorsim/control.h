@@ -162,6 +162,8 @@ struct PhoneProfile {
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
     std::set<std::string> absentRecordFields;  // "<lid>/<field>" the NVRAM database lacks
     bool twoApcDcOffsets = false;              // GSM ramp records carry a low APC DC offset as well
+    // The ITC PCLs: bits 16-31 DCS1800/PCS1900, bits 0-15 GSM850/GSM900; 0xFFFF: none.
+    std::uint32_t itcPcl = 0xFFFFFFFFu;
     // The EPSK PA is driven by a table of PA control levels (see TxCommand::targetDbm), and
     // the baseband power of each gain-RF index it reports, 1/256 dB.
     bool eightLevelPa = false;
@@ -277,6 +279,13 @@ struct DtsLimits {
 };
 void SetGgeDtsLimits(int handle, const DtsLimits& limits);
 DtsLimits GgeDtsLimits(int handle);
+// The uplink sequence limits of the same settings: 100 steps a run, two bands a group.
+struct UtsLimits {
+    std::uint32_t maxSteps = 100;
+    std::uint32_t runGroupCode = 1;
+};
+void SetGgeUtsLimits(int handle, const UtsLimits& limits);
+UtsLimits GgeUtsLimits(int handle);
 }  // namespace instrument
 
 // One point of a cable-loss table. Between points the loss is linear, beyond the ends it is

@@ -196,9 +196,14 @@ void CEdgeApcClass::StartCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcClass::StartCalibration()");
     EDGEFULLCalibration();
+    RunSecondPhase();
+}
+
+void CEdgeApcClass::RunSecondPhase() {
     if (!SecondPhaseEnabled()) {
         return;
     }
+    // The sub-band and closed-loop steps measure with the new DACs in the phone.
     SendTxData();
     if (!HasCapabilityBits(kGgeCapabilityEpskClosedLoop)) {
         SubBandCalibration();

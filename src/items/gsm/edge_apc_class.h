@@ -16,6 +16,7 @@
 #include <string>
 
 #include "items/base/gsm/edge_apc_interface.h"
+#include "items/gsm/gge_uts_plan.h"
 #include "items/gsm/txpc_record_write.h"
 #include "platform/quor_core_epsk_records.h"
 
@@ -191,6 +192,20 @@ class CEdgeApcClass : public IEDGEApcInterface {
                                                const double* powers, int32_t pcl);
     bool AnyBandDataRead() const { return m_anyBandDataRead; }
 
+    // The uplink fast-hopping plan of the band: one EPSK DAC sweep at C0 (the uplink item
+    // fills its DACs), or the DAC sweeps around each PCL's DAC over the sub-bands; after the
+    // plan ran, the band's PCL DACs from the first entry's measurements. A band, index or
+    // sample count the plan cannot take throws (3000, 1002) and leaves the plan empty.
+    void ArrangeCalibrationPlan(GgeUtsPlan& plan) override;
+    void EvaluateCalibrationResult(const GgeUtsPlan& plan) override;
+    void ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t maxSteps) override;
+    // The phone's ITC PCLs: out[0] DCS1800/PCS1900, out[1] GSM850/GSM900. False with 4001 in
+    // the item's status when the query fails (nothing thrown).
+    bool Get_ITCPCL(uint16_t out[2]);
+    // The PA Vbias of entry `level` of the band's eight-entry form; 0 for another band or a
+    // level beyond the eight entries.
+    uint8_t GetPaVbiasByLevel(uint32_t band, uint32_t level);
+
   protected:
     static constexpr unsigned int kSelectBandTimeoutMs = 1000;
     static constexpr unsigned int kBurstTimeoutMs = 5000;
@@ -206,6 +221,9 @@ class CEdgeApcClass : public IEDGEApcInterface {
     // The closed-loop TXPC phase: the internal calibration, the detector per PCL and its
     // sub-band compensation; the first failing step throws the item's status.
     void RunClosedLoopTxpcPhase();
+    // After the DACs of every PCL are found: with the second phase, the TX data to the phone,
+    // then the sub-band weighting or, on closed-loop phones, the closed-loop TXPC phase.
+    void RunSecondPhase();
     bool EpskPowerCheckEnabled() const;
     // Tests an instrument result with the item's fallback code and the function's name.
     void CheckEdgeInstrumentResult(int32_t result, int32_t fallbackCode, const char* function);
@@ -262,6 +280,18 @@ class CEdgeApcClass : public IEDGEApcInterface {
     void WriteBatteryResults(TIniFile* file, uint32_t band);
     // Writes one whole record; a refused write or one the phone did not store throws 4001.
     void WriteWholeRecord(const char* recordId, const NvramRecordBuffer& record);
+    // The plan entry of an EPSK DAC sweep of the plan's steps at the band's C0, without DACs:
+    // every step's slots carry the PA Vbias and ITC flag given, the entry the DC offset.
+    GgeUtsPlanEntry MiddleChannelEntry(const GgeUtsPlan& plan, uint8_t paVbias, uint8_t itcFlag,
+                                       uint16_t apcDcOffset);
+    // The PCL DACs of the levels `start` down to `end` from one executed entry: fitted first
+    // in math mode 1. Throws the item's status when the fit fails.
+    void EvaluateEntry(const GgeUtsPlan& plan, const GgeUtsPlanEntry& entry, int16_t start,
+                       int16_t end);
+    // The phone's ITC PCL of the band; 21 when the phone does not answer.
+    uint16_t ItcPclOfBand(uint32_t band);
+    // 3000 "Undefined FrequencyBand" for a band outside 1 to 4, logged, thrown.
+    void CheckPlanBand(int32_t band);
     // The record's length from the phone and, on first use, a zeroed buffer of it; 4001 thrown.
     void EnsureRecordBuffer(const char* recordId, NvramRecordBuffer* record);
     // Writes one whole record; a refused write throws 4001 with the command's detail, one the

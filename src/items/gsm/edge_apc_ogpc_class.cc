@@ -83,9 +83,7 @@ void CEdgeApcOGPCClass::StartCalibration() {
         m_errorStatus.SetError(4000, "measure power");
         throw CQuorErrorStatus(m_errorStatus);
     }
-    if (SecondPhaseEnabled() && HasCapabilityBits(kGgeCapabilityEpskClosedLoop)) {
-        RunClosedLoopTxpcPhase();
-    }
+    RunSecondPhase();
 }
 
 bool CEdgeApcOGPCClass::EvaluateCalibrationOGPCResult(int32_t band, uint16_t arfcn,

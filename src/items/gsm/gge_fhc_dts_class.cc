@@ -8,7 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
-#include "items/gsm/gge_temperature_sensor_class.h"
+#include "items/gsm/gge_temperature_log.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -431,11 +431,7 @@ void CGgeFhcDtsClass::ArrangeFineSync(uint32_t, uint32_t, uint32_t* eqCount) {
 // The sequence.
 
 void CGgeFhcDtsClass::SampleTemperature() {
-    if (ReadCfgInteger(Owner(), "tweaks", "GGE Temperature Log", 0) != 1) {
-        return;
-    }
-    CGgeTemperatureSensorClass sensor(&Owner(), Id(), true);
-    sensor.DerivedSampleTemperature();
+    LogGgeTemperature(Owner(), Id());
 }
 
 bool CGgeFhcDtsClass::RoundVerdict(const RF_DTS_CNF& confirm) const {

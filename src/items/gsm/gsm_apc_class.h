@@ -14,6 +14,8 @@
 #include <string>
 
 #include "items/base/gsm/gsm_apc_interface.h"
+#include "items/gsm/gge_uts_plan.h"
+#include "items/gsm/gge_uts_plan_evaluation.h"
 #include "items/gsm/txpc_record_write.h"
 #include "platform/quor_core_records.h"
 
@@ -150,6 +152,15 @@ class CGSMApcClass : public IGsmApcInterface {
     void ReadInterSlotRampProfiles();
     void WriteInterSlotRampProfiles();
 
+    // The uplink fast-hopping plan of the band: a GMSK DAC sweep at C0 (two entries, with the
+    // APC DC offset and with the low one, when the band's low-power split lies inside its
+    // PCLs; the uplink item fills the DACs), or the DAC sweeps around the calibration PCL's
+    // DAC over the sub-bands. After the plan ran, the band's level DACs from its entries. A
+    // band, sample count or capacity the plan cannot take throws (3000, 1002).
+    void ArrangeCalibrationPlan(GgeUtsPlan& plan) override;
+    void EvaluateCalibrationResult(const GgeUtsPlan& plan) override;
+    void ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t capacity) override;
+
     // The lowest-power word of the band's ramp record (bits 0-7 lowest power, 8-17 APC DC
     // offset, 18-27 low APC DC offset).
     uint32_t PackLowestPowerWord(uint32_t band) const;
@@ -198,6 +209,17 @@ class CGSMApcClass : public IGsmApcInterface {
     // The three closed-loop steps under the detector reset guard; a failure throws.
     void RunClosedLoopTxpc();
     int16_t LevelCount(uint32_t band) const;
+    // 3000 with the detail for a plan band outside 1 to 4, logged, thrown.
+    void CheckPlanBand(int32_t band, const char* detail);
+    // The level range a DAC-sweep entry of the band's plan calibrates: with two entries the
+    // first covers the levels from the low-power split up, the second those below it.
+    void PlanEntryLevels(uint32_t band, int32_t modulation, size_t entry, size_t entries,
+                         int16_t* top, int16_t* bottom);
+    // The report line, the plan's checks (a band outside 1 to 4, no entry or more than two:
+    // 3000, logged with the operation's name) and the samples and levels of the band's
+    // evaluation, from the first entry.
+    void PrepareUtsEvaluation(const GgeUtsPlan& plan, const char* qualifiedName,
+                              UtsEntrySamples* samples, UtsLevelRange* levels);
     // Sub-band entry j (0 to 11) of a table: the twelfth lies in the area's tail.
     static GsmSubbandEntry* SubbandEntryOf(GsmRampTable* table, size_t j);
     // A sub-band burst on an ARFCN whose failures throw, and its measurement.

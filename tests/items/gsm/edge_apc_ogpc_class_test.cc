@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -153,6 +154,37 @@ TEST_F(EdgeOgpcTest, TheClosedLoopPhaseRunsOnTheNewDacs) {
         const uint16_t dac = item->RampTable(2).powerLevel[level];
         EXPECT_NEAR(ModelOutputDbm(2, dac, 60), item->EpskWantedPower(2, level), 0.2) << level;
         EXPECT_EQ(item->TxpcTable().pdValue[2][level], ModelDetector(2, dac, 36)) << level;
+    }
+}
+
+TEST_F(EdgeOgpcTest, WithoutClosedLoopTheSecondPhaseWeighsTheSubbandsOnTheNewDacs) {
+    // 4 dB per 100 MHz: every DCS1800 sub-band but C0's (700) needs a weight.
+    truth_.tx[{quorsim::SimRat::kGsm, 3}].tiltDbPer100MHz = 4.0;
+    quorsim::truth::Set(Id(), truth_);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);  // the second phase
+    UseEdgeCfg("0x08", "DCS1800_SUBBAND_FLATNESS_CHECK_PCL=8\n");
+    std::string ini = RisingInitialDacs();
+    ini += "[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,680,720,800,885,-1\n";
+    UseEdgeIni(ini);
+    LoadInitialTablesIntoPhone();
+    auto item = MakeOgpcItem();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+
+    const EpskRampTable& table = item->RampTable(3);
+    const uint16_t dac = table.powerLevel[15 - 8];
+    EXPECT_NEAR(ModelOutputDbm(3, dac, 700), item->EpskWantedPower(3, 15 - 8), 0.2);
+    const double reference = ModelOutputDbm(3, dac, 700);
+    for (uint32_t s = 0; s < 5; ++s) {
+        const EpskSubband& sub = table.subband[s];
+        if (s == 2) {
+            EXPECT_EQ(sub.lowWeight, 16384) << "the sub-band of C0 keeps its weight";
+            continue;
+        }
+        EXPECT_NE(sub.lowWeight, 16384) << s;
+        uint16_t arfcn = 0;
+        ASSERT_TRUE(item->GetSubbandCenterArfcn(3, s, &arfcn));
+        const double weighted = std::trunc(dac * static_cast<uint16_t>(sub.lowWeight) / 16384.0);
+        EXPECT_NEAR(ModelOutputDbm(3, weighted, arfcn), reference, 0.3 + 1e-9) << s;
     }
 }
 

@@ -15,6 +15,10 @@
 
 namespace QUORCalibrationLibrary {
 
+// The uplink fast-hopping plan (items/gsm/gge_uts_plan.h), filled and evaluated by the Tx
+// power items on behalf of the uplink fast-hopping item.
+struct GgeUtsPlan;
+
 // Per band number: the band's name in keys and sections ("" for GSM450), its section of the
 // INI file of initial values and its NVRAM ramp-table record (none for GSM450).
 inline constexpr const char* kGsmBandName[kGsmBandCount] = {"", "GSM850", "GSM900", "DCS1800",
@@ -56,6 +60,14 @@ class IGsmApcInterface : public IGsmCalibrationInterface {
     virtual const char* GetDefaultWantedPowerList(uint32_t) { return nullptr; }
     virtual const char* GetDefaultMaxPowerList(uint32_t) { return nullptr; }
     virtual const char* GetDefaultMinPowerList(uint32_t) { return nullptr; }
+
+    // The uplink fast-hopping plan of the item's modulation: the steps of the middle-channel
+    // sweep and of the sub-band sweep (at most maxSteps steps) of the plan's band, and what the
+    // executed plan's measurements make of the item's tables. Nothing in this base.
+    virtual void ArrangeCalibrationPlan(GgeUtsPlan&) {}
+    virtual void EvaluateCalibrationResult(const GgeUtsPlan&) {}
+    virtual void ArrangeSubbandCalibrationPlan(GgeUtsPlan&, uint16_t /*maxSteps*/) {}
+    virtual void EvaluateSubbandCalibrationResult(const GgeUtsPlan&) {}
 
     // DC offsets of bands 1 to 4: from the INI file when the DC offset item is not selected,
     // else from the phone's TX data or its NVRAM ramp tables. Keep their values on a throw.

@@ -1,0 +1,320 @@
+// The uplink fast-hopping item on the bench's PA model: the middle-channel sweep and its power
+// check, the plan header and the DAC sweep, the execution on the phone and the tester, and
+// the failures of either.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gge_fhc_uts_test_support.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+namespace uts_testing {
+namespace {
+
+using driver_testing::LinesWith;
+
+// The steps of the sweeps the phone was sent, from the journal's "first=" field.
+std::vector<std::string> SentSweeps(int handle) {
+    std::vector<std::string> sweeps;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
+        if (entry.function == "QUOR_Rf_StartFdtUL_r") {
+            sweeps.push_back(entry.fields);
+        }
+    }
+    return sweeps;
+}
+
+TEST_F(UtsTest, TheMiddleChannelSweepFitsTheEpskTablesAndPassesTheirPowerCheck) {
+    struct Case {
+        const char* table;
+        double compensation;  // dB the item adds to every measured EPSK burst
+    } const cases[] = {
+        {"FHC_UTS_EPSK_APC_DAC_MODE=0\nFHC_UTS_DCS1800_EPSK_POWER_COMPENSATE=0\n"
+         "FHC_UTS_GSM850_EPSK_POWER_COMPENSATE=0\nFHC_UTS_GSM900_EPSK_POWER_COMPENSATE=0\n"
+         "FHC_UTS_PCS1900_EPSK_POWER_COMPENSATE=0\n",
+         0.0},
+        // A logarithmic sweep; the compensation's default makes the phone 1 dB weaker.
+        {"FHC_UTS_EPSK_APC_DAC_MODE=1\n", 1.0},
+    };
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);  // the EPSK power check
+    for (const Case& c : cases) {
+        UseUtsCfg("0x1E", c.table);
+        UseEdgeIni();
+        quorsim::journal::Clear();
+        CGgeFhcUtsClass* item = MakeUts(false, true);
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+
+        const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
+        for (uint32_t band = 1; band <= 4; ++band) {
+            const int n = band <= 2 ? 15 : 16;
+            for (int i = 0; i < n; ++i) {
+                const uint16_t dac = edge_->RampTable(band).powerLevel[i];
+                const double wanted = edge_->EpskWantedPower(band, static_cast<uint32_t>(i));
+                EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)), wanted - c.compensation,
+                            0.2)
+                    << c.table << " band " << band << " level " << i;
+                EXPECT_EQ(phone.blocks[3 + band].levelDac[i], dac) << "band " << band;
+            }
+        }
+        // Per band one middle-channel sweep and one PCL sweep of the check, each stopped after.
+        const std::vector<std::string> sweeps = SentSweeps(Id());
+        ASSERT_EQ(sweeps.size(), 8u);
+        EXPECT_NE(sweeps[0].find("steps=50 first=900,"), std::string::npos) << sweeps[0];
+        EXPECT_NE(sweeps[4].find("steps=15 first=5,0,0,0"), std::string::npos) << sweeps[4];
+        EXPECT_GE(quorsim::journal::Count("QUOR_Rf_Stop_Ex_r", Id()), 8u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_GGE_FHC_UTS_StartIteration_r", Id()), 8u);
+    }
+}
+
+TEST_F(UtsTest, AWeakPaFailsTheEpskPowerCheckAfterEveryBandWasMeasured) {
+    truth_.faults.paSaturationDbm = 24.0;
+    quorsim::truth::Set(Id(), truth_);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);
+    UseUtsCfg("0x0C");
+    UseEdgeIni();
+    CGgeFhcUtsClass* item = MakeUts(false, true);
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "EPSK TX power");
+}
+
+TEST_F(UtsTest, APlanStepCountFollowsTheSamplesAndSlotsWithinTheResultPlaces) {
+    struct Case {
+        int samples;
+        int slots;
+        int32_t steps;  // -1: refused with 1002
+    } const cases[] = {{100, 1, 50}, {7, 2, 4}, {8, 2, 4}, {200, 4, -1}, {40, 4, 10}};
+    for (const Case& c : cases) {
+        UseUtsCfg("0x04", "FHC_UTS_EPSK_GSM900_MEASURE_SAMPLES=" + std::to_string(c.samples) +
+                              "\nFHC_UTS_SLOT_NUM=" + std::to_string(c.slots) + "\n");
+        CGgeFhcUtsClass* item = MakeUts(false, true);
+        item->ParseCalibrationConfig();
+        GgeUtsPlan plan;
+        if (c.steps < 0) {
+            try {
+                item->TesterPreSetting(2, kUtsEpsk, 0, plan);
+                ADD_FAILURE() << c.samples << " samples of " << c.slots << " slots";
+            } catch (const CQuorErrorStatus& status) {
+                EXPECT_EQ(status.GetCode(), 1002);
+            }
+            continue;
+        }
+        item->TesterPreSetting(2, kUtsEpsk, 0, plan);
+        EXPECT_EQ(plan.stepCount, c.steps) << c.samples << "/" << c.slots;
+        EXPECT_EQ(plan.slotCount, c.slots);
+        EXPECT_EQ(plan.repeatCount, c.slots);
+        EXPECT_EQ(plan.band, 2);
+        EXPECT_EQ(plan.modulation, kUtsEpsk);
+    }
+}
+
+TEST_F(UtsTest, ASlotNumberOrSampleCountTheRecordsCannotTakeIsRefused) {
+    for (const char* table :
+         {"FHC_UTS_SLOT_NUM=0\n", "FHC_UTS_SLOT_NUM=5\n", "FHC_MAX_PCL_DAC_DELTA_SAMPLES=1\n"}) {
+        UseUtsCfg("0x04", table);
+        CGgeFhcUtsClass* item = MakeUts(false, true);
+        try {
+            item->ParseCalibrationConfig();
+            ADD_FAILURE() << table;
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 1002) << table;
+        }
+    }
+}
+
+TEST_F(UtsTest, TheDacSweepRunsFromTheMaximumDownAndLaterSlotsStayAtTheMinimum) {
+    struct Case {
+        const char* table;
+        int32_t steps;
+        std::vector<uint16_t> slot0;  // by step
+        uint16_t minimum;             // where the later slots end
+    } const cases[] = {
+        {"MIN_EPSK_GSM900_APC_DAC=100\nMAX_EPSK_GSM900_APC_DAC=400\n",
+         4,
+         {400, 300, 200, 100},
+         100},
+        // Logarithmic from 900 down, the minimum 0 taking the offset 1: e^(ln 901 (1 - j/4)) - 1.
+        {"FHC_UTS_EPSK_APC_DAC_MODE=1\n", 4, {900, 163, 29, 4}, 0},
+        // From 300 to 200 in 3 steps.
+        {"MIN_EPSK_GSM900_APC_DAC=200\nMAX_EPSK_GSM900_APC_DAC=300\n", 3, {300, 250, 200}, 200},
+    };
+    for (const Case& c : cases) {
+        UseUtsCfg("0x04", c.table);
+        CGgeFhcUtsClass* item = MakeUts(false, true);
+        item->ParseCalibrationConfig();
+        GgeUtsPlanEntry entry;
+        entry.request.stepCount = static_cast<uint8_t>(c.steps);
+        for (int32_t i = 0; i < c.steps; ++i) {
+            entry.request.uss[i].band = 2;
+            item->FillStepApcDacs(entry, kUtsEpsk, i);
+            EXPECT_EQ(entry.request.uss[i].apc_dac_pcl_value[0], c.slot0[i]) << c.table << i;
+        }
+        EXPECT_EQ(entry.request.uss[0].apc_dac_pcl_value[1], c.minimum) << c.table;
+        EXPECT_EQ(entry.request.uss[c.steps - 1].apc_dac_pcl_value[3], c.minimum) << c.table;
+    }
+    // A negative step and a linear sweep of one step have no DAC to take.
+    UseUtsCfg("0x04");
+    CGgeFhcUtsClass* item = MakeUts(false, true);
+    item->ParseCalibrationConfig();
+    GgeUtsPlanEntry entry;
+    entry.request.stepCount = 1;
+    entry.request.uss[0].band = 2;
+    for (int32_t step : {-1, 0}) {
+        try {
+            item->FillStepApcDacs(entry, kUtsEpsk, step);
+            ADD_FAILURE() << step;
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), step < 0 ? 3000 : 1002) << step;
+        }
+    }
+}
+
+TEST(UtsRoundNearest, AHalfGoesTowardZero) {
+    struct Case {
+        double x;
+        double rounded;
+    } const cases[] = {{2.5, 2}, {2.6, 3},     {2.4, 2},     {0.5, 0},
+                       {3.0, 3}, {899.5, 899}, {163.44, 163}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CGgeFhcUtsClass::RoundNearest(c.x), c.rounded) << c.x;
+    }
+}
+
+TEST_F(UtsTest, ARefusedSweepOrMeasurementFailsTheItemAndStopsThePhone) {
+    struct Case {
+        const char* function;
+        int32_t code;
+    } const cases[] = {
+        {"QUOR_Rf_StartFdtUL_r", 4001},
+        {"VANTIX_GGE_FHC_UTS_StartIteration_r", 5123},
+        {"VANTIX_GGE_FHC_UTS_SetIteration_r", 5124},
+        {"VANTIX_GGE_FHC_UTS_FetchResult_r", 5125},
+    };
+    for (const Case& c : cases) {
+        UseUtsCfg("0x04");
+        UseEdgeIni();
+        CGgeFhcUtsClass* item = MakeUts(false, true);
+        gsm_testing::InjectAlone(Id(), {c.function, c.code, 1});
+        quorsim::journal::Clear();
+        EXPECT_EQ(item->RunCalibration(), 1u) << c.function;
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code) << c.function;
+        if (c.code == 4001) {
+            EXPECT_NE(std::string(item->ErrorStatus().GetDetail()).find("QUOR_Rf_StartFdtUL_r"),
+                      std::string::npos);
+        }
+        // No phone sweep is left running.
+        const auto entries = quorsim::journal::EntriesOf(Id());
+        size_t lastSweep = 0;
+        size_t lastStop = 0;
+        for (size_t k = 0; k < entries.size(); ++k) {
+            if (entries[k].function == "QUOR_Rf_StartFdtUL_r") {
+                lastSweep = k + 1;
+            }
+            if (entries[k].function == "QUOR_Rf_Stop_Ex_r") {
+                lastStop = k + 1;
+            }
+        }
+        EXPECT_GE(lastStop, lastSweep) << c.function;
+        quorsim::failures::Clear();
+    }
+}
+
+TEST_F(UtsTest, CompanionsDecideTheModulationsAndTheTxDataRecord) {
+    UseUtsCfg("0x04");
+    UseEdgeIni();
+    // Without a companion nothing is arranged, measured or sent.
+    CGgeFhcUtsClass* none = MakeUts(false, false);
+    quorsim::journal::Clear();
+    EXPECT_EQ(none->RunCalibration(), 0u) << none->ErrorStatus().GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_SetTxData_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_StartFdtUL_r", Id()), 0u);
+
+    // The GMSK companion alone: GMSK sweeps only, and one record for the initial values and
+    // one for the results.
+    UseEdgeIni(GmskSubbandIni());
+    CGgeFhcUtsClass* gmsk = MakeUts(true, false);
+    quorsim::journal::Clear();
+    ASSERT_EQ(gmsk->RunCalibration(), 0u) << gmsk->ErrorStatus().GetStatusText();
+    size_t lists = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "VANTIX_GGE_FHC_UTS_SetIteration_r") {
+            EXPECT_NE(entry.fields.find("modulation=0"), std::string::npos) << entry.fields;
+            ++lists;
+        }
+    }
+    EXPECT_GE(lists, 1u);
+    std::vector<std::string> selectors;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_Rf_SetTxData_r") {
+            selectors.push_back(entry.fields.substr(entry.fields.find("selector=")));
+        }
+    }
+    // The initial values set the record, the check's write (no second phase) and the final
+    // write store it.
+    EXPECT_EQ(selectors, (std::vector<std::string>{"selector=0", "selector=1", "selector=1"}));
+    const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
+    for (int i = 0; i < 15; ++i) {
+        const uint16_t dac = gmsk_->RampTable(2).levelDac[i];
+        EXPECT_EQ(phone.blocks[1].levelDac[i], dac) << i;
+        EXPECT_NEAR(GmskOutputDbm(2, dac, gmsk->GetC0(2)), gmsk_->GetWantedPower(2, i), 0.2) << i;
+    }
+}
+
+// A gain-RF EDGE companion: its own sweep of DACs at C0 (400, 410, ...), the results it was
+// handed, and its own check.
+class GainRfEdge : public CEdgeApcClass {
+  public:
+    using CEdgeApcClass::CEdgeApcClass;
+    bool IsGainRfCal() override { return true; }
+    void ArrangeCalibrationPlan(GgeUtsPlan& plan) override {
+        CEdgeApcClass::ArrangeCalibrationPlan(plan);
+        for (GgeUtsPlanEntry& entry : plan.entries) {
+            for (int i = 0; i < entry.request.stepCount; ++i) {
+                entry.request.uss[i].apc_dac_pcl_value[0] = static_cast<uint16_t>(400 + 10 * i);
+            }
+        }
+    }
+    void EvaluateCalibrationResult(const GgeUtsPlan& plan) override {
+        evaluated.push_back(plan.entries.front());
+    }
+    void StartCheck() override { ++checks; }
+
+    std::vector<GgeUtsPlanEntry> evaluated;
+    int checks = 0;
+};
+
+TEST_F(UtsTest, AGainRfCompanionGetsOnlyItsOwnEpskSweepAndItsOwnCheck) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_1, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+    UseUtsCfg("0x04", "FHC_UTS_EPSK_GSM900_MEASURE_SAMPLES=20\n");
+    UseEdgeIni();
+    gmsk_ = std::make_unique<CGSMApcClass>(handle_, id_, true);
+    auto gainRf = std::make_unique<GainRfEdge>(handle_, id_, true);
+    GainRfEdge* edge = gainRf.get();
+    edge_ = std::move(gainRf);
+    uts_ = std::make_unique<CGgeFhcUtsClass>(handle_, id_, gmsk_.get(), edge_.get(), true);
+    quorsim::journal::Clear();
+    ASSERT_EQ(uts_->RunCalibration(), 0u) << uts_->ErrorStatus().GetStatusText();
+
+    ASSERT_EQ(edge->evaluated.size(), 1u);
+    const GgeUtsPlanEntry& entry = edge->evaluated.front();
+    ASSERT_EQ(entry.request.stepCount, 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(entry.dac[i], 400 + 10 * i);
+        // The EPSK compensation (1 dB) is added to what the tester measured.
+        EXPECT_NEAR(entry.power[i], ModelOutputDbm(2, 400 + 10 * i, uts_->GetC0(2)) + 1.0, 1e-6)
+            << i;
+    }
+    EXPECT_EQ(edge->checks, 1);
+    // One sweep, no GMSK step, no sub-band phase and no sweep of the item's own check.
+    EXPECT_EQ(SentSweeps(Id()).size(), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_GGE_FHC_UTS_SetIteration_r", Id()), 1u);
+}
+
+}  // namespace
+}  // namespace uts_testing
+}  // namespace QUORCalibrationLibrary

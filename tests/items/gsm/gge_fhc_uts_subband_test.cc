@@ -1,0 +1,292 @@
+// The second phase of the uplink fast-hopping item: the sub-band weightings from the sub-band
+// DAC sweep on a PA model with a frequency tilt, and the evaluation's rules and refusals on a
+// plan whose samples the test chooses.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "gge_fhc_uts_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace uts_testing {
+namespace {
+
+constexpr uint32_t kDcs = 3;
+constexpr uint16_t kC0 = 700;
+constexpr int kTopLevel = 15;  // PCL 0, the sub-band calibration PCL of both companions
+
+// The centre ARFCN of a DCS1800 sub-band of the given maximum ARFCNs.
+uint16_t DcsCentre(const int16_t* maxArfcn, size_t s) {
+    return static_cast<uint16_t>(s == 0 ? (maxArfcn[0] + 512) / 2
+                                        : (maxArfcn[s - 1] + maxArfcn[s]) / 2);
+}
+
+TEST_F(UtsTest, SubbandWeightsFollowATiltedPaWithinTheGmskLimits) {
+    truth_.tx[{quorsim::SimRat::kGsm, int(kDcs)}].tiltDbPer100MHz = 1.0;
+    quorsim::truth::Set(Id(), truth_);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);  // the second phase
+    UseUtsCfg("0x08");
+    UseEdgeIni("[EPSK DCS1800 level, ramp]\nSubband max arfcn=600,720,800,885,-1\n" +
+               GmskSubbandIni());
+    CGgeFhcUtsClass* item = MakeUts(true, true);
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+
+    const int16_t maxArfcn[] = {600, 720, 800, 885};
+    const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
+    const GsmTxBandBlock& gmsk = gmsk_->RampTable(kDcs);
+    const EpskRampTable& epsk = edge_->RampTable(kDcs);
+    const double gmskWanted = gmsk_->GetWantedPower(kDcs, kTopLevel);
+    const double epskWanted = edge_->EpskWantedPower(kDcs, kTopLevel);
+    int moved = 0;
+    for (size_t s = 0; s < 4; ++s) {
+        const GsmSubbandEntry& g = gmsk.subbands[s];
+        const EpskSubband& e = epsk.subband[s];
+        if (s == 1) {  // C0's sub-band keeps the middle channel's weights
+            EXPECT_EQ(g.weightA, 16384);
+            EXPECT_EQ(e.lowWeight, 16384);
+            continue;
+        }
+        const uint16_t arfcn = DcsCentre(maxArfcn, s);
+        // Without the low-weighting calibration the low weight always takes the result, the
+        // high one only when the calibration PCL lies below the sub-band's mid level.
+        EXPECT_EQ(g.weightA, g.weightB) << s;
+        const int16_t epskWeight = 0 < e.midLevel ? e.highWeight : e.lowWeight;
+        EXPECT_EQ(e.lowWeight, epskWeight) << s;
+        const double gmskDac = DacForPower(kDcs, gmskWanted, arfcn, false);
+        EXPECT_NEAR(g.weightA / 16384.0 * gmsk.levelDac[kTopLevel], gmskDac, 1.5) << s;
+        EXPECT_GE(g.weightA, 13107) << s;
+        EXPECT_LE(g.weightA, 19660) << s;
+        // The EPSK power compensation (1 dB) applies to the sub-band sweep as to the middle one.
+        const double epskDac = DacForPower(kDcs, epskWanted - 1.0, arfcn, true);
+        EXPECT_NEAR(epskWeight / 16384.0 * epsk.powerLevel[kTopLevel], epskDac, 1.5) << s;
+        moved += g.weightA != 16384 ? 1 : 0;
+        // The final write carries the weights to the phone.
+        EXPECT_EQ(phone.blocks[kDcs - 1].subbands[s].weightA, g.weightA) << s;
+    }
+    EXPECT_EQ(moved, 3) << "the tilt moves every sub-band but C0's";
+}
+
+// The evaluation on a DCS1800 plan of four samples whose straight line gives DAC 600 at the
+// GMSK wanted power of PCL 0 (29.2 dBm); the middle channel's DAC of PCL 0 is the test's.
+class UtsSubbandEvaluationTest : public UtsTest {
+  protected:
+    CGgeFhcUtsClass* Prepared(const std::string& table = "", uint16_t middleDac = 500,
+                              int16_t firstMaxArfcn = 720) {
+        UseUtsCfg("0x08", table);
+        UseEdgeIni();
+        CGgeFhcUtsClass* item = MakeUts(true, true);
+        item->ParseCalibrationConfig();
+        GsmTxBandBlock block{};
+        block.levelDac[kTopLevel] = middleDac;
+        for (GsmSubbandEntry& sub : block.subbands) {
+            sub = {-1, 0, 16384, 16384};
+        }
+        // C0 (700) in the first sub-band: the second one is calibrated.
+        block.subbands[0] = {firstMaxArfcn, 8, 16384, 16384};
+        block.subbands[1] = {800, 8, 16384, 16384};
+        gmsk_->SetBandTxBlock(kDcs, &block);
+        return item;
+    }
+    // One entry of the samples (DAC, power) on the line 29.2 dBm + 0.05 dB per DAC above 600.
+    void UsePlan(CGgeFhcUtsClass* item, const std::vector<uint16_t>& dacs, uint8_t steps,
+                 double flatFrom = 99.0) {
+        GgeUtsPlan& plan = item->MutablePlan();
+        plan.entries.clear();
+        plan.band = kDcs;
+        plan.entries.emplace_back();
+        GgeUtsPlanEntry& entry = plan.entries.back();
+        entry.request.stepCount = steps;
+        for (size_t i = 0; i < dacs.size(); ++i) {
+            entry.dac[i] = dacs[i];
+            entry.power[i] = std::min(29.2 + (dacs[i] - 600.0) * 0.05, flatFrom);
+        }
+    }
+    int32_t FailureCode(CGgeFhcUtsClass* item, std::string* detail = nullptr) {
+        try {
+            item->EvaluateSubbandCalibrationResult(kDcs, kUtsGmsk);
+        } catch (const CQuorErrorStatus& status) {
+            if (detail != nullptr) {
+                *detail = status.GetDetail();
+            }
+            return status.GetCode();
+        }
+        return 0;
+    }
+};
+
+TEST_F(UtsSubbandEvaluationTest, AWeightingOf1Point2IsStoredAs19660InEitherMathMode) {
+    struct Case {
+        const char* table;
+        std::vector<uint16_t> dacs;
+    } const cases[] = {
+        {"", {612, 604, 596, 588}},  // linear: falling sweep, highest power first
+        {"FHC_UTS_DCS1800_GMSK_MATH_MODE=1\n", {588, 596, 604, 612}},  // spline: rising sweep
+    };
+    for (const Case& c : cases) {
+        CGgeFhcUtsClass* item = Prepared(c.table);
+        UsePlan(item, c.dacs, 4);
+        item->EvaluateSubbandCalibrationResult(kDcs, kUtsGmsk);
+        const GsmTxBandBlock& block = gmsk_->RampTable(kDcs);
+        EXPECT_EQ(block.subbands[0].weightA, 16384) << "C0's sub-band is skipped";
+        EXPECT_EQ(block.subbands[1].weightA, 19660) << c.table;  // trunc(1.2 x 16384)
+        EXPECT_EQ(block.subbands[1].weightB, 19660) << c.table;
+    }
+}
+
+TEST_F(UtsSubbandEvaluationTest, OutOfRangeResultsFailAndLeaveTheWeightsAsTheyWere) {
+    struct Case {
+        const char* table;
+        uint16_t middleDac;
+        int32_t code;
+        const char* detail;
+    } const cases[] = {
+        {"", 480, 4000, "weighting"},  // 1.25 > 1.2
+        {"MIN_GMSK_DCS1800_APC_WEIGHTING_LIMIT=1.3\n", 500, 4000, "weighting"},
+        {"MAX_GMSK_DCS1800_APC_DAC_LIMIT=590\n", 500, 4000, "DAC"},  // DAC 600
+        {"", 0, 4000, "weighting"},  // no middle-channel DAC to weigh against
+    };
+    for (const Case& c : cases) {
+        CGgeFhcUtsClass* item = Prepared(c.table, c.middleDac);
+        UsePlan(item, {612, 604, 596, 588}, 4);
+        std::string detail;
+        EXPECT_EQ(FailureCode(item, &detail), c.code) << c.table << c.middleDac;
+        EXPECT_EQ(detail, c.detail) << c.table << c.middleDac;
+        EXPECT_EQ(gmsk_->RampTable(kDcs).subbands[1].weightA, 16384) << c.table << c.middleDac;
+    }
+}
+
+TEST_F(UtsSubbandEvaluationTest, MissingOrUnusableSamplesFail3000) {
+    struct Case {
+        std::vector<uint16_t> dacs;
+        uint8_t steps;
+        double flatFrom;  // the PA saturates from this power on
+        const char* detail;
+    } const cases[] = {
+        {{612, 604, 596}, 3, 99.0, "Index out of range:d_all_burst_power"},
+        {{612, 604, 596, 588}, 4, 29.0, "Divide by zero"},  // two equal saturated powers
+    };
+    for (const Case& c : cases) {
+        CGgeFhcUtsClass* item = Prepared();
+        UsePlan(item, c.dacs, c.steps, c.flatFrom);
+        std::string detail;
+        EXPECT_EQ(FailureCode(item, &detail), 3000) << c.detail;
+        EXPECT_EQ(detail, c.detail);
+    }
+    CGgeFhcUtsClass* item = Prepared();
+    item->MutablePlan().entries.clear();
+    EXPECT_EQ(FailureCode(item), 3000) << "an empty plan";
+}
+
+TEST_F(UtsSubbandEvaluationTest, APclWithoutALevelOfTheBandIsSkipped) {
+    CGgeFhcUtsClass* item = Prepared("DCS1800_SUBBAND_FLATNESS_CHECK_PCL=16\n");
+    UsePlan(item, {612, 604, 596, 588}, 4);
+    item->EvaluateSubbandCalibrationResult(kDcs, kUtsGmsk);
+    EXPECT_EQ(gmsk_->RampTable(kDcs).subbands[1].weightA, 16384);
+}
+
+TEST_F(UtsSubbandEvaluationTest, AnEpskWeightingTheSignedFieldCannotHoldFails) {
+    CGgeFhcUtsClass* item = Prepared();
+    EpskRampTable& table = edge_->MutableRampTable(kDcs);
+    table.powerLevel[kTopLevel] = 250;  // the sweep's 600 would be 2.4
+    for (EpskSubband& sub : table.subband) {
+        sub = {-1, 0, 16384, 16384};
+    }
+    table.subband[0] = {720, 8, 16384, 16384};
+    table.subband[1] = {800, 8, 16384, 16384};
+    UsePlan(item, {612, 604, 596, 588}, 4);
+    // The EPSK wanted power of PCL 0 is 25.5 dBm: move the line there.
+    for (double& power : item->MutablePlan().entries.front().power) {
+        power -= 29.2 - 25.5;
+    }
+    try {
+        item->EvaluateSubbandCalibrationResult(kDcs, kUtsEpsk);
+        ADD_FAILURE() << "a weighting of 2.4 wraps the field";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+    }
+    EXPECT_EQ(edge_->RampTable(kDcs).subband[1].highWeight, 16384);
+}
+
+}  // namespace
+}  // namespace uts_testing
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace uts_testing {
+namespace {
+
+constexpr uint32_t kGsm900 = 2;
+constexpr int16_t kGsm900Subbands[] = {10, 30, 50, 70, 90, 124};
+
+// The GSM900 band with C0 at 60 inside sub-band 3 of six, the second phase on.
+class UtsSecondPhaseTest : public UtsTest {
+  protected:
+    CGgeFhcUtsClass* PrepareEpsk(uint32_t capability, uint32_t rfChipId) {
+        g_gge.capability = capability;
+        g_gge.rfChipId = rfChipId;
+        handle_->ResetTargetInfo();
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.supportedFunctions.insert("QUOR_Rf_TXPC_CL_ResetPdData_r");
+        quorsim::phone::SetProfile(Id(), profile);
+        UseEdgeCfg("0x04", "", "[C0 for each Bank]\narfcn_C0_GSM=60\n");
+        UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=10,30,50,70,90,124\n");
+        return MakeUts(false, true);
+    }
+};
+
+TEST_F(UtsSecondPhaseTest, ClosedLoopReadsTheDetectorOnTheNewDacsAndResetsItAfter) {
+    CGgeFhcUtsClass* item = PrepareEpsk(0x1000 | 0x800, 0);
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(edge_->TxpcTable().is_calibrated, 2);
+    for (int level = 0; level < 15; ++level) {
+        const uint16_t dac = edge_->RampTable(kGsm900).powerLevel[level];
+        EXPECT_EQ(edge_->TxpcTable().pdValue[kGsm900][level], ModelDetector(kGsm900, dac, 36))
+            << level;
+    }
+    EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_TXPC_CL_ResetPdData_r", Id()), 1u);
+}
+
+TEST_F(UtsSecondPhaseTest, AFailingClosedLoopSweepStillResetsTheDetector) {
+    CGgeFhcUtsClass* item = PrepareEpsk(0x1000 | 0x800, 0);
+    // The middle channel and the check's measurement pass; the closed loop's channel sweep
+    // does not.
+    gsm_testing::InjectAlone(Id(), {"VANTIX_GGE_FHC_UTS_StartIteration_r", 5201, 2});
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 5201);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_TXPC_CL_ResetPdData_r", Id()), 1u);
+    quorsim::failures::Clear();
+}
+
+TEST_F(UtsSecondPhaseTest, OpenLoopChipsWeighEachSubbandByItsDistanceFromC0) {
+    truth_.tx[{quorsim::SimRat::kGsm, int(kGsm900)}].tiltDbPer100MHz = 4.0;
+    quorsim::truth::Set(Id(), truth_);
+    CGgeFhcUtsClass* item = PrepareEpsk(0, 0x1000000D);
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    const EpskRampTable& table = edge_->RampTable(kGsm900);
+    // One burst per sub-band at PCL 5, the band's highest power (level 14).
+    const uint16_t dac = table.powerLevel[14];
+    // The centre of C0's sub-band (50 to 70).
+    const double middle = ModelOutputDbm(kGsm900, dac, 60);
+    for (size_t s = 0; s < 6; ++s) {
+        if (s == 3) {
+            EXPECT_EQ(table.subband[s].lowWeight, 16384) << "C0's sub-band";
+            continue;
+        }
+        const uint16_t arfcn = static_cast<uint16_t>(
+            s == 0 ? kGsm900Subbands[0] / 2 : (kGsm900Subbands[s - 1] + kGsm900Subbands[s]) / 2);
+        const double delta = middle - ModelOutputDbm(kGsm900, dac, arfcn);
+        // The sub-band's weight scales the step; the sub-band index picks the table's level.
+        const double weight = table.subband[s].highWeight / 16384.0;
+        const double expected =
+            1.0 + weight * 32.0 * delta / static_cast<int16_t>(table.powerLevel[s]);
+        // PCL 5 lies at or above the default mid level: the low weight takes it.
+        EXPECT_NEAR(table.subband[s].lowWeight / 16384.0, expected, 0.002) << s;
+    }
+}
+
+}  // namespace
+}  // namespace uts_testing
+}  // namespace QUORCalibrationLibrary
