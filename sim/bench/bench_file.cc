@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "bench/gsm_edge_phone.h"
 #include "bench/phone_truth.h"
 
 namespace quorsim {
@@ -215,6 +216,13 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
             bench.Rf().SetPhoneSeed(handle, static_cast<std::uint64_t>(seed));
         }
     }
+    // A named profile rebuilds the phone, so it goes before the keys that shape it further.
+    for (const auto& [key, text] : section) {
+        if (key == "Profile" && !ApplyNamedPhoneProfile(bench, handle, text)) {
+            *error = "[Phone " + std::to_string(handle) + "] Profile = " + text;
+            return false;
+        }
+    }
     PhoneTruth truth = bench.Rf().Truth(handle);
     for (const auto& [key, text] : section) {
         double number = 0.0;
@@ -222,7 +230,7 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
         const bool isNumber = ParseNumber(text, &number);
         const bool isFlag = ParseFlag(text, &flag);
         bool known = true;
-        if (key == "Seed") {
+        if (key == "Seed" || key == "Profile") {
             continue;
         } else if (key == "FailingCommands") {
             for (const std::string& function : SplitList(text)) {
@@ -287,6 +295,7 @@ bool ApplyDut(Bench& bench, int handle, const Section& section, std::string* err
 bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error) {
     NoiseSigma sigma;
     bool noiseGiven = false;
+    std::string profile;
     const std::map<std::string, double NoiseSigma::*> noiseKeys = {
         {"PowerNoiseDb", &NoiseSigma::powerDb},
         {"FrequencyNoiseHz", &NoiseSigma::frequencyHz},
@@ -301,6 +310,8 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
             bench.Rf().SetBenchSeed(static_cast<std::uint64_t>(number));
         } else if (key == "Latency" && ParseFlag(text, &flag)) {
             bench.Latency().Enable(flag);
+        } else if (key == "Profile") {
+            profile = text;
         } else if (key == "MultiDutTestMode" && isNumber && number >= 0) {
             bench.Instrument().SetMultiDutTestMode(static_cast<std::uint32_t>(number));
         } else if (noise != noiseKeys.end() && isNumber && number >= 0) {
@@ -313,6 +324,13 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
     }
     if (noiseGiven) {
         bench.Rf().SetNoise(sigma);
+    }
+    // After the seed, which draws every phone's truth anew.
+    for (int handle = 0; !profile.empty() && handle < kHandleCount; ++handle) {
+        if (!ApplyNamedPhoneProfile(bench, handle, profile)) {
+            *error = "[Bench] Profile = " + profile;
+            return false;
+        }
     }
     return true;
 }

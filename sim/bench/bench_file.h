@@ -1,12 +1,14 @@
 #pragma once
 // The bench description file: an INI text that shapes the bench at start. Sections:
 //   [Bench]      Seed, Latency (on/off), PowerNoiseDb, FrequencyNoiseHz, RxLevelNoiseDb,
-//                IqNoiseDb, MultiDutTestMode
-//   [Phone <h>]  Seed (applied first), the faults PaSaturationDbm, FoldbackFromCode,
-//                StuckTxDbm, NoDiversityPath, CrystalOutOfRange, FailingCommands (a comma
-//                list of calls that then fail on every call of this handle), and truth
-//                overrides: ChamberC, SelfHeatingC, Crystal.<field>,
-//                Tx.<band>.<field>, Rx.<band>.<Main|Diversity>.<field> (GSM bands by name)
+//                IqNoiseDb, MultiDutTestMode, Profile (a named phone profile for every
+//                phone, after the seed)
+//   [Phone <h>]  Seed (applied first), Profile (a named phone profile, next), the faults
+//                PaSaturationDbm, FoldbackFromCode, StuckTxDbm, NoDiversityPath,
+//                CrystalOutOfRange, FailingCommands (a comma list of calls that then fail on
+//                every call of this handle), and truth overrides: ChamberC, SelfHeatingC,
+//                Crystal.<field>, Tx.<band>.<field>, Rx.<band>.<Main|Diversity>.<field> (GSM
+//                bands by name)
 //   [DUT <h>]    Loss.Port<p>.<Tx|Rx|RxDiversity> = dB, or frequency:dB pairs (100 kHz)
 // Lines starting with ';' or '#' are comments.
 

@@ -84,6 +84,8 @@ TEST_F(BenchFileTest, UnreadableOrUnknownContentIsRefusedWithItsReason) {
         {"[DUT 0]\nLoss.Port3.Tx = 9000:x\n", "[DUT 0] Loss.Port3.Tx = 9000:x"},
         {"[Bench]\nLatency = maybe\n", "[Bench] Latency = maybe"},
         {"Seed = 1\n", "line 1 is neither a section nor a key"},
+        {"[Phone 0]\nProfile = Lte\n", "[Phone 0] Profile = Lte"},
+        {"[Bench]\nProfile = GsmOnly\n", "[Bench] Profile = GsmOnly"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -111,6 +113,54 @@ TEST_F(BenchFileTest, SampleBenchHasAPhoneWhosePaIsWeak) {
         } else {
             EXPECT_GT(highest, 27.0) << "a good phone reaches the EDGE powers";
         }
+    }
+}
+
+// What the GSM/EDGE profiles give a phone: the capability answers, the NVRAM records and a PA
+// with headroom above the highest GMSK power; the bad-PA phone's PA gives out below 21 dBm,
+// the fast-hopping phone has the downlink sequence.
+TEST_F(BenchFileTest, TheGsmEdgeProfilesGiveEveryPhoneWhatAGsmRunReads) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(
+        Write("[Bench]\nSeed = 9\nProfile = GsmEdge\n[Phone 2]\nProfile = GsmEdgeBadPa\n"
+              "ChamberC = 30\n[Phone 3]\nProfile = GsmEdgeFhc\n"),
+        &error))
+        << error;
+    for (int handle : {0, 2, 3, 31}) {
+        SCOPED_TRACE(handle);
+        const unsigned int request = 2;
+        RfMsCapabilityEx3Cnf items{};
+        ASSERT_EQ(platform::QUOR_Rf_QueryMSCapabilityEx3_r(handle, 1000, &request, &items), 0);
+        EXPECT_EQ(items.calibrationItems[14] & 0x3, 0x3) << "the high LNA set point";
+        // Only the fast-hopping phone offers the downlink sequence (valid, version 1).
+        EXPECT_EQ(items.calibrationItems[18], handle == 3 ? 0x7 : 0x0);
+        RfMsCapabilityEx2Cnf words{};
+        ASSERT_EQ(platform::QUOR_Rf_QueryMSCapabilityEx2_r(handle, 1000, &words), 0);
+        EXPECT_EQ(words.bandSupport, 0x1Eu) << "four bands";
+        EXPECT_EQ(words.capability & 0xCu, 0xCu) << "EDGE Rx and 8PSK Tx";
+        for (const char* lid :
+             {"NVRAM_EF_L1_AFCDATA_LID", "NVRAM_EF_L1_AGCPATHLOSS_LID",
+              "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_PCS1900_LID"}) {
+            EXPECT_TRUE(quorsim::phone::NvramRecord(handle, lid).has_value()) << lid;
+        }
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+        const double top = ExpectedTxDbm(truth, 2, 1023, 900.0);
+        if (handle == 2) {
+            EXPECT_LT(top, 21.0) << "the bad PA";
+            EXPECT_EQ(truth.thermal.chamberC, 30.0) << "the phone's keys apply after the profile";
+        } else {
+            EXPECT_GT(top, 32.2) << "headroom above the highest GMSK power";
+        }
+    }
+}
+
+// The GSM sample's bench gives each of its eight phones the profile.
+TEST_F(BenchFileTest, TheGsmSampleBenchHoldsEightGsmEdgePhones) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(QUORSIM_EXAMPLES_DIR "/gsm_bench.ini", &error)) << error;
+    for (int handle = 0; handle < 8; ++handle) {
+        EXPECT_TRUE(quorsim::phone::NvramRecord(handle, "NVRAM_EF_L1_AGCPATHLOSS_LID").has_value())
+            << handle;
     }
 }
 

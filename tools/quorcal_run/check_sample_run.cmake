@@ -4,11 +4,16 @@
 #
 #   cmake -DTOOL=<quorcal_run> -DEXAMPLES=<examples folder> -DOUTPUT=<fresh output folder>
 #         -DDUTS=<count> [-DLIBRARY_DIR=<folder>] [-DITEMS=<name,...>] [-DCFG=<cfg file>]
-#         [-DINI=<ini file>]
-#         [-DEXPECT_EXIT=<status>] -P check_sample_run.cmake
+#         [-DINI=<ini file>] [-DEXPECT_ITEMS=<class,...>] [-DEXPECT_SECTIONS=<section|...>]
+#         [-DEXPECT_EXIT=<status> [-DEXPECT_LOG=<text>] [-DEXPECT_REPORT=<text>]]
+#         -P check_sample_run.cmake
 #
 # With EXPECT_EXIT other than 0 the run is expected to fail: the status, the error status
-# printed for each DUT and the log's reason are checked instead of the pass lines.
+# printed for each DUT, the log's reason and a text of the DUT's report are checked instead
+# of the pass lines.
+# EXPECT_ITEMS names the item classes a passing run calibrates, in their order: each DUT's log
+# must show each one start and pass before the next starts. EXPECT_SECTIONS names sections
+# ("|" between them, as section names hold commas) each DUT's result file must hold.
 
 foreach(required TOOL EXAMPLES OUTPUT DUTS)
     if(NOT DEFINED ${required})
@@ -123,6 +128,37 @@ foreach(dut RANGE 0 ${last})
                 endif()
             endforeach()
         endif()
+        if(DEFINED EXPECT_ITEMS)
+            string(REPLACE "," ";" items "${EXPECT_ITEMS}")
+            set(searched "${log_text}")
+            foreach(item IN LISTS items)
+                string(FIND "${searched}" "RunCalibration: start run Class<${item}>" started)
+                if(started EQUAL -1)
+                    fail("DUT${dut}: ${item} did not start (in its turn)")
+                    break()
+                endif()
+                string(SUBSTRING "${searched}" ${started} -1 searched)
+                string(FIND "${searched}"
+                       "QUORCalibrationLibrary::ICalibrationInterface::RunCalibration() Success."
+                       passed)
+                if(passed EQUAL -1)
+                    fail("DUT${dut}: ${item} did not pass")
+                    break()
+                endif()
+                string(SUBSTRING "${searched}" ${passed} -1 searched)
+            endforeach()
+        endif()
+        if(DEFINED EXPECT_SECTIONS)
+            if(NOT EXISTS "${base}.ini")
+                fail("DUT${dut}: result file ${base}.ini missing")
+            else()
+                file(READ "${base}.ini" result_text)
+                string(REPLACE "|" ";" sections "${EXPECT_SECTIONS}")
+                foreach(section IN LISTS sections)
+                    expect_in("${result_text}" "[${section}]" "DUT${dut} result file")
+                endforeach()
+            endif()
+        endif()
         foreach(report "${base}.csv" "${base}_Velmarion.csv")
             if(NOT EXISTS "${report}")
                 fail("DUT${dut}: report ${report} missing")
@@ -152,6 +188,14 @@ foreach(dut RANGE 0 ${last})
         expect_in("${output}" "[DUT${dut}] result ${EXPECT_EXIT} (FAIL)" "DUT${dut} summary")
         if(DEFINED EXPECT_LOG)
             expect_in("${log_text}" "${EXPECT_LOG}" "DUT${dut} log")
+        endif()
+        if(DEFINED EXPECT_REPORT)
+            if(EXISTS "${base}.csv")
+                file(READ "${base}.csv" report_text)
+                expect_in("${report_text}" "${EXPECT_REPORT}" "DUT${dut} report")
+            else()
+                fail("DUT${dut}: report ${base}.csv missing")
+            endif()
         endif()
     endif()
 endforeach()

@@ -178,6 +178,8 @@ constexpr const char* kBuiltItemFlags[] = {
     "GGE_FHC",
     "GSM_TX_IQ",  // refused by the library's platform check
     "GGE_AGC_W_COEFFICIENT",
+    "EDGE_OPEN_LOOP_POWER",
+    "GSM_APC_DC_OFFSET",
     "CAL_DATA_DOWNLOAD_CHECK",
 };
 

@@ -213,6 +213,9 @@ bool SetNvramRecord(int handle, const std::string& lid, std::uint16_t recordInde
 PhoneRfState Rf(int handle);
 void SetRf(int handle, const PhoneRfState& state);
 std::uint32_t CalibrationCompleteNotifications(int handle);
+// A named phone profile of the bench description file ("GsmEdge", "GsmEdgeBadPa",
+// "GsmEdgeFhc"); false for a name the bench does not know.
+bool ApplyNamedProfile(int handle, const std::string& name);
 }  // namespace phone
 
 namespace quorcore {

@@ -8,6 +8,7 @@
 #include "handle/library_handle.h"
 #include "items/base/gsm/gsm_interface.h"
 #include "items/gsm/edge_apc_class.h"
+#include "items/gsm/edge_apc_ogpc_class.h"
 #include "items/gsm/gge_fhc_dts_class.h"
 #include "items/gsm/gge_fhc_dts_ex_class.h"
 #include "items/gsm/gsm_afc_class.h"
@@ -16,11 +17,14 @@
 #include "items/gsm/gsm_afc_trx_offset_class.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "items/gsm/gsm_agc_ex_class.h"
+#include "items/gsm/gsm_agc_rssi_detect_class.h"
+#include "items/gsm/gsm_agc_rssi_detect_v5_class.h"
 #include "items/gsm/gsm_agc_v3_class.h"
 #include "items/gsm/gsm_agc_v5_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/gsm_agc_w_coef_v5_class.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/gsm_apc_dc_offset_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
 #include "target/mmrf_capability_agent.h"
@@ -31,6 +35,8 @@ namespace {
 
 constexpr const char kTrxCalibrationName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTrxCalibration";
+constexpr const char kTradCalName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTradCal";
 constexpr const char kAfcName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeAfc";
 
@@ -136,8 +142,22 @@ std::unique_ptr<CGgeFhcDtsClass> NewDtsItem(QUORCalibrationLibrary_HANDLE& handl
 int32_t RunDtsItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName,
                    const GgeFlowCapability& capability, const DtsSubItems& sub) {
     const int32_t result = RunFlowItem(NewDtsItem(handle, flowName, capability, sub));
-
+    if (result != 0) {
+        if (capability.enhanceRx) {
+            RunFlowItem(NewFlowItem<CGsmAgcRssiDetectV5Class>(handle, flowName, __LINE__, true));
+        } else {
+            RunFlowItem(NewFlowItem<CGsmAgcRssiDetectClass>(handle, flowName, __LINE__, true));
+        }
+    }
     return result;
+}
+
+// The APC DC offset of the GMSK ramps, ahead of the Tx power items on both paths.
+int32_t RunDcOffsetItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName) {
+    if (!handle.GetStartConfig().Flag(START_FLAG_GSM_APC_DC_OFFSET)) {
+        return 0;
+    }
+    return RunFlowItem(NewFlowItem<CGSMApcDcOffsetClass>(handle, flowName, __LINE__, true));
 }
 
 // Downlink fast-hopping calibration of the Rx gain and W-coefficient items.
@@ -252,9 +272,12 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
             return result;
         }
     }
-    // The AD6546 combined Tx power item stands for both Tx power items; the open-loop, gain-RF
-    // and 8-PA items stand for the plain ones. None of them is held here, so where they are
-    // called for no Tx power item runs.
+    if (const int32_t result = RunDcOffsetItem(handle, kTradCalName); result != 0) {
+        return result;
+    }
+    // The AD6546 combined Tx power item stands for both Tx power items; the GMSK open-loop,
+    // gain-RF and 8-PA items stand for the plain ones. None of them is held here, so where they
+    // are called for no Tx power item runs.
     if (!start.Flag(START_FLAG_GGE_COMBINED_TX_POWER)) {
         if (start.Flag(START_FLAG_GSM_APC) && !start.Flag(START_FLAG_GMSK_OPEN_LOOP_POWER)) {
             const int32_t result = RunGgeItem<CGSMApcClass>(handle);
@@ -262,9 +285,11 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
                 return result;
             }
         }
-        if (start.Flag(START_FLAG_EDGE_APC) && !capability.gainRf && !capability.eightPa &&
-            !start.Flag(START_FLAG_EDGE_OPEN_LOOP_POWER)) {
-            const int32_t result = RunGgeItem<CEdgeApcClass>(handle);
+        if (start.Flag(START_FLAG_EDGE_APC) && !capability.gainRf && !capability.eightPa) {
+            const int32_t result = start.Flag(START_FLAG_EDGE_OPEN_LOOP_POWER)
+                                       ? RunFlowItem(NewFlowItem<CEdgeApcOGPCClass>(
+                                             handle, kTradCalName, __LINE__, true))
+                                       : RunGgeItem<CEdgeApcClass>(handle);
             if (result != 0) {
                 return result;
             }
@@ -279,6 +304,9 @@ int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     int32_t result = 0;
     if (start.Flag(START_FLAG_GGE_FHC)) {
         result = RunRxFhc(handle, CopyGgeCapability(handle));
+        if (result == 0) {
+            result = RunDcOffsetItem(handle, kTrxCalibrationName);
+        }
     } else {
         result = RunGgeTradCal(handle);
     }

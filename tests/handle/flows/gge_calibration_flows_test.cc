@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,9 @@ TEST_F(GgeFlowTest, TheCombinedAndOpenLoopTxFlagsTakeThePlaceOfThePlainTxItems) 
         {{START_FLAG_EDGE_APC}, {"CEdgeApcClass"}},
         {{START_FLAG_GSM_APC, START_FLAG_EDGE_APC, START_FLAG_GGE_COMBINED_TX_POWER}, {}},
         {{START_FLAG_GSM_APC, START_FLAG_GMSK_OPEN_LOOP_POWER}, {}},
-        {{START_FLAG_EDGE_APC, START_FLAG_EDGE_OPEN_LOOP_POWER}, {}},
+        {{START_FLAG_EDGE_APC, START_FLAG_EDGE_OPEN_LOOP_POWER}, {"CEdgeApcOGPCClass"}},
+        // The open-loop flag alone builds no EDGE Tx power item.
+        {{START_FLAG_EDGE_OPEN_LOOP_POWER}, {}},
         // The fast-hopping path runs its Tx items inside the uplink sequence only.
         {{START_FLAG_GSM_APC, START_FLAG_GGE_FHC}, {}},
     };
@@ -209,6 +212,7 @@ TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheDownlinkItemOfTheCapabilitysGenerat
     };
     Set(START_FLAG_GGE_FHC);
     Set(START_FLAG_GGE_AGC);
+    UseTxPorts();
     for (const Case& c : cases) {
         g_lines.clear();
         UseCfg(std::string(kRunCfg) + c.useFhcV2);
@@ -216,6 +220,108 @@ TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheDownlinkItemOfTheCapabilitysGenerat
         RunGgeTrxCalibration(H());
         EXPECT_EQ(ItemsStarted(), c.started) << c.dtsGainCmb << " " << c.useFhcV2;
     }
+}
+
+TEST_F(GgeFlowTest, TheDcOffsetItemRunsAfterTheRxItemsAndAheadOfTheTxItemsOnBothPaths) {
+    struct Case {
+        const char* what;
+        bool fhc;
+        bool dcOffsetFails;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {"traditional, passing",
+         false,
+         false,
+         {"CGsmAgcClass", "CGSMApcDcOffsetClass", "CGSMApcClass"}},
+        {"traditional, failing", false, true, {"CGsmAgcClass", "CGSMApcDcOffsetClass"}},
+        // The fast-hopping path has no uplink item here: the DC offset follows the downlink.
+        {"fast hopping, passing", true, false, {"CGgeFhcDtsClass", "CGSMApcDcOffsetClass"}},
+        {"fast hopping, failing", true, true, {"CGgeFhcDtsClass", "CGSMApcDcOffsetClass"}},
+    };
+    // The phone's GMSK ramp records and the bands' Tx ports, which the DC offset item needs.
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    for (uint32_t band = 1; band <= 4; ++band) {
+        profile.nvramRecords[kGsmRampTableRecord[band]].length = sizeof(GsmRampTable);
+    }
+    quorsim::phone::SetProfile(Id(), profile);
+    DefineRecords();
+    UseTxPorts();
+    for (const Case& c : cases) {
+        g_lines.clear();
+        g_toolUsages.clear();
+        quorsim::failures::Clear();
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        Set(START_FLAG_GGE_AGC);
+        Set(START_FLAG_GSM_APC_DC_OFFSET);
+        Set(START_FLAG_GSM_APC);
+        Set(START_FLAG_GGE_FHC, c.fhc ? 1 : 0);
+        if (c.dcOffsetFails) {
+            FailNext("VANTIX_GGE_APCDCOffset_PreSettings_r", 100);
+        }
+        // Only the order and the gate are looked at here: whether the Tx items pass on this
+        // handle's phone does not matter.
+        const int32_t result = RunGgeTrxCalibration(H());
+        EXPECT_EQ(ItemsStarted(), c.started) << c.what;
+        if (c.dcOffsetFails) {
+            EXPECT_NE(result, 0) << c.what;
+            EXPECT_EQ(std::count(g_toolUsages.begin(), g_toolUsages.end(), 8), 0) << c.what;
+        }
+    }
+    // The DC offset flag alone opens the traditional path's block.
+    g_lines.clear();
+    quorsim::failures::Clear();
+    handle_->StartConfig().Assign(S_START_CONFIG{});
+    Set(START_FLAG_GSM_APC_DC_OFFSET);
+    RunGgeTradCal(H());
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CGSMApcDcOffsetClass"});
+}
+
+TEST_F(GgeFlowTest, AFailingDownlinkItemIsFollowedByTheRssiDetectionWhoseResultIsIgnored) {
+    struct Case {
+        const char* what;
+        uint16_t enhanceRx;
+        bool crystalStep;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {"Rx step", 0x0, false, {"CGgeFhcDtsClass", "CGsmAgcRssiDetectClass"}},
+        {"Rx step, enhanced Rx commands",
+         0x1,
+         false,
+         {"CGgeFhcDtsClass", "CGsmAgcRssiDetectV5Class"}},
+        {"crystal step", 0x0, true, {"CGgeFhcDtsClass", "CGsmAgcRssiDetectClass"}},
+    };
+    Set(START_FLAG_GGE_FHC);
+    for (const Case& c : cases) {
+        g_lines.clear();
+        g_toolUsages.clear();
+        quorsim::failures::Clear();
+        Set(START_FLAG_GGE_AGC, c.crystalStep ? 0 : 1);
+        Set(START_FLAG_GGE_AFC, c.crystalStep ? 1 : 0);
+        Capability([&] { g_gge.calibrationItems[kGgeItemEnhanceRxCmdSupport] = c.enhanceRx; });
+        // Every downlink query fails: the sequence fails, and so do the RSSI item's own
+        // commands, which must not change the flow's result.
+        FailNext("QUOR_Rf_GetFdtDL_r", 1000);
+        FailNext("QUOR_Rf_Pm_V5_r", 1000);
+        FailNext("QUOR_Rf_PmEx_r", 1000);
+        const int32_t result = c.crystalStep ? RunGgeAfc(H()) : RunGgeTrxCalibration(H());
+        EXPECT_EQ(ItemsStarted(), c.started) << c.what;
+        // The RSSI item passes even when its own commands fail: a flow that took its result
+        // would report the failing sequence as passed.
+        EXPECT_NE(result, 0) << c.what;
+    }
+
+    // A passing downlink item runs no RSSI detection.
+    g_lines.clear();
+    quorsim::failures::Clear();
+    Set(START_FLAG_GGE_AFC, 0);
+    Set(START_FLAG_GGE_AGC);
+    Capability([] { g_gge.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0; });
+    UseTxPorts();
+    const int32_t passed = RunGgeTrxCalibration(H());
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CGgeFhcDtsClass"});
+    EXPECT_EQ(passed, 0) << LastStatus().item;
 }
 
 TEST_F(GgeFlowTest, AFailingRxGainItemEndsTheFlowWithoutClosingItsBlock) {

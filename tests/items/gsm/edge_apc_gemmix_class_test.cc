@@ -30,6 +30,20 @@ class EdgeGemmixTest : public EdgeApcTest {
         item->ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
         return item;
     }
+    // The item as the uplink item's EPSK companion, GSM900 only, with the phone holding the
+    // initial tables.
+    std::unique_ptr<CGgeFhcUtsClass> UplinkWith(std::unique_ptr<CEdgeApcGemmixClass>* item,
+                                                const std::string& table) {
+        UseEdgeCfg("0x04", table);
+        UseEdgeIni();
+        LoadInitialTablesIntoPhone();
+        *item = std::make_unique<CEdgeApcGemmixClass>(handle_, id_, true);
+        auto uts = std::make_unique<CGgeFhcUtsClass>(handle_, id_, nullptr, item->get(), true);
+        uts->ParseCalibrationConfig();
+        (*item)->PopulateInitialValues();
+        uts->ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
+        return uts;
+    }
 };
 
 TEST_F(EdgeGemmixTest, ThePlanSendsEveryPclOnceAtC0FromTheBandsLowestPclNumber) {
@@ -157,16 +171,10 @@ TEST_F(EdgeGemmixTest, TheSubbandPlanStaysEmpty) {
 // The phone sends every PCL from the table it holds; the tester measures them on the PA
 // model, and each DAC moves by its own error once.
 TEST_F(EdgeGemmixTest, TheUplinkItemsRunCorrectsEveryDacByItsMeasuredError) {
-    UseEdgeCfg("0x04", "FHC_UTS_GSM900_EPSK_POWER_COMPENSATE=0\n");
-    UseEdgeIni();
-    LoadInitialTablesIntoPhone();
-    auto item = std::make_unique<CEdgeApcGemmixClass>(handle_, id_, true);
-    CGgeFhcUtsClass uts(handle_, id_, nullptr, item.get(), true);
-    uts.ParseCalibrationConfig();
-    item->PopulateInitialValues();
-    uts.ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
+    std::unique_ptr<CEdgeApcGemmixClass> item;
+    auto uts = UplinkWith(&item, "FHC_UTS_GSM900_EPSK_POWER_COMPENSATE=0\n");
     const EpskRampTable before = item->RampTable(2);
-    uts.StartMiddleChannelCalibration();
+    uts->StartMiddleChannelCalibration();
 
     for (int k = 0; k < 15; ++k) {
         const double error =
@@ -178,17 +186,11 @@ TEST_F(EdgeGemmixTest, TheUplinkItemsRunCorrectsEveryDacByItsMeasuredError) {
 }
 
 TEST_F(EdgeGemmixTest, ATesterThatFailsTheRunLeavesTheTableAsItWas) {
-    UseEdgeCfg("0x04");
-    UseEdgeIni();
-    LoadInitialTablesIntoPhone();
-    auto item = std::make_unique<CEdgeApcGemmixClass>(handle_, id_, true);
-    CGgeFhcUtsClass uts(handle_, id_, nullptr, item.get(), true);
-    uts.ParseCalibrationConfig();
-    item->PopulateInitialValues();
-    uts.ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
+    std::unique_ptr<CEdgeApcGemmixClass> item;
+    auto uts = UplinkWith(&item, "");
     const EpskRampTable before = item->RampTable(2);
     Fail("VANTIX_GGE_FHC_UTS_StartIteration_r");
-    EXPECT_THROW(uts.StartMiddleChannelCalibration(), CQuorErrorStatus);
+    EXPECT_THROW(uts->StartMiddleChannelCalibration(), CQuorErrorStatus);
     EXPECT_EQ(
         std::memcmp(item->RampTable(2).powerLevel, before.powerLevel, sizeof before.powerLevel), 0);
 }

@@ -1,0 +1,203 @@
+// A whole GSM/EDGE calibration run (the sample's AFC, Rx path loss and GMSK and EDGE Tx power
+// of four bands) through the start exports on the simulated bench, for 1, 8 and 32 DUTs on one
+// shared tester. Beside the wall time it reports what the run would take on a real bench: the
+// command time the bench's latency model charged each DUT, and the tester-bound limit, the
+// time the one tester needs for every DUT's instrument calls one after the other. Wall time
+// includes the stand-ins' own work, so the library's share is at most what it shows.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QUORCalibrationLibrary.h"
+#include "foundation/portable/text_conversion.h"
+#include "handle/target_information.h"
+#include "quorsim/control.h"
+#include "run_options.h"
+#include "start_record.h"
+#include "target/quor_target_information.h"
+
+namespace {
+
+using QUORCalibrationLibrary::Utf8ToWide;
+
+const std::string kExamples = QUORCAL_EXAMPLES_DIR;
+
+// The bench's default cost of each kind of call, in ms (see quorsim/control.h).
+std::uint64_t CostMs(quorsim::CallKind kind) {
+    switch (kind) {
+        case quorsim::CallKind::kPhoneCommand:
+            return 15;
+        case quorsim::CallKind::kNvram:
+            return 25;
+        case quorsim::CallKind::kMeasurement:
+            return 40;
+        case quorsim::CallKind::kSwitch:
+            return 10;
+        case quorsim::CallKind::kInstrumentSetting:
+            return 5;
+    }
+    return 0;
+}
+
+bool IsTesterCall(quorsim::CallKind kind) {
+    return kind != quorsim::CallKind::kPhoneCommand && kind != quorsim::CallKind::kNvram;
+}
+
+// The host program's options of the sample's GSM/EDGE run.
+QUORCalibrationLibrary::host::RunOptions SampleOptions() {
+    const QUORCalibrationLibrary::host::ParsedOptions parsed =
+        QUORCalibrationLibrary::host::ParseRunOptions(
+            {"--cfg", kExamples + "/gsm_production_run.cfg", "--ini",
+             kExamples + "/gsm_initial_values.ini", "--log", "run.log", "--result", "run.ini",
+             "--item", "GGE_AFC,GGE_AGC,GSM_APC,EDGE_APC"});
+    if (!parsed.ok) {
+        std::fprintf(stderr, "gsm_run_benchmark: %s\n", parsed.error.c_str());
+    }
+    return parsed.options;
+}
+
+// One DUT's files and start record, built as the host program builds them; the record's
+// paths point into this object.
+class GsmDut {
+  public:
+    GsmDut(const QUORCalibrationLibrary::host::RunOptions& options, const std::string& folder,
+           uint32_t id)
+        : id_(id), logPath_(folder + "/dut" + std::to_string(id) + ".log") {
+        paths_.cfg = Utf8ToWide(options.cfgPath);
+        paths_.ini = Utf8ToWide(options.iniPath);
+        paths_.log = Utf8ToWide(logPath_);
+        paths_.result = Utf8ToWide(folder + "/dut" + std::to_string(id) + ".ini");
+        paths_.resultDir = Utf8ToWide(folder);
+        record_ = QUORCalibrationLibrary::host::MakeStartConfig(options, id, paths_);
+    }
+    int32_t Run(bool multiThread) {
+        // The log is appended to run after run.
+        std::remove(logPath_.c_str());
+        uint32_t context = id_;
+        return multiThread ? QUORCalibrationLibrary_StartForMultiThreadW(id_, &record_, nullptr,
+                                                                         &context, nullptr)
+                           : QUORCalibrationLibrary_StartW(id_, &record_, nullptr, nullptr);
+    }
+
+  private:
+    uint32_t id_;
+    std::string logPath_;
+    QUORCalibrationLibrary::host::DutPathTexts paths_;
+    S_START_CONFIG record_{};
+};
+
+class Folder {
+  public:
+    Folder() {
+        char pattern[] = "/tmp/quorcal_gsm_run_bench_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path_ = made != nullptr ? made : "/tmp";
+    }
+    ~Folder() {
+        for (uint32_t id = 0; id < 32; ++id) {
+            for (const char* suffix : {".log", ".ini", ".csv", "_Velmarion.csv"}) {
+                std::remove((path_ + "/dut" + std::to_string(id) + suffix).c_str());
+            }
+        }
+        rmdir(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+void BM_GsmCalibrationRun(benchmark::State& state) {
+    const auto duts = static_cast<uint32_t>(state.range(0));
+    Folder folder;
+    const QUORCalibrationLibrary::host::RunOptions options = SampleOptions();
+    std::vector<std::unique_ptr<GsmDut>> runs;
+    for (uint32_t id = 0; id < duts; ++id) {
+        runs.push_back(std::make_unique<GsmDut>(options, folder.Path(), id));
+    }
+    double commandMs = 0.0;
+    double longestDutMs = 0.0;
+    double testerMs = 0.0;
+    double calls = 0.0;
+    int failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        quorsim::ResetBench();
+        state.ResumeTiming();
+        std::vector<int32_t> results(duts, -1);
+        if (duts == 1) {
+            results[0] = runs[0]->Run(false);
+        } else {
+            std::vector<std::thread> threads;
+            for (uint32_t id = 0; id < duts; ++id) {
+                threads.emplace_back([&runs, &results, id] { results[id] = runs[id]->Run(true); });
+            }
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+        }
+        state.PauseTiming();
+        failed += static_cast<int>(std::count_if(results.begin(), results.end(),
+                                                 [](int32_t result) { return result != 0; }));
+        for (uint32_t id = 0; id < duts; ++id) {
+            const double elapsed = static_cast<double>(quorsim::latency::ElapsedMs(id));
+            commandMs += elapsed;
+            longestDutMs = std::max(longestDutMs, elapsed);
+        }
+        for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+            const quorsim::CallKind kind = quorsim::latency::KindOf(entry.function);
+            if (IsTesterCall(kind)) {
+                testerMs += static_cast<double>(CostMs(kind));
+            }
+            calls += 1.0;
+        }
+        state.ResumeTiming();
+    }
+    if (failed != 0) {
+        state.SkipWithError("a DUT's run failed");
+        return;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    // Per DUT: the command time the bench charged it and the share of it the tester is busy.
+    state.counters["sim_ms_per_dut"] = commandMs / iterations / duts;
+    state.counters["tester_ms_per_dut"] = testerMs / iterations / duts;
+    // The whole run: the longest DUT's command time, and the least time one tester needs for
+    // every DUT's instrument calls; a real run takes at least the larger of the two.
+    state.counters["longest_dut_sim_ms"] = longestDutMs;
+    state.counters["tester_bound_ms"] = testerMs / iterations;
+    state.counters["calls_per_dut"] = calls / iterations / duts;
+}
+
+// Wall time in ms, beside the simulated times above.
+BENCHMARK(BM_GsmCalibrationRun)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The stand-ins sit beside the library, and the bench is the GSM/EDGE sample's.
+    setenv("QUORCAL_SIBLING_DIR", QUORCAL_LIB_DIR, 0);
+    setenv(quorsim::bench_file::kEnvironmentVariable, (kExamples + "/gsm_bench.ini").c_str(), 0);
+    QUORCalibrationLibrary::ScopedTargetInformationFactory target(
+        &QUORCalibrationLibrary::BuildQuorTargetInformation);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

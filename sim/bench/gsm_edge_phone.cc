@@ -1,0 +1,146 @@
+#include "bench/gsm_edge_phone.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "bench/bench.h"
+#include "bench/phone_truth.h"
+#include "bench/simulated_phone.h"
+#include "platform/quor_core_gsm_apc_records.h"
+#include "quorsim/capability_records.h"
+
+namespace quorsim {
+namespace {
+
+constexpr const char* kBandNames[] = {"GSM850", "GSM900", "DCS1800", "PCS1900"};
+
+// Capability bits: GPRS, EDGE Rx, EDGE 8PSK Tx, middle and low LNA calibration.
+constexpr std::uint32_t kCapability = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 13);
+constexpr std::uint32_t kQuadBand = 0x1E;
+
+// The production PA: saturation above the drawn one, output at DAC 0 and gain per DAC step of
+// the design (the drawn output at DAC 0 centres on kDrawnP0Dbm), 8PSK back-off.
+constexpr double kPaHeadroomDb = 5.0;
+constexpr double kDrawnP0Dbm = -12.0;
+constexpr double kPaP0Dbm = -5.0;
+constexpr double kPaDbPerCode = 0.04;
+constexpr double kEpskBackoffDb = 3.0;
+// The share of its drawn spread a production phone keeps, of the PA and the crystal offset.
+constexpr double kSpreadShare = 0.3;
+
+// The PA of the bad-PA phone gives out here, below the highest wanted power of every band.
+constexpr double kBadPaSaturationDbm = 20.0;
+
+// Ports of every band's connection: carkit 1 (and 14, the carkit the library asks for when it
+// lets the tester choose); Tx on tester port 1, Rx on port 2.
+constexpr int kCarkit = 1;
+constexpr int kAnyCarkit = 14;
+constexpr int kTxPortType = 0;
+constexpr int kRxPortType = 1;
+constexpr int kTxPort = 1;
+constexpr int kRxPort = 2;
+
+// The downlink fast-hopping capability (dts_gain_cmb): valid, sequence version 1.
+constexpr std::size_t kDtsGainCombination = 18;
+constexpr std::uint16_t kDtsVersion1 = (1u << 2) | 0x3;
+
+// A set-point word of the Rx gain items: the level in dB, negative levels with the sign bit.
+std::uint16_t SetPoint(int db) {
+    return static_cast<std::uint16_t>((db < 0 ? 0x8000 : 0) | (std::abs(db) << 2) | 0x3);
+}
+
+void DescribeCapability(int handle, bool fastHopping) {
+    capability::GsmPhone phone;
+    phone.capability = kCapability;
+    phone.bandSupport = kQuadBand;
+    phone.capabilityItems = 0;
+    phone.calibrationItems = {
+        {14, SetPoint(-10)},  // high LNA
+        {15, SetPoint(-20)},  // middle LNA
+        {16, SetPoint(-25)},  // low LNA
+    };
+    if (fastHopping) {
+        phone.calibrationItems[kDtsGainCombination] = kDtsVersion1;
+    }
+    capability::Describe(handle, phone);
+}
+
+void DefineRecords(Bench& bench, int handle) {
+    SimulatedPhone* phone = bench.Phone(handle);
+    PhoneProfile profile = phone->Profile();
+    const std::map<std::string, std::uint32_t> crystal = {
+        {"NVRAM_EF_L1_AFCDATA_LID", 16},        {"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", 8},
+        {"NVRAM_EF_L1_AGCPATHLOSS_LID", 300},   {"NVRAM_EF_L1_LNAPATHLOSS_LID", 160},
+        {"NVRAM_EF_L1_GMSK_TXPC_LID", 300},     {"NVRAM_EF_L1_EPSK_TXPC_LID", 300},
+        {"NVRAM_EF_L1_RFSPECIALCOEF_LID", 700},
+    };
+    for (const auto& [lid, length] : crystal) {
+        profile.nvramRecords[lid].length = length;
+    }
+    for (const char* band : kBandNames) {
+        const std::string name(band);
+        profile.nvramRecords["NVRAM_EF_L1_RAMPTABLE_" + name + "_LID"].length =
+            sizeof(QUORCalibrationLibrary::GsmRampTable);
+        profile.nvramRecords["NVRAM_EF_L1_INTERSLOT_RAMP_" + name + "_LID"].length =
+            QUORCalibrationLibrary::kGsmInterSlotProfileSize;
+        profile.nvramRecords["NVRAM_EF_L1_EPSK_RAMPTABLE_" + name + "_LID"].length = 700;
+        profile.nvramRecords["NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_" + name + "_LID"].length = 80;
+    }
+    phone->Apply(profile);
+}
+
+void ConnectPorts(Bench& bench) {
+    SimulatedRfPorts& ports = bench.RfPorts();
+    for (int band = 0; band < 4; ++band) {
+        for (const auto& [type, port] :
+             {std::pair{kTxPortType, kTxPort}, std::pair{kRxPortType, kRxPort}}) {
+            ports.SetBandCarkit(SimRat::kGsm, band, type, kCarkit);
+            ports.SetPort(SimRat::kGsm, band, kCarkit, type, port, kAnyHandle);
+            ports.SetPort(SimRat::kGsm, band, kAnyCarkit, type, port, kAnyHandle);
+        }
+    }
+}
+
+}  // namespace
+
+bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
+    if ((name != "GsmEdge" && name != "GsmEdgeBadPa" && name != "GsmEdgeFhc") ||
+        bench.Phone(handle) == nullptr) {
+        return false;
+    }
+    DescribeCapability(handle, name == "GsmEdgeFhc");
+    DefineRecords(bench, handle);
+    ConnectPorts(bench);
+    PhoneTruth truth = bench.Rf().Truth(handle);
+    // The drawn PA tops out below the highest GMSK powers. The production PA is a design
+    // with headroom above them (the gain and slope the sample's initial EPSK ramp tables are
+    // made for), each phone off it by a share of its drawn spread, and backs off for 8PSK.
+    for (int band = 1; band <= 4; ++band) {
+        TxChainTruth& tx = truth.tx[{SimRat::kGsm, band}];
+        tx.saturationDbm += kPaHeadroomDb;
+        tx.p0Dbm = kPaP0Dbm + kSpreadShare * (tx.p0Dbm - kDrawnP0Dbm);
+        tx.dbPerCode = kPaDbPerCode * (1.0 + kSpreadShare * (tx.dbPerCode / kPaDbPerCode - 1.0));
+        tx.epskBackoffDb = kEpskBackoffDb;
+    }
+    // The drawn crystal may sit up to 3 ppm off, beyond the AFC DAC range the items accept;
+    // a production crystal is a share of that off.
+    truth.crystal.offsetPpb *= kSpreadShare;
+    truth.faults.paSaturationDbm.reset();
+    if (name == "GsmEdgeBadPa") {
+        truth.faults.paSaturationDbm = kBadPaSaturationDbm;
+    }
+    bench.Rf().SetTruth(handle, truth);
+    return true;
+}
+
+}  // namespace quorsim
+
+namespace quorsim {
+namespace phone {
+
+bool ApplyNamedProfile(int handle, const std::string& name) {
+    return ApplyNamedPhoneProfile(Bench::Instance(), handle, name);
+}
+
+}  // namespace phone
+}  // namespace quorsim
