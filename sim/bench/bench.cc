@@ -99,8 +99,19 @@ std::optional<InjectedFailure> Bench::EnterCall(const char* function, int handle
     return m_failures.OnCall(function, handle);
 }
 
+namespace {
+thread_local int t_lastTargetHandle = kAnyHandle;
+}  // namespace
+
+int Bench::LastTargetHandleOfThread() {
+    return t_lastTargetHandle;
+}
+
 std::optional<QUOR_RESULT> Bench::BeginTargetCommand(const char* function, int handle,
                                                      std::string fields, PhoneNeed need) {
+    if (handle >= 0 && handle < kHandleCount) {
+        t_lastTargetHandle = handle;
+    }
     if (auto failure = EnterCall(function, handle, std::move(fields))) {
         m_errorTexts.Register(failure->result, failure->errorText);
         return failure->result;

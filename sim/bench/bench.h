@@ -56,6 +56,9 @@ class Bench {
     // a phone not ready when the command needs one. Nothing when the command goes on.
     std::optional<QUOR_RESULT> BeginTargetCommand(const char* function, int handle,
                                                   std::string fields, PhoneNeed need);
+    // The handle of the calling thread's last command that named one (kAnyHandle before any):
+    // the phone that the commands without a handle id reach, each DUT running on its thread.
+    static int LastTargetHandleOfThread();
 
     // Start of an instrument call; an injected failure leaves the handle's last-error record.
     std::optional<int> BeginInstrumentCall(const char* function, int handle, std::string fields);

@@ -1,6 +1,7 @@
 #include "items/gsm/edge_apc_class.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -262,6 +263,15 @@ void CEdgeApcClass::WriteCalibrationData() {
     GuardItemStep(*this, "CEdgeApcClass::WriteCalibrationData", [this] {
         Log(GetHandleId(), "CEdgeApcClass::WriteCalibrationData()");
         if (m_calDataMode) {
+            if (m_calDataIni == nullptr) {
+                throw std::runtime_error("no calibration-data file");
+            }
+            // Every band the phone supports, whatever the band mask.
+            for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+                if (m_capabilityBits[band] != 0) {
+                    WriteBandResults(m_calDataIni, band);
+                }
+            }
             return;
         }
         TIniFile* result = Owner().GetCalibrationResult();

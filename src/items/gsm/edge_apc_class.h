@@ -149,6 +149,36 @@ class CEdgeApcClass : public IEDGEApcInterface {
         return m_epskInterSlotRamp[band];
     }
 
+    // The calibration-data operations. Kind bit 0 selects the EPSK level and ramp tables, bit 1
+    // the inter-slot ramps; with both bits the inter-slot part runs first. 0 done, non-zero
+    // failed or nothing to do.
+    int32_t ReadFromTarget(uint32_t kindMask);
+    int32_t WriteToTarget(uint32_t kindMask);
+    int32_t ImportFromFile(TIniFile* file, uint32_t kindMask);
+    int32_t ExportToFile(TIniFile* file, uint32_t kindMask);
+    bool IsSectionExist(TIniFile* file, uint32_t kindMask);
+    // The interface's slots carry the kind mask as the value of their pointer-sized argument.
+    int32_t ReadFromTarget(void* kindMask) override;
+    int32_t WriteToTarget(void* kindMask) override;
+    int32_t ImportFromFile(void* file, const char* kindMask) override;
+    int32_t ExportToFile(void* file, const char* kindMask) override;
+    bool IsSectionExist(void* file, const char* kindMask) override;
+    // Kinds 1 (EPSK level and ramp) and 2 (inter-slot ramp), read through the pointer; 1 and
+    // the texts untouched for another kind.
+    int32_t GetCalDataItemInfo(const char** name, const char** category, const char** description,
+                               uint32_t* kind) override;
+
+    // The record exchange behind the calibration-data read and write. The record buffers are
+    // allocated once with the phone's lengths; 0 or the failing command's code.
+    int32_t PrepareCalDataRecords();
+    int32_t ReadWideTempTxData();
+    // Decomposes what was read into the tables (read direction) or merges the phone's values
+    // into the keys the import did not supply, then composes and writes (write direction).
+    bool ProcessCalDataRecords();
+    int32_t WriteCalDataToTarget();
+    bool WriteToTargetMode() const { return m_writeToTargetMode; }
+    uint16_t TargetApcDcOffset(uint32_t band) const { return m_targetApcDcOffset[band]; }
+
     // Sub-band weighting on phones without closed-loop TXPC: each sub-band's Q14 weight moves
     // until its power lies within the flatness range of the power at C0.
     void SubBandCalibration();
@@ -298,6 +328,65 @@ class CEdgeApcClass : public IEDGEApcInterface {
     bool m_vbiasPclKeyRead[kGsmBandCount] = {};
     bool m_gainKeyRead[kGsmBandCount] = {};
     bool m_vbiasKeyRead[kGsmBandCount] = {};
+
+    // Which keys of a band's section the last import supplied; the others keep the phone's
+    // values when the tables are written back.
+    struct ImportedRampKeys {
+        bool powerLevel = false;
+        bool rampUp[16] = {};
+        bool rampDown[16] = {};
+        bool maxArfcn = false;
+        bool midLevel = false;
+        bool highWeight = false;
+        bool lowWeight = false;
+        bool battery[25] = {};
+        bool txAfcDacOffset = false;
+        bool interslotLowestDac = false;
+    };
+    struct CalDataRecords {
+        NvramRecordBuffer rampTable[kGsmBandCount];
+        NvramRecordBuffer rfSpecialCoef;
+    };
+    bool m_writeToTargetMode = false;
+    CalDataRecords m_calDataRecords;
+    std::unique_ptr<GsmTxDataRecordWide> m_wideTempTxData = std::make_unique<GsmTxDataRecordWide>();
+    PaVbiasTable m_targetPaVbias = {};
+    uint16_t m_targetApcDcOffset[kGsmBandCount] = {};
+    ImportedRampKeys m_importedRampKeys[kGsmBandCount] = {};
+    // The phone's own tables as last read back before a calibration-data write.
+    EpskRampTable m_targetRampTable[kGsmBandCount] = {};
+    uint8_t m_targetInterslotLowestDac[kGsmBandCount] = {};
+    // Last, and 16 bits wide: the members of derived classes start on an even offset.
+    uint16_t m_targetWideBattery[kGsmBandCount][25] = {};
+
+    // A ramp table just taken from the phone: the header's APC DC offset and interslot lowest
+    // DAC split off, the TX AFC DAC offset out of the twelfth mid level, mid levels as PCLs,
+    // unused sub-bands as -1, and an all-zero battery compensation made neutral.
+    void FinishRampTable(uint32_t band, EpskRampTable& table, uint16_t* wideBattery,
+                         uint8_t* interslotLowestDac);
+    void FinishDecomposedRampTable(uint32_t band);
+    // The band's EPSK block of the wide TX data read last: the table's first 644 bytes and
+    // the 5 x 5 battery table.
+    void TakeWideTempBlock(uint32_t band, EpskRampTable& table, uint16_t* battery);
+    bool DecomposeRampRecord(uint32_t band, EpskRampTable& table);
+    // The PA record into the table's 8-entry form, or its 16-entry form with an 8-level PA.
+    bool DecomposePaVbiasRecord(PaVbiasTable& table);
+    bool DecomposeEightLevelPaVbias(PaVbiasTable& table);
+    bool ComposeEightLevelPaVbias();
+    // The records of the exchange in order: each supported band's ramp-table record (not on
+    // wide-temperature phones), then the PA record; filledOnly keeps those a read or an import
+    // filled.
+    void ForEachCalDataRecord(bool filledOnly,
+                              const std::function<void(const char*, NvramRecordBuffer&)>& visit);
+    void ClearCalDataReadFlags();
+    bool ComposeAndWriteCalDataRecords();
+    bool WriteWideTempTxData();
+    bool ComposeCalDataRecords();
+    void KeepTargetValuesNotImported();
+    void NoteImportedKeys(TIniFile* file);
+    int32_t ReadLevelRampFromTarget();
+    // Fails with 4001 and the command detail, logged; the command's code.
+    int32_t CalDataCommandFailed(const char* command, int32_t result);
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -1,8 +1,10 @@
-// The EPSK open-loop sub-band weighting of the uplink fast-hopping item's open-loop chips:
-// one burst per sub-band at one PCL, each sub-band's weight moved by its distance from the
-// target power.
+// CEdgeApcClass: the open-loop sub-band weights of the chips whose uplink fast-hopping run
+// measures every sub-band in one sweep. Each sub-band's weight moves the DAC by the power it
+// misses, at 32 DAC steps per dB, relative to the sub-band's level; the sub-band holding C0
+// keeps its weights.
 
 #include <cmath>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "items/gsm/edge_apc_class.h"
@@ -12,11 +14,9 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr double kWeightScale = 16384.0;
-// The largest weight the signed Q14 field holds.
-constexpr double kMaxWeight = 32767.0 / kWeightScale;
-// Power steps per dB of the open-loop weighting.
-constexpr double kStepsPerDb = 32.0;
+constexpr int kEvaluatedSubbands = 11;
+constexpr double kQ14 = 16384.0;
+constexpr double kDacStepsPerDb = 32.0;
 
 }  // namespace
 
@@ -24,44 +24,38 @@ void CEdgeApcClass::Evaluate_Sulmek_EPSKOpenLoopWeighting(uint32_t band, uint16_
                                                           const double* powers, int32_t pcl) {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcClass::Evaluate_Sulmek_EPSKOpenLoopWeighting");
+    // A negative band arrives as a large number.
     if (band < kGsmBand850 || band > kGsmBandPcs1900) {
         LogError(id, "Undefined FrequencyBand");
         m_errorStatus.SetError(3000, "Undefined FrequencyBand");
         throw CQuorErrorStatus(m_errorStatus);
     }
+    EpskRampTable& table = m_epskRampTable[band];
     Owner().ReportLine(GetDisplayName(), "Band: (%s)", kEpskBandNames[band]);
     Owner().ReportLine(GetDisplayName(), "Arfcn, TX Power, Target Power, Delta, Weighting");
-    EpskRampTable& table = m_epskRampTable[band];
-    for (uint32_t s = 0; s < kGsmSubbandCount; ++s) {
+    for (int s = 0; s < kEvaluatedSubbands; ++s) {
         EpskSubband& sub = table.subband[s];
         if (sub.maxArfcn == kEpskSubbandUnused) {
             break;
         }
         Log(id, "<< subband: %d >>", sub.maxArfcn);
-        if (IsArfcnInSubband(static_cast<int32_t>(band), static_cast<int32_t>(s),
-                             static_cast<int16_t>(c0))) {
+        if (IsArfcnInSubband(static_cast<int32_t>(band), s, static_cast<int16_t>(c0))) {
             Log(id, "Skip mid channel: %d", c0);
             continue;
         }
-        const double weight = sub.highWeight / kWeightScale;
-        const double delta = target - powers[s];
         const auto level = static_cast<int16_t>(table.powerLevel[s]);
-        // A zero level would make the weight infinite, and a weight of 2 or more wraps the
-        // signed field into a negative one: both are refused, the table stays as it was.
         if (level == 0) {
-            LogError(id, "weighting: power level %u of the table is 0", s);
-            m_errorStatus.SetError(4000, "weighting");
+            // No DAC to scale: a weight from it would be infinite.
+            LogError(id, "Sub-band %d: power level 0, no weighting", s);
+            m_errorStatus.SetError(4000, "Measure Power");
             throw CQuorErrorStatus(m_errorStatus);
         }
-        const double updated = 1.0 + weight * kStepsPerDb * delta / level;
+        const double weight = static_cast<uint16_t>(sub.highWeight) / kQ14;
+        const double delta = target - powers[s];
+        const double updated = 1.0 + weight * kDacStepsPerDb * delta / level;
         Log(id, "delta: %lf, channel power: %lf, target power: %lf", delta, powers[s], target);
         Log(id, "weighting: %lf ==> %lf", weight, updated);
-        if (!(updated >= 0.0 && updated <= kMaxWeight)) {
-            LogError(id, "weighting: %lf is out of range (0 ~ %lf)", updated, kMaxWeight);
-            m_errorStatus.SetError(4000, "weighting");
-            throw CQuorErrorStatus(m_errorStatus);
-        }
-        const auto value = static_cast<int16_t>(std::trunc(updated * kWeightScale));
+        const int16_t value = ClampedQ14Field(updated);
         if (pcl < sub.midLevel) {
             sub.highWeight = value;
         } else {

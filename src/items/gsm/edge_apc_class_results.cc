@@ -49,7 +49,26 @@ void CEdgeApcClass::WriteBandResults(TIniFile* file, uint32_t band) {
     const char* section = kEpskLevelRampSections[band];
     EpskRampTable& table = m_epskRampTable[band];
     const std::string name = kEpskBandNames[band];
-    if (IsPaVbiasRecordChip(m_ggeCapability.rfChipId)) {
+    const bool eightLevelPa = HasEightLevelPa(m_ggeCapability);
+    // A calibration-data file carries the PA Vbias of every phone that has it, in the form the
+    // phone keeps; the result INI only that of the chips whose record the item writes.
+    if (m_calDataMode && HasPaVbias(m_ggeCapability) && eightLevelPa) {
+        const PaVbiasEntry16* entries = m_paVbias.sixteen[band - 1];
+        file->WriteString(kPaVbiasSection, (name + " band Vbias PCL").c_str(),
+                          List(entries, 16, [](const PaVbiasEntry16& e) {
+                              return std::to_string(e.pcl);
+                          }).c_str());
+        file->WriteString(kPaVbiasSection, (name + " band Vbias").c_str(),
+                          List(entries, 16, [](const PaVbiasEntry16& e) {
+                              return std::to_string(e.vbias);
+                          }).c_str());
+        // Signed, so that a gain below 0 dB reads back as itself.
+        file->WriteString(kPaVbiasSection, (name + " band Gain(dB)").c_str(),
+                          List(entries, 16, [](const PaVbiasEntry16& e) {
+                              return Decimal(e.gain * 0.03125);
+                          }).c_str());
+    } else if (m_calDataMode ? HasPaVbias(m_ggeCapability)
+                             : IsPaVbiasRecordChip(m_ggeCapability.rfChipId)) {
         const PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
         file->WriteString(
             kPaVbiasSection, (name + " band Vbias PCL").c_str(),
@@ -62,7 +81,6 @@ void CEdgeApcClass::WriteBandResults(TIniFile* file, uint32_t band) {
     if (band <= kGsmBand900) {
         table.powerLevel[15] = table.powerLevel[14];
     }
-    const bool eightLevelPa = HasEightLevelPa(m_ggeCapability);
     if (eightLevelPa) {
         // Signed, so that a power below 0 dB reads back as itself.
         file->WriteString(section, "8-level PA TX power level(dB)",

@@ -26,12 +26,6 @@ constexpr const char* kC0Keys[kGsmBandCount] = {"", "arfcn_C0_GSM850", "arfcn_C0
                                                 "arfcn_C0_DCS", "arfcn_C0_PCS"};
 constexpr const char* kPassNames[2] = {"high", "low"};
 
-// A weight as the phone's 16-bit field holds it: never wrapped.
-int16_t Q14Field(double weight) {
-    const double value = std::clamp(std::trunc(weight * kQ14), 0.0, 65535.0);
-    return static_cast<int16_t>(static_cast<uint16_t>(value));
-}
-
 }  // namespace
 
 void CEdgeApcClass::CheckSubbandIndex(int32_t band, int16_t s) {
@@ -55,7 +49,7 @@ void CEdgeApcClass::GetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, d
 void CEdgeApcClass::SetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double weight) {
     CheckSubbandIndex(band, s);
     EpskSubband& sub = m_epskRampTable[band].subband[s];
-    const int16_t value = Q14Field(weight);
+    const int16_t value = ClampedQ14Field(weight);
     if (static_cast<int16_t>(pcl) < sub.midLevel) {
         sub.highWeight = value;
     } else {

@@ -41,9 +41,6 @@ static_assert(offsetof(EpskRampTable, subband) + 11 * sizeof(EpskSubband) + 2 ==
 static_assert(kInterSlotBlockOffset + 4 * sizeof(EpskInterSlotRamp) <= kTxpcPresentOffset,
               "inter-slot blocks before the TXPC marks");
 
-constexpr const char* kInterSlotSections[kGsmBandCount] = {
-    "", "GSM850 EPSK inter slot ramp", "GSM900 EPSK inter slot ramp",
-    "DCS1800 EPSK inter slot ramp", "PCS1900 EPSK inter slot ramp"};
 constexpr const char* kInterSlotKeys[4] = {"GMSK GMSK inter slot ramp", "GMSK EPSK inter slot ramp",
                                            "EPSK GMSK inter slot ramp",
                                            "EPSK EPSK inter slot ramp"};
@@ -52,11 +49,6 @@ constexpr const char* kInterSlotDefaults[4] = {
     "255,232,160,50,25,0,0,0,0,0,0,0,255,255,255,255",
     "255,255,255,255,0,0,0,0,0,10,25,50,100,180,228,255",
     "255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255"};
-
-constexpr const char* kRampTableRecordIds[kGsmBandCount] = {
-    "", "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM900_LID",
-    "NVRAM_EF_L1_EPSK_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_PCS1900_LID"};
-constexpr const char kRfSpecialCoefRecordId[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
 
 std::string InterSlotRecordId(uint32_t band) {
     char id[128] = {};
@@ -212,15 +204,15 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
     Log(id, "CEdgeApcClass::WriteRampTablesToNvram()");
     if (IsPaVbiasRecordChip(m_ggeCapability.rfChipId)) {
         unsigned int version = 0;
-        QUOR_RESULT result = platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id),
-                                                                  kRfSpecialCoefRecordId, &version);
+        QUOR_RESULT result =
+            platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), kPaVbiasRecordId, &version);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_GetLIDVersion_r", result);
         }
         if (!m_rfSpecialCoefRecord.buffer) {
             uint8_t* buffer = nullptr;
             uint32_t length = 0;
-            result = GetBufferForNvramOperation(id, kRfSpecialCoefRecordId, &buffer, &length);
+            result = GetBufferForNvramOperation(id, kPaVbiasRecordId, &buffer, &length);
             m_rfSpecialCoefRecord.buffer.reset(buffer);
             m_rfSpecialCoefRecord.length = length;
             if (result != 0) {
@@ -228,7 +220,7 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
             }
         }
         // The record holds other coefficients too: the PA Vbias fields merge into the phone's.
-        result = ReadNvramRecord(id, kRfSpecialCoefRecordId, 1, m_rfSpecialCoefRecord.buffer.get(),
+        result = ReadNvramRecord(id, kPaVbiasRecordId, 1, m_rfSpecialCoefRecord.buffer.get(),
                                  m_rfSpecialCoefRecord.length, kNvramReadTimeoutMs);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
@@ -239,13 +231,13 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_Compose_Zarvotx_PaVbias_r", result);
         }
-        WriteWholeRecord(kRfSpecialCoefRecordId, m_rfSpecialCoefRecord);
+        WriteWholeRecord(kPaVbiasRecordId, m_rfSpecialCoefRecord);
     }
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        const char* recordId = kRampTableRecordIds[band];
+        const char* recordId = kEpskRampTableRecordIds[band];
         RenewRecordBuffer(recordId, &m_rampTableRecord);
         if (band <= kGsmBand900) {
             m_epskRampTable[band].powerLevel[15] = m_epskRampTable[band].powerLevel[14];
@@ -277,8 +269,8 @@ void CEdgeApcClass::LoadInterSlotRamp(TIniFile* file) {
         for (size_t k = 0; k < 4; ++k) {
             // A short list leaves zeros, never the previous ramp's values.
             uint8_t staging[16] = {};
-            const std::string text = file->ReadString(kInterSlotSections[band], kInterSlotKeys[k],
-                                                      kInterSlotDefaults[k]);
+            const std::string text = file->ReadString(kEpskInterSlotSections[band],
+                                                      kInterSlotKeys[k], kInterSlotDefaults[k]);
             file->StringToByteArray(text.c_str(), staging, 16);
             std::memcpy(m_epskInterSlotRamp[band].ramp[k], staging, sizeof staging);
         }
@@ -296,9 +288,9 @@ void CEdgeApcClass::ExportInterSlotRamp(TIniFile* file) {
         for (size_t k = 0; k < 4; ++k) {
             char* text = nullptr;
             file->ByteArrayToString(&text, m_epskInterSlotRamp[band].ramp[k], 16, ',');
-            file->WriteString(kInterSlotSections[band], kInterSlotKeys[k], text);
+            file->WriteString(kEpskInterSlotSections[band], kInterSlotKeys[k], text);
         }
-        OutputRfChipId(kInterSlotSections[band]);
+        OutputRfChipId(kEpskInterSlotSections[band]);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "items/gsm/edge_apc_tables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "items/base/gsm/gsm_capability_interface.h"
@@ -32,6 +33,26 @@ const char* const kEpskTxpcTemperatureKeys[5] = {
     "GSM450 TXPC Temperature Compensation", "GSM850 TXPC Temperature Compensation",
     "GSM900 TXPC Temperature Compensation", "DCS1800 TXPC Temperature Compensation",
     "PCS1900 TXPC Temperature Compensation"};
+
+const char* const kEpskRampTableRecordIds[5] = {
+    "", "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_GSM900_LID",
+    "NVRAM_EF_L1_EPSK_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_EPSK_RAMPTABLE_PCS1900_LID"};
+const char* const kEpskInterSlotSections[5] = {
+    "", "GSM850 EPSK inter slot ramp", "GSM900 EPSK inter slot ramp",
+    "DCS1800 EPSK inter slot ramp", "PCS1900 EPSK inter slot ramp"};
+
+std::string EpskBatteryKey(bool fiveByFive, size_t k, bool dBm) {
+    static constexpr const char* kLevels[5] = {"ultra low", "low", "mid", "high", "ultra high"};
+    const size_t voltage = fiveByFive ? k / 5 : 1 + k / 3;
+    const size_t temperature = fiveByFive ? k % 5 : 1 + k % 3;
+    return std::string("Battery compensate, ") + kLevels[voltage] + " voltage, " +
+           kLevels[temperature] + " temperature" + (fiveByFive || dBm ? " (dBm)" : "");
+}
+
+int16_t ClampedQ14Field(double weight) {
+    const double value = std::clamp(std::trunc(weight * 16384.0), 0.0, 65535.0);
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
 
 uint16_t EncodeEightLevelPaWeight(double dB) {
     return Field(dB * 8.0 + 4096.0 + 0.5);
@@ -106,6 +127,10 @@ bool IsPaVbiasRecordChip(uint32_t rfChipId) {
 
 bool HasPaVbias(const S_GGE_UE_CAPABILITY& capability) {
     return IsPaVbiasRecordChip(capability.rfChipId) || HasEightLevelPa(capability);
+}
+
+bool HasFiveByFiveBatteryInDb(const S_GGE_UE_CAPABILITY& capability) {
+    return (capability.calibrationItems[kGgeItemBatTempComp] & 0x5u) == 0x5u;
 }
 
 }  // namespace QUORCalibrationLibrary

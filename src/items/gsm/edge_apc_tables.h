@@ -5,7 +5,9 @@
 // field of the phone's table, and which phone capabilities choose the encoding. Every
 // conversion truncates toward zero after its stated rounding term.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "handle/target_information.h"
 #include "platform/quor_core_epsk_records.h"
@@ -21,6 +23,22 @@ extern const char* const kEpskTxpcTemperatureKeys[5];
 inline constexpr const char kEpskClosedLoopTxpcSection[] = "EPSK Closed-Loop TXPC";
 inline constexpr const char kEpskOpenLoopTxpcSection[] = "EPSK Open-Loop TXPC";
 inline constexpr const char kPaVbiasSection[] = "PA Vbias";
+
+// The phone's records of the tables: one ramp-table record per band number 1 to 4 (band 0
+// has none), the PA Vbias record, and the inter-slot ramp sections of the INI files.
+extern const char* const kEpskRampTableRecordIds[5];
+inline constexpr const char kPaVbiasRecordId[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
+extern const char* const kEpskInterSlotSections[5];
+
+// The battery-compensation key k of a band section: one of the 25 keys of the 5 x 5 table
+// (voltage-major, "ultra low" to "ultra high", always in dBm) or one of the nine keys of the
+// ramp table (low to high voltage, each with low to high temperature), with " (dBm)" when the
+// values are in dBm.
+std::string EpskBatteryKey(bool fiveByFive, size_t k, bool dBm);
+
+// A Q14 weight in the phone's 16-bit field, truncated and held within 0 to 65535 so that it
+// never wraps.
+int16_t ClampedQ14Field(double weight);
 
 // The RF chip whose weights are stored as weight + 4.
 inline constexpr uint32_t kRfChipWeightPlusFour = 0x10000007;
@@ -56,5 +74,8 @@ bool HasDbmBatteryCompensation(const S_GGE_UE_CAPABILITY& capability);
 bool HasWideTemperatureTxData(const S_GGE_UE_CAPABILITY& capability);
 bool HasEpskClosedLoopTxpc(const S_GGE_UE_CAPABILITY& capability);
 bool HasPaVbias(const S_GGE_UE_CAPABILITY& capability);
+// A 5 x 5 battery-compensation table the phone holds as all zeros means 0 dB (4096) rather
+// than the unit factor (16384).
+bool HasFiveByFiveBatteryInDb(const S_GGE_UE_CAPABILITY& capability);
 
 }  // namespace QUORCalibrationLibrary
