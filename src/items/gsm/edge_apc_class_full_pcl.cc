@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/gsm/dac_per_db_ratio.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "platform/sibling_calls.h"
@@ -97,23 +98,28 @@ void CEdgeApcClass::EDGEFULLCalibration() {
 
             double previous = p;
             int32_t sent = -1;
+            int32_t lastChange = 0;
             int32_t j = 0;
             while (j < recursiveTimes) {
                 Owner().CheckIfUserTerminate();
                 if (wanted - m_apcDelta < p && p < wanted + m_apcDelta) {
                     break;
                 }
+                // The ratio is learnt from the change last sent and the power change it caused;
+                // the change about to be sent has not moved the power yet. Adapt only on a
+                // power change: an equal power gives no ratio.
+                double learnt = 0.0;
+                if (j >= 2 && (p < kAdaptBelowDbm || std::fabs(previous - p) > m_apcDelta) &&
+                    LearntDacPerDb(lastChange, previous, p, &learnt)) {
+                    c = std::clamp(learnt, kMinC, kMaxC);
+                    Log(id, "new C = %f", c);
+                }
                 Log(id, "adaptiveC[%f]", c);
                 const double step = (wanted - p) * c;
                 // The DAC stays in its 10-bit range: what the table keeps is what was sent.
                 sent = std::clamp(static_cast<int32_t>(dac) + DacChange(step), 0, kDacMax);
+                lastChange = sent - static_cast<int32_t>(dac);
                 dac = static_cast<uint16_t>(sent);
-                // Adapt only on a power change: an equal power gives no ratio.
-                if (j >= 2 && (p < kAdaptBelowDbm || std::fabs(previous - p) > m_apcDelta) &&
-                    previous != p) {
-                    c = std::clamp(std::fabs(step / (previous - p)), kMinC, kMaxC);
-                    Log(id, "new C = %f", c);
-                }
                 previous = p;
                 const RfEpskSetRampApcLevelReq level{band, pcl, static_cast<uint32_t>(sent)};
                 const QUOR_RESULT result = platform::QUOR_Rf_EPSK_SetRampApcLevel_r(

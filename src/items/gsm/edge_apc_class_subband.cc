@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/gsm/dac_per_db_ratio.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
@@ -177,6 +178,7 @@ void CEdgeApcClass::SubBandCalibration() {
                     p == 0 ? m_flatnessRange[band].range : m_flatnessRange[band].rangeMidLevel;
                 double power = 0.0;
                 double previous = 0.0;
+                int32_t lastChange = 0;
                 bool within = false;
                 for (uint32_t j = 0; j < m_recursiveTimes; ++j) {
                     Owner().CheckIfUserTerminate();
@@ -190,21 +192,23 @@ void CEdgeApcClass::SubBandCalibration() {
                         within = true;
                         break;
                     }
+                    double learnt = 0.0;
+                    if (j >= 2 && (power < kAdaptBelowDbm || std::fabs(previous - power) > range) &&
+                        LearntDacPerDb(lastChange, previous, power, &learnt)) {
+                        c = std::min(learnt, kMaxCorrection);
+                        Log(id, "new C = %f", c);
+                    }
                     const double step = (reference[p] - power) * c;
                     const auto change =
                         static_cast<int32_t>(step > 0 ? std::floor(step + 1) : std::ceil(step - 1));
                     Log(id, "ss1 = %d", change);
                     dac += change;
+                    lastChange = change;
                     Log(id, "last dac = %d", dac);
                     w = static_cast<double>(dac) / dac0;
                     SetSubbandWeighting(static_cast<int32_t>(band), sub, static_cast<uint16_t>(pcl),
                                         w);
                     Log(id, "new weighting = %f", w);
-                    if (j >= 2 && (power < kAdaptBelowDbm || std::fabs(previous - power) > range) &&
-                        power != previous) {
-                        c = std::min(std::fabs(step / (previous - power)), kMaxCorrection);
-                        Log(id, "new C = %f", c);
-                    }
                     previous = power;
                     REQ_RfEPSKSetRampTable(static_cast<int32_t>(band));
                 }

@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/gsm/dac_per_db_ratio.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -180,10 +181,19 @@ void CGSMApcClass::GSMFULLCalibration() {
             }
             Log(id, "RampApcLevelReq.apc_dac = %d", table.levelDac[i]);
             double previous = measured;
+            int32_t lastChange = 0;
             for (uint32_t t = 0; t < m_recursiveTimes; ++t) {
                 Owner().CheckIfUserTerminate();
                 if (target - m_apcDelta < measured && measured < target + m_apcDelta) {
                     break;
+                }
+                double estimate = 0.0;
+                if (t >= 2 &&
+                    (measured < kSlopeEstimatePowerLimit ||
+                     std::fabs(previous - measured) > m_apcDelta) &&
+                    LearntDacPerDb(lastChange, previous, measured, &estimate)) {
+                    c = std::min(estimate, kMaxAdaptiveC);
+                    Log(id, "new C = %f", c);
                 }
                 Log(id, "Adaptive C[%f]", c);
                 const double step = (target - measured) * c;
@@ -191,19 +201,10 @@ void CGSMApcClass::GSMFULLCalibration() {
                                                                        : std::ceil(step - 1.0));
                 // The table keeps a DAC the phone can take: a step below 0 must not wrap to
                 // the top of the range.
-                table.levelDac[i] = static_cast<uint16_t>(
-                    std::clamp(static_cast<int32_t>(table.levelDac[i]) + change, 0, kMaxApcDac));
-                if (t >= 2 &&
-                    (measured < kSlopeEstimatePowerLimit ||
-                     std::fabs(previous - measured) > m_apcDelta) &&
-                    previous != measured) {
-                    const double estimate = std::fabs(step / (previous - measured));
-                    // A slope estimate of 0 or beyond the limit is noise, not the PA.
-                    if (std::isfinite(estimate) && estimate > 0.0) {
-                        c = std::min(estimate, kMaxAdaptiveC);
-                    }
-                    Log(id, "new C = %f", c);
-                }
+                const int32_t before = table.levelDac[i];
+                table.levelDac[i] =
+                    static_cast<uint16_t>(std::clamp(before + change, 0, kMaxApcDac));
+                lastChange = static_cast<int32_t>(table.levelDac[i]) - before;
                 previous = measured;
                 const uint16_t sent = table.levelDac[i];
                 const RfSetRampApcLevelExReq level{band, static_cast<uint32_t>(pcl), sent};

@@ -57,6 +57,25 @@ TEST_F(EdgeApcTest, EveryPclOfEveryBandReachesItsWantedPowerOnThePaModel) {
     EXPECT_EQ(ReportLinesWith("   PCS1900,        660,").size(), 16u);
 }
 
+// The PA moves 0.04 dB per code, so 25 codes per dB is the true ratio. A configured ratio far
+// off it must be corrected from what the last change did to the power, and every PCL then
+// converges within the allowed adjustments.
+TEST_F(EdgeApcTest, AWrongDacPerDbRatioIsLearntFromThePowerTheLastChangeMoved) {
+    for (const char* ratio : {"3", "80"}) {
+        UseEdgeCfg("0x04", std::string("GSM900_EPSK_C=") + ratio + "\nRecursive Times=8\n");
+        UseEdgeIni();
+        LoadInitialTablesIntoPhone();
+        auto item = MakeEdgeItem();
+        ASSERT_EQ(item->RunCalibration(), 0u)
+            << ratio << " " << item->ErrorStatus().GetStatusText();
+        for (int i = 0; i < 15; ++i) {
+            const uint16_t dac = item->RampTable(2).powerLevel[i];
+            EXPECT_NEAR(ModelOutputDbm(2, dac, item->GetC0(2)), item->EpskWantedPower(2, i), 0.1)
+                << "ratio " << ratio << " PCL index " << i;
+        }
+    }
+}
+
 TEST_F(EdgeApcTest, AWeakPaFailsThePclThatCannotReachItsLimits) {
     truth_.faults.paSaturationDbm = 23.0;
     quorsim::truth::Set(Id(), truth_);
