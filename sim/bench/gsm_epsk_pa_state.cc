@@ -83,27 +83,32 @@ void ApplyEightLevelPaBurst(int handle, SimulatedPhone& phone,
         return;
     }
     PhoneRfState state = phone.Rf();
-    const EpskSubbandTable subbands = phone.EpskSubbands(state.band);
-    const EpskPaOctLevelTable table = GsmEpskPaState::Instance().Table(handle);
     std::size_t slot = 0;
     for (int s = 0; s < 4 && slot < state.slots.size(); ++s) {
         if ((request.slotSelection & (1u << s)) == 0) {
             continue;
         }
-        const int pcl = request.powerLevel[s];
-        const std::optional<int> level = phone.EpskCode(state.band, pcl);
-        const int paLevel = GsmEpskPaState::Instance().LevelOf(handle, state.band, pcl);
-        const double paGainDb =
-            paLevel < 0
-                ? 0.0
-                : table.level[state.band - 1][static_cast<std::size_t>(paLevel)].paGain / 32.0;
-        TxCommand& command = state.slots[slot++];
-        command.code = 0;
-        command.paLevel = paLevel;
-        command.targetDbm = static_cast<std::int16_t>(level.value_or(0)) / 8.0 - paGainDb +
-                            EightLevelWeightDb(subbands, state.band, state.channel, pcl);
+        SetEightLevelPaTarget(handle, phone, state.band, state.channel, request.powerLevel[s],
+                              &state.slots[slot++]);
     }
     phone.SetRf(state);
+}
+
+bool SetEightLevelPaTarget(int handle, const SimulatedPhone& phone, int band, std::uint32_t arfcn,
+                           int pcl, TxCommand* command) {
+    if (!IsEightLevelPaPhone(phone) || band < 1 || band > 4) {
+        return false;
+    }
+    const EpskPaOctLevelTable table = GsmEpskPaState::Instance().Table(handle);
+    const std::optional<int> level = phone.EpskCode(band, pcl);
+    const int paLevel = GsmEpskPaState::Instance().LevelOf(handle, band, pcl);
+    const double paGainDb =
+        paLevel < 0 ? 0.0 : table.level[band - 1][static_cast<std::size_t>(paLevel)].paGain / 32.0;
+    command->code = 0;
+    command->paLevel = paLevel;
+    command->targetDbm = static_cast<std::int16_t>(level.value_or(0)) / 8.0 - paGainDb +
+                         EightLevelWeightDb(phone.EpskSubbands(band), band, arfcn, pcl);
+    return true;
 }
 
 void LoadEightLevelPaFromRecord(int handle, const SimulatedPhone& phone, const char* lid,

@@ -46,6 +46,10 @@ class GsmEpskPaState {
 // other phones.
 void ApplyEightLevelPaBurst(int handle, SimulatedPhone& phone,
                             const QUORCalibrationLibrary::RfMultiSlotTxExReq& request);
+// On an 8-level PA phone, makes the command the power-target burst of the PCL on the ARFCN;
+// false, nothing written, on other phones.
+bool SetEightLevelPaTarget(int handle, const SimulatedPhone& phone, int band, std::uint32_t arfcn,
+                           int pcl, TxCommand* command);
 // What a written record or a sent TX data record loads into an 8-level PA phone's table.
 void LoadEightLevelPaFromRecord(int handle, const SimulatedPhone& phone, const char* lid,
                                 const std::uint8_t* bytes, std::uint32_t length);

@@ -5,6 +5,7 @@
 
 #include "bench/bench.h"
 #include "bench/gsm_bands.h"
+#include "bench/gsm_epsk_pa_state.h"
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
 #include "bench/simulated_phone.h"
@@ -81,6 +82,9 @@ bool UtsSequenceState::SetPhoneSteps(int handle, const SimulatedPhone& phone,
             const int value = step.apc_dac_pcl_value[t];
             if (step.dacSweep != 0) {
                 command.code = value;
+            } else if (command.epsk &&
+                       SetEightLevelPaTarget(handle, phone, band, step.arfcn, value, &command)) {
+                // The PA control level serving the PCL sets the burst's power.
             } else {
                 // A PCL the band does not have sends nothing the instrument could find.
                 const std::optional<int> code = phone.RampCode(band, value, command.epsk);

@@ -36,6 +36,11 @@ class CEDGEApc8PaClass : public CEdgeApcClass {
                                    const double* powers) override;
     bool CheckPclTxPower(uint32_t band, const double* powers) override;
 
+    // Its part in the uplink fast-hopping calibration: one step per PA control level at C0,
+    // each level's PA gain from its measured power in one pass.
+    void ArrangeCalibrationPlan(GgeUtsPlan& plan) override;
+    void EvaluateCalibrationResult(const GgeUtsPlan& plan) override;
+
     // The level table to the phone: the TX data record or the RF special-coefficient record,
     // after the phone's table was read for the bands this run does not calibrate. 4004
     // without the 8-level PA capability.
