@@ -76,6 +76,98 @@ TEST_F(EightLevelPaUtsTest, OnePassSetsEveryLevelsPaGainToItsTrueGain) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_StartFdtUL_r", Id()), 2u);
 }
 
+// The one-pass estimate G0 - 32 x (wanted - measured) + 0.5, truncated, held within 0 to 1600.
+TEST_F(EightLevelPaUtsTest, TheEstimateMovesByThePowerErrorAndStaysWithinTheGainRange) {
+    struct Case {
+        uint16_t before;
+        double errorDb;  // measured minus wanted
+        uint16_t after;
+    } const cases[] = {
+        {400, -0.5, 384},   // 384.5 truncates
+        {400, 0.25, 408},   // 408.5
+        {1600, 3.2, 1600},  // 1702.9 held at the top
+        {10, -0.5, 0},      // -5.5 held at the bottom, not wrapped to the top
+        {0, 0.0, 0},
+    };
+    UseEdgeCfg("0x04", Table());
+    UseEdgeIni();
+    auto item = std::make_unique<CEDGEApc8PaClass>(handle_, id_, true);
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    ASSERT_EQ(item->OctLevelCount(2), 3);
+    for (const Case& c : cases) {
+        GgeUtsPlan plan;
+        plan.band = 2;
+        plan.modulation = 1;
+        item->ArrangeCalibrationPlan(plan);
+        ASSERT_EQ(plan.entries.size(), 1u);
+        ASSERT_EQ(plan.stepCount, 3);
+        GgeUtsPlanEntry& entry = plan.entries.front();
+        for (int level = 0; level < 3; ++level) {
+            const int16_t pcl = item->GetOctLevelPcl(2, level);
+            EXPECT_EQ(entry.request.uss[level].apc_dac_pcl_value[0], pcl);
+            EXPECT_EQ(entry.request.uss[level].dacSweep, 0);
+            EXPECT_EQ(entry.request.uss[level].arfcn, item->GetC0(2));
+            item->SetOctLevelPaGain(2, level, c.before);
+            entry.power[level] = item->RampTable(2).powerLevel[19 - pcl] / 8.0 + c.errorDb;
+        }
+        item->EvaluateCalibrationResult(plan);
+        for (int level = 0; level < 3; ++level) {
+            EXPECT_EQ(item->GetOctLevelPaGain(2, level), c.after) << c.before << " " << c.errorDb;
+        }
+    }
+    // Outside the fast-hopping run the running phone gets the band's new table at once.
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 0);
+    quorsim::journal::Clear();
+    GgeUtsPlan plan;
+    plan.band = 2;
+    item->ArrangeCalibrationPlan(plan);
+    for (int level = 0; level < 3; ++level) {
+        item->SetOctLevelPaGain(2, level, 400);
+        plan.entries.front().power[level] =
+            item->RampTable(2).powerLevel[19 - item->GetOctLevelPcl(2, level)] / 8.0 - 1.0;
+    }
+    item->EvaluateCalibrationResult(plan);
+    const std::vector<std::vector<int>> sent = RuntimeGains(2);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], 368);
+    EXPECT_EQ(sent[0][2], 368);
+}
+
+TEST_F(EightLevelPaUtsTest, AnUndefinedBandOrAnEmptyPlanIsRefused) {
+    UseEdgeCfg("0x04", Table());
+    UseEdgeIni();
+    auto item = std::make_unique<CEDGEApc8PaClass>(handle_, id_, true);
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    GgeUtsPlan plan;
+    plan.band = -1;
+    EXPECT_THROW(item->ArrangeCalibrationPlan(plan), CQuorErrorStatus);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    EXPECT_THROW(item->EvaluateCalibrationResult(plan), CQuorErrorStatus);
+    plan.band = 2;
+    item->ErrorStatus().SetError(0, "");
+    EXPECT_THROW(item->EvaluateCalibrationResult(plan), CQuorErrorStatus);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+}
+
+// A PA that cannot reach the levels' powers: the one pass leaves it short and the run's EPSK
+// power check fails it.
+TEST_F(EightLevelPaUtsTest, AWeakPaFailsThePowerCheckAfterThePass) {
+    truth_.faults.stuckTxDbm = 5.0;
+    quorsim::truth::Set(Id(), truth_);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);
+    UseEdgeCfg("0x04", Table());
+    UseEdgeIni();
+    CGgeFhcUtsClass* item = MakeUts();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000) << item->ErrorStatus().GetStatusText();
+    // Every level's estimate fell below the range and was held at 0.
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_EQ(pa_->OctLevelTable().level[1][level].paGain, 0) << level;
+    }
+}
+
 }  // namespace
 }  // namespace edge_testing
 }  // namespace QUORCalibrationLibrary
