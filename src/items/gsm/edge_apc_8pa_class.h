@@ -37,9 +37,12 @@ class CEDGEApc8PaClass : public CEdgeApcClass {
     bool CheckPclTxPower(uint32_t band, const double* powers) override;
 
     // Its part in the uplink fast-hopping calibration: one step per PA control level at C0,
-    // each level's PA gain from its measured power in one pass.
+    // each level's PA gain from its measured power in one pass; one step per sub-band and
+    // calibration PCL, and each sub-band's weight from its power against C0's.
     void ArrangeCalibrationPlan(GgeUtsPlan& plan) override;
     void EvaluateCalibrationResult(const GgeUtsPlan& plan) override;
+    void ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t maxSteps) override;
+    void EvaluateSubbandCalibrationResult(const GgeUtsPlan& plan) override;
 
     // The level table to the phone: the TX data record or the RF special-coefficient record,
     // after the phone's table was read for the bands this run does not calibrate. 4004
@@ -112,6 +115,12 @@ class CEDGEApc8PaClass : public CEdgeApcClass {
     // The phone's closed-loop PD reset of a band's TX ADC state (1 PCL sweep, 2 channel
     // sweep); false with the item's status 4001 when the phone refuses it.
     bool PdResetSupported();
+    // The sub-bands a sub-band plan measures per calibration PCL: those before the first
+    // unused one.
+    uint32_t ArrangedSubbands(uint32_t band) const;
+    // The ARFCN a sub-band is measured on: its maximum or its centre; 1002 when the sub-band
+    // configuration gives no centre.
+    uint16_t SubbandPlanArfcn(uint32_t band, uint32_t s);
     bool ResetPd(uint32_t band, uint8_t txAdcState);
 
     EpskPaOctLevelTable m_paOctLevelTable = {};

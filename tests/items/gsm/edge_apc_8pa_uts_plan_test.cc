@@ -168,6 +168,53 @@ TEST_F(EightLevelPaUtsTest, AWeakPaFailsThePowerCheckAfterThePass) {
     }
 }
 
+// The sub-band phase on a PA whose output tilts across GSM900: C0 65 lies in sub-band 1, every
+// sub-band is measured at its centre, and each weight (4096 + 8 per dB) cancels the tilt
+// against sub-band 1's power; with the second calibration PCL the low half gets its own weight.
+TEST_F(EightLevelPaUtsTest, SubbandWeightsCancelTheTiltAgainstTheSubbandOfC0) {
+    constexpr double kTilt = 8.0;
+    truth_.tx[{quorsim::SimRat::kGsm, 2}].tiltDbPer100MHz = kTilt;
+    quorsim::truth::Set(Id(), truth_);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+    struct Case {
+        uint16_t lowPclItem;
+        uint32_t steps;  // of the sub-band plan
+    } const cases[] = {{0, 3}, {0x3 | (9u << 2), 6}};
+    for (const Case& c : cases) {
+        g_gge.calibrationItems[kGgeItemLowPclSubbandCal] = c.lowPclItem;
+        handle_->ResetTargetInfo();
+        UseEdgeCfg("0x04", Table());
+        UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=40,80,124\n");
+        quorsim::journal::Clear();
+        CGgeFhcUtsClass* item = MakeUts();
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+
+        uint16_t centre[3] = {};
+        for (uint32_t s = 0; s < 3; ++s) {
+            ASSERT_TRUE(pa_->GetSubbandCenterArfcn(2, s, &centre[s]));
+        }
+        const EpskSubband* sub = pa_->RampTable(2).subband;
+        for (int s = 0; s < 3; ++s) {
+            const double difference =
+                kTilt * (UplinkMHz(2, centre[1]) - UplinkMHz(2, centre[s])) / 100.0;
+            EXPECT_NEAR(sub[s].highWeight, 4096.0 + 8.0 * difference, 1.0) << s;
+            EXPECT_NEAR(sub[s].lowWeight, 4096.0 + 8.0 * difference, 1.0) << s;
+            if (c.lowPclItem != 0) {
+                EXPECT_EQ(sub[s].midLevel, 9) << s;
+            }
+        }
+        EXPECT_NE(sub[0].highWeight, 4096);
+        const std::vector<quorsim::JournalEntry> entries = quorsim::journal::EntriesOf(Id());
+        std::string last;
+        for (const quorsim::JournalEntry& entry : entries) {
+            if (entry.function == "QUOR_Rf_StartFdtUL_r") {
+                last = entry.fields;
+            }
+        }
+        EXPECT_NE(last.find("steps=" + std::to_string(c.steps) + " "), std::string::npos) << last;
+    }
+}
+
 }  // namespace
 }  // namespace edge_testing
 }  // namespace QUORCalibrationLibrary
