@@ -59,17 +59,21 @@ void CEDGEApc8PaClass::ArrangeCalibrationPlan(GgeUtsPlan& plan) {
     plan.entries.push_back(entry);
 }
 
-void CEDGEApc8PaClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
-    const uint32_t id = GetHandleId();
-    Log(id, "CEDGEApc8PaClass::EvaluateCalibrationResult()");
+const GgeUtsPlanEntry& CEDGEApc8PaClass::MeasuredEntry(const GgeUtsPlan& plan) {
     CheckPlanBand(plan.band);
     if (plan.entries.empty()) {
-        LogError(id, "calibrationPlan.sElementList is empty");
+        LogError(GetHandleId(), "calibrationPlan.sElementList is empty");
         m_errorStatus.SetError(3000, "calibrationPlan.sElementList is empty");
         throw CQuorErrorStatus(m_errorStatus);
     }
+    return plan.entries.front();
+}
+
+void CEDGEApc8PaClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
+    const uint32_t id = GetHandleId();
+    Log(id, "CEDGEApc8PaClass::EvaluateCalibrationResult()");
+    const GgeUtsPlanEntry& entry = MeasuredEntry(plan);
     const auto band = static_cast<uint32_t>(plan.band);
-    const GgeUtsPlanEntry& entry = plan.entries.front();
     const int32_t highestPcl = GetGsmMaxPcl(band);
     const int32_t levels = std::min<int32_t>(m_octLevelCount[band], kEpskPaOctLevelCount);
     for (int32_t i = 0; i < levels; ++i) {
@@ -172,14 +176,8 @@ void CEDGEApc8PaClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t)
 void CEDGEApc8PaClass::EvaluateSubbandCalibrationResult(const GgeUtsPlan& plan) {
     const uint32_t id = GetHandleId();
     Log(id, "CEDGEApc8PaClass::EvaluateSubbandCalibrationResult()");
-    CheckPlanBand(plan.band);
-    if (plan.entries.empty()) {
-        LogError(id, "calibrationPlan.sElementList is empty");
-        m_errorStatus.SetError(3000, "calibrationPlan.sElementList is empty");
-        throw CQuorErrorStatus(m_errorStatus);
-    }
+    const GgeUtsPlanEntry& entry = MeasuredEntry(plan);
     const auto band = static_cast<uint32_t>(plan.band);
-    const GgeUtsPlanEntry& entry = plan.entries.front();
     uint32_t iterations = 1;
     SubbandCalPcls pcls{};
     GetSubbandCalPcls(plan.band, &iterations, &pcls, 0);
