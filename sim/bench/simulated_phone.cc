@@ -634,18 +634,16 @@ double SimulatedPhone::RxOffsetDb(int band, std::uint32_t arfcn, int lnaState) c
 void SimulatedPhone::SetTxData(const GsmTxDataRecord& record,
                                const std::uint8_t (*extensions)[50]) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const GsmTxDataRecord previous = m_txData;
     m_txData = record;
     for (std::size_t k = 0; k < 8; ++k) {
         if (extensions != nullptr) {
             std::memcpy(m_txDataExtensions[k], extensions[k], sizeof m_txDataExtensions[k]);
         }
-        // A block loads only when the record marks it present (GMSK in word 0, EPSK in word 1,
-        // one byte a band); the phone keeps the levels and the block of the others, so that a
-        // record carrying only the TXPC part leaves the ramp tables as they were.
+        // A block's levels load only when the record marks it present (GMSK in word 0, EPSK in
+        // word 1, one byte a band); the phone keeps the levels of the others, so that a record
+        // carrying only the TXPC part leaves the ramp tables it transmits with as they were.
         const std::uint32_t presence = k < 4 ? record.word0 : record.word1;
         if ((presence >> (8 * (k % 4)) & 0xFFu) == 0) {
-            m_txData.blocks[k] = previous.blocks[k];
             continue;
         }
         RampTable& table = k < 4 ? m_gmskRamp[k + 1] : m_epskRamp[k - 3];
