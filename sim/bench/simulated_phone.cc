@@ -639,9 +639,11 @@ void SimulatedPhone::SetTxData(const GsmTxDataRecord& record,
         if (extensions != nullptr) {
             std::memcpy(m_txDataExtensions[k], extensions[k], sizeof m_txDataExtensions[k]);
         }
-        // An EPSK block loads only when the record marks it present (word 1, one byte a band);
-        // the phone keeps the EPSK levels of the others.
-        if (k >= 4 && (record.word1 >> (8 * (k - 4)) & 0xFFu) == 0) {
+        // A block's levels load only when the record marks it present (GMSK in word 0, EPSK in
+        // word 1, one byte a band); the phone keeps the levels of the others, so that a record
+        // carrying only the TXPC part leaves the ramp tables it transmits with as they were.
+        const std::uint32_t presence = k < 4 ? record.word0 : record.word1;
+        if ((presence >> (8 * (k % 4)) & 0xFFu) == 0) {
             continue;
         }
         RampTable& table = k < 4 ? m_gmskRamp[k + 1] : m_epskRamp[k - 3];

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "gge_fhc_uts_test_support.h"
 
@@ -258,6 +261,92 @@ TEST_F(UtsSecondPhaseTest, AFailingClosedLoopSweepStillResetsTheDetector) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 5201);
     EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_TXPC_CL_ResetPdData_r", Id()), 1u);
     quorsim::failures::Clear();
+}
+
+TEST_F(UtsSecondPhaseTest, GmskClosedLoopWritesTheDetectorTableAndCompensatesEverySubband) {
+    // GMSK tilts across GSM900 and the detector reads 40 codes per dB, not the 32 a fixed-slope
+    // chip assumes: the detector then leaves part of the tilt to each sub-band's compensation.
+    quorsim::TxChainTruth& chain = truth_.tx[{quorsim::SimRat::kGsm, int(kGsm900)}];
+    chain.tiltDbPer100MHz = 10.0;
+    chain.pdPerDb = 40.0;
+    quorsim::truth::Set(Id(), truth_);
+    const char kTxpcLid[] = "NVRAM_EF_L1_GMSK_TXPC_LID";
+    gsm_testing::PrepareGsmTxBench(Id());  // the ramp records of phones without TX data commands
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.nvramRecords[kTxpcLid] = {300, 1};
+    quorsim::phone::SetProfile(Id(), profile);
+    struct Case {
+        const char* name;
+        uint8_t txDataCommands;  // on: the TXPC part travels in a TX data record of its own
+        uint32_t rfChipId;
+        bool ratioSlope;  // the slope comes from the two highest levels' detector readings
+    } const cases[] = {
+        {"TX data record, fixed slope", 1, 0x1000000D, false},
+        {"TX data record, measured slope", 1, 0x10000009, true},
+        {"NVRAM record, measured slope", 0, 0x1000000F, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_gge.capability = 0x200 | 0x800;
+        g_gge.rfChipId = c.rfChipId;
+        g_gge.calibrationItems[kGgeItemTxSetGetCmdSupport] = c.txDataCommands;
+        handle_->ResetTargetInfo();
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
+        ASSERT_TRUE(
+            quorsim::phone::SetNvramRecord(Id(), kTxpcLid, 1, std::vector<uint8_t>(300, 0xAB)));
+        UseEdgeCfg("0x04", "", "[C0 for each Bank]\narfcn_C0_GSM=60\n");
+        UseEdgeIni("[GSM900 level, ramp]\nSubband max arfcn=10,30,50,70,90,124,-1\n");
+        CGgeFhcUtsClass* item = MakeUts(true, false);
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+
+        const GsmTxpcRecord& txpc = gmsk_->TxpcRecord();
+        const GsmTxBandBlock& table = gmsk_->RampTable(kGsm900);
+        EXPECT_EQ(txpc.is_calibrated, 2);
+        // The record keeps the phone's packed layout: its fields are read through a copy.
+        uint16_t pd[kGsmLevelCount] = {};
+        std::memcpy(pd, txpc.pdValue[kGsm900], sizeof pd);
+        // The detector of every level on the band's middle channel (36), at the new DACs.
+        auto detector = [this](double dac, uint32_t arfcn) {
+            const quorsim::TxChainTruth& tx = truth_.tx.at({quorsim::SimRat::kGsm, int(kGsm900)});
+            return std::round(tx.pdAtZeroDbm + tx.pdPerDb * GmskOutputDbm(kGsm900, dac, arfcn));
+        };
+        for (int level = 0; level < 15; ++level) {
+            EXPECT_EQ(pd[level], detector(table.levelDac[level], 36)) << level;
+        }
+        // The phone transmits what the item calibrated: the TXPC write keeps its GMSK levels.
+        const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
+        for (int level = 0; level < 15; ++level) {
+            EXPECT_EQ(phone.blocks[kGsm900 - 1].levelDac[level], table.levelDac[level]) << level;
+        }
+        const auto record = quorsim::phone::NvramRecord(Id(), kTxpcLid, 1);
+        ASSERT_TRUE(record);
+        if (c.txDataCommands != 0) {
+            EXPECT_EQ(phone.word5584, 2u);
+            EXPECT_EQ((*record)[0], 0xAB) << "the TX data record carries the TXPC part";
+        } else {
+            EXPECT_EQ(std::memcmp(record->data(), &txpc, sizeof txpc), 0);
+            EXPECT_EQ((*record)[sizeof txpc], 0xAB);
+        }
+
+        // Each sub-band's compensation: its detector at the wanted power against C0's.
+        const double wanted = gmsk_->GetWantedPower(kGsm900, 14);
+        const double slope =
+            c.ratioSlope ? (pd[14] - pd[13]) / (wanted - gmsk_->GetWantedPower(kGsm900, 13)) : 32.0;
+        const uint32_t centres[6] = {5, 20, 40, 60, 80, 107};
+        const int code = table.levelDac[14];  // PCL 5
+        const double reference = detector(code, centres[3]);
+        for (size_t s = 0; s < 6; ++s) {
+            const double power = GmskOutputDbm(kGsm900, code, centres[s]);
+            const double ideal = detector(code, centres[s]) + slope * (wanted - power);
+            const double expected = s == 3 ? 4096.0 : 4096.0 + std::trunc(ideal - reference);
+            EXPECT_NEAR(table.subbands[s].weightA, expected, 1.0) << "sub-band " << s;
+        }
+        if (!c.ratioSlope) {
+            EXPECT_GT(std::abs(table.subbands[0].weightA - 4096), 5) << "the tilt shows";
+        }
+        EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_GetTXPCSubbandCompensationGMSK_r", Id()), 1u);
+        quorsim::journal::Clear();
+    }
 }
 
 TEST_F(UtsSecondPhaseTest, OpenLoopChipsWeighEachSubbandByItsDistanceFromC0) {

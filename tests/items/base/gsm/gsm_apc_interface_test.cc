@@ -380,6 +380,7 @@ TEST_F(GsmApcTest, WideTxDataCarriesThisHandlesExtensionEntries) {
     std::memset(tables.epsk[4], 0x44, kGsmWideExtensionSize);
     auto request = std::make_unique<GsmTxDataSetRequest>();
     request->selector = 3;
+    request->data.word0 = 1u << 8;  // the GSM900 block is present
     request->data.word1 = 0x12345678;
     request->data.half5588 = 0xBEEF;
     request->data.blocks[1].levelDac[4] = 345;
@@ -441,6 +442,7 @@ TEST_F(GsmApcTest, ComputedDacsGiveTheWantedPowersOnTheBenchsPa) {
     double correction[16] = {};
     auto request = std::make_unique<GsmTxDataSetRequest>();
     GsmTxBandBlock* block = &request->data.blocks[1];
+    request->data.word0 = 1u << 8;  // the GSM900 block is present
     item->CalculateApcDac(2, block, fit.powers, fittedDacs.data(), item->m_wantedPower[2],
                           correction, 0, static_cast<int16_t>(fit.m), arfcn, 2, 14, 0, fit.y2, 1);
     item->SetTxData(request.get());
