@@ -43,16 +43,12 @@ constexpr const char kDefaultLowBandMin[] =
 constexpr const char kDefaultHighBandMin[] =
     "-1.0, 1.0, 3.0, 5.0, 7.0, 9.0,11.5,13.0,15.0,17.0,19.0,21.0,23.0,25.0,25.0,25.0,";
 
-bool IsEdgeBand(uint32_t band) {
-    return band >= kGsmBand850 && band <= kGsmBandPcs1900;
-}
-
 const char* PerBand(const char* const (&table)[kGsmBandCount], uint32_t band) {
     return band < kGsmBandCount ? table[band] : "";
 }
 
 const char* LowOrHigh(uint32_t band, const char* low, const char* high) {
-    if (!IsEdgeBand(band)) {
+    if (!IsGsmBand(band)) {
         return "";
     }
     return band <= kGsmBand900 ? low : high;

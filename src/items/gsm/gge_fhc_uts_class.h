@@ -121,7 +121,7 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // logged with the calling operation's qualified name.
     void RunClosedLoopTxpc(int32_t modulation, const char* qualifiedName);
     // The entry of a sweep of every PCL of the band at C0 (one burst each).
-    GgeUtsPlanEntry PclSweepEntry(int32_t band, int32_t modulation, double targetPower) const;
+    GgeUtsPlanEntry PclSweepEntry(int32_t band, int32_t modulation, double targetPower);
 
     // The configuration by band and modulation.
     uint16_t GetMeasureSamples(int32_t band, int32_t modulation) const;
@@ -163,7 +163,7 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // A step of the item's own sweeps: PCL numbers on one slot of the band.
     USS SweepStep(int32_t band, uint16_t arfcn, int32_t modulation, uint16_t pcl, uint32_t repeat,
                   bool allSlotCodes) const;
-    GgeUtsInstrumentStep InstrumentStep(int32_t band, uint16_t arfcn, uint32_t repeat) const;
+    GgeUtsInstrumentStep InstrumentStep(int32_t band, uint16_t arfcn, uint32_t repeat);
     uint32_t ModeFlags() const;
     // The combined TX data record of both companions (write flag 0 from the initial values, 1
     // from the data write) after each companion's own operation.

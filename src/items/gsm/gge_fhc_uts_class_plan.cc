@@ -14,6 +14,7 @@
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/gge_fhc_uts_class.h"
+#include "items/gsm/gge_uts_plan_steps.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "platform/sibling_calls.h"
 
@@ -216,19 +217,20 @@ USS CGgeFhcUtsClass::SweepStep(int32_t band, uint16_t arfcn, int32_t modulation,
 }
 
 GgeUtsInstrumentStep CGgeFhcUtsClass::InstrumentStep(int32_t band, uint16_t arfcn,
-                                                     uint32_t repeat) const {
+                                                     uint32_t repeat) {
     GgeUtsInstrumentStep step{};
-    step.band = static_cast<uint8_t>(band);
-    step.arfcn = arfcn;
-    GetGsmCarrierFrequency(static_cast<uint32_t>(band), arfcn, false, &step.uplinkMHz,
-                           ICalibrationInterface::GetHandleId());
-    step.slots = 1;
+    // A tester step at no carrier would measure nothing the phone sends.
+    if (!UtsInstrumentStep(static_cast<uint32_t>(band), arfcn, 1,
+                           ICalibrationInterface::GetHandleId(), &step)) {
+        m_errorStatus.SetError(1002, ErrorDetailIndexOutOfRange("arfcn").c_str());
+        throw CQuorErrorStatus(m_errorStatus);
+    }
     step.repeat = repeat;
     return step;
 }
 
 GgeUtsPlanEntry CGgeFhcUtsClass::PclSweepEntry(int32_t band, int32_t modulation,
-                                               double targetPower) const {
+                                               double targetPower) {
     const auto b = static_cast<uint32_t>(band);
     const int32_t minPcl = GetGsmMinPcl(b);
     const int16_t n = GetGsmPclLevelCount(b, false);

@@ -41,10 +41,6 @@ constexpr const char kLowBandLower[] =
 constexpr const char kHighBandLower[] =
     "0.0, 1.3, 3.1, 5.0, 7.0,10.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,26.5,28.2,";
 
-bool IsGsmBand(uint32_t band) {
-    return band >= kGsmBand850 && band <= kGsmBandPcs1900;
-}
-
 const char* ByBandPair(uint32_t band, const char* low, const char* high) {
     if (!IsGsmBand(band)) {
         return "";

@@ -71,10 +71,6 @@ constexpr const char* kWideBatteryClass[kWideBatteryClasses] = {"ultra low", "lo
                                                                 "ultra high"};
 constexpr unsigned int kTxDataTimeoutMs = 5000;
 
-bool IsLowBand(uint32_t band) {
-    return band == kGsmBand850 || band == kGsmBand900;
-}
-
 // The mask of slots 11 to 15 is the value of their pointer-sized argument.
 uint32_t MaskOf(const void* argument) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument));
@@ -171,7 +167,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
                     static_cast<uint16_t>(ini->ReadInteger(section, "Low APC dc offset", 0));
                 m_minimumPower[band] = ini->ReadInteger(section, "APC lowest power", 0);
             } else {
-                m_minimumPower[band] = IsLowBand(band) ? 5 : 0;
+                m_minimumPower[band] = IsGsmLowBand(band) ? 5 : 0;
             }
             table.packed = PackLowestPowerWord(band);
         } else {
@@ -214,7 +210,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
         uint16_t midLevel[kGsmRampSubbandEntries] = {};
         const int mids = ini->StringToUShortArray(
             ini->ReadString(section, "Subband mid level",
-                            IsLowBand(band) ? kLowBandMidLevelDefault : kHighBandMidLevelDefault)
+                            IsGsmLowBand(band) ? kLowBandMidLevelDefault : kHighBandMidLevelDefault)
                 .c_str(),
             midLevel, kGsmRampSubbandEntries);
         double high[kGsmRampSubbandEntries] = {};
@@ -255,7 +251,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             static_cast<int16_t>(ini->ReadInteger(section, "TX AFC DAC offset", 0));
         std::memcpy(table.tail + kGsmRampAfcOffsetPosition, &afcOffset, sizeof afcOffset);
         if (import) {
-            if (IsLowBand(band)) {
+            if (IsGsmLowBand(band)) {
                 table.levelDac[15] = table.levelDac[14];
             }
             m_bandImported[band] = true;
@@ -351,7 +347,7 @@ void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
         }
         const char* section = kGsmLevelRampSection[band];
         GsmRampTable& table = m_txBlocks[band];
-        if (IsLowBand(band)) {
+        if (IsGsmLowBand(band)) {
             table.levelDac[15] = table.levelDac[14];
         }
         ini->WriteInteger(section, "APC dc offset", m_apcDcOffset[band]);
@@ -678,7 +674,7 @@ void CGSMApcClass::KeepPhoneValuesNotImported(uint32_t band, GsmRampTable phone,
     for (int k = found.levels; k < static_cast<int>(kGsmLevelCount); ++k) {
         table->levelDac[k] = phone.levelDac[k];
     }
-    if (IsLowBand(band)) {
+    if (IsGsmLowBand(band)) {
         table->levelDac[15] = table->levelDac[14];
     }
     for (unsigned half = 0; half < 32; ++half) {
@@ -745,7 +741,7 @@ void CGSMApcClass::RestoreRampTableFromTarget(uint32_t band) {
             std::memcpy(battery + 2 * k, &unity, sizeof unity);
         }
     }
-    if (IsLowBand(band)) {
+    if (IsGsmLowBand(band)) {
         table.levelDac[15] = table.levelDac[14];
     }
 }

@@ -26,10 +26,6 @@ constexpr uint32_t kInterSlotRampCapability = 0x2;
 constexpr uint32_t kTenBits = 0x3FF;
 constexpr const char kDefaultInterSlotProfile[] = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 
-bool IsLowBand(uint32_t band) {
-    return band == kGsmBand850 || band == kGsmBand900;
-}
-
 std::string InterSlotSection(uint32_t band) {
     return std::string(kGsmBandName[band]) + " inter slot ramp";
 }
@@ -50,12 +46,12 @@ uint32_t CGSMApcClass::PackLowestPowerWord(uint32_t band) const {
         const uint32_t low = m_lowApcDcOffset[band] & kTenBits;
         return ((low << 10 | high) << 8) | (static_cast<uint32_t>(m_minimumPower[band]) & 0xFFu);
     }
-    return high << 8 | (IsLowBand(band) ? 5u : 0u);
+    return high << 8 | (IsGsmLowBand(band) ? 5u : 0u);
 }
 
 void CGSMApcClass::PrepareRampTable(uint32_t band, GsmRampTable* table) const {
     *table = m_txBlocks[band];
-    if (IsLowBand(band)) {
+    if (IsGsmLowBand(band)) {
         table->levelDac[15] = table->levelDac[14];
     }
     table->packed = PackLowestPowerWord(band);
@@ -76,7 +72,7 @@ void CGSMApcClass::SendRampTable(uint32_t band) {
     PrepareRampTable(band, &table);
     // The item's own table keeps its PCL mid levels; only the word follows the transfer.
     m_txBlocks[band].packed = table.packed;
-    if (IsLowBand(band)) {
+    if (IsGsmLowBand(band)) {
         m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
     }
     const QUOR_RESULT result =
@@ -95,7 +91,7 @@ void CGSMApcClass::ComposeRampDataParam(GsmTxDataRecord* record) {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        if (IsLowBand(band)) {
+        if (IsGsmLowBand(band)) {
             m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
         }
         PrepareRampTable(band, &record->blocks[band - 1]);
@@ -154,7 +150,7 @@ void CGSMApcClass::WriteRampTableRecords() {
         std::unique_ptr<uint8_t[]> buffer = AllocRecord(lid, &length);
         GsmRampTable table{};
         PrepareRampTable(band, &table);
-        if (IsLowBand(band)) {
+        if (IsGsmLowBand(band)) {
             m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
         }
         const QUOR_RESULT result =

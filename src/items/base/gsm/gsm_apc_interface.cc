@@ -24,10 +24,6 @@ std::string ReadText(TIniFile* cfg, const char* section, const char* key, const 
     return key != nullptr ? cfg->ReadString(section, key, defaultText) : std::string(defaultText);
 }
 
-bool IsGsmBand(uint32_t band) {
-    return band >= kGsmBand850 && band <= kGsmBandPcs1900;
-}
-
 }  // namespace
 
 IGsmApcInterface::IGsmApcInterface(IItemHandle* owner, uint32_t handleId,

@@ -38,11 +38,15 @@ const int32_t kGsmPclByPowerStep[kGsmBandCount][kGsmPclTableSize] = {
 };
 // clang-format on
 
-namespace {
+bool IsGsmBand(uint32_t band) {
+    return band >= kGsmBand850 && band <= kGsmBandPcs1900;
+}
 
-bool IsLowBand(uint32_t band) {
+bool IsGsmLowBand(uint32_t band) {
     return band == kGsmBand850 || band == kGsmBand900;
 }
+
+namespace {
 
 bool IsHighBand(uint32_t band) {
     return band == kGsmBandDcs1800 || band == kGsmBandPcs1900;
@@ -154,12 +158,12 @@ int32_t GetGsmPclByPower(uint32_t band, int32_t powerDbm) {
     if (band >= kGsmBandCount) {
         return -1;
     }
-    const int32_t step = IsLowBand(band) ? (powerDbm - 5) / 2 : powerDbm / 2;
+    const int32_t step = IsGsmLowBand(band) ? (powerDbm - 5) / 2 : powerDbm / 2;
     return kGsmPclByPowerStep[band][ClampToTable(step)];
 }
 
 bool GetGsmPclPowerDbm(uint32_t band, int32_t pcl, int32_t* dBm) {
-    if (IsLowBand(band)) {
+    if (IsGsmLowBand(band)) {
         if (pcl < 5 || pcl > 19 || dBm == nullptr) {
             return false;
         }
@@ -177,7 +181,7 @@ bool GetGsmPclPowerDbm(uint32_t band, int32_t pcl, int32_t* dBm) {
 }
 
 int16_t GetGsmPclLevelCount(uint32_t band, bool epsk) {
-    if (IsLowBand(band)) {
+    if (IsGsmLowBand(band)) {
         return epsk ? 12 : 15;
     }
     if (IsHighBand(band)) {
@@ -187,11 +191,11 @@ int16_t GetGsmPclLevelCount(uint32_t band, bool epsk) {
 }
 
 int32_t GetGsmMaxPcl(uint32_t band) {
-    return IsLowBand(band) ? 19 : IsHighBand(band) ? 15 : -1;
+    return IsGsmLowBand(band) ? 19 : IsHighBand(band) ? 15 : -1;
 }
 
 int32_t GetGsmMinPcl(uint32_t band) {
-    return IsLowBand(band) ? 5 : IsHighBand(band) ? 0 : -1;
+    return IsGsmLowBand(band) ? 5 : IsHighBand(band) ? 0 : -1;
 }
 
 int32_t ConvertGsmPclToLevelIndex(uint32_t band, uint16_t pcl, uint16_t* index) {

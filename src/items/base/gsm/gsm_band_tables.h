@@ -38,6 +38,10 @@ uint32_t ConvertGsmBandNameToEnum(const char* name);
 // Bit `band` of the mask text read in base 16 ("0x" optional) for bands 1 to 4: bit 1
 // GSM850, bit 2 GSM900, bit 3 DCS1800, bit 4 PCS1900. Any other band gives false.
 bool IsBandEnabledInHexMask(const std::string& hexMask, uint32_t band);
+// GSM850 to PCS1900, the bands the per-band tables hold.
+bool IsGsmBand(uint32_t band);
+// GSM850 and GSM900.
+bool IsGsmLowBand(uint32_t band);
 // The first of bands 1 to 4 enabled in the mask; 1 when none is.
 uint32_t GetFirstEnabledGsmBand(const std::string& hexMask);
 
