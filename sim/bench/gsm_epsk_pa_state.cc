@@ -111,6 +111,19 @@ bool SetEightLevelPaTarget(int handle, const SimulatedPhone& phone, int band, st
     return true;
 }
 
+bool SetGainRfTarget(const SimulatedPhone& phone, std::uint32_t index, std::uint16_t paGain,
+                     TxCommand* command) {
+    const std::vector<std::int16_t> bbPower = phone.Profile().gainRfBbPower;
+    if (index >= bbPower.size()) {
+        return false;
+    }
+    command->epsk = true;
+    command->code = 0;
+    command->gainRfIndex = static_cast<int>(index);
+    command->targetDbm = bbPower[index] / 256.0 + paGain / 32.0;
+    return true;
+}
+
 void LoadEightLevelPaFromRecord(int handle, const SimulatedPhone& phone, const char* lid,
                                 const std::uint8_t* bytes, std::uint32_t length) {
     if (!IsEightLevelPaPhone(phone) || lid == nullptr || bytes == nullptr ||

@@ -50,6 +50,11 @@ void ApplyEightLevelPaBurst(int handle, SimulatedPhone& phone,
 // false, nothing written, on other phones.
 bool SetEightLevelPaTarget(int handle, const SimulatedPhone& phone, int band, std::uint32_t arfcn,
                            int pcl, TxCommand* command);
+// Makes the command the power-target burst of gain-RF step `index` at the PA gain (1/32 dB):
+// the step's baseband power plus the PA gain, through the step's true gain. False, nothing
+// written, for a step the phone does not report.
+bool SetGainRfTarget(const SimulatedPhone& phone, std::uint32_t index, std::uint16_t paGain,
+                     TxCommand* command);
 // What a written record or a sent TX data record loads into an 8-level PA phone's table.
 void LoadEightLevelPaFromRecord(int handle, const SimulatedPhone& phone, const char* lid,
                                 const std::uint8_t* bytes, std::uint32_t length);

@@ -16,6 +16,8 @@ namespace {
 
 // The instrument finds a step's burst when it listens within this of the burst's carrier.
 constexpr double kCarrierToleranceMHz = 0.1;
+// The sweep kind of a step whose slot values are gain-RF steps (1: APC DACs, 0: PCLs).
+constexpr std::uint8_t kGainRfSteps = 2;
 
 bool ValidHandle(int handle) {
     return handle >= 0 && handle < kHandleCount;
@@ -80,7 +82,14 @@ bool UtsSequenceState::SetPhoneSteps(int handle, const SimulatedPhone& phone,
             TxCommand command;
             command.epsk = step.modulationCode[t] == QUORCalibrationLibrary::kUtsModulationCodeEpsk;
             const int value = step.apc_dac_pcl_value[t];
-            if (step.dacSweep != 0) {
+            if (step.dacSweep == kGainRfSteps) {
+                // The slot value is the gain-RF step, sent at the phone's own gain-RF PA gain.
+                if (!SetGainRfTarget(phone, static_cast<std::uint32_t>(value),
+                                     phone.Profile().gainRfPaGain, &command)) {
+                    SetPhoneList(handle, {});
+                    return false;
+                }
+            } else if (step.dacSweep != 0) {
                 command.code = value;
             } else if (command.epsk &&
                        SetEightLevelPaTarget(handle, phone, band, step.arfcn, value, &command)) {

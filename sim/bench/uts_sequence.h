@@ -36,9 +36,10 @@ class UtsSequenceState {
 
     void Prepare(int handle);
     bool Prepared(int handle) const;
-    // The phone's steps: each slot (at least one, at most four) sends the step's APC DAC, or
-    // the ramp table's DAC of the step's PCL. A step the phone cannot send empties the list
-    // and gives false.
+    // The phone's steps: each slot (at least one, at most four) sends the step's APC DAC, the
+    // ramp table's DAC of the step's PCL, or (sweep kind 2) the gain-RF step of its value at
+    // the phone's gain-RF PA gain. A step the phone cannot send empties the list and gives
+    // false.
     bool SetPhoneSteps(int handle, const SimulatedPhone& phone,
                        const QUORCalibrationLibrary::USS* steps, std::size_t count);
     void SetInstrumentSteps(int handle, std::vector<UtsInstrumentStep> steps);

@@ -99,11 +99,12 @@ QUOR_RESULT QUOR_Rf_EPSK_GainRfTx_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
-    const std::vector<std::int16_t> list = phone.Profile().gainRfBbPower;
     const std::optional<int> band = quorsim::GsmBandOfArfcn(request->arfcn, phone.Select1900());
     const std::optional<double> uplink =
         band ? quorsim::GsmUplinkMHz(*band, request->arfcn) : std::nullopt;
-    if (!uplink || request->gainRfIndex >= list.size()) {
+    quorsim::TxCommand command;
+    if (!uplink ||
+        !quorsim::SetGainRfTarget(phone, request->gainRfIndex, request->paGain, &command)) {
         return quorsim::kQuorInvalidArgument;
     }
     quorsim::PhoneRfState state;
@@ -113,10 +114,6 @@ QUOR_RESULT QUOR_Rf_EPSK_GainRfTx_r(int handleId, unsigned int timeoutMs,
     state.frequencyMHz = *uplink;
     state.transmitting = true;
     state.afcDac = request->afcDac & 0x7FFF;
-    quorsim::TxCommand command;
-    command.epsk = true;
-    command.gainRfIndex = request->gainRfIndex;
-    command.targetDbm = list[request->gainRfIndex] / 256.0 + request->paGain / 32.0;
     state.slots.push_back(command);
     phone.SetRf(state);
     return quorsim::kQuorOk;

@@ -168,6 +168,9 @@ struct PhoneProfile {
     // the baseband power of each gain-RF index it reports, 1/256 dB.
     bool eightLevelPa = false;
     std::vector<std::int16_t> gainRfBbPower;
+    // The PA gain the gain-RF steps of its uplink fast-hopping sequence run at, 1/32 dB: the
+    // one its gain-RF capability reports (the steps themselves carry no PA gain).
+    std::uint16_t gainRfPaGain = 0;
 };
 
 enum class SimRat { kNone, kGsm, kWcdma, kTdscdma, kC2k, kLte, kNr };

@@ -65,6 +65,27 @@ int32_t CEDGEApcGainRfClass::ExpectedPowerDbm(uint32_t band, uint32_t index) con
                                            m_bbPowerList[index] / 256.0));
 }
 
+int16_t CEDGEApcGainRfClass::TakeMeasuredStep(uint32_t band, uint32_t index, double measuredDbm) {
+    int16_t& step = m_gainRfTable.gainRf[band][index];
+    step = static_cast<int16_t>(static_cast<int32_t>(
+        std::trunc(32.0 * (measuredDbm - m_bbPowerList[index] / 256.0 - RunPaGain() / 32.0))));
+    return step;
+}
+
+void CEDGEApcGainRfClass::ReportGainRfRow(uint32_t band, uint16_t arfcn, uint32_t index,
+                                          double measuredDbm) {
+    Owner().ReportLine(GetDisplayName(), "%10s, %10d, %10d, %10d, %10f, %10d, %10d",
+                       kEpskBandNames[band], arfcn, index, m_gainRfTable.gainRf[band][index],
+                       measuredDbm, RunPaGain(), m_bbPowerList[index]);
+}
+
+void CEDGEApcGainRfClass::ReportGainRfHeader() {
+    const char* section = GetDisplayName();
+    Owner().ReportLine(section, "[Gain RF Calibration]");
+    Owner().ReportLine(section, "%10s, %10s, %10s, %10s, %10s, %10s, %10s", "Band", "ARFCN",
+                       "GRF_IDX", "Gain RF", "TX Power", "PA GAIN", "BB POWER");
+}
+
 void CEDGEApcGainRfClass::FailIndex(const char* what) {
     const std::string text = std::string(what) + " cannot be negative";
     LogError(GetHandleId(), "%s", text.c_str());
@@ -156,11 +177,8 @@ void CEDGEApcGainRfClass::GetInitialValues(const EpskPaOctLevelTable& buffer) {
 
 void CEDGEApcGainRfClass::StartCalibration() {
     const uint32_t id = GetHandleId();
-    const char* section = GetDisplayName();
     Log(id, "CEDGEApcGainRfClass::StartCalibration()");
-    Owner().ReportLine(section, "[Gain RF Calibration]");
-    Owner().ReportLine(section, "%10s, %10s, %10s, %10s, %10s, %10s, %10s", "Band", "ARFCN",
-                       "GRF_IDX", "Gain RF", "TX Power", "PA GAIN", "BB POWER");
+    ReportGainRfHeader();
     CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
                                   static_cast<int>(id), GetTrainingSequence()),
                               kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
@@ -180,16 +198,12 @@ void CEDGEApcGainRfClass::StartGainRfCalibration(uint32_t band) {
     const uint32_t id = GetHandleId();
     Log(id, "CEDGEApcGainRfClass::StartGainRfCalibration()");
     const auto arfcn = static_cast<uint16_t>(GetC0(band));
-    const uint16_t gain = RunPaGain();
     for (uint32_t i = 0; i < m_ucNumOfGainRf; ++i) {
         Owner().CheckIfUserTerminate();
         const double measured = SampleTxPower(band, arfcn, static_cast<int32_t>(i));
-        int16_t& step = m_gainRfTable.gainRf[band][i];
-        step = static_cast<int16_t>(static_cast<int32_t>(
-            std::trunc(32.0 * (measured - m_bbPowerList[i] / 256.0 - gain / 32.0))));
+        const int16_t step = TakeMeasuredStep(band, i, measured);
         Log(id, "CEDGEApcGainRfClass::SampleTxPower() Tx Power: %f, GAIN RF : %d", measured, step);
-        Owner().ReportLine(GetDisplayName(), "%10s, %10d, %10d, %10d, %10f, %10d, %10d",
-                           kEpskBandNames[band], arfcn, i, step, measured, gain, m_bbPowerList[i]);
+        ReportGainRfRow(band, arfcn, i, measured);
     }
 }
 

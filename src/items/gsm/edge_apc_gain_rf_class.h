@@ -30,6 +30,10 @@ class CEDGEApcGainRfClass : public CEdgeApcClass {
     void PopulateInitialValues() override;
     void WriteCalibrationData() override;
     bool IsGainRfCal() override;
+    // Its part in the uplink fast-hopping calibration: one gain-RF burst per step at C0, and
+    // each step's gain from its measured power.
+    void ArrangeCalibrationPlan(GgeUtsPlan& plan) override;
+    void EvaluateCalibrationResult(const GgeUtsPlan& plan) override;
 
     // Reads the phone's record, composes the gain-RF table into it and writes it back.
     virtual void WriteNvram();
@@ -56,6 +60,11 @@ class CEDGEApcGainRfClass : public CEdgeApcClass {
     // The expected power of a step, whole dBm truncated toward zero.
     int32_t ExpectedPowerDbm(uint32_t band, uint32_t index) const;
     [[noreturn]] void FailIndex(const char* what);
+    // Sets the step's gain from its measured power (1/32 dB, truncated toward zero) and
+    // returns it.
+    int16_t TakeMeasuredStep(uint32_t band, uint32_t index, double measuredDbm);
+    void ReportGainRfHeader();
+    void ReportGainRfRow(uint32_t band, uint16_t arfcn, uint32_t index, double measuredDbm);
 
     EpskPaOctLevelTable m_paOctLevelTable = {};
     EdgeGainRfTable m_gainRfTable = {};

@@ -309,6 +309,61 @@ TEST_F(GgeFlowTest, TheFastHoppingPathRunsTheUplinkItemOfTheCapabilitysGeneratio
     }
 }
 
+// A gain-RF run that passes hands on to the Tx power items; one that fails ends the flow.
+TEST_F(GgeFlowTest, APassingGainRfRunIsFollowedByTheUplinkItemOfTheTxPowerItems) {
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.gainRfBbPower = {0, -256};
+    profile.gainRfPaGain = 12 * 32;
+    profile.nvramRecords["NVRAM_EF_L1_GAINRF_LID"].length = 700;
+    profile.nvramRecords["NVRAM_EF_L1_EPSK_TXPC_LID"].length = 300;
+    for (const char* band : {"GSM850", "GSM900", "DCS1800", "PCS1900"}) {
+        profile.nvramRecords[std::string("NVRAM_EF_L1_EPSK_RAMPTABLE_") + band + "_LID"].length =
+            700;
+        profile.nvramRecords[std::string("NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_") + band + "_LID"]
+            .length = 80;
+    }
+    quorsim::phone::SetProfile(Id(), profile);
+    UseTxPorts();
+    std::string ini = "[Initial Values]\nVersion = 1\n[PA Vbias]\n";
+    std::string limits = "[TX PCL table]\n";
+    for (const char* band : {"GSM850", "GSM900", "DCS1800", "PCS1900"}) {
+        ini += std::string(band) + " band Vbias PCL=5,7,9\n" + band + " band Vbias=1,2,3\n";
+        limits += std::string(band) + "_EPSK_GAIN_RF_MAX (dB)=40,40\n" + band +
+                  "_EPSK_GAIN_RF_MIN (dB)=-40,-40\n";
+    }
+    UseIni(ini);
+    UseCfg(std::string(kRunCfg) + limits);
+    Set(START_FLAG_GGE_FHC);
+    Set(START_FLAG_EDGE_APC);
+    Capability([] { g_gge.calibrationItems[kGgeItemGainRfCal] = (12u << 2) | 0x3; });
+    for (const bool sequenceFails : {false, true}) {
+        g_lines.clear();
+        quorsim::failures::Clear();
+        if (sequenceFails) {
+            FailNext("QUOR_Rf_StartFdtUL_r");
+        }
+        RunGgeTrxCalibration(H());
+        std::vector<std::string> uplink;
+        for (const std::string& item : ItemsStarted()) {
+            if (item.rfind("CGgeFhcUts", 0) == 0) {
+                uplink.push_back(item);
+            }
+        }
+        const std::vector<std::string> expected =
+            sequenceFails ? std::vector<std::string>{"CGgeFhcUtsExClass"}
+                          : std::vector<std::string>{"CGgeFhcUtsExClass", "CGgeFhcUtsClass"};
+        EXPECT_EQ(uplink, expected) << sequenceFails;
+        if (!sequenceFails) {
+            // The passing run wrote the phone's gain-RF record, both steps counted.
+            const auto record = quorsim::phone::NvramRecord(Id(), "NVRAM_EF_L1_GAINRF_LID");
+            ASSERT_TRUE(record.has_value());
+            ASSERT_FALSE(record->empty());
+            EXPECT_EQ((*record)[0], 2);
+        }
+    }
+    quorsim::failures::Clear();
+}
+
 TEST_F(GgeFlowTest, TheDcOffsetItemRunsAfterTheRxItemsAndAheadOfTheTxItemsOnBothPaths) {
     struct Case {
         const char* what;
