@@ -231,6 +231,73 @@ TEST_F(UtsExTest, ARefused512StepRunFailsTheItemAndStopsThePhone) {
     }
 }
 
+// GSM900's Tx car kit (5) is in the CFG's bypass list; every other path goes by car kit 3.
+class TxBypassTarget : public gsm_testing::FakeGsmTarget {
+  public:
+    using FakeGsmTarget::FakeGsmTarget;
+    void GetCarkitMapInfo(CarkitMapRecord* record) override {
+        for (uint8_t band = 1; band <= 4; ++band) {
+            record->gsm.push_back({band, 3, 3, static_cast<uint8_t>(band == 2 ? 5 : 3)});
+        }
+    }
+};
+
+TEST_F(UtsExTest, ABypassedTxBandIsPassedOverAndTheBandsAfterItKeepTheirOwnResults) {
+    gsmFactory_.reset();  // the replaced factory must not come back when the old scope ends
+    gsmFactory_ = std::make_unique<ScopedTargetInformationFactory>(
+        [](IItemHandle& handle) -> std::unique_ptr<ITargetInformation> {
+            return std::make_unique<TxBypassTarget>(handle);
+        });
+    g_gge.calibrationItems[kGgeItemTxSetGetCmdSupport] = 1;
+    UseLimits(1, 100, 1);
+    UseUtsCfg("0x0E", "", "[Bypass Setting]\nBypassCarkitNumber_GSM=5\n");
+    UseEdgeIni();
+    CGgeFhcUtsExClass* item = MakeEx<CGgeFhcUtsExClass>(false, true);
+    driver_testing::g_lines.clear();
+    quorsim::journal::Clear();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    EXPECT_FALSE(driver_testing::LinesWith("Bypass TX of band: 2").empty());
+    // GSM850 and DCS1800 share no run (two bands a group), and GSM900 has none of its own.
+    std::vector<std::string> runs;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_Rf_StartFdtUL_Big_r") {
+            runs.push_back(entry.fields.substr(entry.fields.find("steps=")));
+        }
+    }
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front(), "steps=50");
+    for (uint32_t band : {1u, 3u}) {
+        for (int i = 0; i < 15; ++i) {
+            const uint16_t dac = edge_->RampTable(band).powerLevel[i];
+            EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
+                        edge_->EpskWantedPower(band, static_cast<uint32_t>(i)) - 1.0, 0.2)
+                << "band " << band << " level " << i;
+        }
+    }
+    // GSM900 keeps its initial table.
+    CEdgeApcClass initial(handle_, id_, true);
+    initial.ParseCalibrationConfig();
+    initial.PopulateInitialValues();
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(edge_->RampTable(2).powerLevel[i], initial.RampTable(2).powerLevel[i]) << i;
+    }
+}
+
+TEST_F(UtsExTest, AStopRequestEndsTheRunWith6002BeforeAnotherSequence) {
+    int32_t stop = 0;
+    handle_->SetStopFlag(&stop);
+    UseLimits(1, 100, 1);
+    UseUtsCfg("0x06");
+    UseEdgeIni();
+    CGgeFhcUtsExClass* item = MakeEx<CGgeFhcUtsExClass>(false, true);
+    stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    quorsim::journal::Clear();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 6002) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(Calls("QUOR_Rf_StartFdtUL_Big_r"), 0u);
+    handle_->SetStopFlag(nullptr);
+}
+
 }  // namespace
 }  // namespace uts_testing
 }  // namespace QUORCalibrationLibrary
