@@ -177,6 +177,12 @@ void CGsmAgcWCoefClass::ParseCalibrationConfig() {
             GetAfcDac(id);
         }
         TIniFile* cfg = Owner().GetCfg();
+        // A companion of a fast-hopping item never runs its own calibration, which reads the
+        // frequency bank otherwise: without it the bands of the initial values and the check
+        // would be the default's, not the run's.
+        if (cfg != nullptr) {
+            ParseGsmCalibrationConfig(id, cfg);
+        }
         auto text = [cfg](const char* section, const char* key, const char* fallback) {
             return cfg != nullptr ? cfg->ReadString(section, key, fallback) : std::string(fallback);
         };

@@ -50,10 +50,7 @@ TEST_P(AgcV5FormTest, TraditionalRunGivesEightTimesTheTrueLossAndSendsFlagZeroTh
     EXPECT_FALSE(Result().SectionExists("DCS1800 Sub band, RX loss"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, AgcV5FormTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SixteenBit" : "EightBit";
-                         });
+INSTANTIATE_TEST_SUITE_P(BothForms, AgcV5FormTest, testing::Values(false, true), RxDataFormName);
 
 TEST_F(AgcV5Test, TightenedLimitsFailTheCheckOnThePathTheyTighten) {
     struct Case {

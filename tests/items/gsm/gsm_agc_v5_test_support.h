@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gsm_agc_test_support.h"
@@ -27,6 +28,11 @@ inline std::vector<rxd::SequenceStep> ThreeSteps(double highDbm = -60.0) {
     return {{highDbm, rxd::kModeHigh, rxd::kModeHigh, 400, 410, true, true},
             {-45.0, rxd::kModeMiddle, rxd::kModeMiddle, 200, 210, true, true},
             {-30.0, rxd::kModeLow, rxd::kModeLow, 40, 50, true, false}};
+}
+
+// The name of a case run in both Rx data forms; the parameter selects the 16-bit form.
+inline std::string RxDataFormName(const testing::TestParamInfo<bool>& info) {
+    return info.param ? "SixteenBit" : "EightBit";
 }
 
 class AgcV5Test : public AgcItemTest {

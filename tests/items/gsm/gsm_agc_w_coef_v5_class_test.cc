@@ -20,11 +20,6 @@ constexpr int16_t kCellPowerEighths = -280;  // -35 dBm
 constexpr int16_t kMainGain = 240;
 constexpr int16_t kDivGain = 250;
 
-void PutShort(uint32_t band, size_t offset, int16_t value) {
-    std::memcpy(g_calSeq.bytes + (band - 1) * sizeof(GsmCalSeqBandRecord) + offset, &value,
-                sizeof value);
-}
-
 // A phone store whose every point differs: path p, index i.
 WCoefPathStore Pattern(int16_t base) {
     WCoefPathStore store{};
@@ -46,10 +41,10 @@ class WCoefV5Test : public WCoefTest {
     void SetUp() override {
         WCoefTest::SetUp();
         for (uint32_t band = 1; band <= 4; ++band) {
-            PutShort(band, kCalSeqWCellPowerOffset, kCellPowerEighths);
-            PutShort(band, kCalSeqWMainGainOffset, kMainGain);
-            PutShort(band, kCalSeqWDivGainOffset, kDivGain);
-            PutShort(band, kCalSeqWArfcnOffset, -1);
+            PutCalSeqShort(band, kCalSeqWCellPowerOffset, kCellPowerEighths);
+            PutCalSeqShort(band, kCalSeqWMainGainOffset, kMainGain);
+            PutCalSeqShort(band, kCalSeqWDivGainOffset, kDivGain);
+            PutCalSeqShort(band, kCalSeqWArfcnOffset, -1);
         }
         UseDiversity(true);
     }
@@ -309,12 +304,12 @@ TEST_F(WCoefV5Test, ComposeFillsTheWBlocksAndKeepsTheCallersMaskBits) {
 TEST_F(WCoefV5Test, PlanStepTakesTheBandsSequenceRecord) {
     const int16_t dcs[] = {536, 586, -1};
     for (size_t i = 0; i < 3; ++i) {
-        PutShort(3, kCalSeqWArfcnOffset + 2 * i, dcs[i]);
+        PutCalSeqShort(3, kCalSeqWArfcnOffset + 2 * i, dcs[i]);
     }
     for (size_t i = 0; i < 8; ++i) {  // PCS: a full list of eight, no end mark
-        PutShort(4, kCalSeqWArfcnOffset + 2 * i, static_cast<int16_t>(520 + 10 * i));
+        PutCalSeqShort(4, kCalSeqWArfcnOffset + 2 * i, static_cast<int16_t>(520 + 10 * i));
     }
-    PutShort(4, kCalSeqWCellPowerOffset, -300);
+    PutCalSeqShort(4, kCalSeqWCellPowerOffset, -300);
     UseWCfg("0", "GSM", 5);  // neither the mode nor the gate matters
     g_gge.calibrationItems[kWItem] = 0;
     CGsmAgcWCoefV5Class item(handle_, id_, true);

@@ -24,6 +24,12 @@ inline constexpr uint32_t kRecordLength = 160;
 inline constexpr uint16_t kPointArfcn[16] = {204, 40,  536, 586, 636, 685, 736, 786,
                                              836, 874, 536, 586, 645, 686, 736, 786};
 
+// A 16-bit field of a band's record (band 1 first) in the phone's calibration sequence.
+inline void PutCalSeqShort(uint32_t band, size_t offset, int16_t value) {
+    std::memcpy(g_calSeq.bytes + (band - 1) * sizeof(GsmCalSeqBandRecord) + offset, &value,
+                sizeof value);
+}
+
 // The W capability word: supported, at a level.
 constexpr uint16_t WCapability(uint16_t level) {
     return static_cast<uint16_t>(level << 2 | 0x2);
