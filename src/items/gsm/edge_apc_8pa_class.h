@@ -118,8 +118,6 @@ class CEDGEApc8PaClass : public CEdgeApcClass {
     // The sub-bands a sub-band plan measures per calibration PCL: those before the first
     // unused one.
     uint32_t ArrangedSubbands(uint32_t band) const;
-    // The executed entry of a plan; 3000 for an undefined band or a plan without entries.
-    const GgeUtsPlanEntry& MeasuredEntry(const GgeUtsPlan& plan);
     // The ARFCN a sub-band is measured on: its maximum or its centre; 1002 when the sub-band
     // configuration gives no centre.
     uint16_t SubbandPlanArfcn(uint32_t band, uint32_t s);

@@ -59,16 +59,6 @@ void CEDGEApc8PaClass::ArrangeCalibrationPlan(GgeUtsPlan& plan) {
     plan.entries.push_back(entry);
 }
 
-const GgeUtsPlanEntry& CEDGEApc8PaClass::MeasuredEntry(const GgeUtsPlan& plan) {
-    CheckPlanBand(plan.band);
-    if (plan.entries.empty()) {
-        LogError(GetHandleId(), "calibrationPlan.sElementList is empty");
-        m_errorStatus.SetError(3000, "calibrationPlan.sElementList is empty");
-        throw CQuorErrorStatus(m_errorStatus);
-    }
-    return plan.entries.front();
-}
-
 void CEDGEApc8PaClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
     const uint32_t id = GetHandleId();
     Log(id, "CEDGEApc8PaClass::EvaluateCalibrationResult()");

@@ -292,6 +292,8 @@ class CEdgeApcClass : public IEDGEApcInterface {
     uint16_t ItcPclOfBand(uint32_t band);
     // 3000 "Undefined FrequencyBand" for a band outside 1 to 4, logged, thrown.
     void CheckPlanBand(int32_t band);
+    // The executed entry of a plan; 3000 for an undefined band or a plan without entries.
+    const GgeUtsPlanEntry& MeasuredEntry(const GgeUtsPlan& plan);
     // The record's length from the phone and, on first use, a zeroed buffer of it; 4001 thrown.
     void EnsureRecordBuffer(const char* recordId, NvramRecordBuffer* record);
     // Writes one whole record; a refused write throws 4001 with the command's detail, one the

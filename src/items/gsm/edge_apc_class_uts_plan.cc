@@ -52,6 +52,16 @@ void CEdgeApcClass::CheckPlanBand(int32_t band) {
     }
 }
 
+const GgeUtsPlanEntry& CEdgeApcClass::MeasuredEntry(const GgeUtsPlan& plan) {
+    CheckPlanBand(plan.band);
+    if (plan.entries.empty()) {
+        LogError(GetHandleId(), "calibrationPlan.sElementList is empty");
+        m_errorStatus.SetError(3000, "calibrationPlan.sElementList is empty");
+        throw CQuorErrorStatus(m_errorStatus);
+    }
+    return plan.entries.front();
+}
+
 bool CEdgeApcClass::Get_ITCPCL(uint16_t out[2]) {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcZarvoClass::Get_ITCPCL()");

@@ -54,13 +54,7 @@ void CEDGEApcGainRfClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
     Log(id, "CEDGEApcGainRfClass::EvaluateCalibrationResult()");
     Log(id, "m_pa_gain = %d", RunPaGain());
     ReportGainRfHeader();
-    CheckPlanBand(plan.band);
-    if (plan.entries.empty()) {
-        LogError(id, "calibrationPlan.sElementList is empty");
-        m_errorStatus.SetError(3000, "calibrationPlan.sElementList is empty");
-        throw CQuorErrorStatus(m_errorStatus);
-    }
-    const GgeUtsPlanEntry& entry = plan.entries.front();
+    const GgeUtsPlanEntry& entry = MeasuredEntry(plan);
     const auto band = static_cast<uint32_t>(plan.band);
     // Only the bursts the plan measured hold powers.
     if (entry.request.stepCount < m_ucNumOfGainRf) {

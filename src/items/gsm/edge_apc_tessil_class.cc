@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "platform/sibling_calls.h"
 
@@ -33,23 +34,13 @@ CEDGEApcTessilClass::~CEDGEApcTessilClass() = default;
 
 template <typename Step>
 void CEDGEApcTessilClass::Guard(const char* qualifiedName, Step step) {
-    const uint32_t id = GetHandleId();
-    try {
+    // A companion's own status, passing through, says what failed.
+    GuardItemStep(*this, qualifiedName, [this, &step] {
         if (m_paItem == nullptr || m_gainRfItem == nullptr) {
             throw std::string("no companion item");
         }
         step();
-    } catch (const CQuorErrorStatus& status) {
-        // The companion's own status says what failed.
-        LogError(id, "%s() %s", qualifiedName, status.GetStatusText());
-        throw CQuorErrorStatus(status);
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-        throw;
-    } catch (...) {
-        LogError(id, "%s() failed.", qualifiedName);
-        m_errorStatus.SetError(3000, qualifiedName);
-        throw CQuorErrorStatus(m_errorStatus);
-    }
+    });
 }
 
 void CEDGEApcTessilClass::StartCheck() {

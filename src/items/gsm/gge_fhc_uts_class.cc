@@ -312,15 +312,20 @@ void CGgeFhcUtsClass::SwitchInstrumentTxPort(int32_t band) {
                     "VANTIX_GGE_SwitchRfPort_r");
 }
 
-void CGgeFhcUtsClass::SweepEnabledBands(int32_t modulation,
-                                        const std::function<void(int32_t band)>& arrange) {
-    const uint32_t id = Id();
+void CGgeFhcUtsClass::ForEachEnabledBand(const std::function<void(int32_t band)>& body) {
     for (int32_t band = static_cast<int32_t>(kGsmBand850);
          band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
         CheckIfUserTerminate();
-        if (!IsBandEnabled(band)) {
-            continue;
+        if (IsBandEnabled(band)) {
+            body(band);
         }
+    }
+}
+
+void CGgeFhcUtsClass::SweepEnabledBands(int32_t modulation,
+                                        const std::function<void(int32_t band)>& arrange) {
+    const uint32_t id = Id();
+    ForEachEnabledBand([&](int32_t band) {
         SwitchAndConfigTxPort(static_cast<uint32_t>(band));
         Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
         TesterPreSetting(band, modulation, 0, m_plan);
@@ -329,7 +334,7 @@ void CGgeFhcUtsClass::SweepEnabledBands(int32_t modulation,
             CGgeFhcUtsClass::ExecuteCalibrationPlan(band, modulation);
             EvaluateCalibrationResult(band, modulation);
         }
-    }
+    });
 }
 
 void CGgeFhcUtsClass::StartMiddleChannelCalibration() {

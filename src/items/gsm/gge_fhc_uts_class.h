@@ -182,6 +182,8 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     // Slot count of the configuration, validated against the step records.
     int32_t SlotCount() const;
     void SwitchInstrumentTxPort(int32_t band);
+    // The body for every enabled band in order, with a stop check before each band.
+    void ForEachEnabledBand(const std::function<void(int32_t band)>& body);
     // Per enabled band: the Tx port, the plan header, the arrangement given, and the execution
     // and the companion's evaluation of a plan that holds an entry.
     void SweepEnabledBands(int32_t modulation, const std::function<void(int32_t band)>& arrange);

@@ -15,6 +15,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "items/gsm/edge_apc_class.h"
+#include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/gge_fhc_uts_class.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "platform/sibling_calls.h"
@@ -75,21 +76,12 @@ CGgeFhcUtsClass::SubbandPath CGgeFhcUtsClass::SubbandPathOf(int32_t modulation) 
 void CGgeFhcUtsClass::RunClosedLoopTxpc(int32_t modulation, const char* qualifiedName) {
     const uint32_t id = Id();
     Log(id, "======== Closed Loop TXPC calibration begin ========");
-    try {
+    GuardItemStep(*this, qualifiedName, [this, id, modulation] {
         // The phone's detector data are reset however the calibration ends.
         CGsmTxpcPdResetHelper reset(id, static_cast<uint32_t>(modulation));
         StartTXPCCL_Calibration(modulation);
         StartTXPCCL_Subband_Calibration(modulation);
-    } catch (CQuorErrorStatus& status) {
-        LogError(id, "%s() %s", qualifiedName, status.GetStatusText());
-        throw;
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-        throw;
-    } catch (...) {
-        LogError(id, "%s() failed.", qualifiedName);
-        m_errorStatus.SetError(3000, qualifiedName);
-        throw CQuorErrorStatus(m_errorStatus);
-    }
+    });
     Log(id, "======== Closed Loop TXPC calibration end ========");
 }
 
@@ -125,12 +117,7 @@ void CGgeFhcUtsClass::RunSubChannelPhases(const char* qualifiedName, bool switch
 void CGgeFhcUtsClass::RunNormalSubbandCalibration(int32_t modulation) {
     const uint32_t id = Id();
     Owner().ReportLine(kGsmFhcUtsSection, "[FHC TX Subband Calibration]");
-    for (int32_t band = static_cast<int32_t>(kGsmBand850);
-         band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-        CheckIfUserTerminate();
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
+    ForEachEnabledBand([&](int32_t band) {
         SwitchAndConfigTxPort(static_cast<uint32_t>(band));
         Log(id, "Subband %s Calibration start", BandName(band));
         Log(id, "Arrange Band: %s Modulation: %s", BandName(band), ModulationName(modulation));
@@ -141,7 +128,7 @@ void CGgeFhcUtsClass::RunNormalSubbandCalibration(int32_t modulation) {
             EvaluateSubbandCalibrationResult(band, modulation);
         }
         Log(id, "Subband %s Calibration end", BandName(band));
-    }
+    });
 }
 
 void CGgeFhcUtsClass::ChannelSweepOrThrow(int32_t band, int32_t modulation, int16_t pcl,
@@ -162,12 +149,7 @@ void CGgeFhcUtsClass::RunOpenLoopWeighting(bool switchPorts) {
     Owner().ReportLine(kGsmFhcUtsSection, "[Gemmix FHC Open-loop calibration]");
     Log(id, " ******* FHC UTS SULMEK EPSK Open loop begin *******");
     double powers[kGsmSubbandCount] = {};
-    for (int32_t band = static_cast<int32_t>(kGsmBand850);
-         band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-        CheckIfUserTerminate();
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
+    ForEachEnabledBand([&](int32_t band) {
         if (switchPorts) {
             SwitchInstrumentTxPort(band);
         }
@@ -188,19 +170,14 @@ void CGgeFhcUtsClass::RunOpenLoopWeighting(bool switchPorts) {
         m_edgeItem->Evaluate_Sulmek_EPSKOpenLoopWeighting(b, static_cast<uint16_t>(c0),
                                                           powers[middle], powers, minPcl);
         Log(id, "EPSK Open loop %s Calibration end", BandName(band));
-    }
+    });
     Log(id, " ******* FHC UTS SULMEK EPSK Open loop end *******");
 }
 
 void CGgeFhcUtsClass::StartTXPCCL_Calibration(int32_t modulation) {
     const uint32_t id = Id();
     Log(id, "CGgeFhcUtsClass::StartTXPCCL_Calibration");
-    for (int32_t band = static_cast<int32_t>(kGsmBand850);
-         band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-        CheckIfUserTerminate();
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
+    ForEachEnabledBand([&](int32_t band) {
         SwitchInstrumentTxPort(band);
         const int16_t levels =
             GetGsmPclLevelCount(static_cast<uint32_t>(band), modulation == kUtsEpsk);
@@ -209,7 +186,7 @@ void CGgeFhcUtsClass::StartTXPCCL_Calibration(int32_t modulation) {
             LogError(id, "FHC UTS PCL Sweep failed");
             throw CQuorErrorStatus(m_errorStatus);
         }
-    }
+    });
     CheckIfUserTerminate();
     // The detector table by PCL is the companion's.
     if (modulation == kUtsGmsk && HasCapabilityBits(kGgeCapabilityGmskClosedLoop) &&
@@ -229,12 +206,7 @@ void CGgeFhcUtsClass::StartTXPCCL_Subband_Calibration(int32_t modulation) {
     Log(id, "CGgeFhcUtsClass::StartTXPCCL_Subband_Calibration");
     Owner().ReportLine(kGsmFhcUtsSection, "[FHC TXPCCL Subband Calibration]");
     double powers[kGsmSubbandCount] = {};
-    for (int32_t band = static_cast<int32_t>(kGsmBand850);
-         band <= static_cast<int32_t>(kGsmBandPcs1900); ++band) {
-        CheckIfUserTerminate();
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
+    ForEachEnabledBand([&](int32_t band) {
         SwitchInstrumentTxPort(band);
         const auto b = static_cast<uint32_t>(band);
         const auto c0 = static_cast<int16_t>(GetC0(b));
@@ -256,7 +228,7 @@ void CGgeFhcUtsClass::StartTXPCCL_Subband_Calibration(int32_t modulation) {
             LogError(id, "GMSK TXPCCL_InternalSubbandCal failed");
             throw CQuorErrorStatus(m_gmskItem->ErrorStatus());
         }
-    }
+    });
 }
 
 void CGgeFhcUtsClass::EvaluateSubbandCalibrationResult(int32_t band, int32_t modulation) {

@@ -14,6 +14,7 @@
 #include "handle/flows/gge_flow_test_support.h"
 #include "handle/flows/gge_item_choice.h"
 #include "handle/flows/run_chain.h"
+#include "items/gsm/edge_apc_test_support.h"
 #include "items/gsm/gsm_agc_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -315,13 +316,7 @@ TEST_F(GgeFlowTest, APassingGainRfRunIsFollowedByTheUplinkItemOfTheTxPowerItems)
     profile.gainRfBbPower = {0, -256};
     profile.gainRfPaGain = 12 * 32;
     profile.nvramRecords["NVRAM_EF_L1_GAINRF_LID"].length = 700;
-    profile.nvramRecords["NVRAM_EF_L1_EPSK_TXPC_LID"].length = 300;
-    for (const char* band : {"GSM850", "GSM900", "DCS1800", "PCS1900"}) {
-        profile.nvramRecords[std::string("NVRAM_EF_L1_EPSK_RAMPTABLE_") + band + "_LID"].length =
-            700;
-        profile.nvramRecords[std::string("NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_") + band + "_LID"]
-            .length = 80;
-    }
+    edge_testing::DefineEpskRecords(&profile);
     quorsim::phone::SetProfile(Id(), profile);
     UseTxPorts();
     std::string ini = "[Initial Values]\nVersion = 1\n[PA Vbias]\n";

@@ -39,6 +39,18 @@ inline double UplinkMHz(uint32_t band, uint32_t arfcn) {
     }
 }
 
+// The EPSK records of the EDGE item: the TXPC record and every band's ramp and inter-slot
+// records, each longer than its table.
+inline void DefineEpskRecords(quorsim::PhoneProfile* profile) {
+    profile->nvramRecords["NVRAM_EF_L1_EPSK_TXPC_LID"].length = 300;
+    for (const char* band : {"GSM850", "GSM900", "DCS1800", "PCS1900"}) {
+        profile->nvramRecords[std::string("NVRAM_EF_L1_EPSK_RAMPTABLE_") + band + "_LID"].length =
+            700;
+        profile->nvramRecords[std::string("NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_") + band + "_LID"]
+            .length = 80;
+    }
+}
+
 class EdgeApcTest : public gsm_testing::GsmBaseTest {
   protected:
     void SetUp() override {
@@ -71,15 +83,9 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
                                         {{8000, kCableLossDb}, {19000, kCableLossDb}});
         }
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
-        profile.nvramRecords["NVRAM_EF_L1_EPSK_TXPC_LID"].length = 300;
+        DefineEpskRecords(&profile);
         // Longer than the tables, so that a compose that clobbers the rest shows.
         profile.nvramRecords["NVRAM_EF_L1_RFSPECIALCOEF_LID"].length = 700;
-        for (const char* band : {"GSM850", "GSM900", "DCS1800", "PCS1900"}) {
-            profile.nvramRecords[std::string("NVRAM_EF_L1_EPSK_RAMPTABLE_") + band + "_LID"]
-                .length = 700;
-            profile.nvramRecords[std::string("NVRAM_EF_L1_EPSK_INTERSLOT_RAMP_") + band + "_LID"]
-                .length = 80;
-        }
         quorsim::phone::SetProfile(Id(), profile);
         // The handle's report buffer may still hold lines of an earlier test.
         handle_->FlushReports(false);
