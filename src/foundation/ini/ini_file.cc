@@ -92,7 +92,7 @@ E_INI_FILE_ERROR_T TIniFile::SaveFile() {
 }
 
 E_INI_FILE_ERROR_T TIniFile::SaveToOwnPath() {
-    return ConvertEngineError(m_engine.SaveFile(m_path.c_str()));
+    return ConvertEngineError(m_engine.SaveChanges(m_path.c_str()));
 }
 
 E_INI_FILE_ERROR_T TIniFile::SaveFileAs(const wchar_t* path, bool onlyTouched) {
