@@ -17,31 +17,22 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/text_conversion.h"
 #include "handle/handle_array.h"
+#include "scratch_folder.h"
 
 namespace {
 
 using QUORCalibrationLibrary::QUORCalibrationLibrary_Handle_Array;
 
-// A folder for the benchmark's log files, removed at the end.
+// The benchmark's log files.
 class LogFolder {
   public:
-    LogFolder() {
-        char pattern[] = "/tmp/quorcal_logger_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made != nullptr ? made : "/tmp";
+    std::string FileOf(uint32_t id) const {
+        return m_folder.File("dut" + std::to_string(id) + ".log");
     }
-    ~LogFolder() {
-        for (uint32_t id = 0; id < QUORCalibrationLibrary_Handle_Array::kHandleCount; ++id) {
-            std::remove(FileOf(id).c_str());
-        }
-        std::remove(BareFile().c_str());
-        rmdir(path_.c_str());
-    }
-    std::string FileOf(uint32_t id) const { return path_ + "/dut" + std::to_string(id) + ".log"; }
-    std::string BareFile() const { return path_ + "/bare.log"; }
+    std::string BareFile() const { return m_folder.File("bare.log"); }
 
   private:
-    std::string path_;
+    quorcal_bench::ScratchFolder m_folder{"quorcal_logger_bench"};
 };
 
 LogFolder& Folder() {
@@ -82,8 +73,8 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state) {
     constexpr int kTurn = 64;
     const uint32_t id = 2;
     StartHandle(id);
-    const int bare = open(Folder().BareFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                          0644);
+    const int bare =
+        open(Folder().BareFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (bare < 0) {
         state.SkipWithError("cannot open the file of the bare writes");
         EndHandle(id);
@@ -99,9 +90,9 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state) {
     for (auto _ : state) {
         const Clock::time_point logStart = Clock::now();
         for (int i = 0; i < kTurn; ++i) {
-            benchmark::DoNotOptimize(QUORCalibrationLibrary::LogInfo(
-                id, "LTE B%d UL CH %d measured %.2f dBm (%s)", 3, 19000 + (step + i) % 1000, 23.5,
-                "pass"));
+            benchmark::DoNotOptimize(
+                QUORCalibrationLibrary::LogInfo(id, "LTE B%d UL CH %d measured %.2f dBm (%s)", 3,
+                                                19000 + (step + i) % 1000, 23.5, "pass"));
         }
         const Clock::time_point logEnd = Clock::now();
         for (int i = 0; i < kTurn; ++i) {

@@ -29,6 +29,7 @@
 #include "handle/handle_array.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -54,27 +55,18 @@ size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
+// The log and result file of each DUT.
 class Folder {
   public:
-    Folder() {
-        char pattern[] = "/tmp/quorcal_scaling_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made != nullptr ? made : "/tmp";
+    std::string LogOf(uint32_t id) const {
+        return m_folder.File("dut" + std::to_string(id) + ".log");
     }
-    ~Folder() {
-        for (uint32_t id = 0; id < QUORCalibrationLibrary_Handle_Array::kHandleCount; ++id) {
-            std::remove(LogOf(id).c_str());
-            std::remove(ResultOf(id).c_str());
-        }
-        rmdir(path_.c_str());
-    }
-    std::string LogOf(uint32_t id) const { return path_ + "/dut" + std::to_string(id) + ".log"; }
     std::string ResultOf(uint32_t id) const {
-        return path_ + "/dut" + std::to_string(id) + ".ini";
+        return m_folder.File("dut" + std::to_string(id) + ".ini");
     }
 
   private:
-    std::string path_;
+    quorcal_bench::ScratchFolder m_folder{"quorcal_scaling_bench"};
 };
 
 // What one DUT's run cost.
@@ -104,8 +96,9 @@ DutCost RunDut(uint32_t id, int items, const Folder& folder, size_t* heapPeak) {
             for (int step = 0; step < kStepsPerItem; ++step) {
                 const double power = 5.0 + 0.61 * step + 0.001 * item;
                 for (int line = 0; line < kLinesPerStep; ++line) {
-                    LogInfo(id, "CGsmApcClass::MeasureStep(): band %d ARFCN %d PCL %d DAC %d "
-                                "power %.3f dBm (target %.2f, %s)",
+                    LogInfo(id,
+                            "CGsmApcClass::MeasureStep(): band %d ARFCN %d PCL %d DAC %d "
+                            "power %.3f dBm (target %.2f, %s)",
                             item % 4, 975 + step, 5 + line, 1024 + 16 * step + line,
                             power + 0.01 * line, power, line % 5 == 0 ? "retry" : "pass");
                 }
@@ -113,10 +106,10 @@ DutCost RunDut(uint32_t id, int items, const Folder& folder, size_t* heapPeak) {
                     char name[48];
                     char value[96];
                     std::snprintf(name, sizeof name, "PCL_%02d_%d_DAC_TABLE", step, key);
-                    std::snprintf(value, sizeof value,
-                                  "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%.3f", 1000 + step, 1010 + step,
-                                  1020 + step, 1030 + step, 1040 + step, 1050 + step, 1060 + step,
-                                  1070 + step, 1080 + step, 1090 + step, power);
+                    std::snprintf(value, sizeof value, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%.3f",
+                                  1000 + step, 1010 + step, 1020 + step, 1030 + step, 1040 + step,
+                                  1050 + step, 1060 + step, 1070 + step, 1080 + step, 1090 + step,
+                                  power);
                     result.WriteString(section, name, value);
                 }
                 cost.libraryCpuNs += ThreadCpuNs() - start;

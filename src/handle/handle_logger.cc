@@ -8,8 +8,8 @@
 
 #include "foundation/common/file_helpers.h"
 #include "foundation/log/printf_format.h"
-#include "foundation/portable/shared_file.h"
 #include "foundation/portable/scoped_lock.h"
+#include "foundation/portable/shared_file.h"
 #include "foundation/portable/text_conversion.h"
 #include "foundation/status/quor_status.h"
 #include "handle/file_failure_lines.h"
@@ -68,18 +68,6 @@ void KindAndSeverityOf(int level, uint32_t* kind, uint32_t* severity) {
 // The record's length field holds 16 bits: a longer text is cut so that text and length agree.
 constexpr size_t kMaxIntegrationChars = 0xFFFF;
 
-// Clears a flag however the scope ends.
-class FlagScope {
-  public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-  private:
-    bool& m_flag;
-};
-
 }  // namespace
 
 static_assert(HandleLogger::kLinePrefixSize >= LocalTimeStamper::kStampLength + 12,
@@ -133,10 +121,9 @@ int HandleLogger::LogFormatted(int level, const char* fmt, va_list args) {
     uint16_t time[kTimeFieldCount] = {};
     size_t lineLength = 0;
     char* line = ComposeLine(level, true, static_cast<size_t>(length), time, &lineLength);
-    {
-        const FlagScope delivering(m_delivering);
-        Deliver(line, level, true, time);
-    }
+    m_delivering = true;
+    Deliver(line, level, true, time);
+    m_delivering = false;
     line[lineLength] = '\n';
     std::FILE* file = FileForFlush();
     if (file == nullptr) {
@@ -166,8 +153,9 @@ void HandleLogger::LogWithFlags(int level, bool stamped, const char* fmt, va_lis
     size_t lineLength = 0;
     char* line = ComposeLine(level, stamped, static_cast<size_t>(length), time, &lineLength);
     m_pendingLines.append(line, lineLength).push_back('\n');
-    const FlagScope delivering(m_delivering);
+    m_delivering = true;
     Deliver(line, level, stamped, time);
+    m_delivering = false;
 }
 
 int HandleLogger::LogFromCallback(int level, bool stamped, bool flush, const char* fmt,
@@ -210,7 +198,8 @@ void HandleLogger::WriteLogLine(const std::string& text, int level, bool stamped
     Deliver(line.c_str(), level, stamped, time);
 }
 
-void HandleLogger::Deliver(const char* line, int level, bool stamped, const uint16_t* time) {
+void HandleLogger::Deliver(const char* line, int level, bool stamped,
+                           const uint16_t* time) noexcept {
     // A callback that throws loses its own delivery only: lines are also logged from
     // destructors, where an exception must not pass.
     if (const QUORCalibrationLibrary_LOG_CallBack callback = m_callbacks.LogCallback()) {

@@ -79,8 +79,8 @@ class HandleLogger {
     // bytes; the line, terminated, and its length.
     char* ComposeLine(int level, bool stamped, size_t length, uint16_t time[kTimeFieldCount],
                       size_t* lineLength);
-    // Passes one line to the callbacks that are registered.
-    void Deliver(const char* line, int level, bool stamped, const uint16_t* time);
+    // Passes one line to the callbacks that are registered; what a callback throws stays here.
+    void Deliver(const char* line, int level, bool stamped, const uint16_t* time) noexcept;
     // The open log file, opened from the log path when needed; null without one (then the
     // pending lines are dropped when there is no path).
     std::FILE* FileForFlush();

@@ -152,8 +152,8 @@ TEST_F(Logger, LineLoggedFromACallbackLeavesTheDeliveredLineWhole) {
     ASSERT_EQ(g_records.size(), 3u);
     EXPECT_NE(g_records.back().text.find(L"outer line 42"), std::wstring::npos);
     ASSERT_EQ(g_lines.size(), 3u);
-    EXPECT_TRUE(std::regex_match(g_lines[0], std::regex(std::string(kStampPattern) +
-                                                        "outer line 42")));
+    EXPECT_TRUE(
+        std::regex_match(g_lines[0], std::regex(std::string(kStampPattern) + "outer line 42")));
     Log(id_, "after");
     const std::vector<std::string> lines = SplitLines(ReadFile(logPath_));
     ASSERT_EQ(lines.size(), 4u);

@@ -488,8 +488,7 @@ int CSimpleIniTempl::SaveFile(const char* path) {
                         [this](OutputWriter& writer) { return Save(writer, true); });
 }
 
-void CSimpleIniTempl::WriteSection(OutputWriter& writer, const Section& section,
-                                   bool first) const {
+void CSimpleIniTempl::WriteSection(OutputWriter& writer, const Section& section, bool first) const {
     if (!first) {
         writer.Write("\r\n");
         writer.Write("\r\n");
@@ -544,8 +543,8 @@ int CSimpleIniTempl::SaveChanges(const wchar_t* path) {
         return INI_ENGINE_FILE;
     }
     FileStamp before;
-    const bool asLeft = pathText == m_savedPath && ReadFileStamp(stream, &before) &&
-                        before == m_savedStamp;
+    const bool asLeft =
+        pathText == m_savedPath && ReadFileStamp(stream, &before) && before == m_savedStamp;
     if (!asLeft) {
         m_savedLayout.clear();
         m_savedLength = 0;
@@ -564,8 +563,7 @@ int CSimpleIniTempl::SaveChanges(const wchar_t* path) {
         }
         ++kept;
     }
-    const uint64_t from = kept < m_savedLayout.size() ? m_savedLayout[kept].offset
-                                                      : m_savedLength;
+    const uint64_t from = kept < m_savedLayout.size() ? m_savedLayout[kept].offset : m_savedLength;
     m_savedLayout.resize(kept);
 
     CountingFileWriter writer(stream);

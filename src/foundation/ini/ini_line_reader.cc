@@ -9,8 +9,7 @@ namespace QUORCalibrationLibrary {
 
 IniLineReader::IniLineReader(std::FILE* stream) : m_stream(stream) {
     const int64_t size = RegularFileSize(stream);
-    m_capacity = size < 0 ? kBlock
-                          : std::clamp(static_cast<size_t>(size) + 1, kLeast, kBlock);
+    m_capacity = size < 0 ? kBlock : std::clamp(static_cast<size_t>(size) + 1, kLeast, kBlock);
     m_buffer.reset(new char[m_capacity]);
 }
 

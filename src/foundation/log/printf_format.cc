@@ -220,9 +220,8 @@ int FormatCommon(char* out, size_t size, const char* fmt, va_list args) {
                 if (value == nullptr) {
                     return -1;  // printf's own spelling
                 }
-                const size_t n = precision >= 0
-                                     ? strnlen(value, static_cast<size_t>(precision))
-                                     : std::strlen(value);
+                const size_t n = precision >= 0 ? strnlen(value, static_cast<size_t>(precision))
+                                                : std::strlen(value);
                 if (!text.Field(value, n, width, left, false)) {
                     return -1;
                 }

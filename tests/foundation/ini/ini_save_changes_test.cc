@@ -113,8 +113,8 @@ TEST(IniSaveChanges, FileEndsAsAWholeSaveWritingOnlyFromTheFirstChange) {
         EXPECT_EQ(engine.BytesWrittenByLastSave(), ExpectedBytes(step.written, before, after))
             << step.name;
         if (step.written.kind == Written::kGrowth || step.written.kind == Written::kNothing) {
-            EXPECT_EQ(after.compare(0, std::min(before.size(), after.size()), before,
-                                    0, std::min(before.size(), after.size())),
+            EXPECT_EQ(after.compare(0, std::min(before.size(), after.size()), before, 0,
+                                    std::min(before.size(), after.size())),
                       0)
                 << step.name << ": the kept part changed";
         }
@@ -131,26 +131,29 @@ TEST(IniSaveChanges, FileWrittenByAnythingElseIsSavedWhole) {
         std::function<void(const std::string& path, CSimpleIniTempl& engine)> meddle;
     };
     const Case cases[] = {
-        {"text appended", [](const std::string& p, CSimpleIniTempl&) {
+        {"text appended",
+         [](const std::string& p, CSimpleIniTempl&) {
              WriteBytes(p, ReadBytes(p) + "[Stray]\r\nx = 1\r\n");
          }},
-        {"cut short", [](const std::string& p, CSimpleIniTempl&) {
-             WriteBytes(p, ReadBytes(p).substr(0, 10));
-         }},
-        {"same size, other bytes", [](const std::string& p, CSimpleIniTempl&) {
+        {"cut short",
+         [](const std::string& p, CSimpleIniTempl&) { WriteBytes(p, ReadBytes(p).substr(0, 10)); }},
+        {"same size, other bytes",
+         [](const std::string& p, CSimpleIniTempl&) {
              // Told apart by the change time: let the file system's clock move on first.
              std::this_thread::sleep_for(std::chrono::milliseconds(20));
              std::string text = ReadBytes(p);
              text[1] = 'X';
              WriteBytes(p, text);
          }},
-        {"replaced by another file", [](const std::string& p, CSimpleIniTempl&) {
+        {"replaced by another file",
+         [](const std::string& p, CSimpleIniTempl&) {
              const std::string other = p + ".other";
              WriteBytes(other, ReadBytes(p));
              std::filesystem::rename(other, p);
          }},
         {"removed", [](const std::string& p, CSimpleIniTempl&) { std::remove(p.c_str()); }},
-        {"saved whole with a byte-order mark", [](const std::string& p, CSimpleIniTempl& e) {
+        {"saved whole with a byte-order mark",
+         [](const std::string& p, CSimpleIniTempl& e) {
              EXPECT_EQ(e.SaveFile(p.c_str()), INI_ENGINE_OK);
          }},
     };
@@ -276,11 +279,10 @@ TEST(IniSaveChanges, DutsSavingAtOnceEachKeepTheirOwnFile) {
         std::string expected;
         for (int item = 1; item <= kItems; ++item) {
             const int index = dut * 100 + item;
-            expected += (item > 1 ? "\r\n\r\n" : "") +
-                        ItemText(index, index % 2 == 0 ? "pass" : "retried");
+            expected +=
+                (item > 1 ? "\r\n\r\n" : "") + ItemText(index, index % 2 == 0 ? "pass" : "retried");
         }
-        EXPECT_EQ(ReadBytes(folder.File("dut" + std::to_string(dut) + ".ini")), expected)
-            << dut;
+        EXPECT_EQ(ReadBytes(folder.File("dut" + std::to_string(dut) + ".ini")), expected) << dut;
     }
 }
 

@@ -37,14 +37,14 @@ Formatted Theirs(size_t size, const char* fmt, ...) {
 }
 
 // Both formatters on the same arguments, with a buffer that fits and one that is too small.
-#define EXPECT_SAME_AS_PRINTF(fmt, ...)                                                    \
-    do {                                                                                   \
-        for (const size_t size : {size_t{512}, size_t{7}, size_t{1}}) {                    \
-            const Formatted ours = Ours(size, fmt, __VA_ARGS__);                           \
-            const Formatted theirs = Theirs(size, fmt, __VA_ARGS__);                       \
-            EXPECT_EQ(ours.result, theirs.result) << fmt << " in " << size;                \
-            EXPECT_EQ(ours.text, theirs.text) << fmt << " in " << size;                    \
-        }                                                                                  \
+#define EXPECT_SAME_AS_PRINTF(fmt, ...)                                     \
+    do {                                                                    \
+        for (const size_t size : {size_t{512}, size_t{7}, size_t{1}}) {     \
+            const Formatted ours = Ours(size, fmt, __VA_ARGS__);            \
+            const Formatted theirs = Theirs(size, fmt, __VA_ARGS__);        \
+            EXPECT_EQ(ours.result, theirs.result) << fmt << " in " << size; \
+            EXPECT_EQ(ours.text, theirs.text) << fmt << " in " << size;     \
+        }                                                                   \
     } while (false)
 
 TEST(PrintfFormat, CommonConversionsGivePrintfsBytes) {
@@ -55,8 +55,8 @@ TEST(PrintfFormat, CommonConversionsGivePrintfsBytes) {
     EXPECT_SAME_AS_PRINTF("%ld %lld %zu %lu", std::numeric_limits<long>::min(),
                           std::numeric_limits<long long>::max(), size_t{18446744073709551615u},
                           0ul);
-    EXPECT_SAME_AS_PRINTF("%u %x %X %08X %-6x| %llx", 4294967295u, 0xbeefu, 0xbeefu, 0x1au,
-                          0xfu, 0x123456789abcdefull);
+    EXPECT_SAME_AS_PRINTF("%u %x %X %08X %-6x| %llx", 4294967295u, 0xbeefu, 0xbeefu, 0x1au, 0xfu,
+                          0x123456789abcdefull);
     EXPECT_SAME_AS_PRINTF("%c%c%3c|%-3c|", 'a', 'Z', 'q', 'r');
     EXPECT_SAME_AS_PRINTF("[%s] [%10s] [%-10s] [%.3s] [%.*s] [%.*s]", "x", "right", "left",
                           "truncated", 4, "star precision", -1, "negative: whole");
