@@ -1,11 +1,14 @@
 #include "foundation/log/printf_format.h"
 
+#include <langinfo.h>
+
+#include <array>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -50,6 +53,24 @@ class Output {
         }
         return Fill(' ', padding) && Put(text, length);
     }
+    // Copies the format's text up to its next "%" or its end; false when it does not fit.
+    bool Literal(const char*& p) {
+        // Locals: a char store may alias the members, which would be read again every byte.
+        char* next = m_next;
+        const char* const end = m_end;
+        const char* from = p;
+        bool fits = true;
+        for (char c = *from; c != '\0' && c != '%'; c = *++from) {
+            if (next == end) {
+                fits = false;
+                break;
+            }
+            *next++ = c;
+        }
+        m_next = next;
+        p = from;
+        return fits;
+    }
     char* Next() const { return m_next; }
 
   private:
@@ -60,9 +81,67 @@ class Output {
 enum class Width { kInt, kLong, kLongLong, kSize };
 
 bool DecimalPointIsDot() {
-    const std::lconv* conventions = std::localeconv();
-    return conventions != nullptr && conventions->decimal_point != nullptr &&
-           conventions->decimal_point[0] == '.' && conventions->decimal_point[1] == '\0';
+    const char* point = nl_langinfo(RADIXCHAR);
+    return point != nullptr && point[0] == '.' && point[1] == '\0';
+}
+
+// Writes the integer part and `Digits` decimals of a number scaled by 10^Digits (the divisor
+// a constant, so the compiler turns the divisions into multiplications).
+template <int Digits>
+char* PutScaled(char* next, uint64_t rounded) {
+    constexpr uint64_t kScale = [] {
+        uint64_t scale = 1;
+        for (int i = 0; i < Digits; ++i) {
+            scale *= 10;
+        }
+        return scale;
+    }();
+    next = std::to_chars(next, next + 24, rounded / kScale).ptr;
+    if (Digits > 0) {
+        *next++ = '.';
+        uint64_t decimals = rounded % kScale;
+        for (int i = Digits - 1; i >= 0; --i) {
+            next[i] = static_cast<char>('0' + decimals % 10);
+            decimals /= 10;
+        }
+        next += Digits;
+    }
+    return next;
+}
+
+template <int... Digits>
+constexpr std::array<char* (*)(char*, uint64_t), sizeof...(Digits)> ScaledWriters(
+    std::integer_sequence<int, Digits...>) {
+    return {&PutScaled<Digits>...};
+}
+
+constexpr auto kScaledWriters = ScaledWriters(std::make_integer_sequence<int, 10>());
+constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The fixed-point digits of `value` with `digits` decimals, the way printf rounds them (to
+// the nearest, a tie to even), when a double product tells them for certain: the scaled value
+// is below 2^53 and not within its own rounding error of a half. Otherwise null, and the
+// caller asks std::to_chars, which works on the exact binary value.
+char* QuickFixed(char* out, double value, int digits) {
+    if (digits < 0 || digits >= static_cast<int>(kScaledWriters.size())) {
+        return nullptr;
+    }
+    const double scaled = std::fabs(value) * kScales[digits];
+    if (!(scaled < 9007199254740992.0)) {
+        return nullptr;
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact below 2^53
+    // One unit in the last place of `scaled` is at most scaled * 2^-52.
+    if (std::fabs(fraction - 0.5) <= scaled * 2.3e-16) {
+        return nullptr;
+    }
+    const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char* next = out;
+    if (std::signbit(value)) {
+        *next++ = '-';
+    }
+    return kScaledWriters[static_cast<size_t>(digits)](next, rounded);
 }
 
 // The text of the format, or -1 when it does not fit or a conversion is left to vsnprintf.
@@ -70,17 +149,13 @@ int FormatCommon(char* out, size_t size, const char* fmt, va_list args) {
     Output text(out, size);
     const char* p = fmt;
     for (;;) {
-        const char* percent = std::strchr(p, '%');
-        if (percent == nullptr) {
-            if (!text.Put(p, std::strlen(p))) {
-                return -1;
-            }
-            break;
-        }
-        if (!text.Put(p, static_cast<size_t>(percent - p))) {
+        if (!text.Literal(p)) {
             return -1;
         }
-        p = percent + 1;
+        if (*p == '\0') {
+            break;
+        }
+        ++p;
         if (*p == '%') {
             if (!text.Put("%", 1)) {
                 return -1;
@@ -236,10 +311,16 @@ int FormatCommon(char* out, size_t size, const char* fmt, va_list args) {
                 if (!std::isfinite(value) || digits > kMaxPrecision || !DecimalPointIsDot()) {
                     return -1;
                 }
-                const auto made = std::to_chars(number, number + sizeof number, value,
-                                                std::chars_format::fixed, digits);
-                if (made.ec != std::errc() ||
-                    !text.Field(number, static_cast<size_t>(made.ptr - number), width, left,
+                char* end = QuickFixed(number, value, digits);
+                if (end == nullptr) {
+                    const auto made = std::to_chars(number, number + sizeof number, value,
+                                                    std::chars_format::fixed, digits);
+                    if (made.ec != std::errc()) {
+                        return -1;
+                    }
+                    end = made.ptr;
+                }
+                if (!text.Field(number, static_cast<size_t>(end - number), width, left,
                                 zeros)) {
                     return -1;
                 }

@@ -72,6 +72,15 @@ TEST(PrintfFormat, FixedPointMatchesPrintfOverMagnitudesAndPrecisions) {
     EXPECT_SAME_AS_PRINTF("%10.2f|%-10.2f|%010.2f|%010.2f", 3.14159, -3.14159, -3.14159, 2.0);
     EXPECT_SAME_AS_PRINTF("%f %.2f", 1e300, -1.7976931348623157e308);
     EXPECT_SAME_AS_PRINTF("%.20f %.60f", 0.1, 5e-324);
+    // Decimal halves that a double holds only approximately, and exact binary halves.
+    for (int k = -20000; k <= 20000; ++k) {
+        for (const double value : {k / 1000.0, k / 8.0, k * 0.005, k / 1000.0 + 1e9}) {
+            const int precision = (k & 3) + 1;
+            const Formatted ours = Ours(512, "%.*f", precision, value);
+            const Formatted theirs = Theirs(512, "%.*f", precision, value);
+            ASSERT_EQ(ours.text, theirs.text) << precision << " " << value;
+        }
+    }
     std::mt19937_64 random(20261228);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
     std::uniform_int_distribution<int> exponent(-12, 18);
