@@ -55,20 +55,9 @@ class Output {
     }
     // Copies the format's text up to its next "%" or its end; false when it does not fit.
     bool Literal(const char*& p) {
-        // Locals: a char store may alias the members, which would be read again every byte.
-        char* next = m_next;
-        const char* const end = m_end;
-        const char* from = p;
-        bool fits = true;
-        for (char c = *from; c != '\0' && c != '%'; c = *++from) {
-            if (next == end) {
-                fits = false;
-                break;
-            }
-            *next++ = c;
-        }
-        m_next = next;
-        p = from;
+        const char* stop = strchrnul(p, '%');
+        const bool fits = Put(p, static_cast<size_t>(stop - p));
+        p = stop;
         return fits;
     }
     char* Next() const { return m_next; }
@@ -130,13 +119,13 @@ char* QuickFixed(char* out, double value, int digits) {
     if (!(scaled < 9007199254740992.0)) {
         return nullptr;
     }
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;  // exact below 2^53
+    const uint64_t whole = static_cast<uint64_t>(scaled);  // scaled is not negative
+    const double fraction = scaled - static_cast<double>(whole);  // exact below 2^53
     // One unit in the last place of `scaled` is at most scaled * 2^-52.
     if (std::fabs(fraction - 0.5) <= scaled * 2.3e-16) {
         return nullptr;
     }
-    const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
     char* next = out;
     if (std::signbit(value)) {
         *next++ = '-';
