@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "QUORCalibrationLibrary.h"
+#include "foundation/log/printf_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/text_conversion.h"
 #include "handle/handle_array.h"
@@ -125,6 +127,41 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state) {
     state.counters["ratio_to_bare_write"] = logNs / bareNs;
 }
 BENCHMARK(BM_StampedLineAgainstBareWrite)->UseRealTime();
+
+// The text of the line above alone, formatted by the logger's formatter and by vsnprintf.
+int FormatWith(int (*format)(char*, size_t, const char*, va_list), char* out, size_t size,
+               const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const int length = format(out, size, fmt, args);
+    va_end(args);
+    return length;
+}
+
+int Vsnprintf(char* out, size_t size, const char* fmt, va_list args) {
+    return std::vsnprintf(out, size, fmt, args);
+}
+
+void FormatLine(benchmark::State& state, int (*format)(char*, size_t, const char*, va_list)) {
+    char text[256];
+    int step = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FormatWith(format, text, sizeof text,
+                                            "LTE B%d UL CH %d measured %.2f dBm (%s)", 3,
+                                            19000 + step % 1000, 23.5, "pass"));
+        ++step;
+    }
+}
+
+void BM_FormatLineText(benchmark::State& state) {
+    FormatLine(state, &QUORCalibrationLibrary::FormatPrintf);
+}
+BENCHMARK(BM_FormatLineText);
+
+void BM_FormatLineTextVsnprintf(benchmark::State& state) {
+    FormatLine(state, &Vsnprintf);
+}
+BENCHMARK(BM_FormatLineTextVsnprintf);
 
 // Unstamped lines are queued and written with the next stamped line.
 void BM_LogNoHeaderThenStamped(benchmark::State& state) {
