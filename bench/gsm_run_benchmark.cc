@@ -21,6 +21,7 @@
 #include "handle/target_information.h"
 #include "quorsim/control.h"
 #include "run_options.h"
+#include "run_benchmarks.h"
 #include "scratch_folder.h"
 #include "start_record.h"
 #include "target/quor_target_information.h"
@@ -173,11 +174,5 @@ int main(int argc, char** argv) {
     setenv(quorsim::bench_file::kEnvironmentVariable, (kExamples + "/gsm_bench.ini").c_str(), 0);
     QUORCalibrationLibrary::ScopedTargetInformationFactory target(
         &QUORCalibrationLibrary::BuildQuorTargetInformation);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorcal_bench::RunBenchmarks(argc, argv);
 }

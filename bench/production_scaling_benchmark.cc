@@ -29,6 +29,7 @@
 #include "handle/handle_array.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
+#include "run_benchmarks.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -230,11 +231,5 @@ BENCHMARK(BM_SyntheticProductionRun)
 
 int main(int argc, char** argv) {
     setenv("QUORCAL_SIBLING_DIR", QUORCAL_LIB_DIR, 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorcal_bench::RunBenchmarks(argc, argv);
 }
