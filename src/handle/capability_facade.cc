@@ -287,6 +287,13 @@ std::vector<MMRfShareRouteRow>* CapabilityFacade::GetShareRouteTable(
     return table;
 }
 
+bool CapabilityFacade::QueryShareRouteTable(std::vector<MMRfShareRouteRow>* table,
+                                            uint8_t refresh) {
+    table->clear();
+    ITargetInformation* target = TargetInformation();
+    return target != nullptr && target->QueryShareRouteTable(table, refresh);
+}
+
 bool CapabilityFacade::IsRatSupported(E_RAT_INDEX_T rat) {
     const uint32_t bits = RatMapBits(rat);
 

@@ -56,6 +56,7 @@ class CapabilityFacade {
     bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* routes);
     std::vector<MMRfShareRouteRow>* GetShareRouteTable(std::vector<MMRfShareRouteRow>* table,
                                                        uint8_t refresh);
+    bool QueryShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh);
 
     bool IsRatSupported(E_RAT_INDEX_T rat);
     // Whether the phone's LTE RF generation is 3 or newer, asked anew; false without target

@@ -140,6 +140,8 @@ class IItemHandle {
     // The routes LTE and NR share, read once and again when refresh is not 0.
     virtual std::vector<MMRfShareRouteRow>* GetShareRouteTable(
         std::vector<MMRfShareRouteRow>* table, uint8_t refresh) = 0;
+    // The same, and false when the phone did not answer (the table is then empty).
+    virtual bool QueryShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh) = 0;
     // The target layer's helpers kept with the current target information.
     virtual TargetHelperStore& GetTargetHelpers() = 0;
 

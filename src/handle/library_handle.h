@@ -144,6 +144,9 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
                                                        uint8_t refresh) override {
         return m_capabilities.GetShareRouteTable(table, refresh);
     }
+    bool QueryShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh) override {
+        return m_capabilities.QueryShareRouteTable(table, refresh);
+    }
     TargetHelperStore& GetTargetHelpers() override { return m_capabilities.GetTargetHelpers(); }
 
     // Life cycle.

@@ -62,6 +62,12 @@ void ITargetInformation::GetShareRouteTable(std::vector<MMRfShareRouteRow>* tabl
     table->clear();
 }
 
+bool ITargetInformation::QueryShareRouteTable(std::vector<MMRfShareRouteRow>* table,
+                                              uint8_t refresh) {
+    GetShareRouteTable(table, refresh);
+    return true;
+}
+
 bool RegisterTargetInformationFactory(TargetInformationFactory factory) {
     FactoryState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);

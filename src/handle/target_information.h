@@ -299,6 +299,9 @@ class ITargetInformation {
     // RAT 0 LTE, 1 NR.
     virtual bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* routes);
     virtual void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh);
+    // The same table, and false when the phone did not answer the query (the table is then
+    // empty, which a phone without shared routes also answers).
+    virtual bool QueryShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh);
 };
 
 // Sets the AFC setting outputs that are not null to 0: the answer without target information.

@@ -24,12 +24,13 @@ size_t ShareRouteRoom(uint8_t modemGeneration) {
 
 }  // namespace
 
-void CQuorShareRouteAgent::GetShareRouteTable(uint8_t modemGeneration, bool refresh,
+bool CQuorShareRouteAgent::GetShareRouteTable(uint8_t modemGeneration, bool refresh,
                                               std::vector<MMRfShareRouteRow>* table) {
     if (m_queried == 0 || refresh) {
         m_queried = Query(modemGeneration) ? 1 : 0;
     }
     *table = m_table;
+    return m_queried != 0;
 }
 
 bool CQuorShareRouteAgent::Query(uint8_t modemGeneration) {

@@ -17,8 +17,8 @@ class CQuorShareRouteAgent {
     explicit CQuorShareRouteAgent(uint32_t handleId) : m_handleId(handleId) {}
 
     // Copies the table to the caller, after a query when none has succeeded yet or refresh
-    // is set.
-    void GetShareRouteTable(uint8_t modemGeneration, bool refresh,
+    // is set; false when that query failed.
+    bool GetShareRouteTable(uint8_t modemGeneration, bool refresh,
                             std::vector<MMRfShareRouteRow>* table);
 
     bool IsQueried() const { return m_queried != 0; }

@@ -208,6 +208,11 @@ bool CQuorTargetInformation::GetMultiCplRouteInfo(uint32_t rat,
 
 void CQuorTargetInformation::GetShareRouteTable(std::vector<MMRfShareRouteRow>* table,
                                                 uint8_t refresh) {
+    QueryShareRouteTable(table, refresh);
+}
+
+bool CQuorTargetInformation::QueryShareRouteTable(std::vector<MMRfShareRouteRow>* table,
+                                                  uint8_t refresh) {
     S_MMRF_UE_CAPABILITY mmrf;
     GetMmrfUeCapability(&mmrf);
     if (m_shareRouteAgent == nullptr) {
@@ -215,10 +220,10 @@ void CQuorTargetInformation::GetShareRouteTable(std::vector<MMRfShareRouteRow>* 
     }
     table->clear();
     if (!IsCapable(mmrf.items[kMmrfItemSupportEnDataShared])) {
-        return;
+        return true;
     }
-    m_shareRouteAgent->GetShareRouteTable(m_handle.GetModemGenerationByCapability(), refresh != 0,
-                                          table);
+    return m_shareRouteAgent->GetShareRouteTable(m_handle.GetModemGenerationByCapability(),
+                                                 refresh != 0, table);
 }
 
 std::unique_ptr<ITargetInformation> BuildQuorTargetInformation(IItemHandle& handle) {

@@ -22,9 +22,9 @@
 #include "target/quor_cal_lib_afc_dac_agent.h"
 #include "target/quor_carkit_map_agent.h"
 #include "target/quor_mmrf_tas_verify_list_agent.h"
-#include "target/tdscdma_wcdma_capability_agents.h"
 #include "target/quor_mmrf_tool_usage_agent.h"
 #include "target/quor_share_route_agent.h"
+#include "target/tdscdma_wcdma_capability_agents.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -73,6 +73,7 @@ class CQuorTargetInformation : public ITargetInformation {
     bool GetMultiCplRouteInfo(uint32_t rat, std::vector<MMRfMultiCplRouteEntry>* routes) override;
     // Needs bit 0 of support_en_data_shared.
     void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh) override;
+    bool QueryShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t refresh) override;
 
   private:
     bool CapabilityQueriesAllowed();

@@ -1,0 +1,570 @@
+#include "fhc/calibration_unit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "calibration_unit_test_support.h"
+#include "quorsim/control.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using fhc_testing::GainModeTruth;
+using fhc_testing::StepTruth;
+using fhc_testing::TestDelegator;
+using quorsim::dynamic::Append;
+using target_testing::LinesWith;
+
+constexpr size_t kSplitBandItem = 72;
+constexpr size_t kPdGearItem = 85;
+
+struct TxTruth {
+    uint16_t vi, band, cid, fe;
+    uint32_t start, end;
+    std::vector<uint32_t> bandwidths;
+    std::vector<uint16_t> blocks;  // per bandwidth
+    uint8_t carkit;
+};
+struct RxTruth {
+    uint16_t vi, band, cid, fe;
+    uint32_t start, end;
+    bool base;
+    uint16_t block;
+    ElnaTypePair elna;
+    uint8_t rxm, rxd;
+};
+struct TasTruth {
+    uint16_t vi;
+    std::vector<uint8_t> states;
+    std::vector<std::vector<uint8_t>> carkits;  // Tx {carkit}, Rx {RXM, RXD}
+};
+
+// The generation-7 LTE phone of these tests. Band 7 is not a calibration band of the run.
+struct PhoneTruth {
+    std::vector<TxTruth> tx = {
+        {10, 1, 100, 1, 19200, 19800, {10000, 20000}, {3, 4}, 1},
+        {11, 3, 101, 2, 17100, 17850, {5000}, {5}, 2},
+        {12, 41, 102, 3, 24960, 26900, {20000}, {6}, 3},
+        {13, 7, 103, 0, 25000, 25700, {10000}, {7}, 4},
+    };
+    std::vector<RxTruth> rx = {
+        {20, 1, 200, 1, 21100, 21700, true, 2, {1, 2}, 11, 12},
+        {21, 3, 201, 2, 18050, 18800, true, 3, {1, 2}, 13, 14},
+        {22, 3, 202, 2, 18050, 18800, false, 1, {3, 4}, 15, 16},
+        {23, 46, 203, 0, 51500, 59250, false, 1, {3, 4}, 17, 18},
+    };
+    // HPM and LPM records per attribute; the LPM lists name the same pairs.
+    std::vector<GainModeTruth> hpm = {
+        {{1, 2},
+         {{-1600, -1500, -1700, {2, 1, 1, 0}, {3, 1, 1, 1}},
+          {-1920, -1800, -2000, {1, 0, 3, 2}, {1, 0, 3, 3}},
+          {-2240, -2200, -2300, {0, 0, 0, 9}, {0, 0, 0, 9}}},
+         {},
+         {{{2, 1, 1, 0}, {3, 1, 1, 1}}, {{1, 0, 3, 2}, {1, 0, 3, 3}}}},
+        {{3, 4},
+         {{-1700, -1600, -1800, {4, 2, 5, 4}, {4, 2, 5, 5}},
+          {-2000, -1900, -2100, {5, 3, 7, 6}, {5, 3, 7, 7}}},
+         {{-1500, -1400, -1600, {6, 1, 1, 1}, {6, 1, 1, 2}},
+          {-2500, -2400, -2600, {6, 2, 1, 3}, {6, 2, 1, 4}}},
+         {{{4, 2, 5, 4}, {4, 2, 5, 5}}}},
+    };
+    std::vector<GainModeTruth> lpm = {
+        {{1, 2}, {{-2600, -2500, -2700, {0, 1, 0, 5}, {0, 1, 0, 6}}}, {}, {}},
+        {{3, 4},
+         {{-2700, -2600, -2800, {1, 1, 2, 7}, {1, 1, 2, 8}}},
+         {{-2900, -2800, -3000, {2, 2, 2, 8}, {2, 2, 2, 8}}},
+         {}},
+    };
+    std::vector<TasTruth> tasTx = {{10, {0, 1}, {{5}, {6}}}};
+    std::vector<TasTruth> tasRx = {{20, {0, 1}, {{7, 8}, {9, 10}}}};
+    // TAS Rx gain set of attribute {1, 2}: HPM steps 0 and 2.
+    MMTST_RX_TAS_CAL_GAIN_INFO_V9_T tasGains{{1, 2, 0}, 2, {0, 2, 0, 0}};
+    std::vector<std::array<uint32_t, 2>> splitOf201 = {{1805000, 1842000}, {1842000, 1880000}};
+    // {band, LTE verify index, NR verify index, NR index}.
+    std::vector<std::array<uint16_t, 4>> shares = {
+        {3, 21, 31, 1}, {7, 21, 32, 1}, {3, 0xFFFF, 33, 1}};
+    std::vector<std::pair<uint16_t, uint16_t>> nrRxRows = {{31, 301}, {32, 302}, {33, 303}};
+};
+
+class CalibrationUnitTest : public target_testing::DynamicPhoneTest {
+  public:
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        truth_ = PhoneTruth{};
+        delegator_ = TestDelegator{};
+        status_ = CQuorErrorStatus();
+        pdGear_ = 0;
+        extraSplit_.clear();
+        delegator_.calibrationBands = {{0, 1}, {0, 3}, {0, 41}, {0, 46}, {1, 3}};
+        delegator_.tasBands = {{0, 1}};
+    }
+
+    // Writes the description into the simulated phone.
+    void Describe() {
+        quorsim::dynamic::UseElvaPhone(Id());
+        target_testing::g_nrGenerationWord = quorsim::capability::Capable(3);
+        quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Id());
+        caps.mmrf[quorsim::capability::kMmrfFirstItem + kPdGearItem] = pdGear_;
+        caps.mmrf[quorsim::capability::kMmrfFirstItem + kSplitBandItem] =
+            quorsim::capability::Capable(0);
+        quorsim::capability::SetProfile(Id(), caps);
+
+        quorsim::dynamic::DynamicProfile p = quorsim::dynamic::ElvaProfile();
+        auto& l = p.lists[0];
+        for (const uint32_t id : {1u, 2u, 7u, 8u, 9u, 16u, 17u, 18u, 19u, 20u, 24u}) {
+            l[id].clear();
+        }
+        quorsim::capability::CarkitPhone carkits;
+        for (const TxTruth& t : truth_.tx) {
+            Append(&l[1], fhc_testing::VerifyRow(t.vi, t.band, t.cid, t.fe, t.start, t.end, true));
+            MMTST_TX_INFO_V9_T info{};
+            info.verifyIndex = t.vi;
+            info.count = static_cast<uint32_t>(t.bandwidths.size());
+            MMTST_CID_BLK_INFO_TX_BW_V9_T blocks{};
+            blocks.index = t.cid;
+            for (size_t k = 0; k < t.bandwidths.size(); ++k) {
+                info.bandwidthKhz[k] = t.bandwidths[k];
+                blocks.blocks[k] = t.blocks[k];
+            }
+            Append(&l[9], info);
+            if (!t.blocks.empty()) {
+                Append(&l[8], blocks);
+            }
+            if (t.carkit != 0) {
+                carkits.routes[0].push_back({t.vi, t.band, t.carkit, 0});
+            }
+        }
+        for (const RxTruth& r : truth_.rx) {
+            Append(&l[2],
+                   fhc_testing::VerifyRow(r.vi, r.band, r.cid, r.fe, r.start, r.end, r.base));
+            Append(&l[7], MMTST_CID_BLK_INFO_RX_V9_T{r.cid, r.block});
+            Append(&l[16], MMTST_RX_ELNA_INFO_V9_T{r.cid, r.elna.rxm, r.elna.rxd});
+            carkits.routes[1].push_back({r.vi, r.band, r.rxm, r.rxd});
+        }
+        for (const GainModeTruth& g : truth_.hpm) {
+            Append(&l[17], fhc_testing::GainModeRecord(g));
+        }
+        for (const GainModeTruth& g : truth_.lpm) {
+            Append(&l[18], fhc_testing::GainModeRecord(g));
+        }
+        Append(&l[24], truth_.tasGains);
+        const std::vector<uint8_t> split = fhc_testing::SplitBandRow(3, 201, truth_.splitOf201);
+        l[20].insert(l[20].end(), split.begin(), split.end());
+        l[20].insert(l[20].end(), extraSplit_.begin(), extraSplit_.end());
+        auto& n = p.lists[1];
+        n[2].clear();
+        for (const auto& [vi, cid] : truth_.nrRxRows) {
+            Append(&n[2], fhc_testing::VerifyRow(vi, 3, cid, 0, 18050, 18800, true));
+        }
+        const auto items = [](const TasTruth& t, bool rx) {
+            quorsim::dynamic::Rows rows;
+            for (size_t j = 0; j < t.states.size(); ++j) {
+                const uint8_t item[8] = {t.states[j], t.carkits[j][0], 0,
+                                         rx ? t.carkits[j][1] : uint8_t{0}};
+                rows.insert(rows.end(), item, item + 8);
+            }
+            return rows;
+        };
+        for (const TasTruth& t : truth_.tasTx) {
+            p.antennaItems[t.vi] = items(t, false);
+        }
+        for (const TasTruth& t : truth_.tasRx) {
+            p.antennaItems[t.vi] = items(t, true);
+        }
+        quorsim::dynamic::SetProfile(Id(), p);
+        quorsim::capability::Describe(Id(), carkits);
+        quorsim::capability::DescribeShareRoutes(Id(), truth_.shares);
+    }
+
+    std::unique_ptr<CCalibrationUnit> Build(uint32_t rat = 0, uint32_t generation = 7) {
+        auto unit =
+            std::make_unique<CCalibrationUnit>(Handle(), Handle().GetHandleId(), rat, generation);
+        unit->SetDelegator(&delegator_);
+        unit->SetErrorStatus(&status_);
+        return unit;
+    }
+
+    // The run of the end-to-end case: the share table, then every unit kind.
+    std::unique_ptr<CCalibrationUnit> Run() {
+        auto unit = Build();
+        unit->UpdateCrossRatShareTable(false);
+        unit->InitRouteTable(true, true, true, true);
+        return unit;
+    }
+
+    // The code and detail of what `run` threw; code 0 when it returned.
+    template <typename Run>
+    std::pair<int32_t, std::string> Failure(Run run) {
+        try {
+            run();
+        } catch (const CQuorErrorStatus& status) {
+            return {status.GetCode(), status.GetDetail()};
+        }
+        return {0, ""};
+    }
+
+    void UseCfgText(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
+
+    PhoneTruth truth_;
+    TestDelegator delegator_;
+    CQuorErrorStatus status_;
+    uint32_t pdGear_ = 0;
+    std::vector<uint8_t> extraSplit_;
+    testing_support::TemporaryFolder folder_;
+};
+
+struct UnitView {
+    uint32_t type;
+    uint16_t number, band, cid, vi;
+    uint8_t tasState;
+    std::vector<uint8_t> carkits;
+    bool operator==(const UnitView& o) const {
+        return type == o.type && number == o.number && band == o.band && cid == o.cid &&
+               vi == o.vi && tasState == o.tasState && carkits == o.carkits;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const UnitView& v) {
+    out << CalDataTypeName(v.type) << " #" << v.number << " band " << v.band << " cid " << v.cid
+        << " vi " << v.vi << " tas " << int{v.tasState} << " carkits";
+    for (const uint8_t c : v.carkits) {
+        out << " " << int{c};
+    }
+    return out;
+}
+
+std::vector<UnitView> Views(const CCalibrationUnit& table) {
+    std::vector<UnitView> views;
+    for (const CBasicCalibrationUnit* unit : table.Units()) {
+        const CalUnitRouteKey& k = unit->RouteKey();
+        views.push_back(
+            {k.type, k.unitNumber, k.band, k.calIndex, k.verifyIndex, k.tasState, k.carkits});
+    }
+    return views;
+}
+
+TEST_F(CalibrationUnitTest, UnitsCarryTheRoutesThePhoneDescribedInAgentOrder) {
+    Describe();
+    const auto table = Run();
+    // Expected from the description: per Tx entry and bandwidth the base unit, then its TAS
+    // copies in state order; per Rx entry the base or SX-offset unit, then its TAS copies.
+    std::vector<UnitView> expected;
+    uint16_t number = 0;
+    for (const TxTruth& t : truth_.tx) {
+        if (!delegator_.IsCalibrationBand(0, t.band, 0)) {
+            continue;
+        }
+        for (size_t k = 0; k < t.bandwidths.size(); ++k) {
+            expected.push_back({CAL_DATA_TX, number++, t.band, t.cid, t.vi, 25, {t.carkit}});
+            for (const TasTruth& tas : truth_.tasTx) {
+                for (size_t j = 0; tas.vi == t.vi && j < tas.states.size(); ++j) {
+                    expected.push_back({CAL_DATA_TAS_TX, number++, t.band, t.cid, t.vi,
+                                        tas.states[j], tas.carkits[j]});
+                }
+            }
+        }
+    }
+    number = 0;
+    for (const RxTruth& r : truth_.rx) {
+        const uint32_t type = r.base         ? CAL_DATA_RX_TYPE1
+                              : r.band == 46 ? CAL_DATA_RX_CB
+                                             : CAL_DATA_RX_LMHB;
+        expected.push_back({type, number++, r.band, r.cid, r.vi, 25, {r.rxm, r.rxd}});
+        for (const TasTruth& tas : truth_.tasRx) {
+            for (size_t j = 0; r.base && tas.vi == r.vi && j < tas.states.size(); ++j) {
+                expected.push_back({CAL_DATA_TAS_RX, number++, r.band, r.cid, r.vi, tas.states[j],
+                                    tas.carkits[j]});
+            }
+        }
+    }
+    EXPECT_EQ(Views(*table), expected);
+
+    // Route-key details of one Tx and one Rx unit, and the bandwidth of each Tx unit.
+    const auto* tx =
+        dynamic_cast<const CTxCalibrationUnit*>(table->FindCalUnit(CAL_DATA_TX, 100, 3));
+    ASSERT_NE(tx, nullptr);
+    EXPECT_EQ(tx->m_bwIdx, 1);
+    EXPECT_EQ(tx->m_bw, truth_.tx[0].bandwidths[1]);
+    EXPECT_EQ(tx->RouteKey().nvramBlockCount, truth_.tx[0].blocks[1]);
+    EXPECT_EQ(tx->RouteKey().lowerFrequency, truth_.tx[0].start);
+    EXPECT_EQ(tx->RouteKey().upperFrequency, truth_.tx[0].end);
+    EXPECT_EQ(tx->RouteKey().sxOrRfRouteList, std::vector<uint32_t>{0x200u + 10});
+    EXPECT_EQ(tx->RouteKey().feUnit, truth_.tx[0].fe);
+    const auto* tasTx =
+        dynamic_cast<const CTxCalibrationUnit*>(table->FindCalUnit(CAL_DATA_TAS_TX, 100, 5));
+    ASSERT_NE(tasTx, nullptr);
+    EXPECT_EQ(tasTx->m_bw, truth_.tx[0].bandwidths[1]);
+    EXPECT_EQ(tasTx->RouteKey().nvramBlockCount, truth_.tx[0].blocks[1]);
+    const auto* sx =
+        dynamic_cast<const CRxCalibrationUnit*>(table->FindCalUnit(CAL_DATA_RX_LMHB, 202, 4));
+    ASSERT_NE(sx, nullptr);
+    EXPECT_EQ(sx->RouteKey().nvramBlockCount, truth_.rx[2].block);
+    EXPECT_EQ(sx->m_rxmElnaType, truth_.rx[2].elna.rxm);
+    EXPECT_EQ(sx->m_rxdElnaType, truth_.rx[2].elna.rxd);
+    EXPECT_EQ(LinesWith("Add TX unit [  5] Type:  TAS, LTE Band:  1, VerifyIndex:  10"), 1u);
+    EXPECT_EQ(LinesWith("Add Rx unit [  5] Type: Sx Offset, LTE Band: 46"), 1u);
+    EXPECT_EQ(LinesWith("Add TX unit"), expected.size() - 6);
+}
+
+TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
+    Describe();
+    UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=0.5\n");
+    const auto table = Run();
+    ASSERT_EQ(table->RxAttributes().size(), truth_.hpm.size());
+    // Each Rx unit gets the attribute of its eLNA pair; TAS copies keep their base's.
+    for (const CBasicCalibrationUnit* unit : table->Units()) {
+        const auto* rx = dynamic_cast<const CRxCalibrationUnit*>(unit);
+        if (rx == nullptr) {
+            continue;
+        }
+        const auto truth = std::find_if(truth_.rx.begin(), truth_.rx.end(), [&](const RxTruth& r) {
+            return r.cid == unit->RouteKey().calIndex;
+        });
+        ASSERT_NE(truth, truth_.rx.end());
+        const size_t attr = truth->elna == truth_.hpm[0].pair ? 0 : 1;
+        EXPECT_EQ(rx->m_rxAttrIdx, attr) << unit->RouteKey().calIndex;
+        EXPECT_EQ(table->GainInfoIdxByCid().at(truth->cid), attr);
+    }
+    for (uint16_t a = 0; a < truth_.hpm.size(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(table->RxElnaTypes()[a], truth_.hpm[a].pair);
+        for (uint16_t mode = 0; mode < 2; ++mode) {
+            const GainModeTruth& g = (mode == 0 ? truth_.hpm : truth_.lpm)[a];
+            EXPECT_EQ(table->GetScBaseGainStepCount(mode, a), g.base.size());
+            EXPECT_EQ(table->GetScAnchorGainStepCount(mode, a), g.sx.size());
+            for (int sx = 0; sx < 2; ++sx) {
+                const std::vector<StepTruth>& steps = sx == 0 ? g.base : g.sx;
+                std::vector<int16_t> powers;
+                table->GetRxAttributeList(&powers, sx == 1, mode, 0, a);
+                std::vector<uint16_t> used;
+                table->GetRxAttributeStepList(&used, sx == 1, mode, a);
+                ASSERT_EQ(powers.size(), steps.size());
+                for (uint8_t s = 0; s < steps.size(); ++s) {
+                    EXPECT_EQ(powers[s], steps[s].power);
+                    EXPECT_EQ(used[s], s);
+                    const ScGainStep rxm = sx == 0 ? table->GetScBaseGainByStep(mode, s, a, true)
+                                                   : table->GetScAnchorGainByStep(mode, s, a, true);
+                    const ScGainStep rxd = sx == 0
+                                               ? table->GetScBaseGainByStep(mode, s, a, false)
+                                               : table->GetScAnchorGainByStep(mode, s, a, false);
+                    EXPECT_EQ(rxm, steps[s].rxm);
+                    EXPECT_EQ(rxd, steps[s].rxd);
+                }
+            }
+            const auto& names = table->RxAttributes()[a].m_gainNameInfo[mode];
+            ASSERT_EQ(names.size(), g.used.size());
+            for (size_t k = 0; k < g.used.size(); ++k) {
+                EXPECT_EQ(names[k].name[0], g.used[k].rxm[0]);
+                EXPECT_EQ(names[k].name[3], g.used[k].rxm[3]);
+                EXPECT_EQ(table->RxAttributes()[a].m_gainNameInfoRxd[mode][k].name[2],
+                          g.used[k].rxd[2]);
+            }
+        }
+    }
+    // The TAS Rx gain set names the attribute of its last item's pair.
+    EXPECT_EQ(
+        table->RxAttributes()[0].m_tasRxStep,
+        (std::vector<TasRxStep>{{0, truth_.tasGains.values[0]}, {0, truth_.tasGains.values[1]}}));
+    EXPECT_EQ(table->GetTasRxStepCount(1), 0u);
+
+    // CID 200 (band 1) is shifted by +0.5 dB = 16 on every base step with an NV index below
+    // 9, in both power modes; CID 201 keeps the phone's powers.
+    for (uint16_t mode = 0; mode < 2; ++mode) {
+        const GainModeTruth& g = (mode == 0 ? truth_.hpm : truth_.lpm)[0];
+        for (uint8_t s = 0; s < g.base.size(); ++s) {
+            const int16_t expected =
+                static_cast<int16_t>(g.base[s].power + (g.base[s].rxm.nvIdx < 9 ? 16 : 0));
+            EXPECT_EQ(table->GetScBaseDlPowerByStep(mode, s, 200, 0), expected);
+            EXPECT_EQ(table->GetScBaseDlPowerByStep(mode, s, 201, 0), g.base[s].power);
+        }
+    }
+    EXPECT_EQ(LinesWith("RAT:LTE, Band:1, CID:200, Type:      Base"), 1u);
+
+    // The split band of CID 201 lands in attribute 0.
+    const SplitBandMap& split = table->RxAttributes()[0].m_splitBand;
+    ASSERT_EQ(split.size(), 1u);
+    ASSERT_EQ(split.at(201).size(), truth_.splitOf201.size());
+    for (size_t k = 0; k < truth_.splitOf201.size(); ++k) {
+        EXPECT_EQ(split.at(201)[k],
+                  (std::vector<uint32_t>{truth_.splitOf201[k][0], truth_.splitOf201[k][1]}));
+    }
+}
+
+TEST_F(CalibrationUnitTest, SharedRoutesMapBothIndexesOfACalibrationBandRow) {
+    Describe();
+    const auto table = Run();
+    // Row 0 (band 3): LTE VI 21 / CID 201 with NR VI 31 / CID 301; band 7 is skipped, 0xFFFF
+    // ignored.
+    EXPECT_EQ(table->LteToNrCalIdx(), (std::map<uint16_t, uint16_t>{{201, 301}}));
+    EXPECT_EQ(table->NrToLteCalIdx(), (std::map<uint16_t, uint16_t>{{301, 201}}));
+    EXPECT_EQ(table->LteToNrVerifyIdx(), (std::map<uint16_t, uint16_t>{{21, 31}}));
+    EXPECT_EQ(table->NrToLteVerifyIdx(), (std::map<uint16_t, uint16_t>{{31, 21}}));
+    uint16_t cid = 301;
+    EXPECT_TRUE(table->GetCrossRatShareCalIdx(true, &cid));
+    EXPECT_EQ(cid, 201);
+    cid = 302;
+    EXPECT_FALSE(table->GetCrossRatShareCalIdx(true, &cid));
+    EXPECT_EQ(cid, 302);
+    EXPECT_EQ(LinesWith("LTE Share Info Band7 skipped in LTE"), 1u);
+}
+
+// When one LTE route is shared to two NR routes, the earlier NR route takes no LTE data any
+// more, so NR measures it.
+TEST_F(CalibrationUnitTest, ALaterShareOfTheSameLteRouteFreesTheEarlierNrRoute) {
+    truth_.shares = {{3, 21, 31, 1}, {3, 21, 32, 1}};
+    Describe();
+    const auto table = Run();
+    EXPECT_EQ(table->LteToNrVerifyIdx(), (std::map<uint16_t, uint16_t>{{21, 32}}));
+    EXPECT_EQ(table->NrToLteVerifyIdx(), (std::map<uint16_t, uint16_t>{{32, 21}}));
+    EXPECT_EQ(table->LteToNrCalIdx(), (std::map<uint16_t, uint16_t>{{201, 302}}));
+    EXPECT_EQ(table->NrToLteCalIdx(), (std::map<uint16_t, uint16_t>{{302, 201}}));
+    EXPECT_EQ(LinesWith("LTE VID21 share to NR VID31 and VID32 at the same time."), 1u);
+}
+
+TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
+    struct Case {
+        const char* name;
+        std::function<void(CalibrationUnitTest&)> setUp;
+        std::function<void(CCalibrationUnit&)> run;
+        int32_t code;
+        const char* detail;
+    };
+    const std::vector<Case> cases = {
+        {"a verify index the carkit map lacks",
+         [](CalibrationUnitTest& t) { t.truth_.tx[2].carkit = 0; },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, false, false, false); }, 3000,
+         "QUORCalibrationLibrary::CCalibrationUnit::CheckIfCarkitValid"},
+        {"a Tx route without a block count",
+         [](CalibrationUnitTest& t) { t.truth_.tx[1].blocks.clear(); },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, false, false, false); }, 3000,
+         "QUORCalibrationLibrary::CCalibrationUnit::InitTxUnit"},
+        {"no calibration band among the Tx routes",
+         [](CalibrationUnitTest& t) {
+             t.delegator_.calibrationBands = {{0, 46}};
+         },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 1002,
+         "Section: [LTE Common], Keyword: \"LTE_BAND\""},
+        {"an SX-offset route on a PD-gear-extension phone",
+         [](CalibrationUnitTest& t) { t.pdGear_ = 1u | (4u << 2) | (2u << 10); },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 4004,
+         "support_pd_gear_extension.is_capable"},
+        {"HPM and LPM gain-mode lists of different lengths",
+         [](CalibrationUnitTest& t) { t.truth_.lpm.pop_back(); },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 3000,
+         "QUORCalibrationLibrary::CCalibrationUnit::InitRxAttributeV9"},
+        {"a base step count beyond what the phone sent",
+         [](CalibrationUnitTest& t) { t.truth_.hpm[1].claimedBase = 10; },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 4005,
+         "Invalid info"},
+        {"a split-band count beyond the record's room",
+         [](CalibrationUnitTest& t) { t.extraSplit_ = fhc_testing::SplitBandRow(3, 202, {}, 11); },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 4005,
+         "Invalid info"},
+        {"a shifted power beyond its window",
+         [](CalibrationUnitTest& t) {
+             t.UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=3.15625\n");
+         },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 1002,
+         "Section: [LTE RSSI/LNA table], Keyword: \"LTE_BAND1_CID200_RX_Power_Offset\""},
+        {"an offset the table cannot hold",
+         [](CalibrationUnitTest& t) {
+             t.UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=2048\n");
+         },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 2002,
+         "LTE RSSI/LNA table: LTE_BAND1_CID200_RX_Power_Offset = 2048 (outside "
+         "-1023.96875..1023.96875 dB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.setUp(*this);
+        Describe();
+        auto table = Build();
+        const auto [code, detail] = Failure([&] { c.run(*table); });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(status_.GetCode(), c.code);
+    }
+}
+
+TEST_F(CalibrationUnitTest, AShiftOnABoundPassesAndAGearKeyOverridesTheCidKey) {
+    Describe();
+    // HPM step 0 of CID 200 lies 100/32 dB below its upper bound: +3.125 dB reaches it. The
+    // gear key of HPM step 1 sets it back to 0.
+    UseCfgText(
+        "[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=3.125\n"
+        "LTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset=0\n"
+        "LTE_BAND1_CID200_LPM_BP(-6)+G0+g1_RX_Power_Offset=-0.04\n");
+    const auto table = Run();
+    const StepTruth& s0 = truth_.hpm[0].base[0];
+    EXPECT_EQ(table->GetScBaseDlPowerByStep(0, 0, 200, 0), s0.upper);
+    EXPECT_EQ(table->GetScBaseDlPowerByStep(0, 1, 200, 0), truth_.hpm[0].base[1].power);
+    EXPECT_EQ(table->GetScBaseDlPowerByStep(1, 0, 200, 0), truth_.lpm[0].base[0].power - 1);
+}
+
+TEST_F(CalibrationUnitTest, AttributeGettersCheckTheirIndexes) {
+    Describe();
+    const auto table = Run();
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* detail;
+    };
+    const std::vector<Case> cases = {
+        {"attribute", [&] { table->GetScBaseGainStepCount(0, 2); }, "Index out of range:attrIdx"},
+        {"power mode", [&] { table->GetScBaseGainStepCount(2, 0); },
+         "Index out of range:rxPowerMode"},
+        {"power mode of a gain", [&] { table->GetScBaseGainByStep(2, 0, 0, true); },
+         "Index out of range:rxPowerMode"},
+        {"step", [&] { table->GetScBaseDlPowerByStep(0, 3, 0, 0); },
+         "Index out of range:rxStepIndex"},
+        {"gain step", [&] { table->GetScAnchorGainByStep(0, 2, 1, true); },
+         "QUORCalibrationLibrary::CCalibrationUnit::GetScAnchorGainByStep"},
+        {"type-2 attribute", [&] { table->GetGbgBaseGainStepCount(0, 0); },
+         "Index out of range:rxPowerMode"},
+    };
+    for (const Case& c : cases) {
+        const auto [code, detail] = Failure(c.call);
+        EXPECT_EQ(code, 3000) << c.name;
+        EXPECT_EQ(detail, c.detail) << c.name;
+    }
+    EXPECT_EQ(table->GetGainNameCountByType(CAL_DATA_TAS_RX, 0, 0), 0u);
+    EXPECT_EQ(table->GetGainNameCountByType(CAL_DATA_RX_TYPE1, 1, 0), 3u);
+}
+
+// Every phone call the build makes, each of its calls failed on its own, ends the build with a
+// failure: none is taken for an empty answer. The one exception is the handle's probe for the
+// GSM capability query, which the modem-generation lookup behind the share-route table makes:
+// a failed probe reads as "not supported", the handle's rule for optional phone features.
+TEST_F(CalibrationUnitTest, AnyFailedPhoneCallEndsTheBuildWithAFailure) {
+    Describe();
+    quorsim::journal::Clear();
+    ASSERT_EQ(Failure([&] { Run(); }).first, 0);
+    std::map<std::string, unsigned int> seen;
+    std::vector<std::pair<std::string, unsigned int>> calls;
+    for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+        const unsigned int nth = ++seen[entry.function];
+        if (entry.fields.find("name=QUOR_Rf_GetRFID_r") == std::string::npos) {
+            calls.emplace_back(entry.function, nth);
+        }
+    }
+    ASSERT_GE(seen.size(), 8u);
+    for (const auto& [call, nth] : calls) {
+        SCOPED_TRACE(call + " #" + std::to_string(nth));
+        TearDown();
+        SetUp();
+        Describe();
+        quorsim::failures::Inject({call, nth, 1, Id(), 1, "refused"});
+        const auto [code, detail] = Failure([&] { Run(); });
+        EXPECT_NE(code, 0) << detail;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,359 @@
+// The route table of a generation-6 phone: SX-list units, Rx type-2 units and the one Rx
+// attribute with its type-2 twin.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calibration_unit_test_support.h"
+#include "fhc/calibration_unit.h"
+#include "quorsim/control.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using fhc_testing::TestDelegator;
+using target_testing::LinesWith;
+
+void PutWord(MMTST_RX_GM_INFO_V8_T* record, size_t at, int16_t value) {
+    std::memcpy(record->bytes + at, &value, sizeof value);
+}
+
+struct V8Step {
+    int16_t power;
+    uint8_t eLna, iLna;  // type 2: eLNA, I0
+    uint8_t i1Lna;       // type 2 only
+};
+
+// The phone's Rx gain record per power mode: steps, anchors (base step numbers) and the used
+// gain modes, as the test describes them.
+struct V8GainTruth {
+    std::vector<V8Step> type1;
+    std::vector<V8Step> type2;
+    std::vector<uint8_t> type1Anchors;
+    std::vector<uint8_t> type2Anchors;
+    std::vector<uint8_t> usedType1;  // gain mode numbers eLNA * 3 + iLNA
+};
+
+MMTST_RX_GM_INFO_V8_T GainRecord(const V8GainTruth& t) {
+    MMTST_RX_GM_INFO_V8_T gm{};
+    const uint16_t counts[4] = {
+        static_cast<uint16_t>(t.type1.size()), static_cast<uint16_t>(t.type2.size()),
+        static_cast<uint16_t>(t.type1Anchors.size()), static_cast<uint16_t>(t.type2Anchors.size())};
+    std::memcpy(gm.bytes + 370, counts, sizeof counts);
+    for (size_t i = 0; i < t.type1.size(); ++i) {
+        PutWord(&gm, 388 + 2 * i, t.type1[i].power);
+        gm.bytes[448 + 2 * i] = t.type1[i].eLna;
+        gm.bytes[449 + 2 * i] = t.type1[i].iLna;
+    }
+    for (size_t j = 0; j < t.type1Anchors.size(); ++j) {
+        gm.bytes[378 + j] = t.type1Anchors[j];
+    }
+    for (size_t i = 0; i < t.type2.size(); ++i) {
+        PutWord(&gm, 546 + 2 * i, t.type2[i].power);
+        gm.bytes[834 + 3 * i] = t.type2[i].eLna;
+        gm.bytes[835 + 3 * i] = t.type2[i].iLna;
+        gm.bytes[836 + 3 * i] = t.type2[i].i1Lna;
+    }
+    for (size_t j = 0; j < t.type2Anchors.size(); ++j) {
+        gm.bytes[498 + j] = t.type2Anchors[j];
+    }
+    for (const uint8_t mode : t.usedType1) {
+        gm.bytes[3 * mode] = 1;
+        gm.bytes[3 * mode + 1] = static_cast<uint8_t>(mode / 3);
+        gm.bytes[3 * mode + 2] = static_cast<uint8_t>(mode % 3);
+    }
+    return gm;
+}
+
+class CalibrationUnitV8Test : public target_testing::DynamicPhoneTest {
+  public:
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        delegator_.calibrationBands = {{0, 1}};
+    }
+
+    // The stand-in's generation-6 phone (Tx CID 30 on band 1 with two SX entries of three
+    // bandwidths, Rx type-1 CID 40 with two entries, type-2 CID 50 with six) with the carkit
+    // map and gain records of the test.
+    void Describe(bool mapRx = true) {
+        quorsim::dynamic::UseDornPhone(Id());
+        quorsim::dynamic::DynamicProfile p = quorsim::dynamic::Profile(Id());
+        p.lists[0][7].clear();
+        p.lists[0][8].clear();
+        quorsim::dynamic::Append(&p.lists[0][7], GainRecord(hpm_));
+        quorsim::dynamic::Append(&p.lists[0][8], GainRecord(lpm_));
+        quorsim::dynamic::SetProfile(Id(), p);
+        quorsim::capability::CarkitPhone carkits;
+        carkits.routes[0] = {{10, 1, 1, 0}, {11, 1, 2, 0}};
+        if (mapRx) {
+            carkits.routes[1] = {{0, 1, 3, 4}};
+        }
+        quorsim::capability::Describe(Id(), carkits);
+    }
+
+    std::unique_ptr<CCalibrationUnit> Build(uint32_t rat = 0) {
+        auto unit = std::make_unique<CCalibrationUnit>(Handle(), Handle().GetHandleId(), rat, 6);
+        unit->SetDelegator(&delegator_);
+        unit->SetErrorStatus(&status_);
+        return unit;
+    }
+
+    template <typename Run>
+    std::pair<int32_t, std::string> Failure(Run run) {
+        try {
+            run();
+        } catch (const CQuorErrorStatus& status) {
+            return {status.GetCode(), status.GetDetail()};
+        }
+        return {0, ""};
+    }
+
+    V8GainTruth hpm_{{{-1600, 1, 0, 0}, {-1920, 2, 1, 0}, {-2240, 3, 2, 0}},
+                     {{-1700, 0, 1, 2}, {-2100, 1, 2, 0}},
+                     {1},
+                     {0},
+                     {3, 7}};
+    V8GainTruth lpm_{{{-2600, 0, 1, 0}}, {}, {}, {}, {1, 5, 8}};
+    TestDelegator delegator_;
+    CQuorErrorStatus status_;
+};
+
+TEST_F(CalibrationUnitV8Test, SxEntriesBandwidthsAndTypeTwoUnitsAreNumberedInOrder) {
+    Describe();
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    struct Expected {
+        uint32_t type;
+        uint16_t number, cid, sxListIndex;
+        std::vector<uint8_t> carkits;
+    };
+    std::vector<Expected> expected;
+    // CID 31 (band 3) is not a calibration band of the run.
+    for (uint16_t sx = 0; sx < 2; ++sx) {
+        for (uint16_t bw = 0; bw < 3; ++bw) {
+            expected.push_back({CAL_DATA_TX,
+                                static_cast<uint16_t>(sx * 3 + bw),
+                                30,
+                                sx,
+                                {static_cast<uint8_t>(sx + 1)}});
+        }
+    }
+    expected.push_back({CAL_DATA_RX_TYPE1, 0, 40, 0, {3, 4}});
+    expected.push_back({CAL_DATA_RX_TYPE1_ANCHOR, 1, 40, 1, {3, 4}});
+    for (uint16_t j = 0; j < 6; ++j) {
+        expected.push_back({j == 0 ? CAL_DATA_RX_TYPE2 : CAL_DATA_RX_TYPE2_ANCHOR,
+                            static_cast<uint16_t>(2 + j),
+                            50,
+                            j,
+                            {3, 4}});
+    }
+    ASSERT_EQ(table->Units().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CalUnitRouteKey& k = table->Units()[i]->RouteKey();
+        EXPECT_EQ(k.type, expected[i].type);
+        EXPECT_EQ(k.unitNumber, expected[i].number);
+        EXPECT_EQ(k.calIndex, expected[i].cid);
+        EXPECT_EQ(k.sxListIndex, expected[i].sxListIndex);
+        EXPECT_EQ(k.carkits, expected[i].carkits);
+        EXPECT_EQ(k.tasState, 0);
+    }
+    const auto* t2 = dynamic_cast<const CRxCalibrationUnit*>(table->Units().back());
+    ASSERT_NE(t2, nullptr);
+    EXPECT_EQ(t2->m_attrIdxList, (std::vector<uint16_t>{62, 64}));
+    EXPECT_EQ(t2->RouteKey().nvramBlockCount, 6);
+    EXPECT_EQ(LinesWith("Add TX unit LTE Band: 1, CalIndex: 30, FE Unit: 11, sxListIndex = 1"), 3u);
+    EXPECT_EQ(LinesWith("Add Rx T2 unit Type: Anchor, LTE Band: 1, CalIndex: 50"), 5u);
+}
+
+TEST_F(CalibrationUnitV8Test, TheAttributeHoldsTheStepsAnchorsAndDerivedGains) {
+    Describe();
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    for (uint16_t mode = 0; mode < 2; ++mode) {
+        const V8GainTruth& t = mode == 0 ? hpm_ : lpm_;
+        ASSERT_EQ(table->GetScBaseGainStepCount(mode, 0), t.type1.size());
+        ASSERT_EQ(table->GetGbgBaseGainStepCount(mode, 0), t.type2.size());
+        for (uint8_t s = 0; s < t.type1.size(); ++s) {
+            EXPECT_EQ(table->GetScBaseDlPowerByStep(mode, s, 40, 0), t.type1[s].power);
+            EXPECT_EQ(table->GetScBaseGainByStep(mode, s, 0, true),
+                      (ScGainStep{t.type1[s].eLna, t.type1[s].iLna, 0, 0}));
+            EXPECT_TRUE(table->IsScBaseGainCalibrated(mode, t.type1[s].eLna, t.type1[s].iLna, 0) ==
+                        (std::find(t.usedType1.begin(), t.usedType1.end(),
+                                   t.type1[s].eLna * 3 + t.type1[s].iLna) != t.usedType1.end()));
+        }
+        for (uint8_t s = 0; s < t.type2.size(); ++s) {
+            EXPECT_EQ(table->GetGbgBaseGainByStep(mode, s, 0),
+                      (GbgGainStep{t.type2[s].eLna, t.type2[s].iLna, t.type2[s].i1Lna}));
+        }
+        std::vector<int16_t> anchors;
+        table->GetRxAttributeList(&anchors, true, mode, 40, 0);
+        std::vector<uint16_t> anchorSteps;
+        table->GetRxAttributeStepList(&anchorSteps, true, mode, 0);
+        ASSERT_EQ(anchors.size(), t.type1Anchors.size());
+        for (size_t j = 0; j < t.type1Anchors.size(); ++j) {
+            EXPECT_EQ(anchors[j], t.type1[t.type1Anchors[j]].power);
+            EXPECT_EQ(anchorSteps[j], t.type1Anchors[j]);
+        }
+    }
+    // LPM gain modes 5 (1, 2) and 8 (2, 2) are used but not calibrated; mode 1 is step 0.
+    EXPECT_EQ(table->RxAttributes()[0].m_lpmDerivedGain,
+              (std::vector<ScGainStep>{{1, 2, 0, 0}, {2, 2, 0, 0}}));
+    EXPECT_EQ(table->GetGainNameCountByType(CAL_DATA_RX_TYPE2, 0, 0), 8u);
+    EXPECT_FALSE(table->IsScBaseGainCalibrated(0, 9, 0, 0));
+    const auto [code, detail] = Failure([&] { table->GetScBaseGainStepCount(0, 1); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Index out of range:attrIdx");
+}
+
+TEST_F(CalibrationUnitV8Test, FailurePaths) {
+    struct Case {
+        const char* name;
+        bool mapRx;
+        uint32_t rat;
+        std::vector<std::array<uint16_t, 4>> shares;
+        std::function<void(CCalibrationUnit&)> run;
+        int32_t code;
+        const char* detail;
+        size_t unitsLeft;
+    };
+    const std::vector<Case> cases = {
+        {"an Rx route the carkit map lacks",
+         false,
+         0,
+         {},
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); },
+         3000,
+         "QUORCalibrationLibrary::CCalibrationUnit::CheckIfCarkitValid",
+         14},
+        {"TAS on generation 6",
+         true,
+         0,
+         {},
+         [](CCalibrationUnit& u) { u.InitRouteTable(false, false, true, false); },
+         4005,
+         "Failed to query carkit information for tas calibration. Flow is not yet implement.",
+         0},
+        {"NR sharing before LTE ran",
+         true,
+         1,
+         {{1, 40, 41, 0}},
+         [](CCalibrationUnit& u) { u.UpdateCrossRatShareTable(false); },
+         6000,
+         "Cross-Rat Share verification failed, please run LTE FHC before NR FHC!",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        delegator_.calibrationBands = {{0, 1}, {1, 1}};
+        Describe(c.mapRx);
+        if (!c.shares.empty()) {
+            quorsim::capability::DescribeShareRoutes(Id(), c.shares);
+        }
+        auto table = Build(c.rat);
+        const auto [code, detail] = Failure([&] { c.run(*table); });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(table->Units().size(), c.unitsLeft);
+    }
+}
+
+TEST_F(CalibrationUnitV8Test, CalibrationIndexSharesKeepTheLaterRow) {
+    Describe();
+    quorsim::capability::DescribeShareRoutes(
+        Id(), {{1, 40, 41, 2}, {1, 40, 42, 2}, {3, 45, 46, 2}, {1, 0xFFFF, 47, 2}});
+    delegator_.calibrationBands = {{1, 1}};
+    auto table = Build(1);
+    table->UpdateCrossRatShareTable(false);
+    EXPECT_EQ(table->LteToNrCalIdx(), (std::map<uint16_t, uint16_t>{{40, 42}}));
+    EXPECT_EQ(table->NrToLteCalIdx(), (std::map<uint16_t, uint16_t>{{41, 40}, {42, 40}}));
+    EXPECT_EQ(LinesWith("NR Share Info Band3 skipped"), 1u);
+}
+
+TEST_F(CalibrationUnitV8Test, DummyTxAndRxTriggerRuns) {
+    Describe();
+    // Without Tx calibration the first calibration-band Tx route of the dummy carkit keeps the
+    // transmitter running, and nothing else is made of the Tx routes.
+    struct Case {
+        uint32_t dummyCarkit;
+        bool rxTrigger;
+        std::vector<uint8_t> dummyCarkits;  // empty: no Tx unit
+    };
+    for (const Case& c :
+         {Case{0xFFFFFFFFu, false, {1}}, Case{2, false, {2}}, Case{0xFFFFFFFFu, true, {}}}) {
+        delegator_.rxTrigger = c.rxTrigger;
+        auto table = Build();
+        table->SetDummyTxUseCarkit(c.dummyCarkit);
+        table->InitRouteTable(false, true, false, false);
+        std::vector<uint8_t> dummies;
+        for (const CBasicCalibrationUnit* unit : table->Units()) {
+            if (const auto* tx = dynamic_cast<const CTxCalibrationUnit*>(unit)) {
+                EXPECT_EQ(tx->m_isDummy, 1);
+                dummies.push_back(tx->RouteKey().carkits.front());
+            }
+        }
+        EXPECT_EQ(dummies, c.dummyCarkits) << c.dummyCarkit;
+    }
+    EXPECT_EQ(LinesWith("Do not add because isTxCalSelected = 0, m_dummyTxUseCarkit = 2 != "
+                        "txCarkit = 1"),
+              3u);
+    // A carkit no route has.
+    delegator_.rxTrigger = false;
+    auto table = Build();
+    table->SetDummyTxUseCarkit(9);
+    const auto [code, detail] = Failure([&] { table->InitRouteTable(false, true, false, false); });
+    EXPECT_EQ(code, 1002);
+    EXPECT_EQ(detail, "Section: [LTE Common], Keyword: \"LTE_BAND\"");
+}
+
+TEST_F(CalibrationUnitV8Test, UpdatesFindTheirUnitAndSharedRxUnitsAreRemoved) {
+    Describe();
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    const uint16_t cid = 30;
+    const uint16_t unit = 4;
+    const uint16_t missing = 9;
+    EXPECT_TRUE(table->SetTxFreqList(CAL_DATA_TX, &cid, &unit, {1920000, 1950000}));
+    EXPECT_TRUE(table->SetTxPrfByFreq(CAL_DATA_TX, &cid, &unit, {{640, 320}, {0}}));
+    EXPECT_TRUE(table->SetTxMidChannelIndex(CAL_DATA_TX, &cid, &unit, 1));
+    EXPECT_FALSE(table->SetTxMidChannelIndex(CAL_DATA_TX, &cid, &missing, 1));
+    EXPECT_EQ(status_.GetCode(), 3000);
+    std::vector<std::vector<int16_t>> prf;
+    EXPECT_TRUE(table->GetTxPrfByFreq(CAL_DATA_TX, &cid, &unit, &prf));
+    EXPECT_EQ(prf, (std::vector<std::vector<int16_t>>{{640, 320}, {0}}));
+    EXPECT_FALSE(table->GetTxPrfByFreq(CAL_DATA_TAS_TX, &cid, &unit, &prf));
+    const auto* tx =
+        dynamic_cast<const CTxCalibrationUnit*>(table->FindCalUnit(CAL_DATA_TX, 30, 4));
+    ASSERT_NE(tx, nullptr);
+    EXPECT_EQ(tx->RouteKey().frequencies, (std::vector<uint32_t>{1920000, 1950000}));
+    EXPECT_EQ(tx->m_midChannelIdx, 1);
+    const uint16_t rxCid = 40;
+    const uint16_t rxUnit = 0;
+    EXPECT_TRUE(table->SetRxFreqIndexMap(CAL_DATA_RX_TYPE1, &rxCid, &rxUnit, {{2140000, 0}}));
+    EXPECT_TRUE(table->SetRxFreqIndexMap(CAL_DATA_RX_TYPE1, &rxCid, &rxUnit, {{2150000, 1}}));
+    const auto* rx =
+        dynamic_cast<CRxCalibrationUnit*>(table->FindCalUnit(CAL_DATA_RX_TYPE1, 40, 0));
+    ASSERT_NE(rx, nullptr);
+    EXPECT_EQ(rx->m_freqIndexMap, (std::map<uint32_t, uint8_t>{{2150000, 1}}));
+
+    // Shared type-1 units go, anchors and type-2 units stay.
+    const size_t before = table->Units().size();
+    for (CBasicCalibrationUnit* u : table->Units()) {
+        if (auto* r = dynamic_cast<CRxCalibrationUnit*>(u)) {
+            r->m_isShared = 1;
+        }
+    }
+    table->RemoveSharedUnit();
+    EXPECT_EQ(table->Units().size(), before - 1);
+    EXPECT_EQ(table->FindCalUnit(CAL_DATA_RX_TYPE1, 40, 0), nullptr);
+    EXPECT_NE(table->FindCalUnit(CAL_DATA_RX_TYPE1_ANCHOR, 40, 1), nullptr);
+    EXPECT_EQ(LinesWith("Rx CID_40 RX_Type1 unit removed for sharing LTE cal data."), 1u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
