@@ -121,28 +121,33 @@ Unit* Find(const CCalibrationUnit& table, uint32_t type, const uint16_t* calIdx,
     return dynamic_cast<Unit*>(table.FindCalUnit(type, *calIdx, *unitIdx));
 }
 
+// Stores into the matching unit of that class; false when none matches.
+template <typename Unit, typename Store>
+bool Update(const CCalibrationUnit& table, uint32_t type, const uint16_t* calIdx,
+            const uint16_t* unitIdx, Store store) {
+    Unit* unit = Find<Unit>(table, type, calIdx, unitIdx);
+    if (unit != nullptr) {
+        store(*unit);
+    }
+    return unit != nullptr;
+}
+
 }  // namespace
 
 bool CCalibrationUnit::SetTxFreqList(uint32_t calDataType, const uint16_t* calIdx,
                                      const uint16_t* unitIdx,
                                      const std::vector<uint32_t>& frequencies) {
-    auto* unit = Find<CTxCalibrationUnit>(*this, calDataType, calIdx, unitIdx);
-    if (unit == nullptr) {
-        return false;
-    }
-    unit->MutableRouteKey().frequencies = frequencies;
-    return true;
+    return Update<CTxCalibrationUnit>(
+        *this, calDataType, calIdx, unitIdx,
+        [&](CTxCalibrationUnit& unit) { unit.MutableRouteKey().frequencies = frequencies; });
 }
 
 bool CCalibrationUnit::SetRxFreqList(uint32_t calDataType, const uint16_t* calIdx,
                                      const uint16_t* unitIdx,
                                      const std::vector<uint32_t>& frequencies) {
-    auto* unit = Find<CRxCalibrationUnit>(*this, calDataType, calIdx, unitIdx);
-    if (unit == nullptr) {
-        return false;
-    }
-    unit->MutableRouteKey().frequencies = frequencies;
-    return true;
+    return Update<CRxCalibrationUnit>(
+        *this, calDataType, calIdx, unitIdx,
+        [&](CRxCalibrationUnit& unit) { unit.MutableRouteKey().frequencies = frequencies; });
 }
 
 bool CCalibrationUnit::SetTxMidChannelIndex(uint32_t calDataType, const uint16_t* calIdx,
@@ -159,23 +164,15 @@ bool CCalibrationUnit::SetTxMidChannelIndex(uint32_t calDataType, const uint16_t
 bool CCalibrationUnit::SetTxPrfByFreq(uint32_t calDataType, const uint16_t* calIdx,
                                       const uint16_t* unitIdx,
                                       const std::vector<std::vector<int16_t>>& prf) {
-    auto* unit = Find<CTxCalibrationUnit>(*this, calDataType, calIdx, unitIdx);
-    if (unit == nullptr) {
-        return false;
-    }
-    unit->m_prfByFreq = prf;
-    return true;
+    return Update<CTxCalibrationUnit>(*this, calDataType, calIdx, unitIdx,
+                                      [&](CTxCalibrationUnit& unit) { unit.m_prfByFreq = prf; });
 }
 
 bool CCalibrationUnit::SetRxFreqIndexMap(uint32_t calDataType, const uint16_t* calIdx,
                                          const uint16_t* unitIdx,
                                          const std::map<uint32_t, uint8_t>& map) {
-    auto* unit = Find<CRxCalibrationUnit>(*this, calDataType, calIdx, unitIdx);
-    if (unit == nullptr) {
-        return false;
-    }
-    unit->SetFreqIndexMap(map);
-    return true;
+    return Update<CRxCalibrationUnit>(*this, calDataType, calIdx, unitIdx,
+                                      [&](CRxCalibrationUnit& unit) { unit.SetFreqIndexMap(map); });
 }
 
 bool CCalibrationUnit::GetTxPrfByFreq(uint32_t calDataType, const uint16_t* calIdx,
@@ -705,23 +702,32 @@ void CCalibrationUnit::GetTasStateInfo(bool isTasTx, bool isTasRx) {
     print(m_pUeTasStateInfo->RxStateInfo(), "RX");
 }
 
-void CCalibrationUnit::GetTasTxVerifyIdxVec(std::vector<uint16_t>* list) {
+void CCalibrationUnit::CollectTasVerifyIndexes(bool tx, std::vector<uint16_t>* list) {
     list->clear();
-    const std::string name = Qualified("GetTasTxVerifyIdxVec");
-    for (uint32_t i = 0; i < m_pUeCapability->GetTxCalUnitCount(); ++i) {
+    const std::string name = Qualified(tx ? "GetTasTxVerifyIdxVec" : "GetTasRxVerifyIdxVec");
+    const auto get = [this, tx](uint16_t entry, int32_t key, auto* value) {
+        return tx ? m_pUeCapability->GetTxAttribute(entry, key, value)
+                  : m_pUeCapability->GetRxType1Attribute(entry, key, value);
+    };
+    const uint32_t count =
+        tx ? m_pUeCapability->GetTxCalUnitCount() : m_pUeCapability->GetRxT1CalUnitCount();
+    for (uint32_t i = 0; i < count; ++i) {
         const uint16_t entry = static_cast<uint16_t>(i);
         uint16_t band = 0;
         uint16_t cid = 0;
-        if (!m_pUeCapability->GetTxAttribute(entry, 0, &band) ||
-            !m_pUeCapability->GetTxAttribute(entry, 1, &cid) ||
-            !IsCalibrationBand(band, 1, m_ratIndex) ||
-            (m_pDelegator != nullptr && m_pDelegator->IsTasTxCidBypassed(m_ratIndex, cid))) {
+        bool base = true;
+        if (!get(entry, 0, &band) || !get(entry, 1, &cid) || (!tx && !get(entry, 8, &base)) ||
+            !base || !IsCalibrationBand(band, 1, m_ratIndex)) {
+            continue;
+        }
+        if (m_pDelegator != nullptr && (tx ? m_pDelegator->IsTasTxCidBypassed(m_ratIndex, cid)
+                                           : m_pDelegator->IsTasRxCidBypassed(m_ratIndex, cid))) {
             continue;
         }
         uint16_t vi = 0;
         bool read = false;
         try {
-            read = m_pUeCapability->GetTxAttribute(entry, 19, &vi);
+            read = get(entry, 19, &vi);
         } catch (int) {
             read = false;
         }
@@ -730,41 +736,19 @@ void CCalibrationUnit::GetTasTxVerifyIdxVec(std::vector<uint16_t>* list) {
                      name.c_str());
             Fail(3000, name);
         }
-        if (std::find(list->begin(), list->end(), vi) == list->end()) {
+        // The Tx list names each verify index once; the Rx list keeps repeats.
+        if (!tx || std::find(list->begin(), list->end(), vi) == list->end()) {
             list->push_back(vi);
         }
     }
 }
 
+void CCalibrationUnit::GetTasTxVerifyIdxVec(std::vector<uint16_t>* list) {
+    CollectTasVerifyIndexes(true, list);
+}
+
 void CCalibrationUnit::GetTasRxVerifyIdxVec(std::vector<uint16_t>* list) {
-    list->clear();
-    const std::string name = Qualified("GetTasRxVerifyIdxVec");
-    for (uint32_t i = 0; i < m_pUeCapability->GetRxT1CalUnitCount(); ++i) {
-        const uint16_t entry = static_cast<uint16_t>(i);
-        uint16_t band = 0;
-        uint16_t cid = 0;
-        bool base = false;
-        if (!m_pUeCapability->GetRxType1Attribute(entry, 0, &band) ||
-            !m_pUeCapability->GetRxType1Attribute(entry, 1, &cid) ||
-            !m_pUeCapability->GetRxType1Attribute(entry, 8, &base) || !base ||
-            !IsCalibrationBand(band, 1, m_ratIndex) ||
-            (m_pDelegator != nullptr && m_pDelegator->IsTasRxCidBypassed(m_ratIndex, cid))) {
-            continue;
-        }
-        uint16_t vi = 0;
-        bool read = false;
-        try {
-            read = m_pUeCapability->GetRxType1Attribute(entry, 19, &vi);
-        } catch (int) {
-            read = false;
-        }
-        if (!read) {
-            LogError(m_logHandle, "%s() Failed to query carkit information for tas calibration",
-                     name.c_str());
-            Fail(3000, name);
-        }
-        list->push_back(vi);
-    }
+    CollectTasVerifyIndexes(false, list);
 }
 
 void CCalibrationUnit::UpdateCrossRatShareTable(bool isTas) {

@@ -126,6 +126,7 @@ class CCalibrationUnit {
     template <typename Unit>
     bool AddTasCopies(const Unit& base, uint32_t list, uint32_t type, uint16_t* count);
     void LogAddLine(const CBasicCalibrationUnit& unit);
+    void CollectTasVerifyIndexes(bool tx, std::vector<uint16_t>* list);
     void CheckIfCarkitValid();
     void InitRxAttributeDefaults();
     void InitRxAttributeV8();
@@ -140,6 +141,8 @@ class CCalibrationUnit {
     void UpdateCrossRatShareTableByVerifyIdx(bool isTas);
     bool IsCalibrationBand(uint16_t band, uint32_t kind, uint32_t rat) const;
     bool HasPdGearExtension();
+    int16_t DlPowerByStep(bool anchor, uint32_t rxPowerMode, uint8_t step, uint16_t cid,
+                          uint16_t attrIdx);
     RxAttribute& CheckedRxAttribute(uint16_t attrIdx);
     GbgAttribute& CheckedGbgAttribute(uint16_t gbgIdx);
     template <typename T>

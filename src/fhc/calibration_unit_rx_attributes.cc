@@ -542,23 +542,22 @@ void CCalibrationUnit::GetScAnchorDlPowerList(std::vector<int16_t>* list,
 
 int16_t CCalibrationUnit::GetScBaseDlPowerByStep(uint32_t rxPowerMode, uint8_t step, uint16_t cid,
                                                  uint16_t attrIdx) {
-    const uint16_t mode = static_cast<uint16_t>(std::min<uint32_t>(rxPowerMode, 0xFFFF));
-    if (step >= GetScBaseGainStepCount(mode, attrIdx)) {
-        Fail(3000, ErrorDetailIndexOutOfRange("rxStepIndex"));
-    }
-    std::vector<int16_t> list;
-    GetScBaseDlPowerList(&list, mode, cid, attrIdx);
-    return list[step];
+    return DlPowerByStep(false, rxPowerMode, step, cid, attrIdx);
 }
 
 int16_t CCalibrationUnit::GetScAnchorDlPowerByStep(uint32_t rxPowerMode, uint8_t step, uint16_t cid,
                                                    uint16_t attrIdx) {
+    return DlPowerByStep(true, rxPowerMode, step, cid, attrIdx);
+}
+
+int16_t CCalibrationUnit::DlPowerByStep(bool anchor, uint32_t rxPowerMode, uint8_t step,
+                                        uint16_t cid, uint16_t attrIdx) {
     const uint16_t mode = static_cast<uint16_t>(std::min<uint32_t>(rxPowerMode, 0xFFFF));
-    if (step >= GetScAnchorGainStepCount(mode, attrIdx)) {
+    if (step >= GetScGainStepCount(anchor, mode, attrIdx)) {
         Fail(3000, ErrorDetailIndexOutOfRange("rxStepIndex"));
     }
     std::vector<int16_t> list;
-    GetScAnchorDlPowerList(&list, mode, cid, attrIdx);
+    GetRxAttributeList(&list, anchor, mode, cid, attrIdx);
     return list[step];
 }
 

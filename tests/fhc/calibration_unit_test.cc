@@ -15,6 +15,7 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+using fhc_testing::Failure;
 using fhc_testing::GainModeTruth;
 using fhc_testing::StepTruth;
 using fhc_testing::TestDelegator;
@@ -196,17 +197,6 @@ class CalibrationUnitTest : public target_testing::DynamicPhoneTest {
         unit->UpdateCrossRatShareTable(false);
         unit->InitRouteTable(true, true, true, true);
         return unit;
-    }
-
-    // The code and detail of what `run` threw; code 0 when it returned.
-    template <typename Run>
-    std::pair<int32_t, std::string> Failure(Run run) {
-        try {
-            run();
-        } catch (const CQuorErrorStatus& status) {
-            return {status.GetCode(), status.GetDetail()};
-        }
-        return {0, ""};
     }
 
     void UseCfgText(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,17 @@ inline MMTST_RX_GM_INFO_V9_T GainModeRecord(const GainModeTruth& truth) {
     part(76, 9, truth.base, truth.claimedBase);
     part(204, 5, truth.sx, 0);
     return record;
+}
+
+// The code and detail of what `run` threw; code 0 when it returned.
+template <typename Run>
+std::pair<int32_t, std::string> Failure(Run run) {
+    try {
+        run();
+    } catch (const CQuorErrorStatus& status) {
+        return {status.GetCode(), status.GetDetail()};
+    }
+    return {0, ""};
 }
 
 inline MMTST_VERIFY_IDX_INFO_V9_T VerifyRow(uint16_t vi, uint16_t band, uint16_t cid, uint16_t fe,

@@ -14,6 +14,7 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+using fhc_testing::Failure;
 using fhc_testing::TestDelegator;
 using target_testing::LinesWith;
 
@@ -99,16 +100,6 @@ class CalibrationUnitV8Test : public target_testing::DynamicPhoneTest {
         unit->SetDelegator(&delegator_);
         unit->SetErrorStatus(&status_);
         return unit;
-    }
-
-    template <typename Run>
-    std::pair<int32_t, std::string> Failure(Run run) {
-        try {
-            run();
-        } catch (const CQuorErrorStatus& status) {
-            return {status.GetCode(), status.GetDetail()};
-        }
-        return {0, ""};
     }
 
     V8GainTruth hpm_{{{-1600, 1, 0, 0}, {-1920, 2, 1, 0}, {-2240, 3, 2, 0}},
