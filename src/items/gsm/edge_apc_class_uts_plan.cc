@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -225,7 +226,7 @@ void CEdgeApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t max
 }
 
 void CEdgeApcClass::EvaluateEntry(const GgeUtsPlan& plan, const GgeUtsPlanEntry& entry,
-                                  int16_t start, int16_t end) {
+                                  int16_t start, int16_t end, int16_t judgedLevels) {
     const auto band = static_cast<uint32_t>(plan.band);
     UtsEntrySamples samples;
     samples.entry = &entry;
@@ -236,6 +237,19 @@ void CEdgeApcClass::EvaluateEntry(const GgeUtsPlan& plan, const GgeUtsPlanEntry&
     UtsLevelRange levels;
     levels.wantedPower = m_epskWantedPower[band];
     levels.correction = m_epskPowerCorrection[band];
+    levels.lowerLimit = m_epskMinPower[band];
+    levels.upperLimit = m_epskMaxPower[band];
+    levels.judgedLevels = judgedLevels;
+    levels.reportUnreachable = [this, band](int16_t level, double landing, double lower,
+                                            double upper) {
+        m_reportManager.ResetProperties();
+        m_reportManager.SetProperty(0, "EDGE");
+        m_reportManager.SetProperty(17, "EPSK");
+        m_reportManager.SetProperty(3, GetC0(band));
+        const std::string item = std::string(kEpskBandNames[band]) + "-Tx-FHC-PCL" +
+                                 std::to_string(m_epskPcl[band][level]);
+        m_reportManager.CheckAndReport(item.c_str(), "dBm", landing, upper, lower);
+    };
     levels.modulation = kUtsEpsk;
     levels.top = start;
     levels.bottom = end;

@@ -92,6 +92,18 @@ void CGSMApcClass::PrepareUtsEvaluation(const GgeUtsPlan& plan, const char* qual
     samples->fitLowerPower = m_correction[band][UtsLevelOfPcl(band, GetGsmMaxPcl(band))];
     levels->wantedPower = m_wantedPower[band];
     levels->correction = m_correction[band];
+    levels->lowerLimit = m_lowerLimit[band];
+    levels->upperLimit = m_upperLimit[band];
+    levels->reportUnreachable = [this, band](int16_t level, double landing, double lower,
+                                             double upper) {
+        m_reportManager.ResetProperties();
+        m_reportManager.SetProperty(0, "GSM");
+        m_reportManager.SetProperty(17, "GMSK");
+        m_reportManager.SetProperty(3, GetC0(band));
+        const std::string item = std::string(kGsmBandName[band]) + "-Tx-FHC-PCL" +
+                                 std::to_string(m_pclList[band][level]);
+        m_reportManager.CheckAndReport(item.c_str(), "dBm", landing, upper, lower);
+    };
     levels->modulation = kUtsGmsk;
     PlanEntryLevels(band, plan.modulation, 0, 1, &levels->top, &levels->bottom);
 }
@@ -103,15 +115,18 @@ void CGSMApcClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
     UtsLevelRange levels;
     PrepareUtsEvaluation(plan, kEvaluateName, &samples, &levels);
     const auto band = static_cast<uint32_t>(plan.band);
+    // Both entries go into a copy: a band whose second entry fails keeps its whole table.
+    GsmRampTable table = m_txBlocks[band];
     for (size_t r = 0; r < plan.entries.size(); ++r) {
         samples.entry = &plan.entries[r];
         PlanEntryLevels(band, plan.modulation, r, plan.entries.size(), &levels.top, &levels.bottom);
-        if (!EvaluateUtsEntry(*this, band, &m_txBlocks[band], samples, levels)) {
+        if (!EvaluateUtsEntry(*this, band, &table, samples, levels)) {
             LogError(id, "%s() failed.", kEvaluateName);
             m_errorStatus.SetError(3000, kEvaluateName);
             throw m_errorStatus;
         }
     }
+    m_txBlocks[band] = table;
 }
 
 void CGSMApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t capacity) {
