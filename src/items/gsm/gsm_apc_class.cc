@@ -125,9 +125,9 @@ void CGSMApcClass::RunGuarded(const char* qualifiedName, const std::function<voi
     } catch (const CQuorErrorStatus& status) {
         LogError(id, "%s() %s", qualifiedName, status.GetStatusText());
         throw;
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        throw;
     } catch (...) {
+        // A bare status code carries no detail for the operator: it becomes the item's 3000
+        // with the operation's name, as every other exception does.
         LogError(id, "%s() failed.", qualifiedName);
         m_errorStatus.SetError(3000, qualifiedName);
         throw m_errorStatus;

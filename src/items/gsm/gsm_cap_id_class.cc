@@ -91,7 +91,9 @@ CGsmCapIdClass::CGsmCapIdClass(IItemHandle* owner, uint32_t handleId, bool const
     : IMmrfCalibrationInterface(owner, 0),
       IGsmAfcInterface(owner, handleId, constructVirtualBases),
       m_record(handleId, kRecordName, ICommonInterface::m_errorStatus,
-               NvramFailureLines{nullptr, "Compose (%s) failed: %s", "Write (%s) failed: %s"}),
+               NvramFailureLines{"QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
+                                 "Compose (%s) failed: %s", "Write (%s) failed: %s",
+                                 NvramRefusedWriteDetail::kCommandResult}),
       m_mmrfAfcMode(IsMmrfAfcSetGetSupported(*owner)) {
     m_startBanner = "-------------- GSM CAP ID start --------------";
     m_endBanner = "--------------- GSM CAP ID end ---------------";
