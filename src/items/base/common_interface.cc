@@ -45,8 +45,25 @@ uint32_t ReadMultiDutTestMode(uint32_t handleId) {
 
 void SaveCalibrationDataFile(IItemHandle& owner) {
     if (TIniFile* file = owner.GetCalibrationResult()) {
-        static_cast<void>(file->SaveFile());
+        const E_INI_FILE_ERROR_T saved = file->SaveFile();
+        if (saved != E_INI_FILE_OK) {
+            LogError(owner.GetHandleId(), "The calibration-data file was not saved (%d)",
+                     static_cast<int>(saved));
+        }
     }
+}
+
+bool CheckCalibrationDataWritten(uint32_t handleId, bool written, const char* section) {
+    if (!written) {
+        LogError(handleId, "Calibration data of [%s] not written to the file",
+                 section != nullptr ? section : "");
+    }
+    return written;
+}
+
+bool CheckCalibrationDataWritten(uint32_t handleId, E_INI_FILE_ERROR_T result,
+                                 const char* section) {
+    return CheckCalibrationDataWritten(handleId, result == E_INI_FILE_OK, section);
 }
 
 ICommonInterface::ICommonInterface(IItemHandle* owner, uint32_t handleId)

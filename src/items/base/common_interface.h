@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/ini/ini_file.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
@@ -48,8 +49,13 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
 // The instrument's multi-DUT test mode; 0 when the instrument cannot tell.
 uint32_t ReadMultiDutTestMode(uint32_t handleId);
 // Saves the handle's calibration-data file after an item wrote its results. A file that cannot
-// be saved is reported by the run's end; the item's data is on the phone already.
+// be saved is logged as an error; the item's data is on the phone already.
 void SaveCalibrationDataFile(IItemHandle& owner);
+
+// A value the calibration-data file did not take is logged as an error with the section it
+// belongs to; the answer is whether it was taken.
+bool CheckCalibrationDataWritten(uint32_t handleId, bool written, const char* section);
+bool CheckCalibrationDataWritten(uint32_t handleId, E_INI_FILE_ERROR_T result, const char* section);
 
 class ICommonInterface : private INoCopyInterface {
   public:

@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/afc_slope.h"
+#include "items/base/common_interface.h"
 #include "items/c2k/c2k_afc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/lte/lte_afc_class.h"
@@ -486,11 +487,17 @@ void CGsmAfcClass::WriteCalibrationDataByInput(uint16_t initDac, double slope) {
     SetSlope(slope);
     if (TIniFile* file = Owner().GetCalibrationResult()) {
         if (m_mmrfAfcMode) {
-            static_cast<void>(WriteAfcInitValueAndSlope(*file, GetInitDac(), GetSlope()));
+            CheckCalibrationDataWritten(GetTargetHandle(),
+                                        WriteAfcInitValueAndSlope(*file, GetInitDac(), GetSlope()),
+                                        "MMRF AFC control");
         } else {
-            static_cast<void>(
-                file->WriteInteger(kAfcControlSection, "Initial value", GetInitDac()));
-            static_cast<void>(file->WriteFloat(kAfcControlSection, "Slope", GetSlope(), -1));
+            CheckCalibrationDataWritten(
+                GetTargetHandle(),
+                file->WriteInteger(kAfcControlSection, "Initial value", GetInitDac()),
+                kAfcControlSection);
+            CheckCalibrationDataWritten(
+                GetTargetHandle(), file->WriteFloat(kAfcControlSection, "Slope", GetSlope(), -1),
+                kAfcControlSection);
             OutputRfChipId(kAfcControlSection);
         }
     }

@@ -491,6 +491,20 @@ TEST_F(InstrumentFailures, AFailedInitialisationReportsTheInstrumentsOwnError) {
     ExpectRunEnded(kId);
 }
 
+TEST_F(InstrumentFailures, FailingEndCallsAreLoggedByNameAndTheRunStillEnds) {
+    for (const char* call : {"VANTIX_Common_Disconnect_r", "VANTIX_Common_Deinitialize_r"}) {
+        SCOPED_TRACE(call);
+        g_received = {};
+        quorsim::journal::Clear();
+        Fail(call, 5011, "gone");
+        Start();
+        EXPECT_EQ(result_, 0);  // the calibration itself passed
+        EXPECT_TRUE(HasLine(g_received.lines, std::string(call) + "() failed: 1"));
+        ExpectRunEnded(kId);
+        quorsim::failures::Clear();
+    }
+}
+
 TEST_F(InstrumentFailures, AFailedOccupationIs5001) {
     Fail("VANTIX_OccupyHandler", 5000, "busy");
     Start();
@@ -583,6 +597,23 @@ TEST_F(MultiThreadStart, AFailureInModeTwoReleasesAndUnlocksBeforeDisconnecting)
     ASSERT_EQ(g_received.errors.size(), 1u);
     EXPECT_EQ(g_received.errors[0].code, 4000u);
     EXPECT_EQ(g_received.errors[0].userContext, 42u);
+    ExpectRunEnded(kId);
+}
+
+TEST_F(MultiThreadStart, AFailingReleaseOrUnlockIsLoggedByName) {
+    quorsim::instrument::SetMultiDutTestMode(2);
+    MakeTheChainFail();
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
+    for (const char* call : {"VANTIX_Instrument_ReleaseShared_r", "VANTIX_Instrument_UNLOCK_r"}) {
+        quorsim::FailureSpec failure;
+        failure.function = call;
+        failure.handle = kId;
+        quorsim::failures::Inject(failure);
+    }
+    EXPECT_EQ(Start(), 1);
+    EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_ReleaseShared_r() failed: 1"));
+    EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_UNLOCK_r() failed: 1"));
     ExpectRunEnded(kId);
 }
 

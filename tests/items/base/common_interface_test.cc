@@ -18,6 +18,20 @@ class CProbeTest : public ITestInterface {
 };
 
 class InstrumentResultCheck : public DriverTest {};
+using CalibrationDataWrite = DriverTest;
+
+// A value the file cannot take (a section name that would not read back) is logged with its
+// section; one it takes is not.
+TEST_F(CalibrationDataWrite, AValueTheFileDidNotTakeIsLoggedWithItsSection) {
+    TIniFile file(WriteFile("result.cal", "").c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    const size_t before = driver_testing::LinesWith("not written to the file").size();
+    EXPECT_TRUE(CheckCalibrationDataWritten(id_, file.WriteInteger("AFC", "cap_id", 3), "AFC"));
+    EXPECT_FALSE(CheckCalibrationDataWritten(id_, file.WriteInteger("A]\nB", "cap_id", 3), "A]B"));
+    const auto lines = driver_testing::LinesWith("not written to the file");
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find("[A]B]"), std::string::npos) << lines.back();
+}
 
 TEST_F(InstrumentResultCheck, ZeroLeavesTheStatusAlone) {
     CProbeTest item(handle_, id_);
