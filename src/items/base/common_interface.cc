@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -13,10 +14,31 @@ namespace QUORCalibrationLibrary {
 static_assert(sizeof(S_INSTRUMENT_ERROR_STATUS_RECORD) == sizeof(S_ERROR_STATUS_RECORD),
               "the instrument's last error has the layout of an error record");
 
-void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
+namespace {
+
+// The failed call in the detail (before the instrument's own text) and in the log, so that
+// the operator knows which step of the bench failed.
+void NameFailedInstrumentCall(uint32_t handleId, const char* call, int32_t result,
                               CQuorErrorStatus& status) {
+    if (call != nullptr && std::strstr(status.GetDetail(), call) == nullptr) {
+        const std::string own = status.GetDetail();
+        const std::string detail = own.empty() ? std::string(call) : std::string(call) + ": " + own;
+        status.SetDetail(detail.c_str());
+    }
+    LogError(handleId, "%s() failed (%d): %s", call != nullptr ? call : "Instrument call",
+             static_cast<int>(result), status.GetStatusText());
+}
+
+}  // namespace
+
+void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuorErrorStatus& status,
+                              const char* call) {
     if (instrumentResult == 0) {
         return;
+    }
+    // Named before the calls below can fail in their turn.
+    if (call == nullptr) {
+        call = platform::FailedInstrumentCall(instrumentResult);
     }
     const int id = static_cast<int>(handleId);
     // A mode that cannot be read is 0: nothing is released.
@@ -32,6 +54,7 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
     } else {
         status.SetError(5011, "Please check log file.");
     }
+    NameFailedInstrumentCall(handleId, call, instrumentResult, status);
     throw status;
 }
 
@@ -77,8 +100,8 @@ ICommonInterface::ICommonInterface(IItemHandle* owner, uint32_t handleId)
 
 ICommonInterface::~ICommonInterface() = default;
 
-void ICommonInterface::CheckInstrumentResult(int32_t instrumentResult) {
-    CheckInstrumentResultFor(m_handleId, instrumentResult, m_errorStatus);
+void ICommonInterface::CheckInstrumentResult(int32_t instrumentResult, const char* call) {
+    CheckInstrumentResultFor(m_handleId, instrumentResult, m_errorStatus, call);
 }
 
 void ICommonInterface::CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_INDEX_T rat,
@@ -87,6 +110,7 @@ void ICommonInterface::CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_I
     if (instrumentResult == 0) {
         return;
     }
+    const char* call = platform::FailedInstrumentCall(instrumentResult);
     S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
     if (platform::VANTIX_Common_GetLastError_r(static_cast<int>(m_handleId), &lastError) == 0) {
         S_ERROR_STATUS_RECORD record;
@@ -96,6 +120,7 @@ void ICommonInterface::CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_I
         m_errorStatus.SetRatItemMode(rat, item, MODE_INDEX_NONE);
         m_errorStatus.SetError(code, detail);
     }
+    NameFailedInstrumentCall(m_handleId, call, instrumentResult, m_errorStatus);
     throw m_errorStatus;
 }
 

@@ -43,9 +43,11 @@ inline constexpr unsigned int kItemSyncGroup = 0;
 
 // Returns for 0. Otherwise (in multi-DUT mode 2 after releasing the instrument) fills the
 // status from the instrument library's last error, or with 5011 "Please check log file." when
-// there is none, and throws a copy.
-void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
-                              CQuorErrorStatus& status);
+// there is none, and throws a copy. The failed call is named in the detail and in an error
+// line of the log: `call` when given, else the thread's latest failed instrument call with
+// that result.
+void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuorErrorStatus& status,
+                              const char* call = nullptr);
 // The instrument's multi-DUT test mode; 0 when the instrument cannot tell.
 uint32_t ReadMultiDutTestMode(uint32_t handleId);
 // Saves the handle's calibration-data file after an item wrote its results. A file that cannot
@@ -71,7 +73,7 @@ class ICommonInterface : private INoCopyInterface {
         return InstrumentLockScope::kWholeItem;
     }
 
-    void CheckInstrumentResult(int32_t instrumentResult);
+    void CheckInstrumentResult(int32_t instrumentResult, const char* call = nullptr);
     // Without a last-error record the status gets the given RAT, item, code and detail;
     // the test mode is not read and nothing is released.
     void CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_INDEX_T rat, E_ITEM_INDEX_T item,

@@ -89,10 +89,7 @@ void CGgeFhcUtsClass::CheckIfUserTerminate() {
 }
 
 void CGgeFhcUtsClass::CheckInstrument(int result, const char* function) {
-    if (result != 0) {
-        LogError(Id(), "%s() failed: %d", function, result);
-    }
-    CheckInstrumentResult(result);
+    CheckInstrumentResult(result, function);
 }
 
 void CGgeFhcUtsClass::Fail(int32_t code, const std::string& detail) {
