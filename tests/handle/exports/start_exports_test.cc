@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -489,6 +491,29 @@ TEST_F(InstrumentFailures, AFailedInitialisationReportsTheInstrumentsOwnError) {
     EXPECT_STREQ(g_received.errors[0].extraMessage, "");
     EXPECT_TRUE(HasLine(g_received.lines, "[*Error*] InitializeRCT() Bus timeout on GPIB0::11"));
     ExpectRunEnded(kId);
+}
+
+TEST_F(InstrumentFailures, ABenchFileWithAKeyTheStandInsDoNotKnowStartsNoRun) {
+    const std::string path = ::testing::TempDir() + "start_exports_unknown_key_bench.ini";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("[Bench]\nSeed = 3\nPowerNoise = 0.1\n", file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(setenv("QUORSIM_BENCH_FILE", path.c_str(), 1), 0);
+    quorsim::ResetBench();
+    Start();
+    unsetenv("QUORSIM_BENCH_FILE");
+    quorsim::ResetBench();
+    // The instrument refuses the first call (the stand-in tells why on stderr): nothing of
+    // the run reaches the phone.
+    EXPECT_EQ(result_, 1);
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    EXPECT_EQ(g_received.errors[0].code, 5001u);
+    for (const std::string& call : CallsOf(kId)) {
+        EXPECT_NE(call.rfind("QUOR_", 0), 0u) << call;
+    }
 }
 
 TEST_F(InstrumentFailures, FailingEndCallsAreLoggedByNameAndTheRunStillEnds) {
