@@ -240,16 +240,8 @@ void CEdgeApcClass::EvaluateEntry(const GgeUtsPlan& plan, const GgeUtsPlanEntry&
     levels.lowerLimit = m_epskMinPower[band];
     levels.upperLimit = m_epskMaxPower[band];
     levels.judgedLevels = judgedLevels;
-    levels.reportUnreachable = [this, band](int16_t level, double landing, double lower,
-                                            double upper) {
-        m_reportManager.ResetProperties();
-        m_reportManager.SetProperty(0, "EDGE");
-        m_reportManager.SetProperty(17, "EPSK");
-        m_reportManager.SetProperty(3, GetC0(band));
-        const std::string item = std::string(kEpskBandNames[band]) + "-Tx-FHC-PCL" +
-                                 std::to_string(m_epskPcl[band][level]);
-        m_reportManager.CheckAndReport(item.c_str(), "dBm", landing, upper, lower);
-    };
+    levels.reportUnreachable = UnreachableLevelRows(m_reportManager, "EDGE", "EPSK", GetC0(band),
+                                                    kEpskBandNames[band], m_epskPcl[band]);
     levels.modulation = kUtsEpsk;
     levels.top = start;
     levels.bottom = end;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
@@ -97,6 +98,21 @@ UtsReachablePower ReachablePowerOf(const double* powers, const uint16_t* dacs, i
     return reach;
 }
 
+UtsUnreachableLevel UnreachableLevelRows(ReportManager& reports, const char* rat,
+                                         const char* modulation, uint32_t c0, const char* bandName,
+                                         const int32_t* pcls) {
+    return [&reports, rat, modulation, c0, bandName, pcls](int16_t level, double landing,
+                                                           double lower, double upper) {
+        reports.ResetProperties();
+        reports.SetProperty(0, rat);
+        reports.SetProperty(17, modulation);
+        reports.SetProperty(3, c0);
+        const std::string item =
+            std::string(bandName) + "-Tx-FHC-PCL" + std::to_string(pcls[level]);
+        reports.CheckAndReport(item.c_str(), "dBm", landing, upper, lower);
+    };
+}
+
 int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl) {
     uint16_t index = 0;
     if (pcl < 0 || ConvertGsmPclToLevelIndex(band, static_cast<uint16_t>(pcl), &index) != 0) {
@@ -140,8 +156,7 @@ bool EvaluateUtsEntry(IGsmApcInterface& item, uint32_t band, GsmTxBandBlock* blo
                          static_cast<int16_t>(item.GetC0(band)), levels.modulation, levels.top,
                          levels.bottom, secondDerivatives, samples.mathMode);
     // The measured bursts themselves, not the fit, tell what the phone can reach.
-    if (!JudgeLevels(item, band, ReachablePowerOf(entry.power, entry.dac, samples.count),
-                     levels)) {
+    if (!JudgeLevels(item, band, ReachablePowerOf(entry.power, entry.dac, samples.count), levels)) {
         item.ErrorStatus().SetError(4000, "measure power");
         throw item.ErrorStatus();
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/report/report_manager.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/gsm/gge_uts_plan.h"
 
@@ -47,6 +48,13 @@ struct UtsReachablePower {
     bool finite = true;
 };
 UtsReachablePower ReachablePowerOf(const double* powers, const uint16_t* dacs, int32_t count);
+
+// The report row of a level the sweep cannot serve, through a companion's report manager:
+// RAT and modulation texts, the band's C0, and the item "<band>-Tx-FHC-PCL<pcl>" with the
+// landing power against the level's limits. `pcls` is the band's PCL by level index.
+UtsUnreachableLevel UnreachableLevelRows(ReportManager& reports, const char* rat,
+                                         const char* modulation, uint32_t c0, const char* bandName,
+                                         const int32_t* pcls);
 
 // The level index of a PCL the band has (0 for any other PCL).
 int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl);

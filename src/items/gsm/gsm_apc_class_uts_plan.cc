@@ -94,16 +94,8 @@ void CGSMApcClass::PrepareUtsEvaluation(const GgeUtsPlan& plan, const char* qual
     levels->correction = m_correction[band];
     levels->lowerLimit = m_lowerLimit[band];
     levels->upperLimit = m_upperLimit[band];
-    levels->reportUnreachable = [this, band](int16_t level, double landing, double lower,
-                                             double upper) {
-        m_reportManager.ResetProperties();
-        m_reportManager.SetProperty(0, "GSM");
-        m_reportManager.SetProperty(17, "GMSK");
-        m_reportManager.SetProperty(3, GetC0(band));
-        const std::string item = std::string(kGsmBandName[band]) + "-Tx-FHC-PCL" +
-                                 std::to_string(m_pclList[band][level]);
-        m_reportManager.CheckAndReport(item.c_str(), "dBm", landing, upper, lower);
-    };
+    levels->reportUnreachable = UnreachableLevelRows(m_reportManager, "GSM", "GMSK", GetC0(band),
+                                                     kGsmBandName[band], m_pclList[band]);
     levels->modulation = kUtsGmsk;
     PlanEntryLevels(band, plan.modulation, 0, 1, &levels->top, &levels->bottom);
 }

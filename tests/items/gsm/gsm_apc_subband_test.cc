@@ -208,9 +208,7 @@ TEST_F(GsmApcTxpcRecordTest, TheCalibrationDataWriteStoresTheRecordOnPhonesThatK
     } const cases[] = {
         {false, 0x400, true},  // an open-loop TXPC record
         {false, 0x200, true},  // closed loop
-        {false, 0x000, false},
-        {true, 0x400, true},
-        {true, 0x000, false},
+        {false, 0x000, false}, {true, 0x400, true}, {true, 0x000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.optimisedGain ? "optimised gain" : "plain") + " capability " +
@@ -233,16 +231,13 @@ TEST_F(GsmApcTxpcRecordTest, TheCalibrationDataWriteStoresTheRecordOnPhonesThatK
         item->WriteCalibrationData();
         const auto stored = quorsim::phone::NvramRecord(Id(), kTxpcLid);
         ASSERT_TRUE(stored.has_value());
-        if (!c.stored) {
+        if (c.stored) {
+            GsmTxpcRecord filled{};
+            Fill(&filled);
+            EXPECT_EQ(std::memcmp(stored->data(), &filled, sizeof filled), 0);
+        } else {
             EXPECT_EQ(*stored, *before);
-            continue;
         }
-        GsmTxpcRecord back{};
-        std::memcpy(&back, stored->data(), sizeof back);
-        EXPECT_EQ(back.is_calibrated, 2);
-        EXPECT_EQ(back.referenceTemperature, -7);
-        EXPECT_EQ(back.pdValue[2][0], 1200);
-        EXPECT_EQ(back.temperatureCompensation[2][7], 4027);
     }
 }
 
