@@ -440,8 +440,8 @@ void CGsmAfcClass::StartCheck() {
     // An estimate the DAC could not hold is judged and shown as it was, not as the 0 it left.
     int dac = GetInitDac();
     if (m_initDacEstimate && std::trunc(*m_initDacEstimate) != dac) {
-        dac = static_cast<int>(std::clamp(std::trunc(*m_initDacEstimate), -2147483648.0,
-                                          2147483647.0));
+        dac = static_cast<int>(
+            std::clamp(std::trunc(*m_initDacEstimate), -2147483648.0, 2147483647.0));
     }
     const bool dacOk = m_minInitAfcDac <= dac && dac <= m_maxInitAfcDac;
     const bool slopeOk = m_minAfcSlope <= m_afcSlope && m_afcSlope <= m_maxAfcSlope;

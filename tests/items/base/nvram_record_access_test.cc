@@ -151,7 +151,9 @@ TEST_F(NvramRecordAccess, AnImageTellsItsFailuresInTheFormItsItemGives) {
         const char* lengthLine;  // the log line of an unknown record
         const char* refusedDetail;
     } const cases[] = {
-        {"own lines", {}, "(NVRAM record does not exist, NVRAM_EF_NO_SUCH_LID)",
+        {"own lines",
+         {},
+         "(NVRAM record does not exist, NVRAM_EF_NO_SUCH_LID)",
          "QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: "},
         {"item's lines",
          {"Length of (%s): %s", nullptr, nullptr, NvramRefusedWriteDetail::kCommandResult},

@@ -98,13 +98,15 @@ TEST_F(UtsTest, APhoneWhoseSweepCannotMeetItsLimitsFailsTheGmskEvaluation) {
         int failingPcl;     // a PCL whose limits the sweep cannot meet
     } const cases[] = {
         {"stuck at 10 dBm", [](quorsim::PhoneTruth& t) { t.faults.stuckTxDbm = 10.0; }, "", 5},
-        {"saturating at 20 dBm",
-         [](quorsim::PhoneTruth& t) { t.faults.paSaturationDbm = 20.0; }, "", 5},
-        {"saturating at -50 dBm",
-         [](quorsim::PhoneTruth& t) { t.faults.paSaturationDbm = -50.0; }, "", 5},
+        {"saturating at 20 dBm", [](quorsim::PhoneTruth& t) { t.faults.paSaturationDbm = 20.0; },
+         "", 5},
+        {"saturating at -50 dBm", [](quorsim::PhoneTruth& t) { t.faults.paSaturationDbm = -50.0; },
+         "", 5},
         {"0 dB per code",
-         [](quorsim::PhoneTruth& t) { t.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = 0.0; }, "",
-         5},
+         [](quorsim::PhoneTruth& t) {
+             t.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = 0.0;
+         },
+         "", 5},
         {"no power per code",
          [](quorsim::PhoneTruth& t) {
              t.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = std::nan("");

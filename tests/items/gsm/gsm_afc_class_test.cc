@@ -218,7 +218,7 @@ TEST_F(GsmAfcTest, AFlatCrystalOrAnOutOfRangeResultFailsTheCheck) {
         double hzPerStep;
         const char* cfg;
         const char* detail;
-        int zeroDac = 4400;          // where the crystal's error crosses zero
+        int zeroDac = 4400;         // where the crystal's error crosses zero
         bool showsTheZero = false;  // the check's line shows that crossing as the DAC
     };
     for (const Case& c :

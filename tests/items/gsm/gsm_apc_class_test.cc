@@ -413,12 +413,10 @@ TEST_F(GsmApcClassTest, TheGuardPassesAnErrorStatusOnAndTurnsAnythingElseInto300
         const char* detail;
         const char* line;
     } const cases[] = {
-        {"error status",
-         [] { throw CQuorErrorStatus(4001, "Command:X"); },
-         4001, "Command:X", "ParseCalibrationConfig() "},
-        {"bare status code",
-         [] { throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4004); }, 3000, name,
-         "ParseCalibrationConfig() failed."},
+        {"error status", [] { throw CQuorErrorStatus(4001, "Command:X"); }, 4001, "Command:X",
+         "ParseCalibrationConfig() "},
+        {"bare status code", [] { throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4004); },
+         3000, name, "ParseCalibrationConfig() failed."},
         {"other exception", [] { throw std::runtime_error("x"); }, 3000, name,
          "ParseCalibrationConfig() failed."},
     };
