@@ -64,6 +64,15 @@ void ICommonInterface::CheckInstrumentResult(int32_t instrumentResult) {
     CheckInstrumentResultFor(m_handleId, instrumentResult, m_errorStatus);
 }
 
+void ICommonInterface::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    ThrowPhoneCommandFailure(m_handleId, m_errorStatus, command, result);
+}
+
+void ICommonInterface::InstrumentCallFailed(const char* call, int32_t result) {
+    static_cast<void>(call);
+    CheckInstrumentResult(result);
+}
+
 void ICommonInterface::CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_INDEX_T rat,
                                                E_ITEM_INDEX_T item, int32_t code,
                                                const char* detail) {

@@ -19,6 +19,7 @@
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
+#include "items/base/checked_calls.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -51,7 +52,7 @@ uint32_t ReadMultiDutTestMode(uint32_t handleId);
 // be saved is reported by the run's end; the item's data is on the phone already.
 void SaveCalibrationDataFile(IItemHandle& owner);
 
-class ICommonInterface : private INoCopyInterface {
+class ICommonInterface : private INoCopyInterface, public ICallFailure {
   public:
     ICommonInterface(IItemHandle* owner, uint32_t handleId);
     virtual ~ICommonInterface();
@@ -66,6 +67,12 @@ class ICommonInterface : private INoCopyInterface {
     }
 
     void CheckInstrumentResult(int32_t instrumentResult);
+    // The checked sibling calls, failing through this item: by default a phone command with
+    // ThrowPhoneCommandFailure on the error status, an instrument call with
+    // CheckInstrumentResult. An item whose failures read otherwise overrides the two.
+    CheckedCalls Calls() { return CheckedCalls(*this); }
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void InstrumentCallFailed(const char* call, int32_t result) override;
     // Without a last-error record the status gets the given RAT, item, code and detail;
     // the test mode is not read and nothing is released.
     void CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_INDEX_T rat, E_ITEM_INDEX_T item,

@@ -1,0 +1,76 @@
+#pragma once
+// The checked form of every sibling call: the same name and arguments as the call in
+// platform/sibling_calls.h, and the call's success rule from its declaration in the call lists
+// applied to the answer. An answer that is not success goes to the caller's ICallFailure: a
+// phone command (QuorCore, QuorApp) to PhoneCommandFailed with the command's name, an
+// instrument call to InstrumentCallFailed. The checked call returns the answer only when it is
+// success, so the code after it never sees a failed one.
+//
+// Items reach it through ICommonInterface::Calls(); their failure is the item's own (by
+// default 4001 with the command's name and text, or the instrument rule of
+// CheckInstrumentResultFor). Objects that are not items hold a StatusCallFailure over the
+// status they fill. A call site that treats a failure in its own way (a query whose refusal
+// means "not supported", a failure that only ends a retry) keeps the raw platform:: form and
+// says why beside it.
+
+#include <cstdint>
+
+#include "foundation/status/quor_status.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+// What a failed sibling call does to its caller. An implementation fills the caller's status
+// and throws it; one that returns anyway ends the call with error 3000 naming the call.
+class ICallFailure {
+  public:
+    virtual void PhoneCommandFailed(const char* command, QUOR_RESULT result) = 0;
+    virtual void InstrumentCallFailed(const char* call, int32_t result) = 0;
+
+  protected:
+    ~ICallFailure() = default;
+};
+
+// The default failures. A phone command: 4001 with "Command:<command>, ReturnCode:<result>,
+// Error String: <the target's text>", logged as an error, thrown. An instrument call: the
+// instrument rule of CheckInstrumentResultFor.
+[[noreturn]] void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status,
+                                           const char* command, QUOR_RESULT result);
+
+// The default failures over a status that an object which is not an item fills.
+class StatusCallFailure final : public ICallFailure {
+  public:
+    StatusCallFailure(uint32_t handleId, CQuorErrorStatus& status)
+        : m_handleId(handleId), m_status(status) {}
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void InstrumentCallFailed(const char* call, int32_t result) override;
+
+  private:
+    uint32_t m_handleId;
+    CQuorErrorStatus& m_status;
+};
+
+// The checked calls, bound to one failure.
+class CheckedCalls {
+  public:
+    explicit CheckedCalls(ICallFailure& failure) : m_failure(failure) {}
+
+#define QUORCORE_CALL(ret, name, params, args) ret name params const;
+#define QUORAPP_CALL(ret, name, params, args) ret name params const;
+#define INSTRUMENT_CALL(ret, name, params, args) ret name params const;
+#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
+#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
+#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
+#include "platform/sibling_calls.def"
+#undef QUORCORE_CALL
+#undef QUORAPP_CALL
+#undef INSTRUMENT_CALL
+#undef QUORCORE_CALL_SUCCESS
+#undef QUORAPP_CALL_SUCCESS
+#undef INSTRUMENT_CALL_SUCCESS
+
+  private:
+    ICallFailure& m_failure;
+};
+
+}  // namespace QUORCalibrationLibrary
