@@ -174,11 +174,7 @@ double CEDGEApc8PaClass::SampleTxPower(uint32_t band, uint16_t arfcn, int16_t pc
     CQUORCalLibTargetGsmRfStopHelper stop(id);
     const RfMultiSlotTxExReq request =
         BurstRequest(arfcn, static_cast<uint16_t>(pcl), kContinuousFrames);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        ThrowCommandError("QUOR_Rf_MultiSlot_TX_Ex_r", result);
-    }
+    Calls().QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double measured = 0.0;
     try {
         const double expected = GetGsmNominalPowerByPcl(band, pcl);

@@ -97,7 +97,7 @@ bool CEdgeApcClass::SweepStep(const EdgeTxRequest& request, const std::function<
 void CEdgeApcClass::SwitchBandTxPort(uint32_t band) {
     const uint32_t id = GetHandleId();
     const uint8_t port = GetRfPort(id, static_cast<uint8_t>(band - 1), kGsmPathTx);
-    CheckInstrumentResult(platform::VANTIX_GGE_SwitchRfPort_r(static_cast<int>(id), 0, port));
+    Calls().VANTIX_GGE_SwitchRfPort_r(static_cast<int>(id), 0, port);
 }
 
 bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double* powers) {

@@ -79,11 +79,8 @@ void CEdgeApcClass::REQ_RfEPSKSetRampTable(int32_t band) {
         for (EpskSubband& sub : sent.subband) {
             sub.midLevel = static_cast<int16_t>(GetGsmNominalPowerByPcl(b, sub.midLevel));
         }
-        const QUOR_RESULT result = platform::QUOR_Rf_EPSK_SetRampTable_r(
+        Calls().QUOR_Rf_EPSK_SetRampTable_r(
             static_cast<int>(id), kSetRampTableTimeoutMs, b, &sent);
-        if (result != 0) {
-            ThrowCommandError("QUOR_Rf_EPSK_SetRampTable_r", result);
-        }
     });
 }
 

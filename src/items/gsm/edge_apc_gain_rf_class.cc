@@ -100,11 +100,7 @@ void CEDGEApcGainRfClass::ParseCalibrationConfig() {
             Log(id, "CEDGEApcGainRfClass::ParseCalibrationConfig ()");
             CEdgeApcClass::ParseCalibrationConfig();
             uint8_t count = 0;
-            QUOR_RESULT result =
-                platform::QUOR_Rf_QueryNumOfGainRf_r(static_cast<int>(id), kQueryTimeoutMs, &count);
-            if (result != 0) {
-                ThrowCommandError("QUOR_Rf_QueryNumOfGainRf_r", result);
-            }
+            Calls().QUOR_Rf_QueryNumOfGainRf_r(static_cast<int>(id), kQueryTimeoutMs, &count);
             Log(id, "m_ucNumOfGainRf = %d", count);
             if (count > kMaxGainRfSteps) {
                 // The limit rows and the record hold no more steps.
@@ -116,11 +112,8 @@ void CEDGEApcGainRfClass::ParseCalibrationConfig() {
             // Sized for this count on every parse, so that a retry with more steps fits.
             m_bbPowerList.reset(new int16_t[count == 0 ? 1 : count]());
             m_gainRfTable.count = count;
-            result = platform::QUOR_Rf_QueryBBPowerList_r(static_cast<int>(id), kQueryTimeoutMs,
+            Calls().QUOR_Rf_QueryBBPowerList_r(static_cast<int>(id), kQueryTimeoutMs,
                                                           m_bbPowerList.get(), count);
-            if (result != 0) {
-                ThrowCommandError("QUOR_Rf_QueryBBPowerList_r", result);
-            }
             TIniFile* cfg = Owner().GetCfg();
             auto limits = [this, cfg](const std::string& key, double* out) {
                 double values[kMaxGainRfSteps] = {};
@@ -239,11 +232,7 @@ double CEDGEApcGainRfClass::SampleTxPower(uint32_t band, uint16_t arfcn, int32_t
     request.paGain = gain;
     request.vbias = vbias;
     request.gainRfIndex = static_cast<uint8_t>(i);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_EPSK_GainRfTx_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        ThrowCommandError("QUOR_Rf_EPSK_GainRfTx_r", result);
-    }
+    Calls().QUOR_Rf_EPSK_GainRfTx_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double measured = 0.0;
     GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::SampleTxPower", [&] {
         CheckEdgeInstrumentResult(
@@ -325,11 +314,8 @@ void CEDGEApcGainRfClass::WriteNvram() {
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
-    result = platform::QUOR_NVRAM_Compose_gainRf_r(
+    Calls().QUOR_NVRAM_Compose_gainRf_r(
         static_cast<int>(id), &m_gainRfTable, m_gainRfRecord.buffer.get(), m_gainRfRecord.length);
-    if (result != 0) {
-        ThrowCommandError("QUOR_NVRAM_Compose_gainRf_r", result);
-    }
     WriteRecordOrThrow(kGainRfRecordId, m_gainRfRecord,
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), nv_write_cnf.status != 0",
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");

@@ -161,7 +161,7 @@ void CGgeFhcDtsClass::CheckIfUserTerminate() {
 }
 
 void CGgeFhcDtsClass::TesterPreSetting() {
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_PreSettings_r(static_cast<int>(Id())));
+    Calls().VANTIX_GGE_FHC_DTS_PreSettings_r(static_cast<int>(Id()));
 }
 
 void CGgeFhcDtsClass::SwitchPortsForFirstBand() {
@@ -471,7 +471,7 @@ void CGgeFhcDtsClass::RunAttempt(Attempt& attempt, int32_t number, IterationStop
     } else {
         Log(Id(), " ****** Start DTS %d******", number);
     }
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(id));
+    Calls().VANTIX_GGE_FHC_DTS_StartIteration_r(id);
     iteration.Arm();
     // The status is set anew for every attempt, so that an earlier attempt's answer never
     // passes for this one's.
@@ -583,8 +583,7 @@ void CGgeFhcDtsClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCount
     }
     Log(id, " Setting instrument FHC iterations.... (start)");
     m_list.total_steps = static_cast<uint32_t>(phoneCount);
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_FHC_DTS_SetIteration_r(static_cast<int>(id), &m_list, eqCount));
+    Calls().VANTIX_GGE_FHC_DTS_SetIteration_r(static_cast<int>(id), &m_list, eqCount);
     Log(id, " Setting instrument FHC iterations.... (end)");
     m_request.req.step_cnt = static_cast<uint8_t>(phoneCount);
     Log(id, " Target FHC DTS Settings: Steps(%d)", phoneCount);

@@ -108,20 +108,12 @@ void CGgeFhcDtsEx512PV5Class::ParseCalibrationConfig() {
 
 void CGgeFhcDtsEx512PV5Class::SetRxDataByL1Interface(RfSetRxDataV9Req* request) {
     Log(Id(), "CGgeFhcDtsEx512PV5Class::SetRxDataByL1Interface() V9");
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRxDataV9_r(static_cast<int>(Id()), kSetRxDataTimeoutMs, request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRxDataV9_r", result);
-    }
+    Calls().QUOR_Rf_SetRxDataV9_r(static_cast<int>(Id()), kSetRxDataTimeoutMs, request);
 }
 
 void CGgeFhcDtsEx512PV5Class::SetRxDataByL1Interface(RfSetRxDataV5Req* request) {
     Log(Id(), "CGgeFhcDtsEx512PV5Class::SetRxDataByL1Interface() V5");
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRxData_V5_r(static_cast<int>(Id()), kSetRxDataTimeoutMs, request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRxData_V5_r", result);
-    }
+    Calls().QUOR_Rf_SetRxData_V5_r(static_cast<int>(Id()), kSetRxDataTimeoutMs, request);
 }
 
 void CGgeFhcDtsEx512PV5Class::SendRxData(uint16_t flag, bool withResults) {
@@ -315,7 +307,7 @@ void CGgeFhcDtsEx512PV5Class::RunV5Attempt(V5Attempt& attempt, bool single, int3
         return;  // no sequence to wait for
     }
     Log(Id(), " ********* Start DTS *********");
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(handle));
+    Calls().VANTIX_GGE_FHC_DTS_StartIteration_r(handle);
     iteration.Arm();
     auto wrapper = std::make_unique<RF_DTS_512P_V5_CNF_WRAPPER>();
     wrapper->status = kDtsStatusRunning;

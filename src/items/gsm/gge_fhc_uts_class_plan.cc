@@ -150,11 +150,7 @@ void CGgeFhcUtsClass::StartPhoneSweep(const GgeUtsPhoneRequest50& request) {
     // The 50-step command takes the request in the phone's sweep record of the same bytes.
     auto sweep = std::make_unique<FdtUlRequest>();
     std::memcpy(sweep.get(), &request, sizeof *sweep);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_StartFdtUL_r(static_cast<int>(Id()), kSequenceTimeoutMs, sweep.get());
-    if (result != 0) {
-        FailCommand("QUOR_Rf_StartFdtUL_r", result);
-    }
+    Calls().QUOR_Rf_StartFdtUL_r(static_cast<int>(Id()), kSequenceTimeoutMs, sweep.get());
 }
 
 void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {

@@ -66,11 +66,8 @@ void CGgeFhcUtsEx512PClass::ExecuteCalibrationPlan(int32_t band, int32_t modulat
             CQUORCalLibTargetGsmRfStopHelper rfStop(id);
             Log(id, " MS FHC iterations.... (start) uts_step_support....");
             Log(id, "QUOR_Rf_StartFdtUL_512p_r: 512 step case");
-            const QUOR_RESULT result = platform::QUOR_Rf_StartFdtUL_512p_r(
+            Calls().QUOR_Rf_StartFdtUL_512p_r(
                 static_cast<int>(id), kSequenceTimeoutMs, &big.request);
-            if (result != 0) {
-                FailCommand("QUOR_Rf_StartFdtUL_512p_r", result);
-            }
             std::memset(m_result512.get(), 0, sizeof *m_result512);
             CheckInstrument(platform::VANTIX_GGE_FHC_UTS_Ex512P_StartIteration_r(
                                 static_cast<int>(id), &big.instrument, m_result512.get()),

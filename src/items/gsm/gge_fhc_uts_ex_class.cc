@@ -274,11 +274,8 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
             if (bigCommand) {
                 Log(id, "QUOR_Rf_StartFdtUL_Big_r: 100 steps case");
                 CopyRunRequest(big, m_request100.get());
-                const QUOR_RESULT result = platform::QUOR_Rf_StartFdtUL_Big_r(
+                Calls().QUOR_Rf_StartFdtUL_Big_r(
                     static_cast<int>(id), kSequenceTimeoutMs, m_request100.get());
-                if (result != 0) {
-                    FailCommand("QUOR_Rf_StartFdtUL_Big_r", result);
-                }
             } else {
                 Log(id, "QUOR_Rf_StartFdtUL_r: 50 step case");
                 CopyRunRequest(big, m_request50.get());

@@ -175,11 +175,8 @@ void CGgeTemperatureSensorClass::DerivedSampleTemperature() {
             FailCommand("QUOR_BB_ADCGetMeaSumData_Ex_r", result);
         }
     } else if (HasCapabilityBits(kGgeCapabilityBsiTempAdc)) {
-        const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCTemperature_r(
+        Calls().QUOR_Rf_GetTXPCTemperature_r(
             static_cast<int>(m_handleId), kRfTemperatureTimeoutMs, &adc);
-        if (result != 0) {
-            FailCommand("QUOR_Rf_GetTXPCTemperature_r", result);
-        }
     } else {
         LogError(m_handleId, "Unknown Temperature ADC");
         m_errorStatus.SetError(3000, kSampleName);

@@ -283,7 +283,7 @@ void CGsmAfcClass::TwoPointAfcCalibration() {
     setting.arfcn = static_cast<uint32_t>(m_afcArfcn);
     setting.downlinkDbm = m_downlinkPower;
     setting.tsc = m_trainingSequence;
-    CheckInstrumentResult(platform::VANTIX_GGE_AFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_AFC_PreSettings_r(static_cast<int>(id), &setting);
 
     const QUOR_RESULT select = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);

@@ -124,7 +124,7 @@ void CGsmAfcKvrsoc1Class::StartCalibration() {
     setting.downlinkDbm = GetDownlinkPower();
     setting.tsc = GetTrainingSequence();
     setting.flag = 1;
-    CheckInstrumentResult(platform::VANTIX_GGE_AFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_AFC_PreSettings_r(static_cast<int>(id), &setting);
 
     const CQUORCalLibTargetGsmSineWaveDetectionHelper sineWave(id);
     CrystalAfcTableEntry table[kCrystalAfcSteps];

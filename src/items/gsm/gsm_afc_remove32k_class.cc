@@ -142,8 +142,7 @@ void CGsmAfcRemove32kClass::StartCalibration() {
     }
     const S_GGE_CRYSTAL_AFC_PRESETTING setting =
         m_capIdItem->CrystalAfcPresetting(GetTrainingSequence());
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting);
     try {
         m_bandFrequencyScale = GetGsmAfcFrequencyScale(band);
         const auto capOffset = static_cast<uint32_t>(
@@ -196,8 +195,7 @@ double CGsmAfcRemove32kClass::Sample(uint16_t afcDac) {
     Log(id, "Target < NB TX: ARFCN (%d), TSC (%d), PCL (%d), Frames (%d), AFC DAC (%d)",
         request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac);
     double error = 0.0;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error));
+    Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);
     return error;
 }
 

@@ -169,8 +169,7 @@ void CGsmAfcTrxOffsetClass::StartCalibration() {
     m_trxOffsetRecord.mode1 = 3;
     m_trxOffsetRecord.measurementCount = m_freqErrMeasureCount;
     m_trxOffsetRecord.mode2 = 3;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_TRXOffset_PreSettings_r(static_cast<int>(id), &m_trxOffsetRecord));
+    Calls().VANTIX_GGE_TRXOffset_PreSettings_r(static_cast<int>(id), &m_trxOffsetRecord);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!TakesPart(band)) {
             continue;
@@ -190,8 +189,7 @@ void CGsmAfcTrxOffsetClass::StartCalibration() {
         m_trxOffsetRecord.band = static_cast<int32_t>(band);
         m_trxOffsetRecord.arfcn = static_cast<int32_t>(arfcn);
         m_trxOffsetRecord.pcl = pcl;
-        CheckInstrumentResult(
-            platform::VANTIX_GGE_TRXOffset_InitAFC(static_cast<int>(id), &m_trxOffsetRecord));
+        Calls().VANTIX_GGE_TRXOffset_InitAFC(static_cast<int>(id), &m_trxOffsetRecord);
         Log(id, "VANTIX_GGE_TRXOffset_InitAFC Finished");
         const uint16_t dac = AFCSlopeCalibration(band, arfcn);
         AFCTxOffsetcalibration(band, arfcn, pcl, dac);
@@ -240,11 +238,8 @@ uint16_t CGsmAfcTrxOffsetClass::AFCSlopeCalibration(uint32_t band, uint32_t arfc
     } else {
         const BbRegReadReq request{kAfcDacRegister};
         BbRegReadCnf confirm{};
-        const QUOR_RESULT result = platform::QUOR_BB_RegRead_Ex_r(
+        Calls().QUOR_BB_RegRead_Ex_r(
             static_cast<int>(id), kRegisterTimeoutMs, &request, &confirm);
-        if (result != 0) {
-            FailCommand("QUOR_BB_RegRead_Ex_r", result);
-        }
         dac = static_cast<uint16_t>(confirm.value & 0xFFFFu);
     }
     // Hz per DAC step in this band; without a slope inverse the DAC is left where it is.
@@ -264,12 +259,8 @@ uint16_t CGsmAfcTrxOffsetClass::AFCSlopeCalibration(uint32_t band, uint32_t arfc
 }
 
 void CGsmAfcTrxOffsetClass::SendRampTable(uint32_t band) {
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRampTable_r(static_cast<int>(ICalibrationInterface::GetHandleId()),
+    Calls().QUOR_Rf_SetRampTable_r(static_cast<int>(ICalibrationInterface::GetHandleId()),
                                          kRampTableTimeoutMs, band, &m_rampTable[band]);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRampTable_r", result);
-    }
 }
 
 void CGsmAfcTrxOffsetClass::AFCTxOffsetcalibration(uint32_t band, uint32_t arfcn, int32_t pcl,
@@ -292,11 +283,7 @@ void CGsmAfcTrxOffsetClass::AFCTxOffsetcalibration(uint32_t band, uint32_t arfcn
         burst.frames = -99;
         burst.afcDac = static_cast<uint16_t>(dac | 0x8000u);
         burst.burst = 4;
-        const QUOR_RESULT sent =
-            platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &burst);
-        if (sent != 0) {
-            FailCommand("QUOR_Rf_NB_TX_Ex_r", sent);
-        }
+        Calls().QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &burst);
         int16_t offset = 0;
         double minAbs = 1.0e7;
         double previous = 0.0;
@@ -305,8 +292,7 @@ void CGsmAfcTrxOffsetClass::AFCTxOffsetcalibration(uint32_t band, uint32_t arfcn
         // earlier error to compare with.
         while (!(n >= 2 && previous * current < 0.0) && n < m_sCRYSTAL_AFC_RECURSIVE_TIMES) {
             double error = 0.0;
-            CheckInstrumentResult(
-                platform::VANTIX_GGE_TRXOffset_Iteration(static_cast<int>(id), &error));
+            Calls().VANTIX_GGE_TRXOffset_Iteration(static_cast<int>(id), &error);
             Log(id, "VANTIX_GGE_TRXOffset_Iteration finished");
             Owner().CheckIfUserTerminate();
             previous = n >= 2 ? current : 0.0;

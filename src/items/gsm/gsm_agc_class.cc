@@ -472,11 +472,8 @@ void CGsmAgcClass::PrepareRxBand(uint32_t band, double cellPower) {
     CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), cellPower), RAT_INDEX_GSM,
                             ITEM_INDEX_FHC, 5009, "VANTIX_GGE_AGC_PreSettings_r");
     SwitchAndConfigRxPort(kGsmPathRx, band);
-    const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(Id()), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-    if (selected != 0) {
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected);
-    }
     CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band), RAT_INDEX_GSM,
                             ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeCellBand_r");
 }
@@ -665,11 +662,7 @@ void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* cla
 
 uint32_t CGsmAgcClass::RecordLength(const char* lid) {
     unsigned int length = 0;
-    const QUOR_RESULT result =
-        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(Id()), lid, &length);
-    if (result != 0) {
-        FailCommand("QUOR_NVRAM_GetRecLen_r", result);
-    }
+    Calls().QUOR_NVRAM_GetRecLen_r(static_cast<int>(Id()), lid, &length);
     return length;
 }
 
@@ -702,22 +695,16 @@ void CGsmAgcClass::ReadNvramForPartialUpdate() {
     std::vector<uint8_t> image;
     ReadRecordImage(kAgcPathLossLid, image);
     GsmAgcPathLossTable agc{};
-    QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_agcPathLoss_r(
+    Calls().QUOR_NVRAM_Decompose_agcPathLoss_r(
         id, &agc, image.data(), static_cast<unsigned int>(image.size()));
-    if (result != 0) {
-        FailCommand("QUOR_NVRAM_Decompose_agcPathLoss_r", result);
-    }
     m_agcRecord = std::move(image);
     m_nvAgcPathLoss = agc;
     m_lnaRecordRead = false;
     if (platform::QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid) == 0) {
         ReadRecordImage(kLnaPathLossLid, image);
         GsmLnaPathLossTable lna{};
-        result = platform::QUOR_NVRAM_Decompose_lnaPathLoss_r(
+        Calls().QUOR_NVRAM_Decompose_lnaPathLoss_r(
             id, &lna, image.data(), static_cast<unsigned int>(image.size()));
-        if (result != 0) {
-            FailCommand("QUOR_NVRAM_Decompose_lnaPathLoss_r", result);
-        }
         m_lnaRecord = std::move(image);
         m_nvLnaPathLoss = lna;
         m_lnaRecordRead = true;

@@ -97,11 +97,7 @@ RfPmV5Cnf CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn,
     }
     const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
     RfPmV5Cnf confirm{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_Pm_V5_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_Pm_V5_r", result);
-    }
+    Calls().QUOR_Rf_Pm_V5_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
     if (confirm.ok != 1) {
         LogError(Id(), "FAIL RSSI: RfPm_Cnf_V5.ok != 1");
         Fail(4001, okFailure);

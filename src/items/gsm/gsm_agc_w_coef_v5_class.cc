@@ -225,10 +225,7 @@ void CGsmAgcWCoefV5Class::SetRunTimeData(uint16_t flag) {
         auto request = std::make_unique<RfSetRxDataV9Req>();
         request->flag = flag;
         ComposeRxDataV9(request->body, &request->wMask);
-        result = platform::QUOR_Rf_SetRxDataV9_r(handle, kRuntimeTimeoutMs, request.get());
-        if (result != 0) {
-            FailCommand("QUOR_Rf_SetRxDataV9_r", result);
-        }
+        Calls().QUOR_Rf_SetRxDataV9_r(handle, kRuntimeTimeoutMs, request.get());
         return;
     }
     Log(id, "QUOR_Rf_SetRxDataV5_r start");
@@ -322,7 +319,7 @@ void CGsmAgcWCoefV5Class::SetUpBand(uint32_t band) {
     Log(id, " ================ W coefficient calibration band %d begin ================= ",
         static_cast<int>(band));
     const double cellPower = CalSeqCellPower(band);
-    CheckInstrumentResult(platform::VANTIX_GGE_AGC_PreSettings_r(handle, cellPower));
+    Calls().VANTIX_GGE_AGC_PreSettings_r(handle, cellPower);
     Log(id, "Cell Power: %lf", cellPower);
     SwitchAndConfigRxPort(kGsmPathRx, band);
     CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(handle, band), RAT_INDEX_GSM,

@@ -101,12 +101,9 @@ double CGsmApcAd6546Class::CheckMeasured(int32_t result, double measured) {
 }
 
 void CGsmApcAd6546Class::SelectBand1900OrThrow(uint32_t band) {
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), kBandTimeoutMs,
         band == kGsmBandPcs1900 ? 1 : 0);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-    }
 }
 
 bool CGsmApcAd6546Class::IsBandOn(uint32_t band) const {
@@ -293,8 +290,7 @@ void CGsmApcAd6546Class::TxFbDacStartCalibration() {
         Log(id, "POWER2PCL: PCL:%d, FreqBand:%d, TP: %f", pcl, band, group.targetPower);
         m_fbDacSetting = {static_cast<int32_t>(band), group.arfcn,  pcl,
                           GetTrainingSequence(),      kPresetting5, kPresetting3};
-        CheckInstrumentResult(
-            platform::VANTIX_GGE_TxFbDac_PreSettings_r(static_cast<int>(id), &m_fbDacSetting));
+        Calls().VANTIX_GGE_TxFbDac_PreSettings_r(static_cast<int>(id), &m_fbDacSetting);
         double measured = 0.0;
         {
             CQUORCalLibTargetGsmRfStopHelper stop(id);
@@ -306,11 +302,8 @@ void CGsmApcAd6546Class::TxFbDacStartCalibration() {
             Log(id, "RampTable Setting: FreqBand[%d], PCL[%d], ApcDac: [%d]", band, pcl, apcDac);
             const RfSetRampApcLevelExReq level{band, static_cast<uint32_t>(pcl),
                                                static_cast<uint32_t>(apcDac)};
-            const QUOR_RESULT result = platform::QUOR_Rf_SetRampApcLevel_Ex_r(
+            Calls().QUOR_Rf_SetRampApcLevel_Ex_r(
                 static_cast<int>(id), kBandTimeoutMs, &level);
-            if (result != 0) {
-                FailCommand("QUOR_Rf_SetRampApcLevel_Ex_r", result);
-            }
             SelectBand1900OrThrow(band);
             const RfMultiSlotTxExReq burst =
                 TrialBurst(static_cast<uint16_t>(group.arfcn), static_cast<uint16_t>(pcl),
@@ -349,8 +342,8 @@ void CGsmApcAd6546Class::TxSlopeSkewStartCalibration() {
                               kSlopeSkewMcs,
                               kPresetting5,
                               kPresetting3};
-        CheckInstrumentResult(platform::VANTIX_GGE_TXSlopeSkew_PreSettings_r(static_cast<int>(id),
-                                                                             &m_slopeSkewSetting));
+        Calls().VANTIX_GGE_TXSlopeSkew_PreSettings_r(static_cast<int>(id),
+                                                                             &m_slopeSkewSetting);
         double power[2] = {};
         for (int k = 0; k < 2; ++k) {
             SelectBand1900OrThrow(band);
@@ -419,11 +412,8 @@ void CGsmApcAd6546Class::SetAd6546RfSpecialCoef() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::SetAd6546RfSpecialCoef()");
     const Ad6546TxCoefEncoded encoded = Compose_Ad6546Tx(m_coef);
-    const QUOR_RESULT result = platform::QUOR_Rf_AD6546_SetSpecialCoef_r(
+    Calls().QUOR_Rf_AD6546_SetSpecialCoef_r(
         static_cast<int>(id), kCommandTimeoutMs, &encoded, m_nvramBuffer.get(), m_nvramLength);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_AD6546_SetSpecialCoef_r", result);
-    }
 }
 
 void CGsmApcAd6546Class::ReqQuorNvramRead(const char* lid) {
@@ -471,14 +461,11 @@ void CGsmApcAd6546Class::WriteNvram() {
         }
     }
     const Ad6546TxCoefEncoded encoded = Compose_Ad6546Tx(m_coef);
-    QUOR_RESULT result = platform::QUOR_NVRAM_Compose_ad6546tx_r(
+    Calls().QUOR_NVRAM_Compose_ad6546tx_r(
         static_cast<int>(id), &encoded, m_nvramBuffer.get(), m_nvramLength);
-    if (result != 0) {
-        FailCommand("QUOR_NVRAM_Compose_ad6546tx_r", result);
-    }
     uint8_t status = 0;
-    result = SendNvramRecordWrite(id, kSpecialCoefLid, 1, m_nvramBuffer.get(), m_nvramLength,
-                                  kNvramWriteTimeoutMs, &status);
+    const QUOR_RESULT result = SendNvramRecordWrite(id, kSpecialCoefLid, 1, m_nvramBuffer.get(),
+                                                    m_nvramLength, kNvramWriteTimeoutMs, &status);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }

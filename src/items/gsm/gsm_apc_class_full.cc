@@ -67,12 +67,9 @@ double CGSMApcClass::MeasureBurst(uint32_t band, double expected, int16_t pcl) {
 }
 
 void CGSMApcClass::SelectBand1900OrThrow(uint32_t band) {
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), kBandSelectTimeoutMs,
         Select1900(band));
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-    }
 }
 
 void CGSMApcClass::TransmitOrThrow(uint32_t band, int16_t pcl) {
@@ -208,11 +205,8 @@ void CGSMApcClass::GSMFULLCalibration() {
                 previous = measured;
                 const uint16_t sent = table.levelDac[i];
                 const RfSetRampApcLevelExReq level{band, static_cast<uint32_t>(pcl), sent};
-                const QUOR_RESULT result = platform::QUOR_Rf_SetRampApcLevel_Ex_r(
+                Calls().QUOR_Rf_SetRampApcLevel_Ex_r(
                     static_cast<int>(id), kCalibrationTimeoutMs, &level);
-                if (result != 0) {
-                    FailCommand("QUOR_Rf_SetRampApcLevel_Ex_r", result);
-                }
                 Log(id, "t_loop =%d ,RampApcLevelReq.apc_dac = %d", t, sent);
                 {
                     CQUORCalLibTargetGsmRfStopHelper stop(id);

@@ -31,11 +31,8 @@ void CGSMApcClass::TransmitOrThrowAt(uint16_t arfcn, int16_t pcl) {
     request.frames = kGsmContinuousFrames;
     request.afcDac = static_cast<uint16_t>(m_afcDac);
     request.burst = kGsmBurstMeasured;
-    const QUOR_RESULT result = platform::QUOR_Rf_NB_TX_Ex_r(
+    Calls().QUOR_Rf_NB_TX_Ex_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), kCalibrationTimeoutMs, &request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
-    }
 }
 
 double CGSMApcClass::MeasureBurstAt(uint16_t arfcn, double expected, int16_t pcl) {

@@ -75,11 +75,7 @@ void CGSMApcClass::SendRampTable(uint32_t band) {
     if (IsGsmLowBand(band)) {
         m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
     }
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRampTable_r(static_cast<int>(id), kRampTableTimeoutMs, band, &table);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRampTable_r", result);
-    }
+    Calls().QUOR_Rf_SetRampTable_r(static_cast<int>(id), kRampTableTimeoutMs, band, &table);
 }
 
 void CGSMApcClass::ComposeRampDataParam(GsmTxDataRecord* record) {
@@ -174,11 +170,8 @@ void CGSMApcClass::WriteGPRSInterSlotRampToNvram() {
             std::string("NVRAM_EF_L1_INTERSLOT_RAMP_") + kGsmBandName[band] + "_LID";
         uint32_t length = 0;
         std::unique_ptr<uint8_t[]> buffer = AllocRecord(lid.c_str(), &length);
-        const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_interRampData_r(
+        Calls().QUOR_NVRAM_Compose_interRampData_r(
             id, m_interSlotProfile[band], buffer.get(), length);
-        if (result != 0) {
-            FailCommand("QUOR_NVRAM_Compose_interRampData_r", result);
-        }
         WriteNvramRecord(lid.c_str(), buffer.get(), length);
     }
 }
@@ -220,11 +213,7 @@ void CGSMApcClass::WriteTxWantedPower() {
                 static_cast<int16_t>(std::trunc(m_wantedPower[band][level] * 32.0));
         }
     }
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetGmskWantedTxPowerV8_r(id, kWantedPowerTimeoutMs, &request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetGmskWantedTxPowerV8_r", result);
-    }
+    Calls().QUOR_Rf_SetGmskWantedTxPowerV8_r(id, kWantedPowerTimeoutMs, &request);
 }
 
 bool CGSMApcClass::QueryTwoApcDcOffsetSupport() {

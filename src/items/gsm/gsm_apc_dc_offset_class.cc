@@ -311,11 +311,8 @@ void CGSMApcDcOffsetClass::StartCalibration() {
         CheckInstrumentResultEx(
             platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
             RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
-        const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+        Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
             static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-        if (result != 0) {
-            FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-        }
         StartCalibrationByBand(static_cast<int32_t>(band));
     }
 }

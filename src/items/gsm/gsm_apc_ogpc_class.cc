@@ -71,8 +71,8 @@ void CGSMApcOGPCClass::StartCalibration() {
     try {
         Log(id, "CGSMApcOGPCClass::StartCalibration()");
         Owner().ReportLine(GetDisplayName(), "[GMSK Optimized Gain Power Calibration]");
-        CheckInstrumentResult(platform::VANTIX_GGE_APCDCOffset_PreSettings_r(
-            static_cast<int>(id), GetTrainingSequence()));
+        Calls().VANTIX_GGE_APCDCOffset_PreSettings_r(
+            static_cast<int>(id), GetTrainingSequence());
         bool reachable = true;
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             Owner().CheckIfUserTerminate();

@@ -354,8 +354,7 @@ double CGsmCapIdClass::MeasureFrequencyError(uint16_t afcDac) {
         FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
     }
     double error = 0.0;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error));
+    Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);
     m_lastFreqError = error;
     Log(id, " CAP ID = %d, AFC DAC = %d, Freq error = %lf", m_capId, afcDac, error);
     return error;
@@ -406,8 +405,7 @@ void CGsmCapIdClass::CrystalAFCCapIDCommon() {
     const uint32_t id = GetTargetHandle();
     Log(id, "CGsmCapIdClass::CrystalAFCCapIDCommon()");
     const S_GGE_CRYSTAL_AFC_PRESETTING setting = CrystalAfcPresetting(GetTrainingSequence());
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting);
     Owner().CheckIfUserTerminate();
     const int select1900 = m_band == static_cast<int32_t>(kGsmBandPcs1900) ? 1 : 0;
     const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(

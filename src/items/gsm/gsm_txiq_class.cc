@@ -298,11 +298,7 @@ void CGsmTXIQClass::ReqQuorNvramRead(const char* record, uint32_t* length, uint8
     Log(id, "CGsmTXIQClass::ReqQuorNvramRead()");
     if (!m_nvramBuffer) {
         unsigned int recordLength = 0;
-        const QUOR_RESULT result =
-            platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), record, &recordLength);
-        if (result != 0) {
-            ThrowCommandFailure("QUOR_NVRAM_GetRecLen_r", result);
-        }
+        Calls().QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), record, &recordLength);
         m_nvramBuffer.reset(new (std::nothrow) uint8_t[recordLength == 0 ? 1 : recordLength]());
         if (!m_nvramBuffer) {
             m_errorStatus.SetError(3000, ErrorDetailNullPointer("buf").c_str());
@@ -314,11 +310,8 @@ void CGsmTXIQClass::ReqQuorNvramRead(const char* record, uint32_t* length, uint8
     NVRAM_LID_READ_CNF_T confirm{};
     confirm.length = m_nvramLength;
     confirm.buffer = m_nvramBuffer.get();
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(
+    Calls().QUOR_NVRAM_4Bytes_LID_Read_Ex_r(
         static_cast<int>(id), kNvramReadTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        ThrowCommandFailure("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
-    }
     *length = m_nvramLength;
     *buffer = m_nvramBuffer.get();
 }
@@ -351,11 +344,8 @@ void CGsmTXIQClass::WriteNvram() {
     uint8_t* buffer = nullptr;
     ReqQuorNvramRead(kTxIqNvramRecord, &length, &buffer);
     if (m_databaseVersion == 3) {
-        const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_BBTXParameters_r(
+        Calls().QUOR_NVRAM_Compose_BBTXParameters_r(
             static_cast<int>(id), &m_parameters, buffer, length);
-        if (result != 0) {
-            ThrowCommandFailure("QUOR_NVRAM_Compose_BBTXParameters_r", result);
-        }
     } else {
         auto write = [&](const FieldSpec& field) {
             const QUOR_RESULT result = platform::QUOR_NVRAM_SetRecFieldValue_r(
@@ -372,11 +362,8 @@ void CGsmTXIQClass::WriteNvram() {
     }
     NVRAM_LID_WRITE_REQ_T request{kTxIqNvramRecord, 1, length, buffer};
     NVRAM_LID_WRITE_CNF_T confirm{};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
+    Calls().QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
         static_cast<int>(id), kNvramWriteTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        ThrowCommandFailure("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
-    }
     if (confirm.status != 0) {
         const char* detail =
             "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, sNVRAM_WriteCnf.status != 0";
@@ -473,8 +460,7 @@ void CGsmTXIQClass::StartCalibration() {
     m_instrumentSetting.epsk = static_cast<int32_t>(m_epskFlag);
     m_instrumentSetting.mode = kTxIqInstrumentMode;
     m_instrumentSetting.measurementCount = static_cast<int32_t>(m_measurementCount);
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_TXIQ_PreSettings_r(static_cast<int>(id), &m_instrumentSetting));
+    Calls().VANTIX_GGE_TXIQ_PreSettings_r(static_cast<int>(id), &m_instrumentSetting);
     if (!GetBBTxCfg()) {
         throw m_errorStatus;
     }

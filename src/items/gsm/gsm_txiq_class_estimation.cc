@@ -138,8 +138,7 @@ bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, do
         }
     }
     S_GGE_TXIQ_RESULT measured{};
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_TXIQ_FetchResult_r(handle, &m_instrumentSetting, &measured));
+    Calls().VANTIX_GGE_TXIQ_FetchResult_r(handle, &m_instrumentSetting, &measured);
     *sbs = measured.sbsDb;
     *oos = measured.oosDb;
     return true;
@@ -155,8 +154,7 @@ bool CGsmTXIQClass::TXIqCal(bool lowBand, bool phaseFlag, int32_t offsets[2], in
     m_instrumentSetting.band = static_cast<int32_t>(ConvertGsmBandNameToEnum(band.name.c_str()));
     m_instrumentSetting.arfcn = band.arfcn;
     m_instrumentSetting.pcl = band.pcl;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_TXIQ_Iteration_r(static_cast<int>(id), &m_instrumentSetting));
+    Calls().VANTIX_GGE_TXIQ_Iteration_r(static_cast<int>(id), &m_instrumentSetting);
 
     double p[4] = {};
     double q[4] = {};
