@@ -32,22 +32,6 @@ bool AnswersZero(Result answer) {
     throw status;
 }
 
-template <typename Result>
-void ReportPhoneFailure(ICallFailure& failure, const char* command, Result result) {
-    if constexpr (std::is_integral_v<Result>) {
-        failure.PhoneCommandFailed(command, static_cast<QUOR_RESULT>(result));
-    }
-    ThrowUnhandledFailure(command);
-}
-
-template <typename Result>
-void ReportInstrumentFailure(ICallFailure& failure, const char* call, Result result) {
-    if constexpr (std::is_integral_v<Result>) {
-        failure.InstrumentCallFailed(call, static_cast<int32_t>(result));
-    }
-    ThrowUnhandledFailure(call);
-}
-
 }  // namespace
 
 void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
@@ -68,26 +52,51 @@ void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
     CheckInstrumentResultFor(m_handleId, result, m_status);
 }
 
-#define QUORCAL_CHECKED_CALL(report, ret, name, params, args, success) \
+void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result,
+                                             const InstrumentFallback& fallback) {
+    CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_status);
+}
+
+template <typename Result>
+void CheckedCalls::PhoneFailed(const char* command, Result result) const {
+    if constexpr (std::is_integral_v<Result>) {
+        m_failure.PhoneCommandFailed(command, static_cast<QUOR_RESULT>(result));
+    }
+    ThrowUnhandledFailure(command);
+}
+
+template <typename Result>
+void CheckedCalls::InstrumentFailed(const char* call, Result result) const {
+    if constexpr (std::is_integral_v<Result>) {
+        if (m_hasFallback) {
+            m_failure.InstrumentCallFailed(call, static_cast<int32_t>(result), m_fallback);
+        } else {
+            m_failure.InstrumentCallFailed(call, static_cast<int32_t>(result));
+        }
+    }
+    ThrowUnhandledFailure(call);
+}
+
+#define QUORCAL_CHECKED_CALL(failed, ret, name, params, args, success) \
     ret CheckedCalls::name params const {                              \
         const auto answer = platform::name args;                       \
         if (!(success)) {                                              \
-            report(m_failure, #name, answer);                          \
+            failed(#name, answer);                                     \
         }                                                              \
         return answer;                                                 \
     }
 #define QUORCORE_CALL(ret, name, params, args) \
-    QUORCAL_CHECKED_CALL(ReportPhoneFailure, ret, name, params, args, AnswersZero(answer))
+    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, AnswersZero(answer))
 #define QUORAPP_CALL(ret, name, params, args) \
-    QUORCAL_CHECKED_CALL(ReportPhoneFailure, ret, name, params, args, AnswersZero(answer))
+    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, AnswersZero(answer))
 #define INSTRUMENT_CALL(ret, name, params, args) \
-    QUORCAL_CHECKED_CALL(ReportInstrumentFailure, ret, name, params, args, AnswersZero(answer))
+    QUORCAL_CHECKED_CALL(InstrumentFailed, ret, name, params, args, AnswersZero(answer))
 #define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_CHECKED_CALL(ReportPhoneFailure, ret, name, params, args, success)
+    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, success)
 #define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_CHECKED_CALL(ReportPhoneFailure, ret, name, params, args, success)
+    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, success)
 #define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_CHECKED_CALL(ReportInstrumentFailure, ret, name, params, args, success)
+    QUORCAL_CHECKED_CALL(InstrumentFailed, ret, name, params, args, success)
 #include "platform/sibling_calls.def"
 #undef QUORCORE_CALL
 #undef QUORAPP_CALL

@@ -20,12 +20,23 @@
 
 namespace QUORCalibrationLibrary {
 
+// An instrument failure that the caller reports as `code` with the call's name for the RAT and
+// item when the instrument library has no last error for it (and without releasing the
+// instrument), instead of the instrument rule.
+struct InstrumentFallback {
+    E_RAT_INDEX_T rat;
+    E_ITEM_INDEX_T item;
+    int32_t code;
+};
+
 // What a failed sibling call does to its caller. An implementation fills the caller's status
 // and throws it; one that returns anyway ends the call with error 3000 naming the call.
 class ICallFailure {
   public:
     virtual void PhoneCommandFailed(const char* command, QUOR_RESULT result) = 0;
     virtual void InstrumentCallFailed(const char* call, int32_t result) = 0;
+    virtual void InstrumentCallFailed(const char* call, int32_t result,
+                                      const InstrumentFallback& fallback) = 0;
 
   protected:
     ~ICallFailure() = default;
@@ -44,16 +55,21 @@ class StatusCallFailure final : public ICallFailure {
         : m_handleId(handleId), m_status(status) {}
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     void InstrumentCallFailed(const char* call, int32_t result) override;
+    void InstrumentCallFailed(const char* call, int32_t result,
+                              const InstrumentFallback& fallback) override;
 
   private:
     uint32_t m_handleId;
     CQuorErrorStatus& m_status;
 };
 
-// The checked calls, bound to one failure.
+// The checked calls, bound to one failure (and, for instrument calls, to a fallback when the
+// caller gives one).
 class CheckedCalls {
   public:
     explicit CheckedCalls(ICallFailure& failure) : m_failure(failure) {}
+    CheckedCalls(ICallFailure& failure, const InstrumentFallback& fallback)
+        : m_failure(failure), m_fallback(fallback), m_hasFallback(true) {}
 
 #define QUORCORE_CALL(ret, name, params, args) ret name params const;
 #define QUORAPP_CALL(ret, name, params, args) ret name params const;
@@ -70,7 +86,14 @@ class CheckedCalls {
 #undef INSTRUMENT_CALL_SUCCESS
 
   private:
+    template <typename Result>
+    void PhoneFailed(const char* command, Result result) const;
+    template <typename Result>
+    void InstrumentFailed(const char* call, Result result) const;
+
     ICallFailure& m_failure;
+    InstrumentFallback m_fallback{};
+    bool m_hasFallback = false;
 };
 
 }  // namespace QUORCalibrationLibrary

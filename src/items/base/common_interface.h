@@ -46,6 +46,12 @@ inline constexpr unsigned int kItemSyncGroup = 0;
 // there is none, and throws a copy.
 void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
                               CQuorErrorStatus& status);
+// Returns for 0. Otherwise fills the status from the instrument library's last error, or with
+// the fallback's RAT, item and code and `detail` when there is none, and throws a copy; the
+// test mode is not read and nothing is released.
+void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResult,
+                                       const InstrumentFallback& fallback, const char* detail,
+                                       CQuorErrorStatus& status);
 // The instrument's multi-DUT test mode; 0 when the instrument cannot tell.
 uint32_t ReadMultiDutTestMode(uint32_t handleId);
 // Saves the handle's calibration-data file after an item wrote its results. A file that cannot
@@ -71,8 +77,14 @@ class ICommonInterface : private INoCopyInterface, public ICallFailure {
     // ThrowPhoneCommandFailure on the error status, an instrument call with
     // CheckInstrumentResult. An item whose failures read otherwise overrides the two.
     CheckedCalls Calls() { return CheckedCalls(*this); }
+    // The checked calls whose instrument failures fall back as CheckInstrumentResultEx does.
+    CheckedCalls Calls(const InstrumentFallback& fallback) {
+        return CheckedCalls(*this, fallback);
+    }
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     void InstrumentCallFailed(const char* call, int32_t result) override;
+    void InstrumentCallFailed(const char* call, int32_t result,
+                              const InstrumentFallback& fallback) override;
     // Without a last-error record the status gets the given RAT, item, code and detail;
     // the test mode is not read and nothing is released.
     void CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_INDEX_T rat, E_ITEM_INDEX_T item,

@@ -22,11 +22,6 @@ constexpr int32_t kSearchedSubbands = 11;
 
 }  // namespace
 
-void CEdgeApcClass::CheckEdgeInstrumentResult(int32_t result, int32_t fallbackCode,
-                                              const char* function) {
-    CheckInstrumentResultEx(result, RAT_INDEX_GSM, ITEM_INDEX_FHC, fallbackCode, function);
-}
-
 void CEdgeApcClass::SetCommandError(const char* command, int32_t result) {
     const std::string detail =
         ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
@@ -110,9 +105,7 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
     const auto arfcn = static_cast<uint16_t>(GetC0(band));
     const int32_t n = PclCount(band);
     if (measure) {
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+        EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         if (!SelectBand1900(band)) {
             return false;
         }
@@ -127,11 +120,9 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
                               static_cast<uint16_t>(GetPcl(band, static_cast<uint32_t>(k)))};
         auto read = [&] {
             double p = 0.0;
-            CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
+            EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
                                           static_cast<int>(id), arfcn, m_epskWantedPower[band][k],
-                                          static_cast<unsigned int>(m_epskPcl[band][k]), &p),
-                                      kIterationFallback,
-                                      "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+                                          static_cast<unsigned int>(m_epskPcl[band][k]), &p);
             powers[n - 1 - k] = p;
             Log(id, " read TX power (%.3lf)", p);
         };
@@ -151,9 +142,7 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
         return false;
     }
     if (measure) {
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
+        EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         if (!SelectBand1900(band)) {
             return false;
         }
@@ -176,11 +165,9 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
                               static_cast<uint16_t>(pcl)};
         auto read = [&] {
             const double expected = GetGsmNominalPowerByPcl(band, pcl);
-            CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
+            EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
                                           static_cast<int>(id), arfcn, expected,
-                                          static_cast<unsigned int>(pcl), &powers[k]),
-                                      kChangeCellBandFallback,
-                                      "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+                                          static_cast<unsigned int>(pcl), &powers[k]);
             Log(id, " read TX power on ARFCN (%4d) (%.3lf)", arfcn, powers[k]);
         };
         if (!SweepStep(r, measure ? std::function<void()>(read) : nullptr)) {
@@ -197,16 +184,9 @@ void CEdgeApcClass::SampleTxPower(uint16_t arfcn, double targetPower, int16_t pc
         arfcn, targetPower, pcl, frames);
     const RfMultiSlotTxExReq request = BurstRequest(arfcn, static_cast<uint16_t>(pcl), frames);
     CQUORCalLibTargetGsmRfStopHelper stop(id);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        SetCommandError("QUOR_Rf_MultiSlot_TX_Ex_r", result);
-        throw CQuorErrorStatus(m_errorStatus);
-    }
-    CheckEdgeInstrumentResult(
-        platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, targetPower,
-                                                          static_cast<unsigned int>(pcl), measured),
-        kIterationFallback, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+    Calls().QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
+    EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, targetPower,
+                                                          static_cast<unsigned int>(pcl), measured);
     Log(id, "Measured Power = %.3f", *measured);
 }
 

@@ -132,10 +132,8 @@ bool CEdgeApcClass::TXPCCL_SubbandCal() {
         }
         Log(id, "Band = %s", kEpskBandNames[band]);
         const auto pcl = static_cast<int16_t>(GetGsmMinPcl(band));
-        CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                      static_cast<int>(id), GetTrainingSequence()),
-                                  kPreSettingsFallback,
-                                  "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+        EdgeInstrumentCalls(kPreSettingsFallback).VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
+                                      static_cast<int>(id), GetTrainingSequence());
         double powers[kEpskSubbandEntries] = {};
         if (!ChannelSweep(true, kContinuousFrames, band, 0, pcl, powers)) {
             return false;

@@ -172,9 +172,8 @@ void CEDGEApcGainRfClass::StartCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "CEDGEApcGainRfClass::StartCalibration()");
     ReportGainRfHeader();
-    CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(id), GetTrainingSequence()),
-                              kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+    EdgeInstrumentCalls(kPreSettingsFallback).VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
+                                  static_cast<int>(id), GetTrainingSequence());
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!IsBandEnabled(band)) {
             continue;
@@ -235,12 +234,8 @@ double CEDGEApcGainRfClass::SampleTxPower(uint32_t band, uint16_t arfcn, int32_t
     Calls().QUOR_Rf_EPSK_GainRfTx_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double measured = 0.0;
     GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::SampleTxPower", [&] {
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APC_Initiate_r(static_cast<int>(id), expected),
-            kIterationFallback, "VANTIX_GGE_EDGE_APC_Initiate_r");
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APC_FetchResult_r(static_cast<int>(id), arfcn, &measured),
-            kIterationFallback, "VANTIX_GGE_EDGE_APC_FetchResult_r");
+        EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APC_Initiate_r(static_cast<int>(id), expected);
+        EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APC_FetchResult_r(static_cast<int>(id), arfcn, &measured);
     });
     return measured;
 }

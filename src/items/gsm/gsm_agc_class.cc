@@ -469,13 +469,11 @@ void CGsmAgcClass::StartCalibration() {
 }
 
 void CGsmAgcClass::PrepareRxBand(uint32_t band, double cellPower) {
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), cellPower), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5009, "VANTIX_GGE_AGC_PreSettings_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009}).VANTIX_GGE_AGC_PreSettings_r(Id(), cellPower);
     SwitchAndConfigRxPort(kGsmPathRx, band);
     Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(Id()), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeCellBand_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band);
 }
 
 double CGsmAgcClass::MeasureRssiByChannel(uint32_t band, uint32_t mode, uint32_t entry) {
@@ -487,8 +485,7 @@ double CGsmAgcClass::MeasureRssiAt(uint32_t band, uint32_t mode, uint16_t arfcn,
     const int s = GetDspSetPoint(band, mode);
     const double p = GetCellPower(band, mode);
     const auto gain = static_cast<int16_t>(std::trunc((s - p) * 8.0));
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn);
     const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
     const RfPmExReq request{arfcn, samples, 0, gain, frames};
     RfPmExCnf confirm{};

@@ -91,9 +91,7 @@ RfPmV5Cnf CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn,
         "frames = %d",
         request.arfcn, request.sampleCount, request.mainGain, request.divGain, request.frameCount);
     if (changeChannel) {
-        CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn),
-                                RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011,
-                                "VANTIX_GGE_AGC_ChangeChannel_r");
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn);
     }
     const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
     RfPmV5Cnf confirm{};
@@ -146,9 +144,7 @@ void CGsmAgcV5Class::StartCalibration() {
             CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p), RAT_INDEX_GSM,
                                     ITEM_INDEX_FHC, 5009, "");
             if (s == 0) {
-                CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band),
-                                        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011,
-                                        "VANTIX_GGE_AGC_ChangeCellBand_r");
+                Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band);
             }
             Log(Id(), "LNA mode: (Main, Diversity) = (%s, %s)", ModeName(modes[0]),
                 ModeName(modes[1]));

@@ -286,8 +286,7 @@ void CGsmAgcWCoefV5Class::MeasureV5(uint32_t band, uint16_t arfcn, uint8_t ifFla
             arfcn, m_samplesPerFrame, request.pm.mainGain, request.pm.divGain, m_frames, ifFlag);
     }
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(handle, arfcn), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeChannel_r(handle, arfcn);
     RfPmV5Cnf confirm{};
     const char* command = ifFlag == 0 ? "QUOR_Rf_Pm_V5_r" : "QUOR_Rf_IfPm_V5_r";
     const QUOR_RESULT result =
@@ -322,8 +321,7 @@ void CGsmAgcWCoefV5Class::SetUpBand(uint32_t band) {
     Calls().VANTIX_GGE_AGC_PreSettings_r(handle, cellPower);
     Log(id, "Cell Power: %lf", cellPower);
     SwitchAndConfigRxPort(kGsmPathRx, band);
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(handle, band), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeCellBand_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeCellBand_r(handle, band);
 }
 
 void CGsmAgcWCoefV5Class::StartCalibration() {

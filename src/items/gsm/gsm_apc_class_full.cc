@@ -104,9 +104,7 @@ bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double*
     Log(id, "CGSMApcClass::PCLSweep");
     const int16_t count = LevelCount(band);
     if (measure) {
-        CheckInstrumentResultEx(platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(id, band),
-                                RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011,
-                                "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(id, band);
         const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
             id, kBandSelectTimeoutMs, Select1900(band));
         if (result != 0) {
@@ -137,18 +135,14 @@ void CGSMApcClass::BeginTxBand(uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     SwitchAndConfigTxPort(band);
     Log(id, "BAND: %s", kGsmBandName[band]);
-    CheckInstrumentResultEx(
-        platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
     SelectBand1900OrThrow(band);
 }
 
 void CGSMApcClass::BeginTxMeasurements() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "afcDac = %d", m_afcDac);
-    CheckInstrumentResultEx(
-        platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
-        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "VANTIX_GGE_APCDCOffset_PreSettings_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009}).VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence);
 }
 
 void CGSMApcClass::GSMFULLCalibration() {

@@ -55,9 +55,7 @@ bool CGSMApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, int
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcClass::ChannelSweep()");
     if (measure) {
-        CheckInstrumentResultEx(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
     }
     const GsmSubbandEntry* entries = m_txBlocks[band].subbands;
     for (uint32_t j = 0; j < kGsmSubbandCount && entries[j].maxArfcn != kGsmSubbandUnused; ++j) {

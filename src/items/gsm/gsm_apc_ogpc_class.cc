@@ -127,9 +127,7 @@ bool CGSMApcOGPCClass::CustomizedPCLSweep(int16_t frames, uint32_t band, double*
         m_errorStatus.SetError(3000, "eFreqBand >= FrequencyBandCount");
         return false;
     }
-    CheckInstrumentResultEx(
-        platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
     const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
     if (selected != 0) {
