@@ -171,9 +171,7 @@ void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
                            ") exceeds the limitation(50) of instrument");
         }
         Log(id, " Setting instrument FHC iterations.... (start)");
-        CheckInstrument(
-            platform::VANTIX_GGE_FHC_UTS_SetIteration_r(static_cast<int>(id), &entry.instrument),
-            "VANTIX_GGE_FHC_UTS_SetIteration_r");
+        SequenceCalls().VANTIX_GGE_FHC_UTS_SetIteration_r(static_cast<int>(id), &entry.instrument);
         Log(id, " Setting instrument FHC iterations.... (end)");
         for (int32_t i = 0; i < steps; ++i) {
             entry.request.uss[i].repeat_cnt = entry.instrument.repeat_cnt;
@@ -183,9 +181,8 @@ void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
         Log(id, " MS FHC iterations.... (start)");
         StartPhoneSweep(entry.request);
         std::memset(m_resultBuffer.get(), 0, sizeof *m_resultBuffer);
-        CheckInstrument(platform::VANTIX_GGE_FHC_UTS_StartIteration_r(
-                            static_cast<int>(id), &entry.instrument, m_resultBuffer.get()),
-                        "VANTIX_GGE_FHC_UTS_StartIteration_r");
+        SequenceCalls().VANTIX_GGE_FHC_UTS_StartIteration_r(
+                            static_cast<int>(id), &entry.instrument, m_resultBuffer.get());
         const double compensation =
             modulation == kUtsEpsk ? m_config.epskPowerCompensate[band] : 0.0;
         StoreResults(entry, m_resultBuffer->power, steps, compensation, false);

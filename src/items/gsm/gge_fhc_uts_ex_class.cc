@@ -259,9 +259,7 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
         block.targetPower = big.instrument.targetPower;
         block.repeat_cnt = big.instrument.repeat_cnt;
         std::memcpy(block.step, big.instrument.step, sizeof block.step);
-        CheckInstrument(
-            platform::VANTIX_GGE_FHC_UTS_Ex_SetIteration_r(static_cast<int>(id), &block),
-            "VANTIX_GGE_FHC_UTS_Ex_SetIteration_r");
+        SequenceCalls().VANTIX_GGE_FHC_UTS_Ex_SetIteration_r(static_cast<int>(id), &block);
         Log(id, " Setting instrument FHC iterations.... (end)");
         for (int32_t i = 0; i < steps; ++i) {
             big.request.uss[i].repeat_cnt = block.repeat_cnt;
@@ -282,9 +280,8 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
                 StartPhoneSweep(*m_request50);
             }
             std::memset(m_result100.get(), 0, sizeof *m_result100);
-            CheckInstrument(platform::VANTIX_GGE_FHC_UTS_Ex_StartIteration_r(
-                                static_cast<int>(id), &block, m_result100.get()),
-                            "VANTIX_GGE_FHC_UTS_Ex_StartIteration_r");
+            SequenceCalls().VANTIX_GGE_FHC_UTS_Ex_StartIteration_r(
+                                static_cast<int>(id), &block, m_result100.get());
             StoreResults(big, m_result100->power, steps, PowerCompensation(band, modulation), true);
             Log(id, " MS FHC iterations.... (end)");
         }
@@ -332,8 +329,7 @@ void CGgeFhcUtsExClass::CollectEvaluateCalibrationResult(int32_t fromBand, int32
 // ---- Middle channel ----
 
 void CGgeFhcUtsExClass::StartMiddleChannelCalibration() {
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    SequenceCalls().VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id()));
     for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
         if (Companion(modulation) == nullptr) {
             continue;
@@ -473,8 +469,7 @@ void CGgeFhcUtsExClass::StartCheck() {
         return;
     }
     const StartConfigImage& start = Owner().GetStartConfig();
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    SequenceCalls().VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id));
     if (!start.Flag(START_FLAG_GGE_OPTION_1) && !start.Flag(START_FLAG_GGE_OPTION_2)) {
         Log(id, "Check UTS Calibration result end");
         return;
