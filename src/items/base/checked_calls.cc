@@ -34,17 +34,26 @@ bool AnswersZero(Result answer) {
 
 }  // namespace
 
-void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
-                              QUOR_RESULT result) {
+void RecordPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
+                               QUOR_RESULT result) {
     const std::string detail =
         ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
     status.SetError(4001, detail.c_str());
     LogError(handleId, "%s", detail.c_str());
+}
+
+void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
+                              QUOR_RESULT result) {
+    RecordPhoneCommandFailure(handleId, status, command, result);
     throw status;
 }
 
 void StatusCallFailure::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
     ThrowPhoneCommandFailure(m_handleId, m_status, command, result);
+}
+
+void StatusCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
+    RecordPhoneCommandFailure(m_handleId, m_status, command, result);
 }
 
 void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
@@ -60,6 +69,10 @@ void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result,
 template <typename Result>
 void CheckedCalls::PhoneFailed(const char* command, Result result) const {
     if constexpr (std::is_integral_v<Result>) {
+        if (m_phoneFailure == PhoneFailure::kRecorded) {
+            m_failure.PhoneCommandRecorded(command, static_cast<QUOR_RESULT>(result));
+            return;
+        }
         m_failure.PhoneCommandFailed(command, static_cast<QUOR_RESULT>(result));
     }
     ThrowUnhandledFailure(command);

@@ -4,7 +4,10 @@
 // applied to the answer. An answer that is not success goes to the caller's ICallFailure: a
 // phone command (QuorCore, QuorApp) to PhoneCommandFailed with the command's name, an
 // instrument call to InstrumentCallFailed. The checked call returns the answer only when it is
-// success, so the code after it never sees a failed one.
+// success, so the code after it never sees a failed one. The recording form is for a sequence
+// that ends a step by its result instead of throwing: a phone command that fails is recorded
+// through PhoneCommandRecorded (the same detail, not thrown) and its answer returned for the
+// caller to act on; instrument calls fail as in the throwing form.
 //
 // Items reach it through ICommonInterface::Calls(); their failure is the item's own (by
 // default 4001 with the command's name and text, or the instrument rule of
@@ -34,6 +37,8 @@ struct InstrumentFallback {
 class ICallFailure {
   public:
     virtual void PhoneCommandFailed(const char* command, QUOR_RESULT result) = 0;
+    // Fills the status as PhoneCommandFailed does, without throwing.
+    virtual void PhoneCommandRecorded(const char* command, QUOR_RESULT result) = 0;
     virtual void InstrumentCallFailed(const char* call, int32_t result) = 0;
     virtual void InstrumentCallFailed(const char* call, int32_t result,
                                       const InstrumentFallback& fallback) = 0;
@@ -43,8 +48,10 @@ class ICallFailure {
 };
 
 // The default failures. A phone command: 4001 with "Command:<command>, ReturnCode:<result>,
-// Error String: <the target's text>", logged as an error, thrown. An instrument call: the
-// instrument rule of CheckInstrumentResultFor.
+// Error String: <the target's text>", logged as an error (and thrown). An instrument call:
+// the instrument rule of CheckInstrumentResultFor.
+void RecordPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
+                               QUOR_RESULT result);
 [[noreturn]] void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status,
                                            const char* command, QUOR_RESULT result);
 
@@ -54,6 +61,7 @@ class StatusCallFailure final : public ICallFailure {
     StatusCallFailure(uint32_t handleId, CQuorErrorStatus& status)
         : m_handleId(handleId), m_status(status) {}
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
     void InstrumentCallFailed(const char* call, int32_t result) override;
     void InstrumentCallFailed(const char* call, int32_t result,
                               const InstrumentFallback& fallback) override;
@@ -67,7 +75,10 @@ class StatusCallFailure final : public ICallFailure {
 // caller gives one).
 class CheckedCalls {
   public:
-    explicit CheckedCalls(ICallFailure& failure) : m_failure(failure) {}
+    enum class PhoneFailure { kThrown, kRecorded };
+
+    explicit CheckedCalls(ICallFailure& failure, PhoneFailure phoneFailure = PhoneFailure::kThrown)
+        : m_failure(failure), m_phoneFailure(phoneFailure) {}
     CheckedCalls(ICallFailure& failure, const InstrumentFallback& fallback)
         : m_failure(failure), m_fallback(fallback), m_hasFallback(true) {}
 
@@ -92,6 +103,7 @@ class CheckedCalls {
     void InstrumentFailed(const char* call, Result result) const;
 
     ICallFailure& m_failure;
+    PhoneFailure m_phoneFailure = PhoneFailure::kThrown;
     InstrumentFallback m_fallback{};
     bool m_hasFallback = false;
 };

@@ -86,6 +86,10 @@ void ICommonInterface::PhoneCommandFailed(const char* command, QUOR_RESULT resul
     ThrowPhoneCommandFailure(m_handleId, m_errorStatus, command, result);
 }
 
+void ICommonInterface::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
+    RecordPhoneCommandFailure(m_handleId, m_errorStatus, command, result);
+}
+
 void ICommonInterface::InstrumentCallFailed(const char* call, int32_t result) {
     static_cast<void>(call);
     CheckInstrumentResult(result);

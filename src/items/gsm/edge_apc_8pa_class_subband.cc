@@ -227,10 +227,9 @@ bool CEDGEApc8PaClass::ResetPd(uint32_t band, uint8_t txAdcState) {
     request.one = band;
     request.zero = txAdcState;
     request.modulation = 1;
-    const QUOR_RESULT result = platform::QUOR_Rf_TXPC_CL_ResetPdData_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_TXPC_CL_ResetPdData_r(
         static_cast<int>(GetHandleId()), kPdResetTimeoutMs, &request);
     if (result != 0) {
-        SetCommandError("QUOR_Rf_TXPC_CL_ResetPdData_r", result);
         return false;
     }
     return true;

@@ -23,10 +23,7 @@ constexpr int32_t kSearchedSubbands = 11;
 }  // namespace
 
 void CEdgeApcClass::SetCommandError(const char* command, int32_t result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(GetHandleId(), "%s", detail.c_str());
+    RecordPhoneCommandFailure(GetHandleId(), m_errorStatus, command, result);
 }
 
 bool CEdgeApcClass::SelectBand1900(uint32_t band) {

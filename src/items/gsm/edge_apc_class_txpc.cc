@@ -56,10 +56,9 @@ bool CEdgeApcClass::TXPCCL_Cal() {
     Log(id, "Set Closed-loop reference temperature: %d", m_TXPC_CL_Table.referenceTemperature);
     Log(id, " --- By PCL compensation --- ");
     RfTxpcDetectorValueEpskCnf confirm{};
-    const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueEPSK_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_GetTXPCDetectorValueEPSK_r(
         static_cast<int>(id), kTxpcTimeoutMs, &confirm);
     if (result != 0) {
-        SetCommandError("QUOR_Rf_GetTXPCDetectorValueEPSK_r", result);
         return false;
     }
     TakeTxpcDetectorValues(
@@ -90,10 +89,9 @@ bool CEdgeApcClass::TXPCCL_Temperature_Compensation_Cal(ClosedLoopTxpcTable& tab
         const RfTxpcDetectorByPclReq request{static_cast<uint8_t>(band), 0,
                                              static_cast<uint16_t>(GetGsmMinPcl(band))};
         RfTxpcDetectorByPclCnf confirm{};
-        const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(
+        const QUOR_RESULT result = RecordingCalls().QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(
             static_cast<int>(id), kTxpcTimeoutMs, &request, &confirm);
         if (result != 0) {
-            SetCommandError("QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r", result);
             return false;
         }
         Log(id, "Target < get closed loop PD value %d", confirm.pdValue);

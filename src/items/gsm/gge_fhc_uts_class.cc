@@ -93,6 +93,11 @@ void CGgeFhcUtsClass::SequenceFailure::PhoneCommandFailed(const char* command,
     m_item.PhoneCommandFailed(command, result);
 }
 
+void CGgeFhcUtsClass::SequenceFailure::PhoneCommandRecorded(const char* command,
+                                                           QUOR_RESULT result) {
+    m_item.PhoneCommandRecorded(command, result);
+}
+
 void CGgeFhcUtsClass::SequenceFailure::InstrumentCallFailed(const char* call, int32_t result) {
     LogError(m_item.Id(), "%s() failed: %d", call, result);
     m_item.CheckInstrumentResult(result);

@@ -198,6 +198,7 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
       public:
         explicit SequenceFailure(CGgeFhcUtsClass& item) : m_item(item) {}
         void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+        void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
         void InstrumentCallFailed(const char* call, int32_t result) override;
         void InstrumentCallFailed(const char* call, int32_t result,
                                   const InstrumentFallback& fallback) override;

@@ -140,10 +140,7 @@ void CGSMApcClass::FailCommand(const char* command, QUOR_RESULT result) {
 }
 
 void CGSMApcClass::RecordCommandFailure(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
+    RecordPhoneCommandFailure(ICalibrationInterface::GetHandleId(), m_errorStatus, command, result);
 }
 
 // ---- Configuration ----

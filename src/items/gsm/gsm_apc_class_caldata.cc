@@ -505,11 +505,10 @@ int32_t CGSMApcClass::ReadFromTarget(void* maskArgument) {
     }
     // The record read throws: a phone without it has nothing to decompose.
     ReadTxpcNvramRecord();
-    const QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), &m_txpc, m_txpcImage.buffer.get(),
         m_txpcImage.length);
     if (result != 0) {
-        RecordCommandFailure("QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result);
         return 1;
     }
     return 0;
@@ -808,10 +807,9 @@ int32_t CGSMApcClass::WriteTxpcRecordToTarget() {
         // The file carries only the two open-loop values: every other field keeps what the
         // phone holds instead of the zeros of an item that never read them.
         GsmTxpcRecord record{};
-        QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
+        QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
             static_cast<int>(id), &record, m_txpcImage.buffer.get(), m_txpcImage.length);
         if (result != 0) {
-            RecordCommandFailure("QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result);
             return 1;
         }
         record.referenceTemperature = temperature;

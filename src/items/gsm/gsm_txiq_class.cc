@@ -141,10 +141,7 @@ int32_t CGsmTXIQClass::CoarseStep() const {
 }
 
 bool CGsmTXIQClass::RecordCommandFailure(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
-    m_errorStatus.SetError(4001, detail.c_str());
+    RecordPhoneCommandFailure(ICalibrationInterface::GetHandleId(), m_errorStatus, command, result);
     return false;
 }
 
