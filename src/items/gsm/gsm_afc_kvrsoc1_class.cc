@@ -299,6 +299,7 @@ void CGsmAfcKvrsoc1Class::Compose_crystalAfcData() {
     StartCheck();
     m_crystalRecord.Apply("QUOR_NVRAM_Compose_crystalAfcData_r",
                           [&](uint8_t* image, uint32_t length) {
+                              // Raw: the record logs its own compose line before the failure.
                               return platform::QUOR_NVRAM_Compose_crystalAfcData_r(
                                   static_cast<int>(id), m_crystalAfcTable, image, length);
                           });

@@ -133,8 +133,8 @@ void CGsmAfcTrxOffsetClass::PopulateInitialValues() {
             record.Read();
             GsmTxBandBlock* table = &m_rampTable[band];
             record.Apply("QUOR_NVRAM_Decompose_rampTable_r", [&](uint8_t* image, uint32_t size) {
-                return platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table,
-                                                                  image, size);
+                return Calls().QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table,
+                                                                image, size);
             });
             const int32_t offset =
                 ini != nullptr ? ini->ReadInteger(kRampSections[band], kOffsetKey, 0) : 0;
@@ -350,8 +350,8 @@ void CGsmAfcTrxOffsetClass::WriteNvram() {
         NvramRecordImage& record = RampRecord(band);
         const GsmTxBandBlock* table = &m_rampTable[band];
         record.Apply("QUOR_NVRAM_Compose_rampTable_r", [&](uint8_t* image, uint32_t size) {
-            return platform::QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), table, image,
-                                                            size);
+            return Calls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), table, image,
+                                                          size);
         });
         record.Write();
     }

@@ -492,13 +492,10 @@ double CGsmAgcClass::MeasureRssiAt(uint32_t band, uint32_t mode, uint16_t arfcn,
     confirm.ok = 0;
     const bool sawless = mode == kGsmLnaMiddleSawless;
     const char* command = sawless ? "QUOR_Rf_Sawless_Pm_r" : "QUOR_Rf_PmEx_r";
-    const QUOR_RESULT result =
-        sawless
-            ? platform::QUOR_Rf_Sawless_Pm_r(static_cast<int>(Id()), kPmTimeoutMs, &request,
-                                             &confirm)
-            : platform::QUOR_Rf_PmEx_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        FailCommand(command, result);
+    if (sawless) {
+        Calls().QUOR_Rf_Sawless_Pm_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
+    } else {
+        Calls().QUOR_Rf_PmEx_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
     }
     if (confirm.ok != 1) {
         LogError(Id(), "FAIL RSSI: MF_rf_pm_cnf.ok != 1");
@@ -697,6 +694,7 @@ void CGsmAgcClass::ReadNvramForPartialUpdate() {
     m_agcRecord = std::move(image);
     m_nvAgcPathLoss = agc;
     m_lnaRecordRead = false;
+    // Raw: a phone without the LNA record keeps only the AGC one; either answer is no failure.
     if (platform::QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid) == 0) {
         ReadRecordImage(kLnaPathLossLid, image);
         GsmLnaPathLossTable lna{};
@@ -715,7 +713,8 @@ void CGsmAgcClass::PartialUpdateByBandCalibrated() {
             continue;
         }
         LogPartialUpdate(band);
-        // Middle and Low come back from the phone only when its record was read.
+        // Middle and Low come back from the phone only when its record was read. Raw: the
+        // database's answer is a yes or no, not a failure.
         const bool lnaKnown = m_lnaRecordRead && platform::QUOR_CheckLidExist(kLnaPathLossLid) == 0;
         for (uint32_t entry = 0; entry < kGsmAgcEntryCount; ++entry) {
             m_agcPathLoss.entry[band][entry].maxArfcn = m_nvAgcPathLoss.entry[band][entry].maxArfcn;
@@ -735,30 +734,20 @@ void CGsmAgcClass::LogPartialUpdate(uint32_t band) const {
 
 void CGsmAgcClass::WriteNvram(uint8_t) {
     const int id = static_cast<int>(Id());
-    auto write = [&](const char* lid, std::vector<uint8_t>& image, auto compose,
-                     const char* composeName) {
+    auto write = [&](const char* lid, std::vector<uint8_t>& image, auto compose) {
         const uint32_t length = RecordLength(lid);
         image.resize(length, 0);
-        const QUOR_RESULT composed = compose(image.data(), length);
-        if (composed != 0) {
-            FailCommand(composeName, composed);
-        }
+        compose(image.data(), length);
         WriteRecordImage(lid, image);
     };
-    write(
-        kAgcPathLossLid, m_agcRecord,
-        [&](unsigned char* buffer, unsigned int length) {
-            return platform::QUOR_NVRAM_Compose_agcPathLoss_r(id, &m_agcPathLoss, buffer, length);
-        },
-        "QUOR_NVRAM_Compose_agcPathLoss_r");
+    write(kAgcPathLossLid, m_agcRecord, [&](unsigned char* buffer, unsigned int length) {
+        Calls().QUOR_NVRAM_Compose_agcPathLoss_r(id, &m_agcPathLoss, buffer, length);
+    });
+    // Raw: the record's existence decides whether it is written; either answer is no failure.
     if (platform::QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid) == 0) {
-        write(
-            kLnaPathLossLid, m_lnaRecord,
-            [&](unsigned char* buffer, unsigned int length) {
-                return platform::QUOR_NVRAM_Compose_lnaPathLoss_r(id, &m_lnaPathLoss, buffer,
-                                                                  length);
-            },
-            "QUOR_NVRAM_Compose_lnaPathLoss_r");
+        write(kLnaPathLossLid, m_lnaRecord, [&](unsigned char* buffer, unsigned int length) {
+            Calls().QUOR_NVRAM_Compose_lnaPathLoss_r(id, &m_lnaPathLoss, buffer, length);
+        });
     }
 }
 

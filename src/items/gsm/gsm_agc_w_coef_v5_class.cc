@@ -288,12 +288,10 @@ void CGsmAgcWCoefV5Class::MeasureV5(uint32_t band, uint16_t arfcn, uint8_t ifFla
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
     Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeChannel_r(handle, arfcn);
     RfPmV5Cnf confirm{};
-    const char* command = ifFlag == 0 ? "QUOR_Rf_Pm_V5_r" : "QUOR_Rf_IfPm_V5_r";
-    const QUOR_RESULT result =
-        ifFlag == 0 ? platform::QUOR_Rf_Pm_V5_r(handle, kMeasureTimeoutMs, &request.pm, &confirm)
-                    : platform::QUOR_Rf_IfPm_V5_r(handle, kMeasureTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        FailCommand(command, result);
+    if (ifFlag == 0) {
+        Calls().QUOR_Rf_Pm_V5_r(handle, kMeasureTimeoutMs, &request.pm, &confirm);
+    } else {
+        Calls().QUOR_Rf_IfPm_V5_r(handle, kMeasureTimeoutMs, &request, &confirm);
     }
     if (confirm.ok != 1) {
         LogError(id, "FAIL RSSI: RfPm_Cnf_V5.ok != 1");

@@ -262,12 +262,8 @@ bool CGsmApcAd6546Class::ReqAd6546RfStart(const RfMultiSlotTxExReq& request) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::ReqAd6546RfStart()");
     const QUOR_RESULT result =
-        platform::QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kCommandTimeoutMs, &request);
+        RecordingCalls().QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kCommandTimeoutMs, &request);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString("QUOR_Rf_MultiSlot_TX_Ex_r",
-                                                                 result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
         return false;
     }
     return true;

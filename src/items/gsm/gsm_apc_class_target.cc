@@ -220,12 +220,8 @@ bool CGSMApcClass::QueryTwoApcDcOffsetSupport() {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
     unsigned char supported = 0;
     const QUOR_RESULT result =
-        platform::QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r(id, kTwoDcOffsetTimeoutMs, &supported);
+        RecordingCalls().QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r(id, kTwoDcOffsetTimeoutMs, &supported);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString(
-            "QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r", result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
         return false;
     }
     return supported != 0;

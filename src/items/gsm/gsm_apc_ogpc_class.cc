@@ -128,13 +128,9 @@ bool CGSMApcOGPCClass::CustomizedPCLSweep(int16_t frames, uint32_t band, double*
         return false;
     }
     Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
-    const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+    const QUOR_RESULT selected = RecordingCalls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
     if (selected != 0) {
-        const std::string detail = ErrorDetailCommandErrorString(
-            "QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected, TargetErrorText(selected));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
         return false;
     }
     Owner().CheckIfUserTerminate();
