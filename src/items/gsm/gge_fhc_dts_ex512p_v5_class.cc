@@ -297,6 +297,7 @@ void CGgeFhcDtsEx512PV5Class::RunV5Attempt(V5Attempt& attempt, bool single, int3
     // The phone gets a copy: a failed attempt must not leave its edits in the round request.
     auto buffer = std::make_unique<RF_DTS_512P_V5_REQ>(*m_roundRequestV5);
     attempt = V5Attempt{};
+    // Raw: a single round fails on a refused start; a round of several logs it and retries.
     attempt.startResult = platform::QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r(
         handle, kStartTimeoutMs, buffer.get());
     if (attempt.startResult != 0) {
@@ -316,6 +317,7 @@ void CGgeFhcDtsEx512PV5Class::RunV5Attempt(V5Attempt& attempt, bool single, int3
     } else {
         Log(Id(), " Get FHC DTS result %d", number);
     }
+    // Raw: the attempt is judged after the polls (completion, then the last answer).
     attempt.complete = PollSequence(
         [&](bool* done) {
             const QUOR_RESULT r =
@@ -373,6 +375,7 @@ void CGgeFhcDtsEx512PV5Class::ExecuteCalibrationPlan() {
             "cnf.cnfPeer.PLResult.power[1][1] = %f ,cnf.cnfPeer.PLResult.power[1][2] = %f",
             number, peer.ok, peer.power[1][0] * 0.125, peer.power[1][1] * 0.125,
             peer.power[1][2] * 0.125);
+        // Raw: a stop between attempts only logs; the next attempt starts anyway.
         const QUOR_RESULT stop = platform::QUOR_Rf_Stop_Ex_r(handle, kRfStopTimeoutMs);
         if (stop != 0) {
             LogError(id, "QUOR_Rf_Stop_Ex_r() failed! %d", stop);

@@ -245,6 +245,7 @@ void CGgeFhcDtsExClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCou
     for (uint32_t query = 0; query < kGgeFhcPollLimit; ++query) {
         CheckIfUserTerminate();
         PauseMilliseconds(kGgeFhcPollIntervalMs);
+        // Raw: the sequence is judged after the polls (completion, then the last answer).
         if (ex) {
             result = platform::QUOR_Rf_GetFdtDL_Big_Ex_r(handle, kQueryTimeoutMs, &m_bigConfirm);
         } else {

@@ -195,6 +195,7 @@ void CGSMApcClass::ResetTpo() {
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         QUOR_RESULT result = 0;
         const char* command = nullptr;
+        // Raw: a refused TPO reset only logs (see below).
         if (generation == 0) {
             const RfSetTpoValueReq request{band, 0};
             command = "QUOR_Rf_SetTpoValue_r";

@@ -537,6 +537,7 @@ QUOR_RESULT CGSMApcClass::ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[
     }
     if (result == 0) {
         *command = "QUOR_NVRAM_Decompose_rampTable_r";
+        // Raw: the caller records the failure under the step's name.
         result =
             platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table, raw, *length);
     }
@@ -553,6 +554,7 @@ int32_t CGSMApcClass::ReadWideTempTxData() {
     }
     auto record = std::make_unique<GsmTxDataRecordWide>();
     std::memset(record.get(), 0, sizeof *record);
+    // Raw: the failure names the record read by its form without a handle id.
     const QUOR_RESULT result = platform::QUOR_Rf_GetTxDataWideTemp_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), kTxDataTimeoutMs, &request,
         record.get());
@@ -587,6 +589,8 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
     }
     auto request = std::make_unique<GsmTxDataWideSetRequest>();
     std::memset(request.get(), 0, sizeof *request);
+    // Raw (read and write): the failures name the record transfer by its form without a
+    // handle id.
     QUOR_RESULT result =
         platform::QUOR_Rf_GetTxDataWideTemp_r(id, kTxDataTimeoutMs, &query, &request->data);
     if (result != 0) {
@@ -769,6 +773,7 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         if (result == 0) {
             unsigned int version = 0;
             command = "QUOR_NVRAM_GetLIDVersion_r";
+            // Raw (version and compose): one failure record below names whichever step failed.
             result = platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), lid, &version);
         }
         if (result == 0) {

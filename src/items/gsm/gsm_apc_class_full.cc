@@ -32,6 +32,8 @@ int Select1900(uint32_t band) {
 
 bool CGSMApcClass::SendNormalBurst(const GsmNormalBurst& burst) {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
+    // Raw (both commands): a refused command logs the burst's own line and is recorded
+    // without the detail's log line; the burst reports false.
     QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(id, kBandSelectTimeoutMs,
                                                                         Select1900(burst.band));
     if (result != 0) {
@@ -105,6 +107,7 @@ bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double*
     const int16_t count = LevelCount(band);
     if (measure) {
         Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(id, band);
+        // Raw: recorded without a log line; the sweep reports false.
         const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
             id, kBandSelectTimeoutMs, Select1900(band));
         if (result != 0) {

@@ -149,6 +149,7 @@ void CGSMApcClass::WriteRampTableRecords() {
         if (IsGsmLowBand(band)) {
             m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
         }
+        // Raw: the packed byte the compose answers is kept before the answer is judged.
         const QUOR_RESULT result =
             platform::QUOR_NVRAM_Compose_rampTable_r(id, &table, buffer.get(), length);
         m_txBlocks[band].packed = table.packed & 0xFFu;

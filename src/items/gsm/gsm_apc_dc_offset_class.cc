@@ -158,6 +158,7 @@ double CGSMApcDcOffsetClass::SampleTxPower(int32_t band, uint16_t arfcn, int16_t
     request.frames = kGsmContinuousFrames;
     request.afcDac = static_cast<uint16_t>(m_afcDac);
     request.burst = kGsmBurstMeasured;
+    // Raw: a refused burst is logged with its band, channel and level before the failure.
     const QUOR_RESULT result =
         platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     if (result != 0) {
@@ -168,9 +169,8 @@ double CGSMApcDcOffsetClass::SampleTxPower(int32_t band, uint16_t arfcn, int16_t
         FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
     }
     double measured = std::numeric_limits<double>::quiet_NaN();
-    const int answer = platform::VANTIX_GGE_Pedestal_DCOffset_Iteration_r(static_cast<int>(id),
-                                                                          arfcn, target, &measured);
-    CheckInstrumentResultEx(answer, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002, kPedestalCall);
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002})
+        .VANTIX_GGE_Pedestal_DCOffset_Iteration_r(static_cast<int>(id), arfcn, target, &measured);
     // A pass without a number is no measurement.
     if (!std::isfinite(measured)) {
         CheckInstrumentResultEx(-1, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002, kPedestalCall);
@@ -299,6 +299,7 @@ void CGSMApcDcOffsetClass::StartCalibrationByBand(int32_t band) {
 void CGSMApcDcOffsetClass::StartCalibration() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcDcOffsetClass::StartCalibration()");
+    // Raw: without a last error the failure is 5009 with no detail.
     CheckInstrumentResultEx(
         platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
         RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "");
