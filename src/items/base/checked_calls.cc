@@ -2,8 +2,11 @@
 
 #include "items/base/checked_calls.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -66,8 +69,34 @@ void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result,
     CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_status);
 }
 
+CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format, ...) const {
+    CheckedCalls calls = *this;
+    calls.m_lineHandleId = handleId;
+    calls.m_hasFailureLine = true;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0) {
+        std::vector<char> text(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        calls.m_failureLine.assign(text.data(), static_cast<size_t>(length));
+    }
+    va_end(args);
+    return calls;
+}
+
+void CheckedCalls::LogFailureLine() const {
+    if (m_hasFailureLine) {
+        LogError(m_lineHandleId, "%s", m_failureLine.c_str());
+    }
+}
+
 template <typename Result>
 void CheckedCalls::PhoneFailed(const char* command, Result result) const {
+    LogFailureLine();
     if constexpr (std::is_integral_v<Result>) {
         if (m_phoneFailure == PhoneFailure::kRecorded) {
             m_failure.PhoneCommandRecorded(command, static_cast<QUOR_RESULT>(result));
@@ -80,6 +109,7 @@ void CheckedCalls::PhoneFailed(const char* command, Result result) const {
 
 template <typename Result>
 void CheckedCalls::InstrumentFailed(const char* call, Result result) const {
+    LogFailureLine();
     if constexpr (std::is_integral_v<Result>) {
         if (m_hasFallback) {
             m_failure.InstrumentCallFailed(call, static_cast<int32_t>(result), m_fallback);

@@ -17,6 +17,7 @@
 // says why beside it.
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/status/quor_status.h"
 #include "platform/sibling_calls.h"
@@ -82,6 +83,11 @@ class CheckedCalls {
     CheckedCalls(ICallFailure& failure, const InstrumentFallback& fallback)
         : m_failure(failure), m_fallback(fallback), m_hasFallback(true) {}
 
+    // The same calls with the step's own error line (formatted now), logged for the handle
+    // before a failure is handled.
+    CheckedCalls WithFailureLine(uint32_t handleId, const char* format, ...) const
+        __attribute__((format(printf, 3, 4)));
+
 #define QUORCORE_CALL(ret, name, params, args) ret name params const;
 #define QUORAPP_CALL(ret, name, params, args) ret name params const;
 #define INSTRUMENT_CALL(ret, name, params, args) ret name params const;
@@ -101,11 +107,15 @@ class CheckedCalls {
     void PhoneFailed(const char* command, Result result) const;
     template <typename Result>
     void InstrumentFailed(const char* call, Result result) const;
+    void LogFailureLine() const;
 
     ICallFailure& m_failure;
     PhoneFailure m_phoneFailure = PhoneFailure::kThrown;
     InstrumentFallback m_fallback{};
     bool m_hasFallback = false;
+    uint32_t m_lineHandleId = 0;
+    std::string m_failureLine;
+    bool m_hasFailureLine = false;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -28,14 +28,10 @@ void CEdgeApcClass::SetCommandError(const char* command, int32_t result) {
 
 bool CEdgeApcClass::SelectBand1900(uint32_t band) {
     const int select1900 = band == kGsmBandPcs1900 ? 1 : 0;
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(GetHandleId()), kSelectBandTimeoutMs, select1900);
-    if (result != 0) {
-        LogError(GetHandleId(), "Target < select 1900 band %d", select1900);
-        SetCommandError("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-        return false;
-    }
-    return true;
+    return RecordingCalls()
+               .WithFailureLine(GetHandleId(), "Target < select 1900 band %d", select1900)
+               .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(GetHandleId()),
+                                                     kSelectBandTimeoutMs, select1900) == 0;
 }
 
 RfMultiSlotTxExReq CEdgeApcClass::BurstRequest(uint16_t arfcn, uint16_t pcl, int32_t frames) const {
@@ -59,12 +55,11 @@ bool CEdgeApcClass::DutTx(const EdgeTxRequest& r) {
         return false;
     }
     const RfMultiSlotTxExReq request = BurstRequest(r.arfcn, r.pcl, kContinuousFrames);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        LogError(id, " Target< ARFCN = %d, TSC = %d, power = %d, frames = %d, dac value = %d",
-                 r.arfcn, r.tsc, r.pcl, r.frames, r.afcDac);
-        SetCommandError("QUOR_Rf_MultiSlot_TX_Ex_r", result);
+    if (RecordingCalls()
+            .WithFailureLine(id,
+                             " Target< ARFCN = %d, TSC = %d, power = %d, frames = %d, dac value = %d",
+                             r.arfcn, r.tsc, r.pcl, r.frames, r.afcDac)
+            .QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request) != 0) {
         return false;
     }
     Owner().CheckIfUserTerminate();

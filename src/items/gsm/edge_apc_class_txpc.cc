@@ -151,11 +151,10 @@ bool CEdgeApcClass::TXPCCL_InternalSubbandCal(uint32_t band, int32_t subbandOfC0
                        "TX Power", "Target Power", "PD value", "Ideal PD value", "Compensation",
                        "Check Result");
     EpskRampTable& table = m_epskRampTable[band];
-    const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCSubbandCompensationEPSK_r(
-        static_cast<int>(id), kTxpcTimeoutMs, band, &table);
-    if (result != 0) {
-        LogError(id, "Target < get closed-loop subband compensation failed");
-        SetCommandError("QUOR_Rf_GetTXPCSubbandCompensationEPSK_r", result);
+    if (RecordingCalls()
+            .WithFailureLine(id, "Target < get closed-loop subband compensation failed")
+            .QUOR_Rf_GetTXPCSubbandCompensationEPSK_r(static_cast<int>(id), kTxpcTimeoutMs, band,
+                                                      &table) != 0) {
         return false;
     }
     Owner().CheckIfUserTerminate();

@@ -154,6 +154,7 @@ void CGgeTemperatureSensorClass::OutputRfChipId(const char* section) {
     Log(m_handleId, "CGgeTemperatureSensorClass::OutputRfChipId(): section [%s], RF Chip ID(%d)",
         section, static_cast<int>(rfChipId));
     if (TIniFile* file = Owner().GetCalibrationResult()) {
+        // Raw: a text call: an unknown chip is an empty name.
         const char* text =
             platform::QUOR_Rf_GetRfChipIdText(static_cast<int>(m_handleId), rfChipId);
         file->WriteString(section, "RF Chip ID", text != nullptr ? text : "");
@@ -191,6 +192,7 @@ void CGgeTemperatureSensorClass::EnsureRecordImage(const char* lid, std::vector<
         return;
     }
     unsigned int length = 0;
+    // Raw: a refused length query logs the record's own line before the failure.
     const QUOR_RESULT result =
         platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), lid, &length);
     const char* text = TargetErrorText(result);
@@ -207,6 +209,7 @@ void CGgeTemperatureSensorClass::SetNvramLid() {
     EnsureRecordImage(m_nvramLid, m_nvramBuffer);
     TemperatureAdcTable table{};
     std::memcpy(table.adc, m_tadc, sizeof table.adc);
+    // Raw: a refused compose logs the record's own line before the failure.
     const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_temperatureADC_r(
         static_cast<int>(m_handleId), &table, m_nvramBuffer.data(),
         static_cast<unsigned int>(m_nvramBuffer.size()));
@@ -237,6 +240,7 @@ void CGgeTemperatureSensorClass::WriteDataToTdd() {
     std::memcpy(table.adc, m_tadc, sizeof table.adc);
     const int id = static_cast<int>(m_handleId);
     const uint32_t length = static_cast<uint32_t>(m_tddImage.size());
+    // Raw: a refused compose logs the record's own line before the failure.
     QUOR_RESULT result =
         platform::QUOR_NVRAM_Compose_TD_A_TempADC_r(id, &table, m_tddImage.data(), length);
     const char* text = TargetErrorText(result);
@@ -290,6 +294,7 @@ void CGgeTemperatureSensorClass::MarkOpenLoopCalibrated(const char* lid) {
     const uint8_t calibrated = 1;
     // The record keeps whole degrees, truncated toward zero.
     const int16_t temperature = static_cast<int16_t>(m_currentTemperature);
+    // Raw: the failure names the field command once for both fields.
     if ((result = platform::QUOR_NVRAM_SetRecFieldValue_r(id, lid, "is_calibrated", image.get(),
                                                           length, &calibrated, 1)) != 0 ||
         (result = platform::QUOR_NVRAM_SetRecFieldValue_r(id, lid, "temperature", image.get(),

@@ -204,12 +204,9 @@ int32_t CGsmAfcTrxOffsetClass::TrackFrequencyError(uint32_t arfcn, uint16_t dac)
     request.gain = static_cast<int16_t>((kTrackingSetPoint - m_downlinkPower) * 8.0);
     request.testNumber = m_nAfc;
     RfAfcExCnf confirm{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_AFC_Ex_r() failed: DacValue[%d], Arfcn[%d]", dac, arfcn);
-        FailCommand("QUOR_Rf_AFC_Ex_r", result);
-    }
+    Calls()
+        .WithFailureLine(id, "QUOR_Rf_AFC_Ex_r() failed: DacValue[%d], Arfcn[%d]", dac, arfcn)
+        .QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirm);
     if (confirm.fcbOkNumber <= 0) {
         LogError(id, "QUOR_Rf_AFC_Ex_r() failed: DacValu[%d], Arfcn[%d]", dac, arfcn);
         m_errorStatus.SetError(4001, ("QUOR_Rf_AFC_Ex_r with error. cnf.fcb_ok_number: " +

@@ -232,6 +232,7 @@ void CGsmAgcWCoefV5Class::SetRunTimeData(uint16_t flag) {
     auto request = std::make_unique<RfSetRxDataV5Req>();
     request->flag = flag;
     ComposeRxDataV5(request->body, &request->wMask);
+    // Raw: a refused command logs its code and text as the step's own line first.
     result = platform::QUOR_Rf_SetRxData_V5_r(handle, kRuntimeTimeoutMs, request.get());
     if (result != 0) {
         LogError(id, "QUOR_Rf_SetRxData_V5_r(%d) (%s)", result, TargetErrorText(result));

@@ -158,16 +158,11 @@ double CGSMApcDcOffsetClass::SampleTxPower(int32_t band, uint16_t arfcn, int16_t
     request.frames = kGsmContinuousFrames;
     request.afcDac = static_cast<uint16_t>(m_afcDac);
     request.burst = kGsmBurstMeasured;
-    // Raw: a refused burst is logged with its band, channel and level before the failure.
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        const char* bandName =
-            band < static_cast<int32_t>(kGsmBandCount) ? kGsmBandNames[band] : "";
-        LogError(id, "FAIL : Target < BAND: %s, ARFCN: %d, TPC Index: %d, AFC DAC: %d", bandName,
-                 arfcn, pcl, m_afcDac);
-        FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
-    }
+    const char* bandName = band < static_cast<int32_t>(kGsmBandCount) ? kGsmBandNames[band] : "";
+    Calls()
+        .WithFailureLine(id, "FAIL : Target < BAND: %s, ARFCN: %d, TPC Index: %d, AFC DAC: %d",
+                         bandName, arfcn, pcl, m_afcDac)
+        .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double measured = std::numeric_limits<double>::quiet_NaN();
     Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002})
         .VANTIX_GGE_Pedestal_DCOffset_Iteration_r(static_cast<int>(id), arfcn, target, &measured);
