@@ -250,6 +250,7 @@ int32_t CGsmAfcClass::MeasureFrequencyError(uint16_t dac, int16_t gain, bool fir
     request.gain = gain;
     request.testNumber = m_nAfc;
     RfAfcExCnf confirm{};
+    // Raw: a refused measurement logs "AFC Fail" and fails with the command's code only.
     const QUOR_RESULT result =
         platform::QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirm);
     if (result != 0) {
@@ -285,6 +286,7 @@ void CGsmAfcClass::TwoPointAfcCalibration() {
     setting.tsc = m_trainingSequence;
     Calls().VANTIX_GGE_AFC_PreSettings_r(static_cast<int>(id), &setting);
 
+    // Raw: the failure carries the command's code only and logs nothing.
     const QUOR_RESULT select = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
     if (select != 0) {

@@ -143,6 +143,7 @@ void CGsmAfcKvrsoc1Class::StartCalibration() {
         request.afcDac = table[i].min_dac;
         request.gain = static_cast<int16_t>((kDspSetPointDbm - GetDownlinkPower()) * 8);
         request.testNumber = GetNAfc();
+        // Raw: a refused detection logs its own line and fails with the command's code only.
         const QUOR_RESULT result =
             platform::QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirms[i]);
         if (result != 0) {

@@ -110,6 +110,7 @@ int CGsmAfcRemove32kClass::SetInstrumentOffset(double offsetMHz, bool enabled) {
     offset.uplinkMHz = m_ulFreq;
     offset.offsetMHz = offsetMHz;
     offset.enabled = enabled ? 1 : 0;
+    // Raw: the callers judge the offset step (a reset on the way out only logs).
     return platform::VANTIX_GGE_CrystalAFC_SetFreqOffset_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), &offset, sizeof offset);
 }
@@ -124,6 +125,7 @@ void CGsmAfcRemove32kClass::StartCalibration() {
         throw m_errorStatus;
     }
     const auto band = static_cast<uint32_t>(m_capIdItem->GetCrystalAfcBand());
+    // Raw: the failure logs the code and text first and carries the code only.
     QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(id), kBandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
     if (result != 0) {
@@ -185,6 +187,7 @@ double CGsmAfcRemove32kClass::Sample(uint16_t afcDac) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const RfNbTxExReq request =
         CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_pcl, afcDac);
+    // Raw: the failure logs the code and text first and carries the code only.
     const QUOR_RESULT result =
         platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     if (result != 0) {

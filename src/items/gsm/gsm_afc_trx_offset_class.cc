@@ -177,6 +177,7 @@ void CGsmAfcTrxOffsetClass::StartCalibration() {
         SwitchAndConfigTxPort(band);
         const uint32_t arfcn = GetC0(band);
         const int32_t pcl = m_bandPcl[band];
+        // Raw: a refused band selection only warns (see below).
         const QUOR_RESULT select = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
             static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
         if (select != 0) {
@@ -226,6 +227,7 @@ uint16_t CGsmAfcTrxOffsetClass::AFCSlopeCalibration(uint32_t band, uint32_t arfc
         dac = static_cast<uint16_t>(GetStoredAfcDac());
         m_firstBand = false;
     } else if (m_afcDacQuerySupported) {
+        // Raw: a refused query logs its own line and fails under the query's name.
         const QUOR_RESULT result = platform::QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r(
             static_cast<int>(id), kAfcDacQueryTimeoutMs, &dac);
         if (result != 0) {

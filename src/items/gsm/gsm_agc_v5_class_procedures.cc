@@ -141,6 +141,7 @@ void CGsmAgcV5Class::StartCalibration() {
             const double p = record.cellPower[s] / 8.0;
             const uint32_t modes[2] = {record.mainLnaMode[s], record.divLnaMode[s]};
             const bool measured[2] = {record.mainMeasured[s] != 0, record.divMeasured[s] != 0};
+            // Raw: without a last error the failure is 5009 with no detail.
             CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p), RAT_INDEX_GSM,
                                     ITEM_INDEX_FHC, 5009, "");
             if (s == 0) {

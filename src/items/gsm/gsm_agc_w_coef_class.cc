@@ -293,6 +293,7 @@ void CGsmAgcWCoefClass::MeasurePoint(uint32_t arfcn, int16_t gain, int32_t setPo
                                 static_cast<uint16_t>(m_frames)};
         command = "QUOR_Rf_PmEx_r";
         okFailure = "QUOR_Rf_PmEx_r() failed, MF_rf_pm_cnf.ok == 0";
+        // Raw: both measurements are judged together with the confirm's flag below.
         result =
             platform::QUOR_Rf_PmEx_r(static_cast<int>(id), kCommandTimeoutMs, &request, &confirm);
     } else {

@@ -152,6 +152,8 @@ QUOR_RESULT CGsmAgcWCoefV5Class::ReadRxData(unsigned int timeoutMs, bool bothPat
     request.divPath = bothPaths ? 1 : 0;
     QUOR_RESULT result = 0;
     WCoefPathStore read{};
+    // Raw: the callers judge the read: a run-time read and a calibration-data read fail
+    // differently.
     if (UsesV9()) {
         auto confirm = std::make_unique<RfGetRxDataV9Cnf>();
         result = platform::QUOR_Rf_GetRxDataV9_r(id, timeoutMs, &request, confirm.get());
@@ -170,6 +172,7 @@ QUOR_RESULT CGsmAgcWCoefV5Class::ReadRxData(unsigned int timeoutMs, bool bothPat
 QUOR_RESULT CGsmAgcWCoefV5Class::WriteRxData(unsigned int timeoutMs, uint16_t flag,
                                              const WCoefPathStore& store, uint16_t mask) {
     const int id = static_cast<int>(GetHandleId());
+    // Raw: the caller judges the write under the form's name.
     if (UsesV9()) {
         auto request = std::make_unique<RfSetRxDataV9Req>();
         request->flag = flag;

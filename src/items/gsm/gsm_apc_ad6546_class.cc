@@ -224,6 +224,7 @@ void CGsmApcAd6546Class::TxSlopeSkewParseCalibrationConfig() {
 void CGsmApcAd6546Class::Ad6546PopulateInitialValues() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::Ad6546PopulateInitialValues()");
+    // Raw: the failure names the function asked about.
     const QUOR_RESULT supported = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
         static_cast<int>(id), kSupportQueryTimeoutMs, "QUOR_Rf_MultiSlot_TX_Ex_r");
     if (supported != 0) {
@@ -309,6 +310,7 @@ void CGsmApcAd6546Class::TxFbDacStartCalibration() {
             if (!ReqAd6546RfStart(burst)) {
                 throw m_errorStatus;
             }
+            // Raw: CheckMeasured judges the answer and the number together.
             const int32_t read =
                 platform::VANTIX_GGE_TxFbDac_Iteration_r(static_cast<int>(id), &measured);
             measured = CheckMeasured(read, measured);
@@ -346,6 +348,7 @@ void CGsmApcAd6546Class::TxSlopeSkewStartCalibration() {
             CQUORCalLibTargetGsmRfStopHelper stop(id);
             m_coef.entry[EntryOf(band)].slopeSkew = kSlopeSkewTrial[k];
             SetAd6546RfSpecialCoef();
+            // Raw: the answer picks the burst pattern; no answer is a failure.
             const QUOR_RESULT ready = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
                 static_cast<int>(id), kPatternQueryTimeoutMs, "QUOR_Rf_OE_Pattern_Ready");
             const RfMultiSlotTxExReq burst = TrialBurst(arfcn, pcl, kSlopeSkewCodingScheme,
@@ -355,6 +358,7 @@ void CGsmApcAd6546Class::TxSlopeSkewStartCalibration() {
             }
             PauseMilliseconds(kTrialSettleMs);
             Owner().CheckIfUserTerminate();
+            // Raw: CheckMeasured judges the answer and the number together.
             const int32_t read =
                 platform::VANTIX_GGE_TXSlopeSkew_Iteration(static_cast<int>(id), &power[k]);
             power[k] = CheckMeasured(read, power[k]);
@@ -439,12 +443,9 @@ void CGsmApcAd6546Class::WriteNvram() {
     // else is the phone's.
     const Ad6546SpecialCoef mine = m_coef;
     Ad6546TxCoefEncoded stored{};
-    const QUOR_RESULT decomposed = platform::QUOR_NVRAM_Decompose_ad6546tx_r(
-        static_cast<int>(id), &stored, m_nvramBuffer.get(), m_nvramLength);
-    if (decomposed != 0) {
-        // Merging into a record that could not be read would write zeros over the phone's.
-        FailCommand("QUOR_NVRAM_Decompose_ad6546tx_r", decomposed);
-    }
+    // Merging into a record that could not be read would write zeros over the phone's.
+    Calls().QUOR_NVRAM_Decompose_ad6546tx_r(static_cast<int>(id), &stored, m_nvramBuffer.get(),
+                                            m_nvramLength);
     m_coef = DeCompose_Ad6546Tx(stored);
     for (uint32_t band = 0; band < kGsmBandCount; ++band) {
         const int e = EntryOf(band);

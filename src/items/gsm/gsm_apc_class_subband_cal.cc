@@ -38,10 +38,9 @@ void CGSMApcClass::TransmitOrThrowAt(uint16_t arfcn, int16_t pcl) {
 double CGSMApcClass::MeasureBurstAt(uint16_t arfcn, double expected, int16_t pcl) {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
     double measured = std::numeric_limits<double>::quiet_NaN();
-    const int result = platform::VANTIX_GGE_APCDCOffset_Iteration_r(
-        id, arfcn, expected, static_cast<unsigned int>(pcl), &measured);
-    CheckInstrumentResultEx(result, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002,
-                            "VANTIX_GGE_APCDCOffset_Iteration_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002})
+        .VANTIX_GGE_APCDCOffset_Iteration_r(id, arfcn, expected, static_cast<unsigned int>(pcl),
+                                            &measured);
     // An answer without a number is no measurement, whatever the result said.
     if (!std::isfinite(measured)) {
         CheckInstrumentResultEx(-1, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002,

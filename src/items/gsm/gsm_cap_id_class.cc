@@ -223,6 +223,7 @@ uint32_t CGsmCapIdClass::QueryMaxCapId() {
     if (QueryTargetSupport(id, kSupportTimeoutMs, kEx3Query) == TargetSupport::kSupported) {
         const unsigned int request[2] = {2, 116};
         RfMsCapabilityEx3Cnf confirm{};
+        // Raw: a refused query means the largest CAP ID is the default.
         const QUOR_RESULT result = platform::QUOR_Rf_QueryMSCapabilityEx3_r(
             static_cast<int>(id), kEx3TimeoutMs, request, &confirm);
         // A failed query leaves a zero record, which would read as a largest CAP ID of 0.
@@ -345,6 +346,7 @@ double CGsmCapIdClass::MeasureFrequencyError(uint16_t afcDac) {
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
     const RfNbTxExReq request =
         CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_bandPcl, afcDac);
+    // Raw: a refused burst logs the request first and fails with the command's code only.
     const QUOR_RESULT result =
         platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     if (result != 0) {
@@ -408,6 +410,7 @@ void CGsmCapIdClass::CrystalAFCCapIDCommon() {
     Calls().VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting);
     Owner().CheckIfUserTerminate();
     const int select1900 = m_band == static_cast<int32_t>(kGsmBandPcs1900) ? 1 : 0;
+    // Raw: a refused selection logs its own line and fails with the command's code only.
     const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(id), kBandTimeoutMs, select1900);
     if (result != 0) {
