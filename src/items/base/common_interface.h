@@ -79,11 +79,11 @@ class ICommonInterface : private INoCopyInterface, public ICallFailure {
     CheckedCalls Calls() { return CheckedCalls(*this); }
     // The recording form: a failed phone command is recorded on the error status and its
     // answer returned.
-    CheckedCalls RecordingCalls() { return CheckedCalls(*this, CheckedCalls::PhoneFailure::kRecorded); }
-    // The checked calls whose instrument failures fall back as CheckInstrumentResultEx does.
-    CheckedCalls Calls(const InstrumentFallback& fallback) {
-        return CheckedCalls(*this, fallback);
+    CheckedCalls RecordingCalls() {
+        return CheckedCalls(*this, CheckedCalls::PhoneFailure::kRecorded);
     }
+    // The checked calls whose instrument failures fall back as CheckInstrumentResultEx does.
+    CheckedCalls Calls(const InstrumentFallback& fallback) { return CheckedCalls(*this, fallback); }
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
     void InstrumentCallFailed(const char* call, int32_t result) override;

@@ -39,8 +39,9 @@ void CEDGEApc8PaClass::BeginPaGainReport(const char* title) {
     Owner().ReportLine(section, "%s", title);
     Owner().ReportLine(section, "%10s, %10s, %10s, %10s, %10s, %12s, %10s", "Band", "ARFCN", "PCL",
                        "PA Gain", "TX Power", "Target Power", "APC Delta");
-    EdgeInstrumentCalls(kPreSettingsFallback).VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(GetHandleId()), GetTrainingSequence());
+    EdgeInstrumentCalls(kPreSettingsFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(GetHandleId()),
+                                                   GetTrainingSequence());
 }
 
 void CEDGEApc8PaClass::MainCalibration() {
@@ -177,8 +178,9 @@ double CEDGEApc8PaClass::SampleTxPower(uint32_t band, uint16_t arfcn, int16_t pc
     double measured = 0.0;
     try {
         const double expected = GetGsmNominalPowerByPcl(band, pcl);
-        EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
-                static_cast<int>(id), arfcn, expected, static_cast<unsigned int>(pcl), &measured);
+        EdgeInstrumentCalls(kIterationFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, expected,
+                                                     static_cast<unsigned int>(pcl), &measured);
     } catch (...) {
         LogError(id, "VANTIX_EDGE_APC_FetchResult");
         m_errorStatus.SetError(5002, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
@@ -257,7 +259,8 @@ void CEDGEApc8PaClass::StartCheck() {
         if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
         }
-        EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+        EdgeInstrumentCalls(kChangeCellBandFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         double powers[kGsmLevelCount] = {};
         const auto arfcn = static_cast<uint16_t>(GetC0(band));
         int k = 0;

@@ -56,8 +56,7 @@ void CEDGEApc8PaClass::SetOctLevelPaControlRuntimeToTarget(uint32_t band) {
     for (int32_t k = 0; k < used && k < static_cast<int32_t>(kEpskPaOctLevelCount); ++k) {
         request.paGain[k] = GetOctLevelPaGain(band, k);
     }
-    Calls().QUOR_Rf_EPSK_SetTxPaOctLevData_Ex_r(
-        static_cast<int>(id), kRuntimeTimeoutMs, &request);
+    Calls().QUOR_Rf_EPSK_SetTxPaOctLevData_Ex_r(static_cast<int>(id), kRuntimeTimeoutMs, &request);
 }
 
 void CEDGEApc8PaClass::ComposeEpskPaDataParam(GsmTxDataSetRequest* record) {
@@ -88,9 +87,9 @@ void CEDGEApc8PaClass::WritePaDataToNvram() {
         ReadNvramForPartialUpdate();
     }
     EnsureRecordBuffer(kRfSpecialCoefRecordId, &m_paOctLevelRecord);
-    Calls().QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(
-        static_cast<int>(id), &m_paOctLevelTable, m_paOctLevelRecord.buffer.get(),
-        m_paOctLevelRecord.length);
+    Calls().QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(static_cast<int>(id), &m_paOctLevelTable,
+                                                    m_paOctLevelRecord.buffer.get(),
+                                                    m_paOctLevelRecord.length);
     WriteRecordOrThrow(kRfSpecialCoefRecordId, m_paOctLevelRecord,
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, nv_write_cnf.status != 0",
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, nv_write_cnf.status != 0");
@@ -129,13 +128,13 @@ void CEDGEApc8PaClass::ReadNvramForPartialUpdate() {
         request.reserved[sizeof request.reserved - 1] = 1;  // byte 14
         if (HasWideTemperatureTxData(m_ggeCapability)) {
             auto confirm = std::make_unique<GsmTxDataRecordWide>();
-            Calls().QUOR_Rf_GetTxDataWideTemp_r(
-                static_cast<int>(id), kTxDataTimeoutMs, &request, confirm.get());
+            Calls().QUOR_Rf_GetTxDataWideTemp_r(static_cast<int>(id), kTxDataTimeoutMs, &request,
+                                                confirm.get());
             ReadPaBlock(confirm->table386, &m_paOctLevelReadBack);
         } else {
             auto confirm = std::make_unique<GsmTxDataRecord>();
-            Calls().QUOR_Rf_GetTxData_r(
-                static_cast<int>(id), kTxDataTimeoutMs, &request, confirm.get());
+            Calls().QUOR_Rf_GetTxData_r(static_cast<int>(id), kTxDataTimeoutMs, &request,
+                                        confirm.get());
             ReadPaBlock(confirm->table386, &m_paOctLevelReadBack);
         }
     } else {

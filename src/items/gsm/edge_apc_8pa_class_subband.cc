@@ -94,7 +94,8 @@ void CEDGEApc8PaClass::SubbandCalibrationByBand(int32_t band) {
         ThrowUndefinedBand();
     }
     const auto b = static_cast<uint32_t>(band);
-    EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), b);
+    EdgeInstrumentCalls(kChangeCellBandFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), b);
     const auto c0 = static_cast<int16_t>(GetC0(b));
     const int32_t reference = FindSubband(band, c0);
     if (reference < 0 || b >= kGsmBandCount) {

@@ -56,9 +56,9 @@ bool CEdgeApcClass::DutTx(const EdgeTxRequest& r) {
     }
     const RfMultiSlotTxExReq request = BurstRequest(r.arfcn, r.pcl, kContinuousFrames);
     if (RecordingCalls()
-            .WithFailureLine(id,
-                             " Target< ARFCN = %d, TSC = %d, power = %d, frames = %d, dac value = %d",
-                             r.arfcn, r.tsc, r.pcl, r.frames, r.afcDac)
+            .WithFailureLine(
+                id, " Target< ARFCN = %d, TSC = %d, power = %d, frames = %d, dac value = %d",
+                r.arfcn, r.tsc, r.pcl, r.frames, r.afcDac)
             .QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request) != 0) {
         return false;
     }
@@ -97,7 +97,8 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
     const auto arfcn = static_cast<uint16_t>(GetC0(band));
     const int32_t n = PclCount(band);
     if (measure) {
-        EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+        EdgeInstrumentCalls(kChangeCellBandFallback)
+            .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         if (!SelectBand1900(band)) {
             return false;
         }
@@ -112,9 +113,10 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
                               static_cast<uint16_t>(GetPcl(band, static_cast<uint32_t>(k)))};
         auto read = [&] {
             double p = 0.0;
-            EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
-                                          static_cast<int>(id), arfcn, m_epskWantedPower[band][k],
-                                          static_cast<unsigned int>(m_epskPcl[band][k]), &p);
+            EdgeInstrumentCalls(kIterationFallback)
+                .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
+                    static_cast<int>(id), arfcn, m_epskWantedPower[band][k],
+                    static_cast<unsigned int>(m_epskPcl[band][k]), &p);
             powers[n - 1 - k] = p;
             Log(id, " read TX power (%.3lf)", p);
         };
@@ -134,7 +136,8 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
         return false;
     }
     if (measure) {
-        EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+        EdgeInstrumentCalls(kChangeCellBandFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         if (!SelectBand1900(band)) {
             return false;
         }
@@ -157,9 +160,10 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
                               static_cast<uint16_t>(pcl)};
         auto read = [&] {
             const double expected = GetGsmNominalPowerByPcl(band, pcl);
-            EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
-                                          static_cast<int>(id), arfcn, expected,
-                                          static_cast<unsigned int>(pcl), &powers[k]);
+            EdgeInstrumentCalls(kChangeCellBandFallback)
+                .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, expected,
+                                                         static_cast<unsigned int>(pcl),
+                                                         &powers[k]);
             Log(id, " read TX power on ARFCN (%4d) (%.3lf)", arfcn, powers[k]);
         };
         if (!SweepStep(r, measure ? std::function<void()>(read) : nullptr)) {
@@ -177,8 +181,9 @@ void CEdgeApcClass::SampleTxPower(uint16_t arfcn, double targetPower, int16_t pc
     const RfMultiSlotTxExReq request = BurstRequest(arfcn, static_cast<uint16_t>(pcl), frames);
     CQUORCalLibTargetGsmRfStopHelper stop(id);
     Calls().QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, targetPower,
-                                                          static_cast<unsigned int>(pcl), measured);
+    EdgeInstrumentCalls(kIterationFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, targetPower,
+                                                 static_cast<unsigned int>(pcl), measured);
     Log(id, "Measured Power = %.3f", *measured);
 }
 

@@ -351,8 +351,8 @@ int32_t CEdgeApcClass::ReadWideTempTxData() {
         flags[kWideReadBandFlags + band - 1] = m_capabilityBits[band] != 0 ? 1 : 0;
     }
     *m_wideTempTxData = GsmTxDataRecordWide{};
-    const QUOR_RESULT result =
-        RecordingCalls().QUOR_Rf_GetTxDataWideTemp(kWideTempTimeoutMs, &request, m_wideTempTxData.get());
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_GetTxDataWideTemp(
+        kWideTempTimeoutMs, &request, m_wideTempTxData.get());
     if (result != 0) {
         return 1;
     }
@@ -704,8 +704,8 @@ bool CEdgeApcClass::ComposeCalDataRecords() {
                 continue;
             }
             unsigned int version = 0;
-            QUOR_RESULT result =
-                RecordingCalls().QUOR_NVRAM_GetLIDVersion_r(id, kEpskRampTableRecordIds[band], &version);
+            QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_GetLIDVersion_r(
+                id, kEpskRampTableRecordIds[band], &version);
             if (result != 0) {
                 return false;
             }
@@ -718,8 +718,8 @@ bool CEdgeApcClass::ComposeCalDataRecords() {
             static_assert(sizeof block == sizeof composed, "one layout");
             std::memcpy(&block, &composed, sizeof block);
             NvramRecordBuffer& record = m_calDataRecords.rampTable[band];
-            result = RecordingCalls().QUOR_NVRAM_Compose_rampTable_r(id, &block, record.buffer.get(),
-                                                              record.length);
+            result = RecordingCalls().QUOR_NVRAM_Compose_rampTable_r(
+                id, &block, record.buffer.get(), record.length);
             if (result != 0) {
                 return false;
             }

@@ -37,8 +37,9 @@ double CEdgeApcClass::MeasurePclBurst(uint32_t band, const RfMultiSlotTxExReq& r
     CQUORCalLibTargetGsmRfStopHelper stop(id);
     Calls().QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), timeoutMs, &request);
     double measured = 0.0;
-    EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), GetC0(band), wanted,
-                                                          request.powerLevel[0], &measured);
+    EdgeInstrumentCalls(kIterationFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), GetC0(band), wanted,
+                                                 request.powerLevel[0], &measured);
     return measured;
 }
 
@@ -51,8 +52,8 @@ void CEdgeApcClass::EDGEFULLCalibration() {
     RfMultiSlotTxExReq request = BurstRequest(0, 0, kContinuousFrames);
     Log(id, "Rf_MultiSlotTX.tsc =%d", request.tsc);
     Log(id, "Rf_MultiSlotTX.pattern =%d", request.pattern);
-    EdgeInstrumentCalls(kPreSettingsFallback).VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(id), GetTrainingSequence());
+    EdgeInstrumentCalls(kPreSettingsFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
     Owner().ReportLine(section, "%10s, %10s, %10s, %10s, %10s, %12s, %10s", "Band", "Arfcn", "PCL",
                        "APC Dac", "TX Power", "Target Power", "APC Delta");
     const auto recursiveTimes = static_cast<int32_t>(m_recursiveTimes);
@@ -66,7 +67,8 @@ void CEdgeApcClass::EDGEFULLCalibration() {
         Owner().CheckIfUserTerminate();
         Log(id, "BAND: %s", kEpskBandNames[band]);
         request.arfcn = static_cast<uint16_t>(GetC0(band));
-        EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+        EdgeInstrumentCalls(kChangeCellBandFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
         }
@@ -112,8 +114,8 @@ void CEdgeApcClass::EDGEFULLCalibration() {
                 dac = static_cast<uint16_t>(sent);
                 previous = p;
                 const RfEpskSetRampApcLevelReq level{band, pcl, static_cast<uint32_t>(sent)};
-                Calls().QUOR_Rf_EPSK_SetRampApcLevel_r(
-                    static_cast<int>(id), kAdjustTimeoutMs, &level);
+                Calls().QUOR_Rf_EPSK_SetRampApcLevel_r(static_cast<int>(id), kAdjustTimeoutMs,
+                                                       &level);
                 p = MeasurePclBurst(band, request, wanted, kAdjustTimeoutMs);
                 Log(id, "PCL =%d ,Measure_power = %f, WANTED_P= %f ,DAC_Value= %d", pcl, p, wanted,
                     dac);

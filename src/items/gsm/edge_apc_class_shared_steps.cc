@@ -44,7 +44,8 @@ void CEdgeApcClass::StartEdgeBand(uint32_t band) {
     // The port and the band's cable loss: a port switch alone measures with another band's loss.
     SwitchAndConfigTxPort(band);
     Log(id, "[Band: (%s)]", kEpskBandNames[band]);
-    EdgeInstrumentCalls(kChangeCellBandFallback).VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+    EdgeInstrumentCalls(kChangeCellBandFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
 }
 
 void CEdgeApcClass::ThrowUndefinedBand() {

@@ -208,7 +208,8 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
         if (!m_rfSpecialCoefRecord.buffer) {
             uint8_t* buffer = nullptr;
             uint32_t length = 0;
-            const QUOR_RESULT result = GetBufferForNvramOperation(id, kPaVbiasRecordId, &buffer, &length);
+            const QUOR_RESULT result =
+                GetBufferForNvramOperation(id, kPaVbiasRecordId, &buffer, &length);
             m_rfSpecialCoefRecord.buffer.reset(buffer);
             m_rfSpecialCoefRecord.length = length;
             if (result != 0) {
@@ -216,14 +217,15 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
             }
         }
         // The record holds other coefficients too: the PA Vbias fields merge into the phone's.
-        const QUOR_RESULT result = ReadNvramRecord(id, kPaVbiasRecordId, 1, m_rfSpecialCoefRecord.buffer.get(),
-                                 m_rfSpecialCoefRecord.length, kNvramReadTimeoutMs);
+        const QUOR_RESULT result =
+            ReadNvramRecord(id, kPaVbiasRecordId, 1, m_rfSpecialCoefRecord.buffer.get(),
+                            m_rfSpecialCoefRecord.length, kNvramReadTimeoutMs);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
         }
         Calls().QUOR_NVRAM_Compose_Zarvotx_PaVbias_r(static_cast<int>(id), &m_paVbias,
-                                                                m_rfSpecialCoefRecord.buffer.get(),
-                                                                m_rfSpecialCoefRecord.length);
+                                                     m_rfSpecialCoefRecord.buffer.get(),
+                                                     m_rfSpecialCoefRecord.length);
         WriteWholeRecord(kPaVbiasRecordId, m_rfSpecialCoefRecord);
     }
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {

@@ -130,8 +130,8 @@ bool CEdgeApcClass::TXPCCL_SubbandCal() {
         }
         Log(id, "Band = %s", kEpskBandNames[band]);
         const auto pcl = static_cast<int16_t>(GetGsmMinPcl(band));
-        EdgeInstrumentCalls(kPreSettingsFallback).VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                      static_cast<int>(id), GetTrainingSequence());
+        EdgeInstrumentCalls(kPreSettingsFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
         double powers[kEpskSubbandEntries] = {};
         if (!ChannelSweep(true, kContinuousFrames, band, 0, pcl, powers)) {
             return false;

@@ -113,7 +113,7 @@ void CEDGEApcGainRfClass::ParseCalibrationConfig() {
             m_bbPowerList.reset(new int16_t[count == 0 ? 1 : count]());
             m_gainRfTable.count = count;
             Calls().QUOR_Rf_QueryBBPowerList_r(static_cast<int>(id), kQueryTimeoutMs,
-                                                          m_bbPowerList.get(), count);
+                                               m_bbPowerList.get(), count);
             TIniFile* cfg = Owner().GetCfg();
             auto limits = [this, cfg](const std::string& key, double* out) {
                 double values[kMaxGainRfSteps] = {};
@@ -172,8 +172,8 @@ void CEDGEApcGainRfClass::StartCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "CEDGEApcGainRfClass::StartCalibration()");
     ReportGainRfHeader();
-    EdgeInstrumentCalls(kPreSettingsFallback).VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(id), GetTrainingSequence());
+    EdgeInstrumentCalls(kPreSettingsFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!IsBandEnabled(band)) {
             continue;
@@ -234,8 +234,10 @@ double CEDGEApcGainRfClass::SampleTxPower(uint32_t band, uint16_t arfcn, int32_t
     Calls().QUOR_Rf_EPSK_GainRfTx_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double measured = 0.0;
     GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::SampleTxPower", [&] {
-        EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APC_Initiate_r(static_cast<int>(id), expected);
-        EdgeInstrumentCalls(kIterationFallback).VANTIX_GGE_EDGE_APC_FetchResult_r(static_cast<int>(id), arfcn, &measured);
+        EdgeInstrumentCalls(kIterationFallback)
+            .VANTIX_GGE_EDGE_APC_Initiate_r(static_cast<int>(id), expected);
+        EdgeInstrumentCalls(kIterationFallback)
+            .VANTIX_GGE_EDGE_APC_FetchResult_r(static_cast<int>(id), arfcn, &measured);
     });
     return measured;
 }
@@ -309,8 +311,8 @@ void CEDGEApcGainRfClass::WriteNvram() {
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
-    Calls().QUOR_NVRAM_Compose_gainRf_r(
-        static_cast<int>(id), &m_gainRfTable, m_gainRfRecord.buffer.get(), m_gainRfRecord.length);
+    Calls().QUOR_NVRAM_Compose_gainRf_r(static_cast<int>(id), &m_gainRfTable,
+                                        m_gainRfRecord.buffer.get(), m_gainRfRecord.length);
     WriteRecordOrThrow(kGainRfRecordId, m_gainRfRecord,
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), nv_write_cnf.status != 0",
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");

@@ -416,8 +416,8 @@ void CGgeFhcDtsEx512PClass::FailRoundVerdict(const char* detail) {
 void CGgeFhcDtsEx512PClass::SetRoundIteration() {
     Log(Id(), " Setting instrument FHC iterations.... (start), steps(%d)",
         static_cast<int>(m_roundList.total_steps));
-    Calls().VANTIX_GGE_FHC_DTS_512P_SetIteration_r(
-        static_cast<int>(Id()), &m_roundList, m_roundList.total_steps);
+    Calls().VANTIX_GGE_FHC_DTS_512P_SetIteration_r(static_cast<int>(Id()), &m_roundList,
+                                                   m_roundList.total_steps);
     Log(Id(), " Setting instrument FHC iterations.... (end)");
 }
 

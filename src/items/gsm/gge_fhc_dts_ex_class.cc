@@ -227,8 +227,7 @@ void CGgeFhcDtsExClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCou
     CheckIfUserTerminate();
     QUOR_RESULT result = 0;
     if (ex) {
-        Calls().QUOR_Rf_StartFdtDLNotWaitResult_Big_Ex_r(handle, kStartTimeoutMs,
-                                                                    &m_bigRequest);
+        Calls().QUOR_Rf_StartFdtDLNotWaitResult_Big_Ex_r(handle, kStartTimeoutMs, &m_bigRequest);
     } else {
         const RF_DTS_BIG_REQ plain = m_bigRequest.req;
         Calls().QUOR_Rf_StartFdtDLNotWaitResult_Big_r(handle, kStartTimeoutMs, &plain);

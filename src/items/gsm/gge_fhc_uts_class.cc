@@ -88,13 +88,12 @@ void CGgeFhcUtsClass::CheckIfUserTerminate() {
     Owner().CheckIfUserTerminate();
 }
 
-void CGgeFhcUtsClass::SequenceFailure::PhoneCommandFailed(const char* command,
-                                                         QUOR_RESULT result) {
+void CGgeFhcUtsClass::SequenceFailure::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
     m_item.PhoneCommandFailed(command, result);
 }
 
 void CGgeFhcUtsClass::SequenceFailure::PhoneCommandRecorded(const char* command,
-                                                           QUOR_RESULT result) {
+                                                            QUOR_RESULT result) {
     m_item.PhoneCommandRecorded(command, result);
 }
 
@@ -104,7 +103,7 @@ void CGgeFhcUtsClass::SequenceFailure::InstrumentCallFailed(const char* call, in
 }
 
 void CGgeFhcUtsClass::SequenceFailure::InstrumentCallFailed(const char* call, int32_t result,
-                                                           const InstrumentFallback& fallback) {
+                                                            const InstrumentFallback& fallback) {
     LogError(m_item.Id(), "%s() failed: %d", call, result);
     m_item.InstrumentCallFailed(call, result, fallback);
 }

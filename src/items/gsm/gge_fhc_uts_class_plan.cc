@@ -181,8 +181,8 @@ void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
         Log(id, " MS FHC iterations.... (start)");
         StartPhoneSweep(entry.request);
         std::memset(m_resultBuffer.get(), 0, sizeof *m_resultBuffer);
-        SequenceCalls().VANTIX_GGE_FHC_UTS_StartIteration_r(
-                            static_cast<int>(id), &entry.instrument, m_resultBuffer.get());
+        SequenceCalls().VANTIX_GGE_FHC_UTS_StartIteration_r(static_cast<int>(id), &entry.instrument,
+                                                            m_resultBuffer.get());
         const double compensation =
             modulation == kUtsEpsk ? m_config.epskPowerCompensate[band] : 0.0;
         StoreResults(entry, m_resultBuffer->power, steps, compensation, false);

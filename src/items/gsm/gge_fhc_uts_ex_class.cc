@@ -273,16 +273,16 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
             if (bigCommand) {
                 Log(id, "QUOR_Rf_StartFdtUL_Big_r: 100 steps case");
                 CopyRunRequest(big, m_request100.get());
-                Calls().QUOR_Rf_StartFdtUL_Big_r(
-                    static_cast<int>(id), kSequenceTimeoutMs, m_request100.get());
+                Calls().QUOR_Rf_StartFdtUL_Big_r(static_cast<int>(id), kSequenceTimeoutMs,
+                                                 m_request100.get());
             } else {
                 Log(id, "QUOR_Rf_StartFdtUL_r: 50 step case");
                 CopyRunRequest(big, m_request50.get());
                 StartPhoneSweep(*m_request50);
             }
             std::memset(m_result100.get(), 0, sizeof *m_result100);
-            SequenceCalls().VANTIX_GGE_FHC_UTS_Ex_StartIteration_r(
-                                static_cast<int>(id), &block, m_result100.get());
+            SequenceCalls().VANTIX_GGE_FHC_UTS_Ex_StartIteration_r(static_cast<int>(id), &block,
+                                                                   m_result100.get());
             StoreResults(big, m_result100->power, steps, PowerCompensation(band, modulation), true);
             Log(id, " MS FHC iterations.... (end)");
         }

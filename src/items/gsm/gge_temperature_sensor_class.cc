@@ -176,8 +176,8 @@ void CGgeTemperatureSensorClass::DerivedSampleTemperature() {
             FailCommand("QUOR_BB_ADCGetMeaSumData_Ex_r", result);
         }
     } else if (HasCapabilityBits(kGgeCapabilityBsiTempAdc)) {
-        Calls().QUOR_Rf_GetTXPCTemperature_r(
-            static_cast<int>(m_handleId), kRfTemperatureTimeoutMs, &adc);
+        Calls().QUOR_Rf_GetTXPCTemperature_r(static_cast<int>(m_handleId), kRfTemperatureTimeoutMs,
+                                             &adc);
     } else {
         LogError(m_handleId, "Unknown Temperature ADC");
         m_errorStatus.SetError(3000, kSampleName);

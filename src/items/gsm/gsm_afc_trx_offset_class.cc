@@ -133,8 +133,8 @@ void CGsmAfcTrxOffsetClass::PopulateInitialValues() {
             record.Read();
             GsmTxBandBlock* table = &m_rampTable[band];
             record.Apply("QUOR_NVRAM_Decompose_rampTable_r", [&](uint8_t* image, uint32_t size) {
-                return Calls().QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table,
-                                                                image, size);
+                return Calls().QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table, image,
+                                                                size);
             });
             const int32_t offset =
                 ini != nullptr ? ini->ReadInteger(kRampSections[band], kOffsetKey, 0) : 0;
@@ -237,8 +237,7 @@ uint16_t CGsmAfcTrxOffsetClass::AFCSlopeCalibration(uint32_t band, uint32_t arfc
     } else {
         const BbRegReadReq request{kAfcDacRegister};
         BbRegReadCnf confirm{};
-        Calls().QUOR_BB_RegRead_Ex_r(
-            static_cast<int>(id), kRegisterTimeoutMs, &request, &confirm);
+        Calls().QUOR_BB_RegRead_Ex_r(static_cast<int>(id), kRegisterTimeoutMs, &request, &confirm);
         dac = static_cast<uint16_t>(confirm.value & 0xFFFFu);
     }
     // Hz per DAC step in this band; without a slope inverse the DAC is left where it is.
@@ -259,7 +258,7 @@ uint16_t CGsmAfcTrxOffsetClass::AFCSlopeCalibration(uint32_t band, uint32_t arfc
 
 void CGsmAfcTrxOffsetClass::SendRampTable(uint32_t band) {
     Calls().QUOR_Rf_SetRampTable_r(static_cast<int>(ICalibrationInterface::GetHandleId()),
-                                         kRampTableTimeoutMs, band, &m_rampTable[band]);
+                                   kRampTableTimeoutMs, band, &m_rampTable[band]);
 }
 
 void CGsmAfcTrxOffsetClass::AFCTxOffsetcalibration(uint32_t band, uint32_t arfcn, int32_t pcl,
@@ -349,8 +348,7 @@ void CGsmAfcTrxOffsetClass::WriteNvram() {
         NvramRecordImage& record = RampRecord(band);
         const GsmTxBandBlock* table = &m_rampTable[band];
         record.Apply("QUOR_NVRAM_Compose_rampTable_r", [&](uint8_t* image, uint32_t size) {
-            return Calls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), table, image,
-                                                          size);
+            return Calls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), table, image, size);
         });
         record.Write();
     }

@@ -471,8 +471,8 @@ void CGsmAgcClass::StartCalibration() {
 void CGsmAgcClass::PrepareRxBand(uint32_t band, double cellPower) {
     Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009}).VANTIX_GGE_AGC_PreSettings_r(Id(), cellPower);
     SwitchAndConfigRxPort(kGsmPathRx, band);
-    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(Id()), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(Id()), kBandSelectTimeoutMs,
+                                                 band == kGsmBandPcs1900 ? 1 : 0);
     Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band);
 }
 
@@ -689,8 +689,8 @@ void CGsmAgcClass::ReadNvramForPartialUpdate() {
     std::vector<uint8_t> image;
     ReadRecordImage(kAgcPathLossLid, image);
     GsmAgcPathLossTable agc{};
-    Calls().QUOR_NVRAM_Decompose_agcPathLoss_r(
-        id, &agc, image.data(), static_cast<unsigned int>(image.size()));
+    Calls().QUOR_NVRAM_Decompose_agcPathLoss_r(id, &agc, image.data(),
+                                               static_cast<unsigned int>(image.size()));
     m_agcRecord = std::move(image);
     m_nvAgcPathLoss = agc;
     m_lnaRecordRead = false;
@@ -698,8 +698,8 @@ void CGsmAgcClass::ReadNvramForPartialUpdate() {
     if (platform::QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid) == 0) {
         ReadRecordImage(kLnaPathLossLid, image);
         GsmLnaPathLossTable lna{};
-        Calls().QUOR_NVRAM_Decompose_lnaPathLoss_r(
-            id, &lna, image.data(), static_cast<unsigned int>(image.size()));
+        Calls().QUOR_NVRAM_Decompose_lnaPathLoss_r(id, &lna, image.data(),
+                                                   static_cast<unsigned int>(image.size()));
         m_lnaRecord = std::move(image);
         m_nvLnaPathLoss = lna;
         m_lnaRecordRead = true;

@@ -145,7 +145,8 @@ void CGsmAgcV5Class::StartCalibration() {
             CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p), RAT_INDEX_GSM,
                                     ITEM_INDEX_FHC, 5009, "");
             if (s == 0) {
-                Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band);
+                Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+                    .VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band);
             }
             Log(Id(), "LNA mode: (Main, Diversity) = (%s, %s)", ModeName(modes[0]),
                 ModeName(modes[1]));

@@ -328,8 +328,8 @@ void CGsmAgcWCoefClass::MeasurePoint(uint32_t arfcn, int16_t gain, int32_t setPo
 }
 
 void CGsmAgcWCoefClass::SelectBand1900(uint32_t band) {
-    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(GetHandleId()), kCommandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(GetHandleId()), kCommandTimeoutMs,
+                                                 band == kGsmBandPcs1900 ? 1 : 0);
 }
 
 void CGsmAgcWCoefClass::Trad_WCoef() {
@@ -364,9 +364,8 @@ void CGsmAgcWCoefClass::Trad_WCoef() {
 }
 
 void CGsmAgcWCoefClass::ReadSpecialCoef(GsmWCoefArrays* arrays) {
-    Calls().QUOR_Rf_GetSpecialCoef_r(static_cast<int>(GetHandleId()),
-                                                                  kGetSpecialCoefTimeoutMs,
-                                                                  m_ggeCapability.rfChipId, arrays);
+    Calls().QUOR_Rf_GetSpecialCoef_r(static_cast<int>(GetHandleId()), kGetSpecialCoefTimeoutMs,
+                                     m_ggeCapability.rfChipId, arrays);
 }
 
 bool CGsmAgcWCoefClass::Get_AverageW_RetryEntry(uint32_t band, uint32_t negativeIfBand,
@@ -598,11 +597,11 @@ void CGsmAgcWCoefClass::ReqQuorNvramRead(const char* lid, uint32_t* length, uint
 void CGsmAgcWCoefClass::WriteNvramByNvramInterface() {
     const uint32_t id = GetHandleId();
     ReqQuorNvramRead(kWCoefNvramLid, &m_nvramRecordLength, &m_nvramBuffer);
-    Calls().QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r(
-        static_cast<int>(id), &m_coefficients, m_nvramBuffer, m_nvramRecordLength);
+    Calls().QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r(static_cast<int>(id), &m_coefficients,
+                                                    m_nvramBuffer, m_nvramRecordLength);
     uint8_t status = 0;
-    const QUOR_RESULT result = SendNvramRecordWrite(id, kWCoefNvramLid, 1, m_nvramBuffer,
-                                                    m_nvramRecordLength, kCommandTimeoutMs, &status);
+    const QUOR_RESULT result = SendNvramRecordWrite(
+        id, kWCoefNvramLid, 1, m_nvramBuffer, m_nvramRecordLength, kCommandTimeoutMs, &status);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }

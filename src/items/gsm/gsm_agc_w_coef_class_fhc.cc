@@ -149,8 +149,7 @@ void CGsmAgcWCoefClass::FHC_WCoef() {
             // No band of the pair has a step: nothing to send.
             continue;
         }
-        Calls().VANTIX_GGE_FHC_DTS_SetIteration_r(
-            handle, &list, static_cast<unsigned int>(n));
+        Calls().VANTIX_GGE_FHC_DTS_SetIteration_r(handle, &list, static_cast<unsigned int>(n));
         request.step_cnt = static_cast<uint8_t>(n - 2);
         Log(id, " Target FHC DTS Settings: Steps(%d)\n", n - 2);
         request.afc_cal = 0;

@@ -262,8 +262,8 @@ RfMultiSlotTxExReq CGsmApcAd6546Class::TrialBurst(uint16_t arfcn, uint16_t pcl,
 bool CGsmApcAd6546Class::ReqAd6546RfStart(const RfMultiSlotTxExReq& request) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::ReqAd6546RfStart()");
-    const QUOR_RESULT result =
-        RecordingCalls().QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kCommandTimeoutMs, &request);
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_MultiSlot_TX_Ex_r(
+        static_cast<int>(id), kCommandTimeoutMs, &request);
     if (result != 0) {
         return false;
     }
@@ -299,8 +299,7 @@ void CGsmApcAd6546Class::TxFbDacStartCalibration() {
             Log(id, "RampTable Setting: FreqBand[%d], PCL[%d], ApcDac: [%d]", band, pcl, apcDac);
             const RfSetRampApcLevelExReq level{band, static_cast<uint32_t>(pcl),
                                                static_cast<uint32_t>(apcDac)};
-            Calls().QUOR_Rf_SetRampApcLevel_Ex_r(
-                static_cast<int>(id), kBandTimeoutMs, &level);
+            Calls().QUOR_Rf_SetRampApcLevel_Ex_r(static_cast<int>(id), kBandTimeoutMs, &level);
             SelectBand1900OrThrow(band);
             const RfMultiSlotTxExReq burst =
                 TrialBurst(static_cast<uint16_t>(group.arfcn), static_cast<uint16_t>(pcl),
@@ -340,8 +339,7 @@ void CGsmApcAd6546Class::TxSlopeSkewStartCalibration() {
                               kSlopeSkewMcs,
                               kPresetting5,
                               kPresetting3};
-        Calls().VANTIX_GGE_TXSlopeSkew_PreSettings_r(static_cast<int>(id),
-                                                                             &m_slopeSkewSetting);
+        Calls().VANTIX_GGE_TXSlopeSkew_PreSettings_r(static_cast<int>(id), &m_slopeSkewSetting);
         double power[2] = {};
         for (int k = 0; k < 2; ++k) {
             SelectBand1900OrThrow(band);
@@ -412,8 +410,8 @@ void CGsmApcAd6546Class::SetAd6546RfSpecialCoef() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::SetAd6546RfSpecialCoef()");
     const Ad6546TxCoefEncoded encoded = Compose_Ad6546Tx(m_coef);
-    Calls().QUOR_Rf_AD6546_SetSpecialCoef_r(
-        static_cast<int>(id), kCommandTimeoutMs, &encoded, m_nvramBuffer.get(), m_nvramLength);
+    Calls().QUOR_Rf_AD6546_SetSpecialCoef_r(static_cast<int>(id), kCommandTimeoutMs, &encoded,
+                                            m_nvramBuffer.get(), m_nvramLength);
 }
 
 void CGsmApcAd6546Class::ReqQuorNvramRead(const char* lid) {
@@ -458,8 +456,8 @@ void CGsmApcAd6546Class::WriteNvram() {
         }
     }
     const Ad6546TxCoefEncoded encoded = Compose_Ad6546Tx(m_coef);
-    Calls().QUOR_NVRAM_Compose_ad6546tx_r(
-        static_cast<int>(id), &encoded, m_nvramBuffer.get(), m_nvramLength);
+    Calls().QUOR_NVRAM_Compose_ad6546tx_r(static_cast<int>(id), &encoded, m_nvramBuffer.get(),
+                                          m_nvramLength);
     uint8_t status = 0;
     const QUOR_RESULT result = SendNvramRecordWrite(id, kSpecialCoefLid, 1, m_nvramBuffer.get(),
                                                     m_nvramLength, kNvramWriteTimeoutMs, &status);

@@ -57,8 +57,8 @@ bool CGSMApcClass::SettleDetector(uint32_t band, uint8_t state, int16_t channelS
     RfTxpcClResetPdDataReq request{};
     request.one = static_cast<uint8_t>(band);
     request.zero = state;
-    const QUOR_RESULT result =
-        RecordingCalls().QUOR_Rf_TXPC_CL_ResetPdData_r(static_cast<int>(id), kResetTimeoutMs, &request);
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_TXPC_CL_ResetPdData_r(
+        static_cast<int>(id), kResetTimeoutMs, &request);
     if (result != 0) {
         return false;
     }

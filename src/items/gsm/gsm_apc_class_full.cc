@@ -106,7 +106,8 @@ bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double*
     Log(id, "CGSMApcClass::PCLSweep");
     const int16_t count = LevelCount(band);
     if (measure) {
-        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(id, band);
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+            .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(id, band);
         // Raw: recorded without a log line; the sweep reports false.
         const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
             id, kBandSelectTimeoutMs, Select1900(band));
@@ -138,14 +139,16 @@ void CGSMApcClass::BeginTxBand(uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     SwitchAndConfigTxPort(band);
     Log(id, "BAND: %s", kGsmBandName[band]);
-    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+        .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
     SelectBand1900OrThrow(band);
 }
 
 void CGSMApcClass::BeginTxMeasurements() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "afcDac = %d", m_afcDac);
-    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009}).VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence);
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009})
+        .VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence);
 }
 
 void CGSMApcClass::GSMFULLCalibration() {
@@ -202,8 +205,8 @@ void CGSMApcClass::GSMFULLCalibration() {
                 previous = measured;
                 const uint16_t sent = table.levelDac[i];
                 const RfSetRampApcLevelExReq level{band, static_cast<uint32_t>(pcl), sent};
-                Calls().QUOR_Rf_SetRampApcLevel_Ex_r(
-                    static_cast<int>(id), kCalibrationTimeoutMs, &level);
+                Calls().QUOR_Rf_SetRampApcLevel_Ex_r(static_cast<int>(id), kCalibrationTimeoutMs,
+                                                     &level);
                 Log(id, "t_loop =%d ,RampApcLevelReq.apc_dac = %d", t, sent);
                 {
                     CQUORCalLibTargetGsmRfStopHelper stop(id);

@@ -31,8 +31,8 @@ void CGSMApcClass::TransmitOrThrowAt(uint16_t arfcn, int16_t pcl) {
     request.frames = kGsmContinuousFrames;
     request.afcDac = static_cast<uint16_t>(m_afcDac);
     request.burst = kGsmBurstMeasured;
-    Calls().QUOR_Rf_NB_TX_Ex_r(
-        static_cast<int>(ICalibrationInterface::GetHandleId()), kCalibrationTimeoutMs, &request);
+    Calls().QUOR_Rf_NB_TX_Ex_r(static_cast<int>(ICalibrationInterface::GetHandleId()),
+                               kCalibrationTimeoutMs, &request);
 }
 
 double CGSMApcClass::MeasureBurstAt(uint16_t arfcn, double expected, int16_t pcl) {
@@ -54,7 +54,8 @@ bool CGSMApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, int
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcClass::ChannelSweep()");
     if (measure) {
-        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+            .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
     }
     const GsmSubbandEntry* entries = m_txBlocks[band].subbands;
     for (uint32_t j = 0; j < kGsmSubbandCount && entries[j].maxArfcn != kGsmSubbandUnused; ++j) {

@@ -171,8 +171,8 @@ void CGSMApcClass::WriteGPRSInterSlotRampToNvram() {
             std::string("NVRAM_EF_L1_INTERSLOT_RAMP_") + kGsmBandName[band] + "_LID";
         uint32_t length = 0;
         std::unique_ptr<uint8_t[]> buffer = AllocRecord(lid.c_str(), &length);
-        Calls().QUOR_NVRAM_Compose_interRampData_r(
-            id, m_interSlotProfile[band], buffer.get(), length);
+        Calls().QUOR_NVRAM_Compose_interRampData_r(id, m_interSlotProfile[band], buffer.get(),
+                                                   length);
         WriteNvramRecord(lid.c_str(), buffer.get(), length);
     }
 }
@@ -220,8 +220,8 @@ void CGSMApcClass::WriteTxWantedPower() {
 bool CGSMApcClass::QueryTwoApcDcOffsetSupport() {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
     unsigned char supported = 0;
-    const QUOR_RESULT result =
-        RecordingCalls().QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r(id, kTwoDcOffsetTimeoutMs, &supported);
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r(
+        id, kTwoDcOffsetTimeoutMs, &supported);
     if (result != 0) {
         return false;
     }

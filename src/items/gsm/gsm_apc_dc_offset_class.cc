@@ -304,9 +304,10 @@ void CGSMApcDcOffsetClass::StartCalibration() {
             continue;
         }
         SwitchAndConfigTxPort(band);
-        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
-        Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-            static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+            .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+        Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandSelectTimeoutMs,
+                                                     band == kGsmBandPcs1900 ? 1 : 0);
         StartCalibrationByBand(static_cast<int32_t>(band));
     }
 }

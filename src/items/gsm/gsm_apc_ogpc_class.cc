@@ -71,8 +71,7 @@ void CGSMApcOGPCClass::StartCalibration() {
     try {
         Log(id, "CGSMApcOGPCClass::StartCalibration()");
         Owner().ReportLine(GetDisplayName(), "[GMSK Optimized Gain Power Calibration]");
-        Calls().VANTIX_GGE_APCDCOffset_PreSettings_r(
-            static_cast<int>(id), GetTrainingSequence());
+        Calls().VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
         bool reachable = true;
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             Owner().CheckIfUserTerminate();
@@ -127,7 +126,8 @@ bool CGSMApcOGPCClass::CustomizedPCLSweep(int16_t frames, uint32_t band, double*
         m_errorStatus.SetError(3000, "eFreqBand >= FrequencyBandCount");
         return false;
     }
-    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+        .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
     const QUOR_RESULT selected = RecordingCalls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
     if (selected != 0) {

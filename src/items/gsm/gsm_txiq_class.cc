@@ -290,8 +290,8 @@ void CGsmTXIQClass::ReqQuorNvramRead(const char* record, uint32_t* length, uint8
     NVRAM_LID_READ_CNF_T confirm{};
     confirm.length = m_nvramLength;
     confirm.buffer = m_nvramBuffer.get();
-    Calls().QUOR_NVRAM_4Bytes_LID_Read_Ex_r(
-        static_cast<int>(id), kNvramReadTimeoutMs, &request, &confirm);
+    Calls().QUOR_NVRAM_4Bytes_LID_Read_Ex_r(static_cast<int>(id), kNvramReadTimeoutMs, &request,
+                                            &confirm);
     *length = m_nvramLength;
     *buffer = m_nvramBuffer.get();
 }
@@ -325,8 +325,8 @@ void CGsmTXIQClass::WriteNvram() {
     uint8_t* buffer = nullptr;
     ReqQuorNvramRead(kTxIqNvramRecord, &length, &buffer);
     if (m_databaseVersion == 3) {
-        Calls().QUOR_NVRAM_Compose_BBTXParameters_r(
-            static_cast<int>(id), &m_parameters, buffer, length);
+        Calls().QUOR_NVRAM_Compose_BBTXParameters_r(static_cast<int>(id), &m_parameters, buffer,
+                                                    length);
     } else {
         auto write = [&](const FieldSpec& field) {
             // Raw: the failure names the field as well as the command.
@@ -344,8 +344,8 @@ void CGsmTXIQClass::WriteNvram() {
     }
     NVRAM_LID_WRITE_REQ_T request{kTxIqNvramRecord, 1, length, buffer};
     NVRAM_LID_WRITE_CNF_T confirm{};
-    Calls().QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
-        static_cast<int>(id), kNvramWriteTimeoutMs, &request, &confirm);
+    Calls().QUOR_NVRAM_4Bytes_LID_Write_Ex_r(static_cast<int>(id), kNvramWriteTimeoutMs, &request,
+                                             &confirm);
     if (confirm.status != 0) {
         const char* detail =
             "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, sNVRAM_WriteCnf.status != 0";
