@@ -115,11 +115,7 @@ void CGgeFhcUtsClass::Fail(int32_t code, const std::string& detail) {
 }
 
 void CGgeFhcUtsClass::FailCommand(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(Id(), "%s", detail.c_str());
-    throw CQuorErrorStatus(m_errorStatus);
+    ThrowPhoneCommandFailure(Id(), m_errorStatus, command, result);
 }
 
 // ---- Configuration ----

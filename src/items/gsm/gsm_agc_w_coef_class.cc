@@ -100,11 +100,7 @@ CGsmAgcWCoefClass::~CGsmAgcWCoefClass() {
 }
 
 void CGsmAgcWCoefClass::FailCommand(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(GetHandleId(), "%s", detail.c_str());
-    throw m_errorStatus;
+    ThrowPhoneCommandFailure(GetHandleId(), m_errorStatus, command, result);
 }
 
 void CGsmAgcWCoefClass::FailFlow(const char* detail) {

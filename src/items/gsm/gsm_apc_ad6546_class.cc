@@ -85,11 +85,7 @@ CGsmApcAd6546Class::CGsmApcAd6546Class(IItemHandle* owner, uint32_t handleId,
 CGsmApcAd6546Class::~CGsmApcAd6546Class() = default;
 
 void CGsmApcAd6546Class::FailCommand(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
-    throw m_errorStatus;
+    ThrowPhoneCommandFailure(ICalibrationInterface::GetHandleId(), m_errorStatus, command, result);
 }
 
 double CGsmApcAd6546Class::CheckMeasured(int32_t result, double measured) {
