@@ -143,15 +143,9 @@ void CGsmAfcKvrsoc1Class::StartCalibration() {
         request.afcDac = table[i].min_dac;
         request.gain = static_cast<int16_t>((kDspSetPointDbm - GetDownlinkPower()) * 8);
         request.testNumber = GetNAfc();
-        // Raw: a refused detection logs its own line and fails with the command's code only.
-        const QUOR_RESULT result =
-            platform::QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirms[i]);
-        if (result != 0) {
-            LogError(id, "FB Detection failed");
-            ICommonInterface::m_errorStatus.SetError(
-                4001, ErrorDetailCommand("QUOR_Rf_AFC_Ex_r", result).c_str());
-            throw ICommonInterface::m_errorStatus;
-        }
+        Calls()
+            .WithFailureLine(id, "FB Detection failed")
+            .QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirms[i]);
         table[i].min_freq = confirms[i].frequencyErrorHz;
         Log(id, "step %d: freqOffset = %d, ok number = %d, status = %d", i, table[i].min_freq,
             confirms[i].fcbOkNumber, confirms[i].ok);

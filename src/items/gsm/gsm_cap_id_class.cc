@@ -346,15 +346,12 @@ double CGsmCapIdClass::MeasureFrequencyError(uint16_t afcDac) {
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
     const RfNbTxExReq request =
         CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_bandPcl, afcDac);
-    // Raw: a refused burst logs the request first and fails with the command's code only.
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        LogError(id, "NB TX: ARFCN(%d), BSIC(%d), POWER(%d), FRAMES(%d), AFC DAC(%d), BURST(%d)",
-                 request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac,
-                 static_cast<int>(request.burst));
-        FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
-    }
+    Calls()
+        .WithFailureLine(id,
+                         "NB TX: ARFCN(%d), BSIC(%d), POWER(%d), FRAMES(%d), AFC DAC(%d), BURST(%d)",
+                         request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac,
+                         static_cast<int>(request.burst))
+        .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double error = 0.0;
     Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);
     m_lastFreqError = error;
@@ -410,13 +407,9 @@ void CGsmCapIdClass::CrystalAFCCapIDCommon() {
     Calls().VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting);
     Owner().CheckIfUserTerminate();
     const int select1900 = m_band == static_cast<int32_t>(kGsmBandPcs1900) ? 1 : 0;
-    // Raw: a refused selection logs its own line and fails with the command's code only.
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(id), kBandTimeoutMs, select1900);
-    if (result != 0) {
-        LogError(id, "Select Band1900 (%d)", select1900);
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-    }
+    Calls()
+        .WithFailureLine(id, "Select Band1900 (%d)", select1900)
+        .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandTimeoutMs, select1900);
 }
 
 void CGsmCapIdClass::CrystalAFCCapIDPreCheck() {
