@@ -347,10 +347,10 @@ double CGsmCapIdClass::MeasureFrequencyError(uint16_t afcDac) {
     const RfNbTxExReq request =
         CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_bandPcl, afcDac);
     Calls()
-        .WithFailureLine(id,
-                         "NB TX: ARFCN(%d), BSIC(%d), POWER(%d), FRAMES(%d), AFC DAC(%d), BURST(%d)",
-                         request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac,
-                         static_cast<int>(request.burst))
+        .WithFailureLine(
+            id, "NB TX: ARFCN(%d), BSIC(%d), POWER(%d), FRAMES(%d), AFC DAC(%d), BURST(%d)",
+            request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac,
+            static_cast<int>(request.burst))
         .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double error = 0.0;
     Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);

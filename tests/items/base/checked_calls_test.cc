@@ -105,7 +105,8 @@ TEST_F(CheckedCallsTest, InstrumentFailureTakesTheLastErrorOrTheFallback) {
     spec.errorCode = 5203;
     spec.errorText = "port 7 open";
     quorsim::failures::Inject(spec);
-    CQuorErrorStatus status = Thrown([&] { item.Calls().VANTIX_GGE_AGC_ChangeChannel_r(Id(), 62); });
+    CQuorErrorStatus status =
+        Thrown([&] { item.Calls().VANTIX_GGE_AGC_ChangeChannel_r(Id(), 62); });
     EXPECT_EQ(status.GetCode(), 5203);
 
     quorsim::failures::Inject(spec);
