@@ -75,7 +75,8 @@ class ICommonInterface : private INoCopyInterface, public ICallFailure {
     void CheckInstrumentResult(int32_t instrumentResult);
     // The checked sibling calls, failing through this item: by default a phone command with
     // ThrowPhoneCommandFailure on the error status, an instrument call with
-    // CheckInstrumentResult. An item whose failures read otherwise overrides the two.
+    // CheckInstrumentResult. An item whose failures read otherwise overrides them (the recorded
+    // form too, when it records).
     CheckedCalls Calls() { return CheckedCalls(*this); }
     // The recording form: a failed phone command is recorded on the error status and its
     // answer returned.
