@@ -70,9 +70,7 @@ void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result,
 }
 
 CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format, ...) const {
-    CheckedCalls calls = *this;
-    calls.m_lineHandleId = handleId;
-    calls.m_hasFailureLine = true;
+    std::string line;
     va_list args;
     va_start(args, format);
     va_list copy;
@@ -82,22 +80,28 @@ CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format
     if (length > 0) {
         std::vector<char> text(static_cast<size_t>(length) + 1);
         std::vsnprintf(text.data(), text.size(), format, args);
-        calls.m_failureLine.assign(text.data(), static_cast<size_t>(length));
+        line.assign(text.data(), static_cast<size_t>(length));
     }
     va_end(args);
+    return WithFailureAction([handleId, line](int32_t) { LogError(handleId, "%s", line.c_str()); });
+}
+
+CheckedCalls CheckedCalls::WithFailureAction(std::function<void(int32_t answer)> action) const {
+    CheckedCalls calls = *this;
+    calls.m_failureAction = std::move(action);
     return calls;
 }
 
-void CheckedCalls::LogFailureLine() const {
-    if (m_hasFailureLine) {
-        LogError(m_lineHandleId, "%s", m_failureLine.c_str());
+void CheckedCalls::RunFailureAction(int32_t answer) const {
+    if (m_failureAction) {
+        m_failureAction(answer);
     }
 }
 
 template <typename Result>
 void CheckedCalls::PhoneFailed(const char* command, Result result) const {
-    LogFailureLine();
     if constexpr (std::is_integral_v<Result>) {
+        RunFailureAction(static_cast<int32_t>(result));
         if (m_phoneFailure == PhoneFailure::kRecorded) {
             m_failure.PhoneCommandRecorded(command, static_cast<QUOR_RESULT>(result));
             return;
@@ -109,8 +113,8 @@ void CheckedCalls::PhoneFailed(const char* command, Result result) const {
 
 template <typename Result>
 void CheckedCalls::InstrumentFailed(const char* call, Result result) const {
-    LogFailureLine();
     if constexpr (std::is_integral_v<Result>) {
+        RunFailureAction(static_cast<int32_t>(result));
         if (m_hasFallback) {
             m_failure.InstrumentCallFailed(call, static_cast<int32_t>(result), m_fallback);
         } else {

@@ -17,6 +17,7 @@
 // says why beside it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/status/quor_status.h"
@@ -87,6 +88,9 @@ class CheckedCalls {
     // before a failure is handled.
     CheckedCalls WithFailureLine(uint32_t handleId, const char* format, ...) const
         __attribute__((format(printf, 3, 4)));
+    // The same calls with the step's own action on a failed answer (a line with the answer's
+    // code and text), run before the failure is handled.
+    CheckedCalls WithFailureAction(std::function<void(int32_t answer)> action) const;
 
 #define QUORCORE_CALL(ret, name, params, args) ret name params const;
 #define QUORAPP_CALL(ret, name, params, args) ret name params const;
@@ -107,15 +111,13 @@ class CheckedCalls {
     void PhoneFailed(const char* command, Result result) const;
     template <typename Result>
     void InstrumentFailed(const char* call, Result result) const;
-    void LogFailureLine() const;
+    void RunFailureAction(int32_t answer) const;
 
     ICallFailure& m_failure;
     PhoneFailure m_phoneFailure = PhoneFailure::kThrown;
     InstrumentFallback m_fallback{};
     bool m_hasFallback = false;
-    uint32_t m_lineHandleId = 0;
-    std::string m_failureLine;
-    bool m_hasFailureLine = false;
+    std::function<void(int32_t answer)> m_failureAction;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -192,15 +192,15 @@ void CGgeTemperatureSensorClass::EnsureRecordImage(const char* lid, std::vector<
         return;
     }
     unsigned int length = 0;
-    // Raw: a refused length query logs the record's own line before the failure.
     const QUOR_RESULT result =
-        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), lid, &length);
-    const char* text = TargetErrorText(result);
-    if (result != 0) {
-        LogError(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid, text);
-        FailCommand("QUOR_NVRAM_GetRecLen_r", result);
-    }
-    Log(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid, text);
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
+                         TargetErrorText(answer));
+            })
+            .QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), lid, &length);
+    Log(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
+        TargetErrorText(result));
     image.assign(length, 0);
 }
 
@@ -209,18 +209,17 @@ void CGgeTemperatureSensorClass::SetNvramLid() {
     EnsureRecordImage(m_nvramLid, m_nvramBuffer);
     TemperatureAdcTable table{};
     std::memcpy(table.adc, m_tadc, sizeof table.adc);
-    // Raw: a refused compose logs the record's own line before the failure.
-    const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_temperatureADC_r(
-        static_cast<int>(m_handleId), &table, m_nvramBuffer.data(),
-        static_cast<unsigned int>(m_nvramBuffer.size()));
-    const char* text = TargetErrorText(result);
-    if (result != 0) {
-        LogError(m_handleId, "database > QUOR_NVRAM_Compose_temperatureADC NVRAM(%s): (%s)",
-                 m_nvramLid, text);
-        FailCommand("QUOR_NVRAM_Compose_temperatureADC_r", result);
-    }
+    const QUOR_RESULT result =
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(m_handleId, "database > QUOR_NVRAM_Compose_temperatureADC NVRAM(%s): (%s)",
+                         m_nvramLid, TargetErrorText(answer));
+            })
+            .QUOR_NVRAM_Compose_temperatureADC_r(static_cast<int>(m_handleId), &table,
+                                                 m_nvramBuffer.data(),
+                                                 static_cast<unsigned int>(m_nvramBuffer.size()));
     Log(m_handleId, "database > QUOR_NVRAM_Compose_temperatureADC NVRAM(%s): (%s)", m_nvramLid,
-        text);
+        TargetErrorText(result));
 }
 
 void CGgeTemperatureSensorClass::WriteNvramData() {
@@ -240,15 +239,14 @@ void CGgeTemperatureSensorClass::WriteDataToTdd() {
     std::memcpy(table.adc, m_tadc, sizeof table.adc);
     const int id = static_cast<int>(m_handleId);
     const uint32_t length = static_cast<uint32_t>(m_tddImage.size());
-    // Raw: a refused compose logs the record's own line before the failure.
     QUOR_RESULT result =
-        platform::QUOR_NVRAM_Compose_TD_A_TempADC_r(id, &table, m_tddImage.data(), length);
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
+                         kTdscdmaTemperatureLid, TargetErrorText(answer));
+            })
+            .QUOR_NVRAM_Compose_TD_A_TempADC_r(id, &table, m_tddImage.data(), length);
     const char* text = TargetErrorText(result);
-    if (result != 0) {
-        LogError(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
-                 kTdscdmaTemperatureLid, text);
-        FailCommand("QUOR_NVRAM_Compose_TD_A_TempADC_r", result);
-    }
     Log(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
         kTdscdmaTemperatureLid, text);
     uint8_t status = 0;

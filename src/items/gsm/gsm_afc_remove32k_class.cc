@@ -125,16 +125,13 @@ void CGsmAfcRemove32kClass::StartCalibration() {
         throw m_errorStatus;
     }
     const auto band = static_cast<uint32_t>(m_capIdItem->GetCrystalAfcBand());
-    // Raw: the failure logs the code and text first and carries the code only.
-    QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(id), kBandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_SelectFrequencyBand1900_Ex_r() %d(%s)", result,
-                 TargetErrorText(result));
-        m_errorStatus.SetError(
-            4001, ErrorDetailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result).c_str());
-        throw m_errorStatus;
-    }
+    Calls()
+        .WithFailureAction([id](int32_t answer) {
+            LogError(id, "QUOR_Rf_SelectFrequencyBand1900_Ex_r() %d(%s)", answer,
+                     TargetErrorText(answer));
+        })
+        .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandTimeoutMs,
+                                              band == kGsmBandPcs1900 ? 1 : 0);
     SwitchAndConfigTxPort(band);
     m_arfcn = static_cast<uint16_t>(m_capIdItem->GetCrystalAfcArfcn());
     m_pcl = m_capIdItem->GetCrystalAfcPcl();
@@ -183,18 +180,20 @@ void CGsmAfcRemove32kClass::StartCalibration() {
     CheckInstrumentResult(SetInstrumentOffset(0.0, false));
 }
 
+void CGsmAfcRemove32kClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
+    throw m_errorStatus;
+}
+
 double CGsmAfcRemove32kClass::Sample(uint16_t afcDac) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const RfNbTxExReq request =
         CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_pcl, afcDac);
-    // Raw: the failure logs the code and text first and carries the code only.
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_NB_TX_Ex_r() %d(%s)", result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, ErrorDetailCommand("QUOR_Rf_NB_TX_Ex_r", result).c_str());
-        throw m_errorStatus;
-    }
+    Calls()
+        .WithFailureAction([id](int32_t answer) {
+            LogError(id, "QUOR_Rf_NB_TX_Ex_r() %d(%s)", answer, TargetErrorText(answer));
+        })
+        .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     Log(id, "Target < NB TX: ARFCN (%d), TSC (%d), PCL (%d), Frames (%d), AFC DAC (%d)",
         request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac);
     double error = 0.0;

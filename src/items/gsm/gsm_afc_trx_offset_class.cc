@@ -227,13 +227,10 @@ uint16_t CGsmAfcTrxOffsetClass::AFCSlopeCalibration(uint32_t band, uint32_t arfc
         dac = static_cast<uint16_t>(GetStoredAfcDac());
         m_firstBand = false;
     } else if (m_afcDacQuerySupported) {
-        // Raw: a refused query logs its own line and fails under the query's name.
-        const QUOR_RESULT result = platform::QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r(
-            static_cast<int>(id), kAfcDacQueryTimeoutMs, &dac);
-        if (result != 0) {
-            LogError(id, "QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r() failed");
-            FailCommand(kAfcDacQuery, result);
-        }
+        Calls()
+            .WithFailureLine(id, "QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r() failed")
+            .QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r(static_cast<int>(id), kAfcDacQueryTimeoutMs,
+                                                    &dac);
     } else {
         const BbRegReadReq request{kAfcDacRegister};
         BbRegReadCnf confirm{};

@@ -222,7 +222,6 @@ void CGsmAgcWCoefV5Class::SetRunTimeData(uint16_t flag) {
     const uint32_t id = GetHandleId();
     const int handle = static_cast<int>(id);
     Log(id, "CGsmAgcWCoefV5Class::SetRunTimeData()");
-    QUOR_RESULT result = 0;
     if (UsesV9()) {
         Log(id, "QUOR_Rf_SetRxDataV9_r start");
         auto request = std::make_unique<RfSetRxDataV9Req>();
@@ -235,12 +234,11 @@ void CGsmAgcWCoefV5Class::SetRunTimeData(uint16_t flag) {
     auto request = std::make_unique<RfSetRxDataV5Req>();
     request->flag = flag;
     ComposeRxDataV5(request->body, &request->wMask);
-    // Raw: a refused command logs its code and text as the step's own line first.
-    result = platform::QUOR_Rf_SetRxData_V5_r(handle, kRuntimeTimeoutMs, request.get());
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_SetRxData_V5_r(%d) (%s)", result, TargetErrorText(result));
-        FailCommand("QUOR_Rf_SetRxData_V5_r", result);
-    }
+    Calls()
+        .WithFailureAction([id](int32_t answer) {
+            LogError(id, "QUOR_Rf_SetRxData_V5_r(%d) (%s)", answer, TargetErrorText(answer));
+        })
+        .QUOR_Rf_SetRxData_V5_r(handle, kRuntimeTimeoutMs, request.get());
 }
 
 void CGsmAgcWCoefV5Class::PopulateInitialValues() {

@@ -120,8 +120,9 @@ TEST_F(CheckedCallsTest, InstrumentFailureTakesTheLastErrorOrTheFallback) {
     EXPECT_EQ(status.GetRat(), RAT_INDEX_GSM);
 }
 
-// The step's own line comes before the failure's detail, and only when the call fails.
-TEST_F(CheckedCallsTest, FailureLineIsLoggedBeforeTheFailure) {
+// The step's own line or action comes before the failure's detail, and only when the call
+// fails.
+TEST_F(CheckedCallsTest, FailureLineAndActionComeBeforeTheFailure) {
     CProbeTest item(handle_, id_);
     const CheckedCalls calls = item.Calls().WithFailureLine(id_, "Target < band %d", 3);
     calls.QUOR_Rf_Stop_Ex_r(Id(), 500);
@@ -141,6 +142,16 @@ TEST_F(CheckedCallsTest, FailureLineIsLoggedBeforeTheFailure) {
         }
     }
     EXPECT_LT(own, detail);
+
+    // An action gets the failed answer itself.
+    int32_t seen = 0;
+    FailNext("QUOR_Rf_Stop_Ex_r", 11);
+    Thrown([&] {
+        item.Calls()
+            .WithFailureAction([&](int32_t answer) { seen = answer; })
+            .QUOR_Rf_Stop_Ex_r(Id(), 500);
+    });
+    EXPECT_EQ(seen, 11);
 }
 
 TEST_F(CheckedCallsTest, ItemsAndOtherObjectsChooseTheirFailure) {
