@@ -128,9 +128,14 @@ TEST_F(GsmApcClassTest, APowerOffsetAfterCalibrationFailsTheCheckWith4000) {
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 4000);
     }
-    // Only DCS1800 moved: its levels fail, the others pass.
+    // Only DCS1800 moved: its levels fail, the others pass; each failing line names its band
+    // and PCL (the default DCS1800 PCLs 0 to 15).
     EXPECT_EQ(LinesWith("FAIL CHECK").size(), 16u);
     EXPECT_EQ(LinesWith("PASS CHECK").size(), 46u);
+    for (int pcl = 0; pcl <= 15; ++pcl) {
+        EXPECT_EQ(LinesWith("FAIL CHECK: DCS1800 PCL " + std::to_string(pcl) + ":").size(), 1u)
+            << pcl;
+    }
 }
 
 TEST_F(GsmApcClassTest, OnlyTheSubbandTxpcFlagSendsTheTablesAfterTheFullCalibration) {
