@@ -225,8 +225,11 @@ class CEdgeApcClass : public IEDGEApcInterface {
     // then the sub-band weighting or, on closed-loop phones, the closed-loop TXPC phase.
     void RunSecondPhase();
     bool EpskPowerCheckEnabled() const;
-    // Tests an instrument result with the item's fallback code and the function's name.
-    void CheckEdgeInstrumentResult(int32_t result, int32_t fallbackCode, const char* function);
+    // The checked calls whose instrument failures, without a last error, are `fallbackCode`
+    // with the call's name for the GSM FHC item.
+    CheckedCalls EdgeInstrumentCalls(int32_t fallbackCode) {
+        return Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, fallbackCode});
+    }
     // Selects the 1900 band for PCS1900, else the 1800 band; false with 4001 on failure.
     bool SelectBand1900(uint32_t band);
     // One step of a sweep: the burst in a GSM RF stop scope, then the measurement when one is
@@ -286,8 +289,10 @@ class CEdgeApcClass : public IEDGEApcInterface {
                                        uint16_t apcDcOffset);
     // The PCL DACs of the levels `start` down to `end` from one executed entry: fitted first
     // in math mode 1. Throws the item's status when the fit fails.
+    // Only the first `judgedLevels` levels are judged against their limits: a caller that
+    // overwrites the others from them passes their count.
     void EvaluateEntry(const GgeUtsPlan& plan, const GgeUtsPlanEntry& entry, int16_t start,
-                       int16_t end);
+                       int16_t end, int16_t judgedLevels = 16);
     // The phone's ITC PCL of the band; 21 when the phone does not answer.
     uint16_t ItcPclOfBand(uint32_t band);
     // 3000 "Undefined FrequencyBand" for a band outside 1 to 4, logged, thrown.

@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_low_power_mode_helper.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_cap_id_class.h"
@@ -110,6 +111,7 @@ int CGsmAfcRemove32kClass::SetInstrumentOffset(double offsetMHz, bool enabled) {
     offset.uplinkMHz = m_ulFreq;
     offset.offsetMHz = offsetMHz;
     offset.enabled = enabled ? 1 : 0;
+    // Raw: the callers judge the offset step (a reset on the way out only logs).
     return platform::VANTIX_GGE_CrystalAFC_SetFreqOffset_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), &offset, sizeof offset);
 }
@@ -124,15 +126,13 @@ void CGsmAfcRemove32kClass::StartCalibration() {
         throw m_errorStatus;
     }
     const auto band = static_cast<uint32_t>(m_capIdItem->GetCrystalAfcBand());
-    QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(id), kBandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_SelectFrequencyBand1900_Ex_r() %d(%s)", result,
-                 TargetErrorText(result));
-        m_errorStatus.SetError(
-            4001, ErrorDetailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result).c_str());
-        throw m_errorStatus;
-    }
+    Calls()
+        .WithFailureAction([id](int32_t answer) {
+            LogError(id, "QUOR_Rf_SelectFrequencyBand1900_Ex_r() %d(%s)", answer,
+                     TargetErrorText(answer));
+        })
+        .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandTimeoutMs,
+                                              band == kGsmBandPcs1900 ? 1 : 0);
     SwitchAndConfigTxPort(band);
     m_arfcn = static_cast<uint16_t>(m_capIdItem->GetCrystalAfcArfcn());
     m_pcl = m_capIdItem->GetCrystalAfcPcl();
@@ -142,8 +142,7 @@ void CGsmAfcRemove32kClass::StartCalibration() {
     }
     const S_GGE_CRYSTAL_AFC_PRESETTING setting =
         m_capIdItem->CrystalAfcPresetting(GetTrainingSequence());
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting);
     try {
         m_bandFrequencyScale = GetGsmAfcFrequencyScale(band);
         const auto capOffset = static_cast<uint32_t>(
@@ -182,22 +181,24 @@ void CGsmAfcRemove32kClass::StartCalibration() {
     CheckInstrumentResult(SetInstrumentOffset(0.0, false));
 }
 
+void CGsmAfcRemove32kClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
+    throw m_errorStatus;
+}
+
 double CGsmAfcRemove32kClass::Sample(uint16_t afcDac) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const RfNbTxExReq request =
         CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_pcl, afcDac);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_NB_TX_Ex_r() %d(%s)", result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, ErrorDetailCommand("QUOR_Rf_NB_TX_Ex_r", result).c_str());
-        throw m_errorStatus;
-    }
+    Calls()
+        .WithFailureAction([id](int32_t answer) {
+            LogError(id, "QUOR_Rf_NB_TX_Ex_r() %d(%s)", answer, TargetErrorText(answer));
+        })
+        .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     Log(id, "Target < NB TX: ARFCN (%d), TSC (%d), PCL (%d), Frames (%d), AFC DAC (%d)",
         request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac);
     double error = 0.0;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error));
+    Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);
     return error;
 }
 
@@ -314,7 +315,8 @@ void CGsmAfcRemove32kClass::WriteCalibrationData() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmAfcRemove32kClass::WriteCalibrationData()");
     if (TIniFile* result = Owner().GetCalibrationResult()) {
-        static_cast<void>(result->WriteInteger(kDataSection, kCloadKey, m_cloadFreqOffset));
+        CheckCalibrationDataWritten(
+            id, result->WriteInteger(kDataSection, kCloadKey, m_cloadFreqOffset), kDataSection);
     }
     OutputRfChipId(kDataSection);
     WriteNvram();

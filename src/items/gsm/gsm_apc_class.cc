@@ -125,9 +125,9 @@ void CGSMApcClass::RunGuarded(const char* qualifiedName, const std::function<voi
     } catch (const CQuorErrorStatus& status) {
         LogError(id, "%s() %s", qualifiedName, status.GetStatusText());
         throw;
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        throw;
     } catch (...) {
+        // A bare status code carries no detail for the operator: it becomes the item's 3000
+        // with the operation's name, as every other exception does.
         LogError(id, "%s() failed.", qualifiedName);
         m_errorStatus.SetError(3000, qualifiedName);
         throw m_errorStatus;
@@ -140,10 +140,7 @@ void CGSMApcClass::FailCommand(const char* command, QUOR_RESULT result) {
 }
 
 void CGSMApcClass::RecordCommandFailure(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
+    RecordPhoneCommandFailure(ICalibrationInterface::GetHandleId(), m_errorStatus, command, result);
 }
 
 // ---- Configuration ----
@@ -198,6 +195,7 @@ void CGSMApcClass::ResetTpo() {
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         QUOR_RESULT result = 0;
         const char* command = nullptr;
+        // Raw: a refused TPO reset only logs (see below).
         if (generation == 0) {
             const RfSetTpoValueReq request{band, 0};
             command = "QUOR_Rf_SetTpoValue_r";
@@ -367,9 +365,11 @@ bool CGSMApcClass::CheckPclPower(uint32_t band, uint32_t level, double measured)
     m_reportManager.CheckAndReport(item.c_str(), "dBm", measured, upper, lower);
     const bool pass = lower <= measured && measured <= upper;
     if (pass) {
-        Log(id, "PASS CHECK: check %f min: %f max: %f", measured, lower, upper);
+        Log(id, "PASS CHECK: %s PCL %d: check %f min: %f max: %f", kGsmBandName[band], pcl,
+            measured, lower, upper);
     } else {
-        LogError(id, "FAIL CHECK: check %f min: %f max: %f", measured, lower, upper);
+        LogError(id, "FAIL CHECK: %s PCL %d: check %f min: %f max: %f", kGsmBandName[band], pcl,
+                 measured, lower, upper);
     }
     Owner().ReportLine(GetDisplayName(), "%s, %d, %3.5f, %3.5f, %3.5f, %3.5f, %s",
                        kGsmBandName[band], pcl, measured, m_wantedPower[band][level], lower, upper,

@@ -9,6 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/gsm/gsm_afc_class.h"
@@ -91,7 +92,9 @@ CGsmCapIdClass::CGsmCapIdClass(IItemHandle* owner, uint32_t handleId, bool const
     : IMmrfCalibrationInterface(owner, 0),
       IGsmAfcInterface(owner, handleId, constructVirtualBases),
       m_record(handleId, kRecordName, ICommonInterface::m_errorStatus,
-               NvramFailureLines{nullptr, "Compose (%s) failed: %s", "Write (%s) failed: %s"}),
+               NvramFailureLines{"QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
+                                 "Compose (%s) failed: %s", "Write (%s) failed: %s",
+                                 NvramRefusedWriteDetail::kCommandResult}),
       m_mmrfAfcMode(IsMmrfAfcSetGetSupported(*owner)) {
     m_startBanner = "-------------- GSM CAP ID start --------------";
     m_endBanner = "--------------- GSM CAP ID end ---------------";
@@ -223,6 +226,7 @@ uint32_t CGsmCapIdClass::QueryMaxCapId() {
     if (QueryTargetSupport(id, kSupportTimeoutMs, kEx3Query) == TargetSupport::kSupported) {
         const unsigned int request[2] = {2, 116};
         RfMsCapabilityEx3Cnf confirm{};
+        // Raw: a refused query means the largest CAP ID is the default.
         const QUOR_RESULT result = platform::QUOR_Rf_QueryMSCapabilityEx3_r(
             static_cast<int>(id), kEx3TimeoutMs, request, &confirm);
         // A failed query leaves a zero record, which would read as a largest CAP ID of 0.
@@ -345,17 +349,14 @@ double CGsmCapIdClass::MeasureFrequencyError(uint16_t afcDac) {
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
     const RfNbTxExReq request =
         CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_bandPcl, afcDac);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        LogError(id, "NB TX: ARFCN(%d), BSIC(%d), POWER(%d), FRAMES(%d), AFC DAC(%d), BURST(%d)",
-                 request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac,
-                 static_cast<int>(request.burst));
-        FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
-    }
+    Calls()
+        .WithFailureLine(
+            id, "NB TX: ARFCN(%d), BSIC(%d), POWER(%d), FRAMES(%d), AFC DAC(%d), BURST(%d)",
+            request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac,
+            static_cast<int>(request.burst))
+        .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double error = 0.0;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error));
+    Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);
     m_lastFreqError = error;
     Log(id, " CAP ID = %d, AFC DAC = %d, Freq error = %lf", m_capId, afcDac, error);
     return error;
@@ -406,16 +407,12 @@ void CGsmCapIdClass::CrystalAFCCapIDCommon() {
     const uint32_t id = GetTargetHandle();
     Log(id, "CGsmCapIdClass::CrystalAFCCapIDCommon()");
     const S_GGE_CRYSTAL_AFC_PRESETTING setting = CrystalAfcPresetting(GetTrainingSequence());
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting);
     Owner().CheckIfUserTerminate();
     const int select1900 = m_band == static_cast<int32_t>(kGsmBandPcs1900) ? 1 : 0;
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(id), kBandTimeoutMs, select1900);
-    if (result != 0) {
-        LogError(id, "Select Band1900 (%d)", select1900);
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-    }
+    Calls()
+        .WithFailureLine(id, "Select Band1900 (%d)", select1900)
+        .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandTimeoutMs, select1900);
 }
 
 void CGsmCapIdClass::CrystalAFCCapIDPreCheck() {
@@ -704,11 +701,14 @@ void CGsmCapIdClass::WriteCalibrationDataByInput(int32_t capId) {
     TIniFile* result = Owner().GetCalibrationResult();
     if (m_mmrfAfcMode) {
         if (result != nullptr) {
-            static_cast<void>(WriteCapId(*result, capId));
+            CheckCalibrationDataWritten(GetTargetHandle(), WriteCapId(*result, capId),
+                                        "MMRF AFC control");
         }
     } else {
         if (result != nullptr) {
-            static_cast<void>(result->WriteInteger(kControlSection, kCapIdKey, capId));
+            CheckCalibrationDataWritten(GetTargetHandle(),
+                                        result->WriteInteger(kControlSection, kCapIdKey, capId),
+                                        kControlSection);
         }
         OutputRfChipId(kControlSection);
     }

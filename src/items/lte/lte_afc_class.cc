@@ -1,6 +1,7 @@
 #include "items/lte/lte_afc_class.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/common_interface.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
@@ -41,10 +42,16 @@ void CLteAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slope
                 return;
             }
             if (m_mmrfMode) {
-                static_cast<void>(WriteAfcInitValueAndSlope(*file, GetInitAfcDac(), GetSlope()));
+                CheckCalibrationDataWritten(
+                    m_handleId, WriteAfcInitValueAndSlope(*file, GetInitAfcDac(), GetSlope()),
+                    "MMRF AFC control");
             } else {
-                static_cast<void>(file->WriteInteger(kLteAfcSection, "Init afc", GetInitAfcDac()));
-                static_cast<void>(file->WriteFloat(kLteAfcSection, "Slope", GetSlope(), -1));
+                CheckCalibrationDataWritten(
+                    m_handleId, file->WriteInteger(kLteAfcSection, "Init afc", GetInitAfcDac()),
+                    kLteAfcSection);
+                CheckCalibrationDataWritten(
+                    m_handleId, file->WriteFloat(kLteAfcSection, "Slope", GetSlope(), -1),
+                    kLteAfcSection);
             }
         });
     WriteNvram();
@@ -59,6 +66,7 @@ void CLteAfcClass::WriteNvram() {
         request.capId = static_cast<uint8_t>(ReadCapIdFromNvram());
         request.initDac = m_initialDac;
         request.slopeInv = m_slopeInv;
+        // Raw: the failure is the target agents' one, with the LTE AFC item in it.
         const QUOR_RESULT result = platform::QUOR_ERf_SetAfcSetting_r(
             static_cast<int>(m_handleId), &request, kAfcSettingTimeoutMs);
         if (result != 0) {
@@ -84,6 +92,7 @@ uint32_t CLteAfcClass::ReadCapIdFromNvram() {
         return capId;
     }
     ErfAfcSetting setting{};
+    // Raw: the failure is the target agents' one, with the LTE AFC item in it.
     const QUOR_RESULT result = platform::QUOR_ERf_GetAfcSetting_r(static_cast<int>(m_handleId),
                                                                   kAfcSettingTimeoutMs, &setting);
     if (result != 0) {

@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/target_command.h"
@@ -38,9 +39,11 @@ void CLteCapIdClass::WriteCalibrationDataByInput(int32_t capId) {
     m_capId = capId;
     if (TIniFile* file = m_owner->GetCalibrationResult()) {
         if (m_mmrfMode) {
-            static_cast<void>(WriteCapId(*file, capId));
+            CheckCalibrationDataWritten(m_handleId, WriteCapId(*file, capId), "MMRF AFC control");
         } else {
-            static_cast<void>(file->WriteInteger(kLteCapIdSection, "cap_id", capId));
+            CheckCalibrationDataWritten(m_handleId,
+                                        file->WriteInteger(kLteCapIdSection, "cap_id", capId),
+                                        kLteCapIdSection);
         }
     }
     LTE_UpdateAfcData();
@@ -54,6 +57,7 @@ void CLteCapIdClass::LTE_UpdateAfcData() {
         return;
     }
     ErfAfcSetting setting{};
+    // Raw: the item fails through its own status, logging the code and text first.
     const QUOR_RESULT result = platform::QUOR_ERf_GetAfcSetting_r(static_cast<int>(m_handleId),
                                                                   kAfcSettingTimeoutMs, &setting);
     if (result != 0) {
@@ -72,6 +76,7 @@ void CLteCapIdClass::LTE_SetCAPID(int32_t capId) {
         request.capId = static_cast<uint8_t>(capId);
         request.initDac = m_afcDac;
         request.slopeInv = static_cast<int32_t>(m_slopeWord);
+        // Raw: the item fails through its own status, logging the code and text first.
         const QUOR_RESULT result = platform::QUOR_ERf_SetAfcSetting_r(
             static_cast<int>(m_handleId), &request, kAfcSettingTimeoutMs);
         if (result != 0) {
