@@ -32,6 +32,18 @@ T Attribute(Getter getter, uint16_t entry, int32_t key, bool* found) {
     return value;
 }
 
+// The key fields every form reads alike; the NVRAM block count is under `blockKey`.
+template <typename Getter>
+void ReadRouteKey(Getter get, uint16_t entry, int32_t blockKey, CalUnitRouteKey* key, bool* found) {
+    key->band = Attribute<uint16_t>(get, entry, 0, found);
+    key->calIndex = Attribute<uint16_t>(get, entry, 1, found);
+    key->feUnit = Attribute<uint16_t>(get, entry, 7, found);
+    key->nvramBlockCount = Attribute<uint16_t>(get, entry, blockKey, found);
+    key->sxOrRfRouteList = Attribute<std::vector<uint32_t>>(get, entry, 6, found);
+    key->upperFrequency = Attribute<uint32_t>(get, entry, 5, found);
+    key->lowerFrequency = Attribute<uint32_t>(get, entry, 4, found);
+}
+
 bool IsCbBand(uint32_t rat, uint16_t band) {
     if (rat == 0) {
         return band == 46;
@@ -355,13 +367,7 @@ void CCalibrationUnit::FillTxUnit(uint16_t entry, CTxCalibrationUnit* unit) {
     CalUnitRouteKey& key = unit->MutableRouteKey();
     key.type = CAL_DATA_TX;
     key.unitNumber = entry;
-    key.band = Attribute<uint16_t>(get, entry, 0, &found);
-    key.calIndex = Attribute<uint16_t>(get, entry, 1, &found);
-    key.feUnit = Attribute<uint16_t>(get, entry, 7, &found);
-    key.nvramBlockCount = Attribute<uint16_t>(get, entry, 11, &found);
-    key.sxOrRfRouteList = Attribute<std::vector<uint32_t>>(get, entry, 6, &found);
-    key.upperFrequency = Attribute<uint32_t>(get, entry, 5, &found);
-    key.lowerFrequency = Attribute<uint32_t>(get, entry, 4, &found);
+    ReadRouteKey(get, entry, 11, &key, &found);
     unit->m_bwIdx = Attribute<uint8_t>(get, entry, 2, &found);
     unit->m_bw = Attribute<uint32_t>(get, entry, 3, &found);
     if (m_generation == 6) {
@@ -391,13 +397,7 @@ void CCalibrationUnit::FillRxT1Unit(uint16_t entry, CRxCalibrationUnit* unit) {
     CalUnitRouteKey& key = unit->MutableRouteKey();
     const bool base = Attribute<bool>(get, entry, 8, &found);
     key.unitNumber = entry;
-    key.band = Attribute<uint16_t>(get, entry, 0, &found);
-    key.calIndex = Attribute<uint16_t>(get, entry, 1, &found);
-    key.feUnit = Attribute<uint16_t>(get, entry, 7, &found);
-    key.nvramBlockCount = Attribute<uint16_t>(get, entry, 12, &found);
-    key.sxOrRfRouteList = Attribute<std::vector<uint32_t>>(get, entry, 6, &found);
-    key.upperFrequency = Attribute<uint32_t>(get, entry, 5, &found);
-    key.lowerFrequency = Attribute<uint32_t>(get, entry, 4, &found);
+    ReadRouteKey(get, entry, 12, &key, &found);
     if (m_generation == 6) {
         key.type = base ? CAL_DATA_RX_TYPE1 : CAL_DATA_RX_TYPE1_ANCHOR;
         key.sxListIndex = Attribute<uint16_t>(get, entry, 14, &found);
@@ -435,14 +435,8 @@ void CCalibrationUnit::FillRxT2UnitV8(uint16_t entry, uint16_t base, CRxCalibrat
     key.type =
         Attribute<bool>(get, entry, 8, &found) ? CAL_DATA_RX_TYPE2 : CAL_DATA_RX_TYPE2_ANCHOR;
     key.unitNumber = static_cast<uint16_t>(entry + base);
-    key.band = Attribute<uint16_t>(get, entry, 0, &found);
-    key.calIndex = Attribute<uint16_t>(get, entry, 1, &found);
-    key.feUnit = Attribute<uint16_t>(get, entry, 7, &found);
+    ReadRouteKey(get, entry, 13, &key, &found);
     key.sxListIndex = Attribute<uint16_t>(get, entry, 14, &found);
-    key.nvramBlockCount = Attribute<uint16_t>(get, entry, 13, &found);
-    key.sxOrRfRouteList = Attribute<std::vector<uint32_t>>(get, entry, 6, &found);
-    key.upperFrequency = Attribute<uint32_t>(get, entry, 5, &found);
-    key.lowerFrequency = Attribute<uint32_t>(get, entry, 4, &found);
     key.carkits = {m_pCarkitMapping->GetRxmCarkitByBandAndFe(key.band, key.feUnit),
                    m_pCarkitMapping->GetRxdCarkitByBandAndFe(key.band, key.feUnit)};
     unit->SetAttributeIndexList(Attribute<std::vector<uint16_t>>(get, entry, 9, &found));

@@ -109,6 +109,48 @@ class CCalibrationUnit {
                                 const uint8_t& iLna, uint16_t attrIdx) const;
     bool IsRxmBaseNvIdxCalibrated(const uint32_t& rxPowerMode, const uint8_t& nvIdx,
                                   uint16_t attrIdx) const;
+    void GetScBaseUsedStepList(std::vector<uint16_t>* list, const uint16_t& rxPowerMode,
+                               uint16_t attrIdx);
+    void GetScAnchorUsedStepList(std::vector<uint16_t>* list, const uint16_t& rxPowerMode,
+                                 uint16_t attrIdx);
+    void GetGbgBaseDlPowerList(std::vector<int16_t>* list, const uint16_t& rxPowerMode,
+                               uint16_t gbgIdx);
+    void GetGbgAnchorDlPowerList(std::vector<int16_t>* list, const uint16_t& rxPowerMode,
+                                 uint16_t gbgIdx);
+    void GetGbgBaseUsedStepList(std::vector<uint16_t>* list, const uint16_t& rxPowerMode,
+                                uint16_t gbgIdx);
+    void GetGbgAnchorUsedStepList(std::vector<uint16_t>* list, const uint16_t& rxPowerMode,
+                                  uint16_t gbgIdx);
+    // Of the type-2 attribute 0.
+    int16_t GetGbgBaseDlPowerByStep(uint32_t rxPowerMode, uint8_t step);
+    int16_t GetGbgAnchorDlPowerByStep(uint32_t rxPowerMode, uint8_t step);
+    GbgGainStep GetGbgAnchorGainByStep(uint32_t rxPowerMode, uint8_t step, uint16_t gbgIdx);
+    // The LPM combinations used but not calibrated.
+    ScGainStep GetScLpmCalcGainByStep(uint8_t step, uint16_t attrIdx);
+    GbgGainStep GetGbgLpmCalcGainByStep(uint8_t step, uint16_t gbgIdx);
+    // The predicates answer false (the name forms leave their outputs) for any index outside
+    // the tables.
+    bool IsGbgBaseGainCalibrated(const uint32_t& rxPowerMode, const uint8_t& eLna,
+                                 const uint8_t& i0Lna, const uint8_t& i1Lna, uint16_t gbgIdx) const;
+    void GetScGainNameIdx(const uint32_t& rxPowerMode, uint8_t eLna, uint8_t iLna, uint8_t* eName,
+                          uint8_t* iName, uint16_t attrIdx) const;
+    void GetGbgGainNameIdx(const uint32_t& rxPowerMode, uint8_t eLna, uint8_t i0Lna, uint8_t i1Lna,
+                           uint8_t* eName, uint8_t* i0Name, uint8_t* i1Name, uint16_t gbgIdx) const;
+    bool IsScAnchorGainCalibrated(const uint32_t& rxPowerMode, const uint8_t& eLna,
+                                  const uint8_t& iLna, uint16_t attrIdx) const;
+    bool IsGbgAnchorGainCalibrated(const uint32_t& rxPowerMode, const uint8_t& eLna,
+                                   const uint8_t& i0Lna, const uint8_t& i1Lna,
+                                   uint16_t gbgIdx) const;
+    bool IsRxdBaseNvIdxCalibrated(const uint32_t& rxPowerMode, const uint8_t& nvIdx,
+                                  uint16_t attrIdx) const;
+    bool IsRxmAnchorNvIdxCalibrated(const uint32_t& rxPowerMode, const uint8_t& nvIdx,
+                                    uint16_t attrIdx) const;
+    bool IsRxdAnchorNvIdxCalibrated(const uint32_t& rxPowerMode, const uint8_t& nvIdx,
+                                    uint16_t attrIdx) const;
+    void GetScGainName(uint8_t elnaGainNameIdx, uint8_t ilnaGainNameIdx, std::string* eName,
+                       std::string* iName);
+    void GetGbgGainName(uint8_t elna, uint8_t ilnaP0, uint8_t ilnaP1, std::string* eName,
+                        std::string* i0Name, std::string* i1Name);
     uint32_t GetGainNameCountByType(const uint32_t& calDataType, const uint32_t& isIlna,
                                     uint16_t attrIdx) const;
     // The PD-gear-extension Prf lists (mid channel, subband) when the phone has the extension.
@@ -141,6 +183,8 @@ class CCalibrationUnit {
     void UpdateCrossRatShareTableByVerifyIdx(bool isTas);
     bool IsCalibrationBand(uint16_t band, uint32_t kind, uint32_t rat) const;
     bool HasPdGearExtension();
+    bool IsNvIdxCalibrated(bool anchor, bool rxm, const uint32_t& rxPowerMode, const uint8_t& nvIdx,
+                           uint16_t attrIdx) const;
     int16_t DlPowerByStep(bool anchor, uint32_t rxPowerMode, uint8_t step, uint16_t cid,
                           uint16_t attrIdx);
     RxAttribute& CheckedRxAttribute(uint16_t attrIdx);

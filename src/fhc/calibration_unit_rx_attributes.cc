@@ -22,6 +22,15 @@ std::string Qualified(const char* method) {
     return std::string(kClass) + method;
 }
 
+// Entry `step` of a gain table; a step beyond it fails with the operation's name.
+template <typename Step, typename Fail>
+Step StepAt(const std::vector<Step>& steps, uint8_t step, const char* method, Fail fail) {
+    if (step >= steps.size()) {
+        fail(Qualified(method));
+    }
+    return steps[step];
+}
+
 template <typename T>
 void GrowTo(std::vector<T>* list, size_t index) {
     if (list->size() <= index) {
@@ -565,29 +574,200 @@ ScGainStep CCalibrationUnit::GetScBaseGainByStep(uint32_t rxPowerMode, uint8_t s
                                                  uint16_t attrIdx, bool isRxm) {
     const RxAttribute& attr = CheckedRxAttribute(attrIdx);
     const auto& steps = CheckedMode(isRxm ? attr.m_baseGain : attr.m_baseGainRxd, rxPowerMode);
-    if (step >= steps.size()) {
-        Fail(3000, Qualified("GetScBaseGainByStep"));
-    }
-    return steps[step];
+    return StepAt(steps, step, "GetScBaseGainByStep",
+                  [this](const std::string& detail) { Fail(3000, detail); });
 }
 
 ScGainStep CCalibrationUnit::GetScAnchorGainByStep(uint32_t rxPowerMode, uint8_t step,
                                                    uint16_t attrIdx, bool isRxm) {
     const RxAttribute& attr = CheckedRxAttribute(attrIdx);
     const auto& steps = CheckedMode(isRxm ? attr.m_anchorGain : attr.m_anchorGainRxd, rxPowerMode);
-    if (step >= steps.size()) {
-        Fail(3000, Qualified("GetScAnchorGainByStep"));
-    }
-    return steps[step];
+    return StepAt(steps, step, "GetScAnchorGainByStep",
+                  [this](const std::string& detail) { Fail(3000, detail); });
 }
 
 GbgGainStep CCalibrationUnit::GetGbgBaseGainByStep(uint32_t rxPowerMode, uint8_t step,
                                                    uint16_t gbgIdx) {
     const auto& steps = CheckedMode(CheckedGbgAttribute(gbgIdx).m_baseGain, rxPowerMode);
-    if (step >= steps.size()) {
-        Fail(3000, Qualified("GetGbgBaseGainByStep"));
+    return StepAt(steps, step, "GetGbgBaseGainByStep",
+                  [this](const std::string& detail) { Fail(3000, detail); });
+}
+
+void CCalibrationUnit::GetScBaseUsedStepList(std::vector<uint16_t>* list,
+                                             const uint16_t& rxPowerMode, uint16_t attrIdx) {
+    GetRxAttributeStepList(list, false, rxPowerMode, attrIdx);
+}
+
+void CCalibrationUnit::GetScAnchorUsedStepList(std::vector<uint16_t>* list,
+                                               const uint16_t& rxPowerMode, uint16_t attrIdx) {
+    GetRxAttributeStepList(list, true, rxPowerMode, attrIdx);
+}
+
+void CCalibrationUnit::GetGbgBaseDlPowerList(std::vector<int16_t>* list,
+                                             const uint16_t& rxPowerMode, uint16_t gbgIdx) {
+    *list = CheckedMode(CheckedGbgAttribute(gbgIdx).m_baseDlPower, rxPowerMode);
+}
+
+void CCalibrationUnit::GetGbgAnchorDlPowerList(std::vector<int16_t>* list,
+                                               const uint16_t& rxPowerMode, uint16_t gbgIdx) {
+    *list = CheckedMode(CheckedGbgAttribute(gbgIdx).m_anchorDlPower, rxPowerMode);
+}
+
+void CCalibrationUnit::GetGbgBaseUsedStepList(std::vector<uint16_t>* list,
+                                              const uint16_t& rxPowerMode, uint16_t gbgIdx) {
+    *list = CheckedMode(CheckedGbgAttribute(gbgIdx).m_baseUsedStep, rxPowerMode);
+}
+
+void CCalibrationUnit::GetGbgAnchorUsedStepList(std::vector<uint16_t>* list,
+                                                const uint16_t& rxPowerMode, uint16_t gbgIdx) {
+    *list = CheckedMode(CheckedGbgAttribute(gbgIdx).m_anchorUsedStep, rxPowerMode);
+}
+
+int16_t CCalibrationUnit::GetGbgBaseDlPowerByStep(uint32_t rxPowerMode, uint8_t step) {
+    const auto& powers = CheckedMode(CheckedGbgAttribute(0).m_baseDlPower, rxPowerMode);
+    if (step >= powers.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("rxStepIndex"));
     }
-    return steps[step];
+    return powers[step];
+}
+
+int16_t CCalibrationUnit::GetGbgAnchorDlPowerByStep(uint32_t rxPowerMode, uint8_t step) {
+    const auto& powers = CheckedMode(CheckedGbgAttribute(0).m_anchorDlPower, rxPowerMode);
+    if (step >= powers.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("rxStepIndex"));
+    }
+    return powers[step];
+}
+
+GbgGainStep CCalibrationUnit::GetGbgAnchorGainByStep(uint32_t rxPowerMode, uint8_t step,
+                                                     uint16_t gbgIdx) {
+    const auto& steps = CheckedMode(CheckedGbgAttribute(gbgIdx).m_anchorGain, rxPowerMode);
+    return StepAt(steps, step, "GetGbgAnchorGainByStep",
+                  [this](const std::string& detail) { Fail(3000, detail); });
+}
+
+ScGainStep CCalibrationUnit::GetScLpmCalcGainByStep(uint8_t step, uint16_t attrIdx) {
+    const auto& steps = CheckedRxAttribute(attrIdx).m_lpmDerivedGain;
+    return StepAt(steps, step, "GetScLpmCalcGainByStep",
+                  [this](const std::string& detail) { Fail(3000, detail); });
+}
+
+GbgGainStep CCalibrationUnit::GetGbgLpmCalcGainByStep(uint8_t step, uint16_t gbgIdx) {
+    const auto& steps = CheckedGbgAttribute(gbgIdx).m_lpmDerivedGain;
+    return StepAt(steps, step, "GetGbgLpmCalcGainByStep",
+                  [this](const std::string& detail) { Fail(3000, detail); });
+}
+
+namespace {
+
+// The gain-name entry at a position of a power mode's table; null outside it.
+template <typename Attribute>
+const RxGainNameInfo* NameAt(const std::vector<Attribute>& records, uint16_t attrIdx,
+                             uint32_t rxPowerMode, uint8_t position) {
+    if (attrIdx >= records.size() || rxPowerMode >= records[attrIdx].m_gainNameInfo.size()) {
+        return nullptr;
+    }
+    const auto& names = records[attrIdx].m_gainNameInfo[rxPowerMode];
+    return position < names.size() ? &names[position] : nullptr;
+}
+
+template <typename Step, typename Attribute, typename Match>
+bool AnyStep(const std::vector<Attribute>& records, uint16_t attrIdx, uint32_t rxPowerMode,
+             PerPowerMode<Step> Attribute::*table, Match match) {
+    if (attrIdx >= records.size() || rxPowerMode >= (records[attrIdx].*table).size()) {
+        return false;
+    }
+    const auto& steps = (records[attrIdx].*table)[rxPowerMode];
+    return std::any_of(steps.begin(), steps.end(), match);
+}
+
+}  // namespace
+
+bool CCalibrationUnit::IsGbgBaseGainCalibrated(const uint32_t& rxPowerMode, const uint8_t& eLna,
+                                               const uint8_t& i0Lna, const uint8_t& i1Lna,
+                                               uint16_t gbgIdx) const {
+    const RxGainNameInfo* info = NameAt(m_gbgAttributes, gbgIdx, rxPowerMode,
+                                        static_cast<uint8_t>((eLna * 3 + i0Lna) * 3 + i1Lna));
+    return info != nullptr && info->used != 0;
+}
+
+void CCalibrationUnit::GetScGainNameIdx(const uint32_t& rxPowerMode, uint8_t eLna, uint8_t iLna,
+                                        uint8_t* eName, uint8_t* iName, uint16_t attrIdx) const {
+    if (const RxGainNameInfo* info =
+            NameAt(m_rxAttributes, attrIdx, rxPowerMode, static_cast<uint8_t>(eLna * 3 + iLna))) {
+        *eName = info->name[0];
+        *iName = info->name[1];
+    }
+}
+
+void CCalibrationUnit::GetGbgGainNameIdx(const uint32_t& rxPowerMode, uint8_t eLna, uint8_t i0Lna,
+                                         uint8_t i1Lna, uint8_t* eName, uint8_t* i0Name,
+                                         uint8_t* i1Name, uint16_t gbgIdx) const {
+    if (const RxGainNameInfo* info = NameAt(m_gbgAttributes, gbgIdx, rxPowerMode,
+                                            static_cast<uint8_t>((eLna * 3 + i0Lna) * 3 + i1Lna))) {
+        *eName = info->name[0];
+        *i0Name = info->name[1];
+        *i1Name = info->name[2];
+    }
+}
+
+bool CCalibrationUnit::IsScAnchorGainCalibrated(const uint32_t& rxPowerMode, const uint8_t& eLna,
+                                                const uint8_t& iLna, uint16_t attrIdx) const {
+    return AnyStep(m_rxAttributes, attrIdx, rxPowerMode, &RxAttribute::m_anchorGain,
+                   [&](const ScGainStep& s) { return s.b0 == eLna && s.b1 == iLna; });
+}
+
+bool CCalibrationUnit::IsGbgAnchorGainCalibrated(const uint32_t& rxPowerMode, const uint8_t& eLna,
+                                                 const uint8_t& i0Lna, const uint8_t& i1Lna,
+                                                 uint16_t gbgIdx) const {
+    return AnyStep(m_gbgAttributes, gbgIdx, rxPowerMode, &GbgAttribute::m_anchorGain,
+                   [&](const GbgGainStep& s) {
+                       return s.eLna == eLna && s.i0Lna == i0Lna && s.i1Lna == i1Lna;
+                   });
+}
+
+bool CCalibrationUnit::IsNvIdxCalibrated(bool anchor, bool rxm, const uint32_t& rxPowerMode,
+                                         const uint8_t& nvIdx, uint16_t attrIdx) const {
+    auto table = anchor ? (rxm ? &RxAttribute::m_anchorGain : &RxAttribute::m_anchorGainRxd)
+                        : (rxm ? &RxAttribute::m_baseGain : &RxAttribute::m_baseGainRxd);
+    return AnyStep(m_rxAttributes, attrIdx, rxPowerMode, table,
+                   [&](const ScGainStep& s) { return s.nvIdx == nvIdx; });
+}
+
+bool CCalibrationUnit::IsRxmBaseNvIdxCalibrated(const uint32_t& rxPowerMode, const uint8_t& nvIdx,
+                                                uint16_t attrIdx) const {
+    return IsNvIdxCalibrated(false, true, rxPowerMode, nvIdx, attrIdx);
+}
+
+bool CCalibrationUnit::IsRxdBaseNvIdxCalibrated(const uint32_t& rxPowerMode, const uint8_t& nvIdx,
+                                                uint16_t attrIdx) const {
+    return IsNvIdxCalibrated(false, false, rxPowerMode, nvIdx, attrIdx);
+}
+
+bool CCalibrationUnit::IsRxmAnchorNvIdxCalibrated(const uint32_t& rxPowerMode, const uint8_t& nvIdx,
+                                                  uint16_t attrIdx) const {
+    return IsNvIdxCalibrated(true, true, rxPowerMode, nvIdx, attrIdx);
+}
+
+bool CCalibrationUnit::IsRxdAnchorNvIdxCalibrated(const uint32_t& rxPowerMode, const uint8_t& nvIdx,
+                                                  uint16_t attrIdx) const {
+    return IsNvIdxCalibrated(true, false, rxPowerMode, nvIdx, attrIdx);
+}
+
+void CCalibrationUnit::GetScGainName(uint8_t elnaGainNameIdx, uint8_t ilnaGainNameIdx,
+                                     std::string* eName, std::string* iName) {
+    if (!ScGainNameV8(elnaGainNameIdx, ilnaGainNameIdx, eName, iName)) {
+        Fail(3000, ErrorDetailIndexOutOfRange("elnaGainNameIdx or ilnaGainNameIdx"));
+    }
+}
+
+void CCalibrationUnit::GetGbgGainName(uint8_t elna, uint8_t ilnaP0, uint8_t ilnaP1,
+                                      std::string* eName, std::string* i0Name,
+                                      std::string* i1Name) {
+    if (!GbgGainNameV8(elna, ilnaP0, ilnaP1, eName, i0Name, i1Name)) {
+        Fail(3000, ErrorDetailIndexOutOfRange(
+                       "elnaGainNameIdx or ilnaP0GainNameIdx or ilnaP1GainNameIdx"));
+    }
 }
 
 uint32_t CCalibrationUnit::GetTasRxStepCount(uint16_t attrIdx) {
@@ -603,17 +783,6 @@ bool CCalibrationUnit::IsScBaseGainCalibrated(const uint32_t& rxPowerMode, const
     const auto& names = m_rxAttributes[attrIdx].m_gainNameInfo[rxPowerMode];
     const uint8_t position = static_cast<uint8_t>(eLna * 3 + iLna);
     return position < names.size() && names[position].used != 0;
-}
-
-bool CCalibrationUnit::IsRxmBaseNvIdxCalibrated(const uint32_t& rxPowerMode, const uint8_t& nvIdx,
-                                                uint16_t attrIdx) const {
-    if (attrIdx >= m_rxAttributes.size() ||
-        rxPowerMode >= m_rxAttributes[attrIdx].m_baseGain.size()) {
-        return false;
-    }
-    const auto& steps = m_rxAttributes[attrIdx].m_baseGain[rxPowerMode];
-    return std::any_of(steps.begin(), steps.end(),
-                       [&](const ScGainStep& step) { return step.nvIdx == nvIdx; });
 }
 
 uint32_t CCalibrationUnit::GetGainNameCountByType(const uint32_t& calDataType,

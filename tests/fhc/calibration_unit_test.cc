@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -356,6 +357,13 @@ TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
             }
         }
     }
+    // NV indexes per path and kind, as the description gives them.
+    EXPECT_TRUE(table->IsRxmBaseNvIdxCalibrated(0, truth_.hpm[0].base[1].rxm.nvIdx, 0));
+    EXPECT_TRUE(table->IsRxdBaseNvIdxCalibrated(0, truth_.hpm[0].base[0].rxd.nvIdx, 0));
+    EXPECT_FALSE(table->IsRxdBaseNvIdxCalibrated(0, truth_.hpm[0].base[0].rxm.nvIdx, 0));
+    EXPECT_TRUE(table->IsRxmAnchorNvIdxCalibrated(0, truth_.hpm[1].sx[1].rxm.nvIdx, 1));
+    EXPECT_TRUE(table->IsRxdAnchorNvIdxCalibrated(1, truth_.lpm[1].sx[0].rxd.nvIdx, 1));
+    EXPECT_FALSE(table->IsRxmAnchorNvIdxCalibrated(0, truth_.hpm[1].sx[1].rxm.nvIdx, 0));
     // The TAS Rx gain set names the attribute of its last item's pair.
     EXPECT_EQ(
         table->RxAttributes()[0].m_tasRxStep,
@@ -449,6 +457,13 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
          "QUORCalibrationLibrary::CCalibrationUnit::InitRxAttributeV9"},
         {"a base step count beyond what the phone sent",
          [](CalibrationUnitTest& t) { t.truth_.hpm[1].claimedBase = 10; },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 4005,
+         "Invalid info"},
+        {"Rx routes without any gain-mode information",
+         [](CalibrationUnitTest& t) {
+             t.truth_.hpm.clear();
+             t.truth_.lpm.clear();
+         },
          [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 4005,
          "Invalid info"},
         {"a split-band count beyond the record's room",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,59 @@ TEST_F(CalibrationUnitV8Test, TheAttributeHoldsTheStepsAnchorsAndDerivedGains) {
     const auto [code, detail] = Failure([&] { table->GetScBaseGainStepCount(0, 1); });
     EXPECT_EQ(code, 3000);
     EXPECT_EQ(detail, "Index out of range:attrIdx");
+}
+
+TEST_F(CalibrationUnitV8Test, TypeTwoAnchorAndDerivedGettersReadTheDescribedSteps) {
+    Describe();
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    for (uint8_t s = 0; s < hpm_.type2.size(); ++s) {
+        EXPECT_EQ(table->GetGbgBaseDlPowerByStep(0, s), hpm_.type2[s].power);
+    }
+    const V8Step& anchor2 = hpm_.type2[hpm_.type2Anchors[0]];
+    EXPECT_EQ(table->GetGbgAnchorDlPowerByStep(0, 0), anchor2.power);
+    EXPECT_EQ(table->GetGbgAnchorGainByStep(0, 0, 0),
+              (GbgGainStep{anchor2.eLna, anchor2.iLna, anchor2.i1Lna}));
+    EXPECT_TRUE(table->IsGbgAnchorGainCalibrated(0, anchor2.eLna, anchor2.iLna, anchor2.i1Lna, 0));
+    const V8Step& anchor1 = hpm_.type1[hpm_.type1Anchors[0]];
+    EXPECT_TRUE(table->IsScAnchorGainCalibrated(0, anchor1.eLna, anchor1.iLna, 0));
+    EXPECT_FALSE(table->IsScAnchorGainCalibrated(0, hpm_.type1[0].eLna, hpm_.type1[0].iLna, 0));
+    EXPECT_EQ(table->GetScLpmCalcGainByStep(1, 0), (ScGainStep{2, 2, 0, 0}));
+    std::vector<uint16_t> used;
+    table->GetGbgAnchorUsedStepList(&used, 0, 0);
+    EXPECT_EQ(used, std::vector<uint16_t>{hpm_.type2Anchors[0]});
+    // Gain mode 7 is eLNA 2, iLNA 1; the phone names it by those numbers.
+    uint8_t eName = 99;
+    uint8_t iName = 99;
+    table->GetScGainNameIdx(0, 2, 1, &eName, &iName, 0);
+    EXPECT_EQ(eName, 2);
+    EXPECT_EQ(iName, 1);
+    eName = 99;
+    table->GetScGainNameIdx(0, 9, 0, &eName, &iName, 0);
+    EXPECT_EQ(eName, 99);
+    std::string e;
+    std::string i;
+    table->GetScGainName(7, 3, &e, &i);
+    EXPECT_EQ(e + "/" + i, "4HL/HL");
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* detail;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"type-2 step", [&] { table->GetGbgBaseDlPowerByStep(0, 2); },
+              "Index out of range:rxStepIndex"},
+             {"derived step", [&] { table->GetScLpmCalcGainByStep(2, 0); },
+              "QUORCalibrationLibrary::CCalibrationUnit::GetScLpmCalcGainByStep"},
+             {"gain name", [&] { table->GetScGainName(9, 0, &e, &i); },
+              "Index out of range:elnaGainNameIdx or ilnaGainNameIdx"},
+             {"type-2 gain name", [&] { table->GetGbgGainName(0, 4, 0, &e, &i, &i); },
+              "Index out of range:elnaGainNameIdx or ilnaP0GainNameIdx or ilnaP1GainNameIdx"},
+         }) {
+        const auto [code, detail] = Failure(c.call);
+        EXPECT_EQ(code, 3000) << c.name;
+        EXPECT_EQ(detail, c.detail) << c.name;
+    }
 }
 
 TEST_F(CalibrationUnitV8Test, FailurePaths) {
