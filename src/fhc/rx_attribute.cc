@@ -3,6 +3,12 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/quor_core_dynamic_records.h"
+
+static_assert(sizeof(QUORCalibrationLibrary::MMTST_SPLIT_BAND_INFO_T) ==
+                  QUORCalibrationLibrary::kSplitBandRecordSize,
+              "split-band row");
+
 namespace QUORCalibrationLibrary {
 
 namespace {
@@ -64,20 +70,23 @@ std::string GearName(const ScGainStep& step) {
 }
 
 bool DecodeSplitBandRecords(const std::vector<uint8_t>& rows, std::vector<SplitBandRecord>* out) {
-    if (rows.size() % kSplitBandRecordSize != 0) {
+    if (rows.size() % sizeof(MMTST_SPLIT_BAND_INFO_T) != 0) {
         return false;
     }
     std::vector<SplitBandRecord> records;
-    for (size_t at = 0; at < rows.size(); at += kSplitBandRecordSize) {
-        const uint8_t* bytes = rows.data() + at;
-        SplitBandRecord record;
-        std::memcpy(&record.band, bytes, 2);
-        std::memcpy(&record.calIndex, bytes + 2, 2);
-        std::memcpy(&record.count, bytes + 4, 2);
-        if (record.count < 0 || record.count > kSplitBandRoom) {
+    for (size_t at = 0; at < rows.size(); at += sizeof(MMTST_SPLIT_BAND_INFO_T)) {
+        MMTST_SPLIT_BAND_INFO_T row;
+        std::memcpy(&row, rows.data() + at, sizeof row);
+        if (row.subbandCount < 0 || row.subbandCount > kSplitBandRoom) {
             return false;
         }
-        std::memcpy(record.subbands.data(), bytes + 8, sizeof record.subbands);
+        SplitBandRecord record;
+        record.band = row.band;
+        record.calIndex = row.calIndex;
+        record.count = row.subbandCount;
+        for (size_t k = 0; k < record.subbands.size(); ++k) {
+            record.subbands[k] = {row.subbands[k][0], row.subbands[k][1]};
+        }
         records.push_back(record);
     }
     *out = std::move(records);

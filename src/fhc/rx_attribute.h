@@ -102,8 +102,7 @@ void GainNameV9(uint8_t mLna, uint8_t iLna, uint8_t aeLna, std::string* mName, s
 // "<aeLNA>+<mLNA>+<iLNA>", without the first part when the aeLNA has no name.
 std::string GearName(const ScGainStep& step);
 
-// The 88-byte split-band record: band, calibration index, subband count (i16), 2 unused
-// bytes, then 10 subbands of two u32 frequencies.
+// The split-band rows of the phone (88 bytes each) in a decoded form.
 inline constexpr size_t kSplitBandRecordSize = 88;
 inline constexpr int16_t kSplitBandRoom = 10;
 struct SplitBandRecord {

@@ -292,6 +292,14 @@ struct MMTST_TRX_CALDATA_VERSION_INFO_T {
     uint8_t version;
     uint8_t reserved[3];
 };
+// The subbands of a calibration index whose band is split (room for 10).
+struct MMTST_SPLIT_BAND_INFO_T {
+    uint16_t band;
+    uint16_t calIndex;
+    int16_t subbandCount;
+    uint16_t reserved;
+    uint32_t subbands[10][2];  // frequency_0, frequency_1
+};
 #pragma pack(pop)
 
 static_assert(sizeof(MMTST_DQ_V8_REQ_T) == 20 && sizeof(MMTST_DQ_V9_REQ_T) == 20, "requests");
@@ -321,5 +329,8 @@ static_assert(offsetof(MMTST_ROUTE_BLK_INFO_TX_BW_V8_T, blocks) == 10, "Tx block
 static_assert(sizeof(MMTST_RX_TAS_CAL_GAIN_INFO_V9_T) == 8, "TAS gain row");
 static_assert(sizeof(MMTST_MRX_CAL_INFO_T) == 40, "MRX row");
 static_assert(sizeof(MMTST_TRX_CALDATA_VERSION_INFO_T) == 8, "calibration-data version row");
+static_assert(sizeof(MMTST_SPLIT_BAND_INFO_T) == 88, "split-band row");
+static_assert(offsetof(MMTST_SPLIT_BAND_INFO_T, subbandCount) == 4, "split-band count");
+static_assert(offsetof(MMTST_SPLIT_BAND_INFO_T, subbands) == 8, "split-band subbands");
 
 }  // namespace QUORCalibrationLibrary
