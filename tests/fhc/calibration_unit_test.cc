@@ -424,6 +424,28 @@ TEST_F(CalibrationUnitTest, ALaterShareOfTheSameLteRouteFreesTheEarlierNrRoute) 
     EXPECT_EQ(LinesWith("LTE VID21 share to NR VID31 and VID32 at the same time."), 1u);
 }
 
+TEST_F(CalibrationUnitTest, ARebuildReusesTheAgentsAndAFilterKeepsTheNamedRoutes) {
+    Describe();
+    const auto table = Run();
+    const size_t units = table->Units().size();
+    const size_t created = LinesWith("Init m_pUeCapability");
+    EXPECT_EQ(created, 1u);
+    table->ClearUnits();
+    EXPECT_TRUE(table->Units().empty());
+    table->InitRouteTable(true, true, true, true);
+    EXPECT_EQ(table->Units().size(), units);
+    EXPECT_EQ(LinesWith("Init m_pUeCapability"), created);
+    EXPECT_EQ(LinesWith("Init m_pUeTasStateInfo"), 1u);
+
+    table->FilterUnitsByVerifyIdx({truth_.tx[1].vi, truth_.rx[1].vi});
+    std::set<uint16_t> left;
+    for (const CBasicCalibrationUnit* unit : table->Units()) {
+        left.insert(unit->RouteKey().verifyIndex);
+    }
+    EXPECT_EQ(left, (std::set<uint16_t>{truth_.tx[1].vi, truth_.rx[1].vi}));
+    EXPECT_EQ(table->Units().size(), 2u);
+}
+
 TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
     struct Case {
         const char* name;
