@@ -4,6 +4,7 @@
 
 #include "bench/bench.h"
 #include "bench/bench_file.h"
+#include "bench/gsm_bands.h"
 #include "bench/phone_truth.h"
 #include "quorsim/control.h"
 
@@ -249,6 +250,11 @@ double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t fre
 int CurrentPort(int handle, SimRat rat, int direction) {
     return quorsim::CurrentPort(B(), handle, rat, direction);
 }
+double AntennaTxDbm(int handle, SimRat rat, int band, const TxCommand& command,
+                    double frequencyMHz) {
+    return TxOutputDbm(B().Rf().Truth(handle), rat, band, command, frequencyMHz);
+}
+
 std::optional<std::vector<double>> MeasuredSlotPowersDbm(int handle) {
     return MeasureSlotPowersDbm(B(), handle);
 }
@@ -333,4 +339,12 @@ bool Load(const std::string& path, std::string* error) {
 }
 
 }  // namespace bench_file
+namespace gsm {
+std::optional<double> UplinkMHz(int band, std::uint32_t arfcn) {
+    return GsmUplinkMHz(band, arfcn);
+}
+std::optional<double> DownlinkMHz(int band, std::uint32_t arfcn) {
+    return GsmDownlinkMHz(band, arfcn);
+}
+}  // namespace gsm
 }  // namespace quorsim

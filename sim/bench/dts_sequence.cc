@@ -83,7 +83,8 @@ void MeasurePathLoss(Bench& bench, int handle, const PhoneTruth& truth,
             }
             const double reported =
                 QuantisedReportDbm(truth, SimRat::kGsm, phoneStep.band, path,
-                                   *raw + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel));
+                                   *raw + bench.Rf().MeanNoise(handle, NoiseQuantity::kRxLevel,
+                                                               step.frames));
             results.power[path][k] = static_cast<std::int32_t>(std::lround(reported * 8.0));
             results.lnaState[path][k] = static_cast<std::uint16_t>(lna);
             if (measured != nullptr) {

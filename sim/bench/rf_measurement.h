@@ -58,9 +58,10 @@ int CurrentPort(Bench& bench, int handle, SimRat rat, int direction);
 double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double frequencyMHz);
 
 std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle);
-std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle);
-// The frequency error of the phone's burst at the crystal AFC set-up's channel; nothing
-// without a set-up or without a burst on that channel.
+// The frequency error of the phone's burst, the mean of `samples` readings.
+std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle, std::uint32_t samples = 1);
+// The frequency error of the phone's burst at the crystal AFC set-up's channel, averaged over
+// the set-up's measurement count; nothing without a set-up or without a burst on that channel.
 std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle);
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle);
 // The generator's level at the phone's antenna for a path, when the generator sends on the

@@ -246,7 +246,8 @@ OffsetAnswer QueryBandLossOffset(const char* function, SimRat rat, int handle, u
     }
     answer.validHandle = true;
     answer.lossDb = Ports().BandLossDb(rat, static_cast<int>(band), static_cast<int>(direction),
-                                       OffsetCarkit(rat, band, direction, carkit), frequency);
+                                       OffsetCarkit(rat, band, direction, carkit), frequency,
+                                       handle);
     return answer;
 }
 

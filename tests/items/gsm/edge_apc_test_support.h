@@ -71,6 +71,11 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
             tx.pdPerDb = 32.0;
         }
         quorsim::truth::Set(Id(), truth_);
+        // These tests follow the items' own arithmetic on a tester whose uplink sequence reads
+        // 8PSK bursts as they are; the production run covers the tester that reads them low.
+        for (int band = 1; band <= 4; ++band) {
+            quorsim::instrument::SetUtsEpskUnderReadDb(band, 0.0);
+        }
         // Every band's Tx goes through instrument port 1, a lossy cable the library knows.
         quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{8000, kCableLossDb}, {19000, kCableLossDb}});
         for (int bandIndex = 0; bandIndex < 4; ++bandIndex) {
