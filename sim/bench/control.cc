@@ -89,6 +89,15 @@ std::uint64_t ElapsedMs(int handle) {
 std::uint64_t TotalElapsedMs() {
     return B().Latency().TotalElapsedMs();
 }
+std::uint32_t KindMs(CallKind kind) {
+    return B().Latency().KindMs(kind);
+}
+void SetSampleMs(std::uint32_t milliseconds) {
+    B().Latency().SetSampleMs(milliseconds);
+}
+std::uint64_t TesterElapsedMs(int handle) {
+    return B().Latency().TesterElapsedMs(handle);
+}
 
 }  // namespace latency
 

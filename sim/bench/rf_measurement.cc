@@ -5,6 +5,7 @@
 
 #include "bench/bench.h"
 #include "bench/phone_truth.h"
+#include "bench/sample_average.h"
 
 namespace quorsim {
 namespace {
@@ -159,7 +160,7 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle, std::uin
         ppb += truth.crystal.txRxErrorPpb[state.band];
     }
     return ppb * state.frequencyMHz / 1000.0 +
-           bench.Rf().MeanNoise(handle, NoiseQuantity::kFrequency, samples);
+           AveragedNoise(bench, handle, NoiseQuantity::kFrequency, samples, CallKind::kMeasurement);
 }
 
 std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle) {

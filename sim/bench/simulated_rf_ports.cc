@@ -59,8 +59,8 @@ void SimulatedRfPorts::SetBandLoss(SimRat rat, int band, int direction, int cark
 }
 
 const std::vector<ports::LossPoint>* SimulatedRfPorts::BandTableLocked(int handle, SimRat rat,
-                                                                      int band, int direction,
-                                                                      int carkit) const {
+                                                                       int band, int direction,
+                                                                       int carkit) const {
     for (const int owner : {handle, kAnyHandle}) {
         for (const int wired : {carkit, ports::kEveryCarkit}) {
             const auto found = m_bandLosses.find({owner, rat, band, direction, wired});
@@ -249,8 +249,8 @@ int SimulatedRfPorts::SwitchedPort(int handle, SimRat rat, int portType) const {
     return found != m_switchedPorts.end() ? found->second : 0;
 }
 
-double SimulatedRfPorts::TableLossLocked(int handle, const ports::AppliedLoss& applied,
-                                         int carkit, std::uint32_t frequency) const {
+double SimulatedRfPorts::TableLossLocked(int handle, const ports::AppliedLoss& applied, int carkit,
+                                         std::uint32_t frequency) const {
     if (applied.rat == SimRat::kNone) {
         // Per carkit there are Tx and Rx tables only; diversity uses the Rx one.
         const int direction = applied.direction == 0 ? 0 : 1;

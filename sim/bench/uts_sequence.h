@@ -60,9 +60,10 @@ class UtsSequenceState {
     };
     mutable std::mutex m_mutex;
     Dut m_duts[kHandleCount];
-    double m_epskUnderReadDb[5] = {instrument::kDefaultUtsEpskUnderReadDb, instrument::kDefaultUtsEpskUnderReadDb,
-                                   instrument::kDefaultUtsEpskUnderReadDb, instrument::kDefaultUtsEpskUnderReadDb,
-                                   instrument::kDefaultUtsEpskUnderReadDb};
+    double m_epskUnderReadDb[5] = {
+        instrument::kDefaultUtsEpskUnderReadDb, instrument::kDefaultUtsEpskUnderReadDb,
+        instrument::kDefaultUtsEpskUnderReadDb, instrument::kDefaultUtsEpskUnderReadDb,
+        instrument::kDefaultUtsEpskUnderReadDb};
 };
 
 // The instrument's measurement of the phone's list, power (dBm) per step and slot, an 8PSK

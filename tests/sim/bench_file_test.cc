@@ -117,11 +117,11 @@ TEST_F(BenchFileTest, ADutsCableLossGivesTheInstrumentItsOwnTable) {
     EXPECT_DOUBLE_EQ(quorsim::ports::BandLossDb(SimRat::kGsm, 1, 1, 1, 18000, 3), 0.0);
     EXPECT_DOUBLE_EQ(quorsim::rf::TrueLossDb(3, 1, 0, 9000), 2.0);
 
-    for (const char* bad : {"CableLoss.GSM1900.Tx = 1.0", "CableLoss.GSM.Up = 1.0",
-                            "CableLoss.GSM.Tx = loud"}) {
+    for (const char* bad :
+         {"CableLoss.GSM1900.Tx = 1.0", "CableLoss.GSM.Up = 1.0", "CableLoss.GSM.Tx = loud"}) {
         std::string refused;
-        EXPECT_FALSE(quorsim::bench_file::Load(Write(std::string("[DUT 0]\n") + bad + "\n"),
-                                               &refused))
+        EXPECT_FALSE(
+            quorsim::bench_file::Load(Write(std::string("[DUT 0]\n") + bad + "\n"), &refused))
             << bad;
         EXPECT_NE(refused.find(bad), std::string::npos) << refused;
     }

@@ -340,6 +340,20 @@ TEST_F(GsmBenchTest, RxReadingsAverageTheSamplesTheRequestAsksFor) {
     EXPECT_NEAR(deviation(1, 1), sigma.rxLevelDb, 0.15);
     // 64 samples: 1/8 of the deviation, with the report's 1/8 dB step on top.
     EXPECT_NEAR(deviation(8, 8), sigma.rxLevelDb / 8.0, 0.05);
+
+    // And they take their time: 63 samples beyond the first, on the phone, not the tester.
+    quorsim::latency::Enable(true);
+    quorsim::latency::SetSampleMs(4);
+    const auto timeOf = [](std::uint8_t samples, std::uint16_t frames) {
+        const std::uint64_t before = quorsim::latency::ElapsedMs(0);
+        const std::uint64_t testerBefore = quorsim::latency::TesterElapsedMs(0);
+        RfPmExReq request{kC0, samples, 0, 200, frames};
+        RfPmExCnf confirm{};
+        EXPECT_EQ(platform::QUOR_Rf_PmEx_r(0, 3000, &request, &confirm), 0);
+        EXPECT_EQ(quorsim::latency::TesterElapsedMs(0), testerBefore);
+        return quorsim::latency::ElapsedMs(0) - before;
+    };
+    EXPECT_EQ(timeOf(8, 8) - timeOf(1, 1), 63u * 4u);
 }
 
 // A failed NVRAM read or write says so in its status, and a failed read leaves nothing in

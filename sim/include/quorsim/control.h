@@ -123,7 +123,11 @@ std::size_t Pending();
 // call ever sleeps. A call costs its own entry (SetMs), else the default (SetDefaultMs) when
 // one was set, else the cost of its kind (SetKindMs; by default 15 ms for a phone command,
 // 25 ms for an NVRAM access, 40 ms for an instrument measurement, 10 ms for a port switch,
-// 5 ms for any other instrument call).
+// 5 ms for any other instrument call). The phone's calls are those of the target command
+// library (QUOR_, ZEB_, SP_QUOR_) and of the connection library (QuorConn_). A measurement
+// that averages n samples (a received-power request's samples times frames, the phone's AFC
+// bursts, a crystal AFC or TRx set-up's count) costs n - 1 sample times more (SetSampleMs,
+// 5 ms by default). The tester's share of a handle's time is that of its instrument calls.
 enum class CallKind { kPhoneCommand, kNvram, kMeasurement, kSwitch, kInstrumentSetting };
 namespace latency {
 void Enable(bool enabled);
@@ -134,7 +138,10 @@ void SetMs(const std::string& function, std::uint32_t milliseconds);
 // The kind a call is charged as, from its name.
 CallKind KindOf(const std::string& function);
 std::uint64_t ElapsedMs(int handle);
+std::uint64_t TesterElapsedMs(int handle);
 std::uint64_t TotalElapsedMs();
+std::uint32_t KindMs(CallKind kind);
+void SetSampleMs(std::uint32_t milliseconds);
 }  // namespace latency
 
 struct NvramRecordDefinition {

@@ -299,8 +299,8 @@ class GsmProductionRun : public ::testing::Test {
                  std::vector<int>(std::begin(gmsk.levelDac), std::end(gmsk.levelDac)), gmskFile,
                  false},
                 {"EPSK", CfgList("TX PCL table", name + "_EPSK_WANTED_P"),
-                 std::vector<int>(std::begin(epsk.powerLevel), std::end(epsk.powerLevel)),
-                 epskFile, true},
+                 std::vector<int>(std::begin(epsk.powerLevel), std::end(epsk.powerLevel)), epskFile,
+                 true},
             };
             for (const Modulation& m : modulations) {
                 ASSERT_FALSE(m.wanted.empty()) << name << " " << m.what;
@@ -493,8 +493,8 @@ TEST_F(GsmProductionRun, EightNoisyPhonesPassWithinLimitsDerivedFromTheNoise) {
         const auto duts = RunTogether(8, fastHopping);
         for (const auto& dut : duts) {
             EXPECT_EQ(dut->result, 0) << "phone " << dut->id;
-            ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor(sigma, fastHopping), {},
-                                    dut->files.File("run.cal"));
+            ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor(sigma, fastHopping),
+                                    {}, dut->files.File("run.cal"));
         }
     }
 }

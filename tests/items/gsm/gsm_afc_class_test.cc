@@ -466,7 +466,7 @@ TEST_F(GsmAfcFhcTest, AfcStepsGoIntoTheListOnceForTheAfcBandsGroup) {
     ASSERT_EQ(steps, 3u);
     EXPECT_EQ(phoneSteps, 7u);
     double downlink = 0.0;
-    ASSERT_EQ(GetGsmCarrierFrequency(kGsmBand900, 62, true, &downlink, id_), 0);
+    ASSERT_EQ(BenchGsmCarrierMHz(kGsmBand900, 62, true, &downlink), 0);
     for (uint32_t j = 0; j < 3; ++j) {
         EXPECT_DOUBLE_EQ(plan->freq_mhz[j], downlink) << "step " << j;
         EXPECT_EQ(plan->band[j], kGsmBand900);
