@@ -367,6 +367,72 @@ TEST_F(StuckPaTest, ALevelOutsideItsLimitsAfterTheLastIterationFails) {
     }
 }
 
+// GSM900 alone, with its C0, loop window and wanted powers in the CFG text the tests below
+// take their expected values from.
+constexpr uint32_t kGsm900C0 = 62;
+constexpr double kApcDelta = 0.1;
+const std::vector<double> kGsm900Wanted = {5,  7,  9,  11, 13, 15, 17,  19,
+                                           21, 23, 25, 27, 29, 30.5, 32.2};
+std::string Gsm900Cfg() {
+    std::string wanted;
+    for (double w : kGsm900Wanted) {
+        wanted += (wanted.empty() ? "" : ",") + testing::PrintToString(w);
+    }
+    return "[Frequency Bank]\nbank=0x04\n[C0 for each Bank]\narfcn_C0_GSM=" +
+           std::to_string(kGsm900C0) + "\n[TX PCL table]\nAPC Delta=" +
+           testing::PrintToString(kApcDelta) + "\nGSM900_WANTED_P=" + wanted + "\n";
+}
+
+// The PA's gain drifts with temperature: at every chamber temperature each level's code
+// gives the wanted power at the antenna, so the codes differ from one temperature to another.
+TEST_F(GsmApcClassTest, EveryLevelGivesItsWantedPowerAtTheChambersTemperature) {
+    std::vector<uint16_t> topCodes;
+    for (const double chamberC : {-10.0, 25.0, 55.0}) {
+        SCOPED_TRACE(testing::Message() << chamberC << " degrees");
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.tx[{quorsim::SimRat::kGsm, 2}].tempCoeffDbPerC = -0.03;
+        truth.thermal.chamberC = chamberC;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(Gsm900Cfg());
+        auto item = Make();
+        ASSERT_EQ(item->RunCalibration(), 0u) << testing::PrintToString(LinesWith("[*Error*]"));
+        const GsmRampTable record = RampRecord(2);
+        for (size_t level = 0; level < kGsm900Wanted.size(); ++level) {
+            EXPECT_NEAR(ModelGmskPowerDbm(id_, 2, kGsm900C0, record.levelDac[level]),
+                        kGsm900Wanted[level], kApcDelta)
+                << "level " << level;
+        }
+        topCodes.push_back(record.levelDac[kGsm900Wanted.size() - 1]);
+    }
+    // 65 degrees at -0.03 dB per degree: the hot phone needs about two dB more code.
+    EXPECT_GT(topCodes.back(), topCodes.front() + 15);
+}
+
+// A PA whose output folds back above a code: the levels below the fold are calibrated, the
+// first level beyond what the PA can give fails the run with 4000 and a failed report row.
+TEST_F(GsmApcClassTest, APaThatFoldsBackFailsTheFirstLevelItCannotReach) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    const quorsim::TxChainTruth& chain = truth.tx.at({quorsim::SimRat::kGsm, 2});
+    // The fold sits where the PA gives 20 dBm: PCL 12 (19 dBm) is reachable, PCL 11 is not.
+    const int fold = static_cast<int>((20.0 - chain.p0Dbm) / chain.dbPerCode);
+    truth.faults.foldbackFromCode = fold;
+    quorsim::truth::Set(Id(), truth);
+    UseCfg(Gsm900Cfg());
+    auto item = Make();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    for (size_t level = 0; kGsm900Wanted[level] < 20.0; ++level) {
+        EXPECT_NEAR(ModelGmskPowerDbm(id_, 2, kGsm900C0, item->RampTable(2).levelDac[level]),
+                    kGsm900Wanted[level], kApcDelta)
+            << "level " << level;
+    }
+    const std::string report = MainReport();
+    const size_t failed = report.find(", FAIL");
+    ASSERT_NE(failed, std::string::npos) << report;
+    EXPECT_EQ(report.rfind("GSM900, 11, ", failed), report.rfind('\n', failed) + 1)
+        << "the failed row is PCL 11 (21 dBm)";
+}
+
 TEST_F(GsmApcClassTest, AnInjectedFailureFailsTheRun) {
     const InjectedFailure cases[] = {
         {"QUOR_Rf_NB_TX_Ex_r", 4001, 3},
