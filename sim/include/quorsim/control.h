@@ -398,8 +398,8 @@ struct CrystalTruth {
     double txRxErrorPpb[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 };
 
-// Temperature: the phone sits at chamberC + selfHeatingC; its thermistor divider (the ratio
-// table of the library's crystal code) feeds an ADC:
+// Temperature: the phone sits at chamberC + selfHeatingC; its thermistor divider (the part's
+// datasheet ratios every 5 degrees, thermal::DividerRatio) feeds an ADC:
 //   adc = round(adcOffset + adcGain * adcFullScale * ratio(T))
 // A sum of n conversions is round(n * (adcOffset + adcGain * adcFullScale * ratio(T))); the
 // TD-SCDMA layer 1 reads T in tenths of a degree, round(10 * T), never below 0.
@@ -576,6 +576,13 @@ namespace instrument {
 GeneratorState Generator(int handle);
 void SetGenerator(int handle, const GeneratorState& state);
 }  // namespace instrument
+
+// The phone's thermistor divider: its voltage ratio at a temperature in degrees Celsius, from
+// the part's datasheet table every 5 degrees from -40 to +85 (linear between, the end values
+// beyond); 0.5 at +25.
+namespace thermal {
+double DividerRatio(double celsius);
+}  // namespace thermal
 
 // The bench's own GSM channel plan (bands 1 GSM850, 2 GSM900, 3 DCS1800, 4 PCS1900): the
 // uplink and downlink carrier of an ARFCN in MHz, nothing outside the band.
