@@ -102,6 +102,46 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
                     const std::string& more = "") {
         UseCfg("[Frequency Bank]\nbank=" + mask + "\n[TX PCL table]\n" + table + more);
     }
+    // From the CFG text: a band's C0, its EPSK wanted power of a level, its EPSK compensation.
+    uint32_t CfgC0(uint32_t band) {
+        static const char* const kKeys[] = {"", "arfcn_C0_GSM850", "arfcn_C0_GSM", "arfcn_C0_DCS",
+                                            "arfcn_C0_PCS"};
+        return static_cast<uint32_t>(
+            handle_->GetCfg()->ReadInteger("C0 for each Bank", kKeys[band], -1));
+    }
+    double CfgEpskWanted(uint32_t band, size_t level) {
+        static const char* const kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
+        const std::string text = handle_->GetCfg()->ReadString(
+            "TX PCL table", (std::string(kNames[band]) + "_EPSK_WANTED_P").c_str(), "");
+        std::vector<double> values;
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t comma = text.find(',', start);
+            const std::string item = text.substr(start, comma - start);
+            if (item.find_first_not_of(' ') != std::string::npos) {
+                values.push_back(std::stod(item));
+            }
+            if (comma == std::string::npos) {
+                break;
+            }
+            start = comma + 1;
+        }
+        EXPECT_LT(level, values.size()) << kNames[band];
+        return level < values.size() ? values[level] : NAN;
+    }
+    double CfgEpskCompensation(uint32_t band) {
+        static const char* const kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
+        return handle_->GetCfg()->ReadFloat(
+            "TX PCL table",
+            (std::string("FHC_UTS_") + kNames[band] + "_EPSK_POWER_COMPENSATE").c_str(), NAN);
+    }
+    // Where the items put a level's true EPSK output: they add the compensation to what the
+    // tester's sequence reads, which is the output less the tester's 8PSK under-read.
+    double TrueEpskTarget(uint32_t band, size_t level) {
+        return CfgEpskWanted(band, level) +
+               quorsim::instrument::UtsEpskUnderReadDb(static_cast<int>(band)) -
+               CfgEpskCompensation(band);
+    }
     // The INI of initial values: the PA Vbias keys of every band and the given lines.
     void UseEdgeIni(const std::string& more = "") {
         std::string text = "[PA Vbias]\n";
