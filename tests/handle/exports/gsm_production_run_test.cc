@@ -27,6 +27,8 @@ namespace QUORCalibrationLibrary {
 namespace start_testing {
 namespace {
 
+using testing_support::NumberList;
+
 const std::string kExamples = QUORCAL_EXAMPLES_DIR;
 const char* const kBands[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
 // The maximum ARFCN that ends a band's sub-bands in the phone's path-loss record.
@@ -106,23 +108,6 @@ double OutputDbm(int id, int band, uint32_t arfcn, int code, bool epsk) {
                      : NAN;
 }
 
-std::vector<double> NumberList(const std::string& text) {
-    std::vector<double> values;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma - start);
-        if (item.find_first_not_of(" \t") != std::string::npos) {
-            values.push_back(std::stod(item));
-        }
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    return values;
-}
-
 // How far a calibrated value may sit from what the truth asks of it: the model's residual
 // (the two-point crystal fit over the crystal's cubic term, the Tx loop's stopping window, one
 // step of the path-loss table) widened by four deviations of the noise the value was measured
@@ -139,6 +124,28 @@ struct CableResidual {
     double txDb = 0.0;
     double rxDb = 0.0;
 };
+
+// Runs phones 0 .. count-1 at once on the shared tester, each with the sample's flags and, on
+// the fast-hopping path, the FHC flag.
+std::vector<std::unique_ptr<GsmDut>> RunTogether(uint32_t count, bool fastHopping) {
+    std::vector<std::unique_ptr<GsmDut>> duts;
+    for (uint32_t id = 0; id < count; ++id) {
+        duts.push_back(std::make_unique<GsmDut>(id));
+        QUORCAL_START_FLAG(&duts.back()->files.Record(), START_FLAG_GGE_FHC) = fastHopping ? 1 : 0;
+    }
+    std::vector<std::thread> threads;
+    for (auto& dut : duts) {
+        threads.emplace_back([&dut] {
+            uint32_t context = dut->id;
+            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
+                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return duts;
+}
 
 class GsmProductionRun : public ::testing::Test {
   protected:
@@ -366,21 +373,7 @@ TEST_F(GsmProductionRun, OnePhoneIsCalibratedToItsTruthThroughTheWideStart) {
 }
 
 TEST_F(GsmProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
-    std::vector<std::unique_ptr<GsmDut>> duts;
-    for (uint32_t id = 0; id < 8; ++id) {
-        duts.push_back(std::make_unique<GsmDut>(id));
-    }
-    std::vector<std::thread> threads;
-    for (auto& dut : duts) {
-        threads.emplace_back([&dut] {
-            uint32_t context = dut->id;
-            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
-                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    const auto duts = RunTogether(8, false);
     std::map<uint32_t, std::map<std::string, std::vector<uint8_t>>> together;
     for (const auto& dut : duts) {
         EXPECT_EQ(dut->result, 0) << dut->id;
@@ -453,28 +446,6 @@ TEST_F(GsmProductionRun, TheFastHoppingPathCalibratesCrystalAndRxInsideTheDownli
     EXPECT_EQ(log.find("start run Class<CGsmAfcClass>"), std::string::npos);
     EXPECT_EQ(log.find("start run Class<CGsmAgcClass>"), std::string::npos);
     ExpectCrystalAndRxCalibratedToTruth(0, TolerancesFor({}), {}, dut.files.File("run.cal"));
-}
-
-// Runs phones 0 .. count-1 at once on the shared tester, each with the sample's flags and, on
-// the fast-hopping path, the FHC flag.
-std::vector<std::unique_ptr<GsmDut>> RunTogether(uint32_t count, bool fastHopping) {
-    std::vector<std::unique_ptr<GsmDut>> duts;
-    for (uint32_t id = 0; id < count; ++id) {
-        duts.push_back(std::make_unique<GsmDut>(id));
-        QUORCAL_START_FLAG(&duts.back()->files.Record(), START_FLAG_GGE_FHC) = fastHopping ? 1 : 0;
-    }
-    std::vector<std::thread> threads;
-    for (auto& dut : duts) {
-        threads.emplace_back([&dut] {
-            uint32_t context = dut->id;
-            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
-                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    return duts;
 }
 
 // The noise of a production tester, averaged as each measurement asks: every phone, on the

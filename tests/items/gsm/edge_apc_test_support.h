@@ -113,19 +113,7 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
         static const char* const kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
         const std::string text = handle_->GetCfg()->ReadString(
             "TX PCL table", (std::string(kNames[band]) + "_EPSK_WANTED_P").c_str(), "");
-        std::vector<double> values;
-        size_t start = 0;
-        while (start <= text.size()) {
-            const size_t comma = text.find(',', start);
-            const std::string item = text.substr(start, comma - start);
-            if (item.find_first_not_of(' ') != std::string::npos) {
-                values.push_back(std::stod(item));
-            }
-            if (comma == std::string::npos) {
-                break;
-            }
-            start = comma + 1;
-        }
+        const std::vector<double> values = testing_support::NumberList(text);
         EXPECT_LT(level, values.size()) << kNames[band];
         return level < values.size() ? values[level] : NAN;
     }
