@@ -34,8 +34,9 @@ TEST(DacPerDbRatio, OnlyAPowerMoveOfAChangeGivesARatio) {
     EXPECT_FALSE(LearntDacPerDb(20, 10.0, 10.0, &ratio)) << "the power did not move";
     EXPECT_FALSE(LearntDacPerDb(20, 10.0, std::numeric_limits<double>::quiet_NaN(), &ratio));
     EXPECT_DOUBLE_EQ(ratio, 7.0);
-    ASSERT_TRUE(LearntDacPerDb(-20, 12.0, 11.2, &ratio));
-    EXPECT_DOUBLE_EQ(ratio, 25.0);
+    // 20 codes down moved the power 0.5 dB down: 40 codes per dB, whichever the direction.
+    ASSERT_TRUE(LearntDacPerDb(-20, 12.0, 11.5, &ratio));
+    EXPECT_DOUBLE_EQ(ratio, 40.0);
 }
 
 }  // namespace
