@@ -187,8 +187,10 @@ class GsmProductionRun : public ::testing::Test {
         const double ppbPerHz = 1000.0 / afcDownlink.value_or(1.0);
         limits.crystalPpb =
             5.0 + 4.0 * std::sqrt(2.0) * sigma.frequencyHz * ppbPerHz / std::sqrt(afcSamples);
-        // Tx: the loop stops within APC Delta of the wanted power on one burst reading.
-        limits.txDb = CfgNumber("TX PCL table", "APC Delta") + 4.0 * sigma.powerDb;
+        // Tx: the loop stops within APC Delta of the wanted power on one burst reading, or at
+        // its iteration limit on a last step set from two noisy readings (the last one and
+        // the one its DAC-per-dB ratio was learnt from).
+        limits.txDb = CfgNumber("TX PCL table", "APC Delta") + 6.0 * sigma.powerDb;
         // Rx: one code of 1/8 dB and the reading of M_PM samples in each of N_PM frames, or of
         // the one frame of a downlink sequence step.
         const double rxSamples = fastHopping ? 1.0
@@ -378,7 +380,8 @@ TEST_F(GsmProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
     for (const auto& dut : duts) {
         EXPECT_EQ(dut->result, 0) << dut->id;
         ExpectEveryItemStartedAndPassed(dut->files.Log());
-        ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor({}));
+        ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor({}), {},
+                                dut->files.File("run.cal"));
         together[dut->id] = CalibrationRecords(static_cast<int>(dut->id));
     }
     // Phones differ: the same records on two phones would mean one phone's results reached
@@ -448,24 +451,45 @@ TEST_F(GsmProductionRun, TheFastHoppingPathCalibratesCrystalAndRxInsideTheDownli
     ExpectCrystalAndRxCalibratedToTruth(0, TolerancesFor({}), {}, dut.files.File("run.cal"));
 }
 
-// The noise of a production tester, averaged as each measurement asks: every phone, on the
-// traditional and on the fast-hopping path, passes and lands on its truth within limits that
-// follow from the deviations.
-TEST_F(GsmProductionRun, EightNoisyPhonesPassWithinLimitsDerivedFromTheNoise) {
+// The noise of a production tester, averaged as each measurement asks, on eight lossy cables
+// the instrument compensates, each a little short of its truth (DUT n: n x 0.05 dB on Tx,
+// 0.1 dB on Rx): every phone, on the traditional and on the fast-hopping path, passes and
+// lands on its truth plus its own cable's residual within limits that follow from the
+// deviations.
+TEST_F(GsmProductionRun, EightNoisyPhonesOnCompensatedCablesPassWithinLimitsFromTheNoise) {
     quorsim::NoiseSigma sigma;
     sigma.powerDb = 0.1;
     sigma.frequencyHz = 10.0;
     sigma.rxLevelDb = 0.25;
+    testing_support::TemporaryFolder folder;
+    const std::string benchFile = folder.File("noisy_cables.ini");
+    std::vector<CableResidual> residuals;
+    {
+        std::ofstream out(benchFile);
+        for (int id = 0; id < 8; ++id) {
+            const CableResidual residual{0.05 * id, 0.1};
+            const double tx = 1.5 + 0.1 * id;
+            const double rx = 1.2 + 0.1 * id;
+            out << "[DUT " << id << "]\n"
+                << "Loss.Port1.Tx = " << tx << "\n"
+                << "Loss.Port2.Rx = " << rx << "\n"
+                << "CableLoss.GSM.Tx = " << tx - residual.txDb << "\n"
+                << "CableLoss.GSM.Rx = " << rx - residual.rxDb << "\n";
+            residuals.push_back(residual);
+        }
+    }
     for (const bool fastHopping : {false, true}) {
         SCOPED_TRACE(fastHopping ? "fast-hopping path" : "traditional path");
         quorsim::ResetBench();
         UseProfile(fastHopping ? "GsmEdgeFhc" : "GsmEdge");
+        std::string error;
+        ASSERT_TRUE(quorsim::bench_file::Load(benchFile, &error)) << error;
         quorsim::rf::SetNoise(sigma);
         const auto duts = RunTogether(8, fastHopping);
         for (const auto& dut : duts) {
             EXPECT_EQ(dut->result, 0) << "phone " << dut->id;
             ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor(sigma, fastHopping),
-                                    {}, dut->files.File("run.cal"));
+                                    residuals[dut->id], dut->files.File("run.cal"));
         }
     }
 }
