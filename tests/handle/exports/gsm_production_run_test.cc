@@ -160,6 +160,14 @@ class GsmProductionRun : public ::testing::Test {
     // The phone answers its own capabilities, as in the shared library.
     ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
 
+    // A fresh bench of the path's phones with the cables a bench file describes.
+    void ResetWithCables(bool fastHopping, const std::string& benchFile) {
+        quorsim::ResetBench();
+        UseProfile(fastHopping ? "GsmEdgeFhc" : "GsmEdge");
+        std::string error;
+        ASSERT_TRUE(quorsim::bench_file::Load(benchFile, &error)) << error;
+    }
+
     void UseProfile(const char* name) {
         for (int id = 0; id < 8; ++id) {
             ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name));
@@ -480,10 +488,7 @@ TEST_F(GsmProductionRun, EightNoisyPhonesOnCompensatedCablesPassWithinLimitsFrom
     }
     for (const bool fastHopping : {false, true}) {
         SCOPED_TRACE(fastHopping ? "fast-hopping path" : "traditional path");
-        quorsim::ResetBench();
-        UseProfile(fastHopping ? "GsmEdgeFhc" : "GsmEdge");
-        std::string error;
-        ASSERT_TRUE(quorsim::bench_file::Load(benchFile, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(ResetWithCables(fastHopping, benchFile));
         quorsim::rf::SetNoise(sigma);
         const auto duts = RunTogether(8, fastHopping);
         for (const auto& dut : duts) {
@@ -511,10 +516,7 @@ TEST_F(GsmProductionRun, ALossyCompensatedCableLeavesExactlyItsResidualInTheCali
     const CableResidual residual{0.3, 0.4};
     for (const bool fastHopping : {false, true}) {
         SCOPED_TRACE(fastHopping ? "fast-hopping path" : "traditional path");
-        quorsim::ResetBench();
-        UseProfile(fastHopping ? "GsmEdgeFhc" : "GsmEdge");
-        std::string error;
-        ASSERT_TRUE(quorsim::bench_file::Load(benchFile, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(ResetWithCables(fastHopping, benchFile));
         const auto duts = RunTogether(1, fastHopping);
         ASSERT_EQ(duts[0]->result, 0);
         ExpectCalibratedToTruth(0, TolerancesFor({}), residual, duts[0]->files.File("run.cal"));

@@ -104,10 +104,7 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
     }
     // From the CFG text: a band's C0, its EPSK wanted power of a level, its EPSK compensation.
     uint32_t CfgC0(uint32_t band) {
-        static const char* const kKeys[] = {"", "arfcn_C0_GSM850", "arfcn_C0_GSM", "arfcn_C0_DCS",
-                                            "arfcn_C0_PCS"};
-        return static_cast<uint32_t>(
-            handle_->GetCfg()->ReadInteger("C0 for each Bank", kKeys[band], -1));
+        return static_cast<uint32_t>(CfgGsmC0(*handle_->GetCfg(), band));
     }
     double CfgEpskWanted(uint32_t band, size_t level) {
         static const char* const kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};

@@ -66,10 +66,7 @@ class GsmApcClassTest : public GsmBaseTest {
 
     // From the CFG text: a band's C0 and the wanted power of a level.
     uint32_t CfgC0(uint32_t band) {
-        static const char* const kKeys[] = {"", "arfcn_C0_GSM850", "arfcn_C0_GSM", "arfcn_C0_DCS",
-                                            "arfcn_C0_PCS"};
-        return static_cast<uint32_t>(
-            handle_->GetCfg()->ReadInteger("C0 for each Bank", kKeys[band], -1));
+        return static_cast<uint32_t>(CfgGsmC0(*handle_->GetCfg(), band));
     }
     double CfgWanted(uint32_t band, uint32_t level) {
         static const char* const kKeys[] = {"", "GSM850_WANTED_P", "GSM900_WANTED_P",

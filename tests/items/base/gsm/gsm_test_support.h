@@ -27,6 +27,13 @@ inline int BenchGsmCarrierMHz(uint32_t band, uint32_t arfcn, bool downlink, doub
     return 0;
 }
 
+// A band's C0 as a CFG text gives it in "C0 for each Bank"; -1 when the text has none.
+inline int CfgGsmC0(TIniFile& cfg, uint32_t band) {
+    static const char* const kKeys[] = {"", "arfcn_C0_GSM850", "arfcn_C0_GSM", "arfcn_C0_DCS",
+                                        "arfcn_C0_PCS"};
+    return band >= 1 && band <= 4 ? cfg.ReadInteger("C0 for each Bank", kKeys[band], -1) : -1;
+}
+
 namespace gsm_testing {
 
 inline S_GGE_UE_CAPABILITY g_gge{};
