@@ -114,8 +114,12 @@ int CurrentPort(Bench& bench, int handle, SimRat rat, int direction) {
 }
 
 double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double frequencyMHz) {
-    const std::uint32_t frequency = In100kHz(frequencyMHz);
-    const int port = CurrentPort(bench, handle, rat, direction);
+    return LinkGainAtPortDb(bench, handle, rat, CurrentPort(bench, handle, rat, direction),
+                            direction, In100kHz(frequencyMHz));
+}
+
+double LinkGainAtPortDb(Bench& bench, int handle, SimRat rat, int port, int direction,
+                        std::uint32_t frequency) {
     const double trueLoss = bench.Rf().TrueLossDb(handle, port, direction, frequency);
     const std::size_t slot = direction == 2 ? 1 : 0;
     const double compensation =

@@ -56,6 +56,9 @@ int MeasurementAccess(Bench& bench, int handle);
 int CurrentPort(Bench& bench, int handle, SimRat rat, int direction);
 // What the link does to a signal in a direction: configured compensation minus true loss.
 double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double frequencyMHz);
+// The same at a given instrument port; frequency in 100 kHz.
+double LinkGainAtPortDb(Bench& bench, int handle, SimRat rat, int port, int direction,
+                        std::uint32_t frequency);
 
 std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle);
 std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle);
