@@ -266,15 +266,9 @@ class V9Run {
 
     void RunTx(unsigned int k, const MmrfFhcV9TxElement& element, bool dropped,
                MmrfFhcV9TxReport* report) {
-        report->trxType = element.trxType;
-        report->tasState = element.tasState;
-        report->block = element.block;
-        report->verifyIndex = element.verifyIndex;
-        report->frequencyKhz = element.frequencyKhz;
         report->bandwidthKhz = element.bandwidthKhz;
-        const auto route = m_truth.mmrf.tx.find({m_round.rat, element.verifyIndex});
+        const auto route = Route(k, element, m_truth.mmrf.tx, report);
         if (route == m_truth.mmrf.tx.end()) {
-            Fail(Format("element %u: no Tx route %u", k, element.verifyIndex));
             return;
         }
         const TxTables tables =
@@ -303,14 +297,8 @@ class V9Run {
 
     void RunRx(unsigned int k, const MmrfFhcV9RxElement& element, bool dropped,
                MmrfFhcV9RxReport* report) {
-        report->trxType = element.trxType;
-        report->tasState = element.tasState;
-        report->block = element.block;
-        report->verifyIndex = element.verifyIndex;
-        report->frequencyKhz = element.frequencyKhz;
-        const auto route = m_truth.mmrf.rx.find({m_round.rat, element.verifyIndex});
+        const auto route = Route(k, element, m_truth.mmrf.rx, report);
         if (route == m_truth.mmrf.rx.end()) {
-            Fail(Format("element %u: no Rx route %u", k, element.verifyIndex));
             return;
         }
         const RxTables tables = RxTablesOf(m_handle, m_round.rat, route->second);
@@ -343,6 +331,23 @@ class V9Run {
     }
 
   private:
+    // Echoes the element into its answer and finds its route; a route the phone lacks fails
+    // the round.
+    template <typename Element, typename Routes, typename Report>
+    typename Routes::const_iterator Route(unsigned int k, const Element& element,
+                                          const Routes& routes, Report* report) {
+        report->trxType = element.trxType;
+        report->tasState = element.tasState;
+        report->block = element.block;
+        report->verifyIndex = element.verifyIndex;
+        report->frequencyKhz = element.frequencyKhz;
+        const auto route = routes.find({m_round.rat, element.verifyIndex});
+        if (route == routes.end()) {
+            Fail(Format("element %u: no route of verify index %u", k, element.verifyIndex));
+        }
+        return route;
+    }
+
     std::int16_t Rssi(const MmrfRxRouteTruth& route, const RxTables& tables,
                       const FhcInstrumentStep& step, int path, int mode, int nvIndex,
                       std::uint32_t frequencyKhz) {

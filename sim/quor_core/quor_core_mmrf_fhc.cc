@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "bench/bench.h"
 #include "bench/mmrf_caldata_store.h"
@@ -49,6 +51,39 @@ std::string HeaderFields(unsigned int timeoutMs, const MultiTrxCalDataHeader* he
     return fields;
 }
 
+// The entry counts of a per-command V9 write or read.
+template <typename Request>
+std::string TrxFields(unsigned int timeoutMs, const Request* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u rx=%u lmhb=%u cb=%u tx=%u", request->rat,
+                                  static_cast<unsigned int>(request->rxBaseCount),
+                                  static_cast<unsigned int>(request->lmhbCount),
+                                  static_cast<unsigned int>(request->cbCount),
+                                  static_cast<unsigned int>(request->txCount));
+    }
+    return fields;
+}
+
+// Clears the confirm, starts the command and checks that both records are given: the result
+// to give back at once, nothing when the command goes on.
+template <typename Request, typename Confirm>
+std::optional<QUOR_RESULT> BeginRecordCommand(const char* function, int handle,
+                                              const std::string& fields, const Request* request,
+                                              Confirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handle, fields, PhoneNeed::kReady)) {
+        return early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 extern "C" {
@@ -64,15 +99,8 @@ QUOR_RESULT QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r(int handleId, unsigned int t
             quorsim::Format(" rat=%u verify=%u elements=%u", header->rat,
                             static_cast<unsigned int>(header->verifyCount), header->elementCount);
     }
-    if (confirmHeader != nullptr) {
-        std::memset(confirmHeader, 0, sizeof *confirmHeader);
-    }
-    if (auto early =
-            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, header, confirmHeader)) {
         return *early;
-    }
-    if (header == nullptr || confirmHeader == nullptr) {
-        return quorsim::kQuorInvalidArgument;
     }
     return quorsim::RunFhcV9Request(Bench::Instance(), handleId, *header,
                                     static_cast<const std::uint8_t*>(data), dataSize, confirmHeader,
@@ -83,15 +111,9 @@ QUOR_RESULT QUOR_MMRf_EN_SetMultiTRxCalData_r(int handleId, unsigned int timeout
                                               const MultiTrxCalDataHeader* header,
                                               const void* buffer, unsigned int bufferSize,
                                               MultiTrxCalDataConfirm* confirm) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    if (auto early = Bench::Instance().BeginTargetCommand(
-            __func__, handleId, HeaderFields(timeoutMs, header, bufferSize), PhoneNeed::kReady)) {
+    if (auto early = BeginRecordCommand(
+            __func__, handleId, HeaderFields(timeoutMs, header, bufferSize), header, confirm)) {
         return *early;
-    }
-    if (header == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
     }
     if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
         SetStatus(confirm, "write refused by the calibration-data store");
@@ -115,16 +137,10 @@ QUOR_RESULT QUOR_MMRf_EN_GetMultiTRxCalData_r(int handleId, unsigned int timeout
                                               const void* unitHeaders, unsigned int unitHeadersSize,
                                               MultiTrxCalDataConfirm* confirm, void* records,
                                               unsigned int recordsSize) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    if (auto early = Bench::Instance().BeginTargetCommand(
-            __func__, handleId, HeaderFields(timeoutMs, header, unitHeadersSize),
-            PhoneNeed::kReady)) {
+    if (auto early =
+            BeginRecordCommand(__func__, handleId, HeaderFields(timeoutMs, header, unitHeadersSize),
+                               header, confirm)) {
         return *early;
-    }
-    if (header == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
     }
     std::string reason;
     const auto read = MmrfCalDataStore::Instance().Read(
@@ -143,24 +159,12 @@ QUOR_RESULT QUOR_MMRf_EN_GetMultiTRxCalData_r(int handleId, unsigned int timeout
 QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V9_r(int handleId, unsigned int timeoutMs,
                                             const SetTrxSettingV9Request* request,
                                             SetTrxSettingV9Confirm* confirm) {
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    std::string fields = TrxFields(timeoutMs, request);
     if (request != nullptr) {
-        fields += quorsim::Format(" rat=%u op=%u rx=%u lmhb=%u cb=%u tx=%u", request->rat,
-                                  static_cast<unsigned int>(request->opMode),
-                                  static_cast<unsigned int>(request->rxBaseCount),
-                                  static_cast<unsigned int>(request->lmhbCount),
-                                  static_cast<unsigned int>(request->cbCount),
-                                  static_cast<unsigned int>(request->txCount));
+        fields += quorsim::Format(" op=%u", static_cast<unsigned int>(request->opMode));
     }
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    if (auto early =
-            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
         return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
     }
     if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
         SetTrxStatus(confirm, false, "write refused by the calibration-data store");
@@ -178,23 +182,9 @@ QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V9_r(int handleId, unsigned int timeoutMs
 QUOR_RESULT QUOR_MMRf_EN_GetTRxSetting_V9_r(int handleId, unsigned int timeoutMs,
                                             const GetTrxSettingV9Request* request,
                                             GetTrxSettingV9Confirm* confirm) {
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" rat=%u rx=%u lmhb=%u cb=%u tx=%u", request->rat,
-                                  static_cast<unsigned int>(request->rxBaseCount),
-                                  static_cast<unsigned int>(request->lmhbCount),
-                                  static_cast<unsigned int>(request->cbCount),
-                                  static_cast<unsigned int>(request->txCount));
-    }
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    if (auto early =
-            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+    if (auto early = BeginRecordCommand(__func__, handleId, TrxFields(timeoutMs, request), request,
+                                        confirm)) {
         return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
     }
     std::string reason;
     if (!MmrfCalDataStore::Instance().ReadTrxV9(handleId, *request, confirm, &reason)) {

@@ -57,6 +57,12 @@ double CellPowerDbm(int powerMode, int nvIndex) {
     return -95.0 + 6.0 * nvIndex + 3.0 * powerMode;
 }
 
+template <typename Record>
+void AppendBytes(std::vector<std::uint8_t>* bytes, const Record& record) {
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(&record);
+    bytes->insert(bytes->end(), begin, begin + sizeof record);
+}
+
 // One round: the phone's packed request and the instrument's step list, composed together.
 class V9Round {
   public:
@@ -82,7 +88,7 @@ class V9Round {
             m_steps.push_back(step);
         }
         AddSwitch();
-        Append(&m_elements, element);
+        AppendBytes(&m_elements, element);
     }
 
     void AddRx(std::uint16_t verifyIndex, std::uint32_t frequencyKhz) {
@@ -105,7 +111,7 @@ class V9Round {
             }
         }
         AddSwitch();
-        Append(&m_elements, element);
+        AppendBytes(&m_elements, element);
     }
 
     std::vector<FhcInstrumentStep>& Steps() { return m_steps; }
@@ -159,14 +165,9 @@ class V9Round {
     std::vector<std::size_t> txSteps;  // positions of the Tx steps, in order
 
   private:
-    template <typename Record>
-    static void Append(std::vector<std::uint8_t>* bytes, const Record& record) {
-        const auto* begin = reinterpret_cast<const std::uint8_t*>(&record);
-        bytes->insert(bytes->end(), begin, begin + sizeof record);
-    }
     void AddVerify(std::uint32_t type, std::uint16_t verifyIndex, std::uint32_t bandwidthKhz,
                    std::size_t blockBytes) {
-        Append(&m_verify, MmrfFhcV9VerifyEntry{type, 0, 1, verifyIndex, kBand, 0, bandwidthKhz});
+        AppendBytes(&m_verify, MmrfFhcV9VerifyEntry{type, 0, 1, verifyIndex, kBand, 0, bandwidthKhz});
         m_blocks.resize(m_blocks.size() + blockBytes, 0);
         ++m_elementCount;
     }
@@ -228,12 +229,6 @@ class MmrfFhcTest : public BenchTest {
             0, 60000, &header, buffer.data(), static_cast<unsigned int>(buffer.size()), confirm);
     }
 };
-
-template <typename Record>
-void AppendBytes(std::vector<std::uint8_t>* bytes, const Record& record) {
-    const auto* begin = reinterpret_cast<const std::uint8_t*>(&record);
-    bytes->insert(bytes->end(), begin, begin + sizeof record);
-}
 
 // What the truth says a Tx step transmits with the phone's default tables.
 double DefaultOutputDbm(const MmrfTxRouteTruth& route, const PaStep& step, std::uint32_t f) {
