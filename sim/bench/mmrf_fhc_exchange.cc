@@ -537,7 +537,8 @@ int FetchFhcResults(Bench& bench, int handle, const FhcInstruction& instruction,
         *reason = "no result items for every step";
         return kInstrumentInvalidArgument;
     }
-    for (std::uint32_t i = 0; i < result->count; ++i) {
+    // Only the items of the round's steps: the count may claim more than were allocated.
+    for (std::size_t i = 0; i < round.steps.size(); ++i) {
         result->items[i] = {std::numeric_limits<std::uint32_t>::max(), 0,
                             std::numeric_limits<double>::quiet_NaN()};
     }

@@ -115,6 +115,10 @@ class V9Round {
     }
 
     std::vector<FhcInstrumentStep>& Steps() { return m_steps; }
+    // Makes the element at a byte offset of the element data another kind.
+    void SetElementType(std::size_t offset, std::uint32_t type) {
+        std::memcpy(m_elements.data() + offset, &type, sizeof type);
+    }
 
     // Configures the instrument, runs the phone's request and fetches the results.
     int Run(int handle) {
@@ -167,7 +171,8 @@ class V9Round {
   private:
     void AddVerify(std::uint32_t type, std::uint16_t verifyIndex, std::uint32_t bandwidthKhz,
                    std::size_t blockBytes) {
-        AppendBytes(&m_verify, MmrfFhcV9VerifyEntry{type, 0, 1, verifyIndex, kBand, 0, bandwidthKhz});
+        AppendBytes(&m_verify,
+                    MmrfFhcV9VerifyEntry{type, 0, 1, verifyIndex, kBand, 0, bandwidthKhz});
         m_blocks.resize(m_blocks.size() + blockBytes, 0);
         ++m_elementCount;
     }
@@ -572,6 +577,20 @@ TEST_F(MmrfFhcTest, RoundVerdictFailsInsteadOfShiftingResults) {
             EXPECT_TRUE(std::isnan(item.measuredDbm));
         }
     }
+}
+
+TEST_F(MmrfFhcTest, ElementKindThePhoneDoesNotRunFailsTheRound) {
+    V9Round round;
+    round.AddRx(kRxRoute, kRxFrequenciesKhz[0]);
+    round.SetElementType(0, kFhcRxTas);  // same size, another kind
+    ASSERT_EQ(round.Run(0), 0);
+    EXPECT_EQ(round.confirm.status, 0);
+    EXPECT_NE(std::string(round.confirm.text).find("type 5"), std::string::npos)
+        << round.confirm.text;
+    EXPECT_NE(round.fetchResult, 0);
+    std::uint32_t type = 0;
+    std::memcpy(&type, round.confirmData.data(), sizeof type);
+    EXPECT_EQ(type, static_cast<std::uint32_t>(kFhcRxTas));
 }
 
 TEST_F(MmrfFhcTest, DroppedStepFailsTheRound) {
