@@ -18,6 +18,8 @@
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
 #include "bench/uts_sequence.h"
+#include "bench/wcdma_instrument_state.h"
+#include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
@@ -52,6 +54,8 @@ void Bench::Reset() {
     LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
+    WcdmaPhoneState::Instance().Reset();
+    WcdmaInstrumentState::Instance().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

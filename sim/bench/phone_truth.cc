@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bench/gsm_bands.h"
+#include "bench/wcdma_truth.h"
 #include "foundation/crystal/thermistor_table.h"
 
 namespace quorsim {
@@ -103,6 +104,7 @@ PhoneTruth Seeded(std::uint64_t seed) {
     truth.iq.qDc = spread(Key(kIqDc, 1), 12.0);
     truth.iq.gainImbalanceDb = spread(Key(kIqImbalance, 0), 0.5);
     truth.iq.phaseImbalanceDeg = spread(Key(kIqImbalance, 1), 3.0);
+    SeedWcdmaTruth(seed, &truth);
     return truth;
 }
 

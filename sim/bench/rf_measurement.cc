@@ -186,6 +186,17 @@ std::optional<IqFigures> MeasureIq(Bench& bench, int handle) {
     return figures;
 }
 
+double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequencyMHz) {
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (phone == nullptr) {
+        return 0.0;
+    }
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const double ppb = FrequencyErrorPpb(truth, afcDac, phone->CapId(truth.crystal.defaultCapId),
+                                         phone->Rf().lowPowerMode);
+    return -ppb * frequencyMHz / 1000.0 + bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
+}
+
 std::optional<double> AntennaLevelDbm(Bench& bench, int handle, SimRat rat, int path,
                                       double frequencyMHz) {
     const GeneratorState generator = bench.InstrumentRfState().Generator(handle);

@@ -63,6 +63,10 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle);
 // without a set-up or without a burst on that channel.
 std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle);
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle);
+// What a phone measures of the downlink at f MHz with its crystal at an AFC DAC (its CAP ID in
+// force, its low-power mode), in Hz: the downlink appears shifted against the crystal's own
+// error the other way, so it falls as the DAC rises; with the frequency noise.
+double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequencyMHz);
 // The generator's level at the phone's antenna for a path, when the generator sends on the
 // carrier the phone listens to (within 100 kHz); nothing otherwise.
 std::optional<double> AntennaLevelDbm(Bench& bench, int handle, SimRat rat, int path,

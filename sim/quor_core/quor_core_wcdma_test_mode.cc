@@ -1,7 +1,7 @@
 // QuorCore stand-in: WCDMA test-mode commands. The calibration information answers one entry
 // per requested band (its first byte the band number, the second the entry's position); a
-// gain selection answers gains derived from the downlink power; the mode switches only
-// answer.
+// gain selection answers gains derived from the downlink power; the stop ends the WCDMA
+// transmission; the mode switches only answer.
 
 #include <cstring>
 
@@ -16,6 +16,7 @@ namespace sibling_exports {
 
 using quorsim::Bench;
 using quorsim::PhoneNeed;
+using quorsim::SimRat;
 
 namespace {
 
@@ -147,7 +148,13 @@ QUOR_RESULT QUOR_3Grf_TestStop_r(int handleId, unsigned int timeoutMs, void* con
     if (confirm != nullptr) {
         std::memset(confirm, 0, confirmSize);
     }
-    return quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, confirmSize));
+    const QUOR_RESULT answer =
+        quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, confirmSize));
+    // The stop ends a WCDMA transmission on air; an idle RF stops as well.
+    if (answer == quorsim::kQuorOk && Bench::Instance().Phone(handleId)->Rf().rat == SimRat::kWcdma) {
+        Bench::Instance().Phone(handleId)->StopRf();
+    }
+    return answer;
 }
 
 QUOR_RESULT QUOR_3Grf_SetPowerControlMode_r(int handleId, unsigned int timeoutMs,

@@ -145,4 +145,34 @@ inline double ExpectedErrorPpb(const quorsim::PhoneTruth& truth, int dac, int ca
            c.tempC2PpbPerC2 * dT * dT + c.tempC1PpbPerC * dT;
 }
 
+// The instrument's crystal AFC measurement set up on C0.
+inline void SetUpCrystalMeasurement(int handle) {
+    S_GGE_CRYSTAL_AFC_PRESETTING setting{};
+    setting.band = kGsm900;
+    setting.channel = kC0;
+    setting.pcl = 10;
+    setting.tsc = 5;
+    setting.measurementCount = 3;
+    setting.windowHz = 5000.0;
+    ASSERT_EQ(platform::VANTIX_GGE_CrystalAFC_PreSettings_r(handle, &setting), 0);
+}
+
+// The phone's Tx frequency error at an AFC DAC as the instrument measures it; NaN on failure.
+inline double TxFrequencyErrorHz(int handle, int afcDac) {
+    RfNbTxExReq request{};
+    request.arfcn = kC0;
+    request.tsc = 5;
+    request.pcl = 10;
+    request.frames = -99;
+    request.afcDac = static_cast<std::uint16_t>(afcDac | 0x8000);
+    request.burst = 4;
+    if (platform::QUOR_Rf_NB_TX_Ex_r(handle, 2000, &request) != 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    double error = 0.0;
+    return platform::VANTIX_GGE_CrystalAFC_Iteration_r(handle, &error) == 0
+               ? error
+               : std::numeric_limits<double>::quiet_NaN();
+}
+
 }  // namespace quorsim_test

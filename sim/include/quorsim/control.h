@@ -54,6 +54,7 @@
 
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
+#include "quorsim/wcdma_truth.h"
 
 namespace quorsim {
 
@@ -217,7 +218,7 @@ PhoneRfState Rf(int handle);
 void SetRf(int handle, const PhoneRfState& state);
 std::uint32_t CalibrationCompleteNotifications(int handle);
 // A named phone profile of the bench description file ("GsmEdge", "GsmEdgeBadPa",
-// "GsmEdgeFhc"); false for a name the bench does not know.
+// "GsmEdgeFhc", "Wcdma", "WcdmaBadPa"); false for a name the bench does not know.
 bool ApplyNamedProfile(int handle, const std::string& name);
 }  // namespace phone
 
@@ -469,6 +470,7 @@ struct PhoneTruth {
     IqTruth iq;
     PhoneFaults faults;
     Ad6546Truth ad6546;
+    WcdmaTruth wcdma;
 };
 
 // Measurement noise, normal with these deviations, drawn per handle from its seed; 0 by
@@ -481,8 +483,8 @@ struct NoiseSigma {
 };
 
 namespace truth {
-// The truth a seed draws: GSM bands 1 to 4 with their Tx and Rx chains spread around the
-// defaults above (every phone differs, the same seed gives the same phone).
+// The truth a seed draws: GSM bands 1 to 4 and the WCDMA bands with their Tx and Rx chains
+// spread around the defaults above (every phone differs, the same seed gives the same phone).
 PhoneTruth Seeded(std::uint64_t seed);
 PhoneTruth Of(int handle);
 void Set(int handle, const PhoneTruth& truth);

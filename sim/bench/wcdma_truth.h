@@ -1,0 +1,20 @@
+#pragma once
+// What a seed draws for a phone's WCDMA bands: their Tx and Rx chains in the shared truth
+// record and the WCDMA detector truth, each band spread around a production design.
+
+#include <cstdint>
+
+#include "quorsim/control.h"
+
+namespace quorsim {
+
+void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth);
+
+// The design the seeded spread centres on: the output at gain code 0 of the high PA mode,
+// dB per gain code, saturation of the high bands (1, 2, 4) and the low ones.
+inline constexpr double kWcdmaP0Dbm = 56.0;
+inline constexpr double kWcdmaDbPerCode = -1.0 / 32.0;
+inline constexpr double kWcdmaHighBandSaturationDbm = 27.5;
+inline constexpr double kWcdmaLowBandSaturationDbm = 28.0;
+
+}  // namespace quorsim
