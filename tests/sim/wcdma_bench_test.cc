@@ -5,6 +5,8 @@
 // with GSM.
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "sim/gsm_test_support.h"
@@ -438,6 +440,40 @@ TEST_F(WcdmaBenchTest, MeasurementInLockModeNeedsTheLock) {
     ASSERT_EQ(platform::VANTIX_Instrument_LOCK_r(0), 0);
     EXPECT_FALSE(std::isnan(FetchTxDbm(0)));
     ASSERT_EQ(platform::VANTIX_Instrument_UNLOCK_r(0), 0);
+}
+
+TEST_F(WcdmaBenchTest, TheWcdmaProfilesOfTheBenchFileGiveAWholePhone) {
+    const std::string path = ::testing::TempDir() + "wcdma_profiles.ini";
+    std::ofstream(path) << "[Bench]\nSeed = 4\nProfile = Wcdma\n[Phone 1]\nProfile = WcdmaBadPa\n";
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(path, &error)) << error;
+    for (int handle : {0, 1}) {
+        SCOPED_TRACE(handle);
+        unsigned int words[5] = {};
+        ASSERT_EQ(platform::QUOR_3Grf_QueryUeCapability_r(handle, 1000, words), 0);
+        EXPECT_EQ(words[1], 0x9Bu) << "bands 1, 2, 4, 5 and 8";
+        EXPECT_EQ(words[2], 0x9Bu) << "with diversity";
+        EXPECT_NE(words[0] & (1u << 6), 0u);
+        EXPECT_EQ(platform::VANTIX_WCDMA_GetRfPort_r(handle, kBand1Index, 2, 14), 3);
+        EXPECT_TRUE(quorsim::phone::NvramRecord(handle, "NVRAM_EF_UL1_AFCCAP_LID").has_value());
+
+        // The profile's ports carry the calibration; a lossy compensated cable on them.
+        ASSERT_EQ(ConnectInstrument(handle), 0);
+        quorsim::ports::SetBandLoss(SimRat::kWcdma, kBand1Index, 0, 1, {{8000, 7.0}});
+        quorsim::rf::SetTrueLoss(handle, 1, 0, {{8000, 7.0}});
+        ASSERT_EQ(platform::VANTIX_WCDMA_SwitchRfPort_r(handle, 0, 1), 0);
+        ASSERT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(handle, kBand1Index, 0), 0);
+        const WcdmaApcPreSettingEx apc{{5000.0, 616.7, 25.0}, 0};
+        ASSERT_EQ(platform::VANTIX_WCDMA_APC_PreSetting_Ex_r(handle, &apc), 0);
+        ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeBand_r(handle, kBand1Index), 0);
+        double landed = 0.0;
+        SearchGain(handle, kWantedDbm, &landed);
+        if (handle == 0) {
+            EXPECT_NEAR(landed, kWantedDbm, 0.1);
+        } else {
+            EXPECT_LT(landed, 20.1) << "the bad PA never reaches the wanted power";
+        }
+    }
 }
 
 }  // namespace
