@@ -2,6 +2,7 @@
 
 #include "bench/bench.h"
 #include "bench/wcdma_bands.h"
+#include "platform/quor_core_wcdma_rf_records.h"
 #include "quorsim/capability_records.h"
 
 namespace quorsim {
@@ -37,6 +38,13 @@ void DefineRecords(Bench& bench, int handle) {
     profile.nvramRecords["NVRAM_EF_UL1_AFCDAC_LID"].length = 16;
     profile.nvramRecords["NVRAM_EF_UL1_AFCCAP_LID"].length = 8;
     profile.nvramRecords["NVRAM_EF_L1_CRYSTAL_CAPDATA_LID"].length = 8;
+    for (const WcdmaBand& band : WcdmaBands()) {
+        const std::string number = std::to_string(band.number);
+        profile.nvramRecords["NVRAM_EF_UL1_PATHLOSS_BAND" + number + "_LID"].length =
+            sizeof(QUORCalibrationLibrary::WcdmaRxPathLossRows);
+        profile.nvramRecords["NVRAM_EF_UL1_PATHLOSS2_BAND" + number + "_LID"].length =
+            sizeof(QUORCalibrationLibrary::WcdmaRxPathLossBand);
+    }
     phone->Apply(profile);
 }
 

@@ -1,5 +1,6 @@
 #include "bench/wcdma_phone_state.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace quorsim {
@@ -44,40 +45,66 @@ WcdmaPhoneState::Phone* WcdmaPhoneState::Find(int handle) {
 }
 
 void WcdmaPhoneState::SetRxPathLoss(int handle, int band, int path,
-                                    const WcdmaRxPathLossRequest& table) {
+                                    const WcdmaRxPathLossBand& record) {
+    WcdmaRxPathLossRows rows{};
+    for (auto& row : rows.rows) {
+        std::memcpy(row, record.entries, sizeof row);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (Phone* phone = Find(handle)) {
-        phone->rx[{band, path}] = table;
+        phone->rx[{band, path}] = rows;
     }
 }
 
-std::optional<WcdmaRxPathLossRequest> WcdmaPhoneState::RxPathLoss(int handle, int band,
-                                                                  int path) const {
+void WcdmaPhoneState::SetRxPathLossRows(int handle, int band, const WcdmaRxPathLossRows& rows) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const Phone* phone = Find(handle);
-    if (phone == nullptr) {
-        return std::nullopt;
+    if (Phone* phone = Find(handle)) {
+        phone->rx[{band, 0}] = rows;
     }
-    const auto found = phone->rx.find({band, path});
-    if (found == phone->rx.end()) {
-        return std::nullopt;
-    }
-    return found->second;
 }
 
 int WcdmaPhoneState::RxOffsetQuarterDb(int handle, int band, int path, std::uint32_t uarfcn,
-                                       int mode) const {
-    const std::optional<WcdmaRxPathLossRequest> table = RxPathLoss(handle, band, path);
-    if (!table || mode < 0 || mode > kWcdmaLowPowerMode) {
+                                       int mode, int temperatureIndex) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr || mode < 0 || mode > kWcdmaLowPowerMode || temperatureIndex < 0 ||
+        temperatureIndex >= static_cast<int>(QUORCalibrationLibrary::kWcdmaTemperatureRows)) {
         return 0;
     }
-    for (const auto& entry : table->entries) {
+    const auto found = phone->rx.find({band, path});
+    if (found == phone->rx.end()) {
+        return 0;
+    }
+    for (const auto& entry : found->second.rows[temperatureIndex]) {
         if (entry.maxUarfcn != 0 && entry.maxUarfcn >= uarfcn) {
             return mode == kWcdmaLowPowerMode ? entry.loss[1] + entry.loss[kWcdmaLowPowerMode]
                                               : entry.loss[mode];
         }
     }
     return 0;
+}
+
+void LoadWcdmaPathLossFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                                 unsigned int length) {
+    if (lid == nullptr || bytes == nullptr) {
+        return;
+    }
+    int band = 0;
+    char tail = 0;
+    if (std::sscanf(lid, "NVRAM_EF_UL1_PATHLOSS2_BAND%d_LI%c", &band, &tail) == 2 && tail == 'D') {
+        WcdmaRxPathLossBand record{};
+        if (length >= sizeof record) {
+            std::memcpy(&record, bytes, sizeof record);
+            WcdmaPhoneState::Instance().SetRxPathLoss(handle, band, 1, record);
+        }
+    } else if (std::sscanf(lid, "NVRAM_EF_UL1_PATHLOSS_BAND%d_LI%c", &band, &tail) == 2 &&
+               tail == 'D') {
+        WcdmaRxPathLossRows rows{};
+        if (length >= sizeof rows) {
+            std::memcpy(&rows, bytes, sizeof rows);
+            WcdmaPhoneState::Instance().SetRxPathLossRows(handle, band, rows);
+        }
+    }
 }
 
 void WcdmaPhoneState::SetLnaMode(int handle, int path, int mode) {

@@ -15,23 +15,33 @@ namespace quorsim {
 
 using QUORCalibrationLibrary::WcdmaPaOctLevelData;
 using QUORCalibrationLibrary::WcdmaPaOctLevelEntry;
-using QUORCalibrationLibrary::WcdmaRxPathLossRequest;
+using QUORCalibrationLibrary::WcdmaRxPathLossBand;
+using QUORCalibrationLibrary::WcdmaRxPathLossRows;
 using QUORCalibrationLibrary::WcdmaTxCalibrationRecord;
 
 inline constexpr int kWcdmaLowPowerMode = 3;
+
+// Writing the phone's path-loss NVRAM records ("NVRAM_EF_UL1_PATHLOSS_BAND<n>_LID", the old
+// structure; "NVRAM_EF_UL1_PATHLOSS2_BAND<n>_LID", the diversity band record) loads them.
+void LoadWcdmaPathLossFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                                 unsigned int length);
 
 class WcdmaPhoneState {
   public:
     static WcdmaPhoneState& Instance();
     void Reset();
 
-    // path 0 main, 1 diversity.
-    void SetRxPathLoss(int handle, int band, int path, const WcdmaRxPathLossRequest& table);
-    std::optional<WcdmaRxPathLossRequest> RxPathLoss(int handle, int band, int path) const;
+    // The path-loss table of (band, path 0 main / 1 diversity): one band record for every
+    // temperature row (by command, or the diversity NVRAM record), or a row per temperature
+    // index (the main path's NVRAM record); the last one written is in force.
+    void SetRxPathLoss(int handle, int band, int path, const WcdmaRxPathLossBand& record);
+    void SetRxPathLossRows(int handle, int band, const WcdmaRxPathLossRows& rows);
     // The offset, quarter dB, the phone adds to what it reports on (band, path, downlink
-    // UARFCN) in an LNA mode: the entry of the first sub-band whose highest UARFCN is not
-    // below the UARFCN; the low-power mode adds its entry to the middle mode's.
-    int RxOffsetQuarterDb(int handle, int band, int path, std::uint32_t uarfcn, int mode) const;
+    // UARFCN) in an LNA mode at a temperature index: the entry of the first sub-band of the
+    // row whose highest UARFCN is not below the UARFCN; the low-power mode adds its entry to
+    // the middle mode's.
+    int RxOffsetQuarterDb(int handle, int band, int path, std::uint32_t uarfcn, int mode,
+                          int temperatureIndex) const;
     void SetLnaMode(int handle, int path, int mode);
     int LnaMode(int handle, int path) const;
 
@@ -57,7 +67,7 @@ class WcdmaPhoneState {
   private:
     WcdmaPhoneState() = default;
     struct Phone {
-        std::map<std::pair<int, int>, WcdmaRxPathLossRequest> rx;
+        std::map<std::pair<int, int>, WcdmaRxPathLossRows> rx;
         std::array<int, 2> lnaMode{{-1, -1}};
         std::map<int, WcdmaPaOctLevelData> levels;
         std::map<int, WcdmaTxCalibrationRecord> records;

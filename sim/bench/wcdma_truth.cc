@@ -1,5 +1,8 @@
 #include "bench/wcdma_truth.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "bench/phone_truth.h"
 #include "bench/wcdma_bands.h"
 
@@ -30,6 +33,11 @@ std::uint64_t Key(WcdmaQuantity quantity, int band, int path = 0, int index = 0)
 }
 
 }  // namespace
+
+int WcdmaTemperatureIndex(const PhoneTruth& truth) {
+    const double index = std::floor((PhoneTemperatureC(truth) + 10.0) / 10.0);
+    return static_cast<int>(std::clamp(index, 0.0, 7.0));
+}
 
 void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
     auto spread = [seed](std::uint64_t key, double halfWidth) {

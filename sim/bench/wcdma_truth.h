@@ -9,6 +9,8 @@
 namespace quorsim {
 
 void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth);
+// The phone's temperature index (quorsim/wcdma_truth.h).
+int WcdmaTemperatureIndex(const PhoneTruth& truth);
 
 // The design the seeded spread centres on: the output at gain code 0 of the high PA mode,
 // dB per gain code, saturation of the high bands (1, 2, 4) and the low ones.

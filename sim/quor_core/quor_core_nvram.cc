@@ -3,6 +3,7 @@
 #include "bench/bench.h"
 #include "bench/gsm_epsk_pa_state.h"
 #include "bench/text_format.h"
+#include "bench/wcdma_phone_state.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -61,6 +62,8 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutM
     if (result == quorsim::kQuorOk && confirm->status == 0) {
         quorsim::LoadEightLevelPaFromRecord(handleId, *bench.Phone(handleId), request->lid,
                                             request->buffer, request->length);
+        quorsim::LoadWcdmaPathLossFromRecord(handleId, request->lid, request->buffer,
+                                             request->length);
     }
     return result;
 }

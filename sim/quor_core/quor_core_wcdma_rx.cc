@@ -1,6 +1,7 @@
 // QuorCore stand-in: WCDMA received power. The phone hears the generator through its link and
 // the receive chain of the requested LNA mode and reports that level in quarter dBm plus the
-// path-loss entry it holds for the sub-band and mode; a path it lacks makes the report not ok.
+// path-loss entry it holds for the sub-band, mode and its temperature index; a path it lacks
+// makes the report not ok. The path-loss tables come by command or in the NVRAM records.
 
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_phone_state.h"
+#include "bench/wcdma_truth.h"
+#include "quor_core/record_front.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -30,15 +33,17 @@ std::optional<std::int32_t> ReportQuarterDbm(Bench& bench, int handle, int band,
                                              int mode, std::uint32_t uarfcn, double downlinkMHz) {
     const std::optional<double> antenna =
         quorsim::AntennaLevelDbm(bench, handle, SimRat::kWcdma, path, downlinkMHz);
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
     const std::optional<double> raw =
-        quorsim::RxRawLevelDbm(bench.Rf().Truth(handle), SimRat::kWcdma, band, path, mode,
+        quorsim::RxRawLevelDbm(truth, SimRat::kWcdma, band, path, mode,
                                antenna.value_or(quorsim::kSilentDbm), downlinkMHz);
     if (!raw) {
         return std::nullopt;
     }
     const double level = *raw + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
     return static_cast<std::int32_t>(std::lround(4.0 * level)) +
-           WcdmaPhoneState::Instance().RxOffsetQuarterDb(handle, band, path, uarfcn, mode);
+           WcdmaPhoneState::Instance().RxOffsetQuarterDb(handle, band, path, uarfcn, mode,
+                                                         quorsim::WcdmaTemperatureIndex(truth));
 }
 
 // One received-power measurement on the main path, and on the diversity path when the
@@ -138,8 +143,39 @@ QUOR_RESULT QUOR_3Grf_SetRxPathLoss_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     WcdmaPhoneState::Instance().SetRxPathLoss(handleId, request->band,
-                                              request->path == kMainPathCode ? 0 : 1, *request);
+                                              request->path == kMainPathCode ? 0 : 1,
+                                              request->record);
     return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_GetTemperatureInfo_r(int handleId, unsigned int timeoutMs,
+                                           WcdmaTemperatureInfoConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    confirm->temperatureIndex =
+        static_cast<std::int16_t>(quorsim::WcdmaTemperatureIndex(bench.Rf().Truth(handleId)));
+    return quorsim::kQuorOk;
+}
+
+// The path-loss records hold the library's tables as they are.
+QUOR_RESULT QUOR_NVRAM_3G_Compose_pathlossData_r(int handleId, const WcdmaRxPathLossRows* rows,
+                                                 unsigned char* buffer, unsigned int length) {
+    return quorsim::ComposeToFront(__func__, handleId, rows, buffer, length);
+}
+
+QUOR_RESULT QUOR_NVRAM_3G_Compose_pathlossRxdData_r(int handleId,
+                                                    const WcdmaRxPathLossBand* record,
+                                                    unsigned char* buffer, unsigned int length) {
+    return quorsim::ComposeToFront(__func__, handleId, record, buffer, length);
 }
 
 }  // extern "C"

@@ -60,13 +60,34 @@ struct WcdmaRxPathLossEntry {
     int8_t loss[kWcdmaRxLnaModes];
 };
 
-struct WcdmaRxPathLossRequest {
-    uint8_t band;  // band number
-    uint8_t path;  // 0 main, 2 diversity
+// The band record of a path: temperature offsets and the 15 sub-bands (the new structure of
+// the main path, and the diversity path's NVRAM record).
+struct WcdmaRxPathLossBand {
     int8_t temperatureOffset[kWcdmaTemperatureRows];
     WcdmaRxPathLossEntry entries[kWcdmaRxPathLossChannels];
 };
+static_assert(sizeof(WcdmaRxPathLossBand) == 98, "path-loss band record");
+
+struct WcdmaRxPathLossRequest {
+    uint8_t band;  // band number
+    uint8_t path;  // 0 main, 2 diversity
+    WcdmaRxPathLossBand record;
+};
 static_assert(sizeof(WcdmaRxPathLossRequest) == 100, "path-loss request");
+
+// The old structure of the main path's NVRAM record: one row of sub-bands per temperature
+// row; the phone applies the row of its temperature index.
+struct WcdmaRxPathLossRows {
+    WcdmaRxPathLossEntry rows[kWcdmaTemperatureRows][kWcdmaRxPathLossChannels];
+};
+static_assert(sizeof(WcdmaRxPathLossRows) == 720, "old-structure path-loss record");
+
+// The phone's temperature: its index 0 to 7 at byte 6.
+struct WcdmaTemperatureInfoConfirm {
+    uint8_t reserved[6];
+    int16_t temperatureIndex;
+};
+static_assert(sizeof(WcdmaTemperatureInfoConfirm) == 8, "temperature confirm");
 
 // The phone's frequency measurement on the downlink: the UARFCN, the AFC DAC it runs its
 // crystal at, and the expected level (quarter dB below -15 dBm).

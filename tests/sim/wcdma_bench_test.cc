@@ -224,11 +224,11 @@ TEST_F(WcdmaBenchTest, RssiFollowsTheGeneratorTheTrueLossTheModeAndTheHeldTable)
         WcdmaRxPathLossRequest table{};
         table.band = kBand1;
         table.path = 0;
-        table.entries[0] = {10650, {11, 12, 13, 14}};  // a sub-band below the channel
-        table.entries[1] = {10838, {-7, 5, 9, 3}};
+        table.record.entries[0] = {10650, {11, 12, 13, 14}};  // a sub-band below the channel
+        table.record.entries[1] = {10838, {-7, 5, 9, 3}};
         ASSERT_EQ(platform::QUOR_3Grf_SetRxPathLoss_r(0, 5000, &table), 0);
         EXPECT_EQ(MainRssi(0, c.lnaMode).value_or(-9999),
-                  expected + table.entries[1].loss[c.lnaMode])
+                  expected + table.record.entries[1].loss[c.lnaMode])
             << c.name;
         unsigned char mode = 99;
         ASSERT_EQ(platform::QUOR_3Grf_QueryCurrentLnaMode_r(0, 1000, &mode), 0);
@@ -245,7 +245,7 @@ TEST_F(WcdmaBenchTest, OnePassOfThePathLossRuleFindsTheTruthAndTheWrittenTableCa
     WcdmaRxPathLossRequest table{};
     table.band = kBand1;
     table.path = 0;
-    table.entries[0].maxUarfcn = 10838;
+    table.record.entries[0].maxUarfcn = 10838;
     // One pass on the blank table: old + cell power - RSSI, the low-power mode's loss taken
     // relative to the middle mode's new one.
     int newLoss[4] = {};
@@ -257,12 +257,72 @@ TEST_F(WcdmaBenchTest, OnePassOfThePathLossRuleFindsTheTruthAndTheWrittenTableCa
     }
     newLoss[3] = q - *MainRssi(0, 3) - newLoss[1];
     for (int mode = 0; mode < 4; ++mode) {
-        table.entries[0].loss[mode] = static_cast<std::int8_t>(newLoss[mode]);
+        table.record.entries[0].loss[mode] = static_cast<std::int8_t>(newLoss[mode]);
     }
     ASSERT_EQ(platform::QUOR_3Grf_SetRxPathLoss_r(0, 5000, &table), 0);
     for (int mode = 0; mode < 4; ++mode) {
         EXPECT_NEAR(*MainRssi(0, mode), q, 1) << "mode " << mode << " reports the cell";
     }
+}
+
+// A path-loss record composed and written to the phone's NVRAM as an item writes it.
+void WriteComposedRecord(int handle, const std::string& lid, const void* table,
+                         unsigned int tableSize, bool rows) {
+    unsigned int length = 0;
+    ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(handle, lid.c_str(), &length), 0);
+    ASSERT_EQ(length, tableSize);
+    std::vector<std::uint8_t> image(length, 0);
+    if (rows) {
+        ASSERT_EQ(platform::QUOR_NVRAM_3G_Compose_pathlossData_r(
+                      handle, static_cast<const WcdmaRxPathLossRows*>(table), image.data(), length),
+                  0);
+    } else {
+        ASSERT_EQ(platform::QUOR_NVRAM_3G_Compose_pathlossRxdData_r(
+                      handle, static_cast<const WcdmaRxPathLossBand*>(table), image.data(), length),
+                  0);
+    }
+    const NVRAM_LID_WRITE_REQ_T request{lid.c_str(), 1, length, image.data()};
+    NVRAM_LID_WRITE_CNF_T confirm{};
+    ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(handle, 3000, &request, &confirm), 0);
+    ASSERT_EQ(confirm.status, 0);
+}
+
+TEST_F(WcdmaBenchTest, PathLossRecordsInNvramApplyTheRowOfThePhonesTemperature) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Wcdma"));
+    WireWcdmaDut(0, {1.5, 1.5, 4.0, 4.0});
+    SendWcdmaCell(0, -70.0);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const long plain = std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 0, 1, -70.0));
+    WcdmaRxPathLossRows rows{};
+    for (int row = 0; row < 8; ++row) {
+        rows.rows[row][0] = {10838, {0, static_cast<std::int8_t>(10 * row + 1), 0, 0}};
+    }
+    WriteComposedRecord(0, "NVRAM_EF_UL1_PATHLOSS_BAND1_LID", &rows, sizeof rows, true);
+    struct Case {
+        double chamberC;
+        int index;  // floor((T + 10) / 10) within 0 to 7
+    };
+    for (const Case c : {Case{25.0, 3}, Case{45.0, 5}, Case{-30.0, 0}, Case{90.0, 7}}) {
+        truth.thermal.chamberC = c.chamberC;
+        quorsim::truth::Set(0, truth);
+        WcdmaTemperatureInfoConfirm info{};
+        ASSERT_EQ(platform::QUOR_3Grf_GetTemperatureInfo_r(0, 1500, &info), 0);
+        EXPECT_EQ(info.temperatureIndex, c.index) << c.chamberC;
+        EXPECT_EQ(MainRssi(0, 1).value_or(-9999),
+                  std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 0, 1, -70.0)) + 10 * c.index + 1)
+            << c.chamberC;
+    }
+    EXPECT_NE(plain, 0);
+
+    // The diversity record: one band record for every temperature.
+    WcdmaRxPathLossBand diversity{};
+    diversity.entries[0] = {10838, {0, -9, 0, 0}};
+    WriteComposedRecord(0, "NVRAM_EF_UL1_PATHLOSS2_BAND1_LID", &diversity, sizeof diversity, false);
+    const WcdmaRssiRequest request = RssiRequest(1);
+    WcdmaRxDRssiConfirm confirm{};
+    ASSERT_EQ(platform::QUOR_3Grf_RxDRssi_r(0, 20000, &request, &confirm), 0);
+    EXPECT_EQ(confirm.diversityRssi,
+              std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 1, 1, -70.0)) - 9);
 }
 
 TEST_F(WcdmaBenchTest, DiversityReportsItsOwnPathUnlessThePhoneLacksIt) {
@@ -272,7 +332,7 @@ TEST_F(WcdmaBenchTest, DiversityReportsItsOwnPathUnlessThePhoneLacksIt) {
     WcdmaRxPathLossRequest table{};
     table.band = kBand1;
     table.path = 2;
-    table.entries[0] = {10838, {6, 6, 6, 6}};
+    table.record.entries[0] = {10838, {6, 6, 6, 6}};
     ASSERT_EQ(platform::QUOR_3Grf_SetRxPathLoss_r(0, 5000, &table), 0);
     const WcdmaRssiRequest request = RssiRequest(1);
     WcdmaRxDRssiConfirm confirm{};

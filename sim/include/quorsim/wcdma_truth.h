@@ -8,7 +8,9 @@
 //   middle, 2 low). Tilt and ripple are the band's sub-band ripple.
 // - Rx: LNA modes 0 high, 1 middle, 2 low and 3 low power are the first four LNA states.
 //   The phone reports round(4 * (raw + noise)) quarter dBm plus the path-loss entry it holds
-//   for the sub-band and mode (in low-power mode the middle mode's entry plus its own).
+//   for the sub-band and mode (in low-power mode the middle mode's entry plus its own), in
+//   the row of its temperature index when its table has one per temperature: the index is
+//   floor((T + 10) / 10) of the phone's temperature T, within 0 to 7 (3 at 25 degrees).
 // What is WCDMA's own is the power detector: for a transmission of output P in PA mode m at
 // uplink f MHz, with the coupler loss C (1/8 dB) and the detector sub-band compensation K
 // (1/32 dB) the phone holds,
