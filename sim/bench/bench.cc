@@ -17,6 +17,8 @@
 #include "bench/lte_nr_mode_state.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
+#include "bench/tdscdma_instrument_state.h"
+#include "bench/tdscdma_phone_state.h"
 #include "bench/uts_sequence.h"
 #include "bench/wcdma_instrument_state.h"
 #include "bench/wcdma_phone_state.h"
@@ -56,6 +58,8 @@ void Bench::Reset() {
     WcdmaTestModeState::Instance().Reset();
     WcdmaPhoneState::Instance().Reset();
     WcdmaInstrumentState::Instance().Reset();
+    TdscdmaPhoneState::Instance().Reset();
+    TdscdmaInstrumentState::Instance().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

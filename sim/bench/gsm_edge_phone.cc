@@ -6,6 +6,7 @@
 #include "bench/bench.h"
 #include "bench/phone_truth.h"
 #include "bench/simulated_phone.h"
+#include "bench/tdscdma_phone_profile.h"
 #include "bench/wcdma_phone_profile.h"
 #include "platform/quor_core_gsm_apc_records.h"
 #include "quorsim/capability_records.h"
@@ -105,7 +106,8 @@ void ConnectPorts(Bench& bench) {
 }  // namespace
 
 bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
-    if (ApplyWcdmaPhoneProfile(bench, handle, name)) {
+    if (ApplyWcdmaPhoneProfile(bench, handle, name) ||
+        ApplyTdscdmaPhoneProfile(bench, handle, name)) {
         return true;
     }
     if ((name != "GsmEdge" && name != "GsmEdgeBadPa" && name != "GsmEdgeFhc") ||

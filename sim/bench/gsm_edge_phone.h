@@ -11,7 +11,7 @@
 //                   powers of the highest PCLs of every band
 //   "GsmEdgeFhc"    the same phone with the capability of the 100-point downlink
 //                   fast-hopping sequence (dts_gain_cmb version 1)
-// and the WCDMA profiles of wcdma_phone_profile.h.
+// and the WCDMA and TD-SCDMA profiles of wcdma_phone_profile.h and tdscdma_phone_profile.h.
 
 #include <string>
 

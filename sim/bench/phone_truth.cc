@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bench/gsm_bands.h"
+#include "bench/tdscdma_truth.h"
 #include "bench/wcdma_truth.h"
 #include "foundation/crystal/thermistor_table.h"
 
@@ -105,6 +106,7 @@ PhoneTruth Seeded(std::uint64_t seed) {
     truth.iq.gainImbalanceDb = spread(Key(kIqImbalance, 0), 0.5);
     truth.iq.phaseImbalanceDeg = spread(Key(kIqImbalance, 1), 3.0);
     SeedWcdmaTruth(seed, &truth);
+    SeedTdscdmaTruth(seed, &truth);
     return truth;
 }
 

@@ -218,7 +218,8 @@ PhoneRfState Rf(int handle);
 void SetRf(int handle, const PhoneRfState& state);
 std::uint32_t CalibrationCompleteNotifications(int handle);
 // A named phone profile of the bench description file ("GsmEdge", "GsmEdgeBadPa",
-// "GsmEdgeFhc", "Wcdma", "WcdmaBadPa"); false for a name the bench does not know.
+// "GsmEdgeFhc", "Wcdma", "WcdmaBadPa", "Tdscdma", "TdscdmaBadPa"); false for a name the
+// bench does not know.
 bool ApplyNamedProfile(int handle, const std::string& name);
 }  // namespace phone
 
@@ -483,8 +484,9 @@ struct NoiseSigma {
 };
 
 namespace truth {
-// The truth a seed draws: GSM bands 1 to 4 and the WCDMA bands with their Tx and Rx chains
-// spread around the defaults above (every phone differs, the same seed gives the same phone).
+// The truth a seed draws: GSM bands 1 to 4, the WCDMA bands (wcdma_truth.h) and the TD-SCDMA
+// NV bands 0 to 4 (bench/tdscdma_truth.h) with their Tx and Rx chains spread around the defaults
+// above (every phone differs, the same seed gives the same phone).
 PhoneTruth Seeded(std::uint64_t seed);
 PhoneTruth Of(int handle);
 void Set(int handle, const PhoneTruth& truth);

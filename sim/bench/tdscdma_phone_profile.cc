@@ -1,0 +1,58 @@
+#include "bench/tdscdma_phone_profile.h"
+
+#include "bench/bench.h"
+#include "bench/tdscdma_bands.h"
+#include "bench/tdscdma_phone_state.h"
+#include "quorsim/capability_records.h"
+
+namespace quorsim {
+namespace {
+
+constexpr double kBadPaSaturationDbm = 20.0;
+constexpr int kCarkit = 1;
+constexpr int kAnyCarkit = 14;
+constexpr std::pair<int, int> kPorts[] = {{0, 1}, {1, 2}};  // Tx, Rx
+
+void DefineRecords(Bench& bench, int handle) {
+    SimulatedPhone* phone = bench.Phone(handle);
+    PhoneProfile profile = phone->Profile();
+    profile.nvramRecords["NVRAM_EF_ZEB_TL1_AFC_DATA_LID"].length = 4;
+    profile.nvramRecords["NVRAM_EF_ZEB_TL1_CAP_DATA_LID"].length = 4;
+    for (int band = 0; band < kTdscdmaBandCount; ++band) {
+        profile.nvramRecords[TdscdmaTxDacLid(band)].length = sizeof(TdscdmaTxDacRecord);
+    }
+    phone->Apply(profile);
+}
+
+void ConnectPorts(Bench& bench) {
+    SimulatedRfPorts& ports = bench.RfPorts();
+    for (int band = 0; band < kTdscdmaBandCount; ++band) {
+        for (const auto& [type, port] : kPorts) {
+            ports.SetBandCarkit(SimRat::kTdscdma, band, type, kCarkit);
+            ports.SetPort(SimRat::kTdscdma, band, kCarkit, type, port, kAnyHandle);
+            ports.SetPort(SimRat::kTdscdma, band, kAnyCarkit, type, port, kAnyHandle);
+        }
+    }
+}
+
+}  // namespace
+
+bool ApplyTdscdmaPhoneProfile(Bench& bench, int handle, const std::string& name) {
+    if ((name != "Tdscdma" && name != "TdscdmaBadPa") || bench.Phone(handle) == nullptr) {
+        return false;
+    }
+    capability::TdscdmaPhone phone;
+    phone.bandSupport = (1u << kTdscdmaBandCount) - 1;
+    capability::Describe(handle, phone);
+    DefineRecords(bench, handle);
+    ConnectPorts(bench);
+    PhoneTruth truth = bench.Rf().Truth(handle);
+    truth.faults.paSaturationDbm.reset();
+    if (name == "TdscdmaBadPa") {
+        truth.faults.paSaturationDbm = kBadPaSaturationDbm;
+    }
+    bench.Rf().SetTruth(handle, truth);
+    return true;
+}
+
+}  // namespace quorsim
