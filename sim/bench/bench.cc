@@ -57,9 +57,9 @@ void Bench::Reset() {
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     WcdmaPhoneState::Instance().Reset();
-    WcdmaInstrumentState::Instance().Reset();
+    WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
-    TdscdmaInstrumentState::Instance().Reset();
+    TdscdmaInstrumentState().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

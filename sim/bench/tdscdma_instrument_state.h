@@ -3,12 +3,10 @@
 // phone on, and the NV band its Tx power measurement is set up for. (The downlink cell is the
 // DUT's generator.)
 
-#include <array>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 
-#include "quorsim/control.h"
+#include "bench/per_handle_store.h"
 
 namespace quorsim {
 
@@ -18,17 +16,6 @@ struct TdscdmaMeasurements {
     std::optional<int> apcBand;
 };
 
-class TdscdmaInstrumentState {
-  public:
-    static TdscdmaInstrumentState& Instance();
-    void Reset();
-    TdscdmaMeasurements Of(int handle) const;
-    void Set(int handle, const TdscdmaMeasurements& measurements);
-
-  private:
-    TdscdmaInstrumentState() = default;
-    mutable std::mutex m_mutex;
-    std::array<TdscdmaMeasurements, kHandleCount> m_duts{};
-};
+PerHandleStore<TdscdmaMeasurements>& TdscdmaInstrumentState();
 
 }  // namespace quorsim

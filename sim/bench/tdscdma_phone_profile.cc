@@ -1,6 +1,7 @@
 #include "bench/tdscdma_phone_profile.h"
 
 #include "bench/bench.h"
+#include "bench/named_profile_parts.h"
 #include "bench/tdscdma_bands.h"
 #include "bench/tdscdma_phone_state.h"
 #include "quorsim/capability_records.h"
@@ -10,7 +11,6 @@ namespace {
 
 constexpr double kBadPaSaturationDbm = 20.0;
 constexpr int kCarkit = 1;
-constexpr int kAnyCarkit = 14;
 constexpr std::pair<int, int> kPorts[] = {{0, 1}, {1, 2}};  // Tx, Rx
 
 void DefineRecords(Bench& bench, int handle) {
@@ -25,12 +25,9 @@ void DefineRecords(Bench& bench, int handle) {
 }
 
 void ConnectPorts(Bench& bench) {
-    SimulatedRfPorts& ports = bench.RfPorts();
     for (int band = 0; band < kTdscdmaBandCount; ++band) {
         for (const auto& [type, port] : kPorts) {
-            ports.SetBandCarkit(SimRat::kTdscdma, band, type, kCarkit);
-            ports.SetPort(SimRat::kTdscdma, band, kCarkit, type, port, kAnyHandle);
-            ports.SetPort(SimRat::kTdscdma, band, kAnyCarkit, type, port, kAnyHandle);
+            WireProfilePort(bench, SimRat::kTdscdma, band, kCarkit, type, port);
         }
     }
 }
@@ -46,12 +43,8 @@ bool ApplyTdscdmaPhoneProfile(Bench& bench, int handle, const std::string& name)
     capability::Describe(handle, phone);
     DefineRecords(bench, handle);
     ConnectPorts(bench);
-    PhoneTruth truth = bench.Rf().Truth(handle);
-    truth.faults.paSaturationDbm.reset();
-    if (name == "TdscdmaBadPa") {
-        truth.faults.paSaturationDbm = kBadPaSaturationDbm;
-    }
-    bench.Rf().SetTruth(handle, truth);
+    SetProfilePa(bench, handle, name == "TdscdmaBadPa" ? std::optional<double>(kBadPaSaturationDbm)
+                                                       : std::nullopt);
     return true;
 }
 

@@ -3,11 +3,9 @@
 // up for, the power it expects, and whether a measurement was initiated since the last fetch.
 // (The downlink cell of the Rx and AFC set-ups is the DUT's generator.)
 
-#include <array>
 #include <cstdint>
-#include <mutex>
 
-#include "quorsim/control.h"
+#include "bench/per_handle_store.h"
 
 namespace quorsim {
 
@@ -19,17 +17,6 @@ struct WcdmaTxMeasurement {
     bool initiated = false;
 };
 
-class WcdmaInstrumentState {
-  public:
-    static WcdmaInstrumentState& Instance();
-    void Reset();
-    WcdmaTxMeasurement Tx(int handle) const;
-    void SetTx(int handle, const WcdmaTxMeasurement& measurement);
-
-  private:
-    WcdmaInstrumentState() = default;
-    mutable std::mutex m_mutex;
-    std::array<WcdmaTxMeasurement, kHandleCount> m_tx{};
-};
+PerHandleStore<WcdmaTxMeasurement>& WcdmaInstrumentState();
 
 }  // namespace quorsim

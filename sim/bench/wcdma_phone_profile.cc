@@ -1,6 +1,7 @@
 #include "bench/wcdma_phone_profile.h"
 
 #include "bench/bench.h"
+#include "bench/named_profile_parts.h"
 #include "bench/wcdma_bands.h"
 #include "platform/quor_core_wcdma_rf_records.h"
 #include "quorsim/capability_records.h"
@@ -12,7 +13,6 @@ constexpr std::uint32_t kRxDiversityCapability = 1u << 6;
 constexpr double kBadPaSaturationDbm = 20.0;
 
 constexpr int kCarkit = 1;
-constexpr int kAnyCarkit = 14;
 // Port types and the tester ports they are wired to: Tx, Rx main, Rx diversity.
 constexpr std::pair<int, int> kPorts[] = {{0, 1}, {1, 2}, {2, 3}};
 
@@ -50,13 +50,9 @@ void DefineRecords(Bench& bench, int handle) {
 
 // The ports are those of band indices (band number - 1), as the library names them.
 void ConnectPorts(Bench& bench) {
-    SimulatedRfPorts& ports = bench.RfPorts();
     for (const WcdmaBand& band : WcdmaBands()) {
-        const int index = band.number - 1;
         for (const auto& [type, port] : kPorts) {
-            ports.SetBandCarkit(SimRat::kWcdma, index, type, kCarkit);
-            ports.SetPort(SimRat::kWcdma, index, kCarkit, type, port, kAnyHandle);
-            ports.SetPort(SimRat::kWcdma, index, kAnyCarkit, type, port, kAnyHandle);
+            WireProfilePort(bench, SimRat::kWcdma, band.number - 1, kCarkit, type, port);
         }
     }
 }
@@ -70,12 +66,8 @@ bool ApplyWcdmaPhoneProfile(Bench& bench, int handle, const std::string& name) {
     DescribeCapability(handle);
     DefineRecords(bench, handle);
     ConnectPorts(bench);
-    PhoneTruth truth = bench.Rf().Truth(handle);
-    truth.faults.paSaturationDbm.reset();
-    if (name == "WcdmaBadPa") {
-        truth.faults.paSaturationDbm = kBadPaSaturationDbm;
-    }
-    bench.Rf().SetTruth(handle, truth);
+    SetProfilePa(bench, handle,
+                 name == "WcdmaBadPa" ? std::optional<double>(kBadPaSaturationDbm) : std::nullopt);
     return true;
 }
 

@@ -18,6 +18,7 @@ namespace sibling_exports {
 using quorsim::Bench;
 using quorsim::SimRat;
 using quorsim::TdscdmaInstrumentState;
+using quorsim::TdscdmaMeasurements;
 
 namespace {
 
@@ -68,9 +69,8 @@ int VANTIX_TDSCDMA_AFC_PreSetting_r(int handleId, const TdscdmaAfcPreSetting* se
     if (setting == nullptr || !quorsim::TdscdmaBandOfUarfcn(setting->uarfcn)) {
         return Refuse(handleId, "AFC pre-setting record");
     }
-    quorsim::TdscdmaMeasurements measurements = TdscdmaInstrumentState::Instance().Of(handleId);
-    measurements.afcUarfcn = setting->uarfcn;
-    TdscdmaInstrumentState::Instance().Set(handleId, measurements);
+    TdscdmaInstrumentState().Update(
+        handleId, [setting](TdscdmaMeasurements& set) { set.afcUarfcn = setting->uarfcn; });
     quorsim::GeneratorState generator = Generator(handleId);
     generator.on = true;
     generator.levelDbm = setting->downlinkPowerDbm;
@@ -88,7 +88,7 @@ int VANTIX_TDSCDMA_AFC_FetchResult_r(int handleId, double* frequencyErrorHz) {
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }
-    const auto uarfcn = TdscdmaInstrumentState::Instance().Of(handleId).afcUarfcn;
+    const auto uarfcn = TdscdmaInstrumentState().Get(handleId).afcUarfcn;
     if (frequencyErrorHz == nullptr || !uarfcn) {
         return Refuse(handleId, "AFC fetch without a pre-setting");
     }
@@ -154,9 +154,7 @@ int VANTIX_TDSCDMA_APC_PreSetting_r(int handleId, const TdscdmaApcPreSetting* se
     if (setting == nullptr) {
         return Refuse(handleId, "APC pre-setting record");
     }
-    quorsim::TdscdmaMeasurements measurements = TdscdmaInstrumentState::Instance().Of(handleId);
-    measurements.apcSetUp = true;
-    TdscdmaInstrumentState::Instance().Set(handleId, measurements);
+    TdscdmaInstrumentState().Update(handleId, [](TdscdmaMeasurements& set) { set.apcSetUp = true; });
     return quorsim::kInstrumentOk;
 }
 
@@ -168,9 +166,8 @@ int VANTIX_TDSCDMA_APC_ChangeBand_r(int handleId, unsigned int band) {
     if (!quorsim::IsTdscdmaBand(static_cast<int>(band))) {
         return Refuse(handleId, quorsim::Format("NV band %u", band));
     }
-    quorsim::TdscdmaMeasurements measurements = TdscdmaInstrumentState::Instance().Of(handleId);
-    measurements.apcBand = static_cast<int>(band);
-    TdscdmaInstrumentState::Instance().Set(handleId, measurements);
+    TdscdmaInstrumentState().Update(
+        handleId, [band](TdscdmaMeasurements& set) { set.apcBand = static_cast<int>(band); });
     return quorsim::kInstrumentOk;
 }
 
@@ -186,7 +183,7 @@ int VANTIX_TDSCDMA_APC_FetchResult_r(int handleId, const TdscdmaApcMeasurement* 
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
-    const quorsim::TdscdmaMeasurements set = TdscdmaInstrumentState::Instance().Of(handleId);
+    const TdscdmaMeasurements set = TdscdmaInstrumentState().Get(handleId);
     if (measurement == nullptr || powerDbm == nullptr || !set.apcSetUp || !set.apcBand ||
         quorsim::TdscdmaBandOfUarfcn(measurement->uarfcn) != set.apcBand) {
         return Refuse(handleId, "APC fetch outside its set-up");

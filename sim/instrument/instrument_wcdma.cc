@@ -19,6 +19,7 @@ namespace sibling_exports {
 using quorsim::Bench;
 using quorsim::SimRat;
 using quorsim::WcdmaInstrumentState;
+using quorsim::WcdmaTxMeasurement;
 
 namespace {
 
@@ -136,10 +137,10 @@ int VANTIX_WCDMA_APC_PreSetting_Ex_r(int handleId, const WcdmaApcPreSettingEx* s
     if (setting == nullptr) {
         return Refuse(handleId, "APC pre-setting record");
     }
-    quorsim::WcdmaTxMeasurement measurement = WcdmaInstrumentState::Instance().Tx(handleId);
-    measurement.setUp = true;
-    measurement.initiated = false;
-    WcdmaInstrumentState::Instance().SetTx(handleId, measurement);
+    WcdmaInstrumentState().Update(handleId, [](WcdmaTxMeasurement& tx) {
+        tx.setUp = true;
+        tx.initiated = false;
+    });
     return quorsim::kInstrumentOk;
 }
 
@@ -152,10 +153,10 @@ int VANTIX_WCDMA_APC_ChangeBand_r(int handleId, unsigned int bandIndex) {
     if (band == nullptr) {
         return Refuse(handleId, quorsim::Format("band index %u", bandIndex));
     }
-    quorsim::WcdmaTxMeasurement measurement = WcdmaInstrumentState::Instance().Tx(handleId);
-    measurement.band = band->number;
-    measurement.uplinkUarfcn = band->midUplink;
-    WcdmaInstrumentState::Instance().SetTx(handleId, measurement);
+    WcdmaInstrumentState().Update(handleId, [band](WcdmaTxMeasurement& tx) {
+        tx.band = band->number;
+        tx.uplinkUarfcn = band->midUplink;
+    });
     return quorsim::kInstrumentOk;
 }
 
@@ -164,13 +165,13 @@ int VANTIX_WCDMA_APC_ChangeChannel_r(int handleId, unsigned short uarfcn) {
             quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("uarfcn=%u", uarfcn))) {
         return *early;
     }
-    quorsim::WcdmaTxMeasurement measurement = WcdmaInstrumentState::Instance().Tx(handleId);
-    if (!quorsim::WcdmaUplinkMHz(measurement.band, uarfcn)) {
-        return Refuse(handleId, quorsim::Format("band %d uplink UARFCN %u", measurement.band,
+    const int band = WcdmaInstrumentState().Get(handleId).band;
+    if (!quorsim::WcdmaUplinkMHz(band, uarfcn)) {
+        return Refuse(handleId, quorsim::Format("band %d uplink UARFCN %u", band,
                                                 static_cast<unsigned int>(uarfcn)));
     }
-    measurement.uplinkUarfcn = uarfcn;
-    WcdmaInstrumentState::Instance().SetTx(handleId, measurement);
+    WcdmaInstrumentState().Update(handleId,
+                                  [uarfcn](WcdmaTxMeasurement& tx) { tx.uplinkUarfcn = uarfcn; });
     return quorsim::kInstrumentOk;
 }
 
@@ -179,9 +180,8 @@ int VANTIX_WCDMA_APC_ChangeExpectedPower_r(int handleId, int expectedDbm) {
                                                quorsim::Format("expected=%d", expectedDbm))) {
         return *early;
     }
-    quorsim::WcdmaTxMeasurement measurement = WcdmaInstrumentState::Instance().Tx(handleId);
-    measurement.expectedDbm = expectedDbm;
-    WcdmaInstrumentState::Instance().SetTx(handleId, measurement);
+    WcdmaInstrumentState().Update(
+        handleId, [expectedDbm](WcdmaTxMeasurement& tx) { tx.expectedDbm = expectedDbm; });
     return quorsim::kInstrumentOk;
 }
 
@@ -189,12 +189,11 @@ int VANTIX_WCDMA_APC_Initiate(int handleId) {
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }
-    quorsim::WcdmaTxMeasurement measurement = WcdmaInstrumentState::Instance().Tx(handleId);
-    if (!measurement.setUp || measurement.band == 0) {
+    const WcdmaTxMeasurement tx = WcdmaInstrumentState().Get(handleId);
+    if (!tx.setUp || tx.band == 0) {
         return Refuse(handleId, "APC measurement not set up");
     }
-    measurement.initiated = true;
-    WcdmaInstrumentState::Instance().SetTx(handleId, measurement);
+    WcdmaInstrumentState().Update(handleId, [](WcdmaTxMeasurement& held) { held.initiated = true; });
     return quorsim::kInstrumentOk;
 }
 
@@ -210,12 +209,12 @@ int VANTIX_WCDMA_APC_FetchResult(int handleId, double* powerDbm) {
     if (access != quorsim::kInstrumentOk) {
         return bench.Instrument().Fail(handleId, access, __func__);
     }
-    quorsim::WcdmaTxMeasurement measurement = WcdmaInstrumentState::Instance().Tx(handleId);
+    const WcdmaTxMeasurement measurement = WcdmaInstrumentState().Get(handleId);
     if (powerDbm == nullptr || !measurement.initiated) {
         return Refuse(handleId, "APC fetch without an initiated measurement");
     }
-    measurement.initiated = false;
-    WcdmaInstrumentState::Instance().SetTx(handleId, measurement);
+    WcdmaInstrumentState().Update(handleId,
+                                  [](WcdmaTxMeasurement& held) { held.initiated = false; });
     const quorsim::PhoneRfState state = bench.Phone(handleId)->Rf();
     const std::optional<double> uplink =
         quorsim::WcdmaUplinkMHz(measurement.band, measurement.uplinkUarfcn);

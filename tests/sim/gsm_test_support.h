@@ -107,19 +107,7 @@ inline double PowerAtDac(int handle, int pcl, int dac, unsigned int arfcn = kC0)
 // The Tx formula of the control header, for checking the stand-ins against the truth.
 inline double ExpectedTxDbm(const quorsim::PhoneTruth& truth, int band, int code,
                             double frequencyMHz) {
-    const quorsim::TxChainTruth chain = truth.tx.at({SimRat::kGsm, band});
-    const double sat = truth.faults.paSaturationDbm
-                           ? std::min(chain.saturationDbm, *truth.faults.paSaturationDbm)
-                           : chain.saturationDbm;
-    const double linear = chain.p0Dbm + chain.dbPerCode * code + chain.paModeGainDb[0];
-    const double compressed =
-        sat - chain.kneeDb * std::log1p(std::exp((sat - linear) / chain.kneeDb));
-    const double offset = frequencyMHz - chain.centreMHz;
-    const double temperature = truth.thermal.chamberC + truth.thermal.selfHeatingC;
-    return compressed + chain.tiltDbPer100MHz * offset / 100.0 +
-           chain.rippleDb *
-               std::sin(2.0 * 3.14159265358979323846 * offset / chain.ripplePeriodMHz) +
-           chain.tempCoeffDbPerC * (temperature - 25.0);
+    return ExpectedChainTxDbm(truth, SimRat::kGsm, band, 0, code, frequencyMHz);
 }
 
 // The DAC code whose true output is closest to the wanted power.

@@ -64,38 +64,16 @@ double PowerAtDac(int handle, int paMode, int dac) {
     return FetchTdTxDbm(handle);
 }
 
-// The open-loop search of a Tx power item: 32 DAC codes a dB, learnt from the last change.
+// The open-loop search of a Tx power item over the VGA DAC, about 32 codes a dB.
 int SearchDac(int handle, int paMode, double wantedDbm) {
-    int dac = 600;
-    double codesPerDb = 32.0;
-    double previous = PowerAtDac(handle, paMode, dac);
-    for (int step = 0; step < 12 && std::fabs(wantedDbm - previous) >= 0.05; ++step) {
-        const int change = static_cast<int>(std::lround((wantedDbm - previous) * codesPerDb));
-        dac = std::max(1, dac + (change == 0 ? (wantedDbm > previous ? 1 : -1) : change));
-        const double power = PowerAtDac(handle, paMode, dac);
-        if (std::fabs(power - previous) > 0.05 && change != 0) {
-            codesPerDb = std::clamp(std::fabs(change / (power - previous)), 8.0, 128.0);
-        }
-        previous = power;
-    }
-    return dac;
+    double landed = 0.0;
+    return SearchCode([handle, paMode](int dac) { return PowerAtDac(handle, paMode, dac); }, 600,
+                      32.0, wantedDbm, &landed);
 }
 
 double ExpectedTdTxDbm(const quorsim::PhoneTruth& truth, int paMode, int dac,
                        double frequencyMHz = kCarrierMHz) {
-    const quorsim::TxChainTruth chain = truth.tx.at({SimRat::kTdscdma, kNvBand});
-    const double sat = truth.faults.paSaturationDbm
-                           ? std::min(chain.saturationDbm, *truth.faults.paSaturationDbm)
-                           : chain.saturationDbm;
-    const double linear = chain.p0Dbm + chain.dbPerCode * dac + chain.paModeGainDb[paMode];
-    const double compressed =
-        sat - chain.kneeDb * std::log1p(std::exp((sat - linear) / chain.kneeDb));
-    const double offset = frequencyMHz - chain.centreMHz;
-    const double temperature = truth.thermal.chamberC + truth.thermal.selfHeatingC;
-    return compressed + chain.tiltDbPer100MHz * offset / 100.0 +
-           chain.rippleDb *
-               std::sin(2.0 * 3.14159265358979323846 * offset / chain.ripplePeriodMHz) +
-           chain.tempCoeffDbPerC * (temperature - 25.0);
+    return ExpectedChainTxDbm(truth, SimRat::kTdscdma, kNvBand, paMode, dac, frequencyMHz);
 }
 
 void WriteTxDacRecord(int handle, const TdscdmaTxDacRecord& record) {

@@ -22,22 +22,10 @@ constexpr int kPrf = 24;  // TPC index 0
 constexpr double kWantedDbm = 24.0;
 
 // The search of a Tx power item over the PA gain code: a higher code gives less power, about
-// 32 codes per dB; the ratio is learnt from the last change and the power it moved.
+// 32 codes a dB.
 int SearchGain(int handle, double wantedDbm, double* landedDbm) {
-    int gain = 1000;
-    double codesPerDb = 32.0;
-    double previous = PowerAtGain(handle, kHighMode, kPrf, gain);
-    for (int step = 0; step < 12 && std::fabs(wantedDbm - previous) >= 0.05; ++step) {
-        const int change = static_cast<int>(std::lround((previous - wantedDbm) * codesPerDb));
-        gain += change == 0 ? (previous > wantedDbm ? 1 : -1) : change;
-        const double power = PowerAtGain(handle, kHighMode, kPrf, gain);
-        if (std::fabs(power - previous) > 0.05 && change != 0) {
-            codesPerDb = std::clamp(std::fabs(change / (power - previous)), 8.0, 128.0);
-        }
-        previous = power;
-    }
-    *landedDbm = previous;
-    return gain;
+    return SearchCode([handle](int gain) { return PowerAtGain(handle, kHighMode, kPrf, gain); },
+                      1000, -32.0, wantedDbm, landedDbm);
 }
 
 // The record that carries a level to the phone's NVRAM.

@@ -109,22 +109,10 @@ inline double PowerAtGain(int handle, int paMode, int prf, int paGain) {
     return FetchTxDbm(handle);
 }
 
-// The Tx formula of the control header for a WCDMA command, from the truth record.
+// The Tx formula of the control header for a WCDMA command on band 1.
 inline double ExpectedWcdmaTxDbm(const quorsim::PhoneTruth& truth, int paMode, int code,
                                  double frequencyMHz) {
-    const quorsim::TxChainTruth chain = truth.tx.at({SimRat::kWcdma, kBand1});
-    const double sat = truth.faults.paSaturationDbm
-                           ? std::min(chain.saturationDbm, *truth.faults.paSaturationDbm)
-                           : chain.saturationDbm;
-    const double linear = chain.p0Dbm + chain.dbPerCode * code + chain.paModeGainDb[paMode];
-    const double compressed =
-        sat - chain.kneeDb * std::log1p(std::exp((sat - linear) / chain.kneeDb));
-    const double offset = frequencyMHz - chain.centreMHz;
-    const double temperature = truth.thermal.chamberC + truth.thermal.selfHeatingC;
-    return compressed + chain.tiltDbPer100MHz * offset / 100.0 +
-           chain.rippleDb *
-               std::sin(2.0 * 3.14159265358979323846 * offset / chain.ripplePeriodMHz) +
-           chain.tempCoeffDbPerC * (temperature - 25.0);
+    return ExpectedChainTxDbm(truth, SimRat::kWcdma, kBand1, paMode, code, frequencyMHz);
 }
 
 // The WCDMA received-power request on a downlink UARFCN in an LNA mode.
