@@ -28,13 +28,9 @@ int Refuse(int handle, const std::string& detail) {
     return Bench::Instance().Instrument().Fail(handle, quorsim::kInstrumentInvalidArgument, detail);
 }
 
-// The lock a measurement needs, then the phone's TD-SCDMA transmission on the UARFCN.
-int FindTransmission(const char* function, int handle, std::uint32_t uarfcn) {
+// The phone's TD-SCDMA transmission on the UARFCN.
+int FindTransmission(int handle, std::uint32_t uarfcn) {
     Bench& bench = Bench::Instance();
-    const int access = quorsim::MeasurementAccess(bench, handle);
-    if (access != quorsim::kInstrumentOk) {
-        return bench.Instrument().Fail(handle, access, function);
-    }
     const quorsim::PhoneRfState state = bench.Phone(handle)->Rf();
     if (!state.transmitting || state.rat != SimRat::kTdscdma ||
         std::fabs(state.frequencyMHz - quorsim::TdscdmaFrequencyMHz(uarfcn)) > 0.1) {
@@ -85,14 +81,14 @@ int VANTIX_TDSCDMA_AFC_FetchResult_r(int handleId, double* frequencyErrorHz) {
     if (frequencyErrorHz != nullptr) {
         *frequencyErrorHz = kNoValue;
     }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }
     const auto uarfcn = TdscdmaInstrumentState().Get(handleId).afcUarfcn;
     if (frequencyErrorHz == nullptr || !uarfcn) {
         return Refuse(handleId, "AFC fetch without a pre-setting");
     }
-    if (const int found = FindTransmission(__func__, handleId, *uarfcn);
+    if (const int found = FindTransmission(handleId, *uarfcn);
         found != quorsim::kInstrumentOk) {
         return found;
     }
@@ -180,7 +176,7 @@ int VANTIX_TDSCDMA_APC_FetchResult_r(int handleId, const TdscdmaApcMeasurement* 
         measurement == nullptr ? ""
                                : quorsim::Format("uarfcn=%u expected=%d", measurement->uarfcn,
                                                  measurement->expectedDbm);
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, fields)) {
         return *early;
     }
     const TdscdmaMeasurements set = TdscdmaInstrumentState().Get(handleId);
@@ -188,7 +184,7 @@ int VANTIX_TDSCDMA_APC_FetchResult_r(int handleId, const TdscdmaApcMeasurement* 
         quorsim::TdscdmaBandOfUarfcn(measurement->uarfcn) != set.apcBand) {
         return Refuse(handleId, "APC fetch outside its set-up");
     }
-    if (const int found = FindTransmission(__func__, handleId, measurement->uarfcn);
+    if (const int found = FindTransmission(handleId, measurement->uarfcn);
         found != quorsim::kInstrumentOk) {
         return found;
     }

@@ -44,10 +44,25 @@ int TuneDownlink(int handle, int band, std::uint32_t uarfcn) {
     return quorsim::kInstrumentOk;
 }
 
-// Band index 0 is band 1.
-int BandOfIndex(unsigned int bandIndex) {
-    return static_cast<int>(bandIndex) + 1;
+// The generator on at a level, on the carrier it is tuned to.
+void SendAt(int handle, double levelDbm) {
+    Bench& bench = Bench::Instance();
+    quorsim::GeneratorState generator = bench.InstrumentRfState().Generator(handle);
+    generator.on = true;
+    generator.levelDbm = levelDbm;
+    bench.InstrumentRfState().SetGenerator(handle, generator);
 }
+
+// The band of a band index (0 is band 1); null for one the bench does not know, which the
+// call refuses with its last-error record.
+const quorsim::WcdmaBand* BandOfIndex(int handle, unsigned int bandIndex) {
+    const quorsim::WcdmaBand* band = quorsim::FindWcdmaBand(static_cast<int>(bandIndex) + 1);
+    if (band == nullptr) {
+        Refuse(handle, quorsim::Format("band index %u", bandIndex));
+    }
+    return band;
+}
+
 
 }  // namespace
 
@@ -70,11 +85,7 @@ int VANTIX_WCDMA_AFC_PreSetting_r(int handleId, const WcdmaAfcPreSetting* settin
     if (band == nullptr) {
         return Refuse(handleId, quorsim::Format("downlink UARFCN %u", setting->downlinkUarfcn));
     }
-    Bench& bench = Bench::Instance();
-    quorsim::GeneratorState generator = bench.InstrumentRfState().Generator(handleId);
-    generator.on = true;
-    generator.levelDbm = setting->downlinkPowerDbm;
-    bench.InstrumentRfState().SetGenerator(handleId, generator);
+    SendAt(handleId, setting->downlinkPowerDbm);
     return TuneDownlink(handleId, band->number, setting->downlinkUarfcn);
 }
 
@@ -87,11 +98,7 @@ int VANTIX_WCDMA_AGC_PreSetting_r(int handleId, const WcdmaAgcTesterSetting* set
     if (setting == nullptr) {
         return Refuse(handleId, "AGC tester set-up record");
     }
-    Bench& bench = Bench::Instance();
-    quorsim::GeneratorState generator = bench.InstrumentRfState().Generator(handleId);
-    generator.on = true;
-    generator.levelDbm = setting->cellPowerDbm;
-    bench.InstrumentRfState().SetGenerator(handleId, generator);
+    SendAt(handleId, setting->cellPowerDbm);
     return quorsim::kInstrumentOk;
 }
 
@@ -100,9 +107,9 @@ int VANTIX_WCDMA_AGC_ChangeCellBand_r(int handleId, unsigned int bandIndex) {
                                                quorsim::Format("band=%u", bandIndex))) {
         return *early;
     }
-    const quorsim::WcdmaBand* band = quorsim::FindWcdmaBand(BandOfIndex(bandIndex));
+    const quorsim::WcdmaBand* band = BandOfIndex(handleId, bandIndex);
     if (band == nullptr) {
-        return Refuse(handleId, quorsim::Format("band index %u", bandIndex));
+        return quorsim::kInstrumentInvalidArgument;
     }
     return TuneDownlink(handleId, band->number, quorsim::WcdmaMidDownlink(*band));
 }
@@ -149,9 +156,9 @@ int VANTIX_WCDMA_APC_ChangeBand_r(int handleId, unsigned int bandIndex) {
                                                quorsim::Format("band=%u", bandIndex))) {
         return *early;
     }
-    const quorsim::WcdmaBand* band = quorsim::FindWcdmaBand(BandOfIndex(bandIndex));
+    const quorsim::WcdmaBand* band = BandOfIndex(handleId, bandIndex);
     if (band == nullptr) {
-        return Refuse(handleId, quorsim::Format("band index %u", bandIndex));
+        return quorsim::kInstrumentInvalidArgument;
     }
     WcdmaInstrumentState().Update(handleId, [band](WcdmaTxMeasurement& tx) {
         tx.band = band->number;
@@ -201,14 +208,10 @@ int VANTIX_WCDMA_APC_FetchResult(int handleId, double* powerDbm) {
     if (powerDbm != nullptr) {
         *powerDbm = kNoValue;
     }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }
     Bench& bench = Bench::Instance();
-    const int access = quorsim::MeasurementAccess(bench, handleId);
-    if (access != quorsim::kInstrumentOk) {
-        return bench.Instrument().Fail(handleId, access, __func__);
-    }
     const WcdmaTxMeasurement measurement = WcdmaInstrumentState().Get(handleId);
     if (powerDbm == nullptr || !measurement.initiated) {
         return Refuse(handleId, "APC fetch without an initiated measurement");
