@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "bench/bench_file.h"
+#include "bench/c2k_instrument_state.h"
+#include "bench/c2k_phone_state.h"
 #include "bench/capability_profile.h"
 #include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
@@ -60,6 +62,8 @@ void Bench::Reset() {
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
     TdscdmaInstrumentState().Reset();
+    C2kPhoneState().Reset();
+    C2kInstrumentState().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bench/gsm_bands.h"
+#include "bench/c2k_truth.h"
 #include "bench/tdscdma_truth.h"
 #include "bench/wcdma_truth.h"
 #include "foundation/crystal/thermistor_table.h"
@@ -107,6 +108,7 @@ PhoneTruth Seeded(std::uint64_t seed) {
     truth.iq.phaseImbalanceDeg = spread(Key(kIqImbalance, 1), 3.0);
     SeedWcdmaTruth(seed, &truth);
     SeedTdscdmaTruth(seed, &truth);
+    SeedC2kTruth(seed, &truth);
     return truth;
 }
 

@@ -123,15 +123,6 @@ inline int TrueDacFor(const quorsim::PhoneTruth& truth, int band, double wantedD
     return best;
 }
 
-inline double ExpectedErrorPpb(const quorsim::PhoneTruth& truth, int dac, int capId) {
-    const quorsim::CrystalTruth& c = truth.crystal;
-    const double d = dac - c.centreDac;
-    const double x = d / c.centreDac;
-    const double dT = truth.thermal.chamberC + truth.thermal.selfHeatingC - c.tempRefC;
-    return c.offsetPpb + c.ppbPerDacStep * d + c.cubicPpb * x * x * x +
-           c.ppbPerCapIdStep * (capId - c.nominalCapId) + c.tempC3PpbPerC3 * dT * dT * dT +
-           c.tempC2PpbPerC2 * dT * dT + c.tempC1PpbPerC * dT;
-}
 
 // The instrument's crystal AFC measurement set up on C0.
 inline void SetUpCrystalMeasurement(int handle) {

@@ -127,6 +127,17 @@ inline double ExpectedChainTxDbm(const quorsim::PhoneTruth& truth, quorsim::SimR
            chain.tempCoeffDbPerC * (temperature - 25.0);
 }
 
+// The crystal formula of the control header, ppb, from the truth record alone.
+inline double ExpectedErrorPpb(const quorsim::PhoneTruth& truth, int dac, int capId) {
+    const quorsim::CrystalTruth& c = truth.crystal;
+    const double d = dac - c.centreDac;
+    const double x = d / c.centreDac;
+    const double dT = truth.thermal.chamberC + truth.thermal.selfHeatingC - c.tempRefC;
+    return c.offsetPpb + c.ppbPerDacStep * d + c.cubicPpb * x * x * x +
+           c.ppbPerCapIdStep * (capId - c.nominalCapId) + c.tempC3PpbPerC3 * dT * dT * dT +
+           c.tempC2PpbPerC2 * dT * dT + c.tempC1PpbPerC * dT;
+}
+
 // The search of a Tx power item over a code: `codesPerDb` codes move the output by a dB at
 // first (negative when a higher code gives less power), then the ratio the last change moved;
 // twelve steps at most, done within 0.05 dB, never below code 1. The power it landed on goes

@@ -484,9 +484,10 @@ struct NoiseSigma {
 };
 
 namespace truth {
-// The truth a seed draws: GSM bands 1 to 4, the WCDMA bands (wcdma_truth.h) and the TD-SCDMA
-// NV bands 0 to 4 (bench/tdscdma_truth.h) with their Tx and Rx chains spread around the defaults
-// above (every phone differs, the same seed gives the same phone).
+// The truth a seed draws: GSM bands 1 to 4, the WCDMA bands (wcdma_truth.h), the TD-SCDMA NV
+// bands 0 to 4 (bench/tdscdma_truth.h) and the C2K band classes 0 and 1 (bench/c2k_truth.h)
+// with their chains spread around the defaults above (every phone differs, the same seed
+// gives the same phone).
 PhoneTruth Seeded(std::uint64_t seed);
 PhoneTruth Of(int handle);
 void Set(int handle, const PhoneTruth& truth);
