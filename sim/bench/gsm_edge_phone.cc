@@ -7,6 +7,7 @@
 #include "bench/named_profile_parts.h"
 #include "bench/phone_truth.h"
 #include "bench/simulated_phone.h"
+#include "bench/c2k_phone_profile.h"
 #include "bench/tdscdma_phone_profile.h"
 #include "bench/wcdma_phone_profile.h"
 #include "platform/quor_core_gsm_apc_records.h"
@@ -103,7 +104,7 @@ void ConnectPorts(Bench& bench) {
 
 bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
     if (ApplyWcdmaPhoneProfile(bench, handle, name) ||
-        ApplyTdscdmaPhoneProfile(bench, handle, name)) {
+        ApplyTdscdmaPhoneProfile(bench, handle, name) || ApplyC2kPhoneProfile(bench, handle, name)) {
         return true;
     }
     if ((name != "GsmEdge" && name != "GsmEdgeBadPa" && name != "GsmEdgeFhc") ||

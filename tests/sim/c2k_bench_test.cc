@@ -203,5 +203,22 @@ TEST_F(C2kBenchTest, FaultModelsShowAgainstTheTruth) {
     EXPECT_TRUE(std::isnan(ToneErrorHz(0)));
 }
 
+TEST_F(C2kBenchTest, TheLegacyProfilesDescribeThePhoneAndItsPa) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "C2kLegacy"));
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(1, "C2kLegacyBadPa"));
+    for (int handle : {0, 1}) {
+        SCOPED_TRACE(handle);
+        unsigned int words[6] = {};
+        ASSERT_EQ(platform::QUOR_C2K_QueryTargetCapability_r(handle, 5000, words), 0);
+        EXPECT_EQ(words[0], 0x3u) << "band classes 0 and 1";
+        EXPECT_EQ(words[4], 5u) << "RF chip id";
+        int multiMode = -1;
+        ASSERT_EQ(platform::QUOR_MMC2K_IsMultiModeTarget_r(handle, &multiMode), 0);
+        EXPECT_EQ(multiMode, 0);
+        EXPECT_EQ(platform::VANTIX_C2K_GetRfPort_r(handle, kBandClass, 0, 14), 1);
+        EXPECT_EQ(quorsim::truth::Of(handle).faults.paSaturationDbm.has_value(), handle == 1);
+    }
+}
+
 }  // namespace
 }  // namespace quorsim_test
