@@ -39,6 +39,27 @@ int WcdmaTemperatureIndex(const PhoneTruth& truth) {
     return static_cast<int>(std::clamp(index, 0.0, 7.0));
 }
 
+WcdmaRxGains WcdmaRxGainsFor(const PhoneTruth& truth, int band, double downlinkDbm,
+                             double frequencyMHz) {
+    const int mode = downlinkDbm < kWcdmaHighModeBelowDbm     ? 0
+                     : downlinkDbm < kWcdmaMiddleModeBelowDbm ? 1
+                                                              : 2;
+    WcdmaRxGains gains{};
+    for (int path = 0; path < 2; ++path) {
+        const std::optional<double> level =
+            RxRawLevelDbm(truth, SimRat::kWcdma, band, path, mode, downlinkDbm, frequencyMHz);
+        if (!level) {
+            continue;
+        }
+        const double digital =
+            32.0 * (kWcdmaRxWorkingPointDbm - (*level + kWcdmaLnaNominalGainDb[mode]));
+        gains.rfGain[path] = static_cast<std::uint16_t>(32.0 * kWcdmaLnaNominalGainDb[mode]);
+        gains.digitalGain[path] =
+            static_cast<std::uint16_t>(std::clamp(std::round(digital), 0.0, 65535.0));
+    }
+    return gains;
+}
+
 void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
     auto spread = [seed](std::uint64_t key, double halfWidth) {
         return halfWidth * SignedUnit(seed, key);

@@ -490,6 +490,45 @@ TEST_F(WcdmaBenchTest, MeasurementInLockModeNeedsTheLock) {
     ASSERT_EQ(platform::VANTIX_Instrument_UNLOCK_r(0), 0);
 }
 
+TEST_F(WcdmaBenchTest, GainSelectionFollowsThePhonesOwnReceiveChains) {
+    quorsim::truth::SetSeed(0, 61);
+    quorsim::truth::SetSeed(1, 62);
+    struct Case {
+        double powerDbm;
+        int mode;           // high below -70 dBm, middle below -45 dBm, else low
+        double nominalDb;   // 24, 12, 6 dB
+    };
+    for (int handle : {0, 1}) {
+        WireWcdmaDut(handle);
+        SendWcdmaCell(handle, -60.0);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+        for (const Case c : {Case{-85.0, 0, 24.0}, Case{-60.0, 1, 12.0}, Case{-30.0, 2, 6.0}}) {
+            WcdmaGainSelectRequest request{};
+            request.rx_dl_power = static_cast<std::int16_t>(c.powerDbm * 32);
+            WcdmaGainSelectConfirm confirm{};
+            ASSERT_EQ(platform::QUOR_3Grf_GainSelectFromPowerV5_r(handle, 1000, &request, &confirm),
+                      0);
+            for (int path = 0; path < 2; ++path) {
+                const double raw = ExpectedWcdmaRawDbm(truth, path, c.mode, c.powerDbm);
+                const auto rf = path == 0 ? confirm.rx_rf_gain : confirm.rxd_rf_gain;
+                const auto digital = path == 0 ? confirm.rx_digital_gain : confirm.rxd_digital_gain;
+                EXPECT_EQ(rf, 32.0 * c.nominalDb) << c.powerDbm << " path " << path;
+                EXPECT_EQ(digital, std::lround(32.0 * (-20.0 - raw - c.nominalDb)))
+                    << c.powerDbm << " path " << path;
+            }
+        }
+        truth.faults.noDiversityPath = true;
+        quorsim::truth::Set(handle, truth);
+        WcdmaGainSelectRequest request{};
+        request.rx_dl_power = -60 * 32;
+        WcdmaGainSelectConfirm confirm{};
+        ASSERT_EQ(platform::QUOR_3Grf_GainSelectFromPowerV3_r(handle, 1000, &request, &confirm), 0);
+        EXPECT_EQ(confirm.rxd_rf_gain, 0);
+        EXPECT_EQ(confirm.rxd_digital_gain, 0);
+        EXPECT_NE(confirm.rx_digital_gain, 0);
+    }
+}
+
 TEST_F(WcdmaBenchTest, TheWcdmaProfilesOfTheBenchFileGiveAWholePhone) {
     const std::string path = ::testing::TempDir() + "wcdma_profiles.ini";
     std::ofstream(path) << "[Bench]\nSeed = 4\nProfile = Wcdma\n[Phone 1]\nProfile = WcdmaBadPa\n";

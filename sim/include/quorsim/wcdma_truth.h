@@ -11,6 +11,11 @@
 //   for the sub-band and mode (in low-power mode the middle mode's entry plus its own), in
 //   the row of its temperature index when its table has one per temperature: the index is
 //   floor((T + 10) / 10) of the phone's temperature T, within 0 to 7 (3 at 25 degrees).
+// The gain selection: for a downlink power P the phone picks the high LNA mode below -70 dBm,
+// the middle one below -45 dBm, else the low one; per path it reports that mode's nominal RF
+// gain (24, 12, 6 dB) and the digital gain that brings raw + nominal gain to -20 dBm, both in
+// 1/32 dB (digital within 0 to 65535), with raw the path's level for an antenna level P in
+// that mode at the cell's downlink; a path the phone lacks reports 0 and 0.
 // What is WCDMA's own is the power detector: for a transmission of output P in PA mode m at
 // uplink f MHz, with the coupler loss C (1/8 dB) and the detector sub-band compensation K
 // (1/32 dB) the phone holds,
