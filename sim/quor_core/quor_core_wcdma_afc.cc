@@ -36,7 +36,8 @@ std::optional<long> LockedErrorHz(Bench& bench, int handle, const WcdmaAfcReques
     if (!antenna || *antenna < kAfcSensitivityDbm) {
         return std::nullopt;
     }
-    const double error = quorsim::PhoneDownlinkErrorHz(bench, handle, request.afcDac, downlink);
+    // One measurement a request: the item repeats the request to average.
+    const double error = quorsim::PhoneDownlinkErrorHz(bench, handle, request.afcDac, downlink, 1);
     if (std::fabs(error) > kLockRangeHz) {
         return std::nullopt;
     }
