@@ -117,7 +117,7 @@ TEST_F(EdgeGemmixTest, EachDacMovesByThePowerErrorWithinTheDacsRange) {
     GgeUtsPlan plan = PlanOf(2, 1, 0, 50);
     item->ArrangeCalibrationPlan(plan);
     for (int j = 0; j < 15; ++j) {
-        plan.entries[0].power[j] = item->EpskWantedPower(2, uint32_t(14 - j));
+        plan.entries[0].power[j] = CfgEpskWanted(2, size_t(14 - j));
     }
     for (const Case& c : cases) {
         plan.entries[0].power[c.step] += c.error;
@@ -177,8 +177,9 @@ TEST_F(EdgeGemmixTest, TheUplinkItemsRunCorrectsEveryDacByItsMeasuredError) {
     uts->StartMiddleChannelCalibration();
 
     for (int k = 0; k < 15; ++k) {
+        // What the tester's sequence reads falls short of the output by its 8PSK under-read.
         const double error =
-            item->EpskWantedPower(2, uint32_t(k)) - ModelOutputDbm(2, before.powerLevel[k], 65);
+            TrueEpskTarget(2, size_t(k)) - ModelOutputDbm(2, before.powerLevel[k], CfgC0(2));
         const int expected =
             std::clamp(int(before.powerLevel[k] + std::trunc(error * 32.0 + 0.5)), 0, 1023);
         EXPECT_NEAR(item->RampTable(2).powerLevel[k], expected, 1) << "level " << k;

@@ -314,8 +314,8 @@ TEST_F(EdgeUtsPlanTest, TheUplinkItemsMiddleChannelRunCalibratesEveryPclOnTheBen
             const int levels = band == 2 ? 15 : 16;
             for (int i = 0; i < levels; ++i) {
                 const uint16_t dac = item->RampTable(band).powerLevel[i];
-                EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
-                            item->EpskWantedPower(band, uint32_t(i)), 0.1)
+                EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)),
+                            TrueEpskTarget(band, size_t(i)), 0.1)
                     << "mode " << mathMode << " band " << band << " level " << i;
             }
         }
