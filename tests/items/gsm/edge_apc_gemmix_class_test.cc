@@ -51,8 +51,7 @@ TEST_F(EdgeGemmixTest, ThePlanSendsEveryPclOnceAtC0FromTheBandsLowestPclNumber) 
         uint32_t band;
         int steps;
         int firstPcl;
-        uint16_t c0;
-    } const cases[] = {{1, 15, 5, 190}, {2, 15, 5, 65}, {3, 16, 0, 700}, {4, 16, 0, 660}};
+    } const cases[] = {{1, 15, 5}, {2, 15, 5}, {3, 16, 0}, {4, 16, 0}};
     for (const Case& c : cases) {
         auto item = Prepared();
         GgeUtsPlan plan = PlanOf(int32_t(c.band), 1, 1, 50, 2, 3);
@@ -71,7 +70,7 @@ TEST_F(EdgeGemmixTest, ThePlanSendsEveryPclOnceAtC0FromTheBandsLowestPclNumber) 
         EXPECT_EQ(entry.instrument.repeat_cnt, 1u);
         for (int j = 0; j < c.steps; ++j) {
             const USS& step = entry.request.uss[j];
-            EXPECT_EQ(step.arfcn, c.c0);
+            EXPECT_EQ(step.arfcn, CfgC0(c.band));
             EXPECT_EQ(step.slots, 1);
             EXPECT_EQ(step.dacSweep, 0) << "PCL numbers, not DACs";
             EXPECT_EQ(step.apc_dac_pcl_value[0], c.firstPcl + j);
@@ -80,7 +79,7 @@ TEST_F(EdgeGemmixTest, ThePlanSendsEveryPclOnceAtC0FromTheBandsLowestPclNumber) 
             EXPECT_EQ(step.modulationCode[1], 0u);
             EXPECT_EQ(step.paVbias[0], 0);
             EXPECT_EQ(step.itcFlag[0], 0);
-            EXPECT_EQ(entry.instrument.step[j].arfcn, c.c0);
+            EXPECT_EQ(entry.instrument.step[j].arfcn, CfgC0(c.band));
             EXPECT_EQ(entry.instrument.step[j].slots, 1);
         }
         EXPECT_EQ(entry.request.uss[c.steps].arfcn, 0);

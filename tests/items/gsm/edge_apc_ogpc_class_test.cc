@@ -54,10 +54,7 @@ class EdgeOgpcTest : public EdgeApcTest {
     }
     // From the CFG text: the EPSK power correction of a level, dB.
     double CfgCorrection(uint32_t band, size_t level) {
-        const std::vector<double> values = testing_support::NumberList(handle_->GetCfg()->ReadString(
-            "TX PCL table", (std::string(kBandNames[band]) + "_EPSK_CORRECTION").c_str(), ""));
-        EXPECT_LT(level, values.size()) << kBandNames[band];
-        return level < values.size() ? values[level] : NAN;
+        return CfgNumber(band, "_EPSK_CORRECTION", level);
     }
 };
 

@@ -132,12 +132,16 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
     uint32_t CfgC0(uint32_t band) {
         return static_cast<uint32_t>(CfgGsmC0(*handle_->GetCfg(), band));
     }
-    double CfgEpskWanted(uint32_t band, size_t level) {
-        const std::string text = handle_->GetCfg()->ReadString(
-            "TX PCL table", (std::string(kBandNames[band]) + "_EPSK_WANTED_P").c_str(), "");
-        const std::vector<double> values = testing_support::NumberList(text);
-        EXPECT_LT(level, values.size()) << kBandNames[band];
+    // A level's value of a band's number list in "TX PCL table" ("<band><suffix>").
+    double CfgNumber(uint32_t band, const char* suffix, size_t level) {
+        const std::string key = std::string(kBandNames[band]) + suffix;
+        const std::vector<double> values = testing_support::NumberList(
+            handle_->GetCfg()->ReadString("TX PCL table", key.c_str(), ""));
+        EXPECT_LT(level, values.size()) << key;
         return level < values.size() ? values[level] : NAN;
+    }
+    double CfgEpskWanted(uint32_t band, size_t level) {
+        return CfgNumber(band, "_EPSK_WANTED_P", level);
     }
     double CfgEpskCompensation(uint32_t band) {
         return handle_->GetCfg()->ReadFloat(
