@@ -53,10 +53,7 @@ class GsmUtsPlanTest : public GsmBaseTest {
     }
     uint32_t CfgC0() { return static_cast<uint32_t>(CfgGsmC0(*handle_->GetCfg(), kGsm900)); }
     double CfgWanted(int level) {
-        const std::vector<double> wanted = testing_support::NumberList(
-            handle_->GetCfg()->ReadString("TX PCL table", "GSM900_WANTED_P", ""));
-        EXPECT_LT(size_t(level), wanted.size());
-        return size_t(level) < wanted.size() ? wanted[size_t(level)] : NAN;
+        return CfgGmskWanted(*handle_->GetCfg(), kGsm900, size_t(level));
     }
     std::unique_ptr<CGSMApcClass> Prepared(const std::string& table = "",
                                            const std::string& mask = "0x1E") {
