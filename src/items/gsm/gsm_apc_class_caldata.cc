@@ -611,7 +611,7 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
                 std::memcpy(block.extension + 2 * k, wide.gmsk[band] + 2 * k, 2);
             }
         }
-        request->data.word0 |= 1u << (8 * (band - 1));
+        request->data.gmskRampPresent |= 1u << (8 * (band - 1));
     }
     result = platform::QUOR_Rf_SetTxDataWideTemp_r(id, kTxDataTimeoutMs, request.get());
     if (result != 0) {

@@ -96,15 +96,15 @@ void CGSMApcClass::ComposeRampDataParam(GsmTxDataRecord* record) {
         }
         PrepareRampTable(band, &record->blocks[band - 1]);
         // The presence flags of the four GMSK blocks are the bytes of the first word.
-        record->word0 |= 1u << (8 * (band - 1));
+        record->gmskRampPresent |= 1u << (8 * (band - 1));
     }
     m_twoApcDcOffset = twoOffsets;
 }
 
 void CGSMApcClass::FillOpenLoopTxpcTxData(GsmTxDataRecord* record) {
-    record->word5580 = 1;
-    record->word5584 = m_txpc.is_calibrated;
-    record->half5588 = static_cast<uint16_t>(m_txpc.referenceTemperature);
+    record->txpcPresent = 1;
+    record->txpcCalibrated = m_txpc.is_calibrated;
+    record->txpcReferenceTemperature = static_cast<uint16_t>(m_txpc.referenceTemperature);
 }
 
 std::unique_ptr<uint8_t[]> CGSMApcClass::AllocRecord(const char* lid, uint32_t* length) {
