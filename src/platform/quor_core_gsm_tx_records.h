@@ -44,14 +44,16 @@ struct GsmTxBandBlockWide {
     uint8_t reserved[2];
 };
 
-// The presence words hold one byte per band, GSM850 to PCS1900 (1: the band's part is
-// present). The TXPC words hold the GMSK open-loop TXPC mark in byte 0 and the EPSK one in
-// byte 1 (present) or byte 2 (calibrated); both modulations share the reference temperature.
-// The EPSK PA block is a presence byte, a spare byte and the 8-level PA table.
-struct GsmTxDataRecord {
+// The two forms differ only in their band blocks. The presence words hold one byte per band,
+// GSM850 to PCS1900 (1: the band's part is present). The TXPC words hold the GMSK open-loop
+// TXPC mark in byte 0 and the EPSK one in byte 1 (present) or byte 2 (calibrated); both
+// modulations share the reference temperature. The EPSK PA block is a presence byte, a spare
+// byte and the 8-level PA table.
+template <typename Block>
+struct GsmTxDataRecordOf {
     uint32_t gmskRampPresent;
     uint32_t epskRampPresent;
-    GsmTxBandBlock blocks[kGsmTxBandBlockCount];
+    Block blocks[kGsmTxBandBlockCount];
     uint8_t interSlotRampPresent[kGsmInterSlotBands];
     uint8_t interSlotRamps[kGsmInterSlotBands][kGsmInterSlotRampSize];
     uint32_t txpcPresent;
@@ -59,18 +61,8 @@ struct GsmTxDataRecord {
     uint16_t txpcReferenceTemperature;
     uint8_t epskPaBlock[kGsmEpskPaBlockSize];
 };
-
-struct GsmTxDataRecordWide {
-    uint32_t gmskRampPresent;
-    uint32_t epskRampPresent;
-    GsmTxBandBlockWide blocks[kGsmTxBandBlockCount];
-    uint8_t interSlotRampPresent[kGsmInterSlotBands];
-    uint8_t interSlotRamps[kGsmInterSlotBands][kGsmInterSlotRampSize];
-    uint32_t txpcPresent;
-    uint32_t txpcCalibrated;
-    uint16_t txpcReferenceTemperature;
-    uint8_t epskPaBlock[kGsmEpskPaBlockSize];
-};
+using GsmTxDataRecord = GsmTxDataRecordOf<GsmTxBandBlock>;
+using GsmTxDataRecordWide = GsmTxDataRecordOf<GsmTxBandBlockWide>;
 
 struct GsmTxDataSetRequest {
     uint8_t selector;
