@@ -156,13 +156,22 @@ inline void CopySharedTxData(const GsmTxDataRecordWide& from, GsmTxDataRecord* t
     CopyTxDataTail(from, to);
 }
 
-// The two DC offsets of a band block's packed word.
-inline uint16_t ApcDcOffsetOf(uint32_t packed) {
-    return static_cast<uint16_t>(packed >> 8 & 0x3FFu);
-}
-inline uint16_t LowApcDcOffsetOf(uint32_t packed) {
-    return static_cast<uint16_t>(packed >> 18 & 0x3FFu);
-}
+// The packed word at the front of every GSM and EPSK ramp table: bits 0 to 7 the lowest power
+// (GMSK) or the first PCL (EPSK), bits 8 to 17 the APC DC offset, bits 18 to 27 the low APC
+// DC offset (GMSK) or the interslot lowest DAC (EPSK, 8 bits). Each field keeps only the bits
+// it has in the word.
+struct RampHeaderWord {
+    uint32_t lowest = 0;
+    uint32_t apcDcOffset = 0;
+    uint32_t upper = 0;
+
+    uint32_t Pack() const {
+        return ((upper & 0x3FFu) << 10 | (apcDcOffset & 0x3FFu)) << 8 | (lowest & 0xFFu);
+    }
+    static RampHeaderWord Unpack(uint32_t word) {
+        return RampHeaderWord{word & 0xFFu, word >> 8 & 0x3FFu, word >> 18 & 0x3FFu};
+    }
+};
 
 static_assert(sizeof(GsmSubbandEntry) == 8, "sub-band entry");
 static_assert(offsetof(GsmTxBandBlock, levelDac) == 4, "level DACs");
