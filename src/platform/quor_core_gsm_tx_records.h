@@ -1,8 +1,9 @@
 #pragma once
 // The GSM TX data record as the phone's GSM layer takes and returns it, in its normal and its
 // wide-temperature form, and the fast uplink sweep request. Little-endian and packed; the
-// sizes are the phone's. The library fills the level DACs and reads the DC offsets and the
-// sub-band table; every other field is carried unchanged.
+// sizes are the phone's. The library composes the presence words, the band blocks, the EPSK
+// inter-slot ramps, the TXPC marks and the EPSK PA block, and reads the DC offsets and the
+// sub-band table; the band blocks' tails and extensions are carried unchanged.
 
 #include <cstddef>
 #include <cstdint>
