@@ -3,7 +3,7 @@
 // wide-temperature form, and the fast uplink sweep request. Little-endian and packed; the
 // sizes are the phone's. The library composes the presence words, the band blocks, the EPSK
 // inter-slot ramps, the TXPC marks and the EPSK PA block, and reads the DC offsets and the
-// sub-band table; the band blocks' tails and extensions are carried unchanged.
+// sub-band table; the normal band blocks' tails are carried unchanged.
 
 #include <cstddef>
 #include <cstdint>
