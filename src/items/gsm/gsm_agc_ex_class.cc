@@ -4,12 +4,14 @@
 
 namespace QUORCalibrationLibrary {
 
-QUOR_RESULT GsmAgcExRecord::Get(int handleId, unsigned int timeoutMs, Table* confirm) {
-    return platform::QUOR_Rf_GetRxPathLoss_r(handleId, timeoutMs, confirm);
+void GsmAgcExRecord::Get(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
+                         Table* confirm) {
+    calls.QUOR_Rf_GetRxPathLoss_r(handleId, timeoutMs, confirm);
 }
 
-QUOR_RESULT GsmAgcExRecord::Set(int handleId, unsigned int timeoutMs, const Request* request) {
-    return platform::QUOR_Rf_SetRxPathLoss_r(handleId, timeoutMs, request);
+void GsmAgcExRecord::Set(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
+                         const Request* request) {
+    calls.QUOR_Rf_SetRxPathLoss_r(handleId, timeoutMs, request);
 }
 
 CGsmAgcExClass::CGsmAgcExClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)

@@ -17,8 +17,10 @@ struct GsmAgcExRecord {
     static constexpr char kClassName[] = "CGsmAgcExClass";
     static constexpr char kGetCommand[] = "QUOR_Rf_GetRxPathLoss_r";
     static constexpr char kSetCommand[] = "QUOR_Rf_SetRxPathLoss_r";
-    static QUOR_RESULT Get(int handleId, unsigned int timeoutMs, Table* confirm);
-    static QUOR_RESULT Set(int handleId, unsigned int timeoutMs, const Request* request);
+    static void Get(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
+                    Table* confirm);
+    static void Set(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
+                    const Request* request);
 };
 
 class CGsmAgcExClass : public GsmAgcRecordFamily<CGsmAgcClass, GsmAgcExRecord> {

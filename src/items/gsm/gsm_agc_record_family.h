@@ -6,11 +6,13 @@
 // it does differently.
 //
 // Record provides: Table (the phone's table), Request (the set request: flag, then the table),
-// kClassName, kGetCommand and kSetCommand (the commands' names) and Get and Set (the commands).
+// kClassName, kGetCommand and kSetCommand (the commands' names) and Get and Set (the checked
+// commands: a failure ends the item with the command's error).
 
 #include <cstdint>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/gsm/gsm_rx_path_loss_table.h"
 
 namespace QUORCalibrationLibrary {
@@ -45,11 +47,7 @@ class GsmAgcRecordFamily : public Base {
         Log(this->Id(), "%s::ReadNvramForPartialUpdate()-->%s", Record::kClassName,
             Record::kGetCommand);
         Table phone{};
-        const QUOR_RESULT result =
-            Record::Get(static_cast<int>(this->Id()), kPathLossTimeoutMs, &phone);
-        if (result != 0) {
-            this->FailCommand(Record::kGetCommand, result);
-        }
+        Record::Get(this->Calls(), static_cast<int>(this->Id()), kPathLossTimeoutMs, &phone);
         m_nvPathLoss = phone;
         PartialUpdateByBandCalibrated();
     }
@@ -59,11 +57,7 @@ class GsmAgcRecordFamily : public Base {
         typename Record::Request request{};
         request.flag = flag;
         request.table = m_pathLoss.table;
-        const QUOR_RESULT result =
-            Record::Set(static_cast<int>(this->Id()), kPathLossTimeoutMs, &request);
-        if (result != 0) {
-            this->FailCommand(Record::kSetCommand, result);
-        }
+        Record::Set(this->Calls(), static_cast<int>(this->Id()), kPathLossTimeoutMs, &request);
     }
 
   protected:

@@ -15,12 +15,14 @@ constexpr const char kElnaMinDefault[] =
 
 }  // namespace
 
-QUOR_RESULT GsmAgcV3Record::Get(int handleId, unsigned int timeoutMs, Table* confirm) {
-    return platform::QUOR_Rf_GetRxPathLossV3_r(handleId, timeoutMs, confirm);
+void GsmAgcV3Record::Get(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
+                         Table* confirm) {
+    calls.QUOR_Rf_GetRxPathLossV3_r(handleId, timeoutMs, confirm);
 }
 
-QUOR_RESULT GsmAgcV3Record::Set(int handleId, unsigned int timeoutMs, const Request* request) {
-    return platform::QUOR_Rf_SetRxPathLossV3_r(handleId, timeoutMs, request);
+void GsmAgcV3Record::Set(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
+                         const Request* request) {
+    calls.QUOR_Rf_SetRxPathLossV3_r(handleId, timeoutMs, request);
 }
 
 CGsmAgcV3Class::CGsmAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)

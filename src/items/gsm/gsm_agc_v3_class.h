@@ -18,8 +18,10 @@ struct GsmAgcV3Record {
     static constexpr char kClassName[] = "CGsmAgcV3Class";
     static constexpr char kGetCommand[] = "QUOR_Rf_GetRxPathLossV3_r";
     static constexpr char kSetCommand[] = "QUOR_Rf_SetRxPathLossV3_r";
-    static QUOR_RESULT Get(int handleId, unsigned int timeoutMs, Table* confirm);
-    static QUOR_RESULT Set(int handleId, unsigned int timeoutMs, const Request* request);
+    static void Get(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
+                    Table* confirm);
+    static void Set(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
+                    const Request* request);
 };
 
 class CGsmAgcV3Class : public GsmAgcRecordFamily<CGsmAgcExClass, GsmAgcV3Record> {
