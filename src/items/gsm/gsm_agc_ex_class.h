@@ -17,10 +17,8 @@ struct GsmAgcExRecord {
     static constexpr char kClassName[] = "CGsmAgcExClass";
     static constexpr char kGetCommand[] = "QUOR_Rf_GetRxPathLoss_r";
     static constexpr char kSetCommand[] = "QUOR_Rf_SetRxPathLoss_r";
-    static void Get(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
-                    Table* confirm);
-    static void Set(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
-                    const Request* request);
+    static constexpr auto kGet = &CheckedCalls::QUOR_Rf_GetRxPathLoss_r;
+    static constexpr auto kSet = &CheckedCalls::QUOR_Rf_SetRxPathLoss_r;
 };
 
 class CGsmAgcExClass : public GsmAgcRecordFamily<CGsmAgcClass, GsmAgcExRecord> {

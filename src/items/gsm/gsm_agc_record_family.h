@@ -6,8 +6,8 @@
 // it does differently.
 //
 // Record provides: Table (the phone's table), Request (the set request: flag, then the table),
-// kClassName, kGetCommand and kSetCommand (the commands' names) and Get and Set (the checked
-// commands: a failure ends the item with the command's error).
+// kClassName, kGetCommand and kSetCommand (the commands' names for the log) and kGet and kSet
+// (the checked commands: a failure ends the item with the command's error).
 
 #include <cstdint>
 
@@ -47,7 +47,8 @@ class GsmAgcRecordFamily : public Base {
         Log(this->Id(), "%s::ReadNvramForPartialUpdate()-->%s", Record::kClassName,
             Record::kGetCommand);
         Table phone{};
-        Record::Get(this->Calls(), static_cast<int>(this->Id()), kPathLossTimeoutMs, &phone);
+        const CheckedCalls calls = this->Calls();
+        (calls.*Record::kGet)(static_cast<int>(this->Id()), kPathLossTimeoutMs, &phone);
         m_nvPathLoss = phone;
         PartialUpdateByBandCalibrated();
     }
@@ -57,7 +58,8 @@ class GsmAgcRecordFamily : public Base {
         typename Record::Request request{};
         request.flag = flag;
         request.table = m_pathLoss.table;
-        Record::Set(this->Calls(), static_cast<int>(this->Id()), kPathLossTimeoutMs, &request);
+        const CheckedCalls calls = this->Calls();
+        (calls.*Record::kSet)(static_cast<int>(this->Id()), kPathLossTimeoutMs, &request);
     }
 
   protected:

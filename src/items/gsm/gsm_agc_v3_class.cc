@@ -1,7 +1,6 @@
 #include "items/gsm/gsm_agc_v3_class.h"
 
 #include "foundation/log/quor_log.h"
-#include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -14,16 +13,6 @@ constexpr const char kElnaMinDefault[] =
     "-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.000,-5.0000,-5.0000";
 
 }  // namespace
-
-void GsmAgcV3Record::Get(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
-                         Table* confirm) {
-    calls.QUOR_Rf_GetRxPathLossV3_r(handleId, timeoutMs, confirm);
-}
-
-void GsmAgcV3Record::Set(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
-                         const Request* request) {
-    calls.QUOR_Rf_SetRxPathLossV3_r(handleId, timeoutMs, request);
-}
 
 CGsmAgcV3Class::CGsmAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : GsmAgcRecordFamily(owner, handleId, mostDerived) {}

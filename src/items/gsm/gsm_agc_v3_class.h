@@ -18,10 +18,8 @@ struct GsmAgcV3Record {
     static constexpr char kClassName[] = "CGsmAgcV3Class";
     static constexpr char kGetCommand[] = "QUOR_Rf_GetRxPathLossV3_r";
     static constexpr char kSetCommand[] = "QUOR_Rf_SetRxPathLossV3_r";
-    static void Get(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
-                    Table* confirm);
-    static void Set(const CheckedCalls& calls, int handleId, unsigned int timeoutMs,
-                    const Request* request);
+    static constexpr auto kGet = &CheckedCalls::QUOR_Rf_GetRxPathLossV3_r;
+    static constexpr auto kSet = &CheckedCalls::QUOR_Rf_SetRxPathLossV3_r;
 };
 
 class CGsmAgcV3Class : public GsmAgcRecordFamily<CGsmAgcExClass, GsmAgcV3Record> {
