@@ -123,8 +123,8 @@ class CGsmAgcV5Class : public CGsmAgcV3Class {
     // Both paths at the ARFCN with the gains and LNA modes of the sequence step: the request
     // logged, then (when asked) the instrument's channel, then the measurement under the GSM
     // RF stop; a failed command or an `ok` other than 1 (with `okFailure`) fails the item.
-    RfPmV5Cnf MeasureStep(uint32_t band, uint16_t arfcn, const GsmCalSeqInfoV5& record, size_t step,
-                          bool changeChannel, const char* okFailure);
+    RfPmV5Cnf MeasureStep(uint32_t band, uint16_t arfcn, const GsmCalSeqInfoV5& record,
+                            size_t step, bool changeChannel, const char* okFailure);
     // The block (path, band) goes into the record.
     bool BlockIsSent(uint32_t path, uint32_t band) const;
     // The limit lists of one path from the CFG file.

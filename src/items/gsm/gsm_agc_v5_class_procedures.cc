@@ -72,8 +72,9 @@ void CGsmAgcV5Class::AppendResult(const GsmAgcResultV5& result, uint32_t index) 
 
 // The traditional procedure.
 
-RfPmV5Cnf CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn, const GsmCalSeqInfoV5& record,
-                                      size_t step, bool changeChannel, const char* okFailure) {
+RfPmV5Cnf CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn,
+                                        const GsmCalSeqInfoV5& record, size_t step,
+                                        bool changeChannel, const char* okFailure) {
     RfPmV5Req request{};
     request.band = band;
     request.arfcn = static_cast<int16_t>(arfcn);
