@@ -11,12 +11,14 @@
 #include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
+#include "bench/gsm_ad6546_state.h"
 #include "bench/gsm_epsk_pa_state.h"
 #include "bench/gsm_rx_data_state.h"
-#include "bench/gsm_ad6546_state.h"
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/lte_nr_mode_state.h"
+#include "bench/mmrf_caldata_store.h"
+#include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
 #include "bench/uts_sequence.h"
@@ -51,6 +53,8 @@ void Bench::Reset() {
     CapabilityProfiles::Instance().Reset();
     MmrfRouteState::Instance().Reset();
     MmrfPowerState::Instance().Reset();
+    MmrfFhcState::Instance().Reset();
+    MmrfCalDataStore::Instance().Reset();
     LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
