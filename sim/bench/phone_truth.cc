@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "bench/gsm_bands.h"
-#include "foundation/crystal/thermistor_table.h"
+#include "bench/c2k_truth.h"
+#include "bench/tdscdma_truth.h"
+#include "bench/thermistor_divider.h"
+#include "bench/wcdma_truth.h"
 
 namespace quorsim {
 namespace {
@@ -103,6 +106,9 @@ PhoneTruth Seeded(std::uint64_t seed) {
     truth.iq.qDc = spread(Key(kIqDc, 1), 12.0);
     truth.iq.gainImbalanceDb = spread(Key(kIqImbalance, 0), 0.5);
     truth.iq.phaseImbalanceDeg = spread(Key(kIqImbalance, 1), 3.0);
+    SeedWcdmaTruth(seed, &truth);
+    SeedTdscdmaTruth(seed, &truth);
+    SeedC2kTruth(seed, &truth);
     return truth;
 }
 
@@ -234,19 +240,7 @@ double FrequencyErrorPpb(const PhoneTruth& truth, int afcDac, int capId, bool lo
 }
 
 double ThermistorAdcExactOf(const PhoneTruth& truth) {
-    using QUORCalibrationLibrary::kThermistorEntryCount;
-    using QUORCalibrationLibrary::kThermistorFirstDegree;
-    using QUORCalibrationLibrary::kThermistorRatioTable;
-    const double lastDegree =
-        kThermistorFirstDegree + static_cast<double>(kThermistorEntryCount) - 1;
-    const double t = std::clamp(PhoneTemperatureC(truth),
-                                static_cast<double>(kThermistorFirstDegree), lastDegree);
-    const double position = t - kThermistorFirstDegree;
-    const std::size_t lower =
-        std::min(static_cast<std::size_t>(position), kThermistorEntryCount - 2);
-    const double part = position - static_cast<double>(lower);
-    const double ratio = kThermistorRatioTable[lower] +
-                         (kThermistorRatioTable[lower + 1] - kThermistorRatioTable[lower]) * part;
+    const double ratio = ThermistorDividerRatio(PhoneTemperatureC(truth));
     const ThermalTruth& thermal = truth.thermal;
     return thermal.adcOffset + thermal.adcGain * thermal.adcFullScale * ratio;
 }
