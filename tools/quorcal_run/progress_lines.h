@@ -15,6 +15,9 @@ std::string StatusLine(unsigned int dut, const S_STATUS_RECORD& status);
 std::string ErrorStatusLine(unsigned int dut, const S_ERROR_STATUS_RECORD& error);
 // True for a log line tagged as an error or a fatal error.
 bool IsErrorLogLine(const char* line);
+// True for the library's warnings about keys or sections a CFG or INI file defines twice
+// (the first definition wins): the notice, the file it names and the list of repeats.
+bool IsDuplicateKeyLogLine(const char* line);
 // "[DUT<n>] <log line>".
 std::string LogEchoLine(unsigned int dut, const char* line);
 

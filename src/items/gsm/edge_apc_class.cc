@@ -8,6 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
+#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -17,7 +18,7 @@ constexpr auto kEdgeApcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>
 constexpr auto kEdgeApcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1474);
 
 // Per band 0 to 4; band 0 has no key.
-constexpr const char* kCorrectionKeys[kGsmBandCount] = {"", "GSM850_EPSK_C ", "GSM900_EPSK_C",
+constexpr const char* kCorrectionKeys[kGsmBandCount] = {"", "GSM850_EPSK_C", "GSM900_EPSK_C",
                                                         "DCS1800_EPSK_C", "PCS1900_EPSK_C"};
 constexpr const char* kPclKeys[kGsmBandCount] = {"", "GSM850_EPSK_PCL", "GSM900_EPSK_PCL",
                                                  "DCS1800_EPSK_PCL", "PCS1900_EPSK_PCL"};
@@ -141,7 +142,7 @@ void CEdgeApcClass::ParseCalibrationConfig() {
         IGsmApcInterface::ParseCalibrationConfig();
         GetAfcDac(id);
         TIniFile* cfg = Owner().GetCfg();
-        m_bandMaskText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bandMaskText = ReadGsmBandMaskText(cfg, m_errorStatus);
         const char* table = kGsmTxPclTableSection;
         // A list shorter than its count keeps the default's values in the entries it omits.
         auto shorts = [cfg, table](const char* key, const char* fallback, int32_t* out, int n) {

@@ -12,6 +12,7 @@
 #include "items/gsm/gsm_agc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
+#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -121,14 +122,13 @@ void CGgeFhcDtsClass::FailCommand(const char* command, QUOR_RESULT result) {
 void CGgeFhcDtsClass::ParseCalibrationConfig() {
     Log(Id(), "CGgeFhcDtsClass::ParseCalibrationConfig ()");
     TIniFile* cfg = Owner().GetCfg();
-    m_bankMaskText = cfg != nullptr ? cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E")
-                                    : std::string("0x1E");
+    m_bankMaskText = ReadGsmBandMaskText(cfg, m_errorStatus);
     Log(Id(), "Frequency Bank = %s", m_bankMaskText.c_str());
-    m_retry = ReadCfgInteger(Owner(), kGsmCommonSection, "retry", 1);
-    m_dac1 = static_cast<uint16_t>(ReadCfgInteger(Owner(), "AFC Calibration", "DAC1", 4000));
-    m_dac2 = static_cast<uint16_t>(ReadCfgInteger(Owner(), "AFC Calibration", "DAC2", 5000));
-    m_extraFbCount =
-        static_cast<uint8_t>(ReadCfgInteger(Owner(), "RX path loss table", "FHC_DTS_EXTRA_FB", 26));
+    ConfigReader reader(cfg, m_errorStatus);
+    m_retry = reader.Integer(gsm_rows::kCommandRetry);
+    m_dac1 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac1));
+    m_dac2 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac2));
+    m_extraFbCount = static_cast<uint8_t>(reader.Integer(gsm_rows::kDtsExtraFb));
     ParseCompanions();
 }
 

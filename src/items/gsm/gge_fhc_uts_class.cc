@@ -12,6 +12,7 @@
 #include "items/gsm/gsm_apc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
+#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -140,7 +141,7 @@ void CGgeFhcUtsClass::ParseCalibrationConfig() {
         Log(id, "CGgeFhcUtsClass::ParseCalibrationConfig ()");
         TIniFile* cfg = Owner().GetCfg();
         m_stepsFhc = cfg->ReadBool(kFactorySection, "Steps FHC", false);
-        m_bandMaskText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bandMaskText = ReadGsmBandMaskText(cfg, m_errorStatus);
         Log(id, "Frequency Bank = %s", m_bandMaskText.c_str());
         if (m_gmskItem != nullptr) {
             m_gmskItem->ParseCalibrationConfig();

@@ -11,6 +11,7 @@
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
+#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -344,7 +345,7 @@ void CGsmAgcClass::ParseCalibrationConfig() {
         ReadLimitLists(cfg, kGsmLnaMiddleSawless, "_MAX_RX_LOSS_MIDDLE_SAWLESS",
                        "_MIN_RX_LOSS_MIDDLE_SAWLESS", kDefaultMaxList, kDefaultMinList);
 
-        m_bankText = cfg.ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bankText = ReadGsmBandMaskText(&cfg, m_errorStatus);
         Log(Id(), "Frequency Bank = %s", m_bankText.c_str());
 
         m_cellPower[0] = cfg.ReadFloat(kDownlinkSection, "P_DL", -60.0);

@@ -77,12 +77,13 @@ uint32_t CGsmAgcRssiDetectClass::RunCalibration() {
     IItemHandle& owner = Owner();
     Log(Id(), "ICalibrationInterface::RunCalibration: start run Class<%s>", GetClassName());
     const CTimeSpanRecorder itemTime(owner, CTimeSpanRecorder::Kind::kItem, GetDisplayName());
-    int32_t retries = ReadRetryCount(owner, kShareLibrarySettings, "Calibration Retry Count");
-    if (ReadCfgInteger(owner, "Instrument Address Setting", "Special Setting", 0) != 0 &&
-        retries == 0) {
-        retries = 2;
-    }
     try {
+        int32_t retries =
+            ReadRetryCount(owner, kShareLibrarySettings, "Calibration Retry Count", m_errorStatus);
+        if (ReadCfgInteger(owner, "Instrument Address Setting", "Special Setting", 0) != 0 &&
+            retries == 0) {
+            retries = 2;
+        }
         const bool needLock = owner.CheckInstrumentStateForItem(GetInstrumentLockScope());
         for (int32_t attempt = 0; attempt <= retries; ++attempt) {
             TryLock lock(Id(), needLock);

@@ -12,6 +12,7 @@
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
+#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -239,7 +240,7 @@ void CGsmAgcV5Class::ParseCalibrationConfig() {
             Log(Id(), "FHC mode: get ue capability");
             GetAfcDac(Id());
         }
-        m_bankText = cfg.ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bankText = ReadGsmBandMaskText(&cfg, m_errorStatus);
         Log(Id(), "Frequency Bank = %s", m_bankText.c_str());
         m_nPm = static_cast<uint16_t>(cfg.ReadInteger("RX measurement samples", "N_PM", 5));
         m_mPm = static_cast<uint8_t>(cfg.ReadInteger("RX measurement samples", "M_PM", 4));

@@ -14,6 +14,7 @@
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
+#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -159,7 +160,7 @@ void CGSMApcClass::ParseCalibrationConfig() {
             Log(id, "FHC mode: get ue capability");
             GetAfcDac(id);
         }
-        m_bankText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bankText = ReadGsmBandMaskText(cfg, m_errorStatus);
         m_bankMask = static_cast<uint32_t>(std::strtoul(m_bankText.c_str(), nullptr, 16));
         const char* table = kGsmTxPclTableSection;
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {

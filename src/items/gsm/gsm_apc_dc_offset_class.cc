@@ -13,6 +13,7 @@
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
+#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -69,7 +70,7 @@ void CGSMApcDcOffsetClass::ParseCalibrationConfig() {
             "CGSMApcDcOffsetClass::ParseCalibrationConfig ()");
         IGsmApcInterface::ParseCalibrationConfig();
         TIniFile* cfg = Owner().GetCfg();
-        m_bankText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bankText = ReadGsmBandMaskText(cfg, m_errorStatus);
         m_bankMask = static_cast<uint32_t>(std::strtoul(m_bankText.c_str(), nullptr, 16));
         const char* table = kGsmTxPclTableSection;
         m_delta = cfg->ReadFloat(table, "DC offset Delta", 0.1);

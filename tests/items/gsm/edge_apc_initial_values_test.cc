@@ -23,12 +23,13 @@ class EdgeInitialValuesTest : public EdgeApcTest {
     }
 };
 
-TEST_F(EdgeInitialValuesTest, ConfigurationDefaultsAndTheTrailingBlankOfTheGsm850Key) {
-    // The GSM850 key ends with a blank, so a plain key of that name is not read.
+TEST_F(EdgeInitialValuesTest, ConfigurationDefaultsAndTheGsm850CorrectionKey) {
+    // The GSM850 correction key is read under its plain name, as its sisters are.
     UseEdgeCfg("0x1E", "GSM850_EPSK_C=99\nGSM900_EPSK_C=7,8\nMAX_EPSK_DCS1800_APC_DAC=600\n");
     auto item = MakeEdgeItem();
     item->ParseCalibrationConfig();
-    EXPECT_EQ(item->EpskCorrection(1, 0), 32);
+    EXPECT_EQ(item->EpskCorrection(1, 0), 99);
+    EXPECT_EQ(item->EpskCorrection(1, 1), 32);
     EXPECT_EQ(item->EpskCorrection(2, 0), 7);
     EXPECT_EQ(item->EpskCorrection(2, 1), 8);
     EXPECT_EQ(item->EpskCorrection(2, 2), 32);

@@ -250,11 +250,16 @@ TEST_F(GsmTrxOffsetTest, AlignmentIsAddedOnceAndTheLimitsBoundTheSearch) {
     }
 }
 
-TEST_F(GsmTrxOffsetTest, ABandMaskOfFourDigitsEnablesNoBand) {
+TEST_F(GsmTrxOffsetTest, ABandMaskBeyondTheBandsIsRefusedBeforeAnyCommand) {
     UseCfg("[Frequency Bank]\nbank=0x1004\n");
     UseIni("");
-    ASSERT_EQ(MakeItem()->RunCalibration(), 0u);
-    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Read_Ex_r"), 1u) << "only the AFC record";
+    ASSERT_EQ(MakeItem()->RunCalibration(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail.rfind("Frequency Bank: bank = 0x1004 (", 0),
+              0u)
+        << driver_testing::g_statuses.back().detail;
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Read_Ex_r"), 0u);
     EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
     EXPECT_TRUE(
         CalibrationData().ReadString("GSM900 level, ramp", "TX AFC DAC offset", "").empty());
