@@ -1,5 +1,6 @@
 #include "items/base/config_rows.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -389,6 +390,37 @@ std::vector<double> ConfigReader::RealList(const ConfigRow& row, const char* ban
         values.push_back(value);
     }
     return values;
+}
+
+namespace {
+
+template <class T>
+std::vector<T> Over(std::vector<T> defaults, const std::vector<T>& configured) {
+    if (defaults.size() < configured.size()) {
+        defaults.resize(configured.size());
+    }
+    std::copy(configured.begin(), configured.end(), defaults.begin());
+    return defaults;
+}
+
+}  // namespace
+
+std::vector<int32_t> ConfigReader::IntegerListOver(const ConfigRow& row, const char* bandName,
+                                                   size_t capacity, const char* fallback) {
+    ConfigRow defaults = row;
+    defaults.minCount = 0;
+    return Over(ConfigReader(nullptr, m_status, m_code)
+                    .IntegerList(defaults, bandName, capacity, fallback),
+                IntegerList(row, bandName, capacity, fallback));
+}
+
+std::vector<double> ConfigReader::RealListOver(const ConfigRow& row, const char* bandName,
+                                               size_t capacity, const char* fallback) {
+    ConfigRow defaults = row;
+    defaults.minCount = 0;
+    return Over(
+        ConfigReader(nullptr, m_status, m_code).RealList(defaults, bandName, capacity, fallback),
+        RealList(row, bandName, capacity, fallback));
 }
 
 }  // namespace QUORCalibrationLibrary

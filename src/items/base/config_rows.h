@@ -41,6 +41,17 @@ struct ConfigRow {
     int minCount = 0;               // lists: the fewest elements a present value holds
 };
 
+// The row under another key or in another section: for keys whose name the item family gives
+// and for sections named per band.
+inline ConfigRow WithKey(ConfigRow row, const char* key) {
+    row.key = key != nullptr ? key : "";
+    return row;
+}
+inline ConfigRow InSection(ConfigRow row, const char* section) {
+    row.section = section != nullptr ? section : "";
+    return row;
+}
+
 // The key of a row for one band ("%s" replaced); the key itself when it has no "%s".
 std::string ConfigKeyName(const ConfigRow& row, const char* bandName);
 
@@ -65,6 +76,12 @@ class ConfigReader {
                                      const char* fallback = nullptr);
     std::vector<double> RealList(const ConfigRow& row, const char* bandName, size_t capacity,
                                  const char* fallback = nullptr);
+
+    // A list over its default: the entries the configured list omits keep the default's.
+    std::vector<int32_t> IntegerListOver(const ConfigRow& row, const char* bandName,
+                                         size_t capacity, const char* fallback);
+    std::vector<double> RealListOver(const ConfigRow& row, const char* bandName, size_t capacity,
+                                     const char* fallback);
 
     // The text a read of the row found (the default when the key is missing).
     std::string Raw(const ConfigRow& row, const char* bandName, const char* fallback = nullptr);

@@ -143,48 +143,48 @@ void CEdgeApcClass::ParseCalibrationConfig() {
         GetAfcDac(id);
         TIniFile* cfg = Owner().GetCfg();
         m_bandMaskText = ReadGsmBandMaskText(cfg, m_errorStatus);
-        const char* table = kGsmTxPclTableSection;
+        ConfigReader reader(cfg, m_errorStatus);
         // A list shorter than its count keeps the default's values in the entries it omits.
-        auto shorts = [cfg, table](const char* key, const char* fallback, int32_t* out, int n) {
-            for (const std::string& text :
-                 {std::string(fallback), cfg->ReadString(table, key, fallback)}) {
-                int16_t values[kGsmLevelCount] = {};
-                const int count = cfg->StringToShortArray(text.c_str(), values, n);
-                for (int i = 0; i < count; ++i) {
-                    out[i] = values[i];
-                }
-            }
+        auto integers = [&reader](const ConfigRow& row, const char* key, const char* fallback,
+                                  int32_t* out, int n) {
+            const std::vector<int32_t> values =
+                reader.IntegerListOver(WithKey(row, key), nullptr, static_cast<size_t>(n),
+                                       fallback != nullptr ? fallback : "");
+            std::copy(values.begin(), values.end(), out);
         };
-        auto doubles = [cfg, table](const char* key, const char* fallback, double* out, int n) {
-            cfg->StringToDoubleArray(fallback, out, n);
-            cfg->StringToDoubleArray(cfg->ReadString(table, key, fallback).c_str(), out, n);
+        auto doubles = [&reader](const ConfigRow& row, const char* bandName, const char* fallback,
+                                 double* out, int n) {
+            const std::vector<double> values = reader.RealListOver(
+                row, bandName, static_cast<size_t>(n), fallback != nullptr ? fallback : "");
+            std::copy(values.begin(), values.end(), out);
         };
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             const int32_t n = PclCount(band);
-            const std::string name = kEpskBandNames[band];
-            shorts(GetCorrectionKeyName(band), GetDefaultValueList(band), m_epskCorrection[band],
-                   n);
-            shorts(GetPclKeyName(band), GetDefaultPclList(band), m_epskPcl[band], n);
-            doubles(GetWantedPowerKeyName(band), GetDefaultWantedPowerList(band),
-                    m_epskWantedPower[band], n);
-            m_fhcMeasureSamples[band] = std::atoi(
-                cfg->ReadString(table, ("FHC_UTS_EPSK_" + name + "_MEASURE_SAMPLES").c_str(), "20")
-                    .c_str());
-            m_minEpskApcDac[band] = std::atoi(
-                cfg->ReadString(table, ("MIN_EPSK_" + name + "_APC_DAC").c_str(), "20").c_str());
-            m_maxEpskApcDac[band] = std::atoi(
-                cfg->ReadString(table, ("MAX_EPSK_" + name + "_APC_DAC").c_str(), "580").c_str());
-            m_epskFlatnessCheckPcl[band] = static_cast<uint16_t>(
-                cfg->ReadInteger(table, (name + "_SUBBAND_FLATNESS_CHECK_PCL").c_str(), -1));
-            doubles((name + "_EPSK_CORRECTION").c_str(), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",
+            const char* name = kEpskBandNames[band];
+            integers(gsm_rows::kCorrectionList, GetCorrectionKeyName(band),
+                     GetDefaultValueList(band), m_epskCorrection[band], n);
+            integers(gsm_rows::kPclList, GetPclKeyName(band), GetDefaultPclList(band),
+                     m_epskPcl[band], n);
+            doubles(WithKey(gsm_rows::kWantedPowerList, GetWantedPowerKeyName(band)), nullptr,
+                    GetDefaultWantedPowerList(band), m_epskWantedPower[band], n);
+            m_fhcMeasureSamples[band] = reader.Integer(gsm_rows::kEpskMeasureSamples, name);
+            m_minEpskApcDac[band] = reader.Integer(gsm_rows::kMinEpskApcDac, name);
+            m_maxEpskApcDac[band] = reader.Integer(gsm_rows::kMaxEpskApcDac, name);
+            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxEpskApcDac, name,
+                                      m_maxEpskApcDac[band], m_minEpskApcDac[band]);
+            // -1, no check, is kept as the 16-bit field's 0xFFFF.
+            m_epskFlatnessCheckPcl[band] =
+                static_cast<uint16_t>(reader.Integer(gsm_rows::kFlatnessCheckPcl, name));
+            doubles(gsm_rows::kEpskPowerCorrection, name, gsm_rows::kEpskPowerCorrection.defaultText,
                     m_epskPowerCorrection[band], static_cast<int>(kGsmLevelCount));
-            doubles(GetMaxPowerKeyName(band), GetDefaultMaxPowerList(band), m_epskMaxPower[band],
-                    n);
-            doubles(GetMinPowerKeyName(band), GetDefaultMinPowerList(band), m_epskMinPower[band],
-                    n);
+            const ConfigRow maxRow = WithKey(gsm_rows::kMaxPowerList, GetMaxPowerKeyName(band));
+            doubles(maxRow, nullptr, GetDefaultMaxPowerList(band), m_epskMaxPower[band], n);
+            doubles(WithKey(gsm_rows::kMinPowerList, GetMinPowerKeyName(band)), nullptr,
+                    GetDefaultMinPowerList(band), m_epskMinPower[band], n);
+            RefuseCrossedPowerLimits(reader, maxRow, nullptr, m_epskMaxPower[band],
+                                     m_epskMinPower[band], static_cast<size_t>(n));
         }
-        m_txSubbandCalibratedOnMaxArfcn =
-            cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false) ? 1 : 0;
+        m_txSubbandCalibratedOnMaxArfcn = reader.Flag(gsm_rows::kSubbandOnMaxArfcn) ? 1 : 0;
         m_configurationParsed = 1;
     });
 }

@@ -225,9 +225,13 @@ TEST_F(GsmTrxOffsetTest, AlignmentIsAddedOnceAndTheLimitsBoundTheSearch) {
         auto item = MakeItem();
         ASSERT_EQ(item->RunCalibration(), c.expectedResult);
         if (c.expectedResult != 0) {
-            EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
-            EXPECT_STREQ(item->ErrorStatus().GetDetail(), "count > m_sCRYSTAL_AFC_RECURSIVE_TIMES");
-            EXPECT_GE(Sent("QUOR_Rf_Stop_Ex_r"), 1u) << "the RF test mode is stopped";
+            // A negative limit is no limit at all: the configuration refuses it before the
+            // phone is commanded.
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+            EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                         "Crystal AFC Calibration: CRYSTAL_AFC_RECURSIVE_TIMES = -1 (outside 0..100, "
+                         "the iteration limit of the offset search)");
+            EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
             continue;
         }
         const std::vector<int> dacs = BurstDacs();

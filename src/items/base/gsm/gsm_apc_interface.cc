@@ -24,13 +24,6 @@ const char* OrEmpty(const char* text) {
     return text != nullptr ? text : "";
 }
 
-// A row whose key name the item family gives.
-ConfigRow Named(const ConfigRow& row, const char* key) {
-    ConfigRow named = row;
-    named.key = OrEmpty(key);
-    return named;
-}
-
 }  // namespace
 
 IGsmApcInterface::IGsmApcInterface(IItemHandle* owner, uint32_t handleId,
@@ -59,15 +52,15 @@ void IGsmApcInterface::ParseCalibrationConfig() {
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         // The family names these keys; the rows say what their elements may be.
         const std::vector<int32_t> c =
-            reader.IntegerList(Named(gsm_rows::kCorrectionList, GetCorrectionKeyName(band)),
+            reader.IntegerList(WithKey(gsm_rows::kCorrectionList, GetCorrectionKeyName(band)),
                                nullptr, kGsmLevelCount, OrEmpty(GetDefaultValueList(band)));
         std::copy(c.begin(), c.end(), m_cList[band]);
         const std::vector<int32_t> pcls =
-            reader.IntegerList(Named(gsm_rows::kPclList, GetPclKeyName(band)), nullptr,
+            reader.IntegerList(WithKey(gsm_rows::kPclList, GetPclKeyName(band)), nullptr,
                                kGsmLevelCount, OrEmpty(GetDefaultPclList(band)));
         std::copy(pcls.begin(), pcls.end(), m_pclList[band]);
         const std::vector<double> wanted =
-            reader.RealList(Named(gsm_rows::kWantedPowerList, GetWantedPowerKeyName(band)),
+            reader.RealList(WithKey(gsm_rows::kWantedPowerList, GetWantedPowerKeyName(band)),
                             nullptr, kGsmLevelCount, OrEmpty(GetDefaultWantedPowerList(band)));
         std::copy(wanted.begin(), wanted.end(), m_wantedPower[band]);
     }
@@ -107,11 +100,11 @@ void IGsmApcInterface::LoadApcDcOffset() {
     if (!Owner().GetStartConfig().Flag(START_FLAG_GSM_APC_DC_OFFSET)) {
         ConfigReader reader(Owner().GetIni(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            ConfigRow offset = gsm_rows::kApcDcOffset;
-            ConfigRow lowOffset = gsm_rows::kLowApcDcOffset;
-            offset.section = lowOffset.section = kGsmLevelRampSection[band];
-            m_apcDcOffset[band] = static_cast<uint16_t>(reader.Integer(offset));
-            m_lowApcDcOffset[band] = static_cast<uint16_t>(reader.Integer(lowOffset));
+            const char* section = kGsmLevelRampSection[band];
+            m_apcDcOffset[band] =
+                static_cast<uint16_t>(reader.Integer(InSection(gsm_rows::kApcDcOffset, section)));
+            m_lowApcDcOffset[band] = static_cast<uint16_t>(
+                reader.Integer(InSection(gsm_rows::kLowApcDcOffset, section)));
         }
         return;
     }

@@ -19,6 +19,9 @@ namespace gsm_rows {
 using K = ConfigKind;
 
 inline constexpr double kMaxCount = 100;
+// Samples of one uplink step: the plan refuses, with its own code, a count its result places
+// do not hold; this bound only keeps a count sane.
+inline constexpr double kMaxSamples = 1000;
 inline constexpr double kMaxApcDac = 1023;      // the APC DAC is 10 bits wide
 inline constexpr double kMaxAdc = 65535;        // 16-bit ADC fields
 inline constexpr double kMaxArfcn = 1023;       // every GSM band's channels lie below 1024
@@ -129,13 +132,175 @@ inline constexpr ConfigRow kMinPdAdc{
 inline constexpr ConfigRow kAdaptiveC{
     kGsmTxPclTableSection, "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", K::kFlag, "", 0, 1, "1",
     "the adaptive C switch"};
-// Initial values (INI) of the level ramp sections: "%s" is the section here.
+// Initial values (INI) of the level ramp sections; the section is the band's.
 inline constexpr ConfigRow kApcDcOffset{
-    "%s", "APC dc offset", K::kInteger, "DAC", 0, kMaxApcDac, "200",
+    "", "APC dc offset", K::kInteger, "DAC", 0, kMaxApcDac, "200",
     "the APC DC offset of the ramp record"};
 inline constexpr ConfigRow kLowApcDcOffset{
-    "%s", "Low APC dc offset", K::kInteger, "DAC", 0, kMaxApcDac, "100",
+    "", "Low APC dc offset", K::kInteger, "DAC", 0, kMaxApcDac, "100",
     "the low APC DC offset of the ramp record"};
+
+// The ramp sections' keys of the GMSK and EPSK calibration data (INI); the section is the
+// band's, given at the read.
+inline constexpr double kMaxQ14 = 65535.0 / 16384.0;  // an unsigned Q14 16-bit field
+inline constexpr ConfigRow kTxPowerLevels{
+    "", "TX power level", K::kIntegerList, "DAC", 0, kMaxApcDac, "",
+    "the APC DAC of a level"};
+inline constexpr ConfigRow kRampProfile{
+    "", "profile %s ramp up", K::kIntegerList, "", 0, 255, "", "a byte of the ramp profile"};
+inline constexpr ConfigRow kRampProfileDown{
+    "", "profile %s ramp down", K::kIntegerList, "", 0, 255, "", "a byte of the ramp profile"};
+inline constexpr ConfigRow kSubbandMaxArfcn{
+    "", "Subband max arfcn", K::kIntegerList, "", -1, kMaxArfcn, "",
+    "the highest channel of a sub-band (-1: end)"};
+inline constexpr ConfigRow kSubbandMidLevel{
+    "", "Subband mid level", K::kIntegerList, "", 0, 31, "", "the middle PCL of a sub-band"};
+inline constexpr ConfigRow kSubbandHighWeight{
+    "", "Subband high weight", K::kRealList, "", 0, kMaxQ14, "1,1,1,1,1,1,1,1,1,1,1,",
+    "the Q14 weight of a sub-band"};
+// The closed-loop high weight is stored as 32 x weight + 4096.
+inline constexpr ConfigRow kSubbandHighWeightClosedLoop{
+    "", "Subband high weight", K::kRealList, "", -128, (65535.0 - 4096.0) / 32.0,
+    "1,1,1,1,1,1,1,1,1,1,1,", "the closed-loop weight of a sub-band (32 x weight + 4096)"};
+inline constexpr ConfigRow kSubbandLowWeight{
+    "", "Subband low weight", K::kRealList, "", 0, kMaxQ14, "1,1,1,1,1,1,1,1,1,1,1,",
+    "the Q14 weight of a sub-band"};
+inline constexpr ConfigRow kTxAfcDacOffset{
+    "", "TX AFC DAC offset", K::kInteger, "DAC", -32768, 32767, "0",
+    "the 16-bit AFC DAC offset of the ramp record"};
+inline constexpr ConfigRow kBatteryCompensation{
+    "", "%s", K::kReal, "", 0, kMaxQ14, "1.0", "the Q14 battery compensation"};
+// The dBm form is stored as 8 x value + 4096.
+inline constexpr ConfigRow kBatteryCompensationDbm{
+    "", "%s", K::kReal, "dB", -512, (65535.0 - 4096.5) / 8.0, "0.0",
+    "the battery compensation (8 x value + 4096)"};
+inline constexpr ConfigRow kTxpcValues{
+    "", "%s TXPC", K::kIntegerList, "", 0, 65535, "", "a 16-bit TXPC value"};
+inline constexpr ConfigRow kTxpcTemperatureCompensation{
+    "", "%s TXPC Temperature Compensation", K::kIntegerList, "", 0, 65535, "",
+    "a 16-bit TXPC temperature compensation"};
+// EPSK forms: the closed-loop keys are the band's own, the section is the caller's.
+inline constexpr ConfigRow kEpskTxpcValues{
+    "", "%s", K::kIntegerList, "", 0, 65535, "", "a 16-bit TXPC value"};
+inline constexpr ConfigRow kEpskTxpcCalibrated{
+    "", "calibrated", K::kInteger, "", 0, 255, "0", "the calibrated mark (8 bits)"};
+inline constexpr ConfigRow kInterslotLowestDac{
+    "", "Interslot lowest DAC", K::kInteger, "DAC", 0, 255, "0",
+    "the 8-bit lowest DAC between slots"};
+inline constexpr ConfigRow kEightLevelPower{
+    "", "8-level PA TX power level(dB)", K::kRealList, "dBm", 0, 40, "",
+    "the power of a level (1/8 dB, unsigned)"};
+inline constexpr ConfigRow kDetectorSubbandCompensation{
+    "", "Detector Subband Compensation (dB)", K::kRealList, "dB", -128, (65535.0 - 4096.0) / 32.0,
+    "", "the detector compensation of a sub-band (32 x dB + 4096)"};
+inline constexpr ConfigRow kEightLevelHighWeight{
+    "", "8-level pa control subband high weight(dB)", K::kRealList, "dB", -512,
+    (65535.0 - 4096.5) / 8.0, "", "the weight of a sub-band (8 x dB + 4096)"};
+inline constexpr ConfigRow kEightLevelLowWeight{
+    "", "8-level pa control subband low weight(dB)", K::kRealList, "dB", -512,
+    (65535.0 - 4096.5) / 8.0, "", "the weight of a sub-band (8 x dB + 4096)"};
+// The weight + 4 form of one RF chip, kept in the record's signed 16-bit field.
+inline constexpr ConfigRow kSubbandHighWeightPlusFour{
+    "", "Subband high weight", K::kRealList, "", -4, 32767, "", "the weight of a sub-band (+ 4)"};
+inline constexpr ConfigRow kSubbandLowWeightPlusFour{
+    "", "Subband low weight", K::kRealList, "", -4, 32767, "", "the weight of a sub-band (+ 4)"};
+inline constexpr ConfigRow kVbiasPcls{
+    "", "%s band Vbias PCL", K::kIntegerList, "", -1, 32767, "",
+    "the 16-bit PCL of a Vbias entry (-1: none)"};
+inline constexpr ConfigRow kVbias{
+    "", "%s band Vbias", K::kIntegerList, "", 0, 255, "", "the 8-bit Vbias of an entry"};
+inline constexpr ConfigRow kVbiasGain{
+    "", "%s band Gain(dB)", K::kRealList, "dB", -1024, 32767.0 / 32.0, "",
+    "the gain of a Vbias entry (1/32 dB, 16 bits)"};
+
+// ---- The GMSK and EPSK Tx power items (section "TX PCL table") ----
+inline constexpr ConfigRow kGmskMeasureSamples{
+    kGsmTxPclTableSection, "FHC_UTS_GMSK_%s_MEASURE_SAMPLES", K::kInteger, "", 1, kMaxSamples,
+    "20", "the samples of an uplink step"};
+inline constexpr ConfigRow kMinGmskApcDac{
+    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "20",
+    "the lowest APC DAC of the uplink sweep"};
+inline constexpr ConfigRow kMaxGmskApcDac{
+    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "580",
+    "the highest APC DAC of the uplink sweep"};
+inline constexpr ConfigRow kGmskPowerCorrection{
+    kGsmTxPclTableSection, "%s_CORRECTION", K::kRealList, "dB", -40, 40,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "the power correction of a level"};
+inline constexpr ConfigRow kEpskMeasureSamples{
+    kGsmTxPclTableSection, "FHC_UTS_EPSK_%s_MEASURE_SAMPLES", K::kInteger, "", 1, kMaxSamples,
+    "20", "the samples of an uplink step"};
+inline constexpr ConfigRow kMinEpskApcDac{
+    kGsmTxPclTableSection, "MIN_EPSK_%s_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "20",
+    "the lowest APC DAC of the uplink sweep"};
+inline constexpr ConfigRow kMaxEpskApcDac{
+    kGsmTxPclTableSection, "MAX_EPSK_%s_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "580",
+    "the highest APC DAC of the uplink sweep"};
+inline constexpr ConfigRow kEpskPowerCorrection{
+    kGsmTxPclTableSection, "%s_EPSK_CORRECTION", K::kRealList, "dB", -40, 40,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "the power correction of a level"};
+// The limits of a level's measured power; the family names the keys.
+inline constexpr ConfigRow kMaxPowerList{
+    kGsmTxPclTableSection, "%s_MAX_P", K::kRealList, "dBm", -60, 40, "",
+    "the highest power of a level"};
+inline constexpr ConfigRow kMinPowerList{
+    kGsmTxPclTableSection, "%s_MIN_P", K::kRealList, "dBm", -60, 40, "",
+    "the lowest power of a level"};
+
+// ---- The uplink fast-hopping item (section "TX PCL table") ----
+inline constexpr ConfigRow kStepsFhc{
+    "GSM FHC Factory Settings", "Steps FHC", K::kFlag, "", 0, 1, "0", "the stepwise FHC switch"};
+inline constexpr ConfigRow kUtsMathMode{
+    kGsmTxPclTableSection, "FHC_UTS_%s_GMSK_MATH_MODE", K::kInteger, "", 0, 255, "0",
+    "the curve fit of the plan (8 bits)"};
+inline constexpr ConfigRow kUtsEpskMathMode{
+    kGsmTxPclTableSection, "FHC_UTS_%s_EPSK_MATH_MODE", K::kInteger, "", 0, 255, "0",
+    "the curve fit of the plan (8 bits)"};
+inline constexpr ConfigRow kUtsLogSpaceOffset{
+    kGsmTxPclTableSection, "FHC_UTS_%s_GMSK_APC_LOG_SPACE_OFFSET", K::kReal, "dB", -40, 40, "0",
+    "the power offset of the fit"};
+inline constexpr ConfigRow kUtsEpskLogSpaceOffset{
+    kGsmTxPclTableSection, "FHC_UTS_%s_EPSK_APC_LOG_SPACE_OFFSET", K::kReal, "dB", -40, 40, "0",
+    "the power offset of the fit"};
+inline constexpr ConfigRow kUtsEpskLogSpaceOffsetHigh{
+    kGsmTxPclTableSection, "FHC_UTS_%s_EPSK_APC_LOG_SPACE_OFFSET_HIGH", K::kReal, "dB", -40, 40,
+    "0", "the power offset of the fit's high levels"};
+inline constexpr ConfigRow kUtsEpskPowerCompensate{
+    kGsmTxPclTableSection, "FHC_UTS_%s_EPSK_POWER_COMPENSATE", K::kReal, "dB", -40, 40, "1.0",
+    "the EPSK power compensation of the plan"};
+inline constexpr ConfigRow kMinGmskApcDacLimit{
+    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_DAC_LIMIT", K::kInteger, "DAC", 0, kMaxApcDac, "0",
+    "the lowest APC DAC a level may take"};
+inline constexpr ConfigRow kMaxGmskApcDacLimit{
+    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_DAC_LIMIT", K::kInteger, "DAC", 0, kMaxApcDac,
+    "1023", "the highest APC DAC a level may take"};
+inline constexpr ConfigRow kMinGmskWeightingLimit{
+    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", 0, 10, "0.8",
+    "the lowest sub-band weight"};
+inline constexpr ConfigRow kMaxGmskWeightingLimit{
+    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", 0, 10, "1.2",
+    "the highest sub-band weight"};
+inline constexpr ConfigRow kUtsGmskMeasureCount{
+    kGsmTxPclTableSection, "FHC_UTS_GMSK_MEASURE_COUNT", K::kInteger, "", 0, kMaxCount, "1",
+    "the measurements of a step"};
+inline constexpr ConfigRow kUtsEpskMeasureCount{
+    kGsmTxPclTableSection, "FHC_UTS_EPSK_MEASURE_COUNT", K::kInteger, "", 0, kMaxCount, "3",
+    "the measurements of a step"};
+inline constexpr ConfigRow kUtsGmskApcDacMode{
+    kGsmTxPclTableSection, "FHC_UTS_GMSK_APC_DAC_MODE", K::kInteger, "", 0, 255, "0",
+    "the DAC mode of the plan (8 bits)"};
+inline constexpr ConfigRow kUtsEpskApcDacMode{
+    kGsmTxPclTableSection, "FHC_UTS_EPSK_APC_DAC_MODE", K::kInteger, "", 0, 255, "0",
+    "the DAC mode of the plan (8 bits)"};
+inline constexpr ConfigRow kUtsPrescan{
+    kGsmTxPclTableSection, "FHC_UTS_PRESCAN_ENABLE", K::kInteger, "", 0, 255, "1",
+    "the prescan switch (8 bits)"};
+// The item refuses, with its own code, a slot count the tester's four slots do not hold.
+inline constexpr ConfigRow kUtsSlots{
+    kGsmTxPclTableSection, "FHC_UTS_SLOT_NUM", K::kInteger, "", 0, kMaxCount, "1",
+    "the slots of a step"};
+inline constexpr ConfigRow kApcLowestPower{
+    "", "APC lowest power", K::kInteger, "dBm", -60, 40, "12",
+    "the lowest power of the ramp record"};
 
 // ---- The AFC base (section "AFC Calibration") ----
 inline constexpr ConfigRow kAfcMeasurements{
@@ -148,17 +313,157 @@ inline constexpr ConfigRow kAfcFineSyncSb{
     "AFC Calibration", "FINE_SYNC_SB", K::kInteger, "", 0, kMaxCount, "5",
     "the synchronisation bursts of the fine search"};
 
+inline constexpr double kMaxAfcDac = 8191;  // the AFC DAC is 13 bits wide
+inline constexpr ConfigRow kAfcBand{
+    "AFC Calibration", "AFC_BAND", K::kText, "", 0, 0, "GSM", "the band of the AFC channel",
+    "GSM|DCS|PCS|GSM850"};
+// Checked against the AFC band's channels after the read.
+inline constexpr ConfigRow kAfcArfcn{
+    "AFC Calibration", "AFC_ARFCN", K::kInteger, "", 0, kMaxArfcn, "65", "the AFC channel"};
+inline constexpr ConfigRow kCrystalDac1{
+    "AFC Calibration", "CRYSTAL_DAC1", K::kInteger, "DAC", 0, kMaxAfcDac, "3800",
+    "the first AFC DAC of the crystal search (13 bits)"};
+inline constexpr ConfigRow kCrystalDac2{
+    "AFC Calibration", "CRYSTAL_DAC2", K::kInteger, "DAC", 0, kMaxAfcDac, "4200",
+    "the second AFC DAC of the crystal search (13 bits)"};
+inline constexpr ConfigRow kMinInitAfcDac{
+    "AFC table", "MIN_INIT_AFC_DAC", K::kInteger, "DAC", 0, kMaxAfcDac, "3000",
+    "the lowest initial AFC DAC"};
+inline constexpr ConfigRow kMaxInitAfcDac{
+    "AFC table", "MAX_INIT_AFC_DAC", K::kInteger, "DAC", 0, kMaxAfcDac, "6000",
+    "the highest initial AFC DAC"};
+inline constexpr ConfigRow kMinAfcSlope{
+    "AFC table", "MIN_AFC_SLOPE", K::kReal, "Hz per DAC", -100, 100, "1.0",
+    "the lowest AFC slope"};
+inline constexpr ConfigRow kMaxAfcSlope{
+    "AFC table", "MAX_AFC_SLOPE", K::kReal, "Hz per DAC", -100, 100, "4.0",
+    "the highest AFC slope"};
+inline constexpr ConfigRow kAd6548PreCal{
+    "Crystal AFC Calibration", "AD6548_AFC_DAC_PRE_CAL", K::kFlag, "", 0, 1, "0",
+    "the AFC DAC pre-calibration switch"};
+inline constexpr ConfigRow kCrystalCalDac{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CAL_DAC", K::kInteger, "DAC", 0, kMaxAfcDac, "4100",
+    "the AFC DAC of the crystal calibration (13 bits)"};
+inline constexpr ConfigRow kCrystalCalDacDisInc{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CAL_DAC_DIS_INC", K::kInteger, "DAC", 0, kMaxAfcDac,
+    "200", "the AFC DAC step up of the crystal calibration"};
+inline constexpr ConfigRow kCrystalCalDacDisDec{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CAL_DAC_DIS_DEC", K::kInteger, "DAC", 0, kMaxAfcDac,
+    "200", "the AFC DAC step down of the crystal calibration"};
+// The crystal AFC table of initial values (INI): "%s" is the step.
+inline constexpr ConfigRow kCrystalAfcStepDac{
+    "Crystal AFC control", "AFC DAC %s", K::kInteger, "DAC", -1, kMaxAfcDac, "-1",
+    "the AFC DAC of a crystal step (-1: none)"};
+inline constexpr ConfigRow kCrystalAfcStepError{
+    "Crystal AFC control", "Freq ERR %s", K::kInteger, "Hz", -2147483648.0, 2147483647.0, "0",
+    "the 32-bit frequency error of a crystal step"};
+// The low-power clock items.
+inline constexpr ConfigRow kLpmSb{
+    "LPM Calibration", "LPM_SB", K::kInteger, "", 0, 32767, "46",
+    "the synchronisation bursts of the low-power measurement (16 bits)"};
+inline constexpr ConfigRow kLpmCloadFreqMin{
+    "LPM Calibration", "DCXO_LPM_CLOAD_FREQ_MIN", K::kInteger, "", 0, 2147483647.0, "20000",
+    "the lowest load frequency offset"};
+inline constexpr ConfigRow kLpmCloadFreqMax{
+    "LPM Calibration", "DCXO_LPM_CLOAD_FREQ_MAX", K::kInteger, "", 0, 2147483647.0, "200000",
+    "the highest load frequency offset"};
+inline constexpr ConfigRow kLpmCload{
+    "DCXO low power mode data", "cload", K::kInteger, "", -2147483648.0, 2147483647.0, "0",
+    "the 32-bit load frequency offset"};
+// The Tx/Rx offset item (section "Crystal AFC Calibration").
+inline constexpr ConfigRow kTrxOffsetPcl{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_%s_PCL", K::kInteger, "", 0, 31, "12",
+    "the PCL of the offset measurement"};
+inline constexpr ConfigRow kTrxOffsetAlignment{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_%s_TRX_OFFSET_ALIGNMENT", K::kInteger, "DAC", -32768,
+    32767, "0", "the 16-bit offset alignment"};
+inline constexpr ConfigRow kTrxFreqErrMeasureCount{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_FREQ_ERR_MEASUSE_COUNT", K::kInteger, "", 1,
+    kMaxCount, "10", "the frequency error measurements"};
+inline constexpr ConfigRow kTrxMaxTrackInitFreqErr{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_MAX_AFC_TRACK_INIT_FREQ_ERR", K::kReal, "Hz", 0,
+    1000000, "100.0", "the largest frequency error the tracking starts from"};
+inline constexpr ConfigRow kTrxRecursiveTimes{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_RECURSIVE_TIMES", K::kInteger, "", 0, kMaxCount, "20",
+    "the iteration limit of the offset search"};
+// The CAP ID item (section "Crystal AFC Calibration"; its PCLs, calibration DAC, count and
+// iteration limit are the rows above).
+inline constexpr double kMaxCapId = 1023;
+// The item refuses a name that is no band with its own code, after the read.
+inline constexpr ConfigRow kCrystalAfcBand{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_BAND", K::kText, "", 0, 0, "GSM",
+    "the band of the crystal channel"};
+inline constexpr ConfigRow kCrystalAfcArfcn{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_ARFCN", K::kInteger, "", 0, kMaxArfcn, "65",
+    "the crystal channel"};
+inline constexpr ConfigRow kCrystalCheckDac1{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CHECK_DAC1", K::kInteger, "DAC", 0, kMaxAfcDac, "0",
+    "the first AFC DAC of the range check"};
+inline constexpr ConfigRow kCrystalCheckDac2{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CHECK_DAC2", K::kInteger, "DAC", 0, kMaxAfcDac, "8000",
+    "the second AFC DAC of the range check"};
+inline constexpr ConfigRow kCrystalMinFreqErrPpm{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_MIN_FREQ_ERR_PPM", K::kReal, "ppm", -100, 100,
+    "-17.0", "the lowest frequency error of the range check"};
+inline constexpr ConfigRow kCrystalMaxFreqErrPpm{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_MAX_FREQ_ERR_PPM", K::kReal, "ppm", -100, 100, "17.0",
+    "the highest frequency error of the range check"};
+inline constexpr ConfigRow kCapIdAccuracyMinPpm{
+    "Crystal AFC Calibration", "CRYSTAL_CAPID_ACCURACY_MIN_FREQ_ERR_PPM", K::kReal, "ppm", -100,
+    100, "-2.0", "the lowest frequency error of the CAP ID check"};
+inline constexpr ConfigRow kCapIdAccuracyMaxPpm{
+    "Crystal AFC Calibration", "CRYSTAL_CAPID_ACCURACY_MAX_FREQ_ERR_PPM", K::kReal, "ppm", -100,
+    100, "2.0", "the highest frequency error of the CAP ID check"};
+inline constexpr ConfigRow kCapIdKeys[] = {
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_MIN_CAP_ID", K::kInteger, "", -1, kMaxCapId, "0",
+     "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_MAX_CAP_ID", K::kInteger, "", -1, kMaxCapId, "63",
+     "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "MAX_CRYSTAL_CAL_CAP_ID", K::kInteger, "", -1, kMaxCapId, "-1",
+     "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "MIN_CRYSTAL_CAL_CAP_ID", K::kInteger, "", -1, kMaxCapId, "-1",
+     "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_CAPID_SCAN_RANGE_MAX", K::kInteger, "", -1,
+     kMaxCapId, "-1", "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_CAPID_SCAN_RANGE_MIN", K::kInteger, "", -1,
+     kMaxCapId, "-1", "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_CAPID_CHECK_RANGE_MAX", K::kInteger, "", -1,
+     kMaxCapId, "63", "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_CAPID_CHECK_RANGE_MIN", K::kInteger, "", -1,
+     kMaxCapId, "0", "a CAP ID (-1: not set)"},
+};
+inline constexpr ConfigRow kCapIdInitialValue{
+    "Crystal AFC control", "cap_id", K::kInteger, "", 0, kMaxCapId, "128", "the initial CAP ID"};
+// Initial values (INI).
+inline constexpr ConfigRow kAfcInitialValue{
+    "AFC control", "Initial value", K::kInteger, "DAC", 0, kMaxAfcDac, "4096",
+    "the initial AFC DAC (13 bits)"};
+inline constexpr ConfigRow kAfcSlope{
+    "AFC control", "Slope", K::kReal, "Hz per DAC", -100, 100, "3.1415926",
+    "the initial AFC slope"};
 inline constexpr ConfigRow kAfcDac1{
-    "AFC Calibration", "DAC1", K::kInteger, "DAC", 0, 8191, "4000",
+    "AFC Calibration", "DAC1", K::kInteger, "DAC", 0, kMaxAfcDac, "4000",
     "the first AFC DAC of the slope (13 bits)"};
 inline constexpr ConfigRow kAfcDac2{
-    "AFC Calibration", "DAC2", K::kInteger, "DAC", 0, 8191, "5000",
+    "AFC Calibration", "DAC2", K::kInteger, "DAC", 0, kMaxAfcDac, "5000",
     "the second AFC DAC of the slope (13 bits)"};
 inline constexpr ConfigRow kDtsExtraFb{
     "RX path loss table", "FHC_DTS_EXTRA_FB", K::kInteger, "", 0, 255, "26",
     "the frame count of the rough synchronisation"};
 
 }  // namespace gsm_rows
+
+// Refuses a maximum below its minimum (the maximum's row is named).
+void RefuseMaximumBelowMinimum(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
+                               double maximum, double minimum);
+// Refuses a level whose maximum power lies below its minimum, of the first `count` levels.
+void RefuseCrossedPowerLimits(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
+                              const double* maximum, const double* minimum, size_t count);
+
+// The AFC band (an unknown name fails with 1002, as a band outside the tables does) and a
+// channel of it, refused when the channel lies outside the band.
+uint32_t ReadGsmAfcBand(TIniFile* cfg, CQuorErrorStatus& status, std::string* name);
+uint32_t ReadGsmAfcArfcn(ConfigReader& reader, uint32_t band);
 
 // The band mask text of the GSM items ("0x1E" when the key is missing), refused through
 // `status` when it selects no band or bits beyond PCS1900.
