@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -51,8 +52,9 @@ void CGsmAgcRssiDetectClass::ParseCalibrationConfig() {
     Log(Id(), "CGsmAgcRssiDetectClass::ParseCalibrationConfig()");
     CGsmAgcV3Class::ParseCalibrationConfig();
     TIniFile* cfg = Owner().GetCfg();
-    m_afcBand = cfg != nullptr ? cfg->ReadString("AFC Calibration", "AFC_BAND", "GSM") : "GSM";
-    m_afcArfcn = cfg != nullptr ? cfg->ReadInteger("AFC Calibration", "AFC_ARFCN", 65) : 65;
+    const uint32_t band = ReadGsmAfcBand(cfg, m_errorStatus, &m_afcBand);
+    ConfigReader reader(cfg, m_errorStatus);
+    m_afcArfcn = static_cast<int32_t>(ReadGsmAfcArfcn(reader, band));
 }
 
 void CGsmAgcRssiDetectClass::StartCalibration() {

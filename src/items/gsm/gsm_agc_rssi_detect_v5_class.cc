@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,13 +34,13 @@ void CGsmAgcRssiDetectV5Class::ParseCalibrationConfig() {
         Id(), "CGsmAgcRssiDetectV5Class::ParseCalibrationConfig", m_errorStatus, [this] {
             Log(Id(), "%s()", "CGsmAgcRssiDetectV5Class::ParseCalibrationConfig");
             GetCalSeqInfoV5();
-            TIniFile empty;
-            TIniFile& cfg = Owner().GetCfg() != nullptr ? *Owner().GetCfg() : empty;
-            const std::string band = cfg.ReadString("AFC Calibration", "AFC_BAND", "GSM");
+            ConfigReader reader(Owner().GetCfg(), m_errorStatus);
+            // A band outside the phone's sequence fails the measurement with its own code.
+            const std::string band = reader.Raw(gsm_rows::kAfcBand, nullptr);
             m_band = static_cast<int32_t>(ConvertGsmBandNameToEnum(band.c_str()));
-            m_arfcn = cfg.ReadInteger("AFC Calibration", "AFC_ARFCN", 65);
-            m_nPm = static_cast<uint16_t>(cfg.ReadInteger("RX measurement samples", "N_PM", 5));
-            m_mPm = static_cast<uint8_t>(cfg.ReadInteger("RX measurement samples", "M_PM", 4));
+            m_arfcn = reader.Integer(gsm_rows::kAfcArfcn);
+            m_nPm = static_cast<uint16_t>(reader.Integer(gsm_rows::kRxMeasureSamples));
+            m_mPm = static_cast<uint8_t>(reader.Integer(gsm_rows::kRxMeasureRounds));
         });
 }
 

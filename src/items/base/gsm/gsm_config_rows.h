@@ -302,6 +302,34 @@ inline constexpr ConfigRow kApcLowestPower{
     "", "APC lowest power", K::kInteger, "dBm", -60, 40, "12",
     "the lowest power of the ramp record"};
 
+// ---- The Rx path-loss items (section "RX path loss table") ----
+// The loss limits of a band and LNA mode; the item composes the key.
+inline constexpr ConfigRow kRxLossLimits{
+    "RX path loss table", "%s", K::kRealList, "dB", -100, 100, "",
+    "a path-loss limit of a sub-band"};
+// A downlink cell power of an LNA mode; the item names the key.
+inline constexpr ConfigRow kCellPower{
+    kGsmDownlinkPowerSection, "%s", K::kReal, "dBm", -130, 0, "", "the downlink cell power"};
+inline constexpr ConfigRow kRxMeasureSamples{
+    "RX measurement samples", "N_PM", K::kInteger, "", 1, kMaxSamples, "5",
+    "the power measurements of a step"};
+inline constexpr ConfigRow kRxMeasureRounds{
+    "RX measurement samples", "M_PM", K::kInteger, "", 1, 255, "4",
+    "the measurement rounds of a step (8 bits)"};
+inline constexpr ConfigRow kUseHighModeResult{
+    "RX path loss table", "MIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT", K::kText, "", 0, 0, "Y",
+    "the high-mode result switch", "Y|N"};
+inline constexpr ConfigRow kBypassRxdCheck{
+    "RX path loss table", "BYPASS_GSM_RXD_CHECK", K::kFlag, "", 0, 1, "0",
+    "the diversity check bypass"};
+// Initial values (INI) of a band's path-loss section, given at the read.
+inline constexpr ConfigRow kRxMaxArfcn{
+    "", "Max ARFCN", K::kIntegerList, "", -1, kMaxArfcn, "",
+    "the highest channel of a sub-band (-1: end)"};
+// The item checks each value against the table's own width after the read.
+inline constexpr ConfigRow kRxLoss{
+    "", "%s", K::kRealList, "dB", -4096, 4096, "", "a path loss of a sub-band"};
+
 // ---- The AFC base (section "AFC Calibration") ----
 inline constexpr ConfigRow kAfcMeasurements{
     "AFC Calibration", "N_AFC", K::kInteger, "", 1, kMaxCount, "10",
