@@ -19,6 +19,8 @@ namespace gsm_rows {
 using K = ConfigKind;
 
 inline constexpr double kMaxCount = 100;
+// A power tolerance: above 0 (a tolerance of 0 is never met) and at most the Tx power span.
+inline constexpr double kMaxTolerance = 100;
 // Samples of one uplink step: the plan refuses, with its own code, a count its result places
 // do not hold; this bound only keeps a count sane.
 inline constexpr double kMaxSamples = 1000;
@@ -63,7 +65,7 @@ inline constexpr ConfigRow kCommandRetry{
 
 // ---- The Tx power base (section "TX PCL table") ----
 inline constexpr ConfigRow kApcDelta{
-    kGsmTxPclTableSection, "APC Delta", K::kReal, "dB", 0.001, 10, "0.1",
+    kGsmTxPclTableSection, "APC Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
     "the power tolerance of a level"};
 inline constexpr ConfigRow kRecursiveTimes{
     kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxCount, "10",
@@ -301,6 +303,38 @@ inline constexpr ConfigRow kUtsSlots{
 inline constexpr ConfigRow kApcLowestPower{
     "", "APC lowest power", K::kInteger, "dBm", -60, 40, "12",
     "the lowest power of the ramp record"};
+
+// ---- The APC DC offset item (section "TX PCL table") ----
+inline constexpr ConfigRow kDcOffsetDelta{
+    kGsmTxPclTableSection, "DC offset Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
+    "the power tolerance of the pedestal"};
+// The pedestal powers of a band: "%s" is the band and the bound ("GSM900_MAX_HIGH").
+inline constexpr ConfigRow kPedestalPower{
+    kGsmTxPclTableSection, "SKY77328_%s_APC_DC_OFFSET_P", K::kReal, "dBm", -60, 40, "",
+    "a pedestal power"};
+
+// ---- The feedback-DAC and slope-skew steps of one RF chip's Tx power item ----
+// The band names are checked, with the item's own code, after the read.
+inline constexpr ConfigRow kFbDacBand{
+    "TX FB DAC table", "%s", K::kText, "", 0, 0, "", "the band of the feedback DAC group"};
+inline constexpr ConfigRow kFbDacArfcn{
+    "TX FB DAC table", "%s", K::kInteger, "", 0, kMaxArfcn, "",
+    "the channel of the feedback DAC group"};
+inline constexpr ConfigRow kFbDacTargetPower{
+    "TX FB DAC table", "%s", K::kReal, "dBm", -60, 40, "", "the target power of the group"};
+inline constexpr ConfigRow kFbDacApcDac{
+    "TX FB DAC table", "TX_FB_DAC_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "450",
+    "the APC DAC of the feedback measurement"};
+// A C of 0 is refused, with the item's own code, after the read.
+inline constexpr ConfigRow kFbDacC{
+    "TX FB DAC table", "TX_FB_DAC_C", K::kReal, "", -1000, 1000, "1.1",
+    "the DAC steps per dB of the feedback DAC"};
+inline constexpr ConfigRow kSlopeSkewTarget{
+    "TX slope skew table", "TX_SLOPE_SKEW_TARGET_POWER_%s", K::kReal, "dBm", -60, 40, "14.2",
+    "the target power of the slope skew"};
+inline constexpr ConfigRow kSlopeSkewMaxDiff{
+    "TX slope skew table", "TX_SLOPE_SKEW_MAX_POWER_DIFF", K::kReal, "dB", 0, 40, "1.5",
+    "the largest power difference of the slope skew"};
 
 // ---- The Rx path-loss items (section "RX path loss table") ----
 // The loss limits of a band and LNA mode; the item composes the key.

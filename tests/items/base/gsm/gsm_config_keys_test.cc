@@ -40,7 +40,7 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM", "-1", "1024"},
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_DCS", "511", "886"},
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_PCS", "511", "811"},
-    {Step::kApcConfig, "TX PCL table", "APC Delta", "0", "10.5"},
+    {Step::kApcConfig, "TX PCL table", "APC Delta", "0", "100.5"},
     {Step::kApcConfig, "TX PCL table", "Recursive Times", "-1", "101"},
     {Step::kApcConfig, "TX PCL table", "GSM850_C", "12,-1", "12,1024"},
     {Step::kApcConfig, "TX PCL table", "GSM900_PCL", "19,-1", "19,32"},
