@@ -304,6 +304,23 @@ inline constexpr ConfigRow kApcLowestPower{
     "", "APC lowest power", K::kInteger, "dBm", -60, 40, "12",
     "the lowest power of the ramp record"};
 
+// ---- The 8-level PA and gain-RF EPSK items ----
+inline constexpr double kMaxThirtySecondsDb = 32767.0 / 32.0;  // 1/32 dB in 16 signed bits
+inline constexpr ConfigRow kPaGainLimits{
+    kGsmTxPclTableSection, "%s", K::kRealList, "dB", -1024, kMaxThirtySecondsDb, "",
+    "a PA gain limit of a level (1/32 dB, 16 bits)"};
+inline constexpr ConfigRow kMinEpskWeightingLimit{
+    kGsmTxPclTableSection, "MIN_EPSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "dB", -40, 40, "-1.5",
+    "the lowest sub-band weight"};
+inline constexpr ConfigRow kMaxEpskWeightingLimit{
+    kGsmTxPclTableSection, "MAX_EPSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "dB", -40, 40, "1.5",
+    "the highest sub-band weight"};
+inline constexpr ConfigRow kGainRfLimits{
+    kGsmTxPclTableSection, "%s", K::kRealList, "dB", -100, 100, "", "a gain-RF limit of a step"};
+inline constexpr ConfigRow kGainRfGains{
+    "TX Gain RF", "%s band Gain RF(dB)", K::kRealList, "dB", -1024, kMaxThirtySecondsDb, "",
+    "the gain of a gain-RF step (1/32 dB, 16 bits)"};
+
 // ---- The APC DC offset item (section "TX PCL table") ----
 inline constexpr ConfigRow kDcOffsetDelta{
     kGsmTxPclTableSection, "DC offset Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
