@@ -321,6 +321,32 @@ inline constexpr ConfigRow kGainRfGains{
     "TX Gain RF", "%s band Gain RF(dB)", K::kRealList, "dB", -1024, kMaxThirtySecondsDb, "",
     "the gain of a gain-RF step (1/32 dB, 16 bits)"};
 
+// ---- The Tx IQ item (section "TX IQ table"); "%s" is "" for the low band, "_HIGH" for the
+// high band ----
+inline constexpr ConfigRow kTxIqMeasurementCount{
+    "TX IQ table", "TX_IQ_MEASUREMENT_COUNT", K::kInteger, "", 1, kMaxCount, "20",
+    "the IQ measurements per step"};
+inline constexpr ConfigRow kTxIqBand{
+    "TX IQ table", "TX_IQ_BAND%s", K::kText, "", 0, 0, "", "the band of the IQ calibration"};
+inline constexpr ConfigRow kTxIqArfcn{
+    "TX IQ table", "TX_IQ_ARFCN%s", K::kInteger, "", 0, kMaxArfcn, "70",
+    "the channel of the IQ calibration"};
+inline constexpr ConfigRow kTxIqPcl{
+    "TX IQ table", "TX_IQ_PCL%s", K::kInteger, "", 0, 31, "10", "the PCL of the IQ calibration"};
+inline constexpr ConfigRow kTxIqDcOffsetMax{
+    "TX IQ table", "TX_IQ_DC_OFFSET_MAX%s", K::kReal, "dB", -100, 100, "-40.0",
+    "the largest carrier leakage"};
+inline constexpr ConfigRow kTxIqGainImbalanceMax{
+    "TX IQ table", "TX_IQ_GAIN_IMBALANCE_MAX%s", K::kReal, "dB", -100, 100, "-40.0",
+    "the largest image"};
+// The BB TX parameters of the initial values (INI).
+inline constexpr ConfigRow kBbTxSigned{
+    "BB TX Parameters", "%s", K::kInteger, "", -128, 127, "0", "an 8-bit BB TX parameter"};
+inline constexpr ConfigRow kBbTxUnsigned{
+    "BB TX Parameters", "%s", K::kInteger, "", 0, 255, "0", "an 8-bit BB TX parameter"};
+inline constexpr ConfigRow kBbTxCalibrated{
+    "BB TX Parameters", "Calibrated flag", K::kFlag, "", 0, 1, "0", "the calibrated mark"};
+
 // ---- The APC DC offset item (section "TX PCL table") ----
 inline constexpr ConfigRow kDcOffsetDelta{
     kGsmTxPclTableSection, "DC offset Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
