@@ -133,11 +133,11 @@ void CGgeFhcDtsClass::ParseCalibrationConfig() {
 }
 
 void CGgeFhcDtsClass::PopulateInitialValues() {
-    TIniFile* ini = Owner().GetIni();
+    ConfigReader reader(Owner().GetIni(), m_errorStatus);
     for (uint32_t i = 0; i < kDtsAfcDacListSize; ++i) {
-        const std::string key = "AFC DAC " + std::to_string(i);
+        // -1, no step, is kept as the 16-bit field's 0xFFFF.
         const int32_t value =
-            ini != nullptr ? ini->ReadInteger("Crystal AFC control", key.c_str(), -1) : -1;
+            reader.Integer(gsm_rows::kCrystalAfcStepDac, std::to_string(i).c_str());
         m_afcDacTable[i] = static_cast<uint16_t>(value);
     }
     PopulateCompanions();

@@ -412,7 +412,7 @@ void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
 }
 
 void CGSMApcClass::ReadOpenLoopTxpcSection(TIniFile* ini) {
-    ReadOpenLoopTxpcValues(ini, kOpenLoopSection, &m_txpc);
+    ReadOpenLoopTxpcValues(ini, kOpenLoopSection, &m_txpc, m_errorStatus);
 }
 
 void CGSMApcClass::WriteOpenLoopTxpcSection(TIniFile* ini) {

@@ -215,6 +215,13 @@ inline constexpr ConfigRow kVbiasGain{
     "", "%s band Gain(dB)", K::kRealList, "dB", -1024, 32767.0 / 32.0, "",
     "the gain of a Vbias entry (1/32 dB, 16 bits)"};
 
+// Inter-slot ramps (INI): the section is the band's, the key the ramp's.
+inline constexpr ConfigRow kInterSlotRamp{
+    "", "%s", K::kIntegerList, "", 0, 255, "", "a byte of the inter-slot ramp"};
+// The open-loop TXPC mark (INI); the section is the modulation's.
+inline constexpr ConfigRow kOpenLoopTxpcCalibrated{
+    "", "calibrated", K::kInteger, "", 0, 255, "0", "the calibrated mark (8 bits)"};
+
 // ---- The GMSK and EPSK Tx power items (section "TX PCL table") ----
 inline constexpr ConfigRow kGmskMeasureSamples{
     kGsmTxPclTableSection, "FHC_UTS_GMSK_%s_MEASURE_SAMPLES", K::kInteger, "", 1, kMaxSamples,
@@ -406,6 +413,17 @@ inline constexpr ConfigRow kRxMaxArfcn{
 // The item checks each value against the table's own width after the read.
 inline constexpr ConfigRow kRxLoss{
     "", "%s", K::kRealList, "dB", -4096, 4096, "", "a path loss of a sub-band"};
+
+// ---- The W coefficient items (section "W coefficient calibration") ----
+inline constexpr ConfigRow kWRetryCount{
+    "W coefficient calibration", "W_RETRY_COUNT", K::kInteger, "", 0, kMaxCount, "5",
+    "the attempts of a W measurement"};
+inline constexpr ConfigRow kWCellPower{
+    "W coefficient calibration", "%s", K::kReal, "dBm", -130, 0, "",
+    "the cell power of the W measurement"};
+// Initial values (INI): the section is the caller's.
+inline constexpr ConfigRow kWCoefficients{
+    "", "%s", K::kIntegerList, "", -32768, 32767, "", "a 16-bit W coefficient"};
 
 // ---- The AFC base (section "AFC Calibration") ----
 inline constexpr ConfigRow kAfcMeasurements{
