@@ -328,6 +328,13 @@ inline constexpr ConfigRow kGainRfGains{
     "TX Gain RF", "%s band Gain RF(dB)", K::kRealList, "dB", -1024, kMaxThirtySecondsDb, "",
     "the gain of a gain-RF step (1/32 dB, 16 bits)"};
 
+// ---- The optimised-gain items and one PA's EPSK switch ----
+inline constexpr ConfigRow kOgpcPcls{
+    kGsmTxPclTableSection, "%s", K::kIntegerList, "", 0, 31, "", "a PCL of the sweep"};
+inline constexpr ConfigRow kEpskPaCalDisable{
+    kGsmTxPclTableSection, "EPSK_PA_CAL_DISABLE", K::kText, "", 0, 0, "N",
+    "the EPSK PA calibration switch"};
+
 // ---- The Tx IQ item (section "TX IQ table"); "%s" is "" for the low band, "_HIGH" for the
 // high band ----
 inline constexpr ConfigRow kTxIqMeasurementCount{
