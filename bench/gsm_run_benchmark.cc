@@ -20,7 +20,9 @@
 #include "foundation/portable/text_conversion.h"
 #include "handle/target_information.h"
 #include "quorsim/control.h"
+#include "run_benchmarks.h"
 #include "run_options.h"
+#include "scratch_folder.h"
 #include "start_record.h"
 #include "target/quor_target_information.h"
 
@@ -94,30 +96,9 @@ class GsmDut {
     S_START_CONFIG record_{};
 };
 
-class Folder {
-  public:
-    Folder() {
-        char pattern[] = "/tmp/quorcal_gsm_run_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made != nullptr ? made : "/tmp";
-    }
-    ~Folder() {
-        for (uint32_t id = 0; id < 32; ++id) {
-            for (const char* suffix : {".log", ".ini", ".csv", "_Velmarion.csv"}) {
-                std::remove((path_ + "/dut" + std::to_string(id) + suffix).c_str());
-            }
-        }
-        rmdir(path_.c_str());
-    }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 void BM_GsmCalibrationRun(benchmark::State& state) {
     const auto duts = static_cast<uint32_t>(state.range(0));
-    Folder folder;
+    quorcal_bench::ScratchFolder folder("quorcal_gsm_run_bench");
     const QUORCalibrationLibrary::host::RunOptions options = SampleOptions();
     std::vector<std::unique_ptr<GsmDut>> runs;
     for (uint32_t id = 0; id < duts; ++id) {
@@ -193,11 +174,5 @@ int main(int argc, char** argv) {
     setenv(quorsim::bench_file::kEnvironmentVariable, (kExamples + "/gsm_bench.ini").c_str(), 0);
     QUORCalibrationLibrary::ScopedTargetInformationFactory target(
         &QUORCalibrationLibrary::BuildQuorTargetInformation);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorcal_bench::RunBenchmarks(argc, argv);
 }

@@ -1,41 +1,40 @@
 // Speed of the handle's logger writing stamped lines to the run's log file with no callback
 // registered: one handle on one thread, and one handle per thread on up to 32 threads (each
-// line is still written through to its file before the call returns).
+// line is still written through to its file before the call returns); and a stamped line
+// against a bare write(2) of the same bytes to a file beside it, measured in turns in the
+// same run, with their ratio.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "QUORCalibrationLibrary.h"
+#include "foundation/log/printf_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/text_conversion.h"
 #include "handle/handle_array.h"
+#include "scratch_folder.h"
 
 namespace {
 
 using QUORCalibrationLibrary::QUORCalibrationLibrary_Handle_Array;
 
-// A folder for the benchmark's log files, removed at the end.
+// The benchmark's log files.
 class LogFolder {
   public:
-    LogFolder() {
-        char pattern[] = "/tmp/quorcal_logger_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made != nullptr ? made : "/tmp";
+    std::string FileOf(uint32_t id) const {
+        return m_folder.File("dut" + std::to_string(id) + ".log");
     }
-    ~LogFolder() {
-        for (uint32_t id = 0; id < QUORCalibrationLibrary_Handle_Array::kHandleCount; ++id) {
-            std::remove(FileOf(id).c_str());
-        }
-        rmdir(path_.c_str());
-    }
-    std::string FileOf(uint32_t id) const { return path_ + "/dut" + std::to_string(id) + ".log"; }
+    std::string BareFile() const { return m_folder.File("bare.log"); }
 
   private:
-    std::string path_;
+    quorcal_bench::ScratchFolder m_folder{"quorcal_logger_bench"};
 };
 
 LogFolder& Folder() {
@@ -68,6 +67,101 @@ void BM_LogStampedLineToFile(benchmark::State& state) {
     EndHandle(id);
 }
 BENCHMARK(BM_LogStampedLineToFile);
+
+// Turns of 64 stamped lines and 64 bare writes of lines of the same bytes (stamp, tag and
+// text) to a file opened for appending as the log is; the ratio is the logger's time per line
+// over the bare write's.
+void BM_StampedLineAgainstBareWrite(benchmark::State& state) {
+    constexpr int kTurn = 64;
+    const uint32_t id = 2;
+    StartHandle(id);
+    const int bare =
+        open(Folder().BareFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (bare < 0) {
+        state.SkipWithError("cannot open the file of the bare writes");
+        EndHandle(id);
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration logged{};
+    Clock::duration written{};
+    bool failed = false;
+    int step = 0;
+    char lines[kTurn][160];
+    int lengths[kTurn];
+    for (auto _ : state) {
+        const Clock::time_point logStart = Clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            benchmark::DoNotOptimize(
+                QUORCalibrationLibrary::LogInfo(id, "LTE B%d UL CH %d measured %.2f dBm (%s)", 3,
+                                                19000 + (step + i) % 1000, 23.5, "pass"));
+        }
+        const Clock::time_point logEnd = Clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            lengths[i] = std::snprintf(
+                lines[i], sizeof lines[i],
+                "2026/12/28 12:00:00.000 [Info   ] LTE B%d UL CH %d measured %.2f dBm (%s)\n", 3,
+                19000 + (step + i) % 1000, 23.5, "pass");
+        }
+        step += kTurn;
+        const Clock::time_point bareStart = Clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            failed = failed || write(bare, lines[i], static_cast<size_t>(lengths[i])) != lengths[i];
+        }
+        const Clock::time_point end = Clock::now();
+        logged += logEnd - logStart;
+        written += end - bareStart;
+    }
+    close(bare);
+    std::remove(Folder().BareFile().c_str());
+    EndHandle(id);
+    if (failed) {
+        state.SkipWithError("a bare write failed");
+        return;
+    }
+    const double count = static_cast<double>(state.iterations()) * kTurn;
+    const double logNs = std::chrono::duration<double, std::nano>(logged).count() / count;
+    const double bareNs = std::chrono::duration<double, std::nano>(written).count() / count;
+    state.counters["log_ns_per_line"] = logNs;
+    state.counters["bare_write_ns"] = bareNs;
+    state.counters["ratio_to_bare_write"] = logNs / bareNs;
+}
+BENCHMARK(BM_StampedLineAgainstBareWrite)->UseRealTime();
+
+// The text of the line above alone, formatted by the logger's formatter and by vsnprintf.
+int FormatWith(int (*format)(char*, size_t, const char*, va_list), char* out, size_t size,
+               const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const int length = format(out, size, fmt, args);
+    va_end(args);
+    return length;
+}
+
+int Vsnprintf(char* out, size_t size, const char* fmt, va_list args) {
+    return std::vsnprintf(out, size, fmt, args);
+}
+
+void FormatLine(benchmark::State& state, int (*format)(char*, size_t, const char*, va_list)) {
+    char text[256];
+    int step = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FormatWith(format, text, sizeof text,
+                                            "LTE B%d UL CH %d measured %.2f dBm (%s)", 3,
+                                            19000 + step % 1000, 23.5, "pass"));
+        ++step;
+    }
+}
+
+void BM_FormatLineText(benchmark::State& state) {
+    FormatLine(state, &QUORCalibrationLibrary::FormatPrintf);
+}
+BENCHMARK(BM_FormatLineText);
+
+void BM_FormatLineTextVsnprintf(benchmark::State& state) {
+    FormatLine(state, &Vsnprintf);
+}
+BENCHMARK(BM_FormatLineTextVsnprintf);
 
 // Unstamped lines are queued and written with the next stamped line.
 void BM_LogNoHeaderThenStamped(benchmark::State& state) {

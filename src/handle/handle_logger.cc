@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/common/file_helpers.h"
+#include "foundation/log/printf_format.h"
 #include "foundation/portable/scoped_lock.h"
+#include "foundation/portable/shared_file.h"
 #include "foundation/portable/text_conversion.h"
 #include "foundation/status/quor_status.h"
 #include "handle/file_failure_lines.h"
@@ -66,48 +70,106 @@ constexpr size_t kMaxIntegrationChars = 0xFFFF;
 
 }  // namespace
 
+static_assert(HandleLogger::kLinePrefixSize >= LocalTimeStamper::kStampLength + 12,
+              "a stamp and the longest tag fit before the text");
+
 HandleLogger::HandleLogger(PortableCriticalSection& logLock, const CallbackRegistry& callbacks)
     : m_logLock(logLock),
       m_callbacks(callbacks),
-      m_formatBuffer(new char[kFormatBufferSize]),
+      m_formatBuffer(new char[kLinePrefixSize + kFormatBufferSize]),
       m_logIntegrationRecord{} {
-    m_formatBuffer[0] = '\0';
+    m_formatBuffer[kLinePrefixSize] = '\0';
 }
 
 int HandleLogger::FormatText(const char* fmt, va_list args) {
     if (fmt == nullptr) {
         return -1;
     }
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(m_formatBuffer.get(), kFormatBufferSize, fmt, copy);
-    va_end(copy);
+    const int length =
+        FormatPrintf(m_formatBuffer.get() + kLinePrefixSize, kFormatBufferSize, fmt, args);
     if (length < 0 || static_cast<size_t>(length) >= kFormatBufferSize) {
         return -1;
     }
     return length;
 }
 
-int HandleLogger::LogFormatted(int level, const char* fmt, va_list args) {
-    {
-        // The lock makes the shared format buffer safe for a line logged from another thread.
-        CScopedLock lock(&m_logLock);
-        const int length = FormatText(fmt, args);
-        if (length < 0) {
-            return length;
-        }
-        WriteLogLine(std::string(m_formatBuffer.get(), static_cast<size_t>(length)), level, true);
+char* HandleLogger::ComposeLine(int level, bool stamped, size_t length,
+                                uint16_t time[kTimeFieldCount], size_t* lineLength) {
+    size_t stampLength = 0;
+    m_stampBuffer[0] = '\0';
+    if (stamped) {
+        stampLength = m_stamper.Stamp(time, m_stampBuffer, sizeof m_stampBuffer);
     }
-    return FlushLog();
+    const LevelTag& tag = TagOf(level);
+    char* text = m_formatBuffer.get() + kLinePrefixSize;
+    char* line = text - tag.length - stampLength;
+    std::memcpy(line, m_stampBuffer, stampLength);
+    std::memcpy(line + stampLength, tag.text, tag.length);
+    *lineLength = stampLength + tag.length + length;
+    return line;
+}
+
+int HandleLogger::LogFormatted(int level, const char* fmt, va_list args) {
+    CScopedLock lock(&m_logLock);
+    if (m_delivering) {
+        return LogFromCallback(level, true, true, fmt, args);
+    }
+    const int length = FormatText(fmt, args);
+    if (length < 0) {
+        return length;
+    }
+    uint16_t time[kTimeFieldCount] = {};
+    size_t lineLength = 0;
+    char* line = ComposeLine(level, true, static_cast<size_t>(length), time, &lineLength);
+    m_delivering = true;
+    Deliver(line, level, true, time);
+    m_delivering = false;
+    line[lineLength] = '\n';
+    std::FILE* file = FileForFlush();
+    if (file == nullptr) {
+        if (!m_logPath.empty()) {
+            m_pendingLines.append(line, lineLength + 1);  // for the next flush that can open it
+        }
+        return 0;
+    }
+    if (!m_pendingLines.empty()) {
+        m_pendingLines.append(line, lineLength + 1);
+        return FlushLog();
+    }
+    return WriteToOpenFile(file, line, lineLength + 1) ? 1 : 0;
 }
 
 void HandleLogger::LogWithFlags(int level, bool stamped, const char* fmt, va_list args) {
     CScopedLock lock(&m_logLock);
+    if (m_delivering) {
+        LogFromCallback(level, stamped, false, fmt, args);
+        return;
+    }
     const int length = FormatText(fmt, args);
     if (length < 0) {
         return;
     }
-    WriteLogLine(std::string(m_formatBuffer.get(), static_cast<size_t>(length)), level, stamped);
+    uint16_t time[kTimeFieldCount] = {};
+    size_t lineLength = 0;
+    char* line = ComposeLine(level, stamped, static_cast<size_t>(length), time, &lineLength);
+    m_pendingLines.append(line, lineLength).push_back('\n');
+    m_delivering = true;
+    Deliver(line, level, stamped, time);
+    m_delivering = false;
+}
+
+int HandleLogger::LogFromCallback(int level, bool stamped, bool flush, const char* fmt,
+                                  va_list args) {
+    if (fmt == nullptr) {
+        return -1;
+    }
+    std::vector<char> text(kFormatBufferSize);
+    const int length = FormatPrintf(text.data(), text.size(), fmt, args);
+    if (length < 0 || static_cast<size_t>(length) >= kFormatBufferSize) {
+        return -1;
+    }
+    WriteLogLine(std::string(text.data(), static_cast<size_t>(length)), level, stamped);
+    return flush ? FlushLog() : 0;
 }
 
 void HandleLogger::LogAt(int level, const char* fmt, ...) {
@@ -133,19 +195,23 @@ void HandleLogger::WriteLogLine(const std::string& text, int level, bool stamped
     line.append(m_stampBuffer, stampLength).append(tag.text, tag.length).append(text);
 
     m_pendingLines.append(line).push_back('\n');
+    Deliver(line.c_str(), level, stamped, time);
+}
 
+void HandleLogger::Deliver(const char* line, int level, bool stamped,
+                           const uint16_t* time) noexcept {
     // A callback that throws loses its own delivery only: lines are also logged from
     // destructors, where an exception must not pass.
     if (const QUORCalibrationLibrary_LOG_CallBack callback = m_callbacks.LogCallback()) {
         try {
-            callback(line.c_str());
+            callback(line);
         } catch (...) {
         }
     }
     if (const QUORCalibrationLibrary_MT_LOG_CallBack callback =
             m_callbacks.MultiThreadLogCallback()) {
         try {
-            callback(line.c_str(), m_callbacks.GetUserContext());
+            callback(line, m_callbacks.GetUserContext());
         } catch (...) {
         }
     }
@@ -189,25 +255,27 @@ std::FILE* HandleLogger::OpenAppendFile(const std::wstring& path) const {
     return OpenFileW(path.c_str(), "at+");
 }
 
-int HandleLogger::FlushLog() {
-    CScopedLock lock(&m_logLock);
+std::FILE* HandleLogger::FileForFlush() {
     if (m_logFile == nullptr) {
         if (m_logPath.empty()) {
             m_pendingLines.clear();
-            return 0;
+            return nullptr;
         }
         m_logFile = OpenAppendFile(m_logPath);
-        if (m_logFile == nullptr) {
-            return 0;
-        }
     }
-    bool written = true;
-    if (!m_pendingLines.empty()) {
-        written = std::fwrite(m_pendingLines.data(), 1, m_pendingLines.size(), m_logFile) ==
-                  m_pendingLines.size();
-        m_pendingLines.clear();
+    return m_logFile;
+}
+
+int HandleLogger::FlushLog() {
+    CScopedLock lock(&m_logLock);
+    std::FILE* file = FileForFlush();
+    if (file == nullptr) {
+        return 0;
     }
-    return std::fflush(m_logFile) == 0 && written ? 1 : 0;
+    // The lines go straight to the file: nothing of them waits in a stream buffer.
+    const bool written = WriteToOpenFile(file, m_pendingLines.data(), m_pendingLines.size());
+    m_pendingLines.clear();
+    return written ? 1 : 0;
 }
 
 void HandleLogger::OpenLogFile(uint32_t handleId, const wchar_t* path) {

@@ -4,6 +4,10 @@
 // run's log file. Every step takes the handle's log lock, so lines logged from other threads
 // (the binding, the instrument library) keep their order; the report files format through
 // the same buffer under the same lock.
+//
+// A stamped line costs about what writing it costs: the text is formatted (FormatPrintf) into
+// the format buffer behind room for the stamp and the tag, which are put in front of it, and
+// the line goes to the file with one write, from the same buffer; no line allocates.
 
 #include <cstdarg>
 #include <cstddef>
@@ -24,6 +28,8 @@ class HandleLogger {
   public:
     static constexpr size_t kFormatBufferSize = 231072;
     static constexpr size_t kStampBufferSize = 200;
+    // The room before the text in the format buffer: a stamp and the longest tag.
+    static constexpr size_t kLinePrefixSize = 64;
 
     HandleLogger(PortableCriticalSection& logLock, const CallbackRegistry& callbacks);
 
@@ -62,13 +68,24 @@ class HandleLogger {
     // Formats into the format buffer (caller holds the log lock); the text length, or -1 when
     // it does not fit or the format fails.
     int FormatText(const char* fmt, va_list args);
-    const char* FormattedText() const { return m_formatBuffer.get(); }
+    const char* FormattedText() const { return m_formatBuffer.get() + kLinePrefixSize; }
     // Stamps the current local time into the stamp buffer (caller holds the log lock) and
     // returns it.
     const char* StampNow(uint16_t time[kTimeFieldCount]);
 
   private:
     std::FILE* OpenAppendFile(const std::wstring& path) const;
+    // Puts the stamp (when asked) and the tag in front of the formatted text of `length`
+    // bytes; the line, terminated, and its length.
+    char* ComposeLine(int level, bool stamped, size_t length, uint16_t time[kTimeFieldCount],
+                      size_t* lineLength);
+    // Passes one line to the callbacks that are registered; what a callback throws stays here.
+    void Deliver(const char* line, int level, bool stamped, const uint16_t* time) noexcept;
+    // The open log file, opened from the log path when needed; null without one (then the
+    // pending lines are dropped when there is no path).
+    std::FILE* FileForFlush();
+    // A line logged by a callback while the buffer holds the line being delivered.
+    int LogFromCallback(int level, bool stamped, bool flush, const char* fmt, va_list args);
 
     PortableCriticalSection& m_logLock;
     const CallbackRegistry& m_callbacks;
@@ -81,6 +98,7 @@ class HandleLogger {
     // The pending log lines, each followed by its line feed, oldest first.
     std::string m_pendingLines;
     S_LOG_INTEGRATION_RECORD m_logIntegrationRecord;
+    bool m_delivering = false;  // the callbacks are being given the line in the buffer
 };
 
 }  // namespace QUORCalibrationLibrary

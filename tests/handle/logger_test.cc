@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <regex>
 #include <stdexcept>
@@ -129,6 +130,43 @@ TEST_F(Logger, EveryLineReachesTheCallbacksAsWritten) {
     Log(id_, "multi");
     EXPECT_EQ(g_lines.size(), 1u);
     EXPECT_EQ(g_mtLines.size(), 3u);
+}
+
+// Logs one line of its own to the same handle from inside the delivery of the first line.
+uint32_t g_reenteredId = 0;
+void QUORCAL_CALL LogAgainOnce(const char* line) {
+    g_lines.emplace_back(line);
+    if (g_lines.size() == 1) {
+        LogError(g_reenteredId, "inner %d %.2f", 7, 1.25);
+        LogNoHeader(g_reenteredId, "inner raw");
+    }
+}
+
+TEST_F(Logger, LineLoggedFromACallbackLeavesTheDeliveredLineWhole) {
+    UseLogFile();
+    g_reenteredId = id_;
+    handle_->RegisterLogCallback(&LogAgainOnce);
+    handle_->RegisterLogIntegrationCallback(&RecordIntegration);
+    Log(id_, "outer %s %d", "line", 42);
+    // Every callback after the one that logged still gets the outer line.
+    ASSERT_EQ(g_records.size(), 3u);
+    EXPECT_NE(g_records.back().text.find(L"outer line 42"), std::wstring::npos);
+    ASSERT_EQ(g_lines.size(), 3u);
+    EXPECT_TRUE(
+        std::regex_match(g_lines[0], std::regex(std::string(kStampPattern) + "outer line 42")));
+    Log(id_, "after");
+    const std::vector<std::string> lines = SplitLines(ReadFile(logPath_));
+    ASSERT_EQ(lines.size(), 4u);
+    for (const char* expected : {"outer line 42", "\\[\\*Error\\*\\] inner 7 1.25", "after"}) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return std::regex_match(
+                                        line, std::regex(std::string(kStampPattern) + expected));
+                                }),
+                  1)
+            << expected;
+    }
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "inner raw"), 1);
 }
 
 TEST_F(Logger, LogIntegrationRecordByLevel) {

@@ -137,6 +137,14 @@ void CSimpleIniTempl::Reset() {
     m_pool.Clear();
     m_order = 0;
     ++m_generation;
+    ForgetSavedLayout();
+}
+
+void CSimpleIniTempl::ForgetSavedLayout() {
+    m_savedPath.clear();
+    m_savedLayout.clear();
+    m_savedLength = 0;
+    m_savedStamp = FileStamp{};
 }
 
 int32_t CSimpleIniTempl::NextOrder() {
@@ -194,6 +202,7 @@ CSimpleIniTempl::Section* CSimpleIniTempl::InsertSection(std::string_view name, 
                                             static_cast<uint32_t>(name.size()),
                                             NextOrder(),
                                             true,
+                                            true,
                                             nullptr,
                                             0};
     m_sections.push_back(section);
@@ -236,6 +245,7 @@ CSimpleIniTempl::Key* CSimpleIniTempl::InsertKey(Section* section, std::string_v
         section->lastKey->next = key;
     }
     section->lastKey = key;
+    section->unsaved = true;
     ++m_generation;
     return key;
 }
@@ -244,6 +254,7 @@ void CSimpleIniTempl::AssignValue(Key& key, std::string_view value) {
     key.value = m_pool.Copy(value);
     key.valueLength = static_cast<uint32_t>(value.size());
     key.hasReference = HoldsReference(value);
+    m_sections[key.section]->unsaved = true;
     ++m_generation;
 }
 
@@ -263,6 +274,7 @@ void CSimpleIniTempl::RemoveKey(Key* key) {
     }
     m_keyIndex.Erase(KeyHash(section->hash, HashIniName(NameOf(*key))), key);
     key->next = nullptr;
+    section->unsaved = true;
     ++m_generation;
 }
 
@@ -438,14 +450,31 @@ int CSimpleIniTempl::AddEntry(ParseState& state, std::string_view key, std::stri
 
 namespace {
 
+// Counts what passes on to the stream.
+class CountingFileWriter : public CSimpleIniTempl::FileWriter {
+  public:
+    explicit CountingFileWriter(std::FILE* stream) : FileWriter(stream) {}
+    void Write(const char* text) override {
+        const size_t length = std::strlen(text);
+        m_bytes += length;
+        FileWriter::Write(text);
+    }
+    uint64_t Bytes() const { return m_bytes; }
+
+  private:
+    uint64_t m_bytes = 0;
+};
+
 // Opens, saves through `save` and closes; a stream that reports an error is a file error.
 template <class Save>
-int SaveToStream(std::FILE* stream, Save&& save) {
+int SaveToStream(std::FILE* stream, uint64_t& written, Save&& save) {
+    written = 0;
     if (stream == nullptr) {
         return INI_ENGINE_FILE;
     }
-    CSimpleIniTempl::FileWriter writer(stream);
+    CountingFileWriter writer(stream);
     int result = save(writer);
+    written = writer.Bytes();
     const bool failed = std::ferror(stream) != 0;
     if (std::fclose(stream) != 0 || failed) {
         result = INI_ENGINE_FILE;
@@ -456,19 +485,40 @@ int SaveToStream(std::FILE* stream, Save&& save) {
 }  // namespace
 
 int CSimpleIniTempl::SaveFile(const wchar_t* path) {
+    ForgetSavedLayout();
     if (path == nullptr) {
         return INI_ENGINE_FILE;
     }
-    return SaveToStream(std::fopen(WideToUtf8(path).c_str(), "wb"),
+    return SaveToStream(std::fopen(WideToUtf8(path).c_str(), "wb"), m_lastSaveBytes,
                         [this](OutputWriter& writer) { return Save(writer, false); });
 }
 
 int CSimpleIniTempl::SaveFile(const char* path) {
+    ForgetSavedLayout();
     if (path == nullptr) {
         return INI_ENGINE_FILE;
     }
-    return SaveToStream(std::fopen(path, "wb"),
+    return SaveToStream(std::fopen(path, "wb"), m_lastSaveBytes,
                         [this](OutputWriter& writer) { return Save(writer, true); });
+}
+
+void CSimpleIniTempl::WriteSection(OutputWriter& writer, const Section& section, bool first) const {
+    if (!first) {
+        writer.Write("\r\n");
+        writer.Write("\r\n");
+    }
+    // Every section gets its header, "[]" included: keys written without one would be
+    // dropped or join the section before them when the file is read back.
+    writer.Write("[");
+    writer.Write(section.Name());
+    writer.Write("]");
+    writer.Write("\r\n");
+    for (const Key* key = section.firstKey; key != nullptr; key = key->next) {
+        writer.Write(key->Name());
+        writer.Write(" = ");
+        writer.Write(key->value);
+        writer.Write("\r\n");
+    }
 }
 
 int CSimpleIniTempl::Save(OutputWriter& writer, bool addSignature) {
@@ -484,24 +534,80 @@ int CSimpleIniTempl::Save(OutputWriter& writer, bool addSignature) {
         if (m_saveOnlyTouched && m_touched.find(NameOf(*section)) == m_touched.end()) {
             continue;
         }
-        if (!first) {
-            writer.Write("\r\n");
-            writer.Write("\r\n");
-        }
+        WriteSection(writer, *section, first);
         first = false;
-        // Every section gets its header, "[]" included: keys written without one would be
-        // dropped or join the section before them when the file is read back.
-        writer.Write("[");
-        writer.Write(section->Name());
-        writer.Write("]");
-        writer.Write("\r\n");
-        for (const Key* key = section->firstKey; key != nullptr; key = key->next) {
-            writer.Write(key->Name());
-            writer.Write(" = ");
-            writer.Write(key->value);
-            writer.Write("\r\n");
+    }
+    return INI_ENGINE_OK;
+}
+
+int CSimpleIniTempl::SaveChanges(const wchar_t* path) {
+    m_lastSaveBytes = 0;
+    if (path == nullptr) {
+        ForgetSavedLayout();
+        return INI_ENGINE_FILE;
+    }
+    const std::string pathText = WideToUtf8(path);
+    // Without truncating: the kept part must stay in the file while the rest is written.
+    std::FILE* stream = std::fopen(pathText.c_str(), "r+b");
+    if (stream == nullptr) {
+        stream = std::fopen(pathText.c_str(), "wb");
+    }
+    if (stream == nullptr) {
+        ForgetSavedLayout();
+        return INI_ENGINE_FILE;
+    }
+    FileStamp before;
+    const bool asLeft =
+        pathText == m_savedPath && ReadFileStamp(stream, &before) && before == m_savedStamp;
+    if (!asLeft) {
+        m_savedLayout.clear();
+        m_savedLength = 0;
+    }
+    // The first section, in file order, whose text is not the one the file holds.
+    size_t kept = 0;
+    size_t next = 0;
+    for (; next < m_sections.size(); ++next) {
+        const Section* section = m_sections[next];
+        if (!section->alive) {
+            continue;
+        }
+        if (kept == m_savedLayout.size() || m_savedLayout[kept].section != section ||
+            section->unsaved) {
+            break;
+        }
+        ++kept;
+    }
+    const uint64_t from = kept < m_savedLayout.size() ? m_savedLayout[kept].offset : m_savedLength;
+    m_savedLayout.resize(kept);
+
+    CountingFileWriter writer(stream);
+    bool failed = std::fseek(stream, static_cast<long>(from), SEEK_SET) != 0;
+    if (!failed) {
+        try {
+            for (; next < m_sections.size(); ++next) {
+                Section* section = m_sections[next];
+                if (!section->alive) {
+                    continue;
+                }
+                m_savedLayout.push_back(SavedSection{section, from + writer.Bytes()});
+                WriteSection(writer, *section, m_savedLayout.size() == 1);
+                section->unsaved = false;
+            }
+        } catch (const std::bad_alloc&) {
+            failed = true;
         }
     }
+    m_lastSaveBytes = writer.Bytes();
+    const uint64_t length = from + writer.Bytes();
+    failed = failed || std::ferror(stream) != 0 || !TruncateOpenFile(stream, length) ||
+             !ReadFileStamp(stream, &m_savedStamp);
+    failed = std::fclose(stream) != 0 || failed;
+    if (failed) {
+        ForgetSavedLayout();
+        return INI_ENGINE_FILE;
+    }
+    m_savedPath = pathText;
+    m_savedLength = length;
     return INI_ENGINE_OK;
 }
 

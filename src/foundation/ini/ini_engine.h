@@ -22,6 +22,7 @@
 #include "foundation/ini/ini_name.h"
 #include "foundation/ini/ini_name_index.h"
 #include "foundation/ini/ini_string_pool.h"
+#include "foundation/portable/shared_file.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -76,6 +77,16 @@ class CSimpleIniTempl {
     int SaveFile(const wchar_t* path);
     int SaveFile(const char* path);
     int Save(OutputWriter& writer, bool addSignature);
+    // Saves to the path like the wide-path SaveFile, leaving the file with the same bytes, but
+    // at the cost of what changed: when the file is still as the previous SaveChanges to this
+    // path left it, its text up to the first section that changed since (or was added or
+    // removed) is kept and only the rest is written. Sections are saved in order of creation,
+    // so a section added after the others costs an append; every other save, a reset, or a
+    // file that something else has written in between makes it write the whole file again.
+    // The kept part is never touched, so a process that dies during a save still leaves it.
+    int SaveChanges(const wchar_t* path);
+    // The number of bytes the last save (of any kind) wrote.
+    uint64_t BytesWrittenByLastSave() const { return m_lastSaveBytes; }
 
     // The value of the key, found through "${BASE}" inheritance and with its references
     // expanded, or `defaultValue` (which may be null). A returned text of the engine stays
@@ -122,6 +133,7 @@ class CSimpleIniTempl {
         uint32_t nameLength;
         int32_t order;
         bool alive;
+        bool unsaved;  // changed since the last SaveChanges wrote it
         // The section its "${BASE}" key names (null for none), found for this generation.
         mutable const Section* base;
         mutable uint64_t baseGeneration;
@@ -169,6 +181,15 @@ class CSimpleIniTempl {
 
     struct ParseState;
 
+    // Where each section's text begins in the file that the last SaveChanges wrote.
+    struct SavedSection {
+        const Section* section;
+        uint64_t offset;
+    };
+
+    void WriteSection(OutputWriter& writer, const Section& section, bool first) const;
+    void ForgetSavedLayout();
+
     int LoadStream(std::FILE* stream);
     int AddEntry(ParseState& state, std::string_view key, std::string_view value);
 
@@ -206,6 +227,13 @@ class CSimpleIniTempl {
     bool m_merge = false;
     uint32_t m_order = 0;       // the order counter, wrapping like a signed 32-bit number
     uint64_t m_generation = 1;  // raised by every change of the content
+
+    // The file the last SaveChanges wrote: its path, its sections and its stamp afterwards.
+    std::string m_savedPath;
+    std::vector<SavedSection> m_savedLayout;
+    uint64_t m_savedLength = 0;
+    FileStamp m_savedStamp;
+    uint64_t m_lastSaveBytes = 0;
 
     // The work area of one read: the text being expanded, and the texts cut short in it.
     std::string m_expandOut;

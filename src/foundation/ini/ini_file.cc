@@ -92,7 +92,7 @@ E_INI_FILE_ERROR_T TIniFile::SaveFile() {
 }
 
 E_INI_FILE_ERROR_T TIniFile::SaveToOwnPath() {
-    return ConvertEngineError(m_engine.SaveFile(m_path.c_str()));
+    return ConvertEngineError(m_engine.SaveChanges(m_path.c_str()));
 }
 
 E_INI_FILE_ERROR_T TIniFile::SaveFileAs(const wchar_t* path, bool onlyTouched) {
@@ -227,11 +227,13 @@ E_INI_FILE_ERROR_T TIniFile::WriteStringW(const char* section, const char* key,
 }
 
 E_INI_FILE_ERROR_T TIniFile::WriteUtf8(const char* section, const char* key, const char* value) {
-    const std::string where =
-        std::string(OrEmpty(section)) + "::" + OrEmpty(key) + " to " + m_pathText;
+    // Only a failure is told, so the text naming the entry is made only then.
+    const auto where = [&] {
+        return std::string(OrEmpty(section)) + "::" + OrEmpty(key) + " to " + m_pathText;
+    };
     if (!CSimpleIniTempl::CanWriteNames(OrEmpty(section), OrEmpty(key))) {
         // Refused before anything is created: the name would not come back from the file.
-        DebugOutput("Write " + where + " failed (name cannot be saved)");
+        DebugOutput("Write " + where() + " failed (name cannot be saved)");
         return ConvertEngineError(INI_ENGINE_FAIL);
     }
     const E_INI_FILE_ERROR_T loadResult = EnsureLoaded();
@@ -241,21 +243,21 @@ E_INI_FILE_ERROR_T TIniFile::WriteUtf8(const char* section, const char* key, con
         std::FILE* created = std::fopen(m_pathText.c_str(), "wbx");
         if (created == nullptr) {
             if (errno == EEXIST) {
-                DebugOutput("Write " + where + " failed (load file failed)");
+                DebugOutput("Write " + where() + " failed (load file failed)");
                 return loadResult;
             }
-            DebugOutput("Write " + where + " failed (create file failed)");
+            DebugOutput("Write " + where() + " failed (create file failed)");
             return E_INI_FILE_FILE_ERROR;
         }
         std::fclose(created);
         const E_INI_FILE_ERROR_T saved = SaveToOwnPath();
         if (saved != E_INI_FILE_OK) {
-            DebugOutput("Write " + where + " failed (create file failed)");
+            DebugOutput("Write " + where() + " failed (create file failed)");
             return saved;
         }
         const E_INI_FILE_ERROR_T loaded = EnsureLoaded();
         if (loaded != E_INI_FILE_OK) {
-            DebugOutput("Write " + where + " failed (load file failed)");
+            DebugOutput("Write " + where() + " failed (load file failed)");
             return loaded;
         }
     }

@@ -47,7 +47,10 @@ class TIniFile {
     // Loads the file unless a load has succeeded already.
     E_INI_FILE_ERROR_T EnsureLoaded();
     // Saves to the object's path. A file there that was never loaded is not overwritten: the
-    // result is File error and the file keeps its content.
+    // result is File error and the file keeps its content. Each save leaves the whole content
+    // in the file, but writes only from the first section that changed since the previous
+    // save (CSimpleIniTempl::SaveChanges), so saving after every item costs what the item
+    // wrote, and a run that dies between two saves leaves the first one's file.
     E_INI_FILE_ERROR_T SaveFile();
     // Saves to another path; with `onlyTouched` only the sections written or merged.
     E_INI_FILE_ERROR_T SaveFileAs(const wchar_t* path, bool onlyTouched);

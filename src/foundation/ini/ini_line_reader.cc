@@ -1,14 +1,28 @@
 #include "foundation/ini/ini_line_reader.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "foundation/portable/shared_file.h"
 
 namespace QUORCalibrationLibrary {
 
-IniLineReader::IniLineReader(std::FILE* stream) : m_stream(stream), m_buffer(kBlock) {}
+IniLineReader::IniLineReader(std::FILE* stream) : m_stream(stream) {
+    const int64_t size = RegularFileSize(stream);
+    m_capacity = size < 0 ? kBlock : std::clamp(static_cast<size_t>(size) + 1, kLeast, kBlock);
+    m_buffer.reset(new char[m_capacity]);
+}
+
+void IniLineReader::Grow() {
+    std::unique_ptr<char[]> larger(new char[m_capacity * 2]);
+    std::memcpy(larger.get(), m_buffer.get(), m_end);
+    m_buffer = std::move(larger);
+    m_capacity *= 2;
+}
 
 bool IniLineReader::Next(std::string_view& line) {
     for (;;) {
-        const char* start = m_buffer.data() + m_begin;
+        const char* start = m_buffer.get() + m_begin;
         const size_t available = m_end - m_begin;
         if (const void* lf = std::memchr(start + m_scanned, '\n', available - m_scanned)) {
             const size_t length = static_cast<const char*>(lf) - start + 1;
@@ -28,15 +42,14 @@ bool IniLineReader::Next(std::string_view& line) {
             return true;
         }
         if (m_begin != 0) {
-            std::memmove(m_buffer.data(), start, available);
+            std::memmove(m_buffer.get(), start, available);
             m_begin = 0;
             m_end = available;
         }
-        if (m_buffer.size() - m_end < kBlock / 2) {
-            m_buffer.resize(m_buffer.size() * 2);  // a line longer than the buffer
+        if (m_capacity - m_end < m_capacity / 2) {
+            Grow();  // a line longer than half the buffer
         }
-        const size_t got =
-            std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_stream);
+        const size_t got = std::fread(m_buffer.get() + m_end, 1, m_capacity - m_end, m_stream);
         m_end += got;
         if (got == 0) {
             m_atEnd = true;

@@ -1,6 +1,7 @@
 #include "foundation/portable/shared_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -35,6 +36,58 @@ PathPresence QueryPathPresence(const char* path) {
         return PathPresence::kPresent;
     }
     return errno == ENOENT || errno == ENOTDIR ? PathPresence::kAbsent : PathPresence::kUnknown;
+}
+
+bool ReadFileStamp(std::FILE* file, FileStamp* stamp) {
+    if (file == nullptr || stamp == nullptr || std::fflush(file) != 0) {
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fileno(file), &info) != 0) {
+        return false;
+    }
+    stamp->device = static_cast<uint64_t>(info.st_dev);
+    stamp->inode = static_cast<uint64_t>(info.st_ino);
+    stamp->size = static_cast<uint64_t>(info.st_size);
+    stamp->modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                        static_cast<int64_t>(info.st_mtim.tv_nsec);
+    stamp->changedNs = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 +
+                       static_cast<int64_t>(info.st_ctim.tv_nsec);
+    return true;
+}
+
+int64_t RegularFileSize(std::FILE* file) {
+    struct stat info;
+    if (file == nullptr || ::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    return static_cast<int64_t>(info.st_size);
+}
+
+bool TruncateOpenFile(std::FILE* file, uint64_t length) {
+    if (file == nullptr || std::fflush(file) != 0) {
+        return false;
+    }
+    return ::ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
+}
+
+bool WriteToOpenFile(std::FILE* file, const char* data, size_t size) {
+    if (file == nullptr) {
+        return false;
+    }
+    const int descriptor = fileno(file);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
 }
 
 }  // namespace QUORCalibrationLibrary
