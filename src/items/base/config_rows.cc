@@ -119,8 +119,8 @@ bool ParseConfigInteger(const std::string& raw, int64_t* value) {
             return false;
         }
         const auto digit = static_cast<uint64_t>(text[p] - '0');
-        magnitude = magnitude > (kMagnitudeLimit - digit) / 10 ? kMagnitudeLimit
-                                                                : magnitude * 10 + digit;
+        magnitude =
+            magnitude > (kMagnitudeLimit - digit) / 10 ? kMagnitudeLimit : magnitude * 10 + digit;
     }
     if (negative) {
         *value = magnitude >= kMagnitudeLimit ? std::numeric_limits<int64_t>::min()
@@ -139,8 +139,8 @@ bool ParseConfigReal(const std::string& raw, double* value) {
     }
     // Only decimal number texts: no hexadecimal floats, no "inf" or "nan".
     for (const char c : text) {
-        const bool numberChar = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
-                                c == 'e' || c == 'E';
+        const bool numberChar =
+            (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
         if (!numberChar) {
             return false;
         }
@@ -231,9 +231,8 @@ std::string ConfigReader::Raw(const ConfigRow& row, const char* bandName, const 
 
 void ConfigReader::Refuse(const ConfigRow& row, const char* bandName, const std::string& value,
                           const std::string& why) {
-    const std::string detail =
-        std::string(row.section) + ": " + ConfigKeyName(row, bandName) + " = " + value + " (" +
-        why + ")";
+    const std::string detail = std::string(row.section) + ": " + ConfigKeyName(row, bandName) +
+                               " = " + value + " (" + why + ")";
     m_status.SetError(m_code, detail.c_str());
     throw m_status;
 }
@@ -409,9 +408,9 @@ std::vector<int32_t> ConfigReader::IntegerListOver(const ConfigRow& row, const c
                                                    size_t capacity, const char* fallback) {
     ConfigRow defaults = row;
     defaults.minCount = 0;
-    return Over(ConfigReader(nullptr, m_status, m_code)
-                    .IntegerList(defaults, bandName, capacity, fallback),
-                IntegerList(row, bandName, capacity, fallback));
+    return Over(
+        ConfigReader(nullptr, m_status, m_code).IntegerList(defaults, bandName, capacity, fallback),
+        IntegerList(row, bandName, capacity, fallback));
 }
 
 std::vector<double> ConfigReader::RealListOver(const ConfigRow& row, const char* bandName,

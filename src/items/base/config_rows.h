@@ -30,13 +30,13 @@ enum class ConfigKind : uint8_t {
 
 struct ConfigRow {
     const char* section;
-    const char* key;  // "%s" stands for the band name of the read
+    const char* key;  // "%s" stands for the name part the read gives (a band, a step number)
     ConfigKind kind;
     const char* unit;  // shown after the range, "" for a plain count
     double min;        // for lists: per element
     double max;
-    const char* defaultText;  // what a missing key reads as
-    const char* field;        // what the value fills: the why of a refusal
+    const char* defaultText;        // what a missing key reads as
+    const char* field;              // what the value fills: the why of a refusal
     const char* choices = nullptr;  // kText: the words allowed, separated by '|'
     int minCount = 0;               // lists: the fewest elements a present value holds
 };
@@ -52,7 +52,7 @@ inline ConfigRow InSection(ConfigRow row, const char* section) {
     return row;
 }
 
-// The key of a row for one band ("%s" replaced); the key itself when it has no "%s".
+// The key of a row for one name part ("%s" replaced); the key itself when it has no "%s".
 std::string ConfigKeyName(const ConfigRow& row, const char* bandName);
 
 // Reads values through their rows from one file. The file may be null: every read then

@@ -34,8 +34,8 @@ constexpr ConfigRow kCurrentTemperatureRow{
     "", "", ConfigKind::kReal, "degrees", -50, 150, "", "the temperature of the calibration"};
 constexpr ConfigRow kAdcLimitRow{
     "", "", ConfigKind::kInteger, "", 0, 65535, "", "a 16-bit temperature ADC limit"};
-constexpr ConfigRow kPaEffectOffsetRow{
-    "", "", ConfigKind::kInteger, "", -65535, 65535, "0", "the PA's effect on the ADC"};
+constexpr ConfigRow kPaEffectOffsetRow{"",    "",  ConfigKind::kInteger,        "", -65535,
+                                       65535, "0", "the PA's effect on the ADC"};
 constexpr ConfigRow kTadcRow{
     "", "", ConfigKind::kInteger, "", 0, 65535, "0", "a 16-bit temperature ADC value"};
 

@@ -112,8 +112,8 @@ void CEDGEApc8PaClass::ParseCalibrationConfig() {
             CEdgeApcClass::ParseCalibrationConfig();
             ConfigReader reader(Owner().GetCfg(), m_errorStatus);
             auto gains = [&reader](const std::string& key, uint16_t* out) {
-                const std::vector<double> values = reader.RealList(
-                    gsm_rows::kPaGainLimits, key.c_str(), kLevels, kZeroGains);
+                const std::vector<double> values =
+                    reader.RealList(gsm_rows::kPaGainLimits, key.c_str(), kLevels, kZeroGains);
                 for (size_t k = 0; k < values.size(); ++k) {
                     out[k] = ThirtySecondsOfDb(values[k]);
                 }
@@ -138,9 +138,9 @@ void CEDGEApc8PaClass::ParsingInitialFile() {
             EpskPaOctLevel* levels = BandLevels(band);
             const char* name = kEpskBandNames[band];
             int16_t pcls[kEpskPaOctLevelCount] = {};
-            const std::vector<int32_t> pclsRead = reader.IntegerList(
-                InSection(gsm_rows::kVbiasPcls, kPaVbiasSection), name, kLevels,
-                band <= kGsmBand900 ? kLowBandVbiasPcls : kHighBandVbiasPcls);
+            const std::vector<int32_t> pclsRead =
+                reader.IntegerList(InSection(gsm_rows::kVbiasPcls, kPaVbiasSection), name, kLevels,
+                                   band <= kGsmBand900 ? kLowBandVbiasPcls : kHighBandVbiasPcls);
             std::copy(pclsRead.begin(), pclsRead.end(), pcls);
             const auto listed = static_cast<int>(pclsRead.size());
             int used = 0;

@@ -6,9 +6,9 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
-#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -170,13 +170,14 @@ void CEdgeApcClass::ParseCalibrationConfig() {
             m_fhcMeasureSamples[band] = reader.Integer(gsm_rows::kEpskMeasureSamples, name);
             m_minEpskApcDac[band] = reader.Integer(gsm_rows::kMinEpskApcDac, name);
             m_maxEpskApcDac[band] = reader.Integer(gsm_rows::kMaxEpskApcDac, name);
-            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxEpskApcDac, name,
-                                      m_maxEpskApcDac[band], m_minEpskApcDac[band]);
+            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxEpskApcDac, name, m_maxEpskApcDac[band],
+                                      m_minEpskApcDac[band]);
             // -1, no check, is kept as the 16-bit field's 0xFFFF.
             m_epskFlatnessCheckPcl[band] =
                 static_cast<uint16_t>(reader.Integer(gsm_rows::kFlatnessCheckPcl, name));
-            doubles(gsm_rows::kEpskPowerCorrection, name, gsm_rows::kEpskPowerCorrection.defaultText,
-                    m_epskPowerCorrection[band], static_cast<int>(kGsmLevelCount));
+            doubles(gsm_rows::kEpskPowerCorrection, name,
+                    gsm_rows::kEpskPowerCorrection.defaultText, m_epskPowerCorrection[band],
+                    static_cast<int>(kGsmLevelCount));
             const ConfigRow maxRow = WithKey(gsm_rows::kMaxPowerList, GetMaxPowerKeyName(band));
             doubles(maxRow, nullptr, GetDefaultMaxPowerList(band), m_epskMaxPower[band], n);
             doubles(WithKey(gsm_rows::kMinPowerList, GetMinPowerKeyName(band)), nullptr,

@@ -204,9 +204,8 @@ void CEdgeApcClass::PopulateSubbands(TIniFile* source, uint32_t band) {
         return;
     }
 
-    const std::vector<int32_t> mids =
-        reader.IntegerList(row(gsm_rows::kSubbandMidLevel), nullptr, kWeightEntries,
-                           kMidLevelDefault);
+    const std::vector<int32_t> mids = reader.IntegerList(row(gsm_rows::kSubbandMidLevel), nullptr,
+                                                         kWeightEntries, kMidLevelDefault);
     for (size_t i = 0; i < mids.size(); ++i) {
         sub[i].midLevel = static_cast<int16_t>(mids[i]);
     }
@@ -216,7 +215,8 @@ void CEdgeApcClass::PopulateSubbands(TIniFile* source, uint32_t band) {
     double low[kWeightEntries] = {};
     // The entries a list omits keep what the array holds before it.
     const auto list = [&reader, &row](const ConfigRow& r, const char* fallback, double* out) {
-        const std::vector<double> values = reader.RealList(row(r), nullptr, kWeightEntries, fallback);
+        const std::vector<double> values =
+            reader.RealList(row(r), nullptr, kWeightEntries, fallback);
         std::copy(values.begin(), values.end(), out);
     };
     if (HasEightLevelPa(m_ggeCapability)) {

@@ -271,9 +271,9 @@ void CEdgeApcClass::LoadInterSlotRamp(TIniFile* file) {
         for (size_t k = 0; k < 4; ++k) {
             // A short list leaves zeros, never the previous ramp's values.
             uint8_t staging[16] = {};
-            const std::vector<int32_t> ramp =
-                reader.IntegerList(InSection(gsm_rows::kInterSlotRamp, kEpskInterSlotSections[band]),
-                                   kInterSlotKeys[k], 16, kInterSlotDefaults[k]);
+            const std::vector<int32_t> ramp = reader.IntegerList(
+                InSection(gsm_rows::kInterSlotRamp, kEpskInterSlotSections[band]),
+                kInterSlotKeys[k], 16, kInterSlotDefaults[k]);
             std::copy(ramp.begin(), ramp.end(), staging);
             std::memcpy(m_epskInterSlotRamp[band].ramp[k], staging, sizeof staging);
         }

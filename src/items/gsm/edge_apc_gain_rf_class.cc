@@ -124,9 +124,8 @@ void CEDGEApcGainRfClass::ParseCalibrationConfig() {
             }
             ConfigReader reader(Owner().GetCfg(), m_errorStatus);
             auto limits = [this, &reader](const std::string& key, double* out) {
-                const std::vector<double> values =
-                    reader.RealList(gsm_rows::kGainRfLimits, key.c_str(), m_ucNumOfGainRf,
-                                    kZeroSteps);
+                const std::vector<double> values = reader.RealList(
+                    gsm_rows::kGainRfLimits, key.c_str(), m_ucNumOfGainRf, kZeroSteps);
                 std::fill(out, out + kMaxGainRfSteps, 0.0);
                 std::copy(values.begin(), values.end(), out);
             };

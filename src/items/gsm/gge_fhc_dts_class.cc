@@ -7,12 +7,12 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gge_temperature_log.h"
 #include "items/gsm/gsm_agc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
-#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -6,13 +6,13 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/gsm/edge_apc_8pa_class.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
-#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -99,8 +99,8 @@ void CGsmAfcTrxOffsetClass::ParseCalibrationConfig() {
         ConfigReader reader(Owner().GetCfg(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             m_bandPcl[band] = reader.Integer(gsm_rows::kTrxOffsetPcl, kBandNames[band]);
-            m_trxOffsetAlignment[band] =
-                static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetAlignment, kBandNames[band]));
+            m_trxOffsetAlignment[band] = static_cast<int16_t>(
+                reader.Integer(gsm_rows::kTrxOffsetAlignment, kBandNames[band]));
         }
         m_freqErrMeasureCount =
             static_cast<int16_t>(reader.Integer(gsm_rows::kTrxFreqErrMeasureCount));

@@ -75,7 +75,7 @@ void CGsmAgcRssiDetectV5Class::MeasureRssi(int32_t band, uint16_t arfcn) {
                             ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
     SwitchAndConfigMultipleRxPort(b);
     const RfPmV5Cnf confirm = MeasureStep(b, arfcn, record, static_cast<size_t>(s), false,
-                                            "QUOR_Rf_Pm_V5_r() failed, RfPm_Cnf_V5.ok != 1");
+                                          "QUOR_Rf_Pm_V5_r() failed, RfPm_Cnf_V5.ok != 1");
     m_lastRssi[0] = record.mainMeasured[s] != 0 ? confirm.mainRssi / 8.0 : 0.0;
     m_lastRssi[1] = record.divMeasured[s] != 0 ? confirm.divRssi / 8.0 : 0.0;
     if (record.mainMeasured[s] != 0) {

@@ -11,10 +11,10 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
-#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -168,8 +168,8 @@ void CGSMApcClass::ParseCalibrationConfig() {
             m_fhcSamples[band] = reader.Integer(gsm_rows::kGmskMeasureSamples, bandName);
             m_minFhcDac[band] = reader.Integer(gsm_rows::kMinGmskApcDac, bandName);
             m_maxFhcDac[band] = reader.Integer(gsm_rows::kMaxGmskApcDac, bandName);
-            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxGmskApcDac, bandName,
-                                      m_maxFhcDac[band], m_minFhcDac[band]);
+            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxGmskApcDac, bandName, m_maxFhcDac[band],
+                                      m_minFhcDac[band]);
             std::fill(std::begin(m_correction[band]), std::end(m_correction[band]), 0.0);
             const std::vector<double> corrections =
                 reader.RealList(gsm_rows::kGmskPowerCorrection, bandName, kGsmLevelCount);

@@ -189,8 +189,8 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             const std::string number = std::to_string(p);
             mark(kKeyProfile + 2 * p, has("profile " + number + " ramp up"));
             mark(kKeyProfile + 2 * p + 1, has("profile " + number + " ramp down"));
-            const std::vector<int32_t> up = reader.IntegerList(
-                row(gsm_rows::kRampProfile), number.c_str(), 16, kRampUpDefault);
+            const std::vector<int32_t> up =
+                reader.IntegerList(row(gsm_rows::kRampProfile), number.c_str(), 16, kRampUpDefault);
             std::copy(up.begin(), up.end(), table.ramp + 32 * p);
             const std::vector<int32_t> down = reader.IntegerList(
                 row(gsm_rows::kRampProfileDown), number.c_str(), 16, kRampDownDefault);
@@ -224,9 +224,8 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
         const std::vector<double> high =
             reader.RealList(row(highRow), nullptr, kGsmRampSubbandEntries, kWeightDefault);
         const auto highs = static_cast<int>(high.size());
-        std::vector<double> low =
-            reader.RealList(row(gsm_rows::kSubbandLowWeight), nullptr, kGsmRampSubbandEntries,
-                            kWeightDefault);
+        std::vector<double> low = reader.RealList(row(gsm_rows::kSubbandLowWeight), nullptr,
+                                                  kGsmRampSubbandEntries, kWeightDefault);
         const auto lows = static_cast<int>(low.size());
         low.resize(kGsmRampSubbandEntries, 0.0);
         found.maxArfcn = has("Subband max arfcn") ? given : 0;
@@ -255,8 +254,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             }
         }
         ReadBatterySection(ini, section, band, import);
-        const auto afcOffset =
-            static_cast<int16_t>(reader.Integer(row(gsm_rows::kTxAfcDacOffset)));
+        const auto afcOffset = static_cast<int16_t>(reader.Integer(row(gsm_rows::kTxAfcDacOffset)));
         std::memcpy(table.tail + kGsmRampAfcOffsetPosition, &afcOffset, sizeof afcOffset);
         if (import) {
             if (IsGsmLowBand(band)) {

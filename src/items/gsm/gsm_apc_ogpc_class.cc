@@ -51,11 +51,12 @@ void CGSMApcOGPCClass::ParseCalibrationConfig() {
         // The high-speed list is the default of the OGPC list.
         const std::string highSpeed =
             reader.Raw(gsm_rows::kOgpcPcls, SweepKey(band, "_HighSpeed_PCL").c_str(), defaults);
-        m_mathMode[band] = static_cast<uint8_t>(reader.Integer(gsm_rows::kUtsMathMode, kGsmBandName[band]));
+        m_mathMode[band] =
+            static_cast<uint8_t>(reader.Integer(gsm_rows::kUtsMathMode, kGsmBandName[band]));
         std::fill(std::begin(m_sweepPcl[band]), std::end(m_sweepPcl[band]), int16_t{-1});
-        const std::vector<int32_t> sweep = reader.IntegerList(
-            gsm_rows::kOgpcPcls, SweepKey(band, "_OGPC_PCL").c_str(), kGsmLevelCount,
-            highSpeed.c_str());
+        const std::vector<int32_t> sweep =
+            reader.IntegerList(gsm_rows::kOgpcPcls, SweepKey(band, "_OGPC_PCL").c_str(),
+                               kGsmLevelCount, highSpeed.c_str());
         std::copy(sweep.begin(), sweep.end(), m_sweepPcl[band]);
         const auto count = static_cast<int>(sweep.size());
         m_sweepCount[band] = static_cast<int16_t>(count);

@@ -15,15 +15,14 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr ConfigRow kCount{"Sec", "Count", ConfigKind::kInteger, "", 0, 100, "10", "the count"};
-constexpr ConfigRow kPower{"Sec", "%s_POWER", ConfigKind::kReal, "dBm", -60, 40, "0.1",
-                           "the power"};
+constexpr ConfigRow kPower{"Sec", "%s_POWER", ConfigKind::kReal, "dBm", -60,
+                           40,    "0.1",      "the power"};
 constexpr ConfigRow kSwitch{"Sec", "Switch", ConfigKind::kFlag, "", 0, 1, "0", "the switch"};
-constexpr ConfigRow kMask{"Sec", "mask", ConfigKind::kHexMask, "", 0, 0x1E, "0x1E",
-                          "the bands"};
-constexpr ConfigRow kWord{"Sec", "Word", ConfigKind::kText, "", 0, 0, "GSM", "the band",
-                          "GSM|DCS|PCS"};
-constexpr ConfigRow kLevels{"Sec", "Levels", ConfigKind::kIntegerList, "", 0, 31, "1,2,3,",
-                            "the levels", nullptr, 1};
+constexpr ConfigRow kMask{"Sec", "mask", ConfigKind::kHexMask, "", 0, 0x1E, "0x1E", "the bands"};
+constexpr ConfigRow kWord{"Sec", "Word", ConfigKind::kText, "",           0,
+                          0,     "GSM",  "the band",        "GSM|DCS|PCS"};
+constexpr ConfigRow kLevels{
+    "Sec", "Levels", ConfigKind::kIntegerList, "", 0, 31, "1,2,3,", "the levels", nullptr, 1};
 constexpr ConfigRow kPowers{"Sec", "Powers", ConfigKind::kRealList, "dBm", -60, 40, "", "powers"};
 
 class ConfigRowsTest : public ::testing::Test {

@@ -228,9 +228,10 @@ TEST_F(GsmTrxOffsetTest, AlignmentIsAddedOnceAndTheLimitsBoundTheSearch) {
             // A negative limit is no limit at all: the configuration refuses it before the
             // phone is commanded.
             EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
-            EXPECT_STREQ(item->ErrorStatus().GetDetail(),
-                         "Crystal AFC Calibration: CRYSTAL_AFC_RECURSIVE_TIMES = -1 (outside 0..100, "
-                         "the iteration limit of the offset search)");
+            EXPECT_STREQ(
+                item->ErrorStatus().GetDetail(),
+                "Crystal AFC Calibration: CRYSTAL_AFC_RECURSIVE_TIMES = -1 (outside 0..100, "
+                "the iteration limit of the offset search)");
             EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
             continue;
         }

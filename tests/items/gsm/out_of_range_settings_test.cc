@@ -72,7 +72,8 @@ class OutOfRangeSettingsTest : public EdgeApcTest {
     // Runs the item's configuration step, then its initial-values step; the refusal's detail,
     // or "" when both passed.
     std::string Refusal(const WrapCase& c) {
-        const std::string line = "[" + std::string(c.section) + "]\n" + c.key + "=" + c.value + "\n";
+        const std::string line =
+            "[" + std::string(c.section) + "]\n" + c.key + "=" + c.value + "\n";
         UseEdgeCfg("0x1E", "", c.file == File::kCfg ? line : "");
         UseEdgeIni(c.file == File::kIni ? line : "");
         quorsim::journal::Clear();

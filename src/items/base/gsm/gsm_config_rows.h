@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "items/base/calibration_interface.h"
 #include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_interface.h"
 
@@ -17,6 +16,9 @@ namespace QUORCalibrationLibrary {
 namespace gsm_rows {
 
 using K = ConfigKind;
+
+// The rows keep one line per field where it fits.
+// clang-format off
 
 inline constexpr double kMaxCount = 100;
 // A power tolerance: above 0 (a tolerance of 0 is never met) and at most the Tx power span.
@@ -29,10 +31,7 @@ inline constexpr double kMaxAdc = 65535;        // 16-bit ADC fields
 inline constexpr double kMaxArfcn = 1023;       // every GSM band's channels lie below 1024
 inline constexpr double kGsmBandMaskBits = 0x1E;  // bits 1 to 4: GSM850 to PCS1900
 
-// ---- The driver and the common part of every GSM item ----
-inline constexpr ConfigRow kRetryCount{
-    kShareLibrarySettings, "Calibration Retry Count", K::kInteger, "", 0, kMaxCount, "0",
-    "the tries of an item after the first"};
+// ---- The common part of every GSM item ----
 inline constexpr ConfigRow kDownlinkPower{
     kGsmDownlinkPowerSection, "P_DL", K::kReal, "dBm", -130, 0, "-60.0",
     "the downlink cell power"};
@@ -580,6 +579,48 @@ inline constexpr ConfigRow kAfcDac2{
 inline constexpr ConfigRow kDtsExtraFb{
     "RX path loss table", "FHC_DTS_EXTRA_FB", K::kInteger, "", 0, 255, "26",
     "the frame count of the rough synchronisation"};
+
+// Every row above, for the checks that hold for all of them.
+inline constexpr const ConfigRow* kAllRows[] = {
+    &kDownlinkPower, &kTrainingSequence, &kBandMask, &kBaseBandMask, &kC0Arfcn[1], &kC0Arfcn[2],
+    &kC0Arfcn[3], &kC0Arfcn[4], &kCsvLog, &kCommandRetry, &kApcDelta, &kRecursiveTimes,
+    &kCorrectionList, &kPclList, &kWantedPowerList, &kTxpcTemperature, &kTadcCurrentTemperature,
+    &kMinSubbandComp, &kMaxSubbandComp, &kPclDacDeltaRange, &kPclDacDeltaRangeMidLevel,
+    &kPclDacDeltaSamples, &kSubbandOnMaxArfcn, &kSubbandLowWeighting, &kFlatnessCheckPcl,
+    &kFlatnessRange, &kFlatnessRangeMidLevel, &kTxPdFrames, &kMaxTempAdc, &kMinTempAdc, &kMaxPdAdc,
+    &kMinPdAdc, &kAdaptiveC, &kApcDcOffset, &kLowApcDcOffset, &kTxPowerLevels, &kRampProfile,
+    &kRampProfileDown, &kSubbandMaxArfcn, &kSubbandMidLevel, &kSubbandHighWeight,
+    &kSubbandHighWeightClosedLoop, &kSubbandLowWeight, &kTxAfcDacOffset, &kBatteryCompensation,
+    &kBatteryCompensationDbm, &kTxpcValues, &kTxpcTemperatureCompensation, &kEpskTxpcValues,
+    &kEpskTxpcCalibrated, &kInterslotLowestDac, &kEightLevelPower, &kDetectorSubbandCompensation,
+    &kEightLevelHighWeight, &kEightLevelLowWeight, &kSubbandHighWeightPlusFour,
+    &kSubbandLowWeightPlusFour, &kVbiasPcls, &kVbias, &kVbiasGain, &kInterSlotRamp,
+    &kOpenLoopTxpcCalibrated, &kGmskMeasureSamples, &kMinGmskApcDac, &kMaxGmskApcDac,
+    &kGmskPowerCorrection, &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac,
+    &kEpskPowerCorrection, &kMaxPowerList, &kMinPowerList, &kStepsFhc, &kUtsMathMode,
+    &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset, &kUtsEpskLogSpaceOffsetHigh,
+    &kUtsEpskPowerCompensate, &kMinGmskApcDacLimit, &kMaxGmskApcDacLimit, &kMinGmskWeightingLimit,
+    &kMaxGmskWeightingLimit, &kUtsGmskMeasureCount, &kUtsEpskMeasureCount, &kUtsGmskApcDacMode,
+    &kUtsEpskApcDacMode, &kUtsPrescan, &kUtsSlots, &kApcLowestPower, &kPaGainLimits,
+    &kMinEpskWeightingLimit, &kMaxEpskWeightingLimit, &kGainRfLimits, &kGainRfGains, &kOgpcPcls,
+    &kEpskPaCalDisable, &kTxIqMeasurementCount, &kTxIqBand, &kTxIqArfcn, &kTxIqPcl,
+    &kTxIqDcOffsetMax, &kTxIqGainImbalanceMax, &kBbTxSigned, &kBbTxUnsigned, &kBbTxCalibrated,
+    &kDcOffsetDelta, &kPedestalPower, &kFbDacBand, &kFbDacArfcn, &kFbDacTargetPower, &kFbDacApcDac,
+    &kFbDacC, &kSlopeSkewTarget, &kSlopeSkewMaxDiff, &kRxLossLimits, &kCellPower,
+    &kRxMeasureSamples, &kRxMeasureRounds, &kUseHighModeResult, &kBypassRxdCheck, &kRxMaxArfcn,
+    &kRxLoss, &kWRetryCount, &kWCellPower, &kWCoefficients, &kAfcMeasurements, &kAfcExtraFb,
+    &kAfcFineSyncSb, &kAfcBand, &kAfcArfcn, &kCrystalDac1, &kCrystalDac2, &kMinInitAfcDac,
+    &kMaxInitAfcDac, &kMinAfcSlope, &kMaxAfcSlope, &kAd6548PreCal, &kCrystalCalDac,
+    &kCrystalCalDacDisInc, &kCrystalCalDacDisDec, &kCrystalAfcStepDac, &kCrystalAfcStepError,
+    &kLpmSb, &kLpmCloadFreqMin, &kLpmCloadFreqMax, &kLpmCload, &kTrxOffsetPcl, &kTrxOffsetAlignment,
+    &kTrxFreqErrMeasureCount, &kTrxMaxTrackInitFreqErr, &kTrxRecursiveTimes, &kCrystalAfcBand,
+    &kCrystalAfcArfcn, &kCrystalCheckDac1, &kCrystalCheckDac2, &kCrystalMinFreqErrPpm,
+    &kCrystalMaxFreqErrPpm, &kCapIdAccuracyMinPpm, &kCapIdAccuracyMaxPpm, &kCapIdKeys[0],
+    &kCapIdKeys[1], &kCapIdKeys[2], &kCapIdKeys[3], &kCapIdKeys[4], &kCapIdKeys[5], &kCapIdKeys[6],
+    &kCapIdKeys[7], &kCapIdInitialValue, &kAfcInitialValue, &kAfcSlope, &kAfcDac1, &kAfcDac2,
+    &kDtsExtraFb
+};
+// clang-format on
 
 }  // namespace gsm_rows
 

@@ -15,10 +15,10 @@ namespace {
 using driver_testing::g_statuses;
 
 enum class Step {
-    kApcConfig,      // the Tx power base's configuration (the common GSM part included)
-    kAfcConfig,      // the AFC base's configuration
-    kDcOffsets,      // the DC offsets of the initial values
-    kDriver,         // the driver of every item
+    kApcConfig,  // the Tx power base's configuration (the common GSM part included)
+    kAfcConfig,  // the AFC base's configuration
+    kDcOffsets,  // the DC offsets of the initial values
+    kDriver,     // the driver of every item
 };
 
 struct KeyCase {
@@ -46,8 +46,7 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "TX PCL table", "GSM900_PCL", "19,-1", "19,32"},
     {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60.5", "40.5"},
     {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "-51", "151"},
-    {Step::kApcConfig, "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", "-51",
-     "151"},
+    {Step::kApcConfig, "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", "-51", "151"},
     {Step::kApcConfig, "TX PCL table", "TXPC_MIN_SUBBAND_COMP", "-41", "41"},
     {Step::kApcConfig, "TX PCL table", "TXPC_MAX_SUBBAND_COMP", "-41", "41"},
     {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE", "-1", "1024"},
@@ -57,8 +56,7 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "TX PCL table", "SUBBAND_LOW_WEIGHTING_CAL", "-1", "2"},
     {Step::kApcConfig, "TX PCL table", "PCS1900_SUBBAND_FLATNESS_CHECK_PCL", "-2", "32"},
     {Step::kApcConfig, "TX PCL table", "GSM850_SUBBAND_FLATNESS_RANGE", "-0.1", "10.1"},
-    {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-0.1",
-     "10.1"},
+    {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-0.1", "10.1"},
     {Step::kApcConfig, "TX PCL table", "TX_PD_FRAMES", "-1", "101"},
     {Step::kApcConfig, "TX PCL table", "MAX_TEMP_ADC", "-1", "65536"},
     {Step::kApcConfig, "TX PCL table", "MIN_TEMP_ADC", "-1", "65536"},
