@@ -244,8 +244,9 @@ void ConfigReader::CheckRange(const ConfigRow& row, const char* bandName, const 
     }
 }
 
-int32_t ConfigReader::Integer(const ConfigRow& row, const char* bandName) {
-    const Found found = Find(row, bandName, nullptr);
+int32_t ConfigReader::IntegerFrom(const ConfigRow& row, const char* bandName,
+                                  const char* fallback) {
+    const Found found = Find(row, bandName, fallback);
     int64_t value = 0;
     if (!ParseWholeInteger(found.text, &value)) {
         Refuse(row, bandName, found.text, KindWord(row.kind));
@@ -254,37 +255,31 @@ int32_t ConfigReader::Integer(const ConfigRow& row, const char* bandName) {
     return static_cast<int32_t>(value);  // the row's range lies inside 32 bits
 }
 
-int32_t ConfigReader::Integer(const ConfigRow& row, const char* bandName, int32_t fallback) {
-    const std::string text = std::to_string(fallback);
-    const Found found = Find(row, bandName, text.c_str());
-    int64_t value = 0;
-    if (!ParseWholeInteger(found.text, &value)) {
-        Refuse(row, bandName, found.text, KindWord(row.kind));
-    }
-    CheckRange(row, bandName, found, static_cast<double>(value));
-    return static_cast<int32_t>(value);
-}
-
-double ConfigReader::Real(const ConfigRow& row, const char* bandName) {
-    const Found found = Find(row, bandName, nullptr);
+double ConfigReader::RealFrom(const ConfigRow& row, const char* bandName, const char* fallback) {
+    const Found found = Find(row, bandName, fallback);
     double value = 0.0;
     if (!ParseConfigReal(found.text, &value)) {
         Refuse(row, bandName, found.text, KindWord(row.kind));
     }
     CheckRange(row, bandName, found, value);
     return value;
+}
+
+int32_t ConfigReader::Integer(const ConfigRow& row, const char* bandName) {
+    return IntegerFrom(row, bandName, nullptr);
+}
+
+int32_t ConfigReader::Integer(const ConfigRow& row, const char* bandName, int32_t fallback) {
+    return IntegerFrom(row, bandName, std::to_string(fallback).c_str());
+}
+
+double ConfigReader::Real(const ConfigRow& row, const char* bandName) {
+    return RealFrom(row, bandName, nullptr);
 }
 
 double ConfigReader::Real(const ConfigRow& row, const char* bandName, double fallback) {
     // A fallback reads as its six-decimal text would, as a default of the file reader does.
-    const std::string text = FormatIniFixed(fallback, 6);
-    const Found found = Find(row, bandName, text.c_str());
-    double value = 0.0;
-    if (!ParseConfigReal(found.text, &value)) {
-        Refuse(row, bandName, found.text, KindWord(row.kind));
-    }
-    CheckRange(row, bandName, found, value);
-    return value;
+    return RealFrom(row, bandName, FormatIniFixed(fallback, 6).c_str());
 }
 
 bool ConfigReader::Flag(const ConfigRow& row, const char* bandName) {
@@ -341,54 +336,43 @@ std::string ConfigReader::Text(const ConfigRow& row, const char* bandName) {
     Refuse(row, bandName, found.text, "not one of " + choices + ", " + row.field);
 }
 
-std::vector<int32_t> ConfigReader::IntegerList(const ConfigRow& row, const char* bandName,
-                                               size_t capacity, const char* fallback) {
+template <class T, class Parse>
+std::vector<T> ConfigReader::List(const ConfigRow& row, const char* bandName, size_t capacity,
+                                  const char* fallback, Parse&& parse) {
     const Found found = Find(row, bandName, fallback);
     const std::vector<std::string> elements = ListElements(found.text);
     if (elements.size() < static_cast<size_t>(row.minCount)) {
         Refuse(row, bandName, found.text,
                "fewer than " + std::to_string(row.minCount) + " values, " + row.field);
     }
-    std::vector<int32_t> values;
+    std::vector<T> values;
     for (const std::string& element : elements) {
         if (values.size() == capacity) {
             break;
         }
-        int64_t value = 0;
-        if (!ParseWholeInteger(element, &value)) {
+        T value{};
+        if (!parse(element, &value)) {
             Refuse(row, bandName, found.text, element + " " + KindWord(row.kind));
         }
         if (!(static_cast<double>(value) >= row.min && static_cast<double>(value) <= row.max)) {
             Refuse(row, bandName, found.text, element + " " + OutOfRange(row));
         }
-        values.push_back(static_cast<int32_t>(value));
+        values.push_back(value);
     }
     return values;
 }
 
+std::vector<int32_t> ConfigReader::IntegerList(const ConfigRow& row, const char* bandName,
+                                               size_t capacity, const char* fallback) {
+    const std::vector<int64_t> wide =
+        List<int64_t>(row, bandName, capacity, fallback, ParseWholeInteger);
+    // Every element lies inside the row, whose range lies inside 32 bits.
+    return std::vector<int32_t>(wide.begin(), wide.end());
+}
+
 std::vector<double> ConfigReader::RealList(const ConfigRow& row, const char* bandName,
                                            size_t capacity, const char* fallback) {
-    const Found found = Find(row, bandName, fallback);
-    const std::vector<std::string> elements = ListElements(found.text);
-    if (elements.size() < static_cast<size_t>(row.minCount)) {
-        Refuse(row, bandName, found.text,
-               "fewer than " + std::to_string(row.minCount) + " values, " + row.field);
-    }
-    std::vector<double> values;
-    for (const std::string& element : elements) {
-        if (values.size() == capacity) {
-            break;
-        }
-        double value = 0.0;
-        if (!ParseConfigReal(element, &value)) {
-            Refuse(row, bandName, found.text, element + " " + KindWord(row.kind));
-        }
-        if (!(value >= row.min && value <= row.max)) {
-            Refuse(row, bandName, found.text, element + " " + OutOfRange(row));
-        }
-        values.push_back(value);
-    }
-    return values;
+    return List<double>(row, bandName, capacity, fallback, ParseConfigReal);
 }
 
 namespace {

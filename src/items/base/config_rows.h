@@ -97,6 +97,11 @@ class ConfigReader {
         std::string text;
     };
     Found Find(const ConfigRow& row, const char* bandName, const char* fallback);
+    int32_t IntegerFrom(const ConfigRow& row, const char* bandName, const char* fallback);
+    double RealFrom(const ConfigRow& row, const char* bandName, const char* fallback);
+    template <class T, class Parse>
+    std::vector<T> List(const ConfigRow& row, const char* bandName, size_t capacity,
+                        const char* fallback, Parse&& parse);
     void CheckRange(const ConfigRow& row, const char* bandName, const Found& found, double value);
 
     TIniFile* m_file;
