@@ -35,6 +35,24 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
     throw status;
 }
 
+void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResult,
+                                       const InstrumentFallback& fallback, const char* detail,
+                                       CQuorErrorStatus& status) {
+    if (instrumentResult == 0) {
+        return;
+    }
+    S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
+    if (platform::VANTIX_Common_GetLastError_r(static_cast<int>(handleId), &lastError) == 0) {
+        S_ERROR_STATUS_RECORD record;
+        std::memcpy(&record, &lastError, sizeof record);
+        status.CopyFromStatusRecord(record);
+    } else {
+        status.SetRatItemMode(fallback.rat, fallback.item, MODE_INDEX_NONE);
+        status.SetError(fallback.code, detail);
+    }
+    throw status;
+}
+
 uint32_t ReadMultiDutTestMode(uint32_t handleId) {
     unsigned int mode = 0;
     if (platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode) != 0) {
@@ -64,22 +82,29 @@ void ICommonInterface::CheckInstrumentResult(int32_t instrumentResult) {
     CheckInstrumentResultFor(m_handleId, instrumentResult, m_errorStatus);
 }
 
+void ICommonInterface::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    ThrowPhoneCommandFailure(m_handleId, m_errorStatus, command, result);
+}
+
+void ICommonInterface::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
+    RecordPhoneCommandFailure(m_handleId, m_errorStatus, command, result);
+}
+
+void ICommonInterface::InstrumentCallFailed(const char* call, int32_t result) {
+    static_cast<void>(call);
+    CheckInstrumentResult(result);
+}
+
+void ICommonInterface::InstrumentCallFailed(const char* call, int32_t result,
+                                            const InstrumentFallback& fallback) {
+    CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_errorStatus);
+}
+
 void ICommonInterface::CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_INDEX_T rat,
                                                E_ITEM_INDEX_T item, int32_t code,
                                                const char* detail) {
-    if (instrumentResult == 0) {
-        return;
-    }
-    S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
-    if (platform::VANTIX_Common_GetLastError_r(static_cast<int>(m_handleId), &lastError) == 0) {
-        S_ERROR_STATUS_RECORD record;
-        std::memcpy(&record, &lastError, sizeof record);
-        m_errorStatus.CopyFromStatusRecord(record);
-    } else {
-        m_errorStatus.SetRatItemMode(rat, item, MODE_INDEX_NONE);
-        m_errorStatus.SetError(code, detail);
-    }
-    throw m_errorStatus;
+    CheckInstrumentResultWithFallback(m_handleId, instrumentResult, {rat, item, code}, detail,
+                                      m_errorStatus);
 }
 
 void ICommonInterface::StartCheckWithTimeSpan(uint32_t bypassChecking) {

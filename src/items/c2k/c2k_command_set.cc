@@ -7,6 +7,7 @@ namespace QUORCalibrationLibrary {
 
 bool IsMultiModeC2kTarget(uint32_t handleId) {
     int result = 0;
+    // Raw: a phone that cannot tell takes the legacy commands.
     if (platform::QUOR_MMC2K_IsMultiModeTarget_r(static_cast<int>(handleId), &result) != 0) {
         LogWarning(handleId, "QUOR_MMC2K_IsMultiModeTarget_r failed: legacy C2K commands");
         return false;

@@ -56,6 +56,7 @@ void CMMC2kAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slo
         }
     } else {
         // The phone's record first, so that its CAP ID goes back unchanged.
+        // Raw: the item fails through its own status without a log line.
         const QUOR_RESULT result = platform::QUOR_MMC2K_GetAfcData_r(static_cast<int>(m_handleId),
                                                                      kAfcDataTimeoutMs, &m_afcData);
         if (result != 0) {
@@ -84,6 +85,7 @@ void CMMC2kAfcClass::WriteNvram() {
         SetTargetAfcValue3(m_afcData.capId);
         return;
     }
+    // Raw: the item fails through its own status without a log line.
     const QUOR_RESULT result = platform::QUOR_MMC2K_SetAfcData_r(
         static_cast<int>(m_handleId), kAfcDataTimeoutMs, kAfcDataWriteMode, &m_afcData);
     if (result != 0) {

@@ -39,9 +39,9 @@ void CEDGEApc8PaClass::BeginPaGainReport(const char* title) {
     Owner().ReportLine(section, "%s", title);
     Owner().ReportLine(section, "%10s, %10s, %10s, %10s, %10s, %12s, %10s", "Band", "ARFCN", "PCL",
                        "PA Gain", "TX Power", "Target Power", "APC Delta");
-    CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(GetHandleId()), GetTrainingSequence()),
-                              kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+    EdgeInstrumentCalls(kPreSettingsFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(GetHandleId()),
+                                                   GetTrainingSequence());
 }
 
 void CEDGEApc8PaClass::MainCalibration() {
@@ -174,18 +174,13 @@ double CEDGEApc8PaClass::SampleTxPower(uint32_t band, uint16_t arfcn, int16_t pc
     CQUORCalLibTargetGsmRfStopHelper stop(id);
     const RfMultiSlotTxExReq request =
         BurstRequest(arfcn, static_cast<uint16_t>(pcl), kContinuousFrames);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        ThrowCommandError("QUOR_Rf_MultiSlot_TX_Ex_r", result);
-    }
+    Calls().QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double measured = 0.0;
     try {
         const double expected = GetGsmNominalPowerByPcl(band, pcl);
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
-                static_cast<int>(id), arfcn, expected, static_cast<unsigned int>(pcl), &measured),
-            kIterationFallback, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+        EdgeInstrumentCalls(kIterationFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, expected,
+                                                     static_cast<unsigned int>(pcl), &measured);
     } catch (...) {
         LogError(id, "VANTIX_EDGE_APC_FetchResult");
         m_errorStatus.SetError(5002, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
@@ -264,9 +259,8 @@ void CEDGEApc8PaClass::StartCheck() {
         if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
         }
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
+        EdgeInstrumentCalls(kChangeCellBandFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         double powers[kGsmLevelCount] = {};
         const auto arfcn = static_cast<uint16_t>(GetC0(band));
         int k = 0;

@@ -56,11 +56,7 @@ void CEDGEApc8PaClass::SetOctLevelPaControlRuntimeToTarget(uint32_t band) {
     for (int32_t k = 0; k < used && k < static_cast<int32_t>(kEpskPaOctLevelCount); ++k) {
         request.paGain[k] = GetOctLevelPaGain(band, k);
     }
-    const QUOR_RESULT result = platform::QUOR_Rf_EPSK_SetTxPaOctLevData_Ex_r(
-        static_cast<int>(id), kRuntimeTimeoutMs, &request);
-    if (result != 0) {
-        ThrowCommandError("QUOR_Rf_EPSK_SetTxPaOctLevData_Ex_r", result);
-    }
+    Calls().QUOR_Rf_EPSK_SetTxPaOctLevData_Ex_r(static_cast<int>(id), kRuntimeTimeoutMs, &request);
 }
 
 void CEDGEApc8PaClass::ComposeEpskPaDataParam(GsmTxDataSetRequest* record) {
@@ -91,12 +87,9 @@ void CEDGEApc8PaClass::WritePaDataToNvram() {
         ReadNvramForPartialUpdate();
     }
     EnsureRecordBuffer(kRfSpecialCoefRecordId, &m_paOctLevelRecord);
-    QUOR_RESULT result = platform::QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(
-        static_cast<int>(id), &m_paOctLevelTable, m_paOctLevelRecord.buffer.get(),
-        m_paOctLevelRecord.length);
-    if (result != 0) {
-        ThrowCommandError("QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r", result);
-    }
+    Calls().QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(static_cast<int>(id), &m_paOctLevelTable,
+                                                    m_paOctLevelRecord.buffer.get(),
+                                                    m_paOctLevelRecord.length);
     WriteRecordOrThrow(kRfSpecialCoefRecordId, m_paOctLevelRecord,
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, nv_write_cnf.status != 0",
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() fail, nv_write_cnf.status != 0");
@@ -135,19 +128,13 @@ void CEDGEApc8PaClass::ReadNvramForPartialUpdate() {
         request.reserved[sizeof request.reserved - 1] = 1;  // byte 14
         if (HasWideTemperatureTxData(m_ggeCapability)) {
             auto confirm = std::make_unique<GsmTxDataRecordWide>();
-            const QUOR_RESULT result = platform::QUOR_Rf_GetTxDataWideTemp_r(
-                static_cast<int>(id), kTxDataTimeoutMs, &request, confirm.get());
-            if (result != 0) {
-                ThrowCommandError("QUOR_Rf_GetTxDataWideTemp_r", result);
-            }
+            Calls().QUOR_Rf_GetTxDataWideTemp_r(static_cast<int>(id), kTxDataTimeoutMs, &request,
+                                                confirm.get());
             ReadPaBlock(confirm->table386, &m_paOctLevelReadBack);
         } else {
             auto confirm = std::make_unique<GsmTxDataRecord>();
-            const QUOR_RESULT result = platform::QUOR_Rf_GetTxData_r(
-                static_cast<int>(id), kTxDataTimeoutMs, &request, confirm.get());
-            if (result != 0) {
-                ThrowCommandError("QUOR_Rf_GetTxData_r", result);
-            }
+            Calls().QUOR_Rf_GetTxData_r(static_cast<int>(id), kTxDataTimeoutMs, &request,
+                                        confirm.get());
             ReadPaBlock(confirm->table386, &m_paOctLevelReadBack);
         }
     } else {
@@ -162,12 +149,9 @@ void CEDGEApc8PaClass::ReadNvramForPartialUpdate() {
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
         }
-        result = platform::QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r(
+        Calls().QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r(
             static_cast<int>(id), &m_paOctLevelReadBack, m_paOctLevelRecord.buffer.get(),
             m_paOctLevelRecord.length);
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r", result);
-        }
     }
     PartialUpdateByBandCalibrated();
     m_phoneTableMerged = true;

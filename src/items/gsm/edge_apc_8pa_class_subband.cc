@@ -94,9 +94,8 @@ void CEDGEApc8PaClass::SubbandCalibrationByBand(int32_t band) {
         ThrowUndefinedBand();
     }
     const auto b = static_cast<uint32_t>(band);
-    CheckEdgeInstrumentResult(
-        platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), b),
-        kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
+    EdgeInstrumentCalls(kChangeCellBandFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), b);
     const auto c0 = static_cast<int16_t>(GetC0(b));
     const int32_t reference = FindSubband(band, c0);
     if (reference < 0 || b >= kGsmBandCount) {
@@ -229,10 +228,9 @@ bool CEDGEApc8PaClass::ResetPd(uint32_t band, uint8_t txAdcState) {
     request.one = band;
     request.zero = txAdcState;
     request.modulation = 1;
-    const QUOR_RESULT result = platform::QUOR_Rf_TXPC_CL_ResetPdData_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_TXPC_CL_ResetPdData_r(
         static_cast<int>(GetHandleId()), kPdResetTimeoutMs, &request);
     if (result != 0) {
-        SetCommandError("QUOR_Rf_TXPC_CL_ResetPdData_r", result);
         return false;
     }
     return true;

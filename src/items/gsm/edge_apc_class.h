@@ -225,8 +225,11 @@ class CEdgeApcClass : public IEDGEApcInterface {
     // then the sub-band weighting or, on closed-loop phones, the closed-loop TXPC phase.
     void RunSecondPhase();
     bool EpskPowerCheckEnabled() const;
-    // Tests an instrument result with the item's fallback code and the function's name.
-    void CheckEdgeInstrumentResult(int32_t result, int32_t fallbackCode, const char* function);
+    // The checked calls whose instrument failures, without a last error, are `fallbackCode`
+    // with the call's name for the GSM FHC item.
+    CheckedCalls EdgeInstrumentCalls(int32_t fallbackCode) {
+        return Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, fallbackCode});
+    }
     // Selects the 1900 band for PCS1900, else the 1800 band; false with 4001 on failure.
     bool SelectBand1900(uint32_t band);
     // One step of a sweep: the burst in a GSM RF stop scope, then the measurement when one is

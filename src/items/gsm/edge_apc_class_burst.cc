@@ -22,28 +22,16 @@ constexpr int32_t kSearchedSubbands = 11;
 
 }  // namespace
 
-void CEdgeApcClass::CheckEdgeInstrumentResult(int32_t result, int32_t fallbackCode,
-                                              const char* function) {
-    CheckInstrumentResultEx(result, RAT_INDEX_GSM, ITEM_INDEX_FHC, fallbackCode, function);
-}
-
 void CEdgeApcClass::SetCommandError(const char* command, int32_t result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(GetHandleId(), "%s", detail.c_str());
+    RecordPhoneCommandFailure(GetHandleId(), m_errorStatus, command, result);
 }
 
 bool CEdgeApcClass::SelectBand1900(uint32_t band) {
     const int select1900 = band == kGsmBandPcs1900 ? 1 : 0;
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(GetHandleId()), kSelectBandTimeoutMs, select1900);
-    if (result != 0) {
-        LogError(GetHandleId(), "Target < select 1900 band %d", select1900);
-        SetCommandError("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-        return false;
-    }
-    return true;
+    return RecordingCalls()
+               .WithFailureLine(GetHandleId(), "Target < select 1900 band %d", select1900)
+               .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(GetHandleId()),
+                                                     kSelectBandTimeoutMs, select1900) == 0;
 }
 
 RfMultiSlotTxExReq CEdgeApcClass::BurstRequest(uint16_t arfcn, uint16_t pcl, int32_t frames) const {
@@ -67,12 +55,11 @@ bool CEdgeApcClass::DutTx(const EdgeTxRequest& r) {
         return false;
     }
     const RfMultiSlotTxExReq request = BurstRequest(r.arfcn, r.pcl, kContinuousFrames);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        LogError(id, " Target< ARFCN = %d, TSC = %d, power = %d, frames = %d, dac value = %d",
-                 r.arfcn, r.tsc, r.pcl, r.frames, r.afcDac);
-        SetCommandError("QUOR_Rf_MultiSlot_TX_Ex_r", result);
+    if (RecordingCalls()
+            .WithFailureLine(
+                id, " Target< ARFCN = %d, TSC = %d, power = %d, frames = %d, dac value = %d",
+                r.arfcn, r.tsc, r.pcl, r.frames, r.afcDac)
+            .QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request) != 0) {
         return false;
     }
     Owner().CheckIfUserTerminate();
@@ -97,7 +84,7 @@ bool CEdgeApcClass::SweepStep(const EdgeTxRequest& request, const std::function<
 void CEdgeApcClass::SwitchBandTxPort(uint32_t band) {
     const uint32_t id = GetHandleId();
     const uint8_t port = GetRfPort(id, static_cast<uint8_t>(band - 1), kGsmPathTx);
-    CheckInstrumentResult(platform::VANTIX_GGE_SwitchRfPort_r(static_cast<int>(id), 0, port));
+    Calls().VANTIX_GGE_SwitchRfPort_r(static_cast<int>(id), 0, port);
 }
 
 bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double* powers) {
@@ -110,9 +97,8 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
     const auto arfcn = static_cast<uint16_t>(GetC0(band));
     const int32_t n = PclCount(band);
     if (measure) {
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+        EdgeInstrumentCalls(kChangeCellBandFallback)
+            .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         if (!SelectBand1900(band)) {
             return false;
         }
@@ -127,11 +113,10 @@ bool CEdgeApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double
                               static_cast<uint16_t>(GetPcl(band, static_cast<uint32_t>(k)))};
         auto read = [&] {
             double p = 0.0;
-            CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
-                                          static_cast<int>(id), arfcn, m_epskWantedPower[band][k],
-                                          static_cast<unsigned int>(m_epskPcl[band][k]), &p),
-                                      kIterationFallback,
-                                      "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+            EdgeInstrumentCalls(kIterationFallback)
+                .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
+                    static_cast<int>(id), arfcn, m_epskWantedPower[band][k],
+                    static_cast<unsigned int>(m_epskPcl[band][k]), &p);
             powers[n - 1 - k] = p;
             Log(id, " read TX power (%.3lf)", p);
         };
@@ -151,9 +136,8 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
         return false;
     }
     if (measure) {
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
+        EdgeInstrumentCalls(kChangeCellBandFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         if (!SelectBand1900(band)) {
             return false;
         }
@@ -176,11 +160,10 @@ bool CEdgeApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, ui
                               static_cast<uint16_t>(pcl)};
         auto read = [&] {
             const double expected = GetGsmNominalPowerByPcl(band, pcl);
-            CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(
-                                          static_cast<int>(id), arfcn, expected,
-                                          static_cast<unsigned int>(pcl), &powers[k]),
-                                      kChangeCellBandFallback,
-                                      "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+            EdgeInstrumentCalls(kChangeCellBandFallback)
+                .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, expected,
+                                                         static_cast<unsigned int>(pcl),
+                                                         &powers[k]);
             Log(id, " read TX power on ARFCN (%4d) (%.3lf)", arfcn, powers[k]);
         };
         if (!SweepStep(r, measure ? std::function<void()>(read) : nullptr)) {
@@ -197,16 +180,10 @@ void CEdgeApcClass::SampleTxPower(uint16_t arfcn, double targetPower, int16_t pc
         arfcn, targetPower, pcl, frames);
     const RfMultiSlotTxExReq request = BurstRequest(arfcn, static_cast<uint16_t>(pcl), frames);
     CQUORCalLibTargetGsmRfStopHelper stop(id);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        SetCommandError("QUOR_Rf_MultiSlot_TX_Ex_r", result);
-        throw CQuorErrorStatus(m_errorStatus);
-    }
-    CheckEdgeInstrumentResult(
-        platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, targetPower,
-                                                          static_cast<unsigned int>(pcl), measured),
-        kIterationFallback, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+    Calls().QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
+    EdgeInstrumentCalls(kIterationFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), arfcn, targetPower,
+                                                 static_cast<unsigned int>(pcl), measured);
     Log(id, "Measured Power = %.3f", *measured);
 }
 

@@ -351,10 +351,9 @@ int32_t CEdgeApcClass::ReadWideTempTxData() {
         flags[kWideReadBandFlags + band - 1] = m_capabilityBits[band] != 0 ? 1 : 0;
     }
     *m_wideTempTxData = GsmTxDataRecordWide{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_GetTxDataWideTemp(kWideTempTimeoutMs, &request, m_wideTempTxData.get());
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_GetTxDataWideTemp(
+        kWideTempTimeoutMs, &request, m_wideTempTxData.get());
     if (result != 0) {
-        CalDataCommandFailed("QUOR_Rf_GetTxDataWideTemp", result);
         return 1;
     }
     return 0;
@@ -414,10 +413,9 @@ bool CEdgeApcClass::DecomposeRampRecord(uint32_t band, EpskRampTable& table) {
     const NvramRecordBuffer& record = m_calDataRecords.rampTable[band];
     GsmTxBandBlock block{};
     static_assert(sizeof block == sizeof table, "one layout");
-    const QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_rampTable_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_Decompose_rampTable_r(
         static_cast<int>(GetHandleId()), &block, record.buffer.get(), record.length);
     if (result != 0) {
-        CalDataCommandFailed("QUOR_NVRAM_Decompose_rampTable_r", result);
         return false;
     }
     std::memcpy(&table, &block, sizeof table);
@@ -431,10 +429,9 @@ bool CEdgeApcClass::DecomposePaVbiasRecord(PaVbiasTable& table) {
     }
     // Only the 8-entry form comes from this record; the rest of the table stays.
     PaVbiasTable decomposed = {};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_Zarvotx_PaVbias_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_Decompose_Zarvotx_PaVbias_r(
         static_cast<int>(GetHandleId()), &decomposed, record.buffer.get(), record.length);
     if (result != 0) {
-        CalDataCommandFailed("QUOR_NVRAM_Decompose_Zarvotx_PaVbias_r", result);
         return false;
     }
     std::memcpy(table.eight, decomposed.eight, sizeof table.eight);
@@ -444,10 +441,9 @@ bool CEdgeApcClass::DecomposePaVbiasRecord(PaVbiasTable& table) {
 bool CEdgeApcClass::DecomposeEightLevelPaVbias(PaVbiasTable& table) {
     const NvramRecordBuffer& record = m_calDataRecords.rfSpecialCoef;
     EpskPaOctLevelTable levels = {};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r(
         static_cast<int>(GetHandleId()), &levels, record.buffer.get(), record.length);
     if (result != 0) {
-        CalDataCommandFailed("QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r", result);
         return false;
     }
     static_assert(sizeof levels.level == sizeof table.sixteen, "one layout");
@@ -459,10 +455,9 @@ bool CEdgeApcClass::ComposeEightLevelPaVbias() {
     NvramRecordBuffer& record = m_calDataRecords.rfSpecialCoef;
     EpskPaOctLevelTable levels = {};
     std::memcpy(levels.level, m_paVbias.sixteen, sizeof levels.level);
-    const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r(
         static_cast<int>(GetHandleId()), &levels, record.buffer.get(), record.length);
     if (result != 0) {
-        CalDataCommandFailed("QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r", result);
         return false;
     }
     return true;
@@ -693,9 +688,8 @@ bool CEdgeApcClass::WriteWideTempTxData() {
                     sizeof block.extension);
     }
     const QUOR_RESULT result =
-        platform::QUOR_Rf_SetTxDataWideTemp(kWideTempTimeoutMs, record.get());
+        RecordingCalls().QUOR_Rf_SetTxDataWideTemp(kWideTempTimeoutMs, record.get());
     if (result != 0) {
-        CalDataCommandFailed("QUOR_Rf_SetTxDataWideTemp", result);
         return false;
     }
     return true;
@@ -710,10 +704,9 @@ bool CEdgeApcClass::ComposeCalDataRecords() {
                 continue;
             }
             unsigned int version = 0;
-            QUOR_RESULT result =
-                platform::QUOR_NVRAM_GetLIDVersion_r(id, kEpskRampTableRecordIds[band], &version);
+            QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_GetLIDVersion_r(
+                id, kEpskRampTableRecordIds[band], &version);
             if (result != 0) {
-                CalDataCommandFailed("QUOR_NVRAM_GetLIDVersion_r", result);
                 return false;
             }
             if (band <= kGsmBand900) {
@@ -725,10 +718,9 @@ bool CEdgeApcClass::ComposeCalDataRecords() {
             static_assert(sizeof block == sizeof composed, "one layout");
             std::memcpy(&block, &composed, sizeof block);
             NvramRecordBuffer& record = m_calDataRecords.rampTable[band];
-            result = platform::QUOR_NVRAM_Compose_rampTable_r(id, &block, record.buffer.get(),
-                                                              record.length);
+            result = RecordingCalls().QUOR_NVRAM_Compose_rampTable_r(
+                id, &block, record.buffer.get(), record.length);
             if (result != 0) {
-                CalDataCommandFailed("QUOR_NVRAM_Compose_rampTable_r", result);
                 return false;
             }
         }
@@ -740,10 +732,9 @@ bool CEdgeApcClass::ComposeCalDataRecords() {
         return ComposeEightLevelPaVbias();
     }
     NvramRecordBuffer& record = m_calDataRecords.rfSpecialCoef;
-    const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_Zarvotx_PaVbias_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_Compose_Zarvotx_PaVbias_r(
         id, &m_paVbias, record.buffer.get(), record.length);
     if (result != 0) {
-        CalDataCommandFailed("QUOR_NVRAM_Compose_Zarvotx_PaVbias_r", result);
         return false;
     }
     return true;

@@ -35,17 +35,11 @@ double CEdgeApcClass::MeasurePclBurst(uint32_t band, const RfMultiSlotTxExReq& r
                                       double wanted, unsigned int timeoutMs) {
     const uint32_t id = GetHandleId();
     CQUORCalLibTargetGsmRfStopHelper stop(id);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), timeoutMs, &request);
-    if (result != 0) {
-        SetCommandError("QUOR_Rf_MultiSlot_TX_Ex_r", result);
-        throw CQuorErrorStatus(m_errorStatus);
-    }
+    Calls().QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), timeoutMs, &request);
     double measured = 0.0;
-    CheckEdgeInstrumentResult(
-        platform::VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), GetC0(band), wanted,
-                                                          request.powerLevel[0], &measured),
-        kIterationFallback, "VANTIX_GGE_EDGE_APCDCOffset_Iteration_r");
+    EdgeInstrumentCalls(kIterationFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(static_cast<int>(id), GetC0(band), wanted,
+                                                 request.powerLevel[0], &measured);
     return measured;
 }
 
@@ -58,9 +52,8 @@ void CEdgeApcClass::EDGEFULLCalibration() {
     RfMultiSlotTxExReq request = BurstRequest(0, 0, kContinuousFrames);
     Log(id, "Rf_MultiSlotTX.tsc =%d", request.tsc);
     Log(id, "Rf_MultiSlotTX.pattern =%d", request.pattern);
-    CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(id), GetTrainingSequence()),
-                              kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+    EdgeInstrumentCalls(kPreSettingsFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
     Owner().ReportLine(section, "%10s, %10s, %10s, %10s, %10s, %12s, %10s", "Band", "Arfcn", "PCL",
                        "APC Dac", "TX Power", "Target Power", "APC Delta");
     const auto recursiveTimes = static_cast<int32_t>(m_recursiveTimes);
@@ -74,9 +67,8 @@ void CEdgeApcClass::EDGEFULLCalibration() {
         Owner().CheckIfUserTerminate();
         Log(id, "BAND: %s", kEpskBandNames[band]);
         request.arfcn = static_cast<uint16_t>(GetC0(band));
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
+        EdgeInstrumentCalls(kChangeCellBandFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
         }
@@ -122,12 +114,8 @@ void CEdgeApcClass::EDGEFULLCalibration() {
                 dac = static_cast<uint16_t>(sent);
                 previous = p;
                 const RfEpskSetRampApcLevelReq level{band, pcl, static_cast<uint32_t>(sent)};
-                const QUOR_RESULT result = platform::QUOR_Rf_EPSK_SetRampApcLevel_r(
-                    static_cast<int>(id), kAdjustTimeoutMs, &level);
-                if (result != 0) {
-                    SetCommandError("QUOR_Rf_EPSK_SetRampApcLevel_r", result);
-                    throw CQuorErrorStatus(m_errorStatus);
-                }
+                Calls().QUOR_Rf_EPSK_SetRampApcLevel_r(static_cast<int>(id), kAdjustTimeoutMs,
+                                                       &level);
                 p = MeasurePclBurst(band, request, wanted, kAdjustTimeoutMs);
                 Log(id, "PCL =%d ,Measure_power = %f, WANTED_P= %f ,DAC_Value= %d", pcl, p, wanted,
                     dac);

@@ -17,11 +17,7 @@ constexpr unsigned int kRecordWriteTimeoutMs = 3000;
 
 void CEdgeApcClass::EnsureRecordBuffer(const char* recordId, NvramRecordBuffer* record) {
     unsigned int length = 0;
-    const QUOR_RESULT result =
-        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(GetHandleId()), recordId, &length);
-    if (result != 0) {
-        ThrowCommandError("QUOR_NVRAM_GetRecLen_r", result);
-    }
+    Calls().QUOR_NVRAM_GetRecLen_r(static_cast<int>(GetHandleId()), recordId, &length);
     if (!record->buffer) {
         record->buffer.reset(new uint8_t[length == 0 ? 1 : length]());
         record->length = length;
@@ -48,9 +44,8 @@ void CEdgeApcClass::StartEdgeBand(uint32_t band) {
     // The port and the band's cable loss: a port switch alone measures with another band's loss.
     SwitchAndConfigTxPort(band);
     Log(id, "[Band: (%s)]", kEpskBandNames[band]);
-    CheckEdgeInstrumentResult(
-        platform::VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-        kChangeCellBandFallback, "VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r");
+    EdgeInstrumentCalls(kChangeCellBandFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
 }
 
 void CEdgeApcClass::ThrowUndefinedBand() {

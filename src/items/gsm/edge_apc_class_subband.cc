@@ -79,11 +79,7 @@ void CEdgeApcClass::REQ_RfEPSKSetRampTable(int32_t band) {
         for (EpskSubband& sub : sent.subband) {
             sub.midLevel = static_cast<int16_t>(GetGsmNominalPowerByPcl(b, sub.midLevel));
         }
-        const QUOR_RESULT result = platform::QUOR_Rf_EPSK_SetRampTable_r(
-            static_cast<int>(id), kSetRampTableTimeoutMs, b, &sent);
-        if (result != 0) {
-            ThrowCommandError("QUOR_Rf_EPSK_SetRampTable_r", result);
-        }
+        Calls().QUOR_Rf_EPSK_SetRampTable_r(static_cast<int>(id), kSetRampTableTimeoutMs, b, &sent);
     });
 }
 
@@ -92,9 +88,8 @@ void CEdgeApcClass::SubBandCalibration() {
     const char* section = GetDisplayName();
     Owner().ReportLine(section, "[Subband Calibration]");
     double reference[2] = {0.0, 0.0};
-    CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(id), GetTrainingSequence()),
-                              kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+    EdgeInstrumentCalls(kPreSettingsFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         Owner().CheckIfUserTerminate();
         if (!IsBandEnabled(band)) {
@@ -108,9 +103,8 @@ void CEdgeApcClass::SubBandCalibration() {
         if (!SelectBand1900(band)) {
             throw CQuorErrorStatus(m_errorStatus);
         }
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            kChangeCellBandFallback, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+        EdgeInstrumentCalls(kChangeCellBandFallback)
+            .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
         const auto c0 = static_cast<int16_t>(GetC0(band));
         const int32_t subbandOfC0 = FindSubband(static_cast<int32_t>(band), c0);
         if (subbandOfC0 < 0) {

@@ -205,15 +205,12 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
     Log(id, "CEdgeApcClass::WriteRampTablesToNvram()");
     if (IsPaVbiasRecordChip(m_ggeCapability.rfChipId)) {
         unsigned int version = 0;
-        QUOR_RESULT result =
-            platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), kPaVbiasRecordId, &version);
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_GetLIDVersion_r", result);
-        }
+        Calls().QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), kPaVbiasRecordId, &version);
         if (!m_rfSpecialCoefRecord.buffer) {
             uint8_t* buffer = nullptr;
             uint32_t length = 0;
-            result = GetBufferForNvramOperation(id, kPaVbiasRecordId, &buffer, &length);
+            const QUOR_RESULT result =
+                GetBufferForNvramOperation(id, kPaVbiasRecordId, &buffer, &length);
             m_rfSpecialCoefRecord.buffer.reset(buffer);
             m_rfSpecialCoefRecord.length = length;
             if (result != 0) {
@@ -221,17 +218,15 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
             }
         }
         // The record holds other coefficients too: the PA Vbias fields merge into the phone's.
-        result = ReadNvramRecord(id, kPaVbiasRecordId, 1, m_rfSpecialCoefRecord.buffer.get(),
-                                 m_rfSpecialCoefRecord.length, kNvramReadTimeoutMs);
+        const QUOR_RESULT result =
+            ReadNvramRecord(id, kPaVbiasRecordId, 1, m_rfSpecialCoefRecord.buffer.get(),
+                            m_rfSpecialCoefRecord.length, kNvramReadTimeoutMs);
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
         }
-        result = platform::QUOR_NVRAM_Compose_Zarvotx_PaVbias_r(static_cast<int>(id), &m_paVbias,
-                                                                m_rfSpecialCoefRecord.buffer.get(),
-                                                                m_rfSpecialCoefRecord.length);
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_Compose_Zarvotx_PaVbias_r", result);
-        }
+        Calls().QUOR_NVRAM_Compose_Zarvotx_PaVbias_r(static_cast<int>(id), &m_paVbias,
+                                                     m_rfSpecialCoefRecord.buffer.get(),
+                                                     m_rfSpecialCoefRecord.length);
         WriteWholeRecord(kPaVbiasRecordId, m_rfSpecialCoefRecord);
     }
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
@@ -248,16 +243,10 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
         GsmTxBandBlock block{};
         static_assert(sizeof block == sizeof composed, "one layout");
         std::memcpy(&block, &composed, sizeof block);
-        QUOR_RESULT result = platform::QUOR_NVRAM_Compose_rampTable_r(
+        Calls().QUOR_NVRAM_Compose_rampTable_r(
             static_cast<int>(id), &block, m_rampTableRecord.buffer.get(), m_rampTableRecord.length);
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_Compose_rampTable_r", result);
-        }
         unsigned int version = 0;
-        result = platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), recordId, &version);
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_GetLIDVersion_r", result);
-        }
+        Calls().QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), recordId, &version);
         WriteWholeRecord(recordId, m_rampTableRecord);
     }
 }
@@ -309,12 +298,9 @@ void CEdgeApcClass::WriteInterSlotRampToNvram() {
         }
         const std::string recordId = InterSlotRecordId(band);
         RenewRecordBuffer(recordId.c_str(), &m_interSlotRecord);
-        QUOR_RESULT result = platform::QUOR_NVRAM_Compose_EPSK_interRampData_r(
+        Calls().QUOR_NVRAM_Compose_EPSK_interRampData_r(
             static_cast<int>(id), &m_epskInterSlotRamp[band], m_interSlotRecord.buffer.get(),
             m_interSlotRecord.length);
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_Compose_EPSK_interRampData_r", result);
-        }
         WriteWholeRecord(recordId.c_str(), m_interSlotRecord);
     }
 }
@@ -337,12 +323,9 @@ void CEdgeApcClass::ReadInterSlotRampFromNvram() {
         if (result != 0) {
             ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
         }
-        result = platform::QUOR_NVRAM_Decompose_EPSK_interRampData_r(
+        Calls().QUOR_NVRAM_Decompose_EPSK_interRampData_r(
             static_cast<int>(id), &m_epskInterSlotRamp[band], m_interSlotRecord.buffer.get(),
             m_interSlotRecord.length);
-        if (result != 0) {
-            ThrowCommandError("QUOR_NVRAM_Decompose_EPSK_interRampData_r", result);
-        }
     }
 }
 

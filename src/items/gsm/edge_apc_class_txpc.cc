@@ -56,10 +56,9 @@ bool CEdgeApcClass::TXPCCL_Cal() {
     Log(id, "Set Closed-loop reference temperature: %d", m_TXPC_CL_Table.referenceTemperature);
     Log(id, " --- By PCL compensation --- ");
     RfTxpcDetectorValueEpskCnf confirm{};
-    const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueEPSK_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_GetTXPCDetectorValueEPSK_r(
         static_cast<int>(id), kTxpcTimeoutMs, &confirm);
     if (result != 0) {
-        SetCommandError("QUOR_Rf_GetTXPCDetectorValueEPSK_r", result);
         return false;
     }
     TakeTxpcDetectorValues(
@@ -90,10 +89,9 @@ bool CEdgeApcClass::TXPCCL_Temperature_Compensation_Cal(ClosedLoopTxpcTable& tab
         const RfTxpcDetectorByPclReq request{static_cast<uint8_t>(band), 0,
                                              static_cast<uint16_t>(GetGsmMinPcl(band))};
         RfTxpcDetectorByPclCnf confirm{};
-        const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(
+        const QUOR_RESULT result = RecordingCalls().QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(
             static_cast<int>(id), kTxpcTimeoutMs, &request, &confirm);
         if (result != 0) {
-            SetCommandError("QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r", result);
             return false;
         }
         Log(id, "Target < get closed loop PD value %d", confirm.pdValue);
@@ -132,10 +130,8 @@ bool CEdgeApcClass::TXPCCL_SubbandCal() {
         }
         Log(id, "Band = %s", kEpskBandNames[band]);
         const auto pcl = static_cast<int16_t>(GetGsmMinPcl(band));
-        CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                      static_cast<int>(id), GetTrainingSequence()),
-                                  kPreSettingsFallback,
-                                  "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+        EdgeInstrumentCalls(kPreSettingsFallback)
+            .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
         double powers[kEpskSubbandEntries] = {};
         if (!ChannelSweep(true, kContinuousFrames, band, 0, pcl, powers)) {
             return false;
@@ -155,11 +151,10 @@ bool CEdgeApcClass::TXPCCL_InternalSubbandCal(uint32_t band, int32_t subbandOfC0
                        "TX Power", "Target Power", "PD value", "Ideal PD value", "Compensation",
                        "Check Result");
     EpskRampTable& table = m_epskRampTable[band];
-    const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCSubbandCompensationEPSK_r(
-        static_cast<int>(id), kTxpcTimeoutMs, band, &table);
-    if (result != 0) {
-        LogError(id, "Target < get closed-loop subband compensation failed");
-        SetCommandError("QUOR_Rf_GetTXPCSubbandCompensationEPSK_r", result);
+    if (RecordingCalls()
+            .WithFailureLine(id, "Target < get closed-loop subband compensation failed")
+            .QUOR_Rf_GetTXPCSubbandCompensationEPSK_r(static_cast<int>(id), kTxpcTimeoutMs, band,
+                                                      &table) != 0) {
         return false;
     }
     Owner().CheckIfUserTerminate();

@@ -67,9 +67,8 @@ bool CEdgeApcClass::Get_ITCPCL(uint16_t out[2]) {
     Log(id, "CEdgeApcZarvoClass::Get_ITCPCL()");
     unsigned int value = 0;
     const QUOR_RESULT result =
-        platform::QUOR_QueryITC_PCL_r(static_cast<int>(id), kItcQueryTimeoutMs, &value);
+        RecordingCalls().QUOR_QueryITC_PCL_r(static_cast<int>(id), kItcQueryTimeoutMs, &value);
     if (result != 0) {
-        SetCommandError("QUOR_QueryITC_PCL_r", result);
         return false;
     }
     out[0] = static_cast<uint16_t>(value >> 16);

@@ -101,11 +101,7 @@ void CEDGEApcGainRfClass::ParseCalibrationConfig() {
             Log(id, "CEDGEApcGainRfClass::ParseCalibrationConfig ()");
             CEdgeApcClass::ParseCalibrationConfig();
             uint8_t count = 0;
-            QUOR_RESULT result =
-                platform::QUOR_Rf_QueryNumOfGainRf_r(static_cast<int>(id), kQueryTimeoutMs, &count);
-            if (result != 0) {
-                ThrowCommandError("QUOR_Rf_QueryNumOfGainRf_r", result);
-            }
+            Calls().QUOR_Rf_QueryNumOfGainRf_r(static_cast<int>(id), kQueryTimeoutMs, &count);
             Log(id, "m_ucNumOfGainRf = %d", count);
             if (count > kMaxGainRfSteps) {
                 // The limit rows and the record hold no more steps.
@@ -117,11 +113,8 @@ void CEDGEApcGainRfClass::ParseCalibrationConfig() {
             // Sized for this count on every parse, so that a retry with more steps fits.
             m_bbPowerList.reset(new int16_t[count == 0 ? 1 : count]());
             m_gainRfTable.count = count;
-            result = platform::QUOR_Rf_QueryBBPowerList_r(static_cast<int>(id), kQueryTimeoutMs,
-                                                          m_bbPowerList.get(), count);
-            if (result != 0) {
-                ThrowCommandError("QUOR_Rf_QueryBBPowerList_r", result);
-            }
+            Calls().QUOR_Rf_QueryBBPowerList_r(static_cast<int>(id), kQueryTimeoutMs,
+                                               m_bbPowerList.get(), count);
             ConfigReader reader(Owner().GetCfg(), m_errorStatus);
             auto limits = [this, &reader](const std::string& key, double* out) {
                 const std::vector<double> values = reader.RealList(
@@ -176,9 +169,8 @@ void CEDGEApcGainRfClass::StartCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "CEDGEApcGainRfClass::StartCalibration()");
     ReportGainRfHeader();
-    CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(id), GetTrainingSequence()),
-                              kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+    EdgeInstrumentCalls(kPreSettingsFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!IsBandEnabled(band)) {
             continue;
@@ -236,19 +228,13 @@ double CEDGEApcGainRfClass::SampleTxPower(uint32_t band, uint16_t arfcn, int32_t
     request.paGain = gain;
     request.vbias = vbias;
     request.gainRfIndex = static_cast<uint8_t>(i);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_EPSK_GainRfTx_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        ThrowCommandError("QUOR_Rf_EPSK_GainRfTx_r", result);
-    }
+    Calls().QUOR_Rf_EPSK_GainRfTx_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double measured = 0.0;
     GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::SampleTxPower", [&] {
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APC_Initiate_r(static_cast<int>(id), expected),
-            kIterationFallback, "VANTIX_GGE_EDGE_APC_Initiate_r");
-        CheckEdgeInstrumentResult(
-            platform::VANTIX_GGE_EDGE_APC_FetchResult_r(static_cast<int>(id), arfcn, &measured),
-            kIterationFallback, "VANTIX_GGE_EDGE_APC_FetchResult_r");
+        EdgeInstrumentCalls(kIterationFallback)
+            .VANTIX_GGE_EDGE_APC_Initiate_r(static_cast<int>(id), expected);
+        EdgeInstrumentCalls(kIterationFallback)
+            .VANTIX_GGE_EDGE_APC_FetchResult_r(static_cast<int>(id), arfcn, &measured);
     });
     return measured;
 }
@@ -322,11 +308,8 @@ void CEDGEApcGainRfClass::WriteNvram() {
     if (result != 0) {
         ThrowCommandError("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
     }
-    result = platform::QUOR_NVRAM_Compose_gainRf_r(
-        static_cast<int>(id), &m_gainRfTable, m_gainRfRecord.buffer.get(), m_gainRfRecord.length);
-    if (result != 0) {
-        ThrowCommandError("QUOR_NVRAM_Compose_gainRf_r", result);
-    }
+    Calls().QUOR_NVRAM_Compose_gainRf_r(static_cast<int>(id), &m_gainRfTable,
+                                        m_gainRfRecord.buffer.get(), m_gainRfRecord.length);
     WriteRecordOrThrow(kGainRfRecordId, m_gainRfRecord,
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), nv_write_cnf.status != 0",
                        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r(), sNVRAM_WriteCnf.status != 0");

@@ -50,9 +50,8 @@ void CEdgeApcOGPCClass::StartCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgeApcOGPCClass::StartCalibration()");
     Owner().ReportLine(GetDisplayName(), "[EPSK Optimized Gain Power Calibration]");
-    CheckEdgeInstrumentResult(platform::VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(
-                                  static_cast<int>(id), GetTrainingSequence()),
-                              kPreSettingsFallback, "VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r");
+    EdgeInstrumentCalls(kPreSettingsFallback)
+        .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
     bool reachable = true;
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         Owner().CheckIfUserTerminate();
@@ -148,12 +147,7 @@ void CEdgeApcOGPCClass::LoadBandDacsIntoPhone(uint32_t band) {
     for (int32_t k = 0; k < n; ++k) {
         const RfEpskSetRampApcLevelReq request{band, static_cast<uint32_t>(m_epskPcl[band][k]),
                                                m_epskRampTable[band].powerLevel[k]};
-        const QUOR_RESULT result = platform::QUOR_Rf_EPSK_SetRampApcLevel_r(
-            static_cast<int>(id), kRampLevelTimeoutMs, &request);
-        if (result != 0) {
-            SetCommandError("QUOR_Rf_EPSK_SetRampApcLevel_r", result);
-            throw CQuorErrorStatus(m_errorStatus);
-        }
+        Calls().QUOR_Rf_EPSK_SetRampApcLevel_r(static_cast<int>(id), kRampLevelTimeoutMs, &request);
     }
 }
 

@@ -46,6 +46,7 @@ constexpr const char* kEvaluateEnd[2] = {"End Evaluate GSM850/900 band Calibrati
 
 CGgeFhcDtsClass::IterationStopScope::~IterationStopScope() {
     if (m_armed) {
+        // Raw: a stop on the way out only logs; the failure that ends the sequence passes on.
         const int result =
             platform::VANTIX_GGE_FHC_DTS_StopIteration_r(static_cast<int>(m_handleId));
         if (result != 0) {
@@ -56,6 +57,7 @@ CGgeFhcDtsClass::IterationStopScope::~IterationStopScope() {
 
 int CGgeFhcDtsClass::IterationStopScope::Stop() {
     m_armed = false;
+    // Raw: the caller judges the stop with the instrument rule.
     return platform::VANTIX_GGE_FHC_DTS_StopIteration_r(static_cast<int>(m_handleId));
 }
 
@@ -161,7 +163,7 @@ void CGgeFhcDtsClass::CheckIfUserTerminate() {
 }
 
 void CGgeFhcDtsClass::TesterPreSetting() {
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_PreSettings_r(static_cast<int>(Id())));
+    Calls().VANTIX_GGE_FHC_DTS_PreSettings_r(static_cast<int>(Id()));
 }
 
 void CGgeFhcDtsClass::SwitchPortsForFirstBand() {
@@ -337,6 +339,7 @@ void CGgeFhcDtsClass::EvaluateCalibrationResult() {
 
 bool CGgeFhcDtsClass::ReadInstrumentSettings(S_GGE_SPECIFIC_SETTINGS* settings) {
     std::memset(settings, 0, sizeof *settings);
+    // Raw: without the tester's settings the sequence runs on zeros; the caller decides.
     const int result =
         platform::VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(Id()), settings);
     if (result != 0) {
@@ -450,6 +453,7 @@ void CGgeFhcDtsClass::RunAttempt(Attempt& attempt, int32_t number, IterationStop
     const bool ex = UsesExCommands();
     const char* startName =
         ex ? "QUOR_Rf_StartFdtDLNotWaitResult_Ex_r" : "QUOR_Rf_StartFdtDLNotWaitResult_r";
+    // Raw: only the first attempt fails on a refused start; a retry logs it and tries again.
     if (ex) {
         attempt.startResult =
             platform::QUOR_Rf_StartFdtDLNotWaitResult_Ex_r(id, kStartTimeoutMs, &m_request);
@@ -471,7 +475,7 @@ void CGgeFhcDtsClass::RunAttempt(Attempt& attempt, int32_t number, IterationStop
     } else {
         Log(Id(), " ****** Start DTS %d******", number);
     }
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(id));
+    Calls().VANTIX_GGE_FHC_DTS_StartIteration_r(id);
     iteration.Arm();
     // The status is set anew for every attempt, so that an earlier attempt's answer never
     // passes for this one's.
@@ -481,6 +485,7 @@ void CGgeFhcDtsClass::RunAttempt(Attempt& attempt, int32_t number, IterationStop
     attempt.complete = false;
     for (uint32_t query = 0; query < kGgeFhcPollLimit; ++query) {
         PauseMilliseconds(kGgeFhcPollIntervalMs);
+        // Raw: the attempt is judged as a whole after the polls (completion, then answers).
         if (ex) {
             attempt.queryResult = platform::QUOR_Rf_GetFdtDL_Ex_r(id, kQueryTimeoutMs, &m_confirm);
         } else {
@@ -548,6 +553,7 @@ void CGgeFhcDtsClass::RunRetriedAttempts() {
                 break;
             }
             Log(id, "Re-Try for QUOR_Rf_GetFdtDL_Ex_r()! %d", number);
+            // Raw: a stop between attempts only logs; the next attempt starts anyway.
             const QUOR_RESULT stop =
                 platform::QUOR_Rf_Stop_Ex_r(static_cast<int>(id), kRfStopTimeoutMs);
             if (stop != 0) {
@@ -583,8 +589,7 @@ void CGgeFhcDtsClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCount
     }
     Log(id, " Setting instrument FHC iterations.... (start)");
     m_list.total_steps = static_cast<uint32_t>(phoneCount);
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_FHC_DTS_SetIteration_r(static_cast<int>(id), &m_list, eqCount));
+    Calls().VANTIX_GGE_FHC_DTS_SetIteration_r(static_cast<int>(id), &m_list, eqCount);
     Log(id, " Setting instrument FHC iterations.... (end)");
     m_request.req.step_cnt = static_cast<uint8_t>(phoneCount);
     Log(id, " Target FHC DTS Settings: Steps(%d)", phoneCount);

@@ -105,6 +105,10 @@ class CGgeFhcDtsClass : public IGgeFhcInterface {
     void SampleTemperature();
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
+    // A checked command fails the way FailCommand does.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override {
+        FailCommand(command, result);
+    }
 
     CGsmCapIdClass* m_capIdItem;
     CGsmAfcRemove32kClass* m_remove32kItem;

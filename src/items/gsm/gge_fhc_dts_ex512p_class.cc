@@ -416,8 +416,8 @@ void CGgeFhcDtsEx512PClass::FailRoundVerdict(const char* detail) {
 void CGgeFhcDtsEx512PClass::SetRoundIteration() {
     Log(Id(), " Setting instrument FHC iterations.... (start), steps(%d)",
         static_cast<int>(m_roundList.total_steps));
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_512P_SetIteration_r(
-        static_cast<int>(Id()), &m_roundList, m_roundList.total_steps));
+    Calls().VANTIX_GGE_FHC_DTS_512P_SetIteration_r(static_cast<int>(Id()), &m_roundList,
+                                                   m_roundList.total_steps);
     Log(Id(), " Setting instrument FHC iterations.... (end)");
 }
 
@@ -437,19 +437,21 @@ void CGgeFhcDtsEx512PClass::ExecuteCalibrationPlan() {
                                : "QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_r";
     const char* getName = v3 ? "QUOR_Rf_GetFdtDL_Lpm_512p_V3_r" : "QUOR_Rf_GetFdtDL_Lpm_512p_r";
     Log(id, "%s()", startName);
-    QUOR_RESULT result = v3 ? platform::QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V3_r(
-                                  handle, kStartTimeoutMs, &m_roundRequest)
-                            : platform::QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_r(
-                                  handle, kStartTimeoutMs, &m_roundRequest);
-    if (result != 0) {
-        FailCommand(startName, result);
+    if (v3) {
+        Calls().QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V3_r(handle, kStartTimeoutMs,
+                                                              &m_roundRequest);
+    } else {
+        Calls().QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_r(handle, kStartTimeoutMs,
+                                                           &m_roundRequest);
     }
     Log(id, " Setting MS FHC iterations.... (end)");
     Log(id, " ********* Start DTS *********");
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(handle));
+    Calls().VANTIX_GGE_FHC_DTS_StartIteration_r(handle);
     iteration.Arm();
     m_roundConfirm.status = kDtsStatusRunning;
     Log(id, " Get FHC DTS result");
+    QUOR_RESULT result = 0;
+    // Raw: a sequence that never completes is reported before the last query's own failure.
     const bool complete = PollSequence(
         [&](bool* done) {
             const QUOR_RESULT r = v3 ? platform::QUOR_Rf_GetFdtDL_Lpm_512p_V3_r(

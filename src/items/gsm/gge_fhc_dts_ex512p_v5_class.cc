@@ -108,20 +108,12 @@ void CGgeFhcDtsEx512PV5Class::ParseCalibrationConfig() {
 
 void CGgeFhcDtsEx512PV5Class::SetRxDataByL1Interface(RfSetRxDataV9Req* request) {
     Log(Id(), "CGgeFhcDtsEx512PV5Class::SetRxDataByL1Interface() V9");
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRxDataV9_r(static_cast<int>(Id()), kSetRxDataTimeoutMs, request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRxDataV9_r", result);
-    }
+    Calls().QUOR_Rf_SetRxDataV9_r(static_cast<int>(Id()), kSetRxDataTimeoutMs, request);
 }
 
 void CGgeFhcDtsEx512PV5Class::SetRxDataByL1Interface(RfSetRxDataV5Req* request) {
     Log(Id(), "CGgeFhcDtsEx512PV5Class::SetRxDataByL1Interface() V5");
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRxData_V5_r(static_cast<int>(Id()), kSetRxDataTimeoutMs, request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRxData_V5_r", result);
-    }
+    Calls().QUOR_Rf_SetRxData_V5_r(static_cast<int>(Id()), kSetRxDataTimeoutMs, request);
 }
 
 void CGgeFhcDtsEx512PV5Class::SendRxData(uint16_t flag, bool withResults) {
@@ -305,6 +297,7 @@ void CGgeFhcDtsEx512PV5Class::RunV5Attempt(V5Attempt& attempt, bool single, int3
     // The phone gets a copy: a failed attempt must not leave its edits in the round request.
     auto buffer = std::make_unique<RF_DTS_512P_V5_REQ>(*m_roundRequestV5);
     attempt = V5Attempt{};
+    // Raw: a single round fails on a refused start; a round of several logs it and retries.
     attempt.startResult = platform::QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r(
         handle, kStartTimeoutMs, buffer.get());
     if (attempt.startResult != 0) {
@@ -315,7 +308,7 @@ void CGgeFhcDtsEx512PV5Class::RunV5Attempt(V5Attempt& attempt, bool single, int3
         return;  // no sequence to wait for
     }
     Log(Id(), " ********* Start DTS *********");
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(handle));
+    Calls().VANTIX_GGE_FHC_DTS_StartIteration_r(handle);
     iteration.Arm();
     auto wrapper = std::make_unique<RF_DTS_512P_V5_CNF_WRAPPER>();
     wrapper->status = kDtsStatusRunning;
@@ -324,6 +317,7 @@ void CGgeFhcDtsEx512PV5Class::RunV5Attempt(V5Attempt& attempt, bool single, int3
     } else {
         Log(Id(), " Get FHC DTS result %d", number);
     }
+    // Raw: the attempt is judged after the polls (completion, then the last answer).
     attempt.complete = PollSequence(
         [&](bool* done) {
             const QUOR_RESULT r =
@@ -381,6 +375,7 @@ void CGgeFhcDtsEx512PV5Class::ExecuteCalibrationPlan() {
             "cnf.cnfPeer.PLResult.power[1][1] = %f ,cnf.cnfPeer.PLResult.power[1][2] = %f",
             number, peer.ok, peer.power[1][0] * 0.125, peer.power[1][1] * 0.125,
             peer.power[1][2] * 0.125);
+        // Raw: a stop between attempts only logs; the next attempt starts anyway.
         const QUOR_RESULT stop = platform::QUOR_Rf_Stop_Ex_r(handle, kRfStopTimeoutMs);
         if (stop != 0) {
             LogError(id, "QUOR_Rf_Stop_Ex_r() failed! %d", stop);

@@ -216,7 +216,7 @@ void CGgeFhcDtsExClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCou
     Log(id, "CGgeFhcDtsExClass::ExecuteCalibrationPlan()");
     Log(id, " Setting instrument FHC iterations.... (start)");
     m_list.total_steps = static_cast<uint32_t>(phoneCount);
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_SetIteration_r(handle, &m_list, eqCount));
+    Calls().VANTIX_GGE_FHC_DTS_SetIteration_r(handle, &m_list, eqCount);
     Log(id, " Setting instrument FHC iterations.... (end)");
     m_bigRequest.req.step_cnt = static_cast<uint8_t>(phoneCount);
     Log(id, " Target FHC DTS Settings: Steps(%d)", phoneCount);
@@ -227,21 +227,14 @@ void CGgeFhcDtsExClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCou
     CheckIfUserTerminate();
     QUOR_RESULT result = 0;
     if (ex) {
-        result = platform::QUOR_Rf_StartFdtDLNotWaitResult_Big_Ex_r(handle, kStartTimeoutMs,
-                                                                    &m_bigRequest);
-        if (result != 0) {
-            FailCommand("QUOR_Rf_StartFdtDLNotWaitResult_Big_Ex_r", result);
-        }
+        Calls().QUOR_Rf_StartFdtDLNotWaitResult_Big_Ex_r(handle, kStartTimeoutMs, &m_bigRequest);
     } else {
         const RF_DTS_BIG_REQ plain = m_bigRequest.req;
-        result = platform::QUOR_Rf_StartFdtDLNotWaitResult_Big_r(handle, kStartTimeoutMs, &plain);
-        if (result != 0) {
-            FailCommand("QUOR_Rf_StartFdtDLNotWaitResult_Big_r", result);
-        }
+        Calls().QUOR_Rf_StartFdtDLNotWaitResult_Big_r(handle, kStartTimeoutMs, &plain);
     }
     Log(id, " Setting MS FHC iterations.... (end)");
     Log(id, " ****** Start DTS ******");
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(handle));
+    Calls().VANTIX_GGE_FHC_DTS_StartIteration_r(handle);
     iteration.Arm();
 
     RF_DTS_BIG_CNF plainConfirm{};
@@ -251,6 +244,7 @@ void CGgeFhcDtsExClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCou
     for (uint32_t query = 0; query < kGgeFhcPollLimit; ++query) {
         CheckIfUserTerminate();
         PauseMilliseconds(kGgeFhcPollIntervalMs);
+        // Raw: the sequence is judged after the polls (completion, then the last answer).
         if (ex) {
             result = platform::QUOR_Rf_GetFdtDL_Big_Ex_r(handle, kQueryTimeoutMs, &m_bigConfirm);
         } else {

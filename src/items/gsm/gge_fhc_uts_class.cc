@@ -88,11 +88,24 @@ void CGgeFhcUtsClass::CheckIfUserTerminate() {
     Owner().CheckIfUserTerminate();
 }
 
-void CGgeFhcUtsClass::CheckInstrument(int result, const char* function) {
-    if (result != 0) {
-        LogError(Id(), "%s() failed: %d", function, result);
-    }
-    CheckInstrumentResult(result);
+void CGgeFhcUtsClass::SequenceFailure::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    m_item.PhoneCommandFailed(command, result);
+}
+
+void CGgeFhcUtsClass::SequenceFailure::PhoneCommandRecorded(const char* command,
+                                                            QUOR_RESULT result) {
+    m_item.PhoneCommandRecorded(command, result);
+}
+
+void CGgeFhcUtsClass::SequenceFailure::InstrumentCallFailed(const char* call, int32_t result) {
+    LogError(m_item.Id(), "%s() failed: %d", call, result);
+    m_item.CheckInstrumentResult(result);
+}
+
+void CGgeFhcUtsClass::SequenceFailure::InstrumentCallFailed(const char* call, int32_t result,
+                                                            const InstrumentFallback& fallback) {
+    LogError(m_item.Id(), "%s() failed: %d", call, result);
+    m_item.InstrumentCallFailed(call, result, fallback);
 }
 
 void CGgeFhcUtsClass::Fail(int32_t code, const std::string& detail) {
@@ -102,11 +115,7 @@ void CGgeFhcUtsClass::Fail(int32_t code, const std::string& detail) {
 }
 
 void CGgeFhcUtsClass::FailCommand(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(Id(), "%s", detail.c_str());
-    throw CQuorErrorStatus(m_errorStatus);
+    ThrowPhoneCommandFailure(Id(), m_errorStatus, command, result);
 }
 
 // ---- Configuration ----
@@ -302,8 +311,7 @@ void CGgeFhcUtsClass::StartCalibration() {
 void CGgeFhcUtsClass::SwitchInstrumentTxPort(int32_t band) {
     const uint32_t id = Id();
     const uint8_t port = GetRfPort(id, static_cast<uint8_t>(band - 1), kGsmPathTx);
-    CheckInstrument(platform::VANTIX_GGE_SwitchRfPort_r(static_cast<int>(id), 0, port),
-                    "VANTIX_GGE_SwitchRfPort_r");
+    SequenceCalls().VANTIX_GGE_SwitchRfPort_r(static_cast<int>(id), 0, port);
 }
 
 void CGgeFhcUtsClass::ForEachEnabledBand(const std::function<void(int32_t band)>& body) {
@@ -332,8 +340,7 @@ void CGgeFhcUtsClass::SweepEnabledBands(int32_t modulation,
 }
 
 void CGgeFhcUtsClass::StartMiddleChannelCalibration() {
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    SequenceCalls().VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id()));
     for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
         CheckIfUserTerminate();
         if (Companion(modulation) == nullptr) {
@@ -346,8 +353,7 @@ void CGgeFhcUtsClass::StartMiddleChannelCalibration() {
 }
 
 void CGgeFhcUtsClass::StartGainRfCalibration() {
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    SequenceCalls().VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id()));
     if (m_edgeItem == nullptr) {
         return;
     }

@@ -178,7 +178,9 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     void StartPhoneSweep(const GgeUtsPhoneRequest& request);
     void StartPhoneSweep(const GgeUtsPhoneRequest50& request);
     void CheckIfUserTerminate();
-    void CheckInstrument(int result, const char* function);
+    // The checked calls of the sequence's instrument steps: a failure is logged as
+    // "<call>() failed: <result>" before the instrument rule.
+    CheckedCalls SequenceCalls() { return CheckedCalls(m_sequenceFailure); }
     // Slot count of the configuration, validated against the step records.
     int32_t SlotCount() const;
     void SwitchInstrumentTxPort(int32_t band);
@@ -192,6 +194,20 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     void ChannelSweepOrThrow(int32_t band, int32_t modulation, int16_t pcl, double* powers,
                              const char* failLine, const char* qualifiedName);
 
+    class SequenceFailure final : public ICallFailure {
+      public:
+        explicit SequenceFailure(CGgeFhcUtsClass& item) : m_item(item) {}
+        void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+        void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
+        void InstrumentCallFailed(const char* call, int32_t result) override;
+        void InstrumentCallFailed(const char* call, int32_t result,
+                                  const InstrumentFallback& fallback) override;
+
+      private:
+        CGgeFhcUtsClass& m_item;
+    };
+
+    SequenceFailure m_sequenceFailure{*this};
     CGSMApcClass* m_gmskItem;
     CEdgeApcClass* m_edgeItem;
     GgeUtsPlan m_plan;

@@ -150,11 +150,7 @@ void CGgeFhcUtsClass::StartPhoneSweep(const GgeUtsPhoneRequest50& request) {
     // The 50-step command takes the request in the phone's sweep record of the same bytes.
     auto sweep = std::make_unique<FdtUlRequest>();
     std::memcpy(sweep.get(), &request, sizeof *sweep);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_StartFdtUL_r(static_cast<int>(Id()), kSequenceTimeoutMs, sweep.get());
-    if (result != 0) {
-        FailCommand("QUOR_Rf_StartFdtUL_r", result);
-    }
+    Calls().QUOR_Rf_StartFdtUL_r(static_cast<int>(Id()), kSequenceTimeoutMs, sweep.get());
 }
 
 void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
@@ -175,9 +171,7 @@ void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
                            ") exceeds the limitation(50) of instrument");
         }
         Log(id, " Setting instrument FHC iterations.... (start)");
-        CheckInstrument(
-            platform::VANTIX_GGE_FHC_UTS_SetIteration_r(static_cast<int>(id), &entry.instrument),
-            "VANTIX_GGE_FHC_UTS_SetIteration_r");
+        SequenceCalls().VANTIX_GGE_FHC_UTS_SetIteration_r(static_cast<int>(id), &entry.instrument);
         Log(id, " Setting instrument FHC iterations.... (end)");
         for (int32_t i = 0; i < steps; ++i) {
             entry.request.uss[i].repeat_cnt = entry.instrument.repeat_cnt;
@@ -187,9 +181,8 @@ void CGgeFhcUtsClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation) {
         Log(id, " MS FHC iterations.... (start)");
         StartPhoneSweep(entry.request);
         std::memset(m_resultBuffer.get(), 0, sizeof *m_resultBuffer);
-        CheckInstrument(platform::VANTIX_GGE_FHC_UTS_StartIteration_r(
-                            static_cast<int>(id), &entry.instrument, m_resultBuffer.get()),
-                        "VANTIX_GGE_FHC_UTS_StartIteration_r");
+        SequenceCalls().VANTIX_GGE_FHC_UTS_StartIteration_r(static_cast<int>(id), &entry.instrument,
+                                                            m_resultBuffer.get());
         const double compensation =
             modulation == kUtsEpsk ? m_config.epskPowerCompensate[band] : 0.0;
         StoreResults(entry, m_resultBuffer->power, steps, compensation, false);

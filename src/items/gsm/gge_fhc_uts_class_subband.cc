@@ -91,8 +91,7 @@ void CGgeFhcUtsClass::StartSubChannelCalibration() {
 }
 
 void CGgeFhcUtsClass::RunSubChannelPhases(const char* qualifiedName, bool switchPorts) {
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    SequenceCalls().VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id()));
     for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
         CheckIfUserTerminate();
         if (Companion(modulation) == nullptr) {

@@ -53,9 +53,8 @@ void CGgeFhcUtsEx512PClass::ExecuteCalibrationPlan(int32_t band, int32_t modulat
         }
         CheckRunFits(steps, kUtsSteps512);
         Log(id, " Setting instrument FHC iterations.... (start)");
-        CheckInstrument(platform::VANTIX_GGE_FHC_UTS_Ex512P_SetIteration_r(static_cast<int>(id),
-                                                                           &big.instrument),
-                        "VANTIX_GGE_FHC_UTS_Ex512P_SetIteration_r");
+        SequenceCalls().VANTIX_GGE_FHC_UTS_Ex512P_SetIteration_r(static_cast<int>(id),
+                                                                 &big.instrument);
         Log(id, " Setting instrument FHC iterations.... (end)");
         for (int32_t i = 0; i < steps; ++i) {
             big.request.uss[i].repeat_cnt = big.instrument.repeat_cnt;
@@ -66,15 +65,11 @@ void CGgeFhcUtsEx512PClass::ExecuteCalibrationPlan(int32_t band, int32_t modulat
             CQUORCalLibTargetGsmRfStopHelper rfStop(id);
             Log(id, " MS FHC iterations.... (start) uts_step_support....");
             Log(id, "QUOR_Rf_StartFdtUL_512p_r: 512 step case");
-            const QUOR_RESULT result = platform::QUOR_Rf_StartFdtUL_512p_r(
-                static_cast<int>(id), kSequenceTimeoutMs, &big.request);
-            if (result != 0) {
-                FailCommand("QUOR_Rf_StartFdtUL_512p_r", result);
-            }
+            Calls().QUOR_Rf_StartFdtUL_512p_r(static_cast<int>(id), kSequenceTimeoutMs,
+                                              &big.request);
             std::memset(m_result512.get(), 0, sizeof *m_result512);
-            CheckInstrument(platform::VANTIX_GGE_FHC_UTS_Ex512P_StartIteration_r(
-                                static_cast<int>(id), &big.instrument, m_result512.get()),
-                            "VANTIX_GGE_FHC_UTS_Ex512P_StartIteration_r");
+            SequenceCalls().VANTIX_GGE_FHC_UTS_Ex512P_StartIteration_r(
+                static_cast<int>(id), &big.instrument, m_result512.get());
             StoreResults(big, m_result512->power, steps, PowerCompensation(band, modulation), true);
             Log(id, " MS FHC iterations.... (end)");
         }

@@ -108,6 +108,7 @@ void CGgeFhcUtsExClass::ParseWithStepCap(const char* logLine) {
     m_runGroupCode = 1;
     S_GGE_SPECIFIC_SETTINGS settings{};
     // Without the tester's settings the defaults stay.
+    // Raw: without the tester's settings the defaults stay.
     if (platform::VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(id), &settings) == 0) {
         m_maxUtsSteps = static_cast<int32_t>(settings.maxUtsSteps);
         m_runGroupCode = static_cast<int32_t>(settings.utsRunGroupCode);
@@ -259,9 +260,7 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
         block.targetPower = big.instrument.targetPower;
         block.repeat_cnt = big.instrument.repeat_cnt;
         std::memcpy(block.step, big.instrument.step, sizeof block.step);
-        CheckInstrument(
-            platform::VANTIX_GGE_FHC_UTS_Ex_SetIteration_r(static_cast<int>(id), &block),
-            "VANTIX_GGE_FHC_UTS_Ex_SetIteration_r");
+        SequenceCalls().VANTIX_GGE_FHC_UTS_Ex_SetIteration_r(static_cast<int>(id), &block);
         Log(id, " Setting instrument FHC iterations.... (end)");
         for (int32_t i = 0; i < steps; ++i) {
             big.request.uss[i].repeat_cnt = block.repeat_cnt;
@@ -274,20 +273,16 @@ void CGgeFhcUtsExClass::ExecuteCalibrationPlan(int32_t band, int32_t modulation)
             if (bigCommand) {
                 Log(id, "QUOR_Rf_StartFdtUL_Big_r: 100 steps case");
                 CopyRunRequest(big, m_request100.get());
-                const QUOR_RESULT result = platform::QUOR_Rf_StartFdtUL_Big_r(
-                    static_cast<int>(id), kSequenceTimeoutMs, m_request100.get());
-                if (result != 0) {
-                    FailCommand("QUOR_Rf_StartFdtUL_Big_r", result);
-                }
+                Calls().QUOR_Rf_StartFdtUL_Big_r(static_cast<int>(id), kSequenceTimeoutMs,
+                                                 m_request100.get());
             } else {
                 Log(id, "QUOR_Rf_StartFdtUL_r: 50 step case");
                 CopyRunRequest(big, m_request50.get());
                 StartPhoneSweep(*m_request50);
             }
             std::memset(m_result100.get(), 0, sizeof *m_result100);
-            CheckInstrument(platform::VANTIX_GGE_FHC_UTS_Ex_StartIteration_r(
-                                static_cast<int>(id), &block, m_result100.get()),
-                            "VANTIX_GGE_FHC_UTS_Ex_StartIteration_r");
+            SequenceCalls().VANTIX_GGE_FHC_UTS_Ex_StartIteration_r(static_cast<int>(id), &block,
+                                                                   m_result100.get());
             StoreResults(big, m_result100->power, steps, PowerCompensation(band, modulation), true);
             Log(id, " MS FHC iterations.... (end)");
         }
@@ -335,8 +330,7 @@ void CGgeFhcUtsExClass::CollectEvaluateCalibrationResult(int32_t fromBand, int32
 // ---- Middle channel ----
 
 void CGgeFhcUtsExClass::StartMiddleChannelCalibration() {
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id())),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    SequenceCalls().VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(Id()));
     for (int32_t modulation : {kUtsGmsk, kUtsEpsk}) {
         if (Companion(modulation) == nullptr) {
             continue;
@@ -476,8 +470,7 @@ void CGgeFhcUtsExClass::StartCheck() {
         return;
     }
     const StartConfigImage& start = Owner().GetStartConfig();
-    CheckInstrument(platform::VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id)),
-                    "VANTIX_GGE_FHC_UTS_FetchResult_r");
+    SequenceCalls().VANTIX_GGE_FHC_UTS_FetchResult_r(static_cast<int>(id));
     if (!start.Flag(START_FLAG_GGE_OPTION_1) && !start.Flag(START_FLAG_GGE_OPTION_2)) {
         Log(id, "Check UTS Calibration result end");
         return;

@@ -154,6 +154,7 @@ void CGgeTemperatureSensorClass::OutputRfChipId(const char* section) {
     Log(m_handleId, "CGgeTemperatureSensorClass::OutputRfChipId(): section [%s], RF Chip ID(%d)",
         section, static_cast<int>(rfChipId));
     if (TIniFile* file = Owner().GetCalibrationResult()) {
+        // Raw: a text call: an unknown chip is an empty name.
         const char* text =
             platform::QUOR_Rf_GetRfChipIdText(static_cast<int>(m_handleId), rfChipId);
         file->WriteString(section, "RF Chip ID", text != nullptr ? text : "");
@@ -175,11 +176,8 @@ void CGgeTemperatureSensorClass::DerivedSampleTemperature() {
             FailCommand("QUOR_BB_ADCGetMeaSumData_Ex_r", result);
         }
     } else if (HasCapabilityBits(kGgeCapabilityBsiTempAdc)) {
-        const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCTemperature_r(
-            static_cast<int>(m_handleId), kRfTemperatureTimeoutMs, &adc);
-        if (result != 0) {
-            FailCommand("QUOR_Rf_GetTXPCTemperature_r", result);
-        }
+        Calls().QUOR_Rf_GetTXPCTemperature_r(static_cast<int>(m_handleId), kRfTemperatureTimeoutMs,
+                                             &adc);
     } else {
         LogError(m_handleId, "Unknown Temperature ADC");
         m_errorStatus.SetError(3000, kSampleName);
@@ -195,13 +193,14 @@ void CGgeTemperatureSensorClass::EnsureRecordImage(const char* lid, std::vector<
     }
     unsigned int length = 0;
     const QUOR_RESULT result =
-        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), lid, &length);
-    const char* text = TargetErrorText(result);
-    if (result != 0) {
-        LogError(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid, text);
-        FailCommand("QUOR_NVRAM_GetRecLen_r", result);
-    }
-    Log(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid, text);
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
+                         TargetErrorText(answer));
+            })
+            .QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), lid, &length);
+    Log(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
+        TargetErrorText(result));
     image.assign(length, 0);
 }
 
@@ -210,17 +209,17 @@ void CGgeTemperatureSensorClass::SetNvramLid() {
     EnsureRecordImage(m_nvramLid, m_nvramBuffer);
     TemperatureAdcTable table{};
     std::memcpy(table.adc, m_tadc, sizeof table.adc);
-    const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_temperatureADC_r(
-        static_cast<int>(m_handleId), &table, m_nvramBuffer.data(),
-        static_cast<unsigned int>(m_nvramBuffer.size()));
-    const char* text = TargetErrorText(result);
-    if (result != 0) {
-        LogError(m_handleId, "database > QUOR_NVRAM_Compose_temperatureADC NVRAM(%s): (%s)",
-                 m_nvramLid, text);
-        FailCommand("QUOR_NVRAM_Compose_temperatureADC_r", result);
-    }
+    const QUOR_RESULT result =
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(m_handleId, "database > QUOR_NVRAM_Compose_temperatureADC NVRAM(%s): (%s)",
+                         m_nvramLid, TargetErrorText(answer));
+            })
+            .QUOR_NVRAM_Compose_temperatureADC_r(static_cast<int>(m_handleId), &table,
+                                                 m_nvramBuffer.data(),
+                                                 static_cast<unsigned int>(m_nvramBuffer.size()));
     Log(m_handleId, "database > QUOR_NVRAM_Compose_temperatureADC NVRAM(%s): (%s)", m_nvramLid,
-        text);
+        TargetErrorText(result));
 }
 
 void CGgeTemperatureSensorClass::WriteNvramData() {
@@ -241,13 +240,13 @@ void CGgeTemperatureSensorClass::WriteDataToTdd() {
     const int id = static_cast<int>(m_handleId);
     const uint32_t length = static_cast<uint32_t>(m_tddImage.size());
     QUOR_RESULT result =
-        platform::QUOR_NVRAM_Compose_TD_A_TempADC_r(id, &table, m_tddImage.data(), length);
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
+                         kTdscdmaTemperatureLid, TargetErrorText(answer));
+            })
+            .QUOR_NVRAM_Compose_TD_A_TempADC_r(id, &table, m_tddImage.data(), length);
     const char* text = TargetErrorText(result);
-    if (result != 0) {
-        LogError(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
-                 kTdscdmaTemperatureLid, text);
-        FailCommand("QUOR_NVRAM_Compose_TD_A_TempADC_r", result);
-    }
     Log(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
         kTdscdmaTemperatureLid, text);
     uint8_t status = 0;
@@ -293,6 +292,7 @@ void CGgeTemperatureSensorClass::MarkOpenLoopCalibrated(const char* lid) {
     const uint8_t calibrated = 1;
     // The record keeps whole degrees, truncated toward zero.
     const int16_t temperature = static_cast<int16_t>(m_currentTemperature);
+    // Raw: the failure names the field command once for both fields.
     if ((result = platform::QUOR_NVRAM_SetRecFieldValue_r(id, lid, "is_calibrated", image.get(),
                                                           length, &calibrated, 1)) != 0 ||
         (result = platform::QUOR_NVRAM_SetRecFieldValue_r(id, lid, "temperature", image.get(),

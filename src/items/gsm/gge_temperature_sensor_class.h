@@ -59,6 +59,10 @@ class CGgeTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     // Allocates `image` with the record's length once; a failed length query throws 4001.
     void EnsureRecordImage(const char* lid, std::vector<uint8_t>& image);
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
+    // A checked command fails the way FailCommand does.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override {
+        FailCommand(command, result);
+    }
 
     std::vector<uint8_t> m_tddImage;
 };

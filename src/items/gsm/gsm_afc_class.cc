@@ -242,6 +242,11 @@ void CGsmAfcClass::SelectDacPair(uint16_t* dacLow, uint16_t* dacHigh) {
     }
 }
 
+void CGsmAfcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
+    throw m_errorStatus;
+}
+
 int32_t CGsmAfcClass::MeasureFrequencyError(uint16_t dac, int16_t gain, bool first) {
     const uint32_t id = GetTargetHandle();
     RfAfcExReq request{};
@@ -250,13 +255,9 @@ int32_t CGsmAfcClass::MeasureFrequencyError(uint16_t dac, int16_t gain, bool fir
     request.gain = gain;
     request.testNumber = m_nAfc;
     RfAfcExCnf confirm{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        LogError(id, "AFC Fail");
-        m_errorStatus.SetError(4001, ErrorDetailCommand("QUOR_Rf_AFC_Ex_r", result).c_str());
-        throw m_errorStatus;
-    }
+    Calls()
+        .WithFailureLine(id, "AFC Fail")
+        .QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirm);
     if (confirm.fcbOkNumber <= 0 && confirm.ok != 1) {
         LogError(id,
                  first ? "QUOR_Rf_AFC_Ex_r() failed: DacValue[%d], Arfcn[%d]"
@@ -283,15 +284,10 @@ void CGsmAfcClass::TwoPointAfcCalibration() {
     setting.arfcn = static_cast<uint32_t>(m_afcArfcn);
     setting.downlinkDbm = m_downlinkPower;
     setting.tsc = m_trainingSequence;
-    CheckInstrumentResult(platform::VANTIX_GGE_AFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_AFC_PreSettings_r(static_cast<int>(id), &setting);
 
-    const QUOR_RESULT select = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-    if (select != 0) {
-        m_errorStatus.SetError(
-            4001, ErrorDetailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", select).c_str());
-        throw m_errorStatus;
-    }
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandSelectTimeoutMs,
+                                                 band == kGsmBandPcs1900 ? 1 : 0);
     Owner().CheckIfUserTerminate();
 
     uint16_t dacLow = 0;

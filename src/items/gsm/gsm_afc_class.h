@@ -75,6 +75,9 @@ class CGsmAfcClass : public IMultiRatAfcCalibrationInterface, public virtual IGs
     // The band name of the AFC carrier ("AFC band" of the configuration).
     const std::string& GetAfcBand() const { return m_afcBand; }
 
+    // A checked command fails with 4001 and the command's code, without a log line.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+
   protected:
     // The DAC pair of the measurement, by the CAP ID item's switch and the pre-calibration.
     void SelectDacPair(uint16_t* dacLow, uint16_t* dacHigh);

@@ -122,7 +122,7 @@ void CGsmAfcKvrsoc1Class::StartCalibration() {
     setting.downlinkDbm = GetDownlinkPower();
     setting.tsc = GetTrainingSequence();
     setting.flag = 1;
-    CheckInstrumentResult(platform::VANTIX_GGE_AFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_AFC_PreSettings_r(static_cast<int>(id), &setting);
 
     const CQUORCalLibTargetGsmSineWaveDetectionHelper sineWave(id);
     CrystalAfcTableEntry table[kCrystalAfcSteps];
@@ -141,14 +141,9 @@ void CGsmAfcKvrsoc1Class::StartCalibration() {
         request.afcDac = table[i].min_dac;
         request.gain = static_cast<int16_t>((kDspSetPointDbm - GetDownlinkPower()) * 8);
         request.testNumber = GetNAfc();
-        const QUOR_RESULT result =
-            platform::QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirms[i]);
-        if (result != 0) {
-            LogError(id, "FB Detection failed");
-            ICommonInterface::m_errorStatus.SetError(
-                4001, ErrorDetailCommand("QUOR_Rf_AFC_Ex_r", result).c_str());
-            throw ICommonInterface::m_errorStatus;
-        }
+        Calls()
+            .WithFailureLine(id, "FB Detection failed")
+            .QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirms[i]);
         table[i].min_freq = confirms[i].frequencyErrorHz;
         Log(id, "step %d: freqOffset = %d, ok number = %d, status = %d", i, table[i].min_freq,
             confirms[i].fcbOkNumber, confirms[i].ok);
@@ -297,6 +292,7 @@ void CGsmAfcKvrsoc1Class::Compose_crystalAfcData() {
     StartCheck();
     m_crystalRecord.Apply("QUOR_NVRAM_Compose_crystalAfcData_r",
                           [&](uint8_t* image, uint32_t length) {
+                              // Raw: the record logs its own compose line before the failure.
                               return platform::QUOR_NVRAM_Compose_crystalAfcData_r(
                                   static_cast<int>(id), m_crystalAfcTable, image, length);
                           });

@@ -22,6 +22,10 @@ class CGsmAfcKvrsoc1Class : public virtual CGsmAfcClass, public virtual CGsmCapI
     ~CGsmAfcKvrsoc1Class() override;
 
     const char* GetClassName() const override { return "CGsmAfcKvrsoc1Class"; }
+    // Both items fail a command the same way: 4001 with its code.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override {
+        CGsmCapIdClass::PhoneCommandFailed(command, result);
+    }
     using ICommonInterface::ErrorStatus;
 
     // The sharing of the AFC result is the GSM AFC item's.

@@ -107,6 +107,7 @@ int CGsmAfcRemove32kClass::SetInstrumentOffset(double offsetMHz, bool enabled) {
     offset.uplinkMHz = m_ulFreq;
     offset.offsetMHz = offsetMHz;
     offset.enabled = enabled ? 1 : 0;
+    // Raw: the callers judge the offset step (a reset on the way out only logs).
     return platform::VANTIX_GGE_CrystalAFC_SetFreqOffset_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), &offset, sizeof offset);
 }
@@ -121,15 +122,13 @@ void CGsmAfcRemove32kClass::StartCalibration() {
         throw m_errorStatus;
     }
     const auto band = static_cast<uint32_t>(m_capIdItem->GetCrystalAfcBand());
-    QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(id), kBandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_SelectFrequencyBand1900_Ex_r() %d(%s)", result,
-                 TargetErrorText(result));
-        m_errorStatus.SetError(
-            4001, ErrorDetailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result).c_str());
-        throw m_errorStatus;
-    }
+    Calls()
+        .WithFailureAction([id](int32_t answer) {
+            LogError(id, "QUOR_Rf_SelectFrequencyBand1900_Ex_r() %d(%s)", answer,
+                     TargetErrorText(answer));
+        })
+        .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandTimeoutMs,
+                                              band == kGsmBandPcs1900 ? 1 : 0);
     SwitchAndConfigTxPort(band);
     m_arfcn = static_cast<uint16_t>(m_capIdItem->GetCrystalAfcArfcn());
     m_pcl = m_capIdItem->GetCrystalAfcPcl();
@@ -139,8 +138,7 @@ void CGsmAfcRemove32kClass::StartCalibration() {
     }
     const S_GGE_CRYSTAL_AFC_PRESETTING setting =
         m_capIdItem->CrystalAfcPresetting(GetTrainingSequence());
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting);
     try {
         m_bandFrequencyScale = GetGsmAfcFrequencyScale(band);
         const auto capOffset = static_cast<uint32_t>(
@@ -179,22 +177,24 @@ void CGsmAfcRemove32kClass::StartCalibration() {
     CheckInstrumentResult(SetInstrumentOffset(0.0, false));
 }
 
+void CGsmAfcRemove32kClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
+    throw m_errorStatus;
+}
+
 double CGsmAfcRemove32kClass::Sample(uint16_t afcDac) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const RfNbTxExReq request =
         CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_pcl, afcDac);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_NB_TX_Ex_r() %d(%s)", result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, ErrorDetailCommand("QUOR_Rf_NB_TX_Ex_r", result).c_str());
-        throw m_errorStatus;
-    }
+    Calls()
+        .WithFailureAction([id](int32_t answer) {
+            LogError(id, "QUOR_Rf_NB_TX_Ex_r() %d(%s)", answer, TargetErrorText(answer));
+        })
+        .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     Log(id, "Target < NB TX: ARFCN (%d), TSC (%d), PCL (%d), Frames (%d), AFC DAC (%d)",
         request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac);
     double error = 0.0;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error));
+    Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);
     return error;
 }
 

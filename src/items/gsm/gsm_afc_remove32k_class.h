@@ -28,6 +28,8 @@ class CGsmAfcRemove32kClass : public IGsmAfcInterface {
 
     const char* GetClassName() const override { return "CGsmAfcRemove32kClass"; }
     using ICommonInterface::ErrorStatus;
+    // A checked command fails with 4001 and the command's code, without a log line of its own.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
     void StartCheck() override;
     void StartCalibration() override;

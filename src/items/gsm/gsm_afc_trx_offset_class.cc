@@ -128,8 +128,8 @@ void CGsmAfcTrxOffsetClass::PopulateInitialValues() {
             record.Read();
             GsmTxBandBlock* table = &m_rampTable[band];
             record.Apply("QUOR_NVRAM_Decompose_rampTable_r", [&](uint8_t* image, uint32_t size) {
-                return platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table,
-                                                                  image, size);
+                return Calls().QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table, image,
+                                                                size);
             });
             const int32_t offset =
                 reader.Integer(InSection(gsm_rows::kTxAfcDacOffset, kRampSections[band]));
@@ -164,8 +164,7 @@ void CGsmAfcTrxOffsetClass::StartCalibration() {
     m_trxOffsetRecord.mode1 = 3;
     m_trxOffsetRecord.measurementCount = m_freqErrMeasureCount;
     m_trxOffsetRecord.mode2 = 3;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_TRXOffset_PreSettings_r(static_cast<int>(id), &m_trxOffsetRecord));
+    Calls().VANTIX_GGE_TRXOffset_PreSettings_r(static_cast<int>(id), &m_trxOffsetRecord);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         if (!TakesPart(band)) {
             continue;
@@ -173,6 +172,7 @@ void CGsmAfcTrxOffsetClass::StartCalibration() {
         SwitchAndConfigTxPort(band);
         const uint32_t arfcn = GetC0(band);
         const int32_t pcl = m_bandPcl[band];
+        // Raw: a refused band selection only warns (see below).
         const QUOR_RESULT select = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
             static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
         if (select != 0) {
@@ -185,8 +185,7 @@ void CGsmAfcTrxOffsetClass::StartCalibration() {
         m_trxOffsetRecord.band = static_cast<int32_t>(band);
         m_trxOffsetRecord.arfcn = static_cast<int32_t>(arfcn);
         m_trxOffsetRecord.pcl = pcl;
-        CheckInstrumentResult(
-            platform::VANTIX_GGE_TRXOffset_InitAFC(static_cast<int>(id), &m_trxOffsetRecord));
+        Calls().VANTIX_GGE_TRXOffset_InitAFC(static_cast<int>(id), &m_trxOffsetRecord);
         Log(id, "VANTIX_GGE_TRXOffset_InitAFC Finished");
         const uint16_t dac = AFCSlopeCalibration(band, arfcn);
         AFCTxOffsetcalibration(band, arfcn, pcl, dac);
@@ -201,12 +200,9 @@ int32_t CGsmAfcTrxOffsetClass::TrackFrequencyError(uint32_t arfcn, uint16_t dac)
     request.gain = static_cast<int16_t>((kTrackingSetPoint - m_downlinkPower) * 8.0);
     request.testNumber = m_nAfc;
     RfAfcExCnf confirm{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_AFC_Ex_r() failed: DacValue[%d], Arfcn[%d]", dac, arfcn);
-        FailCommand("QUOR_Rf_AFC_Ex_r", result);
-    }
+    Calls()
+        .WithFailureLine(id, "QUOR_Rf_AFC_Ex_r() failed: DacValue[%d], Arfcn[%d]", dac, arfcn)
+        .QUOR_Rf_AFC_Ex_r(static_cast<int>(id), kAfcTimeoutMs, &request, &confirm);
     if (confirm.fcbOkNumber <= 0) {
         LogError(id, "QUOR_Rf_AFC_Ex_r() failed: DacValu[%d], Arfcn[%d]", dac, arfcn);
         m_errorStatus.SetError(4001, ("QUOR_Rf_AFC_Ex_r with error. cnf.fcb_ok_number: " +
@@ -226,20 +222,14 @@ uint16_t CGsmAfcTrxOffsetClass::AFCSlopeCalibration(uint32_t band, uint32_t arfc
         dac = static_cast<uint16_t>(GetStoredAfcDac());
         m_firstBand = false;
     } else if (m_afcDacQuerySupported) {
-        const QUOR_RESULT result = platform::QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r(
-            static_cast<int>(id), kAfcDacQueryTimeoutMs, &dac);
-        if (result != 0) {
-            LogError(id, "QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r() failed");
-            FailCommand(kAfcDacQuery, result);
-        }
+        Calls()
+            .WithFailureLine(id, "QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r() failed")
+            .QUOR_Rf_GetAfcDacValueAtRTXOffsetCal_r(static_cast<int>(id), kAfcDacQueryTimeoutMs,
+                                                    &dac);
     } else {
         const BbRegReadReq request{kAfcDacRegister};
         BbRegReadCnf confirm{};
-        const QUOR_RESULT result = platform::QUOR_BB_RegRead_Ex_r(
-            static_cast<int>(id), kRegisterTimeoutMs, &request, &confirm);
-        if (result != 0) {
-            FailCommand("QUOR_BB_RegRead_Ex_r", result);
-        }
+        Calls().QUOR_BB_RegRead_Ex_r(static_cast<int>(id), kRegisterTimeoutMs, &request, &confirm);
         dac = static_cast<uint16_t>(confirm.value & 0xFFFFu);
     }
     // Hz per DAC step in this band; without a slope inverse the DAC is left where it is.
@@ -259,12 +249,8 @@ uint16_t CGsmAfcTrxOffsetClass::AFCSlopeCalibration(uint32_t band, uint32_t arfc
 }
 
 void CGsmAfcTrxOffsetClass::SendRampTable(uint32_t band) {
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRampTable_r(static_cast<int>(ICalibrationInterface::GetHandleId()),
-                                         kRampTableTimeoutMs, band, &m_rampTable[band]);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRampTable_r", result);
-    }
+    Calls().QUOR_Rf_SetRampTable_r(static_cast<int>(ICalibrationInterface::GetHandleId()),
+                                   kRampTableTimeoutMs, band, &m_rampTable[band]);
 }
 
 void CGsmAfcTrxOffsetClass::AFCTxOffsetcalibration(uint32_t band, uint32_t arfcn, int32_t pcl,
@@ -287,11 +273,7 @@ void CGsmAfcTrxOffsetClass::AFCTxOffsetcalibration(uint32_t band, uint32_t arfcn
         burst.frames = -99;
         burst.afcDac = static_cast<uint16_t>(dac | 0x8000u);
         burst.burst = 4;
-        const QUOR_RESULT sent =
-            platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &burst);
-        if (sent != 0) {
-            FailCommand("QUOR_Rf_NB_TX_Ex_r", sent);
-        }
+        Calls().QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &burst);
         int16_t offset = 0;
         double minAbs = 1.0e7;
         double previous = 0.0;
@@ -300,8 +282,7 @@ void CGsmAfcTrxOffsetClass::AFCTxOffsetcalibration(uint32_t band, uint32_t arfcn
         // earlier error to compare with.
         while (!(n >= 2 && previous * current < 0.0) && n < m_sCRYSTAL_AFC_RECURSIVE_TIMES) {
             double error = 0.0;
-            CheckInstrumentResult(
-                platform::VANTIX_GGE_TRXOffset_Iteration(static_cast<int>(id), &error));
+            Calls().VANTIX_GGE_TRXOffset_Iteration(static_cast<int>(id), &error);
             Log(id, "VANTIX_GGE_TRXOffset_Iteration finished");
             Owner().CheckIfUserTerminate();
             previous = n >= 2 ? current : 0.0;
@@ -359,8 +340,7 @@ void CGsmAfcTrxOffsetClass::WriteNvram() {
         NvramRecordImage& record = RampRecord(band);
         const GsmTxBandBlock* table = &m_rampTable[band];
         record.Apply("QUOR_NVRAM_Compose_rampTable_r", [&](uint8_t* image, uint32_t size) {
-            return platform::QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), table, image,
-                                                            size);
+            return Calls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), table, image, size);
         });
         record.Write();
     }

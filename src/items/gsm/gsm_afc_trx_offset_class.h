@@ -49,6 +49,10 @@ class CGsmAfcTrxOffsetClass : public IGsmAfcInterface {
     int32_t TrackFrequencyError(uint32_t arfcn, uint16_t dac);
     void SendRampTable(uint32_t band);
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
+    // A checked command fails the way FailCommand does.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override {
+        FailCommand(command, result);
+    }
 
     bool m_firstBand = false;
     bool m_afcDacQuerySupported = false;

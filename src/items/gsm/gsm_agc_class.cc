@@ -479,16 +479,11 @@ void CGsmAgcClass::StartCalibration() {
 }
 
 void CGsmAgcClass::PrepareRxBand(uint32_t band, double cellPower) {
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), cellPower), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5009, "VANTIX_GGE_AGC_PreSettings_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009}).VANTIX_GGE_AGC_PreSettings_r(Id(), cellPower);
     SwitchAndConfigRxPort(kGsmPathRx, band);
-    const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(Id()), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-    if (selected != 0) {
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected);
-    }
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeCellBand_r");
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(Id()), kBandSelectTimeoutMs,
+                                                 band == kGsmBandPcs1900 ? 1 : 0);
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band);
 }
 
 double CGsmAgcClass::MeasureRssiByChannel(uint32_t band, uint32_t mode, uint32_t entry) {
@@ -500,21 +495,17 @@ double CGsmAgcClass::MeasureRssiAt(uint32_t band, uint32_t mode, uint16_t arfcn,
     const int s = GetDspSetPoint(band, mode);
     const double p = GetCellPower(band, mode);
     const auto gain = static_cast<int16_t>(std::trunc((s - p) * 8.0));
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn);
     const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
     const RfPmExReq request{arfcn, samples, 0, gain, frames};
     RfPmExCnf confirm{};
     confirm.ok = 0;
     const bool sawless = mode == kGsmLnaMiddleSawless;
     const char* command = sawless ? "QUOR_Rf_Sawless_Pm_r" : "QUOR_Rf_PmEx_r";
-    const QUOR_RESULT result =
-        sawless
-            ? platform::QUOR_Rf_Sawless_Pm_r(static_cast<int>(Id()), kPmTimeoutMs, &request,
-                                             &confirm)
-            : platform::QUOR_Rf_PmEx_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        FailCommand(command, result);
+    if (sawless) {
+        Calls().QUOR_Rf_Sawless_Pm_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
+    } else {
+        Calls().QUOR_Rf_PmEx_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
     }
     if (confirm.ok != 1) {
         LogError(Id(), "FAIL RSSI: MF_rf_pm_cnf.ok != 1");
@@ -675,11 +666,7 @@ void CGsmAgcClass::CheckModes(uint32_t lastMode, bool elnaRules, const char* cla
 
 uint32_t CGsmAgcClass::RecordLength(const char* lid) {
     unsigned int length = 0;
-    const QUOR_RESULT result =
-        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(Id()), lid, &length);
-    if (result != 0) {
-        FailCommand("QUOR_NVRAM_GetRecLen_r", result);
-    }
+    Calls().QUOR_NVRAM_GetRecLen_r(static_cast<int>(Id()), lid, &length);
     return length;
 }
 
@@ -712,22 +699,17 @@ void CGsmAgcClass::ReadNvramForPartialUpdate() {
     std::vector<uint8_t> image;
     ReadRecordImage(kAgcPathLossLid, image);
     GsmAgcPathLossTable agc{};
-    QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_agcPathLoss_r(
-        id, &agc, image.data(), static_cast<unsigned int>(image.size()));
-    if (result != 0) {
-        FailCommand("QUOR_NVRAM_Decompose_agcPathLoss_r", result);
-    }
+    Calls().QUOR_NVRAM_Decompose_agcPathLoss_r(id, &agc, image.data(),
+                                               static_cast<unsigned int>(image.size()));
     m_agcRecord = std::move(image);
     m_nvAgcPathLoss = agc;
     m_lnaRecordRead = false;
+    // Raw: a phone without the LNA record keeps only the AGC one; either answer is no failure.
     if (platform::QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid) == 0) {
         ReadRecordImage(kLnaPathLossLid, image);
         GsmLnaPathLossTable lna{};
-        result = platform::QUOR_NVRAM_Decompose_lnaPathLoss_r(
-            id, &lna, image.data(), static_cast<unsigned int>(image.size()));
-        if (result != 0) {
-            FailCommand("QUOR_NVRAM_Decompose_lnaPathLoss_r", result);
-        }
+        Calls().QUOR_NVRAM_Decompose_lnaPathLoss_r(id, &lna, image.data(),
+                                                   static_cast<unsigned int>(image.size()));
         m_lnaRecord = std::move(image);
         m_nvLnaPathLoss = lna;
         m_lnaRecordRead = true;
@@ -741,7 +723,8 @@ void CGsmAgcClass::PartialUpdateByBandCalibrated() {
             continue;
         }
         LogPartialUpdate(band);
-        // Middle and Low come back from the phone only when its record was read.
+        // Middle and Low come back from the phone only when its record was read. Raw: the
+        // database's answer is a yes or no, not a failure.
         const bool lnaKnown = m_lnaRecordRead && platform::QUOR_CheckLidExist(kLnaPathLossLid) == 0;
         for (uint32_t entry = 0; entry < kGsmAgcEntryCount; ++entry) {
             m_agcPathLoss.entry[band][entry].maxArfcn = m_nvAgcPathLoss.entry[band][entry].maxArfcn;
@@ -761,30 +744,20 @@ void CGsmAgcClass::LogPartialUpdate(uint32_t band) const {
 
 void CGsmAgcClass::WriteNvram(uint8_t) {
     const int id = static_cast<int>(Id());
-    auto write = [&](const char* lid, std::vector<uint8_t>& image, auto compose,
-                     const char* composeName) {
+    auto write = [&](const char* lid, std::vector<uint8_t>& image, auto compose) {
         const uint32_t length = RecordLength(lid);
         image.resize(length, 0);
-        const QUOR_RESULT composed = compose(image.data(), length);
-        if (composed != 0) {
-            FailCommand(composeName, composed);
-        }
+        compose(image.data(), length);
         WriteRecordImage(lid, image);
     };
-    write(
-        kAgcPathLossLid, m_agcRecord,
-        [&](unsigned char* buffer, unsigned int length) {
-            return platform::QUOR_NVRAM_Compose_agcPathLoss_r(id, &m_agcPathLoss, buffer, length);
-        },
-        "QUOR_NVRAM_Compose_agcPathLoss_r");
+    write(kAgcPathLossLid, m_agcRecord, [&](unsigned char* buffer, unsigned int length) {
+        Calls().QUOR_NVRAM_Compose_agcPathLoss_r(id, &m_agcPathLoss, buffer, length);
+    });
+    // Raw: the record's existence decides whether it is written; either answer is no failure.
     if (platform::QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid) == 0) {
-        write(
-            kLnaPathLossLid, m_lnaRecord,
-            [&](unsigned char* buffer, unsigned int length) {
-                return platform::QUOR_NVRAM_Compose_lnaPathLoss_r(id, &m_lnaPathLoss, buffer,
-                                                                  length);
-            },
-            "QUOR_NVRAM_Compose_lnaPathLoss_r");
+        write(kLnaPathLossLid, m_lnaRecord, [&](unsigned char* buffer, unsigned int length) {
+            Calls().QUOR_NVRAM_Compose_lnaPathLoss_r(id, &m_lnaPathLoss, buffer, length);
+        });
     }
 }
 

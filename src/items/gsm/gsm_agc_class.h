@@ -143,6 +143,10 @@ class CGsmAgcClass : public IGsmAgcInterface {
     }
     void LogPartialUpdate(uint32_t band) const;
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
+    // A checked command fails the way FailCommand does.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override {
+        FailCommand(command, result);
+    }
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     void AddReportLine(const std::string& line);
     // "%s<suffix>" with each band name into the limits of the mode, for bands 1 to 4.

@@ -43,11 +43,7 @@ void CGsmAgcExClass::PartialUpdateByBandCalibrated() {
 void CGsmAgcExClass::ReadNvramForPartialUpdate() {
     Log(Id(), "CGsmAgcExClass::ReadNvramForPartialUpdate()-->QUOR_Rf_GetRxPathLoss_r");
     GsmRxPathLossTableEx phone{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_GetRxPathLoss_r(static_cast<int>(Id()), kPathLossTimeoutMs, &phone);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_GetRxPathLoss_r", result);
-    }
+    Calls().QUOR_Rf_GetRxPathLoss_r(static_cast<int>(Id()), kPathLossTimeoutMs, &phone);
     m_nvPathLossEx = phone;
     PartialUpdateByBandCalibrated();
 }
@@ -57,11 +53,7 @@ void CGsmAgcExClass::WriteNvram(uint8_t flag) {
     RfSetRxPathLossReq request{};
     request.flag = flag;
     request.table = m_pathLossEx.table;
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRxPathLoss_r(static_cast<int>(Id()), kPathLossTimeoutMs, &request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRxPathLoss_r", result);
-    }
+    Calls().QUOR_Rf_SetRxPathLoss_r(static_cast<int>(Id()), kPathLossTimeoutMs, &request);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -30,6 +30,7 @@ class TryLock {
         if (!m_needed) {
             return true;
         }
+        // Raw: a lock not taken is the caller's 5009, not an instrument failure.
         m_taken = platform::VANTIX_Instrument_LOCK_r(static_cast<int>(m_handleId)) == 0;
         return m_taken;
     }
@@ -90,6 +91,7 @@ uint32_t CGsmAgcRssiDetectClass::RunCalibration() {
         for (int32_t attempt = 0; attempt <= retries; ++attempt) {
             TryLock lock(Id(), needLock);
             try {
+                // Raw: a sync mark that fails only warns.
                 if (platform::VANTIX_Common_MarkSyncPhase_r(static_cast<int>(Id()), kItemSyncPhase,
                                                             kItemSyncGroup, GetClassName()) != 0) {
                     LogWarning(Id(), "VANTIX_Common_MarkSyncPhase_r failed for Class<%s>",

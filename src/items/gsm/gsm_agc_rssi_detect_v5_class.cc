@@ -67,12 +67,9 @@ void CGsmAgcRssiDetectV5Class::MeasureRssi(int32_t band, uint16_t arfcn) {
         Fail(3000, ErrorDetailIndexOutOfRange("calSeqIdx"));
     }
     const double p = record.cellPower[s] / 8.0;
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5009, "VANTIX_GGE_AGC_PreSettings_r");
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(Id(), b), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeCellBand_r");
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009}).VANTIX_GGE_AGC_PreSettings_r(Id(), p);
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeCellBand_r(Id(), b);
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn);
     SwitchAndConfigMultipleRxPort(b);
     const RfPmV5Cnf confirm = MeasureStep(b, arfcn, record, static_cast<size_t>(s), false,
                                           "QUOR_Rf_Pm_V5_r() failed, RfPm_Cnf_V5.ok != 1");

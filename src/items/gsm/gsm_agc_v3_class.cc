@@ -89,11 +89,7 @@ void CGsmAgcV3Class::PopulateInitialValues() {
 void CGsmAgcV3Class::ReadNvramForPartialUpdate() {
     Log(Id(), "CGsmAgcV3Class::ReadNvramForPartialUpdate()-->QUOR_Rf_GetRxPathLossV3_r");
     GsmRxPathLossTableV3 phone{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_GetRxPathLossV3_r(static_cast<int>(Id()), kPathLossTimeoutMs, &phone);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_GetRxPathLossV3_r", result);
-    }
+    Calls().QUOR_Rf_GetRxPathLossV3_r(static_cast<int>(Id()), kPathLossTimeoutMs, &phone);
     m_nvPathLossV3 = phone;
     CopyBandsOutsideMask(m_pathLossV3.table, m_nvPathLossV3);
 }
@@ -103,11 +99,7 @@ void CGsmAgcV3Class::WriteNvram(uint8_t flag) {
     RfSetRxPathLossV3Req request{};
     request.flag = flag;
     request.table = m_pathLossV3.table;
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRxPathLossV3_r(static_cast<int>(Id()), kPathLossTimeoutMs, &request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRxPathLossV3_r", result);
-    }
+    Calls().QUOR_Rf_SetRxPathLossV3_r(static_cast<int>(Id()), kPathLossTimeoutMs, &request);
 }
 
 void CGsmAgcV3Class::WriteCalibrationData() {

@@ -459,16 +459,12 @@ void CGsmAgcV5Class::ComposeRxData(RfTestCmdSetRxDataReqPeerV9* body, uint16_t* 
 }
 
 template <typename Request>
-void CGsmAgcV5Class::Send(Request& request, const char* command) {
+void CGsmAgcV5Class::Send(Request& request) {
     const int id = static_cast<int>(Id());
-    QUOR_RESULT result = 0;
     if constexpr (std::is_same_v<Request, RfSetRxDataV9Req>) {
-        result = platform::QUOR_Rf_SetRxDataV9_r(id, kSetRxDataTimeoutMs, &request);
+        Calls().QUOR_Rf_SetRxDataV9_r(id, kSetRxDataTimeoutMs, &request);
     } else {
-        result = platform::QUOR_Rf_SetRxData_V5_r(id, kSetRxDataTimeoutMs, &request);
-    }
-    if (result != 0) {
-        FailCommand(command, result);
+        Calls().QUOR_Rf_SetRxData_V5_r(id, kSetRxDataTimeoutMs, &request);
     }
 }
 
@@ -482,7 +478,7 @@ void CGsmAgcV5Class::SetRunTimeData(uint8_t flag) {
         ComposeRxData(body.get(), &request->pathLossMask);
         std::memcpy(request->body, body.get(), sizeof request->body);
         request->flag = flag;
-        Send(*request, "QUOR_Rf_SetRxDataV9_r");
+        Send(*request);
         return;
     }
     Log(Id(), "%s() V5", "CGsmAgcV5Class::SetRunTimeData");
@@ -493,7 +489,7 @@ void CGsmAgcV5Class::SetRunTimeData(uint8_t flag) {
     ComposeRxData(body.get(), &request->pathLossMask);
     std::memcpy(request->body, body.get(), sizeof request->body);
     request->flag = flag;
-    Send(*request, "QUOR_Rf_SetRxData_V5_r");
+    Send(*request);
 }
 
 // The calibration-data operations.
@@ -515,6 +511,7 @@ int32_t CGsmAgcV5Class::ReadFromTarget(void*) {
     request.reserved1 = mask;
     const int id = static_cast<int>(Id());
     QUOR_RESULT result = 0;
+    // Raw: a refused read is logged as the read's own failure and ends it with 1.
     if (Uses16BitValues()) {
         auto confirm = std::make_unique<RfGetRxDataV9Cnf>();
         *confirm = RfGetRxDataV9Cnf{};

@@ -136,7 +136,7 @@ class CGsmAgcV5Class : public CGsmAgcV3Class {
     template <typename Body>
     void Compose(Body* body, uint16_t* mask, const Body& table, const char* typeName);
     template <typename Request>
-    void Send(Request& request, const char* command);
+    void Send(Request& request);
 
     RfTestCmdSetRxDataReqPeerV5 m_rxDataV5{};
     RfTestCmdSetRxDataReqPeerV9 m_rxDataV9{};

@@ -91,17 +91,11 @@ RfPmV5Cnf CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn,
         "frames = %d",
         request.arfcn, request.sampleCount, request.mainGain, request.divGain, request.frameCount);
     if (changeChannel) {
-        CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn),
-                                RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011,
-                                "VANTIX_GGE_AGC_ChangeChannel_r");
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn);
     }
     const CQUORCalLibTargetGsmRfStopHelper rfStop(Id());
     RfPmV5Cnf confirm{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_Pm_V5_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_Pm_V5_r", result);
-    }
+    Calls().QUOR_Rf_Pm_V5_r(static_cast<int>(Id()), kPmTimeoutMs, &request, &confirm);
     if (confirm.ok != 1) {
         LogError(Id(), "FAIL RSSI: RfPm_Cnf_V5.ok != 1");
         Fail(4001, okFailure);
@@ -147,12 +141,12 @@ void CGsmAgcV5Class::StartCalibration() {
             const double p = record.cellPower[s] / 8.0;
             const uint32_t modes[2] = {record.mainLnaMode[s], record.divLnaMode[s]};
             const bool measured[2] = {record.mainMeasured[s] != 0, record.divMeasured[s] != 0};
+            // Raw: without a last error the failure is 5009 with no detail.
             CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p), RAT_INDEX_GSM,
                                     ITEM_INDEX_FHC, 5009, "");
             if (s == 0) {
-                CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band),
-                                        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011,
-                                        "VANTIX_GGE_AGC_ChangeCellBand_r");
+                Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+                    .VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band);
             }
             Log(Id(), "LNA mode: (Main, Diversity) = (%s, %s)", ModeName(modes[0]),
                 ModeName(modes[1]));

@@ -100,11 +100,7 @@ CGsmAgcWCoefClass::~CGsmAgcWCoefClass() {
 }
 
 void CGsmAgcWCoefClass::FailCommand(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(GetHandleId(), "%s", detail.c_str());
-    throw m_errorStatus;
+    ThrowPhoneCommandFailure(GetHandleId(), m_errorStatus, command, result);
 }
 
 void CGsmAgcWCoefClass::FailFlow(const char* detail) {
@@ -278,7 +274,7 @@ void CGsmAgcWCoefClass::MeasurePoint(uint32_t arfcn, int16_t gain, int32_t setPo
                                      double cellPower, int32_t ifFlag) {
     const uint32_t id = GetHandleId();
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
-    CheckInstrumentResult(platform::VANTIX_GGE_AGC_ChangeChannel_r(static_cast<int>(id), arfcn));
+    Calls().VANTIX_GGE_AGC_ChangeChannel_r(static_cast<int>(id), arfcn);
     Log(id, "RCT < BCH ARFCN = %d", static_cast<int>(arfcn));
     RfPmExCnf confirm{};
     QUOR_RESULT result = 0;
@@ -289,6 +285,7 @@ void CGsmAgcWCoefClass::MeasurePoint(uint32_t arfcn, int16_t gain, int32_t setPo
                                 static_cast<uint16_t>(m_frames)};
         command = "QUOR_Rf_PmEx_r";
         okFailure = "QUOR_Rf_PmEx_r() failed, MF_rf_pm_cnf.ok == 0";
+        // Raw: both measurements are judged together with the confirm's flag below.
         result =
             platform::QUOR_Rf_PmEx_r(static_cast<int>(id), kCommandTimeoutMs, &request, &confirm);
     } else {
@@ -323,11 +320,8 @@ void CGsmAgcWCoefClass::MeasurePoint(uint32_t arfcn, int16_t gain, int32_t setPo
 }
 
 void CGsmAgcWCoefClass::SelectBand1900(uint32_t band) {
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(GetHandleId()), kCommandTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-    }
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(GetHandleId()), kCommandTimeoutMs,
+                                                 band == kGsmBandPcs1900 ? 1 : 0);
 }
 
 void CGsmAgcWCoefClass::Trad_WCoef() {
@@ -339,14 +333,12 @@ void CGsmAgcWCoefClass::Trad_WCoef() {
             continue;
         }
         const auto [cellPower, setPoint, gain] = LevelsOf(band);
-        CheckInstrumentResult(
-            platform::VANTIX_GGE_AGC_PreSettings_r(static_cast<int>(id), cellPower));
+        Calls().VANTIX_GGE_AGC_PreSettings_r(static_cast<int>(id), cellPower);
         SwitchAndConfigRxPort(kGsmPathRx, band);
         Log(id, " ================ W coefficient calibration band %d begin ================= ",
             static_cast<int>(band));
         SelectBand1900(band);
-        CheckInstrumentResult(
-            platform::VANTIX_GGE_AGC_ChangeCellBand_r(static_cast<int>(id), band));
+        Calls().VANTIX_GGE_AGC_ChangeCellBand_r(static_cast<int>(id), band);
         std::vector<int16_t> channels;
         if (m_modeIndex != 1 || static_cast<int32_t>(band) == m_negativeIfBand) {
             Get_AverageW_MidChannel(band, m_ggeCapability.rfChipId, &channels);
@@ -364,12 +356,8 @@ void CGsmAgcWCoefClass::Trad_WCoef() {
 }
 
 void CGsmAgcWCoefClass::ReadSpecialCoef(GsmWCoefArrays* arrays) {
-    const QUOR_RESULT result = platform::QUOR_Rf_GetSpecialCoef_r(static_cast<int>(GetHandleId()),
-                                                                  kGetSpecialCoefTimeoutMs,
-                                                                  m_ggeCapability.rfChipId, arrays);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_GetSpecialCoef_r", result);
-    }
+    Calls().QUOR_Rf_GetSpecialCoef_r(static_cast<int>(GetHandleId()), kGetSpecialCoefTimeoutMs,
+                                     m_ggeCapability.rfChipId, arrays);
 }
 
 bool CGsmAgcWCoefClass::Get_AverageW_RetryEntry(uint32_t band, uint32_t negativeIfBand,
@@ -436,10 +424,8 @@ void CGsmAgcWCoefClass::Retry_WCoef() {
         Log(id, "==========================================");
         Log(id, "Retry Band = %d, cellPower = %d, setPoint = %d", static_cast<int>(band),
             static_cast<int>(cellPower), setPoint);
-        CheckInstrumentResult(
-            platform::VANTIX_GGE_AGC_PreSettings_r(static_cast<int>(id), cellPower));
-        CheckInstrumentResult(
-            platform::VANTIX_GGE_AGC_ChangeCellBand_r(static_cast<int>(id), band));
+        Calls().VANTIX_GGE_AGC_PreSettings_r(static_cast<int>(id), cellPower);
+        Calls().VANTIX_GGE_AGC_ChangeCellBand_r(static_cast<int>(id), band);
         SwitchAndConfigRxPort(kGsmPathRx, band);
         SelectBand1900(band);
         std::vector<WCoefRetryEntry> entries;
@@ -582,11 +568,7 @@ void CGsmAgcWCoefClass::WriteWCoefToTarget(uint8_t flag) {
 
 void CGsmAgcWCoefClass::SetWCoefByGl1Interface(const Gl1WCoefRecord& record) {
     Log(GetHandleId(), "CGsmAgcWCoefClass::SetWCoefByGl1Interface()");
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetWCoef_r(static_cast<int>(GetHandleId()), kSetWCoefTimeoutMs, &record);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetWCoef_r", result);
-    }
+    Calls().QUOR_Rf_SetWCoef_r(static_cast<int>(GetHandleId()), kSetWCoefTimeoutMs, &record);
 }
 
 void CGsmAgcWCoefClass::ReqQuorNvramRead(const char* lid, uint32_t* length, uint8_t** buffer) {
@@ -606,14 +588,11 @@ void CGsmAgcWCoefClass::ReqQuorNvramRead(const char* lid, uint32_t* length, uint
 void CGsmAgcWCoefClass::WriteNvramByNvramInterface() {
     const uint32_t id = GetHandleId();
     ReqQuorNvramRead(kWCoefNvramLid, &m_nvramRecordLength, &m_nvramBuffer);
-    QUOR_RESULT result = platform::QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r(
-        static_cast<int>(id), &m_coefficients, m_nvramBuffer, m_nvramRecordLength);
-    if (result != 0) {
-        FailCommand("QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r", result);
-    }
+    Calls().QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r(static_cast<int>(id), &m_coefficients,
+                                                    m_nvramBuffer, m_nvramRecordLength);
     uint8_t status = 0;
-    result = SendNvramRecordWrite(id, kWCoefNvramLid, 1, m_nvramBuffer, m_nvramRecordLength,
-                                  kCommandTimeoutMs, &status);
+    const QUOR_RESULT result = SendNvramRecordWrite(
+        id, kWCoefNvramLid, 1, m_nvramBuffer, m_nvramRecordLength, kCommandTimeoutMs, &status);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }

@@ -69,7 +69,7 @@ void CGsmAgcWCoefClass::FHC_WCoef() {
     const int handle = static_cast<int>(id);
     Log(id, "CGsmAgcWCoefClass::FHC_WCoef()");
     Log(id, "W_CAL_MODE = %d", m_modeIndex);
-    CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_PreSettings_r(handle));
+    Calls().VANTIX_GGE_FHC_DTS_PreSettings_r(handle);
     DtsEqList list{};
     for (const auto& pair : kBandPairs) {
         RF_DTS_REQ request{};
@@ -149,8 +149,7 @@ void CGsmAgcWCoefClass::FHC_WCoef() {
             // No band of the pair has a step: nothing to send.
             continue;
         }
-        CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_SetIteration_r(
-            handle, &list, static_cast<unsigned int>(n)));
+        Calls().VANTIX_GGE_FHC_DTS_SetIteration_r(handle, &list, static_cast<unsigned int>(n));
         request.step_cnt = static_cast<uint8_t>(n - 2);
         Log(id, " Target FHC DTS Settings: Steps(%d)\n", n - 2);
         request.afc_cal = 0;
@@ -158,18 +157,16 @@ void CGsmAgcWCoefClass::FHC_WCoef() {
         request.fine_sync_frames = kFineSyncFrames;
 
         const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
-        QUOR_RESULT result =
-            platform::QUOR_Rf_StartFdtDLNotWaitResult_r(handle, kStartSequenceTimeoutMs, &request);
-        if (result != 0) {
-            FailCommand("QUOR_Rf_StartFdtDLNotWaitResult_r", result);
-        }
-        CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_StartIteration_r(handle));
+        Calls().QUOR_Rf_StartFdtDLNotWaitResult_r(handle, kStartSequenceTimeoutMs, &request);
+        Calls().VANTIX_GGE_FHC_DTS_StartIteration_r(handle);
         RF_DTS_CNF confirm{};
         confirm.status = kDtsStatusRunning;
         int polls = 0;
+        QUOR_RESULT result = 0;
         do {
             PauseMilliseconds(kPollIntervalMs);
             ++polls;
+            // Raw: a sequence that never ends is reported before the last poll's own failure.
             result = platform::QUOR_Rf_GetFdtDL_r(handle, kPollTimeoutMs, &confirm);
         } while (confirm.status != kDtsStatusComplete && polls < kMaxPolls);
         if (confirm.status != kDtsStatusComplete) {
@@ -188,7 +185,7 @@ void CGsmAgcWCoefClass::FHC_WCoef() {
             LogError(id, "%s", kNotOk);
             throw m_errorStatus;
         }
-        CheckInstrumentResult(platform::VANTIX_GGE_FHC_DTS_StopIteration_r(handle));
+        Calls().VANTIX_GGE_FHC_DTS_StopIteration_r(handle);
     }
 }
 

@@ -155,6 +155,8 @@ QUOR_RESULT CGsmAgcWCoefV5Class::ReadRxData(unsigned int timeoutMs, bool bothPat
     request.divPath = bothPaths ? 1 : 0;
     QUOR_RESULT result = 0;
     WCoefPathStore read{};
+    // Raw: the callers judge the read: a run-time read and a calibration-data read fail
+    // differently.
     if (UsesV9()) {
         auto confirm = std::make_unique<RfGetRxDataV9Cnf>();
         result = platform::QUOR_Rf_GetRxDataV9_r(id, timeoutMs, &request, confirm.get());
@@ -173,6 +175,7 @@ QUOR_RESULT CGsmAgcWCoefV5Class::ReadRxData(unsigned int timeoutMs, bool bothPat
 QUOR_RESULT CGsmAgcWCoefV5Class::WriteRxData(unsigned int timeoutMs, uint16_t flag,
                                              const WCoefPathStore& store, uint16_t mask) {
     const int id = static_cast<int>(GetHandleId());
+    // Raw: the caller judges the write under the form's name.
     if (UsesV9()) {
         auto request = std::make_unique<RfSetRxDataV9Req>();
         request->flag = flag;
@@ -222,27 +225,23 @@ void CGsmAgcWCoefV5Class::SetRunTimeData(uint16_t flag) {
     const uint32_t id = GetHandleId();
     const int handle = static_cast<int>(id);
     Log(id, "CGsmAgcWCoefV5Class::SetRunTimeData()");
-    QUOR_RESULT result = 0;
     if (UsesV9()) {
         Log(id, "QUOR_Rf_SetRxDataV9_r start");
         auto request = std::make_unique<RfSetRxDataV9Req>();
         request->flag = flag;
         ComposeRxDataV9(request->body, &request->wMask);
-        result = platform::QUOR_Rf_SetRxDataV9_r(handle, kRuntimeTimeoutMs, request.get());
-        if (result != 0) {
-            FailCommand("QUOR_Rf_SetRxDataV9_r", result);
-        }
+        Calls().QUOR_Rf_SetRxDataV9_r(handle, kRuntimeTimeoutMs, request.get());
         return;
     }
     Log(id, "QUOR_Rf_SetRxDataV5_r start");
     auto request = std::make_unique<RfSetRxDataV5Req>();
     request->flag = flag;
     ComposeRxDataV5(request->body, &request->wMask);
-    result = platform::QUOR_Rf_SetRxData_V5_r(handle, kRuntimeTimeoutMs, request.get());
-    if (result != 0) {
-        LogError(id, "QUOR_Rf_SetRxData_V5_r(%d) (%s)", result, TargetErrorText(result));
-        FailCommand("QUOR_Rf_SetRxData_V5_r", result);
-    }
+    Calls()
+        .WithFailureAction([id](int32_t answer) {
+            LogError(id, "QUOR_Rf_SetRxData_V5_r(%d) (%s)", answer, TargetErrorText(answer));
+        })
+        .QUOR_Rf_SetRxData_V5_r(handle, kRuntimeTimeoutMs, request.get());
 }
 
 void CGsmAgcWCoefV5Class::PopulateInitialValues() {
@@ -292,15 +291,12 @@ void CGsmAgcWCoefV5Class::MeasureV5(uint32_t band, uint16_t arfcn, uint8_t ifFla
             arfcn, m_samplesPerFrame, request.pm.mainGain, request.pm.divGain, m_frames, ifFlag);
     }
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeChannel_r(handle, arfcn), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeChannel_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeChannel_r(handle, arfcn);
     RfPmV5Cnf confirm{};
-    const char* command = ifFlag == 0 ? "QUOR_Rf_Pm_V5_r" : "QUOR_Rf_IfPm_V5_r";
-    const QUOR_RESULT result =
-        ifFlag == 0 ? platform::QUOR_Rf_Pm_V5_r(handle, kMeasureTimeoutMs, &request.pm, &confirm)
-                    : platform::QUOR_Rf_IfPm_V5_r(handle, kMeasureTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        FailCommand(command, result);
+    if (ifFlag == 0) {
+        Calls().QUOR_Rf_Pm_V5_r(handle, kMeasureTimeoutMs, &request.pm, &confirm);
+    } else {
+        Calls().QUOR_Rf_IfPm_V5_r(handle, kMeasureTimeoutMs, &request, &confirm);
     }
     if (confirm.ok != 1) {
         LogError(id, "FAIL RSSI: RfPm_Cnf_V5.ok != 1");
@@ -325,11 +321,10 @@ void CGsmAgcWCoefV5Class::SetUpBand(uint32_t band) {
     Log(id, " ================ W coefficient calibration band %d begin ================= ",
         static_cast<int>(band));
     const double cellPower = CalSeqCellPower(band);
-    CheckInstrumentResult(platform::VANTIX_GGE_AGC_PreSettings_r(handle, cellPower));
+    Calls().VANTIX_GGE_AGC_PreSettings_r(handle, cellPower);
     Log(id, "Cell Power: %lf", cellPower);
     SwitchAndConfigRxPort(kGsmPathRx, band);
-    CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_ChangeCellBand_r(handle, band), RAT_INDEX_GSM,
-                            ITEM_INDEX_FHC, 5011, "VANTIX_GGE_AGC_ChangeCellBand_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeCellBand_r(handle, band);
 }
 
 void CGsmAgcWCoefV5Class::StartCalibration() {

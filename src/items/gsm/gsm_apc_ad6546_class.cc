@@ -82,11 +82,7 @@ CGsmApcAd6546Class::CGsmApcAd6546Class(IItemHandle* owner, uint32_t handleId,
 CGsmApcAd6546Class::~CGsmApcAd6546Class() = default;
 
 void CGsmApcAd6546Class::FailCommand(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
-    throw m_errorStatus;
+    ThrowPhoneCommandFailure(ICalibrationInterface::GetHandleId(), m_errorStatus, command, result);
 }
 
 double CGsmApcAd6546Class::CheckMeasured(int32_t result, double measured) {
@@ -98,12 +94,9 @@ double CGsmApcAd6546Class::CheckMeasured(int32_t result, double measured) {
 }
 
 void CGsmApcAd6546Class::SelectBand1900OrThrow(uint32_t band) {
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), kBandTimeoutMs,
         band == kGsmBandPcs1900 ? 1 : 0);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-    }
 }
 
 bool CGsmApcAd6546Class::IsBandOn(uint32_t band) const {
@@ -229,6 +222,7 @@ void CGsmApcAd6546Class::TxSlopeSkewParseCalibrationConfig() {
 void CGsmApcAd6546Class::Ad6546PopulateInitialValues() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::Ad6546PopulateInitialValues()");
+    // Raw: the failure names the function asked about.
     const QUOR_RESULT supported = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
         static_cast<int>(id), kSupportQueryTimeoutMs, "QUOR_Rf_MultiSlot_TX_Ex_r");
     if (supported != 0) {
@@ -266,13 +260,9 @@ RfMultiSlotTxExReq CGsmApcAd6546Class::TrialBurst(uint16_t arfcn, uint16_t pcl,
 bool CGsmApcAd6546Class::ReqAd6546RfStart(const RfMultiSlotTxExReq& request) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::ReqAd6546RfStart()");
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_MultiSlot_TX_Ex_r(static_cast<int>(id), kCommandTimeoutMs, &request);
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_MultiSlot_TX_Ex_r(
+        static_cast<int>(id), kCommandTimeoutMs, &request);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString("QUOR_Rf_MultiSlot_TX_Ex_r",
-                                                                 result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
         return false;
     }
     return true;
@@ -295,8 +285,7 @@ void CGsmApcAd6546Class::TxFbDacStartCalibration() {
         Log(id, "POWER2PCL: PCL:%d, FreqBand:%d, TP: %f", pcl, band, group.targetPower);
         m_fbDacSetting = {static_cast<int32_t>(band), group.arfcn,  pcl,
                           GetTrainingSequence(),      kPresetting5, kPresetting3};
-        CheckInstrumentResult(
-            platform::VANTIX_GGE_TxFbDac_PreSettings_r(static_cast<int>(id), &m_fbDacSetting));
+        Calls().VANTIX_GGE_TxFbDac_PreSettings_r(static_cast<int>(id), &m_fbDacSetting);
         double measured = 0.0;
         {
             CQUORCalLibTargetGsmRfStopHelper stop(id);
@@ -308,11 +297,7 @@ void CGsmApcAd6546Class::TxFbDacStartCalibration() {
             Log(id, "RampTable Setting: FreqBand[%d], PCL[%d], ApcDac: [%d]", band, pcl, apcDac);
             const RfSetRampApcLevelExReq level{band, static_cast<uint32_t>(pcl),
                                                static_cast<uint32_t>(apcDac)};
-            const QUOR_RESULT result = platform::QUOR_Rf_SetRampApcLevel_Ex_r(
-                static_cast<int>(id), kBandTimeoutMs, &level);
-            if (result != 0) {
-                FailCommand("QUOR_Rf_SetRampApcLevel_Ex_r", result);
-            }
+            Calls().QUOR_Rf_SetRampApcLevel_Ex_r(static_cast<int>(id), kBandTimeoutMs, &level);
             SelectBand1900OrThrow(band);
             const RfMultiSlotTxExReq burst =
                 TrialBurst(static_cast<uint16_t>(group.arfcn), static_cast<uint16_t>(pcl),
@@ -322,6 +307,7 @@ void CGsmApcAd6546Class::TxFbDacStartCalibration() {
             if (!ReqAd6546RfStart(burst)) {
                 throw m_errorStatus;
             }
+            // Raw: CheckMeasured judges the answer and the number together.
             const int32_t read =
                 platform::VANTIX_GGE_TxFbDac_Iteration_r(static_cast<int>(id), &measured);
             measured = CheckMeasured(read, measured);
@@ -351,14 +337,14 @@ void CGsmApcAd6546Class::TxSlopeSkewStartCalibration() {
                               kSlopeSkewMcs,
                               kPresetting5,
                               kPresetting3};
-        CheckInstrumentResult(platform::VANTIX_GGE_TXSlopeSkew_PreSettings_r(static_cast<int>(id),
-                                                                             &m_slopeSkewSetting));
+        Calls().VANTIX_GGE_TXSlopeSkew_PreSettings_r(static_cast<int>(id), &m_slopeSkewSetting);
         double power[2] = {};
         for (int k = 0; k < 2; ++k) {
             SelectBand1900OrThrow(band);
             CQUORCalLibTargetGsmRfStopHelper stop(id);
             m_coef.entry[EntryOf(band)].slopeSkew = kSlopeSkewTrial[k];
             SetAd6546RfSpecialCoef();
+            // Raw: the answer picks the burst pattern; no answer is a failure.
             const QUOR_RESULT ready = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
                 static_cast<int>(id), kPatternQueryTimeoutMs, "QUOR_Rf_OE_Pattern_Ready");
             const RfMultiSlotTxExReq burst = TrialBurst(arfcn, pcl, kSlopeSkewCodingScheme,
@@ -368,6 +354,7 @@ void CGsmApcAd6546Class::TxSlopeSkewStartCalibration() {
             }
             PauseMilliseconds(kTrialSettleMs);
             Owner().CheckIfUserTerminate();
+            // Raw: CheckMeasured judges the answer and the number together.
             const int32_t read =
                 platform::VANTIX_GGE_TXSlopeSkew_Iteration(static_cast<int>(id), &power[k]);
             power[k] = CheckMeasured(read, power[k]);
@@ -421,11 +408,8 @@ void CGsmApcAd6546Class::SetAd6546RfSpecialCoef() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::SetAd6546RfSpecialCoef()");
     const Ad6546TxCoefEncoded encoded = Compose_Ad6546Tx(m_coef);
-    const QUOR_RESULT result = platform::QUOR_Rf_AD6546_SetSpecialCoef_r(
-        static_cast<int>(id), kCommandTimeoutMs, &encoded, m_nvramBuffer.get(), m_nvramLength);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_AD6546_SetSpecialCoef_r", result);
-    }
+    Calls().QUOR_Rf_AD6546_SetSpecialCoef_r(static_cast<int>(id), kCommandTimeoutMs, &encoded,
+                                            m_nvramBuffer.get(), m_nvramLength);
 }
 
 void CGsmApcAd6546Class::ReqQuorNvramRead(const char* lid) {
@@ -455,12 +439,9 @@ void CGsmApcAd6546Class::WriteNvram() {
     // else is the phone's.
     const Ad6546SpecialCoef mine = m_coef;
     Ad6546TxCoefEncoded stored{};
-    const QUOR_RESULT decomposed = platform::QUOR_NVRAM_Decompose_ad6546tx_r(
-        static_cast<int>(id), &stored, m_nvramBuffer.get(), m_nvramLength);
-    if (decomposed != 0) {
-        // Merging into a record that could not be read would write zeros over the phone's.
-        FailCommand("QUOR_NVRAM_Decompose_ad6546tx_r", decomposed);
-    }
+    // Merging into a record that could not be read would write zeros over the phone's.
+    Calls().QUOR_NVRAM_Decompose_ad6546tx_r(static_cast<int>(id), &stored, m_nvramBuffer.get(),
+                                            m_nvramLength);
     m_coef = DeCompose_Ad6546Tx(stored);
     for (uint32_t band = 0; band < kGsmBandCount; ++band) {
         const int e = EntryOf(band);
@@ -473,14 +454,11 @@ void CGsmApcAd6546Class::WriteNvram() {
         }
     }
     const Ad6546TxCoefEncoded encoded = Compose_Ad6546Tx(m_coef);
-    QUOR_RESULT result = platform::QUOR_NVRAM_Compose_ad6546tx_r(
-        static_cast<int>(id), &encoded, m_nvramBuffer.get(), m_nvramLength);
-    if (result != 0) {
-        FailCommand("QUOR_NVRAM_Compose_ad6546tx_r", result);
-    }
+    Calls().QUOR_NVRAM_Compose_ad6546tx_r(static_cast<int>(id), &encoded, m_nvramBuffer.get(),
+                                          m_nvramLength);
     uint8_t status = 0;
-    result = SendNvramRecordWrite(id, kSpecialCoefLid, 1, m_nvramBuffer.get(), m_nvramLength,
-                                  kNvramWriteTimeoutMs, &status);
+    const QUOR_RESULT result = SendNvramRecordWrite(id, kSpecialCoefLid, 1, m_nvramBuffer.get(),
+                                                    m_nvramLength, kNvramWriteTimeoutMs, &status);
     if (result != 0) {
         FailCommand("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
     }

@@ -141,10 +141,7 @@ void CGSMApcClass::FailCommand(const char* command, QUOR_RESULT result) {
 }
 
 void CGSMApcClass::RecordCommandFailure(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    m_errorStatus.SetError(4001, detail.c_str());
-    LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
+    RecordPhoneCommandFailure(ICalibrationInterface::GetHandleId(), m_errorStatus, command, result);
 }
 
 // ---- Configuration ----
@@ -202,6 +199,7 @@ void CGSMApcClass::ResetTpo() {
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         QUOR_RESULT result = 0;
         const char* command = nullptr;
+        // Raw: a refused TPO reset only logs (see below).
         if (generation == 0) {
             const RfSetTpoValueReq request{band, 0};
             command = "QUOR_Rf_SetTpoValue_r";

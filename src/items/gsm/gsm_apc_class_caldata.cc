@@ -515,11 +515,10 @@ int32_t CGSMApcClass::ReadFromTarget(void* maskArgument) {
     }
     // The record read throws: a phone without it has nothing to decompose.
     ReadTxpcNvramRecord();
-    const QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), &m_txpc, m_txpcImage.buffer.get(),
         m_txpcImage.length);
     if (result != 0) {
-        RecordCommandFailure("QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result);
         return 1;
     }
     return 0;
@@ -548,6 +547,7 @@ QUOR_RESULT CGSMApcClass::ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[
     }
     if (result == 0) {
         *command = "QUOR_NVRAM_Decompose_rampTable_r";
+        // Raw: the caller records the failure under the step's name.
         result =
             platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table, raw, *length);
     }
@@ -564,6 +564,7 @@ int32_t CGSMApcClass::ReadWideTempTxData() {
     }
     auto record = std::make_unique<GsmTxDataRecordWide>();
     std::memset(record.get(), 0, sizeof *record);
+    // Raw: the failure names the record read by its form without a handle id.
     const QUOR_RESULT result = platform::QUOR_Rf_GetTxDataWideTemp_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), kTxDataTimeoutMs, &request,
         record.get());
@@ -598,6 +599,8 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
     }
     auto request = std::make_unique<GsmTxDataWideSetRequest>();
     std::memset(request.get(), 0, sizeof *request);
+    // Raw (read and write): the failures name the record transfer by its form without a
+    // handle id.
     QUOR_RESULT result =
         platform::QUOR_Rf_GetTxDataWideTemp_r(id, kTxDataTimeoutMs, &query, &request->data);
     if (result != 0) {
@@ -780,6 +783,7 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         if (result == 0) {
             unsigned int version = 0;
             command = "QUOR_NVRAM_GetLIDVersion_r";
+            // Raw (version and compose): one failure record below names whichever step failed.
             result = platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), lid, &version);
         }
         if (result == 0) {
@@ -818,10 +822,9 @@ int32_t CGSMApcClass::WriteTxpcRecordToTarget() {
         // The file carries only the two open-loop values: every other field keeps what the
         // phone holds instead of the zeros of an item that never read them.
         GsmTxpcRecord record{};
-        QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
+        QUOR_RESULT result = RecordingCalls().QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(
             static_cast<int>(id), &record, m_txpcImage.buffer.get(), m_txpcImage.length);
         if (result != 0) {
-            RecordCommandFailure("QUOR_NVRAM_Decompose_ClosedLoopTXPC_r", result);
             return 1;
         }
         record.referenceTemperature = temperature;

@@ -57,10 +57,9 @@ bool CGSMApcClass::SettleDetector(uint32_t band, uint8_t state, int16_t channelS
     RfTxpcClResetPdDataReq request{};
     request.one = static_cast<uint8_t>(band);
     request.zero = state;
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_TXPC_CL_ResetPdData_r(static_cast<int>(id), kResetTimeoutMs, &request);
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_TXPC_CL_ResetPdData_r(
+        static_cast<int>(id), kResetTimeoutMs, &request);
     if (result != 0) {
-        RecordCommandFailure("QUOR_Rf_TXPC_CL_ResetPdData_r", result);
         return false;
     }
     Log(id, "Start FHC sweeping for acquire stable PD value: FRAMES[%d]", m_txPdFrames);
@@ -103,10 +102,9 @@ bool CGSMApcClass::TXPCCL_Cal() {
     }
     Log(id, " --- By PCL compensation --- ");
     RfTxpcDetectorValueGmskCnf confirm{};
-    const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueGMSK_r(
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_GetTXPCDetectorValueGMSK_r(
         static_cast<int>(id), kTxpcTimeoutMs, &confirm);
     if (result != 0) {
-        RecordCommandFailure("QUOR_Rf_GetTXPCDetectorValueGMSK_r", result);
         return false;
     }
     TakeTxpcDetectorValues(
@@ -136,10 +134,9 @@ bool CGSMApcClass::TXPCCL_Temperature_Compensation_Cal(GsmTxpcRecord& record) {
         const RfTxpcDetectorByPclReq request{static_cast<uint8_t>(band), 0,
                                              static_cast<uint16_t>(GetGsmMinPcl(band))};
         RfTxpcDetectorByPclCnf confirm{};
-        const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r(
+        const QUOR_RESULT result = RecordingCalls().QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r(
             static_cast<int>(id), kTxpcTimeoutMs, &request, &confirm);
         if (result != 0) {
-            RecordCommandFailure("QUOR_Rf_GetTXPCDetectorValueByPCLGMSK_r", result);
             return false;
         }
         Log(id, "Target < get closed loop PD value %d", confirm.pdValue);

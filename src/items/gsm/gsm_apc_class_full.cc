@@ -32,6 +32,8 @@ int Select1900(uint32_t band) {
 
 bool CGSMApcClass::SendNormalBurst(const GsmNormalBurst& burst) {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
+    // Raw (both commands): a refused command logs the burst's own line and is recorded
+    // without the detail's log line; the burst reports false.
     QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(id, kBandSelectTimeoutMs,
                                                                         Select1900(burst.band));
     if (result != 0) {
@@ -67,12 +69,9 @@ double CGSMApcClass::MeasureBurst(uint32_t band, double expected, int16_t pcl) {
 }
 
 void CGSMApcClass::SelectBand1900OrThrow(uint32_t band) {
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), kBandSelectTimeoutMs,
         Select1900(band));
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-    }
 }
 
 void CGSMApcClass::TransmitOrThrow(uint32_t band, int16_t pcl) {
@@ -107,9 +106,9 @@ bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double*
     Log(id, "CGSMApcClass::PCLSweep");
     const int16_t count = LevelCount(band);
     if (measure) {
-        CheckInstrumentResultEx(platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(id, band),
-                                RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011,
-                                "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+            .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(id, band);
+        // Raw: recorded without a log line; the sweep reports false.
         const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
             id, kBandSelectTimeoutMs, Select1900(band));
         if (result != 0) {
@@ -140,18 +139,16 @@ void CGSMApcClass::BeginTxBand(uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     SwitchAndConfigTxPort(band);
     Log(id, "BAND: %s", kGsmBandName[band]);
-    CheckInstrumentResultEx(
-        platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+        .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
     SelectBand1900OrThrow(band);
 }
 
 void CGSMApcClass::BeginTxMeasurements() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "afcDac = %d", m_afcDac);
-    CheckInstrumentResultEx(
-        platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
-        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "VANTIX_GGE_APCDCOffset_PreSettings_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009})
+        .VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence);
 }
 
 void CGSMApcClass::GSMFULLCalibration() {
@@ -208,11 +205,8 @@ void CGSMApcClass::GSMFULLCalibration() {
                 previous = measured;
                 const uint16_t sent = table.levelDac[i];
                 const RfSetRampApcLevelExReq level{band, static_cast<uint32_t>(pcl), sent};
-                const QUOR_RESULT result = platform::QUOR_Rf_SetRampApcLevel_Ex_r(
-                    static_cast<int>(id), kCalibrationTimeoutMs, &level);
-                if (result != 0) {
-                    FailCommand("QUOR_Rf_SetRampApcLevel_Ex_r", result);
-                }
+                Calls().QUOR_Rf_SetRampApcLevel_Ex_r(static_cast<int>(id), kCalibrationTimeoutMs,
+                                                     &level);
                 Log(id, "t_loop =%d ,RampApcLevelReq.apc_dac = %d", t, sent);
                 {
                     CQUORCalLibTargetGsmRfStopHelper stop(id);

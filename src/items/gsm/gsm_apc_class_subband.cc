@@ -97,6 +97,7 @@ bool CGSMApcClass::TXPCCL_CalcSubbandCompensation(uint32_t band, int32_t subband
     }
     // The phone answers the detector reading of every sub-band in the high-weight fields.
     GsmRampTable readings = m_txBlocks[band];
+    // Raw: the failure's detail has no error text.
     const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCSubbandCompensationGMSK_r(
         static_cast<int>(id), kTxpcTimeoutMs, band, &readings);
     if (result != 0) {

@@ -31,20 +31,16 @@ void CGSMApcClass::TransmitOrThrowAt(uint16_t arfcn, int16_t pcl) {
     request.frames = kGsmContinuousFrames;
     request.afcDac = static_cast<uint16_t>(m_afcDac);
     request.burst = kGsmBurstMeasured;
-    const QUOR_RESULT result = platform::QUOR_Rf_NB_TX_Ex_r(
-        static_cast<int>(ICalibrationInterface::GetHandleId()), kCalibrationTimeoutMs, &request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
-    }
+    Calls().QUOR_Rf_NB_TX_Ex_r(static_cast<int>(ICalibrationInterface::GetHandleId()),
+                               kCalibrationTimeoutMs, &request);
 }
 
 double CGSMApcClass::MeasureBurstAt(uint16_t arfcn, double expected, int16_t pcl) {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
     double measured = std::numeric_limits<double>::quiet_NaN();
-    const int result = platform::VANTIX_GGE_APCDCOffset_Iteration_r(
-        id, arfcn, expected, static_cast<unsigned int>(pcl), &measured);
-    CheckInstrumentResultEx(result, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002,
-                            "VANTIX_GGE_APCDCOffset_Iteration_r");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002})
+        .VANTIX_GGE_APCDCOffset_Iteration_r(id, arfcn, expected, static_cast<unsigned int>(pcl),
+                                            &measured);
     // An answer without a number is no measurement, whatever the result said.
     if (!std::isfinite(measured)) {
         CheckInstrumentResultEx(-1, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002,
@@ -58,9 +54,8 @@ bool CGSMApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, int
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcClass::ChannelSweep()");
     if (measure) {
-        CheckInstrumentResultEx(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+            .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
     }
     const GsmSubbandEntry* entries = m_txBlocks[band].subbands;
     for (uint32_t j = 0; j < kGsmSubbandCount && entries[j].maxArfcn != kGsmSubbandUnused; ++j) {

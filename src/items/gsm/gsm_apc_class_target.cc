@@ -76,11 +76,7 @@ void CGSMApcClass::SendRampTable(uint32_t band) {
     if (IsGsmLowBand(band)) {
         m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
     }
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetRampTable_r(static_cast<int>(id), kRampTableTimeoutMs, band, &table);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetRampTable_r", result);
-    }
+    Calls().QUOR_Rf_SetRampTable_r(static_cast<int>(id), kRampTableTimeoutMs, band, &table);
 }
 
 void CGSMApcClass::ComposeRampDataParam(GsmTxDataRecord* record) {
@@ -154,6 +150,7 @@ void CGSMApcClass::WriteRampTableRecords() {
         if (IsGsmLowBand(band)) {
             m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
         }
+        // Raw: the packed byte the compose answers is kept before the answer is judged.
         const QUOR_RESULT result =
             platform::QUOR_NVRAM_Compose_rampTable_r(id, &table, buffer.get(), length);
         m_txBlocks[band].packed = table.packed & 0xFFu;
@@ -175,11 +172,8 @@ void CGSMApcClass::WriteGPRSInterSlotRampToNvram() {
             std::string("NVRAM_EF_L1_INTERSLOT_RAMP_") + kGsmBandName[band] + "_LID";
         uint32_t length = 0;
         std::unique_ptr<uint8_t[]> buffer = AllocRecord(lid.c_str(), &length);
-        const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_interRampData_r(
-            id, m_interSlotProfile[band], buffer.get(), length);
-        if (result != 0) {
-            FailCommand("QUOR_NVRAM_Compose_interRampData_r", result);
-        }
+        Calls().QUOR_NVRAM_Compose_interRampData_r(id, m_interSlotProfile[band], buffer.get(),
+                                                   length);
         WriteNvramRecord(lid.c_str(), buffer.get(), length);
     }
 }
@@ -221,23 +215,15 @@ void CGSMApcClass::WriteTxWantedPower() {
                 static_cast<int16_t>(std::trunc(m_wantedPower[band][level] * 32.0));
         }
     }
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_SetGmskWantedTxPowerV8_r(id, kWantedPowerTimeoutMs, &request);
-    if (result != 0) {
-        FailCommand("QUOR_Rf_SetGmskWantedTxPowerV8_r", result);
-    }
+    Calls().QUOR_Rf_SetGmskWantedTxPowerV8_r(id, kWantedPowerTimeoutMs, &request);
 }
 
 bool CGSMApcClass::QueryTwoApcDcOffsetSupport() {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
     unsigned char supported = 0;
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r(id, kTwoDcOffsetTimeoutMs, &supported);
+    const QUOR_RESULT result = RecordingCalls().QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r(
+        id, kTwoDcOffsetTimeoutMs, &supported);
     if (result != 0) {
-        const std::string detail = ErrorDetailCommandErrorString(
-            "QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r", result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
         return false;
     }
     return supported != 0;

@@ -157,19 +157,14 @@ double CGSMApcDcOffsetClass::SampleTxPower(int32_t band, uint16_t arfcn, int16_t
     request.frames = kGsmContinuousFrames;
     request.afcDac = static_cast<uint16_t>(m_afcDac);
     request.burst = kGsmBurstMeasured;
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        const char* bandName =
-            band < static_cast<int32_t>(kGsmBandCount) ? kGsmBandNames[band] : "";
-        LogError(id, "FAIL : Target < BAND: %s, ARFCN: %d, TPC Index: %d, AFC DAC: %d", bandName,
-                 arfcn, pcl, m_afcDac);
-        FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
-    }
+    const char* bandName = band < static_cast<int32_t>(kGsmBandCount) ? kGsmBandNames[band] : "";
+    Calls()
+        .WithFailureLine(id, "FAIL : Target < BAND: %s, ARFCN: %d, TPC Index: %d, AFC DAC: %d",
+                         bandName, arfcn, pcl, m_afcDac)
+        .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double measured = std::numeric_limits<double>::quiet_NaN();
-    const int answer = platform::VANTIX_GGE_Pedestal_DCOffset_Iteration_r(static_cast<int>(id),
-                                                                          arfcn, target, &measured);
-    CheckInstrumentResultEx(answer, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002, kPedestalCall);
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002})
+        .VANTIX_GGE_Pedestal_DCOffset_Iteration_r(static_cast<int>(id), arfcn, target, &measured);
     // A pass without a number is no measurement.
     if (!std::isfinite(measured)) {
         CheckInstrumentResultEx(-1, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002, kPedestalCall);
@@ -298,6 +293,7 @@ void CGSMApcDcOffsetClass::StartCalibrationByBand(int32_t band) {
 void CGSMApcDcOffsetClass::StartCalibration() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcDcOffsetClass::StartCalibration()");
+    // Raw: without a last error the failure is 5009 with no detail.
     CheckInstrumentResultEx(
         platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
         RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "");
@@ -307,14 +303,10 @@ void CGSMApcDcOffsetClass::StartCalibration() {
             continue;
         }
         SwitchAndConfigTxPort(band);
-        CheckInstrumentResultEx(
-            platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-            RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
-        const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-            static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-        if (result != 0) {
-            FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-        }
+        Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+            .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+        Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandSelectTimeoutMs,
+                                                     band == kGsmBandPcs1900 ? 1 : 0);
         StartCalibrationByBand(static_cast<int32_t>(band));
     }
 }

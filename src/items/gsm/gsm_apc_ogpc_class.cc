@@ -72,8 +72,7 @@ void CGSMApcOGPCClass::StartCalibration() {
     try {
         Log(id, "CGSMApcOGPCClass::StartCalibration()");
         Owner().ReportLine(GetDisplayName(), "[GMSK Optimized Gain Power Calibration]");
-        CheckInstrumentResult(platform::VANTIX_GGE_APCDCOffset_PreSettings_r(
-            static_cast<int>(id), GetTrainingSequence()));
+        Calls().VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), GetTrainingSequence());
         bool reachable = true;
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             Owner().CheckIfUserTerminate();
@@ -128,16 +127,11 @@ bool CGSMApcOGPCClass::CustomizedPCLSweep(int16_t frames, uint32_t band, double*
         m_errorStatus.SetError(3000, "eFreqBand >= FrequencyBandCount");
         return false;
     }
-    CheckInstrumentResultEx(
-        platform::VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band),
-        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011, "VANTIX_GGE_APCDCOffset_ChangeCellBand_r");
-    const QUOR_RESULT selected = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
+        .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(static_cast<int>(id), band);
+    const QUOR_RESULT selected = RecordingCalls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
         static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
     if (selected != 0) {
-        const std::string detail = ErrorDetailCommandErrorString(
-            "QUOR_Rf_SelectFrequencyBand1900_Ex_r", selected, TargetErrorText(selected));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
         return false;
     }
     Owner().CheckIfUserTerminate();

@@ -223,6 +223,7 @@ uint32_t CGsmCapIdClass::QueryMaxCapId() {
     if (QueryTargetSupport(id, kSupportTimeoutMs, kEx3Query) == TargetSupport::kSupported) {
         const unsigned int request[2] = {2, 116};
         RfMsCapabilityEx3Cnf confirm{};
+        // Raw: a refused query means the largest CAP ID is the default.
         const QUOR_RESULT result = platform::QUOR_Rf_QueryMSCapabilityEx3_r(
             static_cast<int>(id), kEx3TimeoutMs, request, &confirm);
         // A failed query leaves a zero record, which would read as a largest CAP ID of 0.
@@ -345,17 +346,14 @@ double CGsmCapIdClass::MeasureFrequencyError(uint16_t afcDac) {
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
     const RfNbTxExReq request =
         CrystalAfcBurstRequest(m_arfcn, GetTrainingSequence(), m_bandPcl, afcDac);
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
-    if (result != 0) {
-        LogError(id, "NB TX: ARFCN(%d), BSIC(%d), POWER(%d), FRAMES(%d), AFC DAC(%d), BURST(%d)",
-                 request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac,
-                 static_cast<int>(request.burst));
-        FailCommand("QUOR_Rf_NB_TX_Ex_r", result);
-    }
+    Calls()
+        .WithFailureLine(
+            id, "NB TX: ARFCN(%d), BSIC(%d), POWER(%d), FRAMES(%d), AFC DAC(%d), BURST(%d)",
+            request.arfcn, request.tsc, request.pcl, request.frames, request.afcDac,
+            static_cast<int>(request.burst))
+        .QUOR_Rf_NB_TX_Ex_r(static_cast<int>(id), kBurstTimeoutMs, &request);
     double error = 0.0;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error));
+    Calls().VANTIX_GGE_CrystalAFC_Iteration_r(static_cast<int>(id), &error);
     m_lastFreqError = error;
     Log(id, " CAP ID = %d, AFC DAC = %d, Freq error = %lf", m_capId, afcDac, error);
     return error;
@@ -406,16 +404,12 @@ void CGsmCapIdClass::CrystalAFCCapIDCommon() {
     const uint32_t id = GetTargetHandle();
     Log(id, "CGsmCapIdClass::CrystalAFCCapIDCommon()");
     const S_GGE_CRYSTAL_AFC_PRESETTING setting = CrystalAfcPresetting(GetTrainingSequence());
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting));
+    Calls().VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(id), &setting);
     Owner().CheckIfUserTerminate();
     const int select1900 = m_band == static_cast<int32_t>(kGsmBandPcs1900) ? 1 : 0;
-    const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-        static_cast<int>(id), kBandTimeoutMs, select1900);
-    if (result != 0) {
-        LogError(id, "Select Band1900 (%d)", select1900);
-        FailCommand("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-    }
+    Calls()
+        .WithFailureLine(id, "Select Band1900 (%d)", select1900)
+        .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandTimeoutMs, select1900);
 }
 
 void CGsmCapIdClass::CrystalAFCCapIDPreCheck() {

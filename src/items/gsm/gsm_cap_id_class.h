@@ -104,6 +104,10 @@ class CGsmCapIdClass : public IMultiRatCapIdCalibrationInterface, public virtual
     // Bit `bit` of the sharing word; TD-SCDMA also through co_crystal.
     bool NeedSyncByBit(uint32_t bit);
     [[noreturn]] void FailCommand(const char* command, int32_t result);
+    // A checked command fails the way FailCommand does.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override {
+        FailCommand(command, result);
+    }
 
     bool m_bypass = false;
     bool m_increasing = false;

@@ -46,6 +46,7 @@ QUOR_RESULT CGSMEdgeOpenLoopApcClass::ReadPhoneRecord(ClosedLoopTxpcTable* recor
     if (result != 0) {
         return result;
     }
+    // Raw: the caller reports the read by its result.
     return platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(static_cast<int>(id), record,
                                                            m_buffer.get(), m_length);
 }
@@ -79,6 +80,7 @@ int32_t CGSMEdgeOpenLoopApcClass::WriteToTarget(void*) {
         record.referenceTemperature = m_record.referenceTemperature;
     }
     const uint32_t id = ICalibrationInterface::GetHandleId();
+    // Raw: the transfer reports a refused compose by its result.
     if (platform::QUOR_NVRAM_Compose_ClosedLoopTXPC_r(static_cast<int>(id), &record, m_buffer.get(),
                                                       m_length) != 0) {
         return 1;

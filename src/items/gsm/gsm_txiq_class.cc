@@ -142,10 +142,7 @@ int32_t CGsmTXIQClass::CoarseStep() const {
 }
 
 bool CGsmTXIQClass::RecordCommandFailure(const char* command, QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    LogError(ICalibrationInterface::GetHandleId(), "%s", detail.c_str());
-    m_errorStatus.SetError(4001, detail.c_str());
+    RecordPhoneCommandFailure(ICalibrationInterface::GetHandleId(), m_errorStatus, command, result);
     return false;
 }
 
@@ -185,11 +182,7 @@ void CGsmTXIQClass::ParseCalibrationConfig() {
     m_configVersion = Query_BBTxCfgVer_Start();
 
     RfMsCapabilityExCnf capability{};
-    const QUOR_RESULT answered =
-        platform::QUOR_Rf_QueryMSCapabilityEx_r(static_cast<int>(id), kQueryTimeoutMs, &capability);
-    if (answered == 0) {  // this query answers non-zero when it succeeds
-        ThrowCommandFailure("QUOR_Rf_QueryMSCapabilityEx_r", answered);
-    }
+    Calls().QUOR_Rf_QueryMSCapabilityEx_r(static_cast<int>(id), kQueryTimeoutMs, &capability);
     m_epskFlag = (capability.flags & kMsCapabilityExEpsk) != 0 ? 1 : 0;
 }
 
@@ -198,6 +191,7 @@ int32_t CGsmTXIQClass::Get_BbTxCfgVer_FromNVDB() {
     Log(id, "CGsmTXIQClass::Get_BbTxCfgVer_FromNVDB()");
     auto has = [id](const char* field) {
         unsigned int exists = 0;
+        // Raw: a query that fails only means the field is not known to this database.
         return platform::QUOR_NVRAM_QueryRecFieldExist_r(static_cast<int>(id), kTxIqNvramRecord,
                                                          field, &exists) == 0 &&
                exists != 0;
@@ -234,51 +228,37 @@ int32_t CGsmTXIQClass::Query_BBTxCfgVer_Start() {
     return supported("QUOR_Rf_SetBBTxCfg6") ? 5 : version;
 }
 
-bool CGsmTXIQClass::GetBBTxCfg() {
+void CGsmTXIQClass::GetBBTxCfg() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmTXIQClass::GetBBTxCfg()");
-    using Getter = QUOR_RESULT (*)(int, unsigned int, BbTxConfigRecord*);
-    struct Command {
-        const char* name;
-        Getter call;
-    };
-    static const Command kGetters[] = {
-        {nullptr, nullptr},
-        {"QUOR_Rf_GetBBTxCfg2_r", &platform::QUOR_Rf_GetBBTxCfg2_r},
-        {"QUOR_Rf_GetBBTxCfg3_r", &platform::QUOR_Rf_GetBBTxCfg3_r},
-        {"QUOR_Rf_GetBBTxCfg4_r", &platform::QUOR_Rf_GetBBTxCfg4_r},
-        {"QUOR_Rf_GetBBTxCfg5_r", &platform::QUOR_Rf_GetBBTxCfg5_r},
-        {"QUOR_Rf_GetBBTxCfg6_r", &platform::QUOR_Rf_GetBBTxCfg6_r},
+    // The getter of each configuration generation; generation 0 has none.
+    using Getter = QUOR_RESULT (CheckedCalls::*)(int, unsigned int, BbTxConfigRecord*) const;
+    static const Getter kGetters[] = {
+        nullptr,
+        &CheckedCalls::QUOR_Rf_GetBBTxCfg2_r,
+        &CheckedCalls::QUOR_Rf_GetBBTxCfg3_r,
+        &CheckedCalls::QUOR_Rf_GetBBTxCfg4_r,
+        &CheckedCalls::QUOR_Rf_GetBBTxCfg5_r,
+        &CheckedCalls::QUOR_Rf_GetBBTxCfg6_r,
     };
     if (m_configVersion <= 0 || m_configVersion > 5) {
-        return true;
+        return;
     }
-    const Command& command = kGetters[m_configVersion];
-    const QUOR_RESULT result = command.call(static_cast<int>(id), kConfigTimeoutMs, &m_config);
-    return result == 0 || RecordCommandFailure(command.name, result);
+    (Calls().*kGetters[m_configVersion])(static_cast<int>(id), kConfigTimeoutMs, &m_config);
 }
 
-bool CGsmTXIQClass::SetBBTxCfg() {
+void CGsmTXIQClass::SetBBTxCfg() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmTXIQClass::SetBBTxCfg()");
-    using Setter = QUOR_RESULT (*)(int, unsigned int, const BbTxConfigRecord*);
-    struct Command {
-        const char* name;
-        Setter call;
-    };
-    static const Command kSetters[] = {
-        {"QUOR_Rf_SetBBTxCfg_r", &platform::QUOR_Rf_SetBBTxCfg_r},
-        {"QUOR_Rf_SetBBTxCfg2_r", &platform::QUOR_Rf_SetBBTxCfg2_r},
-        {"QUOR_Rf_SetBBTxCfg3_r", &platform::QUOR_Rf_SetBBTxCfg3_r},
-        {"QUOR_Rf_SetBBTxCfg4_r", &platform::QUOR_Rf_SetBBTxCfg4_r},
-        {"QUOR_Rf_SetBBTxCfg5_r", &platform::QUOR_Rf_SetBBTxCfg5_r},
-        {"QUOR_Rf_SetBBTxCfg6_r", &platform::QUOR_Rf_SetBBTxCfg6_r},
+    using Setter = QUOR_RESULT (CheckedCalls::*)(int, unsigned int, const BbTxConfigRecord*) const;
+    static const Setter kSetters[] = {
+        &CheckedCalls::QUOR_Rf_SetBBTxCfg_r,  &CheckedCalls::QUOR_Rf_SetBBTxCfg2_r,
+        &CheckedCalls::QUOR_Rf_SetBBTxCfg3_r, &CheckedCalls::QUOR_Rf_SetBBTxCfg4_r,
+        &CheckedCalls::QUOR_Rf_SetBBTxCfg5_r, &CheckedCalls::QUOR_Rf_SetBBTxCfg6_r,
     };
     const size_t index =
         m_configVersion >= 0 && m_configVersion <= 5 ? static_cast<size_t>(m_configVersion) : 0;
-    const Command& command = kSetters[index];
-    const QUOR_RESULT result = command.call(static_cast<int>(id), kConfigTimeoutMs, &m_config);
-    return result == 0 || RecordCommandFailure(command.name, result);
+    (Calls().*kSetters[index])(static_cast<int>(id), kConfigTimeoutMs, &m_config);
 }
 
 void CGsmTXIQClass::ReqQuorNvramRead(const char* record, uint32_t* length, uint8_t** buffer) {
@@ -286,11 +266,7 @@ void CGsmTXIQClass::ReqQuorNvramRead(const char* record, uint32_t* length, uint8
     Log(id, "CGsmTXIQClass::ReqQuorNvramRead()");
     if (!m_nvramBuffer) {
         unsigned int recordLength = 0;
-        const QUOR_RESULT result =
-            platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), record, &recordLength);
-        if (result != 0) {
-            ThrowCommandFailure("QUOR_NVRAM_GetRecLen_r", result);
-        }
+        Calls().QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), record, &recordLength);
         m_nvramBuffer.reset(new (std::nothrow) uint8_t[recordLength == 0 ? 1 : recordLength]());
         if (!m_nvramBuffer) {
             m_errorStatus.SetError(3000, ErrorDetailNullPointer("buf").c_str());
@@ -302,11 +278,8 @@ void CGsmTXIQClass::ReqQuorNvramRead(const char* record, uint32_t* length, uint8
     NVRAM_LID_READ_CNF_T confirm{};
     confirm.length = m_nvramLength;
     confirm.buffer = m_nvramBuffer.get();
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(
-        static_cast<int>(id), kNvramReadTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        ThrowCommandFailure("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
-    }
+    Calls().QUOR_NVRAM_4Bytes_LID_Read_Ex_r(static_cast<int>(id), kNvramReadTimeoutMs, &request,
+                                            &confirm);
     *length = m_nvramLength;
     *buffer = m_nvramBuffer.get();
 }
@@ -318,12 +291,13 @@ bool CGsmTXIQClass::GetBBTxParamenters() {
     uint8_t* buffer = nullptr;
     ReqQuorNvramRead(kTxIqNvramRecord, &length, &buffer);
     if (m_databaseVersion == 3) {
-        const QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_BBTXParameters_r(
-            static_cast<int>(id), &m_parameters, buffer, length);
-        return result == 0 || RecordCommandFailure("QUOR_NVRAM_Decompose_BBTXParameters_r", result);
+        Calls().QUOR_NVRAM_Decompose_BBTXParameters_r(static_cast<int>(id), &m_parameters, buffer,
+                                                      length);
+        return true;
     }
     QUOR_RESULT sum = 0;
     auto read = [&](const FieldSpec& field) {
+        // Raw: the field reads are judged together, by the sum of their codes.
         sum += platform::QUOR_NVRAM_GetRecFieldValue_r(static_cast<int>(id), kTxIqNvramRecord,
                                                        field.name, buffer, length,
                                                        FieldOf(m_parameters, field), field.size);
@@ -339,13 +313,11 @@ void CGsmTXIQClass::WriteNvram() {
     uint8_t* buffer = nullptr;
     ReqQuorNvramRead(kTxIqNvramRecord, &length, &buffer);
     if (m_databaseVersion == 3) {
-        const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_BBTXParameters_r(
-            static_cast<int>(id), &m_parameters, buffer, length);
-        if (result != 0) {
-            ThrowCommandFailure("QUOR_NVRAM_Compose_BBTXParameters_r", result);
-        }
+        Calls().QUOR_NVRAM_Compose_BBTXParameters_r(static_cast<int>(id), &m_parameters, buffer,
+                                                    length);
     } else {
         auto write = [&](const FieldSpec& field) {
+            // Raw: the failure names the field as well as the command.
             const QUOR_RESULT result = platform::QUOR_NVRAM_SetRecFieldValue_r(
                 static_cast<int>(id), kTxIqNvramRecord, field.name, buffer, length,
                 FieldOf(m_parameters, field), field.size);
@@ -360,11 +332,8 @@ void CGsmTXIQClass::WriteNvram() {
     }
     NVRAM_LID_WRITE_REQ_T request{kTxIqNvramRecord, 1, length, buffer};
     NVRAM_LID_WRITE_CNF_T confirm{};
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
-        static_cast<int>(id), kNvramWriteTimeoutMs, &request, &confirm);
-    if (result != 0) {
-        ThrowCommandFailure("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
-    }
+    Calls().QUOR_NVRAM_4Bytes_LID_Write_Ex_r(static_cast<int>(id), kNvramWriteTimeoutMs, &request,
+                                             &confirm);
     if (confirm.status != 0) {
         const char* detail =
             "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, sNVRAM_WriteCnf.status != 0";
@@ -463,11 +432,8 @@ void CGsmTXIQClass::StartCalibration() {
     m_instrumentSetting.epsk = static_cast<int32_t>(m_epskFlag);
     m_instrumentSetting.mode = kTxIqInstrumentMode;
     m_instrumentSetting.measurementCount = static_cast<int32_t>(m_measurementCount);
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_TXIQ_PreSettings_r(static_cast<int>(id), &m_instrumentSetting));
-    if (!GetBBTxCfg()) {
-        throw m_errorStatus;
-    }
+    Calls().VANTIX_GGE_TXIQ_PreSettings_r(static_cast<int>(id), &m_instrumentSetting);
+    GetBBTxCfg();
 
     BBTXParameters working = m_parameters;
     working.bbtx_common_mode_voltage = working.bbtx_common_mode_voltage_h =

@@ -68,10 +68,10 @@ class CGsmTXIQClass : public IGsmCalibrationInterface {
     int32_t Get_BbTxCfgVer_FromNVDB();
     // BB TX configuration version 0, 1, 2, 3 or 5, from the commands the phone has.
     int32_t Query_BBTxCfgVer_Start();
-    // Moves the configuration record between the item and the phone; false with the error
-    // status filled when the command fails.
-    bool GetBBTxCfg();
-    bool SetBBTxCfg();
+    // Moves the configuration record between the item and the phone; a refused command throws
+    // 4001.
+    void GetBBTxCfg();
+    void SetBBTxCfg();
     // Reads BBTXParameters from the phone's NVRAM; false with the error status filled.
     bool GetBBTxParamenters();
     // Record 1 of `record` into the item's buffer (allocated on the first read).

@@ -83,15 +83,9 @@ bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, do
         m_config.phaseSelect = static_cast<int8_t>(point.phaseSelect);
     }
     // A sample measured on settings the phone refused would be a wrong estimate.
-    if (!SetBBTxCfg()) {
-        return false;
-    }
+    SetBBTxCfg();
     const bool pcs = ConvertGsmBandNameToEnum(band.name.c_str()) == kGsmBandPcs1900;
-    QUOR_RESULT result =
-        platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(handle, kBandSelectTimeoutMs, pcs ? 1 : 0);
-    if (result != 0) {
-        return RecordCommandFailure("QUOR_Rf_SelectFrequencyBand1900_Ex_r", result);
-    }
+    Calls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(handle, kBandSelectTimeoutMs, pcs ? 1 : 0);
     CQUORCalLibTargetGsmRfStopHelper rfStop(id);
     if (phaseFlag) {
         Log(id, "Starting to send EPSK Signal");
@@ -106,7 +100,9 @@ bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, do
         request.frames = kContinuousFrames;
         request.afcDac = static_cast<uint16_t>(GetStoredAfcDac());
         request.pattern = kMultiSlotPattern;
-        result = platform::QUOR_Rf_MultiSlot_TX_Ex_r(handle, kTxTimeoutMs, &request);
+        // Raw: a refused burst is logged as the Tx step's own failure after the command's.
+        const QUOR_RESULT result =
+            platform::QUOR_Rf_MultiSlot_TX_Ex_r(handle, kTxTimeoutMs, &request);
         if (result != 0) {
             RecordCommandFailure("QUOR_Rf_MultiSlot_TX_Ex_r", result);
             LogError(id, " FAIL: Target < multislot TX fail.");
@@ -115,6 +111,7 @@ bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, do
     } else {
         Log(id, "Starting to send GMSK Signal");
         S_GGE_SPECIFIC_SETTINGS settings{};
+        // Raw: without the tester's settings the sample fails with 5009 and its own text.
         if (platform::VANTIX_GGE_GET_SpecificSettings_r(handle, &settings) != 0) {
             RecordFailure(5009, "VANTIX_GGE_GET_SpecificSettings_r Fail");
             Log(id, "%s() %s", "QUORCalibrationLibrary::CGsmTXIQClass::TXIqSample",
@@ -132,14 +129,10 @@ bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, do
                         static_cast<uint32_t>(settings.reserved[1]) << 8 |
                         static_cast<uint32_t>(settings.reserved[2]) << 16 |
                         static_cast<uint32_t>(settings.reserved[3]) << 24;
-        result = platform::QUOR_Rf_NB_TX_Ex_r(handle, kTxTimeoutMs, &request);
-        if (result != 0) {
-            return RecordCommandFailure("QUOR_Rf_NB_TX_Ex_r", result);
-        }
+        Calls().QUOR_Rf_NB_TX_Ex_r(handle, kTxTimeoutMs, &request);
     }
     S_GGE_TXIQ_RESULT measured{};
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_TXIQ_FetchResult_r(handle, &m_instrumentSetting, &measured));
+    Calls().VANTIX_GGE_TXIQ_FetchResult_r(handle, &m_instrumentSetting, &measured);
     *sbs = measured.sbsDb;
     *oos = measured.oosDb;
     return true;
@@ -155,8 +148,7 @@ bool CGsmTXIQClass::TXIqCal(bool lowBand, bool phaseFlag, int32_t offsets[2], in
     m_instrumentSetting.band = static_cast<int32_t>(ConvertGsmBandNameToEnum(band.name.c_str()));
     m_instrumentSetting.arfcn = band.arfcn;
     m_instrumentSetting.pcl = band.pcl;
-    CheckInstrumentResult(
-        platform::VANTIX_GGE_TXIQ_Iteration_r(static_cast<int>(id), &m_instrumentSetting));
+    Calls().VANTIX_GGE_TXIQ_Iteration_r(static_cast<int>(id), &m_instrumentSetting);
 
     double p[4] = {};
     double q[4] = {};

@@ -50,6 +50,7 @@ void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
                                TxpcRecordImage* image, CQuorErrorStatus* status) {
     // The phone's record is the base: bytes the table does not cover keep the phone's values.
     ReadTxpcRecordImage(handleId, recordId, image, status);
+    // Raw: a helper of several items: the failure carries the command's code only.
     QUOR_RESULT result = platform::QUOR_NVRAM_Compose_ClosedLoopTXPC_r(
         static_cast<int>(handleId), &table, image->buffer.get(), image->length);
     if (result != 0) {

@@ -59,6 +59,7 @@ void CLteAfcClass::WriteNvram() {
         request.capId = static_cast<uint8_t>(ReadCapIdFromNvram());
         request.initDac = m_initialDac;
         request.slopeInv = m_slopeInv;
+        // Raw: the failure is the target agents' one, with the LTE AFC item in it.
         const QUOR_RESULT result = platform::QUOR_ERf_SetAfcSetting_r(
             static_cast<int>(m_handleId), &request, kAfcSettingTimeoutMs);
         if (result != 0) {
@@ -84,6 +85,7 @@ uint32_t CLteAfcClass::ReadCapIdFromNvram() {
         return capId;
     }
     ErfAfcSetting setting{};
+    // Raw: the failure is the target agents' one, with the LTE AFC item in it.
     const QUOR_RESULT result = platform::QUOR_ERf_GetAfcSetting_r(static_cast<int>(m_handleId),
                                                                   kAfcSettingTimeoutMs, &setting);
     if (result != 0) {

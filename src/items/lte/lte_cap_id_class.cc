@@ -54,6 +54,7 @@ void CLteCapIdClass::LTE_UpdateAfcData() {
         return;
     }
     ErfAfcSetting setting{};
+    // Raw: the item fails through its own status, logging the code and text first.
     const QUOR_RESULT result = platform::QUOR_ERf_GetAfcSetting_r(static_cast<int>(m_handleId),
                                                                   kAfcSettingTimeoutMs, &setting);
     if (result != 0) {
@@ -72,6 +73,7 @@ void CLteCapIdClass::LTE_SetCAPID(int32_t capId) {
         request.capId = static_cast<uint8_t>(capId);
         request.initDac = m_afcDac;
         request.slopeInv = static_cast<int32_t>(m_slopeWord);
+        // Raw: the item fails through its own status, logging the code and text first.
         const QUOR_RESULT result = platform::QUOR_ERf_SetAfcSetting_r(
             static_cast<int>(m_handleId), &request, kAfcSettingTimeoutMs);
         if (result != 0) {

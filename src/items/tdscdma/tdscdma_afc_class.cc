@@ -74,6 +74,7 @@ bool CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() {
     } else {
         const TdAfcData record{m_initialDac, static_cast<uint16_t>(m_nvramSlope)};
         m_record.Apply("QUOR_NVRAM_Compose_TD_A_AFCData_r", [&](uint8_t* image, uint32_t length) {
+            // Raw: the record image fails the compose through the item's status.
             return platform::QUOR_NVRAM_Compose_TD_A_AFCData_r(static_cast<int>(m_handleId),
                                                                &record, image, length);
         });

@@ -1,0 +1,156 @@
+// The checked calls, generated from the call lists.
+
+#include "items/base/checked_calls.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The success rule of a line that states none: a code is success when it is 0; a text or a
+// measured value carries its own failure and passes on as it is.
+template <typename Result>
+bool AnswersZero(Result answer) {
+    if constexpr (std::is_integral_v<Result>) {
+        return answer == 0;
+    } else {
+        static_cast<void>(answer);
+        return true;
+    }
+}
+
+// Reached only when a failure handler returned instead of throwing.
+[[noreturn]] void ThrowUnhandledFailure(const char* call) {
+    CQuorErrorStatus status;
+    status.SetError(3000, call);
+    throw status;
+}
+
+}  // namespace
+
+void RecordPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
+                               QUOR_RESULT result) {
+    const std::string detail =
+        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
+    status.SetError(4001, detail.c_str());
+    LogError(handleId, "%s", detail.c_str());
+}
+
+void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
+                              QUOR_RESULT result) {
+    RecordPhoneCommandFailure(handleId, status, command, result);
+    throw status;
+}
+
+void StatusCallFailure::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    ThrowPhoneCommandFailure(m_handleId, m_status, command, result);
+}
+
+void StatusCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
+    RecordPhoneCommandFailure(m_handleId, m_status, command, result);
+}
+
+void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
+    static_cast<void>(call);
+    CheckInstrumentResultFor(m_handleId, result, m_status);
+}
+
+void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result,
+                                             const InstrumentFallback& fallback) {
+    CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_status);
+}
+
+CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format, ...) const {
+    std::string line;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0) {
+        std::vector<char> text(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        line.assign(text.data(), static_cast<size_t>(length));
+    }
+    va_end(args);
+    return WithFailureAction([handleId, line](int32_t) { LogError(handleId, "%s", line.c_str()); });
+}
+
+CheckedCalls CheckedCalls::WithFailureAction(std::function<void(int32_t answer)> action) const {
+    CheckedCalls calls = *this;
+    calls.m_failureAction = std::move(action);
+    return calls;
+}
+
+void CheckedCalls::RunFailureAction(int32_t answer) const {
+    if (m_failureAction) {
+        m_failureAction(answer);
+    }
+}
+
+template <typename Result>
+void CheckedCalls::PhoneFailed(const char* command, Result result) const {
+    if constexpr (std::is_integral_v<Result>) {
+        RunFailureAction(static_cast<int32_t>(result));
+        if (m_phoneFailure == PhoneFailure::kRecorded) {
+            m_failure.PhoneCommandRecorded(command, static_cast<QUOR_RESULT>(result));
+            return;
+        }
+        m_failure.PhoneCommandFailed(command, static_cast<QUOR_RESULT>(result));
+    }
+    ThrowUnhandledFailure(command);
+}
+
+template <typename Result>
+void CheckedCalls::InstrumentFailed(const char* call, Result result) const {
+    if constexpr (std::is_integral_v<Result>) {
+        RunFailureAction(static_cast<int32_t>(result));
+        if (m_hasFallback) {
+            m_failure.InstrumentCallFailed(call, static_cast<int32_t>(result), m_fallback);
+        } else {
+            m_failure.InstrumentCallFailed(call, static_cast<int32_t>(result));
+        }
+    }
+    ThrowUnhandledFailure(call);
+}
+
+#define QUORCAL_CHECKED_CALL(failed, ret, name, params, args, success) \
+    ret CheckedCalls::name params const {                              \
+        const auto answer = platform::name args;                       \
+        if (!(success)) {                                              \
+            failed(#name, answer);                                     \
+        }                                                              \
+        return answer;                                                 \
+    }
+#define QUORCORE_CALL(ret, name, params, args) \
+    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, AnswersZero(answer))
+#define QUORAPP_CALL(ret, name, params, args) \
+    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, AnswersZero(answer))
+#define INSTRUMENT_CALL(ret, name, params, args) \
+    QUORCAL_CHECKED_CALL(InstrumentFailed, ret, name, params, args, AnswersZero(answer))
+#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) \
+    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, success)
+#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) \
+    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, success)
+#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) \
+    QUORCAL_CHECKED_CALL(InstrumentFailed, ret, name, params, args, success)
+#include "platform/sibling_calls.def"
+#undef QUORCORE_CALL
+#undef QUORAPP_CALL
+#undef INSTRUMENT_CALL
+#undef QUORCORE_CALL_SUCCESS
+#undef QUORAPP_CALL_SUCCESS
+#undef INSTRUMENT_CALL_SUCCESS
+#undef QUORCAL_CHECKED_CALL
+
+}  // namespace QUORCalibrationLibrary

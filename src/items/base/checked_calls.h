@@ -1,0 +1,123 @@
+#pragma once
+// The checked form of every sibling call: the same name and arguments as the call in
+// platform/sibling_calls.h, and the call's success rule from its declaration in the call lists
+// applied to the answer. An answer that is not success goes to the caller's ICallFailure: a
+// phone command (QuorCore, QuorApp) to PhoneCommandFailed with the command's name, an
+// instrument call to InstrumentCallFailed. The checked call returns the answer only when it is
+// success, so the code after it never sees a failed one. The recording form is for a sequence
+// that ends a step by its result instead of throwing: a phone command that fails is recorded
+// through PhoneCommandRecorded (the same detail, not thrown) and its answer returned for the
+// caller to act on; instrument calls fail as in the throwing form.
+//
+// Items reach it through ICommonInterface::Calls(); their failure is the item's own (by
+// default 4001 with the command's name and text, or the instrument rule of
+// CheckInstrumentResultFor). Objects that are not items hold a StatusCallFailure over the
+// status they fill. A call site that treats a failure in its own way (a query whose refusal
+// means "not supported", a failure that only ends a retry) keeps the raw platform:: form and
+// says why beside it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "foundation/status/quor_status.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+// An instrument failure that the caller reports as `code` with the call's name for the RAT and
+// item when the instrument library has no last error for it (and without releasing the
+// instrument), instead of the instrument rule.
+struct InstrumentFallback {
+    E_RAT_INDEX_T rat;
+    E_ITEM_INDEX_T item;
+    int32_t code;
+};
+
+// What a failed sibling call does to its caller. An implementation fills the caller's status
+// and throws it; one that returns anyway ends the call with error 3000 naming the call.
+class ICallFailure {
+  public:
+    virtual void PhoneCommandFailed(const char* command, QUOR_RESULT result) = 0;
+    // Fills the status as PhoneCommandFailed does, without throwing.
+    virtual void PhoneCommandRecorded(const char* command, QUOR_RESULT result) = 0;
+    virtual void InstrumentCallFailed(const char* call, int32_t result) = 0;
+    virtual void InstrumentCallFailed(const char* call, int32_t result,
+                                      const InstrumentFallback& fallback) = 0;
+
+  protected:
+    ~ICallFailure() = default;
+};
+
+// The default failures. A phone command: 4001 with "Command:<command>, ReturnCode:<result>,
+// Error String: <the target's text>", logged as an error (and thrown). An instrument call:
+// the instrument rule of CheckInstrumentResultFor.
+void RecordPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
+                               QUOR_RESULT result);
+[[noreturn]] void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status,
+                                           const char* command, QUOR_RESULT result);
+
+// The default failures over a status that an object which is not an item fills.
+class StatusCallFailure final : public ICallFailure {
+  public:
+    StatusCallFailure(uint32_t handleId, CQuorErrorStatus& status)
+        : m_handleId(handleId), m_status(status) {}
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
+    void InstrumentCallFailed(const char* call, int32_t result) override;
+    void InstrumentCallFailed(const char* call, int32_t result,
+                              const InstrumentFallback& fallback) override;
+
+  private:
+    uint32_t m_handleId;
+    CQuorErrorStatus& m_status;
+};
+
+// The checked calls, bound to one failure (and, for instrument calls, to a fallback when the
+// caller gives one).
+class CheckedCalls {
+  public:
+    enum class PhoneFailure { kThrown, kRecorded };
+
+    explicit CheckedCalls(ICallFailure& failure, PhoneFailure phoneFailure = PhoneFailure::kThrown)
+        : m_failure(failure), m_phoneFailure(phoneFailure) {}
+    CheckedCalls(ICallFailure& failure, const InstrumentFallback& fallback)
+        : m_failure(failure), m_fallback(fallback), m_hasFallback(true) {}
+
+    // The same calls with the step's own error line (formatted now), logged for the handle
+    // before a failure is handled.
+    CheckedCalls WithFailureLine(uint32_t handleId, const char* format, ...) const
+        __attribute__((format(printf, 3, 4)));
+    // The same calls with the step's own action on a failed answer (a line with the answer's
+    // code and text), run before the failure is handled.
+    CheckedCalls WithFailureAction(std::function<void(int32_t answer)> action) const;
+
+#define QUORCORE_CALL(ret, name, params, args) ret name params const;
+#define QUORAPP_CALL(ret, name, params, args) ret name params const;
+#define INSTRUMENT_CALL(ret, name, params, args) ret name params const;
+#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
+#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
+#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
+#include "platform/sibling_calls.def"
+#undef QUORCORE_CALL
+#undef QUORAPP_CALL
+#undef INSTRUMENT_CALL
+#undef QUORCORE_CALL_SUCCESS
+#undef QUORAPP_CALL_SUCCESS
+#undef INSTRUMENT_CALL_SUCCESS
+
+  private:
+    template <typename Result>
+    void PhoneFailed(const char* command, Result result) const;
+    template <typename Result>
+    void InstrumentFailed(const char* call, Result result) const;
+    void RunFailureAction(int32_t answer) const;
+
+    ICallFailure& m_failure;
+    PhoneFailure m_phoneFailure = PhoneFailure::kThrown;
+    InstrumentFallback m_fallback{};
+    bool m_hasFallback = false;
+    std::function<void(int32_t answer)> m_failureAction;
+};
+
+}  // namespace QUORCalibrationLibrary
