@@ -377,33 +377,36 @@ std::vector<double> ConfigReader::RealList(const ConfigRow& row, const char* ban
 
 namespace {
 
-template <class T>
-std::vector<T> Over(std::vector<T> defaults, const std::vector<T>& configured) {
-    if (defaults.size() < configured.size()) {
-        defaults.resize(configured.size());
+// The configured entries over the default's: the entries a list omits keep the default's.
+template <class T, class Read>
+std::vector<T> Over(const ConfigRow& row, Read&& read) {
+    ConfigRow defaults = row;
+    defaults.minCount = 0;
+    std::vector<T> values = read(defaults, true);
+    const std::vector<T> configured = read(row, false);
+    if (values.size() < configured.size()) {
+        values.resize(configured.size());
     }
-    std::copy(configured.begin(), configured.end(), defaults.begin());
-    return defaults;
+    std::copy(configured.begin(), configured.end(), values.begin());
+    return values;
 }
 
 }  // namespace
 
 std::vector<int32_t> ConfigReader::IntegerListOver(const ConfigRow& row, const char* bandName,
                                                    size_t capacity, const char* fallback) {
-    ConfigRow defaults = row;
-    defaults.minCount = 0;
-    return Over(
-        ConfigReader(nullptr, m_status, m_code).IntegerList(defaults, bandName, capacity, fallback),
-        IntegerList(row, bandName, capacity, fallback));
+    return Over<int32_t>(row, [&](const ConfigRow& r, bool defaultsOnly) {
+        ConfigReader fileless(nullptr, m_status, m_code);
+        return (defaultsOnly ? fileless : *this).IntegerList(r, bandName, capacity, fallback);
+    });
 }
 
 std::vector<double> ConfigReader::RealListOver(const ConfigRow& row, const char* bandName,
                                                size_t capacity, const char* fallback) {
-    ConfigRow defaults = row;
-    defaults.minCount = 0;
-    return Over(
-        ConfigReader(nullptr, m_status, m_code).RealList(defaults, bandName, capacity, fallback),
-        RealList(row, bandName, capacity, fallback));
+    return Over<double>(row, [&](const ConfigRow& r, bool defaultsOnly) {
+        ConfigReader fileless(nullptr, m_status, m_code);
+        return (defaultsOnly ? fileless : *this).RealList(r, bandName, capacity, fallback);
+    });
 }
 
 }  // namespace QUORCalibrationLibrary
