@@ -23,6 +23,7 @@ enum SimQuorResult : QUOR_RESULT {
     kQuorFunctionNotSupported = 31,  // the support query's answer for a function the phone lacks
     kQuorUnknownRecord = 7,
     kQuorBufferTooSmall = 8,
+    kQuorWriteRefused = 9,  // the phone's calibration-data store refused a write
 };
 
 // Status byte of an NVRAM write confirm.

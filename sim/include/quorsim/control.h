@@ -54,6 +54,7 @@
 
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
+#include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
 
@@ -469,6 +470,9 @@ struct PhoneTruth {
     IqTruth iq;
     PhoneFaults faults;
     Ad6546Truth ad6546;
+    // The LTE and NR routes (quorsim/mmrf_truth.h), described by the multi-mode RF profile the
+    // phone is given (dynamic::UseDornPhone, dynamic::UseElvaPhone).
+    MmrfTruth mmrf;
 };
 
 // Measurement noise, normal with these deviations, drawn per handle from its seed; 0 by

@@ -165,6 +165,49 @@ TEST_F(UtsExTest, OneRunCalibratesTwoBandsAndEachGetsItsOwnResultsBack) {
     }
 }
 
+// The item with the run's results in reach.
+class CollectingUtsEx : public CGgeFhcUtsExClass {
+  public:
+    using CGgeFhcUtsExClass::CGgeFhcUtsExClass;
+    using CGgeFhcUtsExClass::m_sGgeCalibrationBigV2Plan;
+};
+
+TEST_F(UtsExTest, EachBandTakesItsOwnStepsOfEverySlotFromTheRun) {
+    UseUtsCfg("0x06", "FHC_UTS_SLOT_NUM=2\n");
+    UseEdgeIni();
+    CollectingUtsEx* item = MakeEx<CollectingUtsEx>(false, true);
+    item->ParseCalibrationConfig();
+    UseBandPlan(item, 1, 3);
+    UseBandPlan(item, 2, 4);
+    // One run of both bands' 7 steps: its results slot after slot, each burst numbered.
+    item->m_sGgeCalibrationBigV2Plan.sElementList512p.clear();
+    item->m_sGgeCalibrationBigV2Plan.sElementList512p.emplace_back();
+    GgeUtsBigPlanEntry& run = item->m_sGgeCalibrationBigV2Plan.sElementList512p.front();
+    run.request.stepCount = 7;
+    for (int k = 0; k < 14; ++k) {
+        run.dac[k] = static_cast<uint16_t>(500 + k);
+        run.power[k] = 0.5 * k;
+    }
+    item->CollectEvaluateCalibrationResult(1, 3, kUtsEpsk);
+    struct Expected {
+        int32_t band;
+        int32_t steps;
+        int32_t first;  // the band's first step in the run
+    } const bands[] = {{1, 3, 0}, {2, 4, 3}};
+    for (const Expected& b : bands) {
+        const GgeUtsPlanEntry& entry = item->MutableBandPlan(b.band).entries.front();
+        for (int32_t s = 0; s < 2; ++s) {
+            for (int32_t i = 0; i < b.steps; ++i) {
+                const int32_t burst = s * 7 + b.first + i;
+                EXPECT_EQ(entry.dac[s * b.steps + i], 500 + burst)
+                    << "band " << b.band << " slot " << s << " step " << i;
+                EXPECT_EQ(entry.power[s * b.steps + i], 0.5 * burst)
+                    << "band " << b.band << " slot " << s << " step " << i;
+            }
+        }
+    }
+}
+
 TEST_F(UtsExTest, FourBandsOfOnePortRunAsOne512StepRun) {
     UseLimits(2, 600, 2);  // four bands a group
     handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);

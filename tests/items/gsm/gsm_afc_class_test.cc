@@ -218,14 +218,22 @@ TEST_F(GsmAfcTest, AFlatCrystalOrAnOutOfRangeResultFailsTheCheck) {
         double hzPerStep;
         const char* cfg;
         const char* detail;
+        int zeroDac = 4400;         // where the crystal's error crosses zero
+        bool showsTheZero = false;  // the check's line shows that crossing as the DAC
     };
     for (const Case& c :
          {Case{"equal errors", 0.0, "", "Init Dac/Slope"},
           Case{"slope above its limit", 5.0, "", "Slope"},
-          Case{"DAC below its limit", 2.5, "[AFC table]\nMIN_INIT_AFC_DAC=4500\n", "Init Dac"}}) {
+          Case{"DAC below its limit", 2.5, "[AFC table]\nMIN_INIT_AFC_DAC=4500\n", "Init Dac"},
+          // The estimate lies below any DAC: it is judged and shown, not the 0 it leaves.
+          Case{"estimate below the DAC range", 2.5, "", "Init Dac", -1849, true}}) {
         SCOPED_TRACE(c.what);
         UseCfg(c.cfg);
         UseCrystal(4400, c.hzPerStep, kGsmBand900, 65);
+        // The crystal's own offset moves the zero crossing off its centre, even out of range.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = truth.crystal.ppbPerDacStep * (4400 - c.zeroDac);
+        quorsim::truth::Set(Id(), truth);
         driver_testing::g_statuses.clear();
         auto item = MakeAfc();
         EXPECT_EQ(item->RunCalibration(), 1u);
@@ -233,6 +241,14 @@ TEST_F(GsmAfcTest, AFlatCrystalOrAnOutOfRangeResultFailsTheCheck) {
         EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
         EXPECT_EQ(CalibrationData().ReadInteger("AFC control", "Initial value", -1), -1)
             << "nothing failed reaches the calibration-data file";
+        if (c.showsTheZero) {
+            const auto lines = driver_testing::LinesWith("Init Dac: ");
+            ASSERT_FALSE(lines.empty());
+            const std::string& line = lines.back();
+            const int shown = std::stoi(line.substr(line.find("Init Dac: ") + 10));
+            // Whole hertz read at two DACs, carried some 6,000 steps on to the crossing.
+            EXPECT_NEAR(shown, c.zeroDac, 15) << line;
+        }
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ class Item : public CGSMApcClass {
   public:
     Item(IItemHandle* owner, uint32_t id) : CGSMApcClass(owner, id, true) {}
     using CGSMApcClass::m_interSlotPresent;
+    using CGSMApcClass::RunGuarded;
     using CGSMApcClass::WriteNvramRecord;
 };
 
@@ -125,9 +128,14 @@ TEST_F(GsmApcClassTest, APowerOffsetAfterCalibrationFailsTheCheckWith4000) {
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 4000);
     }
-    // Only DCS1800 moved: its levels fail, the others pass.
+    // Only DCS1800 moved: its levels fail, the others pass; each failing line names its band
+    // and PCL (the default DCS1800 PCLs 0 to 15).
     EXPECT_EQ(LinesWith("FAIL CHECK").size(), 16u);
     EXPECT_EQ(LinesWith("PASS CHECK").size(), 46u);
+    for (int pcl = 0; pcl <= 15; ++pcl) {
+        EXPECT_EQ(LinesWith("FAIL CHECK: DCS1800 PCL " + std::to_string(pcl) + ":").size(), 1u)
+            << pcl;
+    }
 }
 
 TEST_F(GsmApcClassTest, OnlyTheSubbandTxpcFlagSendsTheTablesAfterTheFullCalibration) {
@@ -399,6 +407,37 @@ TEST_F(GsmApcClassTest, ARecordThePhoneRefusesIsAFailure) {
         EXPECT_EQ(status.GetCode(), 4001);
     }
     EXPECT_EQ(LinesWith("sNVRAM_WriteCnf.status != 0").size(), 1u);
+}
+
+TEST_F(GsmApcClassTest, TheGuardPassesAnErrorStatusOnAndTurnsAnythingElseInto3000) {
+    const char* const name = "QUORCalibrationLibrary::CGSMApcClass::ParseCalibrationConfig";
+    struct Case {
+        const char* what;
+        std::function<void()> throwing;
+        int32_t code;
+        const char* detail;
+        const char* line;
+    } const cases[] = {
+        {"error status", [] { throw CQuorErrorStatus(4001, "Command:X"); }, 4001, "Command:X",
+         "ParseCalibrationConfig() "},
+        {"bare status code", [] { throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4004); },
+         3000, name, "ParseCalibrationConfig() failed."},
+        {"other exception", [] { throw std::runtime_error("x"); }, 3000, name,
+         "ParseCalibrationConfig() failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = Make();
+        const size_t linesBefore = LinesWith(c.line).size();
+        try {
+            item->RunGuarded(name, c.throwing);
+            FAIL() << "the guard let the operation pass";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), c.code);
+            EXPECT_STREQ(status.GetDetail(), c.detail);
+        }
+        EXPECT_EQ(LinesWith(c.line).size(), linesBefore + 1);
+    }
 }
 
 TEST_F(GsmApcClassTest, AFailedTpoResetOnlyLeavesALogLine) {
