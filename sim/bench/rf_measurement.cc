@@ -1,9 +1,11 @@
 #include "bench/rf_measurement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bench/bench.h"
 #include "bench/phone_truth.h"
+#include "bench/sample_average.h"
 
 namespace quorsim {
 namespace {
@@ -178,7 +180,7 @@ std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle
     return powers;
 }
 
-std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
+std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle, std::uint32_t samples) {
     const SimulatedPhone* phone = bench.Phone(handle);
     if (phone == nullptr) {
         return std::nullopt;
@@ -193,7 +195,8 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
     if (state.rat == SimRat::kGsm && state.band >= 0 && state.band < 5) {
         ppb += truth.crystal.txRxErrorPpb[state.band];
     }
-    return ppb * state.frequencyMHz / 1000.0 + bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
+    return ppb * state.frequencyMHz / 1000.0 +
+           AveragedNoise(bench, handle, NoiseQuantity::kFrequency, samples, CallKind::kMeasurement);
 }
 
 std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle) {
@@ -204,7 +207,8 @@ std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle) {
     }
     const std::optional<double> uplink =
         GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel));
-    const std::optional<double> error = MeasureFrequencyErrorHz(bench, handle);
+    const std::optional<double> error = MeasureFrequencyErrorHz(
+        bench, handle, static_cast<std::uint32_t>(std::max(setting->measurementCount, 1)));
     if (!error || !uplink || std::fabs(phone->Rf().frequencyMHz - *uplink) > 0.1) {
         return std::nullopt;
     }

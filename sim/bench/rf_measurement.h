@@ -68,9 +68,10 @@ double LinkGainAtPortDb(Bench& bench, int handle, SimRat rat, int port, int dire
                         std::uint32_t frequency);
 
 std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle);
-std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle);
-// The frequency error of the phone's burst at the crystal AFC set-up's channel; nothing
-// without a set-up or without a burst on that channel.
+// The frequency error of the phone's burst, the mean of `samples` readings.
+std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle, std::uint32_t samples = 1);
+// The frequency error of the phone's burst at the crystal AFC set-up's channel, averaged over
+// the set-up's measurement count; nothing without a set-up or without a burst on that channel.
 std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle);
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle);
 // The frequency error of the phone's LTE tone at the LTE AFC set-up's frequency; nothing

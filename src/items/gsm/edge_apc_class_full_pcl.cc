@@ -103,7 +103,7 @@ void CEdgeApcClass::EDGEFULLCalibration() {
                 double learnt = 0.0;
                 if (j >= 2 && (p < kAdaptBelowDbm || std::fabs(previous - p) > m_apcDelta) &&
                     LearntDacPerDb(lastChange, previous, p, &learnt)) {
-                    c = std::clamp(learnt, kMinC, kMaxC);
+                    c = std::clamp(BoundedDacPerDb(learnt, c), kMinC, kMaxC);
                     Log(id, "new C = %f", c);
                 }
                 Log(id, "adaptiveC[%f]", c);

@@ -32,14 +32,12 @@ std::vector<std::string> SentSweeps(int handle) {
 TEST_F(UtsTest, TheMiddleChannelSweepFitsTheEpskTablesAndPassesTheirPowerCheck) {
     struct Case {
         const char* table;
-        double compensation;  // dB the item adds to every measured EPSK burst
     } const cases[] = {
         {"FHC_UTS_EPSK_APC_DAC_MODE=0\nFHC_UTS_DCS1800_EPSK_POWER_COMPENSATE=0\n"
          "FHC_UTS_GSM850_EPSK_POWER_COMPENSATE=0\nFHC_UTS_GSM900_EPSK_POWER_COMPENSATE=0\n"
-         "FHC_UTS_PCS1900_EPSK_POWER_COMPENSATE=0\n",
-         0.0},
-        // A logarithmic sweep; the compensation's default makes the phone 1 dB weaker.
-        {"FHC_UTS_EPSK_APC_DAC_MODE=1\n", 1.0},
+         "FHC_UTS_PCS1900_EPSK_POWER_COMPENSATE=0\n"},
+        // A logarithmic sweep with the compensation's default of 1 dB.
+        {"FHC_UTS_EPSK_APC_DAC_MODE=1\n"},
     };
     handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);  // the EPSK power check
     for (const Case& c : cases) {
@@ -54,9 +52,8 @@ TEST_F(UtsTest, TheMiddleChannelSweepFitsTheEpskTablesAndPassesTheirPowerCheck) 
             const int n = band <= 2 ? 15 : 16;
             for (int i = 0; i < n; ++i) {
                 const uint16_t dac = edge_->RampTable(band).powerLevel[i];
-                const double wanted = edge_->EpskWantedPower(band, static_cast<uint32_t>(i));
-                EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)), wanted - c.compensation,
-                            0.2)
+                EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)),
+                            TrueEpskTarget(band, static_cast<size_t>(i)), 0.2)
                     << c.table << " band " << band << " level " << i;
                 EXPECT_EQ(phone.blocks[3 + band].levelDac[i], dac) << "band " << band;
             }
@@ -370,8 +367,12 @@ TEST_F(UtsTest, AGainRfCompanionGetsOnlyItsOwnEpskSweepAndItsOwnCheck) {
     ASSERT_EQ(entry.request.stepCount, 20);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(entry.dac[i], 400 + 10 * i);
-        // The EPSK compensation (1 dB) is added to what the tester measured.
-        EXPECT_NEAR(entry.power[i], ModelOutputDbm(2, 400 + 10 * i, uts_->GetC0(2)) + 1.0, 1e-6)
+        // The EPSK compensation is added to what the tester measured: the output less the
+        // tester's 8PSK under-read.
+        EXPECT_NEAR(entry.power[i],
+                    ModelOutputDbm(2, 400 + 10 * i, CfgC0(2)) -
+                        quorsim::instrument::UtsEpskUnderReadDb(2) + CfgEpskCompensation(2),
+                    1e-6)
             << i;
     }
     EXPECT_EQ(edge->checks, 1);

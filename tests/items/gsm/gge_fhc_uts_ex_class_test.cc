@@ -157,8 +157,8 @@ TEST_F(UtsExTest, OneRunCalibratesTwoBandsAndEachGetsItsOwnResultsBack) {
         for (uint32_t band = 1; band <= 2; ++band) {
             for (int i = 0; i < 15; ++i) {
                 const uint16_t dac = edge_->RampTable(band).powerLevel[i];
-                EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
-                            edge_->EpskWantedPower(band, static_cast<uint32_t>(i)) - 1.0, 0.2)
+                EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)),
+                            TrueEpskTarget(band, static_cast<size_t>(i)), 0.2)
                     << c.level << "/" << c.slots << " band " << band << " level " << i;
             }
         }
@@ -229,8 +229,8 @@ TEST_F(UtsExTest, FourBandsOfOnePortRunAsOne512StepRun) {
         const int n = band <= 2 ? 15 : 16;
         for (int i = 0; i < n; ++i) {
             const uint16_t dac = edge_->RampTable(band).powerLevel[i];
-            EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
-                        edge_->EpskWantedPower(band, static_cast<uint32_t>(i)) - 1.0, 0.2)
+            EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)),
+                        TrueEpskTarget(band, static_cast<size_t>(i)), 0.2)
                 << "band " << band << " level " << i;
         }
     }
@@ -312,8 +312,8 @@ TEST_F(UtsExTest, ABypassedTxBandIsPassedOverAndTheBandsAfterItKeepTheirOwnResul
     for (uint32_t band : {1u, 3u}) {
         for (int i = 0; i < 15; ++i) {
             const uint16_t dac = edge_->RampTable(band).powerLevel[i];
-            EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
-                        edge_->EpskWantedPower(band, static_cast<uint32_t>(i)) - 1.0, 0.2)
+            EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)),
+                        TrueEpskTarget(band, static_cast<size_t>(i)), 0.2)
                 << "band " << band << " level " << i;
         }
     }
