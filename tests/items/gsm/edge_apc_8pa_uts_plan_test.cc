@@ -59,7 +59,7 @@ TEST_F(EightLevelPaUtsTest, OnePassSetsEveryLevelsPaGainToItsTrueGain) {
 
     const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
     EpskPaOctLevelTable onPhone{};
-    std::memcpy(&onPhone, phone.table386 + 2, sizeof onPhone);
+    std::memcpy(&onPhone, phone.epskPaBlock + 2, sizeof onPhone);
     for (uint32_t band = 2; band <= 3; ++band) {
         ASSERT_EQ(pa_->OctLevelCount(band), 3);
         for (int level = 0; level < 3; ++level) {
