@@ -70,6 +70,19 @@ int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double ta
     return static_cast<int>(std::clamp(std::round(dac), 0.0, 65535.0));
 }
 
+double TdscdmaAppliedPathLossDb(const TdscdmaPathLossWriteRequest& table, int mode,
+                                std::uint32_t uarfcn) {
+    if (mode < 0 || mode >= static_cast<int>(QUORCalibrationLibrary::kTdscdmaPathLossModes)) {
+        return 0.0;
+    }
+    for (std::size_t i = 0; i < kTdscdmaSubbands && table.subbandMaxUarfcn[i] != 0; ++i) {
+        if (table.subbandMaxUarfcn[i] >= uarfcn) {
+            return table.loss[mode][i] / 8.0;
+        }
+    }
+    return 0.0;
+}
+
 TdscdmaPhoneState& TdscdmaPhoneState::Instance() {
     static TdscdmaPhoneState state;
     return state;
@@ -79,6 +92,9 @@ void TdscdmaPhoneState::Reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto& records : m_records) {
         records.clear();
+    }
+    for (auto& tables : m_pathLoss) {
+        tables.clear();
     }
 }
 
@@ -98,6 +114,29 @@ std::optional<TdscdmaTxDacRecord> TdscdmaPhoneState::TxDac(int handle, int band)
     const auto& records = m_records[static_cast<std::size_t>(handle)];
     const auto found = records.find(band);
     if (found == records.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void TdscdmaPhoneState::SetRxPathLoss(int handle, int band,
+                                      const TdscdmaPathLossWriteRequest& table) {
+    if (handle < 0 || handle >= kHandleCount) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pathLoss[static_cast<std::size_t>(handle)][band] = table;
+}
+
+std::optional<TdscdmaPathLossWriteRequest> TdscdmaPhoneState::RxPathLoss(int handle,
+                                                                        int band) const {
+    if (handle < 0 || handle >= kHandleCount) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& tables = m_pathLoss[static_cast<std::size_t>(handle)];
+    const auto found = tables.find(band);
+    if (found == tables.end()) {
         return std::nullopt;
     }
     return found->second;
