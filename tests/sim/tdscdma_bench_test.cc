@@ -166,8 +166,8 @@ TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
 // path-loss table of its own.
 double ExpectedTdRxLevel(const quorsim::PhoneTruth& truth, double antennaDbm, int mode) {
     const quorsim::RxChainTruth rx = truth.rx.at({SimRat::kTdscdma, kNvBand, 0});
-    const double atReceiver = antennaDbm - rx.lossDb -
-                              rx.lossSlopeDbPer100MHz * (kCarrierMHz - rx.centreMHz) / 100.0;
+    const double atReceiver =
+        antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (kCarrierMHz - rx.centreMHz) / 100.0;
     return std::min(10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
                                       std::pow(10.0, rx.noiseFloorDbm / 10.0)),
                     rx.saturationDbm) +
@@ -189,6 +189,67 @@ short TdRssiEighths(int mode) {
         return -1024;
     }
     return rssi;
+}
+
+// How far the detector reads below the output on the carrier in a PA mode, dB.
+double TdDetectorErrorDb(const quorsim::PhoneTruth& truth, int paMode) {
+    const quorsim::TdscdmaDetectorTruth detector = truth.tdscdma.detectors.at(kNvBand);
+    const double centre = truth.tx.at({SimRat::kTdscdma, kNvBand}).centreMHz;
+    return detector.couplerErrorDb[paMode] -
+           detector.detectorRippleDb *
+               std::sin(2.0 * 3.14159265358979323846 * (kCarrierMHz - centre) /
+                        detector.detectorRipplePeriodMHz);
+}
+
+short TdDetector(int handle) {
+    short report = 0;
+    return platform::ZEB_CAL_get_pdmeasurement_r(handle, 2000, &report) == 0 ? report : -32768;
+}
+
+struct DetectorCase {
+    const char* name;
+    TdLink link;
+    double noiseDb;
+    int paMode;
+    int dac;
+};
+
+TEST_F(TdscdmaBenchTest, DetectorReadsTheTransmissionOnAirThroughTheCouplerTruth) {
+    const DetectorCase cases[] = {
+        {"high mode", {1.5, 1.5, 2.0, 2.0}, 0.0, 0, 500},
+        {"middle mode, lossy compensated cable", {8.5, 8.5, 2.0, 2.0}, 0.0, 1, 600},
+        {"low mode, noise on", {1.5, 1.5, 2.0, 2.0}, 0.02, 2, 700},
+    };
+    for (const DetectorCase& c : cases) {
+        quorsim::ResetBench();
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        WireTdDut(0, c.link);
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        EXPECT_EQ(TdDetector(0), -32768) << c.name << ": nothing on air";
+        const double measured = PowerAtDac(0, c.paMode, c.dac);
+        const int report = TdDetector(0);
+        const double output = ExpectedTdTxDbm(truth, c.paMode, c.dac);
+        EXPECT_NEAR(report, std::trunc(32.0 * (output - TdDetectorErrorDb(truth, c.paMode))),
+                    1.0 + 128.0 * c.noiseDb)
+            << c.name;
+        // A detector compensation found from the instrument's reading is the coupler's error,
+        // whatever the cable.
+        EXPECT_NEAR((std::trunc(32.0 * measured) - report) / 32.0,
+                    TdDetectorErrorDb(truth, c.paMode), 0.07 + 8.0 * c.noiseDb)
+            << c.name;
+    }
+
+    quorsim::FailureSpec spec;
+    spec.function = "ZEB_CAL_get_pdmeasurement_r";
+    spec.result = 6;
+    quorsim::failures::Inject(spec);
+    short report = 99;
+    EXPECT_EQ(platform::ZEB_CAL_get_pdmeasurement_r(0, 2000, &report), 6);
+    EXPECT_EQ(report, 0);
+    ASSERT_EQ(platform::ZEB_CAL_stop_r(0, 1000), 0);
+    EXPECT_EQ(TdDetector(0), -32768) << "the stop ends the transmission";
 }
 
 struct RxCase {
@@ -272,9 +333,8 @@ TEST_F(TdscdmaBenchTest, WrittenPathLossTableMakesTheReportFollowTheAntennaLevel
         EXPECT_EQ(confirm.resultCode, 30);
         EXPECT_NEAR(TdRssiEighths(c.mode) / 8.0, antenna, tolerance)
             << c.name << ": the table takes the phone's own loss out";
-        EXPECT_NEAR(TdRssiEighths(c.mode) / 8.0, ExpectedTdRxLevel(truth, antenna, c.mode) +
-                                                     trueLoss / 8.0,
-                    tolerance)
+        EXPECT_NEAR(TdRssiEighths(c.mode) / 8.0,
+                    ExpectedTdRxLevel(truth, antenna, c.mode) + trueLoss / 8.0, tolerance)
             << c.name;
 
         // Past every listed sub-band nothing is applied.
@@ -365,6 +425,10 @@ TEST_F(TdscdmaBenchTest, FaultModelsShowAgainstTheTruth) {
     const int dac = SearchDac(0, 0, 22.0);
     EXPECT_LT(PowerAtDac(0, 0, dac), 20.1) << "the bad PA tops out at 20 dBm";
     EXPECT_NEAR(PowerAtDac(0, 0, dac), ExpectedTdTxDbm(truth, 0, dac), 1e-4);
+    EXPECT_NEAR(TdDetector(0),
+                std::trunc(32.0 * (ExpectedTdTxDbm(truth, 0, dac) - TdDetectorErrorDb(truth, 0))),
+                1.0)
+        << "the detector sees the compressed output";
 
     const TdscdmaAfcPreSetting setting{-60.0, 10, 3, kUarfcn};
     ASSERT_EQ(platform::VANTIX_TDSCDMA_AFC_PreSetting_r(0, &setting), 0);

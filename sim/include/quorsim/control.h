@@ -55,6 +55,7 @@
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/mmrf_truth.h"
+#include "quorsim/tdscdma_detector_truth.h"
 #include "quorsim/wcdma_truth.h"
 
 namespace quorsim {
@@ -486,6 +487,7 @@ struct PhoneTruth {
     PhoneFaults faults;
     Ad6546Truth ad6546;
     WcdmaTruth wcdma;
+    TdscdmaTruth tdscdma;
     // The LTE and NR routes (quorsim/mmrf_truth.h), described by the multi-mode RF profile the
     // phone is given (dynamic::UseDornPhone, dynamic::UseElvaPhone).
     MmrfTruth mmrf;
