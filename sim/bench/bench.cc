@@ -6,6 +6,7 @@
 
 #include "bench/bench_file.h"
 #include "bench/capability_profile.h"
+#include "bench/co_clock_state.h"
 #include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
@@ -60,6 +61,7 @@ void Bench::Reset() {
     DtsSequenceState::Instance().Reset();
     UtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
+    CoClockState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }

@@ -233,20 +233,24 @@ double FrequencyErrorPpb(const PhoneTruth& truth, int afcDac, int capId, bool lo
     return error;
 }
 
-double ThermistorAdcExactOf(const PhoneTruth& truth) {
+double ThermistorRatioAt(double temperatureC) {
     using QUORCalibrationLibrary::kThermistorEntryCount;
     using QUORCalibrationLibrary::kThermistorFirstDegree;
     using QUORCalibrationLibrary::kThermistorRatioTable;
     const double lastDegree =
         kThermistorFirstDegree + static_cast<double>(kThermistorEntryCount) - 1;
-    const double t = std::clamp(PhoneTemperatureC(truth),
-                                static_cast<double>(kThermistorFirstDegree), lastDegree);
+    const double t = std::clamp(temperatureC, static_cast<double>(kThermistorFirstDegree),
+                                lastDegree);
     const double position = t - kThermistorFirstDegree;
     const std::size_t lower =
         std::min(static_cast<std::size_t>(position), kThermistorEntryCount - 2);
     const double part = position - static_cast<double>(lower);
-    const double ratio = kThermistorRatioTable[lower] +
-                         (kThermistorRatioTable[lower + 1] - kThermistorRatioTable[lower]) * part;
+    return kThermistorRatioTable[lower] +
+           (kThermistorRatioTable[lower + 1] - kThermistorRatioTable[lower]) * part;
+}
+
+double ThermistorAdcExactOf(const PhoneTruth& truth) {
+    const double ratio = ThermistorRatioAt(PhoneTemperatureC(truth));
     const ThermalTruth& thermal = truth.thermal;
     return thermal.adcOffset + thermal.adcGain * thermal.adcFullScale * ratio;
 }
