@@ -239,8 +239,8 @@ double ThermistorRatioAt(double temperatureC) {
     using QUORCalibrationLibrary::kThermistorRatioTable;
     const double lastDegree =
         kThermistorFirstDegree + static_cast<double>(kThermistorEntryCount) - 1;
-    const double t = std::clamp(temperatureC, static_cast<double>(kThermistorFirstDegree),
-                                lastDegree);
+    const double t =
+        std::clamp(temperatureC, static_cast<double>(kThermistorFirstDegree), lastDegree);
     const double position = t - kThermistorFirstDegree;
     const std::size_t lower =
         std::min(static_cast<std::size_t>(position), kThermistorEntryCount - 2);

@@ -46,8 +46,8 @@ bool IsApLid(const char* lid) {
 // Journals the call and answers for a phone on the application processor.
 std::optional<QUOR_RESULT> BeginApCall(const char* function, int handle, std::string fields) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(function, handle, std::move(fields),
-                                              PhoneNeed::kReady)) {
+    if (auto early =
+            bench.BeginTargetCommand(function, handle, std::move(fields), PhoneNeed::kReady)) {
         return early;
     }
     if (!CoClockState::Instance().ModemDetached(handle)) {
@@ -79,8 +79,7 @@ std::optional<QUOR_RESULT> BeginApFieldCall(const char* function, const char* li
     if (*place == nullptr) {
         return quorsim::kQuorUnknownRecord;
     }
-    if (!hasValue || valueSize < (*place)->size ||
-        length < (*place)->offset + (*place)->size) {
+    if (!hasValue || valueSize < (*place)->size || length < (*place)->offset + (*place)->size) {
         return quorsim::kQuorInvalidArgument;
     }
     return std::nullopt;
@@ -91,7 +90,7 @@ std::optional<QUOR_RESULT> BeginApFieldCall(const char* function, const char* li
 extern "C" {
 
 QUOR_RESULT SP_QUOR_Wrapper_NVRAM_Init_rW(int handleId, const wchar_t* databasePath,
-                                         unsigned int* result) {
+                                          unsigned int* result) {
     if (result != nullptr) {
         *result = 0;
     }
@@ -125,10 +124,10 @@ QUOR_RESULT SP_QUOR_Wrapper_NVRAM_GetRecLen(const char* lid, unsigned int* lengt
 }
 
 QUOR_RESULT SP_QUOR_Wrapper_NVRAM_Read_r(int handleId, unsigned int timeoutMs,
-                                        const ApNvramReadReq* request, ApNvramReadCnf* confirm) {
+                                         const ApNvramReadReq* request, ApNvramReadCnf* confirm) {
     (void)timeoutMs;
-    if (auto early = BeginApRecordCall(__func__, handleId,
-                                       request != nullptr ? request->lid : nullptr)) {
+    if (auto early =
+            BeginApRecordCall(__func__, handleId, request != nullptr ? request->lid : nullptr)) {
         return *early;
     }
     const std::vector<std::uint8_t> record = CoClockState::Instance().ApRecord(handleId);
@@ -142,8 +141,8 @@ QUOR_RESULT SP_QUOR_Wrapper_NVRAM_Read_r(int handleId, unsigned int timeoutMs,
 }
 
 QUOR_RESULT SP_QUOR_Wrapper_NVRAM_GetRecFieldValue(const char* lid, const char* field,
-                                                  const unsigned char* buffer, unsigned int length,
-                                                  void* value, unsigned int valueSize) {
+                                                   const unsigned char* buffer, unsigned int length,
+                                                   void* value, unsigned int valueSize) {
     if (value != nullptr) {
         std::memset(value, 0, valueSize);
     }
@@ -157,8 +156,8 @@ QUOR_RESULT SP_QUOR_Wrapper_NVRAM_GetRecFieldValue(const char* lid, const char* 
 }
 
 QUOR_RESULT SP_QUOR_Wrapper_NVRAM_SetRecFieldValue(const char* lid, const char* field,
-                                                  unsigned char* buffer, unsigned int length,
-                                                  const void* value, unsigned int valueSize) {
+                                                   unsigned char* buffer, unsigned int length,
+                                                   const void* value, unsigned int valueSize) {
     const ApField* place = nullptr;
     if (auto early = BeginApFieldCall(__func__, lid, field, length,
                                       value != nullptr && buffer != nullptr, valueSize, &place)) {
@@ -169,10 +168,10 @@ QUOR_RESULT SP_QUOR_Wrapper_NVRAM_SetRecFieldValue(const char* lid, const char* 
 }
 
 QUOR_RESULT SP_QUOR_Wrapper_NVRAM_Write_r(int handleId, unsigned int timeoutMs,
-                                         const ApNvramWriteReq* request) {
+                                          const ApNvramWriteReq* request) {
     (void)timeoutMs;
-    if (auto early = BeginApRecordCall(__func__, handleId,
-                                       request != nullptr ? request->lid : nullptr)) {
+    if (auto early =
+            BeginApRecordCall(__func__, handleId, request != nullptr ? request->lid : nullptr)) {
         return *early;
     }
     const std::vector<std::uint8_t> record = CoClockState::Instance().ApRecord(handleId);

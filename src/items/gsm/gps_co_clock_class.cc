@@ -19,6 +19,7 @@ namespace {
 constexpr const char kReportSection[] = "[GPS CO-CLOCK Calibration]";
 constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr unsigned int kBandSelectTimeoutMs = 500;
+constexpr unsigned int kStopTimeoutMs = 3000;
 constexpr uint32_t kHeatingSlots = 0x0F;
 constexpr uint32_t kMeasuringSlots = 0x01;
 constexpr int kFirstHeatingMs = 4000;
@@ -115,15 +116,14 @@ void CGpsCoClockClass::ParseCalibrationConfig() {
                         i == 0 ? kFirstHeatingMs : kHeatingMs, 0, kMaxWaitMs, "0 to 600000 ms"));
     }
     m_freqFetchDelayMs = static_cast<uint32_t>(ReadBounded(m_errorStatus, cfg, kGpsCoClockSection,
-                                                           "FREQ_FETCH_DELAY(MS)", 0, 0,
-                                                           kMaxWaitMs, "0 to 600000 ms"));
+                                                           "FREQ_FETCH_DELAY(MS)", 0, 0, kMaxWaitMs,
+                                                           "0 to 600000 ms"));
     m_steps = ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, "GPSCOCLOCK_STEPS", 4, 1,
                           kMeasurementTableSize, "1 to 12 points");
-    const int32_t band =
-        ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, "GPSCOCLOCK_BAND", -1, -1, 4,
-                    "-1 or a GSM band 1 to 4");
-    m_channelShift = ReadBounded(m_errorStatus, cfg, kGpsCoClockSection,
-                                 "GPSCOCLOCK_CHANNEL_SHIFT", 100, -1023, 1023, "ARFCN offset");
+    const int32_t band = ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, "GPSCOCLOCK_BAND", -1,
+                                     -1, 4, "-1 or a GSM band 1 to 4");
+    m_channelShift = ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, "GPSCOCLOCK_CHANNEL_SHIFT",
+                                 100, -1023, 1023, "ARFCN offset");
     m_measureAfterAfc = cfg->ReadString(kGpsCoClockSection, "Measure after 2G AFC", "N") == "Y";
     if (band == -1 || band == 0) {
         m_band = 0;
@@ -144,9 +144,9 @@ void CGpsCoClockClass::ParseCalibrationConfig() {
                                               "arfcn_C0_DCS", "arfcn_C0_PCS"};
     static const int32_t kArfcnDefaults[5] = {0, 128, 0, 700, 660};
     for (size_t b = 1; b <= 4; ++b) {
-        m_measuringArfcn[b] = static_cast<uint32_t>(ReadBounded(
-            m_errorStatus, cfg, kGpsCoClockSection, kArfcnKeys[b], kArfcnDefaults[b], 0, 1023,
-            "ARFCN 0 to 1023"));
+        m_measuringArfcn[b] =
+            static_cast<uint32_t>(ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, kArfcnKeys[b],
+                                              kArfcnDefaults[b], 0, 1023, "ARFCN 0 to 1023"));
     }
     m_pointCount = m_steps;
 }
@@ -167,9 +167,9 @@ uint32_t CGpsCoClockClass::MeasuringArfcn() const {
 void CGpsCoClockClass::CheckPointRoom() {
     const uint16_t start = Owner().GetCoClockPointCount();
     if (start + m_steps > kMeasurementTableSize) {
-        const std::string detail = std::string(kGpsCoClockSection) + ": GPSCOCLOCK_STEPS = " +
-                                   std::to_string(m_steps) + " (" + std::to_string(start) +
-                                   " points measured, at most 12 in all)";
+        const std::string detail = std::string(kGpsCoClockSection) +
+                                   ": GPSCOCLOCK_STEPS = " + std::to_string(m_steps) + " (" +
+                                   std::to_string(start) + " points measured, at most 12 in all)";
         LogError(GetHandleId(), "%s", detail.c_str());
         Fail(1002, detail);
     }
@@ -179,8 +179,8 @@ void CGpsCoClockClass::SelectBand1900() {
     const int select1900 = m_band == 4 ? 1 : 0;
     Calls()
         .WithFailureLine(GetHandleId(), "Select Band1900 (%d)", select1900)
-        .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(GetHandleId()),
-                                              kBandSelectTimeoutMs, select1900);
+        .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(GetHandleId()), kBandSelectTimeoutMs,
+                                              select1900);
 }
 
 void CGpsCoClockClass::PresetInstrument(uint32_t band, uint32_t arfcn, uint32_t pcl) {
@@ -194,10 +194,22 @@ void CGpsCoClockClass::PresetInstrument(uint32_t band, uint32_t arfcn, uint32_t 
     Calls().VANTIX_GGE_CrystalAFC_PreSettings_r(static_cast<int>(GetHandleId()), &setting);
 }
 
-void CGpsCoClockClass::TransmitOnce(uint32_t arfcn, uint32_t pcl, bool measuring,
-                                    uint32_t index, float* temperature, double* hz) {
+void CGpsCoClockClass::TransmitOnce(uint32_t arfcn, uint32_t pcl, bool measuring, uint32_t index,
+                                    float* temperature, double* hz) {
     const int id = static_cast<int>(GetHandleId());
-    CQUORCalLibTargetGsmRfStopHelper stop(GetHandleId());
+    try {
+        Burst(arfcn, pcl, measuring, index, temperature, hz);
+    } catch (const CQuorErrorStatus&) {
+        // The GSM test mode ends with the attempt, whatever its outcome.
+        const CQUORCalLibTargetGsmRfStopHelper stop(GetHandleId());
+        throw;
+    }
+    Calls().QUOR_Rf_Stop_Ex_r(id, kStopTimeoutMs);
+}
+
+void CGpsCoClockClass::Burst(uint32_t arfcn, uint32_t pcl, bool measuring, uint32_t index,
+                             float* temperature, double* hz) {
+    const int id = static_cast<int>(GetHandleId());
     RfMultiSlotTxExReq request{};
     request.arfcn = static_cast<uint16_t>(measuring ? arfcn : arfcn + m_channelShift);
     request.tsc = GetTrainingSequence();
@@ -365,7 +377,8 @@ void CGpsCoClockClass::StartCheck() {
         }
     }
     const auto judge = [&](float value, double minimum, double maximum, const char* name) {
-        const bool ok = value >= static_cast<float>(minimum) && value <= static_cast<float>(maximum);
+        const bool ok =
+            value >= static_cast<float>(minimum) && value <= static_cast<float>(maximum);
         if (!ok) {
             LogError(id, "%s check fail, %f not in(%f, %f).", name, value, minimum, maximum);
             m_errorStatus.SetError(4000, name);

@@ -59,6 +59,8 @@ class CGpsCoClockClass : public IGsmCalibrationInterface {
                             float* temperature, double* hz);
     void TransmitOnce(uint32_t arfcn, uint32_t pcl, bool measuring, uint32_t index,
                       float* temperature, double* hz);
+    void Burst(uint32_t arfcn, uint32_t pcl, bool measuring, uint32_t index, float* temperature,
+               double* hz);
     uint32_t MeasuringArfcn() const;
     uint32_t Pcl() const { return m_band == 1 || m_band == 2 ? 5u : 0u; }
     void SelectBand1900();

@@ -63,8 +63,8 @@ void CGpsCoClockClass::CheckModemFixAfcFeature() {
     confirm.buffer = buffer.data();
     Calls().QUOR_NVRAM_4Bytes_LID_Read_Ex_r(id, kCommandTimeoutMs, &request, &confirm);
     uint16_t value = 0;
-    Calls().QUOR_NVRAM_GetRecFieldValue_r(id, kRfSpecialCoefLid, kFixAfcEnableField,
-                                          buffer.data(), length, &value, sizeof value);
+    Calls().QUOR_NVRAM_GetRecFieldValue_r(id, kRfSpecialCoefLid, kFixAfcEnableField, buffer.data(),
+                                          length, &value, sizeof value);
     if ((value & 1u) == 0) {
         LogError(GetHandleId(), "%s is off", kFixAfcEnableField);
         Fail(4005, kFixAfcEnableField);
@@ -171,11 +171,7 @@ void CGpsCoClockClass::Switch2AP() {
         Calls().QUOR_QueryConnectionMedia_r(id, &m_media, &m_port);
         Log(GetHandleId(), "CGpsCoClockClass::Switch2AP() QUOR_QueryConnectionMedia_r %d (%d, %d)",
             0, m_media, m_port);
-        // Raw: the phone may already have dropped the modem; the connection below decides.
-        const QUOR_RESULT disconnect = platform::QUOR_DisconnectModem_r(id);
-        if (disconnect != 0) {
-            Log(GetHandleId(), "QUOR_DisconnectModem_r (%d)", disconnect);
-        }
+        Calls().QUOR_DisconnectModem_r(id);
         if (m_media == 0) {
             Calls().SP_QUOR_Wrapper_ConnectTargetByUart_r(id, kCommandTimeoutMs, m_port);
         } else {
@@ -194,13 +190,10 @@ void CGpsCoClockClass::Switch2AP() {
 
 void CGpsCoClockClass::Switch2Modem() {
     Log(GetHandleId(), "CGpsCoClockClass::Switch2Modem()");
-    // Raw: the modem connection below is what counts; a failed disconnect only logs.
-    const QUOR_RESULT disconnect =
-        platform::SP_QUOR_Wrapper_DisconnectInQuorMode_r(static_cast<int>(GetHandleId()));
-    if (disconnect != 0) {
-        LogError(GetHandleId(), "SP_QUOR_Wrapper_DisconnectInQuorMode_r (%d)", disconnect);
-    }
-    if (ConnectMD(m_media, m_port) != 0) {
+    // The modem is connected again even when the disconnect is refused; either failure fails.
+    const bool disconnected = RecordingCalls().SP_QUOR_Wrapper_DisconnectInQuorMode_r(
+                                  static_cast<int>(GetHandleId())) == 0;
+    if (ConnectMD(m_media, m_port) != 0 || !disconnected) {
         throw m_errorStatus;
     }
 }

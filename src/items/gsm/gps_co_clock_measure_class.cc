@@ -10,10 +10,17 @@ namespace {
 constexpr const char kQualifiedName[] =
     "QUORCalibrationLibrary::CGpsCoClockMeasureClass::CGpsCoClockMeasureClass";
 
-// Holds the shared instrument for one measurement and releases it on every way out.
+// Holds the shared instrument for one measurement and releases it on every way out; a release
+// after a passing measurement is judged by the item (Release), one while unwinding only logged.
 class InstrumentLockGuard {
   public:
     InstrumentLockGuard(uint32_t handleId, bool locked) : m_handleId(handleId), m_locked(locked) {}
+    // True when the guard held the lock, which is now the caller's to release.
+    bool Release() {
+        const bool locked = m_locked;
+        m_locked = false;
+        return locked;
+    }
     ~InstrumentLockGuard() {
         if (!m_locked) {
             return;
@@ -64,8 +71,9 @@ void CGpsCoClockMeasureClass::MeasureFirstPoint() {
     S_MMRF_UE_CAPABILITY mmrf{};
     m_capability = GpsCoClockCapabilityOf(*Owner().GetMmrfUeCapability(&mmrf));
     if (Owner().GetCoClockPointCount() >= kMeasurementTableSize) {
-        Fail(1002, std::string(kGpsCoClockSection) + ": Measure after 2G AFC = Y (12 points "
-                                                     "measured, no room for another)");
+        Fail(1002, std::string(kGpsCoClockSection) +
+                       ": Measure after 2G AFC = Y (12 points "
+                       "measured, no room for another)");
     }
     SelectBand1900();
     GetAfcDac(id);
@@ -73,12 +81,15 @@ void CGpsCoClockMeasureClass::MeasureFirstPoint() {
     if (lock && platform::VANTIX_Instrument_LOCK_r(static_cast<int>(id)) != 0) {
         Fail(5001, "VANTIX_Instrument_LOCK_r");
     }
-    const InstrumentLockGuard release(id, lock);
+    InstrumentLockGuard release(id, lock);
     SwitchAndConfigTxPort(m_band);
     PresetInstrument(m_band, MeasuringArfcn(), Pcl());
     const uint16_t index = Owner().GetCoClockPointCount();
     Measure(MeasuringArfcn(), Pcl(), static_cast<uint8_t>(index));
     Owner().SetCoClockPointCount(static_cast<uint16_t>(index + 1));
+    if (release.Release()) {
+        Calls().VANTIX_Instrument_UNLOCK_r(static_cast<int>(id));
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

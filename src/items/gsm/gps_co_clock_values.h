@@ -35,8 +35,7 @@ void CoTmsCoefficientsOf(const MMRfCoTmsDataV3Cnf& confirm, float out[4]);
 
 // The modem connection request for the media (0 UART, else USB), port and the two values the
 // connection-info query answered.
-ModemConnectReq ModemConnectRequest(uint32_t media, uint32_t port, uint32_t first,
-                                    uint32_t second);
+ModemConnectReq ModemConnectRequest(uint32_t media, uint32_t port, uint32_t first, uint32_t second);
 
 // The thermistor's AUXADC value as a voltage ratio: value / 65536.
 float ConvertAuxAdcToRatio(uint16_t value);
