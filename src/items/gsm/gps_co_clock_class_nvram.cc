@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/c2k/c2k_c0c1_share.h"
+#include "items/base/nvram_record_image.h"
 #include "items/gsm/gps_co_clock_class.h"
 #include "platform/sibling_calls.h"
 
@@ -53,18 +54,10 @@ void CGpsCoClockClass::WriteNvram() {
 }
 
 void CGpsCoClockClass::CheckModemFixAfcFeature() {
-    const int id = static_cast<int>(GetHandleId());
-    unsigned int length = 0;
-    Calls().QUOR_NVRAM_GetRecLen_r(id, kRfSpecialCoefLid, &length);
-    std::vector<uint8_t> buffer(length);
-    const NVRAM_LID_READ_REQ_T request{kRfSpecialCoefLid, 1};
-    NVRAM_LID_READ_CNF_T confirm{};
-    confirm.length = length;
-    confirm.buffer = buffer.data();
-    Calls().QUOR_NVRAM_4Bytes_LID_Read_Ex_r(id, kCommandTimeoutMs, &request, &confirm);
+    NvramRecordImage special(GetHandleId(), kRfSpecialCoefLid, m_errorStatus);
+    special.Read();
     uint16_t value = 0;
-    Calls().QUOR_NVRAM_GetRecFieldValue_r(id, kRfSpecialCoefLid, kFixAfcEnableField, buffer.data(),
-                                          length, &value, sizeof value);
+    special.GetField(kFixAfcEnableField, &value, sizeof value);
     if ((value & 1u) == 0) {
         LogError(GetHandleId(), "%s is off", kFixAfcEnableField);
         Fail(4005, kFixAfcEnableField);
@@ -80,22 +73,16 @@ bool CGpsCoClockClass::HasModemCoClockRecord() {
 void CGpsCoClockClass::WriteGpsCoClockToMdNvram() {
     const int id = static_cast<int>(GetHandleId());
     Log(GetHandleId(), "CGpsCoClockClass::WriteGpsCoClockToMdNvram()");
-    unsigned int length = 0;
-    Calls().QUOR_NVRAM_GetRecLen_r(id, kGpsCoClockModemLid, &length);
     // The phone's record first, so that the bytes beside the four fields keep their values.
-    std::vector<uint8_t> buffer(length);
-    const NVRAM_LID_READ_REQ_T read{kGpsCoClockModemLid, 1};
-    NVRAM_LID_READ_CNF_T readConfirm{};
-    readConfirm.length = length;
-    readConfirm.buffer = buffer.data();
-    Calls().QUOR_NVRAM_4Bytes_LID_Read_Ex_r(id, kCommandTimeoutMs, &read, &readConfirm);
+    NvramRecordImage record(GetHandleId(), kGpsCoClockModemLid, m_errorStatus);
+    record.Read();
     const float values[4] = {m_c0, m_c1, FirstTemperature(), LastTemperature()};
     const char* const fields[4] = {"C0", "C1", "initU", "lastU"};
     for (size_t i = 0; i < 4; ++i) {
-        Calls().QUOR_NVRAM_SetRecFieldValue_r(id, kGpsCoClockModemLid, fields[i], buffer.data(),
-                                              length, &values[i], sizeof values[i]);
+        record.SetField(fields[i], &values[i], sizeof values[i]);
     }
-    const NVRAM_LID_WRITE_REQ_T write{kGpsCoClockModemLid, 1, length, buffer.data()};
+    // The write's own refusal names its status byte, so the write is the item's.
+    const NVRAM_LID_WRITE_REQ_T write{kGpsCoClockModemLid, 1, record.Length(), record.Data()};
     NVRAM_LID_WRITE_CNF_T confirm{};
     Calls().QUOR_NVRAM_4Bytes_LID_Write_Ex_r(id, kRecordWriteTimeoutMs, &write, &confirm);
     if (confirm.status != 0) {

@@ -349,7 +349,7 @@ TEST_F(GpsCoClockTest, EveryRefusedCallOfTheRunFailsIt) {
             UseStore(store);
         };
         prepare();
-        ASSERT_EQ(RunAll(), 0u);
+        ASSERT_EQ(RunAll(), 0u) << static_cast<int>(store) << " " << LastErrorCode();
         std::set<std::string> calls;
         for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
             if (answers.count(entry.function) == 0) {
