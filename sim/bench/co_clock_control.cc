@@ -33,6 +33,10 @@ bool OnModem(int handle) {
            !CoClockState::Instance().ModemDetached(handle);
 }
 
+void SetConnectAnswer(int handle, int answer) {
+    CoClockState::Instance().SetConnectAnswer(handle, answer);
+}
+
 void SetApRecord(int handle, const std::vector<std::uint8_t>& bytes) {
     CoClockState::Instance().SetApRecord(handle, bytes);
 }

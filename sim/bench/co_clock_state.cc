@@ -97,6 +97,16 @@ std::vector<std::uint8_t> CoClockState::ApRecord(int handle) {
     return m_entries[handle].apRecord;
 }
 
+void CoClockState::SetConnectAnswer(int handle, int answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[handle].connectAnswer = answer;
+}
+
+int CoClockState::ConnectAnswer(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].connectAnswer;
+}
+
 double CoClockPpm(const CoClockTruth& truth, double temperatureC) {
     const double d = temperatureC - truth.t0C;
     return truth.c0Ppm + truth.c1PpmPerC * d + truth.c2PpmPerC2 * d * d +

@@ -36,6 +36,9 @@ class CoClockState {
     void SetApRecord(int handle, const std::vector<std::uint8_t>& bytes);
     std::vector<std::uint8_t> ApRecord(int handle);
 
+    void SetConnectAnswer(int handle, int answer);
+    int ConnectAnswer(int handle);
+
   private:
     using Clock = std::chrono::steady_clock;
     struct Entry {
@@ -47,6 +50,7 @@ class CoClockState {
         int coTmsWrites = 0;
         bool modemDetached = false;
         std::vector<std::uint8_t> apRecord;
+        int connectAnswer = 0;
     };
     // Moves the rise on to now.
     void Advance(Entry& entry, const PhoneTruth& truth);

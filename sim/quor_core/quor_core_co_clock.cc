@@ -237,10 +237,11 @@ QUOR_RESULT QUOR_ConnectWithMultiModeTarget_r(int handleId, const ModemConnectRe
         return quorsim::kQuorInvalidArgument;
     }
     const QUOR_RESULT result = phone->Connect();
-    if (result == quorsim::kQuorOk) {
-        CoClockState::Instance().SetModemDetached(handleId, false);
+    if (result != quorsim::kQuorOk) {
+        return result;
     }
-    return result;
+    CoClockState::Instance().SetModemDetached(handleId, false);
+    return CoClockState::Instance().ConnectAnswer(handleId);
 }
 
 }  // extern "C"

@@ -32,6 +32,9 @@ std::vector<std::int32_t> CoTmsData(int handle);
 int CoTmsDataWrites(int handle);
 // The phone is connected through the modem (not detached to the application processor).
 bool OnModem(int handle);
+// What the modem connection command answers when it connects (0 by default; 39 is another
+// way of saying connected).
+void SetConnectAnswer(int handle, int answer);
 // The application processor's record; an empty one is absent.
 void SetApRecord(int handle, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ApRecord(int handle);

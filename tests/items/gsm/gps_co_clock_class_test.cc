@@ -243,24 +243,30 @@ TEST_F(GpsCoClockTest, ModemRecordKeepsItsOtherBytes) {
 }
 
 // Without the modem's record the application processor's record is written through the
-// switch, keeping its other bytes, and the phone ends on the modem.
+// switch, keeping its other bytes, and the phone ends on the modem (the connection's answer 39
+// is connected too).
 TEST_F(GpsCoClockTest, ApRecordThroughTheSwitchAndBackToTheModem) {
-    UseStore(Store::kApRecord);
-    ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
-    const std::vector<uint8_t> ap = quorsim::co_clock::ApRecord(Id());
-    ASSERT_EQ(ap.size(), kApRecordLength);
-    EXPECT_EQ(ap[0], 0xFE);
-    EXPECT_NEAR(FloatAt(ap, 4), law_.c0Ppm, 2e-3);
-    EXPECT_NEAR(FloatAt(ap, 8), law_.c1PpmPerC, 2e-4);
-    const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
-    EXPECT_NEAR(FloatAt(ap, 12), reported.front(), 1e-3);
-    EXPECT_NEAR(FloatAt(ap, 16), reported.back(), 1e-3);
-    for (size_t i = 20; i < ap.size(); ++i) {
-        EXPECT_EQ(ap[i], kFiller) << i;
+    for (const int answer : {0, 39}) {
+        SCOPED_TRACE(answer);
+        Restart();
+        UseStore(Store::kApRecord);
+        quorsim::co_clock::SetConnectAnswer(Id(), answer);
+        ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+        const std::vector<uint8_t> ap = quorsim::co_clock::ApRecord(Id());
+        ASSERT_EQ(ap.size(), kApRecordLength);
+        EXPECT_EQ(ap[0], 0xFE);
+        EXPECT_NEAR(FloatAt(ap, 4), law_.c0Ppm, 2e-3);
+        EXPECT_NEAR(FloatAt(ap, 8), law_.c1PpmPerC, 2e-4);
+        const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+        EXPECT_NEAR(FloatAt(ap, 12), reported.front(), 1e-3);
+        EXPECT_NEAR(FloatAt(ap, 16), reported.back(), 1e-3);
+        for (size_t i = 20; i < ap.size(); ++i) {
+            EXPECT_EQ(ap[i], kFiller) << i;
+        }
+        EXPECT_TRUE(quorsim::co_clock::OnModem(Id()));
+        EXPECT_EQ(Sent("QUOR_ConnectWithMultiModeTarget_r"), 1u);
+        EXPECT_EQ(g_c2k.writes, 1);
     }
-    EXPECT_TRUE(quorsim::co_clock::OnModem(Id()));
-    EXPECT_EQ(Sent("QUOR_ConnectWithMultiModeTarget_r"), 1u);
-    EXPECT_EQ(g_c2k.writes, 1);
 }
 
 // A TCXO type other than -2 fails 4005 after the phone is back on the modem, and so does a
@@ -363,6 +369,10 @@ TEST_F(GpsCoClockTest, EveryRefusedCallOfTheRunFailsIt) {
             Fail(call.c_str());
             EXPECT_NE(RunAll(), 0u);
             EXPECT_EQ(g_c2k.writes, 0);
+            // Whatever failed, the phone is back on its modem, unless reconnecting it failed.
+            if (call != "QUOR_ConnectWithMultiModeTarget_r") {
+                EXPECT_TRUE(quorsim::co_clock::OnModem(Id()));
+            }
         }
     }
 }
