@@ -32,27 +32,6 @@ using QUORCalibrationLibrary::Utf8ToWide;
 
 const std::string kExamples = QUORCAL_EXAMPLES_DIR;
 
-// The bench's default cost of each kind of call, in ms (see quorsim/control.h).
-std::uint64_t CostMs(quorsim::CallKind kind) {
-    switch (kind) {
-        case quorsim::CallKind::kPhoneCommand:
-            return 15;
-        case quorsim::CallKind::kNvram:
-            return 25;
-        case quorsim::CallKind::kMeasurement:
-            return 40;
-        case quorsim::CallKind::kSwitch:
-            return 10;
-        case quorsim::CallKind::kInstrumentSetting:
-            return 5;
-    }
-    return 0;
-}
-
-bool IsTesterCall(quorsim::CallKind kind) {
-    return kind != quorsim::CallKind::kPhoneCommand && kind != quorsim::CallKind::kNvram;
-}
-
 // The host program's options of the sample's GSM/EDGE run.
 QUORCalibrationLibrary::host::RunOptions SampleOptions() {
     const QUORCalibrationLibrary::host::ParsedOptions parsed =
@@ -132,14 +111,11 @@ void BM_GsmCalibrationRun(benchmark::State& state) {
             const double elapsed = static_cast<double>(quorsim::latency::ElapsedMs(id));
             commandMs += elapsed;
             longestDutMs = std::max(longestDutMs, elapsed);
+            // The share of the DUT's time its instrument calls kept the tester busy, as the
+            // bench's latency model charged it.
+            testerMs += static_cast<double>(quorsim::latency::TesterElapsedMs(id));
         }
-        for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
-            const quorsim::CallKind kind = quorsim::latency::KindOf(entry.function);
-            if (IsTesterCall(kind)) {
-                testerMs += static_cast<double>(CostMs(kind));
-            }
-            calls += 1.0;
-        }
+        calls += static_cast<double>(quorsim::journal::Entries().size());
         state.ResumeTiming();
     }
     if (failed != 0) {

@@ -1,7 +1,9 @@
 #include "bench/bench.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "bench/bench_file.h"
@@ -16,6 +18,8 @@
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/lte_nr_mode_state.h"
+#include "bench/mmrf_caldata_store.h"
+#include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
 #include "bench/uts_sequence.h"
@@ -50,6 +54,8 @@ void Bench::Reset() {
     CapabilityProfiles::Instance().Reset();
     MmrfRouteState::Instance().Reset();
     MmrfPowerState::Instance().Reset();
+    MmrfFhcState::Instance().Reset();
+    MmrfCalDataStore::Instance().Reset();
     LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
@@ -66,14 +72,27 @@ void Bench::Reset() {
         phone.Apply(PhoneProfile{});
     }
     SetQuorCoreVersion(kDefaultQuorCoreVersion);
+    std::string refusal;
     // The described bench, when one is named, is the bench's starting state.
     const char* path = std::getenv(bench_file::kEnvironmentVariable);
     if (path != nullptr && path[0] != '\0') {
         std::string error;
         if (!ApplyBenchFile(*this, path, &error)) {
-            std::fprintf(stderr, "quorsim: bench file %s: %s\n", path, error.c_str());
+            refusal = std::string("quorsim: bench file ") + path + " refused: " + error;
+            std::fprintf(stderr, "%s; every call fails\n", refusal.c_str());
+        }
+    } else {
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) {
+            std::fprintf(stderr,
+                         "quorsim: %s is not set: serving the built-in bench, whose phones have "
+                         "no profile (no GSM/EDGE records); a GSM/EDGE run needs a bench file "
+                         "such as examples/gsm_bench.ini\n",
+                         bench_file::kEnvironmentVariable);
         }
     }
+    std::lock_guard<std::mutex> lock(m_callMutex);
+    m_refusal = std::move(refusal);
 }
 
 SimulatedPhone* Bench::Phone(int handle) {
@@ -98,6 +117,13 @@ std::optional<InjectedFailure> Bench::EnterCall(const char* function, int handle
     std::lock_guard<std::mutex> lock(m_callMutex);
     m_journal.Record(function, handle, std::move(fields));
     m_latency.Charge(function, handle);
+    if (!m_refusal.empty()) {
+        InjectedFailure refused;
+        refused.result = 1;
+        refused.errorText = m_refusal;
+        refused.errorCode = 5011;
+        return refused;
+    }
     return m_failures.OnCall(function, handle);
 }
 

@@ -76,6 +76,9 @@ class Bench {
     InstrumentRf m_instrumentRf;
     std::array<SimulatedPhone, kHandleCount> m_phones;
     std::mutex m_callMutex;  // orders journal entries and failure counting alike
+    // Why the bench named in the environment was refused; while set, every call fails with
+    // it, so that no run starts on a bench only partly applied.
+    std::string m_refusal;
     mutable std::mutex m_versionMutex;
     DllVersion m_quorCoreVersion;
 };

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "bench/gsm_bands.h"
 #include "bench/gsm_edge_phone.h"
 #include "bench/phone_truth.h"
+#include "bench/simulated_rf_ports.h"
 
 namespace quorsim {
 namespace {
@@ -270,10 +272,46 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
     return true;
 }
 
+// "CableLoss.GSM900.Tx" (one band) or "CableLoss.GSM.Rx" (every GSM band): the cable loss
+// the instrument library knows of the DUT's connection, which it compensates once the library
+// configures the band.
+bool ApplyCableLossKey(Bench& bench, int handle, const std::string& key,
+                       const std::vector<LossPoint>& table,
+                       const std::map<std::string, int>& directions) {
+    const auto dot = key.find('.');
+    const auto second = key.find('.', dot + 1);
+    if (key.substr(0, dot) != "CableLoss" || second == std::string::npos) {
+        return false;
+    }
+    const std::string band = key.substr(dot + 1, second - dot - 1);
+    const auto direction = directions.find(key.substr(second + 1));
+    const int one = GsmBandByName(band);
+    if (direction == directions.end() || (one == 0 && band != "GSM")) {
+        return false;
+    }
+    for (int b = 1; b < kGsmBandCount; ++b) {
+        if (one == 0 || one == b) {
+            // The instrument numbers the GSM bands from 0.
+            bench.RfPorts().SetBandLoss(SimRat::kGsm, b - 1, direction->second, ports::kEveryCarkit,
+                                        table, handle);
+        }
+    }
+    return true;
+}
+
 bool ApplyDut(Bench& bench, int handle, const Section& section, std::string* error) {
     static const std::map<std::string, int> kDirections = {
         {"Tx", 0}, {"Rx", 1}, {"RxDiversity", 2}};
     for (const auto& [key, text] : section) {
+        std::vector<LossPoint> compensation;
+        if (key.rfind("CableLoss.", 0) == 0) {
+            if (!ParseLossTable(text, &compensation) ||
+                !ApplyCableLossKey(bench, handle, key, compensation, kDirections)) {
+                *error = "[DUT " + std::to_string(handle) + "] " + key + " = " + text;
+                return false;
+            }
+            continue;
+        }
         const auto dot = key.find('.', 0);
         const auto second = key.find('.', dot + 1);
         double port = 0.0;

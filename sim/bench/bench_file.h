@@ -9,7 +9,12 @@
 //                every call of this handle), and truth overrides: ChamberC, SelfHeatingC,
 //                Crystal.<field>, Tx.<band>.<field>, Rx.<band>.<Main|Diversity>.<field> (GSM
 //                bands by name)
-//   [DUT <h>]    Loss.Port<p>.<Tx|Rx|RxDiversity> = dB, or frequency:dB pairs (100 kHz)
+//   [DUT <h>]    Loss.Port<p>.<Tx|Rx|RxDiversity> = dB, or frequency:dB pairs (100 kHz): the
+//                true loss of the connection at an instrument port;
+//                CableLoss.<GSM band|GSM>.<Tx|Rx|RxDiversity> = the same forms: the cable
+//                loss the instrument library knows of this DUT's connection for one GSM band
+//                (or all four), which the instrument compensates once the library configures
+//                the band. A true loss without its cable loss goes uncompensated.
 // Lines starting with ';' or '#' are comments.
 
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "bench/bench.h"
 #include "bench/bench_file.h"
+#include "bench/gsm_bands.h"
 #include "bench/phone_truth.h"
 #include "quorsim/control.h"
 
@@ -87,6 +88,15 @@ std::uint64_t ElapsedMs(int handle) {
 }
 std::uint64_t TotalElapsedMs() {
     return B().Latency().TotalElapsedMs();
+}
+std::uint32_t KindMs(CallKind kind) {
+    return B().Latency().KindMs(kind);
+}
+void SetSampleMs(std::uint32_t milliseconds) {
+    B().Latency().SetSampleMs(milliseconds);
+}
+std::uint64_t TesterElapsedMs(int handle) {
+    return B().Latency().TesterElapsedMs(handle);
 }
 
 }  // namespace latency
@@ -249,6 +259,11 @@ double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t fre
 int CurrentPort(int handle, SimRat rat, int direction) {
     return quorsim::CurrentPort(B(), handle, rat, direction);
 }
+double AntennaTxDbm(int handle, SimRat rat, int band, const TxCommand& command,
+                    double frequencyMHz) {
+    return TxOutputDbm(B().Rf().Truth(handle), rat, band, command, frequencyMHz);
+}
+
 std::optional<std::vector<double>> MeasuredSlotPowersDbm(int handle) {
     return MeasureSlotPowersDbm(B(), handle);
 }
@@ -333,4 +348,12 @@ bool Load(const std::string& path, std::string* error) {
 }
 
 }  // namespace bench_file
+namespace gsm {
+std::optional<double> UplinkMHz(int band, std::uint32_t arfcn) {
+    return GsmUplinkMHz(band, arfcn);
+}
+std::optional<double> DownlinkMHz(int band, std::uint32_t arfcn) {
+    return GsmDownlinkMHz(band, arfcn);
+}
+}  // namespace gsm
 }  // namespace quorsim

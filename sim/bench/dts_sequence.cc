@@ -9,6 +9,7 @@
 #include "bench/gsm_w_coef_state.h"
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
+#include "bench/sample_average.h"
 #include "quorsim/gsm_dts.h"
 
 namespace quorsim {
@@ -83,7 +84,8 @@ void MeasurePathLoss(Bench& bench, int handle, const PhoneTruth& truth,
             }
             const double reported =
                 QuantisedReportDbm(truth, SimRat::kGsm, phoneStep.band, path,
-                                   *raw + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel));
+                                   *raw + AveragedNoise(bench, handle, NoiseQuantity::kRxLevel,
+                                                        step.frames, CallKind::kPhoneCommand));
             results.power[path][k] = static_cast<std::int32_t>(std::lround(reported * 8.0));
             results.lnaState[path][k] = static_cast<std::uint16_t>(lna);
             if (measured != nullptr) {

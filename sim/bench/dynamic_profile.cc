@@ -1,5 +1,7 @@
 #include "bench/dynamic_profile.h"
 
+#include "bench/bench.h"
+#include "bench/mmrf_truth_draw.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
 
@@ -246,7 +248,14 @@ void UseDornPhone(int handle) {
 
 void UseElvaPhone(int handle) {
     SetPhoneCapability(handle, 7, kMmrfDynamicQueryV9);
-    SetProfile(handle, ElvaProfile());
+    const DynamicProfile profile = ElvaProfile();
+    SetProfile(handle, profile);
+    if (ValidHandle(handle)) {
+        RfModel& rf = Bench::Instance().Rf();
+        PhoneTruth truth = rf.Truth(handle);
+        DescribeMmrfRoutes(&truth, rf.PhoneSeed(handle), profile);
+        rf.SetTruth(handle, truth);
+    }
 }
 
 void SetProfile(int handle, const DynamicProfile& profile) {

@@ -5,6 +5,7 @@
 
 #include "bench/bench.h"
 #include "bench/gsm_bands.h"
+#include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
 
 namespace quorsim {
@@ -17,6 +18,9 @@ constexpr std::uint32_t kPointArfcn[16] = {204, 40,  536, 586, 636, 685, 736, 78
 constexpr std::uint32_t kNegativeIfArfcn[5] = {0, 203, 39, 684, 644};
 constexpr int kNegativeIfPoint = 17;
 constexpr int kNearestWindow = 3;
+// The drawn quantity of a phone's coefficient spread, apart from those of its other truths.
+constexpr std::uint64_t kWCoefficientQuantity = 0x57;
+constexpr double kSpread = 150.0;
 
 constexpr std::uint32_t kLegacyMidArfcn[5] = {0, 189, 36, 698, 661};
 constexpr std::uint32_t kLegacyNegativeIfArfcn[5] = {0, 203, 38, 684, 677};
@@ -66,12 +70,21 @@ int PointOf(int band, std::uint32_t arfcn, int ifFlag, const gsm_w::WTruth& trut
 
 namespace gsm_w {
 
-GsmWCoefPair Expected(int path, int point, std::uint32_t arfcn) {
+GsmWCoefPair Expected(int handle, int path, int point, std::uint32_t arfcn) {
+    // The phone's own spread of each point, drawn from its seed: no two phones share their
+    // coefficients.
+    const std::uint64_t seed = Bench::Instance().Rf().PhoneSeed(handle);
+    const std::uint64_t key = (static_cast<std::uint64_t>(kWCoefficientQuantity) << 24) |
+                              (static_cast<std::uint64_t>(path) << 8) |
+                              static_cast<std::uint64_t>(point);
+    const int realSpread = static_cast<int>(std::lround(kSpread * SignedUnit(seed, key)));
+    const int imageSpread =
+        static_cast<int>(std::lround(kSpread * SignedUnit(seed, key | 1u << 16)));
     GsmWCoefPair pair{};
-    pair.real =
-        static_cast<std::int16_t>(1000 + 40 * point + static_cast<int>(arfcn % 37) + 500 * path);
-    pair.image =
-        static_cast<std::int16_t>(-200 - 30 * point - static_cast<int>(arfcn % 23) - 400 * path);
+    pair.real = static_cast<std::int16_t>(1000 + 40 * point + static_cast<int>(arfcn % 37) +
+                                          500 * path + realSpread);
+    pair.image = static_cast<std::int16_t>(-200 - 30 * point - static_cast<int>(arfcn % 23) -
+                                           400 * path + imageSpread);
     return pair;
 }
 
@@ -168,10 +181,11 @@ void GsmWCoefState::SetPath(int handle, int path, const GsmWCoefPair (&points)[1
     }
 }
 
-void GsmWCoefState::SetPointLocked(Dut& dut, int path, int point, std::uint32_t arfcn, bool heard) {
+void GsmWCoefState::SetPointLocked(int handle, Dut& dut, int path, int point, std::uint32_t arfcn,
+                                   bool heard) {
     GsmWCoefPair value{0, QUORCalibrationLibrary::kGsmWInvalid};
     if (heard && dut.truth.badArfcns.count(arfcn) == 0) {
-        value = gsm_w::Expected(path, point, arfcn);
+        value = gsm_w::Expected(handle, path, point, arfcn);
     }
     dut.store.path[path][point] = value;
 }
@@ -198,7 +212,8 @@ void GsmWCoefState::Measure(Bench& bench, int handle, int band, std::uint32_t ar
         }
         const std::optional<double> level =
             AntennaLevelDbm(bench, handle, SimRat::kGsm, path, *frequency);
-        SetPointLocked(dut, path, point, arfcn, level && *level >= dut.truth.sensitivityDbm);
+        SetPointLocked(handle, dut, path, point, arfcn,
+                       level && *level >= dut.truth.sensitivityDbm);
     }
 }
 
@@ -213,7 +228,7 @@ void GsmWCoefState::SequenceRan(int handle, const DtsPhoneRequest& request,
     for (const DtsMeasuredChannel& channel : measured) {
         const int point = PointOf(channel.band, channel.arfcn, 0, dut.truth);
         if (point >= 0 && (channel.path == 0 || channel.path == 1)) {
-            SetPointLocked(dut, channel.path, point, channel.arfcn, true);
+            SetPointLocked(handle, dut, channel.path, point, channel.arfcn, true);
         }
     }
     gsm_w::Sequence sequence;

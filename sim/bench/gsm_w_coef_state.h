@@ -49,7 +49,7 @@ class GsmWCoefState {
         std::vector<gsm_w::Sequence> sequences;
     };
     static void BlankLocked(Dut& dut);
-    void SetPointLocked(Dut& dut, int path, int point, std::uint32_t arfcn, bool heard);
+    void SetPointLocked(int handle, Dut& dut, int path, int point, std::uint32_t arfcn, bool heard);
 
     mutable std::mutex m_mutex;
     std::array<Dut, kHandleCount> m_duts;

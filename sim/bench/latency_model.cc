@@ -16,6 +16,12 @@ constexpr KindCost kDefaultKindCosts[] = {
 
 // Name parts that mark an instrument call as a measurement.
 constexpr const char* kMeasurementMarks[] = {"Iteration", "FetchResult", "Measure", "Initiate"};
+// Name beginnings of the calls that go to the phone: the target command library's commands,
+// its layer-1 commands and its connection wrappers, and the connection library's calls.
+constexpr const char* kPhonePrefixes[] = {"QUOR_", "ZEB_", "SP_QUOR_", "QuorConn_"};
+// A measurement that averages several samples takes this much longer per sample beyond the
+// first: about one GSM TDMA frame.
+constexpr std::uint32_t kDefaultSampleMs = 5;
 
 bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -28,8 +34,10 @@ LatencyModel::LatencyModel() {
 }
 
 CallKind LatencyModel::KindOf(const std::string& function) {
-    if (function.rfind("QUOR_", 0) == 0) {
-        return Contains(function, "NVRAM") ? CallKind::kNvram : CallKind::kPhoneCommand;
+    for (const char* prefix : kPhonePrefixes) {
+        if (function.rfind(prefix, 0) == 0) {
+            return Contains(function, "NVRAM") ? CallKind::kNvram : CallKind::kPhoneCommand;
+        }
     }
     if (Contains(function, "Switch")) {
         return CallKind::kSwitch;
@@ -49,9 +57,43 @@ void LatencyModel::Reset() {
     for (const KindCost& cost : kDefaultKindCosts) {
         m_kindMs[static_cast<std::size_t>(cost.kind)] = cost.milliseconds;
     }
+    m_sampleMs = kDefaultSampleMs;
     m_perFunction.clear();
     m_elapsed.fill(0);
+    m_testerElapsed.fill(0);
     m_total = 0;
+}
+
+bool LatencyModel::IsTesterKind(CallKind kind) {
+    return kind != CallKind::kPhoneCommand && kind != CallKind::kNvram;
+}
+
+std::uint32_t LatencyModel::KindMs(CallKind kind) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_kindMs[static_cast<std::size_t>(kind)];
+}
+
+void LatencyModel::SetSampleMs(std::uint32_t milliseconds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sampleMs = milliseconds;
+}
+
+void LatencyModel::ChargeSamples(int handle, CallKind kind, std::uint32_t samples) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_enabled || samples <= 1) {
+        return;
+    }
+    AddLocked(handle, kind, static_cast<std::uint64_t>(samples - 1) * m_sampleMs);
+}
+
+void LatencyModel::AddLocked(int handle, CallKind kind, std::uint64_t cost) {
+    m_total += cost;
+    if (handle >= 0 && handle < kHandleCount) {
+        m_elapsed[static_cast<std::size_t>(handle)] += cost;
+        if (IsTesterKind(kind)) {
+            m_testerElapsed[static_cast<std::size_t>(handle)] += cost;
+        }
+    }
 }
 
 void LatencyModel::Enable(bool enabled) {
@@ -84,15 +126,12 @@ void LatencyModel::Charge(const std::string& function, int handle) {
     if (!m_enabled) {
         return;
     }
+    const CallKind kind = KindOf(function);
     const auto found = m_perFunction.find(function);
-    const std::uint32_t cost =
-        found != m_perFunction.end()
-            ? found->second
-            : m_defaultMs.value_or(m_kindMs[static_cast<std::size_t>(KindOf(function))]);
-    m_total += cost;
-    if (handle >= 0 && handle < kHandleCount) {
-        m_elapsed[static_cast<std::size_t>(handle)] += cost;
-    }
+    const std::uint32_t cost = found != m_perFunction.end()
+                                   ? found->second
+                                   : m_defaultMs.value_or(m_kindMs[static_cast<std::size_t>(kind)]);
+    AddLocked(handle, kind, cost);
 }
 
 std::uint64_t LatencyModel::ElapsedMs(int handle) const {
@@ -101,6 +140,14 @@ std::uint64_t LatencyModel::ElapsedMs(int handle) const {
         return 0;
     }
     return m_elapsed[static_cast<std::size_t>(handle)];
+}
+
+std::uint64_t LatencyModel::TesterElapsedMs(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (handle < 0 || handle >= kHandleCount) {
+        return 0;
+    }
+    return m_testerElapsed[static_cast<std::size_t>(handle)];
 }
 
 std::uint64_t LatencyModel::TotalElapsedMs() const {

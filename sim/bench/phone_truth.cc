@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "bench/gsm_bands.h"
-#include "foundation/crystal/thermistor_table.h"
+#include "bench/thermistor_divider.h"
 
 namespace quorsim {
 namespace {
@@ -233,24 +233,8 @@ double FrequencyErrorPpb(const PhoneTruth& truth, int afcDac, int capId, bool lo
     return error;
 }
 
-double ThermistorRatioAt(double temperatureC) {
-    using QUORCalibrationLibrary::kThermistorEntryCount;
-    using QUORCalibrationLibrary::kThermistorFirstDegree;
-    using QUORCalibrationLibrary::kThermistorRatioTable;
-    const double lastDegree =
-        kThermistorFirstDegree + static_cast<double>(kThermistorEntryCount) - 1;
-    const double t =
-        std::clamp(temperatureC, static_cast<double>(kThermistorFirstDegree), lastDegree);
-    const double position = t - kThermistorFirstDegree;
-    const std::size_t lower =
-        std::min(static_cast<std::size_t>(position), kThermistorEntryCount - 2);
-    const double part = position - static_cast<double>(lower);
-    return kThermistorRatioTable[lower] +
-           (kThermistorRatioTable[lower + 1] - kThermistorRatioTable[lower]) * part;
-}
-
 double ThermistorAdcExactOf(const PhoneTruth& truth) {
-    const double ratio = ThermistorRatioAt(PhoneTemperatureC(truth));
+    const double ratio = ThermistorDividerRatio(PhoneTemperatureC(truth));
     const ThermalTruth& thermal = truth.thermal;
     return thermal.adcOffset + thermal.adcGain * thermal.adcFullScale * ratio;
 }

@@ -30,8 +30,6 @@ double QuantisedReportDbm(const PhoneTruth& truth, SimRat rat, int band, int pat
 
 double FrequencyErrorPpb(const PhoneTruth& truth, int afcDac, int capId, bool lowPowerMode);
 std::uint16_t ThermistorAdcOf(const PhoneTruth& truth);
-// The thermistor divider's ratio at a temperature (the table's end values beyond it).
-double ThermistorRatioAt(double temperatureC);
 // The divider's ADC value before the converter rounds it.
 double ThermistorAdcExactOf(const PhoneTruth& truth);
 IqFigures IqFiguresOf(const PhoneTruth& truth, const IqSettings& settings);

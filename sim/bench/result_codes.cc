@@ -17,6 +17,7 @@ constexpr QuorResultText kQuorResultTexts[] = {
     {kQuorFunctionNotSupported, "Function is not supported by the target"},
     {kQuorUnknownRecord, "NVRAM record does not exist"},
     {kQuorBufferTooSmall, "Buffer is too small for the record"},
+    {kQuorWriteRefused, "The target refused to store the data"},
 };
 
 struct InstrumentFailureRow {

@@ -23,11 +23,17 @@ enum SimQuorResult : QUOR_RESULT {
     kQuorFunctionNotSupported = 31,  // the support query's answer for a function the phone lacks
     kQuorUnknownRecord = 7,
     kQuorBufferTooSmall = 8,
+    kQuorWriteRefused = 9,  // the phone's calibration-data store refused a write
 };
 
-// Status byte of an NVRAM write confirm.
+// Status byte of an NVRAM read or write confirm; a failed command leaves kNvramStatusFailed
+// and, for a read, the caller's buffer filled with kUnusableByte.
 inline constexpr std::uint8_t kNvramStatusOk = 0;
 inline constexpr std::uint8_t kNvramStatusLengthMismatch = 1;
+inline constexpr std::uint8_t kNvramStatusFailed = 0xFF;
+inline constexpr std::uint8_t kUnusableByte = 0xFF;
+// What a failed detector or ADC reading answers: beyond every ADC's range.
+inline constexpr std::uint16_t kUnusableReading = 0xFFFF;
 
 enum SimInstrumentResult : int {
     kInstrumentOk = 0,

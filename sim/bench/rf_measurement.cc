@@ -1,9 +1,11 @@
 #include "bench/rf_measurement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bench/bench.h"
 #include "bench/phone_truth.h"
+#include "bench/sample_average.h"
 
 namespace quorsim {
 namespace {
@@ -89,6 +91,38 @@ void InstrumentRf::SetCrystalAfc(int handle, const S_GGE_CRYSTAL_AFC_PRESETTING&
     m_duts[static_cast<std::size_t>(handle)].crystalAfc = setting;
 }
 
+std::optional<QUORCalibrationLibrary::LteAfcPreset> InstrumentRf::LteAfc(int handle) const {
+    if (!ValidHandle(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].lteAfc;
+}
+
+void InstrumentRf::SetLteAfc(int handle, const QUORCalibrationLibrary::LteAfcPreset& preset) {
+    if (!ValidHandle(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].lteAfc = preset;
+}
+
+bool InstrumentRf::LteAfcInitiated(int handle) const {
+    if (!ValidHandle(handle)) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_duts[static_cast<std::size_t>(handle)].lteAfcInitiated;
+}
+
+void InstrumentRf::SetLteAfcInitiated(int handle, bool initiated) {
+    if (!ValidHandle(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duts[static_cast<std::size_t>(handle)].lteAfcInitiated = initiated;
+}
+
 int MeasurementAccess(Bench& bench, int handle) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;
@@ -114,8 +148,12 @@ int CurrentPort(Bench& bench, int handle, SimRat rat, int direction) {
 }
 
 double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double frequencyMHz) {
-    const std::uint32_t frequency = In100kHz(frequencyMHz);
-    const int port = CurrentPort(bench, handle, rat, direction);
+    return LinkGainAtPortDb(bench, handle, rat, CurrentPort(bench, handle, rat, direction),
+                            direction, In100kHz(frequencyMHz));
+}
+
+double LinkGainAtPortDb(Bench& bench, int handle, SimRat rat, int port, int direction,
+                        std::uint32_t frequency) {
     const double trueLoss = bench.Rf().TrueLossDb(handle, port, direction, frequency);
     const std::size_t slot = direction == 2 ? 1 : 0;
     const double compensation =
@@ -142,7 +180,7 @@ std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle
     return powers;
 }
 
-std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
+std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle, std::uint32_t samples) {
     const SimulatedPhone* phone = bench.Phone(handle);
     if (phone == nullptr) {
         return std::nullopt;
@@ -157,7 +195,8 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle) {
     if (state.rat == SimRat::kGsm && state.band >= 0 && state.band < 5) {
         ppb += truth.crystal.txRxErrorPpb[state.band];
     }
-    return ppb * state.frequencyMHz / 1000.0 + bench.Rf().Noise(handle, NoiseQuantity::kFrequency);
+    return ppb * state.frequencyMHz / 1000.0 +
+           AveragedNoise(bench, handle, NoiseQuantity::kFrequency, samples, CallKind::kMeasurement);
 }
 
 std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle) {
@@ -168,7 +207,8 @@ std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle) {
     }
     const std::optional<double> uplink =
         GsmUplinkMHz(setting->band, static_cast<std::uint32_t>(setting->channel));
-    const std::optional<double> error = MeasureFrequencyErrorHz(bench, handle);
+    const std::optional<double> error = MeasureFrequencyErrorHz(
+        bench, handle, static_cast<std::uint32_t>(std::max(setting->measurementCount, 1)));
     if (!error || !uplink || std::fabs(phone->Rf().frequencyMHz - *uplink) > 0.1) {
         return std::nullopt;
     }
@@ -184,6 +224,20 @@ std::optional<IqFigures> MeasureIq(Bench& bench, int handle) {
     figures.carrierLeakageDbc += bench.Rf().Noise(handle, NoiseQuantity::kIq);
     figures.imageDbc += bench.Rf().Noise(handle, NoiseQuantity::kIq);
     return figures;
+}
+
+std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
+    const auto preset = bench.InstrumentRfState().LteAfc(handle);
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (!preset || phone == nullptr) {
+        return std::nullopt;
+    }
+    const PhoneRfState state = phone->Rf();
+    const double expectedMHz = (preset->ulFrequency + preset->frequencyOffset) / 10.0;
+    if (state.rat != SimRat::kLte || std::fabs(state.frequencyMHz - expectedMHz) > 0.1) {
+        return std::nullopt;
+    }
+    return MeasureFrequencyErrorHz(bench, handle);
 }
 
 std::optional<double> AntennaLevelDbm(Bench& bench, int handle, SimRat rat, int path,

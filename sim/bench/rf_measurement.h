@@ -36,6 +36,11 @@ class InstrumentRf {
     // the carrier; 0 unless enabled.
     double CrystalAfcOffsetHz(int handle) const;
     void SetCrystalAfcOffsetHz(int handle, double offsetHz);
+    // The LTE AFC set-up of a DUT and whether a measurement was initiated on it.
+    std::optional<QUORCalibrationLibrary::LteAfcPreset> LteAfc(int handle) const;
+    void SetLteAfc(int handle, const QUORCalibrationLibrary::LteAfcPreset& preset);
+    bool LteAfcInitiated(int handle) const;
+    void SetLteAfcInitiated(int handle, bool initiated);
 
   private:
     struct Dut {
@@ -43,6 +48,8 @@ class InstrumentRf {
         int txCellBand = 0;
         std::optional<S_GGE_CRYSTAL_AFC_PRESETTING> crystalAfc;
         double crystalAfcOffsetHz = 0.0;
+        std::optional<QUORCalibrationLibrary::LteAfcPreset> lteAfc;
+        bool lteAfcInitiated = false;
     };
     mutable std::mutex m_mutex;
     std::array<Dut, kHandleCount> m_duts;
@@ -56,13 +63,20 @@ int MeasurementAccess(Bench& bench, int handle);
 int CurrentPort(Bench& bench, int handle, SimRat rat, int direction);
 // What the link does to a signal in a direction: configured compensation minus true loss.
 double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double frequencyMHz);
+// The same at a given instrument port; frequency in 100 kHz.
+double LinkGainAtPortDb(Bench& bench, int handle, SimRat rat, int port, int direction,
+                        std::uint32_t frequency);
 
 std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle);
-std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle);
-// The frequency error of the phone's burst at the crystal AFC set-up's channel; nothing
-// without a set-up or without a burst on that channel.
+// The frequency error of the phone's burst, the mean of `samples` readings.
+std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle, std::uint32_t samples = 1);
+// The frequency error of the phone's burst at the crystal AFC set-up's channel, averaged over
+// the set-up's measurement count; nothing without a set-up or without a burst on that channel.
 std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle);
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle);
+// The frequency error of the phone's LTE tone at the LTE AFC set-up's frequency; nothing
+// without a set-up or without a tone there.
+std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle);
 // The generator's level at the phone's antenna for a path, when the generator sends on the
 // carrier the phone listens to (within 100 kHz); nothing otherwise.
 std::optional<double> AntennaLevelDbm(Bench& bench, int handle, SimRat rat, int path,

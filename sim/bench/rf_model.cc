@@ -114,31 +114,41 @@ void RfModel::SetNoise(const NoiseSigma& sigma) {
     m_sigma = sigma;
 }
 
+double RfModel::SigmaLocked(NoiseQuantity quantity) const {
+    switch (quantity) {
+        case NoiseQuantity::kPower:
+            return m_sigma.powerDb;
+        case NoiseQuantity::kFrequency:
+            return m_sigma.frequencyHz;
+        case NoiseQuantity::kRxLevel:
+            return m_sigma.rxLevelDb;
+        case NoiseQuantity::kIq:
+            return m_sigma.iqDb;
+    }
+    return 0.0;
+}
+
 double RfModel::Noise(int handle, NoiseQuantity quantity) {
+    return MeanNoise(handle, quantity, 1);
+}
+
+double RfModel::MeanNoise(int handle, NoiseQuantity quantity, std::uint32_t samples) {
     if (!ValidHandle(handle)) {
         return 0.0;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    double sigma = 0.0;
-    switch (quantity) {
-        case NoiseQuantity::kPower:
-            sigma = m_sigma.powerDb;
-            break;
-        case NoiseQuantity::kFrequency:
-            sigma = m_sigma.frequencyHz;
-            break;
-        case NoiseQuantity::kRxLevel:
-            sigma = m_sigma.rxLevelDb;
-            break;
-        case NoiseQuantity::kIq:
-            sigma = m_sigma.iqDb;
-            break;
-    }
+    const double sigma = SigmaLocked(quantity);
     if (!(sigma > 0.0)) {
         return 0.0;
     }
+    const std::uint32_t count = std::clamp<std::uint32_t>(samples, 1, kMaxAveragedSamples);
     std::normal_distribution<double> distribution(0.0, sigma);
-    return distribution(m_noise[static_cast<std::size_t>(handle)]);
+    std::mt19937_64& stream = m_noise[static_cast<std::size_t>(handle)];
+    double sum = 0.0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        sum += distribution(stream);
+    }
+    return sum / static_cast<double>(count);
 }
 
 void RfModel::SetTrueLoss(int handle, int port, int direction,

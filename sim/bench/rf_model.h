@@ -32,11 +32,17 @@ class RfModel {
     void SetNoise(const NoiseSigma& sigma);
     // A normal draw of the quantity's deviation from the handle's stream; 0 when it is off.
     double Noise(int handle, NoiseQuantity quantity);
+    // The noise of a reading that averages `samples` draws (their mean, so its deviation is
+    // sigma / sqrt(samples)); 0 and 1 sample are one draw, more than kMaxAveragedSamples
+    // average that many.
+    static constexpr std::uint32_t kMaxAveragedSamples = 4096;
+    double MeanNoise(int handle, NoiseQuantity quantity, std::uint32_t samples);
 
     void SetTrueLoss(int handle, int port, int direction, const std::vector<LossPoint>& table);
     double TrueLossDb(int handle, int port, int direction, std::uint32_t frequency) const;
 
   private:
+    double SigmaLocked(NoiseQuantity quantity) const;
     void SeedPhoneLocked(int handle, std::uint64_t seed);
 
     mutable std::mutex m_mutex;

@@ -30,14 +30,15 @@ void SetPort(SimRat rat, int band, int carkit, int portType, int port, int handl
     P().SetPort(rat, band, carkit, portType, port, handle);
 }
 void SetBandLoss(SimRat rat, int band, int direction, int carkit,
-                 const std::vector<LossPoint>& table) {
-    P().SetBandLoss(rat, band, direction, carkit, table);
+                 const std::vector<LossPoint>& table, int handle) {
+    P().SetBandLoss(rat, band, direction, carkit, table, handle);
 }
 void SetCarkitLoss(int direction, int carkit, const std::vector<LossPoint>& table) {
     P().SetCarkitLoss(direction, carkit, table);
 }
-double BandLossDb(SimRat rat, int band, int direction, int carkit, std::uint32_t frequency) {
-    return P().BandLossDb(rat, band, direction, carkit, frequency);
+double BandLossDb(SimRat rat, int band, int direction, int carkit, std::uint32_t frequency,
+                  int handle) {
+    return P().BandLossDb(rat, band, direction, carkit, frequency, handle);
 }
 double CarkitLossDb(int direction, int carkit, std::uint32_t frequency) {
     return P().CarkitLossDb(direction, carkit, frequency);

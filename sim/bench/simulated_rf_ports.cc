@@ -53,9 +53,23 @@ void SimulatedRfPorts::SetPort(SimRat rat, int band, int carkit, int portType, i
 }
 
 void SimulatedRfPorts::SetBandLoss(SimRat rat, int band, int direction, int carkit,
-                                   const std::vector<ports::LossPoint>& table) {
+                                   const std::vector<ports::LossPoint>& table, int handle) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_bandLosses[{rat, band, direction, carkit}] = SortedByFrequency(table);
+    m_bandLosses[{handle, rat, band, direction, carkit}] = SortedByFrequency(table);
+}
+
+const std::vector<ports::LossPoint>* SimulatedRfPorts::BandTableLocked(int handle, SimRat rat,
+                                                                       int band, int direction,
+                                                                       int carkit) const {
+    for (const int owner : {handle, kAnyHandle}) {
+        for (const int wired : {carkit, ports::kEveryCarkit}) {
+            const auto found = m_bandLosses.find({owner, rat, band, direction, wired});
+            if (found != m_bandLosses.end()) {
+                return &found->second;
+            }
+        }
+    }
+    return nullptr;
 }
 
 void SimulatedRfPorts::SetCarkitLoss(int direction, int carkit,
@@ -106,10 +120,11 @@ int SimulatedRfPorts::PortLocked(int handle, SimRat rat, int band, int carkit, i
 }
 
 double SimulatedRfPorts::BandLossDb(SimRat rat, int band, int direction, int carkit,
-                                    std::uint32_t frequency) const {
+                                    std::uint32_t frequency, int handle) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = m_bandLosses.find({rat, band, direction, carkit});
-    return found != m_bandLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
+    const std::vector<ports::LossPoint>* table =
+        BandTableLocked(handle, rat, band, direction, carkit);
+    return table != nullptr ? InterpolateLoss(*table, frequency) : 0.0;
 }
 
 double SimulatedRfPorts::CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const {
@@ -234,7 +249,7 @@ int SimulatedRfPorts::SwitchedPort(int handle, SimRat rat, int portType) const {
     return found != m_switchedPorts.end() ? found->second : 0;
 }
 
-double SimulatedRfPorts::TableLossLocked(const ports::AppliedLoss& applied, int carkit,
+double SimulatedRfPorts::TableLossLocked(int handle, const ports::AppliedLoss& applied, int carkit,
                                          std::uint32_t frequency) const {
     if (applied.rat == SimRat::kNone) {
         // Per carkit there are Tx and Rx tables only; diversity uses the Rx one.
@@ -242,8 +257,9 @@ double SimulatedRfPorts::TableLossLocked(const ports::AppliedLoss& applied, int 
         const auto found = m_carkitLosses.find({direction, carkit});
         return found != m_carkitLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
     }
-    const auto found = m_bandLosses.find({applied.rat, applied.band, applied.direction, carkit});
-    return found != m_bandLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
+    const std::vector<ports::LossPoint>* table =
+        BandTableLocked(handle, applied.rat, applied.band, applied.direction, carkit);
+    return table != nullptr ? InterpolateLoss(*table, frequency) : 0.0;
 }
 
 double SimulatedRfPorts::ConfiguredLossDb(int handle, SimRat rat, int direction,
@@ -261,12 +277,12 @@ double SimulatedRfPorts::ConfiguredLossDb(int handle, SimRat rat, int direction,
     if (applied.averaged) {
         double sum = 0.0;
         for (int carkit : applied.carkits) {
-            sum += TableLossLocked(applied, carkit, frequency);
+            sum += TableLossLocked(handle, applied, carkit, frequency);
         }
         return sum / static_cast<double>(applied.carkits.size());
     }
     const int carkit = applied.carkits[std::min(carkitSlot, applied.carkits.size() - 1)];
-    return carkit < 0 ? 0.0 : TableLossLocked(applied, carkit, frequency);
+    return carkit < 0 ? 0.0 : TableLossLocked(handle, applied, carkit, frequency);
 }
 
 }  // namespace quorsim

@@ -26,8 +26,9 @@ class SimulatedRfPorts {
     void SetCarkitHasLoss(int carkit, bool hasLoss);
     void SetBandCarkit(SimRat rat, int band, int portType, int carkit);
     void SetPort(SimRat rat, int band, int carkit, int portType, int port, int handle);
+    // A DUT's own table (handle) is ahead of the table every DUT shares (kAnyHandle).
     void SetBandLoss(SimRat rat, int band, int direction, int carkit,
-                     const std::vector<ports::LossPoint>& table);
+                     const std::vector<ports::LossPoint>& table, int handle = kAnyHandle);
     void SetCarkitLoss(int direction, int carkit, const std::vector<ports::LossPoint>& table);
     void SetSharingHandles(const std::vector<std::uint32_t>& handles);
 
@@ -37,8 +38,8 @@ class SimulatedRfPorts {
     bool HasCarkitLoss(int carkit) const;
     int BandCarkit(SimRat rat, int band, int portType) const;                    // -1 when none
     int Port(int handle, SimRat rat, int band, int carkit, int portType) const;  // 0: none
-    double BandLossDb(SimRat rat, int band, int direction, int carkit,
-                      std::uint32_t frequency) const;
+    double BandLossDb(SimRat rat, int band, int direction, int carkit, std::uint32_t frequency,
+                      int handle = kAnyHandle) const;
     double CarkitLossDb(int direction, int carkit, std::uint32_t frequency) const;
     // The sharing DUTs: at most `capacity` written to `handles`; returns the full count.
     unsigned int SharingHandles(int askingHandle, unsigned int* handles,
@@ -69,13 +70,15 @@ class SimulatedRfPorts {
   private:
     using BandKey = std::tuple<SimRat, int, int>;            // rat, band, port type
     using PortKey = std::tuple<int, SimRat, int, int, int>;  // handle, rat, band, carkit, type
-    using LossKey = std::tuple<SimRat, int, int, int>;       // rat, band, direction, carkit
+    using LossKey = std::tuple<int, SimRat, int, int, int>;  // handle, rat, band, dir., carkit
     using CarkitLossKey = std::tuple<int, int>;              // direction, carkit
     using DutRatKey = std::tuple<int, SimRat>;               // handle, rat
     using DutRatTypeKey = std::tuple<int, SimRat, int>;      // handle, rat, port type or direction
 
-    double TableLossLocked(const ports::AppliedLoss& applied, int carkit,
+    double TableLossLocked(int handle, const ports::AppliedLoss& applied, int carkit,
                            std::uint32_t frequency) const;
+    const std::vector<ports::LossPoint>* BandTableLocked(int handle, SimRat rat, int band,
+                                                         int direction, int carkit) const;
     int PortLocked(int handle, SimRat rat, int band, int carkit, int portType) const;
     // The carkit wired to a DUT's `port` for (rat, band, port type); a diversity switch
     // outside carkit mode uses the main-antenna port of its carkit.

@@ -35,6 +35,25 @@ void UtsSequenceState::Reset() {
     for (Dut& dut : m_duts) {
         dut = Dut{};
     }
+    for (double& db : m_epskUnderReadDb) {
+        db = instrument::kDefaultUtsEpskUnderReadDb;
+    }
+}
+
+void UtsSequenceState::SetEpskUnderReadDb(int band, double db) {
+    if (!IsGsmBand(band)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_epskUnderReadDb[band] = db;
+}
+
+double UtsSequenceState::EpskUnderReadDb(int band) const {
+    if (!IsGsmBand(band)) {
+        return 0.0;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_epskUnderReadDb[band];
 }
 
 void UtsSequenceState::Prepare(int handle) {
@@ -161,14 +180,31 @@ std::optional<std::vector<std::vector<double>>> MeasureUtsSequence(Bench& bench,
             return std::nullopt;
         }
         const double link = LinkGainDb(bench, handle, SimRat::kGsm, 0, on.frequencyMHz);
+        const double underRead = state.EpskUnderReadDb(on.band);
         std::vector<double> step;
         for (int s = 0; s < slots; ++s) {
-            step.push_back(TxOutputDbm(truth, SimRat::kGsm, on.band, on.slots[s], on.frequencyMHz) +
-                           link + bench.Rf().Noise(handle, NoiseQuantity::kPower));
+            const TxCommand& burst = on.slots[static_cast<std::size_t>(s)];
+            step.push_back(TxOutputDbm(truth, SimRat::kGsm, on.band, burst, on.frequencyMHz) +
+                           link + bench.Rf().Noise(handle, NoiseQuantity::kPower) -
+                           (burst.epsk ? underRead : 0.0));
         }
         powers.push_back(std::move(step));
     }
     return powers;
 }
 
+}  // namespace quorsim
+
+namespace quorsim {
+namespace instrument {
+
+void SetUtsEpskUnderReadDb(int band, double db) {
+    UtsSequenceState::Instance().SetEpskUnderReadDb(band, db);
+}
+
+double UtsEpskUnderReadDb(int band) {
+    return UtsSequenceState::Instance().EpskUnderReadDb(band);
+}
+
+}  // namespace instrument
 }  // namespace quorsim

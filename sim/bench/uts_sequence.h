@@ -46,6 +46,10 @@ class UtsSequenceState {
     std::vector<UtsPhoneStep> PhoneSteps(int handle) const;
     std::vector<UtsInstrumentStep> InstrumentSteps(int handle) const;
 
+    // How much lower than it is the sequence reads an 8PSK burst, per GSM band.
+    void SetEpskUnderReadDb(int band, double db);
+    double EpskUnderReadDb(int band) const;
+
   private:
     UtsSequenceState() = default;
     void SetPhoneList(int handle, std::vector<UtsPhoneStep> list);
@@ -56,9 +60,14 @@ class UtsSequenceState {
     };
     mutable std::mutex m_mutex;
     Dut m_duts[kHandleCount];
+    double m_epskUnderReadDb[5] = {
+        instrument::kDefaultUtsEpskUnderReadDb, instrument::kDefaultUtsEpskUnderReadDb,
+        instrument::kDefaultUtsEpskUnderReadDb, instrument::kDefaultUtsEpskUnderReadDb,
+        instrument::kDefaultUtsEpskUnderReadDb};
 };
 
-// The instrument's measurement of the phone's list, power (dBm) per step and slot; nothing
+// The instrument's measurement of the phone's list, power (dBm) per step and slot, an 8PSK
+// burst read low by the band's under-read; nothing
 // when the lists differ in length or a step of the instrument finds no burst on its carrier.
 std::optional<std::vector<std::vector<double>>> MeasureUtsSequence(Bench& bench, int handle);
 

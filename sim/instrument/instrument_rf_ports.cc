@@ -245,8 +245,9 @@ OffsetAnswer QueryBandLossOffset(const char* function, SimRat rat, int handle, u
         return answer;
     }
     answer.validHandle = true;
-    answer.lossDb = Ports().BandLossDb(rat, static_cast<int>(band), static_cast<int>(direction),
-                                       OffsetCarkit(rat, band, direction, carkit), frequency);
+    answer.lossDb =
+        Ports().BandLossDb(rat, static_cast<int>(band), static_cast<int>(direction),
+                           OffsetCarkit(rat, band, direction, carkit), frequency, handle);
     return answer;
 }
 

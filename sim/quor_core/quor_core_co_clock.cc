@@ -9,6 +9,7 @@
 #include "bench/co_clock_state.h"
 #include "bench/phone_truth.h"
 #include "bench/text_format.h"
+#include "bench/thermistor_divider.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -76,7 +77,7 @@ QUOR_RESULT QUOR_Rf_MultiSlot_TX_Ex_AuxADCRead_r(int handleId, unsigned int time
     }
     const double temperature =
         CoClockState::Instance().Report(handleId, bench.Rf().Truth(handleId));
-    const double adc = std::round(65536.0 * quorsim::ThermistorRatioAt(temperature));
+    const double adc = std::round(65536.0 * quorsim::ThermistorDividerRatio(temperature));
     *auxAdc = static_cast<unsigned short>(std::fmin(std::fmax(adc, 0.0), 65535.0));
     return quorsim::kQuorOk;
 }
@@ -97,8 +98,8 @@ QUOR_RESULT QUOR_MMRf_QueryCoTmsDegree_r(int handleId, unsigned int timeoutMs, u
     const double temperature =
         CoClockState::Instance().Report(handleId, bench.Rf().Truth(handleId));
     confirm->degreeX1024 = static_cast<std::int32_t>(std::lround(temperature * 1024.0));
-    confirm->auxAdc =
-        static_cast<std::uint32_t>(std::lround(65536.0 * quorsim::ThermistorRatioAt(temperature)));
+    confirm->auxAdc = static_cast<std::uint32_t>(
+        std::lround(65536.0 * quorsim::ThermistorDividerRatio(temperature)));
     return quorsim::kQuorOk;
 }
 

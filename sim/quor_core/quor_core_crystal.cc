@@ -127,6 +127,40 @@ QUOR_RESULT QUOR_ERf_GetAfcSetting_r(int handleId, unsigned int timeoutMs, ErfAf
     return quorsim::kQuorOk;
 }
 
+// The phone transmits a single tone on the LTE uplink at the request's AFC DAC, with its
+// crystal loaded at the request's CAP ID, until its test mode is stopped.
+QUOR_RESULT QUOR_ERf_AfcSingleToneTx_r(int handleId, const ErfAfcSingleToneRequest* request,
+                                       unsigned int timeoutMs) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u ulFrequency=%u capId=%u dac=%u power=%d",
+                                  static_cast<unsigned>(request->band), request->ulFrequency,
+                                  static_cast<unsigned>(request->capId), request->afcDac,
+                                  request->txPower);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->enable == 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
+    phone->SetCapId(request->capId);
+    quorsim::PhoneRfState state = phone->Rf();
+    state.rat = quorsim::SimRat::kLte;
+    state.band = request->band;
+    state.channel = request->ulFrequency;
+    state.frequencyMHz = request->ulFrequency / 10.0;
+    state.transmitting = true;
+    state.afcDac = request->afcDac;
+    quorsim::TxCommand tone;
+    tone.targetDbm = request->txPower / 256.0;
+    state.slots = {tone};
+    phone->SetRf(state);
+    return quorsim::kQuorOk;
+}
+
 QUOR_RESULT QUOR_ERf_SetAfcSetting_r(int handleId, const ErfAfcSetting* request,
                                      unsigned int timeoutMs) {
     Bench& bench = Bench::Instance();

@@ -10,6 +10,7 @@
 #include "bench/gsm_epsk_pa_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/phone_truth.h"
+#include "bench/sample_average.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_gsm_rx_level.h"
@@ -204,7 +205,10 @@ QUOR_RESULT MeasureGsmRxLevel(const char* function, int handleId, unsigned int t
     const double reported = quorsim::QuantisedReportDbm(
         truth, SimRat::kGsm, downlink->band, kMainPath,
         *raw + phone.RxOffsetDb(downlink->band, request->arfcn, lna) +
-            bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel));
+            quorsim::AveragedNoise(
+                bench, handleId, quorsim::NoiseQuantity::kRxLevel,
+                static_cast<std::uint32_t>(request->sampleCount) * request->frameCount,
+                quorsim::CallKind::kPhoneCommand));
     confirm->rssi = static_cast<std::int32_t>(std::lround(reported * 8.0));
     confirm->ok = 1;
     return quorsim::kQuorOk;
@@ -251,7 +255,8 @@ QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcEx
     // The phone sees the downlink shifted against its own crystal the other way.
     confirm->frequencyErrorHz = static_cast<std::int32_t>(
         std::lround(-ppb * frequency / 1000.0 +
-                    bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kFrequency)));
+                    quorsim::AveragedNoise(bench, handleId, quorsim::NoiseQuantity::kFrequency,
+                                           request->testNumber, quorsim::CallKind::kPhoneCommand)));
     phone.SetTrackedAfcDac(request->afcDac);
     // A frequency burst that far off is outside the phone's search window: none is detected.
     if (std::abs(confirm->frequencyErrorHz) >= kFcbSearchWindowHz) {
@@ -266,7 +271,7 @@ QUOR_RESULT QUOR_Rf_GetTXPCTemperature_r(int handleId, unsigned int timeoutMs,
                                          unsigned short* adc) {
     Bench& bench = Bench::Instance();
     if (adc != nullptr) {
-        *adc = 0;
+        *adc = quorsim::kUnusableReading;  // until read
     }
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {

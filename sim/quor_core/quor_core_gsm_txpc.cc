@@ -95,6 +95,12 @@ QUOR_RESULT ReadLevelDetectors(const char* function, int handleId, unsigned int 
     }
     if (auto early = bench.BeginTargetCommand(
             function, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        // A failed read leaves no level's reading usable.
+        for (std::size_t b = 0; confirm != nullptr && b < kTxpcBandCount; ++b) {
+            for (std::size_t level = 0; level < kEpskLevelCount; ++level) {
+                confirm->pdValue[b][level] = quorsim::kUnusableReading;
+            }
+        }
         return *early;
     }
     if (confirm == nullptr) {
@@ -122,7 +128,7 @@ QUOR_RESULT ReadDetectorAtPcl(const char* function, int handleId, unsigned int t
                               RfTxpcDetectorByPclCnf* confirm, bool epsk) {
     Bench& bench = Bench::Instance();
     if (confirm != nullptr) {
-        confirm->pdValue = 0;
+        confirm->pdValue = static_cast<std::int16_t>(quorsim::kUnusableReading);  // until read
     }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {

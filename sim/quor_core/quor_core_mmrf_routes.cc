@@ -253,6 +253,10 @@ QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
         return *early;
     }
     MmrfRouteState::Instance().RecordLteStop(handleId);
+    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
+    if (phone->Rf().rat == quorsim::SimRat::kLte) {
+        phone->StopRf();
+    }
     return quorsim::kQuorOk;
 }
 

@@ -1,5 +1,7 @@
 // QuorCore stand-in: NVRAM record access.
 
+#include <cstring>
+
 #include "bench/bench.h"
 #include "bench/gsm_epsk_pa_state.h"
 #include "bench/text_format.h"
@@ -15,6 +17,24 @@ namespace {
 
 const char* LidOf(const char* lid) {
     return lid != nullptr ? lid : "(null)";
+}
+
+// A read that fails answers nothing usable: a failure status and no record in the buffer.
+void MarkReadFailed(NVRAM_LID_READ_CNF_T* confirm) {
+    if (confirm == nullptr) {
+        return;
+    }
+    if (confirm->buffer != nullptr) {
+        std::memset(confirm->buffer, quorsim::kUnusableByte, confirm->length);
+    }
+    confirm->status = quorsim::kNvramStatusFailed;
+    confirm->length = 0;
+}
+
+void MarkWriteFailed(NVRAM_LID_WRITE_CNF_T* confirm) {
+    if (confirm != nullptr) {
+        confirm->status = quorsim::kNvramStatusFailed;
+    }
 }
 
 }  // namespace
@@ -40,9 +60,16 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Read_Ex_r(int handleId, unsigned int timeoutMs
                                   static_cast<unsigned int>(request->recordIndex));
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        MarkReadFailed(confirm);
         return *early;
     }
-    return bench.Phone(handleId)->ReadRecord(request, confirm);
+    const QUOR_RESULT result = bench.Phone(handleId)->ReadRecord(request, confirm);
+    if (result != quorsim::kQuorOk && confirm != nullptr) {
+        // A refused request (no such record, too small a buffer) reads nothing into the
+        // buffer, and says so.
+        confirm->status = quorsim::kNvramStatusFailed;
+    }
+    return result;
 }
 
 QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutMs,
@@ -55,10 +82,13 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutM
                                   static_cast<unsigned int>(request->recordIndex), request->length);
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        MarkWriteFailed(confirm);
         return *early;
     }
     const QUOR_RESULT result = bench.Phone(handleId)->WriteRecord(request, confirm);
-    if (result == quorsim::kQuorOk && confirm->status == 0) {
+    if (result != quorsim::kQuorOk) {
+        MarkWriteFailed(confirm);
+    } else if (confirm->status == quorsim::kNvramStatusOk) {
         quorsim::LoadEightLevelPaFromRecord(handleId, *bench.Phone(handleId), request->lid,
                                             request->buffer, request->length);
     }

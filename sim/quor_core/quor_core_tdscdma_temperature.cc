@@ -41,7 +41,7 @@ QUOR_RESULT QUOR_BB_ADCGetMeaSumData_Ex_r(int handleId, unsigned int timeoutMs,
                                           const BbAdcMeaSumReq* request, unsigned int* sum) {
     Bench& bench = Bench::Instance();
     if (sum != nullptr) {
-        *sum = 0;
+        *sum = 0xFFFFFFFFu;  // until read: no sum of conversions reaches it
     }
     const std::string fields = request == nullptr
                                    ? quorsim::Format("timeout=%u", timeoutMs)
@@ -54,6 +54,7 @@ QUOR_RESULT QUOR_BB_ADCGetMeaSumData_Ex_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    *sum = 0;  // a channel the thermistor is not wired to
     if (request->channel == truth.thermal.adcChannel) {
         const double total = std::round(request->count * quorsim::ThermistorAdcExactOf(truth));
         *sum = static_cast<unsigned int>(std::clamp(total, 0.0, 4294967295.0));

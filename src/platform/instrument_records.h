@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/instrument_fhc_records.h"
 #include "platform/instrument_gge_ad6546_records.h"
+#include "platform/instrument_lte_afc_records.h"
 #include "platform/instrument_port_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,5 +1,5 @@
 #pragma once
-// Records of the crystal commands: the baseband register read, the LTE AFC setting and the
+// Records of the crystal commands: the baseband register read, the LTE AFC setting and tone, the
 // TD-SCDMA AFC record and the multi-mode C2K AFC data. Little-endian and packed as the phone takes
 // them.
 
@@ -25,6 +25,24 @@ struct ErfAfcSetting {
 };
 static_assert(sizeof(ErfAfcSetting) == 8 && offsetof(ErfAfcSetting, slopeInv) == 4,
               "the LTE AFC setting is 8 bytes, the slope word at 4");
+
+// The LTE single tone the phone transmits for an AFC measurement: at its UL frequency
+// (100 kHz), with this CAP ID and AFC DAC, at txPower (1/256 dBm).
+struct ErfAfcSingleToneRequest {
+    std::uint8_t duplexMode;  // 1 FDD, 0 TDD
+    std::uint8_t band;
+    std::uint16_t ulFrequency;
+    std::uint8_t capId;
+    std::uint8_t reserved;
+    std::uint16_t afcDac;
+    std::uint8_t enable;
+    std::uint8_t reserved2;
+    std::int16_t txPower;
+};
+static_assert(sizeof(ErfAfcSingleToneRequest) == 12 &&
+                  offsetof(ErfAfcSingleToneRequest, afcDac) == 6 &&
+                  offsetof(ErfAfcSingleToneRequest, txPower) == 10,
+              "the LTE AFC tone request is 12 bytes");
 
 // The TD-SCDMA layer 1 AFC record: the initial AFC DAC and the slope inverse.
 struct TdAfcData {

@@ -151,6 +151,8 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_gsm_tx_records.h"
 #include "platform/quor_core_gsm_w_records.h"
 #include "platform/quor_core_lte_nr_mode_records.h"
+#include "platform/quor_core_mmrf_caldata_records.h"
+#include "platform/quor_core_mmrf_fhc_records.h"
 #include "platform/quor_core_mmrf_power_records.h"
 #include "platform/quor_core_mmrf_route_records.h"
 #include "platform/quor_core_tdscdma_records.h"

@@ -35,6 +35,19 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// The numbers of a comma list as a configuration file writes them ("5, 7,9.5,"); blank
+// items are skipped.
+inline std::vector<double> NumberList(const std::string& text) {
+    std::vector<double> values;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) {
+        if (item.find_first_not_of(" \t") != std::string::npos) {
+            values.push_back(std::stod(item));
+        }
+    }
+    return values;
+}
+
 inline size_t CountOf(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {

@@ -97,6 +97,36 @@ TEST_F(BenchFileTest, UnreadableOrUnknownContentIsRefusedWithItsReason) {
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
+// A DUT's cable loss beside its true loss: the instrument's table for that DUT alone, one
+// band or every GSM band, which it compensates once the band is configured.
+TEST_F(BenchFileTest, ADutsCableLossGivesTheInstrumentItsOwnTable) {
+    const std::string path = Write(
+        "[DUT 3]\n"
+        "Loss.Port1.Tx = 2.0\n"
+        "CableLoss.GSM.Tx = 8000:1.7, 19000:2.7\n"
+        "CableLoss.DCS1800.Rx = 1.1\n");
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(path, &error)) << error;
+    using quorsim::SimRat;
+    for (int band = 0; band < 4; ++band) {  // the instrument numbers GSM bands from 0
+        EXPECT_DOUBLE_EQ(quorsim::ports::BandLossDb(SimRat::kGsm, band, 0, 1, 13500, 3), 2.2);
+        EXPECT_DOUBLE_EQ(quorsim::ports::BandLossDb(SimRat::kGsm, band, 0, 1, 13500, 2), 0.0)
+            << "another DUT's connection keeps its own (none)";
+    }
+    EXPECT_DOUBLE_EQ(quorsim::ports::BandLossDb(SimRat::kGsm, 2, 1, 1, 18000, 3), 1.1);
+    EXPECT_DOUBLE_EQ(quorsim::ports::BandLossDb(SimRat::kGsm, 1, 1, 1, 18000, 3), 0.0);
+    EXPECT_DOUBLE_EQ(quorsim::rf::TrueLossDb(3, 1, 0, 9000), 2.0);
+
+    for (const char* bad :
+         {"CableLoss.GSM1900.Tx = 1.0", "CableLoss.GSM.Up = 1.0", "CableLoss.GSM.Tx = loud"}) {
+        std::string refused;
+        EXPECT_FALSE(
+            quorsim::bench_file::Load(Write(std::string("[DUT 0]\n") + bad + "\n"), &refused))
+            << bad;
+        EXPECT_NE(refused.find(bad), std::string::npos) << refused;
+    }
+}
+
 TEST_F(BenchFileTest, SampleBenchHasAPhoneWhosePaIsWeak) {
     std::string error;
     ASSERT_TRUE(quorsim::bench_file::Load(QUORSIM_EXAMPLES_DIR "/sample_bench.ini", &error))

@@ -311,6 +311,92 @@ TEST_F(GsmBenchTest, FailedCommandsAndMeasurementsLeaveNothingUsable) {
     EXPECT_TRUE(std::isnan(measured));
 }
 
+// A received-power reading is the mean of the samples its request asks for: its noise falls
+// as one over the square root of their number.
+TEST_F(GsmBenchTest, RxReadingsAverageTheSamplesTheRequestAsksFor) {
+    WireGsmDut(0, 1.8, 1.8);
+    SendCell(0, -60.0);
+    quorsim::NoiseSigma sigma;
+    sigma.rxLevelDb = 1.0;
+    quorsim::rf::SetNoise(sigma);
+    const auto deviation = [](std::uint8_t samples, std::uint16_t frames) {
+        std::vector<double> readings;
+        for (int i = 0; i < 400; ++i) {
+            RfPmExReq request{kC0, samples, 0, 200, frames};
+            RfPmExCnf confirm{};
+            EXPECT_EQ(platform::QUOR_Rf_PmEx_r(0, 3000, &request, &confirm), 0);
+            readings.push_back(confirm.rssi / 8.0);
+        }
+        double mean = 0.0;
+        for (double r : readings) {
+            mean += r / readings.size();
+        }
+        double variance = 0.0;
+        for (double r : readings) {
+            variance += (r - mean) * (r - mean) / (readings.size() - 1);
+        }
+        return std::sqrt(variance);
+    };
+    EXPECT_NEAR(deviation(1, 1), sigma.rxLevelDb, 0.15);
+    // 64 samples: 1/8 of the deviation, with the report's 1/8 dB step on top.
+    EXPECT_NEAR(deviation(8, 8), sigma.rxLevelDb / 8.0, 0.05);
+
+    // And they take their time: 63 samples beyond the first, on the phone, not the tester.
+    quorsim::latency::Enable(true);
+    quorsim::latency::SetSampleMs(4);
+    const auto timeOf = [](std::uint8_t samples, std::uint16_t frames) {
+        const std::uint64_t before = quorsim::latency::ElapsedMs(0);
+        const std::uint64_t testerBefore = quorsim::latency::TesterElapsedMs(0);
+        RfPmExReq request{kC0, samples, 0, 200, frames};
+        RfPmExCnf confirm{};
+        EXPECT_EQ(platform::QUOR_Rf_PmEx_r(0, 3000, &request, &confirm), 0);
+        EXPECT_EQ(quorsim::latency::TesterElapsedMs(0), testerBefore);
+        return quorsim::latency::ElapsedMs(0) - before;
+    };
+    EXPECT_EQ(timeOf(8, 8) - timeOf(1, 1), 63u * 4u);
+}
+
+// A failed NVRAM read or write says so in its status, and a failed read leaves nothing in
+// the caller's buffer that could pass for a record.
+TEST_F(GsmBenchTest, FailedNvramAccessGivesTheFailureStatusAndNoRecord) {
+    WireGsmDut(0, 1.8, 1.8);
+    for (const char* function :
+         {"QUOR_NVRAM_4Bytes_LID_Read_Ex_r", "QUOR_NVRAM_4Bytes_LID_Write_Ex_r"}) {
+        quorsim::FailureSpec failure;
+        failure.function = function;
+        quorsim::failures::Inject(failure);
+    }
+    std::vector<std::uint8_t> buffer(8, 0);
+    NVRAM_LID_READ_REQ_T read{"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", 1};
+    NVRAM_LID_READ_CNF_T readConfirm{};
+    readConfirm.length = static_cast<std::uint32_t>(buffer.size());
+    readConfirm.buffer = buffer.data();
+    EXPECT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(0, 5000, &read, &readConfirm), 1);
+    EXPECT_NE(readConfirm.status, 0);
+    EXPECT_EQ(readConfirm.length, 0u);
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(8, 0xFF));
+
+    const std::vector<std::uint8_t> record(8, 3);
+    NVRAM_LID_WRITE_REQ_T write{"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", 1, 8, record.data()};
+    NVRAM_LID_WRITE_CNF_T writeConfirm{};
+    EXPECT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 5000, &write, &writeConfirm), 1);
+    EXPECT_NE(writeConfirm.status, 0);
+    EXPECT_NE(quorsim::phone::NvramRecord(0, "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID"), record);
+}
+
+// A failed temperature read answers no ADC value (0 is one a cold thermistor could give).
+TEST_F(GsmBenchTest, AFailedTemperatureReadAnswersNoAdcValue) {
+    WireGsmDut(0, 1.8, 1.8);
+    quorsim::FailureSpec failure;
+    failure.function = "QUOR_Rf_GetTXPCTemperature_r";
+    quorsim::failures::Inject(failure);
+    unsigned short adc = 0;
+    EXPECT_EQ(platform::QUOR_Rf_GetTXPCTemperature_r(0, 1000, &adc), 1);
+    EXPECT_EQ(adc, 0xFFFF);
+    ASSERT_EQ(platform::QUOR_Rf_GetTXPCTemperature_r(0, 1000, &adc), 0);
+    EXPECT_EQ(adc, quorsim::phone::ThermistorAdc(0));
+}
+
 TEST_F(GsmBenchTest, GmskPclSweepFollowsTheRampRecordInNvram) {
     WireGsmDut(0, 1.8, 1.8);
     quorsim::PhoneProfile profile = quorsim::phone::Profile(0);
@@ -359,7 +445,7 @@ TEST_F(GsmBenchTest, DetectorByPclReadsTheOutputOfThePclsCode) {
     EXPECT_EQ(confirm.pdValue, std::lround(chain.pdAtZeroDbm + chain.pdPerDb * output));
     const RfTxpcDetectorByPclReq outside{kGsm900, 0, 2};
     EXPECT_EQ(platform::QUOR_Rf_GetTXPCDetectorValueByPCLEPSK_r(0, 1000, &outside, &confirm), 3);
-    EXPECT_EQ(confirm.pdValue, 0);
+    EXPECT_EQ(confirm.pdValue, -1) << "a refused read answers no detector value (0 is one)";
 }
 
 TEST_F(GsmBenchTest, LowPowerModeShiftsTheCrystalByItsClockOffset) {

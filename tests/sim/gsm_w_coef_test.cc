@@ -34,7 +34,7 @@ TEST_F(GsmWCoefBenchTest, APointIsValidOnlyWhenItsCarrierIsHeard) {
     ASSERT_EQ(platform::VANTIX_GGE_AGC_ChangeChannel_r(0, 62), 0);
     EXPECT_EQ(MeasureAt(40), kGsmWInvalid) << "the generator sends on another carrier";
     ASSERT_EQ(platform::VANTIX_GGE_AGC_ChangeChannel_r(0, 40), 0);
-    EXPECT_EQ(MeasureAt(40), Expected(0, kGsm900Point, 40).image);
+    EXPECT_EQ(MeasureAt(40), Expected(0, 0, kGsm900Point, 40).image);
 
     quorsim::gsm_w::WTruth truth;
     truth.badArfcns = {41};
@@ -42,7 +42,25 @@ TEST_F(GsmWCoefBenchTest, APointIsValidOnlyWhenItsCarrierIsHeard) {
     ASSERT_EQ(platform::VANTIX_GGE_AGC_ChangeChannel_r(0, 41), 0);
     EXPECT_EQ(MeasureAt(41), kGsmWInvalid) << "a bad ARFCN";
     ASSERT_EQ(platform::VANTIX_GGE_AGC_ChangeChannel_r(0, 42), 0);
-    EXPECT_EQ(MeasureAt(42), Expected(0, kGsm900Point, 42).image) << "its neighbour";
+    EXPECT_EQ(MeasureAt(42), Expected(0, 0, kGsm900Point, 42).image) << "its neighbour";
+}
+
+// Every phone has coefficients of its own, drawn from its seed: the same seed gives the same
+// phone, another seed another.
+TEST_F(GsmWCoefBenchTest, EachPhoneHasItsOwnCoefficients) {
+    int differing = 0;
+    for (int point = 0; point < 19; ++point) {
+        const GsmWCoefPair first = Expected(0, 0, point, 40);
+        const GsmWCoefPair second = Expected(1, 0, point, 40);
+        differing += first.real != second.real || first.image != second.image ? 1 : 0;
+    }
+    EXPECT_GE(differing, 17);
+    const GsmWCoefPair before = Expected(1, 1, 5, 685);
+    quorsim::truth::SetSeed(1, quorsim::truth::SeedOf(0));
+    const GsmWCoefPair now = Expected(1, 1, 5, 685);
+    EXPECT_EQ(now.real, Expected(0, 1, 5, 685).real);
+    EXPECT_EQ(now.image, Expected(0, 1, 5, 685).image);
+    EXPECT_TRUE(now.real != before.real || now.image != before.image);
 }
 
 TEST_F(GsmWCoefBenchTest, ASequenceGivesThePointsOfItsMeasuredStepsOnBothPaths) {
@@ -83,9 +101,9 @@ TEST_F(GsmWCoefBenchTest, ASequenceGivesThePointsOfItsMeasuredStepsOnBothPaths) 
 
     const auto store = quorsim::gsm_w::Store(0);
     for (int path = 0; path < 2; ++path) {
-        EXPECT_EQ(store.path[path][kGsm900Point].real, Expected(path, kGsm900Point, 40).real);
+        EXPECT_EQ(store.path[path][kGsm900Point].real, Expected(0, path, kGsm900Point, 40).real);
         EXPECT_EQ(store.path[path][kNegativeIfPoint].real,
-                  Expected(path, kNegativeIfPoint, 39).real);
+                  Expected(0, path, kNegativeIfPoint, 39).real);
     }
     const auto sequences = quorsim::gsm_w::Sequences(0);
     ASSERT_EQ(sequences.size(), 1u);

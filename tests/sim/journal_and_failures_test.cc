@@ -204,6 +204,9 @@ TEST_F(JournalAndFailuresTest, EachKindOfCallCostsItsOwnSimulatedTime) {
     const Row rows[] = {
         {"QUOR_Rf_MultiSlot_TX_Ex_r", quorsim::CallKind::kPhoneCommand},
         {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", quorsim::CallKind::kNvram},
+        {"ZEB_GetRfTemperature_r", quorsim::CallKind::kPhoneCommand},
+        {"SP_QUOR_Wrapper_ConnectTargetByUsb_r", quorsim::CallKind::kPhoneCommand},
+        {"QuorConn_GetMdSrv", quorsim::CallKind::kPhoneCommand},
         {"VANTIX_GGE_EDGE_APCDCOffset_Iteration_r", quorsim::CallKind::kMeasurement},
         {"VANTIX_GGE_SwitchRfPort_r", quorsim::CallKind::kSwitch},
         {"VANTIX_GGE_AGC_PreSettings_r", quorsim::CallKind::kInstrumentSetting},
@@ -224,6 +227,10 @@ TEST_F(JournalAndFailuresTest, EachKindOfCallCostsItsOwnSimulatedTime) {
     quorsim::latency::SetMs("QUOR_Rf_Stop_Ex_r", 100);
     platform::QUOR_Rf_Stop_Ex_r(3, 1000);
     EXPECT_EQ(quorsim::latency::ElapsedMs(3), 167u);
+    // The tester was busy for the switch, the other call and the measurement only.
+    EXPECT_EQ(quorsim::latency::TesterElapsedMs(3), 7u + 5u + 40u);
+    EXPECT_EQ(quorsim::latency::KindMs(quorsim::CallKind::kSwitch), 7u);
+    EXPECT_EQ(quorsim::latency::KindMs(quorsim::CallKind::kMeasurement), 40u);
 }
 
 }  // namespace

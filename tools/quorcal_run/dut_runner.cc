@@ -20,6 +20,7 @@ namespace {
 struct DutCounters {
     std::atomic<std::size_t> logLines{0};
     std::atomic<std::size_t> statusNotices{0};
+    std::atomic<std::size_t> infoStatuses{0};
     std::atomic<std::size_t> errorStatuses{0};
 };
 
@@ -70,7 +71,7 @@ void QUORCAL_CALL ErrorStatus(S_ERROR_STATUS_RECORD* error) {
         return;
     }
     if (DutCounters* counters = CountersOf(error->userContext)) {
-        ++counters->errorStatuses;
+        ++(error->kind == kErrorStatusKindInfo ? counters->infoStatuses : counters->errorStatuses);
     }
     PrintLine(stdout, ErrorStatusLine(error->userContext, *error));
 }
@@ -124,6 +125,7 @@ std::vector<DutOutcome> RunDuts(const LibraryExports& exports, const RunOptions&
     for (unsigned int i = 0; i < count; ++i) {
         g_counters[i].logLines = 0;
         g_counters[i].statusNotices = 0;
+        g_counters[i].infoStatuses = 0;
         g_counters[i].errorStatuses = 0;
         DutOutcome& outcome = outcomes[i];
         outcome.index = i;
@@ -163,6 +165,7 @@ std::vector<DutOutcome> RunDuts(const LibraryExports& exports, const RunOptions&
         outcomes[i].logWritten = ReadProblem(outcomes[i].logPath).empty();
         outcomes[i].logLines = g_counters[i].logLines;
         outcomes[i].statusNotices = g_counters[i].statusNotices;
+        outcomes[i].infoStatuses = g_counters[i].infoStatuses;
         outcomes[i].errorStatuses = g_counters[i].errorStatuses;
     }
     return outcomes;

@@ -20,7 +20,8 @@ struct DutOutcome {
     int32_t result = 1;
     std::size_t logLines = 0;
     std::size_t statusNotices = 0;
-    std::size_t errorStatuses = 0;
+    std::size_t infoStatuses = 0;   // error-status records of the info kind (starts, successes)
+    std::size_t errorStatuses = 0;  // those of every other kind
     std::string logPath;
     bool logWritten = false;  // the log file exists after the run
     std::string resultPath;

@@ -28,6 +28,7 @@ void PrintSummary(const std::vector<DutOutcome>& outcomes) {
             line += "result " + std::to_string(outcome.result) +
                     (outcome.result == 0 ? " (pass)" : " (FAIL)") + ", " +
                     std::to_string(outcome.statusNotices) + " status notices, " +
+                    std::to_string(outcome.infoStatuses) + " info statuses, " +
                     std::to_string(outcome.errorStatuses) + " error statuses, " +
                     std::to_string(outcome.logLines) + " log lines";
         }

@@ -17,6 +17,18 @@ std::string DutTag(unsigned int dut) {
     return "[DUT" + std::to_string(dut) + "] ";
 }
 
+// The record's own type: a start or a success is an info, not an error.
+std::string KindWord(uint32_t kind) {
+    switch (kind) {
+        case kErrorStatusKindInfo:
+            return "info";
+        case kErrorStatusKindError:
+            return "error";
+        default:
+            return "status of type " + std::to_string(kind);
+    }
+}
+
 }  // namespace
 
 std::string StatusLine(unsigned int dut, const S_STATUS_RECORD& status) {
@@ -29,8 +41,8 @@ std::string ErrorStatusLine(unsigned int dut, const S_ERROR_STATUS_RECORD& error
     if (code.size() < 4) {
         code.insert(0, 4 - code.size(), '0');
     }
-    std::string line = DutTag(dut) + "error [" + code + "] " + FieldText(error.itemText) + ": " +
-                       FieldText(error.statusMessage);
+    std::string line = DutTag(dut) + KindWord(error.kind) + " [" + code + "] " +
+                       FieldText(error.itemText) + ": " + FieldText(error.statusMessage);
     const std::string detail = FieldText(error.extraMessage);
     if (!detail.empty()) {
         line += " (" + detail + ")";

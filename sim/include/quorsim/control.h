@@ -54,6 +54,7 @@
 
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
+#include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
 
@@ -123,7 +124,11 @@ std::size_t Pending();
 // call ever sleeps. A call costs its own entry (SetMs), else the default (SetDefaultMs) when
 // one was set, else the cost of its kind (SetKindMs; by default 15 ms for a phone command,
 // 25 ms for an NVRAM access, 40 ms for an instrument measurement, 10 ms for a port switch,
-// 5 ms for any other instrument call).
+// 5 ms for any other instrument call). The phone's calls are those of the target command
+// library (QUOR_, ZEB_, SP_QUOR_) and of the connection library (QuorConn_). A measurement
+// that averages n samples (a received-power request's samples times frames, the phone's AFC
+// bursts, a crystal AFC or TRx set-up's count) costs n - 1 sample times more (SetSampleMs,
+// 5 ms by default). The tester's share of a handle's time is that of its instrument calls.
 enum class CallKind { kPhoneCommand, kNvram, kMeasurement, kSwitch, kInstrumentSetting };
 namespace latency {
 void Enable(bool enabled);
@@ -134,7 +139,10 @@ void SetMs(const std::string& function, std::uint32_t milliseconds);
 // The kind a call is charged as, from its name.
 CallKind KindOf(const std::string& function);
 std::uint64_t ElapsedMs(int handle);
+std::uint64_t TesterElapsedMs(int handle);
 std::uint64_t TotalElapsedMs();
+std::uint32_t KindMs(CallKind kind);
+void SetSampleMs(std::uint32_t milliseconds);
 }  // namespace latency
 
 struct NvramRecordDefinition {
@@ -292,6 +300,12 @@ struct UtsLimits {
 };
 void SetGgeUtsLimits(int handle, const UtsLimits& limits);
 UtsLimits GgeUtsLimits(int handle);
+// A tester's uplink sequence reads 8PSK bursts low: each measured 8PSK slot of the sequence
+// is the burst's power less this, per GSM band (1 to 4), 1.0 dB by default. Other
+// measurements read 8PSK bursts as they are.
+inline constexpr double kDefaultUtsEpskUnderReadDb = 1.0;
+void SetUtsEpskUnderReadDb(int band, double db);
+double UtsEpskUnderReadDb(int band);
 }  // namespace instrument
 
 // One point of a cable-loss table. Between points the loss is linear, beyond the ends it is
@@ -385,8 +399,8 @@ struct CrystalTruth {
     double txRxErrorPpb[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 };
 
-// Temperature: the phone sits at chamberC + selfHeatingC; its thermistor divider (the ratio
-// table of the library's crystal code) feeds an ADC:
+// Temperature: the phone sits at chamberC + selfHeatingC; its thermistor divider (the part's
+// datasheet ratios every 5 degrees, thermal::DividerRatio) feeds an ADC:
 //   adc = round(adcOffset + adcGain * adcFullScale * ratio(T))
 // A sum of n conversions is round(n * (adcOffset + adcGain * adcFullScale * ratio(T))); the
 // TD-SCDMA layer 1 reads T in tenths of a degree, round(10 * T), never below 0.
@@ -486,6 +500,9 @@ struct PhoneTruth {
     IqTruth iq;
     PhoneFaults faults;
     Ad6546Truth ad6546;
+    // The LTE and NR routes (quorsim/mmrf_truth.h), described by the multi-mode RF profile the
+    // phone is given (dynamic::UseDornPhone, dynamic::UseElvaPhone).
+    MmrfTruth mmrf;
     CoClockTruth coClock;
 };
 
@@ -530,6 +547,10 @@ double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t fre
 // The instrument port the DUT's signal takes in a direction: the port it last switched for
 // that port type, 0 (direct) when none.
 int CurrentPort(int handle, SimRat rat, int direction);
+// The phone's output at its antenna for one burst command at an uplink carrier, from its
+// truth record and faults (before the link and the instrument).
+double AntennaTxDbm(int handle, SimRat rat, int band, const TxCommand& command,
+                    double frequencyMHz);
 // What the instrument measures of the DUT's current transmission, per slot; nothing when the
 // phone does not transmit.
 std::optional<std::vector<double>> MeasuredSlotPowersDbm(int handle);
@@ -578,6 +599,20 @@ GeneratorState Generator(int handle);
 void SetGenerator(int handle, const GeneratorState& state);
 }  // namespace instrument
 
+// The phone's thermistor divider: its voltage ratio at a temperature in degrees Celsius, from
+// the part's datasheet table every 5 degrees from -40 to +85 (linear between, the end values
+// beyond); 0.5 at +25.
+namespace thermal {
+double DividerRatio(double celsius);
+}  // namespace thermal
+
+// The bench's own GSM channel plan (bands 1 GSM850, 2 GSM900, 3 DCS1800, 4 PCS1900): the
+// uplink and downlink carrier of an ARFCN in MHz, nothing outside the band.
+namespace gsm {
+std::optional<double> UplinkMHz(int band, std::uint32_t arfcn);
+std::optional<double> DownlinkMHz(int band, std::uint32_t arfcn);
+}  // namespace gsm
+
 // The bench description file: read at start (and after every ResetBench) from the path in the
 // environment variable QUORSIM_BENCH_FILE when it is set. Load applies a file now; false and
 // the reason in `error` when it cannot be read or holds a key it does not know.
@@ -607,11 +642,17 @@ void SetBandCarkit(SimRat rat, int band, int portType, int carkit);
 // given, for that DUT only (ahead of the shared entry); 0 (not defined) when none is set.
 // The legacy LTE port query without carkit answers the port of the band's carkit.
 void SetPort(SimRat rat, int band, int carkit, int portType, int port, int handle = kAnyHandle);
+// A band's cable-loss table, for every DUT or, when a handle is given, for that DUT only
+// (ahead of the shared table): the loss the instrument library knows of the connection, which
+// it compensates once the library configures the band. A table of carkit kEveryCarkit serves
+// every carkit of the band that has no table of its own.
+inline constexpr int kEveryCarkit = -1;
 void SetBandLoss(SimRat rat, int band, int direction, int carkit,
-                 const std::vector<LossPoint>& table);
+                 const std::vector<LossPoint>& table, int handle = kAnyHandle);
 void SetCarkitLoss(int direction, int carkit, const std::vector<LossPoint>& table);
-// The truth of the tables at a frequency.
-double BandLossDb(SimRat rat, int band, int direction, int carkit, std::uint32_t frequency);
+// The truth of the tables at a frequency (a DUT's own band table when a handle is given).
+double BandLossDb(SimRat rat, int band, int direction, int carkit, std::uint32_t frequency,
+                  int handle = kAnyHandle);
 double CarkitLossDb(int direction, int carkit, std::uint32_t frequency);
 
 // The handle ids the instrument reports as sharing it, for every asking DUT, as given (ids

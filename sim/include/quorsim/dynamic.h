@@ -45,7 +45,8 @@ DynamicProfile Profile(int handle);
 
 // The V8-interface ("Dorn") and V9-interface ("Elva") phones the tests use: the dynamic
 // profile plus the capability words (LTE RF generation 6 or 7, the MMRF query bits) that
-// announce it.
+// announce it. The V9-interface phone's truth record also gets its LTE and NR routes, one
+// per verify row of its profile, drawn from the phone's seed (quorsim/mmrf_truth.h).
 DynamicProfile DornProfile();
 DynamicProfile ElvaProfile();
 void UseDornPhone(int handle);

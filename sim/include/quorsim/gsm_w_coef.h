@@ -40,8 +40,10 @@ void Blank(int handle);
 WTruth Truth(int handle);
 void SetTruth(int handle, const WTruth& truth);
 
-// The coefficient of a point (0 to 18) measured at an ARFCN on a path (0 main, 1 diversity).
-GsmWCoefPair Expected(int path, int point, std::uint32_t arfcn);
+// The coefficient of a point (0 to 18) measured at an ARFCN on a path (0 main, 1 diversity)
+// of the phone at a handle: the same smooth function of point and channel for every phone,
+// plus the phone's own spread of each point (up to 150 either way), drawn from its seed.
+GsmWCoefPair Expected(int handle, int path, int point, std::uint32_t arfcn);
 
 WCoefPathStore Store(int handle);
 void SetStore(int handle, const WCoefPathStore& store);

@@ -2,8 +2,8 @@
 // its whole run (a second start or a de-initialisation meanwhile is refused), occupies it
 // when QUORCalibrationLibrary_Init did not, checks and takes over the start record, prepares
 // the handle, connects the instrument, runs the default chain and, whatever happened, ends
-// the run the same way: instrument disconnected and de-initialised, log flushed, both report
-// parts written, slot released.
+// the run the same way: instrument disconnected and de-initialised, both report parts
+// written, log flushed, slot released; a step of the end that fails is logged by name.
 
 #include <memory>
 
@@ -26,23 +26,41 @@ constexpr unsigned int kMultiDutModeSharedInstrument = 2;
 constexpr unsigned int kReleaseSharedMode = 1;
 const char kSharedInstrumentName[] = "GINST";
 
-// Each end step runs even when one before it failed.
+// Each end step runs even when one before it failed; what failed is logged under the step's
+// name, and the run's result stays what the run made it.
 template <typename Step>
-void Always(Step step) {
+void Always(uint32_t handleId, const char* stepName, Step step) {
     try {
         step();
     } catch (...) {
+        LogUnexpectedException(handleId, stepName);
+    }
+}
+
+// An instrument call of the run's end, whose failure only the log can tell.
+void LogFailedEndCall(uint32_t handleId, const char* call, int result) {
+    if (result != 0) {
+        LogError(handleId, "%s() failed: %d", call, result);
     }
 }
 
 void EndRun(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle) {
     const int id = static_cast<int>(handleId);
-    Always([id] { platform::VANTIX_Common_Disconnect_r(id); });
-    Always([id] { platform::VANTIX_Common_Deinitialize_r(id); });
-    Always([&handle] { handle.FlushLog(); });
-    Always([&handle] { handle.FlushReports(true); });
-    Always([&handle] { handle.FlushReports(false); });
-    Always([handleId] { QUORCalibrationLibrary_Handle_Array::Instance().ReleaseHandle(handleId); });
+    Always(handleId, "VANTIX_Common_Disconnect_r", [handleId, id] {
+        LogFailedEndCall(handleId, "VANTIX_Common_Disconnect_r",
+                         platform::VANTIX_Common_Disconnect_r(id));
+    });
+    Always(handleId, "VANTIX_Common_Deinitialize_r", [handleId, id] {
+        LogFailedEndCall(handleId, "VANTIX_Common_Deinitialize_r",
+                         platform::VANTIX_Common_Deinitialize_r(id));
+    });
+    // The reports first, so that a failure of theirs still reaches the log file.
+    Always(handleId, "FlushReports", [&handle] { handle.FlushReports(true); });
+    Always(handleId, "FlushReports", [&handle] { handle.FlushReports(false); });
+    // A log that cannot be written has no place left to tell it; its answer is not used.
+    Always(handleId, "FlushLog", [&handle] { handle.FlushLog(); });
+    Always(handleId, "ReleaseHandle",
+           [handleId] { QUORCalibrationLibrary_Handle_Array::Instance().ReleaseHandle(handleId); });
 }
 
 // The slot of the id, occupied by the start when QUORCalibrationLibrary_Init did not; null
@@ -65,9 +83,11 @@ int32_t Guarded(QUORCalibrationLibrary_HANDLE& handle, Body body) {
     try {
         return body();
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-        Always([&handle, code] { handle.ReportStatusCode(code); });
+        Always(handle.GetHandleId(), "ReportStatusCode",
+               [&handle, code] { handle.ReportStatusCode(code); });
     } catch (const CQuorErrorStatus& status) {
-        Always([&handle, &status] { handle.ReportErrorStatus(status); });
+        Always(handle.GetHandleId(), "ReportErrorStatus",
+               [&handle, &status] { handle.ReportErrorStatus(status); });
     } catch (...) {
         LogUnexpectedException(handle.GetHandleId(), "QUORCalibrationLibrary_Start");
     }
@@ -139,12 +159,16 @@ int32_t StartInternalMultiThread(uint32_t handleId, const S_START_CONFIG* cfg,
         // A failed DUT must not keep an instrument the other DUTs share.
         const int id = static_cast<int>(handleId);
         if (multiDutMode == kMultiDutModeSharedInstrument) {
-            Always([id] {
-                platform::VANTIX_Instrument_ReleaseShared_r(id, kReleaseSharedMode,
-                                                            kSharedInstrumentName);
+            Always(handleId, "VANTIX_Instrument_ReleaseShared_r", [handleId, id] {
+                LogFailedEndCall(handleId, "VANTIX_Instrument_ReleaseShared_r",
+                                 platform::VANTIX_Instrument_ReleaseShared_r(
+                                     id, kReleaseSharedMode, kSharedInstrumentName));
             });
         }
-        Always([id] { platform::VANTIX_Instrument_UNLOCK_r(id); });
+        Always(handleId, "VANTIX_Instrument_UNLOCK_r", [handleId, id] {
+            LogFailedEndCall(handleId, "VANTIX_Instrument_UNLOCK_r",
+                             platform::VANTIX_Instrument_UNLOCK_r(id));
+        });
     }
     EndRun(handleId, *handle);
     return result;

@@ -60,13 +60,12 @@ void StatusCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT re
 }
 
 void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
-    static_cast<void>(call);
-    CheckInstrumentResultFor(m_handleId, result, m_status);
+    CheckInstrumentResultFor(m_handleId, result, m_status, call);
 }
 
 void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result,
                                              const InstrumentFallback& fallback) {
-    CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_status);
+    CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_status, call);
 }
 
 CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format, ...) const {

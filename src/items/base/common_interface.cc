@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -13,10 +14,31 @@ namespace QUORCalibrationLibrary {
 static_assert(sizeof(S_INSTRUMENT_ERROR_STATUS_RECORD) == sizeof(S_ERROR_STATUS_RECORD),
               "the instrument's last error has the layout of an error record");
 
-void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
+namespace {
+
+// The failed call in the detail (before the instrument's own text) and in the log, so that
+// the operator knows which step of the bench failed.
+void NameFailedInstrumentCall(uint32_t handleId, const char* call, int32_t result,
                               CQuorErrorStatus& status) {
+    if (call != nullptr && std::strstr(status.GetDetail(), call) == nullptr) {
+        const std::string own = status.GetDetail();
+        const std::string detail = own.empty() ? std::string(call) : std::string(call) + ": " + own;
+        status.SetDetail(detail.c_str());
+    }
+    LogError(handleId, "%s() failed (%d): %s", call != nullptr ? call : "Instrument call",
+             static_cast<int>(result), status.GetStatusText());
+}
+
+}  // namespace
+
+void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuorErrorStatus& status,
+                              const char* call) {
     if (instrumentResult == 0) {
         return;
+    }
+    // Named before the calls below can fail in their turn.
+    if (call == nullptr) {
+        call = platform::FailedInstrumentCall(instrumentResult);
     }
     const int id = static_cast<int>(handleId);
     // A mode that cannot be read is 0: nothing is released.
@@ -32,14 +54,18 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
     } else {
         status.SetError(5011, "Please check log file.");
     }
+    NameFailedInstrumentCall(handleId, call, instrumentResult, status);
     throw status;
 }
 
 void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResult,
                                        const InstrumentFallback& fallback, const char* detail,
-                                       CQuorErrorStatus& status) {
+                                       CQuorErrorStatus& status, const char* call) {
     if (instrumentResult == 0) {
         return;
+    }
+    if (call == nullptr) {
+        call = platform::FailedInstrumentCall(instrumentResult);
     }
     S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
     if (platform::VANTIX_Common_GetLastError_r(static_cast<int>(handleId), &lastError) == 0) {
@@ -50,6 +76,7 @@ void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResu
         status.SetRatItemMode(fallback.rat, fallback.item, MODE_INDEX_NONE);
         status.SetError(fallback.code, detail);
     }
+    NameFailedInstrumentCall(handleId, call, instrumentResult, status);
     throw status;
 }
 
@@ -63,8 +90,25 @@ uint32_t ReadMultiDutTestMode(uint32_t handleId) {
 
 void SaveCalibrationDataFile(IItemHandle& owner) {
     if (TIniFile* file = owner.GetCalibrationResult()) {
-        static_cast<void>(file->SaveFile());
+        const E_INI_FILE_ERROR_T saved = file->SaveFile();
+        if (saved != E_INI_FILE_OK) {
+            LogError(owner.GetHandleId(), "The calibration-data file was not saved (%d)",
+                     static_cast<int>(saved));
+        }
     }
+}
+
+bool CheckCalibrationDataWritten(uint32_t handleId, bool written, const char* section) {
+    if (!written) {
+        LogError(handleId, "Calibration data of [%s] not written to the file",
+                 section != nullptr ? section : "");
+    }
+    return written;
+}
+
+bool CheckCalibrationDataWritten(uint32_t handleId, E_INI_FILE_ERROR_T result,
+                                 const char* section) {
+    return CheckCalibrationDataWritten(handleId, result == E_INI_FILE_OK, section);
 }
 
 ICommonInterface::ICommonInterface(IItemHandle* owner, uint32_t handleId)
@@ -78,8 +122,8 @@ ICommonInterface::ICommonInterface(IItemHandle* owner, uint32_t handleId)
 
 ICommonInterface::~ICommonInterface() = default;
 
-void ICommonInterface::CheckInstrumentResult(int32_t instrumentResult) {
-    CheckInstrumentResultFor(m_handleId, instrumentResult, m_errorStatus);
+void ICommonInterface::CheckInstrumentResult(int32_t instrumentResult, const char* call) {
+    CheckInstrumentResultFor(m_handleId, instrumentResult, m_errorStatus, call);
 }
 
 void ICommonInterface::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
@@ -91,13 +135,12 @@ void ICommonInterface::PhoneCommandRecorded(const char* command, QUOR_RESULT res
 }
 
 void ICommonInterface::InstrumentCallFailed(const char* call, int32_t result) {
-    static_cast<void>(call);
-    CheckInstrumentResult(result);
+    CheckInstrumentResult(result, call);
 }
 
 void ICommonInterface::InstrumentCallFailed(const char* call, int32_t result,
                                             const InstrumentFallback& fallback) {
-    CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_errorStatus);
+    CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_errorStatus, call);
 }
 
 void ICommonInterface::CheckInstrumentResultEx(int32_t instrumentResult, E_RAT_INDEX_T rat,

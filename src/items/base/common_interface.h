@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/ini/ini_file.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
@@ -43,20 +44,27 @@ inline constexpr unsigned int kItemSyncGroup = 0;
 
 // Returns for 0. Otherwise (in multi-DUT mode 2 after releasing the instrument) fills the
 // status from the instrument library's last error, or with 5011 "Please check log file." when
-// there is none, and throws a copy.
-void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult,
-                              CQuorErrorStatus& status);
+// there is none, and throws a copy. The failed call is named in the detail and in an error
+// line of the log: `call` when given, else the thread's latest failed instrument call with
+// that result.
+void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuorErrorStatus& status,
+                              const char* call = nullptr);
 // Returns for 0. Otherwise fills the status from the instrument library's last error, or with
 // the fallback's RAT, item and code and `detail` when there is none, and throws a copy; the
-// test mode is not read and nothing is released.
+// test mode is not read and nothing is released. The call is named as above.
 void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResult,
                                        const InstrumentFallback& fallback, const char* detail,
-                                       CQuorErrorStatus& status);
+                                       CQuorErrorStatus& status, const char* call = nullptr);
 // The instrument's multi-DUT test mode; 0 when the instrument cannot tell.
 uint32_t ReadMultiDutTestMode(uint32_t handleId);
 // Saves the handle's calibration-data file after an item wrote its results. A file that cannot
-// be saved is reported by the run's end; the item's data is on the phone already.
+// be saved is logged as an error; the item's data is on the phone already.
 void SaveCalibrationDataFile(IItemHandle& owner);
+
+// A value the calibration-data file did not take is logged as an error with the section it
+// belongs to; the answer is whether it was taken.
+bool CheckCalibrationDataWritten(uint32_t handleId, bool written, const char* section);
+bool CheckCalibrationDataWritten(uint32_t handleId, E_INI_FILE_ERROR_T result, const char* section);
 
 class ICommonInterface : private INoCopyInterface, public ICallFailure {
   public:
@@ -72,7 +80,7 @@ class ICommonInterface : private INoCopyInterface, public ICallFailure {
         return InstrumentLockScope::kWholeItem;
     }
 
-    void CheckInstrumentResult(int32_t instrumentResult);
+    void CheckInstrumentResult(int32_t instrumentResult, const char* call = nullptr);
     // The checked sibling calls, failing through this item: by default a phone command with
     // ThrowPhoneCommandFailure on the error status, an instrument call with
     // CheckInstrumentResult. An item whose failures read otherwise overrides them (the recorded

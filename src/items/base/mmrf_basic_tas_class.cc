@@ -26,10 +26,26 @@ constexpr size_t kNameBytes = 17;
 static_assert(kNamesInBlock + kNameRoom * kNameBytes <= sizeof(MMRfCarkitMapLegacyCnf::block),
               "carkit names fit the block");
 
+constexpr int kTasCommandRefused = -1;
+
 // Logs a failed command with its error text and throws the integer -1.
 void ThrowTasCommandFailure(uint32_t handleId, const char* format, QUOR_RESULT result) {
     LogError(handleId, format, result, TargetErrorText(result));
-    throw -1;
+    throw kTasCommandRefused;
+}
+
+// Runs a wrapper; false when the phone refused its command (already logged).
+template <typename Command>
+bool CommandDone(Command command) {
+    try {
+        command();
+    } catch (int refused) {
+        if (refused != kTasCommandRefused) {
+            throw;
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -78,36 +94,24 @@ void CMmrfBasicTasClass::GetUtasStateCfg(uint16_t ratMask, MMRfUtasStateCfg* con
     }
 }
 
-void CMmrfBasicTasClass::SwitchMmrfLteTasState(uint8_t state) {
+bool CMmrfBasicTasClass::SwitchMmrfLteTasState(uint8_t state) {
     if (!IsLteTasSupported()) {
         LogWarning(m_handleId, "CMmrfBasicTasClass::SwitchMmrfLteTasState() not suppport LTE");
-        return;
+        return false;
     }
-    try {
-        ForceTasSwitch(kLteRatMask, state);
-    } catch (...) {
-        // Logged by the wrapper; the test goes on.
-    }
+    return CommandDone([&] { ForceTasSwitch(kLteRatMask, state); });
 }
 
-void CMmrfBasicTasClass::GetMmrfLteTasStateCfg(MMRfTasStateCfg* configuration) {
+bool CMmrfBasicTasClass::GetMmrfLteTasStateCfg(MMRfTasStateCfg* configuration) {
     if (!IsLteTasSupported()) {
         LogWarning(m_handleId, "CMmrfBasicTasClass::GetMmrfLteTasStateCfg() not suppport LTE");
-        return;
+        return false;
     }
-    try {
-        GetTasStateCfg(kLteRatMask, configuration);
-    } catch (...) {
-        // Logged by the wrapper; the test goes on.
-    }
+    return CommandDone([&] { GetTasStateCfg(kLteRatMask, configuration); });
 }
 
-void CMmrfBasicTasClass::GetMmrfLteUtasStateCfg(MMRfUtasStateCfg* configuration) {
-    try {
-        GetUtasStateCfg(kLteRatMask, configuration);
-    } catch (...) {
-        // Logged by the wrapper; the test goes on.
-    }
+bool CMmrfBasicTasClass::GetMmrfLteUtasStateCfg(MMRfUtasStateCfg* configuration) {
+    return CommandDone([&] { GetUtasStateCfg(kLteRatMask, configuration); });
 }
 
 void CMmrfBasicTasClass::GetCarKitMappingInfo(uint8_t state) {

@@ -32,13 +32,16 @@ class CMmrfBasicTasClass : public ITasInterface, public CMmrfBasicRfCapClass {
     ~CMmrfBasicTasClass() override;
 
     void ForceTasSwitch(uint16_t ratMask, uint8_t state);
-    // LTE forms (RAT mask 0x30). A phone without LTE TAS support gets a warning only.
-    void SwitchMmrfLteTasState(uint8_t state);
+    // LTE forms (RAT mask 0x30). A phone without LTE TAS support gets a warning only. They
+    // go on after a refused command, which the wrapper has logged, and tell the caller
+    // whether the command was sent and done: false without LTE TAS support or after a
+    // refusal. Anything else that fails (a stop request among it) passes on.
+    bool SwitchMmrfLteTasState(uint8_t state);
     void GetTasStateCfg(uint16_t ratMask, MMRfTasStateCfg* configuration);
     void GetUtasStateCfg(uint16_t ratMask, MMRfUtasStateCfg* configuration);
-    void GetMmrfLteTasStateCfg(MMRfTasStateCfg* configuration);
+    bool GetMmrfLteTasStateCfg(MMRfTasStateCfg* configuration);
     // Asks without testing the LTE support.
-    void GetMmrfLteUtasStateCfg(MMRfUtasStateCfg* configuration);
+    bool GetMmrfLteUtasStateCfg(MMRfUtasStateCfg* configuration);
     // Fills the state's ports from the phone's carkit mapping; states from 24 and routes
     // from 300 are logged but not stored.
     void GetCarKitMappingInfo(uint8_t state);

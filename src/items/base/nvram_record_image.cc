@@ -40,9 +40,12 @@ void NvramRecordImage::Allocate() {
     const QUOR_RESULT result =
         platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), m_lid, &length);
     if (result != 0) {
-        LogError(m_handleId, "QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
-                 TargetErrorText(result), m_lid);
-        LogFailure(m_lines.length, result);
+        if (m_lines.length != nullptr) {
+            LogFailure(m_lines.length, result);
+        } else {
+            LogError(m_handleId, "QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
+                     TargetErrorText(result), m_lid);
+        }
         Fail("QUOR_NVRAM_GetRecLen_r", result);
     }
     m_image.assign(length, 0);
@@ -102,6 +105,9 @@ void NvramRecordImage::Write() {
     }
     if (status != 0) {
         LogFailure(m_lines.write, 0);
+        if (m_lines.refusedWrite == NvramRefusedWriteDetail::kCommandResult) {
+            Fail("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 0);
+        }
         m_status.SetError(
             4001, ("QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: " + std::to_string(status))
                       .c_str());

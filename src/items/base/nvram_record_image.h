@@ -15,12 +15,18 @@
 
 namespace QUORCalibrationLibrary {
 
+// How a write the phone answered but did not store is detailed: by its status byte
+// ("... with error. status: n") or as a command that returned 0.
+enum class NvramRefusedWriteDetail { kStatusByte, kCommandResult };
+
 // An item's own error lines for failures of the image; each takes the record name and the
-// target's error text. A null line logs nothing beyond the image's own.
+// target's error text. A null line logs nothing beyond the image's own; without a length
+// line a failed length query logs the error text and then the record name.
 struct NvramFailureLines {
     const char* length = nullptr;
     const char* compose = nullptr;
     const char* write = nullptr;
+    NvramRefusedWriteDetail refusedWrite = NvramRefusedWriteDetail::kStatusByte;
 };
 
 class NvramRecordImage {

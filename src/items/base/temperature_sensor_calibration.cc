@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -184,8 +185,11 @@ void ITemperatureSensorCalibrationInterface::WriteCalibrationData() {
         SetCalFileKeys();
         if (TIniFile* file = m_owner->GetCalibrationResult()) {
             for (int index = 0; index < kTadcPointCount; ++index) {
-                static_cast<void>(file->WriteInteger(
-                    m_section, TableKey(m_keyPrefix, index).c_str(), m_tadc[index]));
+                CheckCalibrationDataWritten(
+                    m_handleId,
+                    file->WriteInteger(m_section, TableKey(m_keyPrefix, index).c_str(),
+                                       m_tadc[index]),
+                    m_section);
             }
         }
         WriteNvramData();

@@ -3,6 +3,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/afc_slope.h"
+#include "items/base/common_interface.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
@@ -51,8 +52,11 @@ void CMMC2kAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slo
         SetSlope(slope);
         m_afcData.capId = static_cast<uint16_t>(capId);
         if (file != nullptr) {
-            static_cast<void>(WriteAfcInitValueAndSlope(*file, initialDac, slope));
-            static_cast<void>(WriteCapId(*file, m_afcData.capId));
+            CheckCalibrationDataWritten(m_handleId,
+                                        WriteAfcInitValueAndSlope(*file, initialDac, slope),
+                                        "MMRF AFC control");
+            CheckCalibrationDataWritten(m_handleId, WriteCapId(*file, m_afcData.capId),
+                                        "MMRF AFC control");
         }
     } else {
         // The phone's record first, so that its CAP ID goes back unchanged.
@@ -68,10 +72,15 @@ void CMMC2kAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slo
         m_afcData.initDac = initialDac;
         SetSlope(slope);
         if (file != nullptr) {
-            static_cast<void>(file->WriteInteger(kC2kAfcSection, "InitDacValue", initialDac));
-            static_cast<void>(
-                file->WriteInteger(kC2kAfcSection, "AfcSlopeInv", m_afcData.slopeInv));
-            static_cast<void>(file->WriteInteger(kC2kAfcSection, "CapId", m_afcData.capId));
+            CheckCalibrationDataWritten(
+                m_handleId, file->WriteInteger(kC2kAfcSection, "InitDacValue", initialDac),
+                kC2kAfcSection);
+            CheckCalibrationDataWritten(
+                m_handleId, file->WriteInteger(kC2kAfcSection, "AfcSlopeInv", m_afcData.slopeInv),
+                kC2kAfcSection);
+            CheckCalibrationDataWritten(
+                m_handleId, file->WriteInteger(kC2kAfcSection, "CapId", m_afcData.capId),
+                kC2kAfcSection);
         }
     }
     WriteNvram();

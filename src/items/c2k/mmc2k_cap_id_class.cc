@@ -1,6 +1,7 @@
 #include "items/c2k/mmc2k_cap_id_class.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/common_interface.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -23,10 +24,13 @@ void CMMC2kCapIdClass::WriteCapIdByInput(uint32_t capId) {
     SetAfcData(MmC2kAfcData{kDefaultInitDac, kDefaultSlopeInv, static_cast<uint16_t>(capId)});
     if (TIniFile* file = Owner().GetCalibrationResult()) {
         if (IsMmrfMode()) {
-            static_cast<void>(WriteCapId(*file, static_cast<int32_t>(capId)));
+            CheckCalibrationDataWritten(HandleId(), WriteCapId(*file, static_cast<int32_t>(capId)),
+                                        "MMRF AFC control");
         } else {
-            static_cast<void>(
-                file->WriteInteger("C2K AFC control", "CapId", static_cast<int32_t>(capId)));
+            CheckCalibrationDataWritten(
+                HandleId(),
+                file->WriteInteger("C2K AFC control", "CapId", static_cast<int32_t>(capId)),
+                "C2K AFC control");
         }
     }
     WriteNvram();

@@ -3,6 +3,7 @@
 // last sent over the power move that change caused. The change about to be sent has not moved
 // the power yet, so it tells nothing about the PA.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +22,21 @@ inline bool LearntDacPerDb(int32_t lastChange, double powerBefore, double powerA
     }
     *ratio = learnt;
     return true;
+}
+
+// A PA's DAC codes per dB change little from one adjustment to the next; a learnt ratio far
+// from the loop's current one comes from a small power move read through measurement noise,
+// not from the PA. One adaptation moves the ratio at most by this factor, so a wrong
+// configured ratio is still corrected over a few adjustments while one noisy step is not
+// adopted whole.
+inline constexpr double kLearntDacPerDbRange = 2.0;
+
+inline double BoundedDacPerDb(double learnt, double current) {
+    const double base = std::fabs(current);
+    if (!(base > 0.0) || !std::isfinite(base)) {
+        return learnt;
+    }
+    return std::clamp(learnt, base / kLearntDacPerDbRange, base * kLearntDacPerDbRange);
 }
 
 }  // namespace QUORCalibrationLibrary

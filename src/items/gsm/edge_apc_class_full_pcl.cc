@@ -103,7 +103,7 @@ void CEdgeApcClass::EDGEFULLCalibration() {
                 double learnt = 0.0;
                 if (j >= 2 && (p < kAdaptBelowDbm || std::fabs(previous - p) > m_apcDelta) &&
                     LearntDacPerDb(lastChange, previous, p, &learnt)) {
-                    c = std::clamp(learnt, kMinC, kMaxC);
+                    c = std::clamp(BoundedDacPerDb(learnt, c), kMinC, kMaxC);
                     Log(id, "new C = %f", c);
                 }
                 Log(id, "adaptiveC[%f]", c);
@@ -166,9 +166,11 @@ bool CEdgeApcClass::CheckPclPower(int32_t band, int32_t pclIndex, double measure
     const bool pass =
         m_reportManager.CheckAndReport(item.c_str(), "dBm", measured, maximum, minimum);
     if (pass) {
-        Log(id, "PASS CHECK: check %f min: %f max: %f", measured, minimum, maximum);
+        Log(id, "PASS CHECK: %s PCL %d: check %f min: %f max: %f", kEpskBandNames[band], pcl,
+            measured, minimum, maximum);
     } else {
-        LogError(id, "FAIL CHECK: check %f min: %f max: %f", measured, minimum, maximum);
+        LogError(id, "FAIL CHECK: %s PCL %d: check %f min: %f max: %f", kEpskBandNames[band], pcl,
+                 measured, minimum, maximum);
     }
     Owner().ReportLine(GetDisplayName(), "%10s, %10d, %10f, %10f, %10f, %10f, %10s",
                        kEpskBandNames[band], pcl, measured, m_epskWantedPower[band][pclIndex],

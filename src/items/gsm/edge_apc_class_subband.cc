@@ -189,7 +189,7 @@ void CEdgeApcClass::SubBandCalibration() {
                     double learnt = 0.0;
                     if (j >= 2 && (power < kAdaptBelowDbm || std::fabs(previous - power) > range) &&
                         LearntDacPerDb(lastChange, previous, power, &learnt)) {
-                        c = std::min(learnt, kMaxCorrection);
+                        c = std::min(BoundedDacPerDb(learnt, c), kMaxCorrection);
                         Log(id, "new C = %f", c);
                     }
                     const double step = (reference[p] - power) * c;

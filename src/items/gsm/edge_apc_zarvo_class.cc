@@ -163,8 +163,9 @@ void CEdgeApcZarvoClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
                 3000, ErrorDetailIndexOutOfRange("first_pclidx or last_pclidx").c_str());
             throw CQuorErrorStatus(m_errorStatus);
         }
+        // The levels past the EPSK ones take the last EPSK level's DAC below.
         EvaluateEntry(plan, plan.entries[i], static_cast<int16_t>(first),
-                      static_cast<int16_t>(last));
+                      static_cast<int16_t>(last), nEpsk);
     }
     EpskRampTable& table = m_epskRampTable[band];
     for (int16_t k = nEpsk; k < nAll && k < 16 && nEpsk > 0; ++k) {

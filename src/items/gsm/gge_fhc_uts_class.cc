@@ -99,7 +99,7 @@ void CGgeFhcUtsClass::SequenceFailure::PhoneCommandRecorded(const char* command,
 
 void CGgeFhcUtsClass::SequenceFailure::InstrumentCallFailed(const char* call, int32_t result) {
     LogError(m_item.Id(), "%s() failed: %d", call, result);
-    m_item.CheckInstrumentResult(result);
+    m_item.CheckInstrumentResult(result, call);
 }
 
 void CGgeFhcUtsClass::SequenceFailure::InstrumentCallFailed(const char* call, int32_t result,

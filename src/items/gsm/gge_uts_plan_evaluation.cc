@@ -1,12 +1,117 @@
 #include "items/gsm/gge_uts_plan_evaluation.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 
 namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr double kDacRangeTop = 1023.0;
+
+// Judges every level of the range: the power the phone lands at when its DAC aims at the
+// level's target (the target itself where the sweep reaches it, else the nearest power it
+// reached) must lie within the level's limits. True when every level passes.
+bool JudgeLevels(IGsmApcInterface& item, uint32_t band, const UtsReachablePower& reach,
+                 const UtsLevelRange& levels) {
+    if (levels.lowerLimit == nullptr || levels.upperLimit == nullptr) {
+        return true;
+    }
+    const uint32_t id = item.ICalibrationInterface::GetHandleId();
+    bool pass = true;
+    for (int32_t i = levels.top; i >= levels.bottom; --i) {
+        if (i < 0 || i > 15 || i >= levels.judgedLevels) {
+            continue;
+        }
+        const double lower = levels.lowerLimit[i];
+        const double upper = levels.upperLimit[i];
+        const double target = levels.wantedPower[i] + levels.correction[i];
+        const double landing = reach.finite && std::isfinite(target)
+                                   ? std::clamp(target, reach.lowest, reach.highest)
+                                   : std::nan("");
+        // Comparisons with a power that is not a number fail.
+        if (lower <= landing && landing <= upper) {
+            continue;
+        }
+        LogError(id,
+                 "Band %u level %d: aiming at %.3f dBm the phone lands at %.3f dBm (the sweep "
+                 "reached %.3f to %.3f dBm), outside the limits %.3f to %.3f dBm",
+                 band, i, target, landing, reach.lowest, reach.highest, lower, upper);
+        if (levels.reportUnreachable) {
+            levels.reportUnreachable(static_cast<int16_t>(i), landing, lower, upper);
+        }
+        pass = false;
+    }
+    return pass;
+}
+
+}  // namespace
+
+UtsReachablePower ReachablePowerOf(const double* powers, const uint16_t* dacs, int32_t count) {
+    UtsReachablePower reach;
+    // Bursts at one DAC (the later slots repeat the lowest) count as their mean.
+    std::map<uint16_t, std::pair<double, int32_t>> byDac;
+    for (int32_t k = 0; k < count; ++k) {
+        if (!std::isfinite(powers[k])) {
+            reach.finite = false;
+        }
+        auto& sum = byDac[dacs[k]];
+        sum.first += powers[k];
+        ++sum.second;
+    }
+    if (byDac.empty() || !reach.finite) {
+        reach.finite = false;
+        return reach;
+    }
+    std::vector<std::pair<double, double>> curve;  // (DAC, power), rising DAC
+    for (const auto& [dac, sum] : byDac) {
+        curve.emplace_back(dac, sum.first / sum.second);
+    }
+    reach.lowest = curve.front().second;
+    reach.highest = curve.front().second;
+    for (const auto& point : curve) {
+        reach.lowest = std::min(reach.lowest, point.second);
+        reach.highest = std::max(reach.highest, point.second);
+    }
+    if (curve.size() >= 2) {
+        const auto& [d0, p0] = curve[0];
+        const auto& [d1, p1] = curve[1];
+        const double bottomSlope = (p1 - p0) / (d1 - d0);
+        if (bottomSlope > 0.0) {
+            reach.lowest = std::min(reach.lowest, p0 - bottomSlope * d0);
+        }
+        const auto& [dn, pn] = curve[curve.size() - 1];
+        const auto& [dm, pm] = curve[curve.size() - 2];
+        const double topSlope = (pn - pm) / (dn - dm);
+        if (topSlope > 0.0) {
+            reach.highest = std::max(reach.highest, pn + topSlope * (kDacRangeTop - dn));
+        }
+    }
+    return reach;
+}
+
+UtsUnreachableLevel UnreachableLevelRows(ReportManager& reports, const char* rat,
+                                         const char* modulation, uint32_t c0, const char* bandName,
+                                         const int32_t* pcls) {
+    return [&reports, rat, modulation, c0, bandName, pcls](int16_t level, double landing,
+                                                           double lower, double upper) {
+        reports.ResetProperties();
+        reports.SetProperty(0, rat);
+        reports.SetProperty(17, modulation);
+        reports.SetProperty(3, c0);
+        const std::string item =
+            std::string(bandName) + "-Tx-FHC-PCL" + std::to_string(pcls[level]);
+        reports.CheckAndReport(item.c_str(), "dBm", landing, upper, lower);
+    };
+}
 
 int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl) {
     uint16_t index = 0;
@@ -44,10 +149,18 @@ bool EvaluateUtsEntry(IGsmApcInterface& item, uint32_t band, GsmTxBandBlock* blo
     const std::unique_ptr<double[]> ownPowers(fittedPowers);
     const std::unique_ptr<uint16_t[]> ownDacs(fittedDacs);
     const std::vector<int16_t> signedDacs(dacs, dacs + m);
-    item.CalculateApcDac(band, block, powers, signedDacs.data(), levels.wantedPower,
+    // The DACs go into a copy: a sweep that fails its judgement leaves the table as it was.
+    GsmTxBandBlock work = *block;
+    item.CalculateApcDac(band, &work, powers, signedDacs.data(), levels.wantedPower,
                          levels.correction, 0, static_cast<int16_t>(m),
                          static_cast<int16_t>(item.GetC0(band)), levels.modulation, levels.top,
                          levels.bottom, secondDerivatives, samples.mathMode);
+    // The measured bursts themselves, not the fit, tell what the phone can reach.
+    if (!JudgeLevels(item, band, ReachablePowerOf(entry.power, entry.dac, samples.count), levels)) {
+        item.ErrorStatus().SetError(4000, "measure power");
+        throw item.ErrorStatus();
+    }
+    *block = work;
     return true;
 }
 

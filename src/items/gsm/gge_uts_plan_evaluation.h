@@ -4,7 +4,9 @@
 // fitted first (math mode 1, spline), then every level's DAC for its wanted power.
 
 #include <cstdint>
+#include <functional>
 
+#include "foundation/report/report_manager.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/gsm/gge_uts_plan.h"
 
@@ -19,20 +21,52 @@ struct UtsEntrySamples {
     double fitLowerPower = 0.0;
 };
 
+// A level the measured sweep cannot serve: its index, the power the phone lands at for it
+// (not a number when a burst had none), and the level's limits.
+using UtsUnreachableLevel =
+    std::function<void(int16_t level, double landing, double lower, double upper)>;
+
 struct UtsLevelRange {
     const double* wantedPower = nullptr;  // by level index
     const double* correction = nullptr;   // by level index, dB added to the wanted power
+    const double* lowerLimit = nullptr;   // by level index, dBm
+    const double* upperLimit = nullptr;   // by level index, dBm
+    int16_t judgedLevels = 16;            // levels from index 0 up that the phone keeps
+    UtsUnreachableLevel reportUnreachable;
     uint32_t modulation = 0;
     int16_t top = 0;  // level indexes, top >= bottom
     int16_t bottom = 0;
 };
+
+// The powers an executed sweep showed the phone to reach: from the lowest to the highest
+// measured burst, each carried on to the end of the DAC range along its end segment where
+// that rises (the DACs are calculated by the same straight lines). `finite` is false when a
+// burst had no power at all.
+struct UtsReachablePower {
+    double lowest = 0.0;
+    double highest = 0.0;
+    bool finite = true;
+};
+UtsReachablePower ReachablePowerOf(const double* powers, const uint16_t* dacs, int32_t count);
+
+// The report row of a level the sweep cannot serve, through a companion's report manager:
+// RAT and modulation texts, the band's C0, and the item "<band>-Tx-FHC-PCL<pcl>" with the
+// landing power against the level's limits. `pcls` is the band's PCL by level index.
+UtsUnreachableLevel UnreachableLevelRows(ReportManager& reports, const char* rat,
+                                         const char* modulation, uint32_t c0, const char* bandName,
+                                         const int32_t* pcls);
 
 // The level index of a PCL the band has (0 for any other PCL).
 int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl);
 
 // The DACs of the levels top down to bottom into the block's level DACs. False, with the
 // item's error status set (3000), for fewer than 2 or more samples than the entry holds and
-// for a failed fit; an unsupported math mode throws 1002.
+// for a failed fit; an unsupported math mode throws 1002. Then every level of the range is
+// judged: aiming at its target (wanted power plus correction), the phone lands at the
+// target where the sweep reaches it and at the nearest reached power elsewhere; a landing
+// outside the level's limits (a stuck, weak or saturating PA, a power that does not move
+// with the code, a wanted power no phone gives) is reported, and once every level was
+// judged the item's error status (4000, "measure power") is thrown with the block as it was.
 bool EvaluateUtsEntry(IGsmApcInterface& item, uint32_t band, GsmTxBandBlock* block,
                       const UtsEntrySamples& samples, const UtsLevelRange& levels);
 

@@ -1,5 +1,6 @@
 #include "items/gsm/gsm_afc_class.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/afc_slope.h"
+#include "items/base/common_interface.h"
 #include "items/c2k/c2k_afc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/lte/lte_afc_class.h"
@@ -305,10 +307,12 @@ void CGsmAfcClass::TwoPointAfcCalibration() {
     m_afcDac = 0;
     m_slopeInv = 0;
     m_afcSlope = 0.0;
+    m_initDacEstimate.reset();
     if (dacSpan != 0.0 && errorSpan != 0.0) {
         const double rawSlope = errorSpan / dacSpan;
         const double inverse = 4096.0 * dacSpan / errorSpan / m_bandFrequencyScale;
         const double initDac = dacLow + f1 / rawSlope;
+        m_initDacEstimate = initDac;
         if (std::fabs(inverse) < 2147483647.0) {
             m_slopeInv = static_cast<int32_t>(inverse);
         }
@@ -419,6 +423,7 @@ void CGsmAfcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request, const RF
         throw m_errorStatus;
     }
     SetInitDac(confirm->AfcResult.init_dac);
+    m_initDacEstimate.reset();
     m_slopeInv = static_cast<int32_t>(confirm->AfcResult.slope_inv / m_bandFrequencyScale);
     // A slope inverse of 0 gives no slope; the check rejects what stays.
     m_afcSlope = m_slopeInv != 0 ? 4096.0 / m_slopeInv : 0.0;
@@ -428,7 +433,12 @@ void CGsmAfcClass::EvaluateCalibrationResult(const RF_DTS_REQ* request, const RF
 void CGsmAfcClass::StartCheck() {
     const uint32_t id = GetTargetHandle();
     Log(id, "CGsmAfcClass::StartCheck()");
-    const int dac = GetInitDac();
+    // An estimate the DAC could not hold is judged and shown as it was, not as the 0 it left.
+    int dac = GetInitDac();
+    if (m_initDacEstimate && std::trunc(*m_initDacEstimate) != dac) {
+        dac = static_cast<int>(
+            std::clamp(std::trunc(*m_initDacEstimate), -2147483648.0, 2147483647.0));
+    }
     const bool dacOk = m_minInitAfcDac <= dac && dac <= m_maxInitAfcDac;
     const bool slopeOk = m_minAfcSlope <= m_afcSlope && m_afcSlope <= m_maxAfcSlope;
 
@@ -482,11 +492,17 @@ void CGsmAfcClass::WriteCalibrationDataByInput(uint16_t initDac, double slope) {
     SetSlope(slope);
     if (TIniFile* file = Owner().GetCalibrationResult()) {
         if (m_mmrfAfcMode) {
-            static_cast<void>(WriteAfcInitValueAndSlope(*file, GetInitDac(), GetSlope()));
+            CheckCalibrationDataWritten(GetTargetHandle(),
+                                        WriteAfcInitValueAndSlope(*file, GetInitDac(), GetSlope()),
+                                        "MMRF AFC control");
         } else {
-            static_cast<void>(
-                file->WriteInteger(kAfcControlSection, "Initial value", GetInitDac()));
-            static_cast<void>(file->WriteFloat(kAfcControlSection, "Slope", GetSlope(), -1));
+            CheckCalibrationDataWritten(
+                GetTargetHandle(),
+                file->WriteInteger(kAfcControlSection, "Initial value", GetInitDac()),
+                kAfcControlSection);
+            CheckCalibrationDataWritten(
+                GetTargetHandle(), file->WriteFloat(kAfcControlSection, "Slope", GetSlope(), -1),
+                kAfcControlSection);
             OutputRfChipId(kAfcControlSection);
         }
     }

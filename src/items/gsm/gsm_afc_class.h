@@ -8,6 +8,7 @@
 // theirs into the GSM sections and record.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "items/base/crystal_sharing.h"
@@ -102,6 +103,9 @@ class CGsmAfcClass : public IMultiRatAfcCalibrationInterface, public virtual IGs
     uint16_t m_crystalDac1 = 0;
     uint16_t m_crystalDac2 = 0;
     int32_t m_slopeInv = 0;
+    // The two-point estimate of the initial DAC, kept whole: an estimate outside the DAC's
+    // range leaves the DAC at 0, and the check judges and shows the estimate.
+    std::optional<double> m_initDacEstimate;
     bool m_mmrfAfcMode = false;
     NvramRecordImage m_afcRecord;
     // The CAP ID item a derived class links (not owned): its crystal channel replaces the

@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_sine_wave_detection_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -272,10 +273,16 @@ void CGsmAfcKvrsoc1Class::WriteCalibrationData() {
     CGsmAfcClass::WriteCalibrationData();
     if (TIniFile* file = Owner().GetCalibrationResult()) {
         for (int i = 0; i <= kLastStep; ++i) {
-            static_cast<void>(file->WriteInteger(kTableSection, StepKey(kDacKeyPrefix, i).c_str(),
-                                                 m_crystalAfcTable[i].min_dac));
-            static_cast<void>(file->WriteInteger(kTableSection, StepKey(kErrorKeyPrefix, i).c_str(),
-                                                 m_crystalAfcTable[i].min_freq));
+            CheckCalibrationDataWritten(
+                id,
+                file->WriteInteger(kTableSection, StepKey(kDacKeyPrefix, i).c_str(),
+                                   m_crystalAfcTable[i].min_dac),
+                kTableSection);
+            CheckCalibrationDataWritten(
+                id,
+                file->WriteInteger(kTableSection, StepKey(kErrorKeyPrefix, i).c_str(),
+                                   m_crystalAfcTable[i].min_freq),
+                kTableSection);
         }
     }
     OutputRfChipId(kTableSection);

@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_low_power_mode_helper.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_cap_id_class.h"
@@ -314,7 +315,8 @@ void CGsmAfcRemove32kClass::WriteCalibrationData() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmAfcRemove32kClass::WriteCalibrationData()");
     if (TIniFile* result = Owner().GetCalibrationResult()) {
-        static_cast<void>(result->WriteInteger(kDataSection, kCloadKey, m_cloadFreqOffset));
+        CheckCalibrationDataWritten(
+            id, result->WriteInteger(kDataSection, kCloadKey, m_cloadFreqOffset), kDataSection);
     }
     OutputRfChipId(kDataSection);
     WriteNvram();

@@ -7,6 +7,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -360,8 +361,11 @@ void CGsmAfcTrxOffsetClass::WriteCalibrationData() {
                 continue;
             }
             if (TIniFile* file = Owner().GetCalibrationResult()) {
-                static_cast<void>(file->WriteInteger(kRampSections[band], kOffsetKey,
-                                                     GetTxAfcDacOffset(m_rampTable[band])));
+                CheckCalibrationDataWritten(
+                    id,
+                    file->WriteInteger(kRampSections[band], kOffsetKey,
+                                       GetTxAfcDacOffset(m_rampTable[band])),
+                    kRampSections[band]);
                 OutputRfChipId(kRampSections[band]);
             }
         }

@@ -125,9 +125,9 @@ void CGSMApcClass::RunGuarded(const char* qualifiedName, const std::function<voi
     } catch (const CQuorErrorStatus& status) {
         LogError(id, "%s() %s", qualifiedName, status.GetStatusText());
         throw;
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        throw;
     } catch (...) {
+        // A bare status code carries no detail for the operator: it becomes the item's 3000
+        // with the operation's name, as every other exception does.
         LogError(id, "%s() failed.", qualifiedName);
         m_errorStatus.SetError(3000, qualifiedName);
         throw m_errorStatus;
@@ -365,9 +365,11 @@ bool CGSMApcClass::CheckPclPower(uint32_t band, uint32_t level, double measured)
     m_reportManager.CheckAndReport(item.c_str(), "dBm", measured, upper, lower);
     const bool pass = lower <= measured && measured <= upper;
     if (pass) {
-        Log(id, "PASS CHECK: check %f min: %f max: %f", measured, lower, upper);
+        Log(id, "PASS CHECK: %s PCL %d: check %f min: %f max: %f", kGsmBandName[band], pcl,
+            measured, lower, upper);
     } else {
-        LogError(id, "FAIL CHECK: check %f min: %f max: %f", measured, lower, upper);
+        LogError(id, "FAIL CHECK: %s PCL %d: check %f min: %f max: %f", kGsmBandName[band], pcl,
+                 measured, lower, upper);
     }
     Owner().ReportLine(GetDisplayName(), "%s, %d, %3.5f, %3.5f, %3.5f, %3.5f, %s",
                        kGsmBandName[band], pcl, measured, m_wantedPower[band][level], lower, upper,

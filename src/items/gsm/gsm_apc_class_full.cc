@@ -189,7 +189,7 @@ void CGSMApcClass::GSMFULLCalibration() {
                     (measured < kSlopeEstimatePowerLimit ||
                      std::fabs(previous - measured) > m_apcDelta) &&
                     LearntDacPerDb(lastChange, previous, measured, &estimate)) {
-                    c = std::min(estimate, kMaxAdaptiveC);
+                    c = std::min(BoundedDacPerDb(estimate, c), kMaxAdaptiveC);
                     Log(id, "new C = %f", c);
                 }
                 Log(id, "Adaptive C[%f]", c);

@@ -9,6 +9,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/gsm/dac_per_db_ratio.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -190,7 +191,7 @@ void CGSMApcClass::CalibrateSubband(uint32_t band, uint32_t j, int32_t mid) {
                 const double estimate = std::fabs(step / (previous - measured));
                 // An estimate of 0 or not a number is noise, not the PA.
                 if (std::isfinite(estimate) && estimate > 0.0) {
-                    c = std::min(estimate, kMaxAdaptiveC);
+                    c = std::min(BoundedDacPerDb(estimate, c), kMaxAdaptiveC);
                 }
                 Log(id, "new C = %f", c);
             }

@@ -193,6 +193,11 @@ void CGSMApcClass::WriteApcDataToTarget() {
 void CGSMApcClass::WriteAllApcDataToTarget() {
     if (!IsGgeItemBitSet(kGgeItemTxSetGetCmdSupport, 0)) {
         WriteRampTablesToNvram();
+        // Closed-loop phones and phones that keep an open-loop TXPC record get it with
+        // the ramps.
+        if (HasCapabilityBits(kGgeCapabilityGmskClosedLoop | kGgeCapabilityTxpcRecord)) {
+            WriteTxpcDataByNvramInterface();
+        }
     } else if (!Owner().GetStartConfig().Flag(START_FLAG_GGE_FHC)) {
         auto request = std::make_unique<GsmTxDataSetRequest>();
         ComposeRampDataParam(&request->data);

@@ -12,7 +12,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr const char kTxpcRecordId[] = "NVRAM_EF_L1_GMSK_TXPC_LID";
-constexpr uint32_t kTxpcRecordBits = 0x400;
 
 // 16-bit values of the packed record joined by ",", read byte-wise: the record keeps the
 // phone's layout and its fields need not be aligned.
@@ -72,7 +71,7 @@ void CGSMApcClass::TXPCCL_WriteCalibration() {
                     Joined(m_txpc.temperatureCompensation[band], kTxpcTemperaturePoints).c_str());
             }
         }
-        if (HasCapabilityBits(kGgeCapabilityGmskClosedLoop | kTxpcRecordBits)) {
+        if (HasCapabilityBits(kGgeCapabilityGmskClosedLoop | kGgeCapabilityTxpcRecord)) {
             result->WriteInteger(section, "Reference Temperature", m_txpc.referenceTemperature);
             result->WriteInteger(section, "calibrated", m_txpc.is_calibrated);
         }

@@ -92,6 +92,10 @@ void CGSMApcClass::PrepareUtsEvaluation(const GgeUtsPlan& plan, const char* qual
     samples->fitLowerPower = m_correction[band][UtsLevelOfPcl(band, GetGsmMaxPcl(band))];
     levels->wantedPower = m_wantedPower[band];
     levels->correction = m_correction[band];
+    levels->lowerLimit = m_lowerLimit[band];
+    levels->upperLimit = m_upperLimit[band];
+    levels->reportUnreachable = UnreachableLevelRows(m_reportManager, "GSM", "GMSK", GetC0(band),
+                                                     kGsmBandName[band], m_pclList[band]);
     levels->modulation = kUtsGmsk;
     PlanEntryLevels(band, plan.modulation, 0, 1, &levels->top, &levels->bottom);
 }
@@ -103,15 +107,18 @@ void CGSMApcClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
     UtsLevelRange levels;
     PrepareUtsEvaluation(plan, kEvaluateName, &samples, &levels);
     const auto band = static_cast<uint32_t>(plan.band);
+    // Both entries go into a copy: a band whose second entry fails keeps its whole table.
+    GsmRampTable table = m_txBlocks[band];
     for (size_t r = 0; r < plan.entries.size(); ++r) {
         samples.entry = &plan.entries[r];
         PlanEntryLevels(band, plan.modulation, r, plan.entries.size(), &levels.top, &levels.bottom);
-        if (!EvaluateUtsEntry(*this, band, &m_txBlocks[band], samples, levels)) {
+        if (!EvaluateUtsEntry(*this, band, &table, samples, levels)) {
             LogError(id, "%s() failed.", kEvaluateName);
             m_errorStatus.SetError(3000, kEvaluateName);
             throw m_errorStatus;
         }
     }
+    m_txBlocks[band] = table;
 }
 
 void CGSMApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t capacity) {

@@ -9,6 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/gsm/gsm_afc_class.h"
@@ -91,7 +92,9 @@ CGsmCapIdClass::CGsmCapIdClass(IItemHandle* owner, uint32_t handleId, bool const
     : IMmrfCalibrationInterface(owner, 0),
       IGsmAfcInterface(owner, handleId, constructVirtualBases),
       m_record(handleId, kRecordName, ICommonInterface::m_errorStatus,
-               NvramFailureLines{nullptr, "Compose (%s) failed: %s", "Write (%s) failed: %s"}),
+               NvramFailureLines{"QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
+                                 "Compose (%s) failed: %s", "Write (%s) failed: %s",
+                                 NvramRefusedWriteDetail::kCommandResult}),
       m_mmrfAfcMode(IsMmrfAfcSetGetSupported(*owner)) {
     m_startBanner = "-------------- GSM CAP ID start --------------";
     m_endBanner = "--------------- GSM CAP ID end ---------------";
@@ -698,11 +701,14 @@ void CGsmCapIdClass::WriteCalibrationDataByInput(int32_t capId) {
     TIniFile* result = Owner().GetCalibrationResult();
     if (m_mmrfAfcMode) {
         if (result != nullptr) {
-            static_cast<void>(WriteCapId(*result, capId));
+            CheckCalibrationDataWritten(GetTargetHandle(), WriteCapId(*result, capId),
+                                        "MMRF AFC control");
         }
     } else {
         if (result != nullptr) {
-            static_cast<void>(result->WriteInteger(kControlSection, kCapIdKey, capId));
+            CheckCalibrationDataWritten(GetTargetHandle(),
+                                        result->WriteInteger(kControlSection, kCapIdKey, capId),
+                                        kControlSection);
         }
         OutputRfChipId(kControlSection);
     }

@@ -1,6 +1,7 @@
 #include "items/lte/lte_afc_class.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/common_interface.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
@@ -41,10 +42,16 @@ void CLteAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slope
                 return;
             }
             if (m_mmrfMode) {
-                static_cast<void>(WriteAfcInitValueAndSlope(*file, GetInitAfcDac(), GetSlope()));
+                CheckCalibrationDataWritten(
+                    m_handleId, WriteAfcInitValueAndSlope(*file, GetInitAfcDac(), GetSlope()),
+                    "MMRF AFC control");
             } else {
-                static_cast<void>(file->WriteInteger(kLteAfcSection, "Init afc", GetInitAfcDac()));
-                static_cast<void>(file->WriteFloat(kLteAfcSection, "Slope", GetSlope(), -1));
+                CheckCalibrationDataWritten(
+                    m_handleId, file->WriteInteger(kLteAfcSection, "Init afc", GetInitAfcDac()),
+                    kLteAfcSection);
+                CheckCalibrationDataWritten(
+                    m_handleId, file->WriteFloat(kLteAfcSection, "Slope", GetSlope(), -1),
+                    kLteAfcSection);
             }
         });
     WriteNvram();

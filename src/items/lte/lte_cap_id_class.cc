@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/target_command.h"
@@ -38,9 +39,11 @@ void CLteCapIdClass::WriteCalibrationDataByInput(int32_t capId) {
     m_capId = capId;
     if (TIniFile* file = m_owner->GetCalibrationResult()) {
         if (m_mmrfMode) {
-            static_cast<void>(WriteCapId(*file, capId));
+            CheckCalibrationDataWritten(m_handleId, WriteCapId(*file, capId), "MMRF AFC control");
         } else {
-            static_cast<void>(file->WriteInteger(kLteCapIdSection, "cap_id", capId));
+            CheckCalibrationDataWritten(m_handleId,
+                                        file->WriteInteger(kLteCapIdSection, "cap_id", capId),
+                                        kLteCapIdSection);
         }
     }
     LTE_UpdateAfcData();

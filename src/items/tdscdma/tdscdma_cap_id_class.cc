@@ -1,6 +1,7 @@
 #include "items/tdscdma/tdscdma_cap_id_class.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/common_interface.h"
 #include "target/capability_tests.h"
 
 namespace QUORCalibrationLibrary {
@@ -29,9 +30,11 @@ void CTdscdmaCapIdClass::WriteCalibrationDataByInput(int32_t capId) {
     m_capId = capId;
     if (TIniFile* file = m_owner->GetCalibrationResult()) {
         if (m_mmrfMode) {
-            static_cast<void>(WriteCapId(*file, capId));
+            CheckCalibrationDataWritten(m_handleId, WriteCapId(*file, capId), "MMRF AFC control");
         } else {
-            static_cast<void>(file->WriteInteger(kTdscdmaAfcSection, "CAP ID", capId));
+            CheckCalibrationDataWritten(m_handleId,
+                                        file->WriteInteger(kTdscdmaAfcSection, "CAP ID", capId),
+                                        kTdscdmaAfcSection);
         }
     }
     WriteNvram();

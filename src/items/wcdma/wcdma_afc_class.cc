@@ -1,6 +1,7 @@
 #include "items/wcdma/wcdma_afc_class.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/common_interface.h"
 #include "target/capability_tests.h"
 
 namespace QUORCalibrationLibrary {
@@ -46,13 +47,18 @@ void CWcdmaAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slo
     SetAfcSlope(slope);
     if (TIniFile* file = m_owner->GetCalibrationResult()) {
         if (m_mmrfMode) {
-            static_cast<void>(WriteAfcInitValueAndSlope(*file, GetInitialAfcDac(), GetAfcSlope()));
+            CheckCalibrationDataWritten(
+                m_handleId, WriteAfcInitValueAndSlope(*file, GetInitialAfcDac(), GetAfcSlope()),
+                "MMRF AFC control");
         } else {
             const char* section = m_ownRecord ? kMmrfSectionWcdma : kSharedSection;
             Log(m_handleId, "CWcdmaAfcClass::WriteCalibrationDataByInput(): ini section [%s]",
                 section);
-            static_cast<void>(file->WriteInteger(section, "Initial value", GetInitialAfcDac()));
-            static_cast<void>(file->WriteFloat(section, "Slope", GetAfcSlope(), -1));
+            CheckCalibrationDataWritten(
+                m_handleId, file->WriteInteger(section, "Initial value", GetInitialAfcDac()),
+                section);
+            CheckCalibrationDataWritten(
+                m_handleId, file->WriteFloat(section, "Slope", GetAfcSlope(), -1), section);
         }
     }
     WriteNvram();

@@ -1,6 +1,7 @@
 #include "items/wcdma/wcdma_dcxo_afc_class.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/common_interface.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -26,12 +27,13 @@ void CWcdmaDcxoAfcClass::WriteCalibrationDataByInput(int32_t capId) {
     m_capId = capId;
     if (TIniFile* file = Owner().GetCalibrationResult()) {
         if (IsMmrfMode()) {
-            static_cast<void>(WriteCapId(*file, capId));
+            CheckCalibrationDataWritten(HandleId(), WriteCapId(*file, capId), "MMRF AFC control");
         } else {
             const char* section = HasOwnRecord() ? kOwnSection : kSharedSection;
             Log(HandleId(), "CWcdmaDcxoAfcClass::WriteCalibrationDataByInput(): ini section [%s]",
                 section);
-            static_cast<void>(file->WriteInteger(section, "cap_id", capId));
+            CheckCalibrationDataWritten(HandleId(), file->WriteInteger(section, "cap_id", capId),
+                                        section);
         }
     }
     WriteNvram();

@@ -1,12 +1,15 @@
 // The GSM/EDGE production run through the start exports: the sample's CFG and INI files on
-// phones of the bench's GSM/EDGE profile, one phone and eight on one shared tester; what the
-// items wrote to each phone's NVRAM against the phone's truth; a phone whose PA gives out
-// below the wanted power.
+// phones of the bench's GSM/EDGE profile, one phone and eight on one shared tester, with and
+// without measurement noise, on lossless, compensated lossy and uncompensated cables; what the
+// items wrote to each phone's NVRAM and result file against the phone's truth record; a phone
+// whose PA gives out below the wanted power. Every expected value comes from the CFG text,
+// the truth record and the bench's own channel plan.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,8 +18,6 @@
 
 #include "foundation/ini/ini_file.h"
 #include "handle/start_test_support.h"
-#include "items/base/gsm/gsm_band_tables.h"
-#include "items/gsm/gsm_agc_class.h"
 #include "platform/quor_core_epsk_records.h"
 #include "platform/quor_core_gsm_apc_records.h"
 #include "platform/quor_core_gsm_rx_records.h"
@@ -26,8 +27,12 @@ namespace QUORCalibrationLibrary {
 namespace start_testing {
 namespace {
 
+using testing_support::NumberList;
+
 const std::string kExamples = QUORCAL_EXAMPLES_DIR;
 const char* const kBands[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
+// The maximum ARFCN that ends a band's sub-bands in the phone's path-loss record.
+constexpr uint16_t kEndOfBand = 0xFFFF;
 
 std::string Example(const std::string& name) {
     return ReadFile(kExamples + "/" + name);
@@ -92,23 +97,54 @@ double CrystalErrorPpb(int id, int dac) {
            c.tempC3PpbPerC3 * dt * dt * dt + c.tempC2PpbPerC2 * dt * dt + c.tempC1PpbPerC * dt;
 }
 
-// What the tester measures of one burst of the phone at a ramp code on the band's channel.
+// The phone's output at its antenna for one burst at a ramp code on a channel of the band.
 double OutputDbm(int id, int band, uint32_t arfcn, int code, bool epsk) {
-    double uplinkMHz = 0.0;
-    EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, false, &uplinkMHz, id), 0);
-    quorsim::PhoneRfState state;
-    state.rat = quorsim::SimRat::kGsm;
-    state.band = band;
-    state.channel = arfcn;
-    state.frequencyMHz = uplinkMHz;
-    state.transmitting = true;
+    const std::optional<double> uplinkMHz = quorsim::gsm::UplinkMHz(band, arfcn);
+    EXPECT_TRUE(uplinkMHz.has_value()) << "band " << band << " ARFCN " << arfcn;
     quorsim::TxCommand burst;
     burst.code = code;
     burst.epsk = epsk;
-    state.slots = {burst};
-    quorsim::phone::SetRf(id, state);
-    const auto powers = quorsim::rf::MeasuredSlotPowersDbm(id);
-    return powers && !powers->empty() ? powers->front() : NAN;
+    return uplinkMHz ? quorsim::rf::AntennaTxDbm(id, quorsim::SimRat::kGsm, band, burst, *uplinkMHz)
+                     : NAN;
+}
+
+// How far a calibrated value may sit from what the truth asks of it: the model's residual
+// (the two-point crystal fit over the crystal's cubic term, the Tx loop's stopping window, one
+// step of the path-loss table) widened by four deviations of the noise the value was measured
+// through, each averaged over the samples its measurement asks for.
+struct Tolerances {
+    double crystalPpb = 0.0;
+    double txDb = 0.0;
+    double rxCodes = 0.0;
+};
+
+// What a cable leaves uncompensated, its true loss less the instrument's cable loss, per
+// direction: the calibrated values carry it.
+struct CableResidual {
+    double txDb = 0.0;
+    double rxDb = 0.0;
+};
+
+// Runs phones 0 .. count-1 at once on the shared tester, each with the sample's flags and, on
+// the fast-hopping path, the FHC flag.
+std::vector<std::unique_ptr<GsmDut>> RunTogether(uint32_t count, bool fastHopping) {
+    std::vector<std::unique_ptr<GsmDut>> duts;
+    for (uint32_t id = 0; id < count; ++id) {
+        duts.push_back(std::make_unique<GsmDut>(id));
+        QUORCAL_START_FLAG(&duts.back()->files.Record(), START_FLAG_GGE_FHC) = fastHopping ? 1 : 0;
+    }
+    std::vector<std::thread> threads;
+    for (auto& dut : duts) {
+        threads.emplace_back([&dut] {
+            uint32_t context = dut->id;
+            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
+                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return duts;
 }
 
 class GsmProductionRun : public ::testing::Test {
@@ -124,6 +160,14 @@ class GsmProductionRun : public ::testing::Test {
     // The phone answers its own capabilities, as in the shared library.
     ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
 
+    // A fresh bench of the path's phones with the cables a bench file describes.
+    void ResetWithCables(bool fastHopping, const std::string& benchFile) {
+        quorsim::ResetBench();
+        UseProfile(fastHopping ? "GsmEdgeFhc" : "GsmEdge");
+        std::string error;
+        ASSERT_TRUE(quorsim::bench_file::Load(benchFile, &error)) << error;
+    }
+
     void UseProfile(const char* name) {
         for (int id = 0; id < 8; ++id) {
             ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name));
@@ -131,18 +175,37 @@ class GsmProductionRun : public ::testing::Test {
     }
 
     std::vector<double> CfgList(const std::string& section, const std::string& key) {
-        std::vector<double> values;
-        std::string text = cfg_.ReadString(section.c_str(), key.c_str(), "");
-        size_t start = 0;
-        while (start < text.size()) {
-            const size_t comma = text.find(',', start);
-            values.push_back(std::stod(text.substr(start, comma - start)));
-            if (comma == std::string::npos) {
-                break;
-            }
-            start = comma + 1;
-        }
-        return values;
+        return NumberList(cfg_.ReadString(section.c_str(), key.c_str(), ""));
+    }
+    double CfgNumber(const char* section, const char* key) {
+        const std::string text = cfg_.ReadString(section, key, "");
+        EXPECT_FALSE(text.empty()) << "[" << section << "] " << key;
+        return text.empty() ? NAN : std::stod(text);
+    }
+
+    // On the fast-hopping path each downlink step is one frame the phone reads once.
+    Tolerances TolerancesFor(const quorsim::NoiseSigma& sigma, bool fastHopping = false) {
+        Tolerances limits;
+        // The crystal: two frequency-error points of N_AFC bursts each on the AFC channel's
+        // downlink, their noise in ppb of that carrier.
+        const auto afcDownlink = quorsim::gsm::DownlinkMHz(
+            2, static_cast<uint32_t>(CfgNumber("AFC Calibration", "AFC_ARFCN")));
+        EXPECT_TRUE(afcDownlink.has_value());
+        const double afcSamples = CfgNumber("AFC Calibration", "N_AFC");
+        const double ppbPerHz = 1000.0 / afcDownlink.value_or(1.0);
+        limits.crystalPpb =
+            5.0 + 4.0 * std::sqrt(2.0) * sigma.frequencyHz * ppbPerHz / std::sqrt(afcSamples);
+        // Tx: the loop stops within APC Delta of the wanted power on one burst reading, or at
+        // its iteration limit on a last step set from two noisy readings (the last one and
+        // the one its DAC-per-dB ratio was learnt from).
+        limits.txDb = CfgNumber("TX PCL table", "APC Delta") + 6.0 * sigma.powerDb;
+        // Rx: one code of 1/8 dB and the reading of M_PM samples in each of N_PM frames, or of
+        // the one frame of a downlink sequence step.
+        const double rxSamples = fastHopping ? 1.0
+                                             : CfgNumber("RX measurement samples", "M_PM") *
+                                                   CfgNumber("RX measurement samples", "N_PM");
+        limits.rxCodes = 1.0 + 4.0 * 8.0 * sigma.rxLevelDb / std::sqrt(rxSamples);
+        return limits;
     }
     uint32_t C0(int band) {
         static const char* const kKeys[] = {"", "arfcn_C0_GSM850", "arfcn_C0_GSM", "arfcn_C0_DCS",
@@ -150,67 +213,124 @@ class GsmProductionRun : public ::testing::Test {
         return static_cast<uint32_t>(cfg_.ReadInteger("C0 for each Bank", kKeys[band], 0));
     }
 
-    // Every value the run wrote to the phone does what the phone's truth asks of it.
-    void ExpectCalibratedToTruth(int id) {
-        ExpectCrystalAndRxCalibratedToTruth(id);
-        ExpectTxCalibratedToTruth(id);
+    // Every value the run wrote to the phone's NVRAM, and to the result file when one is
+    // given, does what the phone's truth asks of it within the limits, offset by what the
+    // cable leaves uncompensated.
+    void ExpectCalibratedToTruth(int id, const Tolerances& limits, const CableResidual& cable = {},
+                                 const std::string& resultPath = "") {
+        ExpectCrystalAndRxCalibratedToTruth(id, limits, cable, resultPath);
+        ExpectTxCalibratedToTruth(id, limits, cable, resultPath);
     }
-    void ExpectCrystalAndRxCalibratedToTruth(int id) {
+    void ExpectCrystalAndRxCalibratedToTruth(int id, const Tolerances& limits,
+                                             const CableResidual& cable = {},
+                                             const std::string& resultPath = "") {
         SCOPED_TRACE(testing::Message() << "phone " << id);
-        // The crystal: the written DAC puts the crystal on frequency (0.05 ppm).
+        TIniFile result(resultPath.c_str());
+        const bool withResult = !resultPath.empty();
+        if (withResult) {
+            ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK) << resultPath;
+        }
+        // The crystal: the written DAC puts the crystal on frequency, and the result file
+        // names the same DAC.
         const uint16_t dac = RecordAs<uint16_t>(id, "NVRAM_EF_L1_AFCDATA_LID");
-        EXPECT_NEAR(CrystalErrorPpb(id, dac), 0.0, 50.0) << "AFC DAC " << dac;
+        EXPECT_NEAR(CrystalErrorPpb(id, dac), 0.0, limits.crystalPpb) << "AFC DAC " << dac;
+        if (withResult) {
+            EXPECT_EQ(result.ReadInteger("AFC control", "Initial value", -1), dac);
+        }
 
         // Rx: eight times the main path's loss in the high, middle and low LNA states (the
-        // phone's states 0, 1 and 3), per sub-band, within one code.
+        // phone's states 0, 1 and 3), per sub-band, plus what the cable leaves uncompensated
+        // (the phone hears the generator that much low).
         const quorsim::PhoneTruth truth = quorsim::truth::Of(id);
         const auto agc = RecordAs<GsmAgcPathLossTable>(id, "NVRAM_EF_L1_AGCPATHLOSS_LID");
         const auto lna = RecordAs<GsmLnaPathLossTable>(id, "NVRAM_EF_L1_LNAPATHLOSS_LID");
         for (int band = 1; band <= 4; ++band) {
             const quorsim::RxChainTruth& rx = truth.rx.at({quorsim::SimRat::kGsm, band, 0});
+            const std::string section = std::string(kBands[band]) + " Sub band, RX loss";
+            const std::vector<double> fileLoss[] = {
+                NumberList(result.ReadString(section.c_str(), "RX loss", "")),
+                NumberList(result.ReadString(section.c_str(), "RX loss middle", "")),
+                NumberList(result.ReadString(section.c_str(), "RX loss low", ""))};
             int entries = 0;
             for (size_t i = 0; i < kGsmRxPathLossEntries; ++i) {
                 const GsmAgcPathLossEntry& entry = agc.entry[band][i];
-                if (entry.maxArfcn == kGsmAgcEndOfBand) {
+                if (entry.maxArfcn == kEndOfBand) {
                     break;
                 }
-                double downlinkMHz = 0.0;
-                ASSERT_EQ(GetGsmCarrierFrequency(band, entry.maxArfcn, true, &downlinkMHz, id), 0);
+                const auto downlinkMHz =
+                    quorsim::gsm::DownlinkMHz(band, static_cast<uint32_t>(entry.maxArfcn));
+                ASSERT_TRUE(downlinkMHz.has_value()) << kBands[band] << " " << entry.maxArfcn;
                 const auto offset = [&](int lnaState) {
                     return 8.0 * (rx.lossDb +
-                                  rx.lossSlopeDbPer100MHz * (downlinkMHz - rx.centreMHz) / 100.0 -
-                                  rx.lnaGainErrorDb[lnaState]);
+                                  rx.lossSlopeDbPer100MHz * (*downlinkMHz - rx.centreMHz) / 100.0 -
+                                  rx.lnaGainErrorDb[lnaState] + cable.rxDb);
                 };
                 SCOPED_TRACE(testing::Message() << kBands[band] << " ARFCN " << entry.maxArfcn);
-                EXPECT_NEAR(entry.gainOffset, offset(0), 1.0);
-                EXPECT_NEAR(lna.entry[band][i].middle, offset(1), 1.0);
-                EXPECT_NEAR(lna.entry[band][i].low, offset(3), 1.0);
+                const double written[] = {static_cast<double>(entry.gainOffset),
+                                          static_cast<double>(lna.entry[band][i].middle),
+                                          static_cast<double>(lna.entry[band][i].low)};
+                const int states[] = {0, 1, 3};
+                for (size_t m = 0; m < 3; ++m) {
+                    EXPECT_NEAR(written[m], offset(states[m]), limits.rxCodes) << "LNA " << m;
+                    if (withResult) {
+                        ASSERT_GT(fileLoss[m].size(), i) << section << " LNA " << m;
+                        EXPECT_NEAR(8.0 * fileLoss[m][i], offset(states[m]), limits.rxCodes)
+                            << section << " LNA " << m;
+                    }
+                }
                 ++entries;
             }
             EXPECT_GT(entries, 0) << kBands[band];
         }
     }
-    void ExpectTxCalibratedToTruth(int id) {
+    void ExpectTxCalibratedToTruth(int id, const Tolerances& limits,
+                                   const CableResidual& cable = {},
+                                   const std::string& resultPath = "") {
         SCOPED_TRACE(testing::Message() << "phone " << id);
-        // Tx: each PCL's ramp code gives its wanted power within the items' check window.
+        TIniFile result(resultPath.c_str());
+        const bool withResult = !resultPath.empty();
+        if (withResult) {
+            ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK) << resultPath;
+        }
+        // Tx: each PCL's ramp code gives its wanted power at the antenna, plus what the cable
+        // leaves uncompensated (the tester reads the phone that much low), and the result
+        // file holds the same codes.
         for (int band = 1; band <= 4; ++band) {
             const std::string name = kBands[band];
             const auto gmsk = RecordAs<GsmRampTable>(id, "NVRAM_EF_L1_RAMPTABLE_" + name + "_LID");
-            const std::vector<double> gmskWanted = CfgList("TX PCL table", name + "_WANTED_P");
-            ASSERT_FALSE(gmskWanted.empty());
-            for (size_t level = 0; level < gmskWanted.size(); ++level) {
-                EXPECT_NEAR(OutputDbm(id, band, C0(band), gmsk.levelDac[level], false),
-                            gmskWanted[level], 1.0)
-                    << name << " GMSK level " << level << " code " << gmsk.levelDac[level];
-            }
             const auto epsk =
                 RecordAs<EpskRampTable>(id, "NVRAM_EF_L1_EPSK_RAMPTABLE_" + name + "_LID");
-            const std::vector<double> epskWanted = CfgList("TX PCL table", name + "_EPSK_WANTED_P");
-            ASSERT_FALSE(epskWanted.empty());
-            for (size_t level = 0; level < epskWanted.size(); ++level) {
-                EXPECT_NEAR(OutputDbm(id, band, C0(band), epsk.powerLevel[level], true),
-                            epskWanted[level], 1.0)
-                    << name << " EPSK level " << level << " code " << epsk.powerLevel[level];
+            const std::vector<double> gmskFile = NumberList(
+                result.ReadString((name + " level, ramp").c_str(), "TX power level", ""));
+            const std::vector<double> epskFile = NumberList(
+                result.ReadString(("EPSK " + name + " level, ramp").c_str(), "TX power level", ""));
+            struct Modulation {
+                const char* what;
+                std::vector<double> wanted;
+                std::vector<int> codes;
+                std::vector<double> file;
+                bool epsk;
+            };
+            const Modulation modulations[] = {
+                {"GMSK", CfgList("TX PCL table", name + "_WANTED_P"),
+                 std::vector<int>(std::begin(gmsk.levelDac), std::end(gmsk.levelDac)), gmskFile,
+                 false},
+                {"EPSK", CfgList("TX PCL table", name + "_EPSK_WANTED_P"),
+                 std::vector<int>(std::begin(epsk.powerLevel), std::end(epsk.powerLevel)), epskFile,
+                 true},
+            };
+            for (const Modulation& m : modulations) {
+                ASSERT_FALSE(m.wanted.empty()) << name << " " << m.what;
+                for (size_t level = 0; level < m.wanted.size(); ++level) {
+                    const int code = m.codes[level];
+                    EXPECT_NEAR(OutputDbm(id, band, C0(band), code, m.epsk),
+                                m.wanted[level] + cable.txDb, limits.txDb)
+                        << name << " " << m.what << " level " << level << " code " << code;
+                    if (withResult) {
+                        ASSERT_GT(m.file.size(), level) << name << " " << m.what;
+                        EXPECT_EQ(m.file[level], code) << name << " " << m.what << " " << level;
+                    }
+                }
             }
         }
     }
@@ -244,7 +364,7 @@ TEST_F(GsmProductionRun, OnePhoneIsCalibratedToItsTruthThroughTheWideStart) {
     ASSERT_EQ(QUORCalibrationLibrary_StartW(dut.id, &dut.files.Record(), &OnStatus, nullptr), 0);
 
     ExpectEveryItemStartedAndPassed(dut.files.Log());
-    ExpectCalibratedToTruth(0);
+    ExpectCalibratedToTruth(0, TolerancesFor({}), {}, dut.files.File("run.cal"));
     // The result file holds the crystal, the Rx path loss of every band and the GMSK and EPSK
     // ramps.
     TIniFile result(dut.files.File("run.cal").c_str());
@@ -263,26 +383,13 @@ TEST_F(GsmProductionRun, OnePhoneIsCalibratedToItsTruthThroughTheWideStart) {
 }
 
 TEST_F(GsmProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
-    std::vector<std::unique_ptr<GsmDut>> duts;
-    for (uint32_t id = 0; id < 8; ++id) {
-        duts.push_back(std::make_unique<GsmDut>(id));
-    }
-    std::vector<std::thread> threads;
-    for (auto& dut : duts) {
-        threads.emplace_back([&dut] {
-            uint32_t context = dut->id;
-            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
-                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    const auto duts = RunTogether(8, false);
     std::map<uint32_t, std::map<std::string, std::vector<uint8_t>>> together;
     for (const auto& dut : duts) {
         EXPECT_EQ(dut->result, 0) << dut->id;
         ExpectEveryItemStartedAndPassed(dut->files.Log());
-        ExpectCalibratedToTruth(static_cast<int>(dut->id));
+        ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor({}), {},
+                                dut->files.File("run.cal"));
         together[dut->id] = CalibrationRecords(static_cast<int>(dut->id));
     }
     // Phones differ: the same records on two phones would mean one phone's results reached
@@ -349,7 +456,113 @@ TEST_F(GsmProductionRun, TheFastHoppingPathCalibratesCrystalAndRxInsideTheDownli
     EXPECT_EQ(CountOf(log, kItemPassed), 2u);
     EXPECT_EQ(log.find("start run Class<CGsmAfcClass>"), std::string::npos);
     EXPECT_EQ(log.find("start run Class<CGsmAgcClass>"), std::string::npos);
-    ExpectCrystalAndRxCalibratedToTruth(0);
+    ExpectCrystalAndRxCalibratedToTruth(0, TolerancesFor({}), {}, dut.files.File("run.cal"));
+}
+
+// The noise of a production tester, averaged as each measurement asks, on eight lossy cables
+// the instrument compensates, each a little short of its truth (DUT n: n x 0.05 dB on Tx,
+// 0.1 dB on Rx): every phone, on the traditional and on the fast-hopping path, passes and
+// lands on its truth plus its own cable's residual within limits that follow from the
+// deviations.
+TEST_F(GsmProductionRun, EightNoisyPhonesOnCompensatedCablesPassWithinLimitsFromTheNoise) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.1;
+    sigma.frequencyHz = 10.0;
+    sigma.rxLevelDb = 0.25;
+    testing_support::TemporaryFolder folder;
+    const std::string benchFile = folder.File("noisy_cables.ini");
+    std::vector<CableResidual> residuals;
+    {
+        std::ofstream out(benchFile);
+        for (int id = 0; id < 8; ++id) {
+            const CableResidual residual{0.05 * id, 0.1};
+            const double tx = 1.5 + 0.1 * id;
+            const double rx = 1.2 + 0.1 * id;
+            out << "[DUT " << id << "]\n"
+                << "Loss.Port1.Tx = " << tx << "\n"
+                << "Loss.Port2.Rx = " << rx << "\n"
+                << "CableLoss.GSM.Tx = " << tx - residual.txDb << "\n"
+                << "CableLoss.GSM.Rx = " << rx - residual.rxDb << "\n";
+            residuals.push_back(residual);
+        }
+    }
+    for (const bool fastHopping : {false, true}) {
+        SCOPED_TRACE(fastHopping ? "fast-hopping path" : "traditional path");
+        ASSERT_NO_FATAL_FAILURE(ResetWithCables(fastHopping, benchFile));
+        quorsim::rf::SetNoise(sigma);
+        const auto duts = RunTogether(8, fastHopping);
+        for (const auto& dut : duts) {
+            EXPECT_EQ(dut->result, 0) << "phone " << dut->id;
+            ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor(sigma, fastHopping),
+                                    residuals[dut->id], dut->files.File("run.cal"));
+        }
+    }
+}
+
+// A lossy cable the bench file describes with the cable loss the instrument library knows of
+// it, 0.3 dB short of the truth on Tx and 0.4 dB on Rx: the phone is calibrated that much hot
+// on Tx and its path loss that much high on Rx, exactly, on both paths.
+TEST_F(GsmProductionRun, ALossyCompensatedCableLeavesExactlyItsResidualInTheCalibration) {
+    testing_support::TemporaryFolder folder;
+    const std::string benchFile = folder.File("cable_bench.ini");
+    {
+        std::ofstream out(benchFile);
+        out << "[DUT 0]\n"
+               "Loss.Port1.Tx = 8000:2.0, 19000:3.0\n"
+               "Loss.Port2.Rx = 8000:1.5, 19000:2.5\n"
+               "CableLoss.GSM.Tx = 8000:1.7, 19000:2.7\n"
+               "CableLoss.GSM.Rx = 8000:1.1, 19000:2.1\n";
+    }
+    const CableResidual residual{0.3, 0.4};
+    for (const bool fastHopping : {false, true}) {
+        SCOPED_TRACE(fastHopping ? "fast-hopping path" : "traditional path");
+        ASSERT_NO_FATAL_FAILURE(ResetWithCables(fastHopping, benchFile));
+        const auto duts = RunTogether(1, fastHopping);
+        ASSERT_EQ(duts[0]->result, 0);
+        ExpectCalibratedToTruth(0, TolerancesFor({}), residual, duts[0]->files.File("run.cal"));
+    }
+}
+
+// The same cable with nothing compensating it: 2 dB of Tx loss the library never hears of
+// puts every level the PA still reaches 2 dB above its wanted power.
+TEST_F(GsmProductionRun, AnUncompensatedTwoDbCableLandsTheTxTwoDbHot) {
+    quorsim::rf::SetTrueLoss(0, 1, 0, {{8000, 2.0}});
+    GsmDut dut(0);
+    QUORCAL_START_FLAG(&dut.files.Record(), START_FLAG_GGE_AFC) = 0;
+    QUORCAL_START_FLAG(&dut.files.Record(), START_FLAG_GGE_AGC) = 0;
+    QUORCAL_START_FLAG(&dut.files.Record(), START_FLAG_EDGE_APC) = 0;
+    QUORCalibrationLibrary_StartW(dut.id, &dut.files.Record(), &OnStatus, nullptr);
+
+    const Tolerances limits = TolerancesFor({});
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    int hot = 0;
+    for (int band = 1; band <= 4; ++band) {
+        const std::string name = kBands[band];
+        const auto gmsk = RecordAs<GsmRampTable>(0, "NVRAM_EF_L1_RAMPTABLE_" + name + "_LID");
+        const std::vector<double> wanted = CfgList("TX PCL table", name + "_WANTED_P");
+        const double saturation = truth.tx.at({quorsim::SimRat::kGsm, band}).saturationDbm;
+        for (size_t level = 0; level < wanted.size(); ++level) {
+            // Levels whose hot power is within the PA's knee cannot get there.
+            if (wanted[level] + 2.0 > saturation - 3.0) {
+                continue;
+            }
+            EXPECT_NEAR(OutputDbm(0, band, C0(band), gmsk.levelDac[level], false),
+                        wanted[level] + 2.0, limits.txDb)
+                << name << " level " << level;
+            ++hot;
+        }
+    }
+    EXPECT_GT(hot, 40);
+}
+
+// On the fast-hopping uplink the tester reads every 8PSK burst 1 dB low and the items add
+// their 1 dB EPSK compensation back: the phone's true EPSK output meets its wanted power.
+TEST_F(GsmProductionRun, TheFastHoppingUplinkPutsTheTrueEpskOutputOnTheWantedPower) {
+    UseProfile("GsmEdgeFhc");
+    ASSERT_DOUBLE_EQ(quorsim::instrument::UtsEpskUnderReadDb(2), 1.0);
+    const auto duts = RunTogether(1, true);
+    ASSERT_EQ(duts[0]->result, 0);
+    ExpectTxCalibratedToTruth(0, TolerancesFor({}), {}, duts[0]->files.File("run.cal"));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -491,6 +493,43 @@ TEST_F(InstrumentFailures, AFailedInitialisationReportsTheInstrumentsOwnError) {
     ExpectRunEnded(kId);
 }
 
+TEST_F(InstrumentFailures, ABenchFileWithAKeyTheStandInsDoNotKnowStartsNoRun) {
+    const std::string path = ::testing::TempDir() + "start_exports_unknown_key_bench.ini";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("[Bench]\nSeed = 3\nPowerNoise = 0.1\n", file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(setenv("QUORSIM_BENCH_FILE", path.c_str(), 1), 0);
+    quorsim::ResetBench();
+    Start();
+    unsetenv("QUORSIM_BENCH_FILE");
+    quorsim::ResetBench();
+    // The instrument refuses the first call (the stand-in tells why on stderr): nothing of
+    // the run reaches the phone.
+    EXPECT_EQ(result_, 1);
+    ASSERT_EQ(g_received.errors.size(), 1u);
+    EXPECT_EQ(g_received.errors[0].code, 5001u);
+    for (const std::string& call : CallsOf(kId)) {
+        EXPECT_NE(call.rfind("QUOR_", 0), 0u) << call;
+    }
+}
+
+TEST_F(InstrumentFailures, FailingEndCallsAreLoggedByNameAndTheRunStillEnds) {
+    for (const char* call : {"VANTIX_Common_Disconnect_r", "VANTIX_Common_Deinitialize_r"}) {
+        SCOPED_TRACE(call);
+        g_received = {};
+        quorsim::journal::Clear();
+        Fail(call, 5011, "gone");
+        Start();
+        EXPECT_EQ(result_, 0);  // the calibration itself passed
+        EXPECT_TRUE(HasLine(g_received.lines, std::string(call) + "() failed: 1"));
+        ExpectRunEnded(kId);
+        quorsim::failures::Clear();
+    }
+}
+
 TEST_F(InstrumentFailures, AFailedOccupationIs5001) {
     Fail("VANTIX_OccupyHandler", 5000, "busy");
     Start();
@@ -583,6 +622,23 @@ TEST_F(MultiThreadStart, AFailureInModeTwoReleasesAndUnlocksBeforeDisconnecting)
     ASSERT_EQ(g_received.errors.size(), 1u);
     EXPECT_EQ(g_received.errors[0].code, 4000u);
     EXPECT_EQ(g_received.errors[0].userContext, 42u);
+    ExpectRunEnded(kId);
+}
+
+TEST_F(MultiThreadStart, AFailingReleaseOrUnlockIsLoggedByName) {
+    quorsim::instrument::SetMultiDutTestMode(2);
+    MakeTheChainFail();
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
+    for (const char* call : {"VANTIX_Instrument_ReleaseShared_r", "VANTIX_Instrument_UNLOCK_r"}) {
+        quorsim::FailureSpec failure;
+        failure.function = call;
+        failure.handle = kId;
+        quorsim::failures::Inject(failure);
+    }
+    EXPECT_EQ(Start(), 1);
+    EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_ReleaseShared_r() failed: 1"));
+    EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_UNLOCK_r() failed: 1"));
     ExpectRunEnded(kId);
 }
 

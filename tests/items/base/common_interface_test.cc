@@ -4,6 +4,7 @@
 
 #include "driver_test_support.h"
 #include "items/base/common_interface.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -18,6 +19,20 @@ class CProbeTest : public ITestInterface {
 };
 
 class InstrumentResultCheck : public DriverTest {};
+using CalibrationDataWrite = DriverTest;
+
+// A value the file cannot take (a section name that would not read back) is logged with its
+// section; one it takes is not.
+TEST_F(CalibrationDataWrite, AValueTheFileDidNotTakeIsLoggedWithItsSection) {
+    TIniFile file(WriteFile("result.cal", "").c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    const size_t before = driver_testing::LinesWith("not written to the file").size();
+    EXPECT_TRUE(CheckCalibrationDataWritten(id_, file.WriteInteger("AFC", "cap_id", 3), "AFC"));
+    EXPECT_FALSE(CheckCalibrationDataWritten(id_, file.WriteInteger("A]\nB", "cap_id", 3), "A]B"));
+    const auto lines = driver_testing::LinesWith("not written to the file");
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find("[A]B]"), std::string::npos) << lines.back();
+}
 
 TEST_F(InstrumentResultCheck, ZeroLeavesTheStatusAlone) {
     CProbeTest item(handle_, id_);
@@ -62,6 +77,50 @@ TEST_F(InstrumentResultCheck, FailureCarriesTheInstrumentsError) {
             EXPECT_STREQ(status.GetItemText(), "LTE NSFT");
         }
         EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), c.mode == 2 ? 1u : 0u);
+    }
+}
+
+// A real call that failed is named in the detail (before the instrument's own detail) and in
+// an error line of the log, by both forms of the check; a given name wins.
+TEST_F(InstrumentResultCheck, TheFailedCallIsNamedInTheDetailAndTheLog) {
+    struct Case {
+        const char* what;
+        bool ex;
+        const char* given;
+        const char* named;
+    } const cases[] = {
+        {"plain", false, nullptr, "VANTIX_GGE_AGC_PreSettings_r"},
+        {"with fallback", true, nullptr, "VANTIX_GGE_AGC_PreSettings_r"},
+        {"given name", false, "AGC pre-settings", "AGC pre-settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quorsim::failures::Clear();
+        quorsim::FailureSpec failure;
+        failure.function = "VANTIX_GGE_AGC_PreSettings_r";
+        failure.handle = Id();
+        failure.errorCode = 5203;
+        failure.errorText = "cell not set";
+        quorsim::failures::Inject(failure);
+        CProbeTest item(handle_, id_);
+        const int result = platform::VANTIX_GGE_AGC_PreSettings_r(Id(), -60.0);
+        ASSERT_NE(result, 0);
+        const std::string line = std::string(c.named) + "() failed";
+        const size_t before = driver_testing::LinesWith(line).size();
+        try {
+            if (c.ex) {
+                item.CheckInstrumentResultEx(result, RAT_INDEX_GSM, ITEM_INDEX_AFC, 5002, "x");
+            } else {
+                item.CheckInstrumentResult(result, c.given);
+            }
+            ADD_FAILURE() << "no error";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(std::string(status.GetDetail()).rfind(c.named, 0), 0u) << status.GetDetail();
+            // The instrument's own text stays.
+            EXPECT_NE(std::string(status.GetStatusText()).find("cell not set"), std::string::npos)
+                << status.GetStatusText();
+        }
+        EXPECT_EQ(driver_testing::LinesWith(line).size(), before + 1);
     }
 }
 

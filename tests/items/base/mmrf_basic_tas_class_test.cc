@@ -44,9 +44,9 @@ class MmrfBasicTasTest : public mmrf_testing::MmrfPhoneTest {
 TEST_F(MmrfBasicTasTest, PhoneWithoutLteTasGetsOnlyTheWarnings) {
     Phone().mmrf.items[kMmrfItemRatmapSupportTas] = 1u | (0x40u << 2);  // NR only
     CTasBaseProbe test(Handle());
-    test.SwitchMmrfLteTasState(2);
+    EXPECT_FALSE(test.SwitchMmrfLteTasState(2));
     MMRfTasStateCfg configuration{};
-    test.GetMmrfLteTasStateCfg(&configuration);
+    EXPECT_FALSE(test.GetMmrfLteTasStateCfg(&configuration));
     EXPECT_EQ(LinesWith("CMmrfBasicTasClass::SwitchMmrfLteTasState() not suppport LTE"), 1u);
     EXPECT_EQ(LinesWith("CMmrfBasicTasClass::GetMmrfLteTasStateCfg() not suppport LTE"), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_ForceTasSwitch_r"), 0u);
@@ -64,21 +64,25 @@ TEST_F(MmrfBasicTasTest, LteFormsSendTheLteMaskAndOnlyLogAFailure) {
                                reinterpret_cast<const uint8_t*>(&stored) + sizeof stored);
     quorsim::mmrf_routes::SetProfile(Id(), profile);
     CTasBaseProbe test(Handle());
-    test.SwitchMmrfLteTasState(3);
+    EXPECT_TRUE(test.SwitchMmrfLteTasState(3));
     EXPECT_EQ(quorsim::mmrf_routes::Modes(Id()).tasSwitches,
               (std::vector<std::pair<uint16_t, uint8_t>>{{0x30, 3}}));
     MMRfTasStateCfg configuration{};
-    test.GetMmrfLteTasStateCfg(&configuration);
+    EXPECT_TRUE(test.GetMmrfLteTasStateCfg(&configuration));
     EXPECT_EQ(configuration.tasVersion, 2);
     EXPECT_EQ(configuration.entries[0].band, 41);
     EXPECT_EQ(configuration.entries[0].stateMask, 0xF);
 
     quorsim::failures::Inject({"QUOR_MMRf_ForceTasSwitch_r", 1, 1, Id(), 7, "tas busy"});
-    EXPECT_NO_THROW(test.SwitchMmrfLteTasState(4));
+    bool done = true;
+    EXPECT_NO_THROW(done = test.SwitchMmrfLteTasState(4));
+    EXPECT_FALSE(done);
     EXPECT_EQ(LinesWith("QUOR_MMRf_ForceTasSwitch_r (7) tas busy"), 1u);
     quorsim::failures::Inject({"QUOR_MMRf_GetUtasStateCfg_r", 1, 1, Id(), 8, "no utas"});
     auto utas = std::make_unique<MMRfUtasStateCfg>();
-    EXPECT_NO_THROW(test.GetMmrfLteUtasStateCfg(utas.get()));
+    done = true;
+    EXPECT_NO_THROW(done = test.GetMmrfLteUtasStateCfg(utas.get()));
+    EXPECT_FALSE(done);
     EXPECT_EQ(LinesWith("QUOR_MMRf_GetUtasStateCfg_r (8) no utas"), 1u);
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "items/base/nvram_record_image.h"
 
 #include "driver_test_support.h"
 
@@ -11,6 +14,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 using driver_testing::DriverTest;
+using driver_testing::LinesWith;
 using Bytes = std::vector<uint8_t>;
 
 constexpr const char kBarcode[] = "NVRAM_EF_BARCODE_NUM_LID";
@@ -135,6 +139,52 @@ TEST_F(NvramRecordAccess, TheFirstRefusalIsReturnedAndNothingAfterItIsTransferre
     EXPECT_NE(WriteToNvramByNum(H(), 2, lids, numbers, buffers, short_), 0);
     EXPECT_EQ(Stored(kBarcode, 1), (Bytes{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(Stored(kImei, 1), (Bytes{11, 12, 13, 14}));
+}
+
+// The image's own lines and details, and those an item gives it: a failed length query names
+// the record and the phone's error text in the item's order, and a write the phone answered
+// without storing is detailed as the item asks.
+TEST_F(NvramRecordAccess, AnImageTellsItsFailuresInTheFormItsItemGives) {
+    struct Case {
+        const char* what;
+        NvramFailureLines lines;
+        const char* lengthLine;  // the log line of an unknown record
+        const char* refusedDetail;
+    } const cases[] = {
+        {"own lines",
+         {},
+         "(NVRAM record does not exist, NVRAM_EF_NO_SUCH_LID)",
+         "QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: "},
+        {"item's lines",
+         {"Length of (%s): %s", nullptr, nullptr, NvramRefusedWriteDetail::kCommandResult},
+         "Length of (NVRAM_EF_NO_SUCH_LID): NVRAM record does not exist",
+         "Command:QUOR_NVRAM_4Bytes_LID_Write_Ex_r, ReturnCode:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQuorErrorStatus status;
+        NvramRecordImage unknown(H(), "NVRAM_EF_NO_SUCH_LID", status, c.lines);
+        const size_t linesBefore = LinesWith(c.lengthLine).size();
+        const size_t ownBefore = LinesWith("QUOR_NVRAM_GetRecLen_r(quorHandle, )").size();
+        EXPECT_THROW(unknown.Allocate(), CQuorErrorStatus);
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_EQ(LinesWith(c.lengthLine).size(), linesBefore + 1);
+        EXPECT_EQ(LinesWith("QUOR_NVRAM_GetRecLen_r(quorHandle, )").size() - ownBefore,
+                  c.lines.length == nullptr ? 1u : 0u);
+
+        // The phone's record grows after the image took its length: the phone refuses it.
+        NvramRecordImage barcode(H(), kBarcode, status, c.lines);
+        barcode.Allocate();
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.nvramRecords[kBarcode] = {8, 1};
+        quorsim::phone::SetProfile(Id(), profile);
+        EXPECT_THROW(barcode.Write(), CQuorErrorStatus);
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_EQ(std::string(status.GetDetail()).rfind(c.refusedDetail, 0), 0u)
+            << status.GetDetail();
+        profile.nvramRecords[kBarcode] = {6, 1};
+        quorsim::phone::SetProfile(Id(), profile);
+    }
 }
 
 }  // namespace

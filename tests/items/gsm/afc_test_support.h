@@ -94,7 +94,7 @@ class CrystalTest : public gsm_testing::GsmBaseTest {
     // at the reference temperature; returns that downlink in MHz.
     double UseCrystal(int zeroDac, double hzPerStep, uint32_t band, uint32_t arfcn) {
         double downlinkMHz = 0.0;
-        EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, true, &downlinkMHz, id_), 0);
+        EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, true, &downlinkMHz), 0);
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         truth.crystal.centreDac = zeroDac;
         truth.crystal.offsetPpb = 0.0;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr double kTiltDbPer100MHz = 8.0;
 
+// The coding scheme of an 8PSK burst, as the EDGE items send it.
+constexpr uint32_t kEpskCodingScheme = 11;
+
 class EightLevelPaSubbandTest : public EightLevelPaTest {
   protected:
     void SetUp() override {
@@ -26,6 +29,30 @@ class EightLevelPaSubbandTest : public EightLevelPaTest {
         quorsim::truth::Set(Id(), truth_);
         handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
     }
+    // The phone's true 8PSK output at its antenna for a burst at a GSM900 PCL on an ARFCN,
+    // from the ramp table and weights it holds.
+    double AntennaEpskDbm(uint16_t arfcn, int pcl) {
+        RfMultiSlotTxExReq request{};
+        request.arfcn = arfcn;
+        request.slotSelection = 1;
+        for (size_t slot = 0; slot < 4; ++slot) {
+            request.powerLevel[slot] = static_cast<uint16_t>(pcl);
+            request.codingScheme[slot] = kEpskCodingScheme;
+        }
+        request.frames = -99;
+        request.afcDac = 4096;
+        request.pattern = 4;
+        EXPECT_EQ(platform::QUOR_Rf_MultiSlot_TX_Ex_r(Id(), 1000, &request), 0);
+        const quorsim::PhoneRfState state = quorsim::phone::Rf(Id());
+        EXPECT_FALSE(state.slots.empty());
+        const double output = state.slots.empty() ? NAN
+                                                  : quorsim::rf::AntennaTxDbm(
+                                                        Id(), quorsim::SimRat::kGsm, 2,
+                                                        state.slots.front(), state.frequencyMHz);
+        EXPECT_EQ(platform::QUOR_Rf_Stop_Ex_r(Id(), 1000), 0);
+        return output;
+    }
+
     std::unique_ptr<CEDGEApc8PaClass> Prepared(const std::string& c0 = "") {
         UseEdgeCfg("0x04", "", c0);
         UseEdgeIni("[EPSK GSM900 level, ramp]\nSubband max arfcn=40,80,124\n");
@@ -56,12 +83,12 @@ TEST_F(EightLevelPaSubbandTest, WeightsCancelTheTiltAgainstTheSubbandOfC0) {
         EXPECT_EQ(sub[s].lowWeight, sub[s].highWeight) << s;
     }
 
-    // With the weights in force, every sub-band transmits the reference power.
+    // With the weights in force, every sub-band puts the reference power on the antenna.
     item->REQ_RfEPSKSetRampTable(2);
     ASSERT_TRUE(quorsim::phone::Profile(Id()).eightLevelPa);
-    const double reference = item->SampleTxPower(2, 80, 5, 0);
+    const double reference = AntennaEpskDbm(80, 5);
     for (uint16_t arfcn : {20, 102}) {
-        EXPECT_NEAR(item->SampleTxPower(2, arfcn, 5, 0), reference, 1.0 / 16.0) << arfcn;
+        EXPECT_NEAR(AntennaEpskDbm(arfcn, 5), reference, 1.0 / 16.0) << arfcn;
     }
 }
 

@@ -71,6 +71,11 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
             tx.pdPerDb = 32.0;
         }
         quorsim::truth::Set(Id(), truth_);
+        // These tests follow the items' own arithmetic on a tester whose uplink sequence reads
+        // 8PSK bursts as they are; the production run covers the tester that reads them low.
+        for (int band = 1; band <= 4; ++band) {
+            quorsim::instrument::SetUtsEpskUnderReadDb(band, 0.0);
+        }
         // Every band's Tx goes through instrument port 1, a lossy cable the library knows.
         quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{8000, kCableLossDb}, {19000, kCableLossDb}});
         for (int bandIndex = 0; bandIndex < 4; ++bandIndex) {
@@ -96,6 +101,31 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
     void UseEdgeCfg(const std::string& mask, const std::string& table = "",
                     const std::string& more = "") {
         UseCfg("[Frequency Bank]\nbank=" + mask + "\n[TX PCL table]\n" + table + more);
+    }
+    // From the CFG text: a band's C0, its EPSK wanted power of a level, its EPSK compensation.
+    uint32_t CfgC0(uint32_t band) {
+        return static_cast<uint32_t>(CfgGsmC0(*handle_->GetCfg(), band));
+    }
+    double CfgEpskWanted(uint32_t band, size_t level) {
+        static const char* const kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
+        const std::string text = handle_->GetCfg()->ReadString(
+            "TX PCL table", (std::string(kNames[band]) + "_EPSK_WANTED_P").c_str(), "");
+        const std::vector<double> values = testing_support::NumberList(text);
+        EXPECT_LT(level, values.size()) << kNames[band];
+        return level < values.size() ? values[level] : NAN;
+    }
+    double CfgEpskCompensation(uint32_t band) {
+        static const char* const kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
+        return handle_->GetCfg()->ReadFloat(
+            "TX PCL table",
+            (std::string("FHC_UTS_") + kNames[band] + "_EPSK_POWER_COMPENSATE").c_str(), NAN);
+    }
+    // Where the items put a level's true EPSK output: they add the compensation to what the
+    // tester's sequence reads, which is the output less the tester's 8PSK under-read.
+    double TrueEpskTarget(uint32_t band, size_t level) {
+        return CfgEpskWanted(band, level) +
+               quorsim::instrument::UtsEpskUnderReadDb(static_cast<int>(band)) -
+               CfgEpskCompensation(band);
     }
     // The INI of initial values: the PA Vbias keys of every band and the given lines.
     void UseEdgeIni(const std::string& more = "") {

@@ -197,7 +197,7 @@ TEST_F(EdgeZarvoTest, EachSectionsDacsMeetTheWantedPowerOnItsOwnPaGain) {
             const int pcl = 19 - level;
             const double output =
                 ModelOutputDbm(kGsm850, table.powerLevel[level], 190) + gain[pcl <= 10 ? 0 : 1];
-            EXPECT_NEAR(output, item->EpskWantedPower(kGsm850, uint32_t(level)), 0.1)
+            EXPECT_NEAR(output, CfgEpskWanted(kGsm850, static_cast<size_t>(level)), 0.1)
                 << "mode " << mathMode << " PCL " << pcl;
         }
         for (int level = 12; level < 15; ++level) {
@@ -248,7 +248,10 @@ TEST_F(EdgeZarvoTest, AFailedItcQueryEndsTheArrangementWithAnEmptyPlan) {
 // The uplink item runs both sections' entries on the bench's phone and tester.
 TEST_F(EdgeZarvoTest, TheUplinkItemsRunCalibratesBothSectionsOnTheBench) {
     SetItcPcl(0xFFFF000Au);
-    auto item = Prepared("7,7,7,7,7,7,7,7", "FHC_UTS_GSM850_EPSK_POWER_COMPENSATE=0\n", "0x02");
+    auto item = Prepared("7,7,7,7,7,7,7,7",
+                         "FHC_UTS_GSM850_EPSK_POWER_COMPENSATE=0\n"
+                         "GSM850_EPSK_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5\n",
+                         "0x02");
     CGgeFhcUtsClass uts(handle_, id_, nullptr, item.get(), true);
     uts.ParseCalibrationConfig();
     uts.ParseGsmCalibrationConfig(Id(), handle_->GetCfg());
@@ -258,7 +261,7 @@ TEST_F(EdgeZarvoTest, TheUplinkItemsRunCalibratesBothSectionsOnTheBench) {
     EXPECT_EQ(uts.Plan().entries.size(), 2u);
     for (int level = 0; level < 12; ++level) {
         EXPECT_NEAR(ModelOutputDbm(kGsm850, item->RampTable(kGsm850).powerLevel[level], 190),
-                    item->EpskWantedPower(kGsm850, uint32_t(level)), 0.1)
+                    TrueEpskTarget(kGsm850, static_cast<size_t>(level)), 0.1)
             << "level " << level;
     }
 }

@@ -50,7 +50,7 @@ TEST_F(FhcDtsAfcTest, TheAfcStepsOfTheRoundFindTheCrystal) {
     EXPECT_EQ(sequence.syncArfcn, 65u);
     ASSERT_EQ(sequence.instrument.size(), 3u);
     double mhz = 0.0;
-    ASSERT_EQ(GetGsmCarrierFrequency(kGsmBand900, 65, true, &mhz, id_), 0);
+    ASSERT_EQ(BenchGsmCarrierMHz(kGsmBand900, 65, true, &mhz), 0);
     const uint32_t types[] = {kDtsStepRoughSync, kDtsStepRoughSync, kDtsStepFineSync};
     for (size_t s = 0; s < 3; ++s) {
         EXPECT_EQ(sequence.instrument[s].type, types[s]) << s;

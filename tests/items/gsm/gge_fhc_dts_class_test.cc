@@ -159,7 +159,7 @@ TEST_F(FhcDtsTest, TheSynchronisationStepsFollowTheCapabilityAndTheConfiguration
         const DtsEqList& list = item.StepList();
         const RF_DTS_REQ& request = item.Request().req;
         double mhz = 0.0;
-        ASSERT_EQ(GetGsmCarrierFrequency(kGsmBandDcs1800, 700, true, &mhz, id_), 0);
+        ASSERT_EQ(BenchGsmCarrierMHz(kGsmBandDcs1800, 700, true, &mhz), 0);
         EXPECT_DOUBLE_EQ(list.freq_mhz[0], mhz);
         EXPECT_DOUBLE_EQ(list.freq_mhz[1], mhz);
         EXPECT_EQ(list.frame_cnt[0], c.roughFrames);

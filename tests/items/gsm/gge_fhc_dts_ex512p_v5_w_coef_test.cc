@@ -34,12 +34,12 @@ constexpr int kNegativeIfPoint = 17;
 // The coefficients the phone should hold after the run: the truth of each point at the
 // carrier that measured it; point 16 cleared with GSM850 and never measured, point 18 as the
 // blank phone left it.
-GsmWCoefPair Want(int path, int point) {
+GsmWCoefPair Want(int handle, int path, int point) {
     if (point < 16) {
-        return Expected(path, point, kPointArfcn[point]);
+        return Expected(handle, path, point, kPointArfcn[point]);
     }
     if (point == kNegativeIfPoint) {
-        return Expected(path, point, 203);
+        return Expected(handle, path, point, 203);
     }
     return point == 16 ? GsmWCoefPair{0, 0} : GsmWCoefPair{0, kGsmWInvalid};
 }
@@ -120,7 +120,7 @@ TEST_P(Fhc512V5WCoefFormTest, BothPathsGetTheTrueCoefficientsOfEveryPointThrough
         std::vector<int16_t> image;
         for (int point = 0; point < 19; ++point) {
             SCOPED_TRACE(testing::Message() << "path " << path << " point " << point);
-            const GsmWCoefPair want = Want(path, point);
+            const GsmWCoefPair want = Want(Id(), path, point);
             EXPECT_EQ(phone.path[path][point].real, want.real);
             EXPECT_EQ(phone.path[path][point].image, want.image);
             EXPECT_EQ(wCoef_->Store().path[path][point].real, want.real);

@@ -49,10 +49,12 @@ TEST_F(FhcDtsWCoefTest, TheWStepsOfEachRoundGiveThePhonesCoefficients) {
     EXPECT_EQ(Sent("QUOR_Rf_PmEx_r"), 0u) << "nothing measured one point at a time";
     const RfSpecialCoefRecord nvram = NvramCoefficients();
     for (size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(nvram.w.image[i], Expected(0, static_cast<int>(i), kPointArfcn[i]).image) << i;
-        EXPECT_EQ(nvram.w.real[i], Expected(0, static_cast<int>(i), kPointArfcn[i]).real) << i;
+        EXPECT_EQ(nvram.w.image[i], Expected(Id(), 0, static_cast<int>(i), kPointArfcn[i]).image)
+            << i;
+        EXPECT_EQ(nvram.w.real[i], Expected(Id(), 0, static_cast<int>(i), kPointArfcn[i]).real)
+            << i;
     }
-    EXPECT_EQ(nvram.w.image[17], Expected(0, 17, 684).image);
+    EXPECT_EQ(nvram.w.image[17], Expected(Id(), 0, 17, 684).image);
 }
 
 TEST_F(FhcDtsWCoefTest, ASequenceThatNeverCompletesFailsTheItemAndEndsTheIteration) {

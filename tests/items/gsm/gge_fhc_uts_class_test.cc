@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,14 +32,12 @@ std::vector<std::string> SentSweeps(int handle) {
 TEST_F(UtsTest, TheMiddleChannelSweepFitsTheEpskTablesAndPassesTheirPowerCheck) {
     struct Case {
         const char* table;
-        double compensation;  // dB the item adds to every measured EPSK burst
     } const cases[] = {
         {"FHC_UTS_EPSK_APC_DAC_MODE=0\nFHC_UTS_DCS1800_EPSK_POWER_COMPENSATE=0\n"
          "FHC_UTS_GSM850_EPSK_POWER_COMPENSATE=0\nFHC_UTS_GSM900_EPSK_POWER_COMPENSATE=0\n"
-         "FHC_UTS_PCS1900_EPSK_POWER_COMPENSATE=0\n",
-         0.0},
-        // A logarithmic sweep; the compensation's default makes the phone 1 dB weaker.
-        {"FHC_UTS_EPSK_APC_DAC_MODE=1\n", 1.0},
+         "FHC_UTS_PCS1900_EPSK_POWER_COMPENSATE=0\n"},
+        // A logarithmic sweep with the compensation's default of 1 dB.
+        {"FHC_UTS_EPSK_APC_DAC_MODE=1\n"},
     };
     handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);  // the EPSK power check
     for (const Case& c : cases) {
@@ -52,9 +52,8 @@ TEST_F(UtsTest, TheMiddleChannelSweepFitsTheEpskTablesAndPassesTheirPowerCheck) 
             const int n = band <= 2 ? 15 : 16;
             for (int i = 0; i < n; ++i) {
                 const uint16_t dac = edge_->RampTable(band).powerLevel[i];
-                const double wanted = edge_->EpskWantedPower(band, static_cast<uint32_t>(i));
-                EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)), wanted - c.compensation,
-                            0.2)
+                EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)),
+                            TrueEpskTarget(band, static_cast<size_t>(i)), 0.2)
                     << c.table << " band " << band << " level " << i;
                 EXPECT_EQ(phone.blocks[3 + band].levelDac[i], dac) << "band " << band;
             }
@@ -69,16 +68,79 @@ TEST_F(UtsTest, TheMiddleChannelSweepFitsTheEpskTablesAndPassesTheirPowerCheck) 
     }
 }
 
-TEST_F(UtsTest, AWeakPaFailsTheEpskPowerCheckAfterEveryBandWasMeasured) {
+TEST_F(UtsTest, AWeakPaFailsTheEpskEvaluationBeforeAnyCheckOrTable) {
+    // The EPSK top levels want more than the PA gives: the sweep already shows it, so the
+    // evaluation fails the phone and no table is calculated from it.
     truth_.faults.paSaturationDbm = 24.0;
     quorsim::truth::Set(Id(), truth_);
     handle_->StartConfig().SetFlag(START_FLAG_GGE_OPTION_2, 1);
-    UseUtsCfg("0x0C");
+    UseUtsCfg("0x0C", "", "[GSM Common]\nENABLE_CSV_LOG=1\n");
     UseEdgeIni();
     CGgeFhcUtsClass* item = MakeUts(false, true);
     EXPECT_EQ(item->RunCalibration(), 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
-    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "EPSK TX power");
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "measure power");
+    EXPECT_TRUE(LinesWith("Start Check").empty());
+    // The first band measured (GSM900) fails at its highest-power PCL 5.
+    const std::vector<std::string> rows = ReportLinesWith("GSM900-Tx-FHC-PCL5");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find("FAIL"), std::string::npos) << rows[0];
+}
+
+TEST_F(UtsTest, APhoneWhoseSweepCannotMeetItsLimitsFailsTheGmskEvaluation) {
+    struct Case {
+        const char* name;
+        std::function<void(quorsim::PhoneTruth&)> fault;
+        const char* table;  // more of the CFG's Tx PCL table
+        int failingPcl;     // a PCL whose limits the sweep cannot meet
+    } const cases[] = {
+        {"stuck at 10 dBm", [](quorsim::PhoneTruth& t) { t.faults.stuckTxDbm = 10.0; }, "", 5},
+        {"saturating at 20 dBm", [](quorsim::PhoneTruth& t) { t.faults.paSaturationDbm = 20.0; },
+         "", 5},
+        {"saturating at -50 dBm", [](quorsim::PhoneTruth& t) { t.faults.paSaturationDbm = -50.0; },
+         "", 5},
+        {"0 dB per code",
+         [](quorsim::PhoneTruth& t) {
+             t.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = 0.0;
+         },
+         "", 5},
+        {"no power per code",
+         [](quorsim::PhoneTruth& t) {
+             t.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = std::nan("");
+         },
+         "", 5},
+        // A healthy phone, but the first wanted power is one no phone gives.
+        {"1000 dBm wanted", [](quorsim::PhoneTruth&) {},
+         "GSM900_WANTED_P=1000,7,9,11,13,15,17,19,21,23,25,27,29,31,33,\n", 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::PhoneTruth truth = truth_;
+        c.fault(truth);
+        quorsim::truth::Set(Id(), truth);
+        UseUtsCfg("0x04", c.table, "[GSM Common]\nENABLE_CSV_LOG=1\n");
+        UseEdgeIni();
+        CGgeFhcUtsClass* item = MakeUts(true, false);
+        const size_t rowsBefore = ReportLinesWith("-Tx-FHC-PCL").size();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), "measure power");
+        const std::string name = "GSM900-Tx-FHC-PCL" + std::to_string(c.failingPcl) + " ";
+        size_t failing = 0;
+        for (const std::string& row : ReportLinesWith(name)) {
+            failing += row.find("FAIL") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GE(failing, 1u);
+        EXPECT_GT(ReportLinesWith("-Tx-FHC-PCL").size(), rowsBefore);
+        // The failed sweep leaves the GSM900 table as the initial values made it.
+        CGSMApcClass initial(handle_, id_, true);
+        initial.ParseCalibrationConfig();
+        initial.PopulateInitialValues();
+        for (uint32_t level = 0; level < 15; ++level) {
+            EXPECT_EQ(gmsk_->RampTable(2).levelDac[level], initial.RampTable(2).levelDac[level])
+                << level;
+        }
+    }
 }
 
 TEST_F(UtsTest, APlanStepCountFollowsTheSamplesAndSlotsWithinTheResultPlaces) {
@@ -305,8 +367,12 @@ TEST_F(UtsTest, AGainRfCompanionGetsOnlyItsOwnEpskSweepAndItsOwnCheck) {
     ASSERT_EQ(entry.request.stepCount, 20);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(entry.dac[i], 400 + 10 * i);
-        // The EPSK compensation (1 dB) is added to what the tester measured.
-        EXPECT_NEAR(entry.power[i], ModelOutputDbm(2, 400 + 10 * i, uts_->GetC0(2)) + 1.0, 1e-6)
+        // The EPSK compensation is added to what the tester measured: the output less the
+        // tester's 8PSK under-read.
+        EXPECT_NEAR(entry.power[i],
+                    ModelOutputDbm(2, 400 + 10 * i, CfgC0(2)) -
+                        quorsim::instrument::UtsEpskUnderReadDb(2) + CfgEpskCompensation(2),
+                    1e-6)
             << i;
     }
     EXPECT_EQ(edge->checks, 1);

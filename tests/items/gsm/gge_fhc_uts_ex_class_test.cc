@@ -157,9 +157,52 @@ TEST_F(UtsExTest, OneRunCalibratesTwoBandsAndEachGetsItsOwnResultsBack) {
         for (uint32_t band = 1; band <= 2; ++band) {
             for (int i = 0; i < 15; ++i) {
                 const uint16_t dac = edge_->RampTable(band).powerLevel[i];
-                EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
-                            edge_->EpskWantedPower(band, static_cast<uint32_t>(i)) - 1.0, 0.2)
+                EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)),
+                            TrueEpskTarget(band, static_cast<size_t>(i)), 0.2)
                     << c.level << "/" << c.slots << " band " << band << " level " << i;
+            }
+        }
+    }
+}
+
+// The item with the run's results in reach.
+class CollectingUtsEx : public CGgeFhcUtsExClass {
+  public:
+    using CGgeFhcUtsExClass::CGgeFhcUtsExClass;
+    using CGgeFhcUtsExClass::m_sGgeCalibrationBigV2Plan;
+};
+
+TEST_F(UtsExTest, EachBandTakesItsOwnStepsOfEverySlotFromTheRun) {
+    UseUtsCfg("0x06", "FHC_UTS_SLOT_NUM=2\n");
+    UseEdgeIni();
+    CollectingUtsEx* item = MakeEx<CollectingUtsEx>(false, true);
+    item->ParseCalibrationConfig();
+    UseBandPlan(item, 1, 3);
+    UseBandPlan(item, 2, 4);
+    // One run of both bands' 7 steps: its results slot after slot, each burst numbered.
+    item->m_sGgeCalibrationBigV2Plan.sElementList512p.clear();
+    item->m_sGgeCalibrationBigV2Plan.sElementList512p.emplace_back();
+    GgeUtsBigPlanEntry& run = item->m_sGgeCalibrationBigV2Plan.sElementList512p.front();
+    run.request.stepCount = 7;
+    for (int k = 0; k < 14; ++k) {
+        run.dac[k] = static_cast<uint16_t>(500 + k);
+        run.power[k] = 0.5 * k;
+    }
+    item->CollectEvaluateCalibrationResult(1, 3, kUtsEpsk);
+    struct Expected {
+        int32_t band;
+        int32_t steps;
+        int32_t first;  // the band's first step in the run
+    } const bands[] = {{1, 3, 0}, {2, 4, 3}};
+    for (const Expected& b : bands) {
+        const GgeUtsPlanEntry& entry = item->MutableBandPlan(b.band).entries.front();
+        for (int32_t s = 0; s < 2; ++s) {
+            for (int32_t i = 0; i < b.steps; ++i) {
+                const int32_t burst = s * 7 + b.first + i;
+                EXPECT_EQ(entry.dac[s * b.steps + i], 500 + burst)
+                    << "band " << b.band << " slot " << s << " step " << i;
+                EXPECT_EQ(entry.power[s * b.steps + i], 0.5 * burst)
+                    << "band " << b.band << " slot " << s << " step " << i;
             }
         }
     }
@@ -186,8 +229,8 @@ TEST_F(UtsExTest, FourBandsOfOnePortRunAsOne512StepRun) {
         const int n = band <= 2 ? 15 : 16;
         for (int i = 0; i < n; ++i) {
             const uint16_t dac = edge_->RampTable(band).powerLevel[i];
-            EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
-                        edge_->EpskWantedPower(band, static_cast<uint32_t>(i)) - 1.0, 0.2)
+            EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)),
+                        TrueEpskTarget(band, static_cast<size_t>(i)), 0.2)
                 << "band " << band << " level " << i;
         }
     }
@@ -269,8 +312,8 @@ TEST_F(UtsExTest, ABypassedTxBandIsPassedOverAndTheBandsAfterItKeepTheirOwnResul
     for (uint32_t band : {1u, 3u}) {
         for (int i = 0; i < 15; ++i) {
             const uint16_t dac = edge_->RampTable(band).powerLevel[i];
-            EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
-                        edge_->EpskWantedPower(band, static_cast<uint32_t>(i)) - 1.0, 0.2)
+            EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)),
+                        TrueEpskTarget(band, static_cast<size_t>(i)), 0.2)
                 << "band " << band << " level " << i;
         }
     }

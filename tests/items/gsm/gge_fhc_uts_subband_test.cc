@@ -41,7 +41,6 @@ TEST_F(UtsTest, SubbandWeightsFollowATiltedPaWithinTheGmskLimits) {
     const GsmTxBandBlock& gmsk = gmsk_->RampTable(kDcs);
     const EpskRampTable& epsk = edge_->RampTable(kDcs);
     const double gmskWanted = gmsk_->GetWantedPower(kDcs, kTopLevel);
-    const double epskWanted = edge_->EpskWantedPower(kDcs, kTopLevel);
     int moved = 0;
     for (size_t s = 0; s < 4; ++s) {
         const GsmSubbandEntry& g = gmsk.subbands[s];
@@ -61,8 +60,9 @@ TEST_F(UtsTest, SubbandWeightsFollowATiltedPaWithinTheGmskLimits) {
         EXPECT_NEAR(g.weightA / 16384.0 * gmsk.levelDac[kTopLevel], gmskDac, 1.5) << s;
         EXPECT_GE(g.weightA, 13107) << s;
         EXPECT_LE(g.weightA, 19660) << s;
-        // The EPSK power compensation (1 dB) applies to the sub-band sweep as to the middle one.
-        const double epskDac = DacForPower(kDcs, epskWanted - 1.0, arfcn, true);
+        // The EPSK power compensation and the tester's 8PSK under-read apply to the sub-band
+        // sweep as to the middle one.
+        const double epskDac = DacForPower(kDcs, TrueEpskTarget(kDcs, kTopLevel), arfcn, true);
         EXPECT_NEAR(epskWeight / 16384.0 * epsk.powerLevel[kTopLevel], epskDac, 1.5) << s;
         moved += g.weightA != 16384 ? 1 : 0;
         // The final write carries the weights to the phone.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -272,7 +273,15 @@ TEST_F(GgeTemperatureSensor, TheSensorIsReadWhereTheCapabilitySaysAndTruncated) 
         quorsim::journal::Clear();
         auto sensor = MakeSensor();
         sensor->DerivedSampleTemperature();
-        EXPECT_EQ(sensor->GetTemperatureAdcValue(), quorsim::phone::ThermistorAdc(Id())) << c.what;
+        // The divider's reading from the truth: the auxiliary ADC's sum of 1000 conversions
+        // divided (so truncated), the RF chip's one reading rounded.
+        const double exact = truth.thermal.adcOffset + truth.thermal.adcGain *
+                                                           truth.thermal.adcFullScale *
+                                                           quorsim::thermal::DividerRatio(41.0);
+        const uint16_t expected = std::string(c.command) == "QUOR_Rf_GetTXPCTemperature_r"
+                                      ? static_cast<uint16_t>(std::lround(exact))
+                                      : static_cast<uint16_t>(std::llround(1000.0 * exact) / 1000);
+        EXPECT_EQ(sensor->GetTemperatureAdcValue(), expected) << c.what;
         EXPECT_EQ(Sent(c.command), 1u) << c.what;
         EXPECT_TRUE(sensor->IsTadcSupported()) << c.what;
     }

@@ -169,13 +169,16 @@ TEST_F(GpsCoClockTest, FivePointsFitTheTruthsC0AndC1) {
         bool degrees;
         double noiseHz;
         double lossDb;
-        double tolerancePpm;
+        double c0TolerancePpm;
+        double c1TolerancePpm;
     };
+    // A ratio reaches the fit through the library's thermistor table, which is not the
+    // phone's divider: a few hundredths of a degree off, which C1 feels most.
     const Case cases[] = {
-        {"degrees, clean", true, 0.0, 0.0, 2e-3},
-        {"voltage ratio, clean", false, 0.0, 0.0, 5e-3},
-        {"degrees, noisy", true, 3.0, 0.0, 0.03},
-        {"degrees, lossy compensated cable", true, 0.0, 7.5, 2e-3},
+        {"degrees, clean", true, 0.0, 0.0, 2e-3, 2e-4},
+        {"voltage ratio, clean", false, 0.0, 0.0, 5e-3, 1.5e-3},
+        {"degrees, noisy", true, 3.0, 0.0, 0.03, 3e-3},
+        {"degrees, lossy compensated cable", true, 0.0, 7.5, 2e-3, 2e-4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +192,8 @@ TEST_F(GpsCoClockTest, FivePointsFitTheTruthsC0AndC1) {
         quorsim::ports::SetBandLoss(quorsim::SimRat::kGsm, 2, 0, -1, {{8000, c.lossDb}});
         ASSERT_EQ(RunAll(), 0u) << measureError << " " << LastErrorCode();
         EXPECT_EQ(points_, 5);
-        EXPECT_NEAR(fitted_[0], law_.c0Ppm, c.tolerancePpm);
-        EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, c.tolerancePpm / 10.0);
+        EXPECT_NEAR(fitted_[0], law_.c0Ppm, c.c0TolerancePpm);
+        EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, c.c1TolerancePpm);
         // Heated for 200 ms, then 100 ms before each further point: the five temperatures
         // the phone reported rise.
         const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());

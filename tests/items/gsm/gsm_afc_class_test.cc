@@ -77,6 +77,36 @@ TEST_F(GsmAfcTest, TwoPointsFindTheCrystalsZeroAndSlopeAndWriteThemEverywhere) {
     EXPECT_EQ(driver_testing::LinesWith("GSM AFC is done.").size(), 1u);
 }
 
+// The crystal drifts with the chamber's temperature: the DAC written is the one that puts it
+// on frequency at the temperature the phone was calibrated at, not at the reference.
+TEST_F(GsmAfcTest, TheDacWrittenPutsTheCrystalOnFrequencyAtTheChambersTemperature) {
+    for (const double chamberC : {-5.0, 25.0, 45.0}) {
+        SCOPED_TRACE(testing::Message() << chamberC << " degrees");
+        UseCfg("");
+        UseCrystal(4400, 2.5, kGsmBand900, 65);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.tempC1PpbPerC = 10.0;
+        truth.thermal.chamberC = chamberC;
+        quorsim::truth::Set(Id(), truth);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u);
+
+        const int64_t dac = RecordField(kAfcLid, 0, 2, false);
+        const quorsim::CrystalTruth& c = truth.crystal;
+        const double x = static_cast<double>(dac - c.centreDac) / c.centreDac;
+        const double dT = chamberC + truth.thermal.selfHeatingC - c.tempRefC;
+        const double errorPpb =
+            c.offsetPpb + c.ppbPerDacStep * static_cast<double>(dac - c.centreDac) +
+            c.cubicPpb * x * x * x +
+            c.ppbPerCapIdStep * (quorsim::phone::CapId(Id()) - c.nominalCapId) +
+            c.tempC3PpbPerC3 * dT * dT * dT + c.tempC2PpbPerC2 * dT * dT + c.tempC1PpbPerC * dT;
+        EXPECT_NEAR(errorPpb, 0.0, 5.0) << "DAC " << dac;
+        if (chamberC != c.tempRefC) {
+            EXPECT_GT(std::abs(dac - c.centreDac), 100) << "the drift moved the zero";
+        }
+    }
+}
+
 // The slope is normalised to 900 MHz by the band's scale; PCS takes the 1900 selection.
 TEST_F(GsmAfcTest, EveryBandNormalisesTheSlopeAndFindsTheZero) {
     struct Case {
@@ -218,14 +248,22 @@ TEST_F(GsmAfcTest, AFlatCrystalOrAnOutOfRangeResultFailsTheCheck) {
         double hzPerStep;
         const char* cfg;
         const char* detail;
+        int zeroDac = 4400;         // where the crystal's error crosses zero
+        bool showsTheZero = false;  // the check's line shows that crossing as the DAC
     };
     for (const Case& c :
          {Case{"equal errors", 0.0, "", "Init Dac/Slope"},
           Case{"slope above its limit", 5.0, "", "Slope"},
-          Case{"DAC below its limit", 2.5, "[AFC table]\nMIN_INIT_AFC_DAC=4500\n", "Init Dac"}}) {
+          Case{"DAC below its limit", 2.5, "[AFC table]\nMIN_INIT_AFC_DAC=4500\n", "Init Dac"},
+          // The estimate lies below any DAC: it is judged and shown, not the 0 it leaves.
+          Case{"estimate below the DAC range", 2.5, "", "Init Dac", -1849, true}}) {
         SCOPED_TRACE(c.what);
         UseCfg(c.cfg);
         UseCrystal(4400, c.hzPerStep, kGsmBand900, 65);
+        // The crystal's own offset moves the zero crossing off its centre, even out of range.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = truth.crystal.ppbPerDacStep * (4400 - c.zeroDac);
+        quorsim::truth::Set(Id(), truth);
         driver_testing::g_statuses.clear();
         auto item = MakeAfc();
         EXPECT_EQ(item->RunCalibration(), 1u);
@@ -233,6 +271,14 @@ TEST_F(GsmAfcTest, AFlatCrystalOrAnOutOfRangeResultFailsTheCheck) {
         EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
         EXPECT_EQ(CalibrationData().ReadInteger("AFC control", "Initial value", -1), -1)
             << "nothing failed reaches the calibration-data file";
+        if (c.showsTheZero) {
+            const auto lines = driver_testing::LinesWith("Init Dac: ");
+            ASSERT_FALSE(lines.empty());
+            const std::string& line = lines.back();
+            const int shown = std::stoi(line.substr(line.find("Init Dac: ") + 10));
+            // Whole hertz read at two DACs, carried some 6,000 steps on to the crossing.
+            EXPECT_NEAR(shown, c.zeroDac, 15) << line;
+        }
     }
 }
 
@@ -466,7 +512,7 @@ TEST_F(GsmAfcFhcTest, AfcStepsGoIntoTheListOnceForTheAfcBandsGroup) {
     ASSERT_EQ(steps, 3u);
     EXPECT_EQ(phoneSteps, 7u);
     double downlink = 0.0;
-    ASSERT_EQ(GetGsmCarrierFrequency(kGsmBand900, 62, true, &downlink, id_), 0);
+    ASSERT_EQ(BenchGsmCarrierMHz(kGsmBand900, 62, true, &downlink), 0);
     for (uint32_t j = 0; j < 3; ++j) {
         EXPECT_DOUBLE_EQ(plan->freq_mhz[j], downlink) << "step " << j;
         EXPECT_EQ(plan->band[j], kGsmBand900);

@@ -148,7 +148,7 @@ TEST_F(GsmTrxOffsetTest, EveryBandsOffsetCancelsItsTrxErrorToAStep) {
         double error = 0.0;
         ASSERT_EQ(platform::VANTIX_GGE_TRXOffset_Iteration(Id(), &error), 0);
         double uplinkMHz = 0.0;
-        ASSERT_EQ(GetGsmCarrierFrequency(band, kC0[band], false, &uplinkMHz, id_), 0);
+        ASSERT_EQ(BenchGsmCarrierMHz(band, kC0[band], false, &uplinkMHz), 0);
         EXPECT_LE(std::fabs(error), kPpbPerStep * uplinkMHz / 1000.0 * 1.0 + 1e-9);
         ASSERT_EQ(platform::QUOR_Rf_Stop_Ex_r(Id(), 1000), 0);
     }

@@ -41,7 +41,7 @@ class AgcFhcTest : public AgcItemTest {
     }
     double Mhz(uint32_t band, uint16_t arfcn) {
         double frequency = 0.0;
-        EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, true, &frequency, id_), 0);
+        EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, true, &frequency), 0);
         return frequency;
     }
     // The confirm of a sequence in which the phone measured P - StepLossDb(k) at step k.

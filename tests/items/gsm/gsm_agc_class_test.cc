@@ -260,6 +260,9 @@ TEST_F(AgcBaseTest, TheCapabilityDecidesWhichModesAreCalibrated) {
         {true, "Y", 0x1 | 1u << 3, 0, 0, {false, true, false, false}},
         {true, "Y", 0x1 | 1u << 4, 0, 0x23, {true, false, false, false}},
         {true, "N", 0, 0, 0x21, {true, true, true, false}},  // rx_pathloss not valid
+        // Without the switch the share bits do not matter: Middle and Low are measured.
+        {true, "N", 0, 1, 0x23, {true, true, true, true}},
+        {true, "N", 0x1, 0, 0, {true, true, true, false}},
     };
     for (const ModeRule& rule : rules) {
         gsm_testing::g_gge.capability = rule.middleLow ? 1u << 13 : 0;

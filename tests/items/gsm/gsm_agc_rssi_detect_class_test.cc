@@ -24,7 +24,7 @@ class RssiDetectTest : public AgcItemTest {
         const quorsim::RxChainTruth rx =
             truth.rx.at({quorsim::SimRat::kGsm, static_cast<int>(band), 0});
         double f = 0.0;
-        EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, true, &f, id_), 0);
+        EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, true, &f), 0);
         const auto f100k = static_cast<uint32_t>(std::lround(f * 10.0));
         const int port = quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kGsm, 1);
         const double link = quorsim::rf::ConfiguredLossDb(Id(), quorsim::SimRat::kGsm, 1, f100k) -

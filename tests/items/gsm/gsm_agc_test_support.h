@@ -126,7 +126,7 @@ class AgcItemTest : public gsm_testing::GsmBaseTest {
         const quorsim::RxChainTruth rx =
             truth.rx.at({quorsim::SimRat::kGsm, static_cast<int>(band), 0});
         double frequency = 0.0;
-        EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, true, &frequency, id_), 0);
+        EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, true, &frequency), 0);
         const double loss = rx.lossDb +
                             rx.lossSlopeDbPer100MHz * (frequency - rx.centreMHz) / 100.0 -
                             rx.lnaGainErrorDb[PhoneLnaState(mode)];

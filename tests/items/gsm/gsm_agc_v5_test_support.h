@@ -74,7 +74,7 @@ class AgcV5Test : public AgcItemTest {
         const quorsim::RxChainTruth rx =
             truth.rx.at({quorsim::SimRat::kGsm, static_cast<int>(band), static_cast<int>(path)});
         double f = 0.0;
-        EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, true, &f, id_), 0);
+        EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, true, &f), 0);
         const int direction = path == 0 ? 1 : 2;
         const auto f100k = static_cast<uint32_t>(std::lround(f * 10.0));
         const int port = quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kGsm, direction);

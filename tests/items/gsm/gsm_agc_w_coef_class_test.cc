@@ -41,9 +41,9 @@ TEST_F(WCoefTest, ModeSixteenOverAllBandsLeavesEveryPointValidInNvramAndResult) 
     for (size_t i = 0; i < kGsmWPointCount; ++i) {
         GsmWCoefPair want{0, kGsmWInvalid};  // 16 and 18 stay as the phone held them
         if (i < 16) {
-            want = Expected(0, static_cast<int>(i), i == 3 || i == 11 ? 585 : kPointArfcn[i]);
+            want = Expected(Id(), 0, static_cast<int>(i), i == 3 || i == 11 ? 585 : kPointArfcn[i]);
         } else if (i == 17) {
-            want = Expected(0, 17, 684);
+            want = Expected(Id(), 0, 17, 684);
         }
         real[i] = want.real;
         image[i] = want.image;
@@ -109,11 +109,11 @@ TEST_F(WCoefTest, ModeDecidesTheMeasuredPointsAndTheLayer1Result) {
         for (size_t i = 0; i < 16; ++i) {
             const int point = c.row[i];
             const GsmWCoefPair want =
-                point < 0 ? GsmWCoefPair{0, 0} : Expected(0, point, kPointArfcn[point]);
+                point < 0 ? GsmWCoefPair{0, 0} : Expected(Id(), 0, point, kPointArfcn[point]);
             EXPECT_EQ(phone.path[0][i].real, want.real) << i;
             EXPECT_EQ(phone.path[0][i].image, want.image) << i;
         }
-        const GsmWCoefPair negative = Expected(0, 17, kNegativeIfArfcn[c.negativeIfBand]);
+        const GsmWCoefPair negative = Expected(Id(), 0, 17, kNegativeIfArfcn[c.negativeIfBand]);
         EXPECT_EQ(phone.path[0][17].image, negative.image);
         // The initial values went first, the results last; no NVRAM record is touched.
         const auto flags = LinesWith("CGsmAgcWCoefClass::SetWCoefByGl1Interface()");
@@ -157,7 +157,7 @@ TEST_F(WCoefTest, RetryWalksOutwardsAndJudgesThePointsAfterTheLastRound) {
             continue;
         }
         const int16_t image = NvramCoefficients().w.image[3];
-        EXPECT_EQ(image, c.fixedAt == 0 ? kGsmWInvalid : Expected(0, 3, c.fixedAt).image);
+        EXPECT_EQ(image, c.fixedAt == 0 ? kGsmWInvalid : Expected(Id(), 0, 3, c.fixedAt).image);
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(WCoefTest, CheckRetriesInvalidPointsZeroToSixteenEvenWithoutTheCapability
         EXPECT_EQ(ArfcnsOf("QUOR_Rf_IfPm_r"), c.retried);
         // The result is what the phone holds: GSM900 measured or retried.
         EXPECT_EQ(Result(kWCoefResultSection, "W image")
-                      .rfind("0," + std::to_string(Expected(0, 1, 40).image), 0),
+                      .rfind("0," + std::to_string(Expected(Id(), 0, 1, 40).image), 0),
                   0u);
     }
     handle_->SetIni(nullptr);
@@ -259,8 +259,9 @@ TEST_F(WCoefTest, LegacyRunMeasuresMidChannelsAndKeepsTheChipsIndexes) {
     EXPECT_EQ(ArfcnsOf("QUOR_Rf_PmEx_r"), (std::vector<uint32_t>{189, 36, 698, 684, 661}));
     EXPECT_EQ(ArfcnsOf("QUOR_Rf_IfPm_r"), (std::vector<uint32_t>{698, 697}));
     // Indexes 0 to 4 by this chip; no other index is rewritten.
-    const GsmWCoefPair want[5] = {Expected(0, 0, 189), Expected(0, 1, 36), Expected(0, 2, 697),
-                                  Expected(0, 3, 661), Expected(0, 4, 684)};
+    const GsmWCoefPair want[5] = {Expected(Id(), 0, 0, 189), Expected(Id(), 0, 1, 36),
+                                  Expected(Id(), 0, 2, 697), Expected(Id(), 0, 3, 661),
+                                  Expected(Id(), 0, 4, 684)};
     const RfSpecialCoefRecord nvram = NvramCoefficients();
     for (size_t i = 0; i < kGsmWPointCount; ++i) {
         const GsmWCoefPair expected = i < 5 ? want[i] : GsmWCoefPair{0, kGsmWInvalid};

@@ -17,7 +17,7 @@ using quorsim::gsm_w::Expected;
 
 double Downlink(uint32_t band, uint32_t arfcn) {
     double frequency = 0.0;
-    EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, true, &frequency, 0), 0);
+    EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, true, &frequency), 0);
     return frequency;
 }
 
@@ -75,9 +75,10 @@ TEST_F(WCoefFhcTest, OneSequencePerBandPairMeasuresEveryPoint) {
     EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_StopIteration_r"), 2u);
     const RfSpecialCoefRecord nvram = NvramCoefficients();
     for (size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(nvram.w.image[i], Expected(0, static_cast<int>(i), kPointArfcn[i]).image) << i;
+        EXPECT_EQ(nvram.w.image[i], Expected(Id(), 0, static_cast<int>(i), kPointArfcn[i]).image)
+            << i;
     }
-    EXPECT_EQ(nvram.w.image[17], Expected(0, 17, 684).image);
+    EXPECT_EQ(nvram.w.image[17], Expected(Id(), 0, 17, 684).image);
 }
 
 TEST_F(WCoefFhcTest, SetUpStepsComeFromTheFirstBandWithChannels) {

@@ -94,9 +94,9 @@ TEST_F(WCoefV5Test, CalibrationFillsMainAndDiversityPathsThroughV5OrV9) {
             for (int i = 0; i < 19; ++i) {
                 GsmWCoefPair want{0, 0};  // 16: cleared with GSM850
                 if (i < 16) {
-                    want = Expected(path, i, kPointArfcn[i]);
+                    want = Expected(Id(), path, i, kPointArfcn[i]);
                 } else if (i == 17) {
-                    want = Expected(path, 17, 684);
+                    want = Expected(Id(), path, 17, 684);
                 } else if (i == 18) {
                     want = {0, kGsmWInvalid};  // never cleared, never measured
                 }
@@ -146,7 +146,8 @@ TEST_F(WCoefV5Test, RetryJudgesTheEnabledPointsAndFastHoppingFailsAtOnce) {
         std::vector<uint32_t> retried = ArfcnsOf("QUOR_Rf_IfPm_V5_r");
         EXPECT_EQ(retried, c.retried);
         if (c.result == 0) {
-            EXPECT_EQ(quorsim::gsm_w::Store(Id()).path[1][3].image, Expected(1, 3, 585).image);
+            EXPECT_EQ(quorsim::gsm_w::Store(Id()).path[1][3].image,
+                      Expected(Id(), 1, 3, 585).image);
             continue;
         }
         EXPECT_EQ(Reported(3000), 1u);

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ class Item : public CGSMApcClass {
   public:
     Item(IItemHandle* owner, uint32_t id) : CGSMApcClass(owner, id, true) {}
     using CGSMApcClass::m_interSlotPresent;
+    using CGSMApcClass::RunGuarded;
     using CGSMApcClass::WriteNvramRecord;
 };
 
@@ -51,18 +54,38 @@ class GsmApcClassTest : public GsmBaseTest {
     }
 
     // The default lower limits of DCS1800 and PCS1900 put level 5's at its wanted power, so
-    // that a level calibrated to 9.95 dBm would fail; the line's own value is 9.0.
+    // that a level calibrated to 9.95 dBm would fail; the line's own value is 9.0. Every
+    // band's C0 and wanted powers are in the text too, for the tests to take them from.
     static constexpr const char kHighBandLowerLimits[] =
         "[TX PCL table]\n"
         "DCS1800_MIN_P=0.0,1.3,3.1,5.0,7.0,9.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,26.5,28.2\n"
-        "PCS1900_MIN_P=0.0,1.3,3.1,5.0,7.0,9.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,26.5,28.2\n";
+        "PCS1900_MIN_P=0.0,1.3,3.1,5.0,7.0,9.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,26.5,28.2\n"
+        "GSM850_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n"
+        "GSM900_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n"
+        "DCS1800_WANTED_P=1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2\n"
+        "PCS1900_WANTED_P=1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2\n"
+        "[C0 for each Bank]\n"
+        "arfcn_C0_GSM850=190\narfcn_C0_GSM=65\narfcn_C0_DCS=700\narfcn_C0_PCS=660\n";
+
+    // From the CFG text: a band's C0 and the wanted power of a level.
+    uint32_t CfgC0(uint32_t band) {
+        return static_cast<uint32_t>(CfgGsmC0(*handle_->GetCfg(), band));
+    }
+    double CfgWanted(uint32_t band, uint32_t level) {
+        static const char* const kKeys[] = {"", "GSM850_WANTED_P", "GSM900_WANTED_P",
+                                            "DCS1800_WANTED_P", "PCS1900_WANTED_P"};
+        const std::vector<double> wanted = testing_support::NumberList(
+            handle_->GetCfg()->ReadString("TX PCL table", kKeys[band], ""));
+        EXPECT_LT(level, wanted.size()) << kKeys[band];
+        return level < wanted.size() ? wanted[level] : NAN;
+    }
 
     std::unique_ptr<Item> Make() { return std::make_unique<Item>(handle_, id_); }
 
     // What the bench's model makes of the phone's ramp code of a level at the band's C0.
-    double ModelPowerDbm(const CGSMApcClass& item, uint32_t band, uint32_t level) {
+    double ModelPowerDbm(uint32_t band, uint32_t level) {
         const uint16_t code = quorsim::phone::GsmTxData(Id()).blocks[band - 1].levelDac[level];
-        return ModelGmskPowerDbm(id_, band, item.GetC0(band), code);
+        return ModelGmskPowerDbm(id_, band, CfgC0(band), code);
     }
 
     GsmRampTable RampRecord(uint32_t band) { return ReadRampRecord(Id(), band); }
@@ -97,7 +120,7 @@ TEST_F(GsmApcClassTest, ARunBringsEveryLevelToItsWantedPowerAndPassesTheCheck) {
         const GsmRampTable record = RampRecord(band);
         for (int level = 0; level < levels; ++level) {
             SCOPED_TRACE(testing::Message() << "band " << band << " level " << level);
-            EXPECT_NEAR(ModelPowerDbm(*item, band, level), item->GetWantedPower(band, level), 0.1);
+            EXPECT_NEAR(ModelPowerDbm(band, level), CfgWanted(band, level), 0.1);
             // The record the phone keeps holds the calibrated DACs.
             EXPECT_EQ(record.levelDac[level], item->RampTable(band).levelDac[level]);
         }
@@ -125,9 +148,14 @@ TEST_F(GsmApcClassTest, APowerOffsetAfterCalibrationFailsTheCheckWith4000) {
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 4000);
     }
-    // Only DCS1800 moved: its levels fail, the others pass.
+    // Only DCS1800 moved: its levels fail, the others pass; each failing line names its band
+    // and PCL (the default DCS1800 PCLs 0 to 15).
     EXPECT_EQ(LinesWith("FAIL CHECK").size(), 16u);
     EXPECT_EQ(LinesWith("PASS CHECK").size(), 46u);
+    for (int pcl = 0; pcl <= 15; ++pcl) {
+        EXPECT_EQ(LinesWith("FAIL CHECK: DCS1800 PCL " + std::to_string(pcl) + ":").size(), 1u)
+            << pcl;
+    }
 }
 
 TEST_F(GsmApcClassTest, OnlyTheSubbandTxpcFlagSendsTheTablesAfterTheFullCalibration) {
@@ -367,6 +395,73 @@ TEST_F(StuckPaTest, ALevelOutsideItsLimitsAfterTheLastIterationFails) {
     }
 }
 
+// GSM900 alone, with its C0, loop window and wanted powers in the CFG text the tests below
+// take their expected values from.
+constexpr uint32_t kGsm900C0 = 62;
+constexpr double kApcDelta = 0.1;
+const std::vector<double> kGsm900Wanted = {5,  7,  9,  11, 13, 15,   17,  19,
+                                           21, 23, 25, 27, 29, 30.5, 32.2};
+std::string Gsm900Cfg() {
+    std::string wanted;
+    for (double w : kGsm900Wanted) {
+        wanted += (wanted.empty() ? "" : ",") + testing::PrintToString(w);
+    }
+    return "[Frequency Bank]\nbank=0x04\n[C0 for each Bank]\narfcn_C0_GSM=" +
+           std::to_string(kGsm900C0) +
+           "\n[TX PCL table]\nAPC Delta=" + testing::PrintToString(kApcDelta) +
+           "\nGSM900_WANTED_P=" + wanted + "\n";
+}
+
+// The PA's gain drifts with temperature: at every chamber temperature each level's code
+// gives the wanted power at the antenna, so the codes differ from one temperature to another.
+TEST_F(GsmApcClassTest, EveryLevelGivesItsWantedPowerAtTheChambersTemperature) {
+    std::vector<uint16_t> topCodes;
+    for (const double chamberC : {-10.0, 25.0, 55.0}) {
+        SCOPED_TRACE(testing::Message() << chamberC << " degrees");
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.tx[{quorsim::SimRat::kGsm, 2}].tempCoeffDbPerC = -0.03;
+        truth.thermal.chamberC = chamberC;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(Gsm900Cfg());
+        auto item = Make();
+        ASSERT_EQ(item->RunCalibration(), 0u) << testing::PrintToString(LinesWith("[*Error*]"));
+        const GsmRampTable record = RampRecord(2);
+        for (size_t level = 0; level < kGsm900Wanted.size(); ++level) {
+            EXPECT_NEAR(ModelGmskPowerDbm(id_, 2, kGsm900C0, record.levelDac[level]),
+                        kGsm900Wanted[level], kApcDelta)
+                << "level " << level;
+        }
+        topCodes.push_back(record.levelDac[kGsm900Wanted.size() - 1]);
+    }
+    // 65 degrees at -0.03 dB per degree: the hot phone needs about two dB more code.
+    EXPECT_GT(topCodes.back(), topCodes.front() + 15);
+}
+
+// A PA whose output folds back above a code: the levels below the fold are calibrated, the
+// first level beyond what the PA can give fails the run with 4000 and a failed report row.
+TEST_F(GsmApcClassTest, APaThatFoldsBackFailsTheFirstLevelItCannotReach) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    const quorsim::TxChainTruth& chain = truth.tx.at({quorsim::SimRat::kGsm, 2});
+    // The fold sits where the PA gives 20 dBm: PCL 12 (19 dBm) is reachable, PCL 11 is not.
+    const int fold = static_cast<int>((20.0 - chain.p0Dbm) / chain.dbPerCode);
+    truth.faults.foldbackFromCode = fold;
+    quorsim::truth::Set(Id(), truth);
+    UseCfg(Gsm900Cfg());
+    auto item = Make();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    for (size_t level = 0; kGsm900Wanted[level] < 20.0; ++level) {
+        EXPECT_NEAR(ModelGmskPowerDbm(id_, 2, kGsm900C0, item->RampTable(2).levelDac[level]),
+                    kGsm900Wanted[level], kApcDelta)
+            << "level " << level;
+    }
+    const std::string report = MainReport();
+    const size_t failed = report.find(", FAIL");
+    ASSERT_NE(failed, std::string::npos) << report;
+    EXPECT_EQ(report.rfind("GSM900, 11, ", failed), report.rfind('\n', failed) + 1)
+        << "the failed row is PCL 11 (21 dBm)";
+}
+
 TEST_F(GsmApcClassTest, AnInjectedFailureFailsTheRun) {
     const InjectedFailure cases[] = {
         {"QUOR_Rf_NB_TX_Ex_r", 4001, 3},
@@ -399,6 +494,37 @@ TEST_F(GsmApcClassTest, ARecordThePhoneRefusesIsAFailure) {
         EXPECT_EQ(status.GetCode(), 4001);
     }
     EXPECT_EQ(LinesWith("sNVRAM_WriteCnf.status != 0").size(), 1u);
+}
+
+TEST_F(GsmApcClassTest, TheGuardPassesAnErrorStatusOnAndTurnsAnythingElseInto3000) {
+    const char* const name = "QUORCalibrationLibrary::CGSMApcClass::ParseCalibrationConfig";
+    struct Case {
+        const char* what;
+        std::function<void()> throwing;
+        int32_t code;
+        const char* detail;
+        const char* line;
+    } const cases[] = {
+        {"error status", [] { throw CQuorErrorStatus(4001, "Command:X"); }, 4001, "Command:X",
+         "ParseCalibrationConfig() "},
+        {"bare status code", [] { throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4004); },
+         3000, name, "ParseCalibrationConfig() failed."},
+        {"other exception", [] { throw std::runtime_error("x"); }, 3000, name,
+         "ParseCalibrationConfig() failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = Make();
+        const size_t linesBefore = LinesWith(c.line).size();
+        try {
+            item->RunGuarded(name, c.throwing);
+            FAIL() << "the guard let the operation pass";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), c.code);
+            EXPECT_STREQ(status.GetDetail(), c.detail);
+        }
+        EXPECT_EQ(LinesWith(c.line).size(), linesBefore + 1);
+    }
 }
 
 TEST_F(GsmApcClassTest, AFailedTpoResetOnlyLeavesALogLine) {

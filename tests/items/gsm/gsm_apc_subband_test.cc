@@ -10,6 +10,8 @@
 
 #include "items/base/gsm/gsm_test_support.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/gsm_apc_ogpc_class.h"
+#include "items/gsm/gsm_apc_test_support.h"
 #include "items/gsm/txpc_detector_slope.h"
 
 namespace QUORCalibrationLibrary {
@@ -28,6 +30,15 @@ class Item : public CGSMApcClass {
     using CGSMApcClass::m_txBlocks;
     using CGSMApcClass::m_txpc;
     using CGSMApcClass::m_wantedPower;
+};
+
+// The optimised-gain form, whose calibration-data write is the plain item's.
+class OgpcItem : public CGSMApcOGPCClass {
+  public:
+    OgpcItem(IItemHandle* owner, uint32_t id) : CGSMApcOGPCClass(owner, id, true) {}
+    using CGSMApcClass::m_bankText;
+    using CGSMApcClass::m_ggeCapability;
+    using CGSMApcClass::m_txpc;
 };
 
 class GsmApcSubbandTest : public GsmBaseTest {
@@ -183,6 +194,50 @@ TEST_F(GsmApcTxpcRecordTest, TheRecordReachesThePhonesStoreOverItsOwnBytes) {
     EXPECT_EQ(std::memcmp(&back, &item->m_txpc, sizeof back), 0);
     for (size_t k = sizeof(GsmTxpcRecord); k < kTxpcLength; ++k) {
         EXPECT_EQ((*stored)[k], 0x30 + k % 7) << "byte " << k;
+    }
+}
+
+TEST_F(GsmApcTxpcRecordTest, TheCalibrationDataWriteStoresTheRecordOnPhonesThatKeepOne) {
+    PrepareGsmTxBench(Id());
+    const auto before = quorsim::phone::NvramRecord(Id(), kTxpcLid);
+    ASSERT_TRUE(before.has_value());
+    struct Case {
+        bool optimisedGain;
+        uint32_t capability;
+        bool stored;
+    } const cases[] = {
+        {false, 0x400, true},  // an open-loop TXPC record
+        {false, 0x200, true},  // closed loop
+        {false, 0x000, false}, {true, 0x400, true}, {true, 0x000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.optimisedGain ? "optimised gain" : "plain") + " capability " +
+                     std::to_string(c.capability));
+        ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kTxpcLid, 1, *before));
+        std::unique_ptr<CGSMApcClass> item;
+        if (c.optimisedGain) {
+            auto ogpc = std::make_unique<OgpcItem>(handle_, id_);
+            ogpc->m_ggeCapability.capability = c.capability;
+            ogpc->m_bankText = "0x04";
+            Fill(&ogpc->m_txpc);
+            item = std::move(ogpc);
+        } else {
+            auto plain = Make();
+            plain->m_ggeCapability.capability = c.capability;
+            plain->m_bankText = "0x04";
+            Fill(&plain->m_txpc);
+            item = std::move(plain);
+        }
+        item->WriteCalibrationData();
+        const auto stored = quorsim::phone::NvramRecord(Id(), kTxpcLid);
+        ASSERT_TRUE(stored.has_value());
+        if (c.stored) {
+            GsmTxpcRecord filled{};
+            Fill(&filled);
+            EXPECT_EQ(std::memcmp(stored->data(), &filled, sizeof filled), 0);
+        } else {
+            EXPECT_EQ(*stored, *before);
+        }
     }
 }
 

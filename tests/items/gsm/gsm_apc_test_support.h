@@ -43,24 +43,13 @@ inline GsmRampTable ReadRampRecord(int id, uint32_t band) {
     return table;
 }
 
-// What the bench's model makes of a GMSK code on an ARFCN of the band, as the instrument
-// measures it (the phone is left transmitting it).
+// What the phone's truth makes of a GMSK code on an ARFCN of the band, at its antenna.
 inline double ModelGmskPowerDbm(uint32_t id, uint32_t band, uint32_t arfcn, int code) {
     double uplink = 0.0;
-    EXPECT_EQ(GetGsmCarrierFrequency(band, arfcn, false, &uplink, id), 0);
-    quorsim::PhoneRfState state;
-    state.rat = quorsim::SimRat::kGsm;
-    state.band = int(band);
-    state.channel = arfcn;
-    state.frequencyMHz = uplink;
-    state.transmitting = true;
+    EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, false, &uplink), 0);
     quorsim::TxCommand command;
     command.code = code;
-    state.slots.push_back(command);
-    quorsim::phone::SetRf(int(id), state);
-    const auto powers = quorsim::rf::MeasuredSlotPowersDbm(int(id));
-    EXPECT_TRUE(powers.has_value());
-    return powers ? powers->front() : NAN;
+    return quorsim::rf::AntennaTxDbm(int(id), quorsim::SimRat::kGsm, int(band), command, uplink);
 }
 
 // A failure of the nth call of the function on this DUT, alone: the result 7 and the error

@@ -15,6 +15,7 @@ S_ERROR_STATUS_RECORD ErrorRecord(uint32_t code, const char* item, const char* m
     std::strncpy(record.itemText, item, sizeof(record.itemText) - 1);
     std::strncpy(record.statusMessage, message, sizeof(record.statusMessage) - 1);
     std::strncpy(record.extraMessage, detail, sizeof(record.extraMessage) - 1);
+    record.kind = kErrorStatusKindError;
     return record;
 }
 
@@ -25,6 +26,22 @@ TEST(ProgressLinesTest, ErrorLinePadsTheCodeAndShowsADetailOnlyWhenThereIsOne) {
               "[DUT0] error [3000] Tool initial: Failed");
     EXPECT_EQ(ErrorStatusLine(12, ErrorRecord(123456, "CDDC", "m", "d")),
               "[DUT12] error [123456] CDDC: m (d)");
+}
+
+TEST(ProgressLinesTest, ErrorStatusLinesNameTheRecordsOwnKind) {
+    struct Case {
+        uint32_t kind;
+        const char* line;
+    } const cases[] = {
+        {1, "[DUT0] info [0001] GSM FHC UTS: Start."},
+        {2, "[DUT0] error [0001] GSM FHC UTS: Start."},
+        {7, "[DUT0] status of type 7 [0001] GSM FHC UTS: Start."},
+    };
+    for (const Case& c : cases) {
+        S_ERROR_STATUS_RECORD record = ErrorRecord(1, "GSM FHC UTS", "Start.", "");
+        record.kind = c.kind;
+        EXPECT_EQ(ErrorStatusLine(0, record), c.line);
+    }
 }
 
 TEST(ProgressLinesTest, StatusLineShowsCodeTypeAndText) {
@@ -42,6 +59,7 @@ TEST(ProgressLinesTest, UnterminatedFieldsAreReadOnlyToTheirEnd) {
     EXPECT_EQ(StatusLine(0, status), "[DUT0] status 0 type 0: " + std::string(256, 'x'));
 
     S_ERROR_STATUS_RECORD error{};
+    error.kind = kErrorStatusKindError;
     std::memset(error.itemText, 'i', sizeof(error.itemText));
     std::memset(error.statusMessage, 'm', sizeof(error.statusMessage));
     std::memset(error.extraMessage, 'd', sizeof(error.extraMessage));

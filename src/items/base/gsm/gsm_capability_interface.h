@@ -17,6 +17,7 @@ namespace QUORCalibrationLibrary {
 // Bits of the GSM/EDGE capability word.
 inline constexpr uint32_t kGgeCapabilityGprs = 1u << 1;
 inline constexpr uint32_t kGgeCapabilityGmskClosedLoop = 1u << 9;
+inline constexpr uint32_t kGgeCapabilityTxpcRecord = 1u << 10;  // the phone keeps a TXPC record
 inline constexpr uint32_t kGgeCapabilityEpskClosedLoop = 1u << 12;
 inline constexpr uint32_t kGgeCapabilityAuxTempAdc = 1u << 14;
 inline constexpr uint32_t kGgeCapabilityBsiTempAdc = 1u << 15;

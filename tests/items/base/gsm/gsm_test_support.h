@@ -5,12 +5,35 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "items/base/driver_test_support.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 
 namespace QUORCalibrationLibrary {
+
+// The carrier of an ARFCN of a GSM band (1 GSM850 to 4 PCS1900) in MHz, from the bench's own
+// channel plan, so that a test never takes a frequency from the library it checks; 0 when
+// the band has the channel, else 1 with `mhz` untouched.
+inline int BenchGsmCarrierMHz(uint32_t band, uint32_t arfcn, bool downlink, double* mhz) {
+    const std::optional<double> carrier =
+        downlink ? quorsim::gsm::DownlinkMHz(static_cast<int>(band), arfcn)
+                 : quorsim::gsm::UplinkMHz(static_cast<int>(band), arfcn);
+    if (!carrier) {
+        return 1;
+    }
+    *mhz = *carrier;
+    return 0;
+}
+
+// A band's C0 as a CFG text gives it in "C0 for each Bank"; -1 when the text has none.
+inline int CfgGsmC0(TIniFile& cfg, uint32_t band) {
+    static const char* const kKeys[] = {"", "arfcn_C0_GSM850", "arfcn_C0_GSM", "arfcn_C0_DCS",
+                                        "arfcn_C0_PCS"};
+    return band >= 1 && band <= 4 ? cfg.ReadInteger("C0 for each Bank", kKeys[band], -1) : -1;
+}
+
 namespace gsm_testing {
 
 inline S_GGE_UE_CAPABILITY g_gge{};

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/crystal/thermistor_table.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/legacy_rat_test_support.h"
 #include "items/base/tdscdma/quor_cal_lib_target_zeb_temp_acquire_helper.h"
@@ -39,7 +38,7 @@ class TdscdmaTempAcquireHelper : public wcdma_testing::WcdmaHandleTest {
     // The sum of 1000 conversions of this phone's divider at a whole degree.
     uint32_t AdcSumAt(int degree) {
         const quorsim::ThermalTruth thermal = quorsim::truth::Of(Id()).thermal;
-        const double ratio = kThermistorRatioTable[degree - kThermistorFirstDegree];
+        const double ratio = quorsim::thermal::DividerRatio(degree);
         return static_cast<uint32_t>(std::round(
             1000.0 * (thermal.adcOffset + thermal.adcGain * thermal.adcFullScale * ratio)));
     }

@@ -1,0 +1,346 @@
+#include "bench/mmrf_caldata_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bench/text_format.h"
+
+namespace quorsim {
+namespace {
+
+using QUORCalibrationLibrary::GetTrxSettingV9Confirm;
+using QUORCalibrationLibrary::GetTrxSettingV9Request;
+using QUORCalibrationLibrary::GetTrxV9RxEntry;
+using QUORCalibrationLibrary::GetTrxV9TxEntry;
+using QUORCalibrationLibrary::kMmrfPeerBufferBytes;
+using QUORCalibrationLibrary::kSetTrxV9Cb;
+using QUORCalibrationLibrary::kSetTrxV9Lmhb;
+using QUORCalibrationLibrary::kSetTrxV9RxBase;
+using QUORCalibrationLibrary::kSetTrxV9Tx;
+using QUORCalibrationLibrary::MultiTrxBlockBytes;
+using QUORCalibrationLibrary::MultiTrxCalDataHeader;
+using QUORCalibrationLibrary::MultiTrxRxUnitHeader;
+using QUORCalibrationLibrary::MultiTrxTxUnitHeader;
+using QUORCalibrationLibrary::SetTrxSettingV9Request;
+using QUORCalibrationLibrary::SetTrxV9RxEntry;
+using QUORCalibrationLibrary::SetTrxV9TxEntry;
+
+constexpr std::size_t kUnitHeaderBytes = sizeof(MultiTrxTxUnitHeader);
+constexpr std::uint32_t kVersionV9 = 100;
+constexpr std::uint32_t kVersionLmhb = 101;
+constexpr std::uint32_t kVersionCb = 102;
+
+template <typename Block>
+StoredCalUnit UnitOf(std::uint32_t version, std::uint16_t count, const Block* first) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(first);
+    return StoredCalUnit{version, count,
+                         std::vector<std::uint8_t>(bytes, bytes + count * sizeof(Block)), 0};
+}
+
+// Copies up to `wanted` blocks of a unit into an array from `*next` on; the count copied.
+template <typename Block>
+std::size_t CopyBlocks(const StoredCalUnit* unit, std::size_t wanted, Block* array,
+                       std::size_t capacity, std::size_t* next) {
+    if (unit == nullptr) {
+        return 0;
+    }
+    const std::size_t held = unit->blocks.size() / sizeof(Block);
+    const std::size_t count = std::min({held, wanted, capacity - std::min(capacity, *next)});
+    if (count > 0) {
+        std::memcpy(array + *next, unit->blocks.data(), count * sizeof(Block));
+    }
+    *next += count;
+    return count;
+}
+static_assert(sizeof(MultiTrxRxUnitHeader) == kUnitHeaderBytes, "unit headers share a size");
+
+template <typename Header>
+Header HeaderAt(const std::uint8_t* at) {
+    Header header{};
+    std::memcpy(&header, at, sizeof header);
+    return header;
+}
+
+}  // namespace
+
+MmrfCalDataStore& MmrfCalDataStore::Instance() {
+    static MmrfCalDataStore* store = new MmrfCalDataStore;
+    return *store;
+}
+
+void MmrfCalDataStore::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (PhoneStore& phone : m_phones) {
+        phone = PhoneStore{};
+    }
+}
+
+std::optional<CalDataExchange> MmrfCalDataStore::Write(int handle,
+                                                       const MultiTrxCalDataHeader& header,
+                                                       const std::uint8_t* buffer, std::size_t size,
+                                                       std::string* reason) {
+    if (!Valid(handle) || header.rat > 1) {
+        *reason = "invalid handle or RAT";
+        return std::nullopt;
+    }
+    if (size > kMmrfPeerBufferBytes || (size > 0 && buffer == nullptr)) {
+        *reason = Format("buffer of %zu bytes", size);
+        return std::nullopt;
+    }
+    const int rat = static_cast<int>(header.rat);
+    // Parse the whole buffer first: a write is stored whole or not at all.
+    std::map<TxKey, StoredCalUnit> tx;
+    std::map<RxKey, StoredCalUnit> rx;
+    std::size_t at = 0;
+    const unsigned int units = static_cast<unsigned int>(header.txUnitCount) + header.rxUnitCount;
+    for (unsigned int i = 0; i < units; ++i) {
+        const bool txFamily = i < header.txUnitCount;
+        if (size - at < kUnitHeaderBytes) {
+            *reason = Format("unit %u: header past the buffer", i);
+            return std::nullopt;
+        }
+        const MultiTrxTxUnitHeader unit = HeaderAt<MultiTrxTxUnitHeader>(buffer + at);
+        const std::size_t blockBytes = MultiTrxBlockBytes(txFamily, unit.version);
+        if (blockBytes == 0) {
+            *reason = Format("unit %u: version %u has no record", i, unit.version);
+            return std::nullopt;
+        }
+        at += kUnitHeaderBytes;
+        const std::size_t bytes = blockBytes * unit.blockCount;
+        if (size - at < bytes) {
+            *reason = Format("unit %u: %u blocks past the buffer", i, unit.blockCount);
+            return std::nullopt;
+        }
+        StoredCalUnit stored{unit.version, unit.blockCount,
+                             std::vector<std::uint8_t>(buffer + at, buffer + at + bytes)};
+        if (txFamily) {
+            tx[TxKey{rat, unit.version, unit.calIndex, unit.bandwidthIndex, unit.txCarkit}] =
+                std::move(stored);
+        } else {
+            rx[RxKey{rat, unit.version, unit.calIndex}] = std::move(stored);
+        }
+        at += bytes;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    PhoneStore& phone = m_phones[handle];
+    for (auto& [key, unit] : tx) {
+        unit.sequence = ++m_sequence;
+        phone.tx[key] = std::move(unit);
+    }
+    for (auto& [key, unit] : rx) {
+        unit.sequence = ++m_sequence;
+        phone.rx[key] = std::move(unit);
+    }
+    if (header.opMode == 1 || header.opMode == 3) {
+        ++phone.marks[rat];
+    }
+    return CalDataExchange{header.txUnitCount, header.rxUnitCount, at};
+}
+
+std::optional<CalDataExchange> MmrfCalDataStore::Read(int handle,
+                                                      const MultiTrxCalDataHeader& header,
+                                                      const std::uint8_t* unitHeaders,
+                                                      std::size_t size, std::uint8_t* out,
+                                                      std::size_t outSize, std::string* reason) {
+    const std::size_t units = static_cast<std::size_t>(header.txUnitCount) + header.rxUnitCount;
+    if (!Valid(handle) || header.rat > 1 || unitHeaders == nullptr || out == nullptr ||
+        size < units * kUnitHeaderBytes) {
+        *reason = "invalid handle, RAT or unit headers";
+        return std::nullopt;
+    }
+    const int rat = static_cast<int>(header.rat);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const PhoneStore& phone = m_phones[handle];
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const bool txFamily = i < header.txUnitCount;
+        MultiTrxTxUnitHeader unit =
+            HeaderAt<MultiTrxTxUnitHeader>(unitHeaders + i * kUnitHeaderBytes);
+        const StoredCalUnit* stored = nullptr;
+        if (txFamily) {
+            const auto found = phone.tx.find(
+                TxKey{rat, unit.version, unit.calIndex, unit.bandwidthIndex, unit.txCarkit});
+            stored = found != phone.tx.end() ? &found->second : nullptr;
+        } else {
+            const auto found = phone.rx.find(RxKey{rat, unit.version, unit.calIndex});
+            stored = found != phone.rx.end() ? &found->second : nullptr;
+        }
+        unit.blockCount = stored != nullptr ? stored->blockCount : 0;
+        const std::size_t bytes = stored != nullptr ? stored->blocks.size() : 0;
+        if (outSize - at < kUnitHeaderBytes + bytes) {
+            *reason = Format("answer of unit %zu past %zu bytes", i, outSize);
+            return std::nullopt;
+        }
+        std::memcpy(out + at, unitHeaders + i * kUnitHeaderBytes, kUnitHeaderBytes);
+        std::memcpy(out + at + offsetof(MultiTrxTxUnitHeader, blockCount), &unit.blockCount,
+                    sizeof unit.blockCount);
+        at += kUnitHeaderBytes;
+        if (bytes > 0) {
+            std::memcpy(out + at, stored->blocks.data(), bytes);
+            at += bytes;
+        }
+    }
+    return CalDataExchange{header.txUnitCount, header.rxUnitCount, at};
+}
+
+std::optional<StoredCalUnit> MmrfCalDataStore::TxBaseUnit(int handle, int rat,
+                                                          std::uint16_t calIndex,
+                                                          std::uint8_t bandwidthIndex,
+                                                          std::uint32_t bandwidthKhz) const {
+    if (!Valid(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const PhoneStore& phone = m_phones[handle];
+    std::optional<StoredCalUnit> newest;
+    for (const auto& [key, unit] : phone.tx) {
+        if (std::get<0>(key) == rat && std::get<1>(key) == kVersionV9 &&
+            std::get<2>(key) == calIndex && std::get<3>(key) == bandwidthIndex &&
+            (!newest || unit.sequence > newest->sequence)) {
+            newest = unit;
+        }
+    }
+    const auto byBandwidth = phone.txByBandwidth.find(TxBandwidthKey{rat, calIndex, bandwidthKhz});
+    if (byBandwidth != phone.txByBandwidth.end() &&
+        (!newest || byBandwidth->second.sequence > newest->sequence)) {
+        newest = byBandwidth->second;
+    }
+    return newest;
+}
+
+bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& request,
+                                  std::string* reason) {
+    if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9RxBase ||
+        request.lmhbCount > kSetTrxV9Lmhb || request.cbCount > kSetTrxV9Cb ||
+        request.txCount > kSetTrxV9Tx) {
+        *reason = "invalid RAT or entry counts";
+        return false;
+    }
+    const int rat = static_cast<int>(request.rat);
+    // Each kind's blocks follow one another in entry order.
+    std::map<RxKey, StoredCalUnit> rx;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < request.rxBaseCount; ++i) {
+        const SetTrxV9RxEntry& entry = request.rxBase[i];
+        if (next + entry.blockCount > kSetTrxV9RxBase) {
+            *reason = Format("Rx base entry %zu: blocks past the array", i);
+            return false;
+        }
+        rx[RxKey{rat, kVersionV9, entry.calIndex}] =
+            UnitOf(kVersionV9, entry.blockCount, &request.rxBaseBlocks[next]);
+        next += entry.blockCount;
+    }
+    for (std::size_t i = 0; i < request.lmhbCount; ++i) {
+        rx[RxKey{rat, kVersionLmhb, request.lmhb[i].calIndex}] =
+            UnitOf(kVersionLmhb, 1, &request.lmhbGroups[i]);
+    }
+    for (std::size_t i = 0; i < request.cbCount; ++i) {
+        rx[RxKey{rat, kVersionCb, request.cb[i].calIndex}] =
+            UnitOf(kVersionCb, 1, &request.cbGroups[i]);
+    }
+    std::map<TxBandwidthKey, StoredCalUnit> tx;
+    next = 0;
+    for (std::size_t i = 0; i < request.txCount; ++i) {
+        const SetTrxV9TxEntry& entry = request.tx[i];
+        if (next + entry.blockCount > kSetTrxV9Tx) {
+            *reason = Format("Tx entry %zu: blocks past the array", i);
+            return false;
+        }
+        tx[TxBandwidthKey{rat, entry.calIndex, entry.aggregatedBandwidthKhz}] =
+            UnitOf(kVersionV9, entry.blockCount, &request.txBlocks[next]);
+        next += entry.blockCount;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    PhoneStore& phone = m_phones[handle];
+    for (auto& [key, unit] : rx) {
+        unit.sequence = ++m_sequence;
+        phone.rx[key] = std::move(unit);
+    }
+    for (auto& [key, unit] : tx) {
+        unit.sequence = ++m_sequence;
+        phone.txByBandwidth[key] = std::move(unit);
+    }
+    if (request.opMode == 1 || request.opMode == 3) {
+        ++phone.marks[rat];
+    }
+    return true;
+}
+
+bool MmrfCalDataStore::ReadTrxV9(int handle, const GetTrxSettingV9Request& request,
+                                 GetTrxSettingV9Confirm* confirm, std::string* reason) {
+    if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9RxBase ||
+        request.lmhbCount > kSetTrxV9Lmhb || request.cbCount > kSetTrxV9Cb ||
+        request.txCount > kSetTrxV9Tx) {
+        *reason = "invalid RAT or entry counts";
+        return false;
+    }
+    const int rat = static_cast<int>(request.rat);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const PhoneStore& phone = m_phones[handle];
+    const auto rxUnit = [&](std::uint32_t version, std::uint16_t calIndex) -> const StoredCalUnit* {
+        const auto found = phone.rx.find(RxKey{rat, version, calIndex});
+        return found != phone.rx.end() ? &found->second : nullptr;
+    };
+    // A unit answers the blocks it holds, at most those asked for and those the array has
+    // room for.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < request.rxBaseCount; ++i) {
+        GetTrxV9RxEntry entry = request.rxBase[i];
+        const std::size_t count = CopyBlocks(rxUnit(kVersionV9, entry.calIndex), entry.blockCount,
+                                             confirm->rxBaseBlocks, kSetTrxV9RxBase, &next);
+        entry.blockCount = static_cast<std::uint8_t>(count);
+        confirm->rxBase[i] = entry;
+    }
+    for (std::size_t i = 0; i < request.lmhbCount; ++i) {
+        GetTrxV9RxEntry entry = request.lmhb[i];
+        std::size_t at = i;
+        entry.blockCount = static_cast<std::uint8_t>(CopyBlocks(
+            rxUnit(kVersionLmhb, entry.calIndex), 1, confirm->lmhbGroups, kSetTrxV9Lmhb, &at));
+        confirm->lmhb[i] = entry;
+    }
+    for (std::size_t i = 0; i < request.cbCount; ++i) {
+        GetTrxV9RxEntry entry = request.cb[i];
+        std::size_t at = i;
+        entry.blockCount = static_cast<std::uint8_t>(
+            CopyBlocks(rxUnit(kVersionCb, entry.calIndex), 1, confirm->cbGroups, kSetTrxV9Cb, &at));
+        confirm->cb[i] = entry;
+    }
+    next = 0;
+    for (std::size_t i = 0; i < request.txCount; ++i) {
+        GetTrxV9TxEntry entry = request.tx[i];
+        const auto found = phone.txByBandwidth.find(
+            TxBandwidthKey{rat, entry.calIndex, entry.aggregatedBandwidthKhz});
+        const StoredCalUnit* unit = found != phone.txByBandwidth.end() ? &found->second : nullptr;
+        entry.blockCount = static_cast<std::uint8_t>(
+            CopyBlocks(unit, entry.blockCount, confirm->txBlocks, kSetTrxV9Tx, &next));
+        confirm->tx[i] = entry;
+    }
+    confirm->rxBaseCount = request.rxBaseCount;
+    confirm->lmhbCount = request.lmhbCount;
+    confirm->cbCount = request.cbCount;
+    confirm->txCount = request.txCount;
+    return true;
+}
+
+std::optional<StoredCalUnit> MmrfCalDataStore::RxUnit(int handle, int rat, std::uint32_t version,
+                                                      std::uint16_t calIndex) const {
+    if (!Valid(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_phones[handle].rx.find(RxKey{rat, version, calIndex});
+    if (found == m_phones[handle].rx.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+unsigned int MmrfCalDataStore::LastDataMarks(int handle, int rat) const {
+    if (!Valid(handle) || rat < 0 || rat > 1) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_phones[handle].marks[rat];
+}
+
+}  // namespace quorsim

@@ -1,0 +1,91 @@
+#pragma once
+// The multi-mode RF calibration data each simulated phone stores, per RAT: a pure store of
+// the unit records the multi-TRx exchange writes (what is written comes back byte for byte),
+// keyed by family, record version, calibration index and, for Tx units, bandwidth index and
+// carkit. The per-command V9 write and read reach the same Rx units (version 100 base
+// blocks, 101 LMHB and 102 CB groups) and keep their Tx units by calibration index and
+// bandwidth in kHz. The phone applies the V9 base blocks it holds, for Tx the later written
+// of the two forms (bench/mmrf_fhc_exchange.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/quor_core_records.h"
+#include "quorsim/control.h"
+
+namespace quorsim {
+
+struct StoredCalUnit {
+    std::uint32_t version = 0;
+    std::uint16_t blockCount = 0;
+    std::vector<std::uint8_t> blocks;  // blockCount blocks of the version's size
+    std::uint64_t sequence = 0;        // when it was written: later writes count higher
+};
+
+struct CalDataExchange {
+    std::uint16_t txUnits = 0;
+    std::uint16_t rxUnits = 0;
+    std::size_t bytes = 0;  // bytes of the answer (a read)
+};
+
+class MmrfCalDataStore {
+  public:
+    static MmrfCalDataStore& Instance();
+    void Reset();
+
+    // Stores every unit record of a write; nothing and the reason when a record does not
+    // parse (an unknown version, blocks running past the buffer, a buffer over 61,440 bytes).
+    std::optional<CalDataExchange> Write(
+        int handle, const QUORCalibrationLibrary::MultiTrxCalDataHeader& header,
+        const std::uint8_t* buffer, std::size_t size, std::string* reason);
+    // Answers every unit header of a read, in request order: the header with the stored
+    // block count (0 for a unit never written) and its blocks.
+    std::optional<CalDataExchange> Read(int handle,
+                                        const QUORCalibrationLibrary::MultiTrxCalDataHeader& header,
+                                        const std::uint8_t* unitHeaders, std::size_t size,
+                                        std::uint8_t* out, std::size_t outSize,
+                                        std::string* reason);
+
+    // The per-command V9 write and read; false and the reason when the request does not
+    // parse (counts beyond the arrays).
+    bool WriteTrxV9(int handle, const QUORCalibrationLibrary::SetTrxSettingV9Request& request,
+                    std::string* reason);
+    bool ReadTrxV9(int handle, const QUORCalibrationLibrary::GetTrxSettingV9Request& request,
+                   QUORCalibrationLibrary::GetTrxSettingV9Confirm* confirm, std::string* reason);
+
+    // The V9 Tx base unit a route runs on: of the multi-TRx unit (any carkit) of its
+    // bandwidth index and the per-command unit of its bandwidth, the later written.
+    std::optional<StoredCalUnit> TxBaseUnit(int handle, int rat, std::uint16_t calIndex,
+                                            std::uint8_t bandwidthIndex,
+                                            std::uint32_t bandwidthKhz) const;
+    std::optional<StoredCalUnit> RxUnit(int handle, int rat, std::uint32_t version,
+                                        std::uint16_t calIndex) const;
+    // Last-calibration-data marks the phone received for a RAT.
+    unsigned int LastDataMarks(int handle, int rat) const;
+
+  private:
+    MmrfCalDataStore() = default;
+    // rat, version, cal index, bandwidth index, carkit
+    using TxKey = std::tuple<int, std::uint32_t, std::uint16_t, std::uint8_t, std::uint8_t>;
+    using RxKey = std::tuple<int, std::uint32_t, std::uint16_t>;  // rat, version, cal index
+    using TxBandwidthKey = std::tuple<int, std::uint16_t, std::uint32_t>;  // rat, cal, kHz
+    struct PhoneStore {
+        std::map<TxKey, StoredCalUnit> tx;
+        std::map<TxBandwidthKey, StoredCalUnit> txByBandwidth;
+        std::map<RxKey, StoredCalUnit> rx;
+        unsigned int marks[2] = {0, 0};
+    };
+    static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
+
+    mutable std::mutex m_mutex;
+    PhoneStore m_phones[kHandleCount];
+    std::uint64_t m_sequence = 0;
+};
+
+}  // namespace quorsim

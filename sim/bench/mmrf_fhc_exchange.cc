@@ -1,0 +1,594 @@
+#include "bench/mmrf_fhc_exchange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "bench/bench.h"
+#include "bench/mmrf_caldata_store.h"
+#include "bench/rf_measurement.h"
+#include "bench/rf_model.h"
+#include "bench/text_format.h"
+
+namespace quorsim {
+namespace {
+
+using namespace QUORCalibrationLibrary;  // the exchange's records
+
+// How far an instrument step's frequency may lie from the element's and still be on its
+// carrier (the instrument measures slightly off the carrier).
+constexpr std::int64_t kSameCarrierKhz = 200;
+constexpr std::uint32_t kCalDataVersionV9 = 100;
+constexpr std::uint16_t kReportedDegree = 25;
+constexpr std::int16_t kRssiSaturated = -32768;
+
+bool SameCarrier(std::uint32_t stepKhz, std::uint32_t elementKhz) {
+    return std::llabs(static_cast<std::int64_t>(stepKhz) - static_cast<std::int64_t>(elementKhz)) <=
+           kSameCarrierKhz;
+}
+
+SimRat SimRatOf(int rat) {
+    return rat == 1 ? SimRat::kNr : SimRat::kLte;
+}
+
+std::uint32_t In100kHz(std::uint32_t frequencyKhz) {
+    return (frequencyKhz + 50u) / 100u;
+}
+
+// Bytes a request element takes, and its answer after the type word, by element type.
+std::size_t RequestElementBytes(std::uint32_t type) {
+    switch (type) {
+        case kFhcRxBase:
+        case kFhcRxLmhb:
+        case kFhcRxCb:
+        case kFhcRxTas:
+        case kFhcRxWexa1Base:
+            return sizeof(MmrfFhcV9RxElement);
+        case kFhcTxPdExt1Base:
+        case kFhcTxPdExt1Tas:
+        case kFhcTxWexa1Base:
+            return sizeof(MmrfFhcV9TxPdExtElement);
+        case kFhcTxApt2Base:
+        case kFhcTxApt2Tas:
+            return sizeof(MmrfFhcV9TxApt2Element);
+        case kFhcTxBase:
+        case kFhcTxTas:
+            return sizeof(MmrfFhcV9TxElement);
+        default:
+            return 0;
+    }
+}
+
+std::size_t AnswerPayloadBytes(std::uint32_t type) {
+    switch (type) {
+        case kFhcTxBase:
+        case kFhcTxTas:
+            return sizeof(MmrfFhcV9TxReport) - 4;
+        case kFhcRxBase:
+        case kFhcRxWexa1Base:
+            return sizeof(MmrfFhcV9RxReport) - 4;
+        case kFhcRxLmhb:
+        case kFhcRxCb:
+            return 48;
+        case kFhcRxTas:
+            return 16;
+        case kFhcTxPdExt1Base:
+        case kFhcTxPdExt1Tas:
+        case kFhcTxWexa1Base:
+            return 172;
+        case kFhcTxApt2Base:
+        case kFhcTxApt2Tas:
+            return 96;
+        default:
+            return 0;
+    }
+}
+
+template <typename Record>
+Record RecordAt(const std::uint8_t* at) {
+    Record record{};
+    std::memcpy(&record, at, sizeof record);
+    return record;
+}
+
+// The blocks of a stored unit as records of their type.
+template <typename Block>
+std::vector<Block> BlocksOf(const std::optional<StoredCalUnit>& unit) {
+    std::vector<Block> blocks;
+    if (!unit) {
+        return blocks;
+    }
+    for (std::size_t at = 0; at + sizeof(Block) <= unit->blocks.size(); at += sizeof(Block)) {
+        blocks.push_back(RecordAt<Block>(unit->blocks.data() + at));
+    }
+    return blocks;
+}
+
+// A table of values (1/32 dB) against frequency (kHz), linear between its points.
+class SubBand {
+  public:
+    void Add(std::uint32_t frequencyKhz, double value) {
+        m_points.push_back({frequencyKhz, value});
+    }
+    double At(std::uint32_t frequencyKhz) const {
+        return InterpolateLoss(SortedByFrequency(m_points), frequencyKhz);
+    }
+
+  private:
+    std::vector<LossPoint> m_points;
+};
+
+// The Tx tables a route runs on: the stored V9 blocks of its calibration index and
+// bandwidth, else the phone's defaults.
+struct TxTables {
+    bool stored = false;
+    TxPaLevel paLevel[kTxBlockPaLevels] = {};
+    std::uint8_t paSectionUsed = 0;
+    std::int16_t couplerLoss[kTxBlockPaModes] = {};
+    SubBand paGain[kTxBlockPaModes];
+    SubBand detector[kTxBlockPaModes];
+};
+
+int DefaultPaMode(int entry) {
+    return entry * kMmrfPaModes / kMmrfPaEntries;
+}
+
+TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
+                    std::uint32_t bandwidthKhz) {
+    TxTables tables;
+    const auto bandwidth =
+        std::find(route.bandwidthsKhz.begin(), route.bandwidthsKhz.end(), bandwidthKhz);
+    if (bandwidth == route.bandwidthsKhz.end()) {
+        return tables;
+    }
+    const auto index = static_cast<std::uint8_t>(bandwidth - route.bandwidthsKhz.begin());
+    const std::vector<MmtstTxTpcV9Block> blocks = BlocksOf<MmtstTxTpcV9Block>(
+        MmrfCalDataStore::Instance().TxBaseUnit(handle, rat, route.calIndex, index, bandwidthKhz));
+    if (blocks.empty()) {
+        return tables;
+    }
+    tables.stored = true;
+    std::memcpy(tables.paLevel, blocks.front().paLevel, sizeof tables.paLevel);
+    tables.paSectionUsed = blocks.front().paSectionUsed;
+    std::memcpy(tables.couplerLoss, blocks.front().couplerLoss, sizeof tables.couplerLoss);
+    for (const MmtstTxTpcV9Block& block : blocks) {
+        for (std::size_t pos = 0; pos < kTxBlockFrequencies; ++pos) {
+            if (block.frequencyKhz[pos] == 0) {
+                continue;
+            }
+            for (std::size_t mode = 0; mode < kTxBlockPaModes; ++mode) {
+                tables.paGain[mode].Add(block.frequencyKhz[pos], block.mode[mode].paGain[pos]);
+                tables.detector[mode].Add(block.frequencyKhz[pos], block.mode[mode].detector[pos]);
+            }
+        }
+    }
+    return tables;
+}
+
+struct TxStepOutput {
+    double outputDbm = 0.0;
+    std::uint16_t detector = 0;
+};
+
+TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int entry,
+                    std::int16_t prf, std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz) {
+    const bool storedEntry = tables.stored && entry < tables.paSectionUsed;
+    const double tableGain =
+        storedEntry ? tables.paLevel[entry].paGain / 32.0 : route.nominalPaGainDb;
+    const int mode = std::min<int>(
+        storedEntry ? tables.paLevel[entry].paMode : DefaultPaMode(entry), kMmrfPaModes - 1);
+    const double subBand = tables.stored ? tables.paGain[mode].At(frequencyKhz) / 32.0 : 0.0;
+    TxStepOutput step;
+    step.outputDbm =
+        std::min(prf / 32.0 + mmrf_truth::TxGainDb(route, entry, bandwidthKhz, frequencyKhz) -
+                     tableGain - subBand,
+                 route.saturationDbm);
+    const double coupler =
+        tables.stored ? (tables.couplerLoss[mode] + tables.detector[mode].At(frequencyKhz)) / 32.0
+                      : 0.0;
+    const double detectorDb =
+        step.outputDbm + mmrf_truth::CouplerDb(route, mode, frequencyKhz) - coupler;
+    step.detector =
+        static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(32.0 * detectorDb)));
+    return step;
+}
+
+// The stored path losses of an Rx route: [path][power mode][NV index] against frequency.
+struct RxTables {
+    SubBand loss[kRxBlockPaths][kFhcRxPowerModes][kRxBlockNvIndexes];
+};
+
+RxTables RxTablesOf(int handle, int rat, const MmrfRxRouteTruth& route) {
+    RxTables tables;
+    for (const MmtstRxPlBsV9Block& block : BlocksOf<MmtstRxPlBsV9Block>(
+             MmrfCalDataStore::Instance().RxUnit(handle, rat, kCalDataVersionV9, route.calIndex))) {
+        for (std::size_t slot = 0; slot < kTxBlockFrequencies; ++slot) {
+            if (block.frequencyKhz[slot] == 0) {
+                continue;
+            }
+            for (std::size_t path = 0; path < kRxBlockPaths; ++path) {
+                for (std::size_t n = 0; n < kRxBlockNvIndexes; ++n) {
+                    const RxPathLossPair& pair = block.slot[slot].pair[path][n];
+                    tables.loss[path][0][n].Add(block.frequencyKhz[slot], pair.hpm);
+                    tables.loss[path][1][n].Add(block.frequencyKhz[slot], pair.lpm);
+                }
+            }
+        }
+    }
+    return tables;
+}
+
+// Walks the instrument's steps in order, past the port switches.
+class StepCursor {
+  public:
+    explicit StepCursor(const std::vector<FhcInstrumentStep>& steps) : m_steps(steps) {}
+    // The next step that is not a port switch, and its index; nothing at the end.
+    const FhcInstrumentStep* Next(std::size_t* index) {
+        while (m_next < m_steps.size() && m_steps[m_next].type == kFhcStepSwitch) {
+            ++m_next;
+        }
+        if (m_next == m_steps.size()) {
+            return nullptr;
+        }
+        *index = m_next;
+        return &m_steps[m_next++];
+    }
+    // The first step after the last taken that is not a port switch; nothing when none.
+    std::optional<std::size_t> Leftover() {
+        std::size_t index = 0;
+        if (Next(&index) == nullptr) {
+            return std::nullopt;
+        }
+        return index;
+    }
+
+  private:
+    const std::vector<FhcInstrumentStep>& m_steps;
+    std::size_t m_next = 0;
+};
+
+class V9Run {
+  public:
+    V9Run(Bench& bench, int handle, FhcRound* round)
+        : m_bench(bench),
+          m_handle(handle),
+          m_round(*round),
+          m_truth(bench.Rf().Truth(handle)),
+          m_cursor(round->steps) {}
+
+    void Fail(const std::string& reason) {
+        if (m_round.aligned) {
+            m_round.aligned = false;
+            m_round.reason = reason;
+        }
+    }
+
+    void RunTx(unsigned int k, const MmrfFhcV9TxElement& element, bool dropped,
+               MmrfFhcV9TxReport* report) {
+        report->bandwidthKhz = element.bandwidthKhz;
+        const auto route = Route(k, element, m_truth.mmrf.tx, report);
+        if (route == m_truth.mmrf.tx.end()) {
+            return;
+        }
+        const TxTables tables =
+            TxTablesOf(m_handle, m_round.rat, route->second, element.bandwidthKhz);
+        const unsigned int steps = std::min<unsigned int>(element.paStepCount, kFhcPaSteps);
+        for (unsigned int s = 0; s < steps; ++s) {
+            std::size_t index = 0;
+            const FhcInstrumentStep* step = m_cursor.Next(&index);
+            if (step == nullptr || step->type != kFhcStepTx ||
+                !SameCarrier(step->tx.frequencyKhz, element.frequencyKhz)) {
+                Fail(
+                    Format("element %u step %u: no Tx step on %u kHz", k, s, element.frequencyKhz));
+                continue;
+            }
+            if (dropped) {
+                continue;
+            }
+            const TxStepOutput output =
+                TxStep(route->second, tables, std::min<int>(element.paLevel[s], kMmrfPaEntries - 1),
+                       element.prf[s], element.bandwidthKhz, element.frequencyKhz);
+            m_round.outputDbm[index] = output.outputDbm;
+            report->detector[s] = output.detector;
+            report->temperature[s] = kReportedDegree;
+        }
+    }
+
+    void RunRx(unsigned int k, const MmrfFhcV9RxElement& element, bool dropped,
+               MmrfFhcV9RxReport* report) {
+        const auto route = Route(k, element, m_truth.mmrf.rx, report);
+        if (route == m_truth.mmrf.rx.end()) {
+            return;
+        }
+        const RxTables tables = RxTablesOf(m_handle, m_round.rat, route->second);
+        for (std::size_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
+            for (std::size_t n = 0; n < kFhcRxGainSteps; ++n) {
+                std::size_t index = 0;
+                const FhcInstrumentStep* step = m_cursor.Next(&index);
+                if (step == nullptr || step->type != kFhcStepRx ||
+                    !SameCarrier(step->rx.frequencyKhz, element.frequencyKhz)) {
+                    Fail(Format("element %u step %zu: no Rx step on %u kHz", k,
+                                mode * kFhcRxGainSteps + n, element.frequencyKhz));
+                    continue;
+                }
+                if (dropped) {
+                    continue;
+                }
+                for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
+                    report->rssi[path][mode][n] =
+                        Rssi(route->second, tables, *step, static_cast<int>(path),
+                             static_cast<int>(mode), static_cast<int>(n), element.frequencyKhz);
+                }
+            }
+        }
+    }
+
+    void CheckLeftover() {
+        if (const std::optional<std::size_t> index = m_cursor.Leftover()) {
+            Fail(Format("instrument step %zu was not run by the phone", *index));
+        }
+    }
+
+  private:
+    // Echoes the element into its answer and finds its route; a route the phone lacks fails
+    // the round.
+    template <typename Element, typename Routes, typename Report>
+    typename Routes::const_iterator Route(unsigned int k, const Element& element,
+                                          const Routes& routes, Report* report) {
+        report->trxType = element.trxType;
+        report->tasState = element.tasState;
+        report->block = element.block;
+        report->verifyIndex = element.verifyIndex;
+        report->frequencyKhz = element.frequencyKhz;
+        const auto route = routes.find({m_round.rat, element.verifyIndex});
+        if (route == routes.end()) {
+            Fail(Format("element %u: no route of verify index %u", k, element.verifyIndex));
+        }
+        return route;
+    }
+
+    std::int16_t Rssi(const MmrfRxRouteTruth& route, const RxTables& tables,
+                      const FhcInstrumentStep& step, int path, int mode, int nvIndex,
+                      std::uint32_t frequencyKhz) {
+        const std::int16_t floor = static_cast<std::int16_t>(std::lround(32.0 * route.floorDbm));
+        const bool hears = static_cast<std::size_t>(path) < step.rx.portCount &&
+                           (path == 0 || (route.diversity && !m_truth.faults.noDiversityPath));
+        if (!hears) {
+            return floor;
+        }
+        const double antennaDbm =
+            step.rx.powerDbm + LinkGainAtPortDb(m_bench, m_handle, SimRatOf(m_round.rat),
+                                                step.rx.port[path], path == 0 ? 1 : 2,
+                                                In100kHz(frequencyKhz));
+        if (antennaDbm > route.saturationDbm) {
+            return kRssiSaturated;
+        }
+        if (antennaDbm - mmrf_truth::RxFrontEndLossDb(route, path, frequencyKhz) < route.floorDbm) {
+            return floor;
+        }
+        const double levelDb = antennaDbm -
+                               mmrf_truth::RxLossDb(route, path, mode, nvIndex, frequencyKhz) +
+                               m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel);
+        const int stored =
+            nvIndex < static_cast<int>(kRxBlockNvIndexes)
+                ? static_cast<int>(std::lround(tables.loss[path][mode][nvIndex].At(frequencyKhz)))
+                : 0;
+        const long value = std::lround(32.0 * levelDb) + stored;
+        return static_cast<std::int16_t>(std::clamp<long>(value, -32767, 32767));
+    }
+
+    Bench& m_bench;
+    int m_handle;
+    FhcRound& m_round;
+    PhoneTruth m_truth;
+    StepCursor m_cursor;
+};
+
+void SetText(char (&text)[128], const std::string& value) {
+    std::memset(text, 0, sizeof text);
+    std::memcpy(text, value.data(), std::min(value.size(), sizeof text - 1));
+}
+
+}  // namespace
+
+MmrfFhcState& MmrfFhcState::Instance() {
+    static MmrfFhcState* state = new MmrfFhcState;
+    return *state;
+}
+
+void MmrfFhcState::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int h = 0; h < kHandleCount; ++h) {
+        m_rounds[h] = FhcRound{};
+        m_limits[h] = mmrf_fhc::StepLimits{};
+    }
+}
+
+FhcRound MmrfFhcState::Round(int handle) const {
+    if (!Valid(handle)) {
+        return {};
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rounds[handle];
+}
+
+void MmrfFhcState::SetRound(int handle, FhcRound round) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rounds[handle] = std::move(round);
+}
+
+mmrf_fhc::StepLimits MmrfFhcState::Limits(int handle) const {
+    if (!Valid(handle)) {
+        return {};
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_limits[handle];
+}
+
+void MmrfFhcState::SetLimits(int handle, const mmrf_fhc::StepLimits& limits) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_limits[handle] = limits;
+}
+
+std::optional<FhcStepCounts> CountFhcSteps(const FhcInstruction& instruction) {
+    if (instruction.stepCount < 0 || (instruction.stepCount > 0 && instruction.steps == nullptr) ||
+        instruction.ratIndex > 1) {
+        return std::nullopt;
+    }
+    FhcStepCounts counts;
+    for (std::int32_t i = 0; i < instruction.stepCount; ++i) {
+        const FhcInstrumentStep& step = instruction.steps[i];
+        if (step.type == kFhcStepTx) {
+            ++counts.tx;
+        } else if (step.type == kFhcStepRx && step.rx.portCount <= kFhcStepPorts) {
+            ++counts.rx;
+        } else if (step.type != kFhcStepSwitch) {
+            return std::nullopt;
+        }
+    }
+    return counts;
+}
+
+QUOR_RESULT RunFhcV9Request(Bench& bench, int handle, const MmrfFhcV9RequestHeader& header,
+                            const std::uint8_t* data, std::size_t dataSize,
+                            MmrfFhcV9ConfirmHeader* confirm, std::uint8_t* out,
+                            std::size_t outSize) {
+    std::memset(confirm, 0, sizeof *confirm);
+    if (data == nullptr || out == nullptr || dataSize > kMmrfPeerBufferBytes || header.rat > 1 ||
+        header.verifyBytes != header.verifyCount * sizeof(MmrfFhcV9VerifyEntry) ||
+        header.verifyAndBlockBytes < header.verifyBytes || header.verifyAndBlockBytes > dataSize) {
+        return kQuorInvalidArgument;
+    }
+    FhcRound round = MmrfFhcState::Instance().Round(handle);
+    const bool configured = round.configured && round.rat == static_cast<int>(header.rat);
+    round.outputDbm.assign(round.steps.size(), std::nullopt);
+    round.phoneRan = true;
+    round.aligned = true;
+    round.reason.clear();
+    V9Run run(bench, handle, &round);
+    if (!configured) {
+        run.Fail("no instrument instruction for the RAT");
+    }
+    const std::optional<unsigned int> dropped = bench.Rf().Truth(handle).mmrf.faults.droppedElement;
+    std::size_t at = header.verifyAndBlockBytes;
+    std::size_t written = 0;
+    std::uint32_t answered = 0;
+    for (std::uint32_t k = 0; k < header.elementCount; ++k) {
+        std::uint32_t type = std::numeric_limits<std::uint32_t>::max();
+        if (dataSize - at >= sizeof type) {
+            std::memcpy(&type, data + at, sizeof type);
+        }
+        const std::size_t bytes = RequestElementBytes(type);
+        if (bytes == 0 || dataSize - at < bytes) {
+            return kQuorInvalidArgument;
+        }
+        const std::size_t answer = sizeof(std::uint32_t) + AnswerPayloadBytes(type);
+        const bool drop = dropped == k;
+        if (!drop && outSize - written < answer) {
+            return kQuorBufferTooSmall;
+        }
+        std::uint8_t* slot = out + written;
+        if (type == kFhcTxBase) {
+            MmrfFhcV9TxReport report{};
+            run.RunTx(k, RecordAt<MmrfFhcV9TxElement>(data + at), drop, &report);
+            if (!drop) {
+                std::memcpy(slot, &report, sizeof report);
+            }
+        } else if (type == kFhcRxBase) {
+            MmrfFhcV9RxReport report{};
+            run.RunRx(k, RecordAt<MmrfFhcV9RxElement>(data + at), drop, &report);
+            if (!drop) {
+                std::memcpy(slot, &report, sizeof report);
+            }
+        } else {
+            run.Fail(Format("element %u: type %u is not run by this phone", k, type));
+            if (!drop) {
+                std::memset(slot, 0, answer);
+                std::memcpy(slot, &type, sizeof type);
+            }
+        }
+        if (drop) {
+            run.Fail(Format("element %u dropped", k));
+        } else {
+            written += answer;
+            ++answered;
+        }
+        at += bytes;
+    }
+    run.CheckLeftover();
+    confirm->status = round.aligned ? 1 : 0;
+    SetText(confirm->text, round.aligned ? std::string("OK") : round.reason);
+    confirm->elementCount = answered;
+    MmrfFhcState::Instance().SetRound(handle, std::move(round));
+    return kQuorOk;
+}
+
+int FetchFhcResults(Bench& bench, int handle, const FhcInstruction& instruction, FhcResult* result,
+                    std::string* reason) {
+    const FhcRound round = MmrfFhcState::Instance().Round(handle);
+    if (result == nullptr || result->items == nullptr || result->count < round.steps.size()) {
+        *reason = "no result items for every step";
+        return kInstrumentInvalidArgument;
+    }
+    // Only the items of the round's steps: the count may claim more than were allocated.
+    for (std::size_t i = 0; i < round.steps.size(); ++i) {
+        result->items[i] = {std::numeric_limits<std::uint32_t>::max(), 0,
+                            std::numeric_limits<double>::quiet_NaN()};
+    }
+    if (!round.configured || instruction.stepCount < 0 ||
+        static_cast<std::size_t>(instruction.stepCount) != round.steps.size()) {
+        *reason = "the instruction is not the one configured";
+        return kInstrumentInvalidArgument;
+    }
+    if (!round.phoneRan || !round.aligned) {
+        *reason = round.phoneRan ? "round verdict failed: " + round.reason
+                                 : std::string("the phone has not run the round");
+        return kInstrumentNoSignal;
+    }
+    for (std::size_t i = 0; i < round.steps.size(); ++i) {
+        const FhcInstrumentStep& step = round.steps[i];
+        if (step.type != kFhcStepTx) {
+            result->items[i] = {step.type, 0, 0.0};
+            continue;
+        }
+        if (!round.outputDbm[i]) {
+            *reason = Format("round verdict failed: no signal at Tx step %zu", i);
+            return kInstrumentNoSignal;
+        }
+        const double link = LinkGainAtPortDb(bench, handle, SimRatOf(round.rat), step.tx.port, 0,
+                                             In100kHz(step.tx.frequencyKhz));
+        result->items[i] = {
+            kFhcStepTx, 0,
+            *round.outputDbm[i] + link + bench.Rf().Noise(handle, NoiseQuantity::kPower)};
+    }
+    return kInstrumentOk;
+}
+
+namespace mmrf_fhc {
+
+void SetStepLimits(int handle, const StepLimits& limits) {
+    MmrfFhcState::Instance().SetLimits(handle, limits);
+}
+
+StepLimits Limits(int handle) {
+    return MmrfFhcState::Instance().Limits(handle);
+}
+
+RoundVerdict LastRound(int handle) {
+    const FhcRound round = MmrfFhcState::Instance().Round(handle);
+    return RoundVerdict{round.configured, round.phoneRan, round.aligned, round.reason};
+}
+
+unsigned int LastCalDataMarks(int handle, int rat) {
+    return MmrfCalDataStore::Instance().LastDataMarks(handle, rat);
+}
+
+}  // namespace mmrf_fhc
+}  // namespace quorsim

@@ -1,0 +1,73 @@
+#pragma once
+// One fast-hopping round per DUT (quorsim/mmrf_fhc.h): the instrument's step list, what the
+// phone put on air at each step, and the round's verdict; the phone's run of a V9 request
+// and the instrument's results, both on the physical model.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/instrument_records.h"
+#include "platform/quor_core_records.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_fhc.h"
+
+namespace quorsim {
+
+class Bench;
+
+struct FhcRound {
+    bool configured = false;
+    int rat = 0;  // 0 LTE, 1 NR
+    std::vector<QUORCalibrationLibrary::FhcInstrumentStep> steps;
+    // The phone's output at its antenna during each Tx step it ran.
+    std::vector<std::optional<double>> outputDbm;
+    bool phoneRan = false;
+    bool aligned = false;
+    std::string reason;
+};
+
+class MmrfFhcState {
+  public:
+    static MmrfFhcState& Instance();
+    void Reset();
+    FhcRound Round(int handle) const;
+    void SetRound(int handle, FhcRound round);
+    mmrf_fhc::StepLimits Limits(int handle) const;
+    void SetLimits(int handle, const mmrf_fhc::StepLimits& limits);
+
+  private:
+    MmrfFhcState() = default;
+    static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
+
+    mutable std::mutex m_mutex;
+    FhcRound m_rounds[kHandleCount];
+    mmrf_fhc::StepLimits m_limits[kHandleCount];
+};
+
+// Tx and Rx steps of an instruction; nothing when it cannot be read (a null step list, a
+// negative count, an unknown step type or more ports than a step holds).
+struct FhcStepCounts {
+    std::uint32_t tx = 0;
+    std::uint32_t rx = 0;
+};
+std::optional<FhcStepCounts> CountFhcSteps(
+    const QUORCalibrationLibrary::FhcInstruction& instruction);
+
+// The phone runs a packed V9 request on the DUT's round; the QuorCore result.
+QUORCalibrationLibrary::QUOR_RESULT RunFhcV9Request(
+    Bench& bench, int handle, const QUORCalibrationLibrary::MmrfFhcV9RequestHeader& header,
+    const std::uint8_t* data, std::size_t dataSize,
+    QUORCalibrationLibrary::MmrfFhcV9ConfirmHeader* confirm, std::uint8_t* out,
+    std::size_t outSize);
+
+// The instrument's result of every step of the round; 0, else the failing result with its
+// reason (the verdict of a round the phone did not run on its steps).
+int FetchFhcResults(Bench& bench, int handle,
+                    const QUORCalibrationLibrary::FhcInstruction& instruction,
+                    QUORCalibrationLibrary::FhcResult* result, std::string* reason);
+
+}  // namespace quorsim

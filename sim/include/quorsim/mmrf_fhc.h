@@ -1,0 +1,44 @@
+#pragma once
+// The multi-mode RF fast-hopping exchange of the LTE and NR phones. A round is the
+// instrument's step-form instruction (configured first) and the phone's request: the phone
+// runs its elements in order, each on the next instrument steps that are not port switches
+// (a Tx element on one Tx step per PA step, an Rx element on 2 x 9 Rx steps: HPM then LPM,
+// LNA NV index 0 to 8), transmitting its Tx steps at the powers its stored tables give and
+// reporting the RSSI of every Rx step on each path (path p hears port p of the step). A step
+// is on the element's carrier when its frequency lies within 200 kHz of the element's. The
+// instrument then returns, per Tx step, the phone's output through the DUT's link at the
+// step's port. A step of another kind or on another carrier, an element the phone drops, an
+// element of a kind the phone does not run or an instrument step left over fails the round:
+// the phone's confirm status is 0 with the reason, and the instrument's fetch fails.
+// The phone's calibration data, written and read through the multi-TRx exchange, is a pure
+// store per RAT; the V9 base blocks (version 100) of a route's calibration index (and, for
+// Tx, its bandwidth index) are the tables the phone applies (quorsim/mmrf_truth.h).
+
+#include <cstdint>
+#include <string>
+
+namespace quorsim {
+namespace mmrf_fhc {
+
+// What the instrument accepts in one instruction; per DUT, 1,000 Tx and 1,500 Rx steps by
+// default.
+struct StepLimits {
+    std::uint32_t maxTxSteps = 1000;
+    std::uint32_t maxRxSteps = 1500;
+};
+void SetStepLimits(int handle, const StepLimits& limits);
+StepLimits Limits(int handle);
+
+struct RoundVerdict {
+    bool configured = false;  // the instrument holds an instruction
+    bool phoneRan = false;    // the phone ran a request on it
+    bool aligned = false;     // every element ran on its own steps
+    std::string reason;       // why not
+};
+RoundVerdict LastRound(int handle);
+
+// Last-calibration-data marks the phone received for a RAT (0 LTE, 1 NR).
+unsigned int LastCalDataMarks(int handle, int rat);
+
+}  // namespace mmrf_fhc
+}  // namespace quorsim

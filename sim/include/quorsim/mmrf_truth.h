@@ -1,0 +1,102 @@
+#pragma once
+// The multi-mode RF (LTE, NR) part of a phone's truth record: behind every route its
+// capability answers describe, what the front end really does, and the faults of its
+// fast-hopping and calibration-data firmware. Units: dB, dBm, frequencies in kHz.
+//
+// Rx route (RAT, verify index), antenna path p, power mode m (0 HPM, 1 LPM), LNA NV index n,
+// at f kHz with c the middle of the route's range:
+//   loss = lossDb[p] + lossSlopeDbPerMHz * (f - c) / 1000
+//          + rippleDb * sin(2 pi (f - c) / (1000 * ripplePeriodMHz))
+//          - gainStepDb[n] + m * lpmDeltaDb[p]
+// so the LPM row is the HPM row less a constant gain per path. A level A at the antenna is
+// reported as round(32 * (A - loss)) plus the stored path loss of (m, p, n, f), in 1/32 dB;
+// the path hears nothing below floorDbm (reports round(32 * floorDbm)) and reports -32768
+// above saturationDbm.
+//
+// Tx route (RAT, verify index), PA control entry e (its PA mode q = the entry's mode in the
+// phone's tables), bandwidth b kHz, at f kHz:
+//   gain = paGainDb[e] + gainSlopeDbPerMHz * (f - c) / 1000
+//          + rippleDb * sin(2 pi (f - c) / (1000 * ripplePeriodMHz))
+//          + bandwidthGainDbPerMHz * (b - first bandwidth) / 1000
+// A step requested at Prf (1/32 dBm) transmits
+//   min(Prf / 32 + gain - G / 32 - S(q, f) / 32, saturationDbm)
+// with G the entry's stored PA gain and S the stored PA sub-band compensation (the phone's
+// defaults without stored tables: G = 32 * nominalPaGainDb, S = 0). Its detector reads
+//   round(32 * (output + couplerDb[q] + couplerSlopeDbPerMHz * (f - c) / 1000
+//               - K(q) / 32 - D(q, f) / 32))
+// with K the stored coupler loss and D the stored detector sub-band compensation (0 without).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quorsim {
+
+inline constexpr int kMmrfGainSteps = 9;
+inline constexpr int kMmrfPaEntries = 10;
+inline constexpr int kMmrfPaModes = 3;
+
+struct MmrfRxRouteTruth {
+    std::uint16_t band = 0;
+    std::uint16_t calIndex = 0;
+    std::uint32_t lowKhz = 0;
+    std::uint32_t highKhz = 0;
+    double lossDb[2] = {3.0, 3.5};
+    double lossSlopeDbPerMHz = 0.0;
+    double rippleDb = 0.0;
+    double ripplePeriodMHz = 20.0;
+    double gainStepDb[kMmrfGainSteps] = {};
+    double lpmDeltaDb[2] = {6.0, 6.0};
+    double floorDbm = -120.0;
+    double saturationDbm = -10.0;
+    bool diversity = true;
+};
+
+struct MmrfTxRouteTruth {
+    std::uint16_t band = 0;
+    std::uint16_t calIndex = 0;
+    std::uint32_t lowKhz = 0;
+    std::uint32_t highKhz = 0;
+    std::vector<std::uint32_t> bandwidthsKhz;  // by bandwidth index
+    double paGainDb[kMmrfPaEntries] = {};
+    double nominalPaGainDb = 20.0;
+    double gainSlopeDbPerMHz = 0.0;
+    double rippleDb = 0.0;
+    double ripplePeriodMHz = 20.0;
+    double bandwidthGainDbPerMHz = 0.0;
+    double saturationDbm = 28.0;
+    double couplerDb[kMmrfPaModes] = {};
+    double couplerSlopeDbPerMHz = 0.0;
+};
+
+struct MmrfFaults {
+    // The phone skips this element (0 first) of its next fast-hopping exchanges: it neither
+    // transmits nor measures it and leaves it out of its confirm.
+    std::optional<unsigned int> droppedElement;
+    bool storeRefusesWrites = false;  // every calibration-data write fails
+};
+
+// Keys: (RAT selector 0 LTE / 1 NR, verify index).
+using MmrfRouteKey = std::pair<int, std::uint16_t>;
+
+struct MmrfTruth {
+    std::map<MmrfRouteKey, MmrfRxRouteTruth> rx;
+    std::map<MmrfRouteKey, MmrfTxRouteTruth> tx;
+    MmrfFaults faults;
+};
+
+namespace mmrf_truth {
+double RxLossDb(const MmrfRxRouteTruth& route, int path, int powerMode, int nvIndex,
+                std::uint32_t frequencyKhz);
+// The loss of a path before its gain steps, at f kHz.
+double RxFrontEndLossDb(const MmrfRxRouteTruth& route, int path, std::uint32_t frequencyKhz);
+double TxGainDb(const MmrfTxRouteTruth& route, int paEntry, std::uint32_t bandwidthKhz,
+                std::uint32_t frequencyKhz);
+double CouplerDb(const MmrfTxRouteTruth& route, int paMode, std::uint32_t frequencyKhz);
+// The middle of a route's range.
+std::uint32_t CentreKhz(std::uint32_t lowKhz, std::uint32_t highKhz);
+}  // namespace mmrf_truth
+
+}  // namespace quorsim

@@ -1,0 +1,108 @@
+// Instrument library stand-in: the LTE and NR fast-hopping step form. The instrument keeps
+// the DUT's instruction, checks it against its step limits, and after the phone has run its
+// request returns the phone's power at every Tx step through the DUT's link.
+
+#include <vector>
+
+#include "bench/bench.h"
+#include "bench/mmrf_fhc_exchange.h"
+#include "bench/rf_measurement.h"
+#include "bench/text_format.h"
+#include "instrument/checked_call.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+namespace {
+
+using quorsim::Bench;
+using quorsim::MmrfFhcState;
+
+std::string InstructionFields(const FhcInstruction* instruction) {
+    if (instruction == nullptr) {
+        return "instruction=null";
+    }
+    return quorsim::Format(
+        "rat=%u switchPort=%u steps=%d", static_cast<unsigned int>(instruction->ratIndex),
+        static_cast<unsigned int>(instruction->isSwitchPortMode), instruction->stepCount);
+}
+
+bool WithinLimits(const quorsim::FhcStepCounts& counts,
+                  const quorsim::mmrf_fhc::StepLimits& limits) {
+    return counts.tx <= limits.maxTxSteps && counts.rx <= limits.maxRxSteps;
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_EN_FHC_Config_r(int handleId, const FhcInstruction* instruction) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    const auto counts =
+        instruction != nullptr ? quorsim::CountFhcSteps(*instruction) : std::nullopt;
+    if (!counts) {
+        return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                       "unreadable fast-hopping instruction");
+    }
+    const quorsim::mmrf_fhc::StepLimits limits = MmrfFhcState::Instance().Limits(handleId);
+    if (!WithinLimits(*counts, limits)) {
+        return bench.Instrument().Fail(
+            handleId, quorsim::kInstrumentInvalidArgument,
+            quorsim::Format("%u Tx and %u Rx steps exceed the limits of %u and %u", counts->tx,
+                            counts->rx, limits.maxTxSteps, limits.maxRxSteps));
+    }
+    quorsim::FhcRound round;
+    round.configured = true;
+    round.rat = instruction->ratIndex;
+    round.steps.assign(instruction->steps, instruction->steps + instruction->stepCount);
+    MmrfFhcState::Instance().SetRound(handleId, std::move(round));
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_EN_FHC_FetchResult_r(int handleId, const FhcInstruction* instruction,
+                                FhcResult* result) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    if (instruction == nullptr) {
+        return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                       "null instruction");
+    }
+    const int access = quorsim::MeasurementAccess(bench, handleId);
+    if (access != quorsim::kInstrumentOk) {
+        return bench.Instrument().Fail(handleId, access, __func__);
+    }
+    std::string reason;
+    const int fetched = quorsim::FetchFhcResults(bench, handleId, *instruction, result, &reason);
+    if (fetched != quorsim::kInstrumentOk) {
+        return bench.Instrument().Fail(handleId, fetched, reason);
+    }
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_EN_FHC_GetStepLimit_r(int handleId, const FhcInstruction* instruction,
+                                 unsigned char* fits) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
+        return *early;
+    }
+    const auto counts =
+        instruction != nullptr ? quorsim::CountFhcSteps(*instruction) : std::nullopt;
+    if (!counts || fits == nullptr) {
+        return Bench::Instance().Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                                   "unreadable fast-hopping instruction");
+    }
+    *fits = WithinLimits(*counts, MmrfFhcState::Instance().Limits(handleId)) ? 1 : 0;
+    return quorsim::kInstrumentOk;
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

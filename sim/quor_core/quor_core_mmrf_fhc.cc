@@ -1,0 +1,201 @@
+// QuorCore stand-in: the multi-mode RF fast-hopping exchange of the LTE and NR phones and
+// the calibration data they store (quorsim/mmrf_fhc.h).
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "bench/bench.h"
+#include "bench/mmrf_caldata_store.h"
+#include "bench/mmrf_fhc_exchange.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+namespace {
+
+using quorsim::Bench;
+using quorsim::MmrfCalDataStore;
+using quorsim::PhoneNeed;
+
+void SetText(char (&field)[128], const std::string& text) {
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, text.data(), std::min(text.size(), sizeof field - 1));
+}
+
+void SetStatus(MultiTrxCalDataConfirm* confirm, const std::string& text) {
+    SetText(confirm->status, text);
+}
+
+// The four status texts of a per-command V9 confirm.
+template <typename Confirm>
+void SetTrxStatus(Confirm* confirm, bool ok, const std::string& text) {
+    confirm->status = ok ? 1 : 0;
+    for (char(*field)[128] :
+         {&confirm->rxStatus, &confirm->lmhbStatus, &confirm->cbStatus, &confirm->txStatus}) {
+        SetText(*field, text);
+    }
+}
+
+std::string HeaderFields(unsigned int timeoutMs, const MultiTrxCalDataHeader* header,
+                         unsigned int size) {
+    std::string fields = quorsim::Format("timeout=%u size=%u", timeoutMs, size);
+    if (header != nullptr) {
+        fields += quorsim::Format(" rat=%u tx=%u rx=%u op=%u", header->rat,
+                                  static_cast<unsigned int>(header->txUnitCount),
+                                  static_cast<unsigned int>(header->rxUnitCount),
+                                  static_cast<unsigned int>(header->opMode));
+    }
+    return fields;
+}
+
+// The entry counts of a per-command V9 write or read.
+template <typename Request>
+std::string TrxFields(unsigned int timeoutMs, const Request* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u rx=%u lmhb=%u cb=%u tx=%u", request->rat,
+                                  static_cast<unsigned int>(request->rxBaseCount),
+                                  static_cast<unsigned int>(request->lmhbCount),
+                                  static_cast<unsigned int>(request->cbCount),
+                                  static_cast<unsigned int>(request->txCount));
+    }
+    return fields;
+}
+
+// Clears the confirm, starts the command and checks that both records are given: the result
+// to give back at once, nothing when the command goes on.
+template <typename Request, typename Confirm>
+std::optional<QUOR_RESULT> BeginRecordCommand(const char* function, int handle,
+                                              const std::string& fields, const Request* request,
+                                              Confirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handle, fields, PhoneNeed::kReady)) {
+        return early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r(int handleId, unsigned int timeoutMs,
+                                                    const MmrfFhcV9RequestHeader* header,
+                                                    const void* data, unsigned int dataSize,
+                                                    MmrfFhcV9ConfirmHeader* confirmHeader,
+                                                    void* confirmData, unsigned int confirmSize) {
+    std::string fields = quorsim::Format("timeout=%u size=%u", timeoutMs, dataSize);
+    if (header != nullptr) {
+        fields +=
+            quorsim::Format(" rat=%u verify=%u elements=%u", header->rat,
+                            static_cast<unsigned int>(header->verifyCount), header->elementCount);
+    }
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, header, confirmHeader)) {
+        return *early;
+    }
+    return quorsim::RunFhcV9Request(Bench::Instance(), handleId, *header,
+                                    static_cast<const std::uint8_t*>(data), dataSize, confirmHeader,
+                                    static_cast<std::uint8_t*>(confirmData), confirmSize);
+}
+
+QUOR_RESULT QUOR_MMRf_EN_SetMultiTRxCalData_r(int handleId, unsigned int timeoutMs,
+                                              const MultiTrxCalDataHeader* header,
+                                              const void* buffer, unsigned int bufferSize,
+                                              MultiTrxCalDataConfirm* confirm) {
+    if (auto early = BeginRecordCommand(
+            __func__, handleId, HeaderFields(timeoutMs, header, bufferSize), header, confirm)) {
+        return *early;
+    }
+    if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        SetStatus(confirm, "write refused by the calibration-data store");
+        return quorsim::kQuorWriteRefused;
+    }
+    std::string reason;
+    const auto written = MmrfCalDataStore::Instance().Write(
+        handleId, *header, static_cast<const std::uint8_t*>(buffer), bufferSize, &reason);
+    if (!written) {
+        SetStatus(confirm, reason);
+        return quorsim::kQuorInvalidArgument;
+    }
+    SetStatus(confirm, "OK");
+    confirm->txUnitCount = written->txUnits;
+    confirm->rxUnitCount = written->rxUnits;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_EN_GetMultiTRxCalData_r(int handleId, unsigned int timeoutMs,
+                                              const MultiTrxCalDataHeader* header,
+                                              const void* unitHeaders, unsigned int unitHeadersSize,
+                                              MultiTrxCalDataConfirm* confirm, void* records,
+                                              unsigned int recordsSize) {
+    if (auto early =
+            BeginRecordCommand(__func__, handleId, HeaderFields(timeoutMs, header, unitHeadersSize),
+                               header, confirm)) {
+        return *early;
+    }
+    std::string reason;
+    const auto read = MmrfCalDataStore::Instance().Read(
+        handleId, *header, static_cast<const std::uint8_t*>(unitHeaders), unitHeadersSize,
+        static_cast<std::uint8_t*>(records), recordsSize, &reason);
+    if (!read) {
+        SetStatus(confirm, reason);
+        return quorsim::kQuorBufferTooSmall;
+    }
+    SetStatus(confirm, "OK");
+    confirm->txUnitCount = read->txUnits;
+    confirm->rxUnitCount = read->rxUnits;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V9_r(int handleId, unsigned int timeoutMs,
+                                            const SetTrxSettingV9Request* request,
+                                            SetTrxSettingV9Confirm* confirm) {
+    std::string fields = TrxFields(timeoutMs, request);
+    if (request != nullptr) {
+        fields += quorsim::Format(" op=%u", static_cast<unsigned int>(request->opMode));
+    }
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
+        return *early;
+    }
+    if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        SetTrxStatus(confirm, false, "write refused by the calibration-data store");
+        return quorsim::kQuorWriteRefused;
+    }
+    std::string reason;
+    if (!MmrfCalDataStore::Instance().WriteTrxV9(handleId, *request, &reason)) {
+        SetTrxStatus(confirm, false, reason);
+        return quorsim::kQuorInvalidArgument;
+    }
+    SetTrxStatus(confirm, true, "OK");
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_EN_GetTRxSetting_V9_r(int handleId, unsigned int timeoutMs,
+                                            const GetTrxSettingV9Request* request,
+                                            GetTrxSettingV9Confirm* confirm) {
+    if (auto early = BeginRecordCommand(__func__, handleId, TrxFields(timeoutMs, request), request,
+                                        confirm)) {
+        return *early;
+    }
+    std::string reason;
+    if (!MmrfCalDataStore::Instance().ReadTrxV9(handleId, *request, confirm, &reason)) {
+        SetTrxStatus(confirm, false, reason);
+        return quorsim::kQuorInvalidArgument;
+    }
+    SetTrxStatus(confirm, true, "OK");
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,270 @@
+#pragma once
+// Records of the multi-mode RF calibration data a phone stores per RAT: the multi-TRx
+// exchange (request header, unit headers, confirm), the per-command V9 write and read, and
+// the V9 blocks they carry.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+#pragma pack(push, 1)
+struct MultiTrxCalDataHeader {
+    uint32_t rat;  // 0 LTE, 1 NR
+    uint16_t txUnitCount;
+    uint16_t rxUnitCount;
+    uint8_t opMode;  // 0 write, 2 Tx EMI update, 1 and 3 the last-calibration-data marker
+    uint8_t reserved[3];
+};
+static_assert(sizeof(MultiTrxCalDataHeader) == 12, "multi-TRx header is 12 bytes");
+
+struct MultiTrxTxUnitHeader {
+    uint32_t version;
+    uint16_t blockCount;
+    uint16_t calIndex;
+    uint8_t bandwidthIndex;
+    uint8_t txCarkit;
+    uint16_t reserved;
+};
+static_assert(sizeof(MultiTrxTxUnitHeader) == 12, "multi-TRx Tx unit header is 12 bytes");
+
+struct MultiTrxRxUnitHeader {
+    uint32_t version;
+    uint16_t blockCount;
+    uint16_t calIndex;
+    uint8_t reserved[4];
+};
+static_assert(sizeof(MultiTrxRxUnitHeader) == 12, "multi-TRx Rx unit header is 12 bytes");
+
+struct MultiTrxCalDataConfirm {
+    uint32_t reserved;
+    char status[128];
+    uint16_t txUnitCount;
+    uint16_t rxUnitCount;
+    uint8_t reserved2[4];
+};
+static_assert(sizeof(MultiTrxCalDataConfirm) == 140, "multi-TRx confirm is 140 bytes");
+static_assert(offsetof(MultiTrxCalDataConfirm, txUnitCount) == 132, "Tx count at 132");
+
+// A PA control entry: PRF in 1/32 dBm, PA gain in 1/32 dB.
+struct TxPaLevel {
+    uint8_t paMode;
+    uint8_t dcdcLevel;
+    uint8_t qam256Usage;
+    uint8_t reserved;
+    int16_t prf;
+    uint16_t paGain;
+};
+static_assert(sizeof(TxPaLevel) == 8, "PA control entry is 8 bytes");
+
+inline constexpr std::size_t kTxBlockFrequencies = 16;
+inline constexpr std::size_t kTxBlockPaLevels = 10;
+inline constexpr std::size_t kTxBlockPaModes = 3;
+inline constexpr std::size_t kTemperatureOffsets = 8;
+
+// The sub-band compensation of one PA mode (1/32 dB), by frequency position of the block.
+struct TxPaModeCompensation {
+    uint8_t prfIndex;
+    uint8_t reserved;
+    int16_t paGain[kTxBlockFrequencies];
+    int16_t paGainTemperatureOffset[kTemperatureOffsets];
+    int16_t detector[kTxBlockFrequencies];
+    int16_t detectorTemperatureOffset[kTemperatureOffsets];
+};
+static_assert(sizeof(TxPaModeCompensation) == 98, "PA mode compensation is 98 bytes");
+
+// One Tx base block: 16 frequencies (kHz) of a route with its PA and coupler tables.
+struct MmtstTxTpcV9Block {
+    uint16_t band;
+    uint8_t calRoomTemperatureIndex;
+    uint8_t paSectionUsed;
+    uint8_t paModeUsed;
+    uint8_t reserved;
+    TxPaLevel paLevel[kTxBlockPaLevels];
+    int16_t couplerLoss[kTxBlockPaModes];
+    uint32_t frequencyKhz[kTxBlockFrequencies];
+    TxPaModeCompensation mode[kTxBlockPaModes];
+    uint16_t reserved2;
+};
+static_assert(sizeof(MmtstTxTpcV9Block) == 452, "V9 Tx block is 452 bytes");
+static_assert(offsetof(MmtstTxTpcV9Block, couplerLoss) == 86, "coupler losses at 86");
+static_assert(offsetof(MmtstTxTpcV9Block, frequencyKhz) == 92, "frequencies at 92");
+static_assert(offsetof(MmtstTxTpcV9Block, mode) == 156, "PA mode compensations at 156");
+
+inline constexpr std::size_t kRxBlockNvIndexes = 8;
+inline constexpr std::size_t kRxBlockPaths = 2;
+
+// A path-loss pair (1/32 dB) of one LNA NV index.
+struct RxPathLossPair {
+    int16_t lpm;
+    int16_t hpm;
+};
+struct RxBlockSlot {
+    RxPathLossPair pair[kRxBlockPaths][kRxBlockNvIndexes];
+};
+static_assert(sizeof(RxBlockSlot) == 64, "Rx block slot is 64 bytes");
+
+// One Rx base block: 16 frequencies (kHz) of a route with the path loss of every slot.
+struct MmtstRxPlBsV9Block {
+    uint16_t band;
+    uint16_t reserved;
+    uint32_t rfRoute;
+    uint32_t frequencyKhz[kTxBlockFrequencies];
+    RxBlockSlot slot[kTxBlockFrequencies];
+    int16_t temperatureOffset[kTemperatureOffsets];
+};
+static_assert(sizeof(MmtstRxPlBsV9Block) == 1112, "V9 Rx base block is 1,112 bytes");
+static_assert(offsetof(MmtstRxPlBsV9Block, slot) == 72, "slots at 72");
+
+// The Rx SX-offset groups (one per calibration index): three slots, the u32 at byte 4 of a
+// slot its SX index.
+struct MmtstRxPlSxOffsetLmhbGroupV9 {
+    uint16_t band;
+    uint16_t reserved;
+    uint8_t slot[3][32];
+};
+static_assert(sizeof(MmtstRxPlSxOffsetLmhbGroupV9) == 100, "LMHB group is 100 bytes");
+struct MmtstRxPlSxOffsetCbGroupV9 {
+    uint16_t band;
+    uint16_t calIndex;
+    uint8_t slot[3][56];
+};
+static_assert(sizeof(MmtstRxPlSxOffsetCbGroupV9) == 172, "CB group is 172 bytes");
+
+// The per-command V9 write: entries per kind, then every kind's blocks back to back.
+inline constexpr std::size_t kSetTrxV9RxBase = 51;
+inline constexpr std::size_t kSetTrxV9Lmhb = 573;
+inline constexpr std::size_t kSetTrxV9Cb = 20;
+inline constexpr std::size_t kSetTrxV9Tx = 126;
+
+struct SetTrxV9RxEntry {
+    uint16_t blockCount;
+    uint16_t calIndex;
+};
+struct SetTrxV9TxEntry {
+    uint32_t aggregatedBandwidthKhz;
+    uint16_t blockCount;
+    uint16_t calIndex;
+};
+struct SetTrxSettingV9Request {
+    uint32_t rat;
+    uint8_t opMode;
+    uint8_t reserved;
+    uint16_t rxBaseCount;
+    uint16_t reserved2;
+    uint16_t lmhbCount;
+    uint16_t reserved3;
+    uint16_t cbCount;
+    uint16_t reserved4;
+    uint16_t txCount;
+    uint8_t reserved5[4];
+    SetTrxV9RxEntry rxBase[kSetTrxV9RxBase];
+    SetTrxV9RxEntry lmhb[kSetTrxV9Lmhb];
+    SetTrxV9RxEntry cb[kSetTrxV9Cb];
+    SetTrxV9TxEntry tx[kSetTrxV9Tx];
+    MmtstRxPlBsV9Block rxBaseBlocks[kSetTrxV9RxBase];
+    MmtstRxPlSxOffsetLmhbGroupV9 lmhbGroups[kSetTrxV9Lmhb];
+    MmtstRxPlSxOffsetCbGroupV9 cbGroups[kSetTrxV9Cb];
+    MmtstTxTpcV9Block txBlocks[kSetTrxV9Tx];
+};
+static_assert(sizeof(SetTrxSettingV9Request) == 178012, "V9 set TRx request is 178,012 bytes");
+static_assert(offsetof(SetTrxSettingV9Request, rxBase) == 24, "Rx base entries at 24");
+static_assert(offsetof(SetTrxSettingV9Request, tx) == 2600, "Tx entries at 2,600");
+static_assert(offsetof(SetTrxSettingV9Request, rxBaseBlocks) == 3608, "Rx base blocks at 3,608");
+static_assert(offsetof(SetTrxSettingV9Request, lmhbGroups) == 60320, "LMHB groups at 60,320");
+static_assert(offsetof(SetTrxSettingV9Request, cbGroups) == 117620, "CB groups at 117,620");
+static_assert(offsetof(SetTrxSettingV9Request, txBlocks) == 121060, "Tx blocks at 121,060");
+
+// Status 1 is success; a text per kind.
+struct SetTrxSettingV9Confirm {
+    uint8_t status;
+    char rxStatus[128];
+    char lmhbStatus[128];
+    char cbStatus[128];
+    char txStatus[128];
+};
+static_assert(sizeof(SetTrxSettingV9Confirm) == 513, "V9 set TRx confirm is 513 bytes");
+
+// The per-command V9 read: the units asked for; the confirm answers their blocks.
+struct GetTrxV9RxEntry {
+    uint8_t blockCount;
+    uint8_t reserved;
+    uint16_t calIndex;
+};
+struct GetTrxV9TxEntry {
+    uint8_t blockCount;
+    uint8_t reserved;
+    uint16_t calIndex;
+    uint32_t aggregatedBandwidthKhz;
+};
+struct GetTrxSettingV9Request {
+    uint32_t rat;
+    uint8_t rxBaseCount;
+    uint8_t lmhbCount;
+    uint8_t cbCount;
+    uint8_t txCount;
+    GetTrxV9RxEntry rxBase[kSetTrxV9RxBase];
+    GetTrxV9RxEntry lmhb[kSetTrxV9Lmhb];
+    GetTrxV9RxEntry cb[kSetTrxV9Cb];
+    GetTrxV9TxEntry tx[kSetTrxV9Tx];
+};
+static_assert(sizeof(GetTrxSettingV9Request) == 3592, "V9 get TRx request is 3,592 bytes");
+static_assert(offsetof(GetTrxSettingV9Request, lmhb) == 212, "LMHB entries at 212");
+static_assert(offsetof(GetTrxSettingV9Request, tx) == 2584, "Tx entries at 2,584");
+
+struct GetTrxSettingV9Confirm {
+    uint8_t status;
+    char rxStatus[128];
+    char lmhbStatus[128];
+    char cbStatus[128];
+    char txStatus[128];
+    uint8_t reserved;
+    uint16_t rxBaseCount;
+    uint16_t lmhbCount;
+    uint16_t cbCount;
+    uint16_t txCount;
+    GetTrxV9RxEntry rxBase[kSetTrxV9RxBase];
+    GetTrxV9RxEntry lmhb[kSetTrxV9Lmhb];
+    GetTrxV9RxEntry cb[kSetTrxV9Cb];
+    uint8_t reserved2[2];
+    GetTrxV9TxEntry tx[kSetTrxV9Tx];
+    MmtstRxPlBsV9Block rxBaseBlocks[kSetTrxV9RxBase];
+    MmtstRxPlSxOffsetLmhbGroupV9 lmhbGroups[kSetTrxV9Lmhb];
+    MmtstRxPlSxOffsetCbGroupV9 cbGroups[kSetTrxV9Cb];
+    MmtstTxTpcV9Block txBlocks[kSetTrxV9Tx];
+};
+static_assert(sizeof(GetTrxSettingV9Confirm) == 178512, "V9 get TRx confirm is 178,512 bytes");
+static_assert(offsetof(GetTrxSettingV9Confirm, rxBaseCount) == 514, "entry counts at 514");
+static_assert(offsetof(GetTrxSettingV9Confirm, rxBase) == 522, "Rx base entries at 522");
+static_assert(offsetof(GetTrxSettingV9Confirm, tx) == 3100, "Tx entries at 3,100");
+static_assert(offsetof(GetTrxSettingV9Confirm, rxBaseBlocks) == 4108, "Rx base blocks at 4,108");
+static_assert(offsetof(GetTrxSettingV9Confirm, lmhbGroups) == 60820, "LMHB groups at 60,820");
+static_assert(offsetof(GetTrxSettingV9Confirm, txBlocks) == 121560, "Tx blocks at 121,560");
+#pragma pack(pop)
+
+// Block sizes of the record versions the phone reports per calibration-data type; 0 where
+// a version has no record in the family.
+inline constexpr std::size_t MultiTrxBlockBytes(bool txFamily, uint32_t version) {
+    switch (version) {
+        case 0:
+            return txFamily ? 268 : 1028;
+        case 1:
+            return txFamily ? 152 : 136;
+        case 100:
+            return txFamily ? 452 : 1112;
+        case 101:
+            return txFamily ? 516 : 100;
+        case 102:
+            return txFamily ? 128 : 172;
+        case 103:
+            return txFamily ? 156 : 544;
+        case 104:
+            return txFamily ? 532 : 204;
+        case 105:
+            return txFamily ? 184 : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,98 @@
+// The LTE AFC tone on the bench: the phone's one crystal, pulled by the tone's AFC DAC and
+// loaded by its CAP ID, measured by the instrument at the frequency it was set up for.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sim_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+constexpr std::uint16_t kUlFrequency = 8365;  // 836.5 MHz, band 5
+
+class LteAfcBenchTest : public BenchTest {
+  protected:
+    void SetUp() override {
+        BenchTest::SetUp();
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        truth.crystal = quorsim::CrystalTruth{};
+        truth.crystal.offsetPpb = 120.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        truth.thermal.selfHeatingC = 0.0;
+        quorsim::truth::Set(0, truth);
+    }
+
+    static ErfAfcSingleToneRequest Tone(std::uint16_t dac, std::uint8_t capId,
+                                        std::uint16_t ulFrequency = kUlFrequency) {
+        return ErfAfcSingleToneRequest{1, 5, ulFrequency, capId, 0, dac, 1, 0, 24 * 256};
+    }
+
+    // The crystal law of the truth record (no cubic or temperature term here), at f MHz.
+    static double TruthErrorHz(int dac, int capId, double frequencyMHz) {
+        const quorsim::CrystalTruth crystal = quorsim::truth::Of(0).crystal;
+        const double ppb = crystal.offsetPpb + crystal.ppbPerDacStep * (dac - crystal.centreDac) +
+                           crystal.ppbPerCapIdStep * (capId - crystal.nominalCapId);
+        return ppb * frequencyMHz / 1000.0;
+    }
+
+    static int Measure(const ErfAfcSingleToneRequest& tone, double* errorHz,
+                       std::uint16_t presetFrequency = kUlFrequency) {
+        const LteAfcPreset preset{presetFrequency, 0, {}, 24.0, 5, {}};
+        EXPECT_EQ(platform::VANTIX_LTE_AFC_PreSetting_r(0, &preset), 0);
+        EXPECT_EQ(platform::VANTIX_LTE_AFC_Initiate_r(0), 0);
+        EXPECT_EQ(platform::QUOR_ERf_AfcSingleToneTx_r(0, &tone, 5000), 0);
+        return platform::VANTIX_LTE_AFC_FetchResult_r(0, errorHz);
+    }
+};
+
+TEST_F(LteAfcBenchTest, TheToneCarriesTheCrystalsErrorAtItsDacAndCapId) {
+    struct Case {
+        std::uint16_t dac;
+        std::uint8_t capId;
+    };
+    for (const Case& c : {Case{3800, 64}, Case{4500, 64}, Case{4096, 60}}) {
+        double error = 0.0;
+        ASSERT_EQ(Measure(Tone(c.dac, c.capId), &error), 0);
+        EXPECT_NEAR(error, TruthErrorHz(c.dac, c.capId, kUlFrequency / 10.0), 1e-6)
+            << c.dac << " " << static_cast<int>(c.capId);
+    }
+    // The CAP ID of the tone is the one the crystal is loaded with from then on.
+    EXPECT_EQ(quorsim::phone::CapId(0), 60);
+}
+
+TEST_F(LteAfcBenchTest, WithoutAToneWhereTheInstrumentLooksTheFetchFails) {
+    double error = 0.0;
+    // Set up at another frequency than the tone's.
+    EXPECT_NE(Measure(Tone(4096, 64), &error, kUlFrequency + 20), 0);
+    EXPECT_TRUE(std::isnan(error));
+    // The tone stops with the phone's LTE test mode.
+    ASSERT_EQ(Measure(Tone(4096, 64), &error), 0);
+    ASSERT_EQ(platform::QUOR_ERf_StopTestMode_r(0, 1000), 0);
+    EXPECT_NE(platform::VANTIX_LTE_AFC_FetchResult_r(0, &error), 0);
+    // A fetch without an initiated measurement.
+    const LteAfcPreset preset{kUlFrequency, 0, {}, 24.0, 5, {}};
+    ASSERT_EQ(platform::VANTIX_LTE_AFC_PreSetting_r(0, &preset), 0);
+    const ErfAfcSingleToneRequest tone = Tone(4096, 64);
+    ASSERT_EQ(platform::QUOR_ERf_AfcSingleToneTx_r(0, &tone, 5000), 0);
+    EXPECT_NE(platform::VANTIX_LTE_AFC_FetchResult_r(0, &error), 0);
+}
+
+TEST_F(LteAfcBenchTest, NoiseScattersTheErrorAroundTheTruth) {
+    quorsim::rf::SetNoise({0.0, 5.0, 0.0, 0.0});
+    double spread = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        double error = 0.0;
+        ASSERT_EQ(Measure(Tone(4096, 64), &error), 0);
+        const double deviation = error - TruthErrorHz(4096, 64, kUlFrequency / 10.0);
+        EXPECT_LT(std::fabs(deviation), 25.0);
+        spread += std::fabs(deviation);
+    }
+    EXPECT_GT(spread, 0.0);
+}
+
+}  // namespace
+}  // namespace quorsim_test

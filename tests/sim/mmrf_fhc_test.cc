@@ -1,0 +1,716 @@
+// The generation-7 (V9) fast-hopping exchange of an LTE phone on the bench, arranged by hand:
+// the instrument plays its step list against the phone's truth through the DUT's link, the
+// phone runs its request, and the calibration data it stores changes what it does.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "quorsim/dynamic.h"
+#include "quorsim/mmrf_fhc.h"
+#include "sim_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using quorsim::MmrfRxRouteTruth;
+using quorsim::MmrfTxRouteTruth;
+using quorsim::SimRat;
+namespace mmrf_truth = quorsim::mmrf_truth;
+
+// The V9 phone's LTE band 1 routes (its dynamic profile): Tx verify index 10 (calibration
+// index 100, 10 and 20 MHz), Rx verify index 20 (calibration index 200).
+constexpr int kLte = 0;
+constexpr std::uint16_t kBand = 1;
+constexpr std::uint16_t kTxRoute = 10;
+constexpr std::uint16_t kTxCalIndex = 100;
+constexpr std::uint16_t kRxRoute = 20;
+constexpr std::uint16_t kRxCalIndex = 200;
+constexpr std::uint32_t kBandwidthKhz = 10000;
+constexpr std::uint32_t kTxFrequenciesKhz[] = {1922500, 1950000, 1977500};
+constexpr std::uint32_t kRxFrequenciesKhz[] = {2112500, 2140000, 2167500};
+constexpr std::uint32_t kTxOffsetKhz = 90;
+constexpr std::uint32_t kRxOffsetKhz = 150;
+
+// The link: carkits wired to instrument ports, true losses per port and direction (100 kHz).
+constexpr int kTxCarkit = 2;
+constexpr int kRxCarkit = 4;
+constexpr int kRxdCarkit = 6;
+constexpr int kTxPort = 3;
+constexpr int kRxPort = 5;
+constexpr int kRxdPort = 7;
+const std::vector<quorsim::LossPoint> kTxLoss = {{19200, 4.25}, {19800, 4.75}};
+const std::vector<quorsim::LossPoint> kRxLoss = {{21100, 3.0}, {21700, 3.5}};
+const std::vector<quorsim::LossPoint> kRxdLoss = {{21100, 3.25}, {21700, 3.5}};
+
+// PA steps of a Tx element: PA control entry and requested power (1/32 dBm).
+struct PaStep {
+    std::uint8_t entry;
+    std::int16_t prf;
+};
+const std::vector<PaStep> kPaSteps = {{0, 23 * 32}, {4, 10 * 32}, {8, -10 * 32}};
+
+double CellPowerDbm(int powerMode, int nvIndex) {
+    return -95.0 + 6.0 * nvIndex + 3.0 * powerMode;
+}
+
+template <typename Record>
+void AppendBytes(std::vector<std::uint8_t>* bytes, const Record& record) {
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(&record);
+    bytes->insert(bytes->end(), begin, begin + sizeof record);
+}
+
+// One round: the phone's packed request and the instrument's step list, composed together.
+class V9Round {
+  public:
+    void AddTx(std::uint16_t verifyIndex, std::uint32_t frequencyKhz,
+               const std::vector<PaStep>& steps) {
+        AddVerify(kFhcTxBase, verifyIndex, kBandwidthKhz, sizeof(MmtstTxTpcV9Block));
+        MmrfFhcV9TxElement element{};
+        element.trxType = kFhcTxBase;
+        element.paStepCount = static_cast<std::uint8_t>(steps.size());
+        element.verifyIndex = verifyIndex;
+        element.frequencyKhz = frequencyKhz;
+        element.bandwidthKhz = kBandwidthKhz;
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            element.paLevel[s] = steps[s].entry;
+            element.prf[s] = steps[s].prf;
+            FhcInstrumentStep step{};
+            step.tx.type = kFhcStepTx;
+            step.tx.port = kTxPort;
+            step.tx.frequencyKhz = frequencyKhz + kTxOffsetKhz;
+            step.tx.powerDbm = steps[s].prf / 32.0;
+            step.tx.durationMs = 1;
+            txSteps.push_back(m_steps.size());
+            m_steps.push_back(step);
+        }
+        AddSwitch();
+        AppendBytes(&m_elements, element);
+    }
+
+    void AddRx(std::uint16_t verifyIndex, std::uint32_t frequencyKhz) {
+        AddVerify(kFhcRxBase, verifyIndex, 0, 72);
+        MmrfFhcV9RxElement element{};
+        element.trxType = kFhcRxBase;
+        element.verifyIndex = verifyIndex;
+        element.frequencyKhz = frequencyKhz;
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int n = 0; n < 9; ++n) {
+                FhcInstrumentStep step{};
+                step.rx.type = kFhcStepRx;
+                step.rx.portCount = 2;
+                step.rx.port[0] = kRxPort;
+                step.rx.port[1] = kRxdPort;
+                step.rx.frequencyKhz = frequencyKhz + kRxOffsetKhz;
+                step.rx.powerDbm = CellPowerDbm(mode, n);
+                step.rx.durationMs = 1;
+                m_steps.push_back(step);
+            }
+        }
+        AddSwitch();
+        AppendBytes(&m_elements, element);
+    }
+
+    std::vector<FhcInstrumentStep>& Steps() { return m_steps; }
+    // Makes the element at a byte offset of the element data another kind.
+    void SetElementType(std::size_t offset, std::uint32_t type) {
+        std::memcpy(m_elements.data() + offset, &type, sizeof type);
+    }
+
+    // Configures the instrument, runs the phone's request and fetches the results.
+    int Run(int handle) {
+        FhcInstruction instruction{
+            0, 1, {}, static_cast<std::int32_t>(m_steps.size()), m_steps.data()};
+        configResult = platform::VANTIX_EN_FHC_Config_r(handle, &instruction);
+        MmrfFhcV9RequestHeader header{};
+        header.rat = kLte;
+        header.verifyCount = static_cast<std::uint16_t>(m_verify.size() / 16);
+        header.verifyBytes = static_cast<std::uint16_t>(m_verify.size());
+        header.verifyAndBlockBytes = static_cast<std::uint16_t>(m_verify.size() + m_blocks.size());
+        header.elementCount = m_elementCount;
+        std::vector<std::uint8_t> data = m_verify;
+        data.insert(data.end(), m_blocks.begin(), m_blocks.end());
+        data.insert(data.end(), m_elements.begin(), m_elements.end());
+        confirmData.assign(kMmrfPeerBufferBytes, 0);
+        const int dut = platform::QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r(
+            handle, 10000, &header, data.data(), static_cast<unsigned int>(data.size()), &confirm,
+            confirmData.data(), static_cast<unsigned int>(confirmData.size()));
+        if (dut != 0) {
+            return dut;
+        }
+        items.assign(m_steps.size(), FhcResultItem{});
+        FhcResult result{static_cast<std::uint32_t>(items.size()), 0, items.data()};
+        fetchResult = platform::VANTIX_EN_FHC_FetchResult_r(handle, &instruction, &result);
+        return 0;
+    }
+
+    // The answered element at a position of the confirm.
+    template <typename Report>
+    Report Answer(std::size_t position) const {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < position; ++i) {
+            std::uint32_t type = 0;
+            std::memcpy(&type, confirmData.data() + at, sizeof type);
+            at += type == kFhcRxBase ? sizeof(MmrfFhcV9RxReport) : sizeof(MmrfFhcV9TxReport);
+        }
+        Report report{};
+        std::memcpy(&report, confirmData.data() + at, sizeof report);
+        return report;
+    }
+
+    int configResult = -1;
+    int fetchResult = -1;
+    MmrfFhcV9ConfirmHeader confirm{};
+    std::vector<std::uint8_t> confirmData;
+    std::vector<FhcResultItem> items;
+    std::vector<std::size_t> txSteps;  // positions of the Tx steps, in order
+
+  private:
+    void AddVerify(std::uint32_t type, std::uint16_t verifyIndex, std::uint32_t bandwidthKhz,
+                   std::size_t blockBytes) {
+        AppendBytes(&m_verify,
+                    MmrfFhcV9VerifyEntry{type, 0, 1, verifyIndex, kBand, 0, bandwidthKhz});
+        m_blocks.resize(m_blocks.size() + blockBytes, 0);
+        ++m_elementCount;
+    }
+    void AddSwitch() {
+        FhcInstrumentStep step{};
+        step.portSwitch.type = kFhcStepSwitch;
+        step.portSwitch.durationMs = 2;
+        m_steps.push_back(step);
+    }
+
+    std::vector<std::uint8_t> m_verify;
+    std::vector<std::uint8_t> m_blocks;
+    std::vector<std::uint8_t> m_elements;
+    std::vector<FhcInstrumentStep> m_steps;
+    std::uint32_t m_elementCount = 0;
+};
+
+class MmrfFhcTest : public BenchTest {
+  protected:
+    void SetUp() override {
+        BenchTest::SetUp();
+        namespace ports = quorsim::ports;
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        quorsim::dynamic::UseElvaPhone(0);
+        ports::SetPort(SimRat::kLte, kBand, kTxCarkit, 0, kTxPort);
+        ports::SetPort(SimRat::kLte, kBand, kRxCarkit, 1, kRxPort);
+        ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 2, kRxdPort);
+        // A compensated lossy cable: the losses the library configures are the true ones.
+        ports::SetBandLoss(SimRat::kLte, kBand, 0, kTxCarkit, kTxLoss);
+        ports::SetBandLoss(SimRat::kLte, kBand, 1, kRxCarkit, kRxLoss);
+        ports::SetBandLoss(SimRat::kLte, kBand, 2, kRxdCarkit, kRxdLoss);
+        quorsim::rf::SetTrueLoss(0, kTxPort, 0, kTxLoss);
+        quorsim::rf::SetTrueLoss(0, kRxPort, 1, kRxLoss);
+        quorsim::rf::SetTrueLoss(0, kRxdPort, 2, kRxdLoss);
+        const int wired[3] = {kTxPort, kRxPort, kRxdPort};
+        for (unsigned int type = 0; type < 3; ++type) {
+            ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, type, wired[type]), 0);
+            ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_r(0, kBand, type, 0), 0);
+        }
+    }
+
+    static MmrfTxRouteTruth TxTruth() { return quorsim::truth::Of(0).mmrf.tx.at({kLte, kTxRoute}); }
+    static MmrfRxRouteTruth RxTruth() { return quorsim::truth::Of(0).mmrf.rx.at({kLte, kRxRoute}); }
+
+    static V9Round FullRound() {
+        V9Round round;
+        for (std::size_t f = 0; f < 3; ++f) {
+            round.AddTx(kTxRoute, kTxFrequenciesKhz[f], kPaSteps);
+            round.AddRx(kRxRoute, kRxFrequenciesKhz[f]);
+        }
+        return round;
+    }
+
+    static int WriteUnits(std::uint16_t txUnits, std::uint16_t rxUnits,
+                          const std::vector<std::uint8_t>& buffer,
+                          MultiTrxCalDataConfirm* confirm) {
+        const MultiTrxCalDataHeader header{kLte, txUnits, rxUnits, 0, {}};
+        return platform::QUOR_MMRf_EN_SetMultiTRxCalData_r(
+            0, 60000, &header, buffer.data(), static_cast<unsigned int>(buffer.size()), confirm);
+    }
+};
+
+// What the truth says a Tx step transmits with the phone's default tables.
+double DefaultOutputDbm(const MmrfTxRouteTruth& route, const PaStep& step, std::uint32_t f) {
+    return std::min(step.prf / 32.0 + mmrf_truth::TxGainDb(route, step.entry, kBandwidthKhz, f) -
+                        route.nominalPaGainDb,
+                    route.saturationDbm);
+}
+
+int PaModeOf(std::uint8_t entry) {
+    return entry * 3 / 10;  // the modes the test writes into the PA control entries
+}
+
+constexpr double kLsb = 1.0 / 32.0;
+
+TEST_F(MmrfFhcTest, TwoRoundsMeasureTheTruthThroughACompensatedLossyCable) {
+    const MmrfTxRouteTruth tx = TxTruth();
+    const MmrfRxRouteTruth rx = RxTruth();
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        V9Round round;
+        // Round 0 takes the outer frequencies, round 1 the middle one.
+        for (std::size_t f :
+             r == 0 ? std::vector<std::size_t>{0, 2} : std::vector<std::size_t>{1}) {
+            round.AddTx(kTxRoute, kTxFrequenciesKhz[f], kPaSteps);
+            round.AddRx(kRxRoute, kRxFrequenciesKhz[f]);
+        }
+        ASSERT_EQ(round.Run(0), 0);
+        ASSERT_EQ(round.configResult, 0);
+        ASSERT_EQ(round.fetchResult, 0);
+        EXPECT_EQ(round.confirm.status, 1) << round.confirm.text;
+        const std::vector<std::size_t> frequencies =
+            r == 0 ? std::vector<std::size_t>{0, 2} : std::vector<std::size_t>{1};
+        ASSERT_EQ(round.confirm.elementCount, 2 * frequencies.size());
+        for (std::size_t e = 0; e < frequencies.size(); ++e) {
+            const std::uint32_t txF = kTxFrequenciesKhz[frequencies[e]];
+            const auto report = round.Answer<MmrfFhcV9TxReport>(2 * e);
+            EXPECT_EQ(report.verifyIndex, kTxRoute);
+            EXPECT_EQ(report.frequencyKhz, txF);
+            for (std::size_t s = 0; s < kPaSteps.size(); ++s) {
+                const double truthDbm = DefaultOutputDbm(tx, kPaSteps[s], txF);
+                const FhcResultItem& item = round.items[round.txSteps[e * kPaSteps.size() + s]];
+                EXPECT_EQ(item.kind, kFhcStepTx);
+                EXPECT_NEAR(item.measuredDbm, truthDbm, kLsb);
+                const double detector =
+                    truthDbm + mmrf_truth::CouplerDb(tx, PaModeOf(kPaSteps[s].entry), txF);
+                EXPECT_NEAR(static_cast<std::int16_t>(report.detector[s]) / 32.0, detector, kLsb);
+            }
+            const std::uint32_t rxF = kRxFrequenciesKhz[frequencies[e]];
+            const auto rssi = round.Answer<MmrfFhcV9RxReport>(2 * e + 1);
+            EXPECT_EQ(rssi.verifyIndex, kRxRoute);
+            EXPECT_EQ(rssi.frequencyKhz, rxF);
+            for (int path = 0; path < 2; ++path) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    for (int n = 0; n < 9; ++n) {
+                        const double loss = CellPowerDbm(mode, n) - rssi.rssi[path][mode][n] / 32.0;
+                        EXPECT_NEAR(loss, mmrf_truth::RxLossDb(rx, path, mode, n, rxF), kLsb)
+                            << path << mode << n;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Tables a calibration would compute from an exchange's readings with the phone's default
+// tables: per PA entry its gain at the middle frequency, per PA mode the sub-band against it
+// and the coupler; per path and NV index the path loss at each frequency.
+void CalibratedBlocks(const V9Round& first, double nominalPaGainDb, MmtstTxTpcV9Block* txBlock,
+                      MmtstRxPlBsV9Block* rxBlock) {
+    *txBlock = MmtstTxTpcV9Block{};
+    txBlock->band = kBand;
+    txBlock->paSectionUsed = 9;
+    txBlock->paModeUsed = 3;
+    const auto measured = [&](std::size_t s, std::size_t f) {
+        return first.items[first.txSteps[f * kPaSteps.size() + s]].measuredDbm;
+    };
+    const auto gainOf = [&](std::size_t s, std::size_t f) {
+        return measured(s, f) - kPaSteps[s].prf / 32.0 + nominalPaGainDb;
+    };
+    std::vector<MmrfFhcV9TxReport> txReports;
+    for (std::size_t f = 0; f < 3; ++f) {
+        txReports.push_back(first.Answer<MmrfFhcV9TxReport>(2 * f));
+        txBlock->frequencyKhz[f] = kTxFrequenciesKhz[f];
+    }
+    for (std::size_t s = 0; s < kPaSteps.size(); ++s) {
+        const int entry = kPaSteps[s].entry;
+        const int mode = PaModeOf(kPaSteps[s].entry);
+        txBlock->paLevel[entry].paMode = static_cast<std::uint8_t>(mode);
+        txBlock->paLevel[entry].paGain =
+            static_cast<std::uint16_t>(std::lround(32.0 * gainOf(s, 1)));
+        const auto couplerAt = [&](std::size_t f) {
+            return static_cast<std::int16_t>(txReports[f].detector[s]) / 32.0 - measured(s, f);
+        };
+        txBlock->couplerLoss[mode] = static_cast<std::int16_t>(std::lround(32.0 * couplerAt(1)));
+        for (std::size_t f = 0; f < 3; ++f) {
+            txBlock->mode[mode].paGain[f] =
+                static_cast<std::int16_t>(std::lround(32.0 * (gainOf(s, f) - gainOf(s, 1))));
+            txBlock->mode[mode].detector[f] =
+                static_cast<std::int16_t>(std::lround(32.0 * (couplerAt(f) - couplerAt(1))));
+        }
+    }
+    *rxBlock = MmtstRxPlBsV9Block{};
+    rxBlock->band = kBand;
+    for (std::size_t f = 0; f < 3; ++f) {
+        rxBlock->frequencyKhz[f] = kRxFrequenciesKhz[f];
+        const auto rssi = first.Answer<MmrfFhcV9RxReport>(2 * f + 1);
+        for (int path = 0; path < 2; ++path) {
+            for (int n = 0; n < 8; ++n) {
+                const auto lossOf = [&](int mode) {
+                    return static_cast<std::int16_t>(std::lround(32.0 * CellPowerDbm(mode, n)) -
+                                                     rssi.rssi[path][mode][n]);
+                };
+                rxBlock->slot[f].pair[path][n] = {lossOf(1), lossOf(0)};
+            }
+        }
+    }
+}
+
+// The exchange after the tables were stored: requested powers come out and the detector
+// reads them; the RSSI is the level at the antenna.
+void ExpectCorrected(const V9Round& second, const MmrfRxRouteTruth& rx) {
+    ASSERT_EQ(second.fetchResult, 0);
+    for (std::size_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const auto report = second.Answer<MmrfFhcV9TxReport>(2 * f);
+        for (std::size_t s = 0; s < kPaSteps.size(); ++s) {
+            const double requested = kPaSteps[s].prf / 32.0;
+            EXPECT_NEAR(second.items[second.txSteps[f * kPaSteps.size() + s]].measuredDbm,
+                        requested, kLsb);
+            EXPECT_NEAR(static_cast<std::int16_t>(report.detector[s]) / 32.0, requested, 2 * kLsb);
+        }
+        const auto rssi = second.Answer<MmrfFhcV9RxReport>(2 * f + 1);
+        for (int path = 0; path < 2; ++path) {
+            for (int mode = 0; mode < 2; ++mode) {
+                for (int n = 0; n < 9; ++n) {
+                    // The ninth NV index has no stored loss and stays uncorrected.
+                    const double expected =
+                        CellPowerDbm(mode, n) -
+                        (n < 8 ? 0.0
+                               : mmrf_truth::RxLossDb(rx, path, mode, n, kRxFrequenciesKhz[f]));
+                    EXPECT_NEAR(rssi.rssi[path][mode][n] / 32.0, expected, kLsb)
+                        << path << mode << n;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MmrfFhcTest, TablesWrittenThroughTheMultiTrxExchangeCorrectTheNextExchange) {
+    V9Round first = FullRound();
+    ASSERT_EQ(first.Run(0), 0);
+    ASSERT_EQ(first.fetchResult, 0);
+    MmtstTxTpcV9Block txBlock{};
+    MmtstRxPlBsV9Block rxBlock{};
+    CalibratedBlocks(first, TxTruth().nominalPaGainDb, &txBlock, &rxBlock);
+    std::vector<std::uint8_t> txBuffer;
+    AppendBytes(&txBuffer, MultiTrxTxUnitHeader{100, 1, kTxCalIndex, 0, kTxCarkit, 0});
+    AppendBytes(&txBuffer, txBlock);
+    std::vector<std::uint8_t> rxBuffer;
+    AppendBytes(&rxBuffer, MultiTrxRxUnitHeader{100, 1, kRxCalIndex, {}});
+    AppendBytes(&rxBuffer, rxBlock);
+    MultiTrxCalDataConfirm confirm{};
+    ASSERT_EQ(WriteUnits(1, 0, txBuffer, &confirm), 0) << confirm.status;
+    EXPECT_EQ(confirm.txUnitCount, 1);
+    ASSERT_EQ(WriteUnits(0, 1, rxBuffer, &confirm), 0) << confirm.status;
+    EXPECT_EQ(confirm.rxUnitCount, 1);
+
+    V9Round second = FullRound();
+    ASSERT_EQ(second.Run(0), 0);
+    ExpectCorrected(second, RxTruth());
+}
+
+TEST_F(MmrfFhcTest, TablesWrittenPerCommandCorrectTheNextExchangeAndReadBack) {
+    V9Round first = FullRound();
+    ASSERT_EQ(first.Run(0), 0);
+    ASSERT_EQ(first.fetchResult, 0);
+    auto request = std::make_unique<SetTrxSettingV9Request>();
+    request->rat = kLte;
+    request->rxBaseCount = 1;
+    request->rxBase[0] = {1, kRxCalIndex};
+    request->txCount = 1;
+    request->tx[0] = {kBandwidthKhz, 1, kTxCalIndex};
+    CalibratedBlocks(first, TxTruth().nominalPaGainDb, &request->txBlocks[0],
+                     &request->rxBaseBlocks[0]);
+    SetTrxSettingV9Confirm confirm{};
+    ASSERT_EQ(platform::QUOR_MMRf_EN_SetTRxSetting_V9_r(0, 60000, request.get(), &confirm), 0);
+    EXPECT_EQ(confirm.status, 1);
+
+    V9Round second = FullRound();
+    ASSERT_EQ(second.Run(0), 0);
+    ExpectCorrected(second, RxTruth());
+
+    // The read answers the blocks written, and nothing for a bandwidth never written.
+    auto read = std::make_unique<GetTrxSettingV9Request>();
+    read->rat = kLte;
+    read->rxBaseCount = 1;
+    read->rxBase[0] = {1, 0, kRxCalIndex};
+    read->txCount = 2;
+    read->tx[0] = {1, 0, kTxCalIndex, 2 * kBandwidthKhz};
+    read->tx[1] = {1, 0, kTxCalIndex, kBandwidthKhz};
+    auto answer = std::make_unique<GetTrxSettingV9Confirm>();
+    ASSERT_EQ(platform::QUOR_MMRf_EN_GetTRxSetting_V9_r(0, 60000, read.get(), answer.get()), 0);
+    EXPECT_EQ(answer->status, 1);
+    EXPECT_EQ(answer->txCount, 2);
+    EXPECT_EQ(answer->tx[0].blockCount, 0);
+    EXPECT_EQ(answer->tx[1].blockCount, 1);
+    EXPECT_EQ(std::memcmp(&answer->txBlocks[0], &request->txBlocks[0], sizeof(MmtstTxTpcV9Block)),
+              0);
+    EXPECT_EQ(answer->rxBase[0].blockCount, 1);
+    EXPECT_EQ(std::memcmp(&answer->rxBaseBlocks[0], &request->rxBaseBlocks[0],
+                          sizeof(MmtstRxPlBsV9Block)),
+              0);
+
+    // A later multi-TRx write of the route's Tx unit takes over: its blank tables drive the
+    // route as the phone's defaults would, so the output is the first exchange's again.
+    std::vector<std::uint8_t> txBuffer;
+    AppendBytes(&txBuffer, MultiTrxTxUnitHeader{100, 1, kTxCalIndex, 0, kTxCarkit, 0});
+    MmtstTxTpcV9Block blank{};
+    AppendBytes(&txBuffer, blank);
+    MultiTrxCalDataConfirm multi{};
+    ASSERT_EQ(WriteUnits(1, 0, txBuffer, &multi), 0);
+    V9Round third = FullRound();
+    ASSERT_EQ(third.Run(0), 0);
+    ASSERT_EQ(third.fetchResult, 0);
+    EXPECT_NEAR(third.items[third.txSteps[0]].measuredDbm,
+                first.items[first.txSteps[0]].measuredDbm, 1e-9);
+}
+
+TEST_F(MmrfFhcTest, StoreGivesBackWhatWasWrittenInRequestOrder) {
+    std::vector<std::uint8_t> buffer;
+    std::vector<std::uint8_t> blocks(2 * sizeof(MmtstTxTpcV9Block));
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        blocks[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    AppendBytes(&buffer, MultiTrxTxUnitHeader{100, 2, 7, 1, 3, 0});
+    buffer.insert(buffer.end(), blocks.begin(), blocks.end());
+    AppendBytes(&buffer, MultiTrxTxUnitHeader{102, 1, 8, 0, 3, 0});
+    buffer.insert(buffer.end(), 128, 0x5A);
+    MultiTrxCalDataConfirm confirm{};
+    ASSERT_EQ(WriteUnits(2, 0, buffer, &confirm), 0);
+
+    // Read the second unit first, and one never written.
+    std::vector<std::uint8_t> headers;
+    AppendBytes(&headers, MultiTrxTxUnitHeader{102, 1, 8, 0, 3, 0});
+    AppendBytes(&headers, MultiTrxTxUnitHeader{100, 2, 9, 1, 3, 0});
+    AppendBytes(&headers, MultiTrxTxUnitHeader{100, 2, 7, 1, 3, 0});
+    std::vector<std::uint8_t> records(kMmrfPeerBufferBytes, 0xEE);
+    const MultiTrxCalDataHeader header{kLte, 3, 0, 0, {}};
+    ASSERT_EQ(platform::QUOR_MMRf_EN_GetMultiTRxCalData_r(
+                  0, 60000, &header, headers.data(), static_cast<unsigned int>(headers.size()),
+                  &confirm, records.data(), static_cast<unsigned int>(records.size())),
+              0);
+    EXPECT_EQ(confirm.txUnitCount, 3);
+    MultiTrxTxUnitHeader unit{};
+    std::memcpy(&unit, records.data(), sizeof unit);
+    EXPECT_EQ(unit.calIndex, 8);
+    EXPECT_EQ(unit.blockCount, 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(records.begin() + 12, records.begin() + 140),
+              std::vector<std::uint8_t>(128, 0x5A));
+    std::memcpy(&unit, records.data() + 140, sizeof unit);
+    EXPECT_EQ(unit.calIndex, 9);
+    EXPECT_EQ(unit.blockCount, 0);
+    std::memcpy(&unit, records.data() + 152, sizeof unit);
+    EXPECT_EQ(unit.calIndex, 7);
+    EXPECT_EQ(unit.blockCount, 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(records.begin() + 164,
+                                        records.begin() + 164 + static_cast<long>(blocks.size())),
+              blocks);
+    // An NR read of the same unit finds nothing: the store is per RAT.
+    const MultiTrxCalDataHeader nr{1, 1, 0, 0, {}};
+    ASSERT_EQ(platform::QUOR_MMRf_EN_GetMultiTRxCalData_r(
+                  0, 60000, &nr, headers.data() + 24, 12, &confirm, records.data(),
+                  static_cast<unsigned int>(records.size())),
+              0);
+    std::memcpy(&unit, records.data(), sizeof unit);
+    EXPECT_EQ(unit.blockCount, 0);
+}
+
+TEST_F(MmrfFhcTest, StoreRefusesWhatItCannotHold) {
+    MultiTrxCalDataConfirm confirm{};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> buffer;
+    };
+    std::vector<std::uint8_t> unknownVersion;
+    AppendBytes(&unknownVersion, MultiTrxTxUnitHeader{55, 1, 1, 0, 0, 0});
+    unknownVersion.resize(unknownVersion.size() + 452);
+    std::vector<std::uint8_t> shortBlocks;
+    AppendBytes(&shortBlocks, MultiTrxTxUnitHeader{100, 2, 1, 0, 0, 0});
+    shortBlocks.resize(shortBlocks.size() + 452);
+    std::vector<std::uint8_t> oversized(kMmrfPeerBufferBytes + 1, 0);
+    AppendBytes(&oversized, MultiTrxTxUnitHeader{100, 1, 1, 0, 0, 0});
+    for (const Case& c :
+         {Case{"unknown version", unknownVersion}, Case{"blocks past the buffer", shortBlocks},
+          Case{"over the peer buffer", oversized}}) {
+        EXPECT_NE(WriteUnits(1, 0, c.buffer, &confirm), 0) << c.name;
+        EXPECT_NE(std::string(confirm.status), "OK") << c.name;
+    }
+    // Nothing of a refused write was kept.
+    std::vector<std::uint8_t> headers;
+    AppendBytes(&headers, MultiTrxTxUnitHeader{100, 1, 1, 0, 0, 0});
+    std::vector<std::uint8_t> records(1024, 0);
+    const MultiTrxCalDataHeader header{kLte, 1, 0, 0, {}};
+    ASSERT_EQ(platform::QUOR_MMRf_EN_GetMultiTRxCalData_r(0, 60000, &header, headers.data(), 12,
+                                                          &confirm, records.data(), 1024),
+              0);
+    MultiTrxTxUnitHeader unit{};
+    std::memcpy(&unit, records.data(), sizeof unit);
+    EXPECT_EQ(unit.blockCount, 0);
+}
+
+TEST_F(MmrfFhcTest, RoundVerdictFailsInsteadOfShiftingResults) {
+    struct Case {
+        const char* name;
+        void (*spoil)(V9Round*);
+    };
+    const Case cases[] = {
+        {"a Tx step on another carrier",
+         [](V9Round* r) { r->Steps()[r->txSteps[1]].tx.frequencyKhz += 5000; }},
+        {"an Rx step on another carrier",
+         [](V9Round* r) { r->Steps()[r->txSteps[2] + 3].rx.frequencyKhz -= 5000; }},
+        {"a Tx step missing from the list",
+         [](V9Round* r) {
+             r->Steps().erase(r->Steps().begin() + static_cast<long>(r->txSteps[2]));
+         }},
+        {"an instrument step more than the phone runs",
+         [](V9Round* r) { r->Steps().push_back(r->Steps()[r->txSteps[0]]); }},
+        {"an Rx step where the phone transmits",
+         [](V9Round* r) { r->Steps()[r->txSteps[0]].rx.type = kFhcStepRx; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        V9Round round = FullRound();
+        c.spoil(&round);
+        ASSERT_EQ(round.Run(0), 0);
+        EXPECT_EQ(round.configResult, 0);
+        EXPECT_EQ(round.confirm.status, 0);
+        EXPECT_NE(round.fetchResult, 0);
+        EXPECT_FALSE(quorsim::mmrf_fhc::LastRound(0).aligned);
+        for (const FhcResultItem& item : round.items) {
+            EXPECT_TRUE(std::isnan(item.measuredDbm));
+        }
+    }
+}
+
+TEST_F(MmrfFhcTest, ElementKindThePhoneDoesNotRunFailsTheRound) {
+    V9Round round;
+    round.AddRx(kRxRoute, kRxFrequenciesKhz[0]);
+    round.SetElementType(0, kFhcRxTas);  // same size, another kind
+    ASSERT_EQ(round.Run(0), 0);
+    EXPECT_EQ(round.confirm.status, 0);
+    EXPECT_NE(std::string(round.confirm.text).find("type 5"), std::string::npos)
+        << round.confirm.text;
+    EXPECT_NE(round.fetchResult, 0);
+    std::uint32_t type = 0;
+    std::memcpy(&type, round.confirmData.data(), sizeof type);
+    EXPECT_EQ(type, static_cast<std::uint32_t>(kFhcRxTas));
+}
+
+TEST_F(MmrfFhcTest, DroppedStepFailsTheRound) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.faults.droppedElement = 2;  // the second frequency's Tx element
+    quorsim::truth::Set(0, truth);
+    V9Round round = FullRound();
+    ASSERT_EQ(round.Run(0), 0);
+    EXPECT_EQ(round.confirm.status, 0);
+    EXPECT_EQ(round.confirm.elementCount, 5u);
+    EXPECT_NE(round.fetchResult, 0);
+    S_INSTRUMENT_ERROR_STATUS_RECORD error{};
+    EXPECT_EQ(platform::VANTIX_Common_GetLastError_r(0, &error), 0);
+    EXPECT_NE(std::string(error.extraMessage).find("verdict"), std::string::npos)
+        << error.extraMessage;
+}
+
+TEST_F(MmrfFhcTest, WeakPaOnARouteSaturatesAtItsTruth) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.tx.at({kLte, kTxRoute}).saturationDbm = 17.0;
+    quorsim::truth::Set(0, truth);
+    V9Round round;
+    round.AddTx(kTxRoute, kTxFrequenciesKhz[1], kPaSteps);
+    ASSERT_EQ(round.Run(0), 0);
+    ASSERT_EQ(round.fetchResult, 0);
+    EXPECT_NEAR(round.items[round.txSteps[0]].measuredDbm, 17.0, 1e-9);
+    const MmrfTxRouteTruth tx = TxTruth();
+    EXPECT_NEAR(round.items[round.txSteps[1]].measuredDbm,
+                DefaultOutputDbm(tx, kPaSteps[1], kTxFrequenciesKhz[1]), kLsb);
+}
+
+TEST_F(MmrfFhcTest, RouteLossOutOfLimitsIsWhatThePhoneReports) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.rx.at({kLte, kRxRoute}).lossDb[0] = 25.0;
+    quorsim::truth::Set(0, truth);
+    V9Round round;
+    round.AddRx(kRxRoute, kRxFrequenciesKhz[1]);
+    ASSERT_EQ(round.Run(0), 0);
+    EXPECT_EQ(round.confirm.status, 1);
+    const auto rssi = round.Answer<MmrfFhcV9RxReport>(0);
+    const MmrfRxRouteTruth rx = RxTruth();
+    const double mainLoss = CellPowerDbm(0, 4) - rssi.rssi[0][0][4] / 32.0;
+    EXPECT_NEAR(mainLoss, mmrf_truth::RxLossDb(rx, 0, 0, 4, kRxFrequenciesKhz[1]), kLsb);
+    EXPECT_GT(mmrf_truth::RxFrontEndLossDb(rx, 0, kRxFrequenciesKhz[1]), 20.0);
+    // The diversity path keeps its own loss.
+    EXPECT_NEAR(CellPowerDbm(0, 4) - rssi.rssi[1][0][4] / 32.0,
+                mmrf_truth::RxLossDb(rx, 1, 0, 4, kRxFrequenciesKhz[1]), kLsb);
+}
+
+TEST_F(MmrfFhcTest, StoreThatRefusesWritesKeepsNothing) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.faults.storeRefusesWrites = true;
+    quorsim::truth::Set(0, truth);
+    std::vector<std::uint8_t> buffer;
+    AppendBytes(&buffer, MultiTrxRxUnitHeader{100, 1, kRxCalIndex, {}});
+    buffer.resize(buffer.size() + sizeof(MmtstRxPlBsV9Block), 0x11);
+    MultiTrxCalDataConfirm confirm{};
+    EXPECT_NE(WriteUnits(0, 1, buffer, &confirm), 0);
+    EXPECT_NE(std::string(confirm.status), "OK");
+    auto request = std::make_unique<SetTrxSettingV9Request>();
+    request->rat = kLte;
+    request->rxBaseCount = 1;
+    request->rxBase[0] = {1, kRxCalIndex};
+    std::memset(&request->rxBaseBlocks[0], 0x11, sizeof(MmtstRxPlBsV9Block));
+    SetTrxSettingV9Confirm perCommand{};
+    EXPECT_NE(platform::QUOR_MMRf_EN_SetTRxSetting_V9_r(0, 60000, request.get(), &perCommand), 0);
+    EXPECT_EQ(perCommand.status, 0);
+    // The next exchange still reports raw levels.
+    V9Round round;
+    round.AddRx(kRxRoute, kRxFrequenciesKhz[0]);
+    ASSERT_EQ(round.Run(0), 0);
+    const auto rssi = round.Answer<MmrfFhcV9RxReport>(0);
+    EXPECT_NEAR(CellPowerDbm(0, 0) - rssi.rssi[0][0][0] / 32.0,
+                mmrf_truth::RxLossDb(RxTruth(), 0, 0, 0, kRxFrequenciesKhz[0]), kLsb);
+}
+
+TEST_F(MmrfFhcTest, StepLimitIsSettablePerDut) {
+    V9Round round = FullRound();  // 9 Tx and 54 Rx steps
+    FhcInstruction instruction{
+        0, 1, {}, static_cast<std::int32_t>(round.Steps().size()), round.Steps().data()};
+    struct Case {
+        quorsim::mmrf_fhc::StepLimits limits;
+        unsigned char fits;
+    };
+    for (const Case& c : {Case{{9, 54}, 1}, Case{{8, 54}, 0}, Case{{9, 53}, 0}}) {
+        quorsim::mmrf_fhc::SetStepLimits(0, c.limits);
+        unsigned char fits = 7;
+        ASSERT_EQ(platform::VANTIX_EN_FHC_GetStepLimit_r(0, &instruction, &fits), 0);
+        EXPECT_EQ(fits, c.fits);
+        EXPECT_EQ(platform::VANTIX_EN_FHC_Config_r(0, &instruction) == 0, c.fits == 1);
+    }
+    // Another DUT keeps the default limits.
+    ASSERT_EQ(ConnectInstrument(1), 0);
+    unsigned char fits = 0;
+    ASSERT_EQ(platform::VANTIX_EN_FHC_GetStepLimit_r(1, &instruction, &fits), 0);
+    EXPECT_EQ(fits, 1);
+}
+
+TEST_F(MmrfFhcTest, NoiseScattersMeasurementsAroundTheTruth) {
+    quorsim::rf::SetNoise({0.05, 0.0, 0.05, 0.0});
+    const MmrfTxRouteTruth tx = TxTruth();
+    const MmrfRxRouteTruth rx = RxTruth();
+    V9Round round = FullRound();
+    ASSERT_EQ(round.Run(0), 0);
+    ASSERT_EQ(round.fetchResult, 0);
+    double txSpread = 0.0;
+    for (std::size_t f = 0; f < 3; ++f) {
+        for (std::size_t s = 0; s < kPaSteps.size(); ++s) {
+            const double error = round.items[round.txSteps[f * kPaSteps.size() + s]].measuredDbm -
+                                 DefaultOutputDbm(tx, kPaSteps[s], kTxFrequenciesKhz[f]);
+            EXPECT_LT(std::fabs(error), 0.25);
+            txSpread += std::fabs(error);
+        }
+        const auto rssi = round.Answer<MmrfFhcV9RxReport>(2 * f + 1);
+        const double error = CellPowerDbm(0, 3) - rssi.rssi[0][0][3] / 32.0 -
+                             mmrf_truth::RxLossDb(rx, 0, 0, 3, kRxFrequenciesKhz[f]);
+        EXPECT_LT(std::fabs(error), 0.25 + kLsb);
+    }
+    EXPECT_GT(txSpread, 0.0);
+}
+
+}  // namespace
+}  // namespace quorsim_test
