@@ -42,10 +42,10 @@ void CoClockState::NoteStop(int handle, const PhoneTruth& truth) {
 }
 
 double CoClockState::TemperatureC(int handle, const PhoneTruth& truth) {
+    // The temperature settles at a burst's start and at the RF's stop; in between (one
+    // measurement) it holds, so that a reading and the measurement after it agree.
     std::lock_guard<std::mutex> lock(m_mutex);
-    Entry& entry = m_entries[handle];
-    Advance(entry, truth);
-    return PhoneTemperatureC(truth) + entry.riseC;
+    return PhoneTemperatureC(truth) + m_entries[handle].riseC;
 }
 
 double CoClockState::Report(int handle, const PhoneTruth& truth) {

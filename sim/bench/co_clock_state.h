@@ -21,7 +21,8 @@ class CoClockState {
     // A GSM burst starts or the RF stops: the rise so far is settled first.
     void NoteBurst(int handle, const PhoneTruth& truth);
     void NoteStop(int handle, const PhoneTruth& truth);
-    // The temperature now; Report also keeps it as reported.
+    // The temperature as it settled at the last burst start or RF stop; Report also keeps it
+    // as reported.
     double TemperatureC(int handle, const PhoneTruth& truth);
     double Report(int handle, const PhoneTruth& truth);
     std::vector<double> Reported(int handle);

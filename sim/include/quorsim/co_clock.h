@@ -23,7 +23,7 @@ namespace co_clock {
 // Every temperature the phone reported to a co-clock query (degrees or AUXADC), in order,
 // as the true temperature of that moment.
 std::vector<double> ReportedTemperaturesC(int handle);
-// The phone's co-clock temperature now.
+// The phone's co-clock temperature, as it settled at the last burst start or RF stop.
 double TemperatureC(int handle);
 // The co-TMS data the phone holds (fixed point C0 x 2^28, C1 x 2^30, C2 and C3 x 2^31) and
 // how many times it was set.

@@ -456,7 +456,8 @@ TxIqOptimum TxIqOptimumOf(const IqTruth& truth);
 //   ppm(T) = c0 + c1 (T - t0) + c2 (T - t0)^2 + c3 (T - t0)^3, added to the crystal's error
 //   at the burst's AFC DAC; the instrument's crystal AFC measurement reads ppm(T) x f_UL(MHz)
 //   while bursting:  dT/dt = (hotC - T) / tauS    otherwise:  dT/dt = (base - T) / tauS
-// with base = chamberC + selfHeatingC. The rise follows the real time between commands.
+// with base = chamberC + selfHeatingC. The rise follows the real time between a burst's start
+// and the RF's stop (and back), and holds from one to the next.
 struct CoClockTruth {
     bool enabled = false;
     double c0Ppm = 0.8;

@@ -177,7 +177,7 @@ TEST_F(GpsCoClockTest, FivePointsFitTheTruthsC0AndC1) {
     const Case cases[] = {
         {"degrees, clean", true, 0.0, 0.0, 2e-3, 2e-4},
         {"voltage ratio, clean", false, 0.0, 0.0, 5e-3, 1.5e-3},
-        {"degrees, noisy", true, 3.0, 0.0, 0.03, 3e-3},
+        {"degrees, noisy", true, 3.0, 0.0, 2e-3, 2e-4},
         {"degrees, lossy compensated cable", true, 0.0, 7.5, 2e-3, 2e-4},
     };
     for (const Case& c : cases) {
@@ -192,12 +192,27 @@ TEST_F(GpsCoClockTest, FivePointsFitTheTruthsC0AndC1) {
         quorsim::ports::SetBandLoss(quorsim::SimRat::kGsm, 2, 0, -1, {{8000, c.lossDb}});
         ASSERT_EQ(RunAll(), 0u) << measureError << " " << LastErrorCode();
         EXPECT_EQ(points_, 5);
-        EXPECT_NEAR(fitted_[0], law_.c0Ppm, c.c0TolerancePpm);
-        EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, c.c1TolerancePpm);
         // Heated for 200 ms, then 100 ms before each further point: the five temperatures
         // the phone reported rise.
         const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
         ASSERT_EQ(reported.size(), 5u);
+        // With noise, the line's own uncertainty over the temperatures the phone was at (the
+        // noise in ppm of the GSM900 measuring carrier, ARFCN 0 at 890 MHz), five sigmas.
+        const double sigmaPpm = c.noiseHz / 890.0;
+        double mean = 0.0;
+        for (const double t : reported) {
+            mean += t / static_cast<double>(reported.size());
+        }
+        double sxx = 0.0;
+        for (const double t : reported) {
+            sxx += (t - mean) * (t - mean);
+        }
+        const double n = static_cast<double>(reported.size());
+        const double c1Sigma = sigmaPpm / std::sqrt(sxx);
+        const double c0Sigma =
+            sigmaPpm * std::sqrt(1.0 / n + (mean - law_.t0C) * (mean - law_.t0C) / sxx);
+        EXPECT_NEAR(fitted_[0], law_.c0Ppm, c.c0TolerancePpm + 5.0 * c0Sigma);
+        EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, c.c1TolerancePpm + 5.0 * c1Sigma);
         for (size_t i = 1; i < reported.size(); ++i) {
             EXPECT_GT(reported[i], reported[i - 1]);
         }
