@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "bench/bench_file.h"
+#include "bench/c2k_instrument_state.h"
+#include "bench/c2k_phone_state.h"
 #include "bench/capability_profile.h"
 #include "bench/co_clock_state.h"
 #include "bench/dts_sequence.h"
@@ -22,7 +24,11 @@
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
+#include "bench/tdscdma_instrument_state.h"
+#include "bench/tdscdma_phone_state.h"
 #include "bench/uts_sequence.h"
+#include "bench/wcdma_instrument_state.h"
+#include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
@@ -59,6 +65,12 @@ void Bench::Reset() {
     LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
+    WcdmaPhoneState::Instance().Reset();
+    WcdmaInstrumentState().Reset();
+    TdscdmaPhoneState::Instance().Reset();
+    TdscdmaInstrumentState().Reset();
+    C2kPhoneState().Reset();
+    C2kInstrumentState().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

@@ -4,8 +4,12 @@
 #include <map>
 
 #include "bench/bench.h"
+#include "bench/named_profile_parts.h"
 #include "bench/phone_truth.h"
 #include "bench/simulated_phone.h"
+#include "bench/c2k_phone_profile.h"
+#include "bench/tdscdma_phone_profile.h"
+#include "bench/wcdma_phone_profile.h"
 #include "platform/quor_core_gsm_apc_records.h"
 #include "quorsim/capability_records.h"
 
@@ -31,10 +35,8 @@ constexpr double kSpreadShare = 0.3;
 // The PA of the bad-PA phone gives out here, below the highest wanted power of every band.
 constexpr double kBadPaSaturationDbm = 20.0;
 
-// Ports of every band's connection: carkit 1 (and 14, the carkit the library asks for when it
-// lets the tester choose); Tx on tester port 1, Rx on port 2.
+// Ports of every band's connection: carkit 1; Tx on tester port 1, Rx on port 2.
 constexpr int kCarkit = 1;
-constexpr int kAnyCarkit = 14;
 constexpr int kTxPortType = 0;
 constexpr int kRxPortType = 1;
 constexpr int kTxPort = 1;
@@ -90,13 +92,10 @@ void DefineRecords(Bench& bench, int handle) {
 }
 
 void ConnectPorts(Bench& bench) {
-    SimulatedRfPorts& ports = bench.RfPorts();
     for (int band = 0; band < 4; ++band) {
         for (const auto& [type, port] :
              {std::pair{kTxPortType, kTxPort}, std::pair{kRxPortType, kRxPort}}) {
-            ports.SetBandCarkit(SimRat::kGsm, band, type, kCarkit);
-            ports.SetPort(SimRat::kGsm, band, kCarkit, type, port, kAnyHandle);
-            ports.SetPort(SimRat::kGsm, band, kAnyCarkit, type, port, kAnyHandle);
+            WireProfilePort(bench, SimRat::kGsm, band, kCarkit, type, port);
         }
     }
 }
@@ -104,6 +103,10 @@ void ConnectPorts(Bench& bench) {
 }  // namespace
 
 bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
+    if (ApplyWcdmaPhoneProfile(bench, handle, name) ||
+        ApplyTdscdmaPhoneProfile(bench, handle, name) || ApplyC2kPhoneProfile(bench, handle, name)) {
+        return true;
+    }
     if ((name != "GsmEdge" && name != "GsmEdgeBadPa" && name != "GsmEdgeFhc") ||
         bench.Phone(handle) == nullptr) {
         return false;

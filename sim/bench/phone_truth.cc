@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "bench/gsm_bands.h"
+#include "bench/c2k_truth.h"
+#include "bench/tdscdma_truth.h"
 #include "bench/thermistor_divider.h"
+#include "bench/wcdma_truth.h"
 
 namespace quorsim {
 namespace {
@@ -103,6 +106,9 @@ PhoneTruth Seeded(std::uint64_t seed) {
     truth.iq.qDc = spread(Key(kIqDc, 1), 12.0);
     truth.iq.gainImbalanceDb = spread(Key(kIqImbalance, 0), 0.5);
     truth.iq.phaseImbalanceDeg = spread(Key(kIqImbalance, 1), 3.0);
+    SeedWcdmaTruth(seed, &truth);
+    SeedTdscdmaTruth(seed, &truth);
+    SeedC2kTruth(seed, &truth);
     return truth;
 }
 

@@ -226,6 +226,19 @@ std::optional<IqFigures> MeasureIq(Bench& bench, int handle) {
     return figures;
 }
 
+double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequencyMHz,
+                            std::uint32_t samples) {
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (phone == nullptr) {
+        return 0.0;
+    }
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const double ppb = FrequencyErrorPpb(truth, afcDac, phone->CapId(truth.crystal.defaultCapId),
+                                         phone->Rf().lowPowerMode);
+    return -ppb * frequencyMHz / 1000.0 +
+           AveragedNoise(bench, handle, NoiseQuantity::kFrequency, samples, CallKind::kPhoneCommand);
+}
+
 std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
     const auto preset = bench.InstrumentRfState().LteAfc(handle);
     const SimulatedPhone* phone = bench.Phone(handle);

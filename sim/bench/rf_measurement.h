@@ -74,6 +74,12 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle, std::uin
 // the set-up's measurement count; nothing without a set-up or without a burst on that channel.
 std::optional<double> MeasureFrequencyErrorAtSetUpHz(Bench& bench, int handle);
 std::optional<IqFigures> MeasureIq(Bench& bench, int handle);
+// What a phone measures of the downlink at f MHz with its crystal at an AFC DAC (its CAP ID in
+// force, its low-power mode), in Hz: the downlink appears shifted against the crystal's own
+// error the other way, so it falls as the DAC rises; with the frequency noise averaged over
+// the samples the request asks for.
+double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequencyMHz,
+                            std::uint32_t samples);
 // The frequency error of the phone's LTE tone at the LTE AFC set-up's frequency; nothing
 // without a set-up or without a tone there.
 std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle);

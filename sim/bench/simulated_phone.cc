@@ -293,6 +293,17 @@ int LnaStateForGain(std::int16_t gainEighthsDb) {
     return gainDb >= -10.0 ? 3 : 5;
 }
 
+namespace {
+
+// The CAP ID fields of the crystal records of GSM, WCDMA and TD-SCDMA.
+constexpr std::pair<const char*, const char*> kCapIdRecords[] = {
+    {"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", "cap_id"},
+    {"NVRAM_EF_UL1_AFCCAP_LID", "afcCapData.cap_id"},
+    {"NVRAM_EF_ZEB_TL1_CAP_DATA_LID", "capId"},
+};
+
+}  // namespace
+
 const RecordField* FindRecordField(const char* lid, const char* field) {
     if (lid == nullptr || field == nullptr) {
         return nullptr;
@@ -356,9 +367,12 @@ void SimulatedPhone::ApplyRecordLocked(const std::string& lid,
             return;
         }
     }
-    const RecordField* capId = FindRecordField("NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", "cap_id");
-    if (lid == capId->lid && bytes.size() >= capId->offset + capId->size) {
-        m_capId = static_cast<int>(LittleEndian(bytes, capId->offset, capId->size));
+    // One crystal serves every RAT: the CAP ID record of any of them puts its CAP ID in force.
+    for (const auto& [capLid, capField] : kCapIdRecords) {
+        const RecordField* capId = FindRecordField(capLid, capField);
+        if (lid == capId->lid && bytes.size() >= capId->offset + capId->size) {
+            m_capId = static_cast<int>(LittleEndian(bytes, capId->offset, capId->size));
+        }
     }
 }
 

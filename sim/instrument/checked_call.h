@@ -25,4 +25,19 @@ inline std::optional<int> BeginCheckedCall(const char* function, int handle, std
     return std::nullopt;
 }
 
+// The start of a measurement: as BeginCheckedCall, then the DUT's access to the shared
+// instrument (its lock in multi-DUT test mode 2), a failure leaving the last-error record.
+inline std::optional<int> BeginMeasurementCall(const char* function, int handle,
+                                               std::string fields) {
+    if (auto early = BeginCheckedCall(function, handle, std::move(fields))) {
+        return early;
+    }
+    Bench& bench = Bench::Instance();
+    const int access = MeasurementAccess(bench, handle);
+    if (access != kInstrumentOk) {
+        return bench.Instrument().Fail(handle, access, function);
+    }
+    return std::nullopt;
+}
+
 }  // namespace quorsim

@@ -22,17 +22,8 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// The start of a measurement: as Begin, then the lock of the shared instrument.
 std::optional<int> BeginMeasurement(const char* function, int handle, std::string fields) {
-    if (auto early = quorsim::BeginCheckedCall(function, handle, std::move(fields))) {
-        return early;
-    }
-    Bench& bench = Bench::Instance();
-    const int access = quorsim::MeasurementAccess(bench, handle);
-    if (access != quorsim::kInstrumentOk) {
-        return bench.Instrument().Fail(handle, access, function);
-    }
-    return std::nullopt;
+    return quorsim::BeginMeasurementCall(function, handle, std::move(fields));
 }
 
 // A Tx measurement set-up: the instrument learns the training sequence it will find.

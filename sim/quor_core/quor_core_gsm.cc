@@ -249,14 +249,9 @@ QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcEx
     if (!antenna || *antenna < kAfcSensitivityDbm) {
         return quorsim::kQuorOk;  // no frequency burst found: fcb_ok_number and ok stay 0
     }
-    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
-    const double ppb = quorsim::FrequencyErrorPpb(
-        truth, request->afcDac, phone.CapId(truth.crystal.defaultCapId), phone.Rf().lowPowerMode);
-    // The phone sees the downlink shifted against its own crystal the other way.
     confirm->frequencyErrorHz = static_cast<std::int32_t>(
-        std::lround(-ppb * frequency / 1000.0 +
-                    quorsim::AveragedNoise(bench, handleId, quorsim::NoiseQuantity::kFrequency,
-                                           request->testNumber, quorsim::CallKind::kPhoneCommand)));
+        std::lround(quorsim::PhoneDownlinkErrorHz(bench, handleId, request->afcDac, frequency,
+                                                  request->testNumber)));
     phone.SetTrackedAfcDac(request->afcDac);
     // A frequency burst that far off is outside the phone's search window: none is detected.
     if (std::abs(confirm->frequencyErrorHz) >= kFcbSearchWindowHz) {

@@ -4,7 +4,9 @@
 
 #include "bench/bench.h"
 #include "bench/gsm_epsk_pa_state.h"
+#include "bench/tdscdma_phone_state.h"
 #include "bench/text_format.h"
+#include "bench/wcdma_phone_state.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -91,6 +93,10 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutM
     } else if (confirm->status == quorsim::kNvramStatusOk) {
         quorsim::LoadEightLevelPaFromRecord(handleId, *bench.Phone(handleId), request->lid,
                                             request->buffer, request->length);
+        quorsim::LoadWcdmaPathLossFromRecord(handleId, request->lid, request->buffer,
+                                             request->length);
+        quorsim::LoadTdscdmaTxDacFromRecord(handleId, request->lid, request->buffer,
+                                            request->length);
     }
     return result;
 }

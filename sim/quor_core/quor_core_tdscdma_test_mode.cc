@@ -15,8 +15,14 @@ QUOR_RESULT ZEB_CAL_tl1_reset_r(int handleId, unsigned int timeoutMs) {
 }
 
 QUOR_RESULT ZEB_CAL_stop_r(int handleId, unsigned int timeoutMs) {
-    return quorsim::AnswerSwitchCommand(__func__, handleId,
-                                        quorsim::Format("timeout=%u", timeoutMs));
+    const QUOR_RESULT answer = quorsim::AnswerSwitchCommand(
+        __func__, handleId, quorsim::Format("timeout=%u", timeoutMs));
+    // The stop ends a TD-SCDMA transmission on air; an idle RF stops as well.
+    quorsim::SimulatedPhone* phone = quorsim::Bench::Instance().Phone(handleId);
+    if (answer == quorsim::kQuorOk && phone->Rf().rat == quorsim::SimRat::kTdscdma) {
+        phone->StopRf();
+    }
+    return answer;
 }
 
 QUOR_RESULT ZEB_UBIN_MODE_SETUP_r(int handleId, unsigned int timeoutMs, unsigned short* mode) {

@@ -1,12 +1,14 @@
 // QuorCore stand-in: WCDMA test-mode commands. The calibration information answers one entry
 // per requested band (its first byte the band number, the second the entry's position); a
-// gain selection answers gains derived from the downlink power; the mode switches only
-// answer.
+// gain selection answers the gains the phone's receive chains settle on for the downlink
+// power; the stop ends the WCDMA transmission; the mode switches only answer.
 
 #include <cstring>
 
 #include "bench/bench.h"
 #include "bench/text_format.h"
+#include "bench/wcdma_bands.h"
+#include "bench/wcdma_truth.h"
 #include "bench/wcdma_test_mode_state.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/test_mode_command.h"
@@ -16,6 +18,7 @@ namespace sibling_exports {
 
 using quorsim::Bench;
 using quorsim::PhoneNeed;
+using quorsim::SimRat;
 
 namespace {
 
@@ -45,14 +48,25 @@ std::string SwitchFields(unsigned int timeoutMs, unsigned int value) {
     return quorsim::Format("timeout=%u value=%u", timeoutMs, value);
 }
 
-void FillGains(int16_t power, WcdmaGainSelectConfirm* confirm) {
-    // Lower downlink powers select higher gains.
-    const int gain = 100 - power / 32;
+// The gains the phone's receiver settles on for a downlink power, from its own receive chain
+// on the band of the cell it hears (band 1 without one): the LNA mode's nominal RF gain and
+// the digital gain that brings the level to the receiver's working point.
+void FillGains(int handle, int16_t power, WcdmaGainSelectConfirm* confirm) {
+    Bench& bench = Bench::Instance();
+    const quorsim::GeneratorState cell = bench.InstrumentRfState().Generator(handle);
+    const quorsim::WcdmaBand* band = quorsim::FindWcdmaBand(cell.band);
+    if (band == nullptr || !quorsim::WcdmaDownlinkMHz(cell.band, cell.channel)) {
+        band = quorsim::FindWcdmaBand(1);
+    }
+    const double downlink = quorsim::WcdmaDownlinkMHz(band->number, cell.channel)
+                                .value_or(quorsim::WcdmaMidDownlinkMHz(*band));
+    const quorsim::WcdmaRxGains gains = quorsim::WcdmaRxGainsFor(
+        bench.Rf().Truth(handle), band->number, power / 32.0, downlink);
     confirm->status = 0;
-    confirm->rx_rf_gain = static_cast<uint16_t>(gain);
-    confirm->rxd_rf_gain = static_cast<uint16_t>(gain + 1);
-    confirm->rx_digital_gain = static_cast<uint16_t>(gain + 2);
-    confirm->rxd_digital_gain = static_cast<uint16_t>(gain + 3);
+    confirm->rx_rf_gain = gains.rfGain[0];
+    confirm->rx_digital_gain = gains.digitalGain[0];
+    confirm->rxd_rf_gain = gains.rfGain[1];
+    confirm->rxd_digital_gain = gains.digitalGain[1];
 }
 
 // A calibration-information query: journalled with its bands, the confirm cleared, a request
@@ -129,7 +143,7 @@ QUOR_RESULT QUOR_3Grf_GetCalInfoV7_r(int handleId, unsigned int timeoutMs,
             return quorsim::kQuorInvalidArgument;                                          \
         }                                                                                  \
         (void)timeoutMs;                                                                   \
-        FillGains(request->rx_dl_power, confirm);                                          \
+        FillGains(handleId, request->rx_dl_power, confirm);                                \
         return quorsim::kQuorOk;                                                           \
     }
 
@@ -147,7 +161,13 @@ QUOR_RESULT QUOR_3Grf_TestStop_r(int handleId, unsigned int timeoutMs, void* con
     if (confirm != nullptr) {
         std::memset(confirm, 0, confirmSize);
     }
-    return quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, confirmSize));
+    const QUOR_RESULT answer =
+        quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, confirmSize));
+    // The stop ends a WCDMA transmission on air; an idle RF stops as well.
+    if (answer == quorsim::kQuorOk && Bench::Instance().Phone(handleId)->Rf().rat == SimRat::kWcdma) {
+        Bench::Instance().Phone(handleId)->StopRf();
+    }
+    return answer;
 }
 
 QUOR_RESULT QUOR_3Grf_SetPowerControlMode_r(int handleId, unsigned int timeoutMs,

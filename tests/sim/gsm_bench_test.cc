@@ -165,35 +165,6 @@ TEST_F(GsmBenchTest, DiversityPathHearsTheGeneratorUnlessItIsMissing) {
     EXPECT_TRUE(quorsim::rf::ReportedLevelDbm(0, SimRat::kGsm, kGsm900, 0, 1, f).has_value());
 }
 
-void SetUpCrystalMeasurement(int handle) {
-    S_GGE_CRYSTAL_AFC_PRESETTING setting{};
-    setting.band = kGsm900;
-    setting.channel = kC0;
-    setting.pcl = 10;
-    setting.tsc = 5;
-    setting.measurementCount = 3;
-    setting.windowHz = 5000.0;
-    ASSERT_EQ(platform::VANTIX_GGE_CrystalAFC_PreSettings_r(handle, &setting), 0);
-}
-
-// The phone's Tx frequency error at an AFC DAC as the instrument measures it; NaN on failure.
-double TxFrequencyErrorHz(int handle, int afcDac) {
-    RfNbTxExReq request{};
-    request.arfcn = kC0;
-    request.tsc = 5;
-    request.pcl = 10;
-    request.frames = -99;
-    request.afcDac = static_cast<std::uint16_t>(afcDac | 0x8000);
-    request.burst = 4;
-    if (platform::QUOR_Rf_NB_TX_Ex_r(handle, 2000, &request) != 0) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    double error = 0.0;
-    return platform::VANTIX_GGE_CrystalAFC_Iteration_r(handle, &error) == 0
-               ? error
-               : std::numeric_limits<double>::quiet_NaN();
-}
-
 TEST_F(GsmBenchTest, FrequencyErrorFollowsTheAfcDacTheCapIdAndTheTemperature) {
     WireGsmDut(0, 1.8, 1.8);
     SetUpCrystalMeasurement(0);

@@ -107,19 +107,7 @@ inline double PowerAtDac(int handle, int pcl, int dac, unsigned int arfcn = kC0)
 // The Tx formula of the control header, for checking the stand-ins against the truth.
 inline double ExpectedTxDbm(const quorsim::PhoneTruth& truth, int band, int code,
                             double frequencyMHz) {
-    const quorsim::TxChainTruth chain = truth.tx.at({SimRat::kGsm, band});
-    const double sat = truth.faults.paSaturationDbm
-                           ? std::min(chain.saturationDbm, *truth.faults.paSaturationDbm)
-                           : chain.saturationDbm;
-    const double linear = chain.p0Dbm + chain.dbPerCode * code + chain.paModeGainDb[0];
-    const double compressed =
-        sat - chain.kneeDb * std::log1p(std::exp((sat - linear) / chain.kneeDb));
-    const double offset = frequencyMHz - chain.centreMHz;
-    const double temperature = truth.thermal.chamberC + truth.thermal.selfHeatingC;
-    return compressed + chain.tiltDbPer100MHz * offset / 100.0 +
-           chain.rippleDb *
-               std::sin(2.0 * 3.14159265358979323846 * offset / chain.ripplePeriodMHz) +
-           chain.tempCoeffDbPerC * (temperature - 25.0);
+    return ExpectedChainTxDbm(truth, SimRat::kGsm, band, 0, code, frequencyMHz);
 }
 
 // The DAC code whose true output is closest to the wanted power.
@@ -135,14 +123,35 @@ inline int TrueDacFor(const quorsim::PhoneTruth& truth, int band, double wantedD
     return best;
 }
 
-inline double ExpectedErrorPpb(const quorsim::PhoneTruth& truth, int dac, int capId) {
-    const quorsim::CrystalTruth& c = truth.crystal;
-    const double d = dac - c.centreDac;
-    const double x = d / c.centreDac;
-    const double dT = truth.thermal.chamberC + truth.thermal.selfHeatingC - c.tempRefC;
-    return c.offsetPpb + c.ppbPerDacStep * d + c.cubicPpb * x * x * x +
-           c.ppbPerCapIdStep * (capId - c.nominalCapId) + c.tempC3PpbPerC3 * dT * dT * dT +
-           c.tempC2PpbPerC2 * dT * dT + c.tempC1PpbPerC * dT;
+
+// The instrument's crystal AFC measurement set up on C0.
+inline void SetUpCrystalMeasurement(int handle) {
+    S_GGE_CRYSTAL_AFC_PRESETTING setting{};
+    setting.band = kGsm900;
+    setting.channel = kC0;
+    setting.pcl = 10;
+    setting.tsc = 5;
+    setting.measurementCount = 3;
+    setting.windowHz = 5000.0;
+    ASSERT_EQ(platform::VANTIX_GGE_CrystalAFC_PreSettings_r(handle, &setting), 0);
+}
+
+// The phone's Tx frequency error at an AFC DAC as the instrument measures it; NaN on failure.
+inline double TxFrequencyErrorHz(int handle, int afcDac) {
+    RfNbTxExReq request{};
+    request.arfcn = kC0;
+    request.tsc = 5;
+    request.pcl = 10;
+    request.frames = -99;
+    request.afcDac = static_cast<std::uint16_t>(afcDac | 0x8000);
+    request.burst = 4;
+    if (platform::QUOR_Rf_NB_TX_Ex_r(handle, 2000, &request) != 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    double error = 0.0;
+    return platform::VANTIX_GGE_CrystalAFC_Iteration_r(handle, &error) == 0
+               ? error
+               : std::numeric_limits<double>::quiet_NaN();
 }
 
 }  // namespace quorsim_test

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -104,6 +106,60 @@ inline bool Eventually(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// The Tx formula of the control header for a command (PA mode, code) of a chain, from the
+// truth record alone.
+inline double ExpectedChainTxDbm(const quorsim::PhoneTruth& truth, quorsim::SimRat rat, int band,
+                                 int paMode, double code, double frequencyMHz) {
+    const quorsim::TxChainTruth chain = truth.tx.at({rat, band});
+    const double sat = truth.faults.paSaturationDbm
+                           ? std::min(chain.saturationDbm, *truth.faults.paSaturationDbm)
+                           : chain.saturationDbm;
+    const double linear = chain.p0Dbm + chain.dbPerCode * code + chain.paModeGainDb[paMode];
+    const double compressed =
+        sat - chain.kneeDb * std::log1p(std::exp((sat - linear) / chain.kneeDb));
+    const double offset = frequencyMHz - chain.centreMHz;
+    const double temperature = truth.thermal.chamberC + truth.thermal.selfHeatingC;
+    return compressed + chain.tiltDbPer100MHz * offset / 100.0 +
+           chain.rippleDb *
+               std::sin(2.0 * 3.14159265358979323846 * offset / chain.ripplePeriodMHz) +
+           chain.tempCoeffDbPerC * (temperature - 25.0);
+}
+
+// The crystal formula of the control header, ppb, from the truth record alone.
+inline double ExpectedErrorPpb(const quorsim::PhoneTruth& truth, int dac, int capId) {
+    const quorsim::CrystalTruth& c = truth.crystal;
+    const double d = dac - c.centreDac;
+    const double x = d / c.centreDac;
+    const double dT = truth.thermal.chamberC + truth.thermal.selfHeatingC - c.tempRefC;
+    return c.offsetPpb + c.ppbPerDacStep * d + c.cubicPpb * x * x * x +
+           c.ppbPerCapIdStep * (capId - c.nominalCapId) + c.tempC3PpbPerC3 * dT * dT * dT +
+           c.tempC2PpbPerC2 * dT * dT + c.tempC1PpbPerC * dT;
+}
+
+// The search of a Tx power item over a code: `codesPerDb` codes move the output by a dB at
+// first (negative when a higher code gives less power), then the ratio the last change moved;
+// twelve steps at most, done within 0.05 dB, never below code 1. The power it landed on goes
+// to `landedDbm`.
+inline int SearchCode(const std::function<double(int)>& powerAt, int start, double codesPerDb,
+                      double wantedDbm, double* landedDbm) {
+    int code = start;
+    double ratio = codesPerDb;
+    double previous = powerAt(code);
+    for (int step = 0; step < 12 && std::fabs(wantedDbm - previous) >= 0.05; ++step) {
+        const int change = static_cast<int>(std::lround((wantedDbm - previous) * ratio));
+        const int nudge = (wantedDbm > previous) == (codesPerDb > 0) ? 1 : -1;
+        code = std::max(1, code + (change == 0 ? nudge : change));
+        const double power = powerAt(code);
+        if (std::fabs(power - previous) > 0.05 && change != 0) {
+            ratio = std::copysign(std::clamp(std::fabs(change / (power - previous)), 8.0, 128.0),
+                                  codesPerDb);
+        }
+        previous = power;
+    }
+    *landedDbm = previous;
+    return code;
 }
 
 }  // namespace quorsim_test

@@ -55,6 +55,7 @@
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/mmrf_truth.h"
+#include "quorsim/wcdma_truth.h"
 
 namespace quorsim {
 
@@ -225,7 +226,8 @@ PhoneRfState Rf(int handle);
 void SetRf(int handle, const PhoneRfState& state);
 std::uint32_t CalibrationCompleteNotifications(int handle);
 // A named phone profile of the bench description file ("GsmEdge", "GsmEdgeBadPa",
-// "GsmEdgeFhc"); false for a name the bench does not know.
+// "GsmEdgeFhc", "Wcdma", "WcdmaBadPa", "Tdscdma", "TdscdmaBadPa", "C2kLegacy",
+// "C2kLegacyBadPa"); false for a name the bench does not know.
 bool ApplyNamedProfile(int handle, const std::string& name);
 }  // namespace phone
 
@@ -501,6 +503,7 @@ struct PhoneTruth {
     IqTruth iq;
     PhoneFaults faults;
     Ad6546Truth ad6546;
+    WcdmaTruth wcdma;
     // The LTE and NR routes (quorsim/mmrf_truth.h), described by the multi-mode RF profile the
     // phone is given (dynamic::UseDornPhone, dynamic::UseElvaPhone).
     MmrfTruth mmrf;
@@ -517,8 +520,10 @@ struct NoiseSigma {
 };
 
 namespace truth {
-// The truth a seed draws: GSM bands 1 to 4 with their Tx and Rx chains spread around the
-// defaults above (every phone differs, the same seed gives the same phone).
+// The truth a seed draws: GSM bands 1 to 4, the WCDMA bands (wcdma_truth.h), the TD-SCDMA NV
+// bands 0 to 4 (bench/tdscdma_truth.h) and the C2K band classes 0 and 1 (bench/c2k_truth.h)
+// with their chains spread around the defaults above (every phone differs, the same seed
+// gives the same phone).
 PhoneTruth Seeded(std::uint64_t seed);
 PhoneTruth Of(int handle);
 void Set(int handle, const PhoneTruth& truth);

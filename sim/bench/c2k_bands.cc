@@ -1,0 +1,19 @@
+#include "bench/c2k_bands.h"
+
+namespace quorsim {
+
+std::optional<double> C2kUplinkMHz(int bandClass, std::uint32_t channel) {
+    if (bandClass == 0 && channel >= 1 && channel <= 799) {
+        return 825.0 + 0.030 * channel;
+    }
+    if (bandClass == 1 && channel <= 1199) {
+        return 1850.0 + 0.050 * channel;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t C2kMidChannel(int bandClass) {
+    return bandClass == 0 ? 384 : 600;
+}
+
+}  // namespace quorsim

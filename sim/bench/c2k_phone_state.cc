@@ -1,0 +1,42 @@
+#include "bench/c2k_phone_state.h"
+
+#include "bench/bench.h"
+#include "bench/c2k_bands.h"
+
+namespace quorsim {
+
+PerHandleStore<C2kRadio>& C2kPhoneState() {
+    static PerHandleStore<C2kRadio> state;
+    return state;
+}
+
+void ApplyC2kRadio(Bench& bench, int handle) {
+    SimulatedPhone* phone = bench.Phone(handle);
+    if (phone == nullptr) {
+        return;
+    }
+    const C2kRadio radio = C2kPhoneState().Get(handle);
+    const std::optional<double> uplink = C2kUplinkMHz(radio.bandClass, radio.channel);
+    if (!radio.transmitter || !(radio.cdma || radio.tone) || !uplink) {
+        if (phone->Rf().rat == SimRat::kC2k) {
+            phone->StopRf();
+        }
+        return;
+    }
+    TxCommand command;
+    command.paMode = radio.paMode;
+    command.targetDbm = radio.wantedDbm - radio.paGainDb;
+    command.paLevel = radio.paMode;
+    PhoneRfState state;
+    state.rat = SimRat::kC2k;
+    state.band = radio.bandClass;
+    state.channel = radio.channel;
+    state.frequencyMHz = *uplink;
+    state.transmitting = true;
+    state.slots = {command};
+    state.afcDac = radio.afcDac.value_or(bench.Rf().Truth(handle).crystal.centreDac);
+    state.lowPowerMode = phone->Rf().lowPowerMode;
+    phone->SetRf(state);
+}
+
+}  // namespace quorsim

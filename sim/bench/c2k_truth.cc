@@ -1,0 +1,43 @@
+#include "bench/c2k_truth.h"
+
+#include "bench/c2k_bands.h"
+#include "bench/phone_truth.h"
+
+namespace quorsim {
+namespace {
+
+enum C2kQuantity : std::uint64_t { kPaGain = 1, kSaturation, kTilt, kRipple };
+// Keeps C2K's draws apart from every other RAT's.
+constexpr std::uint64_t kC2kTag = 0x43ULL << 40;
+
+std::uint64_t Key(C2kQuantity quantity, int band, int index = 0) {
+    return kC2kTag | (static_cast<std::uint64_t>(quantity) << 24) |
+           (static_cast<std::uint64_t>(band) << 16) | static_cast<std::uint64_t>(index);
+}
+
+// The design: PA gains of the high, middle and low modes, the saturation.
+constexpr double kPaGainDb[3] = {22.0, 12.0, 2.0};
+constexpr double kSaturationDbm = 27.0;
+
+}  // namespace
+
+void SeedC2kTruth(std::uint64_t seed, PhoneTruth* truth) {
+    auto spread = [seed](std::uint64_t key, double halfWidth) {
+        return halfWidth * SignedUnit(seed, key);
+    };
+    for (int band = 0; band < kC2kBandClassCount; ++band) {
+        TxChainTruth tx;
+        tx.centreMHz = *C2kUplinkMHz(band, C2kMidChannel(band));
+        for (int mode = 0; mode < 3; ++mode) {
+            tx.paLevelGainDb[mode] = kPaGainDb[mode] + spread(Key(kPaGain, band, mode), 1.0);
+        }
+        tx.saturationDbm = kSaturationDbm + spread(Key(kSaturation, band), 0.5);
+        tx.kneeDb = 1.0;
+        tx.tiltDbPer100MHz = spread(Key(kTilt, band), 0.3);
+        tx.rippleDb = 0.1 + spread(Key(kRipple, band), 0.05);
+        tx.ripplePeriodMHz = 10.0;
+        truth->tx[{SimRat::kC2k, band}] = tx;
+    }
+}
+
+}  // namespace quorsim

@@ -1,0 +1,21 @@
+#pragma once
+// The instrument's TD-SCDMA measurements per DUT: the UARFCN its AFC measurement expects the
+// phone on, and the NV band its Tx power measurement is set up for. (The downlink cell is the
+// DUT's generator.)
+
+#include <cstdint>
+#include <optional>
+
+#include "bench/per_handle_store.h"
+
+namespace quorsim {
+
+struct TdscdmaMeasurements {
+    std::optional<std::uint32_t> afcUarfcn;
+    bool apcSetUp = false;
+    std::optional<int> apcBand;
+};
+
+PerHandleStore<TdscdmaMeasurements>& TdscdmaInstrumentState();
+
+}  // namespace quorsim

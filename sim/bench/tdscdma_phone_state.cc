@@ -1,0 +1,106 @@
+#include "bench/tdscdma_phone_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/tdscdma_bands.h"
+
+namespace quorsim {
+
+using QUORCalibrationLibrary::kTdscdmaSubbands;
+using QUORCalibrationLibrary::kTdscdmaTxPoints;
+
+const char* TdscdmaTxDacLid(int band) {
+    static const char* const kLids[kTdscdmaBandCount] = {
+        "NVRAM_EF_ZEB_TL1_TXDAC_BAND33_35_37_39_LID", "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID",
+        "NVRAM_EF_ZEB_TL1_TXDAC_BAND36_LID",          "NVRAM_EF_ZEB_TL1_TXDAC_BAND38_LID",
+        "NVRAM_EF_ZEB_TL1_TXDAC_BAND40_LID",
+    };
+    return IsTdscdmaBand(band) ? kLids[band] : nullptr;
+}
+
+void LoadTdscdmaTxDacFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                                unsigned int length) {
+    if (lid == nullptr || bytes == nullptr || length < sizeof(TdscdmaTxDacRecord)) {
+        return;
+    }
+    for (int band = 0; band < kTdscdmaBandCount; ++band) {
+        if (std::string(lid) == TdscdmaTxDacLid(band)) {
+            TdscdmaTxDacRecord record{};
+            std::memcpy(&record, bytes, sizeof record);
+            TdscdmaPhoneState::Instance().SetTxDac(handle, band, record);
+        }
+    }
+}
+
+int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
+                         std::uint32_t uarfcn) {
+    if (paMode < 0 || paMode > 2) {
+        return 0;
+    }
+    double target = targetDbm;
+    for (std::size_t i = 0; i < kTdscdmaSubbands && record.subbandMaxUarfcn[i] != 0; ++i) {
+        if (record.subbandMaxUarfcn[i] >= uarfcn) {
+            target -= record.subbandCompensation[paMode][i] / 32.0;
+            break;
+        }
+    }
+    std::vector<std::pair<double, double>> points;  // (power dBm, DAC)
+    for (std::size_t k = 0; k < kTdscdmaTxPoints && record.vgaDac[paMode][k] != 0; ++k) {
+        points.emplace_back(record.power[paMode][k] / 32.0, record.vgaDac[paMode][k]);
+    }
+    std::sort(points.begin(), points.end());
+    if (points.size() < 2) {
+        return 0;
+    }
+    std::size_t upper = 1;
+    while (upper + 1 < points.size() && points[upper].first < target) {
+        ++upper;
+    }
+    const auto& [p1, d1] = points[upper - 1];
+    const auto& [p2, d2] = points[upper];
+    if (p2 == p1) {
+        return static_cast<int>(d1);
+    }
+    const double dac = d1 + (target - p1) * (d2 - d1) / (p2 - p1);
+    return static_cast<int>(std::clamp(std::round(dac), 0.0, 65535.0));
+}
+
+TdscdmaPhoneState& TdscdmaPhoneState::Instance() {
+    static TdscdmaPhoneState state;
+    return state;
+}
+
+void TdscdmaPhoneState::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& records : m_records) {
+        records.clear();
+    }
+}
+
+void TdscdmaPhoneState::SetTxDac(int handle, int band, const TdscdmaTxDacRecord& record) {
+    if (handle < 0 || handle >= kHandleCount) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_records[static_cast<std::size_t>(handle)][band] = record;
+}
+
+std::optional<TdscdmaTxDacRecord> TdscdmaPhoneState::TxDac(int handle, int band) const {
+    if (handle < 0 || handle >= kHandleCount) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& records = m_records[static_cast<std::size_t>(handle)];
+    const auto found = records.find(band);
+    if (found == records.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+}  // namespace quorsim

@@ -1,0 +1,246 @@
+#include "bench/wcdma_phone_state.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace quorsim {
+namespace {
+
+using QUORCalibrationLibrary::kWcdmaPaOctLevels;
+using QUORCalibrationLibrary::kWcdmaTxRecordCouplerLoss;
+using QUORCalibrationLibrary::kWcdmaTxRecordDetectorSubbands;
+using QUORCalibrationLibrary::kWcdmaTxRecordModeStride;
+using QUORCalibrationLibrary::kWcdmaTxRecordPaSubbands;
+using QUORCalibrationLibrary::kWcdmaTxSubbands;
+using QUORCalibrationLibrary::WcdmaTxSubbandEntry;
+
+// A field of the record at a record offset (the DAC data starts at record offset 2).
+template <typename Field>
+Field RecordField(const WcdmaTxCalibrationRecord& record, std::size_t offset) {
+    Field field{};
+    std::memcpy(&field, reinterpret_cast<const std::uint8_t*>(&record) + offset, sizeof field);
+    return field;
+}
+
+}  // namespace
+
+WcdmaPhoneState& WcdmaPhoneState::Instance() {
+    static WcdmaPhoneState state;
+    return state;
+}
+
+void WcdmaPhoneState::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones.fill(Phone{});
+}
+
+const WcdmaPhoneState::Phone* WcdmaPhoneState::Find(int handle) const {
+    return handle >= 0 && handle < kHandleCount ? &m_phones[static_cast<std::size_t>(handle)]
+                                                : nullptr;
+}
+
+WcdmaPhoneState::Phone* WcdmaPhoneState::Find(int handle) {
+    return handle >= 0 && handle < kHandleCount ? &m_phones[static_cast<std::size_t>(handle)]
+                                                : nullptr;
+}
+
+void WcdmaPhoneState::SetRxPathLoss(int handle, int band, int path,
+                                    const WcdmaRxPathLossBand& record) {
+    WcdmaRxPathLossRows rows{};
+    for (auto& row : rows.rows) {
+        std::memcpy(row, record.entries, sizeof row);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->rx[{band, path}] = rows;
+    }
+}
+
+void WcdmaPhoneState::SetRxPathLossRows(int handle, int band, const WcdmaRxPathLossRows& rows) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->rx[{band, 0}] = rows;
+    }
+}
+
+int WcdmaPhoneState::RxOffsetQuarterDb(int handle, int band, int path, std::uint32_t uarfcn,
+                                       int mode, int temperatureIndex) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr || mode < 0 || mode > kWcdmaLowPowerMode || temperatureIndex < 0 ||
+        temperatureIndex >= static_cast<int>(QUORCalibrationLibrary::kWcdmaTemperatureRows)) {
+        return 0;
+    }
+    const auto found = phone->rx.find({band, path});
+    if (found == phone->rx.end()) {
+        return 0;
+    }
+    for (const auto& entry : found->second.rows[temperatureIndex]) {
+        if (entry.maxUarfcn != 0 && entry.maxUarfcn >= uarfcn) {
+            return mode == kWcdmaLowPowerMode ? entry.loss[1] + entry.loss[kWcdmaLowPowerMode]
+                                              : entry.loss[mode];
+        }
+    }
+    return 0;
+}
+
+void LoadWcdmaPathLossFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                                 unsigned int length) {
+    if (lid == nullptr || bytes == nullptr) {
+        return;
+    }
+    int band = 0;
+    char tail = 0;
+    if (std::sscanf(lid, "NVRAM_EF_UL1_PATHLOSS2_BAND%d_LI%c", &band, &tail) == 2 && tail == 'D') {
+        WcdmaRxPathLossBand record{};
+        if (length >= sizeof record) {
+            std::memcpy(&record, bytes, sizeof record);
+            WcdmaPhoneState::Instance().SetRxPathLoss(handle, band, 1, record);
+        }
+    } else if (std::sscanf(lid, "NVRAM_EF_UL1_PATHLOSS_BAND%d_LI%c", &band, &tail) == 2 &&
+               tail == 'D') {
+        WcdmaRxPathLossRows rows{};
+        if (length >= sizeof rows) {
+            std::memcpy(&rows, bytes, sizeof rows);
+            WcdmaPhoneState::Instance().SetRxPathLossRows(handle, band, rows);
+        }
+    }
+}
+
+void WcdmaPhoneState::SetLnaMode(int handle, int path, int mode) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle); phone != nullptr && (path == 0 || path == 1)) {
+        phone->lnaMode[static_cast<std::size_t>(path)] = mode;
+    }
+}
+
+int WcdmaPhoneState::LnaMode(int handle, int path) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    return phone != nullptr && (path == 0 || path == 1)
+               ? phone->lnaMode[static_cast<std::size_t>(path)]
+               : -1;
+}
+
+void WcdmaPhoneState::SetPaLevels(int handle, int band, const WcdmaPaOctLevelData& data) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->levels[band] = data;
+    }
+}
+
+WcdmaPaOctLevelData WcdmaPhoneState::PaLevels(int handle, int band) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr) {
+        return WcdmaPaOctLevelData{};
+    }
+    const auto found = phone->levels.find(band);
+    return found != phone->levels.end() ? found->second : WcdmaPaOctLevelData{};
+}
+
+void WcdmaPhoneState::SetTxRecord(int handle, int band, const WcdmaTxCalibrationRecord& record) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->records[band] = record;
+        phone->levels[band] = record.levels;
+    }
+}
+
+std::optional<WcdmaTxCalibrationRecord> WcdmaPhoneState::TxRecord(int handle, int band) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr) {
+        return std::nullopt;
+    }
+    const auto found = phone->records.find(band);
+    if (found == phone->records.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::optional<WcdmaPaOctLevelEntry> WcdmaPhoneState::LevelFor(int handle, int band, int paMode,
+                                                              int tpcIndex) const {
+    const WcdmaPaOctLevelData data = PaLevels(handle, band);
+    const std::size_t count = data.levelCount < kWcdmaPaOctLevels ? data.levelCount
+                                                                  : kWcdmaPaOctLevels;
+    for (std::size_t level = 0; level < count; ++level) {
+        const WcdmaPaOctLevelEntry& entry = data.levels[level];
+        if (entry.paMode == paMode && 24 - entry.prf == tpcIndex) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+int WcdmaPhoneState::SubbandCompensationLocked(const Phone& phone, int band, std::size_t offset,
+                                               std::uint32_t uarfcn) const {
+    const auto found = phone.records.find(band);
+    if (found == phone.records.end()) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < kWcdmaTxSubbands; ++i) {
+        const auto entry =
+            RecordField<WcdmaTxSubbandEntry>(found->second, offset + i * sizeof(WcdmaTxSubbandEntry));
+        if (entry.maxUarfcn == 0) {
+            break;
+        }
+        if (entry.maxUarfcn >= uarfcn) {
+            return entry.compensation;
+        }
+    }
+    return 0;
+}
+
+int WcdmaPhoneState::PaSubbandCompensation(int handle, int band, int paMode,
+                                           std::uint32_t uarfcn) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr || paMode < 0 || paMode > 2) {
+        return 0;
+    }
+    const std::size_t offset =
+        kWcdmaTxRecordPaSubbands + kWcdmaTxRecordModeStride * static_cast<std::size_t>(paMode);
+    return SubbandCompensationLocked(*phone, band, offset, uarfcn);
+}
+
+int WcdmaPhoneState::CouplerLoss(int handle, int band, int paMode) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr || paMode < 0 || paMode > 2) {
+        return 0;
+    }
+    const auto found = phone->records.find(band);
+    if (found == phone->records.end()) {
+        return 0;
+    }
+    return RecordField<std::uint16_t>(
+        found->second,
+        kWcdmaTxRecordCouplerLoss + kWcdmaTxRecordModeStride * static_cast<std::size_t>(paMode));
+}
+
+int WcdmaPhoneState::DetectorSubbandCompensation(int handle, int band,
+                                                 std::uint32_t uarfcn) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    return phone != nullptr
+               ? SubbandCompensationLocked(*phone, band, kWcdmaTxRecordDetectorSubbands, uarfcn)
+               : 0;
+}
+
+void WcdmaPhoneState::SetTransmission(int handle, int paMode, int tpcIndex) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->paMode = paMode;
+        phone->tpcIndex = tpcIndex;
+    }
+}
+
+int WcdmaPhoneState::TransmittedTpcIndex(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    return phone != nullptr ? phone->tpcIndex : -1;
+}
+
+}  // namespace quorsim

@@ -1,0 +1,41 @@
+#pragma once
+// The WCDMA part of a phone's truth record. Its Tx and Rx chains are the record's chains under
+// SimRat::kWcdma, keyed by band number (1, 2, 4, 5 and 8 are seeded), and follow the
+// formulas of control.h with these readings:
+// - Tx: the command's code is the PA gain of the PA control level in force (1/32 dB register
+//   units; dbPerCode is negative, a higher gain code gives a lower output) plus the phone's
+//   PA sub-band compensation for the channel; paMode is the level's PA mode (0 high, 1
+//   middle, 2 low). Tilt and ripple are the band's sub-band ripple.
+// - Rx: LNA modes 0 high, 1 middle, 2 low and 3 low power are the first four LNA states.
+//   The phone reports round(4 * (raw + noise)) quarter dBm plus the path-loss entry it holds
+//   for the sub-band and mode (in low-power mode the middle mode's entry plus its own), in
+//   the row of its temperature index when its table has one per temperature: the index is
+//   floor((T + 10) / 10) of the phone's temperature T, within 0 to 7 (3 at 25 degrees).
+// The gain selection: for a downlink power P the phone picks the high LNA mode below -70 dBm,
+// the middle one below -45 dBm, else the low one; per path it reports that mode's nominal RF
+// gain (24, 12, 6 dB) and the digital gain that brings raw + nominal gain to -20 dBm, both in
+// 1/32 dB (digital within 0 to 65535), with raw the path's level for an antenna level P in
+// that mode at the cell's downlink; a path the phone lacks reports 0 and 0.
+// What is WCDMA's own is the power detector: for a transmission of output P in PA mode m at
+// uplink f MHz, with the coupler loss C (1/8 dB) and the detector sub-band compensation K
+// (1/32 dB) the phone holds,
+//   report = round(32 * (P - couplerLossDb[m] + C / 8
+//                        + detectorRippleDb * sin(2 pi (f - centre) / detectorRipplePeriodMHz)))
+//          - K
+// signed, or plus 32 * 80 and unsigned for RF chips 2 to 9 and 16 (centre: the Tx chain's).
+
+#include <map>
+
+namespace quorsim {
+
+struct WcdmaBandTruth {
+    double couplerLossDb[3] = {20.0, 20.0, 20.0};
+    double detectorRippleDb = 0.0;
+    double detectorRipplePeriodMHz = 30.0;
+};
+
+struct WcdmaTruth {
+    std::map<int, WcdmaBandTruth> bands;  // by band number
+};
+
+}  // namespace quorsim

@@ -1,0 +1,198 @@
+// QuorCore stand-in: the WCDMA transmitter. A DPCH transmission runs the PA control level of
+// its PA mode and TPC index that the phone holds (set at run time or loaded from the written
+// Tx calibration record), its gain code moved by the record's PA sub-band compensation of the
+// channel; the detector reads that output through the true coupler loss, corrected by the
+// coupler loss and detector sub-band compensation the phone holds.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "bench/bench.h"
+#include "bench/capability_profile.h"
+#include "bench/phone_truth.h"
+#include "bench/text_format.h"
+#include "bench/wcdma_bands.h"
+#include "bench/wcdma_phone_state.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+using quorsim::SimRat;
+using quorsim::WcdmaPhoneState;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kUnsignedDetectorOffsetDb = 80.0;
+
+bool ValidLevels(const WcdmaPaOctLevelData& data) {
+    return data.levelCount <= kWcdmaPaOctLevels;
+}
+
+// RF chips 2 to 9 and 16 report the detector unsigned, 80 dB up.
+bool UnsignedDetector(int handle) {
+    const auto profile = quorsim::CapabilityProfiles::Instance().Get(handle);
+    if (!profile) {
+        return false;
+    }
+    const auto found = profile->records.find("QUOR_3Grf_GetRFID_r");
+    std::uint32_t chip = 0;
+    if (found != profile->records.end() && found->second.size() >= sizeof chip) {
+        std::memcpy(&chip, found->second.data(), sizeof chip);
+    }
+    return (chip >= 2 && chip <= 9) || chip == 16;
+}
+
+// The detector's reading of the WCDMA transmission on air, 1/32 dB.
+int DetectorReport(Bench& bench, int handle, const quorsim::PhoneRfState& state, int paMode) {
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
+    const double output = quorsim::TxOutputDbm(truth, SimRat::kWcdma, state.band,
+                                               state.slots.front(), state.frequencyMHz);
+    const auto own = truth.wcdma.bands.find(state.band);
+    const quorsim::WcdmaBandTruth band =
+        own != truth.wcdma.bands.end() ? own->second : quorsim::WcdmaBandTruth{};
+    const double centre = quorsim::TxChainOf(truth, SimRat::kWcdma, state.band).centreMHz;
+    const double period = band.detectorRipplePeriodMHz > 0.0 ? band.detectorRipplePeriodMHz : 1.0;
+    const WcdmaPhoneState& held = WcdmaPhoneState::Instance();
+    const double detected =
+        output - band.couplerLossDb[paMode] + held.CouplerLoss(handle, state.band, paMode) / 8.0 +
+        band.detectorRippleDb * std::sin(2.0 * kPi * (state.frequencyMHz - centre) / period) +
+        bench.Rf().Noise(handle, quorsim::NoiseQuantity::kPower);
+    return static_cast<int>(std::lround(32.0 * detected)) -
+           held.DetectorSubbandCompensation(handle, state.band, state.channel);
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
+                               const WcdmaTxDpchRequest* request, WcdmaTxDpchConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u uarfcn=%u paMode=%u tpc=%u afcDac=%u", request->band,
+                                  request->uarfcn, request->paMode, request->tpcIndex,
+                                  request->afcDac);
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->paMode > 2) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::optional<double> uplink = quorsim::WcdmaUplinkMHz(request->band, request->uarfcn);
+    if (!uplink) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
+    WcdmaPhoneState& held = WcdmaPhoneState::Instance();
+    const std::optional<WcdmaPaOctLevelEntry> level =
+        held.LevelFor(handleId, request->band, request->paMode, request->tpcIndex);
+    if (!level) {
+        // No PA control level of the mode at that TPC index: the phone does not transmit.
+        phone.StopRf();
+        held.SetTransmission(handleId, -1, -1);
+        return quorsim::kQuorOk;
+    }
+    quorsim::TxCommand command;
+    command.paMode = request->paMode;
+    command.code = level->paGain + held.PaSubbandCompensation(handleId, request->band,
+                                                              request->paMode, request->uarfcn);
+    quorsim::PhoneRfState state;
+    state.rat = SimRat::kWcdma;
+    state.band = request->band;
+    state.channel = request->uarfcn;
+    state.frequencyMHz = *uplink;
+    state.transmitting = true;
+    state.slots = {command};
+    state.afcDac = request->afcDac;
+    state.lowPowerMode = phone.Rf().lowPowerMode;
+    phone.SetRf(state);
+    held.SetTransmission(handleId, request->paMode, request->tpcIndex);
+    confirm->ok = 1;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_SetTxPaOctLevData_r(int handleId, unsigned int timeoutMs,
+                                          const WcdmaTxPaOctLevRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u levels=%u", request->band, request->data.levelCount);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || quorsim::FindWcdmaBand(request->band) == nullptr ||
+        !ValidLevels(request->data)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    WcdmaPhoneState::Instance().SetPaLevels(handleId, request->band, request->data);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_Set_TX_CalibrationData_r(int handleId, unsigned int timeoutMs,
+                                               const WcdmaTxCalibrationRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" level=%u flag=%u band=%u", request->capabilityLevel,
+                                  request->flag, request->record.band);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || quorsim::FindWcdmaBand(request->record.band) == nullptr ||
+        !ValidLevels(request->record.levels)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    WcdmaPhoneState::Instance().SetTxRecord(handleId, request->record.band, request->record);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_GetPwrDtMeasureResult_r(int handleId, unsigned int timeoutMs,
+                                              const WcdmaPwrDtRequest* request,
+                                              WcdmaPwrDtConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" tpc=%u", request->tpcIndex);
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const quorsim::PhoneRfState state = bench.Phone(handleId)->Rf();
+    // The detector reads the transmission on air, which must be the one asked about.
+    if (state.rat != SimRat::kWcdma || !state.transmitting || state.slots.empty() ||
+        WcdmaPhoneState::Instance().TransmittedTpcIndex(handleId) != request->tpcIndex) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const int paMode = std::clamp(state.slots.front().paMode, 0, 2);
+    const int report = DetectorReport(bench, handleId, state, paMode);
+    if (UnsignedDetector(handleId)) {
+        const auto word = static_cast<std::uint16_t>(
+            std::clamp(report + static_cast<int>(32.0 * kUnsignedDetectorOffsetDb), 0, 65535));
+        std::memcpy(&confirm->report, &word, sizeof word);
+    } else {
+        confirm->report = static_cast<std::int16_t>(std::clamp(report, -32768, 32767));
+    }
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,58 @@
+#pragma once
+// Records of the TD-SCDMA RF: the Tx DAC record of an NV band (the content its NVRAM record is
+// composed from) and the instrument's set-ups of the AFC and Tx power measurements. Powers in
+// 1/32 dB; byte-packed, little-endian.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+#pragma pack(push, 1)
+
+inline constexpr std::size_t kTdscdmaPaModes = 3;
+inline constexpr std::size_t kTdscdmaTxPoints = 4;
+inline constexpr std::size_t kTdscdmaSubbands = 15;
+
+// Per PA mode (0 high, 1 middle, 2 low) up to four points of VGA DAC and output power (a DAC
+// of 0 ends a mode's points), the sub-bands by their highest UARFCN (0 ends the list) with a
+// power compensation per PA mode, the temperature compensations, the PA-mode switching
+// windows and the band's maximum power with its DAC.
+struct TdscdmaTxDacRecord {
+    std::uint16_t vgaDac[kTdscdmaPaModes][kTdscdmaTxPoints];
+    std::int16_t power[kTdscdmaPaModes][kTdscdmaTxPoints];
+    std::uint16_t subbandMaxUarfcn[kTdscdmaSubbands];
+    std::int16_t subbandCompensation[kTdscdmaPaModes][kTdscdmaSubbands];
+    std::int16_t temperatureCompensation[kTdscdmaPaModes][8];
+    std::uint16_t start1;
+    std::uint16_t end1;
+    std::uint16_t start2;
+    std::uint16_t end2;
+    std::int16_t maxPower;
+    std::uint16_t maxPowerDac;
+};
+static_assert(sizeof(TdscdmaTxDacRecord) == 228, "Tx DAC record");
+
+// The downlink power, the power the phone is to send, the value 3, the UARFCN.
+struct TdscdmaAfcPreSetting {
+    double downlinkPowerDbm;
+    std::int32_t expectedDbm;
+    std::uint32_t three;
+    std::uint16_t uarfcn;
+};
+static_assert(sizeof(TdscdmaAfcPreSetting) == 18, "AFC pre-setting record");
+
+struct TdscdmaApcPreSetting {
+    double setting;
+    std::uint32_t count;
+};
+
+// Where the Tx power measurement finds the phone and the power it expects.
+struct TdscdmaApcMeasurement {
+    std::uint32_t uarfcn;
+    std::int32_t expectedDbm;
+};
+
+#pragma pack(pop)
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,297 @@
+// The TD-SCDMA bench as a calibration item meets it, with no item in between: the VGA DAC
+// searched through the cable loss, the found points written in the Tx DAC record so that a
+// closed-loop transmission hits its target, received power against the generator, the link
+// and the LNA mode, and the frequency error of the AFC carrier against the one crystal.
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sim/gsm_test_support.h"
+#include "sim/wcdma_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using TdscdmaBenchTest = BenchTest;
+
+constexpr int kNvBand = 1;                 // 2010-2025 MHz
+constexpr std::uint16_t kUarfcn = 10087;   // 2017.4 MHz
+constexpr double kCarrierMHz = 2017.4;
+constexpr int kTdTxPort = 8;
+constexpr int kTdRxPort = 9;
+constexpr const char* kTxDacLid = "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID";
+
+struct TdLink {
+    double trueTxDb = 1.5;
+    double configuredTxDb = 1.5;
+    double trueRxDb = 2.0;
+    double configuredRxDb = 2.0;
+};
+
+void WireTdDut(int handle, const TdLink& link = TdLink{}) {
+    namespace ports = quorsim::ports;
+    ASSERT_EQ(ConnectInstrument(handle), 0);
+    const std::pair<int, int> wiring[] = {{0, kTdTxPort}, {1, kTdRxPort}};
+    for (const auto& [type, port] : wiring) {
+        const bool tx = type == 0;
+        ports::SetBandCarkit(SimRat::kTdscdma, kNvBand, type, 1);
+        ports::SetPort(SimRat::kTdscdma, kNvBand, 1, type, port);
+        ports::SetBandLoss(SimRat::kTdscdma, kNvBand, type, 1,
+                           {{8000, tx ? link.configuredTxDb : link.configuredRxDb}});
+        quorsim::rf::SetTrueLoss(handle, port, type, {{8000, tx ? link.trueTxDb : link.trueRxDb}});
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_SwitchRfPort_r(handle, type, port), 0);
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_ConfigCableLoss_r(handle, kNvBand, type), 0);
+    }
+    const TdscdmaApcPreSetting apc{3000.0, 10};
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_APC_PreSetting_r(handle, &apc), 0);
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_APC_ChangeBand_r(handle, kNvBand), 0);
+}
+
+double FetchTdTxDbm(int handle, int expectedDbm = 20) {
+    const TdscdmaApcMeasurement measurement{kUarfcn, expectedDbm};
+    double power = kNaN;
+    return platform::VANTIX_TDSCDMA_APC_FetchResult_r(handle, &measurement, &power) == 0 ? power
+                                                                                        : kNaN;
+}
+
+double PowerAtDac(int handle, int paMode, int dac) {
+    if (platform::ZEB_CAL_apc_start_r(handle, 3000, kUarfcn, 0, static_cast<unsigned char>(paMode),
+                                      static_cast<unsigned short>(dac), 2, 0) != 0) {
+        return kNaN;
+    }
+    return FetchTdTxDbm(handle);
+}
+
+// The open-loop search of a Tx power item over the VGA DAC, about 32 codes a dB.
+int SearchDac(int handle, int paMode, double wantedDbm) {
+    double landed = 0.0;
+    return SearchCode([handle, paMode](int dac) { return PowerAtDac(handle, paMode, dac); }, 600,
+                      32.0, wantedDbm, &landed);
+}
+
+double ExpectedTdTxDbm(const quorsim::PhoneTruth& truth, int paMode, int dac,
+                       double frequencyMHz = kCarrierMHz) {
+    return ExpectedChainTxDbm(truth, SimRat::kTdscdma, kNvBand, paMode, dac, frequencyMHz);
+}
+
+void WriteTxDacRecord(int handle, const TdscdmaTxDacRecord& record) {
+    unsigned int length = 0;
+    ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(handle, kTxDacLid, &length), 0);
+    std::vector<std::uint8_t> image(length, 0);
+    ASSERT_EQ(platform::QUOR_NVRAM_Compose_TD_A_TxDacData_r(handle, &record, image.data(), length),
+              0);
+    const NVRAM_LID_WRITE_REQ_T request{kTxDacLid, 1, length, image.data()};
+    NVRAM_LID_WRITE_CNF_T confirm{};
+    ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(handle, 3000, &request, &confirm), 0);
+    ASSERT_EQ(confirm.status, 0);
+}
+
+double ClosedLoopDbm(int handle, int paMode, int targetDbm) {
+    if (platform::ZEB_CAL_apc_start_ex_r(handle, 2000, kUarfcn, 0, static_cast<unsigned char>(paMode),
+                                         0, 2, 0, 1, static_cast<signed char>(targetDbm)) != 0) {
+        return kNaN;
+    }
+    return FetchTdTxDbm(handle, targetDbm);
+}
+
+struct TxLoopCase {
+    const char* name;
+    TdLink link;
+    double noiseDb;
+};
+
+TEST_F(TdscdmaBenchTest, DacSearchThroughTheConfiguredLossLandsOnTheWantedPowerOfEachPhone) {
+    const TxLoopCase cases[] = {
+        {"short cable", {1.5, 1.5, 2.0, 2.0}, 0.0},
+        {"lossy compensated cable", {8.5, 8.5, 2.0, 2.0}, 0.0},
+        {"noise on", {1.5, 1.5, 2.0, 2.0}, 0.02},
+    };
+    for (const TxLoopCase& c : cases) {
+        quorsim::ResetBench();
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        quorsim::truth::SetSeed(0, 41);
+        quorsim::truth::SetSeed(1, 42);
+        std::vector<int> found;
+        for (int handle : {0, 1}) {
+            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(handle, "Tdscdma"));
+            WireTdDut(handle, c.link);
+            const int dac = SearchDac(handle, 0, 22.0);
+            EXPECT_NEAR(ExpectedTdTxDbm(quorsim::truth::Of(handle), 0, dac), 22.0,
+                        0.1 + 4.0 * c.noiseDb)
+                << c.name << ", phone " << handle;
+            found.push_back(dac);
+        }
+        EXPECT_NE(found[0], found[1]) << c.name;
+    }
+}
+
+TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Tdscdma"));
+    WireTdDut(0, {6.0, 6.0, 2.0, 2.0});
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    EXPECT_LT(ClosedLoopDbm(0, 0, 22), 10.0) << "without a record the phone sends DAC 0";
+
+    const int high = SearchDac(0, 0, 22.0);
+    const int low = SearchDac(0, 0, 10.0);
+    TdscdmaTxDacRecord record{};
+    record.vgaDac[0][0] = static_cast<std::uint16_t>(high);
+    record.power[0][0] = 22 * 32;
+    record.vgaDac[0][1] = static_cast<std::uint16_t>(low);
+    record.power[0][1] = 10 * 32;
+    WriteTxDacRecord(0, record);
+
+    EXPECT_NEAR(ClosedLoopDbm(0, 0, 22), 22.0, 0.1);
+    EXPECT_NEAR(ClosedLoopDbm(0, 0, 10), 10.0, 0.1);
+    // Between the points the phone interpolates the DAC.
+    const int between = static_cast<int>(std::lround(low + (16.0 - 10.0) * (high - low) / 12.0));
+    EXPECT_NEAR(ClosedLoopDbm(0, 0, 16), ExpectedTdTxDbm(truth, 0, between), 1e-6);
+    EXPECT_LT(ClosedLoopDbm(0, 1, 16), 5.0) << "the middle mode has no points: DAC 0";
+
+    // A sub-band compensation of 1 dB on the channel's sub-band takes the target down by it.
+    record.subbandMaxUarfcn[0] = 10125;
+    record.subbandCompensation[0][0] = 32;
+    WriteTxDacRecord(0, record);
+    const int compensated = static_cast<int>(std::lround(low + (21.0 - 10.0) * (high - low) / 12.0));
+    EXPECT_NEAR(ClosedLoopDbm(0, 0, 22), ExpectedTdTxDbm(truth, 0, compensated), 1e-6);
+
+    ASSERT_EQ(platform::ZEB_CAL_stop_r(0, 1000), 0);
+    EXPECT_TRUE(std::isnan(FetchTdTxDbm(0))) << "the stop ends the transmission";
+}
+
+struct RxCase {
+    const char* name;
+    TdLink link;
+    double cellDbm;
+    int mode;
+};
+
+TEST_F(TdscdmaBenchTest, RssiFollowsTheGeneratorTheTrueLossAndTheMode) {
+    const RxCase cases[] = {
+        {"high mode", {1.5, 1.5, 2.0, 2.0}, -85.0, 0},
+        {"middle mode, lossy compensated cable", {1.5, 1.5, 9.0, 9.0}, -65.0, 1},
+        {"low mode, uncompensated loss", {1.5, 1.5, 5.0, 2.0}, -45.0, 2},
+    };
+    for (const RxCase& c : cases) {
+        quorsim::ResetBench();
+        WireTdDut(0, c.link);
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_ChangeSetting_r(0, kNvBand), 0);
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_EndSetting_r(0, c.cellDbm), 0);
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(0, kUarfcn), 0);
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        const quorsim::RxChainTruth rx = truth.rx.at({SimRat::kTdscdma, kNvBand, 0});
+        const double antenna = c.cellDbm - c.link.trueRxDb + c.link.configuredRxDb;
+        const double atReceiver =
+            antenna - rx.lossDb - rx.lossSlopeDbPer100MHz * (kCarrierMHz - rx.centreMHz) / 100.0;
+        const double level = std::min(10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
+                                                        std::pow(10.0, rx.noiseFloorDbm / 10.0)),
+                                      rx.saturationDbm) +
+                             rx.lnaGainErrorDb[c.mode];
+        short rssi = 0;
+        unsigned short power = 0;
+        unsigned char gain = 0;
+        ASSERT_EQ(platform::ZEB_CAL_agc_ex_r(0, 3000, kUarfcn, 0, static_cast<unsigned char>(c.mode),
+                                             40, 1, &rssi, &power, &gain),
+                  0);
+        EXPECT_EQ(rssi, std::lround(8.0 * level)) << c.name;
+        EXPECT_EQ(gain, std::lround(-30.0 - level)) << c.name << ": the AGC's gain";
+        signed char coarse = 0;
+        ASSERT_EQ(platform::ZEB_CAL_agc_r(0, 3000, kUarfcn, 0, static_cast<unsigned char>(c.mode),
+                                          40, 0, &coarse, &power, &gain),
+                  0);
+        EXPECT_EQ(coarse, std::lround(level)) << c.name;
+        EXPECT_EQ(gain, 40) << c.name << ": without tracking the gain asked for";
+    }
+}
+
+double TdFrequencyErrorHz(int handle, int afcDac, int capId) {
+    if (platform::ZEB_CAL_afc_start_r(handle, 3000, kUarfcn, static_cast<unsigned short>(afcDac), 0,
+                                      600, static_cast<unsigned short>(capId)) != 0) {
+        return kNaN;
+    }
+    double error = kNaN;
+    return platform::VANTIX_TDSCDMA_AFC_FetchResult_r(handle, &error) == 0 ? error : kNaN;
+}
+
+TEST_F(TdscdmaBenchTest, AfcCarrierFollowsTheSharedCrystalsDacAndCapId) {
+    WireTdDut(0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const int capId = truth.crystal.defaultCapId;
+    EXPECT_TRUE(std::isnan(TdFrequencyErrorHz(0, 4096, 0))) << "no AFC set-up";
+    const TdscdmaAfcPreSetting setting{-60.0, 10, 3, kUarfcn};
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_AFC_PreSetting_r(0, &setting), 0);
+    for (int dac : {3000, 4096, 5200}) {
+        EXPECT_NEAR(TdFrequencyErrorHz(0, dac, 0),
+                    ExpectedErrorPpb(truth, dac, capId) * kCarrierMHz / 1000.0, 1e-6)
+            << "DAC " << dac << " at the CAP ID in force";
+    }
+    EXPECT_NEAR(TdFrequencyErrorHz(0, 4096, capId + 6),
+                ExpectedErrorPpb(truth, 4096, capId + 6) * kCarrierMHz / 1000.0, 1e-6);
+    EXPECT_EQ(quorsim::phone::CapId(0), capId + 6) << "in force for every RAT";
+
+    // One crystal: WCDMA's phone sees the CAP ID TD-SCDMA put in force.
+    WireWcdmaDut(0);
+    WcdmaAfcPreSetting downlink{};
+    downlink.downlinkUarfcn = kDownlinkMid;
+    downlink.downlinkPowerDbm = -60.0;
+    ASSERT_EQ(platform::VANTIX_WCDMA_AFC_PreSetting_r(0, &downlink, sizeof downlink), 0);
+    const WcdmaAfcRequest request{kDownlinkMid, 4096, 1, 0, 180, 0, 0, 0};
+    WcdmaAfcExConfirm confirm{};
+    ASSERT_EQ(platform::QUOR_3Grf_AFC_Ex_r(0, 4000, &request, &confirm), 0);
+    EXPECT_EQ(confirm.frequencyErrorHz,
+              std::lround(-ExpectedErrorPpb(truth, 4096, capId + 6) * kDownlinkMidMHz / 1000.0));
+}
+
+TEST_F(TdscdmaBenchTest, FaultModelsShowAgainstTheTruth) {
+    const std::string path = ::testing::TempDir() + "tdscdma_profiles.ini";
+    std::ofstream(path) << "[Phone 0]\nProfile = TdscdmaBadPa\n";
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(path, &error)) << error;
+    WireTdDut(0);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    ASSERT_TRUE(truth.faults.paSaturationDbm.has_value());
+    const int dac = SearchDac(0, 0, 22.0);
+    EXPECT_LT(PowerAtDac(0, 0, dac), 20.1) << "the bad PA tops out at 20 dBm";
+    EXPECT_NEAR(PowerAtDac(0, 0, dac), ExpectedTdTxDbm(truth, 0, dac), 1e-4);
+
+    const TdscdmaAfcPreSetting setting{-60.0, 10, 3, kUarfcn};
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_AFC_PreSetting_r(0, &setting), 0);
+    truth.faults.crystalOutOfRange = true;
+    quorsim::truth::Set(0, truth);
+    const double bottom = TdFrequencyErrorHz(0, 0, 0);
+    const double top = TdFrequencyErrorHz(0, 8191, 0);
+    EXPECT_EQ(bottom > 0, top > 0) << "no DAC pulls the crystal to zero";
+
+    quorsim::FailureSpec spec;
+    spec.function = "ZEB_CAL_apc_start_r";
+    spec.result = 6;
+    quorsim::failures::Inject(spec);
+    EXPECT_TRUE(std::isnan(PowerAtDac(0, 0, 700)));
+    spec.function = "ZEB_CAL_agc_ex_r";
+    quorsim::failures::Inject(spec);
+    short rssi = 77;
+    unsigned short power = 0;
+    unsigned char gain = 0;
+    EXPECT_EQ(platform::ZEB_CAL_agc_ex_r(0, 3000, kUarfcn, 0, 0, 40, 1, &rssi, &power, &gain), 6);
+    EXPECT_EQ(rssi, 0);
+    EXPECT_NE(platform::ZEB_CAL_agc_ex_r(0, 3000, 100, 0, 0, 40, 1, &rssi, &power, &gain), 0)
+        << "a UARFCN outside every band";
+}
+
+TEST_F(TdscdmaBenchTest, TheTdscdmaProfileDescribesItsBandsRecordsAndPorts) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(3, "Tdscdma"));
+    unsigned short capability = 0;
+    unsigned short bands = 0;
+    ASSERT_EQ(platform::ZEB_CAL_get_capability_r(3, 1000, &capability, &bands), 0);
+    EXPECT_EQ(bands, 0x1F);
+    EXPECT_EQ(platform::VANTIX_TDSCDMA_GetRfPort_r(3, kNvBand, 1, 14), 2);
+    for (const char* lid : {"NVRAM_EF_ZEB_TL1_CAP_DATA_LID", "NVRAM_EF_ZEB_TL1_TXDAC_BAND40_LID"}) {
+        EXPECT_TRUE(quorsim::phone::NvramRecord(3, lid).has_value()) << lid;
+    }
+}
+
+}  // namespace
+}  // namespace quorsim_test
