@@ -143,12 +143,12 @@ void KeepAbsentPaBlock(const std::uint8_t (&held)[386], std::uint8_t (&incoming)
 }
 
 void LoadEightLevelPaFromTxData(int handle, const SimulatedPhone& phone,
-                                const std::uint8_t (&table386)[386]) {
-    if (!IsEightLevelPaPhone(phone) || table386[kPaBlockPresent] == 0) {
+                                const std::uint8_t (&paBlock)[386]) {
+    if (!IsEightLevelPaPhone(phone) || paBlock[kPaBlockPresent] == 0) {
         return;
     }
     EpskPaOctLevelTable table{};
-    std::memcpy(&table, table386 + kPaBlockTable, sizeof table);
+    std::memcpy(&table, paBlock + kPaBlockTable, sizeof table);
     GsmEpskPaState::Instance().Load(handle, table);
 }
 

@@ -61,6 +61,6 @@ void LoadEightLevelPaFromRecord(int handle, const SimulatedPhone& phone, const c
 // A TX data record without the PA block leaves the block the phone holds.
 void KeepAbsentPaBlock(const std::uint8_t (&held)[386], std::uint8_t (&incoming)[386]);
 void LoadEightLevelPaFromTxData(int handle, const SimulatedPhone& phone,
-                                const std::uint8_t (&table386)[386]);
+                                const std::uint8_t (&paBlock)[386]);
 
 }  // namespace quorsim

@@ -662,7 +662,7 @@ void SimulatedPhone::SetTxData(const GsmTxDataRecord& record,
         // A block's levels load only when the record marks it present (GMSK in word 0, EPSK in
         // word 1, one byte a band); the phone keeps the levels of the others, so that a record
         // carrying only the TXPC part leaves the ramp tables it transmits with as they were.
-        const std::uint32_t presence = k < 4 ? record.word0 : record.word1;
+        const std::uint32_t presence = k < 4 ? record.gmskRampPresent : record.epskRampPresent;
         if ((presence >> (8 * (k % 4)) & 0xFFu) == 0) {
             continue;
         }

@@ -57,7 +57,7 @@ QUOR_RESULT QUOR_Rf_SetTxDataWideTemp(unsigned int timeoutMs,
                                       const GsmTxDataWideSetRequest* record) {
     Bench& bench = Bench::Instance();
     const int handle = RoutedHandle();
-    const std::uint32_t marks = record != nullptr ? record->data.word1 : 0;
+    const std::uint32_t marks = record != nullptr ? record->data.epskRampPresent : 0;
     if (auto early = bench.BeginTargetCommand(
             __func__, handle, quorsim::Format("timeout=%u epsk=%08x", timeoutMs, marks),
             PhoneNeed::kReady)) {
@@ -73,7 +73,7 @@ QUOR_RESULT QUOR_Rf_SetTxDataWideTemp(unsigned int timeoutMs,
             merged.blocks[kFirstEpskBlock + b] = record->data.blocks[kFirstEpskBlock + b];
         }
     }
-    merged.word1 = marks;
+    merged.epskRampPresent = marks;
     GsmTxDataRecord normal{};
     std::uint8_t extensions[8][50] = {};
     CopySharedTxData(merged, &normal);

@@ -110,9 +110,9 @@ QUOR_RESULT QUOR_Rf_SetTxData_r(int handleId, unsigned int timeoutMs,
     }
     quorsim::SimulatedPhone& phone = *Bench::Instance().Phone(handleId);
     GsmTxDataRecord record = request->data;
-    quorsim::KeepAbsentPaBlock(phone.TxData().table386, record.table386);
+    quorsim::KeepAbsentPaBlock(phone.TxData().epskPaBlock, record.epskPaBlock);
     phone.SetTxData(record, kNoExtensions);
-    quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.table386);
+    quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.epskPaBlock);
     return quorsim::kQuorOk;
 }
 
@@ -128,9 +128,9 @@ QUOR_RESULT QUOR_Rf_SetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
         std::memcpy(extensions[k], request->data.blocks[k].extension, sizeof extensions[k]);
     }
     quorsim::SimulatedPhone& phone = *Bench::Instance().Phone(handleId);
-    quorsim::KeepAbsentPaBlock(phone.TxData().table386, record.table386);
+    quorsim::KeepAbsentPaBlock(phone.TxData().epskPaBlock, record.epskPaBlock);
     phone.SetTxData(record, extensions);
-    quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.table386);
+    quorsim::LoadEightLevelPaFromTxData(handleId, phone, request->data.epskPaBlock);
     return quorsim::kQuorOk;
 }
 

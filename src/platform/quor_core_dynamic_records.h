@@ -132,21 +132,23 @@ struct MMTST_TRX_BAND_INFO_T {
     uint8_t rxOnly;
     uint8_t sul;
 };
+// The further bytes and word of a verify row are the phone's; the library hands them on as
+// the test path's attributes 11 to 13 without reading them.
 struct MMTST_VERIFY_IDX_SX_INFO_V8_T {
     uint16_t verifyIndex;
     uint16_t band;
     uint16_t fe;
     uint16_t sx;
-    uint16_t word8;
-    uint16_t word10;
+    uint16_t cidKind;  // 0 calibration CID, 1 RSE CID, 2 golden GID
+    uint16_t cid;
     uint32_t startFrequency;
     uint32_t endFrequency;
     uint8_t defaultPath;
-    uint8_t byte21;
-    uint8_t byte22;
-    uint8_t byte23;
-    uint16_t word24;
-    uint16_t reserved;
+    uint8_t furtherByte;
+    uint8_t secondFurtherByte;
+    uint8_t reserved0;
+    uint16_t furtherWord;
+    uint16_t reserved1;
 };
 struct MMTST_VERIFY_IDX_INFO_V9_T {
     uint16_t verifyIndex;
@@ -155,36 +157,36 @@ struct MMTST_VERIFY_IDX_INFO_V9_T {
     uint16_t feLayoutGroup;
     uint32_t rfRoute;
     uint8_t cidKind;  // 0 calibration CID, 1 RSE CID, 2 golden GID
-    uint8_t reserved13;
+    uint8_t reserved0;
     uint16_t cid;
     uint32_t startFrequency;
     uint32_t endFrequency;
     uint8_t defaultPath;
-    uint8_t byte25;
-    uint8_t reserved[2];
+    uint8_t furtherByte;
+    uint8_t reserved1[2];
 };
 struct MMTST_VERIFY_IDX_SX_PAIR_INFO_V8_T {
     uint16_t verifyIndex;
     uint16_t band;
     uint16_t fe;
     uint16_t sx;
-    uint16_t word8;
-    uint16_t word10;
-    uint16_t word12;
-    uint8_t reserved14[10];
+    uint16_t reserved0;
+    uint16_t cidKind;
+    uint16_t cid;
+    uint8_t reserved1[10];
     uint8_t defaultPath;
-    uint8_t byte25;
-    uint8_t reserved26[6];
+    uint8_t furtherByte;
+    uint8_t reserved2[6];
 };
 struct MMTST_TRX_ROUTE_PARING_INFO_V8_T {
-    uint16_t word0;
+    uint16_t reserved;
     uint16_t txVerifyIndex;
     uint16_t rxVerifyIndex;
 };
 // V8 MMTST_TX_INFO_EXT_V8_T and V9 MMTST_TX_INFO_V9_T: maximum power per bandwidth of a Tx
 // verify index (the count is a u16 plus padding in V8, a u32 in V9).
 struct MMTST_TX_INFO_EXT_V8_T {
-    uint16_t word0;
+    uint16_t band;
     uint16_t verifyIndex;
     uint32_t count;
     uint32_t bandwidthKhz[5];
@@ -196,9 +198,10 @@ struct MMTST_GetTxVerifyInfo_Element_V8_T {
     uint16_t rxVerifyIndex;
     uint16_t txVerifyIndex;
 };
-// Both V9 pairing rows: a word, then the verify index the row belongs to, then its partner.
+// Both V9 pairing rows: a word the library does not read, then the verify index the row
+// belongs to, then its partner.
 struct MMTST_TRX_VERIFY_PAIR_V9_T {
-    uint16_t word0;
+    uint16_t reserved;
     uint16_t verifyIndex;
     uint16_t pairedVerifyIndex;
 };
@@ -212,14 +215,14 @@ struct MMTST_TX_INFO_V8_T {
     uint16_t calIndex;
     uint16_t band;
     uint16_t bandwidthCount;
-    uint16_t reserved6;
+    uint16_t reserved0;
     uint32_t bandwidthKhz[5];
     uint32_t lowerFrequency;
     uint32_t upperFrequency;
     MMTST_SX_FE_ENTRY_T entries[5];
     uint16_t defaultEntry;
     uint8_t entryCount;
-    uint8_t reserved59;
+    uint8_t reserved1;
 };
 struct MMTST_RX_T1_INFO_V8_T {
     uint16_t calIndex;
@@ -301,9 +304,16 @@ static_assert(sizeof(MMRfTestCmd_AntInfoState) == 120, "antenna information stat
 static_assert(sizeof(MMRfTestCmd_QueryAntInfoCnf) == 61572, "antenna information confirm");
 static_assert(sizeof(MMTST_TRX_BAND_INFO_T) == 4, "band row");
 static_assert(sizeof(MMTST_VERIFY_IDX_SX_INFO_V8_T) == 28, "V8 verify row");
+static_assert(offsetof(MMTST_VERIFY_IDX_SX_INFO_V8_T, cidKind) == 8, "V8 CID kind");
+static_assert(offsetof(MMTST_VERIFY_IDX_SX_INFO_V8_T, cid) == 10, "V8 CID");
+static_assert(offsetof(MMTST_VERIFY_IDX_SX_INFO_V8_T, furtherByte) == 21, "V8 further bytes");
+static_assert(offsetof(MMTST_VERIFY_IDX_SX_INFO_V8_T, furtherWord) == 24, "V8 further word");
 static_assert(sizeof(MMTST_VERIFY_IDX_INFO_V9_T) == 28, "V9 verify row");
 static_assert(offsetof(MMTST_VERIFY_IDX_INFO_V9_T, cid) == 14, "V9 CID");
+static_assert(offsetof(MMTST_VERIFY_IDX_INFO_V9_T, furtherByte) == 25, "V9 further byte");
 static_assert(sizeof(MMTST_VERIFY_IDX_SX_PAIR_INFO_V8_T) == 32, "V8 Rx type-2 row");
+static_assert(offsetof(MMTST_VERIFY_IDX_SX_PAIR_INFO_V8_T, cidKind) == 10, "type-2 CID kind");
+static_assert(offsetof(MMTST_VERIFY_IDX_SX_PAIR_INFO_V8_T, cid) == 12, "type-2 CID");
 static_assert(offsetof(MMTST_VERIFY_IDX_SX_PAIR_INFO_V8_T, defaultPath) == 24, "type-2 flag");
 static_assert(sizeof(MMTST_TRX_ROUTE_PARING_INFO_V8_T) == 6, "V8 pairing row");
 static_assert(sizeof(MMTST_TX_INFO_EXT_V8_T) == 40, "maximum-power row");

@@ -1,8 +1,9 @@
 #pragma once
 // The GSM TX data record as the phone's GSM layer takes and returns it, in its normal and its
 // wide-temperature form, and the fast uplink sweep request. Little-endian and packed; the
-// sizes are the phone's. The library fills the level DACs and reads the DC offsets and the
-// sub-band table; every other field is carried unchanged.
+// sizes are the phone's. The library composes the presence words, the band blocks, the EPSK
+// inter-slot ramps, the TXPC marks and the EPSK PA block, and reads the DC offsets and the
+// sub-band table; the normal band blocks' tails are carried unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,9 @@ inline constexpr size_t kGsmWideExtensionSize = 50;
 inline constexpr size_t kGsmTxBandBlockCount = 8;  // GMSK GSM850..PCS1900, then EPSK
 inline constexpr int16_t kGsmSubbandUnused = static_cast<int16_t>(0xFFFF);
 inline constexpr double kGsmSubbandWeightScale = 16384.0;  // Q14
+inline constexpr size_t kGsmInterSlotBands = 4;
+inline constexpr size_t kGsmInterSlotRampSize = 64;  // four 16-byte ramps of one band
+inline constexpr size_t kGsmEpskPaBlockSize = 386;
 
 #pragma pack(push, 1)
 struct GsmSubbandEntry {
@@ -41,27 +45,25 @@ struct GsmTxBandBlockWide {
     uint8_t reserved[2];
 };
 
-struct GsmTxDataRecord {
-    uint32_t word0;
-    uint32_t word1;
-    GsmTxBandBlock blocks[kGsmTxBandBlockCount];
-    uint8_t table260[260];
-    uint32_t word5580;
-    uint32_t word5584;
-    uint16_t half5588;
-    uint8_t table386[386];
+// The two forms differ only in their band blocks. The presence words hold one byte per band,
+// GSM850 to PCS1900 (1: the band's part is present). The TXPC words hold the GMSK open-loop
+// TXPC mark in byte 0 and the EPSK one in byte 1 (present) or byte 2 (calibrated); both
+// modulations share the reference temperature. The EPSK PA block is a presence byte, a spare
+// byte and the 8-level PA table.
+template <typename Block>
+struct GsmTxDataRecordOf {
+    uint32_t gmskRampPresent;
+    uint32_t epskRampPresent;
+    Block blocks[kGsmTxBandBlockCount];
+    uint8_t interSlotRampPresent[kGsmInterSlotBands];
+    uint8_t interSlotRamps[kGsmInterSlotBands][kGsmInterSlotRampSize];
+    uint32_t txpcPresent;
+    uint32_t txpcCalibrated;
+    uint16_t txpcReferenceTemperature;
+    uint8_t epskPaBlock[kGsmEpskPaBlockSize];
 };
-
-struct GsmTxDataRecordWide {
-    uint32_t word0;
-    uint32_t word1;
-    GsmTxBandBlockWide blocks[kGsmTxBandBlockCount];
-    uint8_t table260[260];
-    uint32_t word5836;
-    uint32_t word5840;
-    uint16_t half5844;
-    uint8_t table386[386];
-};
+using GsmTxDataRecord = GsmTxDataRecordOf<GsmTxBandBlock>;
+using GsmTxDataRecordWide = GsmTxDataRecordOf<GsmTxBandBlockWide>;
 
 struct GsmTxDataSetRequest {
     uint8_t selector;
@@ -124,40 +126,53 @@ struct RfTxpcClResetPdDataReq {
 };
 #pragma pack(pop)
 
+// The parts after the band blocks, which both forms lay out alike.
+template <typename From, typename To>
+void CopyTxDataTail(const From& from, To* to) {
+    std::memcpy(to->interSlotRampPresent, from.interSlotRampPresent,
+                sizeof to->interSlotRampPresent);
+    std::memcpy(to->interSlotRamps, from.interSlotRamps, sizeof to->interSlotRamps);
+    to->txpcPresent = from.txpcPresent;
+    to->txpcCalibrated = from.txpcCalibrated;
+    to->txpcReferenceTemperature = from.txpcReferenceTemperature;
+    std::memcpy(to->epskPaBlock, from.epskPaBlock, sizeof to->epskPaBlock);
+}
+
 // The fields the two forms share, from one form into the other. The normal block's tail and
 // the wide block's extension and reserved bytes are left as they are.
 inline void CopySharedTxData(const GsmTxDataRecord& from, GsmTxDataRecordWide* to) {
-    to->word0 = from.word0;
-    to->word1 = from.word1;
+    to->gmskRampPresent = from.gmskRampPresent;
+    to->epskRampPresent = from.epskRampPresent;
     for (size_t k = 0; k < kGsmTxBandBlockCount; ++k) {
         std::memcpy(to->blocks[k].common, &from.blocks[k], sizeof to->blocks[k].common);
     }
-    std::memcpy(to->table260, from.table260, sizeof to->table260);
-    to->word5836 = from.word5580;
-    to->word5840 = from.word5584;
-    to->half5844 = from.half5588;
-    std::memcpy(to->table386, from.table386, sizeof to->table386);
+    CopyTxDataTail(from, to);
 }
 inline void CopySharedTxData(const GsmTxDataRecordWide& from, GsmTxDataRecord* to) {
-    to->word0 = from.word0;
-    to->word1 = from.word1;
+    to->gmskRampPresent = from.gmskRampPresent;
+    to->epskRampPresent = from.epskRampPresent;
     for (size_t k = 0; k < kGsmTxBandBlockCount; ++k) {
         std::memcpy(&to->blocks[k], from.blocks[k].common, sizeof from.blocks[k].common);
     }
-    std::memcpy(to->table260, from.table260, sizeof to->table260);
-    to->word5580 = from.word5836;
-    to->word5584 = from.word5840;
-    to->half5588 = from.half5844;
-    std::memcpy(to->table386, from.table386, sizeof to->table386);
+    CopyTxDataTail(from, to);
 }
 
-// The two DC offsets of a band block's packed word.
-inline uint16_t ApcDcOffsetOf(uint32_t packed) {
-    return static_cast<uint16_t>(packed >> 8 & 0x3FFu);
-}
-inline uint16_t LowApcDcOffsetOf(uint32_t packed) {
-    return static_cast<uint16_t>(packed >> 18 & 0x3FFu);
-}
+// The packed word at the front of every GSM and EPSK ramp table: bits 0 to 7 the lowest power
+// (GMSK) or the first PCL (EPSK), bits 8 to 17 the APC DC offset, bits 18 to 27 the low APC
+// DC offset (GMSK) or the interslot lowest DAC (EPSK, 8 bits). Each field keeps only the bits
+// it has in the word.
+struct RampHeaderWord {
+    uint32_t lowest = 0;
+    uint32_t apcDcOffset = 0;
+    uint32_t upper = 0;
+
+    uint32_t Pack() const {
+        return ((upper & 0x3FFu) << 10 | (apcDcOffset & 0x3FFu)) << 8 | (lowest & 0xFFu);
+    }
+    static RampHeaderWord Unpack(uint32_t word) {
+        return RampHeaderWord{word & 0xFFu, word >> 8 & 0x3FFu, word >> 18 & 0x3FFu};
+    }
+};
 
 static_assert(sizeof(GsmSubbandEntry) == 8, "sub-band entry");
 static_assert(offsetof(GsmTxBandBlock, levelDac) == 4, "level DACs");
@@ -166,11 +181,21 @@ static_assert(offsetof(GsmTxBandBlock, subbands) == 548, "sub-band area");
 static_assert(offsetof(GsmTxBandBlock, tail) == 644, "normal tail");
 static_assert(sizeof(GsmTxBandBlock) == 664, "band block");
 static_assert(sizeof(GsmTxBandBlockWide) == 696, "wide band block");
-static_assert(offsetof(GsmTxDataRecord, table260) == 5320, "TX data table");
-static_assert(offsetof(GsmTxDataRecord, half5588) == 5588, "TX data u16");
+static_assert(offsetof(GsmTxDataRecord, epskRampPresent) == 4, "EPSK ramp presence");
+static_assert(offsetof(GsmTxDataRecord, interSlotRampPresent) == 5320, "inter-slot presence");
+static_assert(offsetof(GsmTxDataRecord, interSlotRamps) == 5324, "inter-slot ramps");
+static_assert(offsetof(GsmTxDataRecord, txpcPresent) == 5580, "TXPC presence");
+static_assert(offsetof(GsmTxDataRecord, txpcCalibrated) == 5584, "TXPC calibrated marks");
+static_assert(offsetof(GsmTxDataRecord, txpcReferenceTemperature) == 5588,
+              "TXPC reference temperature");
+static_assert(offsetof(GsmTxDataRecord, epskPaBlock) == 5590, "EPSK PA block");
 static_assert(sizeof(GsmTxDataRecord) == 5976, "TX data");
-static_assert(offsetof(GsmTxDataRecordWide, table260) == 5576, "wide TX data table");
-static_assert(offsetof(GsmTxDataRecordWide, half5844) == 5844, "wide TX data u16");
+static_assert(offsetof(GsmTxDataRecordWide, interSlotRampPresent) == 5576,
+              "wide inter-slot presence");
+static_assert(offsetof(GsmTxDataRecordWide, txpcPresent) == 5836, "wide TXPC presence");
+static_assert(offsetof(GsmTxDataRecordWide, txpcReferenceTemperature) == 5844,
+              "wide TXPC reference temperature");
+static_assert(offsetof(GsmTxDataRecordWide, epskPaBlock) == 5846, "wide EPSK PA block");
 static_assert(sizeof(GsmTxDataRecordWide) == 6232, "wide TX data");
 static_assert(sizeof(GsmTxDataSetRequest) == 5980, "TX data set request");
 static_assert(sizeof(GsmTxDataWideSetRequest) == 6236, "wide TX data set request");

@@ -502,8 +502,8 @@ bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCids(uint8_t generation,
             return false;
         }
         for (const MMTST_VERIFY_IDX_SX_INFO_V8_T& record : records) {
-            if (record.word8 == 0) {
-                cids->emplace(record.verifyIndex, record.word10);
+            if (record.cidKind == 0) {
+                cids->emplace(record.verifyIndex, record.cid);
             }
         }
         return true;

@@ -47,14 +47,14 @@ void AddPathKeys(ArbitraryDataContainer& unit, const MMTST_VERIFY_IDX_SX_INFO_V8
     AddAs<uint16_t>(unit, 1, row.verifyIndex);
     AddAs<uint16_t>(unit, 2, row.fe);
     AddAs<uint16_t>(unit, 3, row.sx);
-    AddAs<uint16_t>(unit, 6, row.word8);
-    AddAs<uint16_t>(unit, 7, row.word10);
+    AddAs<uint16_t>(unit, 6, row.cidKind);
+    AddAs<uint16_t>(unit, 7, row.cid);
     AddAs<uint32_t>(unit, 8, row.startFrequency);
     AddAs<uint32_t>(unit, 9, row.endFrequency);
     AddAs<uint16_t>(unit, 10, row.defaultPath);
-    AddAs<uint8_t>(unit, 11, row.byte21);
-    AddAs<uint8_t>(unit, 12, row.byte22);
-    AddAs<uint16_t>(unit, 13, row.word24);
+    AddAs<uint8_t>(unit, 11, row.furtherByte);
+    AddAs<uint8_t>(unit, 12, row.secondFurtherByte);
+    AddAs<uint16_t>(unit, 13, row.furtherWord);
 }
 
 void AddPathKeys(ArbitraryDataContainer& unit, const MMTST_VERIFY_IDX_INFO_V9_T& row) {
@@ -68,7 +68,7 @@ void AddPathKeys(ArbitraryDataContainer& unit, const MMTST_VERIFY_IDX_INFO_V9_T&
     AddAs<uint32_t>(unit, 8, row.startFrequency);
     AddAs<uint32_t>(unit, 9, row.endFrequency);
     AddAs<uint16_t>(unit, 10, row.defaultPath);
-    AddAs<uint8_t>(unit, 11, row.byte25);
+    AddAs<uint8_t>(unit, 11, row.furtherByte);
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ void CMMRfTestUnitAgent::FillTestPaths(bool isTx, const PathQueries& queries) {
             queries.name);
         for (const Row& path : paths) {
             MMTST_TX_INFO_EXT_V8_T fallback{};
-            fallback.word0 = path.band;
+            fallback.band = path.band;
             fallback.verifyIndex = path.verifyIndex;
             fallback.count = 1;
             fallback.bandwidthKhz[0] = 20000;
@@ -276,10 +276,10 @@ void CMMRfTestUnitAgent::GetRxType2TestPathAttributeV8() {
                 AddAs<uint16_t>(unit, 1, row.verifyIndex);
                 AddAs<uint16_t>(unit, 2, row.fe);
                 AddAs<uint16_t>(unit, 3, row.sx);
-                AddAs<uint16_t>(unit, 6, row.word10);
-                AddAs<uint16_t>(unit, 7, row.word12);
+                AddAs<uint16_t>(unit, 6, row.cidKind);
+                AddAs<uint16_t>(unit, 7, row.cid);
                 AddAs<uint16_t>(unit, 10, row.defaultPath);
-                AddAs<uint8_t>(unit, 11, row.byte25);
+                AddAs<uint8_t>(unit, 11, row.furtherByte);
                 AddAs<bool>(unit, 19, true);
             },
             [&] {

@@ -24,7 +24,7 @@ std::unique_ptr<GsmTxDataWideSetRequest> Record(size_t block, uint8_t mark) {
     record->selector = 1;
     std::memset(record->data.blocks[block].common + kProfileByte, mark, 16);
     std::memset(record->data.blocks[block].extension, mark, 4);
-    record->data.word1 = 1u << (8 * (block - kEpskGsm850Block));
+    record->data.epskRampPresent = 1u << (8 * (block - kEpskGsm850Block));
     return record;
 }
 

@@ -384,11 +384,11 @@ TEST_F(DornPowerAgentTest, GenerationSixMapsVerifyIndexesToCalibrationCids) {
         MMTST_VERIFY_IDX_SX_INFO_V8_T row{};
         row.verifyIndex = 20;
         row.band = 3;
-        row.word10 = 4;  // calibration CID 4
+        row.cid = 4;  // calibration CID 4
         quorsim::dynamic::Append(&rows, row);
         row.verifyIndex = 21;
-        row.word8 = 1;  // not a calibration CID
-        row.word10 = 4;
+        row.cidKind = 1;  // not a calibration CID
+        row.cid = 4;
         quorsim::dynamic::Append(&rows, row);
     });
     UseCfg(kCidCfg);

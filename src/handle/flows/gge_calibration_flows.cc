@@ -4,41 +4,22 @@
 #include <string>
 
 #include "handle/flows/gge_item_choice.h"
+#include "handle/flows/gge_item_registry.h"
 #include "handle/flows/gge_item_runner.h"
 #include "handle/library_handle.h"
 #include "items/base/gsm/gsm_interface.h"
-#include "items/gsm/edge_apc_8pa_class.h"
 #include "items/gsm/edge_apc_class.h"
-#include "items/gsm/edge_apc_gain_rf_class.h"
-#include "items/gsm/edge_apc_gemmix_class.h"
-#include "items/gsm/edge_apc_ogpc_class.h"
-#include "items/gsm/edge_apc_tessil_class.h"
-#include "items/gsm/edge_apc_zarvo_class.h"
 #include "items/gsm/gge_fhc_dts_class.h"
-#include "items/gsm/gge_fhc_dts_ex512p_class.h"
-#include "items/gsm/gge_fhc_dts_ex512p_v5_class.h"
-#include "items/gsm/gge_fhc_dts_ex512p_v5_multi_port_class.h"
-#include "items/gsm/gge_fhc_dts_ex_class.h"
 #include "items/gsm/gge_fhc_uts_class.h"
-#include "items/gsm/gge_fhc_uts_ex512p_class.h"
-#include "items/gsm/gge_fhc_uts_ex_class.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "items/gsm/gsm_afc_kvrsoc1_class.h"
 #include "items/gsm/gsm_afc_remove32k_class.h"
 #include "items/gsm/gsm_afc_trx_offset_class.h"
 #include "items/gsm/gsm_agc_class.h"
-#include "items/gsm/gsm_agc_ex_class.h"
-#include "items/gsm/gsm_agc_rssi_detect_class.h"
-#include "items/gsm/gsm_agc_rssi_detect_v5_class.h"
 #include "items/gsm/gsm_agc_v3_class.h"
-#include "items/gsm/gsm_agc_v5_class.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
-#include "items/gsm/gsm_agc_w_coef_v5_class.h"
-#include "items/gsm/gsm_apc_ad6546_class.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "items/gsm/gsm_apc_dc_offset_class.h"
-#include "items/gsm/gsm_apc_ex_class.h"
-#include "items/gsm/gsm_apc_ogpc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
 #include "target/mmrf_capability_agent.h"
@@ -46,13 +27,6 @@
 namespace QUORCalibrationLibrary {
 
 namespace {
-
-constexpr const char kTradCalName[] =
-    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTradCal";
-constexpr const char kTrxCalibrationName[] =
-    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTrxCalibration";
-constexpr const char kAfcName[] =
-    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeAfc";
 
 // The GSM RAT of the tool-usage RAT map, and the usages that open and close a block of GSM/EDGE
 // calibration items.
@@ -69,52 +43,31 @@ GgeFlowCapability CopyGgeCapability(QUORCalibrationLibrary_HANDLE& handle) {
     return GgeFlowCapabilityOf(*handle.GetGgeUeCapability(&record));
 }
 
-int32_t RunRxGainItem(QUORCalibrationLibrary_HANDLE& handle, const GgeFlowCapability& capability) {
-    switch (ChooseRxGainClass(capability)) {
-        case GgeRxGainClass::kAgc:
-            return RunGgeItem<CGsmAgcClass>(handle);
-        case GgeRxGainClass::kAgcEx:
-            return RunGgeItem<CGsmAgcExClass>(handle);
-        case GgeRxGainClass::kAgcV3:
-            return RunGgeItem<CGsmAgcV3Class>(handle);
-        case GgeRxGainClass::kAgcV5:
-            return RunGgeItem<CGsmAgcV5Class>(handle);
-    }
-    return 0;
-}
-
-int32_t RunWCoefItem(QUORCalibrationLibrary_HANDLE& handle, const GgeFlowCapability& capability) {
-    return ChooseWCoefV5(capability) ? RunGgeItem<CGsmAgcWCoefV5Class>(handle)
-                                     : RunGgeItem<CGsmAgcWCoefClass>(handle);
-}
-
-// The Rx gain and W-coefficient items of the downlink fast-hopping item: built, not run.
-std::unique_ptr<CGsmAgcClass> NewRxGainItem(QUORCalibrationLibrary_HANDLE& handle,
-                                            const GgeFlowCapability& capability) {
-    switch (ChooseRxGainClass(capability)) {
-        case GgeRxGainClass::kAgc:
-            return NewFlowItem<CGsmAgcClass>(handle, kTrxCalibrationName, __LINE__, true);
-        case GgeRxGainClass::kAgcEx:
-            return NewFlowItem<CGsmAgcExClass>(handle, kTrxCalibrationName, __LINE__, true);
-        case GgeRxGainClass::kAgcV3:
-            return NewFlowItem<CGsmAgcV3Class>(handle, kTrxCalibrationName, __LINE__, true);
-        case GgeRxGainClass::kAgcV5:
-            return NewFlowItem<CGsmAgcV5Class>(handle, kTrxCalibrationName, __LINE__, true);
-    }
-    return nullptr;
-}
-
-std::unique_ptr<CGsmAgcWCoefClass> NewWCoefItem(QUORCalibrationLibrary_HANDLE& handle,
-                                                const GgeFlowCapability& capability) {
-    if (ChooseWCoefV5(capability)) {
-        return NewFlowItem<CGsmAgcWCoefV5Class>(handle, kTrxCalibrationName, __LINE__, true);
-    }
-    return NewFlowItem<CGsmAgcWCoefClass>(handle, kTrxCalibrationName, __LINE__, true);
-}
-
 int32_t ReadUseFhcV2(QUORCalibrationLibrary_HANDLE& handle) {
     TIniFile* cfg = handle.GetCfg();
     return cfg == nullptr ? -1 : cfg->ReadInteger(kGsmTxPclTableSection, "USE_FHCv2", -1);
+}
+
+GgeChoiceFacts ChoiceFacts(QUORCalibrationLibrary_HANDLE& handle,
+                           const GgeFlowCapability& capability) {
+    return GgeChoiceFacts{handle.GetStartConfig(), capability, ReadUseFhcV2(handle)};
+}
+
+// For the slots whose rows look at the start record only: the capability is not asked for.
+GgeChoiceFacts StartRecordFacts(QUORCalibrationLibrary_HANDLE& handle) {
+    return GgeChoiceFacts{handle.GetStartConfig(), GgeFlowCapability{}, -1};
+}
+
+template <typename Row>
+int32_t RunChosen(const ItemRows<Row>& rows, const GgeChoiceFacts& facts,
+                  QUORCalibrationLibrary_HANDLE& handle) {
+    return RunChosenItem(rows, facts.start, facts, handle);
+}
+
+template <typename Row, typename... Args>
+auto BuildChosen(const ItemRows<Row>& rows, const GgeChoiceFacts& facts,
+                 QUORCalibrationLibrary_HANDLE& handle, const char* flowName, Args... args) {
+    return BuildChosenItem(rows, facts.start, facts, handle, flowName, args...);
 }
 
 // The sub-items the downlink fast-hopping item runs inside its sequence; absent ones are null.
@@ -126,79 +79,38 @@ struct DtsSubItems {
     CGsmAgcWCoefClass* wCoef = nullptr;
 };
 
-// The downlink fast-hopping item of the capability's generation.
-std::unique_ptr<CGgeFhcDtsClass> NewDtsItem(QUORCalibrationLibrary_HANDLE& handle,
-                                            const char* flowName,
-                                            const GgeFlowCapability& capability,
-                                            const DtsSubItems& sub) {
-    const bool twoPort = handle.GetStartConfig().Flag(START_FLAG_GGE_TWO_PORT_CAL);
-    switch (ChooseDtsFhcClass(ReadUseFhcV2(handle), capability.dtsVersion, capability.enhanceRx,
-                              twoPort)) {
-        case GgeDtsFhcClass::kDts:
-            return NewFlowItem<CGgeFhcDtsClass>(handle, flowName, __LINE__, sub.capId,
-                                                sub.remove32k, sub.afc, sub.rxGain, sub.wCoef,
-                                                true);
-        case GgeDtsFhcClass::kDtsEx:
-            return NewFlowItem<CGgeFhcDtsExClass>(handle, flowName, __LINE__, sub.capId,
-                                                  sub.remove32k, sub.afc, sub.rxGain, sub.wCoef,
-                                                  true);
-        case GgeDtsFhcClass::kDtsEx512P:
-            return NewFlowItem<CGgeFhcDtsEx512PClass>(handle, flowName, __LINE__, sub.capId,
-                                                      sub.remove32k, sub.afc, sub.rxGain, sub.wCoef,
-                                                      true);
-        case GgeDtsFhcClass::kDtsEx512PV5:
-            return NewFlowItem<CGgeFhcDtsEx512PV5Class>(handle, flowName, __LINE__, sub.capId,
-                                                        sub.remove32k, sub.afc, sub.rxGain,
-                                                        sub.wCoef, true);
-        case GgeDtsFhcClass::kDtsEx512PV5MultiPort:
-            return NewFlowItem<CGgeFhcDtsEx512PV5MultiPortClass>(handle, flowName, __LINE__,
-                                                                 sub.capId, sub.remove32k, sub.afc,
-                                                                 sub.rxGain, sub.wCoef, true);
-    }
-    return nullptr;
-}
-
 // Runs the downlink item. After a failing sequence the RSSI detection item looks at what the
 // phone receives; it is diagnostic only and its result never replaces the sequence's.
 int32_t RunDtsItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName,
-                   const GgeFlowCapability& capability, const DtsSubItems& sub) {
-    const int32_t result = RunFlowItem(NewDtsItem(handle, flowName, capability, sub));
+                   const GgeChoiceFacts& facts, const DtsSubItems& sub) {
+    const int32_t result = RunFlowItem(BuildChosen(GgeDtsRows(), facts, handle, flowName, sub.capId,
+                                                   sub.remove32k, sub.afc, sub.rxGain, sub.wCoef));
     if (result != 0) {
-        if (capability.enhanceRx) {
-            RunFlowItem(NewFlowItem<CGsmAgcRssiDetectV5Class>(handle, flowName, __LINE__, true));
-        } else {
-            RunFlowItem(NewFlowItem<CGsmAgcRssiDetectClass>(handle, flowName, __LINE__, true));
-        }
+        RunFlowItem(BuildChosen(GgeRssiDetectRows(), facts, handle, flowName));
     }
     return result;
 }
 
 // The APC DC offset of the GMSK ramps, ahead of the Tx power items on both paths.
-int32_t RunDcOffsetItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName) {
-    if (!handle.GetStartConfig().Flag(START_FLAG_GSM_APC_DC_OFFSET)) {
-        return 0;
-    }
-    return RunFlowItem(NewFlowItem<CGSMApcDcOffsetClass>(handle, flowName, __LINE__, true));
+int32_t RunDcOffsetItem(QUORCalibrationLibrary_HANDLE& handle, const char* flowName,
+                        const GgeChoiceFacts& facts) {
+    return RunFlowItem(BuildChosen(GgeDcOffsetRows(), facts, handle, flowName));
 }
 
 // Downlink fast-hopping calibration of the Rx gain and W-coefficient items.
-int32_t RunRxFhc(QUORCalibrationLibrary_HANDLE& handle, const GgeFlowCapability& capability) {
+int32_t RunRxFhc(QUORCalibrationLibrary_HANDLE& handle, const GgeChoiceFacts& facts) {
     const StartConfigImage& start = handle.GetStartConfig();
     if (!start.Flag(START_FLAG_GGE_AGC) && !start.Flag(START_FLAG_GGE_AGC_W_COEFFICIENT)) {
         return 0;
     }
-    std::unique_ptr<CGsmAgcClass> rxGain;
-    std::unique_ptr<CGsmAgcWCoefClass> wCoef;
-    if (start.Flag(START_FLAG_GGE_AGC)) {
-        rxGain = NewRxGainItem(handle, capability);
-    }
-    if (start.Flag(START_FLAG_GGE_AGC_W_COEFFICIENT) && capability.wCoef) {
-        wCoef = NewWCoefItem(handle, capability);
-    }
+    const std::unique_ptr<CGsmAgcClass> rxGain =
+        BuildChosen(GgeRxGainRows(), facts, handle, kGgeTrxCalibrationFlowName);
+    const std::unique_ptr<CGsmAgcWCoefClass> wCoef =
+        BuildChosen(GgeWCoefRows(), facts, handle, kGgeTrxCalibrationFlowName);
     DtsSubItems sub;
     sub.rxGain = rxGain.get();
     sub.wCoef = wCoef.get();
-    return RunDtsItem(handle, kTrxCalibrationName, capability, sub);
+    return RunDtsItem(handle, kGgeTrxCalibrationFlowName, facts, sub);
 }
 
 // Tx IQ after the Rx and Tx calibration, in its own block of tool usage.
@@ -210,12 +122,10 @@ int32_t RunTrxTail(QUORCalibrationLibrary_HANDLE& handle) {
         return 0;
     }
     SendToolUsage(handle, kToolUsageBlockBegins);
-    if (start.Flag(START_FLAG_GSM_TX_IQ)) {
-        const int32_t result =
-            RunFlowItem(NewFlowItem<CGsmTXIQClass>(handle, kTrxCalibrationName, __LINE__, true));
-        if (result != 0) {
-            return result;
-        }
+    const int32_t result = RunFlowItem(
+        BuildChosen(GgeTxIqRows(), StartRecordFacts(handle), handle, kGgeTrxCalibrationFlowName));
+    if (result != 0) {
+        return result;
     }
     SendToolUsage(handle, kToolUsageBlockEnds);
     return 0;
@@ -266,106 +176,23 @@ GgeAfcSupport GgeAfcSupportOf(QUORCalibrationLibrary_HANDLE& handle) {
     return support;
 }
 
-// The AD6546 combined item drives a GMSK and an EDGE item that it does not own.
-int32_t RunAd6546Item(QUORCalibrationLibrary_HANDLE& handle) {
-    const std::unique_ptr<CEdgeApcClass> edge =
-        NewFlowItem<CEdgeApcClass>(handle, kTradCalName, __LINE__, true);
-    const std::unique_ptr<CGSMApcClass> gmsk =
-        NewFlowItem<CGSMApcClass>(handle, kTradCalName, __LINE__, true);
-    if (edge == nullptr || gmsk == nullptr) {
-        return 0;
-    }
-    return RunFlowItem(NewFlowItem<CGsmApcAd6546Class>(handle, kTradCalName, __LINE__, edge.get(),
-                                                       gmsk.get(), true));
-}
-
-// The EDGE Tx power item of the traditional path: the gain-RF phones run the Tessil item over
-// a gain-RF and an 8-level PA item, the 8-level PA phones that item alone.
-int32_t RunTradEdgeTxItem(QUORCalibrationLibrary_HANDLE& handle,
-                          const GgeFlowCapability& capability) {
-    if (capability.gainRf) {
-        const std::unique_ptr<CEDGEApcGainRfClass> gainRf =
-            NewFlowItem<CEDGEApcGainRfClass>(handle, kTradCalName, __LINE__, true);
-        const std::unique_ptr<CEDGEApc8PaClass> pa =
-            NewFlowItem<CEDGEApc8PaClass>(handle, kTradCalName, __LINE__, true);
-        if (gainRf == nullptr || pa == nullptr) {
-            return 0;
-        }
-        return RunFlowItem(NewFlowItem<CEDGEApcTessilClass>(handle, kTradCalName, __LINE__,
-                                                            gainRf.get(), pa.get(), true));
-    }
-    if (capability.eightPa) {
-        return RunGgeItem<CEDGEApc8PaClass>(handle);
-    }
-    if (handle.GetStartConfig().Flag(START_FLAG_EDGE_OPEN_LOOP_POWER)) {
-        return RunGgeItem<CEdgeApcOGPCClass>(handle);
-    }
-    return RunGgeItem<CEdgeApcClass>(handle);
-}
-
-// The uplink fast-hopping item of the capability's generation over the Tx power items given.
-std::unique_ptr<CGgeFhcUtsClass> NewUtsItem(QUORCalibrationLibrary_HANDLE& handle,
-                                            const GgeFlowCapability& capability, CGSMApcClass* gmsk,
-                                            CEdgeApcClass* edge) {
-    switch (ChooseUtsFhcClass(ReadUseFhcV2(handle), capability.utsVersion)) {
-        case GgeUtsFhcClass::kUts:
-            return NewFlowItem<CGgeFhcUtsClass>(handle, kTrxCalibrationName, __LINE__, gmsk, edge,
-                                                true);
-        case GgeUtsFhcClass::kUtsEx:
-            return NewFlowItem<CGgeFhcUtsExClass>(handle, kTrxCalibrationName, __LINE__, gmsk, edge,
-                                                  true);
-        case GgeUtsFhcClass::kUtsEx512P:
-            return NewFlowItem<CGgeFhcUtsEx512PClass>(handle, kTrxCalibrationName, __LINE__, gmsk,
-                                                      edge, true);
-    }
-    return nullptr;
-}
-
-std::unique_ptr<CEdgeApcClass> NewFhcEdgeTxItem(QUORCalibrationLibrary_HANDLE& handle,
-                                                const GgeFlowCapability& capability) {
-    switch (ChooseEdgeTxClass(capability)) {
-        case GgeEdgeTxClass::kEdgeApc:
-            return NewFlowItem<CEdgeApcClass>(handle, kTrxCalibrationName, __LINE__, true);
-        case GgeEdgeTxClass::kEdge8Pa:
-            return NewFlowItem<CEDGEApc8PaClass>(handle, kTrxCalibrationName, __LINE__, true);
-        case GgeEdgeTxClass::kEdgeGemmix:
-            return NewFlowItem<CEdgeApcGemmixClass>(handle, kTrxCalibrationName, __LINE__, true);
-        case GgeEdgeTxClass::kEdgeZarvo:
-            return NewFlowItem<CEdgeApcZarvoClass>(handle, kTrxCalibrationName, __LINE__, true);
-    }
-    return nullptr;
-}
-
 // Uplink fast-hopping calibration: the gain-RF steps first where the phone has them, then the
 // GMSK and EDGE Tx power items in one uplink item. Each uplink item is deleted before its
 // companions.
-int32_t RunTxFhc(QUORCalibrationLibrary_HANDLE& handle, const GgeFlowCapability& capability) {
+int32_t RunTxFhc(QUORCalibrationLibrary_HANDLE& handle, const GgeChoiceFacts& facts) {
     const StartConfigImage& start = handle.GetStartConfig();
-    if (capability.gainRf && start.Flag(START_FLAG_EDGE_APC)) {
-        const std::unique_ptr<CEDGEApcGainRfClass> gainRf =
-            NewFlowItem<CEDGEApcGainRfClass>(handle, kTrxCalibrationName, __LINE__, true);
-        if (gainRf != nullptr) {
-            const int32_t result = RunFlowItem(NewFlowItem<CGgeFhcUtsExClass>(
-                handle, kTrxCalibrationName, __LINE__, nullptr, gainRf.get(), true));
-            if (result != 0) {
-                return result;
-            }
-        }
+    if (const int32_t result = RunChosen(GgeGainRfUplinkRows(), facts, handle); result != 0) {
+        return result;
     }
     if (!start.Flag(START_FLAG_GSM_APC) && !start.Flag(START_FLAG_EDGE_APC)) {
         return 0;
     }
-    std::unique_ptr<CGSMApcClass> gmsk;
-    std::unique_ptr<CEdgeApcClass> edge;
-    if (start.Flag(START_FLAG_GSM_APC)) {
-        gmsk = capability.utsVersion >= 1
-                   ? NewFlowItem<CGSMApcExClass>(handle, kTrxCalibrationName, __LINE__, true)
-                   : NewFlowItem<CGSMApcClass>(handle, kTrxCalibrationName, __LINE__, true);
-    }
-    if (start.Flag(START_FLAG_EDGE_APC)) {
-        edge = NewFhcEdgeTxItem(handle, capability);
-    }
-    return RunFlowItem(NewUtsItem(handle, capability, gmsk.get(), edge.get()));
+    const std::unique_ptr<CGSMApcClass> gmsk =
+        BuildChosen(GgeFhcGmskTxRows(), facts, handle, kGgeTrxCalibrationFlowName);
+    const std::unique_ptr<CEdgeApcClass> edge =
+        BuildChosen(GgeFhcEdgeTxRows(), facts, handle, kGgeTrxCalibrationFlowName);
+    return RunFlowItem(BuildChosen(GgeUtsRows(), facts, handle, kGgeTrxCalibrationFlowName,
+                                   gmsk.get(), edge.get()));
 }
 
 }  // namespace
@@ -381,42 +208,28 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
     if (!anyItem) {
         return 0;
     }
-    const GgeFlowCapability capability = CopyGgeCapability(handle);
+    const GgeChoiceFacts facts = ChoiceFacts(handle, CopyGgeCapability(handle));
     SendToolUsage(handle, kToolUsageBlockBegins);
-    if (start.Flag(START_FLAG_GGE_AGC)) {
-        const int32_t result = RunRxGainItem(handle, capability);
-        if (result != 0) {
-            return result;
-        }
-    }
-    if (start.Flag(START_FLAG_GGE_AGC_W_COEFFICIENT) && capability.wCoef) {
-        const int32_t result = RunWCoefItem(handle, capability);
-        if (result != 0) {
-            return result;
-        }
-    }
-    if (const int32_t result = RunDcOffsetItem(handle, kTradCalName); result != 0) {
+    if (const int32_t result = RunChosen(GgeRxGainRows(), facts, handle); result != 0) {
         return result;
     }
-    if (start.Flag(START_FLAG_GGE_COMBINED_TX_POWER)) {
-        const int32_t result = RunAd6546Item(handle);
-        if (result != 0) {
+    if (const int32_t result = RunChosen(GgeWCoefRows(), facts, handle); result != 0) {
+        return result;
+    }
+    if (const int32_t result = RunDcOffsetItem(handle, kGgeTradCalFlowName, facts); result != 0) {
+        return result;
+    }
+    // The combined item takes the place of the plain GMSK and EDGE items.
+    if (const GgeRunRow* combined = ChooseItemRow(GgeCombinedTxRows(), start, facts)) {
+        if (const int32_t result = combined->make(handle); result != 0) {
             return result;
         }
     } else {
-        if (start.Flag(START_FLAG_GSM_APC)) {
-            const int32_t result = start.Flag(START_FLAG_GMSK_OPEN_LOOP_POWER)
-                                       ? RunGgeItem<CGSMApcOGPCClass>(handle)
-                                       : RunGgeItem<CGSMApcClass>(handle);
-            if (result != 0) {
-                return result;
-            }
+        if (const int32_t result = RunChosen(GgeTradGmskTxRows(), facts, handle); result != 0) {
+            return result;
         }
-        if (start.Flag(START_FLAG_EDGE_APC)) {
-            const int32_t result = RunTradEdgeTxItem(handle, capability);
-            if (result != 0) {
-                return result;
-            }
+        if (const int32_t result = RunChosen(GgeTradEdgeTxRows(), facts, handle); result != 0) {
+            return result;
         }
     }
     SendToolUsage(handle, kToolUsageBlockEnds);
@@ -427,13 +240,13 @@ int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
     int32_t result = 0;
     if (start.Flag(START_FLAG_GGE_FHC)) {
-        const GgeFlowCapability capability = CopyGgeCapability(handle);
-        result = RunRxFhc(handle, capability);
+        const GgeChoiceFacts facts = ChoiceFacts(handle, CopyGgeCapability(handle));
+        result = RunRxFhc(handle, facts);
         if (result == 0) {
-            result = RunDcOffsetItem(handle, kTrxCalibrationName);
+            result = RunDcOffsetItem(handle, kGgeTrxCalibrationFlowName, facts);
         }
         if (result == 0) {
-            result = RunTxFhc(handle, capability);
+            result = RunTxFhc(handle, facts);
         }
     } else {
         result = RunGgeTradCal(handle);
@@ -512,20 +325,21 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         std::unique_ptr<CGsmAfcClass> afcItem;
         std::unique_ptr<CGsmAfcRemove32kClass> remove32kItem;
         if (capId && !steps33) {
-            capIdItem = NewFlowItem<CGsmCapIdClass>(handle, kAfcName, __LINE__, true);
+            capIdItem = NewFlowItem<CGsmCapIdClass>(handle, kGgeAfcFlowName, __LINE__, true);
         }
         if (afc && !steps33) {
-            afcItem = NewFlowItem<CGsmAfcClass>(handle, kAfcName, __LINE__, true);
+            afcItem = NewFlowItem<CGsmAfcClass>(handle, kGgeAfcFlowName, __LINE__, true);
         }
         if (capId && capability.remove32k) {
             remove32kItem = NewFlowItem<CGsmAfcRemove32kClass>(
-                handle, kAfcName, __LINE__, afcItem.get(), capIdItem.get(), true);
+                handle, kGgeAfcFlowName, __LINE__, afcItem.get(), capIdItem.get(), true);
         }
         DtsSubItems sub;
         sub.capId = capIdItem.get();
         sub.remove32k = remove32kItem.get();
         sub.afc = afcItem.get();
-        const int32_t result = RunDtsItem(handle, kAfcName, capability, sub);
+        const int32_t result =
+            RunDtsItem(handle, kGgeAfcFlowName, ChoiceFacts(handle, capability), sub);
         if (result != 0) {
             return result;
         }
@@ -541,19 +355,18 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
                 return result;
             }
         }
-        if (afc) {
-            const int32_t result = steps33 ? RunGgeItem<CGsmAfcKvrsoc1Class>(handle)
-                                           : RunGgeItem<CGsmAfcClass>(handle);
-            if (result != 0) {
-                return result;
-            }
+        if (const int32_t result =
+                RunChosen(GgeTradAfcRows(), ChoiceFacts(handle, capability), handle);
+            result != 0) {
+            return result;
         }
         if (capId && capability.remove32k) {
             // The CAP ID and AFC items only lend their settings to the 32 kHz removal.
-            const auto capIdItem = NewFlowItem<CGsmCapIdClass>(handle, kAfcName, __LINE__, true);
-            const auto afcItem = NewFlowItem<CGsmAfcClass>(handle, kAfcName, __LINE__, true);
+            const auto capIdItem =
+                NewFlowItem<CGsmCapIdClass>(handle, kGgeAfcFlowName, __LINE__, true);
+            const auto afcItem = NewFlowItem<CGsmAfcClass>(handle, kGgeAfcFlowName, __LINE__, true);
             const int32_t result = RunFlowItem(NewFlowItem<CGsmAfcRemove32kClass>(
-                handle, kAfcName, __LINE__, afcItem.get(), capIdItem.get(), true));
+                handle, kGgeAfcFlowName, __LINE__, afcItem.get(), capIdItem.get(), true));
             if (result != 0) {
                 return result;
             }

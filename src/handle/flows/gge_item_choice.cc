@@ -36,74 +36,14 @@ GgeFlowCapability GgeFlowCapabilityOf(const S_GGE_UE_CAPABILITY& record) {
     return capability;
 }
 
-GgeDtsFhcClass ChooseDtsFhcClass(int useFhcV2, int dtsVersion, bool enhanceRx, bool twoPort) {
-    const auto version2 = [&] {
-        if (!enhanceRx) {
-            return GgeDtsFhcClass::kDtsEx512P;
-        }
-        return twoPort ? GgeDtsFhcClass::kDtsEx512PV5MultiPort : GgeDtsFhcClass::kDtsEx512PV5;
-    };
-    switch (useFhcV2) {
-        case -1:
-            if (dtsVersion == 1) {
-                return GgeDtsFhcClass::kDtsEx;
-            }
-            return dtsVersion == 2 ? version2() : GgeDtsFhcClass::kDts;
-        case 1:
-            return dtsVersion >= 1 ? GgeDtsFhcClass::kDtsEx : GgeDtsFhcClass::kDts;
-        case 2:
-            return dtsVersion >= 2 ? version2() : GgeDtsFhcClass::kDts;
-        default:
-            return GgeDtsFhcClass::kDts;
+int FhcGeneration(int useFhcV2, int version) {
+    if (useFhcV2 == -1) {
+        return version == 1 || version == 2 ? version : 0;
     }
-}
-
-GgeUtsFhcClass ChooseUtsFhcClass(int useFhcV2, int utsVersion) {
-    switch (useFhcV2) {
-        case -1:
-            if (utsVersion == 1) {
-                return GgeUtsFhcClass::kUtsEx;
-            }
-            return utsVersion == 2 ? GgeUtsFhcClass::kUtsEx512P : GgeUtsFhcClass::kUts;
-        case 1:
-            return utsVersion >= 1 ? GgeUtsFhcClass::kUtsEx : GgeUtsFhcClass::kUts;
-        case 2:
-            return utsVersion >= 2 ? GgeUtsFhcClass::kUtsEx512P : GgeUtsFhcClass::kUts;
-        default:
-            return GgeUtsFhcClass::kUts;
+    if (useFhcV2 == 1 || useFhcV2 == 2) {
+        return version >= useFhcV2 ? useFhcV2 : 0;
     }
-}
-
-GgeRxGainClass ChooseRxGainClass(const GgeFlowCapability& capability) {
-    if (!capability.newerRxGain) {
-        return GgeRxGainClass::kAgc;
-    }
-    if (capability.enhanceRx) {
-        return GgeRxGainClass::kAgcV5;
-    }
-    return capability.rxGainV3 ? GgeRxGainClass::kAgcV3 : GgeRxGainClass::kAgcEx;
-}
-
-bool ChooseWCoefV5(const GgeFlowCapability& capability) {
-    return capability.enhanceRx;
-}
-
-GgeEdgeTxClass ChooseEdgeTxClass(const GgeFlowCapability& capability) {
-    if (capability.eightPa) {
-        return GgeEdgeTxClass::kEdge8Pa;
-    }
-    switch (capability.rfChipId) {
-        case 0x1000000D:
-        case 0x1000000E:
-            return GgeEdgeTxClass::kEdgeGemmix;
-        case 0x20000:
-        case 0x200000:
-        case 0x2000000:
-        case 0x10000000:
-            return GgeEdgeTxClass::kEdgeZarvo;
-        default:
-            return GgeEdgeTxClass::kEdgeApc;
-    }
+    return 0;
 }
 
 bool AnyGgeCalibrationItemEnabled(const StartConfigImage& start) {

@@ -1,8 +1,8 @@
 #pragma once
-// Which GSM/EDGE items a calibration run builds: the fast-hopping downlink (DTS) and uplink
-// (UTS) generations, the Rx gain and W-coefficient generations and the EDGE Tx power variant,
-// decided from the CFG value "USE_FHCv2" and the target's GSM/EDGE capability record; and
-// whether the start record enables any GSM/EDGE calibration item at all.
+// The facts the GSM/EDGE item rows of the run flows decide on: the target's GSM/EDGE capability
+// record reduced to what the rows ask, the fast-hopping generation of the CFG value
+// "USE_FHCv2" and a capability version; and whether the start record enables any GSM/EDGE
+// calibration item at all.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,34 +11,6 @@
 #include "handle/target_information.h"
 
 namespace QUORCalibrationLibrary {
-
-enum class GgeDtsFhcClass {
-    kDts,                  // CGgeFhcDtsClass
-    kDtsEx,                // CGgeFhcDtsExClass
-    kDtsEx512P,            // CGgeFhcDtsEx512PClass
-    kDtsEx512PV5,          // CGgeFhcDtsEx512PV5Class
-    kDtsEx512PV5MultiPort  // CGgeFhcDtsEx512PV5MultiPortClass
-};
-
-enum class GgeUtsFhcClass {
-    kUts,       // CGgeFhcUtsClass
-    kUtsEx,     // CGgeFhcUtsExClass
-    kUtsEx512P  // CGgeFhcUtsEx512PClass
-};
-
-enum class GgeRxGainClass {
-    kAgc,    // CGsmAgcClass
-    kAgcEx,  // CGsmAgcExClass
-    kAgcV3,  // CGsmAgcV3Class
-    kAgcV5   // CGsmAgcV5Class
-};
-
-enum class GgeEdgeTxClass {
-    kEdgeApc,     // CEdgeApcClass
-    kEdge8Pa,     // CEDGEApc8PaClass
-    kEdgeGemmix,  // CEdgeApcGemmixClass
-    kEdgeZarvo    // CEdgeApcZarvoClass
-};
 
 // The capability facts the choices rest on.
 struct GgeFlowCapability {
@@ -60,14 +32,11 @@ struct GgeFlowCapability {
 
 GgeFlowCapability GgeFlowCapabilityOf(const S_GGE_UE_CAPABILITY& record);
 
-// useFhcV2: the CFG value, -1 when the key is absent.
-GgeDtsFhcClass ChooseDtsFhcClass(int useFhcV2, int dtsVersion, bool enhanceRx, bool twoPort);
-GgeUtsFhcClass ChooseUtsFhcClass(int useFhcV2, int utsVersion);
-GgeRxGainClass ChooseRxGainClass(const GgeFlowCapability& capability);
-// True for CGsmAgcWCoefV5Class, false for CGsmAgcWCoefClass.
-bool ChooseWCoefV5(const GgeFlowCapability& capability);
-// The EDGE Tx power item of the fast-hopping path (by the 8-PA item, then the RF chip).
-GgeEdgeTxClass ChooseEdgeTxClass(const GgeFlowCapability& capability);
+// The fast-hopping generation (0 plain, 1 Ex, 2 512-point) that the CFG value "USE_FHCv2"
+// (-1 when the key is absent) and the target's DTS or UTS version call for: without the key
+// the version itself when it is 1 or 2; with 1 or 2 that generation when the version reaches
+// it; otherwise the plain one.
+int FhcGeneration(int useFhcV2, int version);
 
 // Any GSM/EDGE calibration flag set: TADC, FBDAC to TXIQ, the option and AGC W-coefficient
 // flags to the DC offset, or co-TMS without its solution. CAP ID, FHC and two-port alone do

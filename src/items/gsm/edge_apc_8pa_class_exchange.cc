@@ -24,15 +24,15 @@ constexpr char kRfSpecialCoefRecordId[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
 // The PA block of the TX data record's tail: a presence byte, one spare byte, the table.
 constexpr size_t kPaBlockPresent = 0;
 constexpr size_t kPaBlockTable = 2;
-static_assert(offsetof(GsmTxDataSetRequest, data) + offsetof(GsmTxDataRecord, table386) +
+static_assert(offsetof(GsmTxDataSetRequest, data) + offsetof(GsmTxDataRecord, epskPaBlock) +
                       kPaBlockTable ==
                   5596,
               "the PA block of the TX data record");
-static_assert(offsetof(GsmTxDataRecord, table386) + kPaBlockTable == 5592,
+static_assert(offsetof(GsmTxDataRecord, epskPaBlock) + kPaBlockTable == 5592,
               "the PA block of the TX data confirm");
-static_assert(offsetof(GsmTxDataRecordWide, table386) + kPaBlockTable == 5848,
+static_assert(offsetof(GsmTxDataRecordWide, epskPaBlock) + kPaBlockTable == 5848,
               "the PA block of the wide TX data confirm");
-static_assert(kPaBlockTable + sizeof(EpskPaOctLevelTable) <= sizeof(GsmTxDataRecord::table386),
+static_assert(kPaBlockTable + sizeof(EpskPaOctLevelTable) <= sizeof(GsmTxDataRecord::epskPaBlock),
               "the PA block inside the record");
 
 // The table of a TX data tail, entry by entry.
@@ -61,7 +61,7 @@ void CEDGEApc8PaClass::SetOctLevelPaControlRuntimeToTarget(uint32_t band) {
 
 void CEDGEApc8PaClass::ComposeEpskPaDataParam(GsmTxDataSetRequest* record) {
     Log(GetHandleId(), "CEDGEApc8PaClass::ComposeEpskPaDataParam()");
-    uint8_t* tail = record->data.table386;
+    uint8_t* tail = record->data.epskPaBlock;
     tail[kPaBlockPresent] = 1;
     EpskPaOctLevelTable table = m_paOctLevelTable;
     for (auto& band : table.level) {
@@ -130,12 +130,12 @@ void CEDGEApc8PaClass::ReadNvramForPartialUpdate() {
             auto confirm = std::make_unique<GsmTxDataRecordWide>();
             Calls().QUOR_Rf_GetTxDataWideTemp_r(static_cast<int>(id), kTxDataTimeoutMs, &request,
                                                 confirm.get());
-            ReadPaBlock(confirm->table386, &m_paOctLevelReadBack);
+            ReadPaBlock(confirm->epskPaBlock, &m_paOctLevelReadBack);
         } else {
             auto confirm = std::make_unique<GsmTxDataRecord>();
             Calls().QUOR_Rf_GetTxData_r(static_cast<int>(id), kTxDataTimeoutMs, &request,
                                         confirm.get());
-            ReadPaBlock(confirm->table386, &m_paOctLevelReadBack);
+            ReadPaBlock(confirm->epskPaBlock, &m_paOctLevelReadBack);
         }
     } else {
         if (!HasEightLevelPa(m_ggeCapability)) {

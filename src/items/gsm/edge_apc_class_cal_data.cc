@@ -361,9 +361,10 @@ int32_t CEdgeApcClass::ReadWideTempTxData() {
 
 void CEdgeApcClass::FinishRampTable(uint32_t band, EpskRampTable& table, uint16_t* wideBattery,
                                     uint8_t* interslotLowestDac) {
-    m_targetApcDcOffset[band] = static_cast<uint16_t>(table.header >> 8 & 0x3FFu);
-    *interslotLowestDac = static_cast<uint8_t>(table.header >> 18 & 0xFFu);
-    table.header &= 0xFFu;
+    const RampHeaderWord word = RampHeaderWord::Unpack(table.header);
+    m_targetApcDcOffset[band] = static_cast<uint16_t>(word.apcDcOffset);
+    *interslotLowestDac = static_cast<uint8_t>(word.upper & 0xFFu);
+    table.header = word.lowest;
     // The record carries the TX AFC DAC offset in the twelfth mid level.
     table.txAfcDacOffset = table.subband[kEpskSubbandEntries - 1].midLevel;
     for (EpskSubband& sub : table.subband) {

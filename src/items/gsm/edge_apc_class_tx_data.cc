@@ -64,8 +64,7 @@ uint8_t* Bytes(GsmTxDataSetRequest* record) {
 
 uint32_t ComposeEpskHeaderWord(uint32_t firstPcl, uint16_t apcDcOffset,
                                uint8_t interslotLowestDac) {
-    return ((static_cast<uint32_t>(interslotLowestDac) << 10 | (apcDcOffset & 0x3FFu)) << 8) |
-           (firstPcl & 0xFFu);
+    return RampHeaderWord{firstPcl, apcDcOffset, interslotLowestDac}.Pack();
 }
 
 bool CEdgeApcClass::HasEpskTx() const {

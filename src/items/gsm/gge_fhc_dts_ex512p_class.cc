@@ -269,11 +269,8 @@ void CGgeFhcDtsEx512PClass::ReArrangeCalibrationPlan(uint32_t* band, uint32_t gr
     uint32_t firstBand = 0;
     const uint32_t count = CutRound(band, groupEnd, mode, walk, &firstBand);
     uint32_t eqCount = 0;
-    if (count > 0 && m_syncFlag == 0 && *requestIndex < kDts512ReqSteps) {
-        const uint16_t arfcn = m_allBandsRequest.PathLossDSS[*requestIndex].Arfcn;
-        ArrangeRoughSync(firstBand, arfcn, &eqCount);
-        ArrangeFineSync(firstBand, arfcn, &eqCount);
-        m_syncFlag = 1;
+    if (count > 0) {
+        ArrangeRoundSyncFrom(m_allBandsRequest, firstBand, *requestIndex, &eqCount);
     }
     CopyCalibrationPlanForExecution(eqCount, 0, count, listIndex, requestIndex);
 }

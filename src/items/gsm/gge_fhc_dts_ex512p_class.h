@@ -91,6 +91,19 @@ class CGgeFhcDtsEx512PClass : public CGgeFhcDtsClass {
     void CopyRound(const Record& all, Record& round, uint32_t eqStart, uint32_t phoneStart,
                    uint32_t count, uint32_t* listIndex, uint32_t* requestIndex,
                    const std::function<void(uint32_t*, uint32_t*)>& skip);
+    // The round's synchronisation steps, once per round, on its first band at the ARFCN of
+    // the all-bands request's step at requestIndex. Record as for CopyRound.
+    template <typename Record>
+    void ArrangeRoundSyncFrom(const Record& all, uint32_t firstBand, uint32_t requestIndex,
+                              uint32_t* eqCount) {
+        if (m_syncFlag != 0 || requestIndex >= kDts512ReqSteps) {
+            return;
+        }
+        const uint16_t arfcn = all.PathLossDSS[requestIndex].Arfcn;
+        ArrangeRoughSync(firstBand, arfcn, eqCount);
+        ArrangeFineSync(firstBand, arfcn, eqCount);
+        m_syncFlag = 1;
+    }
     // Hands the tester the round list.
     void SetRoundIteration();
     // Whether the generation's tester settings and the phone's level allow 512 points.

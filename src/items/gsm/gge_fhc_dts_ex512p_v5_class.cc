@@ -210,13 +210,7 @@ CGgeFhcDtsEx512PClass::RoundWalk CGgeFhcDtsEx512PV5Class::V5Walk(
 
 void CGgeFhcDtsEx512PV5Class::ArrangeRoundSync(uint32_t firstBand, uint32_t requestIndex,
                                                uint32_t* eqCount) {
-    if (m_syncFlag != 0 || requestIndex >= kDts512ReqSteps) {
-        return;
-    }
-    const uint16_t arfcn = m_allBandsRequestV5->PathLossDSS[requestIndex].Arfcn;
-    ArrangeRoughSync(firstBand, arfcn, eqCount);
-    ArrangeFineSync(firstBand, arfcn, eqCount);
-    m_syncFlag = 1;
+    ArrangeRoundSyncFrom(*m_allBandsRequestV5, firstBand, requestIndex, eqCount);
 }
 
 void CGgeFhcDtsEx512PV5Class::ReArrangeCalibrationPlan(uint32_t* band, uint32_t groupEnd,

@@ -5,31 +5,28 @@
 // exchange with the phone is the base's.
 
 #include "items/gsm/gsm_agc_class.h"
-#include "items/gsm/gsm_rx_path_loss_table.h"
+#include "items/gsm/gsm_agc_record_family.h"
+#include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
 
-class CGsmAgcExClass : public CGsmAgcClass {
+// The six-byte-entry table and its two commands.
+struct GsmAgcExRecord {
+    using Table = GsmRxPathLossTableEx;
+    using Request = RfSetRxPathLossReq;
+    static constexpr char kClassName[] = "CGsmAgcExClass";
+    static constexpr char kGetCommand[] = "QUOR_Rf_GetRxPathLoss_r";
+    static constexpr char kSetCommand[] = "QUOR_Rf_SetRxPathLoss_r";
+    static constexpr auto kGet = &CheckedCalls::QUOR_Rf_GetRxPathLoss_r;
+    static constexpr auto kSet = &CheckedCalls::QUOR_Rf_SetRxPathLoss_r;
+};
+
+class CGsmAgcExClass : public GsmAgcRecordFamily<CGsmAgcClass, GsmAgcExRecord> {
   public:
     CGsmAgcExClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
     ~CGsmAgcExClass() override;
 
     const char* GetClassName() const override { return "CGsmAgcExClass"; }
-
-    void PartialUpdateByBandCalibrated() override;
-    // A failed read leaves the phone's table as it was and skips the partial update.
-    void ReadNvramForPartialUpdate() override;
-    void WriteNvram(uint8_t flag) override;
-    uint16_t GetMaxArfcn(uint32_t band, uint32_t entry) override;
-    void SetMaxArfcn(uint32_t band, uint32_t entry, uint16_t value) override;
-    int8_t GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) override;
-    void SetPathLoss(uint32_t band, uint32_t mode, uint32_t entry, int8_t value) override;
-
-  protected:
-    bool HoldsLnaMode(uint32_t mode) const override;
-
-    RxPathLossTable<GsmRxPathLossTableEx> m_pathLossEx;
-    GsmRxPathLossTableEx m_nvPathLossEx{};
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -1,14 +1,12 @@
 #include "items/gsm/gsm_agc_v3_class.h"
 
 #include "foundation/log/quor_log.h"
-#include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr unsigned int kPathLossTimeoutMs = 10000;
 constexpr const char kElnaMaxDefault[] =
     "6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.0000,6.0000";
 constexpr const char kElnaMinDefault[] =
@@ -17,29 +15,9 @@ constexpr const char kElnaMinDefault[] =
 }  // namespace
 
 CGsmAgcV3Class::CGsmAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)
-    : CGsmAgcExClass(owner, handleId, mostDerived) {}
+    : GsmAgcRecordFamily(owner, handleId, mostDerived) {}
 
 CGsmAgcV3Class::~CGsmAgcV3Class() = default;
-
-bool CGsmAgcV3Class::HoldsLnaMode(uint32_t mode) const {
-    return RxPathLossTable<GsmRxPathLossTableV3>::HasField(mode);
-}
-
-uint16_t CGsmAgcV3Class::GetMaxArfcn(uint32_t band, uint32_t entry) {
-    return m_pathLossV3.MaxArfcn(band, entry);
-}
-
-void CGsmAgcV3Class::SetMaxArfcn(uint32_t band, uint32_t entry, uint16_t value) {
-    m_pathLossV3.SetMaxArfcn(band, entry, value);
-}
-
-int8_t CGsmAgcV3Class::GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) {
-    return m_pathLossV3.Loss(band, mode, entry);
-}
-
-void CGsmAgcV3Class::SetPathLoss(uint32_t band, uint32_t mode, uint32_t entry, int8_t value) {
-    m_pathLossV3.SetLoss(band, mode, entry, value);
-}
 
 uint32_t CGsmAgcV3Class::GetMaxLnaModeNum() {
     Log(Id(), "CGsmAgcV3Class::GetMaxLnaModeNum() %d", 7);
@@ -82,22 +60,6 @@ void CGsmAgcV3Class::PopulateInitialValues() {
         }
         WriteNvram(0);
     });
-}
-
-void CGsmAgcV3Class::ReadNvramForPartialUpdate() {
-    Log(Id(), "CGsmAgcV3Class::ReadNvramForPartialUpdate()-->QUOR_Rf_GetRxPathLossV3_r");
-    GsmRxPathLossTableV3 phone{};
-    Calls().QUOR_Rf_GetRxPathLossV3_r(static_cast<int>(Id()), kPathLossTimeoutMs, &phone);
-    m_nvPathLossV3 = phone;
-    CopyBandsOutsideMask(m_pathLossV3.table, m_nvPathLossV3);
-}
-
-void CGsmAgcV3Class::WriteNvram(uint8_t flag) {
-    Log(Id(), "CGsmAgcV3Class::WriteNvram()-->QUOR_Rf_SetRxPathLossV3_r");
-    RfSetRxPathLossV3Req request{};
-    request.flag = flag;
-    request.table = m_pathLossV3.table;
-    Calls().QUOR_Rf_SetRxPathLossV3_r(static_cast<int>(Id()), kPathLossTimeoutMs, &request);
 }
 
 void CGsmAgcV3Class::WriteCalibrationData() {

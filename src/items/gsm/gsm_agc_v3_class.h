@@ -6,10 +6,23 @@
 // base's.
 
 #include "items/gsm/gsm_agc_ex_class.h"
+#include "items/gsm/gsm_agc_record_family.h"
+#include "platform/quor_core_gsm_rx_records.h"
 
 namespace QUORCalibrationLibrary {
 
-class CGsmAgcV3Class : public CGsmAgcExClass {
+// The eight-byte-entry table and its two commands.
+struct GsmAgcV3Record {
+    using Table = GsmRxPathLossTableV3;
+    using Request = RfSetRxPathLossV3Req;
+    static constexpr char kClassName[] = "CGsmAgcV3Class";
+    static constexpr char kGetCommand[] = "QUOR_Rf_GetRxPathLossV3_r";
+    static constexpr char kSetCommand[] = "QUOR_Rf_SetRxPathLossV3_r";
+    static constexpr auto kGet = &CheckedCalls::QUOR_Rf_GetRxPathLossV3_r;
+    static constexpr auto kSet = &CheckedCalls::QUOR_Rf_SetRxPathLossV3_r;
+};
+
+class CGsmAgcV3Class : public GsmAgcRecordFamily<CGsmAgcExClass, GsmAgcV3Record> {
   public:
     CGsmAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
     ~CGsmAgcV3Class() override;
@@ -20,19 +33,7 @@ class CGsmAgcV3Class : public CGsmAgcExClass {
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
     void WriteCalibrationData() override;
-    void ReadNvramForPartialUpdate() override;
     uint32_t GetMaxLnaModeNum() override;
-    void WriteNvram(uint8_t flag) override;
-    uint16_t GetMaxArfcn(uint32_t band, uint32_t entry) override;
-    void SetMaxArfcn(uint32_t band, uint32_t entry, uint16_t value) override;
-    int8_t GetPathLoss(uint32_t band, uint32_t mode, uint32_t entry) override;
-    void SetPathLoss(uint32_t band, uint32_t mode, uint32_t entry, int8_t value) override;
-
-  protected:
-    bool HoldsLnaMode(uint32_t mode) const override;
-
-    RxPathLossTable<GsmRxPathLossTableV3> m_pathLossV3;
-    GsmRxPathLossTableV3 m_nvPathLossV3{};
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -614,7 +614,7 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
                 std::memcpy(block.extension + 2 * k, wide.gmsk[band] + 2 * k, 2);
             }
         }
-        request->data.word0 |= 1u << (8 * (band - 1));
+        request->data.gmskRampPresent |= 1u << (8 * (band - 1));
     }
     result = platform::QUOR_Rf_SetTxDataWideTemp_r(id, kTxDataTimeoutMs, request.get());
     if (result != 0) {
@@ -715,13 +715,13 @@ void CGSMApcClass::KeepPhoneValuesNotImported(uint32_t band, GsmRampTable phone,
 
 void CGSMApcClass::RestoreRampTableFromTarget(uint32_t band) {
     GsmRampTable& table = m_txBlocks[band];
-    const uint32_t word = table.packed;
-    m_apcDcOffset[band] = static_cast<uint16_t>(word >> 8 & 0x3FFu);
+    const RampHeaderWord word = RampHeaderWord::Unpack(table.packed);
+    m_apcDcOffset[band] = static_cast<uint16_t>(word.apcDcOffset);
     if (m_twoApcDcOffset) {
-        m_lowApcDcOffset[band] = static_cast<uint16_t>(word >> 18 & 0x3FFu);
-        m_minimumPower[band] = static_cast<int32_t>(word & 0xFFu);
+        m_lowApcDcOffset[band] = static_cast<uint16_t>(word.upper);
+        m_minimumPower[band] = static_cast<int32_t>(word.lowest);
     }
-    table.packed = word & 0xFFu;
+    table.packed = word.lowest;
     for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
         GsmSubbandEntry* entry = SubbandEntryOf(&table, j);
         entry->midLevel = static_cast<uint16_t>(GetGsmPclByPower(band, entry->midLevel));

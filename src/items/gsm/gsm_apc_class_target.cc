@@ -23,7 +23,6 @@ constexpr unsigned int kNvramWriteTimeoutMs = 3000;
 constexpr unsigned int kWantedPowerTimeoutMs = 30000;
 constexpr unsigned int kTwoDcOffsetTimeoutMs = 10000;
 constexpr uint32_t kInterSlotRampCapability = 0x2;
-constexpr uint32_t kTenBits = 0x3FF;
 constexpr const char kDefaultInterSlotProfile[] = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 
 std::string InterSlotSection(uint32_t band) {
@@ -41,12 +40,15 @@ GsmSubbandEntry* CGSMApcClass::SubbandEntryOf(GsmRampTable* table, size_t j) {
 }
 
 uint32_t CGSMApcClass::PackLowestPowerWord(uint32_t band) const {
-    const uint32_t high = m_apcDcOffset[band] & kTenBits;
+    RampHeaderWord word;
+    word.apcDcOffset = m_apcDcOffset[band];
     if (m_twoApcDcOffset) {
-        const uint32_t low = m_lowApcDcOffset[band] & kTenBits;
-        return ((low << 10 | high) << 8) | (static_cast<uint32_t>(m_minimumPower[band]) & 0xFFu);
+        word.upper = m_lowApcDcOffset[band];
+        word.lowest = static_cast<uint32_t>(m_minimumPower[band]);
+    } else {
+        word.lowest = IsGsmLowBand(band) ? 5u : 0u;
     }
-    return high << 8 | (IsGsmLowBand(band) ? 5u : 0u);
+    return word.Pack();
 }
 
 void CGSMApcClass::PrepareRampTable(uint32_t band, GsmRampTable* table) const {
@@ -92,15 +94,15 @@ void CGSMApcClass::ComposeRampDataParam(GsmTxDataRecord* record) {
         }
         PrepareRampTable(band, &record->blocks[band - 1]);
         // The presence flags of the four GMSK blocks are the bytes of the first word.
-        record->word0 |= 1u << (8 * (band - 1));
+        record->gmskRampPresent |= 1u << (8 * (band - 1));
     }
     m_twoApcDcOffset = twoOffsets;
 }
 
 void CGSMApcClass::FillOpenLoopTxpcTxData(GsmTxDataRecord* record) {
-    record->word5580 = 1;
-    record->word5584 = m_txpc.is_calibrated;
-    record->half5588 = static_cast<uint16_t>(m_txpc.referenceTemperature);
+    record->txpcPresent = 1;
+    record->txpcCalibrated = m_txpc.is_calibrated;
+    record->txpcReferenceTemperature = static_cast<uint16_t>(m_txpc.referenceTemperature);
 }
 
 std::unique_ptr<uint8_t[]> CGSMApcClass::AllocRecord(const char* lid, uint32_t* length) {

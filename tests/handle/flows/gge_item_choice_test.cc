@@ -1,6 +1,6 @@
-// The GSM/EDGE item choices of the calibration run flows: the fast-hopping generations by the
-// CFG value and the capability versions, the Rx gain and EDGE variants by the capability
-// record, and the flags that open the calibration step.
+// The facts of the GSM/EDGE item choices: the fast-hopping generation of the CFG value and a
+// capability version, the capability record's versions and variant bits, and the flags that
+// open the calibration step.
 
 #include "handle/flows/gge_item_choice.h"
 
@@ -9,50 +9,19 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-TEST(GgeItemChoice, DtsFhcClassFollowsTheCfgValueAndTheDtsVersion) {
-    using C = GgeDtsFhcClass;
-    struct Case {
-        int useFhcV2;
-        int version;
-        bool enhanceRx;
-        bool twoPort;
-        C expected;
-    };
-    const Case cases[] = {
-        {-1, 1, false, false, C::kDtsEx},
-        {-1, 2, true, true, C::kDtsEx512PV5MultiPort},
-        {-1, 2, true, false, C::kDtsEx512PV5},
-        {-1, 2, false, true, C::kDtsEx512P},
-        {-1, 3, true, true, C::kDts},
-        {-1, 0, false, false, C::kDts},
-        {1, 1, false, false, C::kDtsEx},
-        {1, 5, true, true, C::kDtsEx},
-        {1, 0, false, false, C::kDts},
-        {2, 2, true, false, C::kDtsEx512PV5},
-        {2, 3, false, false, C::kDtsEx512P},
-        {2, 1, true, false, C::kDts},  // a lower version gives the plain class, not the Ex one
-        {0, 2, true, true, C::kDts},
-        {3, 2, true, true, C::kDts},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ChooseDtsFhcClass(c.useFhcV2, c.version, c.enhanceRx, c.twoPort), c.expected)
-            << "USE_FHCv2 " << c.useFhcV2 << ", version " << c.version;
-    }
-}
-
-TEST(GgeItemChoice, UtsFhcClassFollowsTheCfgValueAndTheUtsVersion) {
-    using C = GgeUtsFhcClass;
+TEST(GgeItemChoice, FhcGenerationFollowsTheCfgValueAndTheVersion) {
     const struct {
         int useFhcV2;
         int version;
-        C expected;
+        int generation;
     } cases[] = {
-        {-1, 1, C::kUtsEx},    {-1, 2, C::kUtsEx512P}, {-1, 3, C::kUts},
-        {-1, 0, C::kUts},      {1, 3, C::kUtsEx},      {1, 0, C::kUts},
-        {2, 2, C::kUtsEx512P}, {2, 1, C::kUts},        {0, 2, C::kUts},
+        {-1, 0, 0}, {-1, 1, 1}, {-1, 2, 2}, {-1, 3, 0},  // without the key: versions 1 and 2
+        {1, 0, 0},  {1, 1, 1},  {1, 5, 1},               // 1: the Ex generation from version 1
+        {2, 1, 0},  {2, 2, 2},  {2, 3, 2},               // 2: never the Ex one for version 1
+        {0, 2, 0},  {3, 2, 0},  {-2, 1, 0},              // any other value: the plain one
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ChooseUtsFhcClass(c.useFhcV2, c.version), c.expected)
+        EXPECT_EQ(FhcGeneration(c.useFhcV2, c.version), c.generation)
             << "USE_FHCv2 " << c.useFhcV2 << ", version " << c.version;
     }
 }
@@ -64,37 +33,39 @@ TEST(GgeItemChoice, CapabilityRecordGivesVersionsAndVariants) {
     record.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0x1;
     record.calibrationItems[kGgeItemNvramAccessInterface] = 0x7;
     record.calibrationItems[kGgeItemTxPcl] = 0x203;
-    record.capability = 1u << 6;
+    record.calibrationItems[kGgeItemGainRfCal] = 0x1;  // not valid
+    record.calibrationItems[kGgeItemRemove32kXo] = 0x3;
+    record.capability = 1u << 6 | 1u << 3;
+    record.capabilityItems = 1u << 12;
+    record.rfChipId = 0x200000;
     GgeFlowCapability capability = GgeFlowCapabilityOf(record);
     EXPECT_EQ(capability.dtsVersion, 2);
     EXPECT_EQ(capability.utsVersion, 0);
+    EXPECT_TRUE(capability.enhanceRx);
+    EXPECT_TRUE(capability.newerRxGain);
+    EXPECT_FALSE(capability.rxGainV3);
+    EXPECT_TRUE(capability.eightPa);
+    EXPECT_FALSE(capability.gainRf);
+    EXPECT_TRUE(capability.remove32k);
     EXPECT_TRUE(capability.calibration33Steps);
-    EXPECT_EQ(ChooseDtsFhcClass(-1, capability.dtsVersion, capability.enhanceRx, true),
-              GgeDtsFhcClass::kDtsEx512PV5MultiPort);
-    EXPECT_EQ(ChooseRxGainClass(capability), GgeRxGainClass::kAgcV5);
-    EXPECT_TRUE(ChooseWCoefV5(capability));
-    EXPECT_EQ(ChooseEdgeTxClass(capability), GgeEdgeTxClass::kEdge8Pa);
+    EXPECT_FALSE(capability.edgeRx);
+    EXPECT_TRUE(capability.edge8PskTx);
+    EXPECT_TRUE(capability.edgeTxUnsupported);
+    EXPECT_EQ(capability.rfChipId, 0x200000u);
 
     record.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0;
     record.calibrationItems[kGgeItemRxPathloss] = 0x3 | (0x20 << 2);
     record.calibrationItems[kGgeItemTxPcl] = 0x403;  // valid, but not the 8-PA code
-    record.rfChipId = 0x200000;
     capability = GgeFlowCapabilityOf(record);
-    EXPECT_EQ(ChooseRxGainClass(capability), GgeRxGainClass::kAgcV3);
-    EXPECT_FALSE(ChooseWCoefV5(capability));
-    EXPECT_EQ(ChooseEdgeTxClass(capability), GgeEdgeTxClass::kEdgeZarvo);
+    EXPECT_TRUE(capability.rxGainV3);
+    EXPECT_FALSE(capability.enhanceRx);
+    EXPECT_FALSE(capability.eightPa);
 
-    record.calibrationItems[kGgeItemRxPathloss] = 0x3 | (0x10 << 2);
-    record.rfChipId = 0x1000000E;
+    record.calibrationItems[kGgeItemRxPathloss] = 0x3 | (0x10 << 2);  // neither 0x20 nor 0x40
+    record.calibrationItems[kGgeItemNvramAccessInterface] = 0x3;      // bit 2 missing
     capability = GgeFlowCapabilityOf(record);
-    EXPECT_EQ(ChooseRxGainClass(capability), GgeRxGainClass::kAgcEx);
-    EXPECT_EQ(ChooseEdgeTxClass(capability), GgeEdgeTxClass::kEdgeGemmix);
-
-    record.calibrationItems[kGgeItemNvramAccessInterface] = 0x3;  // bit 2 missing
-    record.rfChipId = 0x1234;
-    capability = GgeFlowCapabilityOf(record);
-    EXPECT_EQ(ChooseRxGainClass(capability), GgeRxGainClass::kAgc);
-    EXPECT_EQ(ChooseEdgeTxClass(capability), GgeEdgeTxClass::kEdgeApc);
+    EXPECT_FALSE(capability.rxGainV3);
+    EXPECT_FALSE(capability.newerRxGain);
 }
 
 TEST(GgeItemChoice, CalibrationStepOpensOnTheCountedFlagsOnly) {

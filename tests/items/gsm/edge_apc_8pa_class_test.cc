@@ -238,14 +238,14 @@ TEST_F(EightLevelPaItemTest, WithoutTheEightLevelPaTheTableIsNotWritten) {
 TEST_F(EightLevelPaItemTest, TxDataPhonesTakeTheTableInTheirTxDataRecord) {
     g_gge.calibrationItems[kGgeItemTxSetGetCmdSupport] = 1;
     auto seed = std::make_unique<GsmTxDataSetRequest>();
-    seed->data.table386[0] = 1;
+    seed->data.epskPaBlock[0] = 1;
     EpskPaOctLevelTable table{};
     for (int b = 0; b < 4; ++b) {
         for (int k = 0; k < 16; ++k) {
             table.level[b][k] = {static_cast<int16_t>(k), 9, 0, static_cast<uint16_t>(700 + b)};
         }
     }
-    std::memcpy(seed->data.table386 + 2, &table, sizeof table);
+    std::memcpy(seed->data.epskPaBlock + 2, &table, sizeof table);
     ASSERT_EQ(platform::QUOR_Rf_SetTxData_r(Id(), 5000, seed.get()), 0);
     UseEdgeCfg("0x04");
     UseIni(
@@ -254,9 +254,9 @@ TEST_F(EightLevelPaItemTest, TxDataPhonesTakeTheTableInTheirTxDataRecord) {
     quorsim::journal::Clear();
     auto item = PreparedPaItem();
     const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
-    EXPECT_EQ(phone.table386[0], 1);
+    EXPECT_EQ(phone.epskPaBlock[0], 1);
     EpskPaOctLevelTable sent{};
-    std::memcpy(&sent, phone.table386 + 2, sizeof sent);
+    std::memcpy(&sent, phone.epskPaBlock + 2, sizeof sent);
     EXPECT_EQ(sent.level[0][4].paGain, 700);  // GSM850: the phone's
     EXPECT_EQ(sent.level[3][4].paGain, 703);  // PCS1900: the phone's
     EXPECT_EQ(sent.level[1][0].paGain, 64);   // GSM900: the INI's
@@ -310,10 +310,10 @@ TEST_F(EightLevelPaTest, ATxDataPhoneConvergesAndStoresTheTableInItsRecord) {
     }
     quorsim::truth::Set(Id(), truth_);
     auto seed = std::make_unique<GsmTxDataSetRequest>();
-    seed->data.table386[0] = 1;
+    seed->data.epskPaBlock[0] = 1;
     EpskPaOctLevelTable table{};
     table.level[3][0] = {0, 9, 0, 777};
-    std::memcpy(seed->data.table386 + 2, &table, sizeof table);
+    std::memcpy(seed->data.epskPaBlock + 2, &table, sizeof table);
     ASSERT_EQ(platform::QUOR_Rf_SetTxData_r(Id(), 5000, seed.get()), 0);
     UseEdgeCfg("0x04", "APC Delta=0.03\n" + WideGainLimits());
     UseEdgeIni();
@@ -321,7 +321,7 @@ TEST_F(EightLevelPaTest, ATxDataPhoneConvergesAndStoresTheTableInItsRecord) {
     ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
     const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
     EpskPaOctLevelTable stored{};
-    std::memcpy(&stored, phone.table386 + 2, sizeof stored);
+    std::memcpy(&stored, phone.epskPaBlock + 2, sizeof stored);
     for (int level = 0; level < 3; ++level) {
         EXPECT_NEAR(stored.level[1][level].paGain, 32.0 * TrueGainDb(2, level), 1.0) << level;
     }

@@ -59,12 +59,16 @@ TEST_F(EightLevelPaUtsTest, OnePassSetsEveryLevelsPaGainToItsTrueGain) {
 
     const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
     EpskPaOctLevelTable onPhone{};
-    std::memcpy(&onPhone, phone.table386 + 2, sizeof onPhone);
+    std::memcpy(&onPhone, phone.epskPaBlock + 2, sizeof onPhone);
     for (uint32_t band = 2; band <= 3; ++band) {
         ASSERT_EQ(pa_->OctLevelCount(band), 3);
         for (int level = 0; level < 3; ++level) {
             const uint16_t gain = pa_->OctLevelTable().level[band - 1][level].paGain;
-            EXPECT_NEAR(gain, 32.0 * TrueGainDb(static_cast<int>(band), level), 1.0)
+            // The tester's sequence reads the burst short by its 8PSK under-read, and the
+            // item adds the configured compensation to what it reads.
+            const double readOffDb =
+                CfgEpskCompensation(band) - quorsim::instrument::UtsEpskUnderReadDb(int(band));
+            EXPECT_NEAR(gain, 32.0 * (TrueGainDb(static_cast<int>(band), level) + readOffDb), 1.0)
                 << "band " << band << " level " << level;
             // The TX data record of the write carried the new gains to the phone.
             EXPECT_EQ(onPhone.level[band - 1][level].paGain, gain) << band << " " << level;
@@ -107,9 +111,9 @@ TEST_F(EightLevelPaUtsTest, TheEstimateMovesByThePowerErrorAndStaysWithinTheGain
             const int16_t pcl = item->GetOctLevelPcl(2, level);
             EXPECT_EQ(entry.request.uss[level].apc_dac_pcl_value[0], pcl);
             EXPECT_EQ(entry.request.uss[level].dacSweep, 0);
-            EXPECT_EQ(entry.request.uss[level].arfcn, item->GetC0(2));
+            EXPECT_EQ(entry.request.uss[level].arfcn, CfgC0(2));
             item->SetOctLevelPaGain(2, level, c.before);
-            entry.power[level] = item->RampTable(2).powerLevel[19 - pcl] / 8.0 + c.errorDb;
+            entry.power[level] = CfgEpskWanted(2, size_t(19 - pcl)) + c.errorDb;
         }
         item->EvaluateCalibrationResult(plan);
         for (int level = 0; level < 3; ++level) {
@@ -125,7 +129,7 @@ TEST_F(EightLevelPaUtsTest, TheEstimateMovesByThePowerErrorAndStaysWithinTheGain
     for (int level = 0; level < 3; ++level) {
         item->SetOctLevelPaGain(2, level, 400);
         plan.entries.front().power[level] =
-            item->RampTable(2).powerLevel[19 - item->GetOctLevelPcl(2, level)] / 8.0 - 1.0;
+            CfgEpskWanted(2, size_t(19 - item->GetOctLevelPcl(2, level))) - 1.0;
     }
     item->EvaluateCalibrationResult(plan);
     const std::vector<std::vector<int>> sent = RuntimeGains(2);

@@ -44,8 +44,8 @@ TEST_F(EdgeApcTest, EveryPclOfEveryBandReachesItsWantedPowerOnThePaModel) {
         const int n = band <= 2 ? 15 : 16;
         for (int i = 0; i < n; ++i) {
             const uint16_t dac = item->RampTable(band).powerLevel[i];
-            const double wanted = item->EpskWantedPower(band, static_cast<uint32_t>(i));
-            const double output = ModelOutputDbm(band, dac, item->GetC0(band));
+            const double wanted = CfgEpskWanted(band, static_cast<size_t>(i));
+            const double output = ModelOutputDbm(band, dac, CfgC0(band));
             // Saturated top levels converge where the PA still delivers the wanted power.
             EXPECT_NEAR(output, wanted, 0.1) << "band " << band << " PCL index " << i;
             EXPECT_LE(dac, 1023);
@@ -70,7 +70,7 @@ TEST_F(EdgeApcTest, AWrongDacPerDbRatioIsLearntFromThePowerTheLastChangeMoved) {
             << ratio << " " << item->ErrorStatus().GetStatusText();
         for (int i = 0; i < 15; ++i) {
             const uint16_t dac = item->RampTable(2).powerLevel[i];
-            EXPECT_NEAR(ModelOutputDbm(2, dac, item->GetC0(2)), item->EpskWantedPower(2, i), 0.1)
+            EXPECT_NEAR(ModelOutputDbm(2, dac, CfgC0(2)), CfgEpskWanted(2, i), 0.1)
                 << "ratio " << ratio << " PCL index " << i;
         }
     }
@@ -104,11 +104,12 @@ class EdgeFirstPclTest : public EdgeApcTest {
   protected:
     std::vector<int> SentForPcl19(double offset, const std::string& table) {
         quorsim::journal::Clear();
+        UseEdgeCfg("0x04", "GSM900_EPSK_WANTED_P=20\nRecursive Times=1\n" + table);
         quorsim::TxChainTruth& tx = truth_.tx[{quorsim::SimRat::kGsm, 2}];
         tx.p0Dbm = 0.0;
-        tx.p0Dbm = 20.0 + offset - ModelOutputDbm(2, 500, 65);
         quorsim::truth::Set(Id(), truth_);
-        UseEdgeCfg("0x04", "GSM900_EPSK_WANTED_P=20\nRecursive Times=1\n" + table);
+        tx.p0Dbm = CfgEpskWanted(2, 0) + offset - ModelOutputDbm(2, 500, CfgC0(2));
+        quorsim::truth::Set(Id(), truth_);
         UseEdgeIni("[EPSK GSM900 level, ramp]\nTX power level=500\n");
         LoadInitialTablesIntoPhone();
         auto item = PreparedEdgeItem();
@@ -246,8 +247,10 @@ TEST_F(EdgeApcTest, PclSweepPairsThePowersFromTheHighestLevelDown) {
     auto item = PreparedEdgeItem();
     double powers[16] = {};
     ASSERT_TRUE(item->PCLSweep(true, -99, 1, powers));
+    // Each PCL's burst carries the DAC the phone holds for it.
+    const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
     for (int i = 0; i < 15; ++i) {
-        const double model = ModelOutputDbm(1, item->RampTable(1).powerLevel[i], item->GetC0(1));
+        const double model = ModelOutputDbm(1, phone.blocks[3 + 1].levelDac[i], CfgC0(1));
         EXPECT_NEAR(powers[14 - i], model, 1e-6) << i;
     }
     // Without measuring it only transmits.

@@ -80,7 +80,12 @@ TEST_F(GainRfUtsTest, TheUplinkRunRecoversEveryStepsTrueGainIntoTheGainRfRecord)
         EXPECT_EQ(phone.count, 4) << what;
         for (uint32_t band : {2u, 4u}) {
             for (uint32_t i = 0; i < 4; ++i) {
-                const double truth = 32.0 * StepGainDb(static_cast<int>(band), static_cast<int>(i));
+                // The tester's sequence reads the burst short by its 8PSK under-read, and the
+                // item adds the configured compensation to what it reads.
+                const double readOffDb =
+                    CfgEpskCompensation(band) - quorsim::instrument::UtsEpskUnderReadDb(int(band));
+                const double truth =
+                    32.0 * (StepGainDb(static_cast<int>(band), static_cast<int>(i)) + readOffDb);
                 EXPECT_NEAR(companion->GainRf(band, i), truth, 1.0)
                     << what << ": band " << band << " step " << i;
                 EXPECT_EQ(phone.gainRf[band][i], companion->GainRf(band, i)) << what;
@@ -118,7 +123,7 @@ TEST_F(GainRfUtsTest, ThePlanHoldsOneGainRfBurstPerStepAtC0) {
     EXPECT_DOUBLE_EQ(entry.instrument.targetPower, 28.0);
     EXPECT_EQ(entry.instrument.repeat_cnt, 1u);
     EXPECT_EQ(entry.request.apcDcOffset[2], item->GetApcDcOffset(2));
-    const auto c0 = static_cast<uint16_t>(item->GetC0(2));
+    const auto c0 = static_cast<uint16_t>(CfgC0(2));
     for (uint16_t i = 0; i < 5; ++i) {
         const USS& step = entry.request.uss[i];
         EXPECT_EQ(step.band, 2u);

@@ -51,8 +51,7 @@ TEST_F(EdgeGemmixTest, ThePlanSendsEveryPclOnceAtC0FromTheBandsLowestPclNumber) 
         uint32_t band;
         int steps;
         int firstPcl;
-        uint16_t c0;
-    } const cases[] = {{1, 15, 5, 190}, {2, 15, 5, 65}, {3, 16, 0, 700}, {4, 16, 0, 660}};
+    } const cases[] = {{1, 15, 5}, {2, 15, 5}, {3, 16, 0}, {4, 16, 0}};
     for (const Case& c : cases) {
         auto item = Prepared();
         GgeUtsPlan plan = PlanOf(int32_t(c.band), 1, 1, 50, 2, 3);
@@ -71,7 +70,7 @@ TEST_F(EdgeGemmixTest, ThePlanSendsEveryPclOnceAtC0FromTheBandsLowestPclNumber) 
         EXPECT_EQ(entry.instrument.repeat_cnt, 1u);
         for (int j = 0; j < c.steps; ++j) {
             const USS& step = entry.request.uss[j];
-            EXPECT_EQ(step.arfcn, c.c0);
+            EXPECT_EQ(step.arfcn, CfgC0(c.band));
             EXPECT_EQ(step.slots, 1);
             EXPECT_EQ(step.dacSweep, 0) << "PCL numbers, not DACs";
             EXPECT_EQ(step.apc_dac_pcl_value[0], c.firstPcl + j);
@@ -80,7 +79,7 @@ TEST_F(EdgeGemmixTest, ThePlanSendsEveryPclOnceAtC0FromTheBandsLowestPclNumber) 
             EXPECT_EQ(step.modulationCode[1], 0u);
             EXPECT_EQ(step.paVbias[0], 0);
             EXPECT_EQ(step.itcFlag[0], 0);
-            EXPECT_EQ(entry.instrument.step[j].arfcn, c.c0);
+            EXPECT_EQ(entry.instrument.step[j].arfcn, CfgC0(c.band));
             EXPECT_EQ(entry.instrument.step[j].slots, 1);
         }
         EXPECT_EQ(entry.request.uss[c.steps].arfcn, 0);
@@ -117,7 +116,7 @@ TEST_F(EdgeGemmixTest, EachDacMovesByThePowerErrorWithinTheDacsRange) {
     GgeUtsPlan plan = PlanOf(2, 1, 0, 50);
     item->ArrangeCalibrationPlan(plan);
     for (int j = 0; j < 15; ++j) {
-        plan.entries[0].power[j] = item->EpskWantedPower(2, uint32_t(14 - j));
+        plan.entries[0].power[j] = CfgEpskWanted(2, size_t(14 - j));
     }
     for (const Case& c : cases) {
         plan.entries[0].power[c.step] += c.error;
@@ -177,8 +176,9 @@ TEST_F(EdgeGemmixTest, TheUplinkItemsRunCorrectsEveryDacByItsMeasuredError) {
     uts->StartMiddleChannelCalibration();
 
     for (int k = 0; k < 15; ++k) {
+        // What the tester's sequence reads falls short of the output by its 8PSK under-read.
         const double error =
-            item->EpskWantedPower(2, uint32_t(k)) - ModelOutputDbm(2, before.powerLevel[k], 65);
+            TrueEpskTarget(2, size_t(k)) - ModelOutputDbm(2, before.powerLevel[k], CfgC0(2));
         const int expected =
             std::clamp(int(before.powerLevel[k] + std::trunc(error * 32.0 + 0.5)), 0, 1023);
         EXPECT_NEAR(item->RampTable(2).powerLevel[k], expected, 1) << "level " << k;

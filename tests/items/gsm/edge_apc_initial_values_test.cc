@@ -24,8 +24,11 @@ class EdgeInitialValuesTest : public EdgeApcTest {
 };
 
 TEST_F(EdgeInitialValuesTest, ConfigurationDefaultsAndTheTrailingBlankOfTheGsm850Key) {
-    // The GSM850 key ends with a blank, so a plain key of that name is not read.
-    UseEdgeCfg("0x1E", "GSM850_EPSK_C=99\nGSM900_EPSK_C=7,8\nMAX_EPSK_DCS1800_APC_DAC=600\n");
+    // The GSM850 key ends with a blank, so a plain key of that name is not read. The text
+    // holds no wanted powers, so that their defaults show.
+    UseCfg(
+        "[Frequency Bank]\nbank=0x1E\n[TX PCL table]\n"
+        "GSM850_EPSK_C=99\nGSM900_EPSK_C=7,8\nMAX_EPSK_DCS1800_APC_DAC=600\n");
     auto item = MakeEdgeItem();
     item->ParseCalibrationConfig();
     EXPECT_EQ(item->EpskCorrection(1, 0), 32);

@@ -52,6 +52,10 @@ class EdgeOgpcTest : public EdgeApcTest {
         }
         return count;
     }
+    // From the CFG text: the EPSK power correction of a level, dB.
+    double CfgCorrection(uint32_t band, size_t level) {
+        return CfgNumber(band, "_EPSK_CORRECTION", level);
+    }
 };
 
 TEST_F(EdgeOgpcTest, OneSweepPerBandGivesTheWantedPowerPlusCorrectionLinearAndSpline) {
@@ -59,7 +63,10 @@ TEST_F(EdgeOgpcTest, OneSweepPerBandGivesTheWantedPowerPlusCorrectionLinearAndSp
         SCOPED_TRACE("math mode " + std::to_string(mode));
         UseEdgeCfg("0x1E", MathModes(mode) +
                                "DCS1800_EPSK_CORRECTION=0.5,-0.5,1,0,0,0,0,0,0,0,0,"
-                               "0,0,0,0,-1,\n");
+                               "0,0,0,0,-1,\n"
+                               "GSM850_EPSK_CORRECTION=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+                               "GSM900_EPSK_CORRECTION=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+                               "PCS1900_EPSK_CORRECTION=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
         UseEdgeIni(RisingInitialDacs());
         LoadInitialTablesIntoPhone();
         auto item = MakeOgpcItem();
@@ -73,14 +80,13 @@ TEST_F(EdgeOgpcTest, OneSweepPerBandGivesTheWantedPowerPlusCorrectionLinearAndSp
             for (int i = 0; i < n; ++i) {
                 const auto k = static_cast<uint32_t>(i);
                 const uint16_t dac = item->RampTable(band).powerLevel[i];
-                const double target =
-                    item->EpskWantedPower(band, k) + item->EpskPowerCorrection(band, k);
-                EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)), target, 0.2)
+                const double target = CfgEpskWanted(band, k) + CfgCorrection(band, k);
+                EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)), target, 0.2)
                     << "band " << band << " PCL index " << i;
                 EXPECT_EQ(phone.blocks[3 + band].levelDac[i], dac) << "band " << band << " " << i;
             }
         }
-        EXPECT_DOUBLE_EQ(item->EpskPowerCorrection(3, 0), 0.5);
+        EXPECT_DOUBLE_EQ(item->EpskPowerCorrection(3, 0), CfgCorrection(3, 0));
     }
 }
 
@@ -109,7 +115,8 @@ TEST_F(EdgeOgpcTest, APaThatCannotReachTheWantedPowerFails) {
     EXPECT_EQ(item->RunCalibration(), 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
     // The levels the PA still reaches are calibrated; the top one is held at the DAC's end.
-    EXPECT_NEAR(ModelOutputDbm(2, item->RampTable(2).powerLevel[0], item->GetC0(2)), 5.0, 0.2);
+    EXPECT_NEAR(ModelOutputDbm(2, item->RampTable(2).powerLevel[0], CfgC0(2)), CfgEpskWanted(2, 0),
+                0.2);
     EXPECT_EQ(item->RampTable(2).powerLevel[14], 1023);
 }
 
@@ -152,7 +159,8 @@ TEST_F(EdgeOgpcTest, TheClosedLoopPhaseRunsOnTheNewDacs) {
     // The phone reads its detector per level at ARFCN 36, transmitting the new DACs.
     for (int level = 0; level < 15; ++level) {
         const uint16_t dac = item->RampTable(2).powerLevel[level];
-        EXPECT_NEAR(ModelOutputDbm(2, dac, 60), item->EpskWantedPower(2, level), 0.2) << level;
+        EXPECT_NEAR(ModelOutputDbm(2, dac, CfgC0(2)), CfgEpskWanted(2, size_t(level)), 0.2)
+            << level;
         EXPECT_EQ(item->TxpcTable().pdValue[2][level], ModelDetector(2, dac, 36)) << level;
     }
 }
@@ -172,8 +180,8 @@ TEST_F(EdgeOgpcTest, WithoutClosedLoopTheSecondPhaseWeighsTheSubbandsOnTheNewDac
 
     const EpskRampTable& table = item->RampTable(3);
     const uint16_t dac = table.powerLevel[15 - 8];
-    EXPECT_NEAR(ModelOutputDbm(3, dac, 700), item->EpskWantedPower(3, 15 - 8), 0.2);
-    const double reference = ModelOutputDbm(3, dac, 700);
+    EXPECT_NEAR(ModelOutputDbm(3, dac, CfgC0(3)), CfgEpskWanted(3, 15 - 8), 0.2);
+    const double reference = ModelOutputDbm(3, dac, CfgC0(3));
     for (uint32_t s = 0; s < 5; ++s) {
         const EpskSubband& sub = table.subband[s];
         if (s == 2) {

@@ -13,7 +13,6 @@ namespace edge_testing {
 namespace {
 
 constexpr uint32_t kDcs = 3;
-constexpr uint16_t kC0 = 700;  // the default DCS1800 C0, inside sub-band 2
 constexpr int kCheckPcl = 8;
 constexpr int kCheckLevel = 15 - kCheckPcl;
 constexpr double kFlatness = 0.3;
@@ -41,7 +40,8 @@ TEST_F(EdgeSubbandTest, WeightsBringEverySubbandWithinTheFlatnessRangeOfC0) {
 
     const EpskRampTable& table = item->RampTable(kDcs);
     const uint16_t dac = table.powerLevel[kCheckLevel];
-    const double reference = ModelOutputDbm(kDcs, dac, kC0);
+    // DCS1800's C0 (the CFG's) lies inside sub-band 2.
+    const double reference = ModelOutputDbm(kDcs, dac, CfgC0(kDcs));
     int moved = 0;
     for (uint32_t s = 0; s < 5; ++s) {
         const EpskSubband& sub = table.subband[s];

@@ -23,20 +23,14 @@ using gsm_testing::g_gge;
 inline constexpr double kCableLossDb = 1.5;
 inline constexpr int kTxPort = 1;
 inline constexpr int kTxCarkit = 3;
+// The bands' names in the CFG's keys, by band number.
+inline constexpr const char* kBandNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
 
-// The uplink carrier of an ARFCN, MHz.
+// The uplink carrier of an ARFCN, MHz, from the bench's channel plan; NaN off the band.
 inline double UplinkMHz(uint32_t band, uint32_t arfcn) {
-    switch (band) {
-        case 1:
-            return 824.2 + 0.2 * (static_cast<double>(arfcn) - 128.0);
-        case 2:
-            return arfcn >= 975 ? 890.0 + 0.2 * (static_cast<double>(arfcn) - 1024.0)
-                                : 890.0 + 0.2 * arfcn;
-        case 3:
-            return 1710.2 + 0.2 * (static_cast<double>(arfcn) - 512.0);
-        default:
-            return 1850.2 + 0.2 * (static_cast<double>(arfcn) - 512.0);
-    }
+    double mhz = NAN;
+    EXPECT_EQ(BenchGsmCarrierMHz(band, arfcn, false, &mhz), 0) << band << "/" << arfcn;
+    return mhz;
 }
 
 // The EPSK records of the EDGE item: the TXPC record and every band's ramp and inter-slot
@@ -71,10 +65,10 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
             tx.pdPerDb = 32.0;
         }
         quorsim::truth::Set(Id(), truth_);
-        // These tests follow the items' own arithmetic on a tester whose uplink sequence reads
-        // 8PSK bursts as they are; the production run covers the tester that reads them low.
+        // The tester's uplink sequence reads 8PSK bursts low, as a real one does.
         for (int band = 1; band <= 4; ++band) {
-            quorsim::instrument::SetUtsEpskUnderReadDb(band, 0.0);
+            quorsim::instrument::SetUtsEpskUnderReadDb(
+                band, quorsim::instrument::kDefaultUtsEpskUnderReadDb);
         }
         // Every band's Tx goes through instrument port 1, a lossy cable the library knows.
         quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{8000, kCableLossDb}, {19000, kCableLossDb}});
@@ -97,28 +91,62 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
         reportStart_ = testing_support::ReadFile(folder_.File("run.csv")).size();
     }
 
-    // The CFG with the band mask and further "TX PCL table" lines.
+    // The CFG with the band mask and further "TX PCL table" lines. Every band's C0 and EPSK
+    // wanted powers are in the text (the values the items default to, unless the lines given
+    // hold their own), so that a test takes what a level must give from the configuration.
     void UseEdgeCfg(const std::string& mask, const std::string& table = "",
                     const std::string& more = "") {
-        UseCfg("[Frequency Bank]\nbank=" + mask + "\n[TX PCL table]\n" + table + more);
+        static const char* const kWanted[] = {"",
+                                              "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5",
+                                              "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5",
+                                              "0,2,4,6,8,10,12,14,16,18,20,22,24,25.5,25.5,25.5",
+                                              "0,2,4,6,8,10,12,14,16,18,20,22,24,25.5,25.5,25.5"};
+        static const char* const kC0[] = {"", "arfcn_C0_GSM850=190", "arfcn_C0_GSM=65",
+                                          "arfcn_C0_DCS=700", "arfcn_C0_PCS=660"};
+        const std::string given = table + more;
+        std::string wanted;
+        std::string c0;
+        for (uint32_t band = 1; band <= 4; ++band) {
+            const std::string wantedKey = std::string(kBandNames[band]) + "_EPSK_WANTED_P=";
+            if (given.find(wantedKey) == std::string::npos) {
+                wanted += wantedKey + kWanted[band] + "\n";
+            }
+            const std::string c0Line(kC0[band]);
+            if (given.find(c0Line.substr(0, c0Line.find('=') + 1)) == std::string::npos) {
+                c0 += c0Line + "\n";
+            }
+        }
+        std::string text =
+            "[Frequency Bank]\nbank=" + mask + "\n[TX PCL table]\n" + wanted + table + more;
+        // The C0 lines join the text's own C0 section when it has one.
+        const std::string c0Section = "[C0 for each Bank]\n";
+        const size_t at = text.find(c0Section);
+        if (at == std::string::npos) {
+            text += (text.empty() || text.back() == '\n' ? "" : "\n") + c0Section + c0;
+        } else {
+            text.insert(at + c0Section.size(), c0);
+        }
+        UseCfg(text);
     }
     // From the CFG text: a band's C0, its EPSK wanted power of a level, its EPSK compensation.
     uint32_t CfgC0(uint32_t band) {
         return static_cast<uint32_t>(CfgGsmC0(*handle_->GetCfg(), band));
     }
-    double CfgEpskWanted(uint32_t band, size_t level) {
-        static const char* const kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
-        const std::string text = handle_->GetCfg()->ReadString(
-            "TX PCL table", (std::string(kNames[band]) + "_EPSK_WANTED_P").c_str(), "");
-        const std::vector<double> values = testing_support::NumberList(text);
-        EXPECT_LT(level, values.size()) << kNames[band];
+    // A level's value of a band's number list in "TX PCL table" ("<band><suffix>").
+    double CfgNumber(uint32_t band, const char* suffix, size_t level) {
+        const std::string key = std::string(kBandNames[band]) + suffix;
+        const std::vector<double> values = testing_support::NumberList(
+            handle_->GetCfg()->ReadString("TX PCL table", key.c_str(), ""));
+        EXPECT_LT(level, values.size()) << key;
         return level < values.size() ? values[level] : NAN;
     }
+    double CfgEpskWanted(uint32_t band, size_t level) {
+        return CfgNumber(band, "_EPSK_WANTED_P", level);
+    }
     double CfgEpskCompensation(uint32_t band) {
-        static const char* const kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
         return handle_->GetCfg()->ReadFloat(
             "TX PCL table",
-            (std::string("FHC_UTS_") + kNames[band] + "_EPSK_POWER_COMPENSATE").c_str(), NAN);
+            (std::string("FHC_UTS_") + kBandNames[band] + "_EPSK_POWER_COMPENSATE").c_str(), NAN);
     }
     // Where the items put a level's true EPSK output: they add the compensation to what the
     // tester's sequence reads, which is the output less the tester's 8PSK under-read.
@@ -167,17 +195,23 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
         quorsim::journal::Clear();
     }
 
-    // The phone's EPSK output at a DAC on an ARFCN, from its truth.
+    // The phone's true output at its antenna for a DAC on an ARFCN, 8PSK or GMSK. A DAC
+    // between two codes (a weighted DAC, a bisection) lies on the line between their outputs.
+    double AntennaOutputDbm(uint32_t band, double dac, uint32_t arfcn, bool epsk) const {
+        const double carrier = UplinkMHz(band, arfcn);
+        const auto at = [&](int code) {
+            quorsim::TxCommand burst;
+            burst.code = code;
+            burst.epsk = epsk;
+            return quorsim::rf::AntennaTxDbm(Id(), quorsim::SimRat::kGsm, int(band), burst,
+                                             carrier);
+        };
+        const double below = std::floor(dac);
+        const double low = at(static_cast<int>(below));
+        return dac == below ? low : low + (dac - below) * (at(static_cast<int>(below) + 1) - low);
+    }
     double ModelOutputDbm(uint32_t band, double dac, uint32_t arfcn) const {
-        const quorsim::TxChainTruth& tx = truth_.tx.at({quorsim::SimRat::kGsm, int(band)});
-        double saturation = tx.saturationDbm;
-        if (truth_.faults.paSaturationDbm) {
-            saturation = std::min(saturation, *truth_.faults.paSaturationDbm);
-        }
-        const double linear = tx.p0Dbm + tx.dbPerCode * dac - tx.epskBackoffDb;
-        const double compressed =
-            saturation - tx.kneeDb * std::log1p(std::exp((saturation - linear) / tx.kneeDb));
-        return compressed + tx.tiltDbPer100MHz * (UplinkMHz(band, arfcn) - tx.centreMHz) / 100.0;
+        return AntennaOutputDbm(band, dac, arfcn, true);
     }
     // The detector's reading of that output.
     double ModelDetector(uint32_t band, double dac, uint32_t arfcn) const {

@@ -104,7 +104,8 @@ TEST_F(EdgeTxDataTest, SendTxDataReachesThePhoneWhoseBurstsThenUseIt) {
     item->MutableRampTable(2).powerLevel[3] = 333;
     item->SendTxData();
     EXPECT_EQ(quorsim::phone::GsmTxData(Id()).blocks[5].levelDac[3], 333);
-    EXPECT_EQ(quorsim::phone::GsmTxData(Id()).word0 & 0xFFu, 0u) << "no GMSK block composed";
+    EXPECT_EQ(quorsim::phone::GsmTxData(Id()).gmskRampPresent & 0xFFu, 0u)
+        << "no GMSK block composed";
     // With the FHC switch on, the uplink FHC item sends the record instead.
     handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 1);
     quorsim::journal::Clear();

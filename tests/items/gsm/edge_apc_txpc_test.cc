@@ -75,7 +75,7 @@ TEST_F(EdgeTxpcTest, TheClosedLoopFillsTheTxpcTableAndWritesItsRecord) {
     // Sub-band 3 holds C0; the others compensate the detector against the C0 sub-band.
     const uint16_t top = ramp.powerLevel[14];
     const uint32_t centres[6] = {5, 20, 40, 60, 80, 107};
-    const double wanted = item->EpskWantedPower(2, 11);
+    const double wanted = CfgEpskWanted(2, 11);
     const double reference = ModelDetector(2, top, centres[3]);
     for (int k : {0, 1, 2, 4, 5}) {
         const double output = ModelOutputDbm(2, top, centres[k]);

@@ -55,7 +55,7 @@ TEST_F(EdgeUtsPlanTest, TheMiddleChannelPlanIsOneEpskSweepOfThePlansStepsAtC0) {
         for (int i = 0; i < 20; ++i) {
             const USS& step = entry.request.uss[i];
             EXPECT_EQ(step.band, 2u);
-            EXPECT_EQ(step.arfcn, 65);
+            EXPECT_EQ(step.arfcn, CfgC0(2));
             EXPECT_EQ(step.slots, 2);
             EXPECT_EQ(step.dacSweep, 1);
             EXPECT_EQ(step.repeat_cnt, 1u);
@@ -69,8 +69,8 @@ TEST_F(EdgeUtsPlanTest, TheMiddleChannelPlanIsOneEpskSweepOfThePlansStepsAtC0) {
             }
             const GgeUtsInstrumentStep& measured = entry.instrument.step[i];
             EXPECT_EQ(measured.band, 2);
-            EXPECT_EQ(measured.arfcn, 65u);
-            EXPECT_NEAR(measured.uplinkMHz, UplinkMHz(2, 65), 1e-9);
+            EXPECT_EQ(measured.arfcn, CfgC0(2));
+            EXPECT_NEAR(measured.uplinkMHz, UplinkMHz(2, CfgC0(2)), 1e-9);
             EXPECT_EQ(measured.slots, 2);
             EXPECT_EQ(measured.repeat, 1u);
         }
@@ -79,7 +79,11 @@ TEST_F(EdgeUtsPlanTest, TheMiddleChannelPlanIsOneEpskSweepOfThePlansStepsAtC0) {
 }
 
 // The plan as the uplink item runs it: a linear sweep of raw DACs measured on the PA model.
-// Every PCL's DAC then gives its wanted power at C0 once the phone applies its weight there.
+// Every PCL's DAC then gives its wanted power, with its correction, at C0 once the phone
+// applies its weight there. The test fills the arranged plan itself, to give the evaluation
+// every math mode and a weighted C0 sub-band alone; each burst reads the phone's true output
+// at its antenna, as a tester that reads 8PSK bursts as they are would. The run on the bench
+// is the uplink item's own test below.
 TEST_F(EdgeUtsPlanTest, AnExecutedPlanGivesEveryPclItsWantedPowerOnThePaModel) {
     struct Case {
         uint32_t band;
@@ -96,11 +100,16 @@ TEST_F(EdgeUtsPlanTest, AnExecutedPlanGivesEveryPclItsWantedPowerOnThePaModel) {
          "Subband high weight=1,0.9,1\nSubband low weight=1,0.9,1\n",
          14745.0 / 16384.0},
     };
+    const std::string corrections =
+        "GSM850_EPSK_CORRECTION=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+        "GSM900_EPSK_CORRECTION=0,0,0.5,0,0,0,0,0,0,0,0,0,0,0,-0.5\n"
+        "DCS1800_EPSK_CORRECTION=0.5,-0.5,0.5,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+        "PCS1900_EPSK_CORRECTION=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n";
     for (const Case& c : cases) {
-        auto item = Prepared("0x1E", "", c.ini);
+        auto item = Prepared("0x1E", corrections, c.ini);
         GgeUtsPlan plan = PlanOf(int32_t(c.band), 1, c.mathMode, 24);
         item->ArrangeCalibrationPlan(plan);
-        const uint32_t c0 = item->GetC0(c.band);
+        const uint32_t c0 = CfgC0(c.band);
         ExecuteDacSweeps(&plan, 900, 0,
                          [&](double dac) { return ModelOutputDbm(c.band, dac, c0); });
         item->EvaluateCalibrationResult(plan);
@@ -109,8 +118,8 @@ TEST_F(EdgeUtsPlanTest, AnExecutedPlanGivesEveryPclItsWantedPowerOnThePaModel) {
         for (int i = 0; i < levels; ++i) {
             const uint16_t dac = item->RampTable(c.band).powerLevel[i];
             EXPECT_LE(dac, 1023);
-            const double wanted = item->EpskWantedPower(c.band, uint32_t(i)) +
-                                  item->EpskPowerCorrection(c.band, uint32_t(i));
+            const double wanted =
+                CfgEpskWanted(c.band, size_t(i)) + CfgNumber(c.band, "_EPSK_CORRECTION", size_t(i));
             EXPECT_NEAR(ModelOutputDbm(c.band, dac * c.weight, c0), wanted, 0.1)
                 << "band " << c.band << " mode " << c.mathMode << " level " << i;
         }
@@ -138,8 +147,9 @@ TEST_F(EdgeUtsPlanTest, PlansTheEvaluationCannotUseAreRefused) {
         const EpskRampTable before = item->RampTable(2);
         GgeUtsPlan plan = PlanOf(2, 1, c.mathMode, 20);
         item->ArrangeCalibrationPlan(plan);
-        ExecuteDacSweeps(&plan, 900, 0,
-                         [&](double dac) { return c.flat ? 20.0 : ModelOutputDbm(2, dac, 65); });
+        ExecuteDacSweeps(&plan, 900, 0, [&](double dac) {
+            return c.flat ? 20.0 : ModelOutputDbm(2, dac, CfgC0(2));
+        });
         if (c.empty) {
             plan.entries.clear();
         }
@@ -314,8 +324,8 @@ TEST_F(EdgeUtsPlanTest, TheUplinkItemsMiddleChannelRunCalibratesEveryPclOnTheBen
             const int levels = band == 2 ? 15 : 16;
             for (int i = 0; i < levels; ++i) {
                 const uint16_t dac = item->RampTable(band).powerLevel[i];
-                EXPECT_NEAR(ModelOutputDbm(band, dac, item->GetC0(band)),
-                            item->EpskWantedPower(band, uint32_t(i)), 0.1)
+                EXPECT_NEAR(ModelOutputDbm(band, dac, CfgC0(band)), TrueEpskTarget(band, size_t(i)),
+                            0.1)
                     << "mode " << mathMode << " band " << band << " level " << i;
             }
         }

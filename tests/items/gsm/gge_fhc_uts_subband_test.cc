@@ -321,7 +321,7 @@ TEST_F(UtsSecondPhaseTest, GmskClosedLoopWritesTheDetectorTableAndCompensatesEve
         const auto record = quorsim::phone::NvramRecord(Id(), kTxpcLid, 1);
         ASSERT_TRUE(record);
         if (c.txDataCommands != 0) {
-            EXPECT_EQ(phone.word5584, 2u);
+            EXPECT_EQ(phone.txpcCalibrated, 2u);
             EXPECT_EQ((*record)[0], 0xAB) << "the TX data record carries the TXPC part";
         } else {
             EXPECT_EQ(std::memcmp(record->data(), &txpc, sizeof txpc), 0);

@@ -24,11 +24,6 @@ class UtsTest : public edge_testing::EdgeApcTest {
   protected:
     void SetUp() override {
         EdgeApcTest::SetUp();
-        // The uplink sequence's tester reads 8PSK bursts low, as a real one does.
-        for (int band = 1; band <= 4; ++band) {
-            quorsim::instrument::SetUtsEpskUnderReadDb(
-                band, quorsim::instrument::kDefaultUtsEpskUnderReadDb);
-        }
         for (int band = 1; band <= 4; ++band) {
             quorsim::TxChainTruth& tx = truth_.tx[{quorsim::SimRat::kGsm, band}];
             // GMSK reaches 33 dBm inside the DAC sweep; EPSK runs 3 dB lower.
@@ -42,33 +37,19 @@ class UtsTest : public edge_testing::EdgeApcTest {
         handle_->StartConfig().SetFlag(START_FLAG_GGE_FHC, 1);
     }
 
-    // Every band's C0, EPSK wanted powers and EPSK power compensation are in the text (the
-    // values the items default to, unless `table` gives its own), so that a test takes what
-    // a level must give from the configuration.
+    // Every band's EPSK power compensation is in the text as well (its default, unless
+    // `table` gives its own).
     void UseUtsCfg(const std::string& mask, const std::string& table = "",
                    const std::string& more = "") {
-        static const char* const kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
-        static const char* const kWanted[] = {"",
-                                              "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5",
-                                              "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5",
-                                              "0,2,4,6,8,10,12,14,16,18,20,22,24,25.5,25.5,25.5",
-                                              "0,2,4,6,8,10,12,14,16,18,20,22,24,25.5,25.5,25.5"};
-        std::string explicitLines;
-        for (int band = 1; band <= 4; ++band) {
-            const std::string wantedKey = std::string(kNames[band]) + "_EPSK_WANTED_P=";
-            const std::string compensationKey =
-                std::string("FHC_UTS_") + kNames[band] + "_EPSK_POWER_COMPENSATE=";
-            if (table.find(wantedKey) == std::string::npos) {
-                explicitLines += wantedKey + kWanted[band] + "\n";
-            }
-            if (table.find(compensationKey) == std::string::npos) {
-                explicitLines += compensationKey + "1.0\n";
+        std::string compensation;
+        for (uint32_t band = 1; band <= 4; ++band) {
+            const std::string key = std::string("FHC_UTS_") + edge_testing::kBandNames[band] +
+                                    "_EPSK_POWER_COMPENSATE=";
+            if (table.find(key) == std::string::npos) {
+                compensation += key + "1.0\n";
             }
         }
-        UseEdgeCfg(mask, explicitLines + table,
-                   "[C0 for each Bank]\narfcn_C0_GSM850=190\narfcn_C0_GSM=65\n"
-                   "arfcn_C0_DCS=700\narfcn_C0_PCS=660\n" +
-                       more);
+        UseEdgeCfg(mask, compensation + table, more);
     }
     // The item with the companions asked for; the companions live as long as the test.
     CGgeFhcUtsClass* MakeUts(bool gmsk, bool edge) {
@@ -88,16 +69,9 @@ class UtsTest : public edge_testing::EdgeApcTest {
                "Subband mid level=8,8,8,8\n"
                "[PCS1900 level, ramp]\nSubband max arfcn=580,700,810,-1\nSubband mid level=8,8,8\n";
     }
-    // The phone's GMSK output at a DAC on an ARFCN, from its truth: the EPSK curve without
-    // the back-off.
+    // The phone's GMSK output at its antenna for a DAC on an ARFCN.
     double GmskOutputDbm(uint32_t band, double dac, uint32_t arfcn) const {
-        const quorsim::TxChainTruth& tx = truth_.tx.at({quorsim::SimRat::kGsm, int(band)});
-        const double linear = tx.p0Dbm + tx.dbPerCode * dac;
-        const double compressed =
-            tx.saturationDbm -
-            tx.kneeDb * std::log1p(std::exp((tx.saturationDbm - linear) / tx.kneeDb));
-        return compressed +
-               tx.tiltDbPer100MHz * (edge_testing::UplinkMHz(band, arfcn) - tx.centreMHz) / 100.0;
+        return AntennaOutputDbm(band, dac, arfcn, false);
     }
     // The DAC at which the model gives the power on the ARFCN (EPSK or GMSK), by bisection.
     double DacForPower(uint32_t band, double power, uint32_t arfcn, bool epsk) const {

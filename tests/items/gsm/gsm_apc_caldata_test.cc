@@ -287,7 +287,7 @@ TEST_F(GsmApcCalDataTest, AWideTemperaturePhoneRoundTripsItsTxDataRecord) {
     handle_->ResetTargetInfo();
     auto seed = std::make_unique<GsmTxDataWideSetRequest>();
     std::memset(seed.get(), 0, sizeof *seed);
-    seed->data.word0 = 0x01010101;
+    seed->data.gmskRampPresent = 0x01010101;
     for (uint32_t band = 1; band <= 4; ++band) {
         const GsmRampTable table = PhoneTable(band);
         GsmTxBandBlockWide& block = seed->data.blocks[band - 1];

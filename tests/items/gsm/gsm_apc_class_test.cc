@@ -72,12 +72,7 @@ class GsmApcClassTest : public GsmBaseTest {
         return static_cast<uint32_t>(CfgGsmC0(*handle_->GetCfg(), band));
     }
     double CfgWanted(uint32_t band, uint32_t level) {
-        static const char* const kKeys[] = {"", "GSM850_WANTED_P", "GSM900_WANTED_P",
-                                            "DCS1800_WANTED_P", "PCS1900_WANTED_P"};
-        const std::vector<double> wanted = testing_support::NumberList(
-            handle_->GetCfg()->ReadString("TX PCL table", kKeys[band], ""));
-        EXPECT_LT(level, wanted.size()) << kKeys[band];
-        return level < wanted.size() ? wanted[level] : NAN;
+        return CfgGmskWanted(*handle_->GetCfg(), band, level);
     }
 
     std::unique_ptr<Item> Make() { return std::make_unique<Item>(handle_, id_); }

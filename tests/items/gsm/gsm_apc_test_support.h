@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "items/base/gsm/gsm_test_support.h"
 #include "items/gsm/gsm_apc_class.h"
@@ -41,6 +42,18 @@ inline GsmRampTable ReadRampRecord(int id, uint32_t band) {
         std::memcpy(&table, bytes->data(), sizeof table);
     }
     return table;
+}
+
+// A band's GMSK wanted power of a level as a CFG text gives it in "TX PCL table"; NaN (and
+// a failure) when the text has none.
+inline double CfgGmskWanted(TIniFile& cfg, uint32_t band, size_t level) {
+    static const char* const kKeys[] = {"", "GSM850_WANTED_P", "GSM900_WANTED_P",
+                                        "DCS1800_WANTED_P", "PCS1900_WANTED_P"};
+    const char* key = band >= 1 && band <= 4 ? kKeys[band] : "";
+    const std::vector<double> wanted =
+        testing_support::NumberList(cfg.ReadString("TX PCL table", key, ""));
+    EXPECT_LT(level, wanted.size()) << key;
+    return level < wanted.size() ? wanted[level] : NAN;
 }
 
 // What the phone's truth makes of a GMSK code on an ARFCN of the band, at its antenna.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "items/gsm/gge_fhc_uts_class.h"
 #include "items/gsm/gsm_apc_class.h"
@@ -24,17 +25,39 @@ using uts_testing::ExpectRefused;
 using uts_testing::PlanOf;
 
 constexpr uint32_t kGsm900 = 2;
-constexpr uint16_t kC0 = 65;
 
 class GsmUtsPlanTest : public GsmBaseTest {
   protected:
     void SetUp() override {
         GsmBaseTest::SetUp();
         PrepareGsmTxBench(Id());
+        // GSM900's PA: linear in the DAC (12 codes per dB from -8 dBm), compressing towards
+        // 37 dBm, flat across the band.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::TxChainTruth& chain = truth.tx[{quorsim::SimRat::kGsm, int(kGsm900)}];
+        chain.p0Dbm = -8.0;
+        chain.dbPerCode = 1.0 / 12.0;
+        chain.saturationDbm = 37.0;
+        chain.kneeDb = 1.0;
+        chain.tiltDbPer100MHz = 0.0;
+        chain.rippleDb = 0.0;
+        chain.tempCoeffDbPerC = 0.0;
+        quorsim::truth::Set(Id(), truth);
+    }
+    // The CFG with the band mask, GSM900's C0 and wanted powers and further "TX PCL table"
+    // lines.
+    void UseGsm900Cfg(const std::string& table, const std::string& mask) {
+        UseCfg("[Frequency Bank]\nbank=" + mask + "\n[C0 for each Bank]\narfcn_C0_GSM=65\n" +
+               "[TX PCL table]\nGSM900_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n" +
+               table);
+    }
+    uint32_t CfgC0() { return static_cast<uint32_t>(CfgGsmC0(*handle_->GetCfg(), kGsm900)); }
+    double CfgWanted(int level) {
+        return CfgGmskWanted(*handle_->GetCfg(), kGsm900, size_t(level));
     }
     std::unique_ptr<CGSMApcClass> Prepared(const std::string& table = "",
                                            const std::string& mask = "0x1E") {
-        UseCfg("[Frequency Bank]\nbank=" + mask + "\n[TX PCL table]\n" + table);
+        UseGsm900Cfg(table, mask);
         UseIni("");
         auto item = std::make_unique<CGSMApcClass>(handle_, id_, true);
         item->ParseCalibrationConfig();
@@ -43,10 +66,18 @@ class GsmUtsPlanTest : public GsmBaseTest {
         item->SetApcDcOffsets(kGsm900, 200, 100);
         return item;
     }
-    // A PA linear in the DAC (12 codes per dB from -8 dBm), compressing towards 37 dBm.
-    static double Model(double dac) {
-        const double linear = -8.0 + dac / 12.0;
-        return 37.0 - std::log1p(std::exp(37.0 - linear));
+    // The phone's true GMSK output at its antenna for a GSM900 DAC at C0; a DAC between two
+    // codes lies on the line between their outputs. The plan tests below fill the arranged
+    // plans with it themselves, to give the evaluation drives, offsets and entries the bench
+    // run does not make; the bench run is the uplink item's own test.
+    double Model(double dac) {
+        const double below = std::floor(dac);
+        const double low = ModelGmskPowerDbm(id_, kGsm900, CfgC0(), static_cast<int>(below));
+        return dac == below
+                   ? low
+                   : low + (dac - below) * (ModelGmskPowerDbm(id_, kGsm900, CfgC0(),
+                                                              static_cast<int>(below) + 1) -
+                                            low);
     }
     // GSM900's sub-bands: C0 (65) in the second of five, each weighted as given.
     static void UseSubbands(CGSMApcClass& item, uint16_t levelDac, uint16_t weight = 15000) {
@@ -88,7 +119,7 @@ TEST_F(GsmUtsPlanTest, ThePclPlanSweepsAtC0OnceOrTwiceByTheLowPowerSplit) {
             for (int i = 0; i < 30; ++i) {
                 const USS& step = entry.request.uss[i];
                 EXPECT_EQ(step.band, kGsm900);
-                EXPECT_EQ(step.arfcn, kC0);
+                EXPECT_EQ(step.arfcn, CfgC0());
                 EXPECT_EQ(step.slots, 2);
                 EXPECT_EQ(step.dacSweep, 1);
                 EXPECT_EQ(step.apc_dac_pcl_value[0], 0);
@@ -97,8 +128,10 @@ TEST_F(GsmUtsPlanTest, ThePclPlanSweepsAtC0OnceOrTwiceByTheLowPowerSplit) {
                 for (int slot = 0; slot < 4; ++slot) {
                     EXPECT_EQ(step.modulationCode[slot], 1u);
                 }
-                EXPECT_EQ(entry.instrument.step[i].arfcn, kC0);
-                EXPECT_NEAR(entry.instrument.step[i].uplinkMHz, 903.0, 1e-9);
+                EXPECT_EQ(entry.instrument.step[i].arfcn, CfgC0());
+                double uplinkMHz = NAN;
+                ASSERT_EQ(BenchGsmCarrierMHz(kGsm900, CfgC0(), false, &uplinkMHz), 0);
+                EXPECT_NEAR(entry.instrument.step[i].uplinkMHz, uplinkMHz, 1e-9);
                 EXPECT_EQ(entry.instrument.step[i].slots, 2);
                 EXPECT_EQ(entry.instrument.step[i].repeat, 1u);
             }
@@ -132,7 +165,7 @@ TEST_F(GsmUtsPlanTest, AnExecutedPlanGivesEveryLevelItsWantedPowerOnThePaModel) 
             const uint16_t dac = item->RampTable(kGsm900).levelDac[level];
             const double output =
                 Model(dac * c.weight / 16384.0) + (level < split ? gain[1] : gain[0]);
-            EXPECT_NEAR(output, item->GetWantedPower(kGsm900, level), 0.1)
+            EXPECT_NEAR(output, CfgWanted(level), 0.1)
                 << "minimum " << c.minimumPower << " mode " << c.mathMode << " level " << level;
         }
     }
@@ -156,7 +189,7 @@ TEST_F(GsmUtsPlanTest, PlansTheEvaluationCannotUseAreRefused) {
         item->SetMinimumPower(kGsm900, 0);
         GgeUtsPlan plan = PlanOf(int32_t(kGsm900), 0, 0, 30);
         item->ArrangeCalibrationPlan(plan);
-        ExecuteDacSweeps(&plan, 900, 0, Model);
+        ExecuteDacSweeps(&plan, 900, 0, [this](double dac) { return Model(dac); });
         plan.entries.resize(c.entries, plan.entries[0]);
         plan.stepCount = c.steps;
         plan.band = c.band;
@@ -274,16 +307,6 @@ TEST_F(GsmUtsPlanTest, SubbandPlansBeyondTheirLimitsAreRefusedAndLeftEmpty) {
 // Arrangement, execution on the bench's phone and tester and evaluation in one go: the uplink
 // item's middle-channel run with this item as its GMSK companion.
 TEST_F(GsmUtsPlanTest, TheUplinkItemsMiddleChannelRunCalibratesEveryLevelOnTheBench) {
-    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    quorsim::TxChainTruth& chain = truth.tx[{quorsim::SimRat::kGsm, int(kGsm900)}];
-    chain.p0Dbm = -8.0;
-    chain.dbPerCode = 1.0 / 12.0;
-    chain.saturationDbm = 37.0;
-    chain.kneeDb = 1.0;
-    chain.tiltDbPer100MHz = 0.0;
-    chain.rippleDb = 0.0;
-    chain.tempCoeffDbPerC = 0.0;
-    quorsim::truth::Set(Id(), truth);
     for (const int mathMode : {0, 1}) {
         auto item =
             Prepared("FHC_UTS_GSM900_GMSK_MATH_MODE=" + std::to_string(mathMode) + "\n", "0x04");
@@ -294,8 +317,7 @@ TEST_F(GsmUtsPlanTest, TheUplinkItemsMiddleChannelRunCalibratesEveryLevelOnTheBe
         uts.StartMiddleChannelCalibration();
 
         for (int level = 0; level < 15; ++level) {
-            EXPECT_NEAR(Model(item->RampTable(kGsm900).levelDac[level]),
-                        item->GetWantedPower(kGsm900, level), 0.1)
+            EXPECT_NEAR(Model(item->RampTable(kGsm900).levelDac[level]), CfgWanted(level), 0.1)
                 << "mode " << mathMode << " level " << level;
         }
     }
@@ -306,7 +328,7 @@ TEST_F(GsmUtsPlanTest, TheUplinkItemsMiddleChannelRunCalibratesEveryLevelOnTheBe
 class GsmApcExUtsPlanTest : public GsmUtsPlanTest {
   protected:
     std::unique_ptr<CGSMApcExClass> PreparedEx() {
-        UseCfg("[Frequency Bank]\nbank=0x1E\n[TX PCL table]\n");
+        UseGsm900Cfg("", "0x1E");
         UseIni("");
         auto item = std::make_unique<CGSMApcExClass>(handle_, id_, true);
         item->ParseCalibrationConfig();
@@ -341,7 +363,7 @@ TEST_F(GsmApcExUtsPlanTest, EveryLevelComesFromTheFirstEntryAndEachRangeKeepsIts
             item->ArrangeCalibrationPlan(plan);
             plan.entries[0].request.apcDcOffset[kGsm900] = c.offsetUsed;
             // The second entry's measurements must not matter.
-            ExecuteDacSweeps(&plan, 900, 0, [](size_t entry, double dac) {
+            ExecuteDacSweeps(&plan, 900, 0, [this](size_t entry, double dac) {
                 return entry == 0 ? Model(dac) : -50.0;
             });
             item->EvaluateCalibrationResult(plan);
@@ -350,7 +372,7 @@ TEST_F(GsmApcExUtsPlanTest, EveryLevelComesFromTheFirstEntryAndEachRangeKeepsIts
             for (int level = 0; level < 15; ++level) {
                 const int shift = level < split ? c.shiftBelow : c.shiftAbove;
                 const int dac = item->RampTable(kGsm900).levelDac[level];
-                EXPECT_NEAR(Model(dac - shift), item->GetWantedPower(kGsm900, level), 0.1)
+                EXPECT_NEAR(Model(dac - shift), CfgWanted(level), 0.1)
                     << c.what << ", mode " << mathMode << ", level " << level;
             }
         }
@@ -366,7 +388,7 @@ TEST_F(GsmApcExUtsPlanTest, AShiftedDacStaysWithinItsRange) {
     GgeUtsPlan plan = PlanOf(int32_t(kGsm900), 0, 0, 30);
     item->ArrangeCalibrationPlan(plan);
     plan.entries[0].request.apcDcOffset[kGsm900] = 1000;
-    ExecuteDacSweeps(&plan, 900, 0, Model);
+    ExecuteDacSweeps(&plan, 900, 0, [this](double dac) { return Model(dac); });
     item->EvaluateCalibrationResult(plan);
     for (int level = 0; level < 15; ++level) {
         EXPECT_EQ(item->RampTable(kGsm900).levelDac[level], 1023) << level;
@@ -389,7 +411,7 @@ TEST_F(GsmApcExUtsPlanTest, AnEntryThatGivesNoCurveFailsTheRowAndKeepsTheDacs) {
         item->SetMinimumPower(kGsm900, 0);
         GgeUtsPlan plan = PlanOf(int32_t(kGsm900), 0, 1, 30);
         item->ArrangeCalibrationPlan(plan);
-        ExecuteDacSweeps(&plan, 900, 0, Model);
+        ExecuteDacSweeps(&plan, 900, 0, [this](double dac) { return Model(dac); });
         plan.entries.resize(c.entries, plan.entries[0]);
         plan.stepCount = c.steps;
         const GsmRampTable before = item->RampTable(kGsm900);

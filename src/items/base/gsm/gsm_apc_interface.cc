@@ -156,8 +156,9 @@ void IGsmApcInterface::Get_ApcDcOffset_By_Gl1interface() {
         }
     }
     for (size_t k = 0; k < 4; ++k) {
-        m_apcDcOffset[k + 1] = ApcDcOffsetOf(packed[k]);
-        m_lowApcDcOffset[k + 1] = LowApcDcOffsetOf(packed[k]);
+        const RampHeaderWord word = RampHeaderWord::Unpack(packed[k]);
+        m_apcDcOffset[k + 1] = static_cast<uint16_t>(word.apcDcOffset);
+        m_lowApcDcOffset[k + 1] = static_cast<uint16_t>(word.upper);
     }
 }
 
@@ -198,8 +199,9 @@ void IGsmApcInterface::Get_ApcDcOffset_from_NVram(uint32_t band) {
     if (result != 0) {
         fail("QUOR_NVRAM_Decompose_rampTable_r", result);
     }
-    m_apcDcOffset[band] = ApcDcOffsetOf(block.packed);
-    m_lowApcDcOffset[band] = LowApcDcOffsetOf(block.packed);
+    const RampHeaderWord word = RampHeaderWord::Unpack(block.packed);
+    m_apcDcOffset[band] = static_cast<uint16_t>(word.apcDcOffset);
+    m_lowApcDcOffset[band] = static_cast<uint16_t>(word.upper);
 }
 
 bool IGsmApcInterface::EnsureSplit() {

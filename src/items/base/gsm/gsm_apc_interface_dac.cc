@@ -2,6 +2,7 @@
 // evaluation by straight lines or spline, the per-level DACs of a TX block with their
 // sub-band weights, and the temperature tables.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,15 +14,24 @@
 #include "foundation/common/cubic_spline.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/apc_dac_curve.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 
 namespace QUORCalibrationLibrary {
 
 namespace {
 
-// Slope of the segment from point a to point b over power; 0 for a segment without a rise.
-double SegmentSlope(double dacA, double dacB, double powerRise) {
-    return powerRise != 0.0 ? (dacB - dacA) / powerRise : 0.0;
+// The curve in the three arrays the callers own (and free with delete[]); its point count.
+int32_t HandOutCurve(const ApcDacCurve& curve, double** secondDerivatives, double** powers,
+                     uint16_t** dacs) {
+    const int32_t m = curve.Count();
+    *secondDerivatives = new double[m];
+    *powers = new double[m];
+    *dacs = new uint16_t[m];
+    std::copy(curve.secondDerivatives.begin(), curve.secondDerivatives.end(), *secondDerivatives);
+    std::copy(curve.powers.begin(), curve.powers.end(), *powers);
+    std::copy(curve.dacs.begin(), curve.dacs.end(), *dacs);
+    return m;
 }
 
 }  // namespace
@@ -49,23 +59,13 @@ bool IGsmApcInterface::FitApcDacCurve(const double* powers, const uint16_t* dacs
         sortedPowers[i] = powers[n - 1 - i];
         sortedDacs[i] = dacs[n - 1 - i];
     }
-    const int32_t selected =
-        SelectMonotonicPowerRange(sortedPowers.get(), sortedDacs.get(), n, upperPower, lowerPower,
-                                  secondDerivatives, fittedPowers, fittedDacs);
-    *m = selected;
-    if (selected < 2) {
-        delete[] * secondDerivatives;
-        delete[] * fittedPowers;
-        delete[] * fittedDacs;
-        *secondDerivatives = nullptr;
-        *fittedPowers = nullptr;
-        *fittedDacs = nullptr;
-        *m = 0;
+    ApcDacCurve curve =
+        ApcDacCurve::RisingRange(sortedPowers.get(), sortedDacs.get(), n, upperPower, lowerPower);
+    if (curve.Count() < 2) {
         return Refuse(3000, "IGsmApcInterface::FitApcDacCurve: fewer than 2 rising points");
     }
-    // The spline reads the DACs as shorts; the 10-bit DACs fit them unchanged.
-    std::vector<short> asShorts(*fittedDacs, *fittedDacs + selected);
-    CubicSplineSecondDerivatives(*fittedPowers, asShorts.data(), selected, *secondDerivatives);
+    curve.FitSpline();
+    *m = HandOutCurve(curve, secondDerivatives, fittedPowers, fittedDacs);
     return true;
 }
 
@@ -79,23 +79,8 @@ int32_t IGsmApcInterface::SelectMonotonicPowerRange(const double* p, const uint1
     if (n <= 0) {
         return 0;
     }
-    int32_t top = n / 2;
-    while (top < n - 1 && p[top] < p[top + 1] && p[top] < upperPower) {
-        ++top;
-    }
-    int32_t bottom = (top + 1) / 2;
-    while (bottom > 0 && p[bottom - 1] < p[bottom] && p[bottom] > lowerPower) {
-        --bottom;
-    }
-    const int32_t m = top + 1 - bottom;
-    *secondDerivatives = new double[m]();
-    *fittedPowers = new double[m];
-    *fittedDacs = new uint16_t[m];
-    for (int32_t i = 0; i < m; ++i) {
-        (*fittedPowers)[i] = p[bottom + i];
-        (*fittedDacs)[i] = dacs[bottom + i];
-    }
-    return m;
+    return HandOutCurve(ApcDacCurve::RisingRange(p, dacs, n, upperPower, lowerPower),
+                        secondDerivatives, fittedPowers, fittedDacs);
 }
 
 double IGsmApcInterface::EvaluateApcDac(double targetPower, double offset, double weight,
@@ -117,73 +102,34 @@ double IGsmApcInterface::InterpolateApcDacSpline(double targetPower, double offs
                                                  const double* powers, const int16_t* dacs,
                                                  int32_t m, const double* secondDerivatives,
                                                  double shift) {
-    std::vector<double> shifted(powers, powers + (m > 0 ? m : 0));
-    if (shift != 0.0) {
-        for (double& power : shifted) {
-            power += shift;
-        }
-    }
     double value = 0.0;
-    if (m < 2 || weight == 0.0 ||
-        !CubicSplineEvaluate(shifted.data(), dacs, secondDerivatives, m, targetPower + offset,
-                             &value)) {
+    if (!ReadApcDacSpline(targetPower, offset, weight, powers, dacs, m, secondDerivatives, shift,
+                          &value)) {
         m_errorStatus.SetError(3000, "IGsmApcInterface::InterpolateApcDacSpline: no curve value");
         throw m_errorStatus;
     }
-    return value / weight;
+    return value;
 }
 
 double IGsmApcInterface::InterpolateApcDacLinear(double targetPower, double offset, double weight,
                                                  const double* p, const int16_t* d, int32_t m,
                                                  double shift) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    if (m < 2 || weight == 0.0) {
-        // One point has no slope and a zero weight no inverse: no DAC comes out of either.
-        return 0.0;
-    }
-    const double x = targetPower;
-    const double y = x + offset;
-    double v = 0.0;
-    bool found = false;
-    if (x >= p[0] + shift) {
-        v = d[0] + SegmentSlope(d[1], d[0], (p[0] - p[1]) + shift) * (y - (p[0] + shift));
-        found = true;
-    } else {
-        for (int32_t i = 0; i <= m - 2; ++i) {
-            if (x <= p[i] && x >= p[i + 1]) {
-                v = d[i] +
-                    SegmentSlope(d[i], d[i + 1], (p[i + 1] - p[i]) + shift) * (y - (p[i] + shift));
-                found = true;
-                break;
-            }
-            if (x <= p[m - 1]) {
-                v = d[m - 1] + SegmentSlope(d[m - 2], d[m - 1], (p[m - 1] - p[m - 2]) + shift) *
-                                   (y - (p[m - 1] + shift));
-                found = true;
-                break;
-            }
-        }
-    }
-    if (!found) {
-        return 0.0;
-    }
-    v = v / weight;
-    v += v >= 0.0 ? 0.5 : -0.5;
-    if (v > kGsmApcDacMax) {
+    const ApcDacLinearReading reading =
+        ReadApcDacLinear(targetPower, offset, weight, p, d, m, shift);
+    const double y = targetPower + offset;
+    if (reading.limit == ApcDacLinearReading::Limit::kAboveMax) {
         Log(id,
             "  Warning: target power %6.6f Calcalated APC DAC %6.6f is bigger than max DAC 1023, "
             "so change value.",
-            y, v);
-        return kGsmApcDacMax;
-    }
-    if (v < 0.0) {
+            y, reading.unheld);
+    } else if (reading.limit == ApcDacLinearReading::Limit::kBelowMin) {
         Log(id,
             "  Warning: target power %6.6f Calcalated APC DAC %6.6f is smaller than min DAC 0, so "
             "change value.",
-            y, v);
-        return 0.0;
+            y, reading.unheld);
     }
-    return v;
+    return reading.dac;
 }
 
 void IGsmApcInterface::CalculateApcDac(uint32_t band, GsmTxBandBlock* block, const double* powers,

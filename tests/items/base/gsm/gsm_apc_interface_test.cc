@@ -380,9 +380,9 @@ TEST_F(GsmApcTest, WideTxDataCarriesThisHandlesExtensionEntries) {
     std::memset(tables.epsk[4], 0x44, kGsmWideExtensionSize);
     auto request = std::make_unique<GsmTxDataSetRequest>();
     request->selector = 3;
-    request->data.word0 = 1u << 8;  // the GSM900 block is present
-    request->data.word1 = 0x12345678;
-    request->data.half5588 = 0xBEEF;
+    request->data.gmskRampPresent = 1u << 8;  // the GSM900 block is present
+    request->data.epskRampPresent = 0x12345678;
+    request->data.txpcReferenceTemperature = 0xBEEF;
     request->data.blocks[1].levelDac[4] = 345;
     request->data.blocks[5].subbands[0].maxArfcn = 124;
     std::memset(request->data.blocks[1].tail, 0x99, sizeof request->data.blocks[1].tail);
@@ -391,8 +391,8 @@ TEST_F(GsmApcTest, WideTxDataCarriesThisHandlesExtensionEntries) {
     EXPECT_EQ(Sent("QUOR_Rf_SetTxData_r"), 0u);
 
     const GsmTxDataRecordWide phone = quorsim::phone::GsmTxDataWide(Id());
-    EXPECT_EQ(phone.word1, 0x12345678u);
-    EXPECT_EQ(phone.half5844, 0xBEEF);
+    EXPECT_EQ(phone.epskRampPresent, 0x12345678u);
+    EXPECT_EQ(phone.txpcReferenceTemperature, 0xBEEF);
     GsmTxBandBlock common{};
     std::memcpy(&common, phone.blocks[1].common, sizeof phone.blocks[1].common);
     EXPECT_EQ(common.levelDac[4], 345);
@@ -442,7 +442,7 @@ TEST_F(GsmApcTest, ComputedDacsGiveTheWantedPowersOnTheBenchsPa) {
     double correction[16] = {};
     auto request = std::make_unique<GsmTxDataSetRequest>();
     GsmTxBandBlock* block = &request->data.blocks[1];
-    request->data.word0 = 1u << 8;  // the GSM900 block is present
+    request->data.gmskRampPresent = 1u << 8;  // the GSM900 block is present
     item->CalculateApcDac(2, block, fit.powers, fittedDacs.data(), item->m_wantedPower[2],
                           correction, 0, static_cast<int16_t>(fit.m), arfcn, 2, 14, 0, fit.y2, 1);
     item->SetTxData(request.get());
