@@ -39,8 +39,9 @@ void OnLogLine(uint32_t dut, const char* line) {
     }
     if (g_echoLog.load()) {
         PrintLine(stdout, LogEchoLine(dut, line));
-    } else if (IsErrorLogLine(line)) {
-        // The library's reason for a failure reaches the operator without --echo-log.
+    } else if (IsErrorLogLine(line) || IsDuplicateKeyLogLine(line)) {
+        // The library's reason for a failure reaches the operator without --echo-log, and so
+        // does its warning that a file defines a key twice (only the first one counts).
         PrintLine(stderr, LogEchoLine(dut, line));
     }
 }

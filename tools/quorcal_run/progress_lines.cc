@@ -59,5 +59,15 @@ bool IsErrorLogLine(const char* line) {
                                std::strstr(line, "[!!FATAL!!] ") != nullptr);
 }
 
+bool IsDuplicateKeyLogLine(const char* line) {
+    if (line == nullptr || std::strstr(line, "[Warning] ") == nullptr) {
+        return false;
+    }
+    return std::strstr(line, "due to the duplicated definitions") != nullptr ||
+           std::strstr(line, "Please check the input CFG file: ") != nullptr ||
+           std::strstr(line, "Please check the input INI file: ") != nullptr ||
+           std::strstr(line, "sections and keys are duplicated") != nullptr;
+}
+
 }  // namespace host
 }  // namespace QUORCalibrationLibrary

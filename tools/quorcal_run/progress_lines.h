@@ -20,6 +20,9 @@ inline constexpr uint32_t kErrorStatusKindError = 2;
 std::string ErrorStatusLine(unsigned int dut, const S_ERROR_STATUS_RECORD& error);
 // True for a log line tagged as an error or a fatal error.
 bool IsErrorLogLine(const char* line);
+// True for the library's warnings about keys or sections a CFG or INI file defines twice
+// (the first definition wins): the notice, the file it names and the list of repeats.
+bool IsDuplicateKeyLogLine(const char* line);
 // "[DUT<n>] <log line>".
 std::string LogEchoLine(unsigned int dut, const char* line);
 

@@ -33,6 +33,20 @@ std::string_view CleanText(const char* text, std::string& scratch) {
     return CleanUtf8(std::string_view(text), scratch);
 }
 
+// A value as loading reads it back from a saved line: without the spaces and tabs before it
+// and the blanks after it.
+std::string_view WithoutEndBlanks(std::string_view value) {
+    size_t first = 0;
+    while (first < value.size() && (value[first] == ' ' || value[first] == '\t')) {
+        ++first;
+    }
+    size_t last = value.size();
+    while (last > first && IsBlank(value[last - 1])) {
+        --last;
+    }
+    return value.substr(first, last - first);
+}
+
 // A value as it may be stored: each CR LF pair, lone CR or lone LF becomes one space.
 std::string_view OneLine(std::string_view value, std::string& scratch) {
     if (value.find_first_of("\r\n") == std::string_view::npos) {
@@ -870,7 +884,8 @@ int CSimpleIniTempl::SetValue(const char* section, const char* key, const char* 
         }
         std::string valueScratch;
         std::string lineScratch;
-        const std::string_view text = OneLine(CleanText(value, valueScratch), lineScratch);
+        const std::string_view text =
+            WithoutEndBlanks(OneLine(CleanText(value, valueScratch), lineScratch));
         const uint64_t nameHash = HashIniName(keyName);
         if (Key* existing = FindKey(s, keyName, nameHash)) {
             NextOrder();

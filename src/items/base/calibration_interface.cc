@@ -1,8 +1,10 @@
 #include "items/base/calibration_interface.h"
 
 #include <exception>
+#include <limits>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/config_rows.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -26,8 +28,18 @@ int32_t ReadCfgInteger(IItemHandle& owner, const char* section, const char* key,
     return cfg != nullptr ? cfg->ReadInteger(section, key, fallback) : fallback;
 }
 
-int32_t ReadRetryCount(IItemHandle& owner, const char* section, const char* key) {
-    const int32_t count = ReadCfgInteger(owner, section, key, 0);
+int32_t ReadRetryCount(IItemHandle& owner, const char* section, const char* key,
+                       CQuorErrorStatus& status) {
+    // Any negative count reads as "no retry"; the upper bound keeps a run finite.
+    const ConfigRow row{section,
+                        key,
+                        ConfigKind::kInteger,
+                        "",
+                        static_cast<double>(std::numeric_limits<int32_t>::min()),
+                        kMaxRetryCount,
+                        "0",
+                        "the tries of an item after the first"};
+    const int32_t count = ConfigReader(owner.GetCfg(), status).Integer(row);
     return count < 0 ? 0 : count;
 }
 
@@ -106,7 +118,7 @@ uint32_t ICalibrationInterface::RunCalibration(bool useInstrument) {
         needLock = owner.CheckInstrumentStateForItem(GetInstrumentLockScope());
         m_resultCode = 0;
         int32_t retryCount =
-            ReadRetryCount(owner, kShareLibrarySettings, "Calibration Retry Count");
+            ReadRetryCount(owner, kShareLibrarySettings, "Calibration Retry Count", m_errorStatus);
         if (ReadCfgInteger(owner, "Instrument Address Setting", "Special Setting", 0) != 0 &&
             retryCount == 0) {
             retryCount = 2;

@@ -14,10 +14,14 @@ namespace QUORCalibrationLibrary {
 // The settings every driver reads from "ShareLibrary Settings".
 inline constexpr const char kShareLibrarySettings[] = "ShareLibrary Settings";
 inline constexpr const char kBypassAllChecksKey[] = "by_pass_all_FHC_NSFT_checking_flow";
+// The most retries a setting may ask for.
+inline constexpr double kMaxRetryCount = 100;
 
 // A retry count read from the CFG file: a negative value counts as 0, so that the item runs
-// once rather than not at all.
-int32_t ReadRetryCount(IItemHandle& owner, const char* section, const char* key);
+// once rather than not at all; more than 100 retries, or a value that is no integer, fails
+// with 2002 through `status`.
+int32_t ReadRetryCount(IItemHandle& owner, const char* section, const char* key,
+                       CQuorErrorStatus& status);
 // An integer of the CFG file; the default when the run has no CFG file.
 int32_t ReadCfgInteger(IItemHandle& owner, const char* section, const char* key, int32_t fallback);
 

@@ -160,7 +160,8 @@ uint32_t INsftInterface::Run() {
     bool needLock = false;
     try {
         uint32_t result = 0;
-        const int32_t retryCount = ReadRetryCount(owner, kShareLibrarySettings, "NSFT Retry Count");
+        const int32_t retryCount =
+            ReadRetryCount(owner, kShareLibrarySettings, "NSFT Retry Count", m_errorStatus);
         const uint32_t bypassChecking = static_cast<uint32_t>(
             ReadCfgInteger(owner, kShareLibrarySettings, kBypassAllChecksKey, 0));
         const int32_t mask = ReadBypassMask(owner);

@@ -6,6 +6,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
+#include "items/base/config_rows.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -28,6 +29,16 @@ constexpr const char kNvramWrite[] = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
 constexpr unsigned int kNvramTimeoutMs = 5000;
 constexpr uint32_t kUndefinedErrorCode = 65536;
 constexpr uint32_t kUnexpectedException = 30;
+
+// The keys of the item; each RAT's item names them and gives the section.
+constexpr ConfigRow kCurrentTemperatureRow{
+    "", "", ConfigKind::kReal, "degrees", -50, 150, "", "the temperature of the calibration"};
+constexpr ConfigRow kAdcLimitRow{
+    "", "", ConfigKind::kInteger, "", 0, 65535, "", "a 16-bit temperature ADC limit"};
+constexpr ConfigRow kPaEffectOffsetRow{"",    "",  ConfigKind::kInteger,        "", -65535,
+                                       65535, "0", "the PA's effect on the ADC"};
+constexpr ConfigRow kTadcRow{
+    "", "", ConfigKind::kInteger, "", 0, 65535, "0", "a 16-bit temperature ADC value"};
 
 std::string TableKey(const char* prefix, int index) {
     return std::string(prefix != nullptr ? prefix : "") + std::to_string(index);
@@ -88,11 +99,15 @@ void ITemperatureSensorCalibrationInterface::ParseCalibrationConfig() {
         if (!HasSection(cfg, m_cfgSection)) {
             ThrowMissingSection(m_handleId, m_errorStatus, 1000, m_cfgSection, "CFG", false);
         }
-        m_currentTemperature =
-            cfg->ReadFloat(m_cfgSection, m_currentTemperatureKey, m_defaultCurrentTemperature);
-        m_maxAdc = cfg->ReadInteger(m_cfgSection, m_maxAdcKey, m_maxAdcDefault);
-        m_minAdc = cfg->ReadInteger(m_cfgSection, m_minAdcKey, m_minAdcDefault);
-        m_paEffectOffset = cfg->ReadInteger(m_cfgSection, "PA Effect Offset", 0);
+        ConfigReader reader(cfg, m_errorStatus);
+        const auto row = [this](const ConfigRow& r, const char* key) {
+            return InSection(WithKey(r, key), m_cfgSection);
+        };
+        m_currentTemperature = reader.Real(row(kCurrentTemperatureRow, m_currentTemperatureKey),
+                                           nullptr, m_defaultCurrentTemperature);
+        m_maxAdc = reader.Integer(row(kAdcLimitRow, m_maxAdcKey), nullptr, m_maxAdcDefault);
+        m_minAdc = reader.Integer(row(kAdcLimitRow, m_minAdcKey), nullptr, m_minAdcDefault);
+        m_paEffectOffset = reader.Integer(row(kPaEffectOffsetRow, "PA Effect Offset"));
     });
 }
 
@@ -113,7 +128,9 @@ void ITemperatureSensorCalibrationInterface::PopulateInitialValues() {
                                        ErrorDetailSectionKeyword(m_section, key.c_str()).c_str());
                 throw m_errorStatus;
             }
-            m_tadc[index] = static_cast<uint16_t>(ini->ReadInteger(m_section, key.c_str(), 0));
+            m_tadc[index] = static_cast<uint16_t>(
+                ConfigReader(ini, m_errorStatus)
+                    .Integer(InSection(WithKey(kTadcRow, key.c_str()), m_section)));
         }
     });
 }
@@ -222,9 +239,11 @@ void ITemperatureSensorCalibrationInterface::ReadCalibrationData() {
         if (!HasSection(file, m_section)) {
             ThrowMissingSection(m_handleId, m_errorStatus, 2000, m_section, "cal", false);
         }
+        ConfigReader reader(file, m_errorStatus);
         for (int index = 0; index < kTadcPointCount; ++index) {
+            const std::string key = TableKey(m_keyPrefix, index);
             m_tadc[index] = static_cast<uint16_t>(
-                file->ReadInteger(m_section, TableKey(m_keyPrefix, index).c_str(), 0));
+                reader.Integer(InSection(WithKey(kTadcRow, key.c_str()), m_section)));
         }
     });
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
 
@@ -109,23 +110,21 @@ void CEDGEApc8PaClass::ParseCalibrationConfig() {
         *this, "QUORCalibrationLibrary::CEDGEApc8PaClass::ParseCalibrationConfig", [this] {
             Log(GetHandleId(), "CEDGEApc8PaClass::ParseCalibrationConfig ()");
             CEdgeApcClass::ParseCalibrationConfig();
-            TIniFile* cfg = Owner().GetCfg();
-            const char* table = kGsmTxPclTableSection;
-            auto gains = [cfg, table](const std::string& key, uint16_t* out) {
-                double values[kEpskPaOctLevelCount] = {};
-                const std::string text = cfg->ReadString(table, key.c_str(), kZeroGains);
-                const int count = cfg->StringToDoubleArray(text.c_str(), values, kLevels);
-                for (int k = 0; k < count; ++k) {
+            ConfigReader reader(Owner().GetCfg(), m_errorStatus);
+            auto gains = [&reader](const std::string& key, uint16_t* out) {
+                const std::vector<double> values =
+                    reader.RealList(gsm_rows::kPaGainLimits, key.c_str(), kLevels, kZeroGains);
+                for (size_t k = 0; k < values.size(); ++k) {
                     out[k] = ThirtySecondsOfDb(values[k]);
                 }
             };
             for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
                 gains(BandKey("%s EDGE TPC PA GAIN MAX", band), m_paGainMax[band]);
                 gains(BandKey("%s EDGE TPC PA GAIN MIN", band), m_paGainMin[band]);
-                m_weightingLimitMin[band] = cfg->ReadFloat(
-                    table, BandKey("MIN_EPSK_%s_APC_WEIGHTING_LIMIT", band).c_str(), -1.5);
-                m_weightingLimitMax[band] = cfg->ReadFloat(
-                    table, BandKey("MAX_EPSK_%s_APC_WEIGHTING_LIMIT", band).c_str(), 1.5);
+                m_weightingLimitMin[band] =
+                    reader.Real(gsm_rows::kMinEpskWeightingLimit, kEpskBandNames[band]);
+                m_weightingLimitMax[band] =
+                    reader.Real(gsm_rows::kMaxEpskWeightingLimit, kEpskBandNames[band]);
             }
         });
 }
@@ -134,14 +133,16 @@ void CEDGEApc8PaClass::ParsingInitialFile() {
     GuardItemStep(*this, "QUORCalibrationLibrary::CEDGEApc8PaClass::ParsingInitialFile", [this] {
         Log(GetHandleId(), "CEDGEApc8PaClass::ParsingInitialFile()");
         CEdgeApcClass::PopulateInitialValues();
-        TIniFile* ini = Owner().GetIni();
+        ConfigReader reader(Owner().GetIni(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             EpskPaOctLevel* levels = BandLevels(band);
+            const char* name = kEpskBandNames[band];
             int16_t pcls[kEpskPaOctLevelCount] = {};
-            std::string text =
-                ini->ReadString(kPaVbiasSection, BandKey("%s band Vbias PCL", band).c_str(),
-                                band <= kGsmBand900 ? kLowBandVbiasPcls : kHighBandVbiasPcls);
-            const int listed = ini->StringToShortArray(text.c_str(), pcls, kLevels);
+            const std::vector<int32_t> pclsRead =
+                reader.IntegerList(InSection(gsm_rows::kVbiasPcls, kPaVbiasSection), name, kLevels,
+                                   band <= kGsmBand900 ? kLowBandVbiasPcls : kHighBandVbiasPcls);
+            std::copy(pclsRead.begin(), pclsRead.end(), pcls);
+            const auto listed = static_cast<int>(pclsRead.size());
             int used = 0;
             while (used < listed && pcls[used] != -1) {
                 levels[used].pcl = pcls[used];
@@ -151,18 +152,14 @@ void CEDGEApc8PaClass::ParsingInitialFile() {
             for (int k = used; k < kLevels; ++k) {
                 levels[k].pcl = -1;
             }
-            int32_t vbias[kEpskPaOctLevelCount] = {};
-            text = ini->ReadString(kPaVbiasSection, BandKey("%s band Vbias", band).c_str(),
-                                   kDefaultVbias);
-            int count = ini->StringToIntArray(text.c_str(), vbias, kLevels);
-            for (int k = 0; k < count; ++k) {
-                levels[k].vbias = static_cast<uint8_t>(vbias[k] & 0xFF);
+            const std::vector<int32_t> vbias = reader.IntegerList(
+                InSection(gsm_rows::kVbias, kPaVbiasSection), name, kLevels, kDefaultVbias);
+            for (size_t k = 0; k < vbias.size(); ++k) {
+                levels[k].vbias = static_cast<uint8_t>(vbias[k]);
             }
-            double gains[kEpskPaOctLevelCount] = {};
-            text = ini->ReadString(kPaVbiasSection, BandKey("%s band Gain(dB)", band).c_str(),
-                                   kZeroGains);
-            count = ini->StringToDoubleArray(text.c_str(), gains, kLevels);
-            for (int k = 0; k < count; ++k) {
+            const std::vector<double> gains = reader.RealList(
+                InSection(gsm_rows::kVbiasGain, kPaVbiasSection), name, kLevels, kZeroGains);
+            for (size_t k = 0; k < gains.size(); ++k) {
                 levels[k].paGain = ThirtySecondsOfDb(gains[k]);
             }
         }

@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
 
@@ -17,7 +18,7 @@ constexpr auto kEdgeApcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>
 constexpr auto kEdgeApcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1474);
 
 // Per band 0 to 4; band 0 has no key.
-constexpr const char* kCorrectionKeys[kGsmBandCount] = {"", "GSM850_EPSK_C ", "GSM900_EPSK_C",
+constexpr const char* kCorrectionKeys[kGsmBandCount] = {"", "GSM850_EPSK_C", "GSM900_EPSK_C",
                                                         "DCS1800_EPSK_C", "PCS1900_EPSK_C"};
 constexpr const char* kPclKeys[kGsmBandCount] = {"", "GSM850_EPSK_PCL", "GSM900_EPSK_PCL",
                                                  "DCS1800_EPSK_PCL", "PCS1900_EPSK_PCL"};
@@ -141,49 +142,50 @@ void CEdgeApcClass::ParseCalibrationConfig() {
         IGsmApcInterface::ParseCalibrationConfig();
         GetAfcDac(id);
         TIniFile* cfg = Owner().GetCfg();
-        m_bandMaskText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
-        const char* table = kGsmTxPclTableSection;
+        m_bandMaskText = ReadGsmBandMaskText(cfg, m_errorStatus);
+        ConfigReader reader(cfg, m_errorStatus);
         // A list shorter than its count keeps the default's values in the entries it omits.
-        auto shorts = [cfg, table](const char* key, const char* fallback, int32_t* out, int n) {
-            for (const std::string& text :
-                 {std::string(fallback), cfg->ReadString(table, key, fallback)}) {
-                int16_t values[kGsmLevelCount] = {};
-                const int count = cfg->StringToShortArray(text.c_str(), values, n);
-                for (int i = 0; i < count; ++i) {
-                    out[i] = values[i];
-                }
-            }
+        auto integers = [&reader](const ConfigRow& row, const char* key, const char* fallback,
+                                  int32_t* out, int n) {
+            const std::vector<int32_t> values =
+                reader.IntegerListOver(WithKey(row, key), nullptr, static_cast<size_t>(n),
+                                       fallback != nullptr ? fallback : "");
+            std::copy(values.begin(), values.end(), out);
         };
-        auto doubles = [cfg, table](const char* key, const char* fallback, double* out, int n) {
-            cfg->StringToDoubleArray(fallback, out, n);
-            cfg->StringToDoubleArray(cfg->ReadString(table, key, fallback).c_str(), out, n);
+        auto doubles = [&reader](const ConfigRow& row, const char* bandName, const char* fallback,
+                                 double* out, int n) {
+            const std::vector<double> values = reader.RealListOver(
+                row, bandName, static_cast<size_t>(n), fallback != nullptr ? fallback : "");
+            std::copy(values.begin(), values.end(), out);
         };
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             const int32_t n = PclCount(band);
-            const std::string name = kEpskBandNames[band];
-            shorts(GetCorrectionKeyName(band), GetDefaultValueList(band), m_epskCorrection[band],
-                   n);
-            shorts(GetPclKeyName(band), GetDefaultPclList(band), m_epskPcl[band], n);
-            doubles(GetWantedPowerKeyName(band), GetDefaultWantedPowerList(band),
-                    m_epskWantedPower[band], n);
-            m_fhcMeasureSamples[band] = std::atoi(
-                cfg->ReadString(table, ("FHC_UTS_EPSK_" + name + "_MEASURE_SAMPLES").c_str(), "20")
-                    .c_str());
-            m_minEpskApcDac[band] = std::atoi(
-                cfg->ReadString(table, ("MIN_EPSK_" + name + "_APC_DAC").c_str(), "20").c_str());
-            m_maxEpskApcDac[band] = std::atoi(
-                cfg->ReadString(table, ("MAX_EPSK_" + name + "_APC_DAC").c_str(), "580").c_str());
-            m_epskFlatnessCheckPcl[band] = static_cast<uint16_t>(
-                cfg->ReadInteger(table, (name + "_SUBBAND_FLATNESS_CHECK_PCL").c_str(), -1));
-            doubles((name + "_EPSK_CORRECTION").c_str(), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",
-                    m_epskPowerCorrection[band], static_cast<int>(kGsmLevelCount));
-            doubles(GetMaxPowerKeyName(band), GetDefaultMaxPowerList(band), m_epskMaxPower[band],
-                    n);
-            doubles(GetMinPowerKeyName(band), GetDefaultMinPowerList(band), m_epskMinPower[band],
-                    n);
+            const char* name = kEpskBandNames[band];
+            integers(gsm_rows::kCorrectionList, GetCorrectionKeyName(band),
+                     GetDefaultValueList(band), m_epskCorrection[band], n);
+            integers(gsm_rows::kPclList, GetPclKeyName(band), GetDefaultPclList(band),
+                     m_epskPcl[band], n);
+            doubles(WithKey(gsm_rows::kWantedPowerList, GetWantedPowerKeyName(band)), nullptr,
+                    GetDefaultWantedPowerList(band), m_epskWantedPower[band], n);
+            m_fhcMeasureSamples[band] = reader.Integer(gsm_rows::kEpskMeasureSamples, name);
+            m_minEpskApcDac[band] = reader.Integer(gsm_rows::kMinEpskApcDac, name);
+            m_maxEpskApcDac[band] = reader.Integer(gsm_rows::kMaxEpskApcDac, name);
+            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxEpskApcDac, name, m_maxEpskApcDac[band],
+                                      m_minEpskApcDac[band]);
+            // -1, no check, is kept as the 16-bit field's 0xFFFF.
+            m_epskFlatnessCheckPcl[band] =
+                static_cast<uint16_t>(reader.Integer(gsm_rows::kFlatnessCheckPcl, name));
+            doubles(gsm_rows::kEpskPowerCorrection, name,
+                    gsm_rows::kEpskPowerCorrection.defaultText, m_epskPowerCorrection[band],
+                    static_cast<int>(kGsmLevelCount));
+            const ConfigRow maxRow = WithKey(gsm_rows::kMaxPowerList, GetMaxPowerKeyName(band));
+            doubles(maxRow, nullptr, GetDefaultMaxPowerList(band), m_epskMaxPower[band], n);
+            doubles(WithKey(gsm_rows::kMinPowerList, GetMinPowerKeyName(band)), nullptr,
+                    GetDefaultMinPowerList(band), m_epskMinPower[band], n);
+            RefuseCrossedPowerLimits(reader, maxRow, nullptr, m_epskMaxPower[band],
+                                     m_epskMinPower[band], static_cast<size_t>(n));
         }
-        m_txSubbandCalibratedOnMaxArfcn =
-            cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false) ? 1 : 0;
+        m_txSubbandCalibratedOnMaxArfcn = reader.Flag(gsm_rows::kSubbandOnMaxArfcn) ? 1 : 0;
         m_configurationParsed = 1;
     });
 }

@@ -1,6 +1,7 @@
 // CEdgeApcClass: the initial values of the EPSK tables, from the handle's INI file of initial
 // values or, in cal-data mode, from the calibration-data file.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
@@ -96,7 +98,8 @@ void CEdgeApcClass::PopulateInitialValues() {
             return;
         }
         m_TXPC_CL_Table.is_calibrated = static_cast<uint8_t>(
-            std::atoi(source->ReadString(kEpskClosedLoopTxpcSection, "calibrated", "0").c_str()));
+            ConfigReader(source, m_errorStatus)
+                .Integer(InSection(gsm_rows::kEpskTxpcCalibrated, kEpskClosedLoopTxpcSection)));
         m_TXPC_CL_Table.referenceTemperature = SelectTXPCTemperature(true);
         PopulatePaVbiasNormal(source);
         LoadInterSlotRamp(source);
@@ -109,20 +112,21 @@ void CEdgeApcClass::PopulateBand(TIniFile* source, uint32_t band) {
     EpskRampTable& table = m_epskRampTable[band];
     table.header = static_cast<uint32_t>(GetGsmMinPcl(band)) & 0xFFu;
     const int n = m_calDataMode ? 16 : PclCount(band);
+    ConfigReader reader(source, m_errorStatus);
+    const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
     if (HasEightLevelPa(m_ggeCapability)) {
-        const std::string text = source->ReadString(section, "8-level PA TX power level(dB)",
-                                                    kEightLevelPowerDefaults[band]);
-        double powers[kGsmLevelCount] = {};
-        source->StringToDoubleArray(text.c_str(), powers, n);
+        std::vector<double> powers =
+            reader.RealList(row(gsm_rows::kEightLevelPower), nullptr, static_cast<size_t>(n),
+                            kEightLevelPowerDefaults[band]);
+        powers.resize(static_cast<size_t>(n), 0.0);
         for (int i = 0; i < n; ++i) {
-            table.powerLevel[i] = EncodeEightLevelPaPower(powers[i]);
+            table.powerLevel[i] = EncodeEightLevelPaPower(powers[static_cast<size_t>(i)]);
         }
     } else {
-        const std::string text =
-            source->ReadString(section, "TX power level", kPowerLevelDefaults[band]);
-        uint32_t levels[kGsmLevelCount] = {};
-        const int count = source->StringToUIntArray(text.c_str(), levels, n);
-        for (int i = 0; i < count; ++i) {
+        const std::vector<int32_t> levels =
+            reader.IntegerList(row(gsm_rows::kTxPowerLevels), nullptr, static_cast<size_t>(n),
+                               kPowerLevelDefaults[band]);
+        for (size_t i = 0; i < levels.size(); ++i) {
             table.powerLevel[i] = static_cast<uint16_t>(levels[i]);
         }
         if (n == 15) {
@@ -130,41 +134,32 @@ void CEdgeApcClass::PopulateBand(TIniFile* source, uint32_t band) {
         }
     }
     for (int p = 0; p < 16; ++p) {
-        int32_t values[16] = {};
-        const std::string up = source->ReadString(
-            section, ("profile " + std::to_string(p) + " ramp up").c_str(), kRampUpDefault);
-        int count = source->StringToIntArray(up.c_str(), values, 16);
-        for (int k = 0; k < count; ++k) {
-            table.profile[p].rampUp[k] = static_cast<uint8_t>(values[k]);
-        }
-        const std::string down = source->ReadString(
-            section, ("profile " + std::to_string(p) + " ramp down").c_str(), kRampDownDefault);
-        count = source->StringToIntArray(down.c_str(), values, 16);
-        for (int k = 0; k < count; ++k) {
-            table.profile[p].rampDown[k] = static_cast<uint8_t>(values[k]);
-        }
+        const std::string number = std::to_string(p);
+        const std::vector<int32_t> up =
+            reader.IntegerList(row(gsm_rows::kRampProfile), number.c_str(), 16, kRampUpDefault);
+        std::copy(up.begin(), up.end(), table.profile[p].rampUp);
+        const std::vector<int32_t> down = reader.IntegerList(row(gsm_rows::kRampProfileDown),
+                                                             number.c_str(), 16, kRampDownDefault);
+        std::copy(down.begin(), down.end(), table.profile[p].rampDown);
     }
     PopulateSubbands(source, band);
     PopulateBatteryCompensation(source, band);
-    table.txAfcDacOffset =
-        static_cast<int16_t>(source->ReadInteger(section, "TX AFC DAC offset", 0));
-    m_interslotLowestDac[band] = static_cast<uint8_t>(
-        std::atoi(source->ReadString(section, "Interslot lowest DAC", "0").c_str()));
+    table.txAfcDacOffset = static_cast<int16_t>(reader.Integer(row(gsm_rows::kTxAfcDacOffset)));
+    m_interslotLowestDac[band] =
+        static_cast<uint8_t>(reader.Integer(row(gsm_rows::kInterslotLowestDac)));
     if (!m_calDataMode) {
-        int16_t values[kGsmLevelCount] = {};
-        std::string text =
-            source->ReadString(kEpskClosedLoopTxpcSection, kEpskTxpcKeys[band], kTxpcDefault);
-        int count = source->StringToShortArray(text.c_str(), values, 16);
-        for (int i = 0; i < count; ++i) {
+        const ConfigRow txpc = InSection(gsm_rows::kEpskTxpcValues, kEpskClosedLoopTxpcSection);
+        const std::vector<int32_t> values =
+            reader.IntegerList(txpc, kEpskTxpcKeys[band], 16, kTxpcDefault);
+        for (size_t i = 0; i < values.size(); ++i) {
             m_TXPC_CL_Table.pdValue[band][i] = static_cast<uint16_t>(values[i]);
             m_initialTxpcTable.pdValue[band][i] = static_cast<uint16_t>(values[i]);
         }
-        text = source->ReadString(kEpskClosedLoopTxpcSection, kEpskTxpcTemperatureKeys[band],
-                                  kTxpcTemperatureDefault);
-        count = source->StringToShortArray(text.c_str(), values, 8);
-        for (int i = 0; i < count; ++i) {
-            m_TXPC_CL_Table.temperatureCompensation[band][i] = static_cast<uint16_t>(values[i]);
-            m_initialTxpcTable.temperatureCompensation[band][i] = static_cast<uint16_t>(values[i]);
+        const std::vector<int32_t> curve =
+            reader.IntegerList(txpc, kEpskTxpcTemperatureKeys[band], 8, kTxpcTemperatureDefault);
+        for (size_t i = 0; i < curve.size(); ++i) {
+            m_TXPC_CL_Table.temperatureCompensation[band][i] = static_cast<uint16_t>(curve[i]);
+            m_initialTxpcTable.temperatureCompensation[band][i] = static_cast<uint16_t>(curve[i]);
         }
     }
 }
@@ -172,9 +167,13 @@ void CEdgeApcClass::PopulateBand(TIniFile* source, uint32_t band) {
 void CEdgeApcClass::PopulateSubbands(TIniFile* source, uint32_t band) {
     const char* section = kEpskLevelRampSections[band];
     EpskSubband* sub = m_epskRampTable[band].subband;
+    ConfigReader reader(source, m_errorStatus);
+    const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
     int16_t maxima[kEpskSubbandEntries] = {};
-    const std::string text = source->ReadString(section, "Subband max arfcn", kSubbandMaxDefault);
-    const int read = source->StringToShortArray(text.c_str(), maxima, kEpskSubbandEntries);
+    const std::vector<int32_t> maximaRead = reader.IntegerList(
+        row(gsm_rows::kSubbandMaxArfcn), nullptr, kEpskSubbandEntries, kSubbandMaxDefault);
+    std::copy(maximaRead.begin(), maximaRead.end(), maxima);
+    const auto read = static_cast<int>(maximaRead.size());
     if (m_calDataMode) {
         for (int i = 0; i < static_cast<int>(kEpskSubbandEntries); ++i) {
             sub[i].maxArfcn = i < read ? maxima[i] : kEpskSubbandUnused;
@@ -193,36 +192,36 @@ void CEdgeApcClass::PopulateSubbands(TIniFile* source, uint32_t band) {
     }
 
     if (HasEpskClosedLoopTxpc(m_ggeCapability) && !m_calDataMode) {
-        double dB[kEpskSubbandEntries] = {};
-        const std::string comp = source->ReadString(section, "Detector Subband Compensation (dB)",
-                                                    kDetectorCompensationDefault);
-        const int count = source->StringToDoubleArray(comp.c_str(), dB, kEpskSubbandEntries);
+        const std::vector<double> dB =
+            reader.RealList(row(gsm_rows::kDetectorSubbandCompensation), nullptr,
+                            kEpskSubbandEntries, kDetectorCompensationDefault);
+        const auto count = static_cast<int>(dB.size());
         for (int i = 0; i < static_cast<int>(kEpskSubbandEntries); ++i) {
-            sub[i].highWeight = static_cast<int16_t>(i < count ? EncodeDetectorCompensation(dB[i])
-                                                               : kOneDbDetectorCompensation);
+            sub[i].highWeight = static_cast<int16_t>(
+                i < count ? EncodeDetectorCompensation(dB[static_cast<size_t>(i)])
+                          : kOneDbDetectorCompensation);
         }
         return;
     }
 
-    int16_t mids[kWeightEntries] = {};
-    const std::string midText = source->ReadString(section, "Subband mid level", kMidLevelDefault);
-    const int midCount = source->StringToShortArray(midText.c_str(), mids, kWeightEntries);
-    for (int i = 0; i < kWeightEntries; ++i) {
-        if (i < midCount) {
-            sub[i].midLevel = mids[i];
-        }
+    const std::vector<int32_t> mids = reader.IntegerList(row(gsm_rows::kSubbandMidLevel), nullptr,
+                                                         kWeightEntries, kMidLevelDefault);
+    for (size_t i = 0; i < mids.size(); ++i) {
+        sub[i].midLevel = static_cast<int16_t>(mids[i]);
     }
     sub[kEpskSubbandEntries - 1].midLevel = 0;
 
     double high[kWeightEntries] = {};
     double low[kWeightEntries] = {};
+    // The entries a list omits keep what the array holds before it.
+    const auto list = [&reader, &row](const ConfigRow& r, const char* fallback, double* out) {
+        const std::vector<double> values =
+            reader.RealList(row(r), nullptr, kWeightEntries, fallback);
+        std::copy(values.begin(), values.end(), out);
+    };
     if (HasEightLevelPa(m_ggeCapability)) {
-        const std::string h = source->ReadString(
-            section, "8-level pa control subband high weight(dB)", kEightLevelWeightDefault);
-        const std::string l = source->ReadString(
-            section, "8-level pa control subband low weight(dB)", kEightLevelWeightDefault);
-        source->StringToDoubleArray(h.c_str(), high, kWeightEntries);
-        source->StringToDoubleArray(l.c_str(), low, kWeightEntries);
+        list(gsm_rows::kEightLevelHighWeight, kEightLevelWeightDefault, high);
+        list(gsm_rows::kEightLevelLowWeight, kEightLevelWeightDefault, low);
         for (int i = 0; i < kWeightEntries; ++i) {
             sub[i].highWeight = static_cast<int16_t>(EncodeEightLevelPaWeight(high[i]));
             sub[i].lowWeight = static_cast<int16_t>(EncodeEightLevelPaWeight(low[i]));
@@ -234,16 +233,17 @@ void CEdgeApcClass::PopulateSubbands(TIniFile* source, uint32_t band) {
         return;
     }
 
-    const std::string h = source->ReadString(section, "Subband high weight", kWeightDefault);
-    const std::string l = source->ReadString(section, "Subband low weight", kWeightDefault);
     // A list shorter than the entries leaves the rest at unity weight.
     for (int i = 0; i < kWeightEntries; ++i) {
         high[i] = 1.0;
         low[i] = 1.0;
     }
-    source->StringToDoubleArray(h.c_str(), high, kWeightEntries);
-    source->StringToDoubleArray(l.c_str(), low, kWeightEntries);
     const bool plusFour = m_ggeCapability.rfChipId == kRfChipWeightPlusFour;
+    // Each weight must fit the field in the form it is stored in.
+    list(plusFour ? gsm_rows::kSubbandHighWeightPlusFour : gsm_rows::kSubbandHighWeight,
+         kWeightDefault, high);
+    list(plusFour ? gsm_rows::kSubbandLowWeightPlusFour : gsm_rows::kSubbandLowWeight,
+         kWeightDefault, low);
     auto encode = [this, plusFour](double w) -> int16_t {
         if (plusFour) {
             return static_cast<int16_t>(
@@ -263,6 +263,8 @@ void CEdgeApcClass::PopulateSubbands(TIniFile* source, uint32_t band) {
 
 void CEdgeApcClass::PopulateBatteryCompensation(TIniFile* source, uint32_t band) {
     const char* section = kEpskLevelRampSections[band];
+    ConfigReader reader(source, m_errorStatus);
+    const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
     if (HasWideTemperatureTxData(m_ggeCapability)) {
         uint16_t wide[5][5] = {};
         for (int v = 0; v < 5; ++v) {
@@ -271,7 +273,7 @@ void CEdgeApcClass::PopulateBatteryCompensation(TIniFile* source, uint32_t band)
                                         kVoltageTemperatureNames[v] + " voltage, " +
                                         kVoltageTemperatureNames[t] + " temperature (dBm)";
                 wide[v][t] = EncodeBatteryCompensationDbm(
-                    std::atof(source->ReadString(section, key.c_str(), "0.00000").c_str()));
+                    reader.Real(row(gsm_rows::kBatteryCompensationDbm), key.c_str()));
             }
         }
         static_assert(sizeof wide == kGsmWideExtensionSize, "the 5 x 5 table fills the entry");
@@ -281,8 +283,9 @@ void CEdgeApcClass::PopulateBatteryCompensation(TIniFile* source, uint32_t band)
     const bool dBm = HasDbmBatteryCompensation(m_ggeCapability);
     for (size_t k = 0; k < kEpskBatteryCompensationCount; ++k) {
         const std::string key = std::string(kBatteryKeys[k]) + (dBm ? " (dBm)" : "");
-        const double value = std::atof(
-            source->ReadString(section, key.c_str(), dBm ? "0.00000" : "1.00000").c_str());
+        const double value = reader.Real(
+            row(dBm ? gsm_rows::kBatteryCompensationDbm : gsm_rows::kBatteryCompensation),
+            key.c_str());
         m_epskRampTable[band].batteryCompensation[k] =
             dBm ? EncodeBatteryCompensationDbm(value) : EncodeBatteryCompensationFactor(value);
     }
@@ -309,20 +312,19 @@ void CEdgeApcClass::PopulatePaVbiasNormal(TIniFile* source) {
             throw CQuorErrorStatus(m_errorStatus);
         }
     }
+    ConfigReader reader(source, m_errorStatus);
+    const ConfigRow pclRow = InSection(gsm_rows::kVbiasPcls, kPaVbiasSection);
+    const ConfigRow vbiasRow = InSection(gsm_rows::kVbias, kPaVbiasSection);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
-        int16_t pcls[8] = {};
-        std::string text = source->ReadString(
-            kPaVbiasSection, BandKey(band, " band Vbias PCL").c_str(), kVbiasPclDefaults[band]);
-        int count = source->StringToShortArray(text.c_str(), pcls, 8);
-        for (int k = 0; k < count; ++k) {
-            entries[k].pcl = pcls[k];
+        const std::vector<int32_t> pcls =
+            reader.IntegerList(pclRow, kEpskBandNames[band], 8, kVbiasPclDefaults[band]);
+        for (size_t k = 0; k < pcls.size(); ++k) {
+            entries[k].pcl = static_cast<int16_t>(pcls[k]);
         }
-        int32_t vbias[8] = {};
-        text = source->ReadString(kPaVbiasSection, BandKey(band, " band Vbias").c_str(),
-                                  kVbiasDefaults[band]);
-        count = source->StringToIntArray(text.c_str(), vbias, 8);
-        for (int k = 0; k < count; ++k) {
+        const std::vector<int32_t> vbias =
+            reader.IntegerList(vbiasRow, kEpskBandNames[band], 8, kVbiasDefaults[band]);
+        for (size_t k = 0; k < vbias.size(); ++k) {
             entries[k].vbias = static_cast<uint8_t>(vbias[k]);
         }
     }
@@ -333,34 +335,38 @@ void CEdgeApcClass::PopulatePaVbiasCalData(TIniFile* source, uint32_t band) {
     const std::string vbiasKey = BandKey(band, " band Vbias");
     const std::string gainKey = BandKey(band, " band Gain(dB)");
     if (HasPaVbias(m_ggeCapability)) {
-        int32_t values[16] = {};
+        ConfigReader reader(source, m_errorStatus);
+        const ConfigRow pclRow = InSection(gsm_rows::kVbiasPcls, kPaVbiasSection);
+        const ConfigRow vbiasRow = InSection(gsm_rows::kVbias, kPaVbiasSection);
+        const char* name = kEpskBandNames[band];
         if (!HasEightLevelPa(m_ggeCapability)) {
             PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
-            std::string text =
-                source->ReadString(kPaVbiasSection, pclKey.c_str(), "-1,-1,-1,-1,-1,-1,-1,-1,");
-            int count = source->StringToIntArray(text.c_str(), values, 8);
-            for (int k = 0; k < count; ++k) {
-                entries[k].pcl = static_cast<int16_t>(values[k]);
+            const std::vector<int32_t> pcls =
+                reader.IntegerList(pclRow, name, 8, "-1,-1,-1,-1,-1,-1,-1,-1,");
+            for (size_t k = 0; k < pcls.size(); ++k) {
+                entries[k].pcl = static_cast<int16_t>(pcls[k]);
             }
-            text = source->ReadString(kPaVbiasSection, vbiasKey.c_str(), "0,0,0,0,0,0,0,0,");
-            count = source->StringToIntArray(text.c_str(), values, 8);
-            for (int k = 0; k < count; ++k) {
-                entries[k].vbias = static_cast<uint8_t>(values[k]);
+            const std::vector<int32_t> vbias =
+                reader.IntegerList(vbiasRow, name, 8, "0,0,0,0,0,0,0,0,");
+            for (size_t k = 0; k < vbias.size(); ++k) {
+                entries[k].vbias = static_cast<uint8_t>(vbias[k]);
             }
         } else {
             PaVbiasEntry16* entries = m_paVbias.sixteen[band - 1];
-            std::string text =
-                source->ReadString(kPaVbiasSection, pclKey.c_str(),
-                                   "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,");
-            const int k = source->StringToIntArray(text.c_str(), values, 16);
+            int32_t values[16] = {};
+            const std::vector<int32_t> pcls = reader.IntegerList(
+                pclRow, name, 16, "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,");
+            std::copy(pcls.begin(), pcls.end(), values);
+            const auto k = static_cast<int>(pcls.size());
             int32_t vbias[16] = {};
             double gains[16] = {};
-            text = source->ReadString(kPaVbiasSection, vbiasKey.c_str(),
-                                      "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
-            source->StringToIntArray(text.c_str(), vbias, 16);
-            text = source->ReadString(kPaVbiasSection, gainKey.c_str(),
-                                      "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
-            source->StringToDoubleArray(text.c_str(), gains, 16);
+            const std::vector<int32_t> vbiasRead =
+                reader.IntegerList(vbiasRow, name, 16, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
+            std::copy(vbiasRead.begin(), vbiasRead.end(), vbias);
+            const std::vector<double> gainsRead =
+                reader.RealList(InSection(gsm_rows::kVbiasGain, kPaVbiasSection), name, 16,
+                                "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
+            std::copy(gainsRead.begin(), gainsRead.end(), gains);
             for (int e = 0; e < 16; ++e) {
                 entries[e].pcl = e < k ? static_cast<int16_t>(values[e]) : int16_t{-1};
                 entries[e].vbias = e < k ? static_cast<uint8_t>(vbias[e]) : uint8_t{0};

@@ -10,6 +10,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_tables.h"
@@ -253,13 +254,15 @@ void CEdgeApcClass::LoadInterSlotRamp(TIniFile* file) {
     if (!HasEpskTx() || file == nullptr) {
         return;
     }
+    ConfigReader reader(file, m_errorStatus);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         for (size_t k = 0; k < 4; ++k) {
             // A short list leaves zeros, never the previous ramp's values.
             uint8_t staging[16] = {};
-            const std::string text = file->ReadString(kEpskInterSlotSections[band],
-                                                      kInterSlotKeys[k], kInterSlotDefaults[k]);
-            file->StringToByteArray(text.c_str(), staging, 16);
+            const std::vector<int32_t> ramp = reader.IntegerList(
+                InSection(gsm_rows::kInterSlotRamp, kEpskInterSlotSections[band]),
+                kInterSlotKeys[k], 16, kInterSlotDefaults[k]);
+            std::copy(ramp.begin(), ramp.end(), staging);
             std::memcpy(m_epskInterSlotRamp[band].ramp[k], staging, sizeof staging);
         }
     }

@@ -7,6 +7,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/edge_apc_step_guard.h"
@@ -114,14 +115,12 @@ void CEDGEApcGainRfClass::ParseCalibrationConfig() {
             m_gainRfTable.count = count;
             Calls().QUOR_Rf_QueryBBPowerList_r(static_cast<int>(id), kQueryTimeoutMs,
                                                m_bbPowerList.get(), count);
-            TIniFile* cfg = Owner().GetCfg();
-            auto limits = [this, cfg](const std::string& key, double* out) {
-                double values[kMaxGainRfSteps] = {};
-                const std::string text =
-                    cfg->ReadString(kGsmTxPclTableSection, key.c_str(), kZeroSteps);
-                const int read = cfg->StringToDoubleArray(text.c_str(), values, m_ucNumOfGainRf);
+            ConfigReader reader(Owner().GetCfg(), m_errorStatus);
+            auto limits = [this, &reader](const std::string& key, double* out) {
+                const std::vector<double> values = reader.RealList(
+                    gsm_rows::kGainRfLimits, key.c_str(), m_ucNumOfGainRf, kZeroSteps);
                 std::fill(out, out + kMaxGainRfSteps, 0.0);
-                std::copy(values, values + read, out);
+                std::copy(values.begin(), values.end(), out);
             };
             for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
                 limits(BandKey("%s_EPSK_GAIN_RF_MAX (dB)", band), m_gainRfMax[band]);
@@ -135,21 +134,19 @@ void CEDGEApcGainRfClass::PopulateInitialValues() {
         *this, "QUORCalibrationLibrary::CEDGEApcGainRfClass::PopulateInitialValues", [this] {
             Log(GetHandleId(), "CEDGEApcGainRfClass::PopulateInitialValues()");
             CEdgeApcClass::PopulateInitialValues();
-            TIniFile* ini = Owner().GetIni();
+            ConfigReader reader(Owner().GetIni(), m_errorStatus);
             for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-                int32_t vbias[kEpskPaOctLevelCount] = {};
-                std::string text = ini->ReadString(
-                    kPaVbiasSection, BandKey("%s band Vbias", band).c_str(), kDefaultVbias);
-                const int count = ini->StringToIntArray(text.c_str(), vbias,
-                                                        static_cast<int>(kEpskPaOctLevelCount));
-                for (int k = 0; k < count; ++k) {
-                    m_paOctLevelTable.level[band - 1][k].vbias =
-                        static_cast<uint8_t>(vbias[k] & 0xFF);
+                const char* name = kEpskBandNames[band];
+                const std::vector<int32_t> vbias =
+                    reader.IntegerList(InSection(gsm_rows::kVbias, kPaVbiasSection), name,
+                                       kEpskPaOctLevelCount, kDefaultVbias);
+                for (size_t k = 0; k < vbias.size(); ++k) {
+                    m_paOctLevelTable.level[band - 1][k].vbias = static_cast<uint8_t>(vbias[k]);
                 }
                 double gains[kMaxGainRfSteps] = {};
-                text = ini->ReadString(kTxGainRfSection,
-                                       BandKey("%s band Gain RF(dB)", band).c_str(), kZeroSteps);
-                ini->StringToDoubleArray(text.c_str(), gains, m_ucNumOfGainRf);
+                const std::vector<double> gainsRead =
+                    reader.RealList(gsm_rows::kGainRfGains, name, m_ucNumOfGainRf, kZeroSteps);
+                std::copy(gainsRead.begin(), gainsRead.end(), gains);
                 // Steps the list does not name start from 0, never from another band's values.
                 for (uint32_t i = 0; i < m_ucNumOfGainRf; ++i) {
                     m_gainRfTable.gainRf[band][i] =

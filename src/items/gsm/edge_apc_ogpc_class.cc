@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "items/gsm/ogpc_curve.h"
@@ -36,12 +37,10 @@ CEdgeApcOGPCClass::~CEdgeApcOGPCClass() = default;
 
 void CEdgeApcOGPCClass::ParseCalibrationConfig() {
     Log(GetHandleId(), "CEdgeApcOGPCClass::ParseCalibrationConfig()");
-    TIniFile* cfg = Owner().GetCfg();
+    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        const std::string key = std::string("FHC_UTS_") + kEpskBandNames[band] + "_EPSK_MATH_MODE";
-        const int32_t mode =
-            cfg != nullptr ? cfg->ReadInteger(kGsmTxPclTableSection, key.c_str(), 0) : 0;
-        m_mathMode[band] = static_cast<uint8_t>(mode & 0xFF);
+        m_mathMode[band] =
+            static_cast<uint8_t>(reader.Integer(gsm_rows::kUtsEpskMathMode, kEpskBandNames[band]));
     }
     CEdgeApcClass::ParseCalibrationConfig();
     Owner().CheckIfUserTerminate();

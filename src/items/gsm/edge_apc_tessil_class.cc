@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "platform/sibling_calls.h"
@@ -52,10 +53,9 @@ void CEDGEApcTessilClass::StartCheck() {
 void CEDGEApcTessilClass::ParseCalibrationConfig() {
     Log(GetHandleId(), "CEDGEApcTessilClass::ParseCalibrationConfig ()");
     Guard("QUORCalibrationLibrary::CEDGEApcTessilClass::ParseCalibrationConfig", [this] {
-        TIniFile* cfg = Owner().GetCfg();
+        // Any value that holds an upper-case Y disables it.
         const std::string value =
-            cfg != nullptr ? cfg->ReadString(kGsmTxPclTableSection, "EPSK_PA_CAL_DISABLE", "N")
-                           : std::string("N");
+            ConfigReader(Owner().GetCfg(), m_errorStatus).Text(gsm_rows::kEpskPaCalDisable);
         m_epskPaCalDisable = value.find('Y') != std::string::npos;
         m_paItem->ParseCalibrationConfig();
     });

@@ -7,6 +7,7 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gge_temperature_log.h"
 #include "items/gsm/gsm_agc_class.h"
@@ -123,23 +124,22 @@ void CGgeFhcDtsClass::FailCommand(const char* command, QUOR_RESULT result) {
 void CGgeFhcDtsClass::ParseCalibrationConfig() {
     Log(Id(), "CGgeFhcDtsClass::ParseCalibrationConfig ()");
     TIniFile* cfg = Owner().GetCfg();
-    m_bankMaskText = cfg != nullptr ? cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E")
-                                    : std::string("0x1E");
+    m_bankMaskText = ReadGsmBandMaskText(cfg, m_errorStatus);
     Log(Id(), "Frequency Bank = %s", m_bankMaskText.c_str());
-    m_retry = ReadCfgInteger(Owner(), kGsmCommonSection, "retry", 1);
-    m_dac1 = static_cast<uint16_t>(ReadCfgInteger(Owner(), "AFC Calibration", "DAC1", 4000));
-    m_dac2 = static_cast<uint16_t>(ReadCfgInteger(Owner(), "AFC Calibration", "DAC2", 5000));
-    m_extraFbCount =
-        static_cast<uint8_t>(ReadCfgInteger(Owner(), "RX path loss table", "FHC_DTS_EXTRA_FB", 26));
+    ConfigReader reader(cfg, m_errorStatus);
+    m_retry = reader.Integer(gsm_rows::kCommandRetry);
+    m_dac1 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac1));
+    m_dac2 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac2));
+    m_extraFbCount = static_cast<uint8_t>(reader.Integer(gsm_rows::kDtsExtraFb));
     ParseCompanions();
 }
 
 void CGgeFhcDtsClass::PopulateInitialValues() {
-    TIniFile* ini = Owner().GetIni();
+    ConfigReader reader(Owner().GetIni(), m_errorStatus);
     for (uint32_t i = 0; i < kDtsAfcDacListSize; ++i) {
-        const std::string key = "AFC DAC " + std::to_string(i);
+        // -1, no step, is kept as the 16-bit field's 0xFFFF.
         const int32_t value =
-            ini != nullptr ? ini->ReadInteger("Crystal AFC control", key.c_str(), -1) : -1;
+            reader.Integer(gsm_rows::kCrystalAfcStepDac, std::to_string(i).c_str());
         m_afcDacTable[i] = static_cast<uint16_t>(value);
     }
     PopulateCompanions();

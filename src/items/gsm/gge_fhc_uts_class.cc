@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/gsm/edge_apc_8pa_class.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr auto kUtsStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1689);
 constexpr auto kUtsDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1690);
 constexpr const char* kDisplayName = kGsmFhcUtsSection;
-constexpr const char kFactorySection[] = "GSM FHC Factory Settings";
 constexpr const char* kBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM900", "DCS1800",
                                                    "PCS1900"};
 constexpr const char* kModulationNames[2] = {"GMSK", "EPSK"};
@@ -148,8 +148,9 @@ void CGgeFhcUtsClass::ParseCalibrationConfig() {
         const uint32_t id = Id();
         Log(id, "CGgeFhcUtsClass::ParseCalibrationConfig ()");
         TIniFile* cfg = Owner().GetCfg();
-        m_stepsFhc = cfg->ReadBool(kFactorySection, "Steps FHC", false);
-        m_bandMaskText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        ConfigReader reader(cfg, m_errorStatus);
+        m_stepsFhc = reader.Flag(gsm_rows::kStepsFhc);
+        m_bandMaskText = ReadGsmBandMaskText(cfg, m_errorStatus);
         Log(id, "Frequency Bank = %s", m_bandMaskText.c_str());
         if (m_gmskItem != nullptr) {
             m_gmskItem->ParseCalibrationConfig();
@@ -159,68 +160,62 @@ void CGgeFhcUtsClass::ParseCalibrationConfig() {
         }
         const char* table = kGsmTxPclTableSection;
         FhcUtsConfig& c = m_config;
-        auto key = [](const char* format, const char* band) {
-            char text[96];
-            std::snprintf(text, sizeof text, format, band);
-            return std::string(text);
+        // Every row below lies inside the field it fills.
+        auto u16 = [&reader](const ConfigRow& row, const char* band, int32_t fallback) {
+            return static_cast<uint16_t>(reader.Integer(row, band, fallback));
         };
-        auto u16 = [cfg, table](const std::string& name, int fallback) {
-            return static_cast<uint16_t>(cfg->ReadInteger(table, name.c_str(), fallback));
+        auto u8 = [&reader](const ConfigRow& row, const char* band) {
+            return static_cast<uint8_t>(reader.Integer(row, band));
         };
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             const char* name = kBandNames[band];
-            c.measureSamples[0][band] = u16(key("FHC_UTS_GMSK_%s_MEASURE_SAMPLES", name), 100);
-            c.measureSamples[1][band] = u16(key("FHC_UTS_EPSK_%s_MEASURE_SAMPLES", name), 100);
-            c.mathMode[0][band] = static_cast<uint8_t>(
-                cfg->ReadInteger(table, key("FHC_UTS_%s_GMSK_MATH_MODE", name).c_str(), 0));
-            c.mathMode[1][band] = static_cast<uint8_t>(
-                cfg->ReadInteger(table, key("FHC_UTS_%s_EPSK_MATH_MODE", name).c_str(), 0));
-            c.apcLogSpaceOffset[0][band] =
-                cfg->ReadFloat(table, key("FHC_UTS_%s_GMSK_APC_LOG_SPACE_OFFSET", name).c_str(), 0);
-            c.apcLogSpaceOffset[1][band] =
-                cfg->ReadFloat(table, key("FHC_UTS_%s_EPSK_APC_LOG_SPACE_OFFSET", name).c_str(), 0);
-            c.epskApcLogSpaceOffsetHigh[band] = cfg->ReadFloat(
-                table, key("FHC_UTS_%s_EPSK_APC_LOG_SPACE_OFFSET_HIGH", name).c_str(), 0);
-            c.minApcDac[0][band] = u16(key("MIN_GMSK_%s_APC_DAC", name), 0);
-            c.maxApcDac[0][band] = u16(key("MAX_GMSK_%s_APC_DAC", name), 900);
-            c.minApcDac[1][band] = u16(key("MIN_EPSK_%s_APC_DAC", name), 0);
-            c.maxApcDac[1][band] = u16(key("MAX_EPSK_%s_APC_DAC", name), 900);
-            c.epskPowerCompensate[band] =
-                cfg->ReadFloat(table, key("FHC_UTS_%s_EPSK_POWER_COMPENSATE", name).c_str(), 1.0);
-            c.minGmskApcDacLimit[band] = static_cast<int16_t>(
-                cfg->ReadInteger(table, key("MIN_GMSK_%s_APC_DAC_LIMIT", name).c_str(), 0));
-            c.maxGmskApcDacLimit[band] = static_cast<int16_t>(
-                cfg->ReadInteger(table, key("MAX_GMSK_%s_APC_DAC_LIMIT", name).c_str(), 1023));
-            c.minGmskWeightingLimit[band] =
-                cfg->ReadFloat(table, key("MIN_GMSK_%s_APC_WEIGHTING_LIMIT", name).c_str(), 0.8);
-            c.maxGmskWeightingLimit[band] =
-                cfg->ReadFloat(table, key("MAX_GMSK_%s_APC_WEIGHTING_LIMIT", name).c_str(), 1.2);
+            c.measureSamples[0][band] = u16(gsm_rows::kGmskMeasureSamples, name, 100);
+            c.measureSamples[1][band] = u16(gsm_rows::kEpskMeasureSamples, name, 100);
+            c.mathMode[0][band] = u8(gsm_rows::kUtsMathMode, name);
+            c.mathMode[1][band] = u8(gsm_rows::kUtsEpskMathMode, name);
+            c.apcLogSpaceOffset[0][band] = reader.Real(gsm_rows::kUtsLogSpaceOffset, name);
+            c.apcLogSpaceOffset[1][band] = reader.Real(gsm_rows::kUtsEpskLogSpaceOffset, name);
+            c.epskApcLogSpaceOffsetHigh[band] =
+                reader.Real(gsm_rows::kUtsEpskLogSpaceOffsetHigh, name);
+            c.minApcDac[0][band] = u16(gsm_rows::kMinGmskApcDac, name, 0);
+            c.maxApcDac[0][band] = u16(gsm_rows::kMaxGmskApcDac, name, 900);
+            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxGmskApcDac, name, c.maxApcDac[0][band],
+                                      c.minApcDac[0][band]);
+            c.minApcDac[1][band] = u16(gsm_rows::kMinEpskApcDac, name, 0);
+            c.maxApcDac[1][band] = u16(gsm_rows::kMaxEpskApcDac, name, 900);
+            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxEpskApcDac, name, c.maxApcDac[1][band],
+                                      c.minApcDac[1][band]);
+            c.epskPowerCompensate[band] = reader.Real(gsm_rows::kUtsEpskPowerCompensate, name);
+            c.minGmskApcDacLimit[band] =
+                static_cast<int16_t>(reader.Integer(gsm_rows::kMinGmskApcDacLimit, name));
+            c.maxGmskApcDacLimit[band] =
+                static_cast<int16_t>(reader.Integer(gsm_rows::kMaxGmskApcDacLimit, name));
+            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxGmskApcDacLimit, name,
+                                      c.maxGmskApcDacLimit[band], c.minGmskApcDacLimit[band]);
+            c.minGmskWeightingLimit[band] = reader.Real(gsm_rows::kMinGmskWeightingLimit, name);
+            c.maxGmskWeightingLimit[band] = reader.Real(gsm_rows::kMaxGmskWeightingLimit, name);
         }
-        c.measureCount[0] = u16("FHC_UTS_GMSK_MEASURE_COUNT", 1);
-        c.measureCount[1] = u16("FHC_UTS_EPSK_MEASURE_COUNT", 3);
-        c.apcDacMode[0] =
-            static_cast<uint8_t>(cfg->ReadInteger(table, "FHC_UTS_GMSK_APC_DAC_MODE", 0));
-        c.apcDacMode[1] =
-            static_cast<uint8_t>(cfg->ReadInteger(table, "FHC_UTS_EPSK_APC_DAC_MODE", 0));
-        c.prescanEnable =
-            static_cast<uint8_t>(cfg->ReadInteger(table, "FHC_UTS_PRESCAN_ENABLE", 1));
-        const int32_t slots = cfg->ReadInteger(table, "FHC_UTS_SLOT_NUM", 1);
+        c.measureCount[0] = u16(gsm_rows::kUtsGmskMeasureCount, nullptr, 1);
+        c.measureCount[1] = u16(gsm_rows::kUtsEpskMeasureCount, nullptr, 3);
+        c.apcDacMode[0] = u8(gsm_rows::kUtsGmskApcDacMode, nullptr);
+        c.apcDacMode[1] = u8(gsm_rows::kUtsEpskApcDacMode, nullptr);
+        c.prescanEnable = u8(gsm_rows::kUtsPrescan, nullptr);
+        const int32_t slots = reader.Integer(gsm_rows::kUtsSlots);
         // A step has four slots and the tester returns four powers per step; no slot at all
         // leaves nothing to divide the samples by.
         if (slots < 1 || slots > static_cast<int32_t>(kUtsSlotCount)) {
             Fail(1002, ErrorDetailSectionKeywordValue(table, "FHC_UTS_SLOT_NUM", slots));
         }
         c.slotNum = static_cast<int8_t>(slots);
-        c.maxPclDacDeltaSamples = cfg->ReadInteger(table, "FHC_MAX_PCL_DAC_DELTA_SAMPLES", 4);
+        c.maxPclDacDeltaSamples = reader.Integer(gsm_rows::kPclDacDeltaSamples);
         // The sub-band evaluation fits a curve through each sub-band's samples: one is no curve.
         if (c.maxPclDacDeltaSamples < 2) {
             Fail(1002, ErrorDetailSectionKeywordValue(table, "FHC_MAX_PCL_DAC_DELTA_SAMPLES",
                                                       c.maxPclDacDeltaSamples));
         }
-        c.subbandCalibratedOnMaxArfcn =
-            cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false);
-        c.subbandLowWeightingCal = cfg->ReadBool(table, "SUBBAND_LOW_WEIGHTING_CAL", false);
-        m_csvLog = cfg->ReadBool(kGsmCommonSection, "ENABLE_CSV_LOG", false);
+        c.subbandCalibratedOnMaxArfcn = reader.Flag(gsm_rows::kSubbandOnMaxArfcn);
+        c.subbandLowWeightingCal = reader.Flag(gsm_rows::kSubbandLowWeighting);
+        m_csvLog = reader.Flag(gsm_rows::kCsvLog);
         m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);
         m_reportManager.PrintReportTypeInformation();
     });
@@ -272,11 +267,10 @@ void CGgeFhcUtsClass::ComposeAndSendTxData(uint8_t writeFlag, bool populate) {
 void CGgeFhcUtsClass::PopulateInitialValues() {
     GuardItemStep(*this, "QUORCalibrationLibrary::CGgeFhcUtsClass::PopulateInitialValues", [this] {
         Log(Id(), "CGgeFhcUtsClass::PopulateInitialValues()");
-        TIniFile* ini = Owner().GetIni();
+        ConfigReader reader(Owner().GetIni(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            SetMinimumPower(band, ini != nullptr ? ini->ReadInteger(kGsmLevelRampSection[band],
-                                                                    "APC lowest power", 12)
-                                                 : 12);
+            SetMinimumPower(band, reader.Integer(InSection(gsm_rows::kApcLowestPower,
+                                                           kGsmLevelRampSection[band])));
         }
         ComposeAndSendTxData(0, true);
     });

@@ -9,6 +9,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/afc_slope.h"
 #include "items/base/common_interface.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/c2k/c2k_afc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/lte/lte_afc_class.h"
@@ -23,8 +24,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr const char kAfcCalibrationSection[] = "AFC Calibration";
-constexpr const char kAfcTableSection[] = "AFC table";
-constexpr const char kCrystalAfcSection[] = "Crystal AFC Calibration";
 constexpr const char kAfcControlSection[] = "AFC control";
 constexpr const char kMmrfAfcControlSection[] = "MMRF AFC control";
 constexpr const char kAfcLid[] = "NVRAM_EF_L1_AFCDATA_LID";
@@ -160,38 +159,39 @@ void CGsmAfcClass::ParseCalibrationConfig() {
         // N_AFC, EXTRA_FB and the fine-sync count.
         IGsmAfcInterface::ParseCalibrationConfig();
         TIniFile* cfg = Owner().GetCfg();
-        m_afcBand = cfg->ReadString(kAfcCalibrationSection, "AFC_BAND", "GSM");
+        ConfigReader reader(cfg, m_errorStatus);
+        const uint32_t afcBand = ReadGsmAfcBand(cfg, m_errorStatus, &m_afcBand);
         if (m_capIdItem != nullptr) {
             m_capIdItem->ParseCalibrationConfig();
             m_afcArfcn = m_capIdItem->GetCrystalAfcArfcn();
         } else {
-            m_afcArfcn = cfg->ReadInteger(kAfcCalibrationSection, "AFC_ARFCN", 65);
+            m_afcArfcn = static_cast<int32_t>(ReadGsmAfcArfcn(reader, afcBand));
         }
-        m_dac1 = static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "DAC1", 4000));
-        m_dac2 = static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "DAC2", 5000));
-        m_crystalDac1 =
-            static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "CRYSTAL_DAC1", 3800));
-        m_crystalDac2 =
-            static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "CRYSTAL_DAC2", 4200));
-        m_maxInitAfcDac = cfg->ReadInteger(kAfcTableSection, "MAX_INIT_AFC_DAC", 6000);
-        m_minInitAfcDac = cfg->ReadInteger(kAfcTableSection, "MIN_INIT_AFC_DAC", 3000);
-        m_maxAfcSlope = cfg->ReadFloat(kAfcTableSection, "MAX_AFC_SLOPE", 4.0);
-        m_minAfcSlope = cfg->ReadFloat(kAfcTableSection, "MIN_AFC_SLOPE", 1.0);
-        m_ad6548PreCal = cfg->ReadBool(kCrystalAfcSection, "AD6548_AFC_DAC_PRE_CAL", false);
-        m_crystalCalDac = static_cast<uint16_t>(
-            cfg->ReadInteger(kCrystalAfcSection, "CRYSTAL_AFC_CAL_DAC", 4100));
-        m_crystalCalDacDisInc = static_cast<uint16_t>(
-            cfg->ReadInteger(kCrystalAfcSection, "CRYSTAL_AFC_CAL_DAC_DIS_INC", 200));
-        m_crystalCalDacDisDec = static_cast<uint16_t>(
-            cfg->ReadInteger(kCrystalAfcSection, "CRYSTAL_AFC_CAL_DAC_DIS_DEC", 200));
+        m_dac1 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac1));
+        m_dac2 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac2));
+        m_crystalDac1 = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalDac1));
+        m_crystalDac2 = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalDac2));
+        m_maxInitAfcDac = reader.Integer(gsm_rows::kMaxInitAfcDac);
+        m_minInitAfcDac = reader.Integer(gsm_rows::kMinInitAfcDac);
+        RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxInitAfcDac, nullptr, m_maxInitAfcDac,
+                                  m_minInitAfcDac);
+        m_maxAfcSlope = reader.Real(gsm_rows::kMaxAfcSlope);
+        m_minAfcSlope = reader.Real(gsm_rows::kMinAfcSlope);
+        RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxAfcSlope, nullptr, m_maxAfcSlope,
+                                  m_minAfcSlope);
+        m_ad6548PreCal = reader.Flag(gsm_rows::kAd6548PreCal);
+        m_crystalCalDac = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalCalDac));
+        m_crystalCalDacDisInc =
+            static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalCalDacDisInc));
+        m_crystalCalDacDisDec =
+            static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalCalDacDisDec));
         if (Owner().GetStartConfig().Flag(START_FLAG_GGE_FHC)) {
             Log(id, "FHC mode: get ue capability");
             GetAfcDac(id);
         }
         m_noCapIdItem = !Owner().GetStartConfig().Flag(START_FLAG_GGE_CAP_ID);
         ParseGsmCalibrationConfig(id, cfg);
-        m_reportManager.SetReportTypeEnable(
-            REPORT_TYPE_REPORT, cfg->ReadBool(kGsmCommonSection, "ENABLE_CSV_LOG", false));
+        m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, reader.Flag(gsm_rows::kCsvLog));
         m_reportManager.PrintReportTypeInformation();
     });
 }
@@ -207,9 +207,9 @@ void CGsmAfcClass::PopulateInitialValues() {
             if (m_mmrfAfcMode && ini->SectionExists(kMmrfAfcControlSection)) {
                 ReadAfcInitValueAndSlope(*ini, &initialValue, &slope);
             } else {
-                initialValue = static_cast<uint16_t>(
-                    ini->ReadInteger(kAfcControlSection, "Initial value", kDefaultInitialValue));
-                slope = ini->ReadFloat(kAfcControlSection, "Slope", kDefaultSlope);
+                ConfigReader reader(ini, m_errorStatus);
+                initialValue = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcInitialValue));
+                slope = reader.Real(gsm_rows::kAfcSlope);
             }
         }
         SetInitDac(initialValue);

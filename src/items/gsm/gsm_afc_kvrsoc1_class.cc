@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_sine_wave_detection_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -96,17 +97,14 @@ void CGsmAfcKvrsoc1Class::PopulateInitialValues() {
         CGsmCapIdClass::PopulateInitialValues();
     }
     CGsmAfcClass::PopulateInitialValues();
-    TIniFile* ini = Owner().GetIni();
+    ConfigReader reader(Owner().GetIni(), m_errorStatus);
     for (int i = 0; i <= kLastStep; ++i) {
         CrystalAfcTableEntry& entry = m_crystalAfcTable[i];
         entry = CrystalAfcTableEntry{};
-        entry.min_dac = kNoStep;
-        if (ini != nullptr) {
-            entry.min_dac = static_cast<int16_t>(
-                ini->ReadInteger(kTableSection, StepKey(kDacKeyPrefix, i).c_str(), kNoStep));
-            entry.min_freq = static_cast<int32_t>(
-                ini->ReadInteger(kTableSection, StepKey(kErrorKeyPrefix, i).c_str(), 0));
-        }
+        const std::string step = std::to_string(i);
+        entry.min_dac =
+            static_cast<int16_t>(reader.Integer(gsm_rows::kCrystalAfcStepDac, step.c_str()));
+        entry.min_freq = reader.Integer(gsm_rows::kCrystalAfcStepError, step.c_str());
     }
     WriteNvram();
 }

@@ -5,6 +5,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_low_power_mode_helper.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_cap_id_class.h"
@@ -21,8 +22,6 @@ constexpr const char kQualifiedStart[] =
 constexpr const char kRecordName[] = "NVRAM_EF_L1_CLOAD_FREQ_OFFSET_LID";
 constexpr const char kDataSection[] = "DCXO low power mode data";
 constexpr const char kCloadKey[] = "cload";
-constexpr const char kLpmSection[] = "LPM Calibration";
-constexpr const char kAfcSection[] = "AFC Calibration";
 constexpr unsigned int kBandTimeoutMs = 500;
 constexpr unsigned int kBurstTimeoutMs = 2000;
 constexpr uint16_t kLowPowerAfcDac = 0x1FFF;
@@ -82,23 +81,21 @@ void CGsmAfcRemove32kClass::ParseCalibrationConfig() {
         m_errorStatus.SetError(3000, ErrorDetailNullPointer("cfg").c_str());
         throw m_errorStatus;
     }
-    m_lpmSb = static_cast<int16_t>(cfg->ReadInteger(kLpmSection, "LPM_SB", 46));
-    m_cloadFreqMin =
-        static_cast<int32_t>(cfg->ReadInteger(kLpmSection, "DCXO_LPM_CLOAD_FREQ_MIN", 20000));
-    m_cloadFreqMax =
-        static_cast<int32_t>(cfg->ReadInteger(kLpmSection, "DCXO_LPM_CLOAD_FREQ_MAX", 200000));
-    m_afcBand = static_cast<int>(
-        ConvertGsmBandNameToEnum(cfg->ReadString(kAfcSection, "AFC_BAND", "GSM").c_str()));
-    m_csvLog = cfg->ReadBool(kGsmCommonSection, "ENABLE_CSV_LOG", false);
+    ConfigReader reader(cfg, m_errorStatus);
+    m_lpmSb = static_cast<int16_t>(reader.Integer(gsm_rows::kLpmSb));
+    m_cloadFreqMin = reader.Integer(gsm_rows::kLpmCloadFreqMin);
+    m_cloadFreqMax = reader.Integer(gsm_rows::kLpmCloadFreqMax);
+    RefuseMaximumBelowMinimum(reader, gsm_rows::kLpmCloadFreqMax, nullptr, m_cloadFreqMax,
+                              m_cloadFreqMin);
+    m_afcBand = static_cast<int>(ReadGsmAfcBand(cfg, m_errorStatus, nullptr));
+    m_csvLog = reader.Flag(gsm_rows::kCsvLog);
     m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);
 }
 
 void CGsmAfcRemove32kClass::PopulateInitialValues() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmAfcRemove32kClass::PopulateInitialValues()");
-    TIniFile* ini = Owner().GetIni();
-    m_cloadFreqOffset =
-        ini != nullptr ? static_cast<int32_t>(ini->ReadInteger(kDataSection, kCloadKey, 0)) : 0;
+    m_cloadFreqOffset = ConfigReader(Owner().GetIni(), m_errorStatus).Integer(gsm_rows::kLpmCload);
     if (IsFhcMode()) {
         Log(id, "FHC mode: get ue capability");
         GetAfcDac(id);

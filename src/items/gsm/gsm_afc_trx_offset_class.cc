@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -41,9 +42,6 @@ constexpr const char* kRampSections[kGsmBandCount] = {
 constexpr const char* kRampLids[kGsmBandCount] = {
     "", "NVRAM_EF_L1_RAMPTABLE_GSM850_LID", "NVRAM_EF_L1_RAMPTABLE_GSM900_LID",
     "NVRAM_EF_L1_RAMPTABLE_DCS1800_LID", "NVRAM_EF_L1_RAMPTABLE_PCS1900_LID"};
-constexpr const char* kPclKeys[kGsmBandCount] = {
-    "", "CRYSTAL_AFC_GSM850_PCL", "CRYSTAL_AFC_GSM900_PCL", "CRYSTAL_AFC_DCS1800_PCL",
-    "CRYSTAL_AFC_PCS1900_PCL"};
 
 // A DAC as the phone holds it: 16 bits, from a value that may lie far outside them.
 uint16_t SixteenBitDac(double value) {
@@ -99,20 +97,17 @@ void CGsmAfcTrxOffsetClass::ParseCalibrationConfig() {
         Log(id, "CGsmAfcTrxOffsetClass::ParseCalibrationConfig()");
         // N_AFC, the test number of the AFC command.
         IGsmAfcInterface::ParseCalibrationConfig();
-        TIniFile* cfg = Owner().GetCfg();
+        ConfigReader reader(Owner().GetCfg(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            m_bandPcl[band] = cfg->ReadInteger(kCrystalAfcSection, kPclKeys[band], 12);
-            const std::string key =
-                std::string("CRYSTAL_AFC_") + kBandNames[band] + "_TRX_OFFSET_ALIGNMENT";
-            m_trxOffsetAlignment[band] =
-                static_cast<int16_t>(cfg->ReadInteger(kCrystalAfcSection, key.c_str(), 0));
+            m_bandPcl[band] = reader.Integer(gsm_rows::kTrxOffsetPcl, kBandNames[band]);
+            m_trxOffsetAlignment[band] = static_cast<int16_t>(
+                reader.Integer(gsm_rows::kTrxOffsetAlignment, kBandNames[band]));
         }
-        m_freqErrMeasureCount = static_cast<int16_t>(
-            cfg->ReadInteger(kCrystalAfcSection, "CRYSTAL_AFC_FREQ_ERR_MEASUSE_COUNT", 10));
-        m_maxAfcTrackInitFreqErr =
-            cfg->ReadFloat(kCrystalAfcSection, "CRYSTAL_AFC_MAX_AFC_TRACK_INIT_FREQ_ERR", 100.0);
-        m_sCRYSTAL_AFC_RECURSIVE_TIMES = static_cast<int16_t>(
-            cfg->ReadInteger(kCrystalAfcSection, "CRYSTAL_AFC_RECURSIVE_TIMES", 20));
+        m_freqErrMeasureCount =
+            static_cast<int16_t>(reader.Integer(gsm_rows::kTrxFreqErrMeasureCount));
+        m_maxAfcTrackInitFreqErr = reader.Real(gsm_rows::kTrxMaxTrackInitFreqErr);
+        m_sCRYSTAL_AFC_RECURSIVE_TIMES =
+            static_cast<int16_t>(reader.Integer(gsm_rows::kTrxRecursiveTimes));
         // At most three hexadecimal digits; a mask that needs more enables no band.
         char text[8] = {};
         const int length = std::snprintf(text, sizeof text, "%x", GetBankMask());
@@ -124,7 +119,7 @@ void CGsmAfcTrxOffsetClass::PopulateInitialValues() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     RunLoggingFailures(id, "CGsmAfcTrxOffsetClass::PopulateInitialValues", m_errorStatus, [&] {
         Log(id, "CGsmAfcTrxOffsetClass::PopulateInitialValues()");
-        TIniFile* ini = Owner().GetIni();
+        ConfigReader reader(Owner().GetIni(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             if (!TakesPart(band)) {
                 continue;
@@ -138,7 +133,7 @@ void CGsmAfcTrxOffsetClass::PopulateInitialValues() {
                                                                 size);
             });
             const int32_t offset =
-                ini != nullptr ? ini->ReadInteger(kRampSections[band], kOffsetKey, 0) : 0;
+                reader.Integer(InSection(gsm_rows::kTxAfcDacOffset, kRampSections[band]));
             SetTxAfcDacOffset(table, static_cast<int16_t>(offset));
         }
         WriteNvram();

@@ -1,11 +1,13 @@
 #include "items/gsm/gsm_agc_class.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
@@ -30,8 +32,6 @@ namespace {
 
 constexpr const char* kBandNames[5] = {"GSM450", "GSM850", "GSM900", "DCS1800", "PCS1900"};
 constexpr const char kDisplayName[] = "[GSM AGC Calibration]";
-constexpr const char kLossSection[] = "RX path loss table";
-constexpr const char kDownlinkSection[] = "Downlink power";
 constexpr unsigned int kPmTimeoutMs = 3000;
 constexpr unsigned int kBandSelectTimeoutMs = 1000;
 constexpr unsigned int kNvramTimeoutMs = 3000;
@@ -313,15 +313,18 @@ bool CGsmAgcClass::ModeAppliesToBand(uint32_t mode, uint32_t band) {
 void CGsmAgcClass::ReadLimitLists(TIniFile& cfg, uint32_t mode, const char* maxSuffix,
                                   const char* minSuffix, const char* maxDefault,
                                   const char* minDefault) {
+    ConfigReader reader(&cfg, m_errorStatus);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         const std::string name = kBandNames[band];
         double values[kGsmAgcEntryCount] = {};
-        std::string text = cfg.ReadString(kLossSection, (name + maxSuffix).c_str(), maxDefault);
-        cfg.StringToDoubleArray(text.c_str(), values, kGsmAgcEntryCount);
+        const std::vector<double> maxima = reader.RealList(
+            gsm_rows::kRxLossLimits, (name + maxSuffix).c_str(), kGsmAgcEntryCount, maxDefault);
+        std::copy(maxima.begin(), maxima.end(), values);
         std::memcpy(m_maxLoss[band][mode], values, sizeof values);
         double minima[kGsmAgcEntryCount] = {};
-        text = cfg.ReadString(kLossSection, (name + minSuffix).c_str(), minDefault);
-        cfg.StringToDoubleArray(text.c_str(), minima, kGsmAgcEntryCount);
+        const std::vector<double> minimaRead = reader.RealList(
+            gsm_rows::kRxLossLimits, (name + minSuffix).c_str(), kGsmAgcEntryCount, minDefault);
+        std::copy(minimaRead.begin(), minimaRead.end(), minima);
         std::memcpy(m_minLoss[band][mode], minima, sizeof minima);
     }
 }
@@ -344,25 +347,26 @@ void CGsmAgcClass::ParseCalibrationConfig() {
         ReadLimitLists(cfg, kGsmLnaMiddleSawless, "_MAX_RX_LOSS_MIDDLE_SAWLESS",
                        "_MIN_RX_LOSS_MIDDLE_SAWLESS", kDefaultMaxList, kDefaultMinList);
 
-        m_bankText = cfg.ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bankText = ReadGsmBandMaskText(&cfg, m_errorStatus);
         Log(Id(), "Frequency Bank = %s", m_bankText.c_str());
 
-        m_cellPower[0] = cfg.ReadFloat(kDownlinkSection, "P_DL", -60.0);
-        m_cellPower[1] = cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_MIDDLE", -45.0);
-        m_cellPower[2] = cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_LOW", -30.0);
-        m_cellPower[3] = cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_MIDDLE_SAWLESS", -45.0);
-        m_elnaCellPower[0] = cfg.ReadFloat(kDownlinkSection, "P_DL_eLNA", -60.0);
-        m_elnaCellPower[1] =
-            cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_MIDDLE_eLNA", -55.0);
-        m_elnaCellPower[2] = cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_LOW_eLNA", -36.0);
-        m_elnaCellPower[3] =
-            cfg.ReadFloat(kDownlinkSection, "CELL_POWER_2G_LNA_MIDDLE_SAWLESS_eLNA", -45.0);
+        ConfigReader reader(&cfg, m_errorStatus);
+        const auto cell = [&reader](const char* key, double fallback) {
+            return reader.Real(gsm_rows::kCellPower, key, fallback);
+        };
+        m_cellPower[0] = cell("P_DL", -60.0);
+        m_cellPower[1] = cell("CELL_POWER_2G_LNA_MIDDLE", -45.0);
+        m_cellPower[2] = cell("CELL_POWER_2G_LNA_LOW", -30.0);
+        m_cellPower[3] = cell("CELL_POWER_2G_LNA_MIDDLE_SAWLESS", -45.0);
+        m_elnaCellPower[0] = cell("P_DL_eLNA", -60.0);
+        m_elnaCellPower[1] = cell("CELL_POWER_2G_LNA_MIDDLE_eLNA", -55.0);
+        m_elnaCellPower[2] = cell("CELL_POWER_2G_LNA_LOW_eLNA", -36.0);
+        m_elnaCellPower[3] = cell("CELL_POWER_2G_LNA_MIDDLE_SAWLESS_eLNA", -45.0);
 
-        m_mPm = static_cast<uint8_t>(cfg.ReadInteger("RX measurement samples", "M_PM", 4));
-        m_nPm = static_cast<uint16_t>(cfg.ReadInteger("RX measurement samples", "N_PM", 5));
-        m_useCapabilityForLnaModes =
-            cfg.ReadString(kLossSection, "MIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT", "Y") == "Y";
-        m_csvLog = cfg.ReadBool(kGsmCommonSection, "ENABLE_CSV_LOG", false);
+        m_mPm = static_cast<uint8_t>(reader.Integer(gsm_rows::kRxMeasureRounds));
+        m_nPm = static_cast<uint16_t>(reader.Integer(gsm_rows::kRxMeasureSamples));
+        m_useCapabilityForLnaModes = reader.Text(gsm_rows::kUseHighModeResult) == "Y";
+        m_csvLog = reader.Flag(gsm_rows::kCsvLog);
         m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);
         m_reportManager.PrintReportTypeInformation();
     });
@@ -375,16 +379,22 @@ void CGsmAgcClass::ReadInitialPathLoss(const ModeKey* keys, size_t count, const 
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         Owner().CheckIfUserTerminate();
         const char* section = kGsmRxLossSections[band];
+        ConfigReader reader(&ini, m_errorStatus);
         int32_t arfcns[kGsmAgcEntryCount] = {};
-        const std::string arfcnText = ini.ReadString(section, "Max ARFCN", kDefaultMaxArfcn[band]);
-        const int n = ini.StringToIntArray(arfcnText.c_str(), arfcns, kGsmAgcEntryCount);
+        const std::vector<int32_t> arfcnsRead =
+            reader.IntegerList(InSection(gsm_rows::kRxMaxArfcn, section), nullptr,
+                               kGsmAgcEntryCount, kDefaultMaxArfcn[band]);
+        std::copy(arfcnsRead.begin(), arfcnsRead.end(), arfcns);
+        const auto n = static_cast<int>(arfcnsRead.size());
         for (int i = 0; i < n; ++i) {
             SetMaxArfcn(band, static_cast<uint32_t>(i), static_cast<uint16_t>(arfcns[i]));
         }
         for (size_t k = 0; k < count; ++k) {
             double values[kGsmAgcEntryCount] = {};
-            const std::string text = ini.ReadString(section, keys[k].key, kDefaultLossList);
-            ini.StringToDoubleArray(text.c_str(), values, kGsmAgcEntryCount);
+            const std::vector<double> losses =
+                reader.RealList(InSection(gsm_rows::kRxLoss, section), keys[k].key,
+                                kGsmAgcEntryCount, kDefaultLossList);
+            std::copy(losses.begin(), losses.end(), values);
             for (int i = 0; i < n; ++i) {
                 int8_t offset = 0;
                 if (!GsmAgcOffsetFromDb(values[i], &offset)) {

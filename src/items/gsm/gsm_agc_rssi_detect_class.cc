@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -52,8 +53,9 @@ void CGsmAgcRssiDetectClass::ParseCalibrationConfig() {
     Log(Id(), "CGsmAgcRssiDetectClass::ParseCalibrationConfig()");
     CGsmAgcV3Class::ParseCalibrationConfig();
     TIniFile* cfg = Owner().GetCfg();
-    m_afcBand = cfg != nullptr ? cfg->ReadString("AFC Calibration", "AFC_BAND", "GSM") : "GSM";
-    m_afcArfcn = cfg != nullptr ? cfg->ReadInteger("AFC Calibration", "AFC_ARFCN", 65) : 65;
+    const uint32_t band = ReadGsmAfcBand(cfg, m_errorStatus, &m_afcBand);
+    ConfigReader reader(cfg, m_errorStatus);
+    m_afcArfcn = static_cast<int32_t>(ReadGsmAfcArfcn(reader, band));
 }
 
 void CGsmAgcRssiDetectClass::StartCalibration() {
@@ -78,12 +80,13 @@ uint32_t CGsmAgcRssiDetectClass::RunCalibration() {
     IItemHandle& owner = Owner();
     Log(Id(), "ICalibrationInterface::RunCalibration: start run Class<%s>", GetClassName());
     const CTimeSpanRecorder itemTime(owner, CTimeSpanRecorder::Kind::kItem, GetDisplayName());
-    int32_t retries = ReadRetryCount(owner, kShareLibrarySettings, "Calibration Retry Count");
-    if (ReadCfgInteger(owner, "Instrument Address Setting", "Special Setting", 0) != 0 &&
-        retries == 0) {
-        retries = 2;
-    }
     try {
+        int32_t retries =
+            ReadRetryCount(owner, kShareLibrarySettings, "Calibration Retry Count", m_errorStatus);
+        if (ReadCfgInteger(owner, "Instrument Address Setting", "Special Setting", 0) != 0 &&
+            retries == 0) {
+            retries = 2;
+        }
         const bool needLock = owner.CheckInstrumentStateForItem(GetInstrumentLockScope());
         for (int32_t attempt = 0; attempt <= retries; ++attempt) {
             TryLock lock(Id(), needLock);

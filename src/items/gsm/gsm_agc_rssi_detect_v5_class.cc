@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,13 +34,13 @@ void CGsmAgcRssiDetectV5Class::ParseCalibrationConfig() {
         Id(), "CGsmAgcRssiDetectV5Class::ParseCalibrationConfig", m_errorStatus, [this] {
             Log(Id(), "%s()", "CGsmAgcRssiDetectV5Class::ParseCalibrationConfig");
             GetCalSeqInfoV5();
-            TIniFile empty;
-            TIniFile& cfg = Owner().GetCfg() != nullptr ? *Owner().GetCfg() : empty;
-            const std::string band = cfg.ReadString("AFC Calibration", "AFC_BAND", "GSM");
+            ConfigReader reader(Owner().GetCfg(), m_errorStatus);
+            // A band outside the phone's sequence fails the measurement with its own code.
+            const std::string band = reader.Raw(gsm_rows::kAfcBand, nullptr);
             m_band = static_cast<int32_t>(ConvertGsmBandNameToEnum(band.c_str()));
-            m_arfcn = cfg.ReadInteger("AFC Calibration", "AFC_ARFCN", 65);
-            m_nPm = static_cast<uint16_t>(cfg.ReadInteger("RX measurement samples", "N_PM", 5));
-            m_mPm = static_cast<uint8_t>(cfg.ReadInteger("RX measurement samples", "M_PM", 4));
+            m_arfcn = reader.Integer(gsm_rows::kAfcArfcn);
+            m_nPm = static_cast<uint16_t>(reader.Integer(gsm_rows::kRxMeasureSamples));
+            m_mPm = static_cast<uint8_t>(reader.Integer(gsm_rows::kRxMeasureRounds));
         });
 }
 
@@ -71,7 +72,7 @@ void CGsmAgcRssiDetectV5Class::MeasureRssi(int32_t band, uint16_t arfcn) {
     Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011}).VANTIX_GGE_AGC_ChangeChannel_r(Id(), arfcn);
     SwitchAndConfigMultipleRxPort(b);
     const RfPmV5Cnf confirm = MeasureStep(b, arfcn, record, static_cast<size_t>(s), false,
-                                            "QUOR_Rf_Pm_V5_r() failed, RfPm_Cnf_V5.ok != 1");
+                                          "QUOR_Rf_Pm_V5_r() failed, RfPm_Cnf_V5.ok != 1");
     m_lastRssi[0] = record.mainMeasured[s] != 0 ? confirm.mainRssi / 8.0 : 0.0;
     m_lastRssi[1] = record.divMeasured[s] != 0 ? confirm.divRssi / 8.0 : 0.0;
     if (record.mainMeasured[s] != 0) {

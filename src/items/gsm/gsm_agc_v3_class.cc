@@ -1,6 +1,7 @@
 #include "items/gsm/gsm_agc_v3_class.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -34,10 +35,11 @@ void CGsmAgcV3Class::ParseCalibrationConfig() {
                        "_MIN_RX_LOSS_ELNA_UTRA_HIGH", kElnaMaxDefault, kElnaMinDefault);
         ReadLimitLists(cfg, kGsmLnaElnaBypassLowMaxpin, "_MAX_RX_LOSS_ELNA_BYPASS_LOW",
                        "_MIN_RX_LOSS_ELNA_BYPASS_LOW", kElnaMaxDefault, kElnaMinDefault);
+        ConfigReader reader(&cfg, m_errorStatus);
         m_elnaCellPower[4] =
-            cfg.ReadFloat("Downlink power", "CELL_POWER_2G_LNA_UtraHIGH_eLNA", -80.0);
+            reader.Real(gsm_rows::kCellPower, "CELL_POWER_2G_LNA_UtraHIGH_eLNA", -80.0);
         m_elnaCellPower[5] =
-            cfg.ReadFloat("Downlink power", "CELL_POWER_2G_LNA_LOW_eLNABypass", -30.0);
+            reader.Real(gsm_rows::kCellPower, "CELL_POWER_2G_LNA_LOW_eLNABypass", -30.0);
     });
 }
 

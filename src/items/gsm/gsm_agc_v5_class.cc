@@ -1,5 +1,6 @@
 #include "items/gsm/gsm_agc_v5_class.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
@@ -29,7 +31,6 @@ const char* const kGsmRxLossSectionsV5[5] = {
 namespace {
 
 constexpr const char* kBandNames[5] = {"GSM450", "GSM850", "GSM900", "DCS1800", "PCS1900"};
-constexpr const char kLossSection[] = "RX path loss table";
 constexpr unsigned int kSetRxDataTimeoutMs = 30000;
 constexpr unsigned int kGetRxDataTimeoutMs = 10000;
 constexpr const char kMaxLimitDefault[] =
@@ -203,6 +204,7 @@ double CGsmAgcV5Class::GetMinLossRxd(uint32_t band, uint32_t mode, uint32_t entr
 // Configuration and initial values.
 
 void CGsmAgcV5Class::ReadLossLimits(TIniFile& cfg, uint32_t path) {
+    ConfigReader reader(&cfg, m_errorStatus);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         for (uint32_t mode = kGsmLnaV5UtraHigh; mode <= kGsmLnaV5BypassLow; ++mode) {
             const char* pathName = path == kGsmRxPathMain ? "RX" : "RXD";
@@ -211,8 +213,10 @@ void CGsmAgcV5Class::ReadLossLimits(TIniFile& cfg, uint32_t path) {
                 std::snprintf(key, sizeof key, "%s_%s_%s_LOSS%s", kBandNames[band], bound, pathName,
                               kGsmLnaKeySuffixesV5[mode]);
                 double values[kGsmAgcEntryCount] = {};
-                const std::string text = cfg.ReadString(kLossSection, key, fallback);
-                const int count = cfg.StringToDoubleArray(text.c_str(), values, kGsmAgcEntryCount);
+                const std::vector<double> read =
+                    reader.RealList(gsm_rows::kRxLossLimits, key, kGsmAgcEntryCount, fallback);
+                std::copy(read.begin(), read.end(), values);
+                const auto count = static_cast<int>(read.size());
                 // One value stands for every sub-band; positions a list leaves open are 0.
                 for (uint32_t i = 0; i < kGsmAgcEntryCount; ++i) {
                     out[i] =
@@ -234,19 +238,20 @@ void CGsmAgcV5Class::ParseCalibrationConfig() {
         Log(Id(), "CGsmAgcV5Class::ParseCalibrationConfig()");
         TIniFile empty;
         TIniFile& cfg = FileOrEmpty(Owner().GetCfg(), empty);
-        m_rxdCheck = cfg.ReadInteger(kLossSection, "BYPASS_GSM_RXD_CHECK", 0) == 0;
+        ConfigReader reader(&cfg, m_errorStatus);
+        m_rxdCheck = !reader.Flag(gsm_rows::kBypassRxdCheck);
         if (Owner().GetStartConfig().GGE_FHC() != 0) {
             Log(Id(), "FHC mode: get ue capability");
             GetAfcDac(Id());
         }
-        m_bankText = cfg.ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bankText = ReadGsmBandMaskText(&cfg, m_errorStatus);
         Log(Id(), "Frequency Bank = %s", m_bankText.c_str());
-        m_nPm = static_cast<uint16_t>(cfg.ReadInteger("RX measurement samples", "N_PM", 5));
-        m_mPm = static_cast<uint8_t>(cfg.ReadInteger("RX measurement samples", "M_PM", 4));
+        m_nPm = static_cast<uint16_t>(reader.Integer(gsm_rows::kRxMeasureSamples));
+        m_mPm = static_cast<uint8_t>(reader.Integer(gsm_rows::kRxMeasureRounds));
         ReadLossLimits(cfg, kGsmRxPathMain);
         ReadLossLimits(cfg, kGsmRxPathDiversity);
         GetCalSeqInfoV5();
-        m_csvLog = cfg.ReadBool(kGsmCommonSection, "ENABLE_CSV_LOG", false);
+        m_csvLog = reader.Flag(gsm_rows::kCsvLog);
         m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);
         m_reportManager.PrintReportTypeInformation();
     });
@@ -254,10 +259,13 @@ void CGsmAgcV5Class::ParseCalibrationConfig() {
 
 void CGsmAgcV5Class::ReadInitialPair(TIniFile& ini, uint32_t path, uint32_t band) {
     const char* section = PathLossSection(path, band);
+    ConfigReader reader(&ini, m_errorStatus);
     int32_t arfcns[kGsmAgcEntryCount] = {};
-    const std::string arfcnText =
-        ini.ReadString(section, "Max ARFCN", GsmAgcDefaultMaxArfcnList(band));
-    const int read = ini.StringToIntArray(arfcnText.c_str(), arfcns, kGsmAgcEntryCount);
+    const std::vector<int32_t> arfcnsRead =
+        reader.IntegerList(InSection(gsm_rows::kRxMaxArfcn, section), nullptr, kGsmAgcEntryCount,
+                           GsmAgcDefaultMaxArfcnList(band));
+    std::copy(arfcnsRead.begin(), arfcnsRead.end(), arfcns);
+    const auto read = static_cast<int>(arfcnsRead.size());
     const uint32_t count = read < 0 ? 0 : static_cast<uint32_t>(read);
     const uint32_t n = m_calDataMode ? kGsmAgcEntryCount : count;
     for (uint32_t i = 0; i < kGsmAgcEntryCount; ++i) {
@@ -284,8 +292,9 @@ void CGsmAgcV5Class::ReadInitialPair(TIniFile& ini, uint32_t path, uint32_t band
                 continue;
             }
             double values[kGsmAgcEntryCount] = {};
-            const std::string text = ini.ReadString(section, key.key, kLossDefault);
-            ini.StringToDoubleArray(text.c_str(), values, kGsmAgcEntryCount);
+            const std::vector<double> losses = reader.RealList(
+                InSection(gsm_rows::kRxLoss, section), key.key, kGsmAgcEntryCount, kLossDefault);
+            std::copy(losses.begin(), losses.end(), values);
             for (uint32_t i = 0; i < n; ++i) {
                 const double eighths = std::trunc(values[i] * 8.0);
                 // A value the table cannot hold would wrap into its opposite sign.

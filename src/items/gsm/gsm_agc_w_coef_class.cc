@@ -7,6 +7,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
@@ -71,12 +72,11 @@ std::string JoinShorts(const int16_t* values, int count) {
     return text != nullptr ? std::string(text) : std::string();
 }
 
-void ReadShorts(TIniFile* file, const char* section, const char* key, int16_t* out) {
-    TIniFile parser;
-    const std::string text =
-        file != nullptr ? file->ReadString(section, key, kWCoefDefaultList) : kWCoefDefaultList;
+void ReadShorts(ConfigReader& reader, const char* section, const char* key, int16_t* out) {
     int16_t values[kGsmWPointCount + 1] = {};
-    parser.StringToShortArray(text.c_str(), values, static_cast<int>(kGsmWPointCount));
+    const std::vector<int32_t> read = reader.IntegerList(
+        InSection(gsm_rows::kWCoefficients, section), key, kGsmWPointCount, kWCoefDefaultList);
+    std::copy(read.begin(), read.end(), values);
     std::memcpy(out, values, sizeof(int16_t) * kGsmWPointCount);
 }
 
@@ -179,27 +179,23 @@ void CGsmAgcWCoefClass::ParseCalibrationConfig() {
         if (cfg != nullptr) {
             ParseGsmCalibrationConfig(id, cfg);
         }
-        auto text = [cfg](const char* section, const char* key, const char* fallback) {
+        ConfigReader reader(cfg, m_errorStatus);
+        const auto text = [cfg](const char* section, const char* key, const char* fallback) {
             return cfg != nullptr ? cfg->ReadString(section, key, fallback) : std::string(fallback);
         };
-        auto integer = [cfg](const char* section, const char* key, int32_t fallback) {
-            return cfg != nullptr ? cfg->ReadInteger(section, key, fallback) : fallback;
-        };
-        auto real = [cfg](const char* section, const char* key, double fallback) {
-            return cfg != nullptr ? cfg->ReadFloat(section, key, fallback) : fallback;
-        };
+        // The band and mode words are checked by their own rules after the read.
         m_negativeIfBandText = text(kWCoefCfgSection, "W_NEGATIVE_IF_CALIBRATION_BAND", "GSM");
         m_negativeIfBand =
             static_cast<int32_t>(ConvertGsmBandNameToEnum(m_negativeIfBandText.c_str()));
         m_modeText = text(kWCoefCfgSection, "W_CALIBRATION_MODE", "4");
         m_modeIndex = ParseWCalibrationMode(m_modeText);
-        m_retryCount = integer(kWCoefCfgSection, "W_RETRY_COUNT", 5);
-        m_cellPower = real(kWCoefCfgSection, "W_CELL_POWER", -35.0);
-        m_cellPowerElna = real(kWCoefCfgSection, "W_CELL_POWER_eLNA", -36.0);
-        m_samplesPerFrame = static_cast<uint8_t>(integer("RX measurement samples", "M_PM", 4));
-        m_frames = static_cast<int16_t>(integer("RX measurement samples", "N_PM", 5));
-        m_coefficients.dac1 = static_cast<uint16_t>(integer("AFC Calibration", "DAC1", 4000));
-        m_coefficients.dac2 = static_cast<uint16_t>(integer("AFC Calibration", "DAC2", 5000));
+        m_retryCount = reader.Integer(gsm_rows::kWRetryCount);
+        m_cellPower = reader.Real(gsm_rows::kWCellPower, "W_CELL_POWER", -35.0);
+        m_cellPowerElna = reader.Real(gsm_rows::kWCellPower, "W_CELL_POWER_eLNA", -36.0);
+        m_samplesPerFrame = static_cast<uint8_t>(reader.Integer(gsm_rows::kRxMeasureRounds));
+        m_frames = static_cast<int16_t>(reader.Integer(gsm_rows::kRxMeasureSamples));
+        m_coefficients.dac1 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac1));
+        m_coefficients.dac2 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac2));
 
         const uint16_t word = GgeItem(kWCoefCapabilityItem);
         m_calibrationEnabled =
@@ -510,14 +506,13 @@ void CGsmAgcWCoefClass::PopulateInitialValues() {
     const std::string name = std::string(kClass) + "::PopulateInitialValues";
     RunLoggingFailures(GetHandleId(), name.c_str(), m_errorStatus, [this] {
         Log(GetHandleId(), "CGsmAgcWCoefClass::PopulateInitialValues()");
-        TIniFile* ini = Owner().GetIni();
-        ReadShorts(ini, kWCoefResultSection, "W image", m_coefficients.w.image);
-        ReadShorts(ini, kWCoefResultSection, "W real", m_coefficients.w.real);
+        ConfigReader reader(Owner().GetIni(), m_errorStatus);
+        ReadShorts(reader, kWCoefResultSection, "W image", m_coefficients.w.image);
+        ReadShorts(reader, kWCoefResultSection, "W real", m_coefficients.w.real);
         for (size_t i = 0; i < kGsmAfcDacCount; ++i) {
-            char key[16];
-            std::snprintf(key, sizeof key, "AFC DAC %d", static_cast<int>(i));
+            // -1, no step, is kept as the 16-bit field's 0xFFFF.
             const int32_t dac =
-                ini != nullptr ? ini->ReadInteger("Crystal AFC control", key, -1) : -1;
+                reader.Integer(gsm_rows::kCrystalAfcStepDac, std::to_string(i).c_str());
             m_coefficients.afcDac[i] = static_cast<uint16_t>(dac);
         }
         WriteWCoefToTarget(0);

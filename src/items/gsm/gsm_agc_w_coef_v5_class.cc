@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_w_coef_plan_steps.h"
 #include "platform/sibling_calls.h"
@@ -62,14 +63,18 @@ std::string JoinPath(const GsmWCoefPair (&path)[kGsmWPointCount], bool image) {
     return text != nullptr ? std::string(text) : std::string();
 }
 
-void ReadPath(TIniFile* file, const char* section, GsmWCoefPair (&path)[kGsmWPointCount]) {
-    TIniFile parser;
+void ReadPath(TIniFile* file, const char* section, GsmWCoefPair (&path)[kGsmWPointCount],
+              CQuorErrorStatus& status) {
+    ConfigReader reader(file, status);
+    const ConfigRow row = InSection(gsm_rows::kWCoefficients, section);
     int16_t image[kGsmWPointCount + 1] = {};
     int16_t real[kGsmWPointCount + 1] = {};
-    parser.StringToShortArray(file->ReadString(section, "W image", kWCoefDefaultList).c_str(),
-                              image, static_cast<int>(kGsmWPointCount));
-    parser.StringToShortArray(file->ReadString(section, "W real", kWCoefDefaultList).c_str(), real,
-                              static_cast<int>(kGsmWPointCount));
+    const std::vector<int32_t> images =
+        reader.IntegerList(row, "W image", kGsmWPointCount, kWCoefDefaultList);
+    std::copy(images.begin(), images.end(), image);
+    const std::vector<int32_t> reals =
+        reader.IntegerList(row, "W real", kGsmWPointCount, kWCoefDefaultList);
+    std::copy(reals.begin(), reals.end(), real);
     for (size_t i = 0; i < kGsmWPointCount; ++i) {
         path[i].real = real[i];
         path[i].image = image[i];
@@ -124,9 +129,7 @@ void CGsmAgcWCoefV5Class::ParseCalibrationConfig() {
         Log(id, "CGsmAgcWCoefV5Class::ParseCalibrationConfig()");
         CGsmAgcWCoefClass::ParseCalibrationConfig();
         TIniFile* cfg = Owner().GetCfg();
-        const int32_t bypass =
-            cfg != nullptr ? cfg->ReadInteger("RX path loss table", "BYPASS_GSM_RXD_CHECK", 0) : 0;
-        const bool check = bypass == 0;
+        const bool check = !ConfigReader(cfg, m_errorStatus).Flag(gsm_rows::kBypassRxdCheck);
         bool diversityBand = false;
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900 && !diversityBand; ++band) {
             diversityBand = IsBandSupported(band);
@@ -494,7 +497,7 @@ int32_t CGsmAgcWCoefV5Class::ImportFromFile(void* file, const char*) {
             continue;
         }
         m_pathImported[path] = true;
-        ReadPath(ini, sections[path], m_wStore.path[path]);
+        ReadPath(ini, sections[path], m_wStore.path[path], m_errorStatus);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
@@ -22,11 +23,7 @@ constexpr auto kAd6546Start = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(
 constexpr auto kAd6546Done = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1985);
 constexpr char kSpecialCoefLid[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
 constexpr char kFbDacSection[] = "TX FB DAC table";
-constexpr char kSlopeSkewSection[] = "TX slope skew table";
 constexpr char kResultSection[] = "Othello Parameters";
-constexpr const char* kSlopeSkewTargetKeys[kGsmBandCount] = {
-    "", "TX_SLOPE_SKEW_TARGET_POWER_GSM850", "TX_SLOPE_SKEW_TARGET_POWER_GSM900",
-    "TX_SLOPE_SKEW_TARGET_POWER_DCS1800", "TX_SLOPE_SKEW_TARGET_POWER_PCS1900"};
 constexpr const char* kResultBandNames[kGsmBandCount] = {"", "GSM850 band", "GSM900 band",
                                                          "DCS1800 band", "PCS1900 band"};
 
@@ -164,7 +161,7 @@ void CGsmApcAd6546Class::WriteCalibrationData() {
 void CGsmApcAd6546Class::TxFbDacParseCalibrationConfig() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::TxFbDacParseCalibrationConfig()");
-    TIniFile* cfg = Owner().GetCfg();
+    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     struct GroupKeys {
         const char* band;
         const char* bandDefault;
@@ -178,21 +175,27 @@ void CGsmApcAd6546Class::TxFbDacParseCalibrationConfig() {
                         "TX_FB_DAC_HIGH_TARGET_POWER", 19.2}};
     for (int g = 0; g < 2; ++g) {
         FbDacGroup& group = m_fbDacGroup[g];
-        group.bandName = cfg->ReadString(kFbDacSection, keys[g].band, keys[g].bandDefault);
+        group.bandName = reader.Raw(gsm_rows::kFbDacBand, keys[g].band, keys[g].bandDefault);
         // A band the tables do not hold cannot be measured or merged: the file is wrong.
-        if (ConvertGsmBandNameToEnum(group.bandName.c_str()) > kGsmBandPcs1900) {
+        const uint32_t band = ConvertGsmBandNameToEnum(group.bandName.c_str());
+        if (band > kGsmBandPcs1900) {
             m_errorStatus.SetError(1002, ErrorDetailSectionKeywordValue(kFbDacSection, keys[g].band,
                                                                         group.bandName.c_str())
                                              .c_str());
             LogError(id, "%s", m_errorStatus.GetStatusText());
             throw m_errorStatus;
         }
-        group.arfcn = static_cast<int16_t>(
-            cfg->ReadInteger(kFbDacSection, keys[g].arfcn, keys[g].arfcnDefault));
-        group.targetPower = cfg->ReadFloat(kFbDacSection, keys[g].target, keys[g].targetDefault);
+        const ConfigRow arfcnRow = WithKey(gsm_rows::kFbDacArfcn, keys[g].arfcn);
+        const int32_t arfcn = reader.Integer(arfcnRow, nullptr, keys[g].arfcnDefault);
+        if (!IsGsmArfcnInBand(band, arfcn)) {
+            reader.Refuse(arfcnRow, nullptr, std::to_string(arfcn), "not a channel of its band");
+        }
+        group.arfcn = static_cast<int16_t>(arfcn);
+        group.targetPower =
+            reader.Real(gsm_rows::kFbDacTargetPower, keys[g].target, keys[g].targetDefault);
     }
-    m_fbDacApcDac = static_cast<int16_t>(cfg->ReadInteger(kFbDacSection, "TX_FB_DAC_APC_DAC", 450));
-    m_fbDacC = cfg->ReadFloat(kFbDacSection, "TX_FB_DAC_C", 1.1);
+    m_fbDacApcDac = static_cast<int16_t>(reader.Integer(gsm_rows::kFbDacApcDac));
+    m_fbDacC = reader.Real(gsm_rows::kFbDacC);
     if (!(std::fabs(m_fbDacC) > 0.0) || !std::isfinite(m_fbDacC)) {
         m_errorStatus.SetError(
             1002, ErrorDetailSectionKeywordValue(kFbDacSection, "TX_FB_DAC_C", m_fbDacC).c_str());
@@ -207,12 +210,11 @@ void CGsmApcAd6546Class::TxFbDacParseCalibrationConfig() {
 void CGsmApcAd6546Class::TxSlopeSkewParseCalibrationConfig() {
     Log(ICalibrationInterface::GetHandleId(),
         "CGsmApcAd6546Class::TxSlopeSkewParseCalibrationConfig()");
-    TIniFile* cfg = Owner().GetCfg();
+    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        m_slopeSkewTarget[band] =
-            cfg->ReadFloat(kSlopeSkewSection, kSlopeSkewTargetKeys[band], 14.2);
+        m_slopeSkewTarget[band] = reader.Real(gsm_rows::kSlopeSkewTarget, kGsmBandName[band]);
     }
-    m_slopeSkewMinDiff = cfg->ReadFloat(kSlopeSkewSection, "TX_SLOPE_SKEW_MAX_POWER_DIFF", 1.5);
+    m_slopeSkewMinDiff = reader.Real(gsm_rows::kSlopeSkewMaxDiff);
 }
 
 // ---- Initial values ----

@@ -11,6 +11,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -156,28 +157,31 @@ void CGSMApcClass::ParseCalibrationConfig() {
             Log(id, "FHC mode: get ue capability");
             GetAfcDac(id);
         }
-        m_bankText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bankText = ReadGsmBandMaskText(cfg, m_errorStatus);
         m_bankMask = static_cast<uint32_t>(std::strtoul(m_bankText.c_str(), nullptr, 16));
-        const char* table = kGsmTxPclTableSection;
+        ConfigReader reader(cfg, m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            const std::string bandName = kGsmBandName[band];
-            m_fhcSamples[band] = cfg->ReadInteger(
-                table, ("FHC_UTS_GMSK_" + bandName + "_MEASURE_SAMPLES").c_str(), 20);
-            m_minFhcDac[band] =
-                cfg->ReadInteger(table, ("MIN_GMSK_" + bandName + "_APC_DAC").c_str(), 20);
-            m_maxFhcDac[band] =
-                cfg->ReadInteger(table, ("MAX_GMSK_" + bandName + "_APC_DAC").c_str(), 580);
+            const char* bandName = kGsmBandName[band];
+            m_fhcSamples[band] = reader.Integer(gsm_rows::kGmskMeasureSamples, bandName);
+            m_minFhcDac[band] = reader.Integer(gsm_rows::kMinGmskApcDac, bandName);
+            m_maxFhcDac[band] = reader.Integer(gsm_rows::kMaxGmskApcDac, bandName);
+            RefuseMaximumBelowMinimum(reader, gsm_rows::kMaxGmskApcDac, bandName, m_maxFhcDac[band],
+                                      m_minFhcDac[band]);
             std::fill(std::begin(m_correction[band]), std::end(m_correction[band]), 0.0);
-            const std::string corrections = cfg->ReadString(
-                table, (bandName + "_CORRECTION").c_str(), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
-            cfg->StringToDoubleArray(corrections.c_str(), m_correction[band], kGsmLevelCount);
-            const int count = LevelCount(band);
-            const std::string upper =
-                cfg->ReadString(table, GetMaxPowerKeyName(band), GetDefaultMaxPowerList(band));
-            cfg->StringToDoubleArray(upper.c_str(), m_upperLimit[band], count);
-            const std::string lower =
-                cfg->ReadString(table, GetMinPowerKeyName(band), GetDefaultMinPowerList(band));
-            cfg->StringToDoubleArray(lower.c_str(), m_lowerLimit[band], count);
+            const std::vector<double> corrections =
+                reader.RealList(gsm_rows::kGmskPowerCorrection, bandName, kGsmLevelCount);
+            std::copy(corrections.begin(), corrections.end(), m_correction[band]);
+            const auto count = static_cast<size_t>(LevelCount(band));
+            const ConfigRow upperRow = WithKey(gsm_rows::kMaxPowerList, GetMaxPowerKeyName(band));
+            const std::vector<double> upper =
+                reader.RealList(upperRow, nullptr, count, GetDefaultMaxPowerList(band));
+            std::copy(upper.begin(), upper.end(), m_upperLimit[band]);
+            const std::vector<double> lower =
+                reader.RealList(WithKey(gsm_rows::kMinPowerList, GetMinPowerKeyName(band)), nullptr,
+                                count, GetDefaultMinPowerList(band));
+            std::copy(lower.begin(), lower.end(), m_lowerLimit[band]);
+            RefuseCrossedPowerLimits(reader, upperRow, nullptr, m_upperLimit[band],
+                                     m_lowerLimit[band], count);
         }
         m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
         ResetTpo();

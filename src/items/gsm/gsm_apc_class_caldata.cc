@@ -12,6 +12,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/gsm_apc_class.h"
@@ -159,42 +160,48 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
         mark(kKeyLowDcOffset, has("Low APC dc offset"));
         mark(kKeyLowestPower, has("APC lowest power"));
         mark(kKeyAfcOffset, has("TX AFC DAC offset"));
+        ConfigReader reader(ini, m_errorStatus);
+        const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
         if (import) {
             m_apcDcOffset[band] =
-                static_cast<uint16_t>(ini->ReadInteger(section, "APC dc offset", 0));
+                static_cast<uint16_t>(reader.Integer(row(gsm_rows::kApcDcOffset), nullptr, 0));
             if (m_twoApcDcOffset) {
-                m_lowApcDcOffset[band] =
-                    static_cast<uint16_t>(ini->ReadInteger(section, "Low APC dc offset", 0));
-                m_minimumPower[band] = ini->ReadInteger(section, "APC lowest power", 0);
+                m_lowApcDcOffset[band] = static_cast<uint16_t>(
+                    reader.Integer(row(gsm_rows::kLowApcDcOffset), nullptr, 0));
+                m_minimumPower[band] = reader.Integer(row(gsm_rows::kApcLowestPower), nullptr, 0);
             } else {
                 m_minimumPower[band] = IsGsmLowBand(band) ? 5 : 0;
             }
             table.packed = PackLowestPowerWord(band);
         } else {
             const int32_t lowest =
-                ini->ReadInteger(section, "APC lowest power", kDefaultLowestPower);
+                reader.Integer(row(gsm_rows::kApcLowestPower), nullptr, kDefaultLowestPower);
             table.packed = static_cast<uint32_t>(lowest);
             SetMinimumPower(band, lowest);
         }
         Log(id, "lowest_power = %d", static_cast<int>(table.packed & 0xFFu));
-        const int levels = ini->StringToUShortArray(
-            ini->ReadString(section, "TX power level", kTxPowerLevelDefault[band]).c_str(),
-            table.levelDac, kGsmLevelCount);
+        const std::vector<int32_t> levelDacs = reader.IntegerList(
+            row(gsm_rows::kTxPowerLevels), nullptr, kGsmLevelCount, kTxPowerLevelDefault[band]);
+        std::copy(levelDacs.begin(), levelDacs.end(), table.levelDac);
+        const auto levels = static_cast<int>(levelDacs.size());
         found.levels = has("TX power level") ? levels : 0;
         for (int p = 0; p < 16; ++p) {
-            const std::string up = "profile " + std::to_string(p) + " ramp up";
-            const std::string down = "profile " + std::to_string(p) + " ramp down";
-            mark(kKeyProfile + 2 * p, has(up));
-            mark(kKeyProfile + 2 * p + 1, has(down));
-            ini->StringToByteArray(ini->ReadString(section, up.c_str(), kRampUpDefault).c_str(),
-                                   table.ramp + 32 * p, 16);
-            ini->StringToByteArray(ini->ReadString(section, down.c_str(), kRampDownDefault).c_str(),
-                                   table.ramp + 32 * p + 16, 16);
+            const std::string number = std::to_string(p);
+            mark(kKeyProfile + 2 * p, has("profile " + number + " ramp up"));
+            mark(kKeyProfile + 2 * p + 1, has("profile " + number + " ramp down"));
+            const std::vector<int32_t> up =
+                reader.IntegerList(row(gsm_rows::kRampProfile), number.c_str(), 16, kRampUpDefault);
+            std::copy(up.begin(), up.end(), table.ramp + 32 * p);
+            const std::vector<int32_t> down = reader.IntegerList(
+                row(gsm_rows::kRampProfileDown), number.c_str(), 16, kRampDownDefault);
+            std::copy(down.begin(), down.end(), table.ramp + 32 * p + 16);
         }
         int32_t maxArfcn[kGsmRampSubbandEntries] = {};
-        const int given = ini->StringToIntArray(
-            ini->ReadString(section, "Subband max arfcn", kSubbandMaxArfcnDefault[band]).c_str(),
-            maxArfcn, kGsmRampSubbandEntries);
+        const std::vector<int32_t> maxArfcns =
+            reader.IntegerList(row(gsm_rows::kSubbandMaxArfcn), nullptr, kGsmRampSubbandEntries,
+                               kSubbandMaxArfcnDefault[band]);
+        std::copy(maxArfcns.begin(), maxArfcns.end(), maxArfcn);
+        const auto given = static_cast<int>(maxArfcns.size());
         // The list ends at its first -1; every later entry is unused.
         size_t count = 0;
         while (count < static_cast<size_t>(given) && maxArfcn[count] != -1) {
@@ -207,20 +214,20 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             SubbandEntryOf(&table, j)->maxArfcn =
                 j < count ? static_cast<int16_t>(maxArfcn[j]) : kGsmSubbandUnused;
         }
-        uint16_t midLevel[kGsmRampSubbandEntries] = {};
-        const int mids = ini->StringToUShortArray(
-            ini->ReadString(section, "Subband mid level",
-                            IsGsmLowBand(band) ? kLowBandMidLevelDefault : kHighBandMidLevelDefault)
-                .c_str(),
-            midLevel, kGsmRampSubbandEntries);
-        double high[kGsmRampSubbandEntries] = {};
-        const int highs = ini->StringToDoubleArray(
-            ini->ReadString(section, "Subband high weight", kWeightDefault).c_str(), high,
-            kGsmRampSubbandEntries);
-        double low[kGsmRampSubbandEntries] = {};
-        const int lows = ini->StringToDoubleArray(
-            ini->ReadString(section, "Subband low weight", kWeightDefault).c_str(), low,
-            kGsmRampSubbandEntries);
+        const std::vector<int32_t> midLevel = reader.IntegerList(
+            row(gsm_rows::kSubbandMidLevel), nullptr, kGsmRampSubbandEntries,
+            IsGsmLowBand(band) ? kLowBandMidLevelDefault : kHighBandMidLevelDefault);
+        const auto mids = static_cast<int>(midLevel.size());
+        // Each weight must fit the 16-bit field in the form it is stored in.
+        const ConfigRow& highRow = closedLoop && !import ? gsm_rows::kSubbandHighWeightClosedLoop
+                                                         : gsm_rows::kSubbandHighWeight;
+        const std::vector<double> high =
+            reader.RealList(row(highRow), nullptr, kGsmRampSubbandEntries, kWeightDefault);
+        const auto highs = static_cast<int>(high.size());
+        std::vector<double> low = reader.RealList(row(gsm_rows::kSubbandLowWeight), nullptr,
+                                                  kGsmRampSubbandEntries, kWeightDefault);
+        const auto lows = static_cast<int>(low.size());
+        low.resize(kGsmRampSubbandEntries, 0.0);
         found.maxArfcn = has("Subband max arfcn") ? given : 0;
         found.midLevel = has("Subband mid level") ? mids : 0;
         found.highWeight = has("Subband high weight") ? highs : 0;
@@ -229,7 +236,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             GsmSubbandEntry* entry = SubbandEntryOf(&table, j);
             const bool hasHigh = static_cast<int>(j) < highs;
             if (static_cast<int>(j) < mids) {
-                entry->midLevel = midLevel[j];
+                entry->midLevel = static_cast<uint16_t>(midLevel[j]);
             }
             if (import) {
                 if (hasHigh) {
@@ -247,8 +254,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             }
         }
         ReadBatterySection(ini, section, band, import);
-        const auto afcOffset =
-            static_cast<int16_t>(ini->ReadInteger(section, "TX AFC DAC offset", 0));
+        const auto afcOffset = static_cast<int16_t>(reader.Integer(row(gsm_rows::kTxAfcDacOffset)));
         std::memcpy(table.tail + kGsmRampAfcOffsetPosition, &afcOffset, sizeof afcOffset);
         if (import) {
             if (IsGsmLowBand(band)) {
@@ -256,19 +262,18 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             }
             m_bandImported[band] = true;
         } else {
-            const std::string name = kGsmBandName[band];
-            int16_t values[kGsmLevelCount] = {};
-            ini->StringToShortArray(
-                ini->ReadString(kClosedLoopSection, (name + " TXPC").c_str(), kTxpcDefault).c_str(),
-                values, kGsmLevelCount);
+            const char* name = kGsmBandName[band];
+            uint16_t values[kGsmLevelCount] = {};
+            const std::vector<int32_t> pd =
+                reader.IntegerList(InSection(gsm_rows::kTxpcValues, kClosedLoopSection), name,
+                                   kGsmLevelCount, kTxpcDefault);
+            std::copy(pd.begin(), pd.end(), values);
             std::memcpy(m_txpc.pdValue[band], values, sizeof m_txpc.pdValue[band]);
-            int16_t curve[kTxpcTemperaturePoints] = {};
-            ini->StringToShortArray(
-                ini->ReadString(kClosedLoopSection,
-                                (name + " TXPC Temperature Compensation").c_str(),
-                                kTxpcTemperatureDefault)
-                    .c_str(),
-                curve, kTxpcTemperaturePoints);
+            uint16_t curve[kTxpcTemperaturePoints] = {};
+            const std::vector<int32_t> compensation = reader.IntegerList(
+                InSection(gsm_rows::kTxpcTemperatureCompensation, kClosedLoopSection), name,
+                kTxpcTemperaturePoints, kTxpcTemperatureDefault);
+            std::copy(compensation.begin(), compensation.end(), curve);
             std::memcpy(m_txpc.temperatureCompensation[band], curve,
                         sizeof m_txpc.temperatureCompensation[band]);
         }
@@ -280,6 +285,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
 
 void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32_t band,
                                       bool import) {
+    ConfigReader reader(ini, m_errorStatus);
     if (GetCapabilityFlag()) {
         uint8_t* wide = GsmWideTemperatureTables::Of(Owner()).gmsk[band];
         for (size_t k = 0; k < kWideBatteryEntries; ++k) {
@@ -288,7 +294,9 @@ void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32
             if (import && ini->KeyExists(section, key.c_str())) {
                 m_importedKeys[band].keys |= uint64_t{1} << (kKeyBattery + k);
             }
-            const uint16_t value = Field16(ini->ReadFloat(section, key.c_str(), 1.0) * kQ14);
+            const double x =
+                reader.Real(InSection(gsm_rows::kBatteryCompensation, section), key.c_str());
+            const uint16_t value = Field16(x * kQ14);
             std::memcpy(wide + 2 * k, &value, sizeof value);
         }
         return;
@@ -300,8 +308,10 @@ void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32
             if (import && ini->KeyExists(section, BatteryKey(v, t, dbm).c_str())) {
                 m_importedKeys[band].keys |= uint64_t{1} << (kKeyBattery + 3 * v + t);
             }
-            const double x =
-                ini->ReadFloat(section, BatteryKey(v, t, dbm).c_str(), dbm ? 0.0 : 1.0);
+            const double x = reader.Real(
+                InSection(dbm ? gsm_rows::kBatteryCompensationDbm : gsm_rows::kBatteryCompensation,
+                          section),
+                BatteryKey(v, t, dbm).c_str());
             const uint16_t value = dbm ? Field16(x * 8.0 + 4096.0 + 0.5) : Field16(x * kQ14 + 0.5);
             std::memcpy(battery + 3 * v + t, &value, sizeof value);
         }
@@ -400,7 +410,7 @@ void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
 }
 
 void CGSMApcClass::ReadOpenLoopTxpcSection(TIniFile* ini) {
-    ReadOpenLoopTxpcValues(ini, kOpenLoopSection, &m_txpc);
+    ReadOpenLoopTxpcValues(ini, kOpenLoopSection, &m_txpc, m_errorStatus);
 }
 
 void CGSMApcClass::WriteOpenLoopTxpcSection(TIniFile* ini) {

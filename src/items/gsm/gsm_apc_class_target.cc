@@ -9,6 +9,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "platform/sibling_calls.h"
@@ -247,10 +248,13 @@ void CGSMApcClass::ReadInterSlotRampProfiles() {
         if (!m_interSlotPresent[band]) {
             continue;
         }
-        const std::string text =
-            ini->ReadString(section.c_str(), "inter slot ramp profile", kDefaultInterSlotProfile);
+        const std::vector<int32_t> profile =
+            ConfigReader(ini, m_errorStatus)
+                .IntegerList(InSection(gsm_rows::kInterSlotRamp, section.c_str()),
+                             "inter slot ramp profile", kGsmInterSlotProfileSize,
+                             kDefaultInterSlotProfile);
         std::memset(m_interSlotProfile[band], 0, kGsmInterSlotProfileSize);
-        ini->StringToByteArray(text.c_str(), m_interSlotProfile[band], kGsmInterSlotProfileSize);
+        std::copy(profile.begin(), profile.end(), m_interSlotProfile[band]);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -28,10 +29,6 @@ constexpr const char* kGsmBandNames[kGsmBandCount] = {"GSM450", "GSM850", "GSM90
 
 std::string Qualified(const char* operation) {
     return std::string(kName) + operation;
-}
-
-std::string PedestalKey(const char* what, uint32_t band) {
-    return std::string("SKY77328_") + kGsmBandName[band] + "_" + what + "_APC_DC_OFFSET_P";
 }
 
 }  // namespace
@@ -69,20 +66,22 @@ void CGSMApcDcOffsetClass::ParseCalibrationConfig() {
             "CGSMApcDcOffsetClass::ParseCalibrationConfig ()");
         IGsmApcInterface::ParseCalibrationConfig();
         TIniFile* cfg = Owner().GetCfg();
-        m_bankText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
+        m_bankText = ReadGsmBandMaskText(cfg, m_errorStatus);
         m_bankMask = static_cast<uint32_t>(std::strtoul(m_bankText.c_str(), nullptr, 16));
-        const char* table = kGsmTxPclTableSection;
-        m_delta = cfg->ReadFloat(table, "DC offset Delta", 0.1);
-        m_recursiveTimes = static_cast<uint32_t>(cfg->ReadInteger(table, "Recursive Times", 10));
+        ConfigReader reader(cfg, m_errorStatus);
+        m_delta = reader.Real(gsm_rows::kDcOffsetDelta);
+        m_recursiveTimes = static_cast<uint32_t>(reader.Integer(gsm_rows::kRecursiveTimes));
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            m_maxHigh[band] = cfg->ReadFloat(table, PedestalKey("MAX_HIGH", band).c_str(), -3.5);
-            m_minHigh[band] = cfg->ReadFloat(table, PedestalKey("MIN_HIGH", band).c_str(), -4.5);
-            m_maxLow[band] = cfg->ReadFloat(table, PedestalKey("MAX_LOW", band).c_str(), -3.5);
-            m_minLow[band] = cfg->ReadFloat(table, PedestalKey("MIN_LOW", band).c_str(), -4.5);
-            m_wantedHigh[band] =
-                cfg->ReadFloat(table, PedestalKey("WANTED_HIGH", band).c_str(), -4.0);
-            m_wantedLow[band] =
-                cfg->ReadFloat(table, PedestalKey("WANTED_LOW", band).c_str(), -4.0);
+            const auto power = [&reader, band](const char* what, double fallback) {
+                const std::string name = std::string(kGsmBandName[band]) + "_" + what;
+                return reader.Real(gsm_rows::kPedestalPower, name.c_str(), fallback);
+            };
+            m_maxHigh[band] = power("MAX_HIGH", -3.5);
+            m_minHigh[band] = power("MIN_HIGH", -4.5);
+            m_maxLow[band] = power("MAX_LOW", -3.5);
+            m_minLow[band] = power("MIN_LOW", -4.5);
+            m_wantedHigh[band] = power("WANTED_HIGH", -4.0);
+            m_wantedLow[band] = power("WANTED_LOW", -4.0);
         }
         // The ramp word of these items always carries both offsets.
         SetTwoApcDcOffset(true);
@@ -94,15 +93,15 @@ void CGSMApcDcOffsetClass::PopulateInitialValues() {
     RunGuarded(name.c_str(), [this] {
         Log(ICalibrationInterface::GetHandleId(), "CGSMApcDcOffsetClass::PopulateInitialValues()");
         CGSMApcClass::PopulateInitialValues();
-        TIniFile* ini = Owner().GetIni();
+        ConfigReader reader(Owner().GetIni(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
             const char* section = kGsmLevelRampSection[band];
-            const auto read = [ini, section](const char* key, int32_t fallback) {
-                return ini != nullptr ? ini->ReadInteger(section, key, fallback) : fallback;
-            };
-            SetApcDcOffsets(band, static_cast<uint16_t>(read("APC dc offset", 200)),
-                            static_cast<uint16_t>(read("Low APC dc offset", 100)));
-            SetMinimumPower(band, read("APC lowest power", 12));
+            SetApcDcOffsets(
+                band,
+                static_cast<uint16_t>(reader.Integer(InSection(gsm_rows::kApcDcOffset, section))),
+                static_cast<uint16_t>(
+                    reader.Integer(InSection(gsm_rows::kLowApcDcOffset, section))));
+            SetMinimumPower(band, reader.Integer(InSection(gsm_rows::kApcLowestPower, section)));
         }
         WriteRampTableToNvram();
     });

@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/ogpc_curve.h"
 #include "platform/sibling_calls.h"
@@ -44,20 +45,20 @@ CGSMApcOGPCClass::~CGSMApcOGPCClass() = default;
 
 void CGSMApcOGPCClass::ParseCalibrationConfig() {
     Log(ICalibrationInterface::GetHandleId(), "CGSMApcOGPCClass::ParseCalibrationConfig()");
-    TIniFile* cfg = Owner().GetCfg();
+    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        const std::string modeKey =
-            std::string("FHC_UTS_") + kGsmBandName[band] + "_GMSK_MATH_MODE";
         const char* defaults = band <= kGsmBand900 ? kLowBandSweep : kHighBandSweep;
-        const std::string highSpeed = cfg->ReadString(
-            kGsmTxPclTableSection, SweepKey(band, "_HighSpeed_PCL").c_str(), defaults);
-        const std::string list = cfg->ReadString(
-            kGsmTxPclTableSection, SweepKey(band, "_OGPC_PCL").c_str(), highSpeed.c_str());
-        m_mathMode[band] = static_cast<uint8_t>(
-            cfg->ReadInteger(kGsmTxPclTableSection, modeKey.c_str(), 0) & 0xFF);
+        // The high-speed list is the default of the OGPC list.
+        const std::string highSpeed =
+            reader.Raw(gsm_rows::kOgpcPcls, SweepKey(band, "_HighSpeed_PCL").c_str(), defaults);
+        m_mathMode[band] =
+            static_cast<uint8_t>(reader.Integer(gsm_rows::kUtsMathMode, kGsmBandName[band]));
         std::fill(std::begin(m_sweepPcl[band]), std::end(m_sweepPcl[band]), int16_t{-1});
-        const int count = cfg->StringToShortArray(list.c_str(), m_sweepPcl[band],
-                                                  static_cast<int>(kGsmLevelCount));
+        const std::vector<int32_t> sweep =
+            reader.IntegerList(gsm_rows::kOgpcPcls, SweepKey(band, "_OGPC_PCL").c_str(),
+                               kGsmLevelCount, highSpeed.c_str());
+        std::copy(sweep.begin(), sweep.end(), m_sweepPcl[band]);
+        const auto count = static_cast<int>(sweep.size());
         m_sweepCount[band] = static_cast<int16_t>(count);
         std::fill(m_sweepPcl[band] + std::max(count, 0), std::end(m_sweepPcl[band]), int16_t{-1});
     }

@@ -10,6 +10,7 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/gsm/gsm_afc_class.h"
@@ -24,7 +25,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kConfigSection[] = "Crystal AFC Calibration";
 constexpr const char kControlSection[] = "Crystal AFC control";
 constexpr const char kCapIdKey[] = "cap_id";
 constexpr const char kRecordName[] = "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID";
@@ -264,34 +264,35 @@ void CGsmCapIdClass::ParseCalibrationConfig() {
         m_errorStatus.SetError(3000, ErrorDetailNullPointer("cfg").c_str());
         throw m_errorStatus;
     }
-    auto integer = [cfg](const char* key, int32_t fallback) {
-        return static_cast<int32_t>(cfg->ReadInteger(kConfigSection, key, fallback));
-    };
-    m_bandName = cfg->ReadString(kConfigSection, "CRYSTAL_AFC_BAND", "GSM");
-    m_arfcn = static_cast<uint16_t>(integer("CRYSTAL_AFC_ARFCN", 65));
-    m_pcl850 = static_cast<int16_t>(integer("CRYSTAL_AFC_GSM850_PCL", 12));
-    m_pcl900 = static_cast<int16_t>(integer("CRYSTAL_AFC_GSM900_PCL", 12));
-    m_pcl1800 = static_cast<int16_t>(integer("CRYSTAL_AFC_DCS1800_PCL", 12));
-    m_pcl1900 = static_cast<int16_t>(integer("CRYSTAL_AFC_PCS1900_PCL", 12));
-    m_calDac = static_cast<uint16_t>(integer("CRYSTAL_AFC_CAL_DAC", 4100));
-    m_checkDacs[0] = static_cast<uint16_t>(integer("CRYSTAL_AFC_CHECK_DAC1", 0));
-    m_checkDacs[1] = static_cast<uint16_t>(integer("CRYSTAL_AFC_CHECK_DAC2", 8000));
-    m_rangeMinPpm = cfg->ReadFloat(kConfigSection, "CRYSTAL_AFC_MIN_FREQ_ERR_PPM", -17.0);
-    m_rangeMaxPpm = cfg->ReadFloat(kConfigSection, "CRYSTAL_AFC_MAX_FREQ_ERR_PPM", 17.0);
-    m_accuracyMinPpm =
-        cfg->ReadFloat(kConfigSection, "CRYSTAL_CAPID_ACCURACY_MIN_FREQ_ERR_PPM", -2.0);
-    m_accuracyMaxPpm =
-        cfg->ReadFloat(kConfigSection, "CRYSTAL_CAPID_ACCURACY_MAX_FREQ_ERR_PPM", 2.0);
-    m_measureCount = static_cast<int16_t>(integer("CRYSTAL_AFC_FREQ_ERR_MEASUSE_COUNT", 10));
-    m_iterationLimit = static_cast<int16_t>(integer("CRYSTAL_AFC_RECURSIVE_TIMES", 20));
-    const int32_t checkMin = integer("CRYSTAL_AFC_MIN_CAP_ID", 0);
-    const int32_t checkMax = integer("CRYSTAL_AFC_MAX_CAP_ID", 63);
-    const int32_t scanMax = integer("MAX_CRYSTAL_CAL_CAP_ID", -1);
-    const int32_t scanMin = integer("MIN_CRYSTAL_CAL_CAP_ID", -1);
-    m_iMAX_SCAN_CRYSTAL_CAL_CAP_ID = integer("CRYSTAL_AFC_CAPID_SCAN_RANGE_MAX", scanMax);
-    m_iMIN_SCAN_CRYSTAL_CAL_CAP_ID = integer("CRYSTAL_AFC_CAPID_SCAN_RANGE_MIN", scanMin);
-    m_iMAX_CHECK_CRYSTAL_CAL_CAP_ID = integer("CRYSTAL_AFC_CAPID_CHECK_RANGE_MAX", checkMax);
-    m_iMIN_CHECK_CRYSTAL_CAL_CAP_ID = integer("CRYSTAL_AFC_CAPID_CHECK_RANGE_MIN", checkMin);
+    ConfigReader reader(cfg, m_errorStatus);
+    m_bandName = reader.Text(gsm_rows::kCrystalAfcBand);
+    m_arfcn = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalAfcArfcn));
+    m_pcl850 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl, "GSM850"));
+    m_pcl900 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl, "GSM900"));
+    m_pcl1800 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl, "DCS1800"));
+    m_pcl1900 = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxOffsetPcl, "PCS1900"));
+    m_calDac = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalCalDac));
+    m_checkDacs[0] = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalCheckDac1));
+    m_checkDacs[1] = static_cast<uint16_t>(reader.Integer(gsm_rows::kCrystalCheckDac2));
+    m_rangeMinPpm = reader.Real(gsm_rows::kCrystalMinFreqErrPpm);
+    m_rangeMaxPpm = reader.Real(gsm_rows::kCrystalMaxFreqErrPpm);
+    RefuseMaximumBelowMinimum(reader, gsm_rows::kCrystalMaxFreqErrPpm, nullptr, m_rangeMaxPpm,
+                              m_rangeMinPpm);
+    m_accuracyMinPpm = reader.Real(gsm_rows::kCapIdAccuracyMinPpm);
+    m_accuracyMaxPpm = reader.Real(gsm_rows::kCapIdAccuracyMaxPpm);
+    RefuseMaximumBelowMinimum(reader, gsm_rows::kCapIdAccuracyMaxPpm, nullptr, m_accuracyMaxPpm,
+                              m_accuracyMinPpm);
+    m_measureCount = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxFreqErrMeasureCount));
+    m_iterationLimit = static_cast<int16_t>(reader.Integer(gsm_rows::kTrxRecursiveTimes));
+    const ConfigRow* capIds = gsm_rows::kCapIdKeys;
+    const int32_t checkMin = reader.Integer(capIds[0]);
+    const int32_t checkMax = reader.Integer(capIds[1]);
+    const int32_t scanMax = reader.Integer(capIds[2]);
+    const int32_t scanMin = reader.Integer(capIds[3]);
+    m_iMAX_SCAN_CRYSTAL_CAL_CAP_ID = reader.Integer(capIds[4], nullptr, scanMax);
+    m_iMIN_SCAN_CRYSTAL_CAL_CAP_ID = reader.Integer(capIds[5], nullptr, scanMin);
+    m_iMAX_CHECK_CRYSTAL_CAL_CAP_ID = reader.Integer(capIds[6], nullptr, checkMax);
+    m_iMIN_CHECK_CRYSTAL_CAL_CAP_ID = reader.Integer(capIds[7], nullptr, checkMin);
     Log(id,
         "m_iMAX_SCAN_CRYSTAL_CAL_CAP_ID=%d m_iMIN_SCAN_CRYSTAL_CAL_CAP_ID=%d, "
         "m_iMAX_CHECK_CRYSTAL_CAL_CAP_ID=%d, m_iMIN_CHECK_CRYSTAL_CAL_CAP_ID=%d",
@@ -306,7 +307,7 @@ void CGsmCapIdClass::ParseCalibrationConfig() {
         throw m_errorStatus;
     }
     m_bandPcl = GetCrystalAfcPcl();
-    m_csvLog = cfg->ReadBool(kGsmCommonSection, "ENABLE_CSV_LOG", false);
+    m_csvLog = reader.Flag(gsm_rows::kCsvLog);
     m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);
     m_reportManager.PrintReportTypeInformation();
 }
@@ -325,8 +326,7 @@ void CGsmCapIdClass::PopulateInitialValues() {
             uint32_t value = 0;
             capId = static_cast<int32_t>(ReadCapId(*ini, &value));
         } else {
-            capId =
-                static_cast<int32_t>(ini->ReadInteger(kControlSection, kCapIdKey, kDefaultCapId));
+            capId = ConfigReader(ini, m_errorStatus).Integer(gsm_rows::kCapIdInitialValue);
         }
     }
     Set_CapId(capId);

@@ -103,7 +103,7 @@ int32_t CGSMEdgeOpenLoopApcClass::ImportFromFile(void* file, const char*) {
     }
     m_loaded = true;
     m_fromFile = true;
-    ReadOpenLoopTxpcValues(ini, kSection, &m_record);
+    ReadOpenLoopTxpcValues(ini, kSection, &m_record, m_errorStatus);
     return 0;
 }
 

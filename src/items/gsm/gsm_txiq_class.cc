@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_api.h"
 #include "target/target_command.h"
@@ -165,30 +166,17 @@ void CGsmTXIQClass::ParseCalibrationConfig() {
                             support);
     }
 
-    TIniFile* cfg = Owner().GetCfg();
-    auto readInteger = [cfg](const char* key, int32_t fallback) {
-        return cfg != nullptr ? cfg->ReadInteger(kTxIqCfgSection, key, fallback) : fallback;
+    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
+    m_measurementCount = static_cast<uint32_t>(reader.Integer(gsm_rows::kTxIqMeasurementCount));
+    const auto band = [&reader](BandSetting& setting, const char* suffix, const char* name) {
+        setting.name = reader.Raw(gsm_rows::kTxIqBand, suffix, name);
+        setting.arfcn = static_cast<uint16_t>(reader.Integer(gsm_rows::kTxIqArfcn, suffix));
+        setting.pcl = static_cast<uint16_t>(reader.Integer(gsm_rows::kTxIqPcl, suffix));
+        setting.maxDcOffset = reader.Real(gsm_rows::kTxIqDcOffsetMax, suffix);
+        setting.maxGainImbalance = reader.Real(gsm_rows::kTxIqGainImbalanceMax, suffix);
     };
-    auto readFloat = [cfg](const char* key, double fallback) {
-        return cfg != nullptr ? cfg->ReadFloat(kTxIqCfgSection, key, fallback) : fallback;
-    };
-    auto readString = [cfg](const char* key, const char* fallback) {
-        return cfg != nullptr ? cfg->ReadString(kTxIqCfgSection, key, fallback)
-                              : std::string(fallback);
-    };
-    m_measurementCount = static_cast<uint32_t>(readInteger("TX_IQ_MEASUREMENT_COUNT", 20));
-    BandSetting& low = m_bands[0];
-    low.name = readString("TX_IQ_BAND", "GSM");
-    low.arfcn = static_cast<uint16_t>(readInteger("TX_IQ_ARFCN", 70));
-    low.pcl = static_cast<uint16_t>(readInteger("TX_IQ_PCL", 10));
-    low.maxDcOffset = readFloat("TX_IQ_DC_OFFSET_MAX", -40.0);
-    low.maxGainImbalance = readFloat("TX_IQ_GAIN_IMBALANCE_MAX", -40.0);
-    BandSetting& high = m_bands[1];
-    high.name = readString("TX_IQ_BAND_HIGH", "DCS");
-    high.arfcn = static_cast<uint16_t>(readInteger("TX_IQ_ARFCN_HIGH", 70));
-    high.pcl = static_cast<uint16_t>(readInteger("TX_IQ_PCL_HIGH", 10));
-    high.maxDcOffset = readFloat("TX_IQ_DC_OFFSET_MAX_HIGH", -40.0);
-    high.maxGainImbalance = readFloat("TX_IQ_GAIN_IMBALANCE_MAX_HIGH", -40.0);
+    band(m_bands[0], "", "GSM");
+    band(m_bands[1], "_HIGH", "DCS");
 
     m_databaseVersion = Get_BbTxCfgVer_FromNVDB();
     m_configVersion = Query_BBTxCfgVer_Start();
@@ -391,28 +379,30 @@ void CGsmTXIQClass::Decompose_TxOffsetIQ(int8_t* offsetI, int8_t* offsetQ, int8_
 }
 
 void CGsmTXIQClass::ReadInitialValues(TIniFile* ini) {
-    auto read = [ini](const char* key) {
-        return ini != nullptr ? ini->ReadInteger(kTxIqResultSection, key, 0) : 0;
+    ConfigReader reader(ini, m_errorStatus);
+    const auto read = [&reader](const char* key) {
+        return static_cast<int8_t>(reader.Integer(gsm_rows::kBbTxSigned, key));
+    };
+    const auto readUnsigned = [&reader](const char* key) {
+        return static_cast<uint8_t>(reader.Integer(gsm_rows::kBbTxUnsigned, key));
     };
     BBTXParameters& p = m_parameters;
-    p.bbtx_trimI = ToInt8(read("Trim I"));
-    p.bbtx_trimQ = ToInt8(read("Trim Q"));
-    p.bbtx_offsetI = ToInt8(read("Offset I"));
-    p.bbtx_offsetQ = ToInt8(read("Offset Q"));
-    p.bbtx_isCalibrated =
-        static_cast<uint8_t>((read("Calibrated flag") * kTxIqCalibratedMark) & 0xFF);
+    p.bbtx_trimI = read("Trim I");
+    p.bbtx_trimQ = read("Trim Q");
+    p.bbtx_offsetI = read("Offset I");
+    p.bbtx_offsetQ = read("Offset Q");
+    p.bbtx_isCalibrated = reader.Flag(gsm_rows::kBbTxCalibrated) ? kTxIqCalibratedMark : 0;
     if (m_configVersion >= 2) {
-        p.bbtx_phsel = ToInt8(read("BB TX phasesel"));
+        p.bbtx_phsel = read("BB TX phasesel");
         if (IsHighBandChip()) {
-            p.bbtx_common_mode_voltage_h =
-                static_cast<uint8_t>(read("High band BB TX common mode voltage"));
-            p.bbtx_gain_h = static_cast<uint8_t>(read("High band BB TX gain"));
-            p.bbtx_calrcsel_h = static_cast<uint8_t>(read("High band BB TX calrcsel"));
-            p.bbtx_trimI_h = ToInt8(read("High band Trim I"));
-            p.bbtx_trimQ_h = ToInt8(read("High band Trim Q"));
-            p.bbtx_offsetI_h = ToInt8(read("High band Offset I"));
-            p.bbtx_offsetQ_h = ToInt8(read("High band Offset Q"));
-            p.bbtx_phsel_h = ToInt8(read("High band BB TX phasesel"));
+            p.bbtx_common_mode_voltage_h = readUnsigned("High band BB TX common mode voltage");
+            p.bbtx_gain_h = readUnsigned("High band BB TX gain");
+            p.bbtx_calrcsel_h = readUnsigned("High band BB TX calrcsel");
+            p.bbtx_trimI_h = read("High band Trim I");
+            p.bbtx_trimQ_h = read("High band Trim Q");
+            p.bbtx_offsetI_h = read("High band Offset I");
+            p.bbtx_offsetQ_h = read("High band Offset Q");
+            p.bbtx_phsel_h = read("High band BB TX phasesel");
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 
@@ -66,14 +67,16 @@ void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
     }
 }
 
-void ReadOpenLoopTxpcValues(TIniFile* ini, const char* section, ClosedLoopTxpcTable* table) {
+void ReadOpenLoopTxpcValues(TIniFile* ini, const char* section, ClosedLoopTxpcTable* table,
+                            CQuorErrorStatus& status) {
     int32_t temperature =
         ini->ReadInteger(section, "Reference Temperature", kDefaultReferenceTemperature);
     if (temperature < kLowestReferenceTemperature || temperature > kHighestReferenceTemperature) {
         temperature = kDefaultReferenceTemperature;
     }
     table->referenceTemperature = static_cast<int16_t>(temperature);
-    table->is_calibrated = static_cast<uint8_t>(ini->ReadInteger(section, "calibrated", 0));
+    table->is_calibrated = static_cast<uint8_t>(
+        ConfigReader(ini, status).Integer(InSection(gsm_rows::kOpenLoopTxpcCalibrated, section)));
 }
 
 }  // namespace QUORCalibrationLibrary

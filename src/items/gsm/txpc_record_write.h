@@ -31,6 +31,7 @@ void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
 
 // The two open-loop values of a TXPC section into the table: "Reference Temperature" (25
 // when missing or outside -10 to 65 degrees C) and "calibrated" (0 when missing).
-void ReadOpenLoopTxpcValues(TIniFile* ini, const char* section, ClosedLoopTxpcTable* table);
+void ReadOpenLoopTxpcValues(TIniFile* ini, const char* section, ClosedLoopTxpcTable* table,
+                            CQuorErrorStatus& status);
 
 }  // namespace QUORCalibrationLibrary

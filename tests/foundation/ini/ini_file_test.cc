@@ -315,6 +315,31 @@ TEST(IniFile, WriteSaveReloadRoundTripsByteForByte) {
     EXPECT_EQ(ReadBytes(second), "\xEF\xBB\xBF" + expected);
 }
 
+TEST(IniFile, AValueWithBlanksAtItsEndsReadsTheSameBeforeAndAfterSaveAndLoad) {
+    const struct {
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {" d52 = ", "d52 ="},
+        {"k4}\nk4\n", "k4} k4"},
+        {"\t tab first", "tab first"},
+        {"last\r\n", "last"},
+        {"  ", ""},
+        {"inner  blanks stay", "inner  blanks stay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        ScratchFolder folder;
+        const std::string path = folder.File("blanks.ini");
+        TIniFile ini(path.c_str());
+        ASSERT_EQ(ini.WriteString("S", "k", c.written), E_INI_FILE_OK);
+        EXPECT_EQ(ini.ReadString("S", "k", "missing"), c.read);
+        ASSERT_EQ(ini.SaveFile(), E_INI_FILE_OK);
+        TIniFile reloaded(path.c_str());
+        EXPECT_EQ(reloaded.ReadString("S", "k", "missing"), c.read);
+    }
+}
+
 TEST(IniFile, DuplicateReport) {
     ScratchFolder folder;
     const std::string path = folder.File("dup.ini");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -27,12 +28,15 @@ struct DeliveredStatus {
     uint32_t code;
     uint32_t kind;
     std::string item;
+    std::string detail;
 };
 inline std::vector<DeliveredStatus> g_statuses;
 inline std::vector<std::string> g_lines;
 
 inline void QUORCAL_CALL KeepStatus(S_ERROR_STATUS_RECORD* status) {
-    g_statuses.push_back({status->code, status->kind, status->itemText});
+    const size_t detailLength = strnlen(status->extraMessage, sizeof status->extraMessage);
+    g_statuses.push_back({status->code, status->kind, status->itemText,
+                          std::string(status->extraMessage, detailLength)});
 }
 inline void QUORCAL_CALL KeepLine(const char* line) {
     g_lines.emplace_back(line);

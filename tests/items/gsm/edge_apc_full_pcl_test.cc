@@ -130,7 +130,7 @@ TEST_F(EdgeFirstPclTest, AdjustmentsMoveTheDacByAtLeastOneStep) {
     } const cases[] = {{0.2, 1}, {0.15, 1}, {1.2, 2}, {2.5, 3}, {-0.2, -1}, {-1.2, -2}, {-2.5, -3}};
     for (const Case& c : cases) {
         const std::vector<int> dacs = SentForPcl19(
-            -c.belowWanted, "GSM900_EPSK_C=1\nGSM900_EPSK_MIN_P=-60\nGSM900_EPSK_MAX_P=60\n");
+            -c.belowWanted, "GSM900_EPSK_C=1\nGSM900_EPSK_MIN_P=-60\nGSM900_EPSK_MAX_P=40\n");
         ASSERT_FALSE(dacs.empty()) << c.belowWanted;
         EXPECT_EQ(dacs.front(), 500 + c.change) << c.belowWanted;
     }

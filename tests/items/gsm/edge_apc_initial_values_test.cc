@@ -23,15 +23,16 @@ class EdgeInitialValuesTest : public EdgeApcTest {
     }
 };
 
-TEST_F(EdgeInitialValuesTest, ConfigurationDefaultsAndTheTrailingBlankOfTheGsm850Key) {
-    // The GSM850 key ends with a blank, so a plain key of that name is not read. The text
+TEST_F(EdgeInitialValuesTest, ConfigurationDefaultsAndTheGsm850CorrectionKey) {
+    // The GSM850 correction key is read under its plain name, as its sisters are. The text
     // holds no wanted powers, so that their defaults show.
     UseCfg(
         "[Frequency Bank]\nbank=0x1E\n[TX PCL table]\n"
         "GSM850_EPSK_C=99\nGSM900_EPSK_C=7,8\nMAX_EPSK_DCS1800_APC_DAC=600\n");
     auto item = MakeEdgeItem();
     item->ParseCalibrationConfig();
-    EXPECT_EQ(item->EpskCorrection(1, 0), 32);
+    EXPECT_EQ(item->EpskCorrection(1, 0), 99);
+    EXPECT_EQ(item->EpskCorrection(1, 1), 32);
     EXPECT_EQ(item->EpskCorrection(2, 0), 7);
     EXPECT_EQ(item->EpskCorrection(2, 1), 8);
     EXPECT_EQ(item->EpskCorrection(2, 2), 32);
@@ -87,8 +88,8 @@ TEST_F(EdgeInitialValuesTest, RampTablesFromTheIni) {
     auto item = Populated(
         "0x1E",
         "[EPSK GSM850 level, ramp]\nTX power level=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\n"
-        "Subband max arfcn=100,200,-1,300\nprofile 3 ramp up=1,2,257\n"
-        "TX AFC DAC offset=-12\nInterslot lowest DAC=300\n"
+        "Subband max arfcn=100,200,-1,300\nprofile 3 ramp up=1,2,255\n"
+        "TX AFC DAC offset=-12\nInterslot lowest DAC=200\n"
         "Subband high weight=1.2,1.5\nSubband mid level=7,8\n"
         "[EPSK DCS1800 level, ramp]\nBattery compensate, low voltage, low temperature=0.5\n");
     const EpskRampTable& gsm850 = item->RampTable(1);
@@ -100,12 +101,12 @@ TEST_F(EdgeInitialValuesTest, RampTablesFromTheIni) {
     for (int k = 2; k < 12; ++k) {
         EXPECT_EQ(gsm850.subband[k].maxArfcn, -1) << k;
     }
-    EXPECT_EQ(gsm850.profile[3].rampUp[2], 1);  // the low byte of 257
+    EXPECT_EQ(gsm850.profile[3].rampUp[2], 255);
     EXPECT_EQ(gsm850.profile[3].rampUp[3], 0);
     EXPECT_EQ(gsm850.profile[0].rampUp[15], 255);
     EXPECT_EQ(gsm850.profile[15].rampDown[2], 246);
     EXPECT_EQ(gsm850.txAfcDacOffset, -12);
-    EXPECT_EQ(item->InterslotLowestDac(1), 300 & 0xFF);
+    EXPECT_EQ(item->InterslotLowestDac(1), 200);
     EXPECT_EQ(gsm850.subband[0].highWeight, 19660);
     EXPECT_EQ(static_cast<uint16_t>(gsm850.subband[1].highWeight), 24576);
     EXPECT_EQ(gsm850.subband[2].highWeight, 16384);  // not given: unity
@@ -131,7 +132,7 @@ TEST_F(EdgeInitialValuesTest, CapabilitiesChooseTheEncodings) {
     handle_->ResetTargetInfo();
     auto item = Populated("0x04",
                           "[EPSK GSM900 level, ramp]\nDetector Subband Compensation (dB)=0.5,-1,2\n"
-                          "8-level PA TX power level(dB)=26.5,-0.1\n"
+                          "8-level PA TX power level(dB)=26.5,0.1\n"
                           "Battery compensate, high voltage, mid temperature (dBm)=-0.5\n");
     const EpskRampTable& table = item->RampTable(2);
     EXPECT_EQ(table.subband[0].highWeight, 4112);

@@ -228,6 +228,20 @@ TEST_F(FhcDtsTest, ARetryAfterFailedQueriesTakesTheAttemptThatSucceeds) {
     EXPECT_EQ(LinesWith(" ****** Start END 1******").size(), 1u) << "the LNA round";
 }
 
+TEST_F(FhcDtsTest, ARetryCountBeyondItsBoundFailsAtOnceInsteadOfRetryingOnAndOn) {
+    // With a failing downlink command every attempt costs the phone's time-out: the bound
+    // keeps the run finite.
+    Prepare("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=2147483647\n");
+    FailNext("QUOR_Rf_GetFdtDL_r", 1000);
+    auto item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(LastStatus().code, 2002u);
+    EXPECT_EQ(LastStatus().detail.rfind("GSM Common: retry = 2147483647 (", 0), 0u)
+        << LastStatus().detail;
+    EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_SetIteration_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), 0u);
+}
+
 TEST_F(FhcDtsTest, ARetryCountBelowOneFailsBeforeTheSequenceIsSent) {
     Prepare("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=0\n");
     auto item = MakeItem();

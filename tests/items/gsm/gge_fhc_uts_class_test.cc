@@ -109,9 +109,9 @@ TEST_F(UtsTest, APhoneWhoseSweepCannotMeetItsLimitsFailsTheGmskEvaluation) {
              t.tx[{quorsim::SimRat::kGsm, 2}].dbPerCode = std::nan("");
          },
          "", 5},
-        // A healthy phone, but the first wanted power is one no phone gives.
-        {"1000 dBm wanted", [](quorsim::PhoneTruth&) {},
-         "GSM900_WANTED_P=1000,7,9,11,13,15,17,19,21,23,25,27,29,31,33,\n", 19},
+        // A healthy phone, but the first wanted power lies above its PA's saturation (37 dBm).
+        {"40 dBm wanted", [](quorsim::PhoneTruth&) {},
+         "GSM900_WANTED_P=40,7,9,11,13,15,17,19,21,23,25,27,29,31,33,\n", 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -225,9 +225,14 @@ TEST_F(GsmTrxOffsetTest, AlignmentIsAddedOnceAndTheLimitsBoundTheSearch) {
         auto item = MakeItem();
         ASSERT_EQ(item->RunCalibration(), c.expectedResult);
         if (c.expectedResult != 0) {
-            EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
-            EXPECT_STREQ(item->ErrorStatus().GetDetail(), "count > m_sCRYSTAL_AFC_RECURSIVE_TIMES");
-            EXPECT_GE(Sent("QUOR_Rf_Stop_Ex_r"), 1u) << "the RF test mode is stopped";
+            // A negative limit is no limit at all: the configuration refuses it before the
+            // phone is commanded.
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+            EXPECT_STREQ(
+                item->ErrorStatus().GetDetail(),
+                "Crystal AFC Calibration: CRYSTAL_AFC_RECURSIVE_TIMES = -1 (outside 0..100, "
+                "the iteration limit of the offset search)");
+            EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
             continue;
         }
         const std::vector<int> dacs = BurstDacs();
@@ -250,11 +255,16 @@ TEST_F(GsmTrxOffsetTest, AlignmentIsAddedOnceAndTheLimitsBoundTheSearch) {
     }
 }
 
-TEST_F(GsmTrxOffsetTest, ABandMaskOfFourDigitsEnablesNoBand) {
+TEST_F(GsmTrxOffsetTest, ABandMaskBeyondTheBandsIsRefusedBeforeAnyCommand) {
     UseCfg("[Frequency Bank]\nbank=0x1004\n");
     UseIni("");
-    ASSERT_EQ(MakeItem()->RunCalibration(), 0u);
-    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Read_Ex_r"), 1u) << "only the AFC record";
+    ASSERT_EQ(MakeItem()->RunCalibration(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail.rfind("Frequency Bank: bank = 0x1004 (", 0),
+              0u)
+        << driver_testing::g_statuses.back().detail;
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Read_Ex_r"), 0u);
     EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
     EXPECT_TRUE(
         CalibrationData().ReadString("GSM900 level, ramp", "TX AFC DAC offset", "").empty());

@@ -138,7 +138,8 @@ class AgcItemTest : public gsm_testing::GsmBaseTest {
 
     // The status the run delivered last: code and text.
     driver_testing::DeliveredStatus LastStatus() const {
-        return g_statuses.empty() ? driver_testing::DeliveredStatus{0, 0, ""} : g_statuses.back();
+        return g_statuses.empty() ? driver_testing::DeliveredStatus{0, 0, "", ""}
+                                  : g_statuses.back();
     }
 
     // The values of a comma-separated key of the result file.

@@ -211,8 +211,10 @@ TEST_F(Ad6546Test, FarOffMeasurementsGiveTheRangesEndNotAWrappedCode) {
         item_->TxFbDacStartCalibration();
         EXPECT_EQ(item_->FbDacResult(0), c.fbLow);
     }
-    // Trial 0 reads 14.2 + 0.5 x (0 + 3) = 15.7 dBm: (114.2 - 15.7) x 7 / 3.5 = 197, held at 7.
-    UseAd6546Cfg("0x04", "[TX slope skew table]\nTX_SLOPE_SKEW_TARGET_POWER_GSM900=114.2\n");
+    // Trial 0 reads -85.8 + 0.5 x (0 + 3) = -84.3 dBm: (14.2 + 84.3) x 7 / 3.5 = 197, held at 7.
+    truth_.ad6546.skewReferenceDbm[1] = -85.8;
+    quorsim::truth::Set(Id(), truth_);
+    UseAd6546Cfg("0x04", "[TX slope skew table]\nTX_SLOPE_SKEW_TARGET_POWER_GSM900=14.2\n");
     Prepare();
     item_->TxSlopeSkewStartCalibration();
     EXPECT_EQ(item_->SlopeSkewResult(1), 7);

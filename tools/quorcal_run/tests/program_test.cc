@@ -212,6 +212,20 @@ TEST_F(ProgramTest, WarnsOfItemFlagsTheLibraryDoesNotBuildYet) {
     EXPECT_EQ(run.err.find("NR_APC"), std::string::npos) << run.err;
 }
 
+TEST_F(ProgramTest, ShowsTheLibrarysWarningOfAKeyDefinedTwice) {
+    std::ofstream(m_cfg, std::ios::app) << "[Repeated]\nk = 1\nk = 2\n";
+    const ProgramRun run =
+        RunProgram(m_dir, {"--cfg", m_cfg, "--log", Out("d.log"), "--result", Out("d.ini")});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("[Warning] Incorrect data due to the duplicated definitions"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("[Warning] Please check the input CFG file: " + m_cfg),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("[Repeated]\n    k\n"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace host
 }  // namespace QUORCalibrationLibrary

@@ -2,14 +2,9 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
-
-namespace {
-
-constexpr const char kAfcCalibrationSection[] = "AFC Calibration";
-
-}  // namespace
 
 IGsmAfcInterface::IGsmAfcInterface(IItemHandle* owner, uint32_t handleId,
                                    bool constructVirtualBases)
@@ -27,10 +22,10 @@ void IGsmAfcInterface::ParseCalibrationConfig() {
         m_errorStatus.SetError(3000, ErrorDetailNullPointer("cfg").c_str());
         throw m_errorStatus;
     }
-    m_nAfc = static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "N_AFC", 10));
-    m_extraFb = static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "EXTRA_FB", 2));
-    m_fineSyncSb =
-        static_cast<uint16_t>(cfg->ReadInteger(kAfcCalibrationSection, "FINE_SYNC_SB", 5));
+    ConfigReader reader(cfg, m_errorStatus);
+    m_nAfc = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcMeasurements));
+    m_extraFb = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcExtraFb));
+    m_fineSyncSb = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcFineSyncSb));
 }
 
 void IGsmAfcInterface::ArrangeCalibrationPlan(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {

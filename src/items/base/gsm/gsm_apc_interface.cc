@@ -1,5 +1,6 @@
 #include "items/base/gsm/gsm_apc_interface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -7,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -14,14 +16,12 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kTempAdcTableSection[] = "GGE temperature ADC table";
 constexpr unsigned int kTxDataTimeoutMs = 5000;
 constexpr unsigned int kNvramTimeoutMs = 5000;
 constexpr unsigned int kTemperatureTimeoutMs = 10000;
 
-std::string ReadText(TIniFile* cfg, const char* section, const char* key, const char* fallback) {
-    const char* defaultText = fallback != nullptr ? fallback : "";
-    return key != nullptr ? cfg->ReadString(section, key, defaultText) : std::string(defaultText);
+const char* OrEmpty(const char* text) {
+    return text != nullptr ? text : "";
 }
 
 }  // namespace
@@ -45,74 +45,66 @@ void IGsmApcInterface::ParseCalibrationConfig() {
     TIniFile* cfg = Owner().GetCfg();
     Log(id, "IGsmApcInterface::ParseCalibrationConfig()");
     ParseGsmCalibrationConfig(id, cfg);
-    const char* table = kGsmTxPclTableSection;
-    m_apcDelta = cfg->ReadFloat(table, "APC Delta", 0.1);
-    m_recursiveTimes = static_cast<uint32_t>(cfg->ReadInteger(table, "Recursive Times", 10));
+    ConfigReader reader(cfg, m_errorStatus);
+    m_apcDelta = reader.Real(gsm_rows::kApcDelta);
+    m_recursiveTimes = static_cast<uint32_t>(reader.Integer(gsm_rows::kRecursiveTimes));
 
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        int16_t shorts[kGsmLevelCount] = {};
-        std::string text =
-            ReadText(cfg, table, GetCorrectionKeyName(band), GetDefaultValueList(band));
-        const int cCount = cfg->StringToShortArray(text.c_str(), shorts, kGsmLevelCount);
-        for (int i = 0; i < cCount && i < static_cast<int>(kGsmLevelCount); ++i) {
-            m_cList[band][i] = shorts[i];
-        }
-        text = ReadText(cfg, table, GetPclKeyName(band), GetDefaultPclList(band));
-        int16_t pcls[kGsmLevelCount] = {};
-        const int pclCount = cfg->StringToShortArray(text.c_str(), pcls, kGsmLevelCount);
-        for (int i = 0; i < pclCount && i < static_cast<int>(kGsmLevelCount); ++i) {
-            m_pclList[band][i] = pcls[i];
-        }
-        text = ReadText(cfg, table, GetWantedPowerKeyName(band), GetDefaultWantedPowerList(band));
-        cfg->StringToDoubleArray(text.c_str(), m_wantedPower[band], kGsmLevelCount);
+        // The family names these keys; the rows say what their elements may be.
+        const std::vector<int32_t> c =
+            reader.IntegerList(WithKey(gsm_rows::kCorrectionList, GetCorrectionKeyName(band)),
+                               nullptr, kGsmLevelCount, OrEmpty(GetDefaultValueList(band)));
+        std::copy(c.begin(), c.end(), m_cList[band]);
+        const std::vector<int32_t> pcls =
+            reader.IntegerList(WithKey(gsm_rows::kPclList, GetPclKeyName(band)), nullptr,
+                               kGsmLevelCount, OrEmpty(GetDefaultPclList(band)));
+        std::copy(pcls.begin(), pcls.end(), m_pclList[band]);
+        const std::vector<double> wanted =
+            reader.RealList(WithKey(gsm_rows::kWantedPowerList, GetWantedPowerKeyName(band)),
+                            nullptr, kGsmLevelCount, OrEmpty(GetDefaultWantedPowerList(band)));
+        std::copy(wanted.begin(), wanted.end(), m_wantedPower[band]);
     }
 
-    m_txpcTemperature = cfg->ReadFloat(table, "TXPC_CAL_TEMP", 25.0);
-    m_tadcCurrentTemperature = static_cast<float>(
-        cfg->ReadFloat(kTempAdcTableSection, "GGE_TADC_CURRENT_TEMPERATURE", 25.0));
-    m_minSubbandComp = cfg->ReadFloat(table, "TXPC_MIN_SUBBAND_COMP", -10.0);
-    m_maxSubbandComp = cfg->ReadFloat(table, "TXPC_MAX_SUBBAND_COMP", 10.0);
-    m_fhcPclDacDeltaRange = cfg->ReadInteger(table, "FHC_MAX_PCL_DAC_DELTA_RANGE", 12);
-    m_fhcPclDacDeltaRangeMidLevel =
-        cfg->ReadInteger(table, "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", 8);
-    m_fhcPclDacDeltaSamples = cfg->ReadInteger(table, "FHC_MAX_PCL_DAC_DELTA_SAMPLES", 4);
-    m_subbandCalibratedOnMaxArfcn =
-        cfg->ReadBool(table, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", false);
-    m_subbandLowWeighting = cfg->ReadBool(table, "SUBBAND_LOW_WEIGHTING_CAL", false);
+    m_txpcTemperature = reader.Real(gsm_rows::kTxpcTemperature);
+    m_tadcCurrentTemperature = static_cast<float>(reader.Real(gsm_rows::kTadcCurrentTemperature));
+    m_minSubbandComp = reader.Real(gsm_rows::kMinSubbandComp);
+    m_maxSubbandComp = reader.Real(gsm_rows::kMaxSubbandComp);
+    m_fhcPclDacDeltaRange = reader.Integer(gsm_rows::kPclDacDeltaRange);
+    m_fhcPclDacDeltaRangeMidLevel = reader.Integer(gsm_rows::kPclDacDeltaRangeMidLevel);
+    m_fhcPclDacDeltaSamples = reader.Integer(gsm_rows::kPclDacDeltaSamples);
+    m_subbandCalibratedOnMaxArfcn = reader.Flag(gsm_rows::kSubbandOnMaxArfcn);
+    m_subbandLowWeighting = reader.Flag(gsm_rows::kSubbandLowWeighting);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        const std::string key = std::string(kGsmBandName[band]) + "_SUBBAND_FLATNESS_CHECK_PCL";
-        m_flatnessCheckPcl[band] = static_cast<int16_t>(cfg->ReadInteger(table, key.c_str(), -1));
+        m_flatnessCheckPcl[band] =
+            static_cast<int16_t>(reader.Integer(gsm_rows::kFlatnessCheckPcl, kGsmBandName[band]));
     }
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        const std::string key = std::string(kGsmBandName[band]) + "_SUBBAND_FLATNESS_RANGE";
-        const double range = cfg->ReadFloat(table, key.c_str(), 0.3);
+        const double range = reader.Real(gsm_rows::kFlatnessRange, kGsmBandName[band]);
         m_flatnessRange[band].range = static_cast<float>(range);
-        m_flatnessRange[band].rangeMidLevel =
-            static_cast<float>(cfg->ReadFloat(table, (key + "_MID_LEVEL").c_str(), range));
+        m_flatnessRange[band].rangeMidLevel = static_cast<float>(
+            reader.Real(gsm_rows::kFlatnessRangeMidLevel, kGsmBandName[band], range));
     }
-    m_txPdFrames = cfg->ReadInteger(table, "TX_PD_FRAMES", 0);
-    m_maxTempAdc = cfg->ReadInteger(table, "MAX_TEMP_ADC", 4096);
-    m_minTempAdc = cfg->ReadInteger(table, "MIN_TEMP_ADC", 0);
-    m_maxPdAdc = cfg->ReadInteger(table, "MAX_PD_ADC", m_maxTempAdc);
-    m_minPdAdc = cfg->ReadInteger(table, "MIN_PD_ADC", m_minTempAdc);
-    m_adaptiveCEnabled = cfg->ReadBool(table, "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", true);
+    m_txPdFrames = reader.Integer(gsm_rows::kTxPdFrames);
+    m_maxTempAdc = reader.Integer(gsm_rows::kMaxTempAdc);
+    m_minTempAdc = reader.Integer(gsm_rows::kMinTempAdc);
+    m_maxPdAdc = reader.Integer(gsm_rows::kMaxPdAdc, nullptr, m_maxTempAdc);
+    m_minPdAdc = reader.Integer(gsm_rows::kMinPdAdc, nullptr, m_minTempAdc);
+    m_adaptiveCEnabled = reader.Flag(gsm_rows::kAdaptiveC);
 
-    const bool csvLog = cfg->ReadBool(kGsmCommonSection, "ENABLE_CSV_LOG", false);
+    const bool csvLog = reader.Flag(gsm_rows::kCsvLog);
     m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, csvLog);
     m_reportManager.PrintReportTypeInformation();
 }
 
 void IGsmApcInterface::LoadApcDcOffset() {
     if (!Owner().GetStartConfig().Flag(START_FLAG_GSM_APC_DC_OFFSET)) {
-        TIniFile* ini = Owner().GetIni();
+        ConfigReader reader(Owner().GetIni(), m_errorStatus);
         for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-            m_apcDcOffset[band] = static_cast<uint16_t>(
-                ini != nullptr ? ini->ReadInteger(kGsmLevelRampSection[band], "APC dc offset", 200)
-                               : 200);
-            m_lowApcDcOffset[band] =
-                static_cast<uint16_t>(ini != nullptr ? ini->ReadInteger(kGsmLevelRampSection[band],
-                                                                        "Low APC dc offset", 100)
-                                                     : 100);
+            const char* section = kGsmLevelRampSection[band];
+            m_apcDcOffset[band] =
+                static_cast<uint16_t>(reader.Integer(InSection(gsm_rows::kApcDcOffset, section)));
+            m_lowApcDcOffset[band] = static_cast<uint16_t>(
+                reader.Integer(InSection(gsm_rows::kLowApcDcOffset, section)));
         }
         return;
     }

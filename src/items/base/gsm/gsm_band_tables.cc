@@ -100,41 +100,47 @@ uint32_t GetFirstEnabledGsmBand(const std::string& hexMask) {
     return kGsmBand850;
 }
 
+bool IsGsmArfcnInBand(uint32_t band, int64_t n) {
+    switch (band) {
+        case kGsmBand850:
+            return n >= 128 && n <= 251;
+        case kGsmBand900:
+            return (n >= 0 && n <= 124) || (n >= 955 && n <= 1023);
+        case kGsmBandDcs1800:
+            return n >= 512 && n <= 885;
+        case kGsmBandPcs1900:
+            return n >= 512 && n <= 810;
+        default:
+            return false;
+    }
+}
+
 int32_t GetGsmCarrierFrequency(uint32_t band, uint32_t arfcn, bool isDownlink, double* freqMHz,
                                uint32_t handleId) {
     const uint16_t n = static_cast<uint16_t>(arfcn);
     double uplink = 0.0;
     double duplexSpacing = 0.0;
-    bool inBand = false;
     switch (band) {
         case kGsmBand850:
-            inBand = n >= 128 && n <= 251;
             uplink = 824.2 + 0.2 * (n - 128);
             duplexSpacing = 45.0;
             break;
         case kGsmBand900:
-            if (n <= 124) {
-                inBand = true;
-                uplink = 890.0 + 0.2 * n;
-            } else if (n >= 955 && n <= 1023) {
-                inBand = true;
-                uplink = 890.0 + 0.2 * (n - 1024);
-            }
+            uplink = 890.0 + 0.2 * (n <= 124 ? n : n - 1024);
             duplexSpacing = 45.0;
             break;
         case kGsmBandDcs1800:
-            inBand = n >= 512 && n <= 885;
             uplink = 1710.2 + 0.2 * (n - 512);
             duplexSpacing = 95.0;
             break;
         case kGsmBandPcs1900:
-            inBand = n >= 512 && n <= 810;
             uplink = 1850.2 + 0.2 * (n - 512);
             duplexSpacing = 80.0;
             break;
         default:
             return 0;
     }
+    const bool inBand = IsGsmArfcnInBand(band, n);
     if (!inBand) {
         LogFatal(
             handleId, "IGsmInterface::getCenterFreq(): FrequencyBand %d, ARFCN(%d), isDownlink(%d)",

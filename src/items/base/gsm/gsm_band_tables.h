@@ -47,6 +47,9 @@ uint32_t GetFirstEnabledGsmBand(const std::string& hexMask);
 
 // Channels and power levels.
 
+// True for a channel of bands 1 to 4: GSM850 128..251, GSM900 0..124 and 955..1023,
+// DCS1800 512..885, PCS1900 512..810.
+bool IsGsmArfcnInBand(uint32_t band, int64_t arfcn);
 // The carrier frequency (MHz) of an ARFCN, compared as a 16-bit value: 0 with *freqMHz
 // written; -1, nothing written, for an ARFCN outside the band, after the fatal line
 // "IGsmInterface::getCenterFreq(): FrequencyBand %d, ARFCN(%d), isDownlink(%d)" on the

@@ -1,8 +1,8 @@
 #include "items/base/gsm/gsm_interface.h"
 
-#include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -45,21 +45,18 @@ void IGsmInterface::ParseGsmCalibrationConfig(uint32_t handleId, TIniFile* cfg) 
         m_gsmStatus.SetError(3000, ErrorDetailNullPointer("cfg").c_str());
         throw m_gsmStatus;
     }
-    m_downlinkPower = cfg->ReadFloat(kGsmDownlinkPowerSection, "P_DL", -60.0);
-    m_trainingSequence =
-        static_cast<uint8_t>(cfg->ReadInteger(kGsmTxPclTableSection, "TSC", 5) & 0xFF);
-    m_bankMask = HexStringToUInt(cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x04").c_str());
-    m_bankText = cfg->ReadString(kGsmFrequencyBankSection, "bank", "0x1E");
-    static const struct {
-        const char* key;
-        int32_t fallback;
-    } kC0[] = {{"arfcn_C0_GSM850", 190},
-               {"arfcn_C0_GSM", 65},
-               {"arfcn_C0_DCS", 700},
-               {"arfcn_C0_PCS", 660}};
+    ConfigReader reader(cfg, m_gsmStatus);
+    m_downlinkPower = reader.Real(gsm_rows::kDownlinkPower);
+    m_trainingSequence = static_cast<uint8_t>(reader.Integer(gsm_rows::kTrainingSequence));
+    m_bankMask = reader.Mask(gsm_rows::kBaseBandMask);
+    m_bankText = reader.Raw(gsm_rows::kBandMask, nullptr);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        m_c0[band] = static_cast<uint32_t>(
-            cfg->ReadInteger(kGsmC0Section, kC0[band - 1].key, kC0[band - 1].fallback));
+        const ConfigRow& row = gsm_rows::kC0Arfcn[band];
+        const int32_t arfcn = reader.Integer(row);
+        if (!IsGsmArfcnInBand(band, arfcn)) {
+            reader.Refuse(row, nullptr, std::to_string(arfcn), "not a channel of the band");
+        }
+        m_c0[band] = static_cast<uint32_t>(arfcn);
     }
 }
 

@@ -101,7 +101,8 @@ void ITdscdmaCalibrationInterface::OutputRfChipId(const char* section) {
 
 void ITdscdmaCalibrationInterface::RunAttempts() {
     IItemHandle& owner = *m_owner;
-    int32_t retry = ReadRetryCount(owner, kShareLibrarySettings, "Calibration Retry Count");
+    int32_t retry =
+        ReadRetryCount(owner, kShareLibrarySettings, "Calibration Retry Count", m_errorStatus);
     if (retry == 0 &&
         ReadCfgInteger(owner, "Instrument Address Setting", "Special Setting", 0) != 0) {
         retry = 2;

@@ -78,12 +78,12 @@ TEST_F(GsmBaseTest, GsmSettingsStartAtTheCalibrationDefaultsAndFollowTheCfg) {
         (std::vector<uint32_t>{190, 65, 700, 660}));
 
     UseCfg(
-        "[Frequency Bank]\nbank=0x18\n[TX PCL table]\nTSC=263\n[Downlink power]\nP_DL=-72.5\n"
+        "[Frequency Bank]\nbank=0x18\n[TX PCL table]\nTSC=7\n[Downlink power]\nP_DL=-72.5\n"
         "[C0 for each Bank]\narfcn_C0_DCS=512\n");
     item->ParseGsmCalibrationConfig(id_, handle_->GetCfg());
     EXPECT_EQ(item->GetBankMask(), 0x18u);
     EXPECT_EQ(item->GetBankText(), "0x18");
-    EXPECT_EQ(item->GetTrainingSequence(), 263 & 0xFF);
+    EXPECT_EQ(item->GetTrainingSequence(), 7);
     EXPECT_EQ(item->GetDownlinkPower(), -72.5);
     EXPECT_EQ(item->GetC0(3), 512u);
 }
@@ -195,17 +195,6 @@ TEST_F(GsmBaseTest, CalibrationSequenceTableComesFromBytesFiftyToSixtyOne) {
     EXPECT_EQ(item->CalSeqBandRecords().size(), 8u);
     EXPECT_EQ(item->CalSeqTable()[1][0][0], 1);
 }
-
-class ProbeAfcItem : public IGsmAfcInterface {
-  public:
-    ProbeAfcItem(IItemHandle* owner, uint32_t id, bool constructVirtualBases)
-        : IMmrfCalibrationInterface(owner, 0), IGsmAfcInterface(owner, id, constructVirtualBases) {}
-    void StartCheck() override {}
-    void StartCalibration() override {}
-    void PopulateInitialValues() override {}
-    void WriteCalibrationData() override {}
-    const char* GetClassName() const override { return "ProbeAfcItem"; }
-};
 
 TEST_F(GsmBaseTest, AfcBaseReadsItsSettingsAndInvertsTheSlope) {
     UseCfg("[AFC Calibration]\nN_AFC=7\n");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "items/base/driver_test_support.h"
+#include "items/base/gsm/gsm_afc_interface.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 
 namespace QUORCalibrationLibrary {
@@ -132,6 +133,18 @@ class ProbeApcItem : public IGsmApcInterface {
         return m_name.c_str();
     }
     std::string m_name;
+};
+
+// A GSM AFC item that runs only the base's configuration.
+class ProbeAfcItem : public IGsmAfcInterface {
+  public:
+    ProbeAfcItem(IItemHandle* owner, uint32_t id, bool constructVirtualBases)
+        : IMmrfCalibrationInterface(owner, 0), IGsmAfcInterface(owner, id, constructVirtualBases) {}
+    void StartCheck() override {}
+    void StartCalibration() override {}
+    void PopulateInitialValues() override {}
+    void WriteCalibrationData() override {}
+    const char* GetClassName() const override { return "ProbeAfcItem"; }
 };
 
 class GsmBaseTest : public driver_testing::DriverTest {

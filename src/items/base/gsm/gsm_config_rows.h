@@ -1,0 +1,643 @@
+#pragma once
+// The configuration rows of the keys the GSM/EDGE bases and items share: where each lives,
+// its kind, the values the field it fills can take and its default. Keys that exist once per
+// band carry "%s" for the band's name (kGsmBandName: GSM850, GSM900, DCS1800, PCS1900).
+//
+// Ranges that are not a physical fact of the field are what a production line would still
+// call sane: counts and retries up to 100, Tx powers from -60 to +40 dBm, downlink levels from
+// -130 to 0 dBm, temperatures from -50 to +150 degrees.
+
+#include <string>
+
+#include "items/base/config_rows.h"
+#include "items/base/gsm/gsm_interface.h"
+
+namespace QUORCalibrationLibrary {
+namespace gsm_rows {
+
+using K = ConfigKind;
+
+// The rows keep one line per field where it fits.
+// clang-format off
+
+inline constexpr double kMaxCount = 100;
+// A power tolerance: above 0 (a tolerance of 0 is never met) and at most the Tx power span.
+inline constexpr double kMaxTolerance = 100;
+// Samples of one uplink step: the plan refuses, with its own code, a count its result places
+// do not hold; this bound only keeps a count sane.
+inline constexpr double kMaxSamples = 1000;
+inline constexpr double kMaxApcDac = 1023;      // the APC DAC is 10 bits wide
+inline constexpr double kMaxAdc = 65535;        // 16-bit ADC fields
+inline constexpr double kMaxArfcn = 1023;       // every GSM band's channels lie below 1024
+inline constexpr double kGsmBandMaskBits = 0x1E;  // bits 1 to 4: GSM850 to PCS1900
+
+// ---- The common part of every GSM item ----
+inline constexpr ConfigRow kDownlinkPower{
+    kGsmDownlinkPowerSection, "P_DL", K::kReal, "dBm", -130, 0, "-60.0",
+    "the downlink cell power"};
+inline constexpr ConfigRow kTrainingSequence{
+    kGsmTxPclTableSection, "TSC", K::kInteger, "", 0, 7, "5", "the GSM training sequence code"};
+// The band mask of the GSM items ("0x1E"); the common base reads it with "0x04".
+inline constexpr ConfigRow kBandMask{
+    kGsmFrequencyBankSection, "bank", K::kHexMask, "", 0, kGsmBandMaskBits, "0x1E",
+    "the bands GSM850 (0x02), GSM900 (0x04), DCS1800 (0x08) and PCS1900 (0x10)"};
+inline constexpr ConfigRow kBaseBandMask{
+    kGsmFrequencyBankSection, "bank", K::kHexMask, "", 0, kGsmBandMaskBits, "0x04",
+    "the bands GSM850 (0x02), GSM900 (0x04), DCS1800 (0x08) and PCS1900 (0x10)"};
+// C0 of each band; the band's own channels are checked after the read.
+inline constexpr ConfigRow kC0Arfcn[kGsmBandCount] = {
+    {kGsmC0Section, "", K::kInteger, "", 0, kMaxArfcn, "0", "the C0 channel"},
+    {kGsmC0Section, "arfcn_C0_GSM850", K::kInteger, "", 0, kMaxArfcn, "190",
+     "the C0 channel of GSM850"},
+    {kGsmC0Section, "arfcn_C0_GSM", K::kInteger, "", 0, kMaxArfcn, "65",
+     "the C0 channel of GSM900"},
+    {kGsmC0Section, "arfcn_C0_DCS", K::kInteger, "", 0, kMaxArfcn, "700",
+     "the C0 channel of DCS1800"},
+    {kGsmC0Section, "arfcn_C0_PCS", K::kInteger, "", 0, kMaxArfcn, "660",
+     "the C0 channel of PCS1900"},
+};
+inline constexpr ConfigRow kCsvLog{
+    kGsmCommonSection, "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV report switch"};
+inline constexpr ConfigRow kCommandRetry{
+    kGsmCommonSection, "retry", K::kInteger, "", 0, kMaxCount, "1",
+    "the attempts of a downlink sequence"};
+
+// ---- The Tx power base (section "TX PCL table") ----
+inline constexpr ConfigRow kApcDelta{
+    kGsmTxPclTableSection, "APC Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
+    "the power tolerance of a level"};
+inline constexpr ConfigRow kRecursiveTimes{
+    kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxCount, "10",
+    "the iteration limit of a level"};
+// The per-band lists; their key names and defaults come from the item family.
+inline constexpr ConfigRow kCorrectionList{
+    kGsmTxPclTableSection, "%s_C", K::kIntegerList, "", 0, kMaxApcDac, "",
+    "the DAC steps per dB of a level"};
+inline constexpr ConfigRow kPclList{
+    kGsmTxPclTableSection, "%s_PCL", K::kIntegerList, "", 0, 31, "",
+    "the power control levels of a band", nullptr, 1};
+inline constexpr ConfigRow kWantedPowerList{
+    kGsmTxPclTableSection, "%s_WANTED_P", K::kRealList, "dBm", -60, 40, "",
+    "the wanted power of a level"};
+inline constexpr ConfigRow kTxpcTemperature{
+    kGsmTxPclTableSection, "TXPC_CAL_TEMP", K::kReal, "degrees", -50, 150, "25.0",
+    "the temperature of the power detector calibration"};
+inline constexpr ConfigRow kTadcCurrentTemperature{
+    "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", K::kReal, "degrees", -50, 150,
+    "25.0", "the temperature the ADC table was taken at"};
+inline constexpr ConfigRow kMinSubbandComp{
+    kGsmTxPclTableSection, "TXPC_MIN_SUBBAND_COMP", K::kReal, "dB", -40, 40, "-10.0",
+    "the lowest sub-band compensation"};
+inline constexpr ConfigRow kMaxSubbandComp{
+    kGsmTxPclTableSection, "TXPC_MAX_SUBBAND_COMP", K::kReal, "dB", -40, 40, "10.0",
+    "the highest sub-band compensation"};
+inline constexpr ConfigRow kPclDacDeltaRange{
+    kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_RANGE", K::kInteger, "DAC", 0, kMaxApcDac,
+    "12", "the largest DAC step between levels"};
+inline constexpr ConfigRow kPclDacDeltaRangeMidLevel{
+    kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", K::kInteger, "DAC", 0,
+    kMaxApcDac, "8", "the largest DAC step between middle levels"};
+inline constexpr ConfigRow kPclDacDeltaSamples{
+    kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_SAMPLES", K::kInteger, "", 0, kMaxCount, "4",
+    "the samples of the DAC step check"};
+inline constexpr ConfigRow kSubbandOnMaxArfcn{
+    kGsmTxPclTableSection, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", K::kFlag, "", 0, 1, "0",
+    "the sub-band channel switch"};
+inline constexpr ConfigRow kSubbandLowWeighting{
+    kGsmTxPclTableSection, "SUBBAND_LOW_WEIGHTING_CAL", K::kFlag, "", 0, 1, "0",
+    "the low-weight pass switch"};
+inline constexpr ConfigRow kFlatnessCheckPcl{
+    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_CHECK_PCL", K::kInteger, "", -1, 31, "-1",
+    "the PCL of the flatness check (-1: none)"};
+inline constexpr ConfigRow kFlatnessRange{
+    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE", K::kReal, "dB", 0, 10, "0.3",
+    "the flatness range of a sub-band"};
+inline constexpr ConfigRow kFlatnessRangeMidLevel{
+    kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE_MID_LEVEL", K::kReal, "dB", 0, 10, "0.3",
+    "the flatness range of a sub-band's middle level"};
+inline constexpr ConfigRow kTxPdFrames{
+    kGsmTxPclTableSection, "TX_PD_FRAMES", K::kInteger, "", 0, kMaxCount, "0",
+    "the frames per step of a detector sweep"};
+inline constexpr ConfigRow kMaxTempAdc{
+    kGsmTxPclTableSection, "MAX_TEMP_ADC", K::kInteger, "", 0, kMaxAdc, "4096",
+    "the highest temperature ADC value"};
+inline constexpr ConfigRow kMinTempAdc{
+    kGsmTxPclTableSection, "MIN_TEMP_ADC", K::kInteger, "", 0, kMaxAdc, "0",
+    "the lowest temperature ADC value"};
+inline constexpr ConfigRow kMaxPdAdc{
+    kGsmTxPclTableSection, "MAX_PD_ADC", K::kInteger, "", 0, kMaxAdc, "4096",
+    "the highest detector ADC value"};
+inline constexpr ConfigRow kMinPdAdc{
+    kGsmTxPclTableSection, "MIN_PD_ADC", K::kInteger, "", 0, kMaxAdc, "0",
+    "the lowest detector ADC value"};
+inline constexpr ConfigRow kAdaptiveC{
+    kGsmTxPclTableSection, "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", K::kFlag, "", 0, 1, "1",
+    "the adaptive C switch"};
+// Initial values (INI) of the level ramp sections; the section is the band's.
+inline constexpr ConfigRow kApcDcOffset{
+    "", "APC dc offset", K::kInteger, "DAC", 0, kMaxApcDac, "200",
+    "the APC DC offset of the ramp record"};
+inline constexpr ConfigRow kLowApcDcOffset{
+    "", "Low APC dc offset", K::kInteger, "DAC", 0, kMaxApcDac, "100",
+    "the low APC DC offset of the ramp record"};
+
+// The ramp sections' keys of the GMSK and EPSK calibration data (INI); the section is the
+// band's, given at the read.
+inline constexpr double kMaxQ14 = 65535.0 / 16384.0;  // an unsigned Q14 16-bit field
+inline constexpr ConfigRow kTxPowerLevels{
+    "", "TX power level", K::kIntegerList, "DAC", 0, kMaxApcDac, "",
+    "the APC DAC of a level"};
+inline constexpr ConfigRow kRampProfile{
+    "", "profile %s ramp up", K::kIntegerList, "", 0, 255, "", "a byte of the ramp profile"};
+inline constexpr ConfigRow kRampProfileDown{
+    "", "profile %s ramp down", K::kIntegerList, "", 0, 255, "", "a byte of the ramp profile"};
+inline constexpr ConfigRow kSubbandMaxArfcn{
+    "", "Subband max arfcn", K::kIntegerList, "", -1, kMaxArfcn, "",
+    "the highest channel of a sub-band (-1: end)"};
+inline constexpr ConfigRow kSubbandMidLevel{
+    "", "Subband mid level", K::kIntegerList, "", 0, 31, "", "the middle PCL of a sub-band"};
+inline constexpr ConfigRow kSubbandHighWeight{
+    "", "Subband high weight", K::kRealList, "", 0, kMaxQ14, "1,1,1,1,1,1,1,1,1,1,1,",
+    "the Q14 weight of a sub-band"};
+// The closed-loop high weight is stored as 32 x weight + 4096.
+inline constexpr ConfigRow kSubbandHighWeightClosedLoop{
+    "", "Subband high weight", K::kRealList, "", -128, (65535.0 - 4096.0) / 32.0,
+    "1,1,1,1,1,1,1,1,1,1,1,", "the closed-loop weight of a sub-band (32 x weight + 4096)"};
+inline constexpr ConfigRow kSubbandLowWeight{
+    "", "Subband low weight", K::kRealList, "", 0, kMaxQ14, "1,1,1,1,1,1,1,1,1,1,1,",
+    "the Q14 weight of a sub-band"};
+inline constexpr ConfigRow kTxAfcDacOffset{
+    "", "TX AFC DAC offset", K::kInteger, "DAC", -32768, 32767, "0",
+    "the 16-bit AFC DAC offset of the ramp record"};
+inline constexpr ConfigRow kBatteryCompensation{
+    "", "%s", K::kReal, "", 0, kMaxQ14, "1.0", "the Q14 battery compensation"};
+// The dBm form is stored as 8 x value + 4096.
+inline constexpr ConfigRow kBatteryCompensationDbm{
+    "", "%s", K::kReal, "dB", -512, (65535.0 - 4096.5) / 8.0, "0.0",
+    "the battery compensation (8 x value + 4096)"};
+inline constexpr ConfigRow kTxpcValues{
+    "", "%s TXPC", K::kIntegerList, "", 0, 65535, "", "a 16-bit TXPC value"};
+inline constexpr ConfigRow kTxpcTemperatureCompensation{
+    "", "%s TXPC Temperature Compensation", K::kIntegerList, "", 0, 65535, "",
+    "a 16-bit TXPC temperature compensation"};
+// EPSK forms: the closed-loop keys are the band's own, the section is the caller's.
+inline constexpr ConfigRow kEpskTxpcValues{
+    "", "%s", K::kIntegerList, "", 0, 65535, "", "a 16-bit TXPC value"};
+inline constexpr ConfigRow kEpskTxpcCalibrated{
+    "", "calibrated", K::kInteger, "", 0, 255, "0", "the calibrated mark (8 bits)"};
+inline constexpr ConfigRow kInterslotLowestDac{
+    "", "Interslot lowest DAC", K::kInteger, "DAC", 0, 255, "0",
+    "the 8-bit lowest DAC between slots"};
+inline constexpr ConfigRow kEightLevelPower{
+    "", "8-level PA TX power level(dB)", K::kRealList, "dBm", 0, 40, "",
+    "the power of a level (1/8 dB, unsigned)"};
+inline constexpr ConfigRow kDetectorSubbandCompensation{
+    "", "Detector Subband Compensation (dB)", K::kRealList, "dB", -128, (65535.0 - 4096.0) / 32.0,
+    "", "the detector compensation of a sub-band (32 x dB + 4096)"};
+inline constexpr ConfigRow kEightLevelHighWeight{
+    "", "8-level pa control subband high weight(dB)", K::kRealList, "dB", -512,
+    (65535.0 - 4096.5) / 8.0, "", "the weight of a sub-band (8 x dB + 4096)"};
+inline constexpr ConfigRow kEightLevelLowWeight{
+    "", "8-level pa control subband low weight(dB)", K::kRealList, "dB", -512,
+    (65535.0 - 4096.5) / 8.0, "", "the weight of a sub-band (8 x dB + 4096)"};
+// The weight + 4 form of one RF chip, kept in the record's signed 16-bit field.
+inline constexpr ConfigRow kSubbandHighWeightPlusFour{
+    "", "Subband high weight", K::kRealList, "", -4, 32767, "", "the weight of a sub-band (+ 4)"};
+inline constexpr ConfigRow kSubbandLowWeightPlusFour{
+    "", "Subband low weight", K::kRealList, "", -4, 32767, "", "the weight of a sub-band (+ 4)"};
+inline constexpr ConfigRow kVbiasPcls{
+    "", "%s band Vbias PCL", K::kIntegerList, "", -1, 32767, "",
+    "the 16-bit PCL of a Vbias entry (-1: none)"};
+inline constexpr ConfigRow kVbias{
+    "", "%s band Vbias", K::kIntegerList, "", 0, 255, "", "the 8-bit Vbias of an entry"};
+inline constexpr ConfigRow kVbiasGain{
+    "", "%s band Gain(dB)", K::kRealList, "dB", -1024, 32767.0 / 32.0, "",
+    "the gain of a Vbias entry (1/32 dB, 16 bits)"};
+
+// Inter-slot ramps (INI): the section is the band's, the key the ramp's.
+inline constexpr ConfigRow kInterSlotRamp{
+    "", "%s", K::kIntegerList, "", 0, 255, "", "a byte of the inter-slot ramp"};
+// The open-loop TXPC mark (INI); the section is the modulation's.
+inline constexpr ConfigRow kOpenLoopTxpcCalibrated{
+    "", "calibrated", K::kInteger, "", 0, 255, "0", "the calibrated mark (8 bits)"};
+
+// ---- The GMSK and EPSK Tx power items (section "TX PCL table") ----
+inline constexpr ConfigRow kGmskMeasureSamples{
+    kGsmTxPclTableSection, "FHC_UTS_GMSK_%s_MEASURE_SAMPLES", K::kInteger, "", 1, kMaxSamples,
+    "20", "the samples of an uplink step"};
+inline constexpr ConfigRow kMinGmskApcDac{
+    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "20",
+    "the lowest APC DAC of the uplink sweep"};
+inline constexpr ConfigRow kMaxGmskApcDac{
+    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "580",
+    "the highest APC DAC of the uplink sweep"};
+inline constexpr ConfigRow kGmskPowerCorrection{
+    kGsmTxPclTableSection, "%s_CORRECTION", K::kRealList, "dB", -40, 40,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "the power correction of a level"};
+inline constexpr ConfigRow kEpskMeasureSamples{
+    kGsmTxPclTableSection, "FHC_UTS_EPSK_%s_MEASURE_SAMPLES", K::kInteger, "", 1, kMaxSamples,
+    "20", "the samples of an uplink step"};
+inline constexpr ConfigRow kMinEpskApcDac{
+    kGsmTxPclTableSection, "MIN_EPSK_%s_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "20",
+    "the lowest APC DAC of the uplink sweep"};
+inline constexpr ConfigRow kMaxEpskApcDac{
+    kGsmTxPclTableSection, "MAX_EPSK_%s_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "580",
+    "the highest APC DAC of the uplink sweep"};
+inline constexpr ConfigRow kEpskPowerCorrection{
+    kGsmTxPclTableSection, "%s_EPSK_CORRECTION", K::kRealList, "dB", -40, 40,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "the power correction of a level"};
+// The limits of a level's measured power; the family names the keys.
+inline constexpr ConfigRow kMaxPowerList{
+    kGsmTxPclTableSection, "%s_MAX_P", K::kRealList, "dBm", -60, 40, "",
+    "the highest power of a level"};
+inline constexpr ConfigRow kMinPowerList{
+    kGsmTxPclTableSection, "%s_MIN_P", K::kRealList, "dBm", -60, 40, "",
+    "the lowest power of a level"};
+
+// ---- The uplink fast-hopping item (section "TX PCL table") ----
+inline constexpr ConfigRow kStepsFhc{
+    "GSM FHC Factory Settings", "Steps FHC", K::kFlag, "", 0, 1, "0", "the stepwise FHC switch"};
+inline constexpr ConfigRow kUtsMathMode{
+    kGsmTxPclTableSection, "FHC_UTS_%s_GMSK_MATH_MODE", K::kInteger, "", 0, 255, "0",
+    "the curve fit of the plan (8 bits)"};
+inline constexpr ConfigRow kUtsEpskMathMode{
+    kGsmTxPclTableSection, "FHC_UTS_%s_EPSK_MATH_MODE", K::kInteger, "", 0, 255, "0",
+    "the curve fit of the plan (8 bits)"};
+inline constexpr ConfigRow kUtsLogSpaceOffset{
+    kGsmTxPclTableSection, "FHC_UTS_%s_GMSK_APC_LOG_SPACE_OFFSET", K::kReal, "dB", -40, 40, "0",
+    "the power offset of the fit"};
+inline constexpr ConfigRow kUtsEpskLogSpaceOffset{
+    kGsmTxPclTableSection, "FHC_UTS_%s_EPSK_APC_LOG_SPACE_OFFSET", K::kReal, "dB", -40, 40, "0",
+    "the power offset of the fit"};
+inline constexpr ConfigRow kUtsEpskLogSpaceOffsetHigh{
+    kGsmTxPclTableSection, "FHC_UTS_%s_EPSK_APC_LOG_SPACE_OFFSET_HIGH", K::kReal, "dB", -40, 40,
+    "0", "the power offset of the fit's high levels"};
+inline constexpr ConfigRow kUtsEpskPowerCompensate{
+    kGsmTxPclTableSection, "FHC_UTS_%s_EPSK_POWER_COMPENSATE", K::kReal, "dB", -40, 40, "1.0",
+    "the EPSK power compensation of the plan"};
+inline constexpr ConfigRow kMinGmskApcDacLimit{
+    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_DAC_LIMIT", K::kInteger, "DAC", 0, kMaxApcDac, "0",
+    "the lowest APC DAC a level may take"};
+inline constexpr ConfigRow kMaxGmskApcDacLimit{
+    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_DAC_LIMIT", K::kInteger, "DAC", 0, kMaxApcDac,
+    "1023", "the highest APC DAC a level may take"};
+inline constexpr ConfigRow kMinGmskWeightingLimit{
+    kGsmTxPclTableSection, "MIN_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", 0, 10, "0.8",
+    "the lowest sub-band weight"};
+inline constexpr ConfigRow kMaxGmskWeightingLimit{
+    kGsmTxPclTableSection, "MAX_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", 0, 10, "1.2",
+    "the highest sub-band weight"};
+inline constexpr ConfigRow kUtsGmskMeasureCount{
+    kGsmTxPclTableSection, "FHC_UTS_GMSK_MEASURE_COUNT", K::kInteger, "", 0, kMaxCount, "1",
+    "the measurements of a step"};
+inline constexpr ConfigRow kUtsEpskMeasureCount{
+    kGsmTxPclTableSection, "FHC_UTS_EPSK_MEASURE_COUNT", K::kInteger, "", 0, kMaxCount, "3",
+    "the measurements of a step"};
+inline constexpr ConfigRow kUtsGmskApcDacMode{
+    kGsmTxPclTableSection, "FHC_UTS_GMSK_APC_DAC_MODE", K::kInteger, "", 0, 255, "0",
+    "the DAC mode of the plan (8 bits)"};
+inline constexpr ConfigRow kUtsEpskApcDacMode{
+    kGsmTxPclTableSection, "FHC_UTS_EPSK_APC_DAC_MODE", K::kInteger, "", 0, 255, "0",
+    "the DAC mode of the plan (8 bits)"};
+inline constexpr ConfigRow kUtsPrescan{
+    kGsmTxPclTableSection, "FHC_UTS_PRESCAN_ENABLE", K::kInteger, "", 0, 255, "1",
+    "the prescan switch (8 bits)"};
+// The item refuses, with its own code, a slot count the tester's four slots do not hold.
+inline constexpr ConfigRow kUtsSlots{
+    kGsmTxPclTableSection, "FHC_UTS_SLOT_NUM", K::kInteger, "", 0, kMaxCount, "1",
+    "the slots of a step"};
+inline constexpr ConfigRow kApcLowestPower{
+    "", "APC lowest power", K::kInteger, "dBm", -60, 40, "12",
+    "the lowest power of the ramp record"};
+
+// ---- The 8-level PA and gain-RF EPSK items ----
+inline constexpr double kMaxThirtySecondsDb = 32767.0 / 32.0;  // 1/32 dB in 16 signed bits
+inline constexpr ConfigRow kPaGainLimits{
+    kGsmTxPclTableSection, "%s", K::kRealList, "dB", -1024, kMaxThirtySecondsDb, "",
+    "a PA gain limit of a level (1/32 dB, 16 bits)"};
+inline constexpr ConfigRow kMinEpskWeightingLimit{
+    kGsmTxPclTableSection, "MIN_EPSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "dB", -40, 40, "-1.5",
+    "the lowest sub-band weight"};
+inline constexpr ConfigRow kMaxEpskWeightingLimit{
+    kGsmTxPclTableSection, "MAX_EPSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "dB", -40, 40, "1.5",
+    "the highest sub-band weight"};
+inline constexpr ConfigRow kGainRfLimits{
+    kGsmTxPclTableSection, "%s", K::kRealList, "dB", -100, 100, "", "a gain-RF limit of a step"};
+inline constexpr ConfigRow kGainRfGains{
+    "TX Gain RF", "%s band Gain RF(dB)", K::kRealList, "dB", -1024, kMaxThirtySecondsDb, "",
+    "the gain of a gain-RF step (1/32 dB, 16 bits)"};
+
+// ---- The optimised-gain items and one PA's EPSK switch ----
+inline constexpr ConfigRow kOgpcPcls{
+    kGsmTxPclTableSection, "%s", K::kIntegerList, "", 0, 31, "", "a PCL of the sweep"};
+inline constexpr ConfigRow kEpskPaCalDisable{
+    kGsmTxPclTableSection, "EPSK_PA_CAL_DISABLE", K::kText, "", 0, 0, "N",
+    "the EPSK PA calibration switch"};
+
+// ---- The Tx IQ item (section "TX IQ table"); "%s" is "" for the low band, "_HIGH" for the
+// high band ----
+inline constexpr ConfigRow kTxIqMeasurementCount{
+    "TX IQ table", "TX_IQ_MEASUREMENT_COUNT", K::kInteger, "", 1, kMaxCount, "20",
+    "the IQ measurements per step"};
+inline constexpr ConfigRow kTxIqBand{
+    "TX IQ table", "TX_IQ_BAND%s", K::kText, "", 0, 0, "", "the band of the IQ calibration"};
+inline constexpr ConfigRow kTxIqArfcn{
+    "TX IQ table", "TX_IQ_ARFCN%s", K::kInteger, "", 0, kMaxArfcn, "70",
+    "the channel of the IQ calibration"};
+inline constexpr ConfigRow kTxIqPcl{
+    "TX IQ table", "TX_IQ_PCL%s", K::kInteger, "", 0, 31, "10", "the PCL of the IQ calibration"};
+inline constexpr ConfigRow kTxIqDcOffsetMax{
+    "TX IQ table", "TX_IQ_DC_OFFSET_MAX%s", K::kReal, "dB", -100, 100, "-40.0",
+    "the largest carrier leakage"};
+inline constexpr ConfigRow kTxIqGainImbalanceMax{
+    "TX IQ table", "TX_IQ_GAIN_IMBALANCE_MAX%s", K::kReal, "dB", -100, 100, "-40.0",
+    "the largest image"};
+// The BB TX parameters of the initial values (INI).
+inline constexpr ConfigRow kBbTxSigned{
+    "BB TX Parameters", "%s", K::kInteger, "", -128, 127, "0", "an 8-bit BB TX parameter"};
+inline constexpr ConfigRow kBbTxUnsigned{
+    "BB TX Parameters", "%s", K::kInteger, "", 0, 255, "0", "an 8-bit BB TX parameter"};
+inline constexpr ConfigRow kBbTxCalibrated{
+    "BB TX Parameters", "Calibrated flag", K::kFlag, "", 0, 1, "0", "the calibrated mark"};
+
+// ---- The APC DC offset item (section "TX PCL table") ----
+inline constexpr ConfigRow kDcOffsetDelta{
+    kGsmTxPclTableSection, "DC offset Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
+    "the power tolerance of the pedestal"};
+// The pedestal powers of a band: "%s" is the band and the bound ("GSM900_MAX_HIGH").
+inline constexpr ConfigRow kPedestalPower{
+    kGsmTxPclTableSection, "SKY77328_%s_APC_DC_OFFSET_P", K::kReal, "dBm", -60, 40, "",
+    "a pedestal power"};
+
+// ---- The feedback-DAC and slope-skew steps of one RF chip's Tx power item ----
+// The band names are checked, with the item's own code, after the read.
+inline constexpr ConfigRow kFbDacBand{
+    "TX FB DAC table", "%s", K::kText, "", 0, 0, "", "the band of the feedback DAC group"};
+inline constexpr ConfigRow kFbDacArfcn{
+    "TX FB DAC table", "%s", K::kInteger, "", 0, kMaxArfcn, "",
+    "the channel of the feedback DAC group"};
+inline constexpr ConfigRow kFbDacTargetPower{
+    "TX FB DAC table", "%s", K::kReal, "dBm", -60, 40, "", "the target power of the group"};
+inline constexpr ConfigRow kFbDacApcDac{
+    "TX FB DAC table", "TX_FB_DAC_APC_DAC", K::kInteger, "DAC", 0, kMaxApcDac, "450",
+    "the APC DAC of the feedback measurement"};
+// A C of 0 is refused, with the item's own code, after the read.
+inline constexpr ConfigRow kFbDacC{
+    "TX FB DAC table", "TX_FB_DAC_C", K::kReal, "", -1000, 1000, "1.1",
+    "the DAC steps per dB of the feedback DAC"};
+inline constexpr ConfigRow kSlopeSkewTarget{
+    "TX slope skew table", "TX_SLOPE_SKEW_TARGET_POWER_%s", K::kReal, "dBm", -60, 40, "14.2",
+    "the target power of the slope skew"};
+inline constexpr ConfigRow kSlopeSkewMaxDiff{
+    "TX slope skew table", "TX_SLOPE_SKEW_MAX_POWER_DIFF", K::kReal, "dB", 0, 40, "1.5",
+    "the largest power difference of the slope skew"};
+
+// ---- The Rx path-loss items (section "RX path loss table") ----
+// The loss limits of a band and LNA mode; the item composes the key.
+inline constexpr ConfigRow kRxLossLimits{
+    "RX path loss table", "%s", K::kRealList, "dB", -100, 100, "",
+    "a path-loss limit of a sub-band"};
+// A downlink cell power of an LNA mode; the item names the key.
+inline constexpr ConfigRow kCellPower{
+    kGsmDownlinkPowerSection, "%s", K::kReal, "dBm", -130, 0, "", "the downlink cell power"};
+inline constexpr ConfigRow kRxMeasureSamples{
+    "RX measurement samples", "N_PM", K::kInteger, "", 1, kMaxSamples, "5",
+    "the power measurements of a step"};
+inline constexpr ConfigRow kRxMeasureRounds{
+    "RX measurement samples", "M_PM", K::kInteger, "", 1, 255, "4",
+    "the measurement rounds of a step (8 bits)"};
+inline constexpr ConfigRow kUseHighModeResult{
+    "RX path loss table", "MIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT", K::kText, "", 0, 0, "Y",
+    "the high-mode result switch", "Y|N"};
+inline constexpr ConfigRow kBypassRxdCheck{
+    "RX path loss table", "BYPASS_GSM_RXD_CHECK", K::kFlag, "", 0, 1, "0",
+    "the diversity check bypass"};
+// Initial values (INI) of a band's path-loss section, given at the read.
+inline constexpr ConfigRow kRxMaxArfcn{
+    "", "Max ARFCN", K::kIntegerList, "", -1, kMaxArfcn, "",
+    "the highest channel of a sub-band (-1: end)"};
+// The item checks each value against the table's own width after the read.
+inline constexpr ConfigRow kRxLoss{
+    "", "%s", K::kRealList, "dB", -4096, 4096, "", "a path loss of a sub-band"};
+
+// ---- The W coefficient items (section "W coefficient calibration") ----
+inline constexpr ConfigRow kWRetryCount{
+    "W coefficient calibration", "W_RETRY_COUNT", K::kInteger, "", 0, kMaxCount, "5",
+    "the attempts of a W measurement"};
+inline constexpr ConfigRow kWCellPower{
+    "W coefficient calibration", "%s", K::kReal, "dBm", -130, 0, "",
+    "the cell power of the W measurement"};
+// Initial values (INI): the section is the caller's.
+inline constexpr ConfigRow kWCoefficients{
+    "", "%s", K::kIntegerList, "", -32768, 32767, "", "a 16-bit W coefficient"};
+
+// ---- The AFC base (section "AFC Calibration") ----
+inline constexpr ConfigRow kAfcMeasurements{
+    "AFC Calibration", "N_AFC", K::kInteger, "", 1, kMaxCount, "10",
+    "the AFC measurements per point"};
+inline constexpr ConfigRow kAfcExtraFb{
+    "AFC Calibration", "EXTRA_FB", K::kInteger, "", 0, kMaxCount, "2",
+    "the extra frequency bursts"};
+inline constexpr ConfigRow kAfcFineSyncSb{
+    "AFC Calibration", "FINE_SYNC_SB", K::kInteger, "", 0, kMaxCount, "5",
+    "the synchronisation bursts of the fine search"};
+
+inline constexpr double kMaxAfcDac = 8191;  // the AFC DAC is 13 bits wide
+inline constexpr ConfigRow kAfcBand{
+    "AFC Calibration", "AFC_BAND", K::kText, "", 0, 0, "GSM", "the band of the AFC channel",
+    "GSM|DCS|PCS|GSM850"};
+// Checked against the AFC band's channels after the read.
+inline constexpr ConfigRow kAfcArfcn{
+    "AFC Calibration", "AFC_ARFCN", K::kInteger, "", 0, kMaxArfcn, "65", "the AFC channel"};
+inline constexpr ConfigRow kCrystalDac1{
+    "AFC Calibration", "CRYSTAL_DAC1", K::kInteger, "DAC", 0, kMaxAfcDac, "3800",
+    "the first AFC DAC of the crystal search (13 bits)"};
+inline constexpr ConfigRow kCrystalDac2{
+    "AFC Calibration", "CRYSTAL_DAC2", K::kInteger, "DAC", 0, kMaxAfcDac, "4200",
+    "the second AFC DAC of the crystal search (13 bits)"};
+inline constexpr ConfigRow kMinInitAfcDac{
+    "AFC table", "MIN_INIT_AFC_DAC", K::kInteger, "DAC", 0, kMaxAfcDac, "3000",
+    "the lowest initial AFC DAC"};
+inline constexpr ConfigRow kMaxInitAfcDac{
+    "AFC table", "MAX_INIT_AFC_DAC", K::kInteger, "DAC", 0, kMaxAfcDac, "6000",
+    "the highest initial AFC DAC"};
+inline constexpr ConfigRow kMinAfcSlope{
+    "AFC table", "MIN_AFC_SLOPE", K::kReal, "Hz per DAC", -100, 100, "1.0",
+    "the lowest AFC slope"};
+inline constexpr ConfigRow kMaxAfcSlope{
+    "AFC table", "MAX_AFC_SLOPE", K::kReal, "Hz per DAC", -100, 100, "4.0",
+    "the highest AFC slope"};
+inline constexpr ConfigRow kAd6548PreCal{
+    "Crystal AFC Calibration", "AD6548_AFC_DAC_PRE_CAL", K::kFlag, "", 0, 1, "0",
+    "the AFC DAC pre-calibration switch"};
+inline constexpr ConfigRow kCrystalCalDac{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CAL_DAC", K::kInteger, "DAC", 0, kMaxAfcDac, "4100",
+    "the AFC DAC of the crystal calibration (13 bits)"};
+inline constexpr ConfigRow kCrystalCalDacDisInc{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CAL_DAC_DIS_INC", K::kInteger, "DAC", 0, kMaxAfcDac,
+    "200", "the AFC DAC step up of the crystal calibration"};
+inline constexpr ConfigRow kCrystalCalDacDisDec{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CAL_DAC_DIS_DEC", K::kInteger, "DAC", 0, kMaxAfcDac,
+    "200", "the AFC DAC step down of the crystal calibration"};
+// The crystal AFC table of initial values (INI): "%s" is the step.
+inline constexpr ConfigRow kCrystalAfcStepDac{
+    "Crystal AFC control", "AFC DAC %s", K::kInteger, "DAC", -1, kMaxAfcDac, "-1",
+    "the AFC DAC of a crystal step (-1: none)"};
+inline constexpr ConfigRow kCrystalAfcStepError{
+    "Crystal AFC control", "Freq ERR %s", K::kInteger, "Hz", -2147483648.0, 2147483647.0, "0",
+    "the 32-bit frequency error of a crystal step"};
+// The low-power clock items.
+inline constexpr ConfigRow kLpmSb{
+    "LPM Calibration", "LPM_SB", K::kInteger, "", 0, 32767, "46",
+    "the synchronisation bursts of the low-power measurement (16 bits)"};
+inline constexpr ConfigRow kLpmCloadFreqMin{
+    "LPM Calibration", "DCXO_LPM_CLOAD_FREQ_MIN", K::kInteger, "", 0, 2147483647.0, "20000",
+    "the lowest load frequency offset"};
+inline constexpr ConfigRow kLpmCloadFreqMax{
+    "LPM Calibration", "DCXO_LPM_CLOAD_FREQ_MAX", K::kInteger, "", 0, 2147483647.0, "200000",
+    "the highest load frequency offset"};
+inline constexpr ConfigRow kLpmCload{
+    "DCXO low power mode data", "cload", K::kInteger, "", -2147483648.0, 2147483647.0, "0",
+    "the 32-bit load frequency offset"};
+// The Tx/Rx offset item (section "Crystal AFC Calibration").
+inline constexpr ConfigRow kTrxOffsetPcl{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_%s_PCL", K::kInteger, "", 0, 31, "12",
+    "the PCL of the offset measurement"};
+inline constexpr ConfigRow kTrxOffsetAlignment{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_%s_TRX_OFFSET_ALIGNMENT", K::kInteger, "DAC", -32768,
+    32767, "0", "the 16-bit offset alignment"};
+inline constexpr ConfigRow kTrxFreqErrMeasureCount{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_FREQ_ERR_MEASUSE_COUNT", K::kInteger, "", 1,
+    kMaxCount, "10", "the frequency error measurements"};
+inline constexpr ConfigRow kTrxMaxTrackInitFreqErr{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_MAX_AFC_TRACK_INIT_FREQ_ERR", K::kReal, "Hz", 0,
+    1000000, "100.0", "the largest frequency error the tracking starts from"};
+inline constexpr ConfigRow kTrxRecursiveTimes{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_RECURSIVE_TIMES", K::kInteger, "", 0, kMaxCount, "20",
+    "the iteration limit of the offset search"};
+// The CAP ID item (section "Crystal AFC Calibration"; its PCLs, calibration DAC, count and
+// iteration limit are the rows above).
+inline constexpr double kMaxCapId = 1023;
+// The item refuses a name that is no band with its own code, after the read.
+inline constexpr ConfigRow kCrystalAfcBand{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_BAND", K::kText, "", 0, 0, "GSM",
+    "the band of the crystal channel"};
+inline constexpr ConfigRow kCrystalAfcArfcn{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_ARFCN", K::kInteger, "", 0, kMaxArfcn, "65",
+    "the crystal channel"};
+inline constexpr ConfigRow kCrystalCheckDac1{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CHECK_DAC1", K::kInteger, "DAC", 0, kMaxAfcDac, "0",
+    "the first AFC DAC of the range check"};
+inline constexpr ConfigRow kCrystalCheckDac2{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_CHECK_DAC2", K::kInteger, "DAC", 0, kMaxAfcDac, "8000",
+    "the second AFC DAC of the range check"};
+inline constexpr ConfigRow kCrystalMinFreqErrPpm{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_MIN_FREQ_ERR_PPM", K::kReal, "ppm", -100, 100,
+    "-17.0", "the lowest frequency error of the range check"};
+inline constexpr ConfigRow kCrystalMaxFreqErrPpm{
+    "Crystal AFC Calibration", "CRYSTAL_AFC_MAX_FREQ_ERR_PPM", K::kReal, "ppm", -100, 100, "17.0",
+    "the highest frequency error of the range check"};
+inline constexpr ConfigRow kCapIdAccuracyMinPpm{
+    "Crystal AFC Calibration", "CRYSTAL_CAPID_ACCURACY_MIN_FREQ_ERR_PPM", K::kReal, "ppm", -100,
+    100, "-2.0", "the lowest frequency error of the CAP ID check"};
+inline constexpr ConfigRow kCapIdAccuracyMaxPpm{
+    "Crystal AFC Calibration", "CRYSTAL_CAPID_ACCURACY_MAX_FREQ_ERR_PPM", K::kReal, "ppm", -100,
+    100, "2.0", "the highest frequency error of the CAP ID check"};
+inline constexpr ConfigRow kCapIdKeys[] = {
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_MIN_CAP_ID", K::kInteger, "", -1, kMaxCapId, "0",
+     "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_MAX_CAP_ID", K::kInteger, "", -1, kMaxCapId, "63",
+     "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "MAX_CRYSTAL_CAL_CAP_ID", K::kInteger, "", -1, kMaxCapId, "-1",
+     "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "MIN_CRYSTAL_CAL_CAP_ID", K::kInteger, "", -1, kMaxCapId, "-1",
+     "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_CAPID_SCAN_RANGE_MAX", K::kInteger, "", -1,
+     kMaxCapId, "-1", "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_CAPID_SCAN_RANGE_MIN", K::kInteger, "", -1,
+     kMaxCapId, "-1", "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_CAPID_CHECK_RANGE_MAX", K::kInteger, "", -1,
+     kMaxCapId, "63", "a CAP ID (-1: not set)"},
+    {"Crystal AFC Calibration", "CRYSTAL_AFC_CAPID_CHECK_RANGE_MIN", K::kInteger, "", -1,
+     kMaxCapId, "0", "a CAP ID (-1: not set)"},
+};
+inline constexpr ConfigRow kCapIdInitialValue{
+    "Crystal AFC control", "cap_id", K::kInteger, "", 0, kMaxCapId, "128", "the initial CAP ID"};
+// Initial values (INI).
+inline constexpr ConfigRow kAfcInitialValue{
+    "AFC control", "Initial value", K::kInteger, "DAC", 0, kMaxAfcDac, "4096",
+    "the initial AFC DAC (13 bits)"};
+inline constexpr ConfigRow kAfcSlope{
+    "AFC control", "Slope", K::kReal, "Hz per DAC", -100, 100, "3.1415926",
+    "the initial AFC slope"};
+inline constexpr ConfigRow kAfcDac1{
+    "AFC Calibration", "DAC1", K::kInteger, "DAC", 0, kMaxAfcDac, "4000",
+    "the first AFC DAC of the slope (13 bits)"};
+inline constexpr ConfigRow kAfcDac2{
+    "AFC Calibration", "DAC2", K::kInteger, "DAC", 0, kMaxAfcDac, "5000",
+    "the second AFC DAC of the slope (13 bits)"};
+inline constexpr ConfigRow kDtsExtraFb{
+    "RX path loss table", "FHC_DTS_EXTRA_FB", K::kInteger, "", 0, 255, "26",
+    "the frame count of the rough synchronisation"};
+
+// Every row above, for the checks that hold for all of them.
+inline constexpr const ConfigRow* kAllRows[] = {
+    &kDownlinkPower, &kTrainingSequence, &kBandMask, &kBaseBandMask, &kC0Arfcn[1], &kC0Arfcn[2],
+    &kC0Arfcn[3], &kC0Arfcn[4], &kCsvLog, &kCommandRetry, &kApcDelta, &kRecursiveTimes,
+    &kCorrectionList, &kPclList, &kWantedPowerList, &kTxpcTemperature, &kTadcCurrentTemperature,
+    &kMinSubbandComp, &kMaxSubbandComp, &kPclDacDeltaRange, &kPclDacDeltaRangeMidLevel,
+    &kPclDacDeltaSamples, &kSubbandOnMaxArfcn, &kSubbandLowWeighting, &kFlatnessCheckPcl,
+    &kFlatnessRange, &kFlatnessRangeMidLevel, &kTxPdFrames, &kMaxTempAdc, &kMinTempAdc, &kMaxPdAdc,
+    &kMinPdAdc, &kAdaptiveC, &kApcDcOffset, &kLowApcDcOffset, &kTxPowerLevels, &kRampProfile,
+    &kRampProfileDown, &kSubbandMaxArfcn, &kSubbandMidLevel, &kSubbandHighWeight,
+    &kSubbandHighWeightClosedLoop, &kSubbandLowWeight, &kTxAfcDacOffset, &kBatteryCompensation,
+    &kBatteryCompensationDbm, &kTxpcValues, &kTxpcTemperatureCompensation, &kEpskTxpcValues,
+    &kEpskTxpcCalibrated, &kInterslotLowestDac, &kEightLevelPower, &kDetectorSubbandCompensation,
+    &kEightLevelHighWeight, &kEightLevelLowWeight, &kSubbandHighWeightPlusFour,
+    &kSubbandLowWeightPlusFour, &kVbiasPcls, &kVbias, &kVbiasGain, &kInterSlotRamp,
+    &kOpenLoopTxpcCalibrated, &kGmskMeasureSamples, &kMinGmskApcDac, &kMaxGmskApcDac,
+    &kGmskPowerCorrection, &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac,
+    &kEpskPowerCorrection, &kMaxPowerList, &kMinPowerList, &kStepsFhc, &kUtsMathMode,
+    &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset, &kUtsEpskLogSpaceOffsetHigh,
+    &kUtsEpskPowerCompensate, &kMinGmskApcDacLimit, &kMaxGmskApcDacLimit, &kMinGmskWeightingLimit,
+    &kMaxGmskWeightingLimit, &kUtsGmskMeasureCount, &kUtsEpskMeasureCount, &kUtsGmskApcDacMode,
+    &kUtsEpskApcDacMode, &kUtsPrescan, &kUtsSlots, &kApcLowestPower, &kPaGainLimits,
+    &kMinEpskWeightingLimit, &kMaxEpskWeightingLimit, &kGainRfLimits, &kGainRfGains, &kOgpcPcls,
+    &kEpskPaCalDisable, &kTxIqMeasurementCount, &kTxIqBand, &kTxIqArfcn, &kTxIqPcl,
+    &kTxIqDcOffsetMax, &kTxIqGainImbalanceMax, &kBbTxSigned, &kBbTxUnsigned, &kBbTxCalibrated,
+    &kDcOffsetDelta, &kPedestalPower, &kFbDacBand, &kFbDacArfcn, &kFbDacTargetPower, &kFbDacApcDac,
+    &kFbDacC, &kSlopeSkewTarget, &kSlopeSkewMaxDiff, &kRxLossLimits, &kCellPower,
+    &kRxMeasureSamples, &kRxMeasureRounds, &kUseHighModeResult, &kBypassRxdCheck, &kRxMaxArfcn,
+    &kRxLoss, &kWRetryCount, &kWCellPower, &kWCoefficients, &kAfcMeasurements, &kAfcExtraFb,
+    &kAfcFineSyncSb, &kAfcBand, &kAfcArfcn, &kCrystalDac1, &kCrystalDac2, &kMinInitAfcDac,
+    &kMaxInitAfcDac, &kMinAfcSlope, &kMaxAfcSlope, &kAd6548PreCal, &kCrystalCalDac,
+    &kCrystalCalDacDisInc, &kCrystalCalDacDisDec, &kCrystalAfcStepDac, &kCrystalAfcStepError,
+    &kLpmSb, &kLpmCloadFreqMin, &kLpmCloadFreqMax, &kLpmCload, &kTrxOffsetPcl, &kTrxOffsetAlignment,
+    &kTrxFreqErrMeasureCount, &kTrxMaxTrackInitFreqErr, &kTrxRecursiveTimes, &kCrystalAfcBand,
+    &kCrystalAfcArfcn, &kCrystalCheckDac1, &kCrystalCheckDac2, &kCrystalMinFreqErrPpm,
+    &kCrystalMaxFreqErrPpm, &kCapIdAccuracyMinPpm, &kCapIdAccuracyMaxPpm, &kCapIdKeys[0],
+    &kCapIdKeys[1], &kCapIdKeys[2], &kCapIdKeys[3], &kCapIdKeys[4], &kCapIdKeys[5], &kCapIdKeys[6],
+    &kCapIdKeys[7], &kCapIdInitialValue, &kAfcInitialValue, &kAfcSlope, &kAfcDac1, &kAfcDac2,
+    &kDtsExtraFb
+};
+// clang-format on
+
+}  // namespace gsm_rows
+
+// Refuses a maximum below its minimum (the maximum's row is named).
+void RefuseMaximumBelowMinimum(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
+                               double maximum, double minimum);
+// Refuses a level whose maximum power lies below its minimum, of the first `count` levels.
+void RefuseCrossedPowerLimits(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
+                              const double* maximum, const double* minimum, size_t count);
+
+// The AFC band (an unknown name fails with 1002, as a band outside the tables does) and a
+// channel of it, refused when the channel lies outside the band.
+uint32_t ReadGsmAfcBand(TIniFile* cfg, CQuorErrorStatus& status, std::string* name);
+uint32_t ReadGsmAfcArfcn(ConfigReader& reader, uint32_t band);
+
+// The band mask text of the GSM items ("0x1E" when the key is missing), refused through
+// `status` when it selects no band or bits beyond PCS1900.
+std::string ReadGsmBandMaskText(TIniFile* cfg, CQuorErrorStatus& status);
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,181 @@
+// Every key the GSM bases read, fed a value below its range, above it and one that does not
+// read as its kind: each fails the configuration step with 2002 and names section, key and
+// value. A run whose band mask selects nothing fails instead of passing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gsm_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace gsm_testing {
+namespace {
+
+using driver_testing::g_statuses;
+
+enum class Step {
+    kApcConfig,  // the Tx power base's configuration (the common GSM part included)
+    kAfcConfig,  // the AFC base's configuration
+    kDcOffsets,  // the DC offsets of the initial values
+    kDriver,     // the driver of every item
+};
+
+struct KeyCase {
+    Step step;
+    const char* section;
+    const char* key;
+    const char* below;
+    const char* above;
+};
+
+// The ranges: counts and retries 0..100, the APC DAC 10 bits, the AFC DAC 13 bits, 16-bit ADC
+// values, Tx powers -60..40 dBm, downlink powers -130..0 dBm, temperatures -50..150, PCLs
+// 0..31, the training sequence 0..7 and each band's own channels.
+const KeyCase kKeys[] = {
+    {Step::kApcConfig, "Downlink power", "P_DL", "-130.5", "0.5"},
+    {Step::kApcConfig, "TX PCL table", "TSC", "-1", "8"},
+    {Step::kApcConfig, "Frequency Bank", "bank", "0", "0x20"},
+    {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM850", "127", "252"},
+    {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM", "-1", "1024"},
+    {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_DCS", "511", "886"},
+    {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_PCS", "511", "811"},
+    {Step::kApcConfig, "TX PCL table", "APC Delta", "0", "100.5"},
+    {Step::kApcConfig, "TX PCL table", "Recursive Times", "-1", "101"},
+    {Step::kApcConfig, "TX PCL table", "GSM850_C", "12,-1", "12,1024"},
+    {Step::kApcConfig, "TX PCL table", "GSM900_PCL", "19,-1", "19,32"},
+    {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60.5", "40.5"},
+    {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "-51", "151"},
+    {Step::kApcConfig, "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", "-51", "151"},
+    {Step::kApcConfig, "TX PCL table", "TXPC_MIN_SUBBAND_COMP", "-41", "41"},
+    {Step::kApcConfig, "TX PCL table", "TXPC_MAX_SUBBAND_COMP", "-41", "41"},
+    {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE", "-1", "1024"},
+    {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", "-1", "1024"},
+    {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_SAMPLES", "-1", "101"},
+    {Step::kApcConfig, "TX PCL table", "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", "-1", "2"},
+    {Step::kApcConfig, "TX PCL table", "SUBBAND_LOW_WEIGHTING_CAL", "-1", "2"},
+    {Step::kApcConfig, "TX PCL table", "PCS1900_SUBBAND_FLATNESS_CHECK_PCL", "-2", "32"},
+    {Step::kApcConfig, "TX PCL table", "GSM850_SUBBAND_FLATNESS_RANGE", "-0.1", "10.1"},
+    {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-0.1", "10.1"},
+    {Step::kApcConfig, "TX PCL table", "TX_PD_FRAMES", "-1", "101"},
+    {Step::kApcConfig, "TX PCL table", "MAX_TEMP_ADC", "-1", "65536"},
+    {Step::kApcConfig, "TX PCL table", "MIN_TEMP_ADC", "-1", "65536"},
+    {Step::kApcConfig, "TX PCL table", "MAX_PD_ADC", "-1", "65536"},
+    {Step::kApcConfig, "TX PCL table", "MIN_PD_ADC", "-1", "65536"},
+    {Step::kApcConfig, "TX PCL table", "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", "-1", "2"},
+    {Step::kApcConfig, "GSM Common", "ENABLE_CSV_LOG", "-1", "2"},
+    {Step::kAfcConfig, "AFC Calibration", "N_AFC", "0", "101"},
+    {Step::kAfcConfig, "AFC Calibration", "EXTRA_FB", "-1", "101"},
+    {Step::kAfcConfig, "AFC Calibration", "FINE_SYNC_SB", "-1", "101"},
+    {Step::kDcOffsets, "GSM900 level, ramp", "APC dc offset", "-1", "65536"},
+    {Step::kDcOffsets, "PCS1900 level, ramp", "Low APC dc offset", "-1", "1024"},
+    {Step::kDriver, "ShareLibrary Settings", "Calibration Retry Count", "-2147483649", "101"},
+};
+
+class GsmConfigKeysTest : public GsmBaseTest {
+  protected:
+    // Runs the step on a file that holds only the key; the detail of its refusal, or the
+    // empty text when it read the value.
+    std::string Refusal(const KeyCase& c, const std::string& value) {
+        const std::string text = "[" + std::string(c.section) + "]\n" + c.key + "=" + value + "\n";
+        if (c.step == Step::kDcOffsets) {
+            UseIni(text);
+        } else {
+            UseCfg(text);
+        }
+        try {
+            switch (c.step) {
+                case Step::kApcConfig:
+                    MakeItem()->ParseCalibrationConfig();
+                    break;
+                case Step::kAfcConfig:
+                    ProbeAfcItem(handle_, id_, true).ParseCalibrationConfig();
+                    break;
+                case Step::kDcOffsets:
+                    MakeItem()->LoadApcDcOffset();
+                    break;
+                case Step::kDriver: {
+                    g_statuses.clear();
+                    auto item = MakeItem();
+                    if (item->RunCalibration() == 0) {
+                        return "";
+                    }
+                    EXPECT_EQ(item->calibrations, 0);  // nothing ran
+                    if (g_statuses.empty()) {
+                        return "refused without a status";
+                    }
+                    EXPECT_EQ(g_statuses.back().code, 2002u);
+                    return g_statuses.back().detail;
+                }
+            }
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 2002);
+            return status.GetDetail();
+        }
+        return "";
+    }
+};
+
+TEST_F(GsmConfigKeysTest, EveryKeyRefusesAValueBelowAboveAndUnreadableWithSectionKeyAndValue) {
+    for (const KeyCase& c : kKeys) {
+        for (const std::string value : {c.below, c.above, "abc"}) {
+            SCOPED_TRACE(std::string(c.section) + " / " + c.key + " = " + value);
+            const std::string detail = Refusal(c, value);
+            EXPECT_EQ(detail.rfind(std::string(c.section) + ": " + c.key + " = " + value + " (", 0),
+                      0u)
+                << detail;
+        }
+    }
+}
+
+TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
+    // The value just inside each end is taken: the ranges are not narrower than they say.
+    const struct {
+        Step step;
+        const char* section;
+        const char* key;
+        const char* value;
+    } edges[] = {
+        {Step::kApcConfig, "Downlink power", "P_DL", "-130"},
+        {Step::kApcConfig, "Downlink power", "P_DL", "0"},
+        {Step::kApcConfig, "TX PCL table", "TSC", "7"},
+        {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM", "975"},
+        {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM850", "251"},
+        {Step::kApcConfig, "TX PCL table", "Recursive Times", "100"},
+        {Step::kApcConfig, "TX PCL table", "Recursive Times", "0"},
+        {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60,40"},
+        {Step::kApcConfig, "Frequency Bank", "bank", "0x02"},
+        {Step::kAfcConfig, "AFC Calibration", "N_AFC", "100"},
+        {Step::kDcOffsets, "GSM900 level, ramp", "APC dc offset", "1023"},
+        {Step::kDriver, "ShareLibrary Settings", "Calibration Retry Count", "-3"},
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(std::string(e.key) + " = " + e.value);
+        EXPECT_EQ(Refusal({e.step, e.section, e.key, "", ""}, e.value), "");
+    }
+}
+
+TEST_F(GsmConfigKeysTest, ARetryCountBeyondItsBoundEndsAtOnceInsteadOfTryingOnAndOn) {
+    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=1000000\n");
+    auto item = MakeItem();
+    item->calibrate = [](ProbeApcItem& probe) { throw probe.ErrorStatus(); };
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->calibrations, 0);
+    ASSERT_FALSE(g_statuses.empty());
+    EXPECT_EQ(g_statuses.back().code, 2002u);
+}
+
+TEST_F(GsmConfigKeysTest, ARecursionLimitBeyondItsBoundIsRefusedBeforeAnyIteration) {
+    UseCfg("[TX PCL table]\nRecursive Times=2147483647\n");
+    auto item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->calibrations, 0);
+    ASSERT_FALSE(g_statuses.empty());
+    EXPECT_EQ(g_statuses.back().code, 2002u);
+    EXPECT_EQ(g_statuses.back().detail.rfind("TX PCL table: Recursive Times = 2147483647 (", 0), 0u)
+        << g_statuses.back().detail;
+}
+
+}  // namespace
+}  // namespace gsm_testing
+}  // namespace QUORCalibrationLibrary
