@@ -10,6 +10,7 @@
 #include "bench/c2k_instrument_state.h"
 #include "bench/c2k_phone_state.h"
 #include "bench/capability_profile.h"
+#include "bench/co_clock_state.h"
 #include "bench/dts_sequence.h"
 #include "bench/dynamic_profile.h"
 #include "bench/gge_specific_settings.h"
@@ -78,6 +79,7 @@ void Bench::Reset() {
     DtsSequenceState::Instance().Reset();
     UtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
+    CoClockState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }

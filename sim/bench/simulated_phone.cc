@@ -260,6 +260,12 @@ constexpr RecordField kRecordFields[] = {
     {"NVRAM_EF_L1_GMSK_TXPC_LID", "temperature", 246, 2},
     {"NVRAM_EF_L1_EPSK_TXPC_LID", "is_calibrated", 244, 1},
     {"NVRAM_EF_L1_EPSK_TXPC_LID", "temperature", 246, 2},
+    // The GPS co-clock record and the fixed-AFC switch (quorsim/co_clock.h).
+    {"NVRAM_EF_GPS_CO_CLOCK_DATA_LID", "C0", 0, 4},
+    {"NVRAM_EF_GPS_CO_CLOCK_DATA_LID", "C1", 4, 4},
+    {"NVRAM_EF_GPS_CO_CLOCK_DATA_LID", "initU", 8, 4},
+    {"NVRAM_EF_GPS_CO_CLOCK_DATA_LID", "lastU", 12, 4},
+    {"NVRAM_EF_L1_RFSPECIALCOEF_LID", "RFSpecialCoef.rx.fixafc.fixafc_en", 696, 2},
 };
 
 std::uint32_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset,

@@ -14,6 +14,33 @@ namespace quorsim {
 using QUORCalibrationLibrary::kTdscdmaSubbands;
 using QUORCalibrationLibrary::kTdscdmaTxPoints;
 
+namespace {
+
+template <typename Record>
+using PerHandleBands = std::array<std::map<int, Record>, kHandleCount>;
+
+template <typename Record>
+void StoreByBand(PerHandleBands<Record>& store, int handle, int band, const Record& record) {
+    if (handle >= 0 && handle < kHandleCount) {
+        store[static_cast<std::size_t>(handle)][band] = record;
+    }
+}
+
+template <typename Record>
+std::optional<Record> FindByBand(const PerHandleBands<Record>& store, int handle, int band) {
+    if (handle < 0 || handle >= kHandleCount) {
+        return std::nullopt;
+    }
+    const auto& records = store[static_cast<std::size_t>(handle)];
+    const auto found = records.find(band);
+    if (found == records.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+}  // namespace
+
 const char* TdscdmaTxDacLid(int band) {
     static const char* const kLids[kTdscdmaBandCount] = {
         "NVRAM_EF_ZEB_TL1_TXDAC_BAND33_35_37_39_LID", "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID",
@@ -70,6 +97,19 @@ int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double ta
     return static_cast<int>(std::clamp(std::round(dac), 0.0, 65535.0));
 }
 
+double TdscdmaAppliedPathLossDb(const TdscdmaPathLossWriteRequest& table, int mode,
+                                std::uint32_t uarfcn) {
+    if (mode < 0 || mode >= static_cast<int>(QUORCalibrationLibrary::kTdscdmaPathLossModes)) {
+        return 0.0;
+    }
+    for (std::size_t i = 0; i < kTdscdmaSubbands && table.subbandMaxUarfcn[i] != 0; ++i) {
+        if (table.subbandMaxUarfcn[i] >= uarfcn) {
+            return table.loss[mode][i] / 8.0;
+        }
+    }
+    return 0.0;
+}
+
 TdscdmaPhoneState& TdscdmaPhoneState::Instance() {
     static TdscdmaPhoneState state;
     return state;
@@ -80,27 +120,31 @@ void TdscdmaPhoneState::Reset() {
     for (auto& records : m_records) {
         records.clear();
     }
+    for (auto& tables : m_pathLoss) {
+        tables.clear();
+    }
 }
 
 void TdscdmaPhoneState::SetTxDac(int handle, int band, const TdscdmaTxDacRecord& record) {
-    if (handle < 0 || handle >= kHandleCount) {
-        return;
-    }
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_records[static_cast<std::size_t>(handle)][band] = record;
+    StoreByBand(m_records, handle, band, record);
 }
 
 std::optional<TdscdmaTxDacRecord> TdscdmaPhoneState::TxDac(int handle, int band) const {
-    if (handle < 0 || handle >= kHandleCount) {
-        return std::nullopt;
-    }
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto& records = m_records[static_cast<std::size_t>(handle)];
-    const auto found = records.find(band);
-    if (found == records.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return FindByBand(m_records, handle, band);
+}
+
+void TdscdmaPhoneState::SetRxPathLoss(int handle, int band,
+                                      const TdscdmaPathLossWriteRequest& table) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StoreByBand(m_pathLoss, handle, band, table);
+}
+
+std::optional<TdscdmaPathLossWriteRequest> TdscdmaPhoneState::RxPathLoss(int handle,
+                                                                         int band) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return FindByBand(m_pathLoss, handle, band);
 }
 
 }  // namespace quorsim

@@ -1,7 +1,8 @@
 #pragma once
 // What each simulated phone holds for TD-SCDMA: the Tx DAC record of each NV band, loaded
 // when its NVRAM record ("NVRAM_EF_ZEB_TL1_TXDAC_BAND<..>_LID") is written, from which a
-// closed-loop transmission finds the VGA DAC of its target power.
+// closed-loop transmission finds the VGA DAC of its target power; and the Rx path-loss table
+// of each NV band, written by the path-loss command, that its received-power reports add.
 
 #include <array>
 #include <map>
@@ -13,6 +14,7 @@
 
 namespace quorsim {
 
+using QUORCalibrationLibrary::TdscdmaPathLossWriteRequest;
 using QUORCalibrationLibrary::TdscdmaTxDacRecord;
 
 // The Tx DAC record names of NV bands 0 to 4.
@@ -28,17 +30,26 @@ void LoadTdscdmaTxDacFromRecord(int handle, const char* lid, const unsigned char
 int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
                          std::uint32_t uarfcn);
 
+// The loss in dB a phone's path-loss table adds to a report on a UARFCN in an LNA mode: that
+// of the first sub-band whose highest UARFCN is at or above it; 0 beyond the listed sub-bands
+// or for a mode the table lacks.
+double TdscdmaAppliedPathLossDb(const TdscdmaPathLossWriteRequest& table, int mode,
+                                std::uint32_t uarfcn);
+
 class TdscdmaPhoneState {
   public:
     static TdscdmaPhoneState& Instance();
     void Reset();
     void SetTxDac(int handle, int band, const TdscdmaTxDacRecord& record);
     std::optional<TdscdmaTxDacRecord> TxDac(int handle, int band) const;
+    void SetRxPathLoss(int handle, int band, const TdscdmaPathLossWriteRequest& table);
+    std::optional<TdscdmaPathLossWriteRequest> RxPathLoss(int handle, int band) const;
 
   private:
     TdscdmaPhoneState() = default;
     mutable std::mutex m_mutex;
     std::array<std::map<int, TdscdmaTxDacRecord>, kHandleCount> m_records;
+    std::array<std::map<int, TdscdmaPathLossWriteRequest>, kHandleCount> m_pathLoss;
 };
 
 }  // namespace quorsim

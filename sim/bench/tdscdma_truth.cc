@@ -15,6 +15,8 @@ enum TdscdmaQuantity : std::uint64_t {
     kRxLoss,
     kRxSlope,
     kRxLna,
+    kCouplerError,
+    kDetectorRipple,
 };
 // Keeps TD-SCDMA's draws apart from every other RAT's.
 constexpr std::uint64_t kTdscdmaTag = 0x54ULL << 40;
@@ -60,6 +62,14 @@ void SeedTdscdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
         rx.saturationDbm = -20.0;
         rx.reportStepDb = 0.125;
         truth->rx[{SimRat::kTdscdma, band, 0}] = rx;
+
+        TdscdmaDetectorTruth detector;
+        for (int mode = 0; mode < 3; ++mode) {
+            detector.couplerErrorDb[mode] = spread(Key(kCouplerError, band, mode), 1.0);
+        }
+        detector.detectorRippleDb = 0.1 + spread(Key(kDetectorRipple, band), 0.05);
+        detector.detectorRipplePeriodMHz = 20.0;
+        truth->tdscdma.detectors[band] = detector;
     }
 }
 

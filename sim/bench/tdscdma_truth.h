@@ -15,6 +15,8 @@
 //   asked for.
 // - The AFC carrier transmits at the request's AFC DAC in the high mode at its APC DAC; a CAP
 //   ID other than 0 is put in force for every RAT.
+// - Detector: the record's TD-SCDMA detector of the band (quorsim/tdscdma_detector_truth.h)
+//   reads the current transmission through the coupler truth.
 // Every seeded truth holds all five bands; a test may take bands out of the maps.
 // SeedTdscdmaTruth draws them for a seed, each band spread around a production design.
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "bench/bench.h"
+#include "bench/co_clock_state.h"
 #include "bench/gsm_bands.h"
 #include "bench/text_format.h"
 #include "instrument/checked_call.h"
@@ -194,7 +195,7 @@ int VANTIX_GGE_CrystalAFC_Iteration_r(int handleId, double* frequencyErrorHz) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
                                        quorsim::Format("no carrier at ARFCN %d", setting->channel));
     }
-    *frequencyErrorHz = *error;
+    *frequencyErrorHz = *error + quorsim::CoClockErrorHz(bench, handleId);
     return quorsim::kInstrumentOk;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bench/bench.h"
+#include "bench/co_clock_state.h"
 #include "bench/gsm_epsk_pa_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/phone_truth.h"
@@ -92,6 +93,7 @@ QUOR_RESULT QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
         return *early;
     }
     bench.Phone(handleId)->StopRf();
+    quorsim::CoClockState::Instance().NoteStop(handleId, bench.Rf().Truth(handleId));
     return quorsim::kQuorOk;
 }
 

@@ -1,11 +1,14 @@
 // QuorCore stand-in: the TD-SCDMA RF. The AFC carrier runs the crystal at the request's AFC
 // DAC (a non-zero CAP ID put in force for every RAT); the open-loop Tx sends a VGA DAC, the
 // closed-loop Tx the DAC its Tx DAC record gives for the target; the received power is the
-// generator's level through the link and the receive chain of the mode.
+// generator's level through the link and the receive chain of the mode, plus the loss the
+// band's written path-loss table holds for the UARFCN's sub-band and the mode; the detector
+// reads the transmission on air through the coupler truth.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "bench/bench.h"
 #include "bench/phone_truth.h"
@@ -23,6 +26,9 @@ using quorsim::PhoneNeed;
 using quorsim::SimRat;
 
 namespace {
+
+// The result code of a path-loss write the phone stored.
+constexpr std::uint16_t kNvramWritten = 30;
 
 // The phone transmits on the UARFCN's carrier in a PA mode at a VGA DAC.
 void Transmit(quorsim::SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode,
@@ -62,7 +68,9 @@ std::optional<double> ReportedDbm(Bench& bench, int handle, std::uint32_t uarfcn
     if (!raw) {
         return std::nullopt;
     }
-    return *raw + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
+    const auto table = quorsim::TdscdmaPhoneState::Instance().RxPathLoss(handle, *band);
+    const double applied = table ? quorsim::TdscdmaAppliedPathLossDb(*table, mode, uarfcn) : 0.0;
+    return *raw + applied + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
 }
 
 // A received-power command: the report in `unit` dB, the gain its AGC settled on (with
@@ -98,6 +106,27 @@ QUOR_RESULT MeasureRssi(const char* function, int handleId, unsigned int timeout
                     ? static_cast<unsigned char>(std::clamp(std::round(-30.0 - *level), 0.0, 255.0))
                     : rfGain;
     return quorsim::kQuorOk;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The detector's reading of the TD-SCDMA transmission on air, 1/32 dB.
+int DetectorReport(Bench& bench, int handle, const quorsim::PhoneRfState& state) {
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
+    const int paMode = std::clamp(state.slots.front().paMode, 0, 2);
+    const double output = quorsim::TxOutputDbm(truth, SimRat::kTdscdma, state.band,
+                                               state.slots.front(), state.frequencyMHz);
+    const auto own = truth.tdscdma.detectors.find(state.band);
+    const quorsim::TdscdmaDetectorTruth detector =
+        own != truth.tdscdma.detectors.end() ? own->second : quorsim::TdscdmaDetectorTruth{};
+    const double centre = quorsim::TxChainOf(truth, SimRat::kTdscdma, state.band).centreMHz;
+    const double period =
+        detector.detectorRipplePeriodMHz > 0.0 ? detector.detectorRipplePeriodMHz : 1.0;
+    const double detected =
+        output - detector.couplerErrorDb[paMode] +
+        detector.detectorRippleDb * std::sin(2.0 * kPi * (state.frequencyMHz - centre) / period) +
+        bench.Rf().Noise(handle, quorsim::NoiseQuantity::kPower);
+    return static_cast<int>(std::clamp(std::trunc(32.0 * detected), -32768.0, 32767.0));
 }
 
 }  // namespace
@@ -189,6 +218,51 @@ QUOR_RESULT ZEB_CAL_agc_ex_r(int handleId, unsigned int timeoutMs, unsigned shor
     (void)zero;
     return MeasureRssi(__func__, handleId, timeoutMs, uarfcn, mode, rfGain, tracking, 0.125, rssi,
                        power, usedGain);
+}
+
+QUOR_RESULT ZEB_Quor_NVRAM_Pathloss_Write_r(int handleId, unsigned int timeoutMs,
+                                            const TdscdmaPathLossWriteRequest* request,
+                                            TdscdmaPathLossWriteConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u version=%u", request->band, request->nvramVersion);
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || !quorsim::IsTdscdmaBand(request->band)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::TdscdmaPhoneState::Instance().SetRxPathLoss(handleId, request->band, *request);
+    confirm->band = request->band;
+    confirm->nvramVersion = request->nvramVersion;
+    confirm->resultCode = kNvramWritten;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT ZEB_CAL_get_pdmeasurement_r(int handleId, unsigned int timeoutMs, short* report) {
+    if (report != nullptr) {
+        *report = 0;
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (report == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const quorsim::PhoneRfState state = bench.Phone(handleId)->Rf();
+    // The detector reads the TD-SCDMA transmission on air; a silent phone has nothing to read.
+    if (state.rat != SimRat::kTdscdma || !state.transmitting || state.slots.empty()) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *report = static_cast<short>(DetectorReport(bench, handleId, state));
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_NVRAM_Compose_TD_A_TxDacData_r(int handleId, const TdscdmaTxDacRecord* record,

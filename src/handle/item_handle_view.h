@@ -91,6 +91,9 @@ class IItemHandle {
     virtual void SetTemperatureValue(uint8_t index, float value) = 0;
     virtual float GetFrequencyValue(uint8_t index) = 0;
     virtual void SetFrequencyValue(uint8_t index, float value) = 0;
+    // How many of those entries the GPS co-clock points fill.
+    virtual uint16_t GetCoClockPointCount() const = 0;
+    virtual void SetCoClockPointCount(uint16_t count) = 0;
 
     // Capabilities of the phone, queried once per run and kept.
     virtual uint8_t GetModemGenerationByCapability() = 0;

@@ -374,6 +374,8 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     void SetTemperatureValue(uint8_t index, float value) override;
     float GetFrequencyValue(uint8_t index) override;
     void SetFrequencyValue(uint8_t index, float value) override;
+    uint16_t GetCoClockPointCount() const override { return m_coClockPointCount; }
+    void SetCoClockPointCount(uint16_t count) override { m_coClockPointCount = count; }
     bool IsGpsCoClockMeasured() const { return m_gpsCoClockMark != 0; }
     void SetGpsCoClockMeasured(bool measured) { m_gpsCoClockMark = measured ? 1 : 0; }
 
@@ -473,6 +475,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     ConnectivityOutcome m_connectivity;
     float m_temperatureValues[kMeasurementTableSize] = {};
     float m_frequencyValues[kMeasurementTableSize] = {};
+    uint16_t m_coClockPointCount = 0;
 };
 
 }  // namespace QUORCalibrationLibrary

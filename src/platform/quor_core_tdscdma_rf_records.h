@@ -1,7 +1,8 @@
 #pragma once
 // Records of the TD-SCDMA RF: the Tx DAC record of an NV band (the content its NVRAM record is
-// composed from) and the instrument's set-ups of the AFC and Tx power measurements. Powers in
-// 1/32 dB; byte-packed, little-endian.
+// composed from), the Rx path-loss table the phone's write command carries and the
+// instrument's set-ups of the AFC and Tx power measurements. Powers in 1/32 dB;
+// byte-packed, little-endian.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,30 @@ struct TdscdmaTxDacRecord {
     std::uint16_t maxPowerDac;
 };
 static_assert(sizeof(TdscdmaTxDacRecord) == 228, "Tx DAC record");
+
+inline constexpr std::size_t kTdscdmaPathLossModes = 4;
+
+// An NV band's Rx path losses for the phone to apply: the sub-bands by their highest UARFCN
+// (0 ends the list) and per LNA mode (0 high, 1 middle, 2 low, 3 extended) the loss of each
+// sub-band, in 1/8 dB; the temperature losses are not carried.
+struct TdscdmaPathLossWriteRequest {
+    std::uint16_t band;
+    std::uint16_t nvramVersion;
+    std::uint8_t reserved[4];
+    std::uint16_t subbandMaxUarfcn[kTdscdmaSubbands];
+    std::int16_t loss[kTdscdmaPathLossModes][kTdscdmaSubbands];
+    std::uint8_t reservedTemperature[64];
+};
+static_assert(sizeof(TdscdmaPathLossWriteRequest) == 222, "path-loss write request");
+
+// The band and NVRAM version the phone stored, and its result code (30 when written).
+struct TdscdmaPathLossWriteConfirm {
+    std::uint16_t band;
+    std::uint16_t nvramVersion;
+    std::uint16_t resultCode;
+    std::uint16_t reserved;
+};
+static_assert(sizeof(TdscdmaPathLossWriteConfirm) == 8, "path-loss write confirm");
 
 // The downlink power, the power the phone is to send, the value 3, the UARFCN.
 struct TdscdmaAfcPreSetting {

@@ -162,6 +162,96 @@ TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
     EXPECT_TRUE(std::isnan(FetchTdTxDbm(0))) << "the stop ends the transmission";
 }
 
+// The level the phone's receiver sees in a mode for a level at its antenna, before any
+// path-loss table of its own.
+double ExpectedTdRxLevel(const quorsim::PhoneTruth& truth, double antennaDbm, int mode) {
+    const quorsim::RxChainTruth rx = truth.rx.at({SimRat::kTdscdma, kNvBand, 0});
+    const double atReceiver =
+        antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (kCarrierMHz - rx.centreMHz) / 100.0;
+    return std::min(10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
+                                      std::pow(10.0, rx.noiseFloorDbm / 10.0)),
+                    rx.saturationDbm) +
+           rx.lnaGainErrorDb[mode];
+}
+
+void SetTdCell(double cellDbm) {
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_ChangeSetting_r(0, kNvBand), 0);
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_EndSetting_r(0, cellDbm), 0);
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(0, kUarfcn), 0);
+}
+
+short TdRssiEighths(int mode) {
+    short rssi = 0;
+    unsigned short power = 0;
+    unsigned char gain = 0;
+    if (platform::ZEB_CAL_agc_ex_r(0, 3000, kUarfcn, 0, static_cast<unsigned char>(mode), 40, 0,
+                                   &rssi, &power, &gain) != 0) {
+        return -1024;
+    }
+    return rssi;
+}
+
+// How far the detector reads below the output on the carrier in a PA mode, dB.
+double TdDetectorErrorDb(const quorsim::PhoneTruth& truth, int paMode) {
+    const quorsim::TdscdmaDetectorTruth detector = truth.tdscdma.detectors.at(kNvBand);
+    const double centre = truth.tx.at({SimRat::kTdscdma, kNvBand}).centreMHz;
+    return detector.couplerErrorDb[paMode] -
+           detector.detectorRippleDb *
+               std::sin(2.0 * 3.14159265358979323846 * (kCarrierMHz - centre) /
+                        detector.detectorRipplePeriodMHz);
+}
+
+short TdDetector(int handle) {
+    short report = 0;
+    return platform::ZEB_CAL_get_pdmeasurement_r(handle, 2000, &report) == 0 ? report : -32768;
+}
+
+struct DetectorCase {
+    const char* name;
+    TdLink link;
+    double noiseDb;
+    int paMode;
+    int dac;
+};
+
+TEST_F(TdscdmaBenchTest, DetectorReadsTheTransmissionOnAirThroughTheCouplerTruth) {
+    const DetectorCase cases[] = {
+        {"high mode", {1.5, 1.5, 2.0, 2.0}, 0.0, 0, 500},
+        {"middle mode, lossy compensated cable", {8.5, 8.5, 2.0, 2.0}, 0.0, 1, 600},
+        {"low mode, noise on", {1.5, 1.5, 2.0, 2.0}, 0.02, 2, 700},
+    };
+    for (const DetectorCase& c : cases) {
+        quorsim::ResetBench();
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        WireTdDut(0, c.link);
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        EXPECT_EQ(TdDetector(0), -32768) << c.name << ": nothing on air";
+        const double measured = PowerAtDac(0, c.paMode, c.dac);
+        const int report = TdDetector(0);
+        const double output = ExpectedTdTxDbm(truth, c.paMode, c.dac);
+        EXPECT_NEAR(report, std::trunc(32.0 * (output - TdDetectorErrorDb(truth, c.paMode))),
+                    1.0 + 128.0 * c.noiseDb)
+            << c.name;
+        // A detector compensation found from the instrument's reading is the coupler's error,
+        // whatever the cable.
+        EXPECT_NEAR((std::trunc(32.0 * measured) - report) / 32.0,
+                    TdDetectorErrorDb(truth, c.paMode), 0.07 + 8.0 * c.noiseDb)
+            << c.name;
+    }
+
+    quorsim::FailureSpec spec;
+    spec.function = "ZEB_CAL_get_pdmeasurement_r";
+    spec.result = 6;
+    quorsim::failures::Inject(spec);
+    short report = 99;
+    EXPECT_EQ(platform::ZEB_CAL_get_pdmeasurement_r(0, 2000, &report), 6);
+    EXPECT_EQ(report, 0);
+    ASSERT_EQ(platform::ZEB_CAL_stop_r(0, 1000), 0);
+    EXPECT_EQ(TdDetector(0), -32768) << "the stop ends the transmission";
+}
+
 struct RxCase {
     const char* name;
     TdLink link;
@@ -178,18 +268,9 @@ TEST_F(TdscdmaBenchTest, RssiFollowsTheGeneratorTheTrueLossAndTheMode) {
     for (const RxCase& c : cases) {
         quorsim::ResetBench();
         WireTdDut(0, c.link);
-        ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_ChangeSetting_r(0, kNvBand), 0);
-        ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_EndSetting_r(0, c.cellDbm), 0);
-        ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(0, kUarfcn), 0);
-        const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-        const quorsim::RxChainTruth rx = truth.rx.at({SimRat::kTdscdma, kNvBand, 0});
+        SetTdCell(c.cellDbm);
         const double antenna = c.cellDbm - c.link.trueRxDb + c.link.configuredRxDb;
-        const double atReceiver =
-            antenna - rx.lossDb - rx.lossSlopeDbPer100MHz * (kCarrierMHz - rx.centreMHz) / 100.0;
-        const double level = std::min(10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
-                                                        std::pow(10.0, rx.noiseFloorDbm / 10.0)),
-                                      rx.saturationDbm) +
-                             rx.lnaGainErrorDb[c.mode];
+        const double level = ExpectedTdRxLevel(quorsim::truth::Of(0), antenna, c.mode);
         short rssi = 0;
         unsigned short power = 0;
         unsigned char gain = 0;
@@ -205,6 +286,94 @@ TEST_F(TdscdmaBenchTest, RssiFollowsTheGeneratorTheTrueLossAndTheMode) {
         EXPECT_EQ(coarse, std::lround(level)) << c.name;
         EXPECT_EQ(gain, 40) << c.name << ": without tracking the gain asked for";
     }
+}
+
+struct PathLossCase {
+    const char* name;
+    TdLink link;
+    double noiseDb;
+    int mode;
+};
+
+TEST_F(TdscdmaBenchTest, WrittenPathLossTableMakesTheReportFollowTheAntennaLevel) {
+    const PathLossCase cases[] = {
+        {"high mode", {1.5, 1.5, 2.0, 2.0}, 0.0, 0},
+        {"low mode, lossy compensated cable", {1.5, 1.5, 9.0, 9.0}, 0.0, 2},
+        {"middle mode, noise on", {1.5, 1.5, 2.0, 2.0}, 0.02, 1},
+    };
+    for (const PathLossCase& c : cases) {
+        quorsim::ResetBench();
+        quorsim::NoiseSigma sigma;
+        sigma.rxLevelDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        WireTdDut(0, c.link);
+        const double cellDbm = -70.0;
+        SetTdCell(cellDbm);
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        const double antenna = cellDbm - c.link.trueRxDb + c.link.configuredRxDb;
+        // The phone's own loss in the mode, as a calibration would find it, in 1/8 dB.
+        const auto trueLoss = static_cast<std::int16_t>(
+            std::lround(8.0 * (antenna - ExpectedTdRxLevel(truth, antenna, c.mode))));
+        const double tolerance = 0.0625 + 4.0 * c.noiseDb;
+        EXPECT_NEAR(TdRssiEighths(c.mode) / 8.0, ExpectedTdRxLevel(truth, antenna, c.mode),
+                    tolerance)
+            << c.name << ": without a table the raw level";
+
+        TdscdmaPathLossWriteRequest table{};
+        table.band = kNvBand;
+        table.nvramVersion = 1;
+        table.subbandMaxUarfcn[0] = 10060;  // below the channel
+        table.subbandMaxUarfcn[1] = 10100;  // holds it
+        table.loss[c.mode][0] = 400;
+        table.loss[c.mode][1] = trueLoss;
+        table.loss[(c.mode + 1) % 3][1] = 240;
+        TdscdmaPathLossWriteConfirm confirm{};
+        ASSERT_EQ(platform::ZEB_Quor_NVRAM_Pathloss_Write_r(0, 3000, &table, &confirm), 0);
+        EXPECT_EQ(confirm.band, kNvBand);
+        EXPECT_EQ(confirm.resultCode, 30);
+        EXPECT_NEAR(TdRssiEighths(c.mode) / 8.0, antenna, tolerance)
+            << c.name << ": the table takes the phone's own loss out";
+        EXPECT_NEAR(TdRssiEighths(c.mode) / 8.0,
+                    ExpectedTdRxLevel(truth, antenna, c.mode) + trueLoss / 8.0, tolerance)
+            << c.name;
+
+        // Past every listed sub-band nothing is applied.
+        table.subbandMaxUarfcn[1] = 10080;
+        ASSERT_EQ(platform::ZEB_Quor_NVRAM_Pathloss_Write_r(0, 3000, &table, &confirm), 0);
+        EXPECT_NEAR(TdRssiEighths(c.mode) / 8.0, ExpectedTdRxLevel(truth, antenna, c.mode),
+                    tolerance)
+            << c.name;
+    }
+}
+
+TEST_F(TdscdmaBenchTest, PathLossWriteRefusedOrFailedLeavesTheStoredTable) {
+    WireTdDut(0);
+    SetTdCell(-70.0);
+    TdscdmaPathLossWriteRequest table{};
+    table.band = kNvBand;
+    table.subbandMaxUarfcn[0] = 10100;
+    table.loss[0][0] = 80;
+    TdscdmaPathLossWriteConfirm confirm{};
+    ASSERT_EQ(platform::ZEB_Quor_NVRAM_Pathloss_Write_r(0, 3000, &table, &confirm), 0);
+    const short stored = TdRssiEighths(0);
+
+    TdscdmaPathLossWriteRequest other = table;
+    other.loss[0][0] = 160;
+    other.band = 5;
+    EXPECT_NE(platform::ZEB_Quor_NVRAM_Pathloss_Write_r(0, 3000, &other, &confirm), 0)
+        << "no NV band 5";
+    other.band = kNvBand;
+    quorsim::FailureSpec spec;
+    spec.function = "ZEB_Quor_NVRAM_Pathloss_Write_r";
+    spec.result = 6;
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(platform::ZEB_Quor_NVRAM_Pathloss_Write_r(0, 3000, &other, &confirm), 6);
+    EXPECT_EQ(confirm.resultCode, 0);
+    EXPECT_EQ(TdRssiEighths(0), stored);
+    // Another band's table leaves this band's reports alone.
+    other.band = 0;
+    ASSERT_EQ(platform::ZEB_Quor_NVRAM_Pathloss_Write_r(0, 3000, &other, &confirm), 0);
+    EXPECT_EQ(TdRssiEighths(0), stored);
 }
 
 double TdFrequencyErrorHz(int handle, int afcDac, int capId) {
@@ -256,6 +425,10 @@ TEST_F(TdscdmaBenchTest, FaultModelsShowAgainstTheTruth) {
     const int dac = SearchDac(0, 0, 22.0);
     EXPECT_LT(PowerAtDac(0, 0, dac), 20.1) << "the bad PA tops out at 20 dBm";
     EXPECT_NEAR(PowerAtDac(0, 0, dac), ExpectedTdTxDbm(truth, 0, dac), 1e-4);
+    EXPECT_NEAR(TdDetector(0),
+                std::trunc(32.0 * (ExpectedTdTxDbm(truth, 0, dac) - TdDetectorErrorDb(truth, 0))),
+                1.0)
+        << "the detector sees the compressed output";
 
     const TdscdmaAfcPreSetting setting{-60.0, 10, 3, kUarfcn};
     ASSERT_EQ(platform::VANTIX_TDSCDMA_AFC_PreSetting_r(0, &setting), 0);

@@ -55,6 +55,7 @@
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/mmrf_truth.h"
+#include "quorsim/tdscdma_detector_truth.h"
 #include "quorsim/wcdma_truth.h"
 
 namespace quorsim {
@@ -453,6 +454,24 @@ struct TxIqOptimum {
 };
 TxIqOptimum TxIqOptimumOf(const IqTruth& truth);
 
+// The crystal against temperature as the GPS co-clock sees it, and how GSM bursts heat the
+// phone (off unless enabled, so that other measurements keep their crystal):
+//   ppm(T) = c0 + c1 (T - t0) + c2 (T - t0)^2 + c3 (T - t0)^3, added to the crystal's error
+//   at the burst's AFC DAC; the instrument's crystal AFC measurement reads ppm(T) x f_UL(MHz)
+//   while bursting:  dT/dt = (hotC - T) / tauS    otherwise:  dT/dt = (base - T) / tauS
+// with base = chamberC + selfHeatingC. The rise follows the real time between a burst's start
+// and the RF's stop (and back), and holds from one to the next.
+struct CoClockTruth {
+    bool enabled = false;
+    double c0Ppm = 0.8;
+    double c1PpmPerC = -0.22;
+    double c2PpmPerC2 = 0.0;
+    double c3PpmPerC3 = 0.0000985;
+    double t0C = 30.5;
+    double hotC = 45.0;
+    double tauS = 20.0;
+};
+
 // Faults a test can switch on; each overrides the truth where it applies.
 struct PhoneFaults {
     std::optional<double> paSaturationDbm;  // every Tx chain saturates here (a weak PA)
@@ -486,9 +505,11 @@ struct PhoneTruth {
     PhoneFaults faults;
     Ad6546Truth ad6546;
     WcdmaTruth wcdma;
+    TdscdmaTruth tdscdma;
     // The LTE and NR routes (quorsim/mmrf_truth.h), described by the multi-mode RF profile the
     // phone is given (dynamic::UseDornPhone, dynamic::UseElvaPhone).
     MmrfTruth mmrf;
+    CoClockTruth coClock;
 };
 
 // Measurement noise, normal with these deviations, drawn per handle from its seed; 0 by

@@ -1,0 +1,49 @@
+// The test-facing side of the GPS co-clock bench.
+
+#include "bench/bench.h"
+#include "bench/co_clock_state.h"
+#include "quorsim/co_clock.h"
+
+namespace quorsim {
+namespace co_clock {
+
+std::vector<double> ReportedTemperaturesC(int handle) {
+    return CoClockState::Instance().Reported(handle);
+}
+
+double TemperatureC(int handle) {
+    return CoClockState::Instance().TemperatureC(handle, Bench::Instance().Rf().Truth(handle));
+}
+
+void SetCoTmsData(int handle, const std::int32_t (&fixed)[4]) {
+    CoClockState::Instance().SetCoTms(handle, fixed);
+}
+
+std::vector<std::int32_t> CoTmsData(int handle) {
+    return CoClockState::Instance().CoTms(handle);
+}
+
+int CoTmsDataWrites(int handle) {
+    return CoClockState::Instance().CoTmsWrites(handle);
+}
+
+bool OnModem(int handle) {
+    const SimulatedPhone* phone = Bench::Instance().Phone(handle);
+    return phone != nullptr && phone->IsConnected() &&
+           !CoClockState::Instance().ModemDetached(handle);
+}
+
+void SetConnectAnswer(int handle, int answer) {
+    CoClockState::Instance().SetConnectAnswer(handle, answer);
+}
+
+void SetApRecord(int handle, const std::vector<std::uint8_t>& bytes) {
+    CoClockState::Instance().SetApRecord(handle, bytes);
+}
+
+std::vector<std::uint8_t> ApRecord(int handle) {
+    return CoClockState::Instance().ApRecord(handle);
+}
+
+}  // namespace co_clock
+}  // namespace quorsim

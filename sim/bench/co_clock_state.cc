@@ -1,0 +1,126 @@
+#include "bench/co_clock_state.h"
+
+#include <cmath>
+
+#include "bench/bench.h"
+#include "bench/phone_truth.h"
+
+namespace quorsim {
+
+CoClockState& CoClockState::Instance() {
+    static CoClockState state;
+    return state;
+}
+
+void CoClockState::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
+}
+
+void CoClockState::Advance(Entry& entry, const PhoneTruth& truth) {
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - entry.last).count();
+    entry.last = now;
+    const double base = PhoneTemperatureC(truth);
+    const double target = entry.heating ? truth.coClock.hotC - base : 0.0;
+    const double tau = truth.coClock.tauS > 0.0 ? truth.coClock.tauS : 1e-9;
+    entry.riseC = target + (entry.riseC - target) * std::exp(-seconds / tau);
+}
+
+void CoClockState::NoteBurst(int handle, const PhoneTruth& truth) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry& entry = m_entries[handle];
+    Advance(entry, truth);
+    entry.heating = true;
+}
+
+void CoClockState::NoteStop(int handle, const PhoneTruth& truth) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry& entry = m_entries[handle];
+    Advance(entry, truth);
+    entry.heating = false;
+}
+
+double CoClockState::TemperatureC(int handle, const PhoneTruth& truth) {
+    // The temperature settles at a burst's start and at the RF's stop; in between (one
+    // measurement) it holds, so that a reading and the measurement after it agree.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return PhoneTemperatureC(truth) + m_entries[handle].riseC;
+}
+
+double CoClockState::Report(int handle, const PhoneTruth& truth) {
+    const double temperature = TemperatureC(handle, truth);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[handle].reported.push_back(temperature);
+    return temperature;
+}
+
+std::vector<double> CoClockState::Reported(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].reported;
+}
+
+void CoClockState::SetCoTms(int handle, const std::int32_t (&fixed)[4]) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry& entry = m_entries[handle];
+    entry.coTms.assign(fixed, fixed + 4);
+    ++entry.coTmsWrites;
+}
+
+std::vector<std::int32_t> CoClockState::CoTms(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].coTms;
+}
+
+int CoClockState::CoTmsWrites(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].coTmsWrites;
+}
+
+void CoClockState::SetModemDetached(int handle, bool detached) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[handle].modemDetached = detached;
+}
+
+bool CoClockState::ModemDetached(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].modemDetached;
+}
+
+void CoClockState::SetApRecord(int handle, const std::vector<std::uint8_t>& bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[handle].apRecord = bytes;
+}
+
+std::vector<std::uint8_t> CoClockState::ApRecord(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].apRecord;
+}
+
+void CoClockState::SetConnectAnswer(int handle, int answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[handle].connectAnswer = answer;
+}
+
+int CoClockState::ConnectAnswer(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].connectAnswer;
+}
+
+double CoClockPpm(const CoClockTruth& truth, double temperatureC) {
+    const double d = temperatureC - truth.t0C;
+    return truth.c0Ppm + truth.c1PpmPerC * d + truth.c2PpmPerC2 * d * d +
+           truth.c3PpmPerC3 * d * d * d;
+}
+
+double CoClockErrorHz(Bench& bench, int handle) {
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (!truth.coClock.enabled || phone == nullptr || !phone->Rf().transmitting) {
+        return 0.0;
+    }
+    const double temperature = CoClockState::Instance().TemperatureC(handle, truth);
+    return CoClockPpm(truth.coClock, temperature) * phone->Rf().frequencyMHz;
+}
+
+}  // namespace quorsim

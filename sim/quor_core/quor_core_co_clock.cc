@@ -1,0 +1,250 @@
+// QuorCore stand-in, GPS co-clock: GSM bursts that heat the phone (one with the thermistor's
+// AUXADC), the crystal's temperature in degrees, the co-TMS data, whether the modem keeps a
+// record, and the connection between the modem and the application processor.
+
+#include <cmath>
+#include <cstring>
+
+#include "bench/bench.h"
+#include "bench/co_clock_state.h"
+#include "bench/phone_truth.h"
+#include "bench/text_format.h"
+#include "bench/thermistor_divider.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::CoClockState;
+using quorsim::PhoneNeed;
+
+namespace {
+
+std::string BurstFields(unsigned int timeoutMs, const RfMultiSlotTxExReq* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" arfcn=%u tsc=%u slots=%u pcl=%u afcDac=%u", request->arfcn,
+                                  request->tsc, request->slotSelection, request->powerLevel[0],
+                                  request->afcDac);
+    }
+    return fields;
+}
+
+// Puts the burst on air; bursting heats the phone.
+QUOR_RESULT Burst(Bench& bench, int handleId, const RfMultiSlotTxExReq* request) {
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const QUOR_RESULT result = bench.Phone(handleId)->TransmitEpsk(*request);
+    if (result == quorsim::kQuorOk) {
+        CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    }
+    return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_Rf_MultiSlot_TX_Ex1_r(int handleId, unsigned int timeoutMs,
+                                       const RfMultiSlotTxExReq* request) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, BurstFields(timeoutMs, request),
+                                              PhoneNeed::kReady)) {
+        return *early;
+    }
+    return Burst(bench, handleId, request);
+}
+
+QUOR_RESULT QUOR_Rf_MultiSlot_TX_Ex_AuxADCRead_r(int handleId, unsigned int timeoutMs,
+                                                 const RfMultiSlotTxExReq* request,
+                                                 unsigned short* auxAdc) {
+    if (auxAdc != nullptr) {
+        *auxAdc = 0;
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, BurstFields(timeoutMs, request),
+                                              PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (auxAdc == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const QUOR_RESULT result = Burst(bench, handleId, request);
+    if (result != quorsim::kQuorOk) {
+        return result;
+    }
+    const double temperature =
+        CoClockState::Instance().Report(handleId, bench.Rf().Truth(handleId));
+    const double adc = std::round(65536.0 * quorsim::ThermistorDividerRatio(temperature));
+    *auxAdc = static_cast<unsigned short>(std::fmin(std::fmax(adc, 0.0), 65535.0));
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_QueryCoTmsDegree_r(int handleId, unsigned int timeoutMs, unsigned char* flag,
+                                         MMRfCoTmsDegreeCnf* confirm) {
+    if (confirm != nullptr) {
+        *confirm = MMRfCoTmsDegreeCnf{};
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (flag == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double temperature =
+        CoClockState::Instance().Report(handleId, bench.Rf().Truth(handleId));
+    confirm->degreeX1024 = static_cast<std::int32_t>(std::lround(temperature * 1024.0));
+    confirm->auxAdc = static_cast<std::uint32_t>(
+        std::lround(65536.0 * quorsim::ThermistorDividerRatio(temperature)));
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetCoTmsDataV3_r(int handleId, unsigned int timeoutMs,
+                                       MMRfCoTmsDataV3Cnf* confirm) {
+    if (confirm != nullptr) {
+        *confirm = MMRfCoTmsDataV3Cnf{};
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::vector<std::int32_t> data = CoClockState::Instance().CoTms(handleId);
+    confirm->c0Fixed = data[0];
+    confirm->c1Fixed = data[1];
+    confirm->c2Fixed = data[2];
+    confirm->c3Fixed = data[3];
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_SetCoTmsDataV3_r(int handleId, unsigned int timeoutMs,
+                                       const MMRfCoTmsDataV3Req* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" c0=%d c1=%d c2=%d c3=%d", request->c0Fixed, request->c1Fixed,
+                                  request->c2Fixed, request->c3Fixed);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::int32_t fixed[4] = {request->c0Fixed, request->c1Fixed, request->c2Fixed,
+                                   request->c3Fixed};
+    CoClockState::Instance().SetCoTms(handleId, fixed);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NVRAM_QueryLidPresence_r(int handleId, const char* lid) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("lid=%s", lid != nullptr ? lid : "(null)"),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    unsigned int length = 0;
+    return lid != nullptr && bench.Phone(handleId)->RecordLength(lid, &length) == quorsim::kQuorOk
+               ? quorsim::kQuorOk
+               : quorsim::kQuorUnknownRecord;
+}
+
+QUOR_RESULT QUOR_Check_SmartPhoneModem_support_r(int handleId, unsigned int timeoutMs) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_QueryConnectionMedia_r(int handleId, unsigned int* media, unsigned int* port) {
+    if (media != nullptr) {
+        *media = 0;
+    }
+    if (port != nullptr) {
+        *port = 0;
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, "", PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (media == nullptr || port == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The bench's phones hang on USB, each on the port of its handle.
+    *media = 1;
+    *port = 100 + static_cast<unsigned int>(handleId);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_DisconnectModem_r(int handleId) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, "", PhoneNeed::kReady)) {
+        return *early;
+    }
+    CoClockState::Instance().SetModemDetached(handleId, true);
+    return bench.Phone(handleId)->Disconnect();
+}
+
+QUOR_RESULT QUOR_QueryConnectionInfo_r(int handleId, unsigned int* first, unsigned int* second) {
+    if (first != nullptr) {
+        *first = 0;
+    }
+    if (second != nullptr) {
+        *second = 0;
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, "", PhoneNeed::kNone)) {
+        return *early;
+    }
+    if (first == nullptr || second == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *first = 2;
+    *second = 1;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ConnectWithMultiModeTarget_r(int handleId, const ModemConnectReq* request,
+                                              unsigned int size, const int* stop,
+                                              ModemConnectCnf* confirm) {
+    if (confirm != nullptr) {
+        *confirm = ModemConnectCnf{};
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("size=%u", size);
+    if (request != nullptr) {
+        fields += quorsim::Format(" port=%u flags=%u info=%u", request->port, request->flags,
+                                  request->connectionInfo);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kNone)) {
+        return *early;
+    }
+    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
+    if (phone == nullptr) {
+        return quorsim::kQuorInvalidHandle;
+    }
+    if (request == nullptr || size != sizeof(ModemConnectReq) || stop == nullptr ||
+        confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const QUOR_RESULT result = phone->Connect();
+    if (result != quorsim::kQuorOk) {
+        return result;
+    }
+    CoClockState::Instance().SetModemDetached(handleId, false);
+    return CoClockState::Instance().ConnectAnswer(handleId);
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,30 @@
+#include "items/base/c2k/c2k_c0c1_share.h"
+
+#include <mutex>
+#include <utility>
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+std::mutex g_factoryMutex;
+C2kC0C1TargetFactory g_factory;
+
+}  // namespace
+
+C2kC0C1TargetFactory RegisterC2kC0C1TargetFactory(C2kC0C1TargetFactory factory) {
+    std::lock_guard<std::mutex> lock(g_factoryMutex);
+    std::swap(g_factory, factory);
+    return factory;
+}
+
+std::unique_ptr<IC2kC0C1Target> MakeC2kC0C1Target(IItemHandle* owner, uint32_t handleId) {
+    C2kC0C1TargetFactory factory;
+    {
+        std::lock_guard<std::mutex> lock(g_factoryMutex);
+        factory = g_factory;
+    }
+    return factory ? factory(owner, handleId) : nullptr;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,87 @@
+#pragma once
+// Records of the GPS co-clock commands: the crystal's temperature in degrees, the co-TMS data
+// the phone keeps (its cubic's coefficients as floats and as fixed point), the modem
+// connection request and the application processor's NVRAM access.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+// The crystal's temperature as layer 1 reads it: the thermistor's AUXADC value and degrees
+// Celsius x 1024.
+struct MMRfCoTmsDegreeCnf {
+    std::uint32_t auxAdc;
+    std::int32_t degreeX1024;
+};
+static_assert(sizeof(MMRfCoTmsDegreeCnf) == 8, "the co-TMS degree confirm is 8 bytes");
+
+// The coefficients C0 .. C3 as floats and as fixed point (C0 x 2^28, C1 x 2^30, C2 and C3 x
+// 2^31), truncated toward zero.
+struct MMRfCoTmsDataV3Req {
+    float c0;
+    float c1;
+    float c2;
+    float c3;
+    std::int32_t c0Fixed;
+    std::int32_t c1Fixed;
+    std::int32_t c2Fixed;
+    std::int32_t c3Fixed;
+};
+static_assert(sizeof(MMRfCoTmsDataV3Req) == 32, "the co-TMS data request is 32 bytes");
+static_assert(offsetof(MMRfCoTmsDataV3Req, c0Fixed) == 16, "fixed-point C0 at 16");
+
+struct MMRfCoTmsDataV3Cnf {
+    std::int32_t c0Fixed;
+    std::int32_t c1Fixed;
+    std::int32_t c2Fixed;
+    std::int32_t c3Fixed;
+};
+static_assert(sizeof(MMRfCoTmsDataV3Cnf) == 16, "the co-TMS data confirm is 16 bytes");
+
+// The modem connection request (180 bytes) and its confirm (172 bytes).
+struct ModemConnectReq {
+    std::uint32_t port;
+    std::uint32_t words[4];  // 6, 9, 10, 255
+    std::uint8_t reserved0[32];
+    std::uint32_t word52;  // 0
+    std::uint8_t reserved1[92];
+    std::uint32_t timeoutMs;  // 10000
+    std::uint32_t flags;
+    std::uint8_t reserved2[12];
+    std::uint8_t connectionInfo;  // second value & 15 in the high nibble, first & 15 low
+    std::uint8_t reserved3[11];
+};
+static_assert(sizeof(ModemConnectReq) == 180, "the modem connection request is 180 bytes");
+static_assert(offsetof(ModemConnectReq, word52) == 52, "word at 52");
+static_assert(offsetof(ModemConnectReq, timeoutMs) == 148, "time-out at 148");
+static_assert(offsetof(ModemConnectReq, flags) == 152, "flags at 152");
+static_assert(offsetof(ModemConnectReq, connectionInfo) == 168, "connection info at 168");
+
+struct ModemConnectCnf {
+    std::uint8_t bytes[172];
+};
+
+// Flags of the modem connection request.
+inline constexpr std::uint32_t kModemConnectUsb = 1u << 0;
+inline constexpr std::uint32_t kModemConnectFixed1 = 1u << 1;
+inline constexpr std::uint32_t kModemConnectUart = 1u << 2;
+inline constexpr std::uint32_t kModemConnectFixed3 = 1u << 3;
+
+// A record of the application processor's NVRAM: which one, and (read) where it goes.
+struct ApNvramReadReq {
+    const char* lid;
+    std::uint16_t recordIndex;
+};
+struct ApNvramReadCnf {
+    std::uint32_t length;
+    std::uint8_t* buffer;
+};
+struct ApNvramWriteReq {
+    const char* lid;
+    std::uint16_t recordIndex;
+    std::uint32_t length;
+    const std::uint8_t* buffer;
+};
+
+}  // namespace QUORCalibrationLibrary

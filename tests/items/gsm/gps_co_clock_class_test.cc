@@ -1,0 +1,399 @@
+// The GPS co-clock items on the simulated bench: GSM bursts heat the phone, its crystal follows
+// the co-clock law of the truth record, and the reset, measure and calibration items must fit
+// that law's C0 and C1 from the points; then where the phone keeps them (its co-TMS data, the
+// modem's record, the application processor's record behind a connection switch) and the C2K
+// share, and the failures that must never pass.
+
+#include "items/gsm/gps_co_clock_class.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "crystal_test_support.h"
+#include "items/base/c2k/c2k_c0c1_share.h"
+#include "items/gsm/gps_co_clock_measure_class.h"
+#include "items/gsm/gps_co_clock_reset_class.h"
+#include "quorsim/co_clock.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using gsm_testing::g_afcDac;
+using gsm_testing::g_gge;
+using gsm_testing::g_mmrf;
+
+constexpr uint32_t kApRecordLength = 24;
+constexpr uint32_t kRfSpecialCoefLength = 700;
+constexpr uint8_t kFiller = 0xA5;
+
+// The C2K double: what it was handed.
+struct C2kShare {
+    int writes = 0;
+    double c0 = 0.0;
+    double c1 = 0.0;
+};
+C2kShare g_c2k;
+
+class FakeC2kTarget : public IC2kC0C1Target {
+  public:
+    void WriteC0C1ByInput(double c0, double c1) override {
+        ++g_c2k.writes;
+        g_c2k.c0 = c0;
+        g_c2k.c1 = c1;
+    }
+};
+
+float FloatAt(const std::vector<uint8_t>& bytes, size_t offset) {
+    float value = 0.0f;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+enum class Store { kCoTmsData, kModemRecord, kApRecord };
+
+class GpsCoClockTest : public crystal_testing::CrystalItemTest {
+  protected:
+    void SetUp() override {
+        CrystalItemTest::SetUp();
+        g_c2k = C2kShare{};
+        previous_ = RegisterC2kC0C1TargetFactory(
+            [](IItemHandle*, uint32_t) { return std::make_unique<FakeC2kTarget>(); });
+        // The burst's AFC DAC and CAP ID put the crystal on its zero: all that is left is the
+        // co-clock law.
+        crystal_.defaultCapId = crystal_.nominalCapId;
+        ApplyCrystal();
+        g_afcDac = static_cast<int16_t>(crystal_.centreDac);
+        g_gge.calibrationItems[kGgeItemBypassCheckFixafc] = 0;
+        law_.enabled = true;
+        law_.c0Ppm = -1.3;
+        law_.c1PpmPerC = -0.17;
+        law_.tauS = 2.0;
+        law_.hotC = 75.0;
+        ApplyLaw();
+        UseDegreeMode(true);
+        UseCfg(Cfg(""));
+    }
+    void TearDown() override {
+        RegisterC2kC0C1TargetFactory(previous_);
+        CrystalItemTest::TearDown();
+    }
+
+    // A fresh handle and bench for the next case of a table.
+    void Restart() {
+        TearDown();
+        SetUp();
+    }
+    void ApplyLaw() {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.coClock = law_;
+        quorsim::truth::Set(Id(), truth);
+    }
+    void UseDegreeMode(bool degrees) { g_mmrf.items[58] = degrees ? 3u : 0u; }
+    // Co-TMS data of a version, with T0 in the capability, and the law's C2 and C3 held by
+    // the phone.
+    void UseCoTmsData(uint32_t version) {
+        g_mmrf.items[24] = 1;
+        g_mmrf.items[25] = version << 2 | static_cast<uint32_t>(law_.t0C * 1024.0) << 10;
+        const int32_t fixed[4] = {0, 0, static_cast<int32_t>(law_.c2PpmPerC2 * 2147483648.0),
+                                  static_cast<int32_t>(law_.c3PpmPerC3 * 2147483648.0)};
+        quorsim::co_clock::SetCoTmsData(Id(), fixed);
+    }
+    // The phone's records: the fixed-AFC switch, and the modem's co-clock record when it has
+    // one (or the application processor's record of that TCXO type); their other bytes filled.
+    void UseStore(Store store, int8_t tcxoType = -2, uint16_t fixAfc = 1) {
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.nvramRecords[kRfSpecialCoefLid] = {kRfSpecialCoefLength, 1};
+        if (store == Store::kModemRecord) {
+            profile.nvramRecords[kGpsCoClockModemLid] = {quorsim::kGpsCoClockRecordLength, 1};
+        }
+        quorsim::phone::SetProfile(Id(), profile);
+        std::vector<uint8_t> special(kRfSpecialCoefLength, kFiller);
+        std::memcpy(&special[quorsim::kFixAfcEnableOffset], &fixAfc, sizeof fixAfc);
+        ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kRfSpecialCoefLid, 1, special));
+        if (store == Store::kModemRecord) {
+            ASSERT_TRUE(quorsim::phone::SetNvramRecord(
+                Id(), kGpsCoClockModemLid, 1,
+                std::vector<uint8_t>(quorsim::kGpsCoClockRecordLength, kFiller)));
+        }
+        if (store == Store::kApRecord) {
+            std::vector<uint8_t> ap(kApRecordLength, kFiller);
+            ap[0] = static_cast<uint8_t>(tcxoType);
+            quorsim::co_clock::SetApRecord(Id(), ap);
+        }
+    }
+    static std::string Cfg(const std::string& extra) {
+        return "[GPS COClock calibration]\nTX_ON_DURATION0(MS)=200\nTX_ON_DURATION1(MS)=100\n"
+               "TX_ON_DURATION2(MS)=100\nTX_ON_DURATION3(MS)=100\nTX_ON_DURATION4(MS)=100\n"
+               "Measure after 2G AFC=Y\n" +
+               extra;
+    }
+
+    // Reset, measurement of point 0, then the item; 0 when the item passed. The measurement
+    // class's failure leaves its status in `measureError`.
+    uint32_t RunAll() {
+        CGpsCoClockResetClass reset(handle_, id_, true);
+        try {
+            CGpsCoClockMeasureClass measure(handle_, id_, true);
+        } catch (const CQuorErrorStatus& error) {
+            measureError = static_cast<uint32_t>(error.GetCode());
+            return 1;
+        }
+        CGpsCoClockClass item(handle_, id_, true);
+        const uint32_t result = item.RunCalibration();
+        fitted_[0] = item.C0();
+        fitted_[1] = item.C1();
+        points_ = item.PointCount();
+        return result;
+    }
+    uint32_t LastErrorCode() const {
+        return driver_testing::g_statuses.empty() ? 0 : driver_testing::g_statuses.back().code;
+    }
+
+    quorsim::CoClockTruth law_;
+    C2kC0C1TargetFactory previous_;
+    float fitted_[2] = {0.0f, 0.0f};
+    int points_ = 0;
+    uint32_t measureError = 0;
+};
+
+// The fit over the reset, the measurement and the item's four points gives the truth's law,
+// with noise on and over a lossy, compensated cable, in both ways of reading the temperature.
+TEST_F(GpsCoClockTest, FivePointsFitTheTruthsC0AndC1) {
+    struct Case {
+        const char* name;
+        bool degrees;
+        double noiseHz;
+        double lossDb;
+        double c0TolerancePpm;
+        double c1TolerancePpm;
+    };
+    // A ratio reaches the fit through the library's thermistor table, which is not the
+    // phone's divider: a few hundredths of a degree off, which C1 feels most.
+    const Case cases[] = {
+        {"degrees, clean", true, 0.0, 0.0, 2e-3, 2e-4},
+        {"voltage ratio, clean", false, 0.0, 0.0, 5e-3, 1.5e-3},
+        {"degrees, noisy", true, 3.0, 0.0, 2e-3, 2e-4},
+        {"degrees, lossy compensated cable", true, 0.0, 7.5, 2e-3, 2e-4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        UseDegreeMode(c.degrees);
+        UseStore(Store::kModemRecord);
+        quorsim::NoiseSigma noise;
+        noise.frequencyHz = c.noiseHz;
+        quorsim::rf::SetNoise(noise);
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, c.lossDb}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kGsm, 2, 0, -1, {{8000, c.lossDb}});
+        ASSERT_EQ(RunAll(), 0u) << measureError << " " << LastErrorCode();
+        EXPECT_EQ(points_, 5);
+        // Heated for 200 ms, then 100 ms before each further point: the five temperatures
+        // the phone reported rise.
+        const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+        ASSERT_EQ(reported.size(), 5u);
+        // With noise, the line's own uncertainty over the temperatures the phone was at (the
+        // noise in ppm of the GSM900 measuring carrier, ARFCN 0 at 890 MHz), five sigmas.
+        const double sigmaPpm = c.noiseHz / 890.0;
+        double mean = 0.0;
+        for (const double t : reported) {
+            mean += t / static_cast<double>(reported.size());
+        }
+        double sxx = 0.0;
+        for (const double t : reported) {
+            sxx += (t - mean) * (t - mean);
+        }
+        const double n = static_cast<double>(reported.size());
+        const double c1Sigma = sigmaPpm / std::sqrt(sxx);
+        const double c0Sigma =
+            sigmaPpm * std::sqrt(1.0 / n + (mean - law_.t0C) * (mean - law_.t0C) / sxx);
+        EXPECT_NEAR(fitted_[0], law_.c0Ppm, c.c0TolerancePpm + 5.0 * c0Sigma);
+        EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, c.c1TolerancePpm + 5.0 * c1Sigma);
+        for (size_t i = 1; i < reported.size(); ++i) {
+            EXPECT_GT(reported[i], reported[i - 1]);
+        }
+        EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), c.degrees ? 10u : 5u);
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+    }
+}
+
+// The co-TMS data flag: only the co-TMS data is written (fixed point of the float values), no
+// record, no connection switch; the C2K share gets C0 and C1 all the same.
+TEST_F(GpsCoClockTest, CoTmsDataPhoneGetsOnlyItsCoTmsData) {
+    UseCoTmsData(4);
+    UseStore(Store::kModemRecord);
+    ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+    EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), 2);  // the seed and the item's write
+    const std::vector<int32_t> held = quorsim::co_clock::CoTmsData(Id());
+    EXPECT_NEAR(std::ldexp(static_cast<double>(held[0]), -28), law_.c0Ppm, 2e-3);
+    EXPECT_NEAR(std::ldexp(static_cast<double>(held[1]), -30), law_.c1PpmPerC, 2e-4);
+    EXPECT_NEAR(std::ldexp(static_cast<double>(held[3]), -31), law_.c3PpmPerC3, 1e-8);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetCoTmsDataV3_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_DisconnectModem_r"), 0u);
+    EXPECT_EQ(g_c2k.writes, 1);
+    EXPECT_NEAR(g_c2k.c0, law_.c0Ppm, 2e-3);
+    EXPECT_NEAR(g_c2k.c1, law_.c1PpmPerC, 2e-4);
+}
+
+// The modem's record is rewritten from the phone's own bytes: the four fields change, the rest
+// stays; initU and lastU are the first and the last temperature the phone reported.
+TEST_F(GpsCoClockTest, ModemRecordKeepsItsOtherBytes) {
+    UseStore(Store::kModemRecord);
+    ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+    const auto record = quorsim::phone::NvramRecord(Id(), kGpsCoClockModemLid);
+    ASSERT_TRUE(record);
+    const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+    ASSERT_EQ(reported.size(), 5u);
+    EXPECT_NEAR(FloatAt(*record, 0), law_.c0Ppm, 2e-3);
+    EXPECT_NEAR(FloatAt(*record, 4), law_.c1PpmPerC, 2e-4);
+    EXPECT_NEAR(FloatAt(*record, 8), reported.front(), 1e-3);
+    EXPECT_NEAR(FloatAt(*record, 12), reported.back(), 1e-3);
+    for (size_t i = 16; i < record->size(); ++i) {
+        EXPECT_EQ((*record)[i], kFiller) << i;
+    }
+    EXPECT_EQ(Sent("SP_QUOR_Wrapper_NVRAM_Write_r"), 0u);
+    EXPECT_EQ(g_c2k.writes, 1);
+}
+
+// Without the modem's record the application processor's record is written through the
+// switch, keeping its other bytes, and the phone ends on the modem (the connection's answer 39
+// is connected too).
+TEST_F(GpsCoClockTest, ApRecordThroughTheSwitchAndBackToTheModem) {
+    for (const int answer : {0, 39}) {
+        SCOPED_TRACE(answer);
+        Restart();
+        UseStore(Store::kApRecord);
+        quorsim::co_clock::SetConnectAnswer(Id(), answer);
+        ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+        const std::vector<uint8_t> ap = quorsim::co_clock::ApRecord(Id());
+        ASSERT_EQ(ap.size(), kApRecordLength);
+        EXPECT_EQ(ap[0], 0xFE);
+        EXPECT_NEAR(FloatAt(ap, 4), law_.c0Ppm, 2e-3);
+        EXPECT_NEAR(FloatAt(ap, 8), law_.c1PpmPerC, 2e-4);
+        const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+        EXPECT_NEAR(FloatAt(ap, 12), reported.front(), 1e-3);
+        EXPECT_NEAR(FloatAt(ap, 16), reported.back(), 1e-3);
+        for (size_t i = 20; i < ap.size(); ++i) {
+            EXPECT_EQ(ap[i], kFiller) << i;
+        }
+        EXPECT_TRUE(quorsim::co_clock::OnModem(Id()));
+        EXPECT_EQ(Sent("QUOR_ConnectWithMultiModeTarget_r"), 1u);
+        EXPECT_EQ(g_c2k.writes, 1);
+    }
+}
+
+// A TCXO type other than -2 fails 4005 after the phone is back on the modem, and so does a
+// phone whose fixed AFC is off (before any switch); neither writes a record.
+TEST_F(GpsCoClockTest, WrongTcxoTypeOrFixedAfcOffFail4005) {
+    struct Case {
+        const char* name;
+        int8_t tcxoType;
+        uint16_t fixAfc;
+        size_t switches;
+    };
+    const Case cases[] = {
+        {"gps_tcxo_type 5", 5, 1, 1},
+        {"fixafc_en clear", -2, 0xFFFE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        UseStore(Store::kApRecord, c.tcxoType, c.fixAfc);
+        EXPECT_NE(RunAll(), 0u);
+        EXPECT_EQ(LastErrorCode(), 4005u);
+        EXPECT_TRUE(quorsim::co_clock::OnModem(Id()));
+        EXPECT_EQ(Sent("QUOR_DisconnectModem_r"), c.switches);
+        EXPECT_EQ(Sent("SP_QUOR_Wrapper_NVRAM_Write_r"), 0u);
+        const std::vector<uint8_t> ap = quorsim::co_clock::ApRecord(Id());
+        EXPECT_EQ(FloatAt(ap, 4), FloatAt(std::vector<uint8_t>(8, kFiller), 4));
+    }
+}
+
+// Points that would not fit the handle's twelve entries are refused before any burst.
+TEST_F(GpsCoClockTest, PointsBeyondTwelveAreRefusedBeforeMeasuring) {
+    struct Case {
+        const char* name;
+        uint16_t measured;
+        const char* steps;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"9 measured + 4 steps", 9, "4", 1002},
+        {"13 steps", 0, "13", 2002},
+        {"0 steps", 0, "0", 2002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::journal::Clear();
+        UseStore(Store::kModemRecord);
+        UseCfg("[GPS COClock calibration]\nGPSCOCLOCK_STEPS=" + std::string(c.steps) + "\n");
+        handle_->SetCoClockPointCount(c.measured);
+        CGpsCoClockClass item(handle_, id_, true);
+        EXPECT_NE(item.RunCalibration(), 0u);
+        EXPECT_EQ(LastErrorCode(), c.code);
+        EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
+        EXPECT_EQ(Sent("VANTIX_GGE_CrystalAFC_Iteration_r"), 0u);
+    }
+}
+
+// In a multi-DUT mode that locks per item the measurement holds the instrument; a failed
+// measurement releases it.
+TEST_F(GpsCoClockTest, FailedMeasurementLeavesTheInstrumentUnlocked) {
+    quorsim::instrument::SetMultiDutTestMode(1);
+    UseStore(Store::kModemRecord);
+    Fail("VANTIX_GGE_CrystalAFC_Iteration_r");
+    CGpsCoClockResetClass reset(handle_, id_, true);
+    EXPECT_THROW(CGpsCoClockMeasureClass(handle_, id_, true), CQuorErrorStatus);
+    EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 1u);
+    EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    EXPECT_EQ(handle_->GetCoClockPointCount(), 0u);
+}
+
+// Any one phone or instrument call of a passing run, refused, fails the run: never a pass. The
+// calls are those the passing runs of the three stores made, but for the queries whose refusal
+// is an answer: the modem record's presence (refused: absent, so the application processor's
+// record is written instead), and the GSM base's carkit-mode and carkit lookups (refused: the
+// band's default port) and the log's sync mark.
+TEST_F(GpsCoClockTest, EveryRefusedCallOfTheRunFailsIt) {
+    const std::set<std::string> answers = {
+        "QUOR_NVRAM_QueryLidPresence_r", "VANTIX_Common_IsCarkitMode_r", "VANTIX_GGE_GetRfCarkit_r",
+        "VANTIX_Common_MarkSyncPhase_r"};
+    const Store stores[] = {Store::kCoTmsData, Store::kModemRecord, Store::kApRecord};
+    for (const Store store : stores) {
+        const auto prepare = [&] {
+            Restart();
+            if (store == Store::kCoTmsData) {
+                UseCoTmsData(4);
+            }
+            UseStore(store);
+        };
+        prepare();
+        ASSERT_EQ(RunAll(), 0u) << static_cast<int>(store) << " " << LastErrorCode();
+        std::set<std::string> calls;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (answers.count(entry.function) == 0) {
+                calls.insert(entry.function);
+            }
+        }
+        ASSERT_GT(calls.size(), 10u);
+        for (const std::string& call : calls) {
+            SCOPED_TRACE(call);
+            prepare();
+            Fail(call.c_str());
+            EXPECT_NE(RunAll(), 0u);
+            EXPECT_EQ(g_c2k.writes, 0);
+            // Whatever failed, the phone is back on its modem, unless reconnecting it failed.
+            if (call != "QUOR_ConnectWithMultiModeTarget_r") {
+                EXPECT_TRUE(quorsim::co_clock::OnModem(Id()));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
