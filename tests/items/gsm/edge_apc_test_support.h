@@ -91,9 +91,10 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
         reportStart_ = testing_support::ReadFile(folder_.File("run.csv")).size();
     }
 
-    // The CFG with the band mask and further "TX PCL table" lines. Every band's C0 and EPSK
-    // wanted powers are in the text (the values the items default to, unless the lines given
-    // hold their own), so that a test takes what a level must give from the configuration.
+    // The CFG with the band mask and further "TX PCL table" lines. Every band's C0, EPSK and
+    // GMSK wanted powers are in the text (the values the items default to, unless the lines
+    // given hold their own), so that a test takes what a level must give from the
+    // configuration.
     void UseEdgeCfg(const std::string& mask, const std::string& table = "",
                     const std::string& more = "") {
         static const char* const kWanted[] = {"",
@@ -101,6 +102,11 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
                                               "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5",
                                               "0,2,4,6,8,10,12,14,16,18,20,22,24,25.5,25.5,25.5",
                                               "0,2,4,6,8,10,12,14,16,18,20,22,24,25.5,25.5,25.5"};
+        static const char* const kGmskWanted[] = {
+            "", "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2",
+            "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2",
+            "1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2",
+            "1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2"};
         static const char* const kC0[] = {"", "arfcn_C0_GSM850=190", "arfcn_C0_GSM=65",
                                           "arfcn_C0_DCS=700", "arfcn_C0_PCS=660"};
         const std::string given = table + more;
@@ -110,6 +116,11 @@ class EdgeApcTest : public gsm_testing::GsmBaseTest {
             const std::string wantedKey = std::string(kBandNames[band]) + "_EPSK_WANTED_P=";
             if (given.find(wantedKey) == std::string::npos) {
                 wanted += wantedKey + kWanted[band] + "\n";
+            }
+            const std::string gmskKey = std::string(kBandNames[band]) + "_WANTED_P=";
+            if (given.find("\n" + gmskKey) == std::string::npos &&
+                given.compare(0, gmskKey.size(), gmskKey) != 0) {
+                wanted += gmskKey + kGmskWanted[band] + "\n";
             }
             const std::string c0Line(kC0[band]);
             if (given.find(c0Line.substr(0, c0Line.find('=') + 1)) == std::string::npos) {

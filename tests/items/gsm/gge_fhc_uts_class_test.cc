@@ -321,7 +321,7 @@ TEST_F(UtsTest, CompanionsDecideTheModulationsAndTheTxDataRecord) {
     for (int i = 0; i < 15; ++i) {
         const uint16_t dac = gmsk_->RampTable(2).levelDac[i];
         EXPECT_EQ(phone.blocks[1].levelDac[i], dac) << i;
-        EXPECT_NEAR(GmskOutputDbm(2, dac, gmsk->GetC0(2)), gmsk_->GetWantedPower(2, i), 0.2) << i;
+        EXPECT_NEAR(GmskOutputDbm(2, dac, CfgC0(2)), CfgGmskWanted(2, i), 0.2) << i;
     }
 }
 

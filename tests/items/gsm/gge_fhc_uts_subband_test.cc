@@ -40,7 +40,7 @@ TEST_F(UtsTest, SubbandWeightsFollowATiltedPaWithinTheGmskLimits) {
     const GsmTxDataRecord phone = quorsim::phone::GsmTxData(Id());
     const GsmTxBandBlock& gmsk = gmsk_->RampTable(kDcs);
     const EpskRampTable& epsk = edge_->RampTable(kDcs);
-    const double gmskWanted = gmsk_->GetWantedPower(kDcs, kTopLevel);
+    const double gmskWanted = CfgGmskWanted(kDcs, kTopLevel);
     int moved = 0;
     for (size_t s = 0; s < 4; ++s) {
         const GsmSubbandEntry& g = gmsk.subbands[s];
@@ -329,9 +329,9 @@ TEST_F(UtsSecondPhaseTest, GmskClosedLoopWritesTheDetectorTableAndCompensatesEve
         }
 
         // Each sub-band's compensation: its detector at the wanted power against C0's.
-        const double wanted = gmsk_->GetWantedPower(kGsm900, 14);
+        const double wanted = CfgGmskWanted(kGsm900, 14);
         const double slope =
-            c.ratioSlope ? (pd[14] - pd[13]) / (wanted - gmsk_->GetWantedPower(kGsm900, 13)) : 32.0;
+            c.ratioSlope ? (pd[14] - pd[13]) / (wanted - CfgGmskWanted(kGsm900, 13)) : 32.0;
         const uint32_t centres[6] = {5, 20, 40, 60, 80, 107};
         const int code = table.levelDac[14];  // PCL 5
         const double reference = detector(code, centres[3]);

@@ -69,6 +69,10 @@ class UtsTest : public edge_testing::EdgeApcTest {
                "Subband mid level=8,8,8,8\n"
                "[PCS1900 level, ramp]\nSubband max arfcn=580,700,810,-1\nSubband mid level=8,8,8\n";
     }
+    // A band's GMSK wanted power of a level, from the CFG text.
+    double CfgGmskWanted(uint32_t band, size_t level) {
+        return gsm_testing::CfgGmskWanted(*handle_->GetCfg(), band, level);
+    }
     // The phone's GMSK output at its antenna for a DAC on an ARFCN.
     double GmskOutputDbm(uint32_t band, double dac, uint32_t arfcn) const {
         return AntennaOutputDbm(band, dac, arfcn, false);

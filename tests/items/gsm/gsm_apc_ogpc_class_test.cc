@@ -60,8 +60,25 @@ class GsmOgpcTest : public GsmBaseTest {
         UseIni(ini);
     }
 
+    // The CFG with every band's wanted powers in its text, for the tests to take them from.
     void UseOgpcCfg(const std::string& bank, const std::string& table = "") {
-        UseCfg("[Frequency Bank]\nbank=" + bank + "\n[TX PCL table]\n" + table);
+        UseCfg("[Frequency Bank]\nbank=" + bank +
+               "\n[TX PCL table]\n"
+               "GSM850_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n"
+               "GSM900_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n"
+               "DCS1800_WANTED_P=1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2\n"
+               "PCS1900_WANTED_P=1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2\n" +
+               table);
+    }
+    // What a level must give by the CFG text: its wanted power plus the band's correction
+    // of the level, none when the text gives the band no correction list.
+    double CfgTarget(uint32_t band, size_t level) {
+        static const char* const kKeys[] = {"", "GSM850_CORRECTION", "GSM900_CORRECTION",
+                                            "DCS1800_CORRECTION", "PCS1900_CORRECTION"};
+        const std::vector<double> corrections = testing_support::NumberList(
+            handle_->GetCfg()->ReadString("TX PCL table", kKeys[band], ""));
+        return CfgGmskWanted(*handle_->GetCfg(), band, level) +
+               (level < corrections.size() ? corrections[level] : 0.0);
     }
 
     std::unique_ptr<CGSMApcOGPCClass> Make() {
@@ -105,7 +122,7 @@ TEST_F(GsmOgpcTest, ALinearPaGivesEveryLevelItsExactDacInBothMathModes) {
             const int levels = band <= 2 ? 15 : 16;
             for (int level = 0; level < levels; ++level) {
                 const auto j = static_cast<uint32_t>(level);
-                const double target = item->GetWantedPower(band, j) + item->GetCorrection(band, j);
+                const double target = CfgTarget(band, j);
                 EXPECT_EQ(item->RampTable(band).levelDac[level], TrueDac(band, target))
                     << "band " << band << " level " << level;
             }
@@ -125,7 +142,7 @@ TEST_F(GsmOgpcTest, AShortListIsSweptLastEntryFirstAndStillGivesEveryLevel) {
     EXPECT_EQ(BurstPcls(), (std::vector<int>{6, 10, 14, 18}));
     // Levels outside the swept range come from the extended end segments: exact on a line.
     for (uint32_t level = 0; level < 15; ++level) {
-        EXPECT_EQ(item->RampTable(2).levelDac[level], TrueDac(2, item->GetWantedPower(2, level)))
+        EXPECT_EQ(item->RampTable(2).levelDac[level], TrueDac(2, CfgTarget(2, level)))
             << level;
     }
 }

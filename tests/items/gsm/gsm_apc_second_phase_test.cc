@@ -56,7 +56,9 @@ class GsmApcSecondPhaseTest : public GsmBaseTest {
         chain.pdAtZeroDbm = 1000.0;
         chain.pdPerDb = 32.0;
         quorsim::truth::Set(Id(), truth_);
-        UseCfg("[Frequency Bank]\nbank=0x04\n");
+        // GSM900's C0 and wanted powers are in the text, for the tests to take them from.
+        UseCfg("[Frequency Bank]\nbank=0x04\n[C0 for each Bank]\narfcn_C0_GSM=65\n"
+               "[TX PCL table]\nGSM900_WANTED_P=5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2\n");
         handle_->StartConfig().SetFlag(START_FLAG_GGE_APC_OPTION, 1);
         handle_->SetCalibrationResult(
             std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
@@ -95,7 +97,7 @@ TEST_F(GsmApcSecondPhaseTest, SubbandWeightingFlattensTheRippleOnEverySubband) {
     auto item = Make();
     ASSERT_EQ(item->RunCalibration(), 0u) << testing::PrintToString(LinesWith("[*Error*]"));
     const GsmRampTable& table = item->RampTable(kBand);
-    const double wanted = item->GetWantedPower(kBand, kTopLevel);
+    const double wanted = CfgGmskWanted(*handle_->GetCfg(), kBand, kTopLevel);
     // The default GSM900 list: ten sub-bands, the rest unused.
     const int16_t maxima[10] = {17, 35, 53, 71, 89, 107, 124, 991, 1007, 1023};
     size_t outOfToleranceUnweighted = 0;
@@ -196,7 +198,7 @@ TEST_F(GsmApcClosedLoopTest, TheClosedLoopWritesTheDetectorTablesAndCompensatesE
     EXPECT_EQ((*record)[sizeof txpc], 0xAB);
 
     // Each sub-band's compensation is its detector at the wanted power against the C0 one's.
-    const double wanted = item->GetWantedPower(kBand, kTopLevel);
+    const double wanted = CfgGmskWanted(*handle_->GetCfg(), kBand, kTopLevel);
     const uint32_t centres[10] = {8, 26, 44, 62, 80, 98, 115, 983, 999, 1015};
     const int code = table.levelDac[kTopLevel];
     const double reference = ModelDetector(centres[kC0Subband], code);
