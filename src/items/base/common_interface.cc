@@ -29,6 +29,19 @@ void NameFailedInstrumentCall(uint32_t handleId, const char* call, int32_t resul
              static_cast<int>(result), status.GetStatusText());
 }
 
+// The instrument's own error for its last failed call, copied into the status; false when the
+// instrument has none to give. This is the instrument rule itself, so it asks the raw call.
+bool TakeInstrumentLastError(uint32_t handleId, CQuorErrorStatus& status) {
+    S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
+    if (platform::VANTIX_Common_GetLastError_r(static_cast<int>(handleId), &lastError) != 0) {
+        return false;
+    }
+    S_ERROR_STATUS_RECORD record;
+    std::memcpy(&record, &lastError, sizeof record);
+    status.CopyFromStatusRecord(record);
+    return true;
+}
+
 }  // namespace
 
 void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuorErrorStatus& status,
@@ -46,12 +59,7 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuor
         // The error below is what the caller needs; a failed release adds nothing to it.
         static_cast<void>(platform::VANTIX_Instrument_UNLOCK_r(id));
     }
-    S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
-    if (platform::VANTIX_Common_GetLastError_r(id, &lastError) == 0) {
-        S_ERROR_STATUS_RECORD record;
-        std::memcpy(&record, &lastError, sizeof record);
-        status.CopyFromStatusRecord(record);
-    } else {
+    if (!TakeInstrumentLastError(handleId, status)) {
         status.SetError(5011, "Please check log file.");
     }
     NameFailedInstrumentCall(handleId, call, instrumentResult, status);
@@ -67,12 +75,7 @@ void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResu
     if (call == nullptr) {
         call = platform::FailedInstrumentCall(instrumentResult);
     }
-    S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
-    if (platform::VANTIX_Common_GetLastError_r(static_cast<int>(handleId), &lastError) == 0) {
-        S_ERROR_STATUS_RECORD record;
-        std::memcpy(&record, &lastError, sizeof record);
-        status.CopyFromStatusRecord(record);
-    } else {
+    if (!TakeInstrumentLastError(handleId, status)) {
         status.SetRatItemMode(fallback.rat, fallback.item, MODE_INDEX_NONE);
         status.SetError(fallback.code, detail);
     }

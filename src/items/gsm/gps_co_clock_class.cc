@@ -9,6 +9,8 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "platform/sibling_calls.h"
 
@@ -65,18 +67,40 @@ void CGpsCoClockClass::Fail(uint32_t code, const std::string& detail) {
 
 namespace {
 
-// A setting read with its range: outside it fails with 2002 and the value's line.
-int32_t ReadBounded(CQuorErrorStatus& status, TIniFile* cfg, const char* section, const char* key,
-                    int32_t defaultValue, int32_t minimum, int32_t maximum, const char* why) {
-    const int32_t value = cfg->ReadInteger(section, key, defaultValue);
-    if (value < minimum || value > maximum) {
-        const std::string detail =
-            std::string(section) + ": " + key + " = " + std::to_string(value) + " (" + why + ")";
-        status.SetError(2002, detail.c_str());
-        throw status;
-    }
-    return value;
-}
+// The settings that drive a wait, a loop or an index, each read through its row.
+constexpr ConfigRow kTxOnDurationRow{
+    kGpsCoClockSection,  "TX_ON_DURATION%s(MS)", ConfigKind::kInteger, "ms", 0, kMaxWaitMs, "1000",
+    "heating burst time"};
+constexpr ConfigRow kFreqFetchDelayRow{kGpsCoClockSection,
+                                       "FREQ_FETCH_DELAY(MS)",
+                                       ConfigKind::kInteger,
+                                       "ms",
+                                       0,
+                                       kMaxWaitMs,
+                                       "0",
+                                       "wait before the frequency fetch"};
+constexpr ConfigRow kStepsRow{kGpsCoClockSection,
+                              "GPSCOCLOCK_STEPS",
+                              ConfigKind::kInteger,
+                              "",
+                              1,
+                              kMeasurementTableSize,
+                              "4",
+                              "points of the measurement table"};
+constexpr ConfigRow kBandRow{
+    kGpsCoClockSection,       "GPSCOCLOCK_BAND", ConfigKind::kInteger, "", -1, 4, "-1",
+    "-1 or a GSM band 1 to 4"};
+constexpr ConfigRow kRetryRow{"ShareLibrary Settings",
+                              "Calibration Retry Count",
+                              ConfigKind::kInteger,
+                              "",
+                              0,
+                              kMaxRetries,
+                              "0",
+                              "retries"};
+constexpr ConfigRow kChannelShiftRow{
+    kGpsCoClockSection, "GPSCOCLOCK_CHANNEL_SHIFT", ConfigKind::kInteger, "", -1023, 1023, "100",
+    "ARFCN offset"};
 
 }  // namespace
 
@@ -109,21 +133,15 @@ void CGpsCoClockClass::ParseCalibrationConfig() {
     m_minC0 = cfg->ReadFloat(kGpsCoClockSection, "MIN_C0_LIMIT", -5.0);
     m_maxC1 = cfg->ReadFloat(kGpsCoClockSection, "MAX_C1_LIMIT", -0.1);
     m_minC1 = cfg->ReadFloat(kGpsCoClockSection, "MIN_C1_LIMIT", -0.35);
+    ConfigReader reader(cfg, m_errorStatus);
     for (size_t i = 0; i < kMeasurementTableSize; ++i) {
-        const std::string key = "TX_ON_DURATION" + std::to_string(i) + "(MS)";
-        m_txOnDurationMs[i] = static_cast<uint32_t>(
-            ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, key.c_str(),
-                        i == 0 ? kFirstHeatingMs : kHeatingMs, 0, kMaxWaitMs, "0 to 600000 ms"));
+        m_txOnDurationMs[i] = static_cast<uint32_t>(reader.Integer(
+            kTxOnDurationRow, std::to_string(i).c_str(), i == 0 ? kFirstHeatingMs : kHeatingMs));
     }
-    m_freqFetchDelayMs = static_cast<uint32_t>(ReadBounded(m_errorStatus, cfg, kGpsCoClockSection,
-                                                           "FREQ_FETCH_DELAY(MS)", 0, 0, kMaxWaitMs,
-                                                           "0 to 600000 ms"));
-    m_steps = ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, "GPSCOCLOCK_STEPS", 4, 1,
-                          kMeasurementTableSize, "1 to 12 points");
-    const int32_t band = ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, "GPSCOCLOCK_BAND", -1,
-                                     -1, 4, "-1 or a GSM band 1 to 4");
-    m_channelShift = ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, "GPSCOCLOCK_CHANNEL_SHIFT",
-                                 100, -1023, 1023, "ARFCN offset");
+    m_freqFetchDelayMs = static_cast<uint32_t>(reader.Integer(kFreqFetchDelayRow));
+    m_steps = reader.Integer(kStepsRow);
+    const int32_t band = reader.Integer(kBandRow);
+    m_channelShift = reader.Integer(kChannelShiftRow);
     m_measureAfterAfc = cfg->ReadString(kGpsCoClockSection, "Measure after 2G AFC", "N") == "Y";
     if (band == -1 || band == 0) {
         m_band = 0;
@@ -140,13 +158,10 @@ void CGpsCoClockClass::ParseCalibrationConfig() {
     } else {
         m_band = static_cast<uint32_t>(band);
     }
-    static const char* const kArfcnKeys[5] = {nullptr, "arfcn_C0_GSM850", "arfcn_C0_GSM",
-                                              "arfcn_C0_DCS", "arfcn_C0_PCS"};
     static const int32_t kArfcnDefaults[5] = {0, 128, 0, 700, 660};
     for (size_t b = 1; b <= 4; ++b) {
-        m_measuringArfcn[b] =
-            static_cast<uint32_t>(ReadBounded(m_errorStatus, cfg, kGpsCoClockSection, kArfcnKeys[b],
-                                              kArfcnDefaults[b], 0, 1023, "ARFCN 0 to 1023"));
+        m_measuringArfcn[b] = static_cast<uint32_t>(reader.Integer(
+            InSection(gsm_rows::kC0Arfcn[b], kGpsCoClockSection), nullptr, kArfcnDefaults[b]));
     }
     m_pointCount = m_steps;
 }
@@ -250,8 +265,7 @@ void CGpsCoClockClass::Burst(uint32_t arfcn, uint32_t pcl, bool measuring, uint3
 void CGpsCoClockClass::TransmitAndMeasure(uint32_t arfcn, uint32_t pcl, bool measuring,
                                           uint32_t index, float* temperature, double* hz) {
     TIniFile* cfg = Owner().GetCfg();
-    int retries = ReadBounded(m_errorStatus, cfg, "ShareLibrary Settings",
-                              "Calibration Retry Count", 0, 0, kMaxRetries, "0 to 10 retries");
+    int retries = ConfigReader(cfg, m_errorStatus).Integer(kRetryRow);
     if (retries == 0 && cfg->ReadInteger("Instrument Address Setting", "Special Setting", 0) != 0) {
         retries = 2;
     }

@@ -326,6 +326,7 @@ TEST_F(GpsCoClockTest, PointsBeyondTwelveAreRefusedBeforeMeasuring) {
         {"9 measured + 4 steps", 9, "4", 1002},
         {"13 steps", 0, "13", 2002},
         {"0 steps", 0, "0", 2002},
+        {"steps that are no number", 0, "4x", 2002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
