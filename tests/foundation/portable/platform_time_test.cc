@@ -68,10 +68,17 @@ TEST(PlatformTime, ElapsedMilliseconds) {
 }
 
 TEST(PlatformTime, LocalFileTimeIsTheLocalWallClock) {
-    const time_t before = time(nullptr);
+    // time() reads the coarse clock, which may still show the previous second after the fine
+    // clock behind the file time has passed it: bracket with the fine clock.
+    const auto wallSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec;
+    };
+    const time_t before = wallSeconds();
     uint64_t fileTime = 0;
     ASSERT_TRUE(GetLocalFileTime(&fileTime));
-    const time_t after = time(nullptr);
+    const time_t after = wallSeconds();
     tm local{};
     localtime_r(&before, &local);
     const int64_t offset = local.tm_gmtoff + 11644473600;
