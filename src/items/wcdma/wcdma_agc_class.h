@@ -12,6 +12,7 @@
 // RxD and later generations replace operations through the virtual slots.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "items/base/config_rows.h"
@@ -133,11 +134,12 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
     void DutCheckLnaMode(uint32_t lnaMode);
     void DutCheckLnaMode_RxD(uint32_t lnaMode);
     void RetrieveTempIdx();
-    // The value check of one path: the losses of every non-zero channel against CheckRxLoss
-    // (main) or `check` (diversity).
+    // The value check of one path: the losses (dB) of every channel with a UARFCN against
+    // `check`; a failed read is 3000 with `readDetail`, a failed mode 4000 with its
+    // "path loss(...)" detail, the low-power mode's being `lpmDetail`.
     void CheckPathLosses(uint32_t band, bool diversity, const char* qualifiedName,
-                         bool (CWcdmaAgcClass::*check)(uint32_t, uint32_t, double),
-                         const char* lpmDetail);
+                         const std::function<bool(uint32_t, uint32_t, double)>& check,
+                         const char* readDetail, const char* lpmDetail);
 
     static std::string MainSection(uint32_t band);
     static std::string DiversitySection(uint32_t band);

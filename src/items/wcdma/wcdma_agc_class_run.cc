@@ -343,8 +343,8 @@ void CWcdmaAgcClass::StartCheck() {
 }
 
 void CWcdmaAgcClass::CheckPathLosses(uint32_t band, bool diversity, const char* qualifiedName,
-                                     bool (CWcdmaAgcClass::*check)(uint32_t, uint32_t, double),
-                                     const char* lpmDetail) {
+                                     const std::function<bool(uint32_t, uint32_t, double)>& check,
+                                     const char* readDetail, const char* lpmDetail) {
     static const char* const kLabels[] = {"(HIGH Mode)", "(MIDDLE Mode)", "(LOW Mode)",
                                           "(Low Power Mode)"};
     static const char* const kDetails[] = {"path loss(HIGH Mode)", "path loss(MIDDLE Mode)",
@@ -359,10 +359,10 @@ void CWcdmaAgcClass::CheckPathLosses(uint32_t band, bool diversity, const char* 
             const bool read = diversity ? GetPathLoss_RxD(band, mode, ch, &loss)
                                         : GetPathLoss(band, mode, m_temperatureIndex, ch, &loss);
             if (!read) {
-                Fail(qualifiedName, 3000, diversity ? "GetPathLoss_RxD" : qualifiedName);
+                Fail(qualifiedName, 3000, readDetail);
             }
             m_owner->ReportLine(GetDisplayName(), "%s", kLabels[mode]);
-            if (!(this->*check)(band, ch, loss / 4.0)) {
+            if (!check(band, ch, loss / 4.0)) {
                 Fail(qualifiedName, 4000, mode < 3 ? kDetails[mode] : lpmDetail);
             }
         }
@@ -372,15 +372,21 @@ void CWcdmaAgcClass::CheckPathLosses(uint32_t band, bool diversity, const char* 
 void CWcdmaAgcClass::StartValueCheck(uint32_t band) {
     Log(m_handleId, "CWcdmaAgcClass::StartValueCheck()");
     m_owner->ReportLine(GetDisplayName(), "[Main Path]");
-    CheckPathLosses(band, false, "QUORCalibrationLibrary::CWcdmaAgcClass::StartValueCheck",
-                    &CWcdmaAgcClass::CheckRxLoss, "path loss(Low Power Mode)");
+    static const char* const kName = "QUORCalibrationLibrary::CWcdmaAgcClass::StartValueCheck";
+    CheckPathLosses(
+        band, false, kName,
+        [this](uint32_t b, uint32_t ch, double loss) { return CheckRxLoss(b, ch, loss); }, kName,
+        "path loss(Low Power Mode)");
 }
 
 void CWcdmaAgcClass::StartValueCheck_RxD(uint32_t band) {
     Log(m_handleId, "CWcdmaAgcClass::StartValueCheck_RxD()");
     m_owner->ReportLine(GetDisplayName(), "[Diversity Path]");
-    CheckPathLosses(band, true, "QUORCalibrationLibrary::CWcdmaAgcClass::StartValueCheck_RxD",
-                    &CWcdmaAgcClass::CheckRxLoss, "path loss(Low Power Mode)");
+    static const char* const kName = "QUORCalibrationLibrary::CWcdmaAgcClass::StartValueCheck_RxD";
+    CheckPathLosses(
+        band, true, kName,
+        [this](uint32_t b, uint32_t ch, double loss) { return CheckRxLoss(b, ch, loss); }, kName,
+        "path loss(Low Power Mode)");
 }
 
 bool CWcdmaAgcClass::CheckRxLoss(uint32_t band, uint32_t channel, double lossDb) {

@@ -21,7 +21,7 @@ namespace QUORCalibrationLibrary {
 namespace wcdma_rx_testing {
 
 inline constexpr uint16_t kChannels[] = {10562, 10700, 10838};
-// The downlink carrier of a band 1 UARFCN, MHz.
+// The downlink carrier of a UARFCN of bands 1, 2 and 5 (no offset), MHz.
 inline double Band1DownlinkMHz(uint16_t uarfcn) {
     return uarfcn / 5.0;
 }
@@ -34,8 +34,8 @@ struct Link {
 // The level a path (0 main, 1 diversity) reports in an LNA mode for a level at the antenna,
 // before the phone's table: the Rx chain formula of the control header.
 inline double RawDbm(const quorsim::PhoneTruth& truth, int path, int lnaMode, double antennaDbm,
-                     double frequencyMHz) {
-    const quorsim::RxChainTruth rx = truth.rx.at({quorsim::SimRat::kWcdma, 1, path});
+                     double frequencyMHz, int band = 1) {
+    const quorsim::RxChainTruth rx = truth.rx.at({quorsim::SimRat::kWcdma, band, path});
     const double atReceiver =
         antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (frequencyMHz - rx.centreMHz) / 100.0;
     const double level = 10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
@@ -46,10 +46,10 @@ inline double RawDbm(const quorsim::PhoneTruth& truth, int path, int lnaMode, do
 // The path loss (quarter dB) that makes the phone report a cell of `cellDbm` as sent: the
 // cell power less the phone's own level, both as the item and the phone round them.
 inline int TrueLoss(const quorsim::PhoneTruth& truth, int path, int lnaMode, double cellDbm,
-                    uint16_t uarfcn) {
+                    uint16_t uarfcn, int band = 1) {
     return static_cast<int>(std::trunc(4.0 * cellDbm)) -
            static_cast<int>(std::lround(4.0 * RawDbm(truth, path, lnaMode, cellDbm,
-                                                     Band1DownlinkMHz(uarfcn))));
+                                                     Band1DownlinkMHz(uarfcn), band)));
 }
 
 // The phone: RF chip 5, band 1 with diversity, the gain table switched for calibration.
@@ -97,16 +97,27 @@ class WcdmaRxItemTest : public wcdma_testing::WcdmaHandleTest {
         quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 1, 1, {{8000, link.configuredRxDb}});
     }
 
+    // A band's port of a path (1 main, 2 diversity) configured for `configuredDb`; the true
+    // loss of the port is set by frequency with SetTrueLoss.
+    void ConfigureBandLoss(int bandIndex, int direction, double configuredDb) {
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, bandIndex, direction, 1,
+                                    {{8000, configuredDb}});
+    }
+
     void UseIni(const std::string& text) {
         handle_->SetIni(std::make_unique<TIniFile>(WriteFile("init.ini", text).c_str()));
     }
 
     // The phone's report (quarter dBm) of a cell on a path in an LNA mode now, with the table
     // it holds; the generator is set as the item's tester set-up sets it.
-    int PhoneReport(int path, int lnaMode, double cellDbm, uint16_t uarfcn) {
+    int PhoneReport(int path, int lnaMode, double cellDbm, uint16_t uarfcn,
+                    unsigned int bandIndex = 0) {
         const WcdmaAgcTesterSetting setting{cellDbm, -10.0, -15.0, -12.0, -15.0};
         EXPECT_EQ(platform::VANTIX_WCDMA_AGC_PreSetting_r(Id(), &setting), 0);
-        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_ChangeCellBand_r(Id(), 0), 0);
+        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_ChangeCellBand_r(Id(), bandIndex), 0);
+        // The band's cable losses on both paths, as an item configures them.
+        EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(Id(), bandIndex, 1), 0);
+        EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(Id(), bandIndex, 2), 0);
         EXPECT_EQ(platform::VANTIX_WCDMA_AGC_ChangeChannel_r(Id(), uarfcn), 0);
         WcdmaRssiRequest request{};
         request.valid = 1;
