@@ -78,11 +78,12 @@ std::unique_ptr<ITargetInformation> BuildAfcTarget(IItemHandle& handle) {
     return std::make_unique<AfcTargetInformation>(handle);
 }
 
-// What a sharing target received.
+// What a sharing target received, and the UBIN mode switches the phone had seen by then.
 struct Received {
     int calls = 0;
     uint16_t dac = 0;
     double slope = 0.0;
+    size_t ubinSwitches = 0;
 };
 
 class WcdmaAfcClassTest : public wcdma_rx_testing::WcdmaRxItemTest {
@@ -112,6 +113,7 @@ class WcdmaAfcClassTest : public wcdma_rx_testing::WcdmaRxItemTest {
                     ++received.calls;
                     received.dac = dac;
                     received.slope = slope;
+                    received.ubinSwitches = FieldsOf("QUOR_3Grf_UbinModeSetup_r").size();
                 }));
         }
     }
@@ -121,9 +123,10 @@ class WcdmaAfcClassTest : public wcdma_rx_testing::WcdmaRxItemTest {
         WcdmaRxItemTest::TearDown();
     }
     // The phone's WCDMA AFC bitmap (bit 0: own record, and the RATs' share bits).
-    void UseBitmap(uint32_t bitmap) {
+    void UseBitmap(uint32_t bitmap, bool ubinSwitch = false) {
         S_WCDMA_UE_CAPABILITY phone = wcdma_rx_testing::Band1Phone();
         phone.calibrationItems[kMultiRatAfcBitmap] = bitmap;
+        phone.calibrationItems[kWcdmaCalItemUbinModeSwitchSupport] = ubinSwitch ? 1u : 0u;
         UsePhone(phone);
     }
     int64_t RecordField(const char* lid, size_t offset, size_t size) {
@@ -225,7 +228,8 @@ TEST_F(WcdmaAfcClassTest, SharesTheResultWithTheRatsTheShareBitsName) {
             received = Received{};
         }
         g_mmrf = c.mmrf;
-        UseBitmap(c.bitmap);
+        UseBitmap(c.bitmap, true);
+        quorsim::journal::Clear();
         CWcdmaAfcClass item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u) << LastDetail();
         for (E_RAT_INDEX_T rat : {RAT_INDEX_GSM, RAT_INDEX_TDSCDMA, RAT_INDEX_LTE, RAT_INDEX_C2K}) {
@@ -238,6 +242,16 @@ TEST_F(WcdmaAfcClassTest, SharesTheResultWithTheRatsTheShareBitsName) {
             }
         }
         EXPECT_EQ(m_received[RAT_INDEX_WCDMA].calls, 0);
+        // TD-SCDMA takes its result with the phone out of WCDMA's UBIN mode, which comes back.
+        const std::vector<std::string> ubin = FieldsOf("QUOR_3Grf_UbinModeSetup_r");
+        if (m_received[RAT_INDEX_TDSCDMA].calls == 1) {
+            EXPECT_EQ(m_received[RAT_INDEX_TDSCDMA].ubinSwitches, 1u);
+            ASSERT_EQ(ubin.size(), 2u);
+            EXPECT_NE(ubin[0].find("value=0"), std::string::npos) << ubin[0];
+            EXPECT_NE(ubin[1].find("value=1"), std::string::npos) << ubin[1];
+        } else {
+            EXPECT_TRUE(ubin.empty());
+        }
     }
 }
 
