@@ -9,31 +9,29 @@
 
 namespace QUORCalibrationLibrary {
 
+// Copies `length` bytes, sizeof(Word) <= length <= 2 * sizeof(Word), as the first and the last
+// word of the range.
+template <class Word>
+inline void CopyFirstAndLastWord(char* to, const char* from, size_t length) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
+}
+
 inline void CopyShort(char* to, const char* from, size_t length) {
-    if (length >= 8) {
-        if (length > 16) {
-            std::memcpy(to, from, length);
-            return;
+    if (length > 16) {
+        std::memcpy(to, from, length);
+    } else if (length >= 8) {
+        CopyFirstAndLastWord<uint64_t>(to, from, length);
+    } else if (length >= 4) {
+        CopyFirstAndLastWord<uint32_t>(to, from, length);
+    } else {
+        for (size_t i = 0; i < length; ++i) {
+            to[i] = from[i];
         }
-        uint64_t head;
-        uint64_t tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + length - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + length - 8, &tail, 8);
-        return;
-    }
-    if (length >= 4) {
-        uint32_t head;
-        uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + length - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + length - 4, &tail, 4);
-        return;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        to[i] = from[i];
     }
 }
 
