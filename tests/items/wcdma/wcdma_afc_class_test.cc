@@ -307,6 +307,14 @@ TEST_F(WcdmaAfcClassTest, TheChecksAndTheMeasurementEndTheItemWithTheirOwnErrors
     }
 }
 
+TEST_F(WcdmaAfcClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {
+    UseBitmap(0x1);
+    UseCfg(std::string(kBand1Cfg) + "[WCDMA AFC table]\r\nWCDMA_AFC_MEASURE_COUNT = 1\r\n");
+    // The test-mode stop after each measurement only logs its failure.
+    ExpectEveryCallFailing([this] { return CWcdmaAfcClass(handle_, id_, true).RunCalibration(); },
+                           {"QUOR_3Grf_TestStop_r"});
+}
+
 TEST_F(WcdmaAfcClassTest, AFailedPhoneOrInstrumentCallEndsTheItem) {
     UseBitmap(0x1 | 1u << 5);
     const char* const calls[] = {"QUOR_3Grf_AFC_r", "VANTIX_WCDMA_AFC_PreSetting_r",
@@ -339,8 +347,13 @@ TEST_F(WcdmaAfcClassTest, AFailedPhoneOrInstrumentCallEndsTheItem) {
 
 TEST_F(WcdmaAfcClassTest, AResultFromAnotherRatIsStoredAndNeverSharedOn) {
     UseBitmap(0x1 | 1u << 2 | 1u << 5);
+    // The record's other bytes are the phone's own and stay as they are.
+    std::vector<uint8_t> phoneBytes(16, 0x5A);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), "NVRAM_EF_UL1_AFCDAC_LID", 1, phoneBytes));
     CWcdmaAfcClass item(handle_, id_, true);
     item.WriteCalibrationDataByInput(4321, 7.0);
+    EXPECT_EQ(RecordField("NVRAM_EF_UL1_AFCDAC_LID", 8, 8), 0x5A5A5A5A5A5A5A5A);
+    EXPECT_EQ(RecordField("NVRAM_EF_UL1_AFCDAC_LID", 2, 2), 0x5A5A);
     EXPECT_EQ(item.GetSlopeInv(), 585) << "4096 / 7 rounded";
     EXPECT_EQ(RecordField("NVRAM_EF_UL1_AFCDAC_LID", 0, 2), 4321);
     EXPECT_EQ(RecordField("NVRAM_EF_UL1_AFCDAC_LID", 4, 4), 585);

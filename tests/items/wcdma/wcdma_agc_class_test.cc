@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -211,6 +212,11 @@ TEST_F(WcdmaAgcClassTest, AFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
         EXPECT_NE(LastError().code, 0u);
         quorsim::failures::Clear();
     }
+}
+
+TEST_F(WcdmaAgcClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {
+    UseNewStructurePhone();
+    ExpectEveryCallFailing([this] { return CWcdmaAgcClass(handle_, id_, true).RunCalibration(); });
 }
 
 TEST_F(WcdmaAgcClassTest, OldStructureNvramFailuresEndTheRunToo) {

@@ -245,6 +245,17 @@ TEST_F(WcdmaAgcVariantTest, RxdItemWithoutTheRxdCheckStepsThroughAndChangesNothi
     EXPECT_EQ(Sent("QUOR_3Grf_Lpm_RxDRssi_r"), 0u);
 }
 
+TEST_F(WcdmaAgcVariantTest, AnyOneCallOfTheElnaAndRxdRunsFailingEndsThemWithAFailure) {
+    {
+        SCOPED_TRACE("eLNA");
+        ExpectEveryCallFailing(
+            [this] { return CWcdmaAgcELNAClass(handle_, id_, true).RunCalibration(); });
+    }
+    SCOPED_TRACE("RxD with eLNA");
+    ExpectEveryCallFailing(
+        [this] { return CWcdmaAgcRxDELNAClass(handle_, id_, true).RunCalibration(); });
+}
+
 TEST_F(WcdmaAgcVariantTest, RxdFailuresEndTheRunAndTheElnaFormNamesItself) {
     // A diversity path 40 dB lossier than the byte can hold.
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +129,45 @@ class WcdmaRxItemTest : public wcdma_testing::WcdmaHandleTest {
         EXPECT_EQ(platform::QUOR_3Grf_RxDRssi_r(Id(), 20000, &request, &confirm), 0);
         EXPECT_EQ(confirm.ok, 1);
         return path == 0 ? confirm.mainRssi : confirm.diversityRssi;
+    }
+
+    // Runs the item until the handle holds what it asks the phone only once, then once more
+    // with each call of that run failing in turn from its first answer on: every run must
+    // end with a failure. Calls whose refusal is an answer or no step of the item are left
+    // out: a refused support query means the phone cannot tell, the carkit-mode query is a
+    // yes or no, the unlock and the sync mark are the driver's, and the error text and the
+    // last-error record serve a failure.
+    void ExpectEveryCallFailing(const std::function<uint32_t()>& run,
+                                const std::vector<std::string>& itemAnswers = {}) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            quorsim::journal::Clear();
+            ASSERT_EQ(run(), 0u);
+        }
+        std::vector<std::string> calls;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (std::find(calls.begin(), calls.end(), entry.function) == calls.end()) {
+                calls.push_back(entry.function);
+            }
+        }
+        std::vector<std::string> answers = {
+            "QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_GetErrorString",
+            "VANTIX_Instrument_UNLOCK_r",              "VANTIX_Common_MarkSyncPhase_r",
+            "VANTIX_Common_IsCarkitMode_r",            "VANTIX_Common_GetLastErrorRecord_r"};
+        answers.insert(answers.end(), itemAnswers.begin(), itemAnswers.end());
+        ASSERT_GT(calls.size(), 8u);
+        for (const std::string& call : calls) {
+            if (std::find(answers.begin(), answers.end(), call) != answers.end()) {
+                continue;
+            }
+            SCOPED_TRACE(call);
+            quorsim::FailureSpec spec;
+            spec.function = call;
+            spec.times = 0;
+            spec.handle = Id();
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(run(), 1u);
+            quorsim::failures::Clear();
+        }
     }
 
     std::string ResultValue(const char* section, const char* key) {
