@@ -77,8 +77,8 @@ int AgcPreSetting(const char* function, int handleId, const WcdmaAgcTesterSettin
 }
 
 int AgcChangeCellBand(const char* function, int handleId, unsigned int bandIndex) {
-    if (auto early = quorsim::BeginCheckedCall(function, handleId,
-                                               quorsim::Format("band=%u", bandIndex))) {
+    if (auto early =
+            quorsim::BeginCheckedCall(function, handleId, quorsim::Format("band=%u", bandIndex))) {
         return *early;
     }
     const quorsim::WcdmaBand* band = BandOfIndex(handleId, bandIndex);

@@ -215,17 +215,15 @@ QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
     const quorsim::WcdmaBand* band = quorsim::WcdmaBandOfDownlink(request->uarfcn);
     const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, request->uarfcn);
     Bench& bench = Bench::Instance();
-    if (const std::optional<std::int32_t> diversity =
-            ReportQuarterDbm(bench, handleId, band->number, 1, request->mainLnaMode,
-                             request->uarfcn, downlink)) {
+    if (const std::optional<std::int32_t> diversity = ReportQuarterDbm(
+            bench, handleId, band->number, 1, request->mainLnaMode, request->uarfcn, downlink)) {
         confirm->diversityRssi = *diversity;
         WcdmaPhoneState::Instance().SetLnaMode(handleId, 1, request->mainLnaMode);
     }
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT QUOR_3Grf_SetRxAntenna_r(int handleId, unsigned int timeoutMs,
-                                     unsigned char antenna) {
+QUOR_RESULT QUOR_3Grf_SetRxAntenna_r(int handleId, unsigned int timeoutMs, unsigned char antenna) {
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u antenna=%u", timeoutMs, antenna),
             PhoneNeed::kReady)) {

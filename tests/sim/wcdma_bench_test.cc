@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/gsm_test_support.h"
 #include "quorsim/wcdma_rx.h"
+#include "sim/gsm_test_support.h"
 #include "sim/wcdma_test_support.h"
 
 namespace quorsim_test {

@@ -56,8 +56,8 @@ class IMultiRatCapIdCalibrationInterface : public virtual IMultiRatBasedAfcCalib
 // the AFC items of RATs it cannot build without a cycle between the items (the WCDMA item and
 // the GSM one build each other's) through the writer that RAT's items register once when the
 // library is loaded; a test registers its own for a scope.
-using AfcResultWriter = std::function<void(IItemHandle* owner, uint32_t handleId,
-                                           uint16_t initialDac, double slope)>;
+using AfcResultWriter =
+    std::function<void(IItemHandle* owner, uint32_t handleId, uint16_t initialDac, double slope)>;
 bool RegisterAfcResultWriter(E_RAT_INDEX_T rat, AfcResultWriter writer);
 // Through the RAT's writer; a RAT without one fails with 3000 "AFC result writer of RAT <n>"
 // in `status`, thrown.

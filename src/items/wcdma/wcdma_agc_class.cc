@@ -63,8 +63,8 @@ void CWcdmaAgcClass::Fail(const char* qualifiedName, int32_t code, const std::st
 }
 
 void CWcdmaAgcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    const std::string detail = std::string(command) + " (" + std::to_string(result) + ") " +
-                               TargetErrorText(result);
+    const std::string detail =
+        std::string(command) + " (" + std::to_string(result) + ") " + TargetErrorText(result);
     Fail(m_operation, 4001, detail);
 }
 
@@ -104,7 +104,8 @@ bool CWcdmaAgcClass::GainFromCellPower() const {
 
 bool CWcdmaAgcClass::IsELnaBandSupport(uint32_t band) {
     const uint32_t word = CalibrationItem(kWcdmaCalItemElnaAddition);
-    const bool supported = band < kWcdmaBandCount && (word & 1u) != 0 && (word >> (band + 2) & 1u) != 0;
+    const bool supported =
+        band < kWcdmaBandCount && (word & 1u) != 0 && (word >> (band + 2) & 1u) != 0;
     Log(m_handleId, "CWcdmaAgcClass::IsELnaBandSupport(): Band%u, isELNABand[%d]", band + 1,
         supported ? 1 : 0);
     return supported;
@@ -132,8 +133,8 @@ void CWcdmaAgcClass::ParseCalibrationConfig() {
                            ParseCalibrationConfigForLNA(cfg);
                            ParseCalibrationConfigForELNA(cfg);
                            ConfigReader reader(cfg, m_errorStatus);
-                           m_reportManager.SetReportTypeEnable(
-                               REPORT_TYPE_REPORT, reader.Flag(wcdma_rx_rows::kCsvLog));
+                           m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT,
+                                                               reader.Flag(wcdma_rx_rows::kCsvLog));
                            m_reportManager.PrintReportTypeInformation();
                        });
 }
@@ -328,17 +329,17 @@ void CWcdmaAgcClass::ParseRxPathLossDataInitialValues(uint32_t band, const std::
     m_rxPathLoss[band] = WcdmaRxPathLossRows{};
     for (uint32_t row = 0; row < kWcdmaTemperatureRows; ++row) {
         const std::string number = std::to_string(row);
-        const std::vector<int32_t> uarfcns =
-            reader.IntegerListOver(InSection(rows::kInitRowMaxUarfcn, section.c_str()),
-                                   number.c_str(), kWcdmaRxChannels, rows::kInitRowMaxUarfcn.defaultText);
+        const std::vector<int32_t> uarfcns = reader.IntegerListOver(
+            InSection(rows::kInitRowMaxUarfcn, section.c_str()), number.c_str(), kWcdmaRxChannels,
+            rows::kInitRowMaxUarfcn.defaultText);
         for (uint32_t ch = 0; ch < kWcdmaRxChannels && ch < uarfcns.size(); ++ch) {
             m_rxPathLoss[band].rows[row][ch].maxUarfcn = static_cast<uint16_t>(uarfcns[ch]);
         }
         for (uint32_t mode = 0; mode < 3; ++mode) {
             const ConfigRow& lossRow = rows::kInitRowLoss[mode];
-            const std::vector<double> losses = reader.RealListOver(
-                InSection(lossRow, section.c_str()), number.c_str(), kWcdmaRxChannels,
-                lossRow.defaultText);
+            const std::vector<double> losses =
+                reader.RealListOver(InSection(lossRow, section.c_str()), number.c_str(),
+                                    kWcdmaRxChannels, lossRow.defaultText);
             for (uint32_t ch = 0; ch < kWcdmaRxChannels && ch < losses.size(); ++ch) {
                 m_rxPathLoss[band].rows[row][ch].loss[mode] = QuarterDb(losses[ch]);
             }
@@ -398,9 +399,10 @@ void CWcdmaAgcClass::SetPathLoss(uint32_t band, uint32_t lnaMode, uint32_t row, 
         LogError(m_handleId, "path loss over/under flow, -128 <= %d <= 127", value);
         Fail(kName, 4000, "path loss");
     }
-    const bool inTable = band < kWcdmaBandCount && channel < kWcdmaRxChannels &&
-                         (IsNewStructure() ? lnaMode <= kWcdmaLnaLowPower
-                                           : lnaMode <= kWcdmaLnaLow && row < kWcdmaTemperatureRows);
+    const bool inTable =
+        band < kWcdmaBandCount && channel < kWcdmaRxChannels &&
+        (IsNewStructure() ? lnaMode <= kWcdmaLnaLowPower
+                          : lnaMode <= kWcdmaLnaLow && row < kWcdmaTemperatureRows);
     if (!inTable) {
         Fail(kName, 3000, "Unexpected lna mode: " + std::to_string(lnaMode));
     }

@@ -75,7 +75,8 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
     bool GetPathLoss(uint32_t band, uint32_t lnaMode, uint32_t row, uint32_t channel,
                      int32_t* loss) const;
     bool GetPathLoss_RxD(uint32_t band, uint32_t lnaMode, uint32_t channel, int32_t* loss) const;
-    void SetPathLoss(uint32_t band, uint32_t lnaMode, uint32_t row, uint32_t channel, int32_t value);
+    void SetPathLoss(uint32_t band, uint32_t lnaMode, uint32_t row, uint32_t channel,
+                     int32_t value);
     void SetPathLoss_RxD(uint32_t band, uint32_t lnaMode, uint32_t channel, int32_t value);
     // Derives the old structure's temperature rows from the calibrated one.
     void ApplyTemperatureOffset(uint32_t band);

@@ -33,26 +33,26 @@ std::string DbList(TIniFile* file, const int8_t (&values)[N]) {
 }  // namespace
 
 void CWcdmaAgcClass::WriteCalibrationData() {
-    RunLoggingFailures(
-        m_handleId, "QUORCalibrationLibrary::CWcdmaAgcClass::WriteCalibrationData", m_errorStatus,
-        [&] {
-            Log(m_handleId, "CWcdmaAgcClass::WriteCalibrationData()");
-            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-                    continue;
-                }
-                if (!IsNewStructure()) {
-                    Log(m_handleId, "Apply Rx path temperature offset to calibration result");
-                    ApplyTemperatureOffset(band);
-                }
-                DumpRxPathLossData(band);
-                WriteNvramDataSingleBand(band);
-                if (IsRxdOutputBand(band)) {
-                    DumpPathLossDataCalibrationData_RxD(band);
-                    WriteRxDNvramDataSingleBand(band);
-                }
-            }
-        });
+    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CWcdmaAgcClass::WriteCalibrationData",
+                       m_errorStatus, [&] {
+                           Log(m_handleId, "CWcdmaAgcClass::WriteCalibrationData()");
+                           for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                               if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+                                   continue;
+                               }
+                               if (!IsNewStructure()) {
+                                   Log(m_handleId,
+                                       "Apply Rx path temperature offset to calibration result");
+                                   ApplyTemperatureOffset(band);
+                               }
+                               DumpRxPathLossData(band);
+                               WriteNvramDataSingleBand(band);
+                               if (IsRxdOutputBand(band)) {
+                                   DumpPathLossDataCalibrationData_RxD(band);
+                                   WriteRxDNvramDataSingleBand(band);
+                               }
+                           }
+                       });
 }
 
 void CWcdmaAgcClass::WriteNvramDataSingleBand(uint32_t band) {
@@ -64,8 +64,8 @@ void CWcdmaAgcClass::WriteNvramDataSingleBand(uint32_t band) {
         return;
     }
     Log(m_handleId, "CWcdmaAgcClass::WriteNvramDataSingleBandByNVRAM()");
-    OperationScope scope(
-        *this, "QUORCalibrationLibrary::CWcdmaAgcClass::WriteNvramDataSingleBandByNVRAM");
+    OperationScope scope(*this,
+                         "QUORCalibrationLibrary::CWcdmaAgcClass::WriteNvramDataSingleBandByNVRAM");
     WriteRecordByNvram("NVRAM_EF_UL1_PATHLOSS_BAND" + std::to_string(band + 1) + "_LID",
                        "QUOR_NVRAM_3G_Compose_pathlossData_r", &m_rxPathLoss[band], true);
 }
@@ -126,10 +126,10 @@ void CWcdmaAgcClass::DumpBandRecord(const std::string& section, const WcdmaRxPat
         return;
     }
     const char* name = section.c_str();
-    CheckCalibrationDataWritten(
-        m_handleId,
-        file->WriteString(name, "Temperature Offset", DbList(file, record.temperatureOffset).c_str()),
-        name);
+    CheckCalibrationDataWritten(m_handleId,
+                                file->WriteString(name, "Temperature Offset",
+                                                  DbList(file, record.temperatureOffset).c_str()),
+                                name);
     uint16_t uarfcns[kWcdmaRxChannels] = {};
     int8_t losses[4][kWcdmaRxChannels] = {};
     for (uint32_t ch = 0; ch < kWcdmaRxChannels; ++ch) {
@@ -140,9 +140,8 @@ void CWcdmaAgcClass::DumpBandRecord(const std::string& section, const WcdmaRxPat
     }
     char* text = nullptr;
     file->UShortArrayToString(&text, uarfcns, static_cast<int>(kWcdmaRxChannels), ',');
-    CheckCalibrationDataWritten(m_handleId,
-                                file->WriteString(name, "Max UARFCN", text != nullptr ? text : ""),
-                                name);
+    CheckCalibrationDataWritten(
+        m_handleId, file->WriteString(name, "Max UARFCN", text != nullptr ? text : ""), name);
     static const char* const kKeys[] = {"RX loss high mode", "RX loss mid mode", "RX loss low mode",
                                         "RX loss low power mode"};
     for (uint32_t mode = 0; mode < GetLnaModeCount(); ++mode) {

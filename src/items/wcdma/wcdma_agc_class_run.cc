@@ -63,24 +63,22 @@ void CWcdmaAgcClass::StartCalibration() {
 }
 
 void CWcdmaAgcClass::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CWcdmaAgcClass::TesterPreSetting",
-                       m_errorStatus, [&] {
-                           Log(m_handleId, "CWcdmaAgcClass::TesterPreSetting()");
-                           const WcdmaAgcTesterSetting setting{m_calDlPower[0], m_cpichPdl,
-                                                               m_pichPdl, m_pccpchPdl, m_dpchPdl};
-                           Calls().VANTIX_WCDMA_AGC_PreSetting_r(static_cast<int>(m_handleId),
-                                                                 &setting);
-                       });
+    RunLoggingFailures(
+        m_handleId, "QUORCalibrationLibrary::CWcdmaAgcClass::TesterPreSetting", m_errorStatus, [&] {
+            Log(m_handleId, "CWcdmaAgcClass::TesterPreSetting()");
+            const WcdmaAgcTesterSetting setting{m_calDlPower[0], m_cpichPdl, m_pichPdl, m_pccpchPdl,
+                                                m_dpchPdl};
+            Calls().VANTIX_WCDMA_AGC_PreSetting_r(static_cast<int>(m_handleId), &setting);
+        });
 }
 
 void CWcdmaAgcClass::TesterChangeBand(uint32_t band) {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CWcdmaAgcClass::TesterChangeBand",
-                       m_errorStatus, [&] {
-                           Log(m_handleId, "CWcdmaAgcClass::TesterChangeBand(): Band: %u", band);
-                           SwitchAndConfigRxPort(RF_PORT_TYPE_RX, band);
-                           Calls().VANTIX_WCDMA_AGC_ChangeCellBand_r(static_cast<int>(m_handleId),
-                                                                     band);
-                       });
+    RunLoggingFailures(
+        m_handleId, "QUORCalibrationLibrary::CWcdmaAgcClass::TesterChangeBand", m_errorStatus, [&] {
+            Log(m_handleId, "CWcdmaAgcClass::TesterChangeBand(): Band: %u", band);
+            SwitchAndConfigRxPort(RF_PORT_TYPE_RX, band);
+            Calls().VANTIX_WCDMA_AGC_ChangeCellBand_r(static_cast<int>(m_handleId), band);
+        });
 }
 
 void CWcdmaAgcClass::TesterChangeChannel(uint16_t uarfcn) {
@@ -223,7 +221,8 @@ void CWcdmaAgcClass::StartLnaCalibration(uint32_t band) {
             m_owner->ReportLine(section, "%s", ChannelLine("Cell Power, ", cellPower).c_str());
             m_owner->ReportLine(section, "%s",
                                 ChannelLine("RxD Orignal Gain Offset, ", originalRxd).c_str());
-            m_owner->ReportLine(section, "%s", ChannelLine("RxD RSSI Measurement, ", rssiRxd).c_str());
+            m_owner->ReportLine(section, "%s",
+                                ChannelLine("RxD RSSI Measurement, ", rssiRxd).c_str());
         }
     }
 }

@@ -37,7 +37,8 @@ bool CWcdmaAgcELNAClass::IsELnaBandSupportOnPath(uint32_t band, uint32_t path) c
 }
 
 uint32_t CWcdmaAgcELNAClass::GetELnaType(uint32_t band) const {
-    return (IsELnaBandSupportOnPath(band, 0) ? 2u : 0u) | (IsELnaBandSupportOnPath(band, 1) ? 1u : 0u);
+    return (IsELnaBandSupportOnPath(band, 0) ? 2u : 0u) |
+           (IsELnaBandSupportOnPath(band, 1) ? 1u : 0u);
 }
 
 void CWcdmaAgcELNAClass::ParseCalibrationConfig() {
@@ -113,8 +114,7 @@ void CWcdmaAgcELNAClass::StartValueCheck_RxD(uint32_t band) {
 
 void CWcdmaAgcELNAClass::DutRssiMeasurement(uint32_t band, uint16_t uarfcn, uint32_t lnaMode,
                                             bool withRxd, int32_t* mainRssi, int32_t* rxdRssi) {
-    OperationScope scope(*this,
-                         "QUORCalibrationLibrary::CWcdmaAgcELNAClass::DutRssiMeasurement");
+    OperationScope scope(*this, "QUORCalibrationLibrary::CWcdmaAgcELNAClass::DutRssiMeasurement");
     Log(m_handleId, "CWcdmaAgcELNAClass::DutRssiMeasurement(): UARFCN: %u, LNA mode: %u", uarfcn,
         lnaMode);
     *mainRssi = 0;

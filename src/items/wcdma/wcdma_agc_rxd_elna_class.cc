@@ -2,7 +2,8 @@
 
 namespace QUORCalibrationLibrary {
 
-CWcdmaAgcRxDELNAClass::CWcdmaAgcRxDELNAClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
+CWcdmaAgcRxDELNAClass::CWcdmaAgcRxDELNAClass(IItemHandle* owner, uint32_t handleId,
+                                             bool mostDerived)
     : WcdmaAgcRxdPart<CWcdmaAgcELNAClass>(owner, handleId, mostDerived) {}
 
 CWcdmaAgcRxDELNAClass::~CWcdmaAgcRxDELNAClass() = default;

@@ -39,9 +39,9 @@ class WcdmaAgcRxdPart : public Base {
     }
 
     void StartCalibration() override {
-        this->SwitchAndConfigRxPort(RF_PORT_TYPE_RXD,
-                                    this->GetFirstSupportedBand(this->m_handleId,
-                                                                this->GetConfiguredBandMask()));
+        this->SwitchAndConfigRxPort(
+            RF_PORT_TYPE_RXD,
+            this->GetFirstSupportedBand(this->m_handleId, this->GetConfiguredBandMask()));
         Base::StartCalibration();
     }
 
@@ -74,47 +74,44 @@ class WcdmaAgcRxdPart : public Base {
     }
 
     void TesterPreSetting() override {
-        RunLoggingFailures(this->m_handleId, Qualified("TesterPreSetting").c_str(),
-                           this->m_errorStatus, [&] {
-                               Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterPreSetting()");
-                               const WcdmaAgcTesterSetting setting{
-                                   this->m_calDlPower[0], this->m_cpichPdl, this->m_pichPdl,
-                                   this->m_pccpchPdl, this->m_dpchPdl};
-                               this->Calls().VANTIX_WCDMA_AGC_RXD_PreSetting_r(
-                                   static_cast<int>(this->m_handleId), &setting);
-                           });
+        RunLoggingFailures(
+            this->m_handleId, Qualified("TesterPreSetting").c_str(), this->m_errorStatus, [&] {
+                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterPreSetting()");
+                const WcdmaAgcTesterSetting setting{this->m_calDlPower[0], this->m_cpichPdl,
+                                                    this->m_pichPdl, this->m_pccpchPdl,
+                                                    this->m_dpchPdl};
+                this->Calls().VANTIX_WCDMA_AGC_RXD_PreSetting_r(static_cast<int>(this->m_handleId),
+                                                                &setting);
+            });
     }
 
     // Each band's diversity port with its own cable loss, not the first band's.
     void TesterChangeBand(uint32_t band) override {
-        RunLoggingFailures(this->m_handleId, Qualified("TesterChangeBand").c_str(),
-                           this->m_errorStatus, [&] {
-                               Log(this->m_handleId,
-                                   "CWcdmaAgcRxDClass::TesterChangeBand(): Band: %u", band);
-                               this->SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
-                               this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(
-                                   static_cast<int>(this->m_handleId), band);
-                           });
+        RunLoggingFailures(
+            this->m_handleId, Qualified("TesterChangeBand").c_str(), this->m_errorStatus, [&] {
+                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangeBand(): Band: %u", band);
+                this->SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
+                this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(
+                    static_cast<int>(this->m_handleId), band);
+            });
     }
 
     void TesterChangeChannel(uint16_t uarfcn) override {
-        RunLoggingFailures(this->m_handleId, Qualified("TesterChangeChannel").c_str(),
-                           this->m_errorStatus, [&] {
-                               Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangeChannel() %u",
-                                   uarfcn);
-                               this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeChannel_r(
-                                   static_cast<int>(this->m_handleId), uarfcn);
-                           });
+        RunLoggingFailures(
+            this->m_handleId, Qualified("TesterChangeChannel").c_str(), this->m_errorStatus, [&] {
+                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangeChannel() %u", uarfcn);
+                this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeChannel_r(
+                    static_cast<int>(this->m_handleId), uarfcn);
+            });
     }
 
     void TesterChangePower(double dbm) override {
-        RunLoggingFailures(this->m_handleId, Qualified("TesterChangePower").c_str(),
-                           this->m_errorStatus, [&] {
-                               Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangePower() %f",
-                                   dbm);
-                               this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r(
-                                   static_cast<int>(this->m_handleId), dbm);
-                           });
+        RunLoggingFailures(
+            this->m_handleId, Qualified("TesterChangePower").c_str(), this->m_errorStatus, [&] {
+                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangePower() %f", dbm);
+                this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r(
+                    static_cast<int>(this->m_handleId), dbm);
+            });
     }
 
     void StartLnaCalibration(uint32_t band) override {

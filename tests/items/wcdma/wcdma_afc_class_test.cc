@@ -45,8 +45,8 @@ class AfcTargetInformation : public wcdma_testing::CWcdmaRecordTargetInformation
         capability->items[kMmrfItemSupportMmrfAfcNvram] = g_mmrf.setting ? 1u : 0u;
         capability->items[kMmrfItemRatmapCalResultShareAfc] = g_mmrf.shareWord;
     }
-    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3,
-                           uint32_t* value4, uint16_t* value5) override {
+    void GetMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                           uint16_t* value5) override {
         for (uint32_t* value : {value3, value4}) {
             if (value != nullptr) {
                 *value = 0;
@@ -104,8 +104,9 @@ class WcdmaAfcClassTest : public wcdma_rx_testing::WcdmaRxItemTest {
         crystal.defaultCapId = crystal.nominalCapId;
         quorsim::truth::Set(Id(), truth);
         UseCfg(std::string(kBand1Cfg) + "[WCDMA AFC table]\r\nWCDMA_AFC_MEASURE_COUNT = 2\r\n");
-        UseIni("[WCDMA AFC control]\r\nInitial value=4400\r\nSlope=6.5\r\n"
-               "[AFC control]\r\nInitial value=4300\r\nSlope=6.0\r\n");
+        UseIni(
+            "[WCDMA AFC control]\r\nInitial value=4400\r\nSlope=6.5\r\n"
+            "[AFC control]\r\nInitial value=4300\r\nSlope=6.0\r\n");
         for (E_RAT_INDEX_T rat : {RAT_INDEX_GSM, RAT_INDEX_TDSCDMA, RAT_INDEX_LTE, RAT_INDEX_C2K}) {
             m_writers.push_back(std::make_unique<ScopedAfcResultWriter>(
                 rat, [this, rat](IItemHandle*, uint32_t, uint16_t dac, double slope) {
@@ -217,10 +218,15 @@ TEST_F(WcdmaAfcClassTest, SharesTheResultWithTheRatsTheShareBitsName) {
     };
     const Case cases[] = {
         {"bitmap: GSM and LTE", 0x1 | 1u << 2 | 1u << 5, {}, {RAT_INDEX_GSM, RAT_INDEX_LTE}},
-        {"bitmap: TD-SCDMA and C2K", 0x1 | 1u << 4 | 1u << 7, {}, {RAT_INDEX_TDSCDMA, RAT_INDEX_C2K}},
+        {"bitmap: TD-SCDMA and C2K",
+         0x1 | 1u << 4 | 1u << 7,
+         {},
+         {RAT_INDEX_TDSCDMA, RAT_INDEX_C2K}},
         {"bitmap without its valid bit", 1u << 2 | 1u << 4 | 1u << 5 | 1u << 7, {}, {}},
-        {"valid multi-mode word over the bitmap", 0x1 | 1u << 2,
-         {false, 0x1 | 1u << 4 | 1u << 5, 0, 0, 0}, {RAT_INDEX_TDSCDMA, RAT_INDEX_LTE}},
+        {"valid multi-mode word over the bitmap",
+         0x1 | 1u << 2,
+         {false, 0x1 | 1u << 4 | 1u << 5, 0, 0, 0},
+         {RAT_INDEX_TDSCDMA, RAT_INDEX_LTE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,8 +269,9 @@ TEST_F(WcdmaAfcClassTest, InMultiModeTheSettingServesEveryRatAndNothingIsShared)
     ASSERT_EQ(item.RunCalibration(), 0u) << LastDetail();
     EXPECT_NEAR(g_mmrf.dac, kTrueDac, 1.0);
     EXPECT_EQ(g_mmrf.slopeInv, static_cast<uint32_t>(TrueSlopeInverse()));
-    EXPECT_NEAR(handle_->GetCalibrationResult()->ReadInteger("MMRF AFC control", "Initial value", -1),
-                kTrueDac, 1.0);
+    EXPECT_NEAR(
+        handle_->GetCalibrationResult()->ReadInteger("MMRF AFC control", "Initial value", -1),
+        kTrueDac, 1.0);
     for (const Received& received : m_received) {
         EXPECT_EQ(received.calls, 0);
     }

@@ -124,7 +124,8 @@ TEST_F(WcdmaAgcClassTest, NewStructureFindsTheTruthOfEveryModeChannelAndPathAndT
         EXPECT_NE(writes[3].find("band=1 path=2"), std::string::npos);
 
         // The calibration-data file holds the losses in dB with two decimals.
-        const std::vector<std::string> high = Split(ResultValue("WCDMA BAND1 RX loss", "RX loss high mode"));
+        const std::vector<std::string> high =
+            Split(ResultValue("WCDMA BAND1 RX loss", "RX loss high mode"));
         ASSERT_GE(high.size(), 3u);
         for (size_t ch = 0; ch < 3 && c.noiseDb == 0.0; ++ch) {
             EXPECT_EQ(high[ch], Db2(TrueLoss(truth, 0, 0, kCellDbm[0], kChannels[ch])));
@@ -151,8 +152,8 @@ TEST_F(WcdmaAgcClassTest, OldStructureCalibratesThePhonesTemperatureRowAndDerive
     for (int row = 0; row < 8; ++row) {
         const std::string prefix = "Temperature " + std::to_string(row) + " ";
         ini += prefix + "Max UARFCN=10562,10700,10838\r\n" + prefix +
-               "RX loss high mode=0.5,0.5,0.5\r\n" + prefix + "RX loss mid mode=-1.0\r\n" +
-               prefix + "RX loss low mode=0.25,0,1.5\r\n";
+               "RX loss high mode=0.5,0.5,0.5\r\n" + prefix + "RX loss mid mode=-1.0\r\n" + prefix +
+               "RX loss low mode=0.25,0,1.5\r\n";
     }
     UseIni(ini + "[WCDMA BAND1 RXD loss]\r\nMax UARFCN=10562,10700,10838\r\n");
 
@@ -177,7 +178,8 @@ TEST_F(WcdmaAgcClassTest, OldStructureCalibratesThePhonesTemperatureRowAndDerive
         }
     }
     for (int mode = 0; mode < 3; ++mode) {
-        EXPECT_NEAR(PhoneReport(0, mode, kCellDbm[mode], 10700), std::trunc(4.0 * kCellDbm[mode]), 1)
+        EXPECT_NEAR(PhoneReport(0, mode, kCellDbm[mode], 10700), std::trunc(4.0 * kCellDbm[mode]),
+                    1)
             << "the row of the phone's temperature reports the cell, mode " << mode;
     }
     const std::vector<std::string> mid =
@@ -190,12 +192,18 @@ TEST_F(WcdmaAgcClassTest, OldStructureCalibratesThePhonesTemperatureRowAndDerive
 
 TEST_F(WcdmaAgcClassTest, AFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
     const char* const calls[] = {
-        "QUOR_3Grf_SetRxAntenna_r",          "QUOR_3Grf_ReplaceGainTableforCal_r",
-        "QUOR_3Grf_Lpm_RxDRssi_r",           "QUOR_3Grf_QueryCurrentLnaMode_r",
-        "QUOR_3Grf_QueryCurrentRxDLnaMode_r", "QUOR_3Grf_SetRxPathLoss_r",
-        "VANTIX_WCDMA_AGC_PreSetting_r",     "VANTIX_WCDMA_AGC_ChangeCellBand_r",
-        "VANTIX_WCDMA_AGC_ChangeChannel_r",  "VANTIX_WCDMA_AGC_ChangeCellPower_r",
-        "VANTIX_WCDMA_SwitchRfPort_r",       "VANTIX_WCDMA_ConfigCableLoss_r",
+        "QUOR_3Grf_SetRxAntenna_r",
+        "QUOR_3Grf_ReplaceGainTableforCal_r",
+        "QUOR_3Grf_Lpm_RxDRssi_r",
+        "QUOR_3Grf_QueryCurrentLnaMode_r",
+        "QUOR_3Grf_QueryCurrentRxDLnaMode_r",
+        "QUOR_3Grf_SetRxPathLoss_r",
+        "VANTIX_WCDMA_AGC_PreSetting_r",
+        "VANTIX_WCDMA_AGC_ChangeCellBand_r",
+        "VANTIX_WCDMA_AGC_ChangeChannel_r",
+        "VANTIX_WCDMA_AGC_ChangeCellPower_r",
+        "VANTIX_WCDMA_SwitchRfPort_r",
+        "VANTIX_WCDMA_ConfigCableLoss_r",
     };
     UseNewStructurePhone();
     for (const char* call : calls) {
@@ -221,13 +229,13 @@ TEST_F(WcdmaAgcClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {
 
 TEST_F(WcdmaAgcClassTest, OldStructureNvramFailuresEndTheRunToo) {
     UsePhone(Band1Phone());
-    UseIni("[WCDMA BAND1 RX loss]\r\nTemperature 3 Max UARFCN=10700\r\n"
-           "Temperature 3 RX loss high mode=0\r\nTemperature 3 RX loss mid mode=0\r\n"
-           "Temperature 3 RX loss low mode=0\r\n");
-    for (const char* call :
-         {"QUOR_NVRAM_GetRecLen_r", "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",
-          "QUOR_NVRAM_3G_Compose_pathlossData_r", "QUOR_NVRAM_4Bytes_LID_Write_Ex_r",
-          "QUOR_3Grf_RxDRssi_r"}) {
+    UseIni(
+        "[WCDMA BAND1 RX loss]\r\nTemperature 3 Max UARFCN=10700\r\n"
+        "Temperature 3 RX loss high mode=0\r\nTemperature 3 RX loss mid mode=0\r\n"
+        "Temperature 3 RX loss low mode=0\r\n");
+    for (const char* call : {"QUOR_NVRAM_GetRecLen_r", "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",
+                             "QUOR_NVRAM_3G_Compose_pathlossData_r",
+                             "QUOR_NVRAM_4Bytes_LID_Write_Ex_r", "QUOR_3Grf_RxDRssi_r"}) {
         SCOPED_TRACE(call);
         g_statuses.clear();
         quorsim::FailureSpec spec;
@@ -302,10 +310,12 @@ TEST_F(WcdmaAgcClassTest, ThePhoneMakesTheRunFailWithTheStepsOwnError) {
 TEST_F(WcdmaAgcClassTest, EveryChannelIsCheckedAlsoAfterAHoleAndABandNeedsOne) {
     UseNewStructurePhone();
     // The channel after the hole has limits no loss meets.
-    UseCfg("[WCDMA Common]\r\nWCDMA_BAND = 0x01\r\n[WCDMA RSSI/LNA table]\r\n"
-           "BAND1_MAX_RX_LOSS = 8,8,-20,8,8,8,8,8,8,8,8,8,8,8,8\r\nBAND1_MIN_RX_LOSS = -8\r\n");
-    UseIni("[WCDMA BAND1 RX loss]\r\nTemperature Offset=0\r\nMax UARFCN=10562,0,10838\r\n"
-           "RX loss high mode=0\r\nRX loss mid mode=0\r\nRX loss low mode=0\r\n");
+    UseCfg(
+        "[WCDMA Common]\r\nWCDMA_BAND = 0x01\r\n[WCDMA RSSI/LNA table]\r\n"
+        "BAND1_MAX_RX_LOSS = 8,8,-20,8,8,8,8,8,8,8,8,8,8,8,8\r\nBAND1_MIN_RX_LOSS = -8\r\n");
+    UseIni(
+        "[WCDMA BAND1 RX loss]\r\nTemperature Offset=0\r\nMax UARFCN=10562,0,10838\r\n"
+        "RX loss high mode=0\r\nRX loss mid mode=0\r\nRX loss low mode=0\r\n");
     {
         CWcdmaAgcClass item(handle_, id_, true);
         EXPECT_EQ(item.RunCalibration(), 1u);
@@ -313,8 +323,9 @@ TEST_F(WcdmaAgcClassTest, EveryChannelIsCheckedAlsoAfterAHoleAndABandNeedsOne) {
         EXPECT_EQ(LastError().detail, "path loss(HIGH Mode)");
         EXPECT_NE(item.MainBandRecord(0).entries[2].loss[0], 0) << "calibrated after the hole";
     }
-    UseIni("[WCDMA BAND1 RX loss]\r\nTemperature Offset=0\r\nMax UARFCN=0\r\n"
-           "RX loss high mode=0\r\nRX loss mid mode=0\r\nRX loss low mode=0\r\n");
+    UseIni(
+        "[WCDMA BAND1 RX loss]\r\nTemperature Offset=0\r\nMax UARFCN=0\r\n"
+        "RX loss high mode=0\r\nRX loss mid mode=0\r\nRX loss low mode=0\r\n");
     CWcdmaAgcClass item(handle_, id_, true);
     EXPECT_EQ(item.RunCalibration(), 1u);
     EXPECT_EQ(LastError().code, 2002u);
@@ -325,9 +336,10 @@ TEST_F(WcdmaAgcClassTest, ThePhonesTemperatureRowMustBeARowOfTheTables) {
     S_WCDMA_UE_CAPABILITY phone = Band1Phone();
     phone.calibrationItems[4] = 1;
     UsePhone(phone);
-    UseIni("[WCDMA BAND1 RX loss]\r\nTemperature 3 Max UARFCN=10700\r\n"
-           "Temperature 3 RX loss high mode=0\r\nTemperature 3 RX loss mid mode=0\r\n"
-           "Temperature 3 RX loss low mode=0\r\n");
+    UseIni(
+        "[WCDMA BAND1 RX loss]\r\nTemperature 3 Max UARFCN=10700\r\n"
+        "Temperature 3 RX loss high mode=0\r\nTemperature 3 RX loss mid mode=0\r\n"
+        "Temperature 3 RX loss low mode=0\r\n");
     for (int index : {9, -1}) {
         quorsim::wcdma_rx::SetTemperatureIndexAnswer(Id(), index);
         CWcdmaAgcClass item(handle_, id_, true);
@@ -354,17 +366,16 @@ TEST_F(WcdmaAgcClassTest, InitialValuesOfTheWrongStructureOrOutOfTheirRowsAreRef
          "[WCDMA BAND1 RX loss]\r\nTemperature Offset=0\r\nMax UARFCN=10700\r\n"
          "RX loss high mode=0\r\nRX loss low mode=0\r\n",
          "Section:[WCDMA BAND1 RX loss]"},
-        {"new keys for the old structure", 0, "", kNewStructureIni, "Section:[WCDMA BAND1 RX loss]"},
-        {"a temperature row beyond the tables", kByCommand,
-         "WCDMA_RSSI_TEMPERATURE_INDEX = 8\r\n", kNewStructureIni,
-         "WCDMA RSSI/LNA table: WCDMA_RSSI_TEMPERATURE_INDEX = 8"},
+        {"new keys for the old structure", 0, "", kNewStructureIni,
+         "Section:[WCDMA BAND1 RX loss]"},
+        {"a temperature row beyond the tables", kByCommand, "WCDMA_RSSI_TEMPERATURE_INDEX = 8\r\n",
+         kNewStructureIni, "WCDMA RSSI/LNA table: WCDMA_RSSI_TEMPERATURE_INDEX = 8"},
         {"a UARFCN beyond 16 bits", kByCommand, "",
          "[WCDMA BAND1 RX loss]\r\nTemperature Offset=0\r\nMax UARFCN=70000\r\n"
          "RX loss high mode=0\r\nRX loss mid mode=0\r\nRX loss low mode=0\r\n",
          "WCDMA BAND1 RX loss: Max UARFCN = 70000"},
-        {"a cell power above 0 dBm", kByCommand,
-         "WCDMA_LNA_MID_MODE_P_DL = 5\r\n", kNewStructureIni,
-         "WCDMA RSSI/LNA table: WCDMA_LNA_MID_MODE_P_DL = 5"},
+        {"a cell power above 0 dBm", kByCommand, "WCDMA_LNA_MID_MODE_P_DL = 5\r\n",
+         kNewStructureIni, "WCDMA RSSI/LNA table: WCDMA_LNA_MID_MODE_P_DL = 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

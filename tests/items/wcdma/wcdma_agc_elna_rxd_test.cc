@@ -69,10 +69,10 @@ class WcdmaAgcVariantTest : public wcdma_rx_testing::WcdmaRxItemTest {
         UseIni(BandSections(true));
     }
     static std::string Cfg(const std::string& extra) {
-        std::string cfg =
-            "[WCDMA Common]\r\nWCDMA_BAND = 0x13\r\n[WCDMA RSSI/LNA table]\r\n" + extra +
-            "WCDMA_HPM_H_DL_POWER = -80\r\nWCDMA_HPM_M_DL_POWER = -60\r\n"
-            "WCDMA_HPM_L_DL_POWER = -40\r\n";
+        std::string cfg = "[WCDMA Common]\r\nWCDMA_BAND = 0x13\r\n[WCDMA RSSI/LNA table]\r\n" +
+                          extra +
+                          "WCDMA_HPM_H_DL_POWER = -80\r\nWCDMA_HPM_M_DL_POWER = -60\r\n"
+                          "WCDMA_HPM_L_DL_POWER = -40\r\n";
         for (const BandCase& b : kBands) {
             const std::string n = std::to_string(b.number);
             cfg += "BAND" + n + "_MAX_RX_LOSS = 8\r\nBAND" + n + "_MIN_RX_LOSS = -8\r\n";
@@ -116,10 +116,10 @@ TEST_F(WcdmaAgcVariantTest, ElnaItemTakesTheElnaPowersOnEitherPathsElnaAndFindsT
                                                          : item.DiversityBandRecord(b.number - 1);
             const int middle = TrueLoss(truth, path, 1, power[1], b.uarfcn, b.number);
             for (int mode = 0; mode < 4; ++mode) {
-                const int expected =
-                    TrueLoss(truth, path, mode, power[mode], b.uarfcn, b.number) -
-                    (mode == 3 ? middle : 0);
-                EXPECT_EQ(table.entries[0].loss[mode], expected) << "path " << path << " mode " << mode;
+                const int expected = TrueLoss(truth, path, mode, power[mode], b.uarfcn, b.number) -
+                                     (mode == 3 ? middle : 0);
+                EXPECT_EQ(table.entries[0].loss[mode], expected)
+                    << "path " << path << " mode " << mode;
             }
         }
     }
@@ -143,8 +143,10 @@ TEST_F(WcdmaAgcVariantTest, ElnaGainsFollowTheBandsArrangementOnOtherChips) {
     ASSERT_EQ(requests.size(), 12u);
     // High mode of each band: 4 x the configured or default (39 dB) gain of its arrangement.
     EXPECT_NE(requests[0].find("gain=48 rxd_lna=0 rxd_gain=156"), std::string::npos) << requests[0];
-    EXPECT_NE(requests[4].find("gain=156 rxd_lna=0 rxd_gain=120"), std::string::npos) << requests[4];
-    EXPECT_NE(requests[8].find("gain=156 rxd_lna=0 rxd_gain=156"), std::string::npos) << requests[8];
+    EXPECT_NE(requests[4].find("gain=156 rxd_lna=0 rxd_gain=120"), std::string::npos)
+        << requests[4];
+    EXPECT_NE(requests[8].find("gain=156 rxd_lna=0 rxd_gain=156"), std::string::npos)
+        << requests[8];
     EXPECT_NE(requests[3].find("lpm=1"), std::string::npos);
 }
 
@@ -157,11 +159,13 @@ TEST_F(WcdmaAgcVariantTest, ElnaItemChecksEachPathAgainstItsOwnLimitsAndItsMeasu
         const char* detail;
     };
     const Case cases[] = {
-        {"primary limits", "BAND1_MAX_PRX_LOSS = -20\r\n", [](int) {}, 4000, "path loss(HIGH Mode)"},
+        {"primary limits", "BAND1_MAX_PRX_LOSS = -20\r\n", [](int) {}, 4000,
+         "path loss(HIGH Mode)"},
         {"diversity limits", "BAND2_MAX_DRX_LOSS = -20\r\n", [](int) {}, 4000,
          "path loss(HIGH Mode)"},
-        {"diversity limits of the low-power mode", "BAND5_MIN_DRX_LOSS = 9\r\nBAND5_MAX_DRX_LOSS = 10\r\n",
-         [](int) {}, 4000, "path loss(HIGH Mode)"},
+        {"diversity limits of the low-power mode",
+         "BAND5_MIN_DRX_LOSS = 9\r\nBAND5_MAX_DRX_LOSS = 10\r\n", [](int) {}, 4000,
+         "path loss(HIGH Mode)"},
         {"a refused measurement", "",
          [](int handle) {
              quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
@@ -197,8 +201,9 @@ TEST_F(WcdmaAgcVariantTest, ElnaItemChecksEachPathAgainstItsOwnLimitsAndItsMeasu
 TEST_F(WcdmaAgcVariantTest, RxdItemChangesOnlyTheDiversityTableEachBandOnItsOwnPortLoss) {
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_TWO_PORT, 1);
     // The diversity port loses 7 dB in band 2 and 3 dB in band 1, each band compensated.
-    quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8500, 1.0}, {8900, 1.0}, {19000, 7.0}, {20000, 7.0},
-                                          {21000, 3.0}, {22000, 3.0}});
+    quorsim::rf::SetTrueLoss(
+        Id(), 3, 2,
+        {{8500, 1.0}, {8900, 1.0}, {19000, 7.0}, {20000, 7.0}, {21000, 3.0}, {22000, 3.0}});
     ConfigureBandLoss(0, 2, 3.0);
     ConfigureBandLoss(1, 2, 7.0);
     ConfigureBandLoss(4, 2, 1.0);
@@ -223,7 +228,8 @@ TEST_F(WcdmaAgcVariantTest, RxdItemChangesOnlyTheDiversityTableEachBandOnItsOwnP
             << "the phone's diversity path reports the cell";
     }
     for (const std::string& fields : FieldsOf("QUOR_3Grf_SetRxPathLoss_r")) {
-        EXPECT_NE(fields.find("path=2"), std::string::npos) << "only the diversity path: " << fields;
+        EXPECT_NE(fields.find("path=2"), std::string::npos)
+            << "only the diversity path: " << fields;
     }
     EXPECT_EQ(Sent("VANTIX_WCDMA_AGC_ChangeCellPower_r"), 0u);
     EXPECT_EQ(Sent("VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r"), 12u);
@@ -272,7 +278,8 @@ TEST_F(WcdmaAgcVariantTest, RxdFailuresEndTheRunAndTheElnaFormNamesItself) {
     for (const char* call :
          {"VANTIX_WCDMA_AGC_RXD_PreSetting_r", "VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r",
           "VANTIX_WCDMA_AGC_RXD_ChangeChannel_r", "VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r",
-          "QUOR_3Grf_ELNA_Rssi_r", "QUOR_3Grf_QueryCurrentRxDLnaMode_r", "QUOR_3Grf_SetRxPathLoss_r"}) {
+          "QUOR_3Grf_ELNA_Rssi_r", "QUOR_3Grf_QueryCurrentRxDLnaMode_r",
+          "QUOR_3Grf_SetRxPathLoss_r"}) {
         SCOPED_TRACE(call);
         g_statuses.clear();
         driver_testing::g_lines.clear();

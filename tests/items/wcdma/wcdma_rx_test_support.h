@@ -50,8 +50,8 @@ inline double RawDbm(const quorsim::PhoneTruth& truth, int path, int lnaMode, do
 inline int TrueLoss(const quorsim::PhoneTruth& truth, int path, int lnaMode, double cellDbm,
                     uint16_t uarfcn, int band = 1) {
     return static_cast<int>(std::trunc(4.0 * cellDbm)) -
-           static_cast<int>(std::lround(4.0 * RawDbm(truth, path, lnaMode, cellDbm,
-                                                     Band1DownlinkMHz(uarfcn), band)));
+           static_cast<int>(std::lround(
+               4.0 * RawDbm(truth, path, lnaMode, cellDbm, Band1DownlinkMHz(uarfcn), band)));
 }
 
 // The phone: RF chip 5, band 1 with diversity, the gain table switched for calibration.
@@ -73,7 +73,8 @@ class WcdmaRxItemTest : public wcdma_testing::WcdmaHandleTest {
         SeedNvramDac(4096);
         // The phone tells the LNA mode of each path.
         quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
-        capability.supportAnswers["QUOR_3Grf_QueryCurrentLnaMode_r"] = quorsim::capability::kSupported;
+        capability.supportAnswers["QUOR_3Grf_QueryCurrentLnaMode_r"] =
+            quorsim::capability::kSupported;
         capability.supportAnswers["QUOR_3Grf_QueryCurrentRxDLnaMode_r"] =
             quorsim::capability::kSupported;
         quorsim::capability::SetProfile(Id(), capability);
@@ -96,7 +97,8 @@ class WcdmaRxItemTest : public wcdma_testing::WcdmaHandleTest {
     // Band 1's main Rx port (2) through a true loss and the loss the instrument compensates.
     void UseLink(const Link& link) {
         quorsim::rf::SetTrueLoss(Id(), 2, 1, {{8000, link.trueRxDb}});
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 1, 1, {{8000, link.configuredRxDb}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 1, 1,
+                                    {{8000, link.configuredRxDb}});
     }
 
     // A band's port of a path (1 main, 2 diversity) configured for `configuredDb`; the true
@@ -149,10 +151,12 @@ class WcdmaRxItemTest : public wcdma_testing::WcdmaHandleTest {
                 calls.push_back(entry.function);
             }
         }
-        std::vector<std::string> answers = {
-            "QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_GetErrorString",
-            "VANTIX_Instrument_UNLOCK_r",              "VANTIX_Common_MarkSyncPhase_r",
-            "VANTIX_Common_IsCarkitMode_r",            "VANTIX_Common_GetLastErrorRecord_r"};
+        std::vector<std::string> answers = {"QUOR_QueryIfFunctionSupportedByTarget_r",
+                                            "QUOR_GetErrorString",
+                                            "VANTIX_Instrument_UNLOCK_r",
+                                            "VANTIX_Common_MarkSyncPhase_r",
+                                            "VANTIX_Common_IsCarkitMode_r",
+                                            "VANTIX_Common_GetLastErrorRecord_r"};
         answers.insert(answers.end(), itemAnswers.begin(), itemAnswers.end());
         ASSERT_GT(calls.size(), 8u);
         for (const std::string& call : calls) {
