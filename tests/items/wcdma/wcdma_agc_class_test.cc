@@ -133,6 +133,19 @@ TEST_F(WcdmaAgcClassTest, NewStructureFindsTheTruthOfEveryModeChannelAndPathAndT
         EXPECT_EQ(Split(ResultValue("WCDMA BAND1 RXD loss", "Max UARFCN")).at(2), "10838");
         EXPECT_FALSE(ResultValue("WCDMA BAND1 RX loss", "RX loss low power mode").empty());
     }
+    // The report holds the measurement rows and a verdict per mode and channel.
+    const std::vector<std::string> report = MainReport();
+    const auto has = [&](const std::string& start, const std::string& end) {
+        return std::any_of(report.begin(), report.end(), [&](const std::string& line) {
+            return line.rfind(start, 0) == 0 && line.size() >= end.size() &&
+                   line.compare(line.size() - end.size(), end.size(), end) == 0;
+        });
+    };
+    EXPECT_TRUE(has("[WCDMA AGC CHECK]", ""));
+    EXPECT_TRUE(has("UARFCN, 10562, 10700, 10838, 0, ", "0,"));
+    EXPECT_TRUE(has("Cell Power, -280, -280, -280, 0, ", "0,"));
+    EXPECT_TRUE(has("RxD RSSI Measurement, ", ""));
+    EXPECT_TRUE(has("Band: 1, freq_idx: 2, loss: ", "(Min: -8.000, Max: 8.000), PASS"));
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
 }
 

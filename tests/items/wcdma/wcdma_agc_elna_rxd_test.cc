@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -235,6 +236,15 @@ TEST_F(WcdmaAgcVariantTest, RxdItemChangesOnlyTheDiversityTableEachBandOnItsOwnP
     EXPECT_EQ(Sent("VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r"), 12u);
     EXPECT_EQ(Sent("VANTIX_WCDMA_AGC_RXD_PreSetting_r"), 1u);
     EXPECT_EQ(LinesWith("CWcdmaAgcRxDClass::StartLnaCalibration(): Band: 2").size(), 1u);
+    // Each mode reports the diversity losses it started from and the RSSI, on lines of their own.
+    const std::vector<std::string> report = MainReport();
+    const auto count = [&](const std::string& start) {
+        return std::count_if(report.begin(), report.end(),
+                             [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(count("RxD Orignal Gain Offset, 0, 0, 0, "), 12);
+    EXPECT_EQ(count("RxD RSSI Measurement, "), 12);
+    EXPECT_EQ(count("[AGC Band ("), 3 + 19) << "the calibrated bands, then every band's check";
 }
 
 TEST_F(WcdmaAgcVariantTest, RxdItemWithoutTheRxdCheckStepsThroughAndChangesNothing) {

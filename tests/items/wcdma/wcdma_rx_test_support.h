@@ -174,6 +174,20 @@ class WcdmaRxItemTest : public wcdma_testing::WcdmaHandleTest {
         }
     }
 
+    // The lines of the report's main part written so far, without blanks at their ends.
+    std::vector<std::string> MainReport() {
+        handle_->FlushReports(false);
+        std::vector<std::string> lines;
+        for (std::string line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
+                line.pop_back();
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
     std::string ResultValue(const char* section, const char* key) {
         return handle_->GetCalibrationResult()->ReadString(section, key, "");
     }
