@@ -122,7 +122,7 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
     void ParseCalibrationConfigForELNA(TIniFile* cfg);
     // Every non-zero channel UARFCN of the band in the row; a band without one has nothing to
     // calibrate and fails with 2002 naming its section.
-    void RequireChannels(uint32_t band) const;
+    void RequireChannels(uint32_t band);
     void ParseRxPathLossDataInitialValuesEx(uint32_t band, const std::string& section);
     void ParseRxPathLossDataInitialValues(uint32_t band, const std::string& section);
     void DumpRxPathLossDataCalibrationDataEx(uint32_t band);

@@ -117,15 +117,14 @@ void CWcdmaAgcClass::RetrieveTempIdx() {
     SetCurrentTemperatureIndex(static_cast<uint8_t>(confirm.temperatureIndex));
 }
 
-void CWcdmaAgcClass::RequireChannels(uint32_t band) const {
+void CWcdmaAgcClass::RequireChannels(uint32_t band) {
     for (uint32_t ch = 0; ch < kWcdmaRxChannels; ++ch) {
         if (GetMaxUarfcn(band, m_temperatureIndex, ch) != 0) {
             return;
         }
     }
-    const_cast<CWcdmaAgcClass*>(this)->Fail(
-        "QUORCalibrationLibrary::CWcdmaAgcClass::StartLnaCalibration", 2002,
-        ErrorDetailSection(MainSection(band).c_str()));
+    Fail("QUORCalibrationLibrary::CWcdmaAgcClass::StartLnaCalibration", 2002,
+         ErrorDetailSection(MainSection(band).c_str()));
 }
 
 void CWcdmaAgcClass::StartLnaCalibration(uint32_t band) {
