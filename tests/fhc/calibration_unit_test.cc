@@ -504,7 +504,14 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
          },
          [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 2002,
          "LTE RSSI/LNA table: LTE_BAND1_CID200_RX_Power_Offset = 2048 (outside "
-         "-1023.96875..1023.96875 dB)"},
+         "-1023.96875..1023.96875 dB, a downlink power offset of a 16-bit 1/32 dB table)"},
+        {"a gear offset that is no number",
+         [](CalibrationUnitTest& t) {
+             t.UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset=1x\n");
+         },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 2002,
+         "LTE RSSI/LNA table: LTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset = 1x (not a "
+         "finite number)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -566,9 +573,8 @@ TEST_F(CalibrationUnitTest, AttributeGettersCheckTheirIndexes) {
 }
 
 // Every phone call the build makes, each of its calls failed on its own, ends the build with a
-// failure: none is taken for an empty answer. The one exception is the handle's probe for the
-// GSM capability query, which the modem-generation lookup behind the share-route table makes:
-// a failed probe reads as "not supported", the handle's rule for optional phone features.
+// failure: none is taken for an empty answer, not even the probe for the GSM capability query
+// that the modem-generation lookup behind the share-route table makes.
 TEST_F(CalibrationUnitTest, AnyFailedPhoneCallEndsTheBuildWithAFailure) {
     Describe();
     quorsim::journal::Clear();
@@ -576,10 +582,7 @@ TEST_F(CalibrationUnitTest, AnyFailedPhoneCallEndsTheBuildWithAFailure) {
     std::map<std::string, unsigned int> seen;
     std::vector<std::pair<std::string, unsigned int>> calls;
     for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
-        const unsigned int nth = ++seen[entry.function];
-        if (entry.fields.find("name=QUOR_Rf_GetRFID_r") == std::string::npos) {
-            calls.emplace_back(entry.function, nth);
-        }
+        calls.emplace_back(entry.function, ++seen[entry.function]);
     }
     ASSERT_GE(seen.size(), 8u);
     for (const auto& [call, nth] : calls) {
