@@ -829,3 +829,31 @@ void CCalibrationUnit::GetTxPdGearExtensionCalInfoV9r(std::vector<int16_t>* firs
 }
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+bool CCalibrationUnit::GetAttributeIndexByCalIdx(uint16_t calIdx, uint16_t* attrIdx) const {
+    const auto it = m_gainInfoIdxByCid.find(calIdx);
+    if (it == m_gainInfoIdxByCid.end()) {
+        return false;
+    }
+    *attrIdx = it->second;
+    return true;
+}
+
+bool CCalibrationUnit::IsScGainStepCalibratedV9(bool offsetUnit, bool diversity,
+                                                uint32_t rxPowerMode, uint8_t nvIdx,
+                                                uint16_t attrIdx) const {
+    return IsNvIdxCalibrated(offsetUnit, !diversity, rxPowerMode, nvIdx, attrIdx);
+}
+
+bool CCalibrationUnit::GetDefaultRxCarkits(uint16_t verifyIdx, uint8_t* rxm, uint8_t* rxd) const {
+    if (m_pCarkitMapping == nullptr) {
+        return false;
+    }
+    *rxm = m_pCarkitMapping->GetRxmCarkitByIndex(verifyIdx);
+    *rxd = m_pCarkitMapping->GetRxdCarkitByIndex(verifyIdx);
+    return true;
+}
+
+}  // namespace QUORCalibrationLibrary

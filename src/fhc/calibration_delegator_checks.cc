@@ -1,0 +1,766 @@
+// The result checks of the delegator: every value of a data unit against its check range,
+// one report row per value, the table header before a check's first failed row, 4000 on the
+// status for each failed value, and the code of the first failed value returned. Missing data
+// throw 3000; the driver turns that into its own result.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "fhc/calibration_delegator.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/report/report_summary_line.h"
+#include "foundation/status/error_detail.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char* kQualified = "QUORCalibrationLibrary::CCalibrationDelegator::";
+constexpr uint8_t kResultSet = 1;
+constexpr uint32_t kSummaryCheckResult = 24;
+
+// By check (middle PA gain, middle coupler loss, subband PA gain, subband coupler loss) and
+// RAT.
+constexpr uint32_t kTxCodes[4][2] = {{2705, 7002}, {2706, 7003}, {2707, 7004}, {2708, 7005}};
+constexpr uint32_t kRxCodes[2][2] = {{2709, 2710}, {7006, 7007}};
+enum : uint32_t { kMidPaGain = 0, kMidCouplerLoss = 1, kSubbandPaGain = 2, kSubbandLoss = 3 };
+
+// Report property keys.
+enum : int {
+    kKeyName = 0,
+    kKeyBand = 2,
+    kKeyUlFreq = 5,
+    kKeyDlFreq = 6,
+    kKeyRoute = 10,
+    kKeyFe = 13,
+    kKeySx = 14,
+    kKeySxText = 15,
+    kKeyFeLgp = 16,
+    kKeyBw = 18,
+    kKeyPowStep = 23,
+    kKeyCarkit = 36,
+    kKeyLeading = 41,
+    kKeyCalIdx = 42,
+    kKeyBwIdx = 43,
+    kKeyAnchor = 44,
+    kKeyAnt = 45,
+    kKeyPowMode = 47,
+    kKeyRxPowerMode = 48,
+    kKeyCalType = 49,
+};
+
+template <typename Container>
+std::string Joined(const Container& values, const char* separator) {
+    std::string text;
+    for (const auto& value : values) {
+        if (!text.empty()) {
+            text += separator;
+        }
+        text += std::to_string(static_cast<unsigned long long>(value));
+    }
+    return text;
+}
+
+const char* PathName(uint32_t path) {
+    return path == 0 ? "RXM" : "RXD";
+}
+
+const char* PowerModeName(uint32_t mode) {
+    return mode == 0 ? "HPM" : "LPM";
+}
+
+std::string PassText(const bool passed[2]) {
+    if (passed[0] && passed[1]) {
+        return "PASS";
+    }
+    if (passed[0]) {
+        return "FAIL (RXD)";
+    }
+    return passed[1] ? "FAIL (RXM)" : "FAIL (RXM,RXD)";
+}
+
+}  // namespace
+
+uint32_t CCalibrationDelegator::TxCode(uint32_t check) const {
+    return kTxCodes[check][m_rat == 0 ? 0 : 1];
+}
+
+uint32_t CCalibrationDelegator::RxCode(uint32_t path) const {
+    return kRxCodes[m_rat == 0 ? 0 : 1][path == 0 ? 0 : 1];
+}
+
+void CCalibrationDelegator::MissingData(const char* name, const std::string& line) {
+    LogError(m_handleId, "%s", line.c_str());
+    Raise(3000, std::string(kQualified) + name);
+}
+
+// One failed value: 4000 with the check text, the header before the check's first failure.
+namespace {
+struct FailedValue {
+    CQuorErrorStatus* status;
+    uint32_t handleId;
+    uint32_t* code;
+    void operator()(const char* checkText, uint32_t failCode, const char* header,
+                    const std::string& row) const {
+        status->SetError(4000, checkText);
+        if (*code == 0) {
+            *code = failCode;
+            Log(handleId, "%s", header);
+        }
+        Log(handleId, "%s", row.c_str());
+    }
+};
+
+template <typename... Args>
+std::string Row(const char* format, Args... args) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+}  // namespace
+
+void CCalibrationDelegator::SetTxUnitProperties(const CTxCalibrationDataUnit& unit,
+                                                bool multiCpl) {
+    ReportManager& report = *m_report;
+    report.ResetProperties();
+    report.SetProperty(kKeyName, RatWord());
+    report.SetProperty(kKeyLeading, multiCpl ? "Tx_Multi_CPL_Cal" : "Tx_Cal");
+    report.SetProperty(kKeyBand, static_cast<unsigned int>(unit.m_band));
+    report.SetProperty(kKeyCalIdx, unit.m_calIdx);
+    if (multiCpl) {
+        report.SetProperty(kKeyBw, static_cast<unsigned int>(unit.m_bwKhz));
+    } else {
+        report.SetProperty(kKeyFe, unit.m_feIdx);
+        report.SetProperty(kKeySx, Joined(unit.m_sxIdxList, "&").c_str());
+        report.SetProperty(kKeyBwIdx, static_cast<unsigned short>(unit.m_bwIdx));
+    }
+    report.SetProperty(kKeyCarkit, Joined(unit.m_carkitList, "&").c_str());
+}
+
+uint32_t CCalibrationDelegator::CheckTxResult(CBaseCalibrationDataUnit* pCalData) {
+    const std::string qualified = std::string(kQualified) + "CheckTxResult";
+    const auto* unit = dynamic_cast<const CTxCalibrationDataUnit*>(pCalData);
+    if (unit == nullptr) {
+        LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
+        Raise(3000, ErrorDetailNullPointer("pCalData"));
+    }
+    const std::string head = Row(
+        "%s() %s Unit Idx:%d, Band: %d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, "
+        "TX BW KHZ: %d, Carkit: (%s)",
+        qualified.c_str(), RatWord(), unit->m_unitIdx, unit->m_band, unit->m_calIdx,
+        Joined(unit->m_sxIdxList, ", ").c_str(), unit->m_feIdx, unit->m_bwIdx,
+        static_cast<int>(unit->m_bwKhz), Joined(unit->m_carkitList, ", ").c_str());
+    Log(m_handleId, "%s", head.c_str());
+    if (unit->m_isDummyTx) {
+        Log(m_handleId, "%s() This is a dummy TX. Bypass its TX check.", qualified.c_str());
+        return 0;
+    }
+    SetTxUnitProperties(*unit, false);
+    uint32_t code = 0;
+    std::string reasons;
+    const auto run = [&](uint32_t result, const char* name) {
+        if (result == 0) {
+            return;
+        }
+        reasons += reasons.empty() ? name : std::string(", ") + name;
+        code = code == 0 ? result : code;
+    };
+    run(unit->m_isApt2 ? CheckMiddleChannelPaGainApt2(*unit) : CheckMiddleChannelPaGain(*unit),
+        "MidCHPaGain");
+    run(CheckMiddleChannelCouplerLoss(*unit), "MidCHCouplerLoss");
+    run(CheckSubbandCompensation(*unit), "SubbandCompensation");
+    const std::string result = code == 0 ? "PASS" : "FAIL (" + reasons + ")";
+    Log(m_handleId, "%s, Result: %s", head.c_str(), result.c_str());
+    return code;
+}
+
+namespace {
+// The unit's frequency at an index, or a throw of 3000 when the list does not hold it.
+}  // namespace
+
+uint32_t CCalibrationDelegator::CheckMiddleChannelPaGain(const CTxCalibrationDataUnit& unit) {
+    return CheckMiddleChannelPaGainTables(unit, false);
+}
+
+uint32_t CCalibrationDelegator::CheckMiddleChannelPaGainApt2(const CTxCalibrationDataUnit& unit) {
+    return CheckMiddleChannelPaGainTables(unit, true);
+}
+
+uint32_t CCalibrationDelegator::CheckMiddleChannelPaGainTables(const CTxCalibrationDataUnit& unit,
+                                                               bool apt2) {
+    const char* name = apt2 ? "CheckMiddleChannelPaGainApt2" : "CheckMiddleChannelPaGain";
+    Log(m_handleId, "%s",
+        apt2 ? "---- Check Middle Channel PA Gain (APT2.0 flow) ----"
+             : "---- Check Middle Channel PA Gain ----");
+    std::vector<uint16_t> min;
+    std::vector<uint16_t> max;
+    if (!GetPaGainCriterion(unit.m_unitIdx, &min, &max)) {
+        MissingData(name, "Get PA level check criterion failed");
+    }
+    m_report->SetProperty(kKeyUlFreq, static_cast<double>(MiddleChannelFrequency(unit, name)));
+    uint32_t code = 0;
+    const FailedValue failed{m_pErrorStatus, m_handleId, &code};
+    for (uint32_t table = 0; table < (apt2 ? 2u : 1u); ++table) {
+        const char* header = !apt2         ? "Power Step, PA Gain, Fail Reason"
+                             : table == 0 ? "Power Step, PA Gain, Fail Reason (table 0)"
+                                          : "Power Step, PA Gain, Fail Reason (table 1)";
+        for (uint32_t i = 0; i < unit.m_paPwrLvNum[table]; ++i) {
+            uint8_t paMode = 0;
+            uint16_t gain = 0;
+            uint16_t gains[2] = {};
+            const bool found =
+                apt2 ? unit.GetApt2PaPwrLvResult(kResultSet, static_cast<uint8_t>(i), &paMode,
+                                                 &gains[0], &gains[1])
+                     : unit.GetPaPwrLvResult(kResultSet, static_cast<uint8_t>(i), &paMode, &gain);
+            if (apt2) {
+                gain = gains[table];
+            }
+            if (!found) {
+                MissingData(name, Row("Get PA level calibration result failed Band = %d, Cal Idx "
+                                      "= %d, Bw idx = %d, paPwrLvIdx = %d",
+                                      unit.m_band, unit.m_calIdx, unit.m_bwIdx, i));
+            }
+            if (paMode >= min.size() || paMode >= max.size()) {
+                LogError(m_handleId,
+                         "PA mode index is overflow paModeIdx = %d, min size = %d, max size = %d",
+                         paMode, static_cast<int>(min.size()), static_cast<int>(max.size()));
+                Raise(3000, ErrorDetailIndexOutOfRange("paModeIdx"));
+            }
+            m_report->SetProperty(kKeyPowStep, static_cast<unsigned short>(i));
+            if (!m_report->CheckAndReport("MidCH-PAGain", "", gain, max[paMode], min[paMode])) {
+                failed("Middle Channel PA Gain", TxCode(kMidPaGain), header,
+                       Row("%10d,%8d, Middle Channel PAGain Check (min: %d, max: %d)", i, gain,
+                           min[paMode], max[paMode]));
+            }
+        }
+    }
+    m_report->RemoveProperty(kKeyPowStep);
+    return code;
+}
+
+uint32_t CCalibrationDelegator::MiddleChannelFrequency(const CTxCalibrationDataUnit& unit,
+                                                       const char* name) {
+    // The data units keep the middle channel inside the list; one outside it is missing data.
+    if (unit.m_midChannelIdx >= unit.m_freqKhzList.size()) {
+        MissingData(name, Row("Middle channel index %d outside the %d frequencies",
+                              unit.m_midChannelIdx, static_cast<int>(unit.m_freqKhzList.size())));
+    }
+    return unit.m_freqKhzList[unit.m_midChannelIdx];
+}
+
+uint32_t CCalibrationDelegator::SubbandFrequency(const CTxCalibrationDataUnit& unit, uint32_t j,
+                                                 const char* name) {
+    if (j >= unit.m_freqKhzList.size()) {
+        MissingData(name, Row("Subband frequency index %d outside the %d frequencies", j,
+                              static_cast<int>(unit.m_freqKhzList.size())));
+    }
+    return unit.m_freqKhzList[j];
+}
+
+uint32_t CCalibrationDelegator::PdGearExtensionWord() {
+    S_MMRF_UE_CAPABILITY block;
+    return m_handle.GetMmrfUeCapability(&block)->items[kMmrfItemSupportPdGearExtension];
+}
+
+uint32_t CCalibrationDelegator::CheckMiddleChannelCouplerLoss(const CTxCalibrationDataUnit& unit) {
+    const char* name = "CheckMiddleChannelCouplerLoss";
+    Log(m_handleId, "---- Check Middle Channel Coupler Loss ----");
+    int16_t min = 0;
+    int16_t max = 0;
+    if (!GetMidChannelCouplerLossCriterion(unit.m_unitIdx, &min, &max)) {
+        MissingData(name, "Get PA coupler loss criterion failed");
+    }
+    m_report->SetProperty(kKeyUlFreq, static_cast<double>(MiddleChannelFrequency(unit, name)));
+    const uint32_t word = PdGearExtensionWord();
+    const uint32_t modes = (word & 1u) != 0 ? (word >> 2) & 0xFFu : unit.m_paModeNum;
+    uint32_t code = 0;
+    const FailedValue failed{m_pErrorStatus, m_handleId, &code};
+    for (uint32_t m = 0; m < modes; ++m) {
+        int16_t loss = 0;
+        if (!unit.GetMidChannelCouplerLoss(kResultSet, static_cast<uint8_t>(m), &loss)) {
+            MissingData(name, Row("Get mid channel coupler loss failed Band = %d, Cal Idx = %d, "
+                                  "Bw idx = %d, paModeIdx = %d",
+                                  unit.m_band, unit.m_calIdx, unit.m_bwIdx, m));
+        }
+        m_report->SetProperty(kKeyPowMode, static_cast<unsigned short>(m));
+        if (!m_report->CheckAndReport("MidCH-Coupler-Loss", "", loss, max, min)) {
+            failed("Middle Channel CouplerLoss", TxCode(kMidCouplerLoss),
+                   "PAMode Idx, Coupler Loss, Fail Reason",
+                   Row("%10d,%13d, Middle Channel CouplerLoss Check (min: %d, max: %d)", m, loss,
+                       min, max));
+        }
+    }
+    m_report->RemoveProperty(kKeyPowMode);
+    return code;
+}
+
+uint32_t CCalibrationDelegator::CheckSubbandCompensation(const CTxCalibrationDataUnit& unit) {
+    const char* name = "CheckSubbandCompensation";
+    Log(m_handleId, "---- Check Subband Compensation ----");
+    const uint32_t word = PdGearExtensionWord();
+    const bool gear = (word & 1u) != 0;
+    const uint32_t modes = unit.m_paModeNum;
+    const uint32_t pds = gear ? (word >> 10) & 0xFFu : modes;
+    const auto count = [&](bool pd, uint32_t index) {
+        uint8_t n = 0;
+        const bool ok = pd ? unit.GetSubbandCouplerLossFreqCount(kResultSet,
+                                                                 static_cast<uint8_t>(index), &n)
+                           : unit.GetSubbandPaGainFreqCount(kResultSet,
+                                                            static_cast<uint8_t>(index), &n);
+        return ok ? n : uint8_t{0};
+    };
+    if (!gear) {
+        for (uint32_t m = 0; m < modes; ++m) {
+            if (count(false, m) != count(true, m)) {
+                MissingData(name, Row("Subband frequency count mismatch between gain mode (%d) pa "
+                                      "gain freq count %d and coupler loss freq count %d",
+                                      m, count(false, m), count(true, m)));
+            }
+        }
+    }
+    double gainMin = 0.0;
+    double gainMax = 0.0;
+    double lossMin = 0.0;
+    double lossMax = 0.0;
+    if (!GetSubbandPaGainCriterion(unit.m_unitIdx, &gainMin, &gainMax)) {
+        MissingData(name, Row("Get PA gain criterion failed, unit = %d", unit.m_unitIdx));
+    }
+    if (!GetPdCouplerLossCriterion(unit.m_unitIdx, &lossMin, &lossMax)) {
+        MissingData(name, Row("Get PD coupler loss criterion failed, unit = %d", unit.m_unitIdx));
+    }
+    const bool tas = unit.m_calDataType == CAL_DATA_TAS_TX;
+    uint32_t code = 0;
+    const FailedValue failed{m_pErrorStatus, m_handleId, &code};
+    for (uint32_t m = 0; m < modes; ++m) {
+        m_report->SetProperty(kKeyPowMode, static_cast<unsigned short>(m));
+        const uint32_t n = count(false, m);
+        double previous = 0.0;
+        for (uint32_t j = 0; j < n; ++j) {
+            int16_t stored = 0;
+            if (!unit.GetSubbandPaGainComp(kResultSet, static_cast<uint8_t>(j),
+                                           static_cast<uint8_t>(m), &stored)) {
+                MissingData(name, Row("Get subband PA gain result failed Band = %d, Cal Idx = %d, "
+                                      "Bw idx = %d, freqIdx = %d, pa mode = %d",
+                                      unit.m_band, unit.m_calIdx, unit.m_bwIdx, j, m));
+            }
+            const uint32_t frequency = SubbandFrequency(unit, j, name);
+            m_report->SetProperty(kKeyUlFreq, static_cast<double>(frequency));
+            const double comp = stored / unit.m_subCompScale;
+            if (!m_report->CheckAndReport("Subband-PAGain", "", comp, gainMax, gainMin)) {
+                failed("Subband PA Gain", TxCode(kSubbandPaGain),
+                       "PAMode Idx, Frequency, Compensation, Fail Reason",
+                       Row("%10d,%10d,%13.2f, PA Gain Comp Check (min: %.2f, max: %.2f)", m,
+                           frequency, comp, gainMin, gainMax));
+            }
+            if (m_enablePaGainStepCheck && j > 0) {
+                const double delta = std::fabs(comp - previous);
+                const bool edge = j == 1 || j + 1 == count(true, m);
+                const std::string map = std::string(tas ? "TAS_" : "") +
+                                        (edge ? "TX_GAIN_SUBBAND_EDGE_STEP"
+                                              : "TX_GAIN_SUBBAND_STEP");
+                const double limit = StepLimit(map, unit.m_band);
+                if (!m_report->CheckAndReport(tas ? "Subband-PAGain-Step (Tas Tx)"
+                                                  : "Subband-PAGain-Step (Default Tx)",
+                                              "", delta, limit, 0.0)) {
+                    failed(tas ? "Subband PA Gain(Tas Tx Step Check)"
+                               : "Subband PA Gain(Default TX Step Check)",
+                           TxCode(kSubbandPaGain), "PAMode Idx, Frequency, Compensation, Fail Reason",
+                           Row("%10d,%10d,%13.2f, Subband Step Check: LastGain = %.2f, delta = "
+                               "%.2f (min: 0, max: %.2f)",
+                               m, frequency, comp, previous, delta, limit));
+                }
+            }
+            previous = comp;
+        }
+    }
+    for (uint32_t k = 0; k < pds; ++k) {
+        m_report->SetProperty(kKeyPowMode, static_cast<unsigned short>(k));
+        const uint32_t n = count(true, k);
+        for (uint32_t j = 0; j < n; ++j) {
+            int16_t stored = 0;
+            if (!unit.GetSubbandCouplerLossComp(kResultSet, static_cast<uint8_t>(j),
+                                                static_cast<uint8_t>(k), &stored)) {
+                MissingData(name, Row("Get subband PD Coupler Loss result failed Band = %d, Cal "
+                                      "Idx = %d, Bw idx = %d, freqIdx = %d, pd index = %d",
+                                      unit.m_band, unit.m_calIdx, unit.m_bwIdx, j, k));
+            }
+            const uint32_t frequency = SubbandFrequency(unit, j, name);
+            m_report->SetProperty(kKeyUlFreq, static_cast<double>(frequency));
+            const double comp = stored / unit.m_subCompScale;
+            if (!m_report->CheckAndReport("Subband-PDCouplerLoss", "", comp, lossMax, lossMin)) {
+                failed("Subband PD Coupler Loss", TxCode(kSubbandLoss),
+                       "Pd Idx, Frequency, Compensation, Fail Reason",
+                       Row("%6d,%10d,%13.2f, Coupler Loss Comp Check (min: %.2f, max: %.2f)", k,
+                           frequency, comp, lossMin, lossMax));
+            }
+        }
+    }
+    m_report->RemoveProperty(kKeyUlFreq);
+    m_report->RemoveProperty(kKeyPowMode);
+    return code;
+}
+
+uint32_t CCalibrationDelegator::CheckTxMultiCplResult(CBaseCalibrationDataUnit* pCalData) {
+    const std::string qualified = std::string(kQualified) + "CheckTxMultiCplResult";
+    const auto* unit = dynamic_cast<const CTxCalibrationDataUnit*>(pCalData);
+    if (unit == nullptr) {
+        LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
+        Raise(3000, ErrorDetailNullPointer("pCalData"));
+    }
+    const std::string head =
+        Row("%s() %s Unit Idx:%d, Band: %d, Cal Idx: %d, State Idx = %d, Mrx Idx = %d, TX BW "
+            "KHZ: %d, Carkit: (%s)",
+            qualified.c_str(), RatWord(), unit->m_unitIdx, unit->m_band, unit->m_calIdx,
+            unit->m_stateIdx, unit->m_mrxIdx, static_cast<int>(unit->m_bwKhz),
+            Joined(unit->m_carkitList, ", ").c_str());
+    Log(m_handleId, "%s", head.c_str());
+    SetTxUnitProperties(*unit, true);
+    const uint32_t code = CheckMultiCouplerLoss(*unit);
+    Log(m_handleId, "%s, Result: %s", head.c_str(),
+        code == 0 ? "PASS" : "FAIL (SubbandCompensation)");
+    return code;
+}
+
+uint32_t CCalibrationDelegator::CheckMultiCouplerLoss(const CTxCalibrationDataUnit& unit) {
+    const char* name = "CheckMultiCouplerLoss";
+    Log(m_handleId, "---- Check Multi Coupler Loss ----");
+    double min = 0.0;
+    double max = 0.0;
+    if (!GetPdCouplerLossCriterion(unit.m_unitIdx, &min, &max)) {
+        MissingData(name, Row("Get PD coupler loss criterion failed, unit = %d", unit.m_unitIdx));
+    }
+    uint32_t code = 0;
+    const FailedValue failed{m_pErrorStatus, m_handleId, &code};
+    for (uint32_t m = 0; m < unit.m_paModeNum; ++m) {
+        m_report->SetProperty(kKeyPowMode, static_cast<unsigned short>(m));
+        uint8_t n = 0;
+        if (!unit.GetSubbandCouplerLossFreqCount(kResultSet, static_cast<uint8_t>(m), &n)) {
+            n = 0;
+        }
+        for (uint32_t j = 0; j < n; ++j) {
+            int16_t stored = 0;
+            if (!unit.GetSubbandCouplerLossComp(kResultSet, static_cast<uint8_t>(j),
+                                                static_cast<uint8_t>(m), &stored)) {
+                MissingData(name, Row("Get subband PD Coupler Loss result failed Band = %d, Cal "
+                                      "Idx = %d, Bw idx = %d, freqIdx = %d, pa mode = %d",
+                                      unit.m_band, unit.m_calIdx, unit.m_bwIdx, j, m));
+            }
+            const uint32_t frequency = SubbandFrequency(unit, j, name);
+            m_report->SetProperty(kKeyUlFreq, static_cast<double>(frequency));
+            // Always 1/32 dB, whatever the unit's compensation scale.
+            const double comp = stored * 0.03125;
+            if (!m_report->CheckAndReport("Subband_PD_Coupler_Loss", "", comp, max, min)) {
+                failed("Subband PD Coupler Loss", TxCode(kSubbandLoss),
+                       "PAMode Idx, Frequency, Compensation, Fail Reason",
+                       Row("%10d,%10d,%13.2f, Coupler Loss Comp Check (min: %.2f, max: %.2f)", m,
+                           frequency, comp, min, max));
+            }
+        }
+    }
+    m_report->RemoveProperty(kKeyUlFreq);
+    m_report->RemoveProperty(kKeyPowMode);
+    return code;
+}
+
+// ---- Rx checks ----
+
+void CCalibrationDelegator::SetRxUnitProperties(const CBaseCalibrationDataUnit& unit, bool v9) {
+    ReportManager& report = *m_report;
+    report.ResetProperties();
+    report.SetProperty(kKeyName, RatWord());
+    report.SetProperty(kKeyLeading, "Rx_SC_Cal");
+    report.SetProperty(kKeyBand, static_cast<unsigned int>(unit.m_band));
+    report.SetProperty(kKeyCalIdx, unit.m_calIdx);
+    report.SetProperty(kKeyFe, unit.m_feIdx);
+    report.SetProperty(kKeyCarkit, Joined(unit.m_carkitList, "&").c_str());
+    if (v9) {
+        report.SetProperty(kKeySxText, Joined(unit.m_sxIdxList, "&").c_str());
+        report.SetProperty(kKeyFeLgp, unit.m_feLgpIdx);
+        report.SetProperty(kKeyRoute, unit.m_verifyIdx);
+        report.SetProperty(kKeyCalType, CalDataTypeName(unit.m_calDataType));
+    } else {
+        report.SetProperty(kKeyAnchor, unit.IsRxOffsetCalData() ? 1 : 0);
+        report.SetProperty(kKeySx, Joined(unit.m_sxIdxList, "&").c_str());
+    }
+}
+
+uint32_t CCalibrationDelegator::CheckRxScResult(CBaseCalibrationDataUnit* pCalData) {
+    return CheckRxSc(pCalData, false);
+}
+
+uint32_t CCalibrationDelegator::CheckRxScResultV9(CBaseCalibrationDataUnit* pCalData) {
+    return CheckRxSc(pCalData, true);
+}
+
+uint32_t CCalibrationDelegator::CheckRxSc(CBaseCalibrationDataUnit* pCalData, bool v9) {
+    const char* name = v9 ? "CheckRxScResultV9" : "CheckRxScResult";
+    const std::string qualified = std::string(kQualified) + name;
+    const auto* unit = dynamic_cast<const CRxT1CalibrationDataUnit*>(pCalData);
+    if (unit == nullptr) {
+        LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
+        Raise(3000, ErrorDetailNullPointer("pCalData"));
+    }
+    const bool offset = unit->IsRxOffsetCalData();
+    const std::string head =
+        v9 ? Row("%s() %s Unit Idx:%d, Band: %d, Verify Idx: %d, Cal Idx: %d, RF Route Idx: (%s), "
+                 "Fe Idx = %d, Fe Lgp Idx = %d, type = %s, Carkit: (%s)",
+                 qualified.c_str(), RatWord(), unit->m_unitIdx, unit->m_band, unit->m_verifyIdx,
+                 unit->m_calIdx, Joined(unit->m_sxIdxList, ", ").c_str(), unit->m_feIdx,
+                 unit->m_feLgpIdx, CalDataTypeName(unit->m_calDataType),
+                 Joined(unit->m_carkitList, ", ").c_str())
+           : Row("%s() %s Unit Idx:%d, Band: %d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, "
+                 "isAnchor = %d, Carkit: (%s)",
+                 qualified.c_str(), RatWord(), unit->m_unitIdx, unit->m_band, unit->m_calIdx,
+                 Joined(unit->m_sxIdxList, ", ").c_str(), unit->m_feIdx, offset ? 1 : 0,
+                 Joined(unit->m_carkitList, ", ").c_str());
+    Log(m_handleId, "%s", head.c_str());
+    m_handle.CheckIfUserTerminate();
+    SetRxUnitProperties(*unit, v9);
+    uint16_t attrIdx = 0;
+    if (m_pCalibrationUnit != nullptr &&
+        !m_pCalibrationUnit->GetAttributeIndexByCalIdx(unit->m_calIdx, &attrIdx)) {
+        attrIdx = 0;
+    }
+    const bool tasRx = unit->m_calDataType == CAL_DATA_TAS_RX;
+    uint32_t code = 0;
+    bool passed[2] = {true, true};
+    for (uint32_t p = 0; p < 2; ++p) {
+        m_report->SetProperty(kKeyAnt, static_cast<unsigned short>(p));
+        if (m_skipRxdPathCheck != 0 && p == 1) {
+            Log(m_handleId, "!!! Bypass RXD check !!!");
+            continue;
+        }
+        int16_t carkit = -1;
+        uint32_t powerModes = 2;
+        if (v9 && tasRx) {
+            powerModes = 1;
+            uint8_t defaults[2] = {};
+            if (m_pCalibrationUnit == nullptr ||
+                !m_pCalibrationUnit->GetDefaultRxCarkits(unit->m_verifyIdx, &defaults[0],
+                                                         &defaults[1])) {
+                LogError(m_handleId, "%s() Failed to get default carkit, m_calIdx = %d",
+                         qualified.c_str(), unit->m_calIdx);
+                Raise(3000, qualified);
+            }
+            if (p >= unit->m_carkitList.size()) {
+                MissingData(name, Row("%s() TAS Rx unit without a car kit of path %d",
+                                      qualified.c_str(), p));
+            }
+            carkit = unit->m_carkitList[p];
+            if (carkit == defaults[p]) {
+                Log(m_handleId, "!!! Bypass %s default carkit %d check !!!", PathName(p), carkit);
+                continue;
+            }
+            if (carkit == kCarkitSpecificRouteSingleRx) {
+                Log(m_handleId, "!!! Bypass %s dummy carkit %d check !!!", PathName(p), carkit);
+                continue;
+            }
+        } else if (!v9 && offset &&
+                   (p == 0 ? unit->m_rxmAnchorCarkitBypass : unit->m_rxdAnchorCarkitBypass)) {
+            Log(m_handleId, "!!! Anchor, Bypass %s carkit, Bypass %s check !!!", PathName(p),
+                PathName(p));
+            continue;
+        }
+        std::vector<float> min;
+        std::vector<float> max;
+        if (!GetScPathLossCriterion(unit->m_unitIdx, p, &min, &max)) {
+            MissingData(name, Row("%s() Get pathloss check criteron failed", qualified.c_str()));
+        }
+        const auto n = static_cast<uint8_t>(unit->m_freqKhzList.size());
+        if (min.size() < n || max.size() < n) {
+            MissingData(name, Row("%s() Pathloss criterion frequency count is less than "
+                                  "calibration route %d (min %d, max %d)",
+                                  qualified.c_str(), n, static_cast<int>(min.size()),
+                                  static_cast<int>(max.size())));
+        }
+        const RxPathLossTable table = unit->GetPathLossTableCopy(static_cast<uint8_t>(p));
+        const uint32_t ilnaLimit = (PdGearExtensionWord() & 1u) != 0 && v9 ? 4 : 3;
+        // The last compared loss per (power mode, gain) for the subband step.
+        double history[2][9][4] = {};
+        uint32_t rxCode = 0;
+        const FailedValue failed{m_pErrorStatus, m_handleId, &rxCode};
+        const char* header =
+            v9 ? "Power Mode, Power Step, eLna, iLna, aeLna, nvIdx, Frequency, Antenna, PathLoss, "
+                 "Fail Reason"
+               : "Power Mode, Power Step, eLna, iLna, Frequency, Antenna, PathLoss, Fail Reason";
+        for (uint32_t f = 0; f < n; ++f) {
+            m_report->SetProperty(kKeyDlFreq, static_cast<double>(unit->m_freqKhzList[f]));
+            for (uint32_t m = 0; m < powerModes; ++m) {
+                m_report->SetProperty(kKeyRxPowerMode, PowerModeName(m));
+                uint32_t s = 0;
+                bool first = true;
+                double last = 0.0;
+                if (unit->m_scElnaCount > 9 || unit->m_scIlnaCount > ilnaLimit) {
+                    MissingData(name, "SC eLna or iLna count overflow.");
+                }
+                // One visited gain: its loss against the limits and the steps.
+                const auto visit = [&](uint32_t e, uint32_t i, double loss, const std::string& cols,
+                                       bool reference, double* slot) {
+                    m_report->SetProperty(kKeyPowStep, static_cast<unsigned short>(s));
+                    const auto fail = [&](const char* text, const std::string& row) {
+                        passed[p] = false;
+                        if (rxCode == 0 && m_rat > 1) {
+                            LogError(m_handleId, "%s() Invalid rat=%d.", qualified.c_str(),
+                                     static_cast<int>(m_rat));
+                            Raise(3000, "Unexpected generation");
+                        }
+                        failed(text, RxCode(p), header, row);
+                    };
+                    if (!m_report->CheckAndReport("PathLoss", "", loss, static_cast<double>(max[f]),
+                                                  static_cast<double>(min[f]))) {
+                        fail("Path Loss",
+                             Row("%s, PassLoss Check (min: %.3f, max: %.3f)", cols.c_str(),
+                                 static_cast<double>(min[f]), static_cast<double>(max[f])));
+                    }
+                    if (m_enableLossStepCheck) {
+                        const char* which = tasRx ? "Tas Rx" : "Default Rx";
+                        const std::string tag = v9 ? std::string("(") + which + ")" : "";
+                        const std::string stem = tasRx && v9 ? "TAS_" : "";
+                        if (!first) {
+                            const double delta = std::fabs(loss - last);
+                            const double limit = StepLimit(stem + "RX_LOSS_GM_STEP", unit->m_band);
+                            const std::string item =
+                                v9 ? std::string("PathLoss-GM-Step (") + which + ")"
+                                   : "PathLoss-GM-Step";
+                            if (!m_report->CheckAndReport(item.c_str(), "", delta, limit, 0.0)) {
+                                fail("Path Loss(Step Check)",
+                                     Row("%s, GM Step Check%s: LastLoss = %.3f, delta = %.3f "
+                                         "(min: 0, max: %.3f)",
+                                         cols.c_str(), tag.c_str(), last, delta, limit));
+                            }
+                        }
+                        if (f > 0 && !offset) {
+                            const double delta = std::fabs(loss - *slot);
+                            const bool edge = f == 1 || f + 1 == n;
+                            const double limit = StepLimit(
+                                stem + (edge ? "RX_LOSS_SUBBAND_EDGE_STEP" : "RX_LOSS_SUBBAND_STEP"),
+                                unit->m_band);
+                            const std::string item =
+                                v9 ? std::string("PathLoss-Subband-Step (") + which + ")"
+                                   : "PathLoss-Subband-Step";
+                            if (!m_report->CheckAndReport(item.c_str(), "", delta, limit, 0.0)) {
+                                fail("Subband Path Loss(Step Check)",
+                                     Row("%s, Subband Step Check%s: LastLoss = %.3f, delta = "
+                                         "%.3f (min: 0, max: %.3f)",
+                                         cols.c_str(), tag.c_str(), *slot, delta, limit));
+                            }
+                        }
+                        if (reference) {
+                            last = loss;
+                            first = false;
+                        }
+                        *slot = loss;
+                    }
+                    (void)e;
+                    (void)i;
+                    ++s;
+                    m_report->RemoveProperty(kKeyPowStep);
+                };
+                if (v9) {
+                    for (uint8_t k = 0; k < 8; ++k) {
+                        const std::optional<ScPathLossEntryV9> entry = unit->GetScPathLossDataPtrV9(
+                            table, static_cast<uint8_t>(m), static_cast<uint8_t>(f), k, carkit);
+                        if (!entry) {
+                            continue;
+                        }
+                        const double loss = entry->pathLoss * 0.03125;
+                        // The Part asks the diversity path's table for the reference step.
+                        const bool reference =
+                            m_pCalibrationUnit != nullptr &&
+                            m_pCalibrationUnit->IsScGainStepCalibratedV9(offset, true, m, k,
+                                                                         attrIdx);
+                        visit(entry->eLna, entry->iLna, loss,
+                              Row("%10s,%11d,%5d,%5d,%6d,%6d,%10d,%8s,%9.3f", PowerModeName(m), s,
+                                  entry->eLna, entry->iLna, entry->aeLna, entry->nvIdx,
+                                  static_cast<int>(unit->m_freqKhzList[f]), PathName(p), loss),
+                              reference, &history[m][k][0]);
+                    }
+                } else {
+                    for (uint8_t e = 0; e < unit->m_scElnaCount; ++e) {
+                        for (uint8_t i = 0; i < unit->m_scIlnaCount; ++i) {
+                            const bool calibrated =
+                                m_pCalibrationUnit != nullptr &&
+                                (offset ? m_pCalibrationUnit->IsScAnchorGainCalibrated(m, e, i, 0)
+                                        : m_pCalibrationUnit->IsScBaseGainCalibrated(m, e, i, 0));
+                            if (!calibrated) {
+                                continue;
+                            }
+                            const double loss =
+                                unit->GetScPathLoss(table, static_cast<uint8_t>(m),
+                                                    static_cast<uint8_t>(f), e, i) *
+                                0.03125;
+                            visit(e, i, loss,
+                                  Row("%10s,%11d,%5d,%5d,%10d,%8s,%9.3f", PowerModeName(m), s, e,
+                                      i, static_cast<int>(unit->m_freqKhzList[f]), PathName(p),
+                                      loss),
+                                  true, &history[m][e][i]);
+                        }
+                    }
+                }
+                m_report->RemoveProperty(kKeyRxPowerMode);
+            }
+        }
+        code = code == 0 ? rxCode : code;
+    }
+    const std::string result = PassText(passed);
+    Log(m_handleId, "%s, Result: %s", head.c_str(), result.c_str());
+    return code;
+}
+
+// ---- The driver ----
+
+uint32_t CCalibrationDelegator::CheckResult(const std::list<CBaseCalibrationDataUnit*>& units) {
+    const std::string qualified = std::string(kQualified) + "CheckResult";
+    m_report->SetReportTypeEnable(REPORT_TYPE_REPORT, m_enableCsvLog);
+    m_report->PrintReportTypeInformation();
+    m_failedCalUnitList.clear();
+    uint32_t result = 0;
+    try {
+        for (CBaseCalibrationDataUnit* unit : units) {
+            uint32_t code = 0;
+            switch (unit != nullptr ? unit->m_calDataType : CAL_DATA_TX) {
+                case CAL_DATA_TX:
+                case CAL_DATA_TAS_TX:
+                    code = CheckTxResult(unit);
+                    break;
+                case CAL_DATA_TX_MULTI_COUPLER:
+                    code = CheckTxMultiCplResult(unit);
+                    break;
+                case CAL_DATA_RX_TYPE1:
+                case CAL_DATA_RX_TYPE1_ANCHOR:
+                case CAL_DATA_RX_LMHB:
+                case CAL_DATA_RX_CB:
+                case CAL_DATA_TAS_RX:
+                    code = m_modemGeneration == 6 ? CheckRxScResult(unit) : CheckRxScResultV9(unit);
+                    break;
+                default:
+                    break;
+            }
+            if (code != 0) {
+                m_failedCalUnitList.push_back(unit->m_pCalibrationUnit);
+                result = result == 0 ? code : result;
+            }
+        }
+    } catch (const E_QUORCalibrationLibrary_STATUS_CODE& status) {
+        LogError(m_handleId, "%s() failed, errorCode = %d.", qualified.c_str(),
+                 static_cast<int>(status));
+        return static_cast<uint32_t>(status);
+    } catch (const CQuorErrorStatus& status) {
+        // A stop the caller asked for stays a stop: the item ends with it.
+        if (status.GetCode() == 6002) {
+            throw;
+        }
+        LogError(m_handleId, "%s() failed.", qualified.c_str());
+        return result == 0 ? 8009 : result;
+    } catch (...) {
+        LogError(m_handleId, "%s() failed.", qualified.c_str());
+        return result == 0 ? 8009 : result;
+    }
+    std::string line;
+    FormatSummaryLine(line, kSummaryCheckResult, result == 0 ? "PASS" : "FAIL", 0, ": ");
+    LogInfo(m_handleId, "%s", line.c_str());
+    return result;
+}
+
+}  // namespace QUORCalibrationLibrary
