@@ -106,4 +106,32 @@ class CRxT1CalibrationDataUnit : public CBaseCalibrationDataUnit {
     uint8_t m_scIlnaCount = 0;
 };
 
+// A copy of one antenna path's type-2 tables: the SC gains per type-2 path and the GBG gains.
+struct RxT2PathLossTable {
+    // (power mode, frequency index, type-2 path, eLNA, iLNA) -> 1/32 dB.
+    std::map<std::array<uint8_t, 5>, int16_t> sc;
+    // (power mode, frequency index, type-2 path, eLNA, iLNA0, iLNA1) -> 1/32 dB.
+    std::map<std::array<uint8_t, 6>, int16_t> gbg;
+};
+
+class CRxT2CalibrationDataUnit : public CBaseCalibrationDataUnit {
+  public:
+    virtual RxT2PathLossTable GetScPathLossTableCopy(uint8_t path) const = 0;
+    virtual RxT2PathLossTable GetGbgPathLossTableCopy(uint8_t path) const = 0;
+    // Both throw a status of code 3000 when the table holds no such value.
+    virtual int16_t GetScPathLoss(const RxT2PathLossTable& table, uint8_t powerMode,
+                                  uint8_t freqIdx, uint8_t t2Path, uint8_t eLna,
+                                  uint8_t iLna) const = 0;
+    virtual int16_t GetGbgPathLoss(const RxT2PathLossTable& table, uint8_t powerMode,
+                                   uint8_t freqIdx, uint8_t t2Path, uint8_t eLna, uint8_t iLna0,
+                                   uint8_t iLna1) const = 0;
+
+    bool m_rxmAnchorCarkitBypass = false;
+    bool m_rxdAnchorCarkitBypass = false;
+    uint8_t m_scElnaCount = 0;
+    uint8_t m_scIlnaCount = 0;
+    uint8_t m_gbgElnaCount = 0;
+    uint8_t m_gbgIlnaCount = 0;
+};
+
 }  // namespace QUORCalibrationLibrary

@@ -1,5 +1,6 @@
 #include "fhc/calibration_delegator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -700,6 +701,164 @@ bool CCalibrationDelegator::GetRxCbFrequency(uint16_t band, uint32_t* first,
     *first = it->second.first;
     *second = it->second.second;
     return true;
+}
+
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr size_t kMaskEntries = 64;
+
+std::string AllOnes() {
+    std::string text;
+    for (size_t i = 0; i < kMaskEntries; ++i) {
+        text += "1,";
+    }
+    return text;
+}
+
+std::string MaskText(const std::vector<int8_t>& mask) {
+    std::string text;
+    for (const int8_t value : mask) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += std::to_string(value);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<int8_t> CCalibrationDelegator::ReadMask(const ConfigRow& row, const std::string& name,
+                                                    bool logIt) {
+    const std::vector<int32_t> values =
+        Reader().IntegerList(row, name.c_str(), kMaskEntries, AllOnes().c_str());
+    std::vector<int8_t> mask(values.begin(), values.end());
+    if (logIt) {
+        Log(m_handleId, "%s (len=%d): %s ", ConfigKeyName(row, name.c_str()).c_str(),
+            static_cast<int>(mask.size()), MaskText(mask).c_str());
+    }
+    return mask;
+}
+
+void CCalibrationDelegator::ParseCalFreqIndex() {
+    Wrapped("ParseCalFreqIndex", "%s() %s", "%s() %s", false, [&] {
+        Log(m_handleId, "CCalibrationDelegator::ParseCalFreqIndex(), m_unitList.size = %d",
+            static_cast<int>(m_unitList.size()));
+        m_rxCalFreqIdx.clear();
+        const std::string fhcSection = Section("LTE FHC");
+        const std::string tasSection = Section("LTE TAS FHC subband index");
+        const ConfigRow fhcRow = InSection(fhc_rows::kCalFrequencyMask, fhcSection.c_str());
+        const ConfigRow tasRow = InSection(fhc_rows::kCalFrequencyMask, tasSection.c_str());
+        for (const CBasicCalibrationUnit* unit : m_unitList) {
+            const CalUnitRouteKey& key = unit->RouteKey();
+            const auto* tx = dynamic_cast<const CTxCalibrationUnit*>(unit);
+            const uint8_t bwIdx = tx != nullptr ? tx->m_bwIdx : 0;
+            const std::string route = std::string(RatWord()) + "_" + BandPrefix() +
+                                      std::to_string(key.band) + "_CID" +
+                                      std::to_string(key.calIndex);
+            const bool tasTx = key.type == CAL_DATA_TAS_TX;
+            if (key.type == CAL_DATA_TX || tasTx) {
+                // A Tx route is reached through one car kit; a unit without one is no route.
+                if (key.carkits.empty()) {
+                    Raise(3000, Qualified("ParseCalFreqIndex"));
+                }
+                std::string name = route + "_BW" + std::to_string(bwIdx);
+                if (tasTx) {
+                    name += "_carkit" + std::to_string(key.carkits[0]);
+                }
+                m_txCalFreqIdx[{key.band, key.calIndex, bwIdx, key.carkits[0]}] =
+                    ReadMask(tasTx ? tasRow : fhcRow, name + "_TX", true);
+            } else if (key.type == CAL_DATA_RX_TYPE1) {
+                m_rxCalFreqIdx[{key.band, key.calIndex, key.carkits}] =
+                    ReadMask(fhcRow, route + "_RX", true);
+            } else if (key.type == CAL_DATA_TAS_RX) {
+                MergeTasRxMask(*unit);
+            }
+        }
+    });
+}
+
+void CCalibrationDelegator::MergeTasRxMask(const CBasicCalibrationUnit& unit) {
+    const std::string qualified = Qualified("ParseCalFreqIndex");
+    const CalUnitRouteKey& key = unit.RouteKey();
+    // An RXM and an RXD car kit make a TAS Rx route.
+    if (key.carkits.size() < 2) {
+        Raise(3000, qualified);
+    }
+    const std::string tasSection = Section("LTE TAS FHC subband index");
+    const ConfigRow row = InSection(fhc_rows::kCalFrequencyMask, tasSection.c_str());
+    const std::string route = std::string(RatWord()) + "_" + BandPrefix() +
+                              std::to_string(key.band) + "_CID" + std::to_string(key.calIndex);
+    const uint8_t rxm = key.carkits[0];
+    const uint8_t rxd = key.carkits[1];
+    const std::string rxmName = route + "_carkit" + std::to_string(rxm) + "_RXM";
+    const std::string rxdName = route + "_carkit" + std::to_string(rxd) + "_RXD";
+    uint8_t defaults[2] = {};
+    if (m_pCalibrationUnit == nullptr ||
+        !m_pCalibrationUnit->GetDefaultRxCarkits(key.verifyIndex, &defaults[0], &defaults[1])) {
+        LogError(m_handleId, "%s() Failed to get default carkit, m_calIdx = %d", qualified.c_str(),
+                 key.calIndex);
+        Raise(3000, qualified);
+    }
+    const bool useRxm = rxm != defaults[0] && rxm != kCarkitSpecificRouteSingleRx;
+    const bool useRxd = rxd != defaults[1] && rxd != kCarkitSpecificRouteSingleRx;
+    if (!useRxm) {
+        Log(m_handleId, "%s() Avoid to use Rxm default carkit %d cal freq list", qualified.c_str(),
+            defaults[0]);
+    }
+    if (!useRxd) {
+        Log(m_handleId, "%s() Avoid to use Rxd default carkit %d cal freq list", qualified.c_str(),
+            defaults[1]);
+    }
+    std::vector<int8_t> mask;
+    if (useRxm && useRxd) {
+        const std::vector<int8_t> a = ReadMask(row, rxmName, false);
+        const std::vector<int8_t> b = ReadMask(row, rxdName, false);
+        mask.resize(std::max(a.size(), b.size()));
+        for (size_t i = 0; i < mask.size(); ++i) {
+            const bool on = (i < a.size() && a[i] != 0) || (i < b.size() && b[i] != 0);
+            mask[i] = on ? 1 : 0;
+        }
+        TIniFile* cfg = m_handle.GetCfg();
+        const auto raw = [&](const std::string& name) {
+            const std::string keyName = ConfigKeyName(row, name.c_str());
+            return cfg != nullptr ? cfg->ReadString(tasSection.c_str(), keyName.c_str(),
+                                                    AllOnes().c_str())
+                                  : AllOnes();
+        };
+        Log(m_handleId, "%s (len=%d) %s", ConfigKeyName(row, rxmName.c_str()).c_str(),
+            static_cast<int>(a.size()), raw(rxmName).c_str());
+        Log(m_handleId, "%s (len=%d) %s", ConfigKeyName(row, rxdName.c_str()).c_str(),
+            static_cast<int>(b.size()), raw(rxdName).c_str());
+    } else if (useRxm || useRxd) {
+        mask = ReadMask(row, useRxm ? rxmName : rxdName, true);
+    } else {
+        std::string carkits = std::to_string(rxm) + ", " + std::to_string(rxd);
+        LogError(m_handleId, "%s() ERROR RX TAS carkit info. m_calIdx = %d, carkit = %s",
+                 qualified.c_str(), key.calIndex, carkits.c_str());
+        Raise(3000, qualified);
+    }
+    Log(m_handleId, "%s_%s%d_CID%d_carkit%u&%u_RX_CAL_Frequency_Idx (len=%d) %s", RatWord(),
+        BandPrefix(), key.band, key.calIndex, rxm, rxd, static_cast<int>(mask.size()),
+        MaskText(mask).c_str());
+    m_rxCalFreqIdx[{key.band, key.calIndex, key.carkits}] = mask;
+}
+
+std::vector<int8_t> CCalibrationDelegator::GetTxCalFrequencyIdx(uint16_t band, uint16_t calIndex,
+                                                                uint8_t bwIdx,
+                                                                uint8_t carkit) const {
+    const auto it = m_txCalFreqIdx.find({band, calIndex, bwIdx, carkit});
+    return it != m_txCalFreqIdx.end() ? it->second : std::vector<int8_t>{};
+}
+
+std::vector<int8_t> CCalibrationDelegator::GetRxCalFrequencyIdx(
+    uint16_t band, uint16_t calIndex, const std::vector<uint8_t>& carkits) const {
+    const auto it = m_rxCalFreqIdx.find({band, calIndex, carkits});
+    return it != m_rxCalFreqIdx.end() ? it->second : std::vector<int8_t>{};
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,11 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     virtual uint32_t GetTxCentralFreq(uint16_t band, uint16_t calIndex) const;
     virtual uint32_t GetRxCentralFreq(uint16_t band, uint16_t calIndex) const;
     bool GetRxCbFrequency(uint16_t band, uint32_t* first, uint32_t* second) const;
+    void ParseCalFreqIndex();
+    std::vector<int8_t> GetTxCalFrequencyIdx(uint16_t band, uint16_t calIndex, uint8_t bwIdx,
+                                             uint8_t carkit) const;
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t band, uint16_t calIndex,
+                                             const std::vector<uint8_t>& carkits) const;
 
     // Check ranges.
     void ParseCheckRange();
@@ -109,6 +115,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     uint32_t CheckTxMultiCplResult(CBaseCalibrationDataUnit* pCalData);
     uint32_t CheckRxScResult(CBaseCalibrationDataUnit* pCalData);
     uint32_t CheckRxScResultV9(CBaseCalibrationDataUnit* pCalData);
+    uint32_t CheckRxPartialOnResult(CBaseCalibrationDataUnit* pCalData);
+    uint32_t CheckRxGbgResult(CBaseCalibrationDataUnit* pCalData);
 
     // ICalibrationDelegatorView.
     bool IsRxTriggerMode() const override { return m_rxTriggerMode; }
@@ -160,6 +168,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     void ParsePCMaxOffsetCheckSetting();
     void ParseRxCommonCfg();
     std::vector<int32_t> ReadNumberList(const ConfigRow& row, size_t capacity, bool* full);
+    std::vector<int8_t> ReadMask(const ConfigRow& row, const std::string& name, bool logIt);
+    void MergeTasRxMask(const CBasicCalibrationUnit& unit);
     uint32_t ReadCentralFreq(const ConfigRow& row, uint16_t band, uint16_t calIdx,
                              uint32_t fallback);
 
@@ -173,7 +183,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     uint32_t MiddleChannelFrequency(const CTxCalibrationDataUnit& unit, const char* name);
     uint32_t SubbandFrequency(const CTxCalibrationDataUnit& unit, uint32_t j, const char* name);
     uint32_t PdGearExtensionWord();
-    uint32_t CheckRxSc(CBaseCalibrationDataUnit* pCalData, bool v9);
+    enum RxCheckForm { kRxFormScV8 = 0, kRxFormScV9 = 1, kRxFormPartialOn = 2, kRxFormGbg = 3 };
+    uint32_t CheckRxFamily(CBaseCalibrationDataUnit* pCalData, RxCheckForm form);
     uint32_t CheckMiddleChannelPaGain(const CTxCalibrationDataUnit& unit);
     uint32_t CheckMiddleChannelPaGainApt2(const CTxCalibrationDataUnit& unit);
     uint32_t CheckMiddleChannelCouplerLoss(const CTxCalibrationDataUnit& unit);
@@ -183,7 +194,7 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     uint32_t RxCode(uint32_t path) const;
     [[noreturn]] void MissingData(const char* name, const std::string& line);
     void SetTxUnitProperties(const CTxCalibrationDataUnit& unit, bool multiCpl);
-    void SetRxUnitProperties(const CBaseCalibrationDataUnit& unit, bool v9);
+    void SetRxUnitProperties(const CBaseCalibrationDataUnit& unit, RxCheckForm form);
 
     IItemHandle& m_handle;
     uint32_t m_handleId;
@@ -211,6 +222,11 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_txCentralFreq;
     std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_rxCentralFreq;
     std::map<uint16_t, std::pair<uint32_t, uint32_t>> m_rxCbFrequency;
+    // (band, cal index, BW index, car kit) and (band, cal index, car-kit list) -> mask.
+    std::map<std::tuple<uint16_t, uint16_t, uint8_t, uint8_t>, std::vector<int8_t>>
+        m_txCalFreqIdx;
+    std::map<std::tuple<uint16_t, uint16_t, std::vector<uint8_t>>, std::vector<int8_t>>
+        m_rxCalFreqIdx;
     int32_t m_trxRatio = 0;
     int32_t m_retryCountByCid = 0;
     bool m_readTxSubbandInitialPaGain = false;

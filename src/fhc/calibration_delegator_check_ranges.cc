@@ -244,11 +244,20 @@ void CCalibrationDelegator::ParseCheckRange() {
                     ReadRxLossSteps(key.band, false);
                     break;
                 case CAL_DATA_RX_TYPE2:
-                case CAL_DATA_RX_TYPE2_ANCHOR:
-                    m_rxCheckCriteria.emplace(key.unitNumber,
-                                              RxRange(key.band, key.calIndex, 1, true));
+                case CAL_DATA_RX_TYPE2_ANCHOR: {
+                    // The partial-on check compares a type-2 unit's SC gains with SC lists:
+                    // the unit gets them beside its GBG lists, else every type-2 unit with
+                    // frequencies would end the check as missing data.
+                    RxCheckCriteria range = RxRange(key.band, key.calIndex, 1, true);
+                    const RxCheckCriteria sc = RxRange(key.band, key.calIndex, 0, false);
+                    range.rxMaxLoss = sc.rxMaxLoss;
+                    range.rxMinLoss = sc.rxMinLoss;
+                    range.rxdMaxLoss = sc.rxdMaxLoss;
+                    range.rxdMinLoss = sc.rxdMinLoss;
+                    m_rxCheckCriteria.emplace(key.unitNumber, range);
                     ReadRxLossSteps(key.band, false);
                     break;
+                }
                 case CAL_DATA_TAS_RX: {
                     const bool first = tasRxLogged.insert(key.calIndex).second;
                     m_rxCheckCriteria.emplace(key.unitNumber,

@@ -45,6 +45,7 @@ enum : int {
     kKeyBwIdx = 43,
     kKeyAnchor = 44,
     kKeyAnt = 45,
+    kKeyT2Path = 46,
     kKeyPowMode = 47,
     kKeyRxPowerMode = 48,
     kKeyCalType = 49,
@@ -465,16 +466,53 @@ uint32_t CCalibrationDelegator::CheckMultiCouplerLoss(const CTxCalibrationDataUn
 
 // ---- Rx checks ----
 
-void CCalibrationDelegator::SetRxUnitProperties(const CBaseCalibrationDataUnit& unit, bool v9) {
+namespace {
+
+struct RxFormText {
+    const char* name;
+    const char* leading;
+    const char* header;
+    const char* overflow;
+};
+
+// By RxCheckForm: SC of generation 6, SC of later generations, type-2 SC, type-2 GBG.
+constexpr RxFormText kRxForms[4] = {
+    {"CheckRxScResult", "Rx_SC_Cal",
+     "Power Mode, Power Step, eLna, iLna, Frequency, Antenna, PathLoss, Fail Reason",
+     "SC eLna or iLna count overflow."},
+    {"CheckRxScResultV9", "Rx_SC_Cal",
+     "Power Mode, Power Step, eLna, iLna, aeLna, nvIdx, Frequency, Antenna, PathLoss, Fail Reason",
+     "SC eLna or iLna count overflow."},
+    {"CheckRxPartialOnResult", "Rx_PartialOn_Cal",
+     "Path, Power Mode, Power Step, eLna, iLna, Frequency, Antenna, PathLoss, Fail Reason",
+     "SC eLna or iLna count overflow."},
+    {"CheckRxGbgResult", "Rx_Gbg_Cal",
+     "Path, Power Mode, Power Step, eLna, iLna0, iLna1, Frequency, Antenna, PathLoss, Fail Reason",
+     "Gbg eLna or iLna count overflow."},
+};
+
+// One compared gain: its loss, its row's leading columns, whether it is the reference of the
+// next GM step, and its place in the subband history.
+struct RxValue {
+    double loss;
+    std::string columns;
+    bool reference;
+    double* history;
+};
+
+}  // namespace
+
+void CCalibrationDelegator::SetRxUnitProperties(const CBaseCalibrationDataUnit& unit,
+                                                RxCheckForm form) {
     ReportManager& report = *m_report;
     report.ResetProperties();
     report.SetProperty(kKeyName, RatWord());
-    report.SetProperty(kKeyLeading, "Rx_SC_Cal");
+    report.SetProperty(kKeyLeading, kRxForms[form].leading);
     report.SetProperty(kKeyBand, static_cast<unsigned int>(unit.m_band));
     report.SetProperty(kKeyCalIdx, unit.m_calIdx);
     report.SetProperty(kKeyFe, unit.m_feIdx);
     report.SetProperty(kKeyCarkit, Joined(unit.m_carkitList, "&").c_str());
-    if (v9) {
+    if (form == kRxFormScV9) {
         report.SetProperty(kKeySxText, Joined(unit.m_sxIdxList, "&").c_str());
         report.SetProperty(kKeyFeLgp, unit.m_feLgpIdx);
         report.SetProperty(kKeyRoute, unit.m_verifyIdx);
@@ -486,43 +524,66 @@ void CCalibrationDelegator::SetRxUnitProperties(const CBaseCalibrationDataUnit& 
 }
 
 uint32_t CCalibrationDelegator::CheckRxScResult(CBaseCalibrationDataUnit* pCalData) {
-    return CheckRxSc(pCalData, false);
+    return CheckRxFamily(pCalData, kRxFormScV8);
 }
 
 uint32_t CCalibrationDelegator::CheckRxScResultV9(CBaseCalibrationDataUnit* pCalData) {
-    return CheckRxSc(pCalData, true);
+    return CheckRxFamily(pCalData, kRxFormScV9);
 }
 
-uint32_t CCalibrationDelegator::CheckRxSc(CBaseCalibrationDataUnit* pCalData, bool v9) {
-    const char* name = v9 ? "CheckRxScResultV9" : "CheckRxScResult";
-    const std::string qualified = std::string(kQualified) + name;
-    const auto* unit = dynamic_cast<const CRxT1CalibrationDataUnit*>(pCalData);
-    if (unit == nullptr) {
+uint32_t CCalibrationDelegator::CheckRxPartialOnResult(CBaseCalibrationDataUnit* pCalData) {
+    return CheckRxFamily(pCalData, kRxFormPartialOn);
+}
+
+uint32_t CCalibrationDelegator::CheckRxGbgResult(CBaseCalibrationDataUnit* pCalData) {
+    return CheckRxFamily(pCalData, kRxFormGbg);
+}
+
+uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData,
+                                              RxCheckForm form) {
+    const RxFormText& text = kRxForms[form];
+    const std::string qualified = std::string(kQualified) + text.name;
+    const bool v9 = form == kRxFormScV9;
+    const bool type2 = form == kRxFormPartialOn || form == kRxFormGbg;
+    const auto* t1 = dynamic_cast<const CRxT1CalibrationDataUnit*>(pCalData);
+    const auto* t2 = dynamic_cast<const CRxT2CalibrationDataUnit*>(pCalData);
+    if (type2 ? t2 == nullptr : t1 == nullptr) {
         LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
         Raise(3000, ErrorDetailNullPointer("pCalData"));
     }
-    const bool offset = unit->IsRxOffsetCalData();
+    const CBaseCalibrationDataUnit& unit = *pCalData;
+    const bool offset = unit.IsRxOffsetCalData();
+    const bool rxmBypass = type2 ? t2->m_rxmAnchorCarkitBypass : t1->m_rxmAnchorCarkitBypass;
+    const bool rxdBypass = type2 ? t2->m_rxdAnchorCarkitBypass : t1->m_rxdAnchorCarkitBypass;
+    const uint32_t elnaCount = form == kRxFormGbg ? t2->m_gbgElnaCount
+                               : type2           ? t2->m_scElnaCount
+                                                 : t1->m_scElnaCount;
+    const uint32_t ilnaCount = form == kRxFormGbg ? t2->m_gbgIlnaCount
+                               : type2           ? t2->m_scIlnaCount
+                                                 : t1->m_scIlnaCount;
     const std::string head =
         v9 ? Row("%s() %s Unit Idx:%d, Band: %d, Verify Idx: %d, Cal Idx: %d, RF Route Idx: (%s), "
                  "Fe Idx = %d, Fe Lgp Idx = %d, type = %s, Carkit: (%s)",
-                 qualified.c_str(), RatWord(), unit->m_unitIdx, unit->m_band, unit->m_verifyIdx,
-                 unit->m_calIdx, Joined(unit->m_sxIdxList, ", ").c_str(), unit->m_feIdx,
-                 unit->m_feLgpIdx, CalDataTypeName(unit->m_calDataType),
-                 Joined(unit->m_carkitList, ", ").c_str())
+                 qualified.c_str(), RatWord(), unit.m_unitIdx, unit.m_band, unit.m_verifyIdx,
+                 unit.m_calIdx, Joined(unit.m_sxIdxList, ", ").c_str(), unit.m_feIdx,
+                 unit.m_feLgpIdx, CalDataTypeName(unit.m_calDataType),
+                 Joined(unit.m_carkitList, ", ").c_str())
            : Row("%s() %s Unit Idx:%d, Band: %d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, "
                  "isAnchor = %d, Carkit: (%s)",
-                 qualified.c_str(), RatWord(), unit->m_unitIdx, unit->m_band, unit->m_calIdx,
-                 Joined(unit->m_sxIdxList, ", ").c_str(), unit->m_feIdx, offset ? 1 : 0,
-                 Joined(unit->m_carkitList, ", ").c_str());
+                 qualified.c_str(), RatWord(), unit.m_unitIdx, unit.m_band, unit.m_calIdx,
+                 Joined(unit.m_sxIdxList, ", ").c_str(), unit.m_feIdx, offset ? 1 : 0,
+                 Joined(unit.m_carkitList, ", ").c_str());
     Log(m_handleId, "%s", head.c_str());
     m_handle.CheckIfUserTerminate();
-    SetRxUnitProperties(*unit, v9);
+    SetRxUnitProperties(unit, form);
     uint16_t attrIdx = 0;
-    if (m_pCalibrationUnit != nullptr &&
-        !m_pCalibrationUnit->GetAttributeIndexByCalIdx(unit->m_calIdx, &attrIdx)) {
+    if (m_pCalibrationUnit == nullptr ||
+        !m_pCalibrationUnit->GetAttributeIndexByCalIdx(unit.m_calIdx, &attrIdx)) {
         attrIdx = 0;
     }
-    const bool tasRx = unit->m_calDataType == CAL_DATA_TAS_RX;
+    const bool tasRx = unit.m_calDataType == CAL_DATA_TAS_RX;
+    const uint32_t ilnaLimit = v9 && (PdGearExtensionWord() & 1u) != 0 ? 4 : 3;
+    const uint32_t elnaLimit = form == kRxFormGbg ? 8 : 9;
     uint32_t code = 0;
     bool passed[2] = {true, true};
     for (uint32_t p = 0; p < 2; ++p) {
@@ -537,17 +598,17 @@ uint32_t CCalibrationDelegator::CheckRxSc(CBaseCalibrationDataUnit* pCalData, bo
             powerModes = 1;
             uint8_t defaults[2] = {};
             if (m_pCalibrationUnit == nullptr ||
-                !m_pCalibrationUnit->GetDefaultRxCarkits(unit->m_verifyIdx, &defaults[0],
+                !m_pCalibrationUnit->GetDefaultRxCarkits(unit.m_verifyIdx, &defaults[0],
                                                          &defaults[1])) {
                 LogError(m_handleId, "%s() Failed to get default carkit, m_calIdx = %d",
-                         qualified.c_str(), unit->m_calIdx);
+                         qualified.c_str(), unit.m_calIdx);
                 Raise(3000, qualified);
             }
-            if (p >= unit->m_carkitList.size()) {
-                MissingData(name, Row("%s() TAS Rx unit without a car kit of path %d",
-                                      qualified.c_str(), p));
+            if (p >= unit.m_carkitList.size()) {
+                MissingData(text.name, Row("%s() TAS Rx unit without a car kit of path %d",
+                                           qualified.c_str(), p));
             }
-            carkit = unit->m_carkitList[p];
+            carkit = unit.m_carkitList[p];
             if (carkit == defaults[p]) {
                 Log(m_handleId, "!!! Bypass %s default carkit %d check !!!", PathName(p), carkit);
                 continue;
@@ -556,155 +617,212 @@ uint32_t CCalibrationDelegator::CheckRxSc(CBaseCalibrationDataUnit* pCalData, bo
                 Log(m_handleId, "!!! Bypass %s dummy carkit %d check !!!", PathName(p), carkit);
                 continue;
             }
-        } else if (!v9 && offset &&
-                   (p == 0 ? unit->m_rxmAnchorCarkitBypass : unit->m_rxdAnchorCarkitBypass)) {
+        } else if (!v9 && offset && (p == 0 ? rxmBypass : rxdBypass)) {
             Log(m_handleId, "!!! Anchor, Bypass %s carkit, Bypass %s check !!!", PathName(p),
                 PathName(p));
             continue;
         }
         std::vector<float> min;
         std::vector<float> max;
-        if (!GetScPathLossCriterion(unit->m_unitIdx, p, &min, &max)) {
-            MissingData(name, Row("%s() Get pathloss check criteron failed", qualified.c_str()));
+        const bool found = form == kRxFormGbg
+                               ? GetGbgPathLossCriterion(unit.m_unitIdx, p, &min, &max)
+                               : GetScPathLossCriterion(unit.m_unitIdx, p, &min, &max);
+        if (!found) {
+            MissingData(text.name,
+                        form == kRxFormPartialOn
+                            ? Row("%s() Get SC pathloss check criteron failed, unitIdx = %d, "
+                                  "antIdx = %d",
+                                  qualified.c_str(), unit.m_unitIdx, p)
+                        : form == kRxFormGbg
+                            ? Row("%s() Get GBG pathloss check criteron failed, unitIdx = %d, "
+                                  "antIdx = %d",
+                                  qualified.c_str(), unit.m_unitIdx, p)
+                            : Row("%s() Get pathloss check criteron failed", qualified.c_str()));
         }
-        const auto n = static_cast<uint8_t>(unit->m_freqKhzList.size());
+        const auto n = static_cast<uint8_t>(unit.m_freqKhzList.size());
         if (min.size() < n || max.size() < n) {
-            MissingData(name, Row("%s() Pathloss criterion frequency count is less than "
-                                  "calibration route %d (min %d, max %d)",
-                                  qualified.c_str(), n, static_cast<int>(min.size()),
-                                  static_cast<int>(max.size())));
+            MissingData(text.name, Row("%s() Pathloss criterion frequency count is less than "
+                                       "calibration route %d (min %d, max %d)",
+                                       qualified.c_str(), n, static_cast<int>(min.size()),
+                                       static_cast<int>(max.size())));
         }
-        const RxPathLossTable table = unit->GetPathLossTableCopy(static_cast<uint8_t>(p));
-        const uint32_t ilnaLimit = (PdGearExtensionWord() & 1u) != 0 && v9 ? 4 : 3;
-        // The last compared loss per (power mode, gain) for the subband step.
-        double history[2][9][4] = {};
-        uint32_t rxCode = 0;
-        const FailedValue failed{m_pErrorStatus, m_handleId, &rxCode};
-        const char* header =
-            v9 ? "Power Mode, Power Step, eLna, iLna, aeLna, nvIdx, Frequency, Antenna, PathLoss, "
-                 "Fail Reason"
-               : "Power Mode, Power Step, eLna, iLna, Frequency, Antenna, PathLoss, Fail Reason";
+        RxPathLossTable t1Table;
+        RxT2PathLossTable t2Table;
+        if (type2) {
+            t2Table = form == kRxFormGbg ? t2->GetGbgPathLossTableCopy(static_cast<uint8_t>(p))
+                                         : t2->GetScPathLossTableCopy(static_cast<uint8_t>(p));
+        } else {
+            t1Table = t1->GetPathLossTableCopy(static_cast<uint8_t>(p));
+        }
+        // The last compared loss of each gain, by type-2 path, power mode and gain indexes.
+        double history[2][2][9][4][4] = {};
+        uint32_t pathCode = 0;
+        const FailedValue failed{m_pErrorStatus, m_handleId, &pathCode};
         for (uint32_t f = 0; f < n; ++f) {
-            m_report->SetProperty(kKeyDlFreq, static_cast<double>(unit->m_freqKhzList[f]));
-            for (uint32_t m = 0; m < powerModes; ++m) {
-                m_report->SetProperty(kKeyRxPowerMode, PowerModeName(m));
-                uint32_t s = 0;
-                bool first = true;
-                double last = 0.0;
-                if (unit->m_scElnaCount > 9 || unit->m_scIlnaCount > ilnaLimit) {
-                    MissingData(name, "SC eLna or iLna count overflow.");
+            const auto frequency = static_cast<int>(unit.m_freqKhzList[f]);
+            m_report->SetProperty(kKeyDlFreq, static_cast<double>(frequency));
+            for (uint32_t t = 0; t < (type2 ? 2u : 1u); ++t) {
+                if (type2) {
+                    m_report->SetProperty(kKeyT2Path, static_cast<unsigned short>(t));
                 }
-                // One visited gain: its loss against the limits and the steps.
-                const auto visit = [&](uint32_t e, uint32_t i, double loss, const std::string& cols,
-                                       bool reference, double* slot) {
-                    m_report->SetProperty(kKeyPowStep, static_cast<unsigned short>(s));
-                    const auto fail = [&](const char* text, const std::string& row) {
-                        passed[p] = false;
-                        if (rxCode == 0 && m_rat > 1) {
-                            LogError(m_handleId, "%s() Invalid rat=%d.", qualified.c_str(),
-                                     static_cast<int>(m_rat));
-                            Raise(3000, "Unexpected generation");
-                        }
-                        failed(text, RxCode(p), header, row);
+                for (uint32_t m = 0; m < powerModes; ++m) {
+                    m_report->SetProperty(kKeyRxPowerMode, PowerModeName(m));
+                    if (elnaCount > elnaLimit || ilnaCount > ilnaLimit) {
+                        MissingData(text.name, text.overflow);
+                    }
+                    // The gains of this frequency and power mode, in the check's order.
+                    std::vector<RxValue> values;
+                    uint32_t s = 0;
+                    const auto add = [&](double loss, std::string columns, bool reference,
+                                         double* slot) {
+                        values.push_back({loss, std::move(columns), reference, slot});
                     };
-                    if (!m_report->CheckAndReport("PathLoss", "", loss, static_cast<double>(max[f]),
-                                                  static_cast<double>(min[f]))) {
-                        fail("Path Loss",
-                             Row("%s, PassLoss Check (min: %.3f, max: %.3f)", cols.c_str(),
-                                 static_cast<double>(min[f]), static_cast<double>(max[f])));
-                    }
-                    if (m_enableLossStepCheck) {
-                        const char* which = tasRx ? "Tas Rx" : "Default Rx";
-                        const std::string tag = v9 ? std::string("(") + which + ")" : "";
-                        const std::string stem = tasRx && v9 ? "TAS_" : "";
-                        if (!first) {
-                            const double delta = std::fabs(loss - last);
-                            const double limit = StepLimit(stem + "RX_LOSS_GM_STEP", unit->m_band);
-                            const std::string item =
-                                v9 ? std::string("PathLoss-GM-Step (") + which + ")"
-                                   : "PathLoss-GM-Step";
-                            if (!m_report->CheckAndReport(item.c_str(), "", delta, limit, 0.0)) {
-                                fail("Path Loss(Step Check)",
-                                     Row("%s, GM Step Check%s: LastLoss = %.3f, delta = %.3f "
-                                         "(min: 0, max: %.3f)",
-                                         cols.c_str(), tag.c_str(), last, delta, limit));
-                            }
-                        }
-                        if (f > 0 && !offset) {
-                            const double delta = std::fabs(loss - *slot);
-                            const bool edge = f == 1 || f + 1 == n;
-                            const double limit = StepLimit(
-                                stem + (edge ? "RX_LOSS_SUBBAND_EDGE_STEP" : "RX_LOSS_SUBBAND_STEP"),
-                                unit->m_band);
-                            const std::string item =
-                                v9 ? std::string("PathLoss-Subband-Step (") + which + ")"
-                                   : "PathLoss-Subband-Step";
-                            if (!m_report->CheckAndReport(item.c_str(), "", delta, limit, 0.0)) {
-                                fail("Subband Path Loss(Step Check)",
-                                     Row("%s, Subband Step Check%s: LastLoss = %.3f, delta = "
-                                         "%.3f (min: 0, max: %.3f)",
-                                         cols.c_str(), tag.c_str(), *slot, delta, limit));
-                            }
-                        }
-                        if (reference) {
-                            last = loss;
-                            first = false;
-                        }
-                        *slot = loss;
-                    }
-                    (void)e;
-                    (void)i;
-                    ++s;
-                    m_report->RemoveProperty(kKeyPowStep);
-                };
-                if (v9) {
-                    for (uint8_t k = 0; k < 8; ++k) {
-                        const std::optional<ScPathLossEntryV9> entry = unit->GetScPathLossDataPtrV9(
-                            table, static_cast<uint8_t>(m), static_cast<uint8_t>(f), k, carkit);
-                        if (!entry) {
-                            continue;
-                        }
-                        const double loss = entry->pathLoss * 0.03125;
-                        // The Part asks the diversity path's table for the reference step.
-                        const bool reference =
-                            m_pCalibrationUnit != nullptr &&
-                            m_pCalibrationUnit->IsScGainStepCalibratedV9(offset, true, m, k,
-                                                                         attrIdx);
-                        visit(entry->eLna, entry->iLna, loss,
-                              Row("%10s,%11d,%5d,%5d,%6d,%6d,%10d,%8s,%9.3f", PowerModeName(m), s,
-                                  entry->eLna, entry->iLna, entry->aeLna, entry->nvIdx,
-                                  static_cast<int>(unit->m_freqKhzList[f]), PathName(p), loss),
-                              reference, &history[m][k][0]);
-                    }
-                } else {
-                    for (uint8_t e = 0; e < unit->m_scElnaCount; ++e) {
-                        for (uint8_t i = 0; i < unit->m_scIlnaCount; ++i) {
-                            const bool calibrated =
-                                m_pCalibrationUnit != nullptr &&
-                                (offset ? m_pCalibrationUnit->IsScAnchorGainCalibrated(m, e, i, 0)
-                                        : m_pCalibrationUnit->IsScBaseGainCalibrated(m, e, i, 0));
-                            if (!calibrated) {
+                    const auto mode = static_cast<uint8_t>(m);
+                    const auto freq = static_cast<uint8_t>(f);
+                    const auto path = static_cast<uint8_t>(t);
+                    if (v9) {
+                        for (uint8_t k = 0; k < 8; ++k) {
+                            const std::optional<ScPathLossEntryV9> entry =
+                                t1->GetScPathLossDataPtrV9(t1Table, mode, freq, k, carkit);
+                            if (!entry) {
                                 continue;
                             }
-                            const double loss =
-                                unit->GetScPathLoss(table, static_cast<uint8_t>(m),
-                                                    static_cast<uint8_t>(f), e, i) *
-                                0.03125;
-                            visit(e, i, loss,
-                                  Row("%10s,%11d,%5d,%5d,%10d,%8s,%9.3f", PowerModeName(m), s, e,
-                                      i, static_cast<int>(unit->m_freqKhzList[f]), PathName(p),
-                                      loss),
-                                  true, &history[m][e][i]);
+                            const double loss = entry->pathLoss * 0.03125;
+                            // The diversity path's table names the reference, for both paths.
+                            const bool reference =
+                                m_pCalibrationUnit != nullptr &&
+                                m_pCalibrationUnit->IsScGainStepCalibratedV9(offset, true, m, k,
+                                                                             attrIdx);
+                            add(loss,
+                                Row("%10s,%11d,%5d,%5d,%6d,%6d,%10d,%8s,%9.3f", PowerModeName(m),
+                                    s + static_cast<uint32_t>(values.size()), entry->eLna,
+                                    entry->iLna, entry->aeLna, entry->nvIdx, frequency,
+                                    PathName(p), loss),
+                                reference, &history[0][m][k][0][0]);
+                        }
+                    } else if (form == kRxFormGbg) {
+                        for (uint8_t e = 0; e < elnaCount; ++e) {
+                            for (uint8_t i0 = 0; i0 < ilnaCount; ++i0) {
+                                for (uint8_t i1 = 0; i1 < ilnaCount; ++i1) {
+                                    const bool calibrated =
+                                        m_pCalibrationUnit != nullptr &&
+                                        (offset ? m_pCalibrationUnit->IsGbgAnchorGainCalibrated(
+                                                      m, e, i0, i1, 0)
+                                                : m_pCalibrationUnit->IsGbgBaseGainCalibrated(
+                                                      m, e, i0, i1, 0));
+                                    if (!calibrated) {
+                                        continue;
+                                    }
+                                    const double loss =
+                                        t2->GetGbgPathLoss(t2Table, mode, freq, path, e, i0, i1) *
+                                        0.03125;
+                                    add(loss,
+                                        Row("%4d,%11s,%11d,%5d,%6d,%6d,%10d,%8s,%9.3f", t,
+                                            PowerModeName(m),
+                                            s + static_cast<uint32_t>(values.size()), e, i0, i1,
+                                            frequency, PathName(p), loss),
+                                        true, &history[t][m][e][i0][i1]);
+                                }
+                            }
+                        }
+                    } else {
+                        for (uint8_t e = 0; e < elnaCount; ++e) {
+                            for (uint8_t i = 0; i < ilnaCount; ++i) {
+                                const bool calibrated =
+                                    m_pCalibrationUnit != nullptr &&
+                                    (offset ? m_pCalibrationUnit->IsScAnchorGainCalibrated(m, e, i,
+                                                                                           0)
+                                            : m_pCalibrationUnit->IsScBaseGainCalibrated(m, e, i,
+                                                                                         0));
+                                if (!calibrated) {
+                                    continue;
+                                }
+                                const double loss =
+                                    (type2 ? t2->GetScPathLoss(t2Table, mode, freq, path, e, i)
+                                           : t1->GetScPathLoss(t1Table, mode, freq, e, i)) *
+                                    0.03125;
+                                const uint32_t step = s + static_cast<uint32_t>(values.size());
+                                add(loss,
+                                    type2 ? Row("%4d,%11s,%11d,%5d,%5d,%10d,%8s,%9.3f", t,
+                                                PowerModeName(m), step, e, i, frequency,
+                                                PathName(p), loss)
+                                          : Row("%10s,%11d,%5d,%5d,%10d,%8s,%9.3f",
+                                                PowerModeName(m), step, e, i, frequency,
+                                                PathName(p), loss),
+                                    true, &history[t][m][e][i][0]);
+                            }
                         }
                     }
+                    bool first = true;
+                    double last = 0.0;
+                    for (const RxValue& value : values) {
+                        m_report->SetProperty(kKeyPowStep, static_cast<unsigned short>(s));
+                        const auto fail = [&](const char* checkText, const std::string& row) {
+                            passed[p] = false;
+                            if (pathCode == 0 && code == 0 && m_rat > 1) {
+                                LogError(m_handleId, "%s() Invalid rat=%d.", qualified.c_str(),
+                                         static_cast<int>(m_rat));
+                                Raise(3000, "Unexpected generation");
+                            }
+                            failed(checkText, RxCode(p), text.header, row);
+                        };
+                        const double lower = static_cast<double>(min[f]);
+                        const double upper = static_cast<double>(max[f]);
+                        if (!m_report->CheckAndReport("PathLoss", "", value.loss, upper, lower)) {
+                            fail("Path Loss", Row("%s, PassLoss Check (min: %.3f, max: %.3f)",
+                                                  value.columns.c_str(), lower, upper));
+                        }
+                        if (m_enableLossStepCheck) {
+                            const char* which = tasRx ? "Tas Rx" : "Default Rx";
+                            const std::string tag = v9 ? std::string("(") + which + ")" : "";
+                            const std::string item = v9 ? std::string(" (") + which + ")" : "";
+                            const std::string stem = v9 && tasRx ? "TAS_" : "";
+                            if (!first && form != kRxFormGbg) {
+                                const double delta = std::fabs(value.loss - last);
+                                const double limit =
+                                    StepLimit(stem + "RX_LOSS_GM_STEP", unit.m_band);
+                                if (!m_report->CheckAndReport(("PathLoss-GM-Step" + item).c_str(),
+                                                              "", delta, limit, 0.0)) {
+                                    fail("Path Loss(Step Check)",
+                                         Row("%s, GM Step Check%s: LastLoss = %.3f, delta = "
+                                             "%.3f (min: 0, max: %.3f)",
+                                             value.columns.c_str(), tag.c_str(), last, delta,
+                                             limit));
+                                }
+                            }
+                            if (f > 0 && !offset) {
+                                const double delta = std::fabs(value.loss - *value.history);
+                                const bool edge = f == 1 || f + 1 == n;
+                                const double limit =
+                                    StepLimit(stem + (edge ? "RX_LOSS_SUBBAND_EDGE_STEP"
+                                                           : "RX_LOSS_SUBBAND_STEP"),
+                                              unit.m_band);
+                                if (!m_report->CheckAndReport(
+                                        ("PathLoss-Subband-Step" + item).c_str(), "", delta, limit,
+                                        0.0)) {
+                                    fail("Subband Path Loss(Step Check)",
+                                         Row("%s, Subband Step Check%s: LastLoss = %.3f, delta = "
+                                             "%.3f (min: 0, max: %.3f)",
+                                             value.columns.c_str(), tag.c_str(), *value.history,
+                                             delta, limit));
+                                }
+                            }
+                            if (value.reference) {
+                                last = value.loss;
+                                first = false;
+                            }
+                            *value.history = value.loss;
+                        }
+                        ++s;
+                        m_report->RemoveProperty(kKeyPowStep);
+                    }
+                    m_report->RemoveProperty(kKeyRxPowerMode);
                 }
-                m_report->RemoveProperty(kKeyRxPowerMode);
             }
         }
-        code = code == 0 ? rxCode : code;
+        code = code == 0 ? pathCode : code;
     }
-    const std::string result = PassText(passed);
-    Log(m_handleId, "%s, Result: %s", head.c_str(), result.c_str());
+    Log(m_handleId, "%s, Result: %s", head.c_str(), PassText(passed).c_str());
     return code;
 }
 
@@ -734,6 +852,13 @@ uint32_t CCalibrationDelegator::CheckResult(const std::list<CBaseCalibrationData
                 case CAL_DATA_TAS_RX:
                     code = m_modemGeneration == 6 ? CheckRxScResult(unit) : CheckRxScResultV9(unit);
                     break;
+                case CAL_DATA_RX_TYPE2:
+                case CAL_DATA_RX_TYPE2_ANCHOR: {
+                    const uint32_t partialOn = CheckRxPartialOnResult(unit);
+                    const uint32_t gbg = CheckRxGbgResult(unit);
+                    code = gbg != 0 ? gbg : partialOn;
+                    break;
+                }
                 default:
                     break;
             }

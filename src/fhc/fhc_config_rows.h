@@ -84,6 +84,12 @@ inline constexpr ConfigRow kRxCentralFreq{
     "LTE Common", "%s_RX_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", 0, kMaxFrequencyKhz, "0",
     "an Rx central frequency"};
 
+// ---- Calibration-frequency masks: "%s" is the key's name up to "_CAL_Frequency_Idx" ----
+// One signed byte per frequency index of the route; 1 calibrates it.
+inline constexpr ConfigRow kCalFrequencyMask{
+    "LTE FHC", "%s_CAL_Frequency_Idx", K::kIntegerList, "", -128, 127, "",
+    "a calibration-frequency mask entry"};
+
 // ---- Check ranges: "%s" is the key up to its kind ("BAND1_LTE" or "BAND1_CID2_LTE"; TAS
 // keys "TAS_BAND1_LTE") ----
 // PA gains and midband losses are 16-bit values of the phone's tables.

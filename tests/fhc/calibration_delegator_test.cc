@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration_data_unit_doubles.h"
 #include "calibration_unit_test_support.h"
 #include "fhc/step_timer.h"
 #include "quorsim/control.h"
@@ -24,74 +25,10 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 using fhc_testing::Failure;
+using fhc_testing::Q5;
+using fhc_testing::RxDataUnit;
+using fhc_testing::TxDataUnit;
 using target_testing::LinesWith;
-
-int16_t Q5(double db) {
-    return static_cast<int16_t>(std::lround(32.0 * db));
-}
-
-// A Tx data unit holding the route's true PA gain of three power levels (one per PA mode) and
-// its true coupler loss at the middle channel, with no subband compensation.
-class TxDataUnit : public CTxCalibrationDataUnit {
-  public:
-    bool GetPaPwrLvResult(uint8_t, uint8_t level, uint8_t* mode, uint16_t* gain) const override {
-        if (level >= gains.size()) {
-            return false;
-        }
-        *mode = level;
-        *gain = gains[level];
-        return true;
-    }
-    bool GetApt2PaPwrLvResult(uint8_t, uint8_t, uint8_t*, uint16_t*, uint16_t*) const override {
-        return false;
-    }
-    bool GetMidChannelCouplerLoss(uint8_t, uint8_t mode, int16_t* loss) const override {
-        if (mode >= coupler.size()) {
-            return false;
-        }
-        *loss = coupler[mode];
-        return true;
-    }
-    bool GetSubbandPaGainFreqCount(uint8_t, uint8_t, uint8_t* count) const override {
-        *count = static_cast<uint8_t>(m_freqKhzList.size());
-        return true;
-    }
-    bool GetSubbandCouplerLossFreqCount(uint8_t, uint8_t, uint8_t* count) const override {
-        *count = static_cast<uint8_t>(m_freqKhzList.size());
-        return true;
-    }
-    bool GetSubbandPaGainComp(uint8_t, uint8_t f, uint8_t, int16_t* value) const override {
-        *value = 0;
-        return f < m_freqKhzList.size();
-    }
-    bool GetSubbandCouplerLossComp(uint8_t, uint8_t f, uint8_t, int16_t* value) const override {
-        *value = 0;
-        return f < m_freqKhzList.size();
-    }
-    std::vector<uint16_t> gains;
-    std::vector<int16_t> coupler;
-};
-
-// An Rx data unit holding the route's true path loss of nv indexes 0 to 2 on both paths and
-// both power modes at every frequency.
-class RxDataUnit : public CRxT1CalibrationDataUnit {
-  public:
-    RxPathLossTable GetPathLossTableCopy(uint8_t path) const override { return tables[path]; }
-    int16_t GetScPathLoss(const RxPathLossTable& table, uint8_t m, uint8_t f, uint8_t e,
-                          uint8_t i) const override {
-        return table.sc.at({m, f, e, i});
-    }
-    std::optional<ScPathLossEntryV9> GetScPathLossDataPtrV9(const RxPathLossTable& table,
-                                                            uint8_t m, uint8_t f, uint8_t nv,
-                                                            int16_t) const override {
-        const auto it = table.v9.find({m, f, nv, 0xFF});
-        if (it == table.v9.end()) {
-            return std::nullopt;
-        }
-        return it->second;
-    }
-    RxPathLossTable tables[2];
-};
 
 class CalibrationDelegatorTest : public target_testing::DynamicPhoneTest {
   public:
