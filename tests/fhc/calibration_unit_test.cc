@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -382,6 +383,21 @@ TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
         }
     }
     EXPECT_EQ(LinesWith("RAT:LTE, Band:1, CID:200, Type:      Base"), 1u);
+
+    // The fixed-format tables: an "Sx Offset" row in its own column widths, a gain-name row
+    // per gain mode.
+    char text[256];
+    const StepTruth& sx = truth_.hpm[1].sx[0];
+    std::snprintf(text, sizeof text, "%10s,%10s,%10d,%6d(%7.3f),    (%4d,%4d,%5d,%6d,",
+                  "Sx Offset", "HPM", 0, sx.power, sx.power * 0.03125, sx.rxm.nvIdx, sx.rxm.b0,
+                  sx.rxm.b1, sx.rxm.b2);
+    EXPECT_EQ(LinesWith(text), 1u);
+    const fhc_testing::UsedTruth& used = truth_.hpm[0].used[1];
+    std::snprintf(text, sizeof text, "%10s,%10d,    %5d,%15d,%15d,%15d ,    %5d,%15d,%15d,%15d ",
+                  "HPM", 1, 1, used.rxm[0], used.rxm[1], used.rxm[2], 1, used.rxd[0],
+                  used.rxd[1], used.rxd[2]);
+    EXPECT_EQ(LinesWith(text), 1u);
+    EXPECT_EQ(LinesWith("[RX LPM Gain Name Info]"), truth_.lpm.size());
 
     // The split band of CID 201 lands in attribute 0.
     const SplitBandMap& split = table->RxAttributes()[0].m_splitBand;
