@@ -88,7 +88,16 @@ struct RxPathLossTable {
     std::map<std::array<uint8_t, 4>, ScPathLossEntryV9> v9;
 };
 
-class CRxT1CalibrationDataUnit : public CBaseCalibrationDataUnit {
+// What the Rx data units of both types hold for the checks.
+class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
+  public:
+    bool m_rxmAnchorCarkitBypass = false;
+    bool m_rxdAnchorCarkitBypass = false;
+    uint8_t m_scElnaCount = 0;
+    uint8_t m_scIlnaCount = 0;
+};
+
+class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
   public:
     virtual RxPathLossTable GetPathLossTableCopy(uint8_t path) const = 0;
     // Throws a status of code 3000 when the table holds no such value.
@@ -99,11 +108,6 @@ class CRxT1CalibrationDataUnit : public CBaseCalibrationDataUnit {
                                                                     uint8_t powerMode,
                                                                     uint8_t freqIdx, uint8_t nvIdx,
                                                                     int16_t carkit) const = 0;
-
-    bool m_rxmAnchorCarkitBypass = false;
-    bool m_rxdAnchorCarkitBypass = false;
-    uint8_t m_scElnaCount = 0;
-    uint8_t m_scIlnaCount = 0;
 };
 
 // A copy of one antenna path's type-2 tables: the SC gains per type-2 path and the GBG gains.
@@ -114,7 +118,7 @@ struct RxT2PathLossTable {
     std::map<std::array<uint8_t, 6>, int16_t> gbg;
 };
 
-class CRxT2CalibrationDataUnit : public CBaseCalibrationDataUnit {
+class CRxT2CalibrationDataUnit : public CRxCalibrationDataUnit {
   public:
     virtual RxT2PathLossTable GetScPathLossTableCopy(uint8_t path) const = 0;
     virtual RxT2PathLossTable GetGbgPathLossTableCopy(uint8_t path) const = 0;
@@ -126,10 +130,6 @@ class CRxT2CalibrationDataUnit : public CBaseCalibrationDataUnit {
                                    uint8_t freqIdx, uint8_t t2Path, uint8_t eLna, uint8_t iLna0,
                                    uint8_t iLna1) const = 0;
 
-    bool m_rxmAnchorCarkitBypass = false;
-    bool m_rxdAnchorCarkitBypass = false;
-    uint8_t m_scElnaCount = 0;
-    uint8_t m_scIlnaCount = 0;
     uint8_t m_gbgElnaCount = 0;
     uint8_t m_gbgIlnaCount = 0;
 };

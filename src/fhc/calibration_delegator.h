@@ -190,6 +190,9 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     uint32_t CheckMiddleChannelCouplerLoss(const CTxCalibrationDataUnit& unit);
     uint32_t CheckSubbandCompensation(const CTxCalibrationDataUnit& unit);
     uint32_t CheckMultiCouplerLoss(const CTxCalibrationDataUnit& unit);
+    void CheckCouplerLossComps(const CTxCalibrationDataUnit& unit, uint32_t indexes, double scale,
+                               bool multiCpl, const char* name, double min, double max,
+                               uint32_t* code);
     uint32_t TxCode(uint32_t check) const;
     uint32_t RxCode(uint32_t path) const;
     [[noreturn]] void MissingData(const char* name, const std::string& line);

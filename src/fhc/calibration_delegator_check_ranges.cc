@@ -316,48 +316,45 @@ bool CCalibrationDelegator::GetTxCheckCriteria(uint16_t unitIndex, TxCheckCriter
     return true;
 }
 
-bool CCalibrationDelegator::GetPaGainCriterion(uint16_t unitIndex, std::vector<uint16_t>* min,
-                                               std::vector<uint16_t>* max) const {
-    TxCheckCriteria range;
-    if (!GetTxCheckCriteria(unitIndex, &range)) {
+namespace {
+
+// The two limits of one field pair of a unit's Tx range; false without a range.
+template <typename T>
+bool TxLimits(const std::map<uint16_t, TxCheckCriteria>& ranges, uint16_t unitIndex,
+              T TxCheckCriteria::*minField, T TxCheckCriteria::*maxField, T* min, T* max) {
+    const auto it = ranges.find(unitIndex);
+    if (it == ranges.end()) {
         return false;
     }
-    *min = range.paGainMin;
-    *max = range.paGainMax;
+    *min = it->second.*minField;
+    *max = it->second.*maxField;
     return true;
+}
+
+}  // namespace
+
+bool CCalibrationDelegator::GetPaGainCriterion(uint16_t unitIndex, std::vector<uint16_t>* min,
+                                               std::vector<uint16_t>* max) const {
+    return TxLimits(m_txCheckCriteria, unitIndex, &TxCheckCriteria::paGainMin,
+                    &TxCheckCriteria::paGainMax, min, max);
 }
 
 bool CCalibrationDelegator::GetSubbandPaGainCriterion(uint16_t unitIndex, double* min,
                                                       double* max) const {
-    TxCheckCriteria range;
-    if (!GetTxCheckCriteria(unitIndex, &range)) {
-        return false;
-    }
-    *min = range.subbandGainMin;
-    *max = range.subbandGainMax;
-    return true;
+    return TxLimits(m_txCheckCriteria, unitIndex, &TxCheckCriteria::subbandGainMin,
+                    &TxCheckCriteria::subbandGainMax, min, max);
 }
 
 bool CCalibrationDelegator::GetPdCouplerLossCriterion(uint16_t unitIndex, double* min,
                                                       double* max) const {
-    TxCheckCriteria range;
-    if (!GetTxCheckCriteria(unitIndex, &range)) {
-        return false;
-    }
-    *min = range.subbandLossMin;
-    *max = range.subbandLossMax;
-    return true;
+    return TxLimits(m_txCheckCriteria, unitIndex, &TxCheckCriteria::subbandLossMin,
+                    &TxCheckCriteria::subbandLossMax, min, max);
 }
 
 bool CCalibrationDelegator::GetMidChannelCouplerLossCriterion(uint16_t unitIndex, int16_t* min,
                                                               int16_t* max) const {
-    TxCheckCriteria range;
-    if (!GetTxCheckCriteria(unitIndex, &range)) {
-        return false;
-    }
-    *min = range.midbandLossMin;
-    *max = range.midbandLossMax;
-    return true;
+    return TxLimits(m_txCheckCriteria, unitIndex, &TxCheckCriteria::midbandLossMin,
+                    &TxCheckCriteria::midbandLossMax, min, max);
 }
 
 bool CCalibrationDelegator::GetScPathLossCriterion(uint16_t unitIndex, uint32_t path,

@@ -375,31 +375,54 @@ uint32_t CCalibrationDelegator::CheckSubbandCompensation(const CTxCalibrationDat
             previous = comp;
         }
     }
-    for (uint32_t k = 0; k < pds; ++k) {
+    CheckCouplerLossComps(unit, pds, unit.m_subCompScale, false, name, lossMin, lossMax, &code);
+    m_report->RemoveProperty(kKeyUlFreq);
+    m_report->RemoveProperty(kKeyPowMode);
+    return code;
+}
+
+// The subband coupler-loss compensations of `indexes` PD indexes (PA modes for a
+// multi-coupler unit), stored in 1 / scale dB.
+void CCalibrationDelegator::CheckCouplerLossComps(const CTxCalibrationDataUnit& unit,
+                                                  uint32_t indexes, double scale, bool multiCpl,
+                                                  const char* name, double min, double max,
+                                                  uint32_t* code) {
+    const FailedValue failed{m_pErrorStatus, m_handleId, code};
+    for (uint32_t k = 0; k < indexes; ++k) {
         m_report->SetProperty(kKeyPowMode, static_cast<unsigned short>(k));
-        const uint32_t n = count(true, k);
+        uint8_t n = 0;
+        if (!unit.GetSubbandCouplerLossFreqCount(kResultSet, static_cast<uint8_t>(k), &n)) {
+            n = 0;
+        }
         for (uint32_t j = 0; j < n; ++j) {
             int16_t stored = 0;
             if (!unit.GetSubbandCouplerLossComp(kResultSet, static_cast<uint8_t>(j),
                                                 static_cast<uint8_t>(k), &stored)) {
-                MissingData(name, Row("Get subband PD Coupler Loss result failed Band = %d, Cal "
-                                      "Idx = %d, Bw idx = %d, freqIdx = %d, pd index = %d",
+                MissingData(name, Row(multiCpl ? "Get subband PD Coupler Loss result failed Band = "
+                                                 "%d, Cal Idx = %d, Bw idx = %d, freqIdx = %d, pa "
+                                                 "mode = %d"
+                                               : "Get subband PD Coupler Loss result failed Band = "
+                                                 "%d, Cal Idx = %d, Bw idx = %d, freqIdx = %d, pd "
+                                                 "index = %d",
                                       unit.m_band, unit.m_calIdx, unit.m_bwIdx, j, k));
             }
             const uint32_t frequency = SubbandFrequency(unit, j, name);
             m_report->SetProperty(kKeyUlFreq, static_cast<double>(frequency));
-            const double comp = stored / unit.m_subCompScale;
-            if (!m_report->CheckAndReport("Subband-PDCouplerLoss", "", comp, lossMax, lossMin)) {
+            const double comp = stored / scale;
+            if (!m_report->CheckAndReport(multiCpl ? "Subband_PD_Coupler_Loss"
+                                                   : "Subband-PDCouplerLoss",
+                                          "", comp, max, min)) {
                 failed("Subband PD Coupler Loss", TxCode(kSubbandLoss),
-                       "Pd Idx, Frequency, Compensation, Fail Reason",
-                       Row("%6d,%10d,%13.2f, Coupler Loss Comp Check (min: %.2f, max: %.2f)", k,
-                           frequency, comp, lossMin, lossMax));
+                       multiCpl ? "PAMode Idx, Frequency, Compensation, Fail Reason"
+                                : "Pd Idx, Frequency, Compensation, Fail Reason",
+                       Row(multiCpl ? "%10d,%10d,%13.2f, Coupler Loss Comp Check (min: %.2f, max: "
+                                      "%.2f)"
+                                    : "%6d,%10d,%13.2f, Coupler Loss Comp Check (min: %.2f, max: "
+                                      "%.2f)",
+                           k, frequency, comp, min, max));
             }
         }
     }
-    m_report->RemoveProperty(kKeyUlFreq);
-    m_report->RemoveProperty(kKeyPowMode);
-    return code;
 }
 
 uint32_t CCalibrationDelegator::CheckTxMultiCplResult(CBaseCalibrationDataUnit* pCalData) {
@@ -432,33 +455,8 @@ uint32_t CCalibrationDelegator::CheckMultiCouplerLoss(const CTxCalibrationDataUn
         MissingData(name, Row("Get PD coupler loss criterion failed, unit = %d", unit.m_unitIdx));
     }
     uint32_t code = 0;
-    const FailedValue failed{m_pErrorStatus, m_handleId, &code};
-    for (uint32_t m = 0; m < unit.m_paModeNum; ++m) {
-        m_report->SetProperty(kKeyPowMode, static_cast<unsigned short>(m));
-        uint8_t n = 0;
-        if (!unit.GetSubbandCouplerLossFreqCount(kResultSet, static_cast<uint8_t>(m), &n)) {
-            n = 0;
-        }
-        for (uint32_t j = 0; j < n; ++j) {
-            int16_t stored = 0;
-            if (!unit.GetSubbandCouplerLossComp(kResultSet, static_cast<uint8_t>(j),
-                                                static_cast<uint8_t>(m), &stored)) {
-                MissingData(name, Row("Get subband PD Coupler Loss result failed Band = %d, Cal "
-                                      "Idx = %d, Bw idx = %d, freqIdx = %d, pa mode = %d",
-                                      unit.m_band, unit.m_calIdx, unit.m_bwIdx, j, m));
-            }
-            const uint32_t frequency = SubbandFrequency(unit, j, name);
-            m_report->SetProperty(kKeyUlFreq, static_cast<double>(frequency));
-            // Always 1/32 dB, whatever the unit's compensation scale.
-            const double comp = stored * 0.03125;
-            if (!m_report->CheckAndReport("Subband_PD_Coupler_Loss", "", comp, max, min)) {
-                failed("Subband PD Coupler Loss", TxCode(kSubbandLoss),
-                       "PAMode Idx, Frequency, Compensation, Fail Reason",
-                       Row("%10d,%10d,%13.2f, Coupler Loss Comp Check (min: %.2f, max: %.2f)", m,
-                           frequency, comp, min, max));
-            }
-        }
-    }
+    // Always 1/32 dB, whatever the unit's compensation scale.
+    CheckCouplerLossComps(unit, unit.m_paModeNum, 32.0, true, name, min, max, &code);
     m_report->RemoveProperty(kKeyUlFreq);
     m_report->RemoveProperty(kKeyPowMode);
     return code;
@@ -551,16 +549,12 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
         LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
         Raise(3000, ErrorDetailNullPointer("pCalData"));
     }
-    const CBaseCalibrationDataUnit& unit = *pCalData;
+    const auto& unit = static_cast<const CRxCalibrationDataUnit&>(*pCalData);
     const bool offset = unit.IsRxOffsetCalData();
-    const bool rxmBypass = type2 ? t2->m_rxmAnchorCarkitBypass : t1->m_rxmAnchorCarkitBypass;
-    const bool rxdBypass = type2 ? t2->m_rxdAnchorCarkitBypass : t1->m_rxdAnchorCarkitBypass;
-    const uint32_t elnaCount = form == kRxFormGbg ? t2->m_gbgElnaCount
-                               : type2           ? t2->m_scElnaCount
-                                                 : t1->m_scElnaCount;
-    const uint32_t ilnaCount = form == kRxFormGbg ? t2->m_gbgIlnaCount
-                               : type2           ? t2->m_scIlnaCount
-                                                 : t1->m_scIlnaCount;
+    const bool rxmBypass = unit.m_rxmAnchorCarkitBypass;
+    const bool rxdBypass = unit.m_rxdAnchorCarkitBypass;
+    const uint32_t elnaCount = form == kRxFormGbg ? t2->m_gbgElnaCount : unit.m_scElnaCount;
+    const uint32_t ilnaCount = form == kRxFormGbg ? t2->m_gbgIlnaCount : unit.m_scIlnaCount;
     const std::string head =
         v9 ? Row("%s() %s Unit Idx:%d, Band: %d, Verify Idx: %d, Cal Idx: %d, RF Route Idx: (%s), "
                  "Fe Idx = %d, Fe Lgp Idx = %d, type = %s, Carkit: (%s)",

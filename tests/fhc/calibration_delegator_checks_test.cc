@@ -184,6 +184,32 @@ TEST_F(DelegatorChecksTest, TxChecksNameEveryFailedCheckAndKeepTheFirstCode) {
     EXPECT_EQ(LinesWith("---- Check"), 0u);
 }
 
+// A TAS Tx unit's compensations are in 1/16 dB; a multi-coupler unit's in 1/32 dB whatever
+// its scale.
+TEST_F(DelegatorChecksTest, CompensationScalesFollowTheUnitKind) {
+    AddUnit(CAL_DATA_TX_MULTI_COUPLER, 2, {1});
+    auto delegator = Configure("");
+    TxDataUnit tas = Tx();
+    tas.m_subCompScale = 16.0;
+    tas.subbandGain = {{24, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // 1.5 dB: on the limit
+    tas.subbandLoss = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    EXPECT_EQ(delegator->CheckTxResult(&tas), 0u);
+    tas.subbandGain[0][0] = 25;
+    EXPECT_EQ(delegator->CheckTxResult(&tas), 2707u);
+
+    TxDataUnit multi = Tx();
+    multi.m_calDataType = CAL_DATA_TX_MULTI_COUPLER;
+    multi.m_unitIdx = 2;
+    multi.m_subCompScale = 16.0;
+    multi.subbandLoss = {{48, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // 1.5 dB in 1/32 dB
+    target_testing::g_lines.clear();
+    EXPECT_EQ(delegator->CheckResult({&multi}), 0u);
+    EXPECT_EQ(LinesWith("CheckTxMultiCplResult() LTE Unit Idx:2"), 2u);
+    multi.subbandLoss[1][2] = -49;
+    EXPECT_EQ(delegator->CheckResult({&multi}), 2708u);
+    EXPECT_EQ(LinesWith("Result: FAIL (SubbandCompensation)"), 1u);
+}
+
 TEST_F(DelegatorChecksTest, ThePdGearExtensionSetsTheCouplerLossComparisons) {
     auto delegator = Configure("");
     TxDataUnit unit = Tx();
