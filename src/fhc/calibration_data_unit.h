@@ -101,8 +101,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
   public:
     virtual RxPathLossTable GetPathLossTableCopy(uint8_t path) const = 0;
     // Throws a status of code 3000 when the table holds no such value.
-    virtual int16_t GetScPathLoss(const RxPathLossTable& table, uint8_t powerMode,
-                                  uint8_t freqIdx, uint8_t eLna, uint8_t iLna) const = 0;
+    virtual int16_t GetScPathLoss(const RxPathLossTable& table, uint8_t powerMode, uint8_t freqIdx,
+                                  uint8_t eLna, uint8_t iLna) const = 0;
     // carkit -1: the unit's only entries.
     virtual std::optional<ScPathLossEntryV9> GetScPathLossDataPtrV9(const RxPathLossTable& table,
                                                                     uint8_t powerMode,

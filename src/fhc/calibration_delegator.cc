@@ -9,8 +9,8 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_summary_line.h"
 #include "foundation/status/error_detail.h"
-#include "target/mmrf_capability_agent.h"
 #include "items/base/lte/lte_band_records.h"
+#include "target/mmrf_capability_agent.h"
 #include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
 
 namespace QUORCalibrationLibrary {
@@ -93,9 +93,8 @@ void CCalibrationDelegator::RaiseStatus() {
     throw CQuorErrorStatus(*m_pErrorStatus);
 }
 
-void CCalibrationDelegator::Wrapped(const char* name, const char* statusLine,
-                                    const char* otherLine, bool otherFirst,
-                                    const std::function<void()>& body) {
+void CCalibrationDelegator::Wrapped(const char* name, const char* statusLine, const char* otherLine,
+                                    bool otherFirst, const std::function<void()>& body) {
     const std::string qualified = Qualified(name);
     try {
         body();
@@ -171,8 +170,8 @@ void CCalibrationDelegator::ParseIsRxTrigger() {
     ConfigReader reader = Reader();
     const int32_t testMode = reader.Integer(fhc_rows::kTestMode);
     m_isMultiDutMode = testMode == 3;
-    const bool txSelected = m_handle.GetStartConfig().Flag(m_rat == 0 ? START_FLAG_LTE_APC
-                                                                       : START_FLAG_NR_APC);
+    const bool txSelected =
+        m_handle.GetStartConfig().Flag(m_rat == 0 ? START_FLAG_LTE_APC : START_FLAG_NR_APC);
     if (m_isMultiDutMode) {
         if (txSelected) {
             Log(m_handleId, "[RX trigger] disable multi DUTs mode since it is Tx trigger mode");
@@ -286,8 +285,7 @@ void CCalibrationDelegator::ParsePowerBackOffSetting() {
             [&] {
                 Log(m_handleId, "CCalibrationDelegator::ParsePowerBackOffSetting()");
                 const std::string section = Section("LTE TPC table");
-                const ConfigRow row =
-                    InSection(fhc_rows::kTpcWantedPowerOffset, section.c_str());
+                const ConfigRow row = InSection(fhc_rows::kTpcWantedPowerOffset, section.c_str());
                 ConfigReader reader = Reader();
                 for (const CBasicCalibrationUnit* unit : m_unitList) {
                     const CalUnitRouteKey& key = unit->RouteKey();
@@ -394,8 +392,8 @@ std::vector<std::string> NumberPieces(const std::string& text) {
         current.clear();
     };
     for (const char c : text) {
-        const bool numberChar = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
-                                c == 'e' || c == 'E';
+        const bool numberChar =
+            (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
         if (numberChar) {
             current.push_back(c);
         } else {
@@ -418,10 +416,9 @@ bool CCalibrationDelegator::GetUserConfigSet(uint32_t rat, UserConfigType kind) 
         Log(m_handleId, "%s() rat=%d, type=%d", Qualified("GetUserConfigSet").c_str(),
             static_cast<int>(rat), static_cast<int>(kind));
         TIniFile* cfg = m_handle.GetCfg();
-        const std::string text = cfg != nullptr
-                                     ? cfg->ReadString(section.c_str(), key.c_str(),
-                                                       pattern.defaultText)
-                                     : std::string(pattern.defaultText);
+        const std::string text =
+            cfg != nullptr ? cfg->ReadString(section.c_str(), key.c_str(), pattern.defaultText)
+                           : std::string(pattern.defaultText);
         // A list that fills the buffer may have been cut: read it again into a larger one.
         const std::vector<std::string> pieces = NumberPieces(text);
         bool complete = false;
@@ -432,8 +429,8 @@ bool CCalibrationDelegator::GetUserConfigSet(uint32_t rat, UserConfigType kind) 
             return false;
         }
         Log(m_handleId, "[CFG] [%s] %s = %s", section.c_str(), key.c_str(), text.c_str());
-        const ConfigRow row = InSection(WithKey(fhc_rows::kUserConfigNumber, key.c_str()),
-                                        section.c_str());
+        const ConfigRow row =
+            InSection(WithKey(fhc_rows::kUserConfigNumber, key.c_str()), section.c_str());
         std::vector<uint16_t> values;
         for (const std::string& piece : pieces) {
             // A band or CID is 16 bits: a larger number is no band, not a wrapped one.
@@ -462,8 +459,7 @@ bool CCalibrationDelegator::GetCalibrationBandFromCfg() {
         const std::set<uint16_t>& bands = UserConfigSet(m_rat, USER_CONFIG_CAL_BAND);
         Log(m_handleId, "User configure Band: %s", Joined(bands, ",").c_str());
         if (bands.empty()) {
-            LogError(m_handleId, "%s() User did not configure calibration band",
-                     qualified.c_str());
+            LogError(m_handleId, "%s() User did not configure calibration band", qualified.c_str());
             return false;
         }
         if (m_crossRatShare) {
@@ -498,8 +494,8 @@ void CCalibrationDelegator::ParseCalBand(bool fromDut) {
         const bool ok = fromDut ? GetCalibrationBandFromDut() : GetCalibrationBandFromCfg();
         const std::string detail =
             fromDut ? std::string("No ") + RatWord() + " calibration bands from DUT"
-                    : std::string("Section: [") + RatWord() + " Common], Keyword: \"" +
-                          RatWord() + "_BAND\", Value: ";
+                    : std::string("Section: [") + RatWord() + " Common], Keyword: \"" + RatWord() +
+                          "_BAND\", Value: ";
         if (ok && !UserConfigSet(m_rat, USER_CONFIG_CAL_BAND).empty()) {
             return;
         }
@@ -568,8 +564,8 @@ void CCalibrationDelegator::ParseTasCalBand(bool useCalBands) {
         }
         if (!GetTasCalibrationBand() || UserConfigSet(m_rat, USER_CONFIG_TAS_CAL_BAND).empty()) {
             LogError(m_handleId, "No TAS calibration bands");
-            Raise(1002, std::string("Section: [EN TAS], Keyword: \"") + RatWord() +
-                            "_BAND\", Value: ");
+            Raise(1002,
+                  std::string("Section: [EN TAS], Keyword: \"") + RatWord() + "_BAND\", Value: ");
         }
     });
 }
@@ -627,9 +623,9 @@ bool CCalibrationDelegator::IsTasRxBypassCid(uint16_t calIndex) const {
 }
 
 bool CCalibrationDelegator::IsCalibrationBand(uint32_t rat, uint16_t band, uint32_t kind) const {
-    return IsInUserConfigSet(band, static_cast<uint8_t>(kind == 0 ? USER_CONFIG_CAL_BAND
-                                                                  : USER_CONFIG_TAS_CAL_BAND),
-                             rat);
+    return IsInUserConfigSet(
+        band, static_cast<uint8_t>(kind == 0 ? USER_CONFIG_CAL_BAND : USER_CONFIG_TAS_CAL_BAND),
+        rat);
 }
 
 bool CCalibrationDelegator::IsTasTxCidBypassed(uint32_t rat, uint16_t calIndex) const {
@@ -646,8 +642,7 @@ uint32_t CCalibrationDelegator::ReadCentralFreq(const ConfigRow& lteRow, uint16_
                                                 uint16_t calIdx, uint32_t fallback) {
     const std::string section = Section("LTE Common");
     const ConfigRow row = InSection(lteRow, section.c_str());
-    const std::string bandName = std::string(RatWord()) + "_" + BandPrefix() +
-                                 std::to_string(band);
+    const std::string bandName = std::string(RatWord()) + "_" + BandPrefix() + std::to_string(band);
     const std::string cidName = bandName + "_CID" + std::to_string(calIdx);
     ConfigReader reader = Reader();
     const int32_t bandValue = reader.Integer(row, bandName.c_str(), static_cast<int32_t>(fallback));
@@ -655,31 +650,30 @@ uint32_t CCalibrationDelegator::ReadCentralFreq(const ConfigRow& lteRow, uint16_
 }
 
 void CCalibrationDelegator::ParseCentralFreqInfo() {
-    Wrapped("ParseCentralFreqInfo", "%s() %s", "Parse up link central channel failed", true,
-            [&] {
-                Log(m_handleId, "CCalibrationDelegator::ParseCentralFreqInfo ()");
-                if (m_rat > 1) {
-                    LogError(m_handleId, "RAT parameter error m_rat(%d) is over 1",
-                             static_cast<int>(m_rat));
-                    Raise(3000, Qualified("ParseCentralFreqInfo"));
-                }
-                for (const CBasicCalibrationUnit* unit : m_unitList) {
-                    const CalUnitRouteKey& key = unit->RouteKey();
-                    const auto mid = static_cast<uint32_t>(
-                        std::trunc((static_cast<double>(key.lowerFrequency) +
-                                    static_cast<double>(key.upperFrequency)) /
-                                   2.0));
-                    const std::pair<uint16_t, uint16_t> at{key.band, key.calIndex};
-                    if (key.type == CAL_DATA_TX || key.type == CAL_DATA_TX_MULTI_COUPLER ||
-                        key.type == CAL_DATA_TAS_TX) {
-                        m_txCentralFreq[at] =
-                            ReadCentralFreq(fhc_rows::kTxCentralFreq, key.band, key.calIndex, mid);
-                    } else if (key.type == CAL_DATA_RX_LMHB) {
-                        m_rxCentralFreq[at] =
-                            ReadCentralFreq(fhc_rows::kRxCentralFreq, key.band, key.calIndex, mid);
-                    }
-                }
-            });
+    Wrapped("ParseCentralFreqInfo", "%s() %s", "Parse up link central channel failed", true, [&] {
+        Log(m_handleId, "CCalibrationDelegator::ParseCentralFreqInfo ()");
+        if (m_rat > 1) {
+            LogError(m_handleId, "RAT parameter error m_rat(%d) is over 1",
+                     static_cast<int>(m_rat));
+            Raise(3000, Qualified("ParseCentralFreqInfo"));
+        }
+        for (const CBasicCalibrationUnit* unit : m_unitList) {
+            const CalUnitRouteKey& key = unit->RouteKey();
+            const auto mid =
+                static_cast<uint32_t>(std::trunc((static_cast<double>(key.lowerFrequency) +
+                                                  static_cast<double>(key.upperFrequency)) /
+                                                 2.0));
+            const std::pair<uint16_t, uint16_t> at{key.band, key.calIndex};
+            if (key.type == CAL_DATA_TX || key.type == CAL_DATA_TX_MULTI_COUPLER ||
+                key.type == CAL_DATA_TAS_TX) {
+                m_txCentralFreq[at] =
+                    ReadCentralFreq(fhc_rows::kTxCentralFreq, key.band, key.calIndex, mid);
+            } else if (key.type == CAL_DATA_RX_LMHB) {
+                m_rxCentralFreq[at] =
+                    ReadCentralFreq(fhc_rows::kRxCentralFreq, key.band, key.calIndex, mid);
+            }
+        }
+    });
 }
 
 uint32_t CCalibrationDelegator::GetTxCentralFreq(uint16_t band, uint16_t calIndex) const {
@@ -826,9 +820,9 @@ void CCalibrationDelegator::MergeTasRxMask(const CBasicCalibrationUnit& unit) {
         TIniFile* cfg = m_handle.GetCfg();
         const auto raw = [&](const std::string& name) {
             const std::string keyName = ConfigKeyName(row, name.c_str());
-            return cfg != nullptr ? cfg->ReadString(tasSection.c_str(), keyName.c_str(),
-                                                    AllOnes().c_str())
-                                  : AllOnes();
+            return cfg != nullptr
+                       ? cfg->ReadString(tasSection.c_str(), keyName.c_str(), AllOnes().c_str())
+                       : AllOnes();
         };
         Log(m_handleId, "%s (len=%d) %s", ConfigKeyName(row, rxmName.c_str()).c_str(),
             static_cast<int>(a.size()), raw(rxmName).c_str());

@@ -159,8 +159,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     [[noreturn]] void RaiseStatus();
     // Runs a wrapped configuration step: an error status raised inside is logged with
     // `statusLine` and passed on; anything else becomes 3000 with the qualified name.
-    void Wrapped(const char* name, const char* statusLine, const char* otherLine,
-                 bool otherFirst, const std::function<void()>& body);
+    void Wrapped(const char* name, const char* statusLine, const char* otherLine, bool otherFirst,
+                 const std::function<void()>& body);
     bool WrappedBool(const char* name, const char* line, const std::function<bool()>& body);
 
     void ParsePowerBackOffSetting();
@@ -226,8 +226,7 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_rxCentralFreq;
     std::map<uint16_t, std::pair<uint32_t, uint32_t>> m_rxCbFrequency;
     // (band, cal index, BW index, car kit) and (band, cal index, car-kit list) -> mask.
-    std::map<std::tuple<uint16_t, uint16_t, uint8_t, uint8_t>, std::vector<int8_t>>
-        m_txCalFreqIdx;
+    std::map<std::tuple<uint16_t, uint16_t, uint8_t, uint8_t>, std::vector<int8_t>> m_txCalFreqIdx;
     std::map<std::tuple<uint16_t, uint16_t, std::vector<uint8_t>>, std::vector<int8_t>>
         m_rxCalFreqIdx;
     int32_t m_trxRatio = 0;

@@ -139,12 +139,12 @@ TxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx, b
         range.pwrDiffMax = reader.Real(in(fhc_rows::kPwrDiffMax), cidName.c_str(), diffMax);
         range.pwrDiffMin = reader.Real(in(fhc_rows::kPwrDiffMin), cidName.c_str(), diffMin);
     }
-    Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = Subband, GainMax = %f, GainMin = %f",
-        RatWord(), BandPrefix(), band, calIdx, tasTag, range.subbandGainMax, range.subbandGainMin);
-    Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = Midband, LossMax = %d, LossMin = %d",
-        RatWord(), BandPrefix(), band, calIdx, tasTag, range.midbandLossMax, range.midbandLossMin);
-    Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = Subband, LossMax = %f, LossMin = %f",
-        RatWord(), BandPrefix(), band, calIdx, tasTag, range.subbandLossMax, range.subbandLossMin);
+    Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = Subband, GainMax = %f, GainMin = %f", RatWord(),
+        BandPrefix(), band, calIdx, tasTag, range.subbandGainMax, range.subbandGainMin);
+    Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = Midband, LossMax = %d, LossMin = %d", RatWord(),
+        BandPrefix(), band, calIdx, tasTag, range.midbandLossMax, range.midbandLossMin);
+    Log(m_handleId, "[CFG] [%s %s%d CID%d]%s Mode = Subband, LossMax = %f, LossMin = %f", RatWord(),
+        BandPrefix(), band, calIdx, tasTag, range.subbandLossMax, range.subbandLossMin);
     if (!tas) {
         Log(m_handleId, "[CFG] [%s %s%d CID%d] Mode = PwrDiff, DiffMax = %f, DiffMin = %f",
             RatWord(), BandPrefix(), band, calIdx, range.pwrDiffMax, range.pwrDiffMin);
@@ -228,11 +228,13 @@ void CCalibrationDelegator::ParseCheckRange() {
             switch (key.type) {
                 case CAL_DATA_TX:
                 case CAL_DATA_TX_MULTI_COUPLER:
-                    m_txCheckCriteria.emplace(key.unitNumber, TxRange(key.band, key.calIndex, false));
+                    m_txCheckCriteria.emplace(key.unitNumber,
+                                              TxRange(key.band, key.calIndex, false));
                     ReadTxGainSteps(key.band, false);
                     break;
                 case CAL_DATA_TAS_TX:
-                    m_txCheckCriteria.emplace(key.unitNumber, TxRange(key.band, key.calIndex, true));
+                    m_txCheckCriteria.emplace(key.unitNumber,
+                                              TxRange(key.band, key.calIndex, true));
                     ReadTxGainSteps(key.band, true);
                     break;
                 case CAL_DATA_RX_TYPE1:
@@ -357,28 +359,40 @@ bool CCalibrationDelegator::GetMidChannelCouplerLossCriterion(uint16_t unitIndex
                     &TxCheckCriteria::midbandLossMax, min, max);
 }
 
+namespace {
+
+using LossList = std::vector<float> RxCheckCriteria::*;
+
+// The minimum and maximum list of a path (0 the main path, any other the diversity path).
+bool PathLimits(const std::map<uint16_t, RxCheckCriteria>& ranges, uint16_t unitIndex,
+                uint32_t path, const LossList (&fields)[4], std::vector<float>* min,
+                std::vector<float>* max) {
+    const auto it = ranges.find(unitIndex);
+    if (it == ranges.end()) {
+        return false;
+    }
+    *min = it->second.*fields[path == 0 ? 0 : 2];
+    *max = it->second.*fields[path == 0 ? 1 : 3];
+    return true;
+}
+
+}  // namespace
+
 bool CCalibrationDelegator::GetScPathLossCriterion(uint16_t unitIndex, uint32_t path,
                                                    std::vector<float>* min,
                                                    std::vector<float>* max) const {
-    const auto it = m_rxCheckCriteria.find(unitIndex);
-    if (it == m_rxCheckCriteria.end()) {
-        return false;
-    }
-    *min = path == 0 ? it->second.rxMinLoss : it->second.rxdMinLoss;
-    *max = path == 0 ? it->second.rxMaxLoss : it->second.rxdMaxLoss;
-    return true;
+    static const LossList kFields[4] = {&RxCheckCriteria::rxMinLoss, &RxCheckCriteria::rxMaxLoss,
+                                        &RxCheckCriteria::rxdMinLoss, &RxCheckCriteria::rxdMaxLoss};
+    return PathLimits(m_rxCheckCriteria, unitIndex, path, kFields, min, max);
 }
 
 bool CCalibrationDelegator::GetGbgPathLossCriterion(uint16_t unitIndex, uint32_t path,
                                                     std::vector<float>* min,
                                                     std::vector<float>* max) const {
-    const auto it = m_rxCheckCriteria.find(unitIndex);
-    if (it == m_rxCheckCriteria.end()) {
-        return false;
-    }
-    *min = path == 0 ? it->second.gbgRxMinLoss : it->second.gbgRxdMinLoss;
-    *max = path == 0 ? it->second.gbgRxMaxLoss : it->second.gbgRxdMaxLoss;
-    return true;
+    static const LossList kFields[4] = {
+        &RxCheckCriteria::gbgRxMinLoss, &RxCheckCriteria::gbgRxMaxLoss,
+        &RxCheckCriteria::gbgRxdMinLoss, &RxCheckCriteria::gbgRxdMaxLoss};
+    return PathLimits(m_rxCheckCriteria, unitIndex, path, kFields, min, max);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -121,8 +121,7 @@ std::string Row(const char* format, Args... args) {
 }
 }  // namespace
 
-void CCalibrationDelegator::SetTxUnitProperties(const CTxCalibrationDataUnit& unit,
-                                                bool multiCpl) {
+void CCalibrationDelegator::SetTxUnitProperties(const CTxCalibrationDataUnit& unit, bool multiCpl) {
     ReportManager& report = *m_report;
     report.ResetProperties();
     report.SetProperty(kKeyName, RatWord());
@@ -203,7 +202,7 @@ uint32_t CCalibrationDelegator::CheckMiddleChannelPaGainTables(const CTxCalibrat
     uint32_t code = 0;
     const FailedValue failed{m_pErrorStatus, m_handleId, &code};
     for (uint32_t table = 0; table < (apt2 ? 2u : 1u); ++table) {
-        const char* header = !apt2         ? "Power Step, PA Gain, Fail Reason"
+        const char* header = !apt2        ? "Power Step, PA Gain, Fail Reason"
                              : table == 0 ? "Power Step, PA Gain, Fail Reason (table 0)"
                                           : "Power Step, PA Gain, Fail Reason (table 1)";
         for (uint32_t i = 0; i < unit.m_paPwrLvNum[table]; ++i) {
@@ -305,10 +304,9 @@ uint32_t CCalibrationDelegator::CheckSubbandCompensation(const CTxCalibrationDat
     const uint32_t pds = gear ? (word >> 10) & 0xFFu : modes;
     const auto count = [&](bool pd, uint32_t index) {
         uint8_t n = 0;
-        const bool ok = pd ? unit.GetSubbandCouplerLossFreqCount(kResultSet,
-                                                                 static_cast<uint8_t>(index), &n)
-                           : unit.GetSubbandPaGainFreqCount(kResultSet,
-                                                            static_cast<uint8_t>(index), &n);
+        const bool ok =
+            pd ? unit.GetSubbandCouplerLossFreqCount(kResultSet, static_cast<uint8_t>(index), &n)
+               : unit.GetSubbandPaGainFreqCount(kResultSet, static_cast<uint8_t>(index), &n);
         return ok ? n : uint8_t{0};
     };
     if (!gear) {
@@ -357,16 +355,17 @@ uint32_t CCalibrationDelegator::CheckSubbandCompensation(const CTxCalibrationDat
             if (m_enablePaGainStepCheck && j > 0) {
                 const double delta = std::fabs(comp - previous);
                 const bool edge = j == 1 || j + 1 == count(true, m);
-                const std::string map = std::string(tas ? "TAS_" : "") +
-                                        (edge ? "TX_GAIN_SUBBAND_EDGE_STEP"
-                                              : "TX_GAIN_SUBBAND_STEP");
+                const std::string map =
+                    std::string(tas ? "TAS_" : "") +
+                    (edge ? "TX_GAIN_SUBBAND_EDGE_STEP" : "TX_GAIN_SUBBAND_STEP");
                 const double limit = StepLimit(map, unit.m_band);
-                if (!m_report->CheckAndReport(tas ? "Subband-PAGain-Step (Tas Tx)"
-                                                  : "Subband-PAGain-Step (Default Tx)",
-                                              "", delta, limit, 0.0)) {
+                if (!m_report->CheckAndReport(
+                        tas ? "Subband-PAGain-Step (Tas Tx)" : "Subband-PAGain-Step (Default Tx)",
+                        "", delta, limit, 0.0)) {
                     failed(tas ? "Subband PA Gain(Tas Tx Step Check)"
                                : "Subband PA Gain(Default TX Step Check)",
-                           TxCode(kSubbandPaGain), "PAMode Idx, Frequency, Compensation, Fail Reason",
+                           TxCode(kSubbandPaGain),
+                           "PAMode Idx, Frequency, Compensation, Fail Reason",
                            Row("%10d,%10d,%13.2f, Subband Step Check: LastGain = %.2f, delta = "
                                "%.2f (min: 0, max: %.2f)",
                                m, frequency, comp, previous, delta, limit));
@@ -409,9 +408,9 @@ void CCalibrationDelegator::CheckCouplerLossComps(const CTxCalibrationDataUnit& 
             const uint32_t frequency = SubbandFrequency(unit, j, name);
             m_report->SetProperty(kKeyUlFreq, static_cast<double>(frequency));
             const double comp = stored / scale;
-            if (!m_report->CheckAndReport(multiCpl ? "Subband_PD_Coupler_Loss"
-                                                   : "Subband-PDCouplerLoss",
-                                          "", comp, max, min)) {
+            if (!m_report->CheckAndReport(
+                    multiCpl ? "Subband_PD_Coupler_Loss" : "Subband-PDCouplerLoss", "", comp, max,
+                    min)) {
                 failed("Subband PD Coupler Loss", TxCode(kSubbandLoss),
                        multiCpl ? "PAMode Idx, Frequency, Compensation, Fail Reason"
                                 : "Pd Idx, Frequency, Compensation, Fail Reason",
@@ -683,15 +682,14 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
                             }
                             const double loss = entry->pathLoss * 0.03125;
                             // The diversity path's table names the reference, for both paths.
-                            const bool reference =
-                                m_pCalibrationUnit != nullptr &&
-                                m_pCalibrationUnit->IsScGainStepCalibratedV9(offset, true, m, k,
-                                                                             attrIdx);
+                            const bool reference = m_pCalibrationUnit != nullptr &&
+                                                   m_pCalibrationUnit->IsScGainStepCalibratedV9(
+                                                       offset, true, m, k, attrIdx);
                             add(loss,
                                 Row("%10s,%11d,%5d,%5d,%6d,%6d,%10d,%8s,%9.3f", PowerModeName(m),
                                     s + static_cast<uint32_t>(values.size()), entry->eLna,
-                                    entry->iLna, entry->aeLna, entry->nvIdx, frequency,
-                                    PathName(p), loss),
+                                    entry->iLna, entry->aeLna, entry->nvIdx, frequency, PathName(p),
+                                    loss),
                                 reference, &history[0][m][k][0][0]);
                         }
                     } else if (form == kRxFormGbg) {
@@ -724,10 +722,9 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
                             for (uint8_t i = 0; i < ilnaCount; ++i) {
                                 const bool calibrated =
                                     m_pCalibrationUnit != nullptr &&
-                                    (offset ? m_pCalibrationUnit->IsScAnchorGainCalibrated(m, e, i,
-                                                                                           0)
-                                            : m_pCalibrationUnit->IsScBaseGainCalibrated(m, e, i,
-                                                                                         0));
+                                    (offset
+                                         ? m_pCalibrationUnit->IsScAnchorGainCalibrated(m, e, i, 0)
+                                         : m_pCalibrationUnit->IsScBaseGainCalibrated(m, e, i, 0));
                                 if (!calibrated) {
                                     continue;
                                 }
@@ -737,12 +734,12 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
                                     0.03125;
                                 const uint32_t step = s + static_cast<uint32_t>(values.size());
                                 add(loss,
-                                    type2 ? Row("%4d,%11s,%11d,%5d,%5d,%10d,%8s,%9.3f", t,
-                                                PowerModeName(m), step, e, i, frequency,
-                                                PathName(p), loss)
-                                          : Row("%10s,%11d,%5d,%5d,%10d,%8s,%9.3f",
-                                                PowerModeName(m), step, e, i, frequency,
-                                                PathName(p), loss),
+                                    type2
+                                        ? Row("%4d,%11s,%11d,%5d,%5d,%10d,%8s,%9.3f", t,
+                                              PowerModeName(m), step, e, i, frequency, PathName(p),
+                                              loss)
+                                        : Row("%10s,%11d,%5d,%5d,%10d,%8s,%9.3f", PowerModeName(m),
+                                              step, e, i, frequency, PathName(p), loss),
                                     true, &history[t][m][e][i][0]);
                             }
                         }

@@ -106,8 +106,8 @@ void CCalibrationUnit::InitRxAttributeV8() {
         return value;
     };
     const auto scStep = [&](uint32_t mode, uint16_t s) {
-        return ScGainStep{static_cast<uint8_t>(t1(mode, s, 5)), static_cast<uint8_t>(t1(mode, s, 6)),
-                          0, 0};
+        return ScGainStep{static_cast<uint8_t>(t1(mode, s, 5)),
+                          static_cast<uint8_t>(t1(mode, s, 6)), 0, 0};
     };
     const auto gbgStep = [&](uint32_t mode, uint16_t s) {
         return GbgGainStep{static_cast<uint8_t>(t2(mode, s, 5)),
@@ -134,8 +134,8 @@ void CCalibrationUnit::InitRxAttributeV8() {
                         gain.b0, gain.b1, power, power * 0.03125);
         }
         header("[RX Type2 %s Base Gain Power Info]", pm, counts[mode].words[1]);
-        LogNoHeader(m_logHandle, "%10s,%10s,%10s,%5s,%5s,%5s,%15s", "Type", "PowerMode",
-                    "UsedStep", "Elna", "I0Lna", "I1Lna", "DL Power");
+        LogNoHeader(m_logHandle, "%10s,%10s,%10s,%5s,%5s,%5s,%15s", "Type", "PowerMode", "UsedStep",
+                    "Elna", "I0Lna", "I1Lna", "DL Power");
         for (uint16_t s = 0; s < counts[mode].words[1]; ++s) {
             const auto power = static_cast<int16_t>(t2(mode, s, 0));
             const GbgGainStep gain = gbgStep(mode, s);
@@ -193,8 +193,8 @@ void CCalibrationUnit::InitRxAttributeV8() {
                 LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15d,%15d", "T1", pm, k, "True",
                             values[1], values[2]);
             } else {
-                LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15s,%15s", "T1", pm, k, "False",
-                            "-", "-");
+                LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15s,%15s", "T1", pm, k, "False", "-",
+                            "-");
             }
         }
         LogNoHeader(m_logHandle, "[RX Type2 %s Gain Name Info]", pm);
@@ -212,8 +212,8 @@ void CCalibrationUnit::InitRxAttributeV8() {
                 LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15d,%15d,%15d", "T2", pm, k, "True",
                             values[1], values[2], values[3]);
             } else {
-                LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15s,%15s,%15s", "T2", pm, k,
-                            "False", "-", "-", "-");
+                LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15s,%15s,%15s", "T2", pm, k, "False",
+                            "-", "-", "-");
             }
         }
     }
@@ -418,10 +418,9 @@ void CCalibrationUnit::InitRxAttributeV9() {
             const uint32_t modes = m_pUeRxInfo->GetType1UsedCount(mode, record);
             LogNoHeader(m_logHandle, "[RX %s Gain Name Info]", RxPowerModeName(mode));
             LogNoHeader(m_logHandle, "Gain Mode Num = %d", static_cast<int>(modes));
-            LogNoHeader(m_logHandle,
-                        "%10s,%10s,RXM(%5s,%15s,%15s,%15s),RXD(%5s,%15s,%15s,%15s)", "PowerMode",
-                        "Sequence", "Used", "mLnaGainName", "iLnaGainName", "aeLnaGainName",
-                        "Used", "mLnaGainName", "iLnaGainName", "aeLnaGainName");
+            LogNoHeader(m_logHandle, "%10s,%10s,RXM(%5s,%15s,%15s,%15s),RXD(%5s,%15s,%15s,%15s)",
+                        "PowerMode", "Sequence", "Used", "mLnaGainName", "iLnaGainName",
+                        "aeLnaGainName", "Used", "mLnaGainName", "iLnaGainName", "aeLnaGainName");
             for (uint16_t k = 0; k < modes; ++k) {
                 const auto used = [&](int32_t key) {
                     uint8_t value = 0;

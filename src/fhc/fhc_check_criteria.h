@@ -9,8 +9,7 @@
 namespace QUORCalibrationLibrary {
 
 inline constexpr uint32_t kTxCheckPaModes = 3;
-inline constexpr const char* kTxCheckPaModeNames[kTxCheckPaModes] = {"PA_HIGH", "PA_MID",
-                                                                      "PA_LOW"};
+inline constexpr const char* kTxCheckPaModeNames[kTxCheckPaModes] = {"PA_HIGH", "PA_MID", "PA_LOW"};
 
 struct TxCheckCriteria {
     uint16_t band = 0;

@@ -36,7 +36,8 @@ double RxPowerOffsetSettings::CidOffset(CQuorErrorStatus* status) const {
 double RxPowerOffsetSettings::GearOffset(const char* powerMode, const std::string& gear,
                                          double cidValue, CQuorErrorStatus* status) const {
     // A missing gear key takes the CID's value exactly, not as a default text would read.
-    if (m_cfg == nullptr || !m_cfg->KeyExists(m_section.c_str(), GearKey(powerMode, gear).c_str())) {
+    if (m_cfg == nullptr ||
+        !m_cfg->KeyExists(m_section.c_str(), GearKey(powerMode, gear).c_str())) {
         return cidValue;
     }
     return ConfigReader(m_cfg, *status).Real(m_row, GearName(powerMode, gear).c_str());

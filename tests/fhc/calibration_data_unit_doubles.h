@@ -67,9 +67,9 @@ class TxDataUnit : public CTxCalibrationDataUnit {
   private:
     bool Count(const std::vector<std::vector<int16_t>>& table, uint8_t index,
                uint8_t* count) const {
-        *count = static_cast<uint8_t>(table.empty()            ? m_freqKhzList.size()
+        *count = static_cast<uint8_t>(table.empty()          ? m_freqKhzList.size()
                                       : index < table.size() ? table[index].size()
-                                                               : 0);
+                                                             : 0);
         return true;
     }
     bool Value(const std::vector<std::vector<int16_t>>& table, uint8_t f, uint8_t index,
@@ -95,8 +95,8 @@ class RxDataUnit : public CRxT1CalibrationDataUnit {
                           uint8_t i) const override {
         return table.sc.at({m, f, e, i});
     }
-    std::optional<ScPathLossEntryV9> GetScPathLossDataPtrV9(const RxPathLossTable& table,
-                                                            uint8_t m, uint8_t f, uint8_t nv,
+    std::optional<ScPathLossEntryV9> GetScPathLossDataPtrV9(const RxPathLossTable& table, uint8_t m,
+                                                            uint8_t f, uint8_t nv,
                                                             int16_t) const override {
         const auto it = table.v9.find({m, f, nv, 0xFF});
         if (it == table.v9.end()) {
@@ -111,9 +111,7 @@ class RxDataUnit : public CRxT1CalibrationDataUnit {
 class RxT2DataUnit : public CRxT2CalibrationDataUnit {
   public:
     RxT2PathLossTable GetScPathLossTableCopy(uint8_t path) const override { return tables[path]; }
-    RxT2PathLossTable GetGbgPathLossTableCopy(uint8_t path) const override {
-        return tables[path];
-    }
+    RxT2PathLossTable GetGbgPathLossTableCopy(uint8_t path) const override { return tables[path]; }
     int16_t GetScPathLoss(const RxT2PathLossTable& table, uint8_t m, uint8_t f, uint8_t t,
                           uint8_t e, uint8_t i) const override {
         return table.sc.at({m, f, t, e, i});

@@ -142,13 +142,15 @@ TEST_F(DelegatorChecksTest, TxChecksNameEveryFailedCheckAndKeepTheFirstCode) {
         const char* result;
     };
     const std::vector<Case> cases = {
-        {"every value on a limit", [](TxDataUnit& u) {
+        {"every value on a limit",
+         [](TxDataUnit& u) {
              u.gains = {1280, 50, 1280};
              u.coupler = {300, -300, 0};
              u.subbandGain = {{48, -48, 0}, {0, 0, 0}, {0, 0, 0}};
          },
          0, "PASS"},
-        {"PA gain and subband PA gain", [](TxDataUnit& u) {
+        {"PA gain and subband PA gain",
+         [](TxDataUnit& u) {
              u.gains[1] = 1281;
              u.subbandGain = {{49, 0, 0}, {0, 0, 0}, {0, 0, 0}};
              u.subbandLoss = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
@@ -156,7 +158,8 @@ TEST_F(DelegatorChecksTest, TxChecksNameEveryFailedCheckAndKeepTheFirstCode) {
          2705, "FAIL (MidCHPaGain, SubbandCompensation)"},
         {"coupler loss alone", [](TxDataUnit& u) { u.coupler[2] = -301; }, 2706,
          "FAIL (MidCHCouplerLoss)"},
-        {"subband coupler loss", [](TxDataUnit& u) {
+        {"subband coupler loss",
+         [](TxDataUnit& u) {
              u.subbandGain = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
              u.subbandLoss = {{0, 0, 0}, {0, -49, 0}, {0, 0, 0}};
          },
@@ -325,11 +328,10 @@ TEST_F(DelegatorChecksTest, RxChecksReportThePathsThatFailed) {
         {"on the limits", "", 96, -96, 0, "PASS"},
         {"diversity alone", "", 32, 97, 2710, "FAIL (RXD)"},
         {"both paths: the main path's code", "", -97, 97, 2709, "FAIL (RXM,RXD)"},
-        {"diversity skipped", "[LTE RSSI/LNA table]\nSKIP_RXD_PATH_CHECK=1\n", 32, 999, 0,
-         "PASS"},
+        {"diversity skipped", "[LTE RSSI/LNA table]\nSKIP_RXD_PATH_CHECK=1\n", 32, 999, 0, "PASS"},
         {"a subband step over its limit",
-         "[LTE RSSI/LNA table]\nENABLE_LOSS_STEP_CHECK=1\nRX_LOSS_SUBBAND_EDGE_STEP_BAND1=0.5\n", 32 + 17,
-         32, 2709, "FAIL (RXM)"},
+         "[LTE RSSI/LNA table]\nENABLE_LOSS_STEP_CHECK=1\nRX_LOSS_SUBBAND_EDGE_STEP_BAND1=0.5\n",
+         32 + 17, 32, 2709, "FAIL (RXM)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,8 +357,8 @@ TEST_F(DelegatorChecksTest, RxChecksReportThePathsThatFailed) {
 // GBG limits: its range holds both kinds of list.
 TEST_F(DelegatorChecksTest, TypeTwoUnitsGetBothKindsOfLimits) {
     AddUnit(CAL_DATA_RX_TYPE2, 2, {2, 3});
-    auto delegator = Configure("[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=2\nBAND1_MAX_NCCA_RX_LOSS=5\n",
-                               0, 6);
+    auto delegator =
+        Configure("[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=2\nBAND1_MAX_NCCA_RX_LOSS=5\n", 0, 6);
     std::vector<float> min;
     std::vector<float> max;
     ASSERT_TRUE(delegator->GetScPathLossCriterion(2, 0, &min, &max));
@@ -454,7 +456,8 @@ TEST_F(DelegatorChecksTest, BypassedCarkitsFollowTheCapabilities) {
 TEST_F(DelegatorChecksTest, PowerBackOffTakesTheBandKeyUnlessTheCidKeyIsSet) {
     AddUnit(CAL_DATA_TX, 2, {1});
     auto delegator = Configure(
-        "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET=1.5\nBAND1_CID102_BW0_TPC_WANTED_P_OFFSET=-2\n");
+        "[LTE TPC "
+        "table]\nBAND1_TPC_WANTED_P_OFFSET=1.5\nBAND1_CID102_BW0_TPC_WANTED_P_OFFSET=-2\n");
     EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[0].get()), 1.5);
     EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[2].get()), -2.0);
     EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[1].get()), 0.0);
@@ -472,8 +475,7 @@ TEST_F(DelegatorChecksTest, RxTriggerFollowsTheTestModeAndTheCapability) {
     const uint32_t both = 0x3u | (20u << 2);
     const std::vector<Case> cases = {
         {"TestMode 3 with the Tx part", "[Multi Dut Setting]\nTestMode=3\n", true, 0, 0, false},
-        {"TestMode 3, Rx part, capable", "[Multi Dut Setting]\nTestMode=3\n", false, both, 0,
-         true},
+        {"TestMode 3, Rx part, capable", "[Multi Dut Setting]\nTestMode=3\n", false, both, 0, true},
         {"TestMode 3, Rx part, one bit", "[Multi Dut Setting]\nTestMode=3\n", false, 0x1u, 4004,
          true},
         {"a signal time too short for the sync steps",

@@ -14,10 +14,10 @@
 #include "calibration_data_unit_doubles.h"
 #include "calibration_unit_test_support.h"
 #include "fhc/step_timer.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_truth.h"
-#include "quorsim/capability.h"
 #include "target/mmrf_test_phone.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
@@ -114,8 +114,8 @@ class CalibrationDelegatorTest : public target_testing::DynamicPhoneTest {
             for (uint8_t m = 0; m < 2; ++m) {
                 for (uint8_t f = 0; f < 3; ++f) {
                     for (uint8_t k = 0; k < 3; ++k) {
-                        const double loss = quorsim::mmrf_truth::RxLossDb(
-                            rxTruth_, p, m, k, rxData_.m_freqKhzList[f]);
+                        const double loss = quorsim::mmrf_truth::RxLossDb(rxTruth_, p, m, k,
+                                                                          rxData_.m_freqKhzList[f]);
                         rxData_.tables[p].v9[{m, f, k, 0xFF}] = {0, k, 0, k, Q5(loss)};
                         lossMin_[p][f] = std::min(lossMin_[p][f], loss);
                         if (loss > lossMax_[p][f]) {
@@ -134,7 +134,7 @@ class CalibrationDelegatorTest : public target_testing::DynamicPhoneTest {
         const std::string band = "BAND" + std::to_string(rxTruth_.band);
         const std::string tx =
             "BAND" + std::to_string(txTruth_.band) + "_LTE_TPC_POWER_DETECTOR_GAIN_";
-        const auto list = [&](const double (&values)[3], double shift) {
+        const auto list = [&](const double(&values)[3], double shift) {
             std::string text;
             for (const double v : values) {
                 text += std::to_string(v + shift) + ",";
@@ -143,8 +143,8 @@ class CalibrationDelegatorTest : public target_testing::DynamicPhoneTest {
         };
         return "[LTE Common]\nLTE_BAND=7,3,3,1," + std::to_string(txTruth_.band) + "," +
                std::to_string(rxTruth_.band) + "\n[EN FHC]\nTRX_RATIO=" + trxRatio_ +
-               "\n[LTE RSSI/LNA table]\n" + band + "_MAX_RX_LOSS=" + list(lossMax_[0], 3.0) +
-               "\n" + band + "_MAX_RXD_LOSS=" + list(lossMax_[1], 3.0) + "\n" + band +
+               "\n[LTE RSSI/LNA table]\n" + band + "_MAX_RX_LOSS=" + list(lossMax_[0], 3.0) + "\n" +
+               band + "_MAX_RXD_LOSS=" + list(lossMax_[1], 3.0) + "\n" + band +
                "_MIN_RX_LOSS=" + list(lossMin_[0], -3.0) + "\n" + band +
                "_MIN_RXD_LOSS=" + list(lossMin_[1], -3.0) + "\n[LTE TPC table]\n" + tx +
                "MAX=" + std::to_string(couplerMax_ + 32) + "\n" + tx +
@@ -193,11 +193,11 @@ class CalibrationDelegatorTest : public target_testing::DynamicPhoneTest {
 TEST_F(CalibrationDelegatorTest, TheConfigurationGivesTheSetsRatioAndRanges) {
     BuildUnits();
     FillDataUnits();
-    const auto delegator = Configure(
-        Cfg("[LTE TPC table]\nBAND" + std::to_string(txTruth_.band) +
-            "_LTE_TPC_PA_HIGH_GAIN_MAX=1000\n[LTE RSSI/LNA table]\nBAND" +
-            std::to_string(rxTruth_.band) + "_CID" + std::to_string(rxTruth_.calIndex) +
-            "_MIN_RX_LOSS=-40\n"));
+    const auto delegator =
+        Configure(Cfg("[LTE TPC table]\nBAND" + std::to_string(txTruth_.band) +
+                      "_LTE_TPC_PA_HIGH_GAIN_MAX=1000\n[LTE RSSI/LNA table]\nBAND" +
+                      std::to_string(rxTruth_.band) + "_CID" + std::to_string(rxTruth_.calIndex) +
+                      "_MIN_RX_LOSS=-40\n"));
     std::set<uint16_t> bands = {1, 3, 7, txTruth_.band, rxTruth_.band};
     EXPECT_EQ(delegator->UserConfigSet(0, USER_CONFIG_CAL_BAND), bands);
     EXPECT_EQ(delegator->TrxRatio(), 2);
@@ -291,8 +291,7 @@ TEST_F(CalibrationDelegatorTest, SettingsReadAsThePartsGiveThemAndBadValuesFail)
     CCalibrationDelegator defaults(Handle(), Id(), 0);
     defaults.SetErrorStatus(&status_);
     defaults.ParseCalBand(false);
-    EXPECT_EQ(defaults.UserConfigSet(0, USER_CONFIG_CAL_BAND),
-              (std::set<uint16_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(defaults.UserConfigSet(0, USER_CONFIG_CAL_BAND), (std::set<uint16_t>{1, 2, 3, 4, 5}));
 }
 
 // The data units hold the bench's true PA gains, coupler losses and path losses.

@@ -388,14 +388,14 @@ TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
     // per gain mode.
     char text[256];
     const StepTruth& sx = truth_.hpm[1].sx[0];
-    std::snprintf(text, sizeof text, "%10s,%10s,%10d,%6d(%7.3f),    (%4d,%4d,%5d,%6d,",
-                  "Sx Offset", "HPM", 0, sx.power, sx.power * 0.03125, sx.rxm.nvIdx, sx.rxm.b0,
-                  sx.rxm.b1, sx.rxm.b2);
+    std::snprintf(text, sizeof text, "%10s,%10s,%10d,%6d(%7.3f),    (%4d,%4d,%5d,%6d,", "Sx Offset",
+                  "HPM", 0, sx.power, sx.power * 0.03125, sx.rxm.nvIdx, sx.rxm.b0, sx.rxm.b1,
+                  sx.rxm.b2);
     EXPECT_EQ(LinesWith(text), 1u);
     const fhc_testing::UsedTruth& used = truth_.hpm[0].used[1];
     std::snprintf(text, sizeof text, "%10s,%10d,    %5d,%15d,%15d,%15d ,    %5d,%15d,%15d,%15d ",
-                  "HPM", 1, 1, used.rxm[0], used.rxm[1], used.rxm[2], 1, used.rxd[0],
-                  used.rxd[1], used.rxd[2]);
+                  "HPM", 1, 1, used.rxm[0], used.rxm[1], used.rxm[2], 1, used.rxd[0], used.rxd[1],
+                  used.rxd[2]);
     EXPECT_EQ(LinesWith(text), 1u);
     EXPECT_EQ(LinesWith("[RX LPM Gain Name Info]"), truth_.lpm.size());
 
@@ -523,7 +523,8 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
          "-1023.96875..1023.96875 dB, a downlink power offset of a 16-bit 1/32 dB table)"},
         {"a gear offset that is no number",
          [](CalibrationUnitTest& t) {
-             t.UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset=1x\n");
+             t.UseCfgText(
+                 "[LTE RSSI/LNA table]\nLTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset=1x\n");
          },
          [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 2002,
          "LTE RSSI/LNA table: LTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset = 1x (not a "

@@ -224,26 +224,26 @@ TEST_F(CalibrationUnitV8Test, TheAttributeTablesArePrintedFromTheDescription) {
                       1u);
         }
         for (size_t s = 0; s < t.type2.size(); ++s) {
-            EXPECT_EQ(LinesWith(row("%10s,%10s,%10d,%5d,%5d,%5d,%10d(%5.3f)", "T2_Base", pm,
-                                    static_cast<int>(s), t.type2[s].eLna, t.type2[s].iLna,
-                                    t.type2[s].i1Lna, t.type2[s].power,
-                                    t.type2[s].power * 0.03125)),
-                      1u);
+            EXPECT_EQ(
+                LinesWith(row("%10s,%10s,%10d,%5d,%5d,%5d,%10d(%5.3f)", "T2_Base", pm,
+                              static_cast<int>(s), t.type2[s].eLna, t.type2[s].iLna,
+                              t.type2[s].i1Lna, t.type2[s].power, t.type2[s].power * 0.03125)),
+                1u);
         }
         for (size_t j = 0; j < t.type1Anchors.size(); ++j) {
             const V8Step& b = t.type1[t.type1Anchors[j]];
             EXPECT_EQ(LinesWith(row("%10s,%10s,%10d,%10d,%5d,%5d,%10d(%5.3f)", "T1_Anchor", pm,
-                                    t.type1Anchors[j], static_cast<int>(j), b.eLna, b.iLna,
-                                    b.power, b.power * 0.03125)),
+                                    t.type1Anchors[j], static_cast<int>(j), b.eLna, b.iLna, b.power,
+                                    b.power * 0.03125)),
                       1u);
         }
         // Every one of the 27 and 72 gain modes gets a row, a used one its name indexes (the
         // LPM derived table adds its three rows of the same prefix).
         EXPECT_EQ(LinesWith(row("%10s,%10s,", "T1", pm)), 27u + (mode == 1 ? 3u : 0u));
         for (const uint8_t k : t.usedType1) {
-            EXPECT_EQ(LinesWith(row("%10s,%10s,%10d,%10s,%15d,%15d", "T1", pm, k, "True", k / 3,
-                                    k % 3)),
-                      1u);
+            EXPECT_EQ(
+                LinesWith(row("%10s,%10s,%10d,%10s,%15d,%15d", "T1", pm, k, "True", k / 3, k % 3)),
+                1u);
         }
         EXPECT_EQ(LinesWith(row("%10s,%10s,%10d,%10s,%15s,%15s,%15s", "T2", pm, 71, "False", "-",
                                 "-", "-")),

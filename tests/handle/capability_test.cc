@@ -196,7 +196,6 @@ TEST_F(Capabilities, FailingQueriesAnswerZeroWithTheirLogLines) {
                               "return invalid generation!"),
               std::string::npos)
         << g_lines[0];
-
 }
 
 // A phone whose capability query failed is not a phone without a modem: the lookup fails with
