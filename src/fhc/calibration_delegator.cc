@@ -22,10 +22,10 @@ constexpr size_t kItemSupportBypassCarkit = 96;
 constexpr size_t kItemSupportRxTriggerFhc = 106;
 constexpr uint32_t kSummaryBasicInformation = 0;
 constexpr uint32_t kSummaryRat = 3;
-constexpr uint32_t kSummaryCrossRatShare = 11;
-constexpr uint32_t kSummaryUserBand = 12;
-constexpr uint32_t kSummaryBandCombine = 13;
-constexpr uint32_t kSummaryCarkitCombine = 14;
+constexpr uint32_t kSummaryUserBand = 14;
+constexpr uint32_t kSummaryCrossRatShare = 15;
+constexpr uint32_t kSummaryBandCombine = 16;
+constexpr uint32_t kSummaryCarkitCombine = 17;
 
 std::string Qualified(const char* name) {
     return std::string(kQualified) + name;

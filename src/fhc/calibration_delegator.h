@@ -167,7 +167,6 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     void ParseSubbandSetting();
     void ParsePCMaxOffsetCheckSetting();
     void ParseRxCommonCfg();
-    std::vector<int32_t> ReadNumberList(const ConfigRow& row, size_t capacity, bool* full);
     std::vector<int8_t> ReadMask(const ConfigRow& row, const std::string& name, bool logIt);
     void MergeTasRxMask(const CBasicCalibrationUnit& unit);
     uint32_t ReadCentralFreq(const ConfigRow& row, uint16_t band, uint16_t calIdx,

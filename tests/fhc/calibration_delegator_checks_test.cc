@@ -11,6 +11,7 @@
 #include "calibration_data_unit_doubles.h"
 #include "calibration_unit_test_support.h"
 #include "fhc/calibration_delegator.h"
+#include "items/base/lte/lte_band_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
@@ -426,10 +427,52 @@ TEST_F(DelegatorChecksTest, BandSetsAndTasListsFollowTheirRules) {
     delegator = Make();
     EXPECT_EQ(Failure([&] { delegator->ParseCalBand(false); }).first, 1002);
     EXPECT_EQ(LinesWith("Band count in configuration file is more than expected"), 1u);
+    // With cross-RAT sharing an NR calibration knows the LTE bands it may take data from.
+    UseCfg("[CrossRat Share Settings]\nCrossRat share=Y\n[NR Common]\nNR_BAND=78\n"
+           "[LTE Common]\nLTE_BAND=3,41\n");
+    delegator = Make(1);
+    delegator->ParseCrossRatShare();
+    delegator->ParseCalBand(false);
+    EXPECT_EQ(delegator->UserConfigSet(1, USER_CONFIG_CAL_BAND), (std::set<uint16_t>{78}));
+    EXPECT_TRUE(delegator->IsCalibrationBand(0, 41, 0));
+    EXPECT_FALSE(delegator->IsCalibrationBand(0, 78, 0));
     // A band beyond 16 bits is refused, not wrapped.
     UseCfg("[LTE Common]\nLTE_BAND=1,65537\n");
     delegator = Make();
     EXPECT_EQ(Failure([&] { delegator->ParseCalBand(false); }).first, 2002);
+}
+
+// Without a configuration the calibration bands are the ones the phone reports.
+TEST_F(DelegatorChecksTest, BandsFromThePhoneAndTheSummary) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    profile.bandInfo[0][0].clear();
+    for (const uint16_t band : {41, 3, 7}) {
+        quorsim::dynamic::Append(&profile.bandInfo[0][0], S_LTE_EXTRA_BAND_RECORD_T{band, 2, 0});
+    }
+    quorsim::dynamic::SetProfile(Id(), profile);
+    UseCfg("[CrossRat Share Settings]\nCrossRat share=Y\n");
+    auto delegator = Make();
+    delegator->ParseCrossRatShare();
+    delegator->ParseCalBand(true);
+    EXPECT_EQ(delegator->UserConfigSet(0, USER_CONFIG_CAL_BAND), (std::set<uint16_t>{3, 7, 41}));
+    delegator->ParseTasCalBand(true);
+    EXPECT_EQ(delegator->UserConfigSet(0, USER_CONFIG_TAS_CAL_BAND),
+              (std::set<uint16_t>{3, 7, 41}));
+    delegator->PrintConfigurationSummary(true, false);
+    EXPECT_EQ(LinesWith("Basic Information"), 1u);
+    EXPECT_EQ(LinesWith("   RAT: LTE"), 1u);
+    EXPECT_EQ(LinesWith("   CrossRat Share Setting: Y"), 1u);
+    EXPECT_EQ(LinesWith("   User configure Band: 3, 7, 41"), 1u);
+    EXPECT_EQ(LinesWith("   Enable band combine: Y"), 1u);
+    EXPECT_EQ(LinesWith("   Enable carkit combine: N"), 1u);
+
+    profile.bandInfo[0][0].clear();
+    quorsim::dynamic::SetProfile(Id(), profile);
+    handle_->ResetTargetInfo();
+    delegator = Make();
+    const auto [code, detail] = Failure([&] { delegator->ParseCalBand(true); });
+    EXPECT_EQ(code, 1002);
+    EXPECT_EQ(detail, "No LTE calibration bands from DUT");
 }
 
 TEST_F(DelegatorChecksTest, BypassedCarkitsFollowTheCapabilities) {
