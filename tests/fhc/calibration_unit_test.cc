@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "calibration_data_unit_doubles.h"
 #include "calibration_unit_test_support.h"
+#include "fhc/calibration_delegator.h"
 #include "quorsim/control.h"
 #include "target/mmrf_test_phone.h"
 
@@ -587,6 +589,57 @@ TEST_F(CalibrationUnitTest, AttributeGettersCheckTheirIndexes) {
     }
     EXPECT_EQ(table->GetGainNameCountByType(CAL_DATA_TAS_RX, 0, 0), 0u);
     EXPECT_EQ(table->GetGainNameCountByType(CAL_DATA_RX_TYPE1, 1, 0), 3u);
+}
+
+// The delegator over the route table of the phone: TAS Rx masks merge the RXM and RXD lists
+// unless a car kit is the route's default, and the TAS Rx check skips such a path.
+TEST_F(CalibrationUnitTest, TasRxRoutesAvoidTheirDefaultCarkits) {
+    // Verify index 20 has the default car kits 11 (RXM) and 12 (RXD).
+    truth_.tasRx = {{20, {0, 1, 2}, {{7, 8}, {7, 12}, {11, 12}}}};
+    Describe();
+    UseCfgText(
+        "[LTE TAS FHC subband index]\nLTE_BAND1_CID200_carkit7_RXM_CAL_Frequency_Idx=1,0,0,1\n"
+        "LTE_BAND1_CID200_carkit8_RXD_CAL_Frequency_Idx=0,0,1\n"
+        "LTE_BAND1_CID200_carkit12_RXD_CAL_Frequency_Idx=1,1\n");
+    const auto table = Run();
+    std::vector<CBasicCalibrationUnit*> tas;
+    for (CBasicCalibrationUnit* unit : table->Units()) {
+        if (unit->RouteKey().type == CAL_DATA_TAS_RX) {
+            tas.push_back(unit);
+        }
+    }
+    ASSERT_EQ(tas.size(), 3u);
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    delegator.SetModemGeneration(7);
+    delegator.SetErrorStatus(&status_);
+    delegator.SetCalibrationUnit(table.get());
+    delegator.SetUnitList({tas[0], tas[1]});
+    delegator.ParseCalFreqIndex();
+    EXPECT_EQ(delegator.GetRxCalFrequencyIdx(1, 200, {7, 8}), (std::vector<int8_t>{1, 0, 1, 1}));
+    EXPECT_EQ(delegator.GetRxCalFrequencyIdx(1, 200, {7, 12}), (std::vector<int8_t>{1, 0, 0, 1}));
+    EXPECT_EQ(LinesWith("Avoid to use Rxd default carkit 12 cal freq list"), 1u);
+    delegator.SetUnitList(tas);
+    EXPECT_EQ(Failure([&] { delegator.ParseCalFreqIndex(); }).first, 3000);
+    EXPECT_EQ(LinesWith("ERROR RX TAS carkit info. m_calIdx = 200, carkit = 11, 12"), 1u);
+
+    // The TAS Rx check of the route through car kits 7 and 12 compares only RXM, HPM only.
+    delegator.SetUnitList({tas[1]});
+    delegator.ParseCheckRange();
+    fhc_testing::RxDataUnit unit;
+    unit.m_calDataType = CAL_DATA_TAS_RX;
+    unit.m_unitIdx = tas[1]->RouteKey().unitNumber;
+    unit.m_band = 1;
+    unit.m_calIdx = 200;
+    unit.m_verifyIdx = 20;
+    unit.m_carkitList = {7, 12};
+    unit.m_freqKhzList = {2110000};
+    unit.tables[0].v9[{0, 0, 0, 0xFF}] = {0, 0, 0, 0, 32};   // 1 dB: inside the default 3 dB
+    unit.tables[0].v9[{1, 0, 0, 0xFF}] = {0, 0, 0, 0, 999};  // LPM: not compared
+    unit.tables[1].v9[{0, 0, 0, 0xFF}] = {0, 0, 0, 0, 999};  // the default RXD car kit
+    EXPECT_EQ(delegator.CheckRxScResultV9(&unit), 0u);
+    EXPECT_EQ(LinesWith("!!! Bypass RXD default carkit 12 check !!!"), 1u);
+    unit.tables[0].v9[{0, 0, 0, 0xFF}].pathLoss = 97;
+    EXPECT_EQ(delegator.CheckRxScResultV9(&unit), 2709u);
 }
 
 // Every phone call the build makes, each of its calls failed on its own, ends the build with a
