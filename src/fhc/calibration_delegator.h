@@ -152,6 +152,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     const char* RatWord() const { return m_rat == 0 ? "LTE" : "NR"; }
     const char* BandPrefix() const { return m_rat == 0 ? "BAND" : "n"; }
     static const char* RatWordOf(uint32_t rat) { return rat == 0 ? "LTE" : "NR"; }
+    // "QUORCalibrationLibrary::CCalibrationDelegator::" and the operation's name.
+    static std::string Qualified(const char* name);
     std::string Section(const char* lteSection) const;
     ConfigReader Reader(int32_t code = 2002);
     uint32_t CapabilityWord(size_t item);

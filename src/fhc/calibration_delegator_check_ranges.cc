@@ -9,7 +9,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char* kQualified = "QUORCalibrationLibrary::CCalibrationDelegator::";
 constexpr size_t kCriteriaFrequencies = 64;
 
 std::string Repeated(const char* value, size_t count) {
@@ -276,7 +275,7 @@ void CCalibrationDelegator::ParseCheckRange() {
 
 void CCalibrationDelegator::SetOffsetPathlossCriteria(uint16_t unitIndex,
                                                       const std::vector<uint8_t>& freqIndexes) {
-    const std::string qualified = std::string(kQualified) + "SetOffsetPathlossCriteria";
+    const std::string qualified = Qualified("SetOffsetPathlossCriteria");
     const auto it = m_rxCheckCriteria.find(unitIndex);
     if (it == m_rxCheckCriteria.end()) {
         m_pErrorStatus->SetError(3000, qualified.c_str());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "fhc/calibration_delegator.h"
+#include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_summary_line.h"
 #include "foundation/status/error_detail.h"
@@ -16,7 +17,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char* kQualified = "QUORCalibrationLibrary::CCalibrationDelegator::";
 constexpr uint8_t kResultSet = 1;
 constexpr uint32_t kSummaryCheckResult = 24;
 
@@ -51,18 +51,6 @@ enum : int {
     kKeyCalType = 49,
 };
 
-template <typename Container>
-std::string Joined(const Container& values, const char* separator) {
-    std::string text;
-    for (const auto& value : values) {
-        if (!text.empty()) {
-            text += separator;
-        }
-        text += std::to_string(static_cast<unsigned long long>(value));
-    }
-    return text;
-}
-
 const char* PathName(uint32_t path) {
     return path == 0 ? "RXM" : "RXD";
 }
@@ -93,7 +81,7 @@ uint32_t CCalibrationDelegator::RxCode(uint32_t path) const {
 
 void CCalibrationDelegator::MissingData(const char* name, const std::string& line) {
     LogError(m_handleId, "%s", line.c_str());
-    Raise(3000, std::string(kQualified) + name);
+    Raise(3000, Qualified(name));
 }
 
 // One failed value: 4000 with the check text, the header before the check's first failure.
@@ -132,14 +120,14 @@ void CCalibrationDelegator::SetTxUnitProperties(const CTxCalibrationDataUnit& un
         report.SetProperty(kKeyBw, static_cast<unsigned int>(unit.m_bwKhz));
     } else {
         report.SetProperty(kKeyFe, unit.m_feIdx);
-        report.SetProperty(kKeySx, Joined(unit.m_sxIdxList, "&").c_str());
+        report.SetProperty(kKeySx, JoinToString(unit.m_sxIdxList, "&").c_str());
         report.SetProperty(kKeyBwIdx, static_cast<unsigned short>(unit.m_bwIdx));
     }
-    report.SetProperty(kKeyCarkit, Joined(unit.m_carkitList, "&").c_str());
+    report.SetProperty(kKeyCarkit, JoinToString(unit.m_carkitList, "&").c_str());
 }
 
 uint32_t CCalibrationDelegator::CheckTxResult(CBaseCalibrationDataUnit* pCalData) {
-    const std::string qualified = std::string(kQualified) + "CheckTxResult";
+    const std::string qualified = Qualified("CheckTxResult");
     const auto* unit = dynamic_cast<const CTxCalibrationDataUnit*>(pCalData);
     if (unit == nullptr) {
         LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
@@ -149,8 +137,8 @@ uint32_t CCalibrationDelegator::CheckTxResult(CBaseCalibrationDataUnit* pCalData
         "%s() %s Unit Idx:%d, Band: %d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, "
         "TX BW KHZ: %d, Carkit: (%s)",
         qualified.c_str(), RatWord(), unit->m_unitIdx, unit->m_band, unit->m_calIdx,
-        Joined(unit->m_sxIdxList, ", ").c_str(), unit->m_feIdx, unit->m_bwIdx,
-        static_cast<int>(unit->m_bwKhz), Joined(unit->m_carkitList, ", ").c_str());
+        JoinToString(unit->m_sxIdxList, ", ").c_str(), unit->m_feIdx, unit->m_bwIdx,
+        static_cast<int>(unit->m_bwKhz), JoinToString(unit->m_carkitList, ", ").c_str());
     Log(m_handleId, "%s", head.c_str());
     if (unit->m_isDummyTx) {
         Log(m_handleId, "%s() This is a dummy TX. Bypass its TX check.", qualified.c_str());
@@ -425,7 +413,7 @@ void CCalibrationDelegator::CheckCouplerLossComps(const CTxCalibrationDataUnit& 
 }
 
 uint32_t CCalibrationDelegator::CheckTxMultiCplResult(CBaseCalibrationDataUnit* pCalData) {
-    const std::string qualified = std::string(kQualified) + "CheckTxMultiCplResult";
+    const std::string qualified = Qualified("CheckTxMultiCplResult");
     const auto* unit = dynamic_cast<const CTxCalibrationDataUnit*>(pCalData);
     if (unit == nullptr) {
         LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
@@ -436,7 +424,7 @@ uint32_t CCalibrationDelegator::CheckTxMultiCplResult(CBaseCalibrationDataUnit* 
             "KHZ: %d, Carkit: (%s)",
             qualified.c_str(), RatWord(), unit->m_unitIdx, unit->m_band, unit->m_calIdx,
             unit->m_stateIdx, unit->m_mrxIdx, static_cast<int>(unit->m_bwKhz),
-            Joined(unit->m_carkitList, ", ").c_str());
+            JoinToString(unit->m_carkitList, ", ").c_str());
     Log(m_handleId, "%s", head.c_str());
     SetTxUnitProperties(*unit, true);
     const uint32_t code = CheckMultiCouplerLoss(*unit);
@@ -508,15 +496,15 @@ void CCalibrationDelegator::SetRxUnitProperties(const CBaseCalibrationDataUnit& 
     report.SetProperty(kKeyBand, static_cast<unsigned int>(unit.m_band));
     report.SetProperty(kKeyCalIdx, unit.m_calIdx);
     report.SetProperty(kKeyFe, unit.m_feIdx);
-    report.SetProperty(kKeyCarkit, Joined(unit.m_carkitList, "&").c_str());
+    report.SetProperty(kKeyCarkit, JoinToString(unit.m_carkitList, "&").c_str());
     if (form == kRxFormScV9) {
-        report.SetProperty(kKeySxText, Joined(unit.m_sxIdxList, "&").c_str());
+        report.SetProperty(kKeySxText, JoinToString(unit.m_sxIdxList, "&").c_str());
         report.SetProperty(kKeyFeLgp, unit.m_feLgpIdx);
         report.SetProperty(kKeyRoute, unit.m_verifyIdx);
         report.SetProperty(kKeyCalType, CalDataTypeName(unit.m_calDataType));
     } else {
         report.SetProperty(kKeyAnchor, unit.IsRxOffsetCalData() ? 1 : 0);
-        report.SetProperty(kKeySx, Joined(unit.m_sxIdxList, "&").c_str());
+        report.SetProperty(kKeySx, JoinToString(unit.m_sxIdxList, "&").c_str());
     }
 }
 
@@ -539,7 +527,7 @@ uint32_t CCalibrationDelegator::CheckRxGbgResult(CBaseCalibrationDataUnit* pCalD
 uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData,
                                               RxCheckForm form) {
     const RxFormText& text = kRxForms[form];
-    const std::string qualified = std::string(kQualified) + text.name;
+    const std::string qualified = Qualified(text.name);
     const bool v9 = form == kRxFormScV9;
     const bool type2 = form == kRxFormPartialOn || form == kRxFormGbg;
     const auto* t1 = dynamic_cast<const CRxT1CalibrationDataUnit*>(pCalData);
@@ -558,14 +546,14 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
         v9 ? Row("%s() %s Unit Idx:%d, Band: %d, Verify Idx: %d, Cal Idx: %d, RF Route Idx: (%s), "
                  "Fe Idx = %d, Fe Lgp Idx = %d, type = %s, Carkit: (%s)",
                  qualified.c_str(), RatWord(), unit.m_unitIdx, unit.m_band, unit.m_verifyIdx,
-                 unit.m_calIdx, Joined(unit.m_sxIdxList, ", ").c_str(), unit.m_feIdx,
+                 unit.m_calIdx, JoinToString(unit.m_sxIdxList, ", ").c_str(), unit.m_feIdx,
                  unit.m_feLgpIdx, CalDataTypeName(unit.m_calDataType),
-                 Joined(unit.m_carkitList, ", ").c_str())
+                 JoinToString(unit.m_carkitList, ", ").c_str())
            : Row("%s() %s Unit Idx:%d, Band: %d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, "
                  "isAnchor = %d, Carkit: (%s)",
                  qualified.c_str(), RatWord(), unit.m_unitIdx, unit.m_band, unit.m_calIdx,
-                 Joined(unit.m_sxIdxList, ", ").c_str(), unit.m_feIdx, offset ? 1 : 0,
-                 Joined(unit.m_carkitList, ", ").c_str());
+                 JoinToString(unit.m_sxIdxList, ", ").c_str(), unit.m_feIdx, offset ? 1 : 0,
+                 JoinToString(unit.m_carkitList, ", ").c_str());
     Log(m_handleId, "%s", head.c_str());
     m_handle.CheckIfUserTerminate();
     SetRxUnitProperties(unit, form);
@@ -820,7 +808,7 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
 // ---- The driver ----
 
 uint32_t CCalibrationDelegator::CheckResult(const std::list<CBaseCalibrationDataUnit*>& units) {
-    const std::string qualified = std::string(kQualified) + "CheckResult";
+    const std::string qualified = Qualified("CheckResult");
     m_report->SetReportTypeEnable(REPORT_TYPE_REPORT, m_enableCsvLog);
     m_report->PrintReportTypeInformation();
     m_failedCalUnitList.clear();
