@@ -196,6 +196,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
                                uint32_t* code);
     uint32_t TxCode(uint32_t check) const;
     uint32_t RxCode(uint32_t path) const;
+    template <typename Unit>
+    const Unit* UnitOf(const CBaseCalibrationDataUnit* pCalData, const std::string& qualified);
     [[noreturn]] void MissingData(const char* name, const std::string& line);
     void SetTxUnitProperties(const CTxCalibrationDataUnit& unit, bool multiCpl);
     void SetRxUnitProperties(const CBaseCalibrationDataUnit& unit, RxCheckForm form);

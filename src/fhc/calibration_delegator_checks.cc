@@ -109,6 +109,18 @@ std::string Row(const char* format, Args... args) {
 }
 }  // namespace
 
+// The data unit as the kind a check reads; a null unit, or one of another kind, fails 3000.
+template <typename Unit>
+const Unit* CCalibrationDelegator::UnitOf(const CBaseCalibrationDataUnit* pCalData,
+                                          const std::string& qualified) {
+    const auto* unit = dynamic_cast<const Unit*>(pCalData);
+    if (unit == nullptr) {
+        LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
+        Raise(3000, ErrorDetailNullPointer("pCalData"));
+    }
+    return unit;
+}
+
 void CCalibrationDelegator::SetTxUnitProperties(const CTxCalibrationDataUnit& unit, bool multiCpl) {
     ReportManager& report = *m_report;
     report.ResetProperties();
@@ -128,11 +140,7 @@ void CCalibrationDelegator::SetTxUnitProperties(const CTxCalibrationDataUnit& un
 
 uint32_t CCalibrationDelegator::CheckTxResult(CBaseCalibrationDataUnit* pCalData) {
     const std::string qualified = Qualified("CheckTxResult");
-    const auto* unit = dynamic_cast<const CTxCalibrationDataUnit*>(pCalData);
-    if (unit == nullptr) {
-        LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
-        Raise(3000, ErrorDetailNullPointer("pCalData"));
-    }
+    const auto* unit = UnitOf<CTxCalibrationDataUnit>(pCalData, qualified);
     const std::string head = Row(
         "%s() %s Unit Idx:%d, Band: %d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, "
         "TX BW KHZ: %d, Carkit: (%s)",
@@ -414,11 +422,7 @@ void CCalibrationDelegator::CheckCouplerLossComps(const CTxCalibrationDataUnit& 
 
 uint32_t CCalibrationDelegator::CheckTxMultiCplResult(CBaseCalibrationDataUnit* pCalData) {
     const std::string qualified = Qualified("CheckTxMultiCplResult");
-    const auto* unit = dynamic_cast<const CTxCalibrationDataUnit*>(pCalData);
-    if (unit == nullptr) {
-        LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
-        Raise(3000, ErrorDetailNullPointer("pCalData"));
-    }
+    const auto* unit = UnitOf<CTxCalibrationDataUnit>(pCalData, qualified);
     const std::string head =
         Row("%s() %s Unit Idx:%d, Band: %d, Cal Idx: %d, State Idx = %d, Mrx Idx = %d, TX BW "
             "KHZ: %d, Carkit: (%s)",
@@ -530,12 +534,8 @@ uint32_t CCalibrationDelegator::CheckRxFamily(CBaseCalibrationDataUnit* pCalData
     const std::string qualified = Qualified(text.name);
     const bool v9 = form == kRxFormScV9;
     const bool type2 = form == kRxFormPartialOn || form == kRxFormGbg;
-    const auto* t1 = dynamic_cast<const CRxT1CalibrationDataUnit*>(pCalData);
-    const auto* t2 = dynamic_cast<const CRxT2CalibrationDataUnit*>(pCalData);
-    if (type2 ? t2 == nullptr : t1 == nullptr) {
-        LogError(m_handleId, "%s() pCalData is null, failed", qualified.c_str());
-        Raise(3000, ErrorDetailNullPointer("pCalData"));
-    }
+    const auto* t1 = type2 ? nullptr : UnitOf<CRxT1CalibrationDataUnit>(pCalData, qualified);
+    const auto* t2 = type2 ? UnitOf<CRxT2CalibrationDataUnit>(pCalData, qualified) : nullptr;
     const auto& unit = static_cast<const CRxCalibrationDataUnit&>(*pCalData);
     const bool offset = unit.IsRxOffsetCalData();
     const bool rxmBypass = unit.m_rxmAnchorCarkitBypass;

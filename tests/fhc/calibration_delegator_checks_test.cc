@@ -290,6 +290,11 @@ TEST_F(DelegatorChecksTest, MissingDataThrowsAndTheDriverGives8009WithoutSummary
         EXPECT_EQ(delegator->CheckResult({&unit}), 8009u);
         EXPECT_EQ(LinesWith("Check Result:"), 0u);
     }
+    // A null unit, or a unit of another kind than the check reads, is missing data too.
+    TxDataUnit tx = Tx();
+    EXPECT_EQ(Failure([&] { delegator->CheckTxResult(nullptr); }).first, 3000);
+    EXPECT_EQ(std::string(status_.GetDetail()), "NULL pointer:pCalData");
+    EXPECT_EQ(Failure([&] { delegator->CheckRxScResultV9(&tx); }).first, 3000);
     // With an earlier failure the driver keeps its code.
     TxDataUnit failing = Tx();
     failing.gains[0] = 2000;
@@ -428,8 +433,9 @@ TEST_F(DelegatorChecksTest, BandSetsAndTasListsFollowTheirRules) {
     EXPECT_EQ(Failure([&] { delegator->ParseCalBand(false); }).first, 1002);
     EXPECT_EQ(LinesWith("Band count in configuration file is more than expected"), 1u);
     // With cross-RAT sharing an NR calibration knows the LTE bands it may take data from.
-    UseCfg("[CrossRat Share Settings]\nCrossRat share=Y\n[NR Common]\nNR_BAND=78\n"
-           "[LTE Common]\nLTE_BAND=3,41\n");
+    UseCfg(
+        "[CrossRat Share Settings]\nCrossRat share=Y\n[NR Common]\nNR_BAND=78\n"
+        "[LTE Common]\nLTE_BAND=3,41\n");
     delegator = Make(1);
     delegator->ParseCrossRatShare();
     delegator->ParseCalBand(false);
