@@ -85,6 +85,7 @@ TEST_F(WcdmaAgcClassTest, NewStructureFindsTheTruthOfEveryModeChannelAndPathAndT
         {"noise on", {2.0, 2.0}, 0.03},
     };
     UseNewStructurePhone();
+    const size_t reportedBefore = MainReport().size();
     const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     for (const BenchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +135,9 @@ TEST_F(WcdmaAgcClassTest, NewStructureFindsTheTruthOfEveryModeChannelAndPathAndT
         EXPECT_FALSE(ResultValue("WCDMA BAND1 RX loss", "RX loss low power mode").empty());
     }
     // The report holds the measurement rows and a verdict per mode and channel.
-    const std::vector<std::string> report = MainReport();
+    const std::vector<std::string> all = MainReport();
+    const std::vector<std::string> report(all.begin() + static_cast<long>(reportedBefore),
+                                          all.end());
     const auto has = [&](const std::string& start, const std::string& end) {
         return std::any_of(report.begin(), report.end(), [&](const std::string& line) {
             return line.rfind(start, 0) == 0 && line.size() >= end.size() &&
@@ -343,6 +346,22 @@ TEST_F(WcdmaAgcClassTest, EveryChannelIsCheckedAlsoAfterAHoleAndABandNeedsOne) {
     EXPECT_EQ(item.RunCalibration(), 1u);
     EXPECT_EQ(LastError().code, 2002u);
     EXPECT_EQ(LastError().detail, "Section:[WCDMA BAND1 RX loss]");
+}
+
+TEST_F(WcdmaAgcClassTest, ADerivedTemperatureRowOutsideTheByteIsRefusedNotWrapped) {
+    UsePhone(Band1Phone());  // old structure, calibrated row 3
+    UseCfg(std::string(kBand1Cfg) +
+           "WCDMA_RSSI_BAND1_TEMPERATURE_OFFSET = 31.75,0,0,0,0,0,0,0\r\n");
+    UseIni(
+        "[WCDMA BAND1 RX loss]\r\nTemperature 3 Max UARFCN=10700\r\n"
+        "Temperature 3 RX loss high mode=0\r\nTemperature 3 RX loss mid mode=0\r\n"
+        "Temperature 3 RX loss low mode=0\r\n");
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    ASSERT_GT(TrueLoss(truth, 0, 0, kCellDbm[0], 10700), 0) << "row 0 would pass 126";
+    CWcdmaAgcClass item(handle_, id_, true);
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(LastError().code, 4000u);
+    EXPECT_EQ(LastError().detail, "path loss");
 }
 
 TEST_F(WcdmaAgcClassTest, ThePhonesTemperatureRowMustBeARowOfTheTables) {

@@ -208,6 +208,7 @@ TEST_F(WcdmaAgcVariantTest, RxdItemChangesOnlyTheDiversityTableEachBandOnItsOwnP
     ConfigureBandLoss(0, 2, 3.0);
     ConfigureBandLoss(1, 2, 7.0);
     ConfigureBandLoss(4, 2, 1.0);
+    const size_t reportedBefore = MainReport().size();
     CWcdmaAgcRxDClass item(handle_, id_, true);
     ASSERT_EQ(item.RunCalibration(), 0u) << LastDetail();
     const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
@@ -237,7 +238,9 @@ TEST_F(WcdmaAgcVariantTest, RxdItemChangesOnlyTheDiversityTableEachBandOnItsOwnP
     EXPECT_EQ(Sent("VANTIX_WCDMA_AGC_RXD_PreSetting_r"), 1u);
     EXPECT_EQ(LinesWith("CWcdmaAgcRxDClass::StartLnaCalibration(): Band: 2").size(), 1u);
     // Each mode reports the diversity losses it started from and the RSSI, on lines of their own.
-    const std::vector<std::string> report = MainReport();
+    const std::vector<std::string> all = MainReport();
+    const std::vector<std::string> report(all.begin() + static_cast<long>(reportedBefore),
+                                          all.end());
     const auto count = [&](const std::string& start) {
         return std::count_if(report.begin(), report.end(),
                              [&](const std::string& line) { return line.rfind(start, 0) == 0; });
