@@ -1,5 +1,4 @@
-// The AFC items a crystal result reaches through the writers of the item bases: the library
-// registers them when it is loaded, before any run can share a result.
+#include "handle/exports/crystal_sharing_registration.h"
 
 #include <memory>
 
@@ -20,11 +19,15 @@ AfcResultWriter WriterOf() {
     };
 }
 
-[[maybe_unused]] const bool g_afcWritersRegistered =
-    RegisterAfcResultWriter(RAT_INDEX_GSM, WriterOf<CGsmAfcClass>()) &&
-    RegisterAfcResultWriter(RAT_INDEX_TDSCDMA, WriterOf<CTdscdmaAfcClass>()) &&
-    RegisterAfcResultWriter(RAT_INDEX_LTE, WriterOf<CLteAfcClass>()) &&
-    RegisterAfcResultWriter(RAT_INDEX_C2K, WriterOf<CC2kAfcClass>());
+[[maybe_unused]] const bool g_afcWritersRegistered = RegisterAfcResultWriters();
 
 }  // namespace
+
+bool RegisterAfcResultWriters() {
+    return RegisterAfcResultWriter(RAT_INDEX_GSM, WriterOf<CGsmAfcClass>()) &&
+           RegisterAfcResultWriter(RAT_INDEX_TDSCDMA, WriterOf<CTdscdmaAfcClass>()) &&
+           RegisterAfcResultWriter(RAT_INDEX_LTE, WriterOf<CLteAfcClass>()) &&
+           RegisterAfcResultWriter(RAT_INDEX_C2K, WriterOf<CC2kAfcClass>());
+}
+
 }  // namespace QUORCalibrationLibrary
