@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "items/lte/lte_agc_2port_cal_class.h"
 #include "lte_agc_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -197,6 +198,26 @@ TEST_F(LteAgcFhcTest, AConfirmThatDoesNotFitThePlanFailsBeforeAnyTableChanges) {
         EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
         if (std::string(c.name) == "another band") {
             EXPECT_EQ(std::memcmp(&before, &item->Block(kBand3Index), sizeof before), 0);
+        }
+    }
+}
+
+TEST_F(LteAgcFhcTest, TheTwoPortHooksChangeOnlyTheDiversityTables) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    LtePathLossBlock phone{};
+    phone.mainLoss[3][0][0] = 99;
+    quorsim::lte_rx::SetStoredPathLoss(Id(), 3, phone);
+    CLteAgc2PortCalClass item(Handle(), id_, true);
+    TestFhcDriver driver(item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    driver.Evaluate();
+    const LtePathLossBlock block = PhoneBlock();
+    EXPECT_EQ(block.mainLoss[3][0][0], 99);
+    EXPECT_EQ(block.mainLoss[3][1][4], 0);
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            EXPECT_NEAR(block.diversityLoss[3][f][m], TruthLoss(1, m, kBand3Frequencies[f]), 1.0);
         }
     }
 }
