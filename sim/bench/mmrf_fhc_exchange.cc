@@ -355,10 +355,10 @@ class V9Run {
                            (path == 0 || (route.diversity && !m_truth.faults.noDiversityPath));
         std::optional<double> antennaDbm;
         if (hears) {
-            antennaDbm = step.rx.powerDbm + LinkGainAtPortDb(m_bench, m_handle,
-                                                             SimRatOf(m_round.rat),
-                                                             step.rx.port[path], path == 0 ? 1 : 2,
-                                                             In100kHz(frequencyKhz));
+            antennaDbm =
+                step.rx.powerDbm + LinkGainAtPortDb(m_bench, m_handle, SimRatOf(m_round.rat),
+                                                    step.rx.port[path], path == 0 ? 1 : 2,
+                                                    In100kHz(frequencyKhz));
         }
         const int stored =
             nvIndex < static_cast<int>(kRxBlockNvIndexes)

@@ -5,8 +5,8 @@
 
 namespace quorsim {
 
-std::int16_t MmrfRxReport(const MmrfRxRouteTruth& route, std::optional<double> antennaDbm,
-                          int path, int powerMode, int nvIndex, std::uint32_t frequencyKhz,
+std::int16_t MmrfRxReport(const MmrfRxRouteTruth& route, std::optional<double> antennaDbm, int path,
+                          int powerMode, int nvIndex, std::uint32_t frequencyKhz,
                           const std::function<double()>& noise, int storedLoss) {
     const auto floor = static_cast<std::int16_t>(std::lround(32.0 * route.floorDbm));
     if (!antennaDbm) {

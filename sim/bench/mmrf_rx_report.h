@@ -16,8 +16,8 @@ namespace quorsim {
 
 inline constexpr std::int16_t kMmrfRssiSaturated = -32768;
 
-std::int16_t MmrfRxReport(const MmrfRxRouteTruth& route, std::optional<double> antennaDbm,
-                          int path, int powerMode, int nvIndex, std::uint32_t frequencyKhz,
+std::int16_t MmrfRxReport(const MmrfRxRouteTruth& route, std::optional<double> antennaDbm, int path,
+                          int powerMode, int nvIndex, std::uint32_t frequencyKhz,
                           const std::function<double()>& noise, int storedLoss);
 
 }  // namespace quorsim

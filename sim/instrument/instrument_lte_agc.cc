@@ -70,8 +70,7 @@ int VANTIX_LTE_AGC_ChangeCellPower_r(int handleId, double powerDbm) {
                                                quorsim::Format("power=%.3f", powerDbm))) {
         return *early;
     }
-    return ChangeCell(handleId, "power",
-                      [&](quorsim::LteCell& cell) { cell.powerDbm = powerDbm; });
+    return ChangeCell(handleId, "power", [&](quorsim::LteCell& cell) { cell.powerDbm = powerDbm; });
 }
 
 int VANTIX_LTE_AGC_ChangeDlFrequency_r(int handleId, const LteDlFrequencyRecord* record) {

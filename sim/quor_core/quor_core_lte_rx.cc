@@ -126,8 +126,8 @@ QUOR_RESULT QUOR_ERf_SetPathLossSetting_r(int handleId, unsigned char band,
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT QUOR_ERf_GetPathLossSetting_r(int handleId, unsigned char band,
-                                          unsigned int timeoutMs, LtePathLossBlock* confirm) {
+QUOR_RESULT QUOR_ERf_GetPathLossSetting_r(int handleId, unsigned char band, unsigned int timeoutMs,
+                                          LtePathLossBlock* confirm) {
     Bench& bench = Bench::Instance();
     if (confirm != nullptr) {
         *confirm = LtePathLossBlock{};

@@ -58,8 +58,7 @@ static_assert(sizeof(LteTemperatureInfo) == 8 &&
               "the LTE temperature information is 8 bytes");
 
 // Loss by temperature index, frequency index and LNA mode.
-using LtePathLossTable =
-    int16_t[kLtePathLossTemperatures][kLtePathLossFrequencies][kLteLnaModes];
+using LtePathLossTable = int16_t[kLtePathLossTemperatures][kLtePathLossFrequencies][kLteLnaModes];
 
 // One band's path loss: each path's DL frequency list (0 ends it) and its tables.
 struct LtePathLossBlock {

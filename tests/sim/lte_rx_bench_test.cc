@@ -44,10 +44,10 @@ class LteRxBenchTest : public BenchTest {
         // 1.5 dB, known to the instrument library but not configured.
         quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBandIndex, 1, 1);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, kBandIndex, 1, 1, 2);
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBandIndex, 1, quorsim::ports::kEveryCarkit,
-                                    {{18000, 2.0}});
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBandIndex, 2, quorsim::ports::kEveryCarkit,
-                                    {{18000, 1.5}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBandIndex, 1,
+                                    quorsim::ports::kEveryCarkit, {{18000, 2.0}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBandIndex, 2,
+                                    quorsim::ports::kEveryCarkit, {{18000, 1.5}});
         quorsim::rf::SetTrueLoss(0, 2, 1, {{18000, 2.0}});
         quorsim::rf::SetTrueLoss(0, 0, 2, {{18000, 1.5}});
         ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, 1, 2), 0);
@@ -140,7 +140,8 @@ TEST_F(LteRxBenchTest, NoiseScattersTheReportAroundTheTruth) {
 }
 
 TEST_F(LteRxBenchTest, TemperatureSubRangeStoreFaultAndCellOrder) {
-    for (const auto& [celsius, index] : {std::pair{25.0, 3}, std::pair{-30.0, 0}, std::pair{41.0, 4}}) {
+    for (const auto& [celsius, index] :
+         {std::pair{25.0, 3}, std::pair{-30.0, 0}, std::pair{41.0, 4}}) {
         quorsim::PhoneTruth truth = quorsim::truth::Of(0);
         truth.thermal.chamberC = celsius;
         quorsim::truth::Set(0, truth);

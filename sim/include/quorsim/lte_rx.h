@@ -29,8 +29,8 @@
 namespace quorsim {
 namespace lte_rx {
 
-inline constexpr double kLnaNominalGainDb[QUORCalibrationLibrary::kLteLnaModes] = {
-    55.0, 45.0, 35.0, 25.0, 15.0, 5.0};
+inline constexpr double kLnaNominalGainDb[QUORCalibrationLibrary::kLteLnaModes] = {55.0, 45.0, 35.0,
+                                                                                   25.0, 15.0, 5.0};
 
 // The LNA mode the phone takes for an expected gain in 1/32 dB.
 int LnaModeOfExpectedGain(std::int16_t expectedGain);
@@ -41,8 +41,7 @@ std::optional<MmrfRxRouteTruth> RxRoute(int handle, int band, std::uint16_t dlFr
 // The path-loss block the phone holds for a band (as the command names it); nothing before a
 // write.
 std::optional<QUORCalibrationLibrary::LtePathLossBlock> StoredPathLoss(int handle, int band);
-void SetStoredPathLoss(int handle, int band,
-                       const QUORCalibrationLibrary::LtePathLossBlock& block);
+void SetStoredPathLoss(int handle, int band, const QUORCalibrationLibrary::LtePathLossBlock& block);
 
 }  // namespace lte_rx
 }  // namespace quorsim

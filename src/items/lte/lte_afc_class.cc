@@ -14,9 +14,9 @@
 #include "items/wcdma/wcdma_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
-#include "target/target_command.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -89,43 +89,38 @@ void CLteAfcClass::Fail(int32_t code, const char* line, const char* detail) {
 
 void CLteAfcClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteAfcClass::ParseCalibrationConfig()");
-    RunLoggingFailures(ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
-                       [&] {
-                           ILteAfcInterface::ParseCalibrationConfig();
-                           m_bandNumber = GetBandNumberByIndex(
-                               static_cast<uint8_t>(GetAfcBandIndex()));
-                           ConfigReader reader(Cfg(), ItemStatus());
-                           m_measureCount =
-                               static_cast<uint16_t>(reader.Integer(lte_rows::kAfcMeasureCount));
-                           m_dac1 = static_cast<uint16_t>(reader.Integer(lte_rows::kAfcDac1));
-                           m_dac2 = static_cast<uint16_t>(reader.Integer(lte_rows::kAfcDac2));
-                           m_maxInitDac =
-                               static_cast<uint16_t>(reader.Integer(lte_rows::kMaxInitAfcDac));
-                           m_minInitDac =
-                               static_cast<uint16_t>(reader.Integer(lte_rows::kMinInitAfcDac));
-                           m_maxSlope = reader.Real(lte_rows::kMaxAfcSlope);
-                           m_minSlope = reader.Real(lte_rows::kMinAfcSlope);
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
+            ILteAfcInterface::ParseCalibrationConfig();
+            m_bandNumber = GetBandNumberByIndex(static_cast<uint8_t>(GetAfcBandIndex()));
+            ConfigReader reader(Cfg(), ItemStatus());
+            m_measureCount = static_cast<uint16_t>(reader.Integer(lte_rows::kAfcMeasureCount));
+            m_dac1 = static_cast<uint16_t>(reader.Integer(lte_rows::kAfcDac1));
+            m_dac2 = static_cast<uint16_t>(reader.Integer(lte_rows::kAfcDac2));
+            m_maxInitDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMaxInitAfcDac));
+            m_minInitDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMinInitAfcDac));
+            m_maxSlope = reader.Real(lte_rows::kMaxAfcSlope);
+            m_minSlope = reader.Real(lte_rows::kMinAfcSlope);
+        });
 }
 
 void CLteAfcClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAfcClass::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
-                       [&] {
-                           TIniFile* ini = Owner().GetIni();
-                           if (m_mmrfMode && ini != nullptr && HasAfcControlSection(*ini)) {
-                               uint16_t dac = 0;
-                               double slope = 0.0;
-                               ReadAfcInitValueAndSlope(*ini, &dac, &slope);
-                               SetInitAfcDac(dac);
-                               SetSlope(slope);
-                           } else {
-                               ConfigReader reader(ini, ItemStatus());
-                               SetInitAfcDac(
-                                   static_cast<uint16_t>(reader.Integer(lte_rows::kInitialAfcDac)));
-                               SetSlope(reader.Real(lte_rows::kInitialAfcSlope));
-                           }
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(), [&] {
+            TIniFile* ini = Owner().GetIni();
+            if (m_mmrfMode && ini != nullptr && HasAfcControlSection(*ini)) {
+                uint16_t dac = 0;
+                double slope = 0.0;
+                ReadAfcInitValueAndSlope(*ini, &dac, &slope);
+                SetInitAfcDac(dac);
+                SetSlope(slope);
+            } else {
+                ConfigReader reader(ini, ItemStatus());
+                SetInitAfcDac(static_cast<uint16_t>(reader.Integer(lte_rows::kInitialAfcDac)));
+                SetSlope(reader.Real(lte_rows::kInitialAfcSlope));
+            }
+        });
     // The phone starts the calibration from the file's values.
     WriteNvram();
 }
@@ -148,7 +143,8 @@ void CLteAfcClass::SwitchTxPort() {
     }
     m_carkitAgent = std::make_unique<CMmrfCarkitMappingAgent>(&Owner(), 6);
     const uint8_t carkit = m_carkitAgent->GetCarkit(verifyIndex, 0);
-    Log(ItemHandleId(), "CLteAfcClass::StartCalibration() band = %d, tx verify_idx = %d, tx carkit = %d",
+    Log(ItemHandleId(),
+        "CLteAfcClass::StartCalibration() band = %d, tx verify_idx = %d, tx carkit = %d",
         m_bandNumber, verifyIndex, carkit);
     RfPortHandle().SwitchTxPortAndConfigCableLoss(m_bandNumber, static_cast<int8_t>(carkit), 0, 0);
 }
@@ -207,12 +203,16 @@ void CLteAfcClass::StartCalibration() {
         case LteAfcFitFailure::kFlatSlope:
             Fail(3000, "Freq[1]-Freq[0] == 0!", kStartCalibration);
         case LteAfcFitFailure::kDacOutOfRange:
-            LogError(ItemHandleId(), "(FAIL): AFC initial DAC value check: Init DAC = %.0f, min AFC DAC = %d, max AFC DAC = %d",
+            LogError(ItemHandleId(),
+                     "(FAIL): AFC initial DAC value check: Init DAC = %.0f, min AFC DAC = %d, max "
+                     "AFC DAC = %d",
                      fit.initialDacEstimate, m_minInitDac, m_maxInitDac);
             Fail(4000, "The initial AFC DAC does not fit 0..65535", "Init DAC");
         case LteAfcFitFailure::kSlopeOutOfRange:
-            LogError(ItemHandleId(), "(FAIL): AFC slope check: slope = %lf, min AFC slope = %lf, max AFC slope = %lf",
-                     fit.slope, m_minSlope, m_maxSlope);
+            LogError(
+                ItemHandleId(),
+                "(FAIL): AFC slope check: slope = %lf, min AFC slope = %lf, max AFC slope = %lf",
+                fit.slope, m_minSlope, m_maxSlope);
             Fail(4000, "The AFC slope has no 16-bit inverse", "d_slope");
         case LteAfcFitFailure::kZeroSlopeInverse:
             Fail(3000, "AFC Slope or Inv == 0!", kStartCalibration);
@@ -232,8 +232,8 @@ void CLteAfcClass::StartCheck() {
     owner.ReportLine(kReportHeader, "[AFC Calibration]");
     ICommonInterface::m_reportManager.ResetProperties();
     ICommonInterface::m_reportManager.SetProperty(0, "LTE");
-    const bool slopeOk =
-        ICommonInterface::m_reportManager.CheckAndReport("AFC-SLOPE-CHECK", "", slope, m_maxSlope, m_minSlope);
+    const bool slopeOk = ICommonInterface::m_reportManager.CheckAndReport(
+        "AFC-SLOPE-CHECK", "", slope, m_maxSlope, m_minSlope);
     owner.ReportLine(kReportHeader, "%10s, %10s, %10s, %10s", "Slope", "MIN Slope", "MAX Slope",
                      "Check Result");
     owner.ReportLine(kReportHeader, "%10f, %10f, %10f, %10s", slope, m_minSlope, m_maxSlope,

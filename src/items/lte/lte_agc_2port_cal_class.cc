@@ -43,13 +43,14 @@ void CLteAgc2PortCalClass::StartCalibration() {
 
 void CLteAgc2PortCalClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAgc2PortCalClass::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(), [&] {
-        for (uint8_t band : m_calibrationBandList) {
-            ParsePathLossDataInitialValues(band);
-            GetMainPathNvramDataByBand(band);
-            WriteNvramDataByBand(band);
-        }
-    });
+    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+                       [&] {
+                           for (uint8_t band : m_calibrationBandList) {
+                               ParsePathLossDataInitialValues(band);
+                               GetMainPathNvramDataByBand(band);
+                               WriteNvramDataByBand(band);
+                           }
+                       });
 }
 
 void CLteAgc2PortCalClass::GetMainPathNvramDataByBand(uint8_t bandIndex) {
@@ -65,17 +66,18 @@ void CLteAgc2PortCalClass::GetMainPathNvramDataByBand(uint8_t bandIndex) {
 
 void CLteAgc2PortCalClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteAgc2PortCalClass::WriteCalibrationData()");
-    RunLoggingFailures(ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(), [&] {
-        for (uint8_t band : m_calibrationBandList) {
-            Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
-            if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
-                                        m_temperatureOffset[band])) {
-                FailLogged(4000, "WriteCalibrationData", "AGC gain offset");
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(), [&] {
+            for (uint8_t band : m_calibrationBandList) {
+                Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
+                if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
+                                            m_temperatureOffset[band])) {
+                    FailLogged(4000, "WriteCalibrationData", "AGC gain offset");
+                }
+                DumpPathLossDataCalibrationData(band);
+                WriteNvramDataByBand(band);
             }
-            DumpPathLossDataCalibrationData(band);
-            WriteNvramDataByBand(band);
-        }
-    });
+        });
 }
 
 void CLteAgc2PortCalClass::StartCheck() {
@@ -167,9 +169,10 @@ void CLteAgc2PortCalClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan)
         throw ItemStatus();
     };
     if (plan.confirmBand != band + 1) {
-        std::snprintf(line, sizeof line,
-                      "CLteAgc2PortCalClass::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)",
-                      band + 1, plan.confirmBand);
+        std::snprintf(
+            line, sizeof line,
+            "CLteAgc2PortCalClass::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)",
+            band + 1, plan.confirmBand);
         fail("Band mis-match");
     }
     LtePathLossBlock& block = m_blocks[band];
@@ -180,7 +183,8 @@ void CLteAgc2PortCalClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan)
         const uint16_t frequency = block.mainFrequency[f];
         if (confirm.dlFrequency != frequency) {
             std::snprintf(line, sizeof line,
-                          "CLteAgc2PortCalClass::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
+                          "CLteAgc2PortCalClass::EvaluateCalibrationResult() Frequency mis-match: "
+                          "%d != %d(Target)",
                           frequency, confirm.dlFrequency);
             fail("Frequency mis-match");
         }
@@ -190,12 +194,15 @@ void CLteAgc2PortCalClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan)
             if (!m_modeEnabled[m]) {
                 continue;
             }
-            Log(ItemHandleId(), "CLteAgc2PortCalClass::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
+            Log(ItemHandleId(),
+                "CLteAgc2PortCalClass::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: "
+                "%d",
                 band + 1, frequency, static_cast<int>(m));
             // A step the phone did not report is never read.
             if (k >= confirm.stepCount || k >= kLteFhcStepsPerEntry) {
                 std::snprintf(line, sizeof line,
-                              "CLteAgc2PortCalClass::EvaluateCalibrationResult() RSSI step mis-match: %d > %d(Target)",
+                              "CLteAgc2PortCalClass::EvaluateCalibrationResult() RSSI step "
+                              "mis-match: %d > %d(Target)",
                               k, confirm.stepCount);
                 fail("RSSI step mis-match");
             }
@@ -205,12 +212,14 @@ void CLteAgc2PortCalClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan)
             const auto rssi =
                 static_cast<int16_t>(confirm.diversityRssi[k] + std::trunc(32.0 * loss));
             Log(ItemHandleId(),
-                "CLteAgc2PortCalClass::EvaluateCalibrationResult() RXD(%d) = Original(%d) + loss offset(%f) * %f",
+                "CLteAgc2PortCalClass::EvaluateCalibrationResult() RXD(%d) = Original(%d) + loss "
+                "offset(%f) * %f",
                 rssi, confirm.diversityRssi[k], loss, 32.0);
             if (!m_skipRxdPathCheck) {
                 if (!m_skipLnaModeCheck && confirm.diversityLnaMode[k] != m) {
                     std::snprintf(line, sizeof line,
-                                  "CLteAgc2PortCalClass::EvaluateCalibrationResult() diveristy path LNA MODE mis-match: %d != %d(Target)",
+                                  "CLteAgc2PortCalClass::EvaluateCalibrationResult() diveristy "
+                                  "path LNA MODE mis-match: %d != %d(Target)",
                                   static_cast<int>(m), confirm.diversityLnaMode[k]);
                     fail("diveristy path LNA MODE mis-match");
                 }

@@ -44,8 +44,7 @@ std::string TableKey(size_t temperature, size_t mode) {
 }  // namespace
 
 CLteAgcClass::CLteAgcClass(IItemHandle* owner, uint32_t handleId, bool)
-    : ILteAgcInterface(owner, handleId),
-      m_blocks(kLteBandIndexLimit) {
+    : ILteAgcInterface(owner, handleId), m_blocks(kLteBandIndexLimit) {
     ItemStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     ICommonInterface::m_startBanner = "-------------- LTE AGC start --------------";
@@ -88,68 +87,72 @@ void CLteAgcClass::CorrectEntry(int16_t* entry, double cellPowerDbm, int16_t rss
 
 void CLteAgcClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteAgcClass::ParseCalibrationConfig ()");
-    RunLoggingFailures(ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
-        ParseLteCalibrationBandConfig();
-        // The per-band tables hold the phone's first 64 band indices.
-        std::vector<uint8_t> bands;
-        for (uint8_t band : m_calibrationBandList) {
-            if (band < kLteBandIndexLimit) {
-                bands.push_back(band);
-            } else {
-                LogWarning(ItemHandleId(), "CLteAgcClass::ParseCalibrationConfig() band index %d has no path-loss table, dropped",
-                           band);
-            }
-        }
-        m_calibrationBandList = bands;
-        ConfigReader reader(Cfg(), ItemStatus());
-        m_useCalibratedTemperatureMeter = reader.Flag(lte_rows::kUseCalibratedTemperatureMeter);
-        m_temperatureIndex = static_cast<uint8_t>(reader.Integer(lte_rows::kTemperatureIndex));
-        for (uint8_t band : m_calibrationBandList) {
-            const std::string name = std::to_string(BandNumber(band));
-            const auto offsets = reader.RealListOver(lte_rows::kTemperatureOffset, name.c_str(),
-                                                     kLtePathLossTemperatures,
-                                                     lte_rows::kTemperatureOffset.defaultText);
-            for (size_t t = 0; t < offsets.size(); ++t) {
-                m_temperatureOffset[band][t] = offsets[t];
-            }
-            const std::string maxMain = reader.Raw(lte_rows::kMaxRxLoss, name.c_str());
-            const std::string minMain = reader.Raw(lte_rows::kMinRxLoss, name.c_str());
-            const struct {
-                const ConfigRow& row;
-                const char* fallback;
-                double (&limits)[kLteBandIndexLimit][kFrequencies];
-            } lists[] = {{lte_rows::kMaxRxLoss, lte_rows::kDefaultMaxLoss, m_maxRxLoss},
-                         {lte_rows::kMaxRxdLoss, maxMain.c_str(), m_maxRxdLoss},
-                         {lte_rows::kMinRxLoss, lte_rows::kDefaultMinLoss, m_minRxLoss},
-                         {lte_rows::kMinRxdLoss, minMain.c_str(), m_minRxdLoss}};
-            for (const auto& list : lists) {
-                const auto values =
-                    reader.RealListOver(list.row, name.c_str(), kFrequencies, list.fallback);
-                for (size_t f = 0; f < values.size(); ++f) {
-                    list.limits[band][f] = values[f];
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
+            ParseLteCalibrationBandConfig();
+            // The per-band tables hold the phone's first 64 band indices.
+            std::vector<uint8_t> bands;
+            for (uint8_t band : m_calibrationBandList) {
+                if (band < kLteBandIndexLimit) {
+                    bands.push_back(band);
+                } else {
+                    LogWarning(ItemHandleId(),
+                               "CLteAgcClass::ParseCalibrationConfig() band index %d has no "
+                               "path-loss table, dropped",
+                               band);
                 }
             }
-        }
-        for (size_t m = 0; m < kModes; ++m) {
-            m_downlinkPower[m] = reader.Real(lte_rows::kDownlinkPower[m]);
-            m_expectedGain[m] = reader.Real(lte_rows::kExpectedGain[m]);
-            m_modeEnabled[m] = reader.Flag(lte_rows::kModeValid[m]);
-        }
-        m_frequencyOffset = static_cast<uint16_t>(reader.Integer(lte_rows::kRxFrequencyOffset));
-        m_skipLnaModeCheck = reader.Flag(lte_rows::kSkipLnaModeCheck);
-        m_skipRxdPathCheck = reader.Flag(lte_rows::kSkipRxdPathCheck);
-    });
+            m_calibrationBandList = bands;
+            ConfigReader reader(Cfg(), ItemStatus());
+            m_useCalibratedTemperatureMeter = reader.Flag(lte_rows::kUseCalibratedTemperatureMeter);
+            m_temperatureIndex = static_cast<uint8_t>(reader.Integer(lte_rows::kTemperatureIndex));
+            for (uint8_t band : m_calibrationBandList) {
+                const std::string name = std::to_string(BandNumber(band));
+                const auto offsets = reader.RealListOver(lte_rows::kTemperatureOffset, name.c_str(),
+                                                         kLtePathLossTemperatures,
+                                                         lte_rows::kTemperatureOffset.defaultText);
+                for (size_t t = 0; t < offsets.size(); ++t) {
+                    m_temperatureOffset[band][t] = offsets[t];
+                }
+                const std::string maxMain = reader.Raw(lte_rows::kMaxRxLoss, name.c_str());
+                const std::string minMain = reader.Raw(lte_rows::kMinRxLoss, name.c_str());
+                const struct {
+                    const ConfigRow& row;
+                    const char* fallback;
+                    double (&limits)[kLteBandIndexLimit][kFrequencies];
+                } lists[] = {{lte_rows::kMaxRxLoss, lte_rows::kDefaultMaxLoss, m_maxRxLoss},
+                             {lte_rows::kMaxRxdLoss, maxMain.c_str(), m_maxRxdLoss},
+                             {lte_rows::kMinRxLoss, lte_rows::kDefaultMinLoss, m_minRxLoss},
+                             {lte_rows::kMinRxdLoss, minMain.c_str(), m_minRxdLoss}};
+                for (const auto& list : lists) {
+                    const auto values =
+                        reader.RealListOver(list.row, name.c_str(), kFrequencies, list.fallback);
+                    for (size_t f = 0; f < values.size(); ++f) {
+                        list.limits[band][f] = values[f];
+                    }
+                }
+            }
+            for (size_t m = 0; m < kModes; ++m) {
+                m_downlinkPower[m] = reader.Real(lte_rows::kDownlinkPower[m]);
+                m_expectedGain[m] = reader.Real(lte_rows::kExpectedGain[m]);
+                m_modeEnabled[m] = reader.Flag(lte_rows::kModeValid[m]);
+            }
+            m_frequencyOffset = static_cast<uint16_t>(reader.Integer(lte_rows::kRxFrequencyOffset));
+            m_skipLnaModeCheck = reader.Flag(lte_rows::kSkipLnaModeCheck);
+            m_skipRxdPathCheck = reader.Flag(lte_rows::kSkipRxdPathCheck);
+        });
 }
 
 void CLteAgcClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAgcClass::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(), [&] {
-        for (uint8_t band : m_calibrationBandList) {
-            ParsePathLossDataInitialValues(band);
-            // The phone starts from the file's values.
-            WriteNvramDataByBand(band);
-        }
-    });
+    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+                       [&] {
+                           for (uint8_t band : m_calibrationBandList) {
+                               ParsePathLossDataInitialValues(band);
+                               // The phone starts from the file's values.
+                               WriteNvramDataByBand(band);
+                           }
+                       });
 }
 
 void CLteAgcClass::ParsePathLossDataInitialValues(uint8_t bandIndex) {
@@ -164,9 +167,9 @@ void CLteAgcClass::ReadPathLossTables(ConfigReader& reader, const char* section,
     for (size_t t = 0; t < kLtePathLossTemperatures; ++t) {
         for (size_t m = 0; m < kModes; ++m) {
             const std::string key = TableKey(t, m);
-            const auto values = reader.RealList(
-                InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section), nullptr,
-                kFrequencies);
+            const auto values =
+                reader.RealList(InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section),
+                                nullptr, kFrequencies);
             for (size_t f = 0; f < kFrequencies; ++f) {
                 (*table)[t][f][m] =
                     static_cast<int16_t>(f < values.size() ? std::round(32.0 * values[f]) : 0.0);
@@ -211,7 +214,8 @@ void CLteAgcClass::StartCalibration() {
     Log(ItemHandleId(), "CLteAgcClass::StartCalibration ()");
     if (m_useCalibratedTemperatureMeter) {
         // No calibrated LTE temperature meter is available to take the index from.
-        FailLogged(3000, "StartCalibration", "the calibrated LTE temperature meter is not available");
+        FailLogged(3000, "StartCalibration",
+                   "the calibrated LTE temperature meter is not available");
     }
     TesterPreSetting();
     RetrieveTempIdx();
@@ -273,10 +277,11 @@ void CLteAgcClass::TesterChangePower(double powerDbm) {
 
 void CLteAgcClass::TesterChangeDlFrequency(uint16_t dlFrequency) {
     Log(ItemHandleId(), "CLteAgcClass::TesterChangeDlFrequency() %d", dlFrequency);
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangeDlFrequency").c_str(), ItemStatus(), [&] {
-        const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
-        Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(static_cast<int>(ItemHandleId()), &record);
-    });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("TesterChangeDlFrequency").c_str(), ItemStatus(), [&] {
+            const LteDlFrequencyRecord record{dlFrequency, m_frequencyOffset};
+            Calls().VANTIX_LTE_AGC_ChangeDlFrequency_r(static_cast<int>(ItemHandleId()), &record);
+        });
 }
 
 void CLteAgcClass::DutRssiMeasurement(uint8_t bandIndex, uint16_t dlFrequency, uint8_t mode,
@@ -302,16 +307,16 @@ void CLteAgcClass::DutRssiMeasurement(uint8_t bandIndex, uint16_t dlFrequency, u
         .QUOR_ERf_Rssi_r(static_cast<int>(ItemHandleId()), &request, kTimeoutMs, &confirm);
     *mainRssi = confirm.mainRssi;
     *diversityRssi = confirm.diversityRssi;
-    if (!m_skipLnaModeCheck &&
-        (confirm.mainLnaMode != mode || confirm.diversityLnaMode != mode)) {
+    if (!m_skipLnaModeCheck && (confirm.mainLnaMode != mode || confirm.diversityLnaMode != mode)) {
         LogError(ItemHandleId(),
-                 "LNA mode( %d ) mismatch, main_ant = %d (Mode: %d), rxd_ant = %d (Mode: %d)",
-                 mode, confirm.mainRssi, confirm.mainLnaMode, confirm.diversityRssi,
+                 "LNA mode( %d ) mismatch, main_ant = %d (Mode: %d), rxd_ant = %d (Mode: %d)", mode,
+                 confirm.mainRssi, confirm.mainLnaMode, confirm.diversityRssi,
                  confirm.diversityLnaMode);
         ItemStatus().SetError(4005, "LNA mode mismatch");
         throw ItemStatus();
     }
-    Log(ItemHandleId(), "CLteAgcClass::DutRssiMeasurement() main_ant = %d (Mode: %d), rxd_ant = %d (Mode: %d)",
+    Log(ItemHandleId(),
+        "CLteAgcClass::DutRssiMeasurement() main_ant = %d (Mode: %d), rxd_ant = %d (Mode: %d)",
         confirm.mainRssi, confirm.mainLnaMode, confirm.diversityRssi, confirm.diversityLnaMode);
 }
 
@@ -369,12 +374,13 @@ void CLteAgcClass::StartLnaCalibration(uint8_t bandIndex) {
 
 bool CLteAgcClass::CheckRxLoss(uint8_t bandIndex, uint32_t frequencyIndex, double lossDb,
                                bool diversity) {
-    const double minimum =
-        diversity ? m_minRxdLoss[bandIndex][frequencyIndex] : m_minRxLoss[bandIndex][frequencyIndex];
-    const double maximum =
-        diversity ? m_maxRxdLoss[bandIndex][frequencyIndex] : m_maxRxLoss[bandIndex][frequencyIndex];
+    const double minimum = diversity ? m_minRxdLoss[bandIndex][frequencyIndex]
+                                     : m_minRxLoss[bandIndex][frequencyIndex];
+    const double maximum = diversity ? m_maxRxdLoss[bandIndex][frequencyIndex]
+                                     : m_maxRxLoss[bandIndex][frequencyIndex];
     Log(ItemHandleId(),
-        "CLteAgcClass::CheckRxLoss() %s Path: Band: %d, freq_idx: %d, loss: %lf, (Min: %lf, Max: %lf)",
+        "CLteAgcClass::CheckRxLoss() %s Path: Band: %d, freq_idx: %d, loss: %lf, (Min: %lf, Max: "
+        "%lf)",
         diversity ? "Diversity" : "Main", BandNumber(bandIndex), frequencyIndex, lossDb, minimum,
         maximum);
     return minimum <= lossDb && lossDb <= maximum;
@@ -411,17 +417,18 @@ void CLteAgcClass::StartCheck() {
 
 void CLteAgcClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteAgcClass::WriteCalibrationData()");
-    RunLoggingFailures(ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(), [&] {
-        for (uint8_t band : m_calibrationBandList) {
-            Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
-            if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
-                                        m_temperatureOffset[band])) {
-                FailLogged(4000, "WriteCalibrationData", "AGC gain offset");
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(), [&] {
+            for (uint8_t band : m_calibrationBandList) {
+                Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
+                if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
+                                            m_temperatureOffset[band])) {
+                    FailLogged(4000, "WriteCalibrationData", "AGC gain offset");
+                }
+                DumpPathLossDataCalibrationData(band);
+                WriteNvramDataByBand(band);
             }
-            DumpPathLossDataCalibrationData(band);
-            WriteNvramDataByBand(band);
-        }
-    });
+        });
 }
 
 void CLteAgcClass::DumpPathLossDataCalibrationData(uint8_t bandIndex) {
@@ -442,8 +449,8 @@ void CLteAgcClass::WriteDlFrequencyToFile(TIniFile& file, const char* section,
     for (size_t f = 0; f < kFrequencies; ++f) {
         text += (f == 0 ? "" : ",") + std::to_string(frequencies[f]);
     }
-    CheckCalibrationDataWritten(ItemHandleId(), file.WriteString(section, "DL Frequency", text.c_str()),
-                                section);
+    CheckCalibrationDataWritten(ItemHandleId(),
+                                file.WriteString(section, "DL Frequency", text.c_str()), section);
 }
 
 void CLteAgcClass::WritePathLossTableToFile(TIniFile& file, const char* section,

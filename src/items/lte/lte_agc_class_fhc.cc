@@ -36,12 +36,11 @@ void PrintEvaluation(IItemHandle& owner, uint32_t handleId, uint32_t bandNumber,
                      const char* section, const std::vector<EvaluationRow>& rows) {
     Log(handleId, " ------ Evaluate RX path loss calibration result of Band: %d Start ------ ",
         bandNumber);
-    LogNoHeader(handleId, " %5s, %7s, %7s, %7s, %6s, %6s, %7s, %7s, %8s, %8s", "Freq",
-                     "DL Pwr", "RSSI1", "RSSI2", "INI1", "INI2", "result1", "result2", "LNA mode1",
-                     "LNA mode2");
+    LogNoHeader(handleId, " %5s, %7s, %7s, %7s, %6s, %6s, %7s, %7s, %8s, %8s", "Freq", "DL Pwr",
+                "RSSI1", "RSSI2", "INI1", "INI2", "result1", "result2", "LNA mode1", "LNA mode2");
     owner.ReportLine(section, "RX path loss calibration result of Band: %d", bandNumber);
-    owner.ReportLine(section,
-                     "Freq, DL Pwr, RSSI1, RSSI2, INI1, INI2, result1, result2, LNA mode1, LNA mode2");
+    owner.ReportLine(
+        section, "Freq, DL Pwr, RSSI1, RSSI2, INI1, INI2, result1, result2, LNA mode1, LNA mode2");
     for (const EvaluationRow& row : rows) {
         char text[256];
         std::snprintf(text, sizeof text,
@@ -99,7 +98,8 @@ void CLteAgcClass::ArrangeDutCalibrationPlan(LteFhcBandPlan& plan) {
         uint8_t steps = 0;
         for (size_t m = 0; m < kModes; ++m) {
             Owner().CheckIfUserTerminate();
-            Log(ItemHandleId(), "CLteAgcClass::ArrangeDutCalibrationPlan() Band: %d, Freq: %d, Lna Mode: %d",
+            Log(ItemHandleId(),
+                "CLteAgcClass::ArrangeDutCalibrationPlan() Band: %d, Freq: %d, Lna Mode: %d",
                 band + 1, frequency, static_cast<int>(m));
             if (m_modeEnabled[m]) {
                 const auto gain = static_cast<int16_t>(std::trunc(m_expectedGain[m] * 32.0));
@@ -173,9 +173,10 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
         const LteFhcRxConfirmEntry& confirm = plan.rxConfirm[f];
         const uint16_t frequency = block.mainFrequency[f];
         if (confirm.dlFrequency != frequency) {
-            std::snprintf(line, sizeof line,
-                          "CLteAgcClass::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
-                          frequency, confirm.dlFrequency);
+            std::snprintf(
+                line, sizeof line,
+                "CLteAgcClass::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
+                frequency, confirm.dlFrequency);
             FailEvaluation(line);
         }
         uint32_t k = 0;
@@ -186,12 +187,14 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
             }
             EvaluationRow row;
             row.frequency = frequency;
-            Log(ItemHandleId(), "CLteAgcClass::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
+            Log(ItemHandleId(),
+                "CLteAgcClass::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
                 band + 1, frequency, static_cast<int>(m));
             // A step the phone did not report is never read.
             if (k >= confirm.stepCount || k >= kLteFhcStepsPerEntry) {
                 std::snprintf(line, sizeof line,
-                              "CLteAgcClass::EvaluateCalibrationResult() RSSI step mis-match: %d > %d(Target), or larger than buffer size %d",
+                              "CLteAgcClass::EvaluateCalibrationResult() RSSI step mis-match: %d > "
+                              "%d(Target), or larger than buffer size %d",
                               k, confirm.stepCount, static_cast<int>(kLteFhcStepsPerEntry));
                 FailEvaluation(line);
             }
@@ -202,10 +205,11 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
                 double loss = 0.0;
                 Calls().VANTIX_LTE_GetRxCableLoss_r(static_cast<int>(ItemHandleId()), band + 1u,
                                                     frequency, &loss);
-                diversityRssi = static_cast<int16_t>(confirm.diversityRssi[k] +
-                                                     std::trunc(32.0 * loss));
+                diversityRssi =
+                    static_cast<int16_t>(confirm.diversityRssi[k] + std::trunc(32.0 * loss));
                 Log(ItemHandleId(),
-                    "CLteAgcClass::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + loss offset(%f) * %f",
+                    "CLteAgcClass::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + "
+                    "loss offset(%f) * %f",
                     mainRssi, diversityRssi, confirm.diversityRssi[k], loss, 32.0);
             } else {
                 Log(ItemHandleId(), "CLteAgcClass::EvaluateCalibrationResult() RSSI(%d)", mainRssi);
@@ -215,7 +219,8 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
             row.powerDbm = power;
             if (!m_skipLnaModeCheck && confirm.mainLnaMode[k] != m) {
                 std::snprintf(line, sizeof line,
-                              "CLteAgcClass::EvaluateCalibrationResult() main path LNA MODE mis-match: %d != %d(Target)",
+                              "CLteAgcClass::EvaluateCalibrationResult() main path LNA MODE "
+                              "mis-match: %d != %d(Target)",
                               static_cast<int>(m), confirm.mainLnaMode[k]);
                 FailEvaluation(line);
             }
@@ -228,7 +233,8 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
                 row.diversityMode = confirm.diversityLnaMode[k];
                 if (!m_skipLnaModeCheck && confirm.diversityLnaMode[k] != m) {
                     std::snprintf(line, sizeof line,
-                                  "CLteAgcClass::EvaluateCalibrationResult() diveristy path LNA MODE mis-match: %d != %d(Target)",
+                                  "CLteAgcClass::EvaluateCalibrationResult() diveristy path LNA "
+                                  "MODE mis-match: %d != %d(Target)",
                                   static_cast<int>(m), confirm.diversityLnaMode[k]);
                     FailEvaluation(line);
                 }

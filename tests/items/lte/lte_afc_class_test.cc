@@ -37,8 +37,8 @@ class LteAfcTest : public lte_testing::LteItemTest {
         // The tone reaches the instrument through a 2.5 dB cable the library compensates.
         quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand5Index, RF_PORT_TYPE_TX, 1);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand5Index, 1, RF_PORT_TYPE_TX, 3);
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand5Index, 0, quorsim::ports::kEveryCarkit,
-                                    {{8000, 2.5}, {9000, 2.5}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand5Index, 0,
+                                    quorsim::ports::kEveryCarkit, {{8000, 2.5}, {9000, 2.5}});
         quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, 2.5}, {9000, 2.5}});
         // The records of the RATs the result may be shared with.
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
@@ -155,10 +155,9 @@ TEST_F(LteAfcTest, ACrystalOutsideTheLimitsFailsTheCheckAndReachesNothing) {
 }
 
 TEST_F(LteAfcTest, AFailedPhoneOrInstrumentCallFailsTheRun) {
-    for (const char* function :
-         {"QUOR_ERf_GetAfcSetting_r", "QUOR_ERf_SetAfcSetting_r", "QUOR_ERf_AfcSingleToneTx_r",
-          "VANTIX_LTE_AFC_PreSetting_r", "VANTIX_LTE_AFC_Initiate_r",
-          "VANTIX_LTE_AFC_FetchResult_r"}) {
+    for (const char* function : {"QUOR_ERf_GetAfcSetting_r", "QUOR_ERf_SetAfcSetting_r",
+                                 "QUOR_ERf_AfcSingleToneTx_r", "VANTIX_LTE_AFC_PreSetting_r",
+                                 "VANTIX_LTE_AFC_Initiate_r", "VANTIX_LTE_AFC_FetchResult_r"}) {
         SCOPED_TRACE(function);
         TearDown();
         SetUp();
@@ -193,8 +192,8 @@ TEST_F(LteAfcTest, APhoneWithoutCapIdCalibrationTonesAndWritesCapIdZero) {
 }
 
 TEST_F(LteAfcTest, ConfigurationOutsideItsRowsIsRefused) {
-    for (const char* text : {"LTE_AFC_DAC1=70000\n", "LTE_AFC_MEASURE_COUNT=-1\n",
-                             "LTE_MAX_AFC_SLOPE=0\n"}) {
+    for (const char* text :
+         {"LTE_AFC_DAC1=70000\n", "LTE_AFC_MEASURE_COUNT=-1\n", "LTE_MAX_AFC_SLOPE=0\n"}) {
         SCOPED_TRACE(text);
         UseCfg(std::string("[LTE AFC table]\n") + text);
         CLteAfcClass item(Handle(), id_, true);
@@ -217,24 +216,45 @@ TEST(LteAfcFitTest, TheLineAndItsRefusals) {
     const Case cases[] = {
         {"worked example", {3800, -100.0}, {4500, 250.0}, 1, LteAfcFitFailure::kNone, 4000, 7614},
         {"averages of two", {3800, -200.0}, {4500, 500.0}, 2, LteAfcFitFailure::kNone, 4000, 7614},
-        {"half rounds away from zero", {4000, -0.5}, {4001, 0.5}, 1, LteAfcFitFailure::kNone,
-         4001, 3807},
+        {"half rounds away from zero",
+         {4000, -0.5},
+         {4001, 0.5},
+         1,
+         LteAfcFitFailure::kNone,
+         4001,
+         3807},
         {"no measurements", {3800, 0.0}, {4500, 0.0}, 0, LteAfcFitFailure::kDividedByZero, 0, 0},
         {"equal DACs", {4000, -1.0}, {4000, 1.0}, 1, LteAfcFitFailure::kDividedByZero, 0, 0},
         {"equal averages", {3800, 5.0}, {4500, 5.0}, 1, LteAfcFitFailure::kDividedByZero, 0, 0},
         {"nearly flat", {3800, 0.0}, {4500, 0.05}, 1, LteAfcFitFailure::kFlatSlope, 0, 0},
-        {"zero far past the DAC's range", {3800, -700.0}, {4500, -699.0}, 1,
-         LteAfcFitFailure::kDacOutOfRange, 0, 0},
-        {"falling line", {3800, 100.0}, {4500, -250.0}, 1, LteAfcFitFailure::kSlopeOutOfRange,
-         4000, 0},
-        {"slope too small for 16 bits", {3800, -3.0}, {4500, 37.0}, 1,
-         LteAfcFitFailure::kSlopeOutOfRange, 3853, 0},
+        {"zero far past the DAC's range",
+         {3800, -700.0},
+         {4500, -699.0},
+         1,
+         LteAfcFitFailure::kDacOutOfRange,
+         0,
+         0},
+        {"falling line",
+         {3800, 100.0},
+         {4500, -250.0},
+         1,
+         LteAfcFitFailure::kSlopeOutOfRange,
+         4000,
+         0},
+        {"slope too small for 16 bits",
+         {3800, -3.0},
+         {4500, 37.0},
+         1,
+         LteAfcFitFailure::kSlopeOutOfRange,
+         3853,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LteAfcFit fit = FitLteAfcLine(c.first, c.second, c.count, 8365);
         EXPECT_EQ(fit.failure, c.failure);
-        if (c.failure == LteAfcFitFailure::kNone || c.failure == LteAfcFitFailure::kSlopeOutOfRange) {
+        if (c.failure == LteAfcFitFailure::kNone ||
+            c.failure == LteAfcFitFailure::kSlopeOutOfRange) {
             EXPECT_EQ(fit.initialDac, c.dac);
         }
         EXPECT_EQ(fit.slopeInverse, c.slopeInverse);

@@ -30,8 +30,8 @@ class LteAgc2PortTest : public lte_testing::LteAgcTest {
         // The diversity antenna's 1.5 dB cable on the RXD port, compensated by the library.
         quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kIndex, RF_PORT_TYPE_RXD, 1);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, kIndex, 1, RF_PORT_TYPE_RXD, 4);
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kIndex, 2,
-                                    quorsim::ports::kEveryCarkit, {{18000, 1.5}, {19000, 1.5}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kIndex, 2, quorsim::ports::kEveryCarkit,
+                                    {{18000, 1.5}, {19000, 1.5}});
         quorsim::rf::SetTrueLoss(Id(), 4, 2, {{18000, 1.5}, {19000, 1.5}});
         // The phone's main-path tables, different from the initial values' 0.5 dB.
         LtePathLossBlock phone{};

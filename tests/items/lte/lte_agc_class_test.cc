@@ -16,8 +16,9 @@ using lte_testing::kBand3Frequencies;
 class LteAgcStepTest : public lte_testing::LteAgcTest {};
 
 TEST_F(LteAgcStepTest, EveryEntryEndsAtTheRoutesTrueLossInThePhoneAndTheFile) {
-    UseCfg("[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\n"
-           "LTE_RSSI_BAND3_TEMPERATURE_OFFSET=0.5,0.25,-0.5,0,1,0,0,-1\n");
+    UseCfg(
+        "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\n"
+        "LTE_RSSI_BAND3_TEMPERATURE_OFFSET=0.5,0.25,-0.5,0,1,0,0,-1\n");
     auto item = MakeItem();
     ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
     const LtePathLossBlock block = PhoneBlock();
@@ -40,8 +41,8 @@ TEST_F(LteAgcStepTest, EveryEntryEndsAtTheRoutesTrueLossInThePhoneAndTheFile) {
         }
     }
     // The file holds the same tables.
-    const std::string mode2 = CalibrationData().ReadString("LTE BAND3 RX loss",
-                                                           "Temperature 3 RX loss mode2", "");
+    const std::string mode2 =
+        CalibrationData().ReadString("LTE BAND3 RX loss", "Temperature 3 RX loss mode2", "");
     EXPECT_EQ(mode2.substr(0, mode2.find(',')),
               std::to_string(block.mainLoss[t][0][2] / 32.0).substr(0, 7));
     EXPECT_EQ(CalibrationData().ReadString("LTE BAND3 RXD loss", "DL Frequency", "").substr(0, 17),
@@ -69,7 +70,8 @@ TEST_F(LteAgcStepTest, NoiseStaysWithinTheReadingsScatter) {
     double spread = 0.0;
     for (size_t f = 0; f < 3; ++f) {
         for (int m = 0; m < 6; ++m) {
-            const double deviation = block.mainLoss[3][f][m] - TruthLoss(0, m, kBand3Frequencies[f]);
+            const double deviation =
+                block.mainLoss[3][f][m] - TruthLoss(0, m, kBand3Frequencies[f]);
             EXPECT_LT(std::fabs(deviation), 32 * 0.05 * 4 + 1);
             spread += std::fabs(deviation);
         }
@@ -78,8 +80,9 @@ TEST_F(LteAgcStepTest, NoiseStaysWithinTheReadingsScatter) {
 }
 
 TEST_F(LteAgcStepTest, OnlyTheEnabledModesAreMeasured) {
-    UseCfg("[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\nLTE_RX_MODE1_VALID=0\n"
-           "LTE_RX_MODE3_VALID=0\nLTE_RX_MODE4_VALID=0\n");
+    UseCfg(
+        "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\nLTE_RX_MODE1_VALID=0\n"
+        "LTE_RX_MODE3_VALID=0\nLTE_RX_MODE4_VALID=0\n");
     auto item = MakeItem();
     ASSERT_EQ(item->RunCalibration(false), 0u);
     EXPECT_EQ(Sent("QUOR_ERf_Rssi_r"), 9u);
@@ -96,11 +99,10 @@ TEST_F(LteAgcStepTest, TheBenchMakesItFail) {
         int32_t code;
         const char* detail;
     };
-    for (const Case& c :
-         {Case{"a route whose loss is beyond the limits", 4.5, "", 4000,
-               "path loss (Main) mode = 0, freqIdx = 0"},
-          Case{"a phone that measures in another LNA mode", 1.2, "LTE_RX_GAIN_FOR_MODE2=44\n", 4005,
-               "LNA mode mismatch"}}) {
+    for (const Case& c : {Case{"a route whose loss is beyond the limits", 4.5, "", 4000,
+                               "path loss (Main) mode = 0, freqIdx = 0"},
+                          Case{"a phone that measures in another LNA mode", 1.2,
+                               "LTE_RX_GAIN_FOR_MODE2=44\n", 4005, "LNA mode mismatch"}}) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
@@ -169,11 +171,12 @@ TEST_F(LteAgcStepTest, TheTemperatureIndexComesFromThePhoneOrTheConfiguration) {
         uint32_t result;
         int index;
     };
-    for (const Case& c : {Case{"the phone's sub-range", true, 40.0, "", 0, 4},
-                          Case{"the configured one", false, 40.0, "LTE_RSSI_TEMPERATURE_INDEX=6\n", 0, 6},
-                          Case{"a configured index beyond the tables", false, 25.0,
-                               "LTE_RSSI_TEMPERATURE_INDEX=8\n", 1, -1},
-                          Case{"a phone index beyond the tables", true, 110.0, "", 1, -1}}) {
+    for (const Case& c :
+         {Case{"the phone's sub-range", true, 40.0, "", 0, 4},
+          Case{"the configured one", false, 40.0, "LTE_RSSI_TEMPERATURE_INDEX=6\n", 0, 6},
+          Case{"a configured index beyond the tables", false, 25.0,
+               "LTE_RSSI_TEMPERATURE_INDEX=8\n", 1, -1},
+          Case{"a phone index beyond the tables", true, 110.0, "", 1, -1}}) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -45,8 +45,8 @@ class TestFhcDriver {
         ASSERT_EQ(platform::VANTIX_LTE_AGC_PreSetting_r(m_handle), 0);
         for (auto& plan : m_plans) {
             m_item.RfPortHandle().SwitchRxPortAndConfigCableLoss(plan->bandIndex, 14, 0, 1, false);
-            ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeCellBand_r(m_handle, plan->instrumentBandIndex),
-                      0);
+            ASSERT_EQ(
+                platform::VANTIX_LTE_AGC_ChangeCellBand_r(m_handle, plan->instrumentBandIndex), 0);
             plan->confirmBand = plan->rxBand;
             for (uint32_t e = 0; e < plan->instrumentRxCount; ++e) {
                 const LteFhcRxRequestEntry& phone = plan->rx[e];
@@ -55,9 +55,9 @@ class TestFhcDriver {
                 confirm.dlFrequency = phone.dlFrequency;
                 confirm.stepCount = phone.stepCount;
                 for (uint32_t k = 0; k < phone.stepCount; ++k) {
-                    ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeCellPower_r(m_handle,
-                                                                         cell.cellPowerDbm[k]),
-                              0);
+                    ASSERT_EQ(
+                        platform::VANTIX_LTE_AGC_ChangeCellPower_r(m_handle, cell.cellPowerDbm[k]),
+                        0);
                     const LteDlFrequencyRecord frequency{cell.dlFrequency, cell.frequencyOffset};
                     ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeDlFrequency_r(m_handle, &frequency),
                               0);
@@ -135,16 +135,18 @@ TEST_F(LteAgcFhcTest, NoiseOnTheSweepStaysWithinTheReadingsScatter) {
     const LtePathLossBlock block = PhoneBlock();
     for (size_t f = 0; f < 3; ++f) {
         for (int m = 0; m < 6; ++m) {
-            EXPECT_LT(std::fabs(block.diversityLoss[3][f][m] - TruthLoss(1, m, kBand3Frequencies[f])),
-                      32 * 0.05 * 4 + 1);
+            EXPECT_LT(
+                std::fabs(block.diversityLoss[3][f][m] - TruthLoss(1, m, kBand3Frequencies[f])),
+                32 * 0.05 * 4 + 1);
         }
     }
 }
 
 TEST_F(LteAgcFhcTest, ThePlanRepeatsTheLastFrequencyAndCarriesTheEnabledModesInOrder) {
-    UseCfg("[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\nLTE_RX_MODE1_VALID=0\n"
-           "LTE_RX_MODE3_VALID=0\nLTE_RX_MODE4_VALID=0\nLTE_RX_GAIN_FOR_MODE2=33.3\n"
-           "FREQUENCY_OFFSET=12\n");
+    UseCfg(
+        "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\nLTE_RX_MODE1_VALID=0\n"
+        "LTE_RX_MODE3_VALID=0\nLTE_RX_MODE4_VALID=0\nLTE_RX_GAIN_FOR_MODE2=33.3\n"
+        "FREQUENCY_OFFSET=12\n");
     auto item = MakeItem();
     TestFhcDriver driver(*item, Id());
     driver.Arrange(5);

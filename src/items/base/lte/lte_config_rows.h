@@ -28,6 +28,19 @@ inline constexpr double kMaxSlope = 4096;
 // clang-format off
 
 // ---- LTE AFC ----
+inline constexpr ConfigRow kAfcUplinkPower{
+    kAfcTableSection, "LTE_AFC_P_UL", K::kReal, "dBm", -60, 40, "24.0",
+    "the single tone's power"};
+inline constexpr ConfigRow kAfcDownlinkFrequency{
+    kAfcTableSection, "LTE_AFC_DL_FREQUENCY", K::kInteger, "x 100 kHz", 0, kMaxU16, "8365",
+    "the AFC frequency"};
+// Its default is the value read for LTE_AFC_DL_FREQUENCY.
+inline constexpr ConfigRow kAfcUplinkFrequency{
+    kAfcTableSection, "LTE_AFC_UL_FREQUENCY", K::kInteger, "x 100 kHz", 0, kMaxU16, "8365",
+    "the single tone's frequency"};
+inline constexpr ConfigRow kAfcFrequencyOffset{
+    kAfcTableSection, "FREQUENCY_OFFSET", K::kInteger, "", 0, kMaxU16, "0",
+    "the instrument's frequency offset"};
 inline constexpr ConfigRow kAfcMeasureCount{
     kAfcTableSection, "LTE_AFC_MEASURE_COUNT", K::kInteger, "", 0, kMaxCount, "1",
     "the measurements per AFC DAC point"};
