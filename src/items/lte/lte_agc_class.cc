@@ -322,6 +322,10 @@ void CLteAgcClass::DutRssiMeasurement(uint8_t bandIndex, uint16_t dlFrequency, u
 
 void CLteAgcClass::StartLnaCalibration(uint8_t bandIndex) {
     Log(ItemHandleId(), "CLteAgcClass::StartLnaCalibration(): Band: %d", BandNumber(bandIndex));
+    MeasureBand(bandIndex, {true, DiversityMeasured(), !TwoPortRun(), false});
+}
+
+void CLteAgcClass::MeasureBand(uint8_t bandIndex, const PathUpdate& paths) {
     LtePathLossBlock& block = m_blocks[bandIndex];
     for (size_t m = 0; m < kModes; ++m) {
         if (!m_modeEnabled[m]) {
@@ -344,10 +348,12 @@ void CLteAgcClass::StartLnaCalibration(uint8_t bandIndex) {
             TesterChangeDlFrequency(frequency);
             DutRssiMeasurement(bandIndex, frequency, static_cast<uint8_t>(m), &mainRssi[f],
                                &diversityRssi[f]);
-            int16_t& main = block.mainLoss[m_temperatureIndex][f][m];
-            previousMain[f] = main;
-            CorrectEntry(&main, power, mainRssi[f], "StartLnaCalibration", "AGC gain offset");
-            if (DiversityMeasured()) {
+            if (paths.main) {
+                int16_t& main = block.mainLoss[m_temperatureIndex][f][m];
+                previousMain[f] = main;
+                CorrectEntry(&main, power, mainRssi[f], "StartLnaCalibration", "AGC gain offset");
+            }
+            if (paths.diversity) {
                 int16_t& diversity = block.diversityLoss[m_temperatureIndex][f][m];
                 previousDiversity[f] = diversity;
                 CorrectEntry(&diversity, power, diversityRssi[f], "StartLnaCalibration",
@@ -363,9 +369,11 @@ void CLteAgcClass::StartLnaCalibration(uint8_t bandIndex) {
         };
         Owner().ReportLine(m_reportHeader, "LNA mode( %d )", static_cast<int>(m));
         line("DL Frequency, ", block.mainFrequency);
-        line("Orignal Gain Offset, ", previousMain);
-        line("RSSI Measurement, ", mainRssi);
-        if (!TwoPortRun()) {
+        if (paths.main) {
+            line("Orignal Gain Offset, ", previousMain);
+            line("RSSI Measurement, ", mainRssi);
+        }
+        if (paths.diversityLines) {
             line("RxD Orignal Gain Offset, ", previousDiversity);
             line("RxD RSSI Measurement, ", diversityRssi);
         }
@@ -417,18 +425,21 @@ void CLteAgcClass::StartCheck() {
 
 void CLteAgcClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteAgcClass::WriteCalibrationData()");
-    RunLoggingFailures(
-        ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(), [&] {
-            for (uint8_t band : m_calibrationBandList) {
-                Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
-                if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
-                                            m_temperatureOffset[band])) {
-                    FailLogged(4000, "WriteCalibrationData", "AGC gain offset");
-                }
-                DumpPathLossDataCalibrationData(band);
-                WriteNvramDataByBand(band);
+    WriteBands(Qualified("WriteCalibrationData").c_str());
+}
+
+void CLteAgcClass::WriteBands(const char* qualifiedName) {
+    RunLoggingFailures(ItemHandleId(), qualifiedName, ItemStatus(), [&] {
+        for (uint8_t band : m_calibrationBandList) {
+            Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
+            if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
+                                        m_temperatureOffset[band])) {
+                FailLogged(4000, "WriteCalibrationData", "AGC gain offset");
             }
-        });
+            DumpPathLossDataCalibrationData(band);
+            WriteNvramDataByBand(band);
+        }
+    });
 }
 
 void CLteAgcClass::DumpPathLossDataCalibrationData(uint8_t bandIndex) {

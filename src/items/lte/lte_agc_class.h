@@ -70,6 +70,18 @@ class CLteAgcClass : public ILteAgcInterface {
     uint16_t GetDlFrequency(uint8_t bandIndex, uint32_t frequencyIndex) const;
 
   protected:
+    // Which paths a measurement or evaluation updates: the plain item's main (and diversity
+    // unless skipped or a two-port run) or the two-port item's diversity alone.
+    struct PathUpdate {
+        bool main;
+        bool diversity;
+        bool diversityLines;  // the RxD report lines of the step run
+        bool twoPort;         // the two-port item's evaluation: its texts and cable rule
+    };
+    void MeasureBand(uint8_t bandIndex, const PathUpdate& paths);
+    void EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& paths);
+    // Derives the other temperatures, dumps and writes every band; failures named `name`.
+    void WriteBands(const char* qualifiedName);
     void ArrangeDutCalibrationPlan(LteFhcBandPlan& plan);
     void ArrangeInstCalibrationPlan(LteFhcBandPlan& plan);
     static constexpr size_t kModes = kLteLnaModes;

@@ -157,13 +157,27 @@ void CLteAgcClass::FailEvaluation(const char* line) {
 
 void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
     Log(ItemHandleId(), "CLteAgcClass::EvaluateCalibrationResult()");
+    EvaluateBand(plan, {true, DiversityMeasured(), false, false});
+}
+
+void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& paths) {
+    const char* name = GetClassName();
     const uint8_t band = plan.bandIndex;
     char line[256];
+    // The plain item names itself in every failure, the two-port item names the mismatch.
+    const auto fail = [&](const char* mismatch) {
+        if (!paths.twoPort) {
+            FailEvaluation(line);
+        }
+        LogError(ItemHandleId(), "%s", line);
+        ItemStatus().SetError(3000, mismatch);
+        throw ItemStatus();
+    };
     if (plan.confirmBand != band + 1) {
         std::snprintf(line, sizeof line,
-                      "CLteAgcClass::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)",
+                      "%s::EvaluateCalibrationResult() Band mis-match: %d != %d(Target)", name,
                       band + 1, plan.confirmBand);
-        FailEvaluation(line);
+        fail("Band mis-match");
     }
     LtePathLossBlock& block = m_blocks[band];
     std::vector<EvaluationRow> rows;
@@ -173,11 +187,10 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
         const LteFhcRxConfirmEntry& confirm = plan.rxConfirm[f];
         const uint16_t frequency = block.mainFrequency[f];
         if (confirm.dlFrequency != frequency) {
-            std::snprintf(
-                line, sizeof line,
-                "CLteAgcClass::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
-                frequency, confirm.dlFrequency);
-            FailEvaluation(line);
+            std::snprintf(line, sizeof line,
+                          "%s::EvaluateCalibrationResult() Frequency mis-match: %d != %d(Target)",
+                          name, frequency, confirm.dlFrequency);
+            fail("Frequency mis-match");
         }
         uint32_t k = 0;
         for (size_t m = 0; m < kModes; ++m) {
@@ -187,20 +200,19 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
             }
             EvaluationRow row;
             row.frequency = frequency;
-            Log(ItemHandleId(),
-                "CLteAgcClass::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
-                band + 1, frequency, static_cast<int>(m));
+            Log(ItemHandleId(), "%s::EvaluateCalibrationResult() Band: %d, Freq: %d, Lna Mode: %d",
+                name, band + 1, frequency, static_cast<int>(m));
             // A step the phone did not report is never read.
             if (k >= confirm.stepCount || k >= kLteFhcStepsPerEntry) {
                 std::snprintf(line, sizeof line,
-                              "CLteAgcClass::EvaluateCalibrationResult() RSSI step mis-match: %d > "
+                              "%s::EvaluateCalibrationResult() RSSI step mis-match: %d > "
                               "%d(Target), or larger than buffer size %d",
-                              k, confirm.stepCount, static_cast<int>(kLteFhcStepsPerEntry));
-                FailEvaluation(line);
+                              name, k, confirm.stepCount, static_cast<int>(kLteFhcStepsPerEntry));
+                fail("RSSI step mis-match");
             }
             const int16_t mainRssi = confirm.mainRssi[k];
             int16_t diversityRssi = confirm.diversityRssi[k];
-            if (!TwoPortRun()) {
+            if (paths.twoPort || !TwoPortRun()) {
                 // The sweep's diversity path is not compensated by the instrument.
                 double loss = 0.0;
                 Calls().VANTIX_LTE_GetRxCableLoss_r(static_cast<int>(ItemHandleId()), band + 1u,
@@ -208,35 +220,38 @@ void CLteAgcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
                 diversityRssi =
                     static_cast<int16_t>(confirm.diversityRssi[k] + std::trunc(32.0 * loss));
                 Log(ItemHandleId(),
-                    "CLteAgcClass::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + "
-                    "loss offset(%f) * %f",
-                    mainRssi, diversityRssi, confirm.diversityRssi[k], loss, 32.0);
+                    "%s::EvaluateCalibrationResult() RSSI(%d), RXD(%d) = Original(%d) + loss "
+                    "offset(%f) * %f",
+                    name, mainRssi, diversityRssi, confirm.diversityRssi[k], loss, 32.0);
             } else {
-                Log(ItemHandleId(), "CLteAgcClass::EvaluateCalibrationResult() RSSI(%d)", mainRssi);
+                Log(ItemHandleId(), "%s::EvaluateCalibrationResult() RSSI(%d)", name, mainRssi);
             }
             const double power = m_downlinkPower[m];
-            row.mainMode = confirm.mainLnaMode[k];
             row.powerDbm = power;
-            if (!m_skipLnaModeCheck && confirm.mainLnaMode[k] != m) {
-                std::snprintf(line, sizeof line,
-                              "CLteAgcClass::EvaluateCalibrationResult() main path LNA MODE "
-                              "mis-match: %d != %d(Target)",
-                              static_cast<int>(m), confirm.mainLnaMode[k]);
-                FailEvaluation(line);
+            if (paths.main) {
+                row.mainMode = confirm.mainLnaMode[k];
+                if (!m_skipLnaModeCheck && confirm.mainLnaMode[k] != m) {
+                    std::snprintf(line, sizeof line,
+                                  "%s::EvaluateCalibrationResult() main path LNA MODE mis-match: "
+                                  "%d != %d(Target)",
+                                  name, static_cast<int>(m), confirm.mainLnaMode[k]);
+                    fail("main path LNA MODE mis-match");
+                }
+                int16_t& main = block.mainLoss[m_temperatureIndex][f][m];
+                row.mainRssiDbm = mainRssi / 32.0;
+                row.previousMainDb = main / 32.0;
+                CorrectEntry(&main, power, mainRssi, "EvaluateCalibrationResult",
+                             "AGC gain offset");
+                row.newMainDb = main / 32.0;
             }
-            int16_t& main = block.mainLoss[m_temperatureIndex][f][m];
-            row.mainRssiDbm = mainRssi / 32.0;
-            row.previousMainDb = main / 32.0;
-            CorrectEntry(&main, power, mainRssi, "EvaluateCalibrationResult", "AGC gain offset");
-            row.newMainDb = main / 32.0;
-            if (DiversityMeasured()) {
+            if (paths.diversity) {
                 row.diversityMode = confirm.diversityLnaMode[k];
                 if (!m_skipLnaModeCheck && confirm.diversityLnaMode[k] != m) {
                     std::snprintf(line, sizeof line,
-                                  "CLteAgcClass::EvaluateCalibrationResult() diveristy path LNA "
-                                  "MODE mis-match: %d != %d(Target)",
-                                  static_cast<int>(m), confirm.diversityLnaMode[k]);
-                    FailEvaluation(line);
+                                  "%s::EvaluateCalibrationResult() diveristy path LNA MODE "
+                                  "mis-match: %d != %d(Target)",
+                                  name, static_cast<int>(m), confirm.diversityLnaMode[k]);
+                    fail("diveristy path LNA MODE mis-match");
                 }
                 int16_t& diversity = block.diversityLoss[m_temperatureIndex][f][m];
                 row.diversityRssiDbm = diversityRssi / 32.0;
