@@ -228,37 +228,32 @@ void CLteAgcClass::EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& pa
             }
             const double power = m_downlinkPower[m];
             row.powerDbm = power;
-            if (paths.main) {
-                row.mainMode = confirm.mainLnaMode[k];
-                if (!m_skipLnaModeCheck && confirm.mainLnaMode[k] != m) {
+            // One path's check and correction; its row fields are the path's own.
+            const auto update = [&](bool diversity, int16_t rssi) {
+                const uint8_t reported =
+                    diversity ? confirm.diversityLnaMode[k] : confirm.mainLnaMode[k];
+                (diversity ? row.diversityMode : row.mainMode) = reported;
+                if (!m_skipLnaModeCheck && reported != m) {
+                    const char* mismatch = diversity ? "diveristy path LNA MODE mis-match"
+                                                     : "main path LNA MODE mis-match";
                     std::snprintf(line, sizeof line,
-                                  "%s::EvaluateCalibrationResult() main path LNA MODE mis-match: "
-                                  "%d != %d(Target)",
-                                  name, static_cast<int>(m), confirm.mainLnaMode[k]);
-                    fail("main path LNA MODE mis-match");
+                                  "%s::EvaluateCalibrationResult() %s: %d != %d(Target)", name,
+                                  mismatch, static_cast<int>(m), reported);
+                    fail(mismatch);
                 }
-                int16_t& main = block.mainLoss[m_temperatureIndex][f][m];
-                row.mainRssiDbm = mainRssi / 32.0;
-                row.previousMainDb = main / 32.0;
-                CorrectEntry(&main, power, mainRssi, "EvaluateCalibrationResult",
-                             "AGC gain offset");
-                row.newMainDb = main / 32.0;
+                int16_t& entry = diversity ? block.diversityLoss[m_temperatureIndex][f][m]
+                                           : block.mainLoss[m_temperatureIndex][f][m];
+                (diversity ? row.diversityRssiDbm : row.mainRssiDbm) = rssi / 32.0;
+                (diversity ? row.previousDiversityDb : row.previousMainDb) = entry / 32.0;
+                CorrectEntry(&entry, power, rssi, "EvaluateCalibrationResult",
+                             diversity ? "AGC gain offset RXD" : "AGC gain offset");
+                (diversity ? row.newDiversityDb : row.newMainDb) = entry / 32.0;
+            };
+            if (paths.main) {
+                update(false, mainRssi);
             }
             if (paths.diversity) {
-                row.diversityMode = confirm.diversityLnaMode[k];
-                if (!m_skipLnaModeCheck && confirm.diversityLnaMode[k] != m) {
-                    std::snprintf(line, sizeof line,
-                                  "%s::EvaluateCalibrationResult() diveristy path LNA MODE "
-                                  "mis-match: %d != %d(Target)",
-                                  name, static_cast<int>(m), confirm.diversityLnaMode[k]);
-                    fail("diveristy path LNA MODE mis-match");
-                }
-                int16_t& diversity = block.diversityLoss[m_temperatureIndex][f][m];
-                row.diversityRssiDbm = diversityRssi / 32.0;
-                row.previousDiversityDb = diversity / 32.0;
-                CorrectEntry(&diversity, power, diversityRssi, "EvaluateCalibrationResult",
-                             "AGC gain offset RXD");
-                row.newDiversityDb = diversity / 32.0;
+                update(true, diversityRssi);
             }
             rows.push_back(row);
             ++k;
