@@ -18,6 +18,8 @@ namespace {
 
 constexpr size_t kLteItemMultiRatAfcBitmap = 2;
 constexpr size_t kLteItemCapIdCalibration = 9;
+constexpr size_t kMmrfItemAfcNvram = 14;      // support_mmrf_afc_nvram
+constexpr size_t kMmrfItemMultiModeAfc = 17;  // the phone keeps one multi-mode AFC setting
 constexpr uint8_t kBand5Index = 4;
 constexpr uint8_t kPhoneCapId = 70;
 constexpr double kUlMHz = 836.5;  // the default uplink frequency 8365
@@ -53,10 +55,10 @@ class LteAfcTest : public lte_testing::LteItemTest {
 
     // The DAC at which the crystal, loaded at the phone's CAP ID, has no error, and its slope in
     // Hz per step at 900 MHz: from the truth record.
-    static double TruthZeroDac() {
+    static double TruthZeroDac(int capId = kPhoneCapId) {
         const quorsim::CrystalTruth c = quorsim::truth::Of(9).crystal;
         return c.centreDac -
-               (c.offsetPpb + c.ppbPerCapIdStep * (kPhoneCapId - c.nominalCapId)) / c.ppbPerDacStep;
+               (c.offsetPpb + c.ppbPerCapIdStep * (capId - c.nominalCapId)) / c.ppbPerDacStep;
     }
     static double TruthSlope900() { return quorsim::truth::Of(9).crystal.ppbPerDacStep * 0.9; }
 
@@ -123,6 +125,29 @@ TEST_F(LteAfcTest, TheResultIsSharedWithTheRatsOfTheShareBits) {
             EXPECT_EQ(C2kCrystalShareEntry(id_)->initDac, dac);
         }
     }
+}
+
+// A phone that keeps one multi-mode AFC setting takes the result there and shares it itself.
+TEST_F(LteAfcTest, AMultiModeAfcPhoneTakesTheResultInItsSettingAndNothingIsPushed) {
+    Phone().mmrf.items[kMmrfItemAfcNvram] = 0x1;
+    SetLteItem(kLteItemMultiRatAfcBitmap, 0x5);
+    UseCfg("[LTE AFC table]\nLTE_MIN_INIT_AFC_DAC=0\n");
+    EXPECT_TRUE(CLteAfcClass::IsApplicable(*Handle()));
+    ASSERT_EQ(Run(), 0u);
+    uint16_t dac = 0;
+    uint32_t slopeInverse = 0;
+    uint32_t capId = 0;
+    uint32_t value4 = 0;
+    uint16_t value5 = 0;
+    Handle()->GetMmrfAfcSetting(&dac, &slopeInverse, &capId, &value4, &value5);
+    // The tones carried the CAP ID of the multi-mode setting.
+    EXPECT_NEAR(dac, TruthZeroDac(quorsim::phone::CapId(Id())), 1.0);
+    EXPECT_NEAR(4096.0 / slopeInverse, TruthSlope900(), TruthSlope900() * 0.01);
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "Initial value", -1), dac);
+    EXPECT_EQ(CalibrationData().ReadInteger("AFC control", "Initial value", -1), -1);
+    EXPECT_EQ(Sent("QUOR_ERf_SetAfcSetting_r"), 1u) << "only the test's own set-up";
+    Phone().mmrf.items[kMmrfItemMultiModeAfc] = 0x1;
+    EXPECT_FALSE(CLteAfcClass::IsApplicable(*Handle()));
 }
 
 TEST_F(LteAfcTest, ACrystalOutsideTheLimitsFailsTheCheckAndReachesNothing) {

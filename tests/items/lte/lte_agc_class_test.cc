@@ -162,6 +162,21 @@ TEST_F(LteAgcStepTest, InitialValuesDecideWhatIsCalibrated) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
 }
 
+// Bands numbered above 64 (B66, B71) keep their sections like any other.
+TEST_F(LteAgcStepTest, ABandNumberAbove64IsWrittenUnderItsOwnSection) {
+    auto item = MakeItem();
+    LtePathLossBlock block{};
+    block.mainFrequency[0] = 21300;
+    block.diversityFrequency[0] = 21300;
+    block.mainLoss[3][0][0] = -16;
+    ASSERT_TRUE(item->WritePathLossDataToFile(CalibrationData(), 66, block));
+    EXPECT_EQ(CalibrationData()
+                  .ReadString("LTE BAND66 RX loss", "Temperature 3 RX loss mode0", "")
+                  .substr(0, 8),
+              "-0.50000");
+    EXPECT_TRUE(CalibrationData().SectionExists("LTE BAND66 RXD loss"));
+}
+
 TEST_F(LteAgcStepTest, TheTemperatureIndexComesFromThePhoneOrTheConfiguration) {
     struct Case {
         const char* name;
