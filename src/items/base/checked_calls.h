@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "foundation/status/quor_status.h"
 #include "platform/sibling_calls.h"
@@ -91,6 +92,10 @@ class CheckedCalls {
     // The same calls with the step's own action on a failed answer (a line with the answer's
     // code and text), run before the failure is handled.
     CheckedCalls WithFailureAction(std::function<void(int32_t answer)> action) const;
+    // The same calls with their failures reported under `command` instead of the call's own
+    // name: the call with the argument that tells it apart ("<call>(<field>)"), or the name
+    // the step's failure has always carried. `command` must outlive the calls.
+    CheckedCalls ReportedAs(const char* command) const;
 
 #define QUORCORE_CALL(ret, name, params, args) ret name params const;
 #define QUORAPP_CALL(ret, name, params, args) ret name params const;
@@ -112,12 +117,52 @@ class CheckedCalls {
     template <typename Result>
     void InstrumentFailed(const char* call, Result result) const;
     void RunFailureAction(int32_t answer) const;
+    const char* Reported(const char* call) const;
 
     ICallFailure& m_failure;
     PhoneFailure m_phoneFailure = PhoneFailure::kThrown;
     InstrumentFallback m_fallback{};
     bool m_hasFallback = false;
     std::function<void(int32_t answer)> m_failureAction;
+    const char* m_reportedAs = nullptr;
+};
+
+// What the yes/no form answers: for a call that answers a code, whether it is success by the
+// call's rule; a text or a measured value has no rule and passes on as it is.
+template <typename Result>
+using CallAnswer = std::conditional_t<std::is_integral_v<Result>, bool, Result>;
+
+// The yes/no form of every call: the same name and arguments, answering whether the call
+// succeeded by the rule of its declaration. A refusal is not the caller's failure: it runs the
+// refusal action when one is given (a line with the answer's code) and answers false. It is
+// for a query whose refusal is its answer (a record, field or function the phone does not
+// have), a read whose refusal keeps the defaults, and a lock, stop, release, reset or mark
+// whose refusal the caller only logs or turns into its own failure.
+class AnsweredCalls {
+  public:
+    AnsweredCalls() = default;
+    explicit AnsweredCalls(std::function<void(int32_t answer)> onRefusal)
+        : m_onRefusal(std::move(onRefusal)) {}
+
+#define QUORCORE_CALL(ret, name, params, args) CallAnswer<ret> name params const;
+#define QUORAPP_CALL(ret, name, params, args) CallAnswer<ret> name params const;
+#define INSTRUMENT_CALL(ret, name, params, args) CallAnswer<ret> name params const;
+#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) CallAnswer<ret> name params const;
+#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) CallAnswer<ret> name params const;
+#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) CallAnswer<ret> name params const;
+#include "platform/sibling_calls.def"
+#undef QUORCORE_CALL
+#undef QUORAPP_CALL
+#undef INSTRUMENT_CALL
+#undef QUORCORE_CALL_SUCCESS
+#undef QUORAPP_CALL_SUCCESS
+#undef INSTRUMENT_CALL_SUCCESS
+
+  private:
+    template <typename Result>
+    CallAnswer<Result> Judged(Result answer, bool success) const;
+
+    std::function<void(int32_t answer)> m_onRefusal;
 };
 
 }  // namespace QUORCalibrationLibrary

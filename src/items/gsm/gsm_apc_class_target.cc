@@ -152,13 +152,12 @@ void CGSMApcClass::WriteRampTableRecords() {
         if (IsGsmLowBand(band)) {
             m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
         }
-        // Raw: the packed byte the compose answers is kept before the answer is judged.
-        const QUOR_RESULT result =
-            platform::QUOR_NVRAM_Compose_rampTable_r(id, &table, buffer.get(), length);
-        m_txBlocks[band].packed = table.packed & 0xFFu;
-        if (result != 0) {
-            FailCommand("QUOR_NVRAM_Compose_rampTable_r", result);
-        }
+        // The packed byte the compose answers is kept whether or not the compose succeeded.
+        const auto keepPacked = [&] { m_txBlocks[band].packed = table.packed & 0xFFu; };
+        Calls()
+            .WithFailureAction([&](int32_t) { keepPacked(); })
+            .QUOR_NVRAM_Compose_rampTable_r(id, &table, buffer.get(), length);
+        keepPacked();
         WriteNvramRecord(lid, buffer.get(), length);
     }
 }
