@@ -72,7 +72,7 @@ void CEdgeApcClass::REQ_RfEPSKSetRampTable(int32_t band) {
         const auto b = static_cast<uint32_t>(band);
         Log(id, "CEdgeApcClass::REQ_RfEPSKSetRampTable() Band: %s", kEpskBandNames[b]);
         if (b <= kGsmBand900) {
-            m_epskRampTable[b].powerLevel[15] = m_epskRampTable[b].powerLevel[14];
+            RepeatLowestLevelInLastPlace(m_epskRampTable[b].powerLevel);
         }
         // The phone takes the mid levels as powers; a copy carries them, the table keeps PCLs.
         EpskRampTable sent = m_epskRampTable[b];

@@ -258,7 +258,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
         std::memcpy(table.tail + kGsmRampAfcOffsetPosition, &afcOffset, sizeof afcOffset);
         if (import) {
             if (IsGsmLowBand(band)) {
-                table.levelDac[15] = table.levelDac[14];
+                RepeatLowestLevelInLastPlace(table.levelDac);
             }
             m_bandImported[band] = true;
         } else {
@@ -358,7 +358,7 @@ void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
         const char* section = kGsmLevelRampSection[band];
         GsmRampTable& table = m_txBlocks[band];
         if (IsGsmLowBand(band)) {
-            table.levelDac[15] = table.levelDac[14];
+            RepeatLowestLevelInLastPlace(table.levelDac);
         }
         ini->WriteInteger(section, "APC dc offset", m_apcDcOffset[band]);
         if (m_twoApcDcOffset) {
@@ -679,7 +679,7 @@ void CGSMApcClass::KeepPhoneValuesNotImported(uint32_t band, GsmRampTable phone,
         table->levelDac[k] = phone.levelDac[k];
     }
     if (IsGsmLowBand(band)) {
-        table->levelDac[15] = table->levelDac[14];
+        RepeatLowestLevelInLastPlace(table->levelDac);
     }
     for (unsigned half = 0; half < 32; ++half) {
         if (!has(kKeyProfile + half)) {
@@ -746,7 +746,7 @@ void CGSMApcClass::RestoreRampTableFromTarget(uint32_t band) {
         }
     }
     if (IsGsmLowBand(band)) {
-        table.levelDac[15] = table.levelDac[14];
+        RepeatLowestLevelInLastPlace(table.levelDac);
     }
 }
 
