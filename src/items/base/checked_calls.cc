@@ -68,6 +68,24 @@ void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result,
     CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_status, call);
 }
 
+void CodeOnlyCallFailure::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    PhoneCommandRecorded(command, result);
+    throw m_status;
+}
+
+void CodeOnlyCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
+    m_status.SetError(4001, ErrorDetailCommand(command, result).c_str());
+}
+
+void CodeOnlyCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
+    StatusCallFailure(m_handleId, m_status).InstrumentCallFailed(call, result);
+}
+
+void CodeOnlyCallFailure::InstrumentCallFailed(const char* call, int32_t result,
+                                               const InstrumentFallback& fallback) {
+    StatusCallFailure(m_handleId, m_status).InstrumentCallFailed(call, result, fallback);
+}
+
 CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format, ...) const {
     std::string line;
     va_list args;

@@ -74,6 +74,25 @@ class StatusCallFailure final : public ICallFailure {
     CQuorErrorStatus& m_status;
 };
 
+// The failures of the steps whose phone command fails with its code alone: 4001 with
+// "Command:<command>, ReturnCode:<result>", without the target's text and without a log line
+// (a step that logs its own line first adds it with WithFailureLine). Instrument calls fail by
+// the instrument rule, as with StatusCallFailure.
+class CodeOnlyCallFailure final : public ICallFailure {
+  public:
+    CodeOnlyCallFailure(uint32_t handleId, CQuorErrorStatus& status)
+        : m_handleId(handleId), m_status(status) {}
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
+    void InstrumentCallFailed(const char* call, int32_t result) override;
+    void InstrumentCallFailed(const char* call, int32_t result,
+                              const InstrumentFallback& fallback) override;
+
+  private:
+    uint32_t m_handleId;
+    CQuorErrorStatus& m_status;
+};
+
 // The checked calls, bound to one failure (and, for instrument calls, to a fallback when the
 // caller gives one).
 class CheckedCalls {

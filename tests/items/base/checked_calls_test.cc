@@ -242,6 +242,18 @@ TEST_F(CheckedCallsTest, ItemsAndOtherObjectsChooseTheirFailure) {
         EXPECT_EQ(own.GetCode(), 4001);
     }
     {
+        // The code-only failure: the command and its code, no target text and no log line.
+        CQuorErrorStatus own;
+        CodeOnlyCallFailure failure(id_, own);
+        FailNext("QUOR_Rf_Stop_Ex_r", 6);
+        const CQuorErrorStatus status =
+            Thrown([&] { CheckedCalls(failure).QUOR_Rf_Stop_Ex_r(Id(), 500); });
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_STREQ(status.GetDetail(), "Command:QUOR_Rf_Stop_Ex_r, ReturnCode:6");
+        EXPECT_STREQ(own.GetDetail(), status.GetDetail());
+        EXPECT_TRUE(LinesWith("ReturnCode:6").empty());
+    }
+    {
         // A handler that returns never lets the failed answer through.
         CReturningFailureTest item(handle_, id_);
         FailNext("QUOR_Rf_Stop_Ex_r", 5);
