@@ -59,12 +59,12 @@ void StatusCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT re
     RecordPhoneCommandFailure(m_handleId, m_status, command, result);
 }
 
-void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
+void StatusBoundCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
     CheckInstrumentResultFor(m_handleId, result, m_status, call);
 }
 
-void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result,
-                                             const InstrumentFallback& fallback) {
+void StatusBoundCallFailure::InstrumentCallFailed(const char* call, int32_t result,
+                                                  const InstrumentFallback& fallback) {
     CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_status, call);
 }
 
@@ -75,15 +75,6 @@ void CodeOnlyCallFailure::PhoneCommandFailed(const char* command, QUOR_RESULT re
 
 void CodeOnlyCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
     m_status.SetError(4001, ErrorDetailCommand(command, result).c_str());
-}
-
-void CodeOnlyCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
-    StatusCallFailure(m_handleId, m_status).InstrumentCallFailed(call, result);
-}
-
-void CodeOnlyCallFailure::InstrumentCallFailed(const char* call, int32_t result,
-                                               const InstrumentFallback& fallback) {
-    StatusCallFailure(m_handleId, m_status).InstrumentCallFailed(call, result, fallback);
 }
 
 CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format, ...) const {

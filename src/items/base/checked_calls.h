@@ -58,39 +58,39 @@ void RecordPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, cons
 [[noreturn]] void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status,
                                            const char* command, QUOR_RESULT result);
 
-// The default failures over a status that an object which is not an item fills.
-class StatusCallFailure final : public ICallFailure {
+// The failures over a status that an object fills: an instrument call by the instrument rule
+// of CheckInstrumentResultFor; the phone commands are the forms' own.
+class StatusBoundCallFailure : public ICallFailure {
   public:
-    StatusCallFailure(uint32_t handleId, CQuorErrorStatus& status)
+    StatusBoundCallFailure(uint32_t handleId, CQuorErrorStatus& status)
         : m_handleId(handleId), m_status(status) {}
-    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
-    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
     void InstrumentCallFailed(const char* call, int32_t result) override;
     void InstrumentCallFailed(const char* call, int32_t result,
                               const InstrumentFallback& fallback) override;
 
-  private:
+  protected:
+    ~StatusBoundCallFailure() = default;
+
     uint32_t m_handleId;
     CQuorErrorStatus& m_status;
 };
 
-// The failures of the steps whose phone command fails with its code alone: 4001 with
-// "Command:<command>, ReturnCode:<result>", without the target's text and without a log line
-// (a step that logs its own line first adds it with WithFailureLine). Instrument calls fail by
-// the instrument rule, as with StatusCallFailure.
-class CodeOnlyCallFailure final : public ICallFailure {
+// The default failures over a status that an object which is not an item fills.
+class StatusCallFailure final : public StatusBoundCallFailure {
   public:
-    CodeOnlyCallFailure(uint32_t handleId, CQuorErrorStatus& status)
-        : m_handleId(handleId), m_status(status) {}
+    using StatusBoundCallFailure::StatusBoundCallFailure;
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
-    void InstrumentCallFailed(const char* call, int32_t result) override;
-    void InstrumentCallFailed(const char* call, int32_t result,
-                              const InstrumentFallback& fallback) override;
+};
 
-  private:
-    uint32_t m_handleId;
-    CQuorErrorStatus& m_status;
+// The failures of the steps whose phone command fails with its code alone: 4001 with
+// "Command:<command>, ReturnCode:<result>", without the target's text and without a log line
+// (a step that logs its own line first adds it with WithFailureAction).
+class CodeOnlyCallFailure final : public StatusBoundCallFailure {
+  public:
+    using StatusBoundCallFailure::StatusBoundCallFailure;
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
 };
 
 // The checked calls, bound to one failure (and, for instrument calls, to a fallback when the
