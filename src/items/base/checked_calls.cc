@@ -143,34 +143,16 @@ void CheckedCalls::InstrumentFailed(const char* call, Result result) const {
     ThrowUnhandledFailure(Reported(call));
 }
 
-#define QUORCAL_CHECKED_CALL(failed, ret, name, params, args, success) \
-    ret CheckedCalls::name params const {                              \
-        const auto answer = platform::name args;                       \
-        if (!(success)) {                                              \
-            failed(#name, answer);                                     \
-        }                                                              \
-        return answer;                                                 \
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
+    ret CheckedCalls::name params const {                           \
+        const auto answer = platform::name args;                    \
+        if (!(success)) {                                           \
+            failed(#name, answer);                                  \
+        }                                                           \
+        return answer;                                              \
     }
-#define QUORCORE_CALL(ret, name, params, args) \
-    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, AnswersZero(answer))
-#define QUORAPP_CALL(ret, name, params, args) \
-    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, AnswersZero(answer))
-#define INSTRUMENT_CALL(ret, name, params, args) \
-    QUORCAL_CHECKED_CALL(InstrumentFailed, ret, name, params, args, AnswersZero(answer))
-#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, success)
-#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, success)
-#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_CHECKED_CALL(InstrumentFailed, ret, name, params, args, success)
-#include "platform/sibling_calls.def"
-#undef QUORCORE_CALL
-#undef QUORAPP_CALL
-#undef INSTRUMENT_CALL
-#undef QUORCORE_CALL_SUCCESS
-#undef QUORAPP_CALL_SUCCESS
-#undef INSTRUMENT_CALL_SUCCESS
-#undef QUORCAL_CHECKED_CALL
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
 
 template <typename Result>
 CallAnswer<Result> AnsweredCalls::Judged(Result answer, bool success) const {
@@ -185,30 +167,12 @@ CallAnswer<Result> AnsweredCalls::Judged(Result answer, bool success) const {
     }
 }
 
-#define QUORCAL_ANSWERED_CALL(ret, name, params, args, success) \
-    CallAnswer<ret> AnsweredCalls::name params const {          \
-        const auto answer = platform::name args;                \
-        return Judged(answer, (success));                       \
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
+    CallAnswer<ret> AnsweredCalls::name params const {              \
+        const auto answer = platform::name args;                    \
+        return Judged(answer, (success));                           \
     }
-#define QUORCORE_CALL(ret, name, params, args) \
-    QUORCAL_ANSWERED_CALL(ret, name, params, args, AnswersZero(answer))
-#define QUORAPP_CALL(ret, name, params, args) \
-    QUORCAL_ANSWERED_CALL(ret, name, params, args, AnswersZero(answer))
-#define INSTRUMENT_CALL(ret, name, params, args) \
-    QUORCAL_ANSWERED_CALL(ret, name, params, args, AnswersZero(answer))
-#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_ANSWERED_CALL(ret, name, params, args, success)
-#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_ANSWERED_CALL(ret, name, params, args, success)
-#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_ANSWERED_CALL(ret, name, params, args, success)
-#include "platform/sibling_calls.def"
-#undef QUORCORE_CALL
-#undef QUORAPP_CALL
-#undef INSTRUMENT_CALL
-#undef QUORCORE_CALL_SUCCESS
-#undef QUORAPP_CALL_SUCCESS
-#undef INSTRUMENT_CALL_SUCCESS
-#undef QUORCAL_ANSWERED_CALL
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
 
 }  // namespace QUORCalibrationLibrary

@@ -116,19 +116,9 @@ class CheckedCalls {
     // the step's failure has always carried. `command` must outlive the calls.
     CheckedCalls ReportedAs(const char* command) const;
 
-#define QUORCORE_CALL(ret, name, params, args) ret name params const;
-#define QUORAPP_CALL(ret, name, params, args) ret name params const;
-#define INSTRUMENT_CALL(ret, name, params, args) ret name params const;
-#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
-#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
-#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
-#include "platform/sibling_calls.def"
-#undef QUORCORE_CALL
-#undef QUORAPP_CALL
-#undef INSTRUMENT_CALL
-#undef QUORCORE_CALL_SUCCESS
-#undef QUORAPP_CALL_SUCCESS
-#undef INSTRUMENT_CALL_SUCCESS
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) ret name params const;
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
 
   private:
     template <typename Result>
@@ -163,19 +153,10 @@ class AnsweredCalls {
     explicit AnsweredCalls(std::function<void(int32_t answer)> onRefusal)
         : m_onRefusal(std::move(onRefusal)) {}
 
-#define QUORCORE_CALL(ret, name, params, args) CallAnswer<ret> name params const;
-#define QUORAPP_CALL(ret, name, params, args) CallAnswer<ret> name params const;
-#define INSTRUMENT_CALL(ret, name, params, args) CallAnswer<ret> name params const;
-#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) CallAnswer<ret> name params const;
-#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) CallAnswer<ret> name params const;
-#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) CallAnswer<ret> name params const;
-#include "platform/sibling_calls.def"
-#undef QUORCORE_CALL
-#undef QUORAPP_CALL
-#undef INSTRUMENT_CALL
-#undef QUORCORE_CALL_SUCCESS
-#undef QUORAPP_CALL_SUCCESS
-#undef INSTRUMENT_CALL_SUCCESS
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
+    CallAnswer<ret> name params const;
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
 
   private:
     template <typename Result>
