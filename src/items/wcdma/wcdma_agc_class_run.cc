@@ -287,9 +287,9 @@ void CWcdmaAgcClass::DutCheckLnaMode(uint32_t lnaMode) {
     OperationScope scope(*this, "QUORCalibrationLibrary::CWcdmaAgcClass::DutCheckLnaMode");
     Log(m_handleId, "CWcdmaAgcClass::DutCheckLnaMode() Check LNA mode: %u", lnaMode);
     const int id = static_cast<int>(m_handleId);
-    // Raw: a refusal means the phone cannot tell its LNA mode, so nothing is compared.
-    if (platform::QUOR_QueryIfFunctionSupportedByTarget_r(id, kQueryTimeoutMs,
-                                                          "QUOR_3Grf_QueryCurrentLnaMode_r") != 0) {
+    // A refusal means the phone cannot tell its LNA mode, so nothing is compared.
+    if (!AnsweredCalls().QUOR_QueryIfFunctionSupportedByTarget_r(
+            id, kQueryTimeoutMs, "QUOR_3Grf_QueryCurrentLnaMode_r")) {
         return;
     }
     unsigned char reported = 0;
@@ -306,9 +306,9 @@ void CWcdmaAgcClass::DutCheckLnaMode_RxD(uint32_t lnaMode) {
     OperationScope scope(*this, "QUORCalibrationLibrary::CWcdmaAgcClass::DutCheckLnaMode_RxD");
     Log(m_handleId, "CWcdmaAgcClass::DutCheckLnaMode_RxD() Check LNA mode: %u", lnaMode);
     const int id = static_cast<int>(m_handleId);
-    // Raw: a refusal means the phone cannot tell its LNA mode, so nothing is compared.
-    if (platform::QUOR_QueryIfFunctionSupportedByTarget_r(
-            id, kQueryTimeoutMs, "QUOR_3Grf_QueryCurrentRxDLnaMode_r") != 0) {
+    // A refusal means the phone cannot tell its LNA mode, so nothing is compared.
+    if (!AnsweredCalls().QUOR_QueryIfFunctionSupportedByTarget_r(
+            id, kQueryTimeoutMs, "QUOR_3Grf_QueryCurrentRxDLnaMode_r")) {
         return;
     }
     unsigned char reported = 0;
