@@ -1,8 +1,10 @@
 // Instrument library stand-in: TD-SCDMA. The AFC and Tx power measurements read the phone's
 // current transmission through the link on the UARFCN they expect it on; the generator sends
-// the downlink cell of the phone's received-power reports (NV band, power, UARFCN).
+// the downlink cell of the phone's received-power reports (NV band, power, UARFCN), whose
+// P-CCPCH level the TD-SCDMA settings give.
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "bench/bench.h"
@@ -137,6 +139,27 @@ int VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(int handleId, unsigned short uarfcn)
     generator.channel = uarfcn;
     generator.frequencyMHz = quorsim::TdscdmaFrequencyMHz(uarfcn);
     SetGenerator(handleId, generator);
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_TDSCDMA_AGC_PreSetting_r(int handleId, const TdscdmaAgcPreSetting* setting) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return setting == nullptr ? Refuse(handleId, "AGC pre-setting record") : quorsim::kInstrumentOk;
+}
+
+int VANTIX_TDSCDMA_GET_SpecificSettings_r(int handleId, TdscdmaSpecificSettings* settings) {
+    if (settings != nullptr) {
+        std::memset(settings, 0, sizeof *settings);
+    }
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return Refuse(handleId, "TD-SCDMA settings record");
+    }
+    settings->pccpchCalDb = TdscdmaInstrumentState().Get(handleId).pccpchCalDb;
     return quorsim::kInstrumentOk;
 }
 

@@ -165,13 +165,7 @@ TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
 // The level the phone's receiver sees in a mode for a level at its antenna, before any
 // path-loss table of its own.
 double ExpectedTdRxLevel(const quorsim::PhoneTruth& truth, double antennaDbm, int mode) {
-    const quorsim::RxChainTruth rx = truth.rx.at({SimRat::kTdscdma, kNvBand, 0});
-    const double atReceiver =
-        antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (kCarrierMHz - rx.centreMHz) / 100.0;
-    return std::min(10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
-                                      std::pow(10.0, rx.noiseFloorDbm / 10.0)),
-                    rx.saturationDbm) +
-           rx.lnaGainErrorDb[mode];
+    return ExpectedChainRxDbm(truth, SimRat::kTdscdma, kNvBand, 0, mode, antennaDbm, kCarrierMHz);
 }
 
 void SetTdCell(double cellDbm) {

@@ -159,7 +159,7 @@ bool CTdscdmaAfcClass::QUOR_TD_AFC_CAL_INI_Proc(TIniFile* ini, bool read) {
 bool CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() {
     const uint32_t id = ICommonInterface::GetHandleId();
     Log(id, "CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write()");
-    try {
+    return RunReportingToHandle(Owner(), [&] {
         if (m_mmrfMode) {
             SetTargetAfcDacAndSlope(m_initialDac, m_nvramSlope);
         } else {
@@ -176,13 +176,7 @@ bool CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() {
         if (!SetAfcDac(m_initialDac)) {
             LogWarning(id, "CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() the handle kept its AFC DAC");
         }
-        return true;
-    } catch (const CQuorErrorStatus& status) {
-        Owner().ReportErrorStatus(status);
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-        Owner().ReportStatusCode(code);
-    }
-    return false;
+    });
 }
 
 void CTdscdmaAfcClass::MeasureAt(uint16_t dac, uint32_t index, double* sum) {

@@ -1,0 +1,329 @@
+// The TD-SCDMA Rx gain item on the bench: per NV band, LNA mode and sub-band the loss between
+// the instrument's downlink power and what the phone reports, written to the phone and the
+// calibration-data file and checked against the per-point limits.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/tdscdma/tdscdma_agc_class.h"
+#include "sim/sim_test_support.h"
+#include "tdscdma_item_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using tdscdma_testing::Link;
+
+constexpr const char* kLids[2] = {"NVRAM_EF_ZEB_TL1_PATHLOSS_BAND33_35_37_39_LID",
+                                  "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID"};
+constexpr const char* kSections[2] = {"TDSCDMA 1850-1930MHz RX loss",
+                                      "TDSCDMA 2010-2025MHz RX loss"};
+// Band A: NV bands 0 (9254 to 9646 with the phone's bands A to C) and 1 (10054 to 10121).
+constexpr uint16_t kMaxima[2][3] = {{9400, 9500, 9700}, {10070, 10100, 10130}};
+constexpr uint16_t kMeasured[2][3] = {{9327, 9450, 9573}, {10062, 10085, 10110}};
+// The CFG defaults of the high, middle and low modes.
+constexpr double kDownlink[3] = {-80.0, -50.0, -30.0};
+constexpr uint16_t kAgcExtLevel = 1u << 8;
+constexpr uint16_t kPathlossRscp = 1u << 6;
+
+class TdscdmaAgcTest : public tdscdma_testing::TdscdmaItemTest {
+  protected:
+    void SetUp() override {
+        TdscdmaItemTest::SetUp();
+        // Each band's own chain: a loss with a tilt and an error per LNA mode.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (int band = 0; band < 2; ++band) {
+            quorsim::RxChainTruth& rx = truth.rx.at({quorsim::SimRat::kTdscdma, band, 0});
+            rx.lossDb = 1.25 + 0.5 * band;
+            rx.lossSlopeDbPer100MHz = 0.6;
+            const double errors[4] = {0.375, -0.5, 0.875, -1.25};
+            for (int mode = 0; mode < 4; ++mode) {
+                rx.lnaGainErrorDb[mode] = errors[mode] * (band == 0 ? 1.0 : -1.0);
+            }
+        }
+        quorsim::truth::Set(Id(), truth);
+        cfg_ = "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
+               "TDSCDMA_RSSI_CAL_MODE_NUM=3\n";
+        UseIniBands();
+    }
+
+    // The INI sections of NV bands 0 and 1 with their sub-bands and `temperature` as the high
+    // mode's temperature losses.
+    void UseIniBands(const std::string& temperature = "-0.5,0.25,0,0,0,0,0,1") {
+        std::string text;
+        for (int band = 0; band < 2; ++band) {
+            text += "[" + std::string(kSections[band]) + "]\nSubband Max UARFCN=" +
+                    std::to_string(kMaxima[band][0]) + "," + std::to_string(kMaxima[band][1]) +
+                    "," + std::to_string(kMaxima[band][2]) + ",0\n" +
+                    "Temperature RX loss high mode=" + temperature + "\n";
+        }
+        UseIni(text);
+    }
+
+    std::unique_ptr<CTdscdmaAgcClass> Run(const std::string& extraCfg = "") {
+        UseCfg(cfg_ + extraCfg);
+        auto item = std::make_unique<CTdscdmaAgcClass>(handle_, id_, true);
+        result_ = item->RunCalibration();
+        return item;
+    }
+
+    // The loss the item must find at a point, from the truth: the downlink power less the
+    // phone's report (1/8 dB with the 1/8-dB report, else dB), with the link's compensation.
+    int ExpectedLoss(int band, int mode, int point, const Link& link, bool eighths = true) const {
+        const double f = kMeasured[band][point] / 5.0;
+        const double antenna = kDownlink[mode] - link.trueRxDb + link.configuredRxDb;
+        const double level = quorsim_test::ExpectedChainRxDbm(
+            quorsim::truth::Of(Id()), quorsim::SimRat::kTdscdma, band, 0, mode, antenna, f);
+        return eighths ? static_cast<int>(std::trunc(kDownlink[mode] * 8.0 - std::round(level * 8.0)))
+                       : static_cast<int>(std::trunc(kDownlink[mode] - std::round(level)));
+    }
+
+    std::string IniText(const char* section, const char* key) {
+        return CalibrationData().ReadString(section, key, "");
+    }
+
+    std::string cfg_;
+    uint32_t result_ = 0;
+};
+
+// Every band, mode and sub-band's loss matches the truth, on a short cable, on a lossy
+// compensated one and with the receiver's noise; the NVRAM record and the file carry them.
+TEST_F(TdscdmaAgcTest, LossesPerBandModeAndSubbandMatchTheTruth) {
+    struct Case {
+        const char* name;
+        Link link;
+        double noiseDb;
+    };
+    const Case cases[] = {
+        {"short cable", Link{}, 0.0},
+        {"lossy compensated cable", Link{1.0, 1.0, 8.5, 8.5}, 0.0},
+        {"noise on", Link{}, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma sigma;
+        sigma.rxLevelDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        UseLink(c.link);
+        quorsim::journal::Clear();
+        auto item = Run();
+        ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+        for (int band = 0; band < 2; ++band) {
+            SCOPED_TRACE(band);
+            std::string high;
+            for (int mode = 0; mode < 3; ++mode) {
+                for (int point = 0; point < 3; ++point) {
+                    const int expected = ExpectedLoss(band, mode, point, c.link);
+                    EXPECT_NEAR(item->Record(band).PathLoss(mode, point), expected,
+                                c.noiseDb == 0.0 ? 0 : 4)
+                        << "mode " << mode << " point " << point;
+                    // The record the phone holds: its 3-mode layout, losses after the maxima.
+                    EXPECT_EQ(RecordField(kLids[band], 30 + 2 * (15 * mode + point), 2, true),
+                              item->Record(band).PathLoss(mode, point));
+                    if (mode == 0) {
+                        char text[16];
+                        std::snprintf(text, sizeof text, "%.3f",
+                                      item->Record(band).PathLoss(0, point) * 0.125);
+                        high += (point == 0 ? "" : ",") + std::string(text);
+                    }
+                }
+                EXPECT_EQ(RecordField(kLids[band], 2 * 2, 2), kMaxima[band][2]);
+            }
+            EXPECT_EQ(IniText(kSections[band], "Subband RX loss high mode").rfind(high, 0), 0u)
+                << IniText(kSections[band], "Subband RX loss high mode");
+            // A negative temperature loss goes through as a signed value.
+            EXPECT_EQ(IniText(kSections[band], "Temperature RX loss high mode"),
+                      "-0.500,0.250,0.000,0.000,0.000,0.000,0.000,1.000");
+        }
+        // Band 1's measurements ran in the middle of each sub-band.
+        std::vector<std::string> band1;
+        for (const std::string& fields : FieldsOf("ZEB_CAL_agc_ex_r")) {
+            if (fields.find("uarfcn=10") != std::string::npos) {
+                band1.push_back(fields.substr(fields.find("uarfcn="), 13));
+            }
+        }
+        ASSERT_EQ(band1.size(), 9u);
+        EXPECT_EQ(band1[0], "uarfcn=10062 ");
+        EXPECT_EQ(band1[1], "uarfcn=10085 ");
+        EXPECT_EQ(band1[2], "uarfcn=10110 ");
+    }
+}
+
+// Written through the phone's path-loss command, the table makes the phone's later reports
+// follow the level at its antenna.
+TEST_F(TdscdmaAgcTest, TableWrittenByCommandMakesThePhoneReportTheAntennaLevel) {
+    phone_.calibrationItems[7] = 1u | (5u << 2);
+    DescribePhone();
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(Sent("ZEB_Quor_NVRAM_Pathloss_Write_r"), 4u) << "zeros before, results after";
+    EXPECT_NE(FieldsOf("ZEB_Quor_NVRAM_Pathloss_Write_r").front().find("band=0 version=5"),
+              std::string::npos);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_ChangeSetting_r(Id(), 1), 0);
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_EndSetting_r(Id(), -50.0), 0);
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(Id(), 10085), 0);
+    short rssi = 0;
+    unsigned short power = 0;
+    unsigned char gain = 0;
+    ASSERT_EQ(platform::ZEB_CAL_agc_ex_r(Id(), 3000, 10085, 0, 1, 50, 0, &rssi, &power, &gain), 0);
+    EXPECT_NEAR(rssi / 8.0, -50.0, 0.125 + 1e-9);
+}
+
+// A phone without the 1/8-dB report is measured in dB; the file holds whole numbers.
+TEST_F(TdscdmaAgcTest, PhoneWithoutTheEighthDbReportKeepsWholeDb) {
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.supportedFunctions.erase("ZEB_CAL_agc_ex_r");
+    quorsim::phone::SetProfile(Id(), profile);
+    UseIniBands("-1,2,0,0,0,0,0,0");
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(Sent("ZEB_CAL_agc_ex_r"), 0u);
+    for (int point = 0; point < 3; ++point) {
+        EXPECT_EQ(item->Record(1).PathLoss(1, point), ExpectedLoss(1, 1, point, Link{}, false));
+    }
+    const std::string middle = IniText(kSections[1], "Subband RX loss middle mode");
+    EXPECT_EQ(middle.rfind(std::to_string(item->Record(1).PathLoss(1, 0)) + ",", 0), 0u) << middle;
+    EXPECT_EQ(IniText(kSections[1], "Temperature RX loss high mode"), "-1,2,0,0,0,0,0,0");
+}
+
+// A phone measuring RSCP reports the P-CCPCH level on top; the item takes it off again and
+// finds the same losses. Its invalid marker is still recognised as one.
+TEST_F(TdscdmaAgcTest, RscpReportsLoseTheCcpchLevelButKeepTheInvalidMarker) {
+    phone_.capability |= kPathlossRscp;
+    DescribePhone();
+    quorsim::instrument::SetTdscdmaPccpchCalDb(Id(), -10);
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(item->Record(1).PathLoss(0, 2), ExpectedLoss(1, 0, 2, Link{}));
+    EXPECT_FALSE(driver_testing::LinesWith("iPCCPCH_CAL = -10, RSCP = ").empty());
+
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.faults.tdscdmaRxInvalid = true;
+    quorsim::truth::Set(Id(), truth);
+    item = Run();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i2RssiRes");
+}
+
+// With AgcExtLevel the phone has four LNA modes: the count is clamped to 4 and the record's
+// 4-mode layout reaches the phone, its 3-mode layout untouched.
+TEST_F(TdscdmaAgcTest, ExtendedLevelPhoneCalibratesFourModes) {
+    phone_.capability |= kAgcExtLevel;
+    DescribePhone();
+    cfg_ = "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
+           "TDSCDMA_RSSI_CAL_MODE_NUM=5\nTDSCDMA_RSSI_P_DL_EXT_MODE=-90\n"
+           "1850-1930MHz_MAX_RX_LOSS=9,9,9\n1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
+           "2010-2025MHz_MAX_RX_LOSS=9,9,9\n2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n";
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(item->GetCalibratedModeCount(), 4u);
+    EXPECT_FALSE(driver_testing::LinesWith("cannot be more than 4").empty());
+    const double f = kMeasured[1][0] / 5.0;
+    const double level = quorsim_test::ExpectedChainRxDbm(
+        quorsim::truth::Of(Id()), quorsim::SimRat::kTdscdma, 1, 0, 3, -90.0, f);
+    EXPECT_EQ(item->Record(1).PathLoss(3, 0),
+              static_cast<int>(std::trunc(-90.0 * 8.0 - std::round(level * 8.0))));
+    // The 4-mode layout starts at byte 168 of the record: maxima, then the losses.
+    EXPECT_EQ(RecordField(kLids[1], 168 + 30 + 2 * (15 * 3 + 0), 2, true),
+              item->Record(1).PathLoss(3, 0));
+    EXPECT_EQ(RecordField(kLids[1], 30, 2, true), 0) << "the 3-mode layout stays empty";
+    EXPECT_FALSE(IniText(kSections[1], "Subband RX loss ext mode").empty());
+}
+
+// A loss outside its point's limits fails with 4000 "Path loss" after every point was
+// judged; the phone holds the measured losses, as the write comes first.
+TEST_F(TdscdmaAgcTest, LossOutsideItsLimitFailsAfterEveryPointIsJudged) {
+    const int loss = ExpectedLoss(1, 0, 1, Link{});
+    char limits[96];
+    std::snprintf(limits, sizeof limits, "2010-2025MHz_MAX_RX_LOSS=9,%.3f,9\n", loss / 8.0 - 0.25);
+    auto item = Run(limits);
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Path loss");
+    // Every mode is held to the point's limits; the high mode's loss is among those outside.
+    char line[96];
+    std::snprintf(line, sizeof line, "(UARFCN, path loss) = (10100, %-5.3f) is not within",
+                  loss / 8.0);
+    EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u);
+    EXPECT_EQ(RecordField(kLids[1], 30 + 2, 2, true), loss);
+    // The other points were judged too, and passed.
+    EXPECT_GE(driver_testing::LinesWith("is within").size(), 10u);
+}
+
+// The phone's invalid marker fails the measurement; so do a sub-band below the band and a
+// band without its INI section, before anything is measured.
+TEST_F(TdscdmaAgcTest, InvalidReportsAndSubbandsFailAsTheirCase) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.faults.tdscdmaRxInvalid = true;
+    quorsim::truth::Set(Id(), truth);
+    auto item = Run();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i2RssiRes");
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.supportedFunctions.erase("ZEB_CAL_agc_ex_r");
+    quorsim::phone::SetProfile(Id(), profile);
+    item = Run();
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i1RssiRes");
+    truth.faults.tdscdmaRxInvalid = false;
+    quorsim::truth::Set(Id(), truth);
+
+    UseIni(std::string("[") + kSections[0] + "]\nSubband Max UARFCN=9200,9500\n[" + kSections[1] +
+           "]\nSubband Max UARFCN=10070\n");
+    quorsim::journal::Clear();
+    item = Run();
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Subband Max UARFCN");
+    EXPECT_EQ(Sent("ZEB_CAL_agc_r"), 0u);
+
+    UseIni(std::string("[") + kSections[1] + "]\nSubband Max UARFCN=10070\n");
+    item = Run();
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2000);
+}
+
+// A failing phone or instrument call ends the item with a failure, never a pass.
+TEST_F(TdscdmaAgcTest, InjectedFailuresFailTheItem) {
+    struct Case {
+        const char* function;
+        unsigned int nth;
+        bool byCommand;
+        int code;
+    };
+    const Case cases[] = {
+        {"ZEB_CAL_agc_ex_r", 5, false, 4001},
+        {"VANTIX_TDSCDMA_AGC_PreSetting_r", 1, false, 0},
+        {"VANTIX_TDSCDMA_AGC_ChangeSetting_r", 2, false, 0},
+        {"VANTIX_TDSCDMA_AGC_EndSetting_r", 3, false, 0},
+        {"VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r", 4, false, 0},
+        {"QUOR_NVRAM_GetRecLen_r", 1, false, 4001},
+        {"QUOR_NVRAM_Compose_TD_A_PathLossData_r", 3, false, 4001},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 2, false, 4001},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 4, false, 4001},
+        {"ZEB_Quor_NVRAM_Pathloss_Write_r", 1, true, 4001},
+        {"ZEB_Quor_NVRAM_Pathloss_Write_r", 3, true, 4001},
+        {"ZEB_CAL_tl1_reset_r", 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
+        phone_.calibrationItems[7] = c.byCommand ? 1u : 0u;
+        DescribePhone();
+        quorsim::failures::Clear();
+        Fail(c.function, c.nth);
+        auto item = Run();
+        EXPECT_EQ(result_, 1u);
+        if (c.code != 0) {
+            EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        } else {
+            EXPECT_NE(item->ErrorStatus().GetCode(), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
