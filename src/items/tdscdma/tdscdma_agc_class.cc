@@ -112,31 +112,27 @@ uint32_t CTdscdmaAgcClass::GetLnaModeNumByBand(uint32_t) {
     return m_calModeNum;
 }
 
-double CTdscdmaAgcClass::GetTdaRssiDlPower(uint32_t, uint32_t mode) {
+bool CTdscdmaAgcClass::IsModeInRange(const char* className, const char* function,
+                                     uint32_t mode) {
     if (mode >= kTdscdmaLnaModeTables) {
-        LogError(m_handleId, "CTdscdmaAgcClass::GetTdaRssiDlPower() lna_mode(%d) not existed",
-                 mode);
-        return 0.0;
+        LogError(m_handleId, "CTdscdmaAgcClass::%s() lna_mode(%d) not existed", function, mode);
+        return false;
     }
     if (mode >= GetLnaModeNum()) {
-        LogError(m_handleId,
-                 "CTdscdmaAgcClass::GetTdaRssiDlPower() lna_mode(%d) > E_TD_A_LNA_MODE_NUM", mode);
-        return 0.0;
+        LogError(m_handleId, "%s::%s() lna_mode(%d) > E_TD_A_LNA_MODE_NUM", className, function,
+                 mode);
+        return false;
     }
-    return m_downlinkPower[mode];
+    return true;
+}
+
+double CTdscdmaAgcClass::GetTdaRssiDlPower(uint32_t, uint32_t mode) {
+    return IsModeInRange("CTdscdmaAgcClass", "GetTdaRssiDlPower", mode) ? m_downlinkPower[mode]
+                                                                         : 0.0;
 }
 
 uint8_t CTdscdmaAgcClass::GetTdaRfGain(uint32_t, uint32_t mode) {
-    if (mode >= kTdscdmaLnaModeTables) {
-        LogError(m_handleId, "CTdscdmaAgcClass::GetTdaRfGain() lna_mode(%d) not existed", mode);
-        return 0;
-    }
-    if (mode >= GetLnaModeNum()) {
-        LogError(m_handleId, "CTdscdmaAgcClass::GetTdaRfGain() lna_mode(%d) > E_TD_A_LNA_MODE_NUM",
-                 mode);
-        return 0;
-    }
-    return m_rfGain[mode];
+    return IsModeInRange("CTdscdmaAgcClass", "GetTdaRfGain", mode) ? m_rfGain[mode] : 0;
 }
 
 uint32_t CTdscdmaAgcClass::QUOR_TD_Get_NVRAM_Version() {
@@ -302,15 +298,8 @@ bool CTdscdmaAgcClass::WriteNvramSingleBand(uint32_t band, TdscdmaPathLossRecord
 bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByInterface(
     uint32_t band, TdscdmaPathLossRecord& record) {
     Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByInterface()");
-    TdscdmaPathLossWriteRequest request{};
-    request.band = static_cast<uint16_t>(band);
-    request.nvramVersion = static_cast<uint16_t>(QUOR_TD_Get_NVRAM_Version());
-    for (uint32_t point = 0; point < kTdscdmaSubbands; ++point) {
-        request.subbandMaxUarfcn[point] = record.SubbandMax(point);
-        for (uint32_t mode = 0; mode < kTdscdmaPathLossModes; ++mode) {
-            request.loss[mode][point] = record.PathLoss(mode, point);
-        }
-    }
+    const auto request = PathLossWriteRequest<kTdscdmaPathLossModes>(
+        record, static_cast<uint16_t>(band), static_cast<uint16_t>(QUOR_TD_Get_NVRAM_Version()));
     TdscdmaPathLossWriteConfirm confirm{};
     Calls()
         .WithFailureAction([&](int32_t answer) {

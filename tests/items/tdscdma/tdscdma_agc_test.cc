@@ -11,85 +11,21 @@
 #include <vector>
 
 #include "items/tdscdma/tdscdma_agc_class.h"
-#include "sim/sim_test_support.h"
-#include "tdscdma_item_test_support.h"
+#include "tdscdma_agc_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
+using agc_testing::kDownlink;
+using agc_testing::kLids;
+using agc_testing::kMaxima;
+using agc_testing::kMeasured;
+using agc_testing::kSections;
+using agc_testing::TdscdmaAgcTest;
 using tdscdma_testing::Link;
 
-constexpr const char* kLids[2] = {"NVRAM_EF_ZEB_TL1_PATHLOSS_BAND33_35_37_39_LID",
-                                  "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID"};
-constexpr const char* kSections[2] = {"TDSCDMA 1850-1930MHz RX loss",
-                                      "TDSCDMA 2010-2025MHz RX loss"};
-// Band A: NV bands 0 (9254 to 9646 with the phone's bands A to C) and 1 (10054 to 10121).
-constexpr uint16_t kMaxima[2][3] = {{9400, 9500, 9700}, {10070, 10100, 10130}};
-constexpr uint16_t kMeasured[2][3] = {{9327, 9450, 9573}, {10062, 10085, 10110}};
-// The CFG defaults of the high, middle and low modes.
-constexpr double kDownlink[3] = {-80.0, -50.0, -30.0};
 constexpr uint16_t kAgcExtLevel = 1u << 8;
 constexpr uint16_t kPathlossRscp = 1u << 6;
-
-class TdscdmaAgcTest : public tdscdma_testing::TdscdmaItemTest {
-  protected:
-    void SetUp() override {
-        TdscdmaItemTest::SetUp();
-        // Each band's own chain: a loss with a tilt and an error per LNA mode.
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        for (int band = 0; band < 2; ++band) {
-            quorsim::RxChainTruth& rx = truth.rx.at({quorsim::SimRat::kTdscdma, band, 0});
-            rx.lossDb = 1.25 + 0.5 * band;
-            rx.lossSlopeDbPer100MHz = 0.6;
-            const double errors[4] = {0.375, -0.5, 0.875, -1.25};
-            for (int mode = 0; mode < 4; ++mode) {
-                rx.lnaGainErrorDb[mode] = errors[mode] * (band == 0 ? 1.0 : -1.0);
-            }
-        }
-        quorsim::truth::Set(Id(), truth);
-        cfg_ = "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
-               "TDSCDMA_RSSI_CAL_MODE_NUM=3\n";
-        UseIniBands();
-    }
-
-    // The INI sections of NV bands 0 and 1 with their sub-bands and `temperature` as the high
-    // mode's temperature losses.
-    void UseIniBands(const std::string& temperature = "-0.5,0.25,0,0,0,0,0,1") {
-        std::string text;
-        for (int band = 0; band < 2; ++band) {
-            text += "[" + std::string(kSections[band]) + "]\nSubband Max UARFCN=" +
-                    std::to_string(kMaxima[band][0]) + "," + std::to_string(kMaxima[band][1]) +
-                    "," + std::to_string(kMaxima[band][2]) + ",0\n" +
-                    "Temperature RX loss high mode=" + temperature + "\n";
-        }
-        UseIni(text);
-    }
-
-    std::unique_ptr<CTdscdmaAgcClass> Run(const std::string& extraCfg = "") {
-        UseCfg(cfg_ + extraCfg);
-        auto item = std::make_unique<CTdscdmaAgcClass>(handle_, id_, true);
-        result_ = item->RunCalibration();
-        return item;
-    }
-
-    // The loss the item must find at a point, from the truth: the downlink power less the
-    // phone's report (1/8 dB with the 1/8-dB report, else dB), with the link's compensation.
-    int ExpectedLoss(int band, int mode, int point, const Link& link, bool eighths = true) const {
-        const double f = kMeasured[band][point] / 5.0;
-        const double antenna = kDownlink[mode] - link.trueRxDb + link.configuredRxDb;
-        const double level = quorsim_test::ExpectedChainRxDbm(
-            quorsim::truth::Of(Id()), quorsim::SimRat::kTdscdma, band, 0, mode, antenna, f);
-        return eighths ? static_cast<int>(std::trunc(kDownlink[mode] * 8.0 - std::round(level * 8.0)))
-                       : static_cast<int>(std::trunc(kDownlink[mode] - std::round(level)));
-    }
-
-    std::string IniText(const char* section, const char* key) {
-        return CalibrationData().ReadString(section, key, "");
-    }
-
-    std::string cfg_;
-    uint32_t result_ = 0;
-};
 
 // Every band, mode and sub-band's loss matches the truth, on a short cable, on a lossy
 // compensated one and with the receiver's noise; the NVRAM record and the file carry them.

@@ -131,6 +131,60 @@ inline constexpr ConfigRow kRssiRfGainIndex[8] = {
     {kRssiTableSection, "TDSCDMA_RSSI_RF_GAIN_INDEX_EXT3_MODE", K::kInteger, "", 0, 255, "",
      "the RF gain index of the ext3 mode"},
 };
+// The external-LNA tables (with the LNA and with it bypassed): the mode count and per mode 0 to
+// 3 (high, middle, low, ext) and 4 to 7 (ext0 to ext3) the downlink power and gain index, with
+// the eight-mode item's defaults; the other item and the ext0 to ext3 keys give their own.
+struct ElnaRowSet {
+    ConfigRow modeNum;
+    ConfigRow downlinkPower[8];
+    ConfigRow rfGainIndex[8];
+};
+#define TDSCDMA_ELNA_ROW_SET(suffix, what)                                                           \
+    ElnaRowSet {                                                                                  \
+        {kRssiTableSection, "TDSCDMA_RSSI_CAL_MODE_NUM" suffix, K::kInteger, "", 0,              \
+         kMaxLnaModes, "1", "the LNA modes calibrated " what},                                    \
+        {                                                                                         \
+        {kRssiTableSection, "TDSCDMA_RSSI_P_DL_HIGH_MODE" suffix, K::kReal, "dBm", -130, 0,      \
+         "-75.0", "the downlink power of the high mode " what},                                   \
+        {kRssiTableSection, "TDSCDMA_RSSI_P_DL_MID_MODE" suffix, K::kReal, "dBm", -130, 0,       \
+         "-75.0", "the downlink power of the middle mode " what},                                 \
+        {kRssiTableSection, "TDSCDMA_RSSI_P_DL_LOW_MODE" suffix, K::kReal, "dBm", -130, 0,       \
+         "-55.0", "the downlink power of the low mode " what},                                    \
+        {kRssiTableSection, "TDSCDMA_RSSI_P_DL_EXT_MODE" suffix, K::kReal, "dBm", -130, 0,       \
+         "-75.0", "the downlink power of the ext mode " what},                                    \
+        {kRssiTableSection, "TDSCDMA_RSSI_P_DL_EXT0_MODE" suffix, K::kReal, "dBm", -130, 0, "",  \
+         "the downlink power of the ext0 mode " what},                                            \
+        {kRssiTableSection, "TDSCDMA_RSSI_P_DL_EXT1_MODE" suffix, K::kReal, "dBm", -130, 0, "",  \
+         "the downlink power of the ext1 mode " what},                                            \
+        {kRssiTableSection, "TDSCDMA_RSSI_P_DL_EXT2_MODE" suffix, K::kReal, "dBm", -130, 0, "",  \
+         "the downlink power of the ext2 mode " what},                                            \
+        {kRssiTableSection, "TDSCDMA_RSSI_P_DL_EXT3_MODE" suffix, K::kReal, "dBm", -130, 0, "",  \
+         "the downlink power of the ext3 mode " what},                                            \
+        },                                                                                        \
+        {                                                                                         \
+        {kRssiTableSection, "TDSCDMA_RSSI_RF_GAIN_INDEX_HIGH_MODE" suffix, K::kInteger, "", 0,   \
+         255, "75", "the RF gain index of the high mode " what},                                  \
+        {kRssiTableSection, "TDSCDMA_RSSI_RF_GAIN_INDEX_MID_MODE" suffix, K::kInteger, "", 0,    \
+         255, "58", "the RF gain index of the middle mode " what},                                \
+        {kRssiTableSection, "TDSCDMA_RSSI_RF_GAIN_INDEX_LOW_MODE" suffix, K::kInteger, "", 0,    \
+         255, "45", "the RF gain index of the low mode " what},                                   \
+        {kRssiTableSection, "TDSCDMA_RSSI_RF_GAIN_INDEX_EXT_MODE" suffix, K::kInteger, "", 0,    \
+         255, "88", "the RF gain index of the ext mode " what},                                   \
+        {kRssiTableSection, "TDSCDMA_RSSI_RF_GAIN_INDEX_EXT0_MODE" suffix, K::kInteger, "", 0,   \
+         255, "", "the RF gain index of the ext0 mode " what},                                    \
+        {kRssiTableSection, "TDSCDMA_RSSI_RF_GAIN_INDEX_EXT1_MODE" suffix, K::kInteger, "", 0,   \
+         255, "", "the RF gain index of the ext1 mode " what},                                    \
+        {kRssiTableSection, "TDSCDMA_RSSI_RF_GAIN_INDEX_EXT2_MODE" suffix, K::kInteger, "", 0,   \
+         255, "", "the RF gain index of the ext2 mode " what},                                    \
+        {kRssiTableSection, "TDSCDMA_RSSI_RF_GAIN_INDEX_EXT3_MODE" suffix, K::kInteger, "", 0,   \
+         255, "", "the RF gain index of the ext3 mode " what},                                    \
+        },                                                                                        \
+    }
+inline constexpr ElnaRowSet kElnaRows = TDSCDMA_ELNA_ROW_SET("_ELNA", "with the external LNA");
+inline constexpr ElnaRowSet kElnaBypassRows =
+    TDSCDMA_ELNA_ROW_SET("_ELNA_BYPASS", "with the external LNA bypassed");
+#undef TDSCDMA_ELNA_ROW_SET
+
 // The path-loss limits of an NV band's 15 points, dB.
 inline constexpr ConfigRow kMaxRxLoss{
     kRssiTableSection, "%s_MAX_RX_LOSS", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
@@ -164,7 +218,20 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kRssiDownlinkPower[6], &kRssiDownlinkPower[7], &kRssiRfGainIndex[0],
     &kRssiRfGainIndex[1], &kRssiRfGainIndex[2], &kRssiRfGainIndex[3], &kRssiRfGainIndex[4],
     &kRssiRfGainIndex[5], &kRssiRfGainIndex[6], &kRssiRfGainIndex[7], &kMaxRxLoss, &kMinRxLoss,
-    &kSubbandMaxUarfcn, &kTemperatureRxLoss,
+    &kSubbandMaxUarfcn, &kTemperatureRxLoss, &kElnaRows.modeNum, &kElnaRows.downlinkPower[0],
+    &kElnaRows.downlinkPower[1], &kElnaRows.downlinkPower[2], &kElnaRows.downlinkPower[3],
+    &kElnaRows.downlinkPower[4], &kElnaRows.downlinkPower[5], &kElnaRows.downlinkPower[6],
+    &kElnaRows.downlinkPower[7], &kElnaRows.rfGainIndex[0], &kElnaRows.rfGainIndex[1],
+    &kElnaRows.rfGainIndex[2], &kElnaRows.rfGainIndex[3], &kElnaRows.rfGainIndex[4],
+    &kElnaRows.rfGainIndex[5], &kElnaRows.rfGainIndex[6], &kElnaRows.rfGainIndex[7],
+    &kElnaBypassRows.modeNum, &kElnaBypassRows.downlinkPower[0], &kElnaBypassRows.downlinkPower[1],
+    &kElnaBypassRows.downlinkPower[2], &kElnaBypassRows.downlinkPower[3],
+    &kElnaBypassRows.downlinkPower[4], &kElnaBypassRows.downlinkPower[5],
+    &kElnaBypassRows.downlinkPower[6], &kElnaBypassRows.downlinkPower[7],
+    &kElnaBypassRows.rfGainIndex[0], &kElnaBypassRows.rfGainIndex[1],
+    &kElnaBypassRows.rfGainIndex[2], &kElnaBypassRows.rfGainIndex[3],
+    &kElnaBypassRows.rfGainIndex[4], &kElnaBypassRows.rfGainIndex[5],
+    &kElnaBypassRows.rfGainIndex[6], &kElnaBypassRows.rfGainIndex[7],
 };
 
 }  // namespace tdscdma_rows

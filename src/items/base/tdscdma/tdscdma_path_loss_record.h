@@ -6,6 +6,7 @@
 // temperature index of 8 or more or a mode beyond the layout reads as 0 and is not written.
 // Temperature losses are kept in the phone's 16-bit pattern but read as signed values.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/quor_core_tdscdma_rx_records.h"
@@ -30,5 +31,22 @@ struct TdscdmaPathLossRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(TdscdmaPathLossRecord) == 782, "path-loss record of an NV band");
+
+// The write command's request of `Modes` LNA modes for an NV band: the record's sub-bands and
+// the losses of its first `Modes` modes (0 for modes its layout lacks).
+template <std::size_t Modes>
+TdscdmaPathLossWriteRequestOf<Modes> PathLossWriteRequest(const TdscdmaPathLossRecord& record,
+                                                          uint16_t band, uint16_t version) {
+    TdscdmaPathLossWriteRequestOf<Modes> request{};
+    request.band = band;
+    request.nvramVersion = version;
+    for (uint32_t point = 0; point < kTdscdmaSubbands; ++point) {
+        request.subbandMaxUarfcn[point] = record.SubbandMax(point);
+        for (uint32_t mode = 0; mode < Modes; ++mode) {
+            request.loss[mode][point] = record.PathLoss(mode, point);
+        }
+    }
+    return request;
+}
 
 }  // namespace QUORCalibrationLibrary
