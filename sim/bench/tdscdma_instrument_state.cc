@@ -12,7 +12,8 @@ PerHandleStore<TdscdmaMeasurements>& TdscdmaInstrumentState() {
 namespace instrument {
 
 void SetTdscdmaPccpchCalDb(int handle, int db) {
-    TdscdmaInstrumentState().Update(handle, [db](TdscdmaMeasurements& set) { set.pccpchCalDb = db; });
+    TdscdmaInstrumentState().Update(handle,
+                                    [db](TdscdmaMeasurements& set) { set.pccpchCalDb = db; });
 }
 
 }  // namespace instrument

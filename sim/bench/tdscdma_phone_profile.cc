@@ -47,8 +47,9 @@ bool ApplyTdscdmaPhoneProfile(Bench& bench, int handle, const std::string& name)
     capability::Describe(handle, phone);
     DefineRecords(bench, handle);
     ConnectPorts(bench);
-    SetProfilePa(bench, handle, name == "TdscdmaBadPa" ? std::optional<double>(kBadPaSaturationDbm)
-                                                       : std::nullopt);
+    SetProfilePa(
+        bench, handle,
+        name == "TdscdmaBadPa" ? std::optional<double>(kBadPaSaturationDbm) : std::nullopt);
     return true;
 }
 

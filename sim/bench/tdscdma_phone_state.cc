@@ -82,7 +82,8 @@ std::uint16_t CapabilityWord(int handle) {
 
 // The record's layout of `modes` LNA modes into the table.
 template <std::size_t Modes>
-TdscdmaRxPathLoss TableOfLayout(const QUORCalibrationLibrary::TdscdmaPathLossLayout<Modes>& layout) {
+TdscdmaRxPathLoss TableOfLayout(
+    const QUORCalibrationLibrary::TdscdmaPathLossLayout<Modes>& layout) {
     TdscdmaRxPathLoss table;
     for (std::size_t i = 0; i < kTdscdmaSubbands; ++i) {
         table.subbandMaxUarfcn[i] = layout.subbandMaxUarfcn[i];

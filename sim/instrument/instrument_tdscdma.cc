@@ -36,9 +36,9 @@ int FindTransmission(int handle, std::uint32_t uarfcn) {
     const quorsim::PhoneRfState state = bench.Phone(handle)->Rf();
     if (!state.transmitting || state.rat != SimRat::kTdscdma ||
         std::fabs(state.frequencyMHz - quorsim::TdscdmaFrequencyMHz(uarfcn)) > 0.1) {
-        return bench.Instrument().Fail(handle, quorsim::kInstrumentNoSignal,
-                                       quorsim::Format("no TD-SCDMA transmission at UARFCN %u",
-                                                       uarfcn));
+        return bench.Instrument().Fail(
+            handle, quorsim::kInstrumentNoSignal,
+            quorsim::Format("no TD-SCDMA transmission at UARFCN %u", uarfcn));
     }
     return quorsim::kInstrumentOk;
 }
@@ -58,9 +58,8 @@ extern "C" {
 int VANTIX_TDSCDMA_AFC_PreSetting_r(int handleId, const TdscdmaAfcPreSetting* setting) {
     const std::string fields =
         setting == nullptr ? ""
-                           : quorsim::Format("uarfcn=%u downlink=%.3f expected=%d",
-                                             setting->uarfcn, setting->downlinkPowerDbm,
-                                             setting->expectedDbm);
+                           : quorsim::Format("uarfcn=%u downlink=%.3f expected=%d", setting->uarfcn,
+                                             setting->downlinkPowerDbm, setting->expectedDbm);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
@@ -90,8 +89,7 @@ int VANTIX_TDSCDMA_AFC_FetchResult_r(int handleId, double* frequencyErrorHz) {
     if (frequencyErrorHz == nullptr || !uarfcn) {
         return Refuse(handleId, "AFC fetch without a pre-setting");
     }
-    if (const int found = FindTransmission(handleId, *uarfcn);
-        found != quorsim::kInstrumentOk) {
+    if (const int found = FindTransmission(handleId, *uarfcn); found != quorsim::kInstrumentOk) {
         return found;
     }
     *frequencyErrorHz = *quorsim::MeasureFrequencyErrorHz(Bench::Instance(), handleId);
@@ -133,8 +131,8 @@ int VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(int handleId, unsigned short uarfcn)
     }
     quorsim::GeneratorState generator = Generator(handleId);
     if (quorsim::TdscdmaBandOfUarfcn(uarfcn) != generator.band) {
-        return Refuse(handleId, quorsim::Format("UARFCN %u outside NV band %d", uarfcn,
-                                                generator.band));
+        return Refuse(handleId,
+                      quorsim::Format("UARFCN %u outside NV band %d", uarfcn, generator.band));
     }
     generator.channel = uarfcn;
     generator.frequencyMHz = quorsim::TdscdmaFrequencyMHz(uarfcn);
@@ -165,15 +163,17 @@ int VANTIX_TDSCDMA_GET_SpecificSettings_r(int handleId, TdscdmaSpecificSettings*
 
 int VANTIX_TDSCDMA_APC_PreSetting_r(int handleId, const TdscdmaApcPreSetting* setting) {
     const std::string fields =
-        setting == nullptr ? "" : quorsim::Format("setting=%.1f count=%u", setting->setting,
-                                                  setting->count);
+        setting == nullptr
+            ? ""
+            : quorsim::Format("setting=%.1f count=%u", setting->setting, setting->count);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
     if (setting == nullptr) {
         return Refuse(handleId, "APC pre-setting record");
     }
-    TdscdmaInstrumentState().Update(handleId, [](TdscdmaMeasurements& set) { set.apcSetUp = true; });
+    TdscdmaInstrumentState().Update(handleId,
+                                    [](TdscdmaMeasurements& set) { set.apcSetUp = true; });
     return quorsim::kInstrumentOk;
 }
 
@@ -195,10 +195,10 @@ int VANTIX_TDSCDMA_APC_FetchResult_r(int handleId, const TdscdmaApcMeasurement* 
     if (powerDbm != nullptr) {
         *powerDbm = kNoValue;
     }
-    const std::string fields =
-        measurement == nullptr ? ""
-                               : quorsim::Format("uarfcn=%u expected=%d", measurement->uarfcn,
-                                                 measurement->expectedDbm);
+    const std::string fields = measurement == nullptr
+                                   ? ""
+                                   : quorsim::Format("uarfcn=%u expected=%d", measurement->uarfcn,
+                                                     measurement->expectedDbm);
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, fields)) {
         return *early;
     }

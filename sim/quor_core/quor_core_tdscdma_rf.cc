@@ -32,8 +32,8 @@ namespace {
 constexpr std::uint16_t kNvramWritten = 30;
 
 // The phone transmits on the UARFCN's carrier in a PA mode at a VGA DAC.
-void Transmit(quorsim::SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode,
-              int dac, int afcDac) {
+void Transmit(quorsim::SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode, int dac,
+              int afcDac) {
     quorsim::TxCommand command;
     command.paMode = paMode;
     command.code = dac;
@@ -64,9 +64,9 @@ std::optional<double> ReportedDbm(Bench& bench, int handle, std::uint32_t uarfcn
     const double f = quorsim::TdscdmaFrequencyMHz(uarfcn);
     const std::optional<double> antenna =
         quorsim::AntennaLevelDbm(bench, handle, SimRat::kTdscdma, 0, f);
-    const std::optional<double> raw = quorsim::RxRawLevelDbm(
-        bench.Rf().Truth(handle), SimRat::kTdscdma, *band, 0, mode,
-        antenna.value_or(quorsim::kSilentDbm), f);
+    const std::optional<double> raw =
+        quorsim::RxRawLevelDbm(bench.Rf().Truth(handle), SimRat::kTdscdma, *band, 0, mode,
+                               antenna.value_or(quorsim::kSilentDbm), f);
     if (!raw) {
         return std::nullopt;
     }
@@ -106,8 +106,9 @@ QUOR_RESULT MeasureRssi(const char* function, int handleId, unsigned int timeout
     // A receiver that measured nothing answers ok with its invalid marker, -128 dB.
     const bool invalid = bench.Rf().Truth(handleId).faults.tdscdmaRxInvalid;
     const double steps = invalid ? std::round(-128.0 / unit) : std::round(*level / unit);
-    *rssi = static_cast<Rssi>(std::clamp(steps, static_cast<double>(std::numeric_limits<Rssi>::min()),
-                                         static_cast<double>(std::numeric_limits<Rssi>::max())));
+    *rssi =
+        static_cast<Rssi>(std::clamp(steps, static_cast<double>(std::numeric_limits<Rssi>::min()),
+                                     static_cast<double>(std::numeric_limits<Rssi>::max())));
     *power = 0;
     *usedGain = tracking != 0
                     ? static_cast<unsigned char>(std::clamp(std::round(-30.0 - *level), 0.0, 255.0))
@@ -173,8 +174,8 @@ QUOR_RESULT ZEB_CAL_afc_start_r(int handleId, unsigned int timeoutMs, unsigned s
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId,
-            quorsim::Format("timeout=%u uarfcn=%u afcDac=%u zero=%u apcDac=%u capId=%u",
-                            timeoutMs, uarfcn, afcDac, zero, apcDac, capId),
+            quorsim::Format("timeout=%u uarfcn=%u afcDac=%u zero=%u apcDac=%u capId=%u", timeoutMs,
+                            uarfcn, afcDac, zero, apcDac, capId),
             PhoneNeed::kReady)) {
         return *early;
     }

@@ -50,11 +50,11 @@ QUOR_RESULT ZEB_RFCAL_GetCalInfo_r(int handleId, unsigned int timeoutMs,
         std::memset(record, 0, sizeof *record);
     }
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u request=%u", timeoutMs,
-                            request != nullptr ? request->one : 0u),
-            PhoneNeed::kReady)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId,
+                                     quorsim::Format("timeout=%u request=%u", timeoutMs,
+                                                     request != nullptr ? request->one : 0u),
+                                     PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr || record == nullptr || request->one != 1) {

@@ -164,17 +164,18 @@ bool CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() {
             SetTargetAfcDacAndSlope(m_initialDac, m_nvramSlope);
         } else {
             const TdAfcData record{m_initialDac, m_nvramSlope};
-            m_record.Apply("QUOR_NVRAM_Compose_TD_A_AFCData_r", [&](uint8_t* image,
-                                                                     uint32_t length) {
-                // Raw: the record image fails the compose through the item's status.
-                return platform::QUOR_NVRAM_Compose_TD_A_AFCData_r(static_cast<int>(id), &record,
-                                                                   image, length);
-            });
+            m_record.Apply("QUOR_NVRAM_Compose_TD_A_AFCData_r",
+                           [&](uint8_t* image, uint32_t length) {
+                               // Raw: the record image fails the compose through the item's status.
+                               return platform::QUOR_NVRAM_Compose_TD_A_AFCData_r(
+                                   static_cast<int>(id), &record, image, length);
+                           });
             m_record.Write();
         }
         // The phone runs at the new DAC at once.
         if (!SetAfcDac(m_initialDac)) {
-            LogWarning(id, "CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() the handle kept its AFC DAC");
+            LogWarning(id,
+                       "CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() the handle kept its AFC DAC");
         }
     });
 }
@@ -204,9 +205,8 @@ void CTdscdmaAfcClass::StartCalibration() {
     const uint32_t band = GetNvBandByUarfcn(m_uarfcn);
     SwitchAndConfigTxPort(band);
     SwitchAndConfigRxPort(band);
-    const TdscdmaAfcPreSetting setting{m_downlinkPower,
-                                       static_cast<int32_t>(std::trunc(m_expectedPower)), 3,
-                                       m_uarfcn};
+    const TdscdmaAfcPreSetting setting{
+        m_downlinkPower, static_cast<int32_t>(std::trunc(m_expectedPower)), 3, m_uarfcn};
     Calls().VANTIX_TDSCDMA_AFC_PreSetting_r(static_cast<int>(id), &setting);
     Owner().CheckIfUserTerminate();
 
@@ -250,8 +250,8 @@ void CTdscdmaAfcClass::StartCalibration() {
     }
     m_initialDac = static_cast<uint16_t>(initialDac);
     m_nvramSlope = static_cast<uint16_t>(nvramSlope);
-    Log(id, "Evaluate: slope = %.2f (nvram_val=%d), initial AFC DAC = %d", GetSlope(),
-        m_nvramSlope, m_initialDac);
+    Log(id, "Evaluate: slope = %.2f (nvram_val=%d), initial AFC DAC = %d", GetSlope(), m_nvramSlope,
+        m_initialDac);
     InitTdscdmaRf(id);
 }
 

@@ -20,12 +20,11 @@ const char* const kTdscdmaLnaModeNames[kTdscdmaLnaModeTables] = {
 namespace {
 
 constexpr const char* const kReportBandNames[kTdscdmaNvBandCount] = {
-    "TDSCDMA 1850-1930MHz", "TDSCDMA 2010-2025MHz", "TDSCDMA 1930-1990MHz",
-    "TDSCDMA 2570-2620MHz", "TDSCDMA 2300-2400MHz"};
+    "TDSCDMA 1850-1930MHz", "TDSCDMA 2010-2025MHz", "TDSCDMA 1930-1990MHz", "TDSCDMA 2570-2620MHz",
+    "TDSCDMA 2300-2400MHz"};
 constexpr const char* const kRxLossSections[kTdscdmaNvBandCount] = {
-    "TDSCDMA 1850-1930MHz RX loss", "TDSCDMA 2010-2025MHz RX loss",
-    "TDSCDMA 1930-1990MHz RX loss", "TDSCDMA 2570-2620MHz RX loss",
-    "TDSCDMA 2300-2400MHz RX loss"};
+    "TDSCDMA 1850-1930MHz RX loss", "TDSCDMA 2010-2025MHz RX loss", "TDSCDMA 1930-1990MHz RX loss",
+    "TDSCDMA 2570-2620MHz RX loss", "TDSCDMA 2300-2400MHz RX loss"};
 constexpr const char* const kPathLossLids[kTdscdmaNvBandCount] = {
     "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND33_35_37_39_LID", "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID",
     "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND36_LID", "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND38_LID",
@@ -76,8 +75,8 @@ CTdscdmaAgcClass::CTdscdmaAgcClass(IItemHandle* owner, uint32_t handleId,
     m_errorStatus.SetRatItemMode(RAT_INDEX_TDSCDMA, ITEM_INDEX_RX_PATH_LOSS, MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_TDSCDMA, ITEM_INDEX_RX_PATH_LOSS, MODE_INDEX_NONE);
     for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
-        m_images[band] = std::make_unique<NvramRecordImage>(handleId, kPathLossLids[band],
-                                                            m_errorStatus);
+        m_images[band] =
+            std::make_unique<NvramRecordImage>(handleId, kPathLossLids[band], m_errorStatus);
     }
 }
 
@@ -112,8 +111,7 @@ uint32_t CTdscdmaAgcClass::GetLnaModeNumByBand(uint32_t) {
     return m_calModeNum;
 }
 
-bool CTdscdmaAgcClass::IsModeInRange(const char* className, const char* function,
-                                     uint32_t mode) {
+bool CTdscdmaAgcClass::IsModeInRange(const char* className, const char* function, uint32_t mode) {
     if (mode >= kTdscdmaLnaModeTables) {
         LogError(m_handleId, "CTdscdmaAgcClass::%s() lna_mode(%d) not existed", function, mode);
         return false;
@@ -128,7 +126,7 @@ bool CTdscdmaAgcClass::IsModeInRange(const char* className, const char* function
 
 double CTdscdmaAgcClass::GetTdaRssiDlPower(uint32_t, uint32_t mode) {
     return IsModeInRange("CTdscdmaAgcClass", "GetTdaRssiDlPower", mode) ? m_downlinkPower[mode]
-                                                                         : 0.0;
+                                                                        : 0.0;
 }
 
 uint8_t CTdscdmaAgcClass::GetTdaRfGain(uint32_t, uint32_t mode) {
@@ -161,8 +159,10 @@ void CTdscdmaAgcClass::ParseCalibrationConfig() {
     }
     for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
         const char* name = kTdscdmaSubbandNames[band];
-        const std::vector<double> maximum = reader.RealList(rows::kMaxRxLoss, name, kTdscdmaSubbands);
-        const std::vector<double> minimum = reader.RealList(rows::kMinRxLoss, name, kTdscdmaSubbands);
+        const std::vector<double> maximum =
+            reader.RealList(rows::kMaxRxLoss, name, kTdscdmaSubbands);
+        const std::vector<double> minimum =
+            reader.RealList(rows::kMinRxLoss, name, kTdscdmaSubbands);
         // A list shorter than the points leaves the rest of the limits at 0.
         for (size_t point = 0; point < kTdscdmaSubbands; ++point) {
             m_maxLoss[band][point] = point < maximum.size() ? maximum[point] : 0.0;
@@ -213,8 +213,8 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_INI_Proc(bool read) {
 }
 
 bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_INI_Proc_SingleBand(uint32_t band,
-                                                           TdscdmaPathLossRecord& record,
-                                                           bool read, bool extended) {
+                                                           TdscdmaPathLossRecord& record, bool read,
+                                                           bool extended) {
     namespace rows = tdscdma_rows;
     Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_INI_Proc_SingleBand()");
     const char* section = kRxLossSections[band];
@@ -226,8 +226,8 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_INI_Proc_SingleBand(uint32_t band,
             return false;
         }
         ConfigReader reader(ini, m_errorStatus);
-        const std::vector<int32_t> maxima =
-            reader.IntegerList(InSection(rows::kSubbandMaxUarfcn, section), nullptr, kTdscdmaSubbands);
+        const std::vector<int32_t> maxima = reader.IntegerList(
+            InSection(rows::kSubbandMaxUarfcn, section), nullptr, kTdscdmaSubbands);
         for (uint32_t point = 0; point < kTdscdmaSubbands; ++point) {
             record.SetSubbandMax(point,
                                  static_cast<uint16_t>(point < maxima.size() ? maxima[point] : 0));
@@ -248,30 +248,35 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_INI_Proc_SingleBand(uint32_t band,
     if (file == nullptr) {
         return false;
     }
-    bool written = file->WriteString(section, "Subband Max UARFCN",
-                                     JoinList(kTdscdmaSubbands, [&](size_t p) {
-                                         return std::to_string(record.SubbandMax(
-                                             static_cast<uint32_t>(p)));
-                                     }).c_str()) == E_INI_FILE_OK;
+    bool written =
+        file->WriteString(section, "Subband Max UARFCN",
+                          JoinList(kTdscdmaSubbands, [&](size_t p) {
+                              return std::to_string(record.SubbandMax(static_cast<uint32_t>(p)));
+                          }).c_str()) == E_INI_FILE_OK;
     for (uint32_t mode = 0; mode < modes; ++mode) {
         const std::string key = std::string("Subband RX loss ") + kTdscdmaLnaModeNames[mode];
-        written = file->WriteString(section, key.c_str(),
-                                    JoinList(kTdscdmaSubbands, [&](size_t p) {
-                                        return LossText(
-                                            record.PathLoss(mode, static_cast<uint32_t>(p)),
-                                            extended);
-                                    }).c_str()) == E_INI_FILE_OK &&
+        written = file->WriteString(
+                      section, key.c_str(),
+                      JoinList(kTdscdmaSubbands,
+                               [&](size_t p) {
+                                   return LossText(record.PathLoss(mode, static_cast<uint32_t>(p)),
+                                                   extended);
+                               })
+                          .c_str()) == E_INI_FILE_OK &&
                   written;
     }
     for (uint32_t mode = 0; mode < modes; ++mode) {
         const std::string key = std::string("Temperature RX loss ") + kTdscdmaLnaModeNames[mode];
-        written = file->WriteString(section, key.c_str(),
-                                    JoinList(kTdscdmaTemperatureLosses, [&](size_t i) {
-                                        return LossText(
-                                            record.TemperatureLoss(mode, static_cast<uint32_t>(i)),
-                                            extended);
-                                    }).c_str()) == E_INI_FILE_OK &&
-                  written;
+        written =
+            file->WriteString(
+                section, key.c_str(),
+                JoinList(kTdscdmaTemperatureLosses,
+                         [&](size_t i) {
+                             return LossText(record.TemperatureLoss(mode, static_cast<uint32_t>(i)),
+                                             extended);
+                         })
+                    .c_str()) == E_INI_FILE_OK &&
+            written;
     }
     if (!written) {
         m_errorStatus.SetError(3000, "QUOR_TD_AGC_CAL_INI_Proc_SingleBand");
@@ -318,8 +323,7 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid(
     Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid()");
     NvramRecordImage& image = *m_images[band];
     const bool written = RunReportingToHandle(Owner(), [&] {
-        image.Apply("QUOR_NVRAM_Compose_TD_A_PathLossData_r", [&](uint8_t* bytes,
-                                                                  uint32_t length) {
+        image.Apply("QUOR_NVRAM_Compose_TD_A_PathLossData_r", [&](uint8_t* bytes, uint32_t length) {
             // Raw: the record image fails the compose through the item's status.
             return platform::QUOR_NVRAM_Compose_TD_A_PathLossData_r(static_cast<int>(m_handleId),
                                                                     &record.data, bytes, length);
@@ -498,8 +502,7 @@ bool CTdscdmaAgcClass::CheckRxPathLoss() {
                 mode < kTdscdmaLnaModeTables ? kTdscdmaLnaModeNames[mode] : "");
             for (uint32_t point = 0; point < kTdscdmaSubbands && record.SubbandMax(point) != 0;
                  ++point) {
-                const double value =
-                    record.PathLoss(mode, point) * (extended ? 0.125 : 1.0);
+                const double value = record.PathLoss(mode, point) * (extended ? 0.125 : 1.0);
                 const double minimum = m_minLoss[band][point];
                 const double maximum = m_maxLoss[band][point];
                 const bool ok = minimum <= value && value <= maximum;

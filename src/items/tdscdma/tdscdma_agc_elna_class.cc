@@ -28,8 +28,8 @@ void CTdscdmaAgcElnaClass::ParseCalibrationConfig() {
     for (uint32_t mode = 0; mode < kElnaModes; ++mode) {
         m_elnaDownlinkPower[mode] =
             reader.Real(rows.downlinkPower[mode], nullptr, kElnaDownlinkPower[mode]);
-        m_elnaRfGain[mode] =
-            static_cast<uint8_t>(reader.Integer(rows.rfGainIndex[mode], nullptr, kElnaRfGain[mode]));
+        m_elnaRfGain[mode] = static_cast<uint8_t>(
+            reader.Integer(rows.rfGainIndex[mode], nullptr, kElnaRfGain[mode]));
     }
 }
 

@@ -18,8 +18,8 @@ CTdscdmaAgcElnaV3Class::CTdscdmaAgcElnaV3Class(IItemHandle* owner, uint32_t hand
     m_endBanner = "--------------- TDSCDMA AGC eLNA V3 end ---------------";
 }
 
-void CTdscdmaAgcElnaV3Class::ReadTables(ConfigReader& reader,
-                                        const tdscdma_rows::ElnaRowSet& rows, Tables* tables) {
+void CTdscdmaAgcElnaV3Class::ReadTables(ConfigReader& reader, const tdscdma_rows::ElnaRowSet& rows,
+                                        Tables* tables) {
     tables->modeCount = static_cast<uint8_t>(reader.Integer(rows.modeNum));
     for (uint32_t mode = 0; mode < 4; ++mode) {
         tables->downlinkPower[mode] = reader.Real(rows.downlinkPower[mode]);
@@ -45,7 +45,8 @@ void CTdscdmaAgcElnaV3Class::ParseCalibrationConfig() {
             m_elna.downlinkPower[mode] = m_calInfo.elnaDownlinkPower[mode];
             m_elna.rfGain[mode] = static_cast<uint8_t>(m_calInfo.elnaGainIndex[mode] & 0xFF);
             m_bypass.downlinkPower[mode] = m_calInfo.elnaBypassDownlinkPower[mode];
-            m_bypass.rfGain[mode] = static_cast<uint8_t>(m_calInfo.elnaBypassGainIndex[mode] & 0xFF);
+            m_bypass.rfGain[mode] =
+                static_cast<uint8_t>(m_calInfo.elnaBypassGainIndex[mode] & 0xFF);
         }
         return;
     }

@@ -98,9 +98,8 @@ void CTdscdmaCapIdClass::StartCalibration() {
     const uint32_t band = GetNvBandByUarfcn(m_uarfcn);
     SwitchAndConfigTxPort(band);
     SwitchAndConfigRxPort(band);
-    const TdscdmaAfcPreSetting setting{kDownlinkPowerDbm,
-                                       static_cast<int32_t>(std::trunc(m_expectedPower)), 3,
-                                       m_uarfcn};
+    const TdscdmaAfcPreSetting setting{
+        kDownlinkPowerDbm, static_cast<int32_t>(std::trunc(m_expectedPower)), 3, m_uarfcn};
     Calls().VANTIX_TDSCDMA_AFC_PreSetting_r(static_cast<int>(id), &setting);
     Owner().CheckIfUserTerminate();
 

@@ -153,10 +153,11 @@ TEST_F(TdscdmaAgcTest, RscpReportsLoseTheCcpchLevelButKeepTheInvalidMarker) {
 TEST_F(TdscdmaAgcTest, ExtendedLevelPhoneCalibratesFourModes) {
     phone_.capability |= kAgcExtLevel;
     DescribePhone();
-    cfg_ = "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
-           "TDSCDMA_RSSI_CAL_MODE_NUM=5\nTDSCDMA_RSSI_P_DL_EXT_MODE=-90\n"
-           "1850-1930MHz_MAX_RX_LOSS=9,9,9\n1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
-           "2010-2025MHz_MAX_RX_LOSS=9,9,9\n2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n";
+    cfg_ =
+        "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
+        "TDSCDMA_RSSI_CAL_MODE_NUM=5\nTDSCDMA_RSSI_P_DL_EXT_MODE=-90\n"
+        "1850-1930MHz_MAX_RX_LOSS=9,9,9\n1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
+        "2010-2025MHz_MAX_RX_LOSS=9,9,9\n2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n";
     auto item = Run();
     ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
     EXPECT_EQ(item->GetCalibratedModeCount(), 4u);

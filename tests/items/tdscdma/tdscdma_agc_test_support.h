@@ -19,9 +19,9 @@ namespace agc_testing {
 using tdscdma_testing::Link;
 
 inline constexpr const char* kLids[2] = {"NVRAM_EF_ZEB_TL1_PATHLOSS_BAND33_35_37_39_LID",
-                                  "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID"};
+                                         "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID"};
 inline constexpr const char* kSections[2] = {"TDSCDMA 1850-1930MHz RX loss",
-                                      "TDSCDMA 2010-2025MHz RX loss"};
+                                             "TDSCDMA 2010-2025MHz RX loss"};
 // Band A: NV bands 0 (9254 to 9646 with the phone's bands A to C) and 1 (10054 to 10121).
 inline constexpr uint16_t kMaxima[2][3] = {{9400, 9500, 9700}, {10070, 10100, 10130}};
 inline constexpr uint16_t kMeasured[2][3] = {{9327, 9450, 9573}, {10062, 10085, 10110}};
@@ -44,8 +44,9 @@ class TdscdmaAgcTest : public tdscdma_testing::TdscdmaItemTest {
             }
         }
         quorsim::truth::Set(Id(), truth);
-        cfg_ = "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
-               "TDSCDMA_RSSI_CAL_MODE_NUM=3\n";
+        cfg_ =
+            "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
+            "TDSCDMA_RSSI_CAL_MODE_NUM=3\n";
         UseIniBands();
     }
 
@@ -54,10 +55,10 @@ class TdscdmaAgcTest : public tdscdma_testing::TdscdmaItemTest {
     void UseIniBands(const std::string& temperature = "-0.5,0.25,0,0,0,0,0,1") {
         std::string text;
         for (int band = 0; band < 2; ++band) {
-            text += "[" + std::string(kSections[band]) + "]\nSubband Max UARFCN=" +
-                    std::to_string(kMaxima[band][0]) + "," + std::to_string(kMaxima[band][1]) +
-                    "," + std::to_string(kMaxima[band][2]) + ",0\n" +
-                    "Temperature RX loss high mode=" + temperature + "\n";
+            text += "[" + std::string(kSections[band]) +
+                    "]\nSubband Max UARFCN=" + std::to_string(kMaxima[band][0]) + "," +
+                    std::to_string(kMaxima[band][1]) + "," + std::to_string(kMaxima[band][2]) +
+                    ",0\n" + "Temperature RX loss high mode=" + temperature + "\n";
         }
         UseIni(text);
     }

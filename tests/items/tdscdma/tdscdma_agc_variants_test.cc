@@ -81,7 +81,8 @@ TEST_F(TdscdmaAgcVariantsTest, EightModesFromTheCalibrationInformation) {
     EXPECT_NE(FieldsOf("ZEB_Quor_NVRAM_Pathloss_8level_Write_r").back().find("version=2"),
               std::string::npos);
     EXPECT_EQ(Sent("ZEB_Quor_NVRAM_Pathloss_Write_r"), 0u);
-    EXPECT_FALSE(CalibrationData().ReadString(kSections[1], "Subband RX loss ext3 mode", "").empty());
+    EXPECT_FALSE(
+        CalibrationData().ReadString(kSections[1], "Subband RX loss ext3 mode", "").empty());
 
     ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_ChangeSetting_r(Id(), 1), 0);
     ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_EndSetting_r(Id(), -40.0), 0);
@@ -98,10 +99,11 @@ TEST_F(TdscdmaAgcVariantsTest, EightModesFromTheCalibrationInformation) {
 TEST_F(TdscdmaAgcVariantsTest, EightModesFromTheCfgDefaultToTheHighMode) {
     UseEightModePhone();
     cfg_ = "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n";
-    auto item = Run<CTdscdmaAgcV3Class>("TDSCDMA_RSSI_CAL_MODE_NUM=8\nTDSCDMA_RSSI_P_DL_EXT1_MODE=-60\n"
-                                        "1850-1930MHz_MAX_RX_LOSS=9,9,9\n2010-2025MHz_MAX_RX_LOSS=9,9,9\n"
-                                        "1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
-                                        "2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n");
+    auto item = Run<CTdscdmaAgcV3Class>(
+        "TDSCDMA_RSSI_CAL_MODE_NUM=8\nTDSCDMA_RSSI_P_DL_EXT1_MODE=-60\n"
+        "1850-1930MHz_MAX_RX_LOSS=9,9,9\n2010-2025MHz_MAX_RX_LOSS=9,9,9\n"
+        "1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
+        "2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n");
     ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
     EXPECT_EQ(item->Record(1).PathLoss(4, 0), ExpectedLoss(1, 4, 0, Link{}, true, -80.0));
     EXPECT_EQ(item->Record(1).PathLoss(5, 0), ExpectedLoss(1, 5, 0, Link{}, true, -60.0));
@@ -157,10 +159,13 @@ TEST_F(TdscdmaAgcVariantsTest, ExternalLnaAndBypassTablesByBand) {
         "1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n");
     ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
     for (int point = 0; point < 3; ++point) {
-        EXPECT_EQ(item->Record(0).PathLoss(0, point), ExpectedLoss(0, 0, point, Link{}, true, -75.0));
-        EXPECT_EQ(item->Record(0).PathLoss(1, point), ExpectedLoss(0, 1, point, Link{}, true, -62.0));
+        EXPECT_EQ(item->Record(0).PathLoss(0, point),
+                  ExpectedLoss(0, 0, point, Link{}, true, -75.0));
+        EXPECT_EQ(item->Record(0).PathLoss(1, point),
+                  ExpectedLoss(0, 1, point, Link{}, true, -62.0));
         EXPECT_EQ(item->Record(0).PathLoss(2, point), 0) << "two modes on the external LNA";
-        EXPECT_EQ(item->Record(1).PathLoss(0, point), ExpectedLoss(1, 0, point, Link{}, true, -58.0));
+        EXPECT_EQ(item->Record(1).PathLoss(0, point),
+                  ExpectedLoss(1, 0, point, Link{}, true, -58.0));
         EXPECT_EQ(item->Record(1).PathLoss(1, point), 0) << "one mode on the bypass";
     }
 }
@@ -170,11 +175,12 @@ TEST_F(TdscdmaAgcVariantsTest, ExternalLnaAndBypassTablesByBand) {
 TEST_F(TdscdmaAgcVariantsTest, ExternalLnaBandUsesItsOwnPowers) {
     phone_.calibrationItems[8] = 1u << 3;  // NV band 1
     DescribePhone();
-    auto item = Run<CTdscdmaAgcElnaClass>("TDSCDMA_RSSI_P_DL_HIGH_MODE_ELNA=-70\n"
-                                          "1850-1930MHz_MAX_RX_LOSS=9,9,9\n"
-                                          "2010-2025MHz_MAX_RX_LOSS=9,9,9\n"
-                                          "1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
-                                          "2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n");
+    auto item = Run<CTdscdmaAgcElnaClass>(
+        "TDSCDMA_RSSI_P_DL_HIGH_MODE_ELNA=-70\n"
+        "1850-1930MHz_MAX_RX_LOSS=9,9,9\n"
+        "2010-2025MHz_MAX_RX_LOSS=9,9,9\n"
+        "1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
+        "2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n");
     ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
     EXPECT_EQ(item->Record(1).PathLoss(0, 2), ExpectedLoss(1, 0, 2, Link{}, true, -70.0));
     EXPECT_EQ(item->Record(1).PathLoss(1, 2), ExpectedLoss(1, 1, 2, Link{}, true, -50.0));

@@ -72,8 +72,8 @@ class TdscdmaCrystalTest : public tdscdma_testing::TdscdmaItemTest {
 
     // The truth's error at the carrier, Hz.
     double ErrorHz(int dac, int capId) const {
-        return quorsim_test::ExpectedErrorPpb(quorsim::truth::Of(Id()), dac, capId) *
-               kCarrierMHz / 1000.0;
+        return quorsim_test::ExpectedErrorPpb(quorsim::truth::Of(Id()), dac, capId) * kCarrierMHz /
+               1000.0;
     }
 
     // The CAP ID the item's two points give from the truth.
@@ -146,7 +146,8 @@ TEST_F(TdscdmaCrystalTest, CapIdThenAfcFindTheCrystalsZeroAndSlope) {
             EXPECT_EQ(afc->GetInitialAfcDac(), dac);
             EXPECT_EQ(afc->GetNvramSlope(), nvramSlope);
         }
-        EXPECT_NEAR(afc->GetInitialAfcDac(), 4400 + (capId - 150) * 30.0 / 2.5 * 900.0 / kCarrierMHz,
+        EXPECT_NEAR(afc->GetInitialAfcDac(),
+                    4400 + (capId - 150) * 30.0 / 2.5 * 900.0 / kCarrierMHz,
                     c.noiseHz == 0.0 ? 1 : 20);
         EXPECT_NEAR(afc->GetNvramSlope(), 1638, c.noiseHz == 0.0 ? 0 : 40);
         EXPECT_EQ(RecordField(kAfcLid, 0, 2), afc->GetInitialAfcDac());
@@ -247,9 +248,9 @@ TEST_F(TdscdmaCrystalTest, ResultsGoToTheRatsThatShareTheCrystal) {
         std::unique_ptr<CTdscdmaAfcClass> afc;
         ASSERT_EQ(RunAfc(nullptr, &afc), 0u) << afc->ErrorStatus().GetDetail();
         EXPECT_EQ(RecordField(kGsmAfcLid, 0, 2) == afc->GetInitialAfcDac(), c.gsm);
-        EXPECT_EQ(driver_testing::LinesWith("CTdscdmaAfcClass::SyncAfcCalibrationDataToGge()")
-                      .empty(),
-                  !c.gsm);
+        EXPECT_EQ(
+            driver_testing::LinesWith("CTdscdmaAfcClass::SyncAfcCalibrationDataToGge()").empty(),
+            !c.gsm);
         driver_testing::g_lines.clear();
     }
     EXPECT_TRUE(driver_testing::LinesWith("SyncAfcCalibrationDataToTdscdma").empty());
@@ -300,7 +301,8 @@ TEST_F(TdscdmaCrystalTest, SettingsWithoutALineAreRefused) {
         {"TDSCDMA_MIN_AFC_SLOPE=5\n", "", false, 2002, nullptr},
         {"", "Slope=0\n", false, 2002,
          "TDSCDMA AFC control: Slope = 0 (4096 / slope does not fit the 16-bit AFC record)"},
-        {"TDSCDMA_AFC_MEASURE_COUNT=0\n", "", false, 3000, "FrequencyError[0] == FrequencyError[1]"},
+        {"TDSCDMA_AFC_MEASURE_COUNT=0\n", "", false, 3000,
+         "FrequencyError[0] == FrequencyError[1]"},
         {"TDSCDMA_AFC_MEASURE_COUNT=0\n", "", true, 3000, "f2 - f1 = 0"},
     };
     for (const Case& c : cases) {

@@ -78,8 +78,8 @@ class TdscdmaItemTest : public driver_testing::DriverTest {
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
         profile.nvramRecords[lid] = {length, 1};
         quorsim::phone::SetProfile(Id(), profile);
-        ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), lid, 1,
-                                                   std::vector<uint8_t>(length, fill)));
+        ASSERT_TRUE(
+            quorsim::phone::SetNvramRecord(Id(), lid, 1, std::vector<uint8_t>(length, fill)));
     }
 
     // A little-endian field of a record the phone holds; -1 when it holds none.

@@ -94,8 +94,9 @@ bool ITdscdmaAfcInterface::SharesCrystalWith(TdscdmaCrystalPeer peer) const {
     };
     switch (peer) {
         case TdscdmaCrystalPeer::kGge:
-            return mmrf ? IsGsmAfcShared()
-                        : (TdscdmaCapability().capability & kCoCrystal) != 0 || byBitmap(kBitmapGge);
+            return mmrf
+                       ? IsGsmAfcShared()
+                       : (TdscdmaCapability().capability & kCoCrystal) != 0 || byBitmap(kBitmapGge);
         case TdscdmaCrystalPeer::kWcdma:
             return mmrf ? IsWcdmaAfcShared() : byBitmap(kBitmapWcdma);
         case TdscdmaCrystalPeer::kLte:

@@ -206,25 +206,22 @@ inline constexpr ConfigRow kTemperatureRxLoss{
     "", "Temperature RX loss %s", K::kRealList, "dB", -4096, 4095, "0,0,0,0,0,0,0,0,",
     "a temperature loss of an LNA mode"};
 
-// clang-format on
-
 inline constexpr const ConfigRow* kAllRows[] = {
-    &kAfcDownlinkPower, &kAfcUarfcn, &kAfcMeasureCount, &kAfcDac1, &kAfcDac2,
-    &kMaxInitAfcDac, &kMinInitAfcDac, &kMaxAfcSlope, &kMinAfcSlope, &kAfcExpectedPower,
-    &kAfcApcDac, &kCapId1, &kCapId2, &kMinCapId, &kMaxCapId,
-    &kInitialAfcDac, &kInitialAfcSlope, &kInitialCapId, &kRssiCalModeNum,
-    &kRssiDownlinkPower[0], &kRssiDownlinkPower[1], &kRssiDownlinkPower[2],
-    &kRssiDownlinkPower[3], &kRssiDownlinkPower[4], &kRssiDownlinkPower[5],
-    &kRssiDownlinkPower[6], &kRssiDownlinkPower[7], &kRssiRfGainIndex[0],
-    &kRssiRfGainIndex[1], &kRssiRfGainIndex[2], &kRssiRfGainIndex[3], &kRssiRfGainIndex[4],
-    &kRssiRfGainIndex[5], &kRssiRfGainIndex[6], &kRssiRfGainIndex[7], &kMaxRxLoss, &kMinRxLoss,
-    &kSubbandMaxUarfcn, &kTemperatureRxLoss, &kElnaRows.modeNum, &kElnaRows.downlinkPower[0],
-    &kElnaRows.downlinkPower[1], &kElnaRows.downlinkPower[2], &kElnaRows.downlinkPower[3],
-    &kElnaRows.downlinkPower[4], &kElnaRows.downlinkPower[5], &kElnaRows.downlinkPower[6],
-    &kElnaRows.downlinkPower[7], &kElnaRows.rfGainIndex[0], &kElnaRows.rfGainIndex[1],
-    &kElnaRows.rfGainIndex[2], &kElnaRows.rfGainIndex[3], &kElnaRows.rfGainIndex[4],
-    &kElnaRows.rfGainIndex[5], &kElnaRows.rfGainIndex[6], &kElnaRows.rfGainIndex[7],
-    &kElnaBypassRows.modeNum, &kElnaBypassRows.downlinkPower[0], &kElnaBypassRows.downlinkPower[1],
+    &kAfcDownlinkPower, &kAfcUarfcn, &kAfcMeasureCount, &kAfcDac1, &kAfcDac2, &kMaxInitAfcDac,
+    &kMinInitAfcDac, &kMaxAfcSlope, &kMinAfcSlope, &kAfcExpectedPower, &kAfcApcDac, &kCapId1,
+    &kCapId2, &kMinCapId, &kMaxCapId, &kInitialAfcDac, &kInitialAfcSlope, &kInitialCapId,
+    &kRssiCalModeNum, &kRssiDownlinkPower[0], &kRssiDownlinkPower[1], &kRssiDownlinkPower[2],
+    &kRssiDownlinkPower[3], &kRssiDownlinkPower[4], &kRssiDownlinkPower[5], &kRssiDownlinkPower[6],
+    &kRssiDownlinkPower[7], &kRssiRfGainIndex[0], &kRssiRfGainIndex[1], &kRssiRfGainIndex[2],
+    &kRssiRfGainIndex[3], &kRssiRfGainIndex[4], &kRssiRfGainIndex[5], &kRssiRfGainIndex[6],
+    &kRssiRfGainIndex[7], &kMaxRxLoss, &kMinRxLoss, &kSubbandMaxUarfcn, &kTemperatureRxLoss,
+    &kElnaRows.modeNum, &kElnaRows.downlinkPower[0], &kElnaRows.downlinkPower[1],
+    &kElnaRows.downlinkPower[2], &kElnaRows.downlinkPower[3], &kElnaRows.downlinkPower[4],
+    &kElnaRows.downlinkPower[5], &kElnaRows.downlinkPower[6], &kElnaRows.downlinkPower[7],
+    &kElnaRows.rfGainIndex[0], &kElnaRows.rfGainIndex[1], &kElnaRows.rfGainIndex[2],
+    &kElnaRows.rfGainIndex[3], &kElnaRows.rfGainIndex[4], &kElnaRows.rfGainIndex[5],
+    &kElnaRows.rfGainIndex[6], &kElnaRows.rfGainIndex[7], &kElnaBypassRows.modeNum,
+    &kElnaBypassRows.downlinkPower[0], &kElnaBypassRows.downlinkPower[1],
     &kElnaBypassRows.downlinkPower[2], &kElnaBypassRows.downlinkPower[3],
     &kElnaBypassRows.downlinkPower[4], &kElnaBypassRows.downlinkPower[5],
     &kElnaBypassRows.downlinkPower[6], &kElnaBypassRows.downlinkPower[7],
@@ -233,6 +230,7 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kElnaBypassRows.rfGainIndex[4], &kElnaBypassRows.rfGainIndex[5],
     &kElnaBypassRows.rfGainIndex[6], &kElnaBypassRows.rfGainIndex[7],
 };
+// clang-format on
 
 }  // namespace tdscdma_rows
 }  // namespace QUORCalibrationLibrary

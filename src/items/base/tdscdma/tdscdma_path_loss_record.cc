@@ -69,7 +69,8 @@ void TdscdmaPathLossRecord::SetTemperatureLoss(uint32_t mode, uint32_t index, in
 }
 
 void TdscdmaPathLossRecord::ClearPathLoss() {
-    WithLayout(*this, [](auto& layout, uint32_t) { std::memset(layout.loss, 0, sizeof layout.loss); });
+    WithLayout(*this,
+               [](auto& layout, uint32_t) { std::memset(layout.loss, 0, sizeof layout.loss); });
 }
 
 }  // namespace QUORCalibrationLibrary
