@@ -11,6 +11,7 @@
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
+#include "quor_core/support_query.h"
 #include "quorsim/capability.h"
 
 namespace QUORCalibrationLibrary {
@@ -23,19 +24,7 @@ extern "C" {
 
 QUOR_RESULT ZEB_CAL_QueryAPISupported_r(int handleId, unsigned int timeoutMs,
                                         const char* functionName) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u name=%s", timeoutMs,
-                            functionName != nullptr ? functionName : "(null)"),
-            PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (auto answer =
-            quorsim::CapabilityProfiles::Instance().SupportAnswer(handleId, functionName)) {
-        return *answer;
-    }
-    return bench.Phone(handleId)->QuerySupport(functionName);
+    return quorsim::AnswerSupportQuery(__func__, handleId, timeoutMs, functionName);
 }
 
 QUOR_RESULT QUOR_NVRAM_Compose_TD_A_PathLossData_r(int handleId, const TdscdmaPathLossData* record,

@@ -40,15 +40,8 @@ constexpr double kZeroSlope = 0.0000001;
 
 CTdscdmaAfcClass::CTdscdmaAfcClass(IItemHandle* owner, uint32_t handleId,
                                    CTdscdmaCapIdClass* capIdItem, bool constructVirtualBases)
-    : IMmrfCalibrationInterface(owner),
-      ITdscdmaAfcInterface(owner, handleId, constructVirtualBases),
-      m_capIdItem(capIdItem),
-      m_mmrfMode(IsMmrfAfcSetGetSupported(*owner)),
-      m_record(handleId, kAfcLid, ICommonInterface::m_errorStatus) {
-    m_startBanner = "-------------- TDSCDMA AFC start --------------";
-    m_endBanner = "--------------- TDSCDMA AFC end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(kAfcStart);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(kAfcDone);
+    : CTdscdmaAfcClass(owner, handleId, constructVirtualBases) {
+    m_capIdItem = capIdItem;
     m_displayName = kReportSection;
     m_reportManager.SetReportSection(kReportSection);
 }

@@ -39,12 +39,7 @@ class CTdscdmaAfcClass : public ITdscdmaAfcInterface, public IMultiRatAfcCalibra
     // A failed phone command: 4001 with the command and its code, logged as an error.
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
-    uint32_t GetTargetHandle() override { return ICommonInterface::GetHandleId(); }
-    bool NeedSyncToGge() override { return SharesCrystalWith(TdscdmaCrystalPeer::kGge); }
-    bool NeedSyncToWcdma() override { return SharesCrystalWith(TdscdmaCrystalPeer::kWcdma); }
-    bool NeedSyncToTdscdma() override { return false; }
-    bool NeedSyncToLte() override { return SharesCrystalWith(TdscdmaCrystalPeer::kLte); }
-    bool NeedSyncToC2k() override { return SharesCrystalWith(TdscdmaCrystalPeer::kC2k); }
+    // The share rules are the TD-SCDMA crystal base's; the pushes are this item's.
     void SyncAfcCalibrationDataToGge() override;
     void SyncAfcCalibrationDataToWcdma() override;
     void SyncAfcCalibrationDataToTdscdma() override;

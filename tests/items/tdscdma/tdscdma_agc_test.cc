@@ -101,14 +101,7 @@ TEST_F(TdscdmaAgcTest, TableWrittenByCommandMakesThePhoneReportTheAntennaLevel) 
     EXPECT_NE(FieldsOf("ZEB_Quor_NVRAM_Pathloss_Write_r").front().find("band=0 version=5"),
               std::string::npos);
     EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
-    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_ChangeSetting_r(Id(), 1), 0);
-    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_EndSetting_r(Id(), -50.0), 0);
-    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(Id(), 10085), 0);
-    short rssi = 0;
-    unsigned short power = 0;
-    unsigned char gain = 0;
-    ASSERT_EQ(platform::ZEB_CAL_agc_ex_r(Id(), 3000, 10085, 0, 1, 50, 0, &rssi, &power, &gain), 0);
-    EXPECT_NEAR(rssi / 8.0, -50.0, 0.125 + 1e-9);
+    EXPECT_NEAR(ReportNowEighths(1, -50.0, 10085, 1) / 8.0, -50.0, 0.125 + 1e-9);
 }
 
 // A phone without the 1/8-dB report is measured in dB; the file holds whole numbers.

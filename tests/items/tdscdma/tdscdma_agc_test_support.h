@@ -85,6 +85,23 @@ class TdscdmaAgcTest : public tdscdma_testing::TdscdmaItemTest {
                        : static_cast<int>(std::trunc(power - std::round(level)));
     }
 
+    // What the phone reports now, 1/8 dB, in an LNA mode with the cell at `downlinkDbm` on a
+    // UARFCN of NV band `band` (-2048 when it refuses).
+    int ReportNowEighths(int band, double downlinkDbm, uint16_t uarfcn, int mode) {
+        if (platform::VANTIX_TDSCDMA_AGC_ChangeSetting_r(Id(), band) != 0 ||
+            platform::VANTIX_TDSCDMA_AGC_EndSetting_r(Id(), downlinkDbm) != 0 ||
+            platform::VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(Id(), uarfcn) != 0) {
+            return -2048;
+        }
+        short rssi = 0;
+        unsigned short power = 0;
+        unsigned char gain = 0;
+        return platform::ZEB_CAL_agc_ex_r(Id(), 3000, uarfcn, 0, static_cast<unsigned char>(mode),
+                                          50, 0, &rssi, &power, &gain) == 0
+                   ? rssi
+                   : -2048;
+    }
+
     std::string IniText(const char* section, const char* key) {
         return CalibrationData().ReadString(section, key, "");
     }

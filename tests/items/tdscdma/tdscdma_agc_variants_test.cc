@@ -84,14 +84,7 @@ TEST_F(TdscdmaAgcVariantsTest, EightModesFromTheCalibrationInformation) {
     EXPECT_FALSE(
         CalibrationData().ReadString(kSections[1], "Subband RX loss ext3 mode", "").empty());
 
-    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_ChangeSetting_r(Id(), 1), 0);
-    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_EndSetting_r(Id(), -40.0), 0);
-    ASSERT_EQ(platform::VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(Id(), 10110), 0);
-    short rssi = 0;
-    unsigned short power = 0;
-    unsigned char gain = 0;
-    ASSERT_EQ(platform::ZEB_CAL_agc_ex_r(Id(), 3000, 10110, 0, 7, 70, 0, &rssi, &power, &gain), 0);
-    EXPECT_NEAR(rssi / 8.0, -40.0, 0.125 + 1e-9);
+    EXPECT_NEAR(ReportNowEighths(1, -40.0, 10110, 7) / 8.0, -40.0, 0.125 + 1e-9);
 }
 
 // Without the calibration information the CFG gives modes 4 to 7, each defaulting to mode 0's;

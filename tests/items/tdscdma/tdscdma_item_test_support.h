@@ -82,20 +82,8 @@ class TdscdmaItemTest : public driver_testing::DriverTest {
             quorsim::phone::SetNvramRecord(Id(), lid, 1, std::vector<uint8_t>(length, fill)));
     }
 
-    // A little-endian field of a record the phone holds; -1 when it holds none.
     int64_t RecordField(const char* lid, size_t offset, size_t size, bool isSigned = false) {
-        const auto record = quorsim::phone::NvramRecord(Id(), lid, 1);
-        if (!record || record->size() < offset + size) {
-            return -1;
-        }
-        uint64_t value = 0;
-        for (size_t i = 0; i < size; ++i) {
-            value |= static_cast<uint64_t>((*record)[offset + i]) << (8 * i);
-        }
-        if (isSigned && size < 8 && (value >> (8 * size - 1) & 1u) != 0) {
-            value |= ~uint64_t{0} << (8 * size);
-        }
-        return static_cast<int64_t>(value);
+        return driver_testing::NvramRecordField(Id(), lid, offset, size, isSigned);
     }
 
     // The call fails on its `nth` call from now on this DUT.

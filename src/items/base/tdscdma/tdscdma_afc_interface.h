@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "items/base/crystal_sharing.h"
 #include "items/base/mmrf_afc_interface.h"
 #include "items/base/tdscdma/tdscdma_calibration_interface.h"
 
@@ -27,7 +28,9 @@ enum class TdscdmaCrystalPeer { kGge, kWcdma, kLte, kC2k };
 // The value truncated toward zero lies in 0..65535 (and is a number).
 bool FitsU16(double value);
 
-class ITdscdmaAfcInterface : public ITdscdmaCalibrationInterface, public IMmrfAfcInterface {
+class ITdscdmaAfcInterface : public ITdscdmaCalibrationInterface,
+                             public IMmrfAfcInterface,
+                             public virtual IMultiRatBasedAfcCalibrationInterface {
   public:
     ITdscdmaAfcInterface(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
     ~ITdscdmaAfcInterface() override;
@@ -49,6 +52,14 @@ class ITdscdmaAfcInterface : public ITdscdmaCalibrationInterface, public IMmrfAf
     // RAT's bit of it; otherwise multi_rat_afc_bitmap's valid bit and the RAT's bit (bit 2
     // GSM, 3 WCDMA, 5 LTE, 7 C2K), and for GSM also the CoCrystal bit of the capability word.
     bool SharesCrystalWith(TdscdmaCrystalPeer peer) const;
+
+    // The crystal items' share rules: TD-SCDMA never takes its own result.
+    uint32_t GetTargetHandle() override { return ICommonInterface::GetHandleId(); }
+    bool NeedSyncToGge() override { return SharesCrystalWith(TdscdmaCrystalPeer::kGge); }
+    bool NeedSyncToWcdma() override { return SharesCrystalWith(TdscdmaCrystalPeer::kWcdma); }
+    bool NeedSyncToTdscdma() override { return false; }
+    bool NeedSyncToLte() override { return SharesCrystalWith(TdscdmaCrystalPeer::kLte); }
+    bool NeedSyncToC2k() override { return SharesCrystalWith(TdscdmaCrystalPeer::kC2k); }
 
   protected:
     // The item's own members, not those of the multi-mode RF part.
