@@ -8,6 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "platform/sibling_calls.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -98,9 +99,14 @@ bool CTdscdmaAgcClass::IsBandSupported(uint32_t band) const {
 }
 
 bool CTdscdmaAgcClass::IsAgcExSupported() {
-    // Raw: a refusal of the query is its answer, "not supported".
-    return platform::ZEB_CAL_QueryAPISupported_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                                 "ZEB_CAL_agc_ex_r") == 0;
+    // Raw: "not supported" is an answer; only any other refusal is a failed query, which would
+    // otherwise mix dB and 1/8-dB values in one run.
+    const QUOR_RESULT result = platform::ZEB_CAL_QueryAPISupported_r(
+        static_cast<int>(m_handleId), kCommandTimeoutMs, "ZEB_CAL_agc_ex_r");
+    if (result != 0 && result != kQuorFunctionNotSupported) {
+        PhoneCommandFailed("ZEB_CAL_QueryAPISupported_r", result);
+    }
+    return result == 0;
 }
 
 uint32_t CTdscdmaAgcClass::GetLnaModeNum() {

@@ -238,6 +238,8 @@ TEST_F(TdscdmaAgcTest, InjectedFailuresFailTheItem) {
         {"ZEB_Quor_NVRAM_Pathloss_Write_r", 1, true, 4001},
         {"ZEB_Quor_NVRAM_Pathloss_Write_r", 3, true, 4001},
         {"ZEB_CAL_tl1_reset_r", 2, false, 0},
+        {"ZEB_CAL_QueryAPISupported_r", 1, false, 4001},
+        {"ZEB_CAL_QueryAPISupported_r", 5, false, 4001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
