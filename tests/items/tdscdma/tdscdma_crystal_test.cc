@@ -256,6 +256,31 @@ TEST_F(TdscdmaCrystalTest, ResultsGoToTheRatsThatShareTheCrystal) {
     EXPECT_TRUE(driver_testing::LinesWith("SyncAfcCalibrationDataToTdscdma").empty());
 }
 
+// The WCDMA AFC item (on a phone with its own WCDMA record) and the GSM CAP ID item take the
+// results the bitmap names them for, in their own records.
+TEST_F(TdscdmaCrystalTest, WcdmaAfcAndGsmCapIdTargetsTakeTheirShare) {
+    constexpr const char kWcdmaAfcLid[] = "NVRAM_EF_UL1_AFCDAC_LID";
+    constexpr const char kGsmCapLid[] = "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID";
+    quorsim::capability::WcdmaPhone wcdma;
+    wcdma.calibrationItems[2] = 1;  // the phone keeps a WCDMA AFC record of its own
+    quorsim::capability::Describe(Id(), wcdma);
+    SeedRecord(kWcdmaAfcLid, 16, 0x5A);
+    SeedRecord(kGsmCapLid, 8, 0x5A);
+    phone_.calibrationItems[2] = 0x9;  // valid, WCDMA
+    DescribePhone();
+    std::unique_ptr<CTdscdmaAfcClass> afc;
+    ASSERT_EQ(RunAfc(nullptr, &afc), 0u) << afc->ErrorStatus().GetDetail();
+    EXPECT_EQ(RecordField(kWcdmaAfcLid, 0, 2), afc->GetInitialAfcDac());
+    EXPECT_EQ(RecordField(kGsmCapLid, 0, 4), 0x5A5A5A5A) << "the CAP ID is not the AFC's share";
+
+    phone_.calibrationItems[2] = 0x5;  // valid, GSM
+    DescribePhone();
+    std::unique_ptr<CTdscdmaCapIdClass> cap;
+    ASSERT_EQ(RunCapId(&cap), 0u) << cap->ErrorStatus().GetDetail();
+    EXPECT_EQ(RecordField(kGsmCapLid, 0, 4), cap->GetCapId());
+    EXPECT_EQ(RecordField(kGsmCapLid, 4, 4), 0x5A5A5A5A);
+}
+
 // The form another RAT writes through stores what it is given, rounding the slope's inverse.
 TEST_F(TdscdmaCrystalTest, SyncTargetFormStoresTheGivenValues) {
     CTdscdmaAfcClass target(handle_, id_, true);
