@@ -175,7 +175,7 @@ bool CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() {
 
 void CTdscdmaAfcClass::MeasureAt(uint16_t dac, uint32_t index, double* sum) {
     const uint32_t id = ICommonInterface::GetHandleId();
-    const CQUORCalLibTargetTdscdmaRfStopHelper stop(id);
+    CQUORCalLibTargetTdscdmaRfStopHelper stop(id);
     const uint16_t capId =
         m_capIdItem != nullptr ? static_cast<uint16_t>(m_capIdItem->GetCapId()) : 0;
     Calls()
@@ -189,6 +189,10 @@ void CTdscdmaAfcClass::MeasureAt(uint16_t dac, uint32_t index, double* sum) {
     *sum += error;
     Log(id, "Target < Frequency error = (%.2f) at times %d, so far sum = %.2f, for DAC: %d", error,
         index, *sum, dac);
+    // A carrier that did not stop would run into the next measurement.
+    if (const QUOR_RESULT stopped = stop.Stop(); stopped != 0) {
+        PhoneCommandFailed("ZEB_CAL_stop_r", stopped);
+    }
     Owner().CheckIfUserTerminate();
 }
 

@@ -108,7 +108,7 @@ void CTdscdmaCapIdClass::StartCalibration() {
     double sums[2] = {0.0, 0.0};
     for (size_t i = 0; i < 2; ++i) {
         for (uint32_t n = 0; n < m_measureCount; ++n) {
-            const CQUORCalLibTargetTdscdmaRfStopHelper stop(id);
+            CQUORCalLibTargetTdscdmaRfStopHelper stop(id);
             Calls()
                 .WithFailureLine(id, "Target < ZEB_CAL_afc_start_r fail")
                 .ZEB_CAL_afc_start_r(static_cast<int>(id), kCommandTimeoutMs, m_uarfcn, dac, 0,
@@ -117,6 +117,10 @@ void CTdscdmaCapIdClass::StartCalibration() {
             double error = 0.0;
             Calls().VANTIX_TDSCDMA_AFC_FetchResult_r(static_cast<int>(id), &error);
             sums[i] += error;
+            // A carrier that did not stop would run into the next measurement.
+            if (const QUOR_RESULT stopped = stop.Stop(); stopped != 0) {
+                PhoneCommandFailed("ZEB_CAL_stop_r", stopped);
+            }
         }
     }
     const double f1 = m_measureCount != 0 ? sums[0] / m_measureCount : 0.0;

@@ -376,6 +376,8 @@ TEST_F(TdscdmaCrystalTest, InjectedFailuresFailTheItems) {
         {"QUOR_NVRAM_Compose_TD_A_AFCData_r", 1, false, 4001, nullptr},
         {"QUOR_NVRAM_GetRecLen_r", 1, true, 4001, nullptr},
         {"ZEB_CAL_tl1_reset_r", 2, false, 0, nullptr},
+        {"ZEB_CAL_stop_r", 2, false, 4001, "Command:ZEB_CAL_stop_r, ReturnCode:1"},
+        {"ZEB_CAL_stop_r", 1, true, 4001, "Command:ZEB_CAL_stop_r, ReturnCode:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth) +
