@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -203,6 +204,24 @@ TEST_F(TdscdmaCrystalTest, ShallowSlopeFailsTheCheckAfterTheWrite) {
     UseCfg("[TDSCDMA AFC table]\nTDSCDMA_MAX_INIT_AFC_DAC=4300\n");
     EXPECT_EQ(RunAfc(nullptr, &afc), 1u);
     EXPECT_STREQ(afc->ErrorStatus().GetDetail(), "AFC Dac");
+}
+
+// Results exactly at their limits pass: the limits hold their ends.
+TEST_F(TdscdmaCrystalTest, ResultsAtTheirLimitsPass) {
+    const auto [dac, nvramSlope] = ExpectedAfc(150);
+    char cfg[256];
+    std::snprintf(cfg, sizeof cfg,
+                  "[TDSCDMA AFC table]\nTDSCDMA_MIN_INIT_AFC_DAC=%d\nTDSCDMA_MAX_INIT_AFC_DAC=%d\n"
+                  "TDSCDMA_MIN_AFC_SLOPE=%.17g\nTDSCDMA_MAX_AFC_SLOPE=%.17g\n"
+                  "TDSCDMA_MIN_CAP_ID=%d\nTDSCDMA_MAX_CAP_ID=%d\n",
+                  dac, dac, 4096.0 / nvramSlope, 4096.0 / nvramSlope, ExpectedCapId(4400, 100, 200),
+                  ExpectedCapId(4400, 100, 200));
+    UseCfg(cfg);
+    std::unique_ptr<CTdscdmaCapIdClass> cap;
+    EXPECT_EQ(RunCapId(&cap), 0u) << cap->ErrorStatus().GetDetail();
+    std::unique_ptr<CTdscdmaAfcClass> afc;
+    EXPECT_EQ(RunAfc(cap.get(), &afc), 0u) << afc->ErrorStatus().GetDetail();
+    EXPECT_EQ(afc->GetInitialAfcDac(), dac);
 }
 
 // A crystal whose zero lies far below DAC 0 (its 16-bit value would wrap into the limits) and a
