@@ -183,6 +183,20 @@ TEST_F(TdscdmaAgcTest, LossOutsideItsLimitFailsAfterEveryPointIsJudged) {
                   loss / 8.0);
     EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u);
     EXPECT_EQ(RecordField(kLids[1], 30 + 2, 2, true), loss);
+    // Its report row says so, among the rows of every point.
+    char row[64];
+    std::snprintf(row, sizeof row, "10100, %.3f, %.3f, -3.000, FAIL", loss / 8.0,
+                  loss / 8.0 - 0.25);
+    size_t failRows = 0;
+    size_t rows = 0;
+    handle_->FlushReports(false);
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        failRows += line.find(row) != std::string::npos ? 1 : 0;
+        rows += line.find("PASS") != std::string::npos || line.find("FAIL") != std::string::npos;
+    }
+    EXPECT_EQ(failRows, 1u);
+    EXPECT_EQ(rows, 2u * 3u * 3u);
     // The other points were judged too, and passed.
     EXPECT_GE(driver_testing::LinesWith("is within").size(), 10u);
 }
