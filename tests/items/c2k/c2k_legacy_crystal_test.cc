@@ -1,0 +1,152 @@
+// The legacy C2K crystal items on the bench: the DCXO item searches the CAP ID and calibrates
+// the AFC of the phone's one crystal, and the AFC item alone keeps the CAP ID the phone holds;
+// results another RAT shared in the same run replace the measurements, and never those of an
+// earlier phone. Expected values come from the crystal truth and the configuration.
+
+#include <gtest/gtest.h>
+
+#include "items/c2k/c2k_afc_class.h"
+#include "items/c2k/c2k_crystal_test_support.h"
+#include "items/c2k/c2k_dcxo_afc_class.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using c2k_testing::C2kCrystalTest;
+
+class C2kLegacyCrystal : public C2kCrystalTest {
+  protected:
+    uint32_t RunDcxo() { return CC2kDcxoAfcClass(handle_, id_, true).RunCalibration(true); }
+};
+
+TEST_F(C2kLegacyCrystal, DcxoFindsTheCrystalsCapIdDacAndSlope) {
+    struct Case {
+        const char* name;
+        double noiseHz;
+        double cableDb;
+    };
+    const Case cases[] = {
+        {"quiet bench", 0.0, 0.0}, {"noise on", 3.0, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma sigma;
+        sigma.frequencyHz = c.noiseHz;
+        quorsim::rf::SetNoise(sigma);
+        if (c.cableDb > 0.0) {
+            UseLossyCable(c.cableDb);
+        }
+        handle_->ResetTargetInfo();
+        ASSERT_EQ(RunDcxo(), 0u);
+        const C2kAfcNvramRecord record = LegacyRecord();
+        const int best = BestCapId();
+        EXPECT_NEAR(static_cast<int>(record.capId), best, 1);
+        // One CAP ID step is 40 ppb; the DAC follows the CAP ID found.
+        const double hzPerDac = 1.2 * c2k_testing::kCarrierMHz / 1000.0;
+        const double dacTolerance = 1.0 + 6.0 * c.noiseHz / hzPerDac;
+        EXPECT_NEAR(record.initDac, ZeroDac(static_cast<int>(record.capId)), dacTolerance);
+        EXPECT_NEAR(record.slopeInv, TrueSlopeInverse(), 1.0 + 2.0 * c.noiseHz);
+        EXPECT_EQ(quorsim::phone::CapId(Id()), static_cast<int>(record.capId))
+            << "the written record is the CAP ID in force";
+        TIniFile& data = CalibrationData();
+        EXPECT_EQ(data.ReadInteger("C2K AFC control", "InitDacValue", -1), record.initDac);
+        EXPECT_EQ(data.ReadInteger("C2K AFC control", "AfcSlopeInv", -1), record.slopeInv);
+        EXPECT_EQ(data.ReadInteger("C2K AFC control", "CapId", -1), static_cast<int>(record.capId));
+        EXPECT_EQ(Sent("QUOR_C2K_WriteNvram_r"), 2u) << "the AFC and the coefficient records";
+        EXPECT_NE(FieldsOf("QUOR_C2K_TransmitterCtrl_r").back().find(" on=0 "), std::string::npos)
+            << "the phone is silent after the item";
+        quorsim::journal::Clear();
+    }
+}
+
+TEST_F(C2kLegacyCrystal, SharedValuesReplaceTheMeasurementsOfThisRunOnly) {
+    // What the GSM items push into C2K during the AFC flow.
+    CC2kDcxoAfcClass(handle_, id_, true).WriteCapIdByInput(100);
+    CC2kAfcClass(handle_, id_, true).WriteCalibrationDataByInput(4000, 2.5);
+    quorsim::journal::Clear();
+    ASSERT_EQ(RunDcxo(), 0u);
+    EXPECT_EQ(Sent("VANTIX_C2K_AFC_FetchResult_r"), 0u) << "nothing measured";
+    const C2kAfcNvramRecord record = LegacyRecord();
+    EXPECT_EQ(record.initDac, 4000);
+    EXPECT_EQ(record.slopeInv, 1638) << "4096 / 2.5, truncated";
+    EXPECT_EQ(record.capId, 100u);
+    EXPECT_EQ(quorsim::phone::CapId(Id()), 100) << "the shared CAP ID reaches the crystal";
+    const C2kCrystalShareRecord& entry = *C2kCrystalShareEntry(id_);
+    EXPECT_EQ(entry.afcPresent + entry.capIdPresent, 0) << "consumed";
+
+    // The next phone on this handle id shares nothing: its own crystal is measured.
+    CC2kDcxoAfcClass(handle_, id_, true).WriteCapIdByInput(100);
+    handle_->ResetTargetInfo();
+    quorsim::journal::Clear();
+    ASSERT_EQ(RunDcxo(), 0u);
+    EXPECT_GT(Sent("VANTIX_C2K_AFC_FetchResult_r"), 2u);
+    EXPECT_NEAR(static_cast<int>(LegacyRecord().capId), BestCapId(), 1);
+}
+
+TEST_F(C2kLegacyCrystal, AfcAloneKeepsThePhonesCapId) {
+    const C2kAfcNvramRecord earlier{4096, 1024, 70};
+    ASSERT_EQ(
+        platform::QUOR_C2K_WriteNvram_r(
+            Id(), 5000, 0, 16, reinterpret_cast<const unsigned char*>(&earlier), sizeof earlier),
+        0);
+    UseInitValues("[C2K AFC control]\r\nCapId = 5\r\nC0 = 1.5\r\n");
+    ASSERT_EQ(CC2kAfcClass(handle_, id_, true).RunCalibration(true), 0u);
+    const C2kAfcNvramRecord record = LegacyRecord();
+    EXPECT_EQ(record.capId, 70u) << "not the file's 5";
+    EXPECT_NEAR(record.initDac, ZeroDac(70), 1.0);
+    C2kCrystalCoefficientRecord coefficients{};
+    ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(Id(), 5000, 0, 30,
+                                             reinterpret_cast<unsigned char*>(&coefficients),
+                                             sizeof coefficients),
+              0);
+    EXPECT_DOUBLE_EQ(coefficients.c[0], 1.5);
+}
+
+TEST_F(C2kLegacyCrystal, RfChip3UsesThePlainFormsAndOneRecord) {
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    profile.c2k[4] = 3;
+    quorsim::capability::SetProfile(Id(), profile);
+    CC2kDcxoAfcClass(handle_, id_, true).WriteCapIdByInput(100);  // ignored with chip 3
+    ASSERT_EQ(RunDcxo(), 0u);
+    EXPECT_EQ(Sent("QUOR_C2K_AfcConfigEx_r"), 0u);
+    EXPECT_GT(Sent("QUOR_C2K_AfcConfig_r"), 3u);
+    EXPECT_EQ(Sent("QUOR_C2K_WriteNvram_r"), 1u);
+    EXPECT_NEAR(static_cast<int>(LegacyRecord(0).capId), BestCapId(), 1);
+}
+
+TEST_F(C2kLegacyCrystal, ACrystalBeyondTheLimitsFails) {
+    // Even the lowest-error CAP ID leaves the zero below DAC 0.
+    crystal_.offsetPpb = 8000.0;
+    ApplyCrystal();
+    EXPECT_EQ(RunDcxo(), 1u);
+    EXPECT_EQ(LegacyRecord().initDac, 0) << "nothing written";
+    EXPECT_NE(FieldsOf("QUOR_C2K_TransmitterCtrl_r").back().find(" on=0 "), std::string::npos)
+        << "the phone is silent after the failure";
+}
+
+TEST_F(C2kLegacyCrystal, EveryFailingCallOfTheRunFailsIt) {
+    ASSERT_EQ(RunDcxo(), 0u);
+    const std::set<std::string> functions = CalledFunctions();
+    // Calls whose failure the item survives by design: the logged temperature and its text,
+    // the capability-format question (a legacy phone either way), the driver's sync mark and
+    // unlock, and the carkit-mode question of the port switch (no carkit when it cannot tell).
+    const std::set<std::string> survivable = {
+        "QUOR_C2K_GetTemperatureAdc_r", "QUOR_C2K_GetLastErrorString_r",
+        "QUOR_C2K_GetCapabilityFormat", "VANTIX_Common_MarkSyncPhase_r",
+        "VANTIX_Instrument_UNLOCK_r",   "VANTIX_Common_IsCarkitMode_r"};
+    for (const std::string& function : functions) {
+        if (survivable.count(function) != 0) {
+            continue;
+        }
+        SCOPED_TRACE(function);
+        handle_->ResetTargetInfo();
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(RunDcxo(), 1u);
+        quorsim::failures::Clear();
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
