@@ -59,6 +59,12 @@ TEST_F(C2kLegacyCrystal, DcxoFindsTheCrystalsCapIdDacAndSlope) {
 }
 
 TEST_F(C2kLegacyCrystal, SharedValuesReplaceTheMeasurementsOfThisRunOnly) {
+    // A slope without an inverse the records hold is refused, not wrapped.
+    for (double slope : {0.0, 0.1, -2.5}) {
+        CC2kAfcClass target(handle_, id_, true);
+        EXPECT_THROW(target.WriteCalibrationDataByInput(4000, slope), CQuorErrorStatus) << slope;
+        EXPECT_EQ(C2kCrystalShareEntry(id_)->afcPresent, 0) << slope;
+    }
     // What the GSM items push into C2K during the AFC flow.
     CC2kDcxoAfcClass(handle_, id_, true).WriteCapIdByInput(100);
     CC2kAfcClass(handle_, id_, true).WriteCalibrationDataByInput(4000, 2.5);
@@ -88,7 +94,11 @@ TEST_F(C2kLegacyCrystal, AfcAloneKeepsThePhonesCapId) {
         platform::QUOR_C2K_WriteNvram_r(
             Id(), 5000, 0, 16, reinterpret_cast<const unsigned char*>(&earlier), sizeof earlier),
         0);
-    UseInitValues("[C2K AFC control]\r\nCapId = 5\r\nC0 = 1.5\r\n");
+    UseInitValues("[C2K AFC control]\r\nCapId = 5\r\nC0 = 1.5\r\nC2 = 0.75\r\n");
+    // The GPS co-clock's coefficients of this run replace the file's C0 and C1.
+    std::unique_ptr<IC2kC0C1Target> c0c1 = MakeC2kC0C1Target(handle_, id_);
+    ASSERT_TRUE(c0c1);
+    c0c1->WriteC0C1ByInput(0.25, -0.5);
     ASSERT_EQ(CC2kAfcClass(handle_, id_, true).RunCalibration(true), 0u);
     const C2kAfcNvramRecord record = LegacyRecord();
     EXPECT_EQ(record.capId, 70u) << "not the file's 5";
@@ -98,7 +108,9 @@ TEST_F(C2kLegacyCrystal, AfcAloneKeepsThePhonesCapId) {
                                              reinterpret_cast<unsigned char*>(&coefficients),
                                              sizeof coefficients),
               0);
-    EXPECT_DOUBLE_EQ(coefficients.c[0], 1.5);
+    EXPECT_DOUBLE_EQ(coefficients.c[0], 0.25);
+    EXPECT_DOUBLE_EQ(coefficients.c[1], -0.5);
+    EXPECT_DOUBLE_EQ(coefficients.c[2], 0.75);
 }
 
 TEST_F(C2kLegacyCrystal, RfChip3UsesThePlainFormsAndOneRecord) {
