@@ -51,16 +51,6 @@ C2kTxAgcConfigRequest AfcTxAgcRequest() {
 
 }  // namespace
 
-class CC2kAfcClass::Measurement : public IC2kAfcMeasurement {
-  public:
-    explicit Measurement(CC2kAfcClass& item) : m_item(item) {}
-    void SetAfcDac(uint16_t dac) override { m_item.SetAfcDac(dac); }
-    double FrequencyErrorHz() override { return m_item.FetchFrequencyError(); }
-
-  private:
-    CC2kAfcClass& m_item;
-};
-
 CC2kAfcClass::CC2kAfcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : IMmrfCalibrationInterface(owner), IC2kAfcInterface(owner, handleId, mostDerived) {
     m_errorStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_AFC, MODE_INDEX_NONE);
@@ -186,7 +176,8 @@ void CC2kAfcClass::StartCalibration() {
                 m_settings.bandClass, m_settings.channel, uplinkMHz, m_settings.frequencyOffsetHz,
                 carrierHz + static_cast<uint32_t>(m_settings.frequencyOffsetHz));
             Transmit(m_settings.cdma);
-            Measurement measurement(*this);
+            C2kAfcMeasurementCalls measurement([this](uint16_t dac) { SetAfcDac(dac); },
+                                               [this] { return FetchFrequencyError(); });
             const C2kAfcResult result = CalibrateC2kAfc(m_handleId, m_settings, uplinkMHz,
                                                         kFailureTexts, measurement, m_errorStatus);
             m_calibratedDac = result.calibratedDac;

@@ -72,7 +72,6 @@ class CC2kAfcClass : public IC2kAfcInterface, public IC2kC0C1Target {
     void StopTransmission(bool afterFailure);
 
   private:
-    class Measurement;
     // Takes what the share table holds for this run; true when an AFC result replaced the
     // measurement.
     bool TakeSharedValues();

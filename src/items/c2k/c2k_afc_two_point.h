@@ -9,6 +9,8 @@
 // passing as a wrapped value.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
@@ -24,6 +26,19 @@ class IC2kAfcMeasurement {
 
   protected:
     ~IC2kAfcMeasurement() = default;
+};
+
+// The measurement of an item's own commands.
+class C2kAfcMeasurementCalls final : public IC2kAfcMeasurement {
+  public:
+    C2kAfcMeasurementCalls(std::function<void(uint16_t)> setDac, std::function<double()> fetch)
+        : m_setDac(std::move(setDac)), m_fetch(std::move(fetch)) {}
+    void SetAfcDac(uint16_t dac) override { m_setDac(dac); }
+    double FrequencyErrorHz() override { return m_fetch(); }
+
+  private:
+    std::function<void(uint16_t)> m_setDac;
+    std::function<double()> m_fetch;
 };
 
 // The texts in which the two command sets' items differ.

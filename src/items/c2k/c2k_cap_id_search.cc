@@ -1,6 +1,7 @@
 #include "items/c2k/c2k_cap_id_search.h"
 
 #include <cmath>
+#include <utility>
 
 #include "foundation/log/quor_log.h"
 
@@ -107,6 +108,23 @@ class Search {
 };
 
 }  // namespace
+
+C2kCapIdMeasurementCalls::C2kCapIdMeasurementCalls(uint32_t handleId, uint16_t searchDac,
+                                                   std::function<void(int32_t)> setCapId,
+                                                   std::function<double()> fetch,
+                                                   std::function<void()> checkStop)
+    : m_handleId(handleId),
+      m_searchDac(searchDac),
+      m_setCapId(std::move(setCapId)),
+      m_fetch(std::move(fetch)),
+      m_checkStop(std::move(checkStop)) {}
+
+double C2kCapIdMeasurementCalls::FrequencyErrorAt(int32_t capId) {
+    m_setCapId(capId);
+    const double error = m_fetch();
+    Log(m_handleId, "CAP ID=%d, AFC DAC=%u, Frequency Error=%f", capId, m_searchDac, error);
+    return error;
+}
 
 std::optional<int32_t> SearchC2kCapId(uint32_t handleId, const char* className, int32_t maximum,
                                       int32_t start, int16_t step,

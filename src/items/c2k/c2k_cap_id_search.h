@@ -8,6 +8,7 @@
 // stop come in through IC2kCapIdMeasurement.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace QUORCalibrationLibrary {
@@ -21,6 +22,24 @@ class IC2kCapIdMeasurement {
 
   protected:
     ~IC2kCapIdMeasurement() = default;
+};
+
+// The search's measurement through an item: its CAP ID and DAC command (`setCapId`), the
+// instrument's error (`fetch`), logged per point with the search DAC, and the item's stop check.
+class C2kCapIdMeasurementCalls final : public IC2kCapIdMeasurement {
+  public:
+    C2kCapIdMeasurementCalls(uint32_t handleId, uint16_t searchDac,
+                             std::function<void(int32_t)> setCapId, std::function<double()> fetch,
+                             std::function<void()> checkStop);
+    double FrequencyErrorAt(int32_t capId) override;
+    void CheckStop() override { m_checkStop(); }
+
+  private:
+    uint32_t m_handleId;
+    uint16_t m_searchDac;
+    std::function<void(int32_t)> m_setCapId;
+    std::function<double()> m_fetch;
+    std::function<void()> m_checkStop;
 };
 
 // One measured point of the pre-search; the predecessor is the point measured before it.

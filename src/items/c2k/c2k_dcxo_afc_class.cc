@@ -19,22 +19,6 @@ constexpr int32_t kDefaultStartCapId = 150;
 
 }  // namespace
 
-class CC2kDcxoAfcClass::Measurement : public IC2kCapIdMeasurement {
-  public:
-    explicit Measurement(CC2kDcxoAfcClass& item) : m_item(item) {}
-    double FrequencyErrorAt(int32_t capId) override {
-        m_item.C2K_SetCAPID(capId);
-        const double error = m_item.FetchFrequencyError();
-        Log(m_item.m_handleId, "CAP ID=%d, AFC DAC=%u, Frequency Error=%f", capId,
-            m_item.m_search.searchDac, error);
-        return error;
-    }
-    void CheckStop() override { m_item.m_owner->CheckIfUserTerminate(); }
-
-  private:
-    CC2kDcxoAfcClass& m_item;
-};
-
 CC2kDcxoAfcClass::CC2kDcxoAfcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : IMmrfCalibrationInterface(owner), CC2kAfcClass(owner, handleId, mostDerived) {
     m_startBanner = "-------------- C2K DCXO AFC start --------------";
@@ -102,7 +86,9 @@ void CC2kDcxoAfcClass::CapIdCalibration() {
     std::optional<int32_t> result;
     try {
         Transmit(false);
-        Measurement measurement(*this);
+        C2kCapIdMeasurementCalls measurement(
+            m_handleId, m_search.searchDac, [this](int32_t capId) { C2K_SetCAPID(capId); },
+            [this] { return FetchFrequencyError(); }, [this] { m_owner->CheckIfUserTerminate(); });
         result = SearchC2kCapId(m_handleId, "CC2kDcxoAfcClass", m_searchMaximum, m_searchCapId,
                                 m_search.initialStep, measurement);
         if (result) {

@@ -36,7 +36,6 @@ class CC2kDcxoAfcClass : public CC2kAfcClass {
     bool KeepsPhoneCapId() const override { return false; }
 
   private:
-    class Measurement;
     void CapIdCalibration();
     void C2K_SetCAPID(int32_t capId);
 

@@ -26,16 +26,6 @@ constexpr C2kAfcFailureTexts kFailureTexts{
 
 }  // namespace
 
-class CMMC2kAfcClass::Measurement : public IC2kAfcMeasurement {
-  public:
-    explicit Measurement(CMMC2kAfcClass& item) : m_item(item) {}
-    void SetAfcDac(uint16_t dac) override { m_item.SetAfcDac(dac); }
-    double FrequencyErrorHz() override { return m_item.FetchFrequencyError(); }
-
-  private:
-    CMMC2kAfcClass& m_item;
-};
-
 CMMC2kAfcClass::CMMC2kAfcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : IMmrfCalibrationInterface(owner),
       IC2kAfcInterface(owner, handleId, mostDerived),
@@ -301,7 +291,8 @@ void CMMC2kAfcClass::StartCalibration() {
                     m_settings.frequencyOffsetHz,
                     carrierHz + static_cast<uint32_t>(m_settings.frequencyOffsetHz));
                 TxControl(true);
-                Measurement measurement(*this);
+                C2kAfcMeasurementCalls measurement([this](uint16_t dac) { SetAfcDac(dac); },
+                                                   [this] { return FetchFrequencyError(); });
                 const C2kAfcResult result = CalibrateC2kAfc(
                     m_handleId, m_settings, uplinkMHz, kFailureTexts, measurement, m_errorStatus);
                 m_calibratedDac = result.calibratedDac;

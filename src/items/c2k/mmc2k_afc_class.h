@@ -76,7 +76,6 @@ class CMMC2kAfcClass : public IC2kAfcInterface, public virtual IMultiRatAfcCalib
     bool m_transmitterOn = false;
 
   private:
-    class Measurement;
     void WriteAfcControl(TIniFile& file);
 
     bool m_mmrfMode;

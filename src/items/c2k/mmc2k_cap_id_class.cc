@@ -12,22 +12,6 @@
 
 namespace QUORCalibrationLibrary {
 
-class CMMC2kCapIdClass::Measurement : public IC2kCapIdMeasurement {
-  public:
-    explicit Measurement(CMMC2kCapIdClass& item) : m_item(item) {}
-    double FrequencyErrorAt(int32_t capId) override {
-        m_item.C2K_SetCAPID(capId);
-        const double error = m_item.FetchFrequencyError();
-        Log(m_item.m_handleId, "CAP ID=%d, AFC DAC=%u, Frequency Error=%f", capId,
-            m_item.m_search.searchDac, error);
-        return error;
-    }
-    void CheckStop() override { m_item.m_owner->CheckIfUserTerminate(); }
-
-  private:
-    CMMC2kCapIdClass& m_item;
-};
-
 CMMC2kCapIdClass::CMMC2kCapIdClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : IMmrfCalibrationInterface(owner), CMMC2kAfcClass(owner, handleId, mostDerived) {
     m_startBanner = "-------------- C2K CAP ID start --------------";
@@ -122,7 +106,9 @@ void CMMC2kCapIdClass::CapIdCalibration() {
     std::optional<int32_t> result;
     try {
         TxControl(true);
-        Measurement measurement(*this);
+        C2kCapIdMeasurementCalls measurement(
+            m_handleId, m_search.searchDac, [this](int32_t capId) { C2K_SetCAPID(capId); },
+            [this] { return FetchFrequencyError(); }, [this] { m_owner->CheckIfUserTerminate(); });
         result = SearchC2kCapId(m_handleId, "CMMC2kCapIdClass", m_searchMaximum, m_searchCapId,
                                 m_search.initialStep, measurement);
         if (result) {

@@ -39,7 +39,6 @@ class CMMC2kCapIdClass : public CMMC2kAfcClass, public IMultiRatCapIdCalibration
     int32_t GetCapId() const { return m_searchCapId; }
 
   private:
-    class Measurement;
     void CapIdCalibration();
     void C2K_SetCAPID(int32_t capId);
 
