@@ -71,6 +71,7 @@ void Bench::Reset() {
     TdscdmaInstrumentState().Reset();
     C2kPhoneState().Reset();
     C2kNvramState().Reset();
+    C2kSessionState().Reset();
     C2kInstrumentState().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();

@@ -15,6 +15,11 @@ PerHandleStore<C2kNvram>& C2kNvramState() {
     return state;
 }
 
+PerHandleStore<C2kSession>& C2kSessionState() {
+    static PerHandleStore<C2kSession> state;
+    return state;
+}
+
 bool IsC2kAfcRecordType(unsigned int recordType) {
     return recordType == 16 || recordType == 0;
 }

@@ -38,6 +38,17 @@ PerHandleStore<C2kRadio>& C2kPhoneState();
 // The legacy C2K NVRAM of each phone: record bytes by (band class, record type).
 using C2kNvram = std::map<std::pair<unsigned int, unsigned int>, std::vector<std::uint8_t>>;
 PerHandleStore<C2kNvram>& C2kNvramState();
+// The phone's C2K calibration session: its protocol stack, the calibration flag, whether the
+// NVRAM was flushed since its last write, and the calibration NVRAM initialisations in order
+// (the mode of each; -1 for the plain form).
+struct C2kSession {
+    bool stackOn = true;
+    bool calibrationFlag = true;
+    bool flushed = true;
+    std::vector<int> nvramInits;
+};
+PerHandleStore<C2kSession>& C2kSessionState();
+
 // The AFC record types: 16, and 0 on phones of RF chip 3.
 bool IsC2kAfcRecordType(unsigned int recordType);
 // The phone runs its crystal at the DAC and CAP ID of a written AFC record.

@@ -111,7 +111,45 @@ inline constexpr ConfigRow kMmrfSlope{
     kMaxSlopeWithInverse, "3.1415926", "the AFC slope (its inverse a signed 16-bit value)"};
 inline constexpr ConfigRow kMmrfCapId{
     kMmrfAfcControlSection, "cap_id", K::kInteger, "", 0, kMaxU16, "128", "the CAP ID"};
+
+// ---- The common item: CFG, and the default records of the INI file ----
+inline constexpr const char kTemperatureSensorSection[] = "C2K Temperature Sensor";
+inline constexpr ConfigRow kPowerOnCalibration{
+    kCommonSection, "POWER_ON_CALIBRATION", K::kInteger, "", 0, 255, "1",
+    "the power-on calibration (0 from the INI file, 1 by the phone, else none)"};
+inline constexpr ConfigRow kTempCelsius{
+    kTemperatureSensorSection, "TempCelsius", K::kIntegerList, "degC", -128, 127,
+    "0,0,0,0,0,0,0,0", "the temperatures of the temperature table"};
+inline constexpr ConfigRow kTempAdcValue{
+    kTemperatureSensorSection, "TempAdcValue", K::kIntegerList, "", 0, kMaxU16,
+    "0,0,0,0,0,0,0,0", "the ADC values of the temperature table"};
+// The per band class sections ("C2K BC%d TX MAX POWER BACKOFF", "C2K BC%d AGPS",
+// "C2K BC%d RX", "C2K BC%d Div RX", "C2K BC%d TX") are given with InSection.
+inline constexpr ConfigRow kBackoffTempCelsius{
+    "", "TempCelsius", K::kIntegerList, "degC", -32768, 32767, "0,0",
+    "the temperatures of the Tx power back-off"};
+inline constexpr ConfigRow kPowerBackoff{
+    "", "PowerBackoff", K::kRealList, "dB", -100, 100, "0,0", "the Tx power back-off"};
+inline constexpr ConfigRow kAgpsGroupDelay{
+    "", "Group delay", K::kInteger, "", 0, kMaxU16, "0", "the AGPS group delay"};
+inline constexpr ConfigRow kTempCompensationSlope{
+    "", "Temperature compensation slope", K::kIntegerList, "", -128, 127, "0,0,0,0,0,0,0,0",
+    "the temperature compensation slopes"};
+inline constexpr ConfigRow kRxTempCompensationOffset{
+    "", "Temperature compensation offset dB", K::kRealList, "dB", -100, 100,
+    "0,0,0,0,0,0,0,0", "the temperature compensation offsets"};
+inline constexpr ConfigRow kTxTempCompensationOffset[3] = {
+    {"", "Temperature compensation offset dB, PA high mode", K::kRealList, "dB", -100, 100,
+     "0,0,0,0,0,0,0,0", "the temperature compensation offsets of PA high mode"},
+    {"", "Temperature compensation offset dB, PA middle mode", K::kRealList, "dB", -100, 100,
+     "0,0,0,0,0,0,0,0", "the temperature compensation offsets of PA middle mode"},
+    {"", "Temperature compensation offset dB, PA low mode", K::kRealList, "dB", -100, 100,
+     "0,0,0,0,0,0,0,0", "the temperature compensation offsets of PA low mode"},
+};
+inline constexpr ConfigRow kPocData{
+    "", "POC DATA", K::kText, "", 0, 0, "", "the power-on calibration data (hex bytes)"};
 // clang-format on
+
 
 }  // namespace c2k_rows
 }  // namespace QUORCalibrationLibrary
