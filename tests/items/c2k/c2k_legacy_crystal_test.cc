@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "items/c2k/c2k_afc_class.h"
+#include "items/c2k/c2k_common_class.h"
 #include "items/c2k/c2k_crystal_test_support.h"
 #include "items/c2k/c2k_dcxo_afc_class.h"
+#include "items/c2k/c2k_temperature_sensor_class.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -133,6 +135,70 @@ TEST_F(C2kLegacyCrystal, ACrystalBeyondTheLimitsFails) {
     EXPECT_EQ(LegacyRecord().initDac, 0) << "nothing written";
     EXPECT_NE(FieldsOf("QUOR_C2K_TransmitterCtrl_r").back().find(" on=0 "), std::string::npos)
         << "the phone is silent after the failure";
+}
+
+TEST_F(C2kLegacyCrystal, SettingsThatCannotWorkAreRefusedByName) {
+    struct Case {
+        std::string cfg;
+        const char* named;
+    };
+    const Case cases[] = {
+        {c2k_testing::AfcCfg("C2K_CAP_ID_INIT_STEP_SIZE = 0\r\n"), "C2K_CAP_ID_INIT_STEP_SIZE = 0"},
+        {c2k_testing::AfcCfg("C2K_AFC_DAC1 = 5000\r\n"), "C2K_AFC_DAC2 = 5000"},
+        {c2k_testing::AfcCfg("C2K_MIN_INIT_AFC_DAC = 6000\r\n"), "C2K_MAX_INIT_AFC_DAC = 5000"},
+        {c2k_testing::AfcCfg("C2K_MAX_AFC_SLOPE = 9000\r\n"), "C2K_MAX_AFC_SLOPE = 9000"},
+        {"[C2K AFC table]\r\nC2K_AFC_UARFCN = 800\r\n", "C2K_AFC_UARFCN = 800"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        UseCfg(c.cfg);
+        driver_testing::g_statuses.clear();
+        quorsim::journal::Clear();
+        EXPECT_EQ(RunDcxo(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
+        EXPECT_NE(driver_testing::g_statuses.back().detail.find(c.named), std::string::npos)
+            << driver_testing::g_statuses.back().detail;
+        EXPECT_EQ(Sent("QUOR_C2K_TransmitterCtrl_r"), 0u);
+    }
+}
+
+// The legacy C2K items in the order of the run chain: the session opened, the crystal, the
+// common item, the temperature sensor, the session closed.
+TEST_F(C2kLegacyCrystal, TheLegacySequenceLeavesEveryRecordOnThePhone) {
+    UseCfg(c2k_testing::AfcCfg("[C2K temperature ADC table]\r\nMAX_TEMP_ADC = 4095\r\n"));
+    UseInitValues(
+        "[C2K AFC control]\r\nCapId = 90\r\n[C2K Temperature Sensor]\r\n"
+        "TempCelsius = -20,0,20,40,60,80,100,120\r\n"
+        "TempAdcValue = 3500,3000,2500,2000,1500,1000,600,300\r\n"
+        "[C2K Temperature Sensor 2]\r\nTempCelsius = -20,0,20,40,60,80,100,120\r\n"
+        "TempAdcValue = 3500,3000,2500,2000,1500,1000,600,300\r\n");
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_TADC, 1);
+    // The divider's ADC reads 400 above its ratio, so that the shifted table stays positive.
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.thermal.adcOffset = 400.0;
+    quorsim::truth::Set(Id(), truth);
+    CC2kCommonClass opening(handle_, id_, true);
+    ASSERT_EQ(opening.CalPreProcess(), 0);
+    ASSERT_EQ(RunDcxo(), 0u);
+    ASSERT_EQ(CC2kCommonClass(handle_, id_, true).RunCalibration(false), 0u);
+    ASSERT_EQ(CC2kTemperatureSensorClass(handle_, id_).RunCalibration(), 0u);
+    ASSERT_EQ(opening.CalPostProcess(), 0);
+    EXPECT_NEAR(static_cast<int>(LegacyRecord().capId), BestCapId(), 1);
+    EXPECT_NEAR(LegacyRecord().initDac, ZeroDac(static_cast<int>(LegacyRecord().capId)), 1.0);
+    std::vector<std::string> order;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        for (const char* function : {"QUOR_C2K_PsPower_r", "QUOR_C2K_PocCalibration_r",
+                                     "QUOR_C2K_GetTemperatureAdcEx_r", "QUOR_C2K_FlushNvram_r"}) {
+            if (entry.function == function && (order.empty() || order.back() != function)) {
+                order.push_back(function);
+            }
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"QUOR_C2K_PsPower_r", "QUOR_C2K_PocCalibration_r",
+                                               "QUOR_C2K_GetTemperatureAdcEx_r",
+                                               "QUOR_C2K_FlushNvram_r"}));
+    EXPECT_EQ(Sent("QUOR_C2K_FlushNvram_r"), 1u);
 }
 
 TEST_F(C2kLegacyCrystal, EveryFailingCallOfTheRunFailsIt) {
