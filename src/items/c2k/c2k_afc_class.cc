@@ -165,16 +165,11 @@ void CC2kAfcClass::StartCalibration() {
     PresetAfcCarrier();
     RunLoggingFailures(m_handleId, kStartCalibration, m_errorStatus, [&] {
         try {
-            const double uplinkMHz =
-                ConvertChannelToUplinkFrequency(m_settings.bandClass, m_settings.channel);
+            const double uplinkMHz = LogC2kAfcCarrier(m_handleId, m_settings);
             const auto carrierHz = static_cast<uint32_t>(uplinkMHz * 1000000.0 + 0.1);
             m_toneArgument = m_settings.cdma
                                  ? static_cast<int32_t>(carrierHz) + m_settings.frequencyOffsetHz
                                  : m_settings.frequencyOffsetHz;
-            Log(m_handleId,
-                "Band Class %u, Channel %u, Center Frequency %fMHz, Offset %dHz, Frequency is %uHz",
-                m_settings.bandClass, m_settings.channel, uplinkMHz, m_settings.frequencyOffsetHz,
-                carrierHz + static_cast<uint32_t>(m_settings.frequencyOffsetHz));
             Transmit(m_settings.cdma);
             C2kAfcMeasurementCalls measurement([this](uint16_t dac) { SetAfcDac(dac); },
                                                [this] { return FetchFrequencyError(); });
@@ -194,11 +189,7 @@ void CC2kAfcClass::StartCalibration() {
 }
 
 void CC2kAfcClass::PresetAfcCarrier() {
-    C2kAfcPreSetting setting{};
-    setting.bandClass = m_settings.bandClass;
-    setting.channel = m_settings.channel;
-    setting.uplinkDbm = m_settings.uplinkDbm;
-    setting.frequencyOffsetHz = m_settings.frequencyOffsetHz;
+    const C2kAfcPreSetting setting = C2kAfcPreSettingOf(m_settings);
     Calls().VANTIX_C2K_AFC_PreSetting_r(static_cast<int>(m_handleId), &setting, sizeof setting);
     SwitchAndConfigTxPort(m_settings.bandClass);
 }

@@ -1,5 +1,6 @@
 #include "items/c2k/c2k_afc_settings.h"
 
+#include "foundation/log/quor_log.h"
 #include "items/base/c2k/c2k_channel_tables.h"
 #include "items/base/c2k/c2k_config_rows.h"
 
@@ -56,6 +57,25 @@ C2kAfcSettings ReadC2kAfcSettings(ConfigReader& reader, C2kCommandSet commandSet
         s.cdma = reader.Integer(rows::kTxCdma) != 0;
     }
     return s;
+}
+
+C2kAfcPreSetting C2kAfcPreSettingOf(const C2kAfcSettings& s) {
+    C2kAfcPreSetting setting{};
+    setting.bandClass = s.bandClass;
+    setting.channel = s.channel;
+    setting.uplinkDbm = s.uplinkDbm;
+    setting.frequencyOffsetHz = s.frequencyOffsetHz;
+    return setting;
+}
+
+double LogC2kAfcCarrier(uint32_t handleId, const C2kAfcSettings& s) {
+    const double uplinkMHz = ConvertC2kChannelToUplinkFrequency(s.bandClass, s.channel);
+    const auto carrierHz = static_cast<uint32_t>(uplinkMHz * 1000000.0 + 0.1);
+    Log(handleId,
+        "Band Class %u, Channel %u, Center Frequency %fMHz, Offset %dHz, Frequency is %uHz",
+        s.bandClass, s.channel, uplinkMHz, s.frequencyOffsetHz,
+        carrierHz + static_cast<uint32_t>(s.frequencyOffsetHz));
+    return uplinkMHz;
 }
 
 C2kCapIdSearchSettings ReadC2kCapIdSearchSettings(ConfigReader& reader) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "items/base/config_rows.h"
+#include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -35,6 +36,11 @@ enum class C2kCommandSet { kLegacy, kMultiMode };
 // Refuses (2002, through the reader) a channel the band class lacks, two equal DAC points and
 // a maximum below its minimum.
 C2kAfcSettings ReadC2kAfcSettings(ConfigReader& reader, C2kCommandSet commandSet);
+
+// The instrument's AFC set-up of the settings' carrier.
+C2kAfcPreSetting C2kAfcPreSettingOf(const C2kAfcSettings& settings);
+// The uplink carrier of the settings in MHz, logged with its frequency offset.
+double LogC2kAfcCarrier(uint32_t handleId, const C2kAfcSettings& settings);
 
 struct C2kCapIdSearchSettings {
     int16_t initialStep = 0;

@@ -199,11 +199,7 @@ void CMMC2kAfcClass::PopulateInitialValues() {
 
 void CMMC2kAfcClass::PresetAfcCarrier() {
     SwitchAndConfigTxPort(m_settings.bandClass);
-    C2kAfcPreSetting setting{};
-    setting.bandClass = m_settings.bandClass;
-    setting.channel = m_settings.channel;
-    setting.uplinkDbm = m_settings.uplinkDbm;
-    setting.frequencyOffsetHz = m_settings.frequencyOffsetHz;
+    const C2kAfcPreSetting setting = C2kAfcPreSettingOf(m_settings);
     Calls().VANTIX_C2K_AFC_PreSetting_r(static_cast<int>(m_handleId), &setting, sizeof setting);
 }
 
@@ -281,15 +277,7 @@ void CMMC2kAfcClass::StartCalibration() {
     RunLoggingFailures(
         m_handleId, "QUORCalibrationLibrary::CMMC2kAfcClass::StartCalibration", m_errorStatus, [&] {
             try {
-                const double uplinkMHz =
-                    ConvertChannelToUplinkFrequency(m_settings.bandClass, m_settings.channel);
-                const auto carrierHz = static_cast<uint32_t>(uplinkMHz * 1000000.0 + 0.1);
-                Log(m_handleId,
-                    "Band Class %u, Channel %u, Center Frequency %fMHz, Offset %dHz, Frequency is "
-                    "%uHz",
-                    m_settings.bandClass, m_settings.channel, uplinkMHz,
-                    m_settings.frequencyOffsetHz,
-                    carrierHz + static_cast<uint32_t>(m_settings.frequencyOffsetHz));
+                const double uplinkMHz = LogC2kAfcCarrier(m_handleId, m_settings);
                 TxControl(true);
                 C2kAfcMeasurementCalls measurement([this](uint16_t dac) { SetAfcDac(dac); },
                                                    [this] { return FetchFrequencyError(); });
