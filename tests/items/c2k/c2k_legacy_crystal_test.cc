@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "items/c2k/c2k_afc_class.h"
 #include "items/c2k/c2k_common_class.h"
 #include "items/c2k/c2k_crystal_test_support.h"
@@ -202,8 +204,6 @@ TEST_F(C2kLegacyCrystal, TheLegacySequenceLeavesEveryRecordOnThePhone) {
 }
 
 TEST_F(C2kLegacyCrystal, EveryFailingCallOfTheRunFailsIt) {
-    ASSERT_EQ(RunDcxo(), 0u);
-    const std::set<std::string> functions = CalledFunctions();
     // Calls whose failure the item survives by design: the logged temperature and its text,
     // the capability-format question (a legacy phone either way), the driver's sync mark and
     // unlock, and the carkit-mode question of the port switch (no carkit when it cannot tell).
@@ -211,18 +211,25 @@ TEST_F(C2kLegacyCrystal, EveryFailingCallOfTheRunFailsIt) {
         "QUOR_C2K_GetTemperatureAdc_r", "QUOR_C2K_GetLastErrorString_r",
         "QUOR_C2K_GetCapabilityFormat", "VANTIX_Common_MarkSyncPhase_r",
         "VANTIX_Instrument_UNLOCK_r",   "VANTIX_Common_IsCarkitMode_r"};
-    for (const std::string& function : functions) {
-        if (survivable.count(function) != 0) {
-            continue;
+    const std::function<uint32_t()> items[] = {
+        [this] { return RunDcxo(); },
+        [this] { return CC2kAfcClass(handle_, id_, true).RunCalibration(true); }};
+    for (const auto& run : items) {
+        quorsim::journal::Clear();
+        ASSERT_EQ(run(), 0u);
+        for (const std::string& function : CalledFunctions()) {
+            if (survivable.count(function) != 0) {
+                continue;
+            }
+            SCOPED_TRACE(function);
+            handle_->ResetTargetInfo();
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(run(), 1u);
+            quorsim::failures::Clear();
         }
-        SCOPED_TRACE(function);
-        handle_->ResetTargetInfo();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
-        EXPECT_EQ(RunDcxo(), 1u);
-        quorsim::failures::Clear();
     }
 }
 

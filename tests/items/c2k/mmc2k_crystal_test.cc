@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "items/c2k/c2k_crystal_test_support.h"
 #include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/c2k/mmc2k_afc_class.h"
@@ -138,27 +140,32 @@ TEST_F(MmC2kCrystal, MultiModeAfcModeWritesOnlyTheTargetSetting) {
 }
 
 TEST_F(MmC2kCrystal, EveryFailingCallOfTheRunFailsIt) {
-    ShareWithGsmAndLte();
-    ASSERT_EQ(RunCapId(), 0u);
-    const std::set<std::string> functions = CalledFunctions();
     // Survivable by design: the capability-format question, the driver's sync mark and
     // unlock, the carkit-mode question of the port switch, and the RF chip text that the GSM
     // target only copies into its section.
     const std::set<std::string> survivable = {
         "QUOR_C2K_GetCapabilityFormat", "VANTIX_Common_MarkSyncPhase_r",
         "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_IsCarkitMode_r", "QUOR_Rf_GetRfChipIdText"};
-    for (const std::string& function : functions) {
-        if (survivable.count(function) != 0) {
-            continue;
-        }
-        SCOPED_TRACE(function);
+    const std::function<uint32_t()> items[] = {
+        [this] { return RunCapId(); },
+        [this] { return CMMC2kAfcClass(handle_, id_, true).RunCalibration(true); }};
+    for (const auto& run : items) {
         ShareWithGsmAndLte();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
-        EXPECT_EQ(RunCapId(), 1u);
-        quorsim::failures::Clear();
+        quorsim::journal::Clear();
+        ASSERT_EQ(run(), 0u);
+        for (const std::string& function : CalledFunctions()) {
+            if (survivable.count(function) != 0) {
+                continue;
+            }
+            SCOPED_TRACE(function);
+            ShareWithGsmAndLte();
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(run(), 1u);
+            quorsim::failures::Clear();
+        }
     }
 }
 
