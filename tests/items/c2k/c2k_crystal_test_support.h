@@ -30,6 +30,16 @@ inline std::string AfcCfg(const std::string& extra = "") {
            extra;
 }
 
+// The bench conditions every crystal item must meet: a quiet bench, frequency noise, and a
+// lossy Tx cable the configured loss compensates.
+struct BenchCondition {
+    const char* name;
+    double noiseHz;
+    double cableDb;
+};
+inline constexpr BenchCondition kBenchConditions[] = {
+    {"quiet bench", 0.0, 0.0}, {"noise on", 3.0, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
+
 class C2kCrystalTest : public afc_testing::CrystalTest {
   protected:
     void SetUp() override {
@@ -75,6 +85,23 @@ class C2kCrystalTest : public afc_testing::CrystalTest {
         for (int carkit : {1, 14}) {
             quorsim::ports::SetBandLoss(quorsim::SimRat::kC2k, 0, 0, carkit, {{8000, lossDb}});
         }
+    }
+
+    void UseCondition(const BenchCondition& condition) {
+        quorsim::NoiseSigma sigma;
+        sigma.frequencyHz = condition.noiseHz;
+        quorsim::rf::SetNoise(sigma);
+        if (condition.cableDb > 0.0) {
+            UseLossyCable(condition.cableDb);
+        }
+    }
+    // How far a DAC and a slope inverse found under the condition may lie from the truth: one
+    // step, and six (two) noise sigmas converted through the crystal's slope.
+    double DacTolerance(const BenchCondition& condition) const {
+        return 1.0 + 6.0 * condition.noiseHz / (crystal_.ppbPerDacStep * kCarrierMHz / 1000.0);
+    }
+    static double SlopeInverseTolerance(const BenchCondition& condition) {
+        return 1.0 + 2.0 * condition.noiseHz;
     }
 
     // The truth: the error in ppb at a DAC and CAP ID.

@@ -24,31 +24,17 @@ class C2kLegacyCrystal : public C2kCrystalTest {
 };
 
 TEST_F(C2kLegacyCrystal, DcxoFindsTheCrystalsCapIdDacAndSlope) {
-    struct Case {
-        const char* name;
-        double noiseHz;
-        double cableDb;
-    };
-    const Case cases[] = {
-        {"quiet bench", 0.0, 0.0}, {"noise on", 3.0, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
-    for (const Case& c : cases) {
+    for (const c2k_testing::BenchCondition& c : c2k_testing::kBenchConditions) {
         SCOPED_TRACE(c.name);
-        quorsim::NoiseSigma sigma;
-        sigma.frequencyHz = c.noiseHz;
-        quorsim::rf::SetNoise(sigma);
-        if (c.cableDb > 0.0) {
-            UseLossyCable(c.cableDb);
-        }
+        UseCondition(c);
         handle_->ResetTargetInfo();
         ASSERT_EQ(RunDcxo(), 0u);
         const C2kAfcNvramRecord record = LegacyRecord();
         const int best = BestCapId();
         EXPECT_NEAR(static_cast<int>(record.capId), best, 1);
         // One CAP ID step is 40 ppb; the DAC follows the CAP ID found.
-        const double hzPerDac = 1.2 * c2k_testing::kCarrierMHz / 1000.0;
-        const double dacTolerance = 1.0 + 6.0 * c.noiseHz / hzPerDac;
-        EXPECT_NEAR(record.initDac, ZeroDac(static_cast<int>(record.capId)), dacTolerance);
-        EXPECT_NEAR(record.slopeInv, TrueSlopeInverse(), 1.0 + 2.0 * c.noiseHz);
+        EXPECT_NEAR(record.initDac, ZeroDac(static_cast<int>(record.capId)), DacTolerance(c));
+        EXPECT_NEAR(record.slopeInv, TrueSlopeInverse(), SlopeInverseTolerance(c));
         EXPECT_EQ(quorsim::phone::CapId(Id()), static_cast<int>(record.capId))
             << "the written record is the CAP ID in force";
         TIniFile& data = CalibrationData();

@@ -43,29 +43,16 @@ class MmC2kCrystal : public C2kCrystalTest {
 };
 
 TEST_F(MmC2kCrystal, CapIdItemFindsTheCrystalAndPushesItInDriverOrder) {
-    struct Case {
-        const char* name;
-        double noiseHz;
-        double cableDb;
-    };
-    const Case cases[] = {
-        {"quiet bench", 0.0, 0.0}, {"noise on", 3.0, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
-    for (const Case& c : cases) {
+    for (const c2k_testing::BenchCondition& c : c2k_testing::kBenchConditions) {
         SCOPED_TRACE(c.name);
-        quorsim::NoiseSigma sigma;
-        sigma.frequencyHz = c.noiseHz;
-        quorsim::rf::SetNoise(sigma);
-        if (c.cableDb > 0.0) {
-            UseLossyCable(c.cableDb);
-        }
+        UseCondition(c);
         ShareWithGsmAndLte();
         driver_testing::g_lines.clear();
         ASSERT_EQ(RunCapId(), 0u);
         const MmC2kAfcData record = MultiModeRecord();
         EXPECT_NEAR(record.capId, BestCapId(), 1);
-        const double hzPerDac = 1.2 * c2k_testing::kCarrierMHz / 1000.0;
-        EXPECT_NEAR(record.initDac, ZeroDac(record.capId), 1.0 + 6.0 * c.noiseHz / hzPerDac);
-        EXPECT_NEAR(record.slopeInv, TrueSlopeInverse(), 1.0 + 2.0 * c.noiseHz);
+        EXPECT_NEAR(record.initDac, ZeroDac(record.capId), DacTolerance(c));
+        EXPECT_NEAR(record.slopeInv, TrueSlopeInverse(), SlopeInverseTolerance(c));
         EXPECT_EQ(quorsim::phone::CapId(Id()), record.capId);
         TIniFile& data = CalibrationData();
         EXPECT_EQ(data.ReadInteger("C2K AFC control", "CapId", -1), record.capId);
