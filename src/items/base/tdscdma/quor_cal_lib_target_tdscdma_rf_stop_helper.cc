@@ -1,6 +1,7 @@
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -11,10 +12,13 @@ QUOR_RESULT CQUORCalLibTargetTdscdmaRfStopHelper::Stop() {
 }
 
 CQUORCalLibTargetTdscdmaRfStopHelper::~CQUORCalLibTargetTdscdmaRfStopHelper() {
-    // Raw: nothing can be thrown from here; the failure is the log's.
-    if (!m_stopped && platform::ZEB_CAL_stop_r(static_cast<int>(m_handleId), 3000) != 0) {
-        LogFatal(m_handleId, "RF Stop failed: (Possibly non-recoverable error occurred)");
+    if (m_stopped) {
+        return;
     }
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id, "RF Stop failed: (Possibly non-recoverable error occurred)");
+    }).ZEB_CAL_stop_r(static_cast<int>(id), 3000);
 }
 
 }  // namespace QUORCalibrationLibrary
