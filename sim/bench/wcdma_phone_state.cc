@@ -107,6 +107,30 @@ void LoadWcdmaPathLossFromRecord(int handle, const char* lid, const unsigned cha
     }
 }
 
+void LoadWcdmaTxFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                           unsigned int length) {
+    if (lid == nullptr || bytes == nullptr) {
+        return;
+    }
+    int band = 0;
+    char tail = 0;
+    if (std::sscanf(lid, "NVRAM_EF_UL1_TXPAOCTLEV_BAND%d_LI%c", &band, &tail) == 2 &&
+        tail == 'D') {
+        QUORCalibrationLibrary::WcdmaPaOctLevelData levels{};
+        if (length >= sizeof levels) {
+            std::memcpy(&levels, bytes, sizeof levels);
+            WcdmaPhoneState::Instance().SetPaLevels(handle, band, levels);
+        }
+    } else if (std::sscanf(lid, "NVRAM_EF_UL1_TXDAC_BAND%d_LI%c", &band, &tail) == 2 &&
+               tail == 'D') {
+        WcdmaTxDacRecord data{};
+        if (length >= sizeof data) {
+            std::memcpy(&data, bytes, sizeof data);
+            WcdmaPhoneState::Instance().SetTxDacData(handle, band, data);
+        }
+    }
+}
+
 void WcdmaPhoneState::SetLnaMode(int handle, int path, int mode) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (Phone* phone = Find(handle); phone != nullptr && (path == 0 || path == 1)) {
@@ -144,6 +168,14 @@ void WcdmaPhoneState::SetTxRecord(int handle, int band, const WcdmaTxCalibration
     if (Phone* phone = Find(handle)) {
         phone->records[band] = record;
         phone->levels[band] = record.levels;
+    }
+}
+
+void WcdmaPhoneState::SetTxDacData(int handle, int band, const WcdmaTxDacRecord& data) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->records[band] = QUORCalibrationLibrary::PackTxCalibrationRecord(
+            static_cast<std::uint8_t>(band), data, phone->levels[band]);
     }
 }
 

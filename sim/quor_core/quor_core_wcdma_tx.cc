@@ -62,7 +62,7 @@ int DetectorReport(Bench& bench, int handle, const quorsim::PhoneRfState& state,
         output - band.couplerLossDb[paMode] + held.CouplerLoss(handle, state.band, paMode) / 8.0 +
         band.detectorRippleDb * std::sin(2.0 * kPi * (state.frequencyMHz - centre) / period) +
         bench.Rf().Noise(handle, quorsim::NoiseQuantity::kPower);
-    return static_cast<int>(std::lround(32.0 * detected)) -
+    return static_cast<int>(std::lround(32.0 * detected)) +
            held.DetectorSubbandCompensation(handle, state.band, state.channel);
 }
 
@@ -104,7 +104,7 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     }
     quorsim::TxCommand command;
     command.paMode = request->paMode;
-    command.code = level->paGain + held.PaSubbandCompensation(handleId, request->band,
+    command.code = level->paGain - held.PaSubbandCompensation(handleId, request->band,
                                                               request->paMode, request->uarfcn);
     quorsim::PhoneRfState state;
     state.rat = SimRat::kWcdma;
@@ -155,6 +155,50 @@ QUOR_RESULT QUOR_3Grf_Set_TX_CalibrationData_r(int handleId, unsigned int timeou
         return quorsim::kQuorInvalidArgument;
     }
     WcdmaPhoneState::Instance().SetTxRecord(handleId, request->record.band, request->record);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_SetTxDacData_B_r(int handleId, unsigned int timeoutMs,
+                                       const WcdmaTxDacRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u", request->band);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || quorsim::FindWcdmaBand(request->band) == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    WcdmaPhoneState::Instance().SetTxDacData(handleId, request->band, request->data);
+    return quorsim::kQuorOk;
+}
+
+// The NVRAM images are the records themselves; a buffer shorter than the record is refused.
+QUOR_RESULT QUOR_NVRAM_3G_Compose_txPaOctLevData_r(int handleId, const WcdmaPaOctLevelData* data,
+                                                   unsigned char* buffer, unsigned int length) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (data == nullptr || buffer == nullptr || length < sizeof *data) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(buffer, data, sizeof *data);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NVRAM_3G_Compose_txdacData_B_r(int handleId, const WcdmaTxDacRecord* data,
+                                                unsigned char* buffer, unsigned int length) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (data == nullptr || buffer == nullptr || length < sizeof *data) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(buffer, data, sizeof *data);
     return quorsim::kQuorOk;
 }
 

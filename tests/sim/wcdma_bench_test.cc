@@ -100,18 +100,19 @@ TEST_F(WcdmaBenchTest, GainWrittenInTheTxRecordDecidesThePlainTransmission) {
     EXPECT_TRUE(std::isnan(FetchTxDbm(0))) << "and nothing on air";
 }
 
-TEST_F(WcdmaBenchTest, SubbandCompensationOfTheRecordMovesTheGainOfItsChannels) {
+TEST_F(WcdmaBenchTest, SubbandCompensationOfTheRecordRaisesThePowerOfItsChannels) {
     WireWcdmaDut(0);
     const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
     WcdmaTxCalibrationRequest record = TxRecordWith(OneLevel(kHighMode, kPrf, 1000));
-    // Two sub-bands of the high mode: up to 9700 compensated by 64 codes, the rest by none.
+    // Two sub-bands of the high mode: up to 9700 short of the mid channel by 2 dB (64 codes,
+    // taken off the gain code), the rest by none.
     const WcdmaTxSubbandEntry subbands[2] = {{9700, 64, 0}, {9888, 0, 0}};
     std::memcpy(reinterpret_cast<std::uint8_t*>(&record.record) + kWcdmaTxRecordPaSubbands,
                 subbands, sizeof subbands);
     ASSERT_EQ(platform::QUOR_3Grf_Set_TX_CalibrationData_r(0, 5000, &record), 0);
     ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeChannel_r(0, 9650), 0);
     ASSERT_EQ(TransmitDpch(0, kHighMode, 0, 4096, 9650), 1);
-    EXPECT_NEAR(FetchTxDbm(0), ExpectedWcdmaTxDbm(truth, kHighMode, 1064, 1930.0), 1e-9);
+    EXPECT_NEAR(FetchTxDbm(0), ExpectedWcdmaTxDbm(truth, kHighMode, 936, 1930.0), 1e-9);
     ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeChannel_r(0, kUplinkMid), 0);
     ASSERT_EQ(TransmitDpch(0, kHighMode, 0), 1);
     EXPECT_NEAR(FetchTxDbm(0), ExpectedWcdmaTxDbm(truth, kHighMode, 1000, kUplinkMidMHz), 1e-9);

@@ -3,9 +3,10 @@
 // SimRat::kWcdma, keyed by band number (1, 2, 4, 5 and 8 are seeded), and follow the
 // formulas of control.h with these readings:
 // - Tx: the command's code is the PA gain of the PA control level in force (1/32 dB register
-//   units; dbPerCode is negative, a higher gain code gives a lower output) plus the phone's
-//   PA sub-band compensation for the channel; paMode is the level's PA mode (0 high, 1
-//   middle, 2 low). Tilt and ripple are the band's sub-band ripple.
+//   units; dbPerCode is negative, a higher gain code gives a lower output) less the phone's
+//   PA sub-band compensation for the channel (what the channel lacks against the mid one);
+//   paMode is the level's PA mode (0 high, 1 middle, 2 low). Tilt and ripple are the band's
+//   sub-band ripple.
 // - Rx: LNA modes 0 high, 1 middle, 2 low and 3 low power are the first four LNA states.
 //   The phone reports round(4 * (raw + noise)) quarter dBm plus the path-loss entry it holds
 //   for the sub-band and mode (in low-power mode the middle mode's entry plus its own), in
@@ -21,7 +22,7 @@
 // (1/32 dB) the phone holds,
 //   report = round(32 * (P - couplerLossDb[m] + C / 8
 //                        + detectorRippleDb * sin(2 pi (f - centre) / detectorRipplePeriodMHz)))
-//          - K
+//          + K
 // signed, or plus 32 * 80 and unsigned for RF chips 2 to 9 and 16 (centre: the Tx chain's).
 
 #include <map>
