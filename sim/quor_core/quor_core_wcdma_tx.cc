@@ -202,6 +202,58 @@ QUOR_RESULT QUOR_NVRAM_3G_Compose_txdacData_B_r(int handleId, const WcdmaTxDacRe
     return quorsim::kQuorOk;
 }
 
+// The PA supply voltages of the phone: its profile's record under the command's name, else
+// 0.9 V to 3.4 V in steps of 0.1 V on registers 1 to 26.
+QUOR_RESULT QUOR_Util_QueryVpaVoltageList_r(int handleId, unsigned int timeoutMs,
+                                            VpaVoltageListRecord* record) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (record == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(record, 0, sizeof *record);
+    const auto profile = quorsim::CapabilityProfiles::Instance().Get(handleId);
+    if (profile) {
+        const auto found = profile->records.find(__func__);
+        if (found != profile->records.end()) {
+            std::memcpy(record, found->second.data(),
+                        std::min(found->second.size(), sizeof *record));
+            return quorsim::kQuorOk;
+        }
+    }
+    constexpr std::uint32_t kSteps = 26;
+    record->count = kSteps;
+    for (std::uint32_t i = 0; i < kSteps; ++i) {
+        record->microvolts[i] = 900000u + 100000u * i;
+        record->registers[i] = i + 1;
+    }
+    return quorsim::kQuorOk;
+}
+
+// The phone takes the switch of its traditional WCDMA Tx calibration in either phase.
+QUOR_RESULT QUOR_MMRf_ForceTradCalIntoAptMode_r(int handleId, unsigned int timeoutMs,
+                                                const MmrfForceTradCalRequest* request,
+                                                MmrfForceTradCalConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u phase=%u", request->rat, request->phase);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    confirm->wcdmaStatus = request->rat == 8 && (request->phase == 1 || request->phase == 2) ? 1 : 0;
+    return quorsim::kQuorOk;
+}
+
 QUOR_RESULT QUOR_3Grf_GetPwrDtMeasureResult_r(int handleId, unsigned int timeoutMs,
                                               const WcdmaPwrDtRequest* request,
                                               WcdmaPwrDtConfirm* confirm) {

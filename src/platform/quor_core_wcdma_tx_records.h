@@ -64,6 +64,32 @@ struct WcdmaTxDacRequest {
 };
 static_assert(sizeof(WcdmaTxDacRequest) == 1226, "Tx DAC request");
 
+// The PA supply voltages the phone offers: a count, then per entry its voltage in microvolts
+// and its VPA register value.
+inline constexpr std::size_t kVpaVoltageListCapacity = 255;
+struct VpaVoltageListRecord {
+    uint32_t count;
+    uint32_t microvolts[kVpaVoltageListCapacity];
+    uint32_t registers[kVpaVoltageListCapacity];
+};
+static_assert(sizeof(VpaVoltageListRecord) == 2044, "VPA voltage list");
+static_assert(offsetof(VpaVoltageListRecord, registers) == 1024, "registers at 1024");
+
+// The multi-mode RF switch of a RAT's traditional Tx calibration on an APT phone: phase 1
+// before the calibration, 2 after; the WCDMA confirm answers status 1 when it took it.
+struct MmrfForceTradCalRequest {
+    uint16_t rat;  // 8: WCDMA
+    uint8_t reserved[2];
+    uint32_t phase;
+};
+static_assert(sizeof(MmrfForceTradCalRequest) == 8, "traditional calibration request");
+
+struct MmrfForceTradCalConfirm {
+    uint16_t reserved;
+    uint32_t wcdmaStatus;
+};
+static_assert(sizeof(MmrfForceTradCalConfirm) == 6, "traditional calibration confirm");
+
 #pragma pack(pop)
 
 // The Tx calibration record packs the DAC data: the DC-DC levels, per PA mode its block's
