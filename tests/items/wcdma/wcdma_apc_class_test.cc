@@ -383,6 +383,68 @@ TEST_F(WcdmaApcClassTest, APhoneWithAnNvramAccessLevelTakesOneTxRecordPerBand) {
     EXPECT_EQ(std::memcmp(&*held, &expected, sizeof expected), 0);
 }
 
+// The phone's supply list: pairs of (millivolts, register).
+std::vector<uint8_t> SupplyList(const std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+                                uint32_t count) {
+    VpaVoltageListRecord record{};
+    record.count = count;
+    for (size_t i = 0; i < pairs.size() && i < kVpaVoltageListCapacity; ++i) {
+        record.microvolts[i] = pairs[i].first * 1000u;
+        record.registers[i] = pairs[i].second;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(bytes, bytes + sizeof record);
+}
+
+struct SupplyCase {
+    const char* name;
+    std::vector<std::pair<uint32_t, uint32_t>> list;
+    uint32_t count;
+    const char* version;  // the phone's chip name; "" for the bench's own
+    int32_t code;
+    std::vector<uint8_t> registers;  // of levels 7 down to 0 when the run passes
+};
+
+TEST_F(WcdmaApcClassTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
+    const std::vector<std::pair<uint32_t, uint32_t>> list = {
+        {900, 7}, {1200, 9}, {1500, 12}, {3400, 30}};
+    const SupplyCase cases[] = {
+        {"the phone's registers", list, 4, "", 0, {30, 30, 30, 30, 9, 9, 7, 7}},
+        {"a modem without low supplies offers none below 1.5 V", list, 4, "Hoxley-2", 0,
+         {30, 30, 30, 30, 12, 12, 12, 12}},
+        {"no supply at all", {}, 0, "", 4005, {}},
+        {"more supplies than the record holds", list, 300, "", 4005, {}},
+    };
+    for (const SupplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        profile.records["QUOR_Util_QueryVpaVoltageList_r"] = SupplyList(c.list, c.count);
+        if (c.version[0] != '\0') {
+            ModemVersionRecord version{};
+            std::snprintf(version.texts[0], sizeof version.texts[0], "%s", c.version);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&version);
+            profile.records["QUOR_GetModemVersionInfo_r"].assign(bytes, bytes + sizeof version);
+            profile.supportAnswers["QUOR_GetModemVersionInfo_r"] = 0;
+        }
+        quorsim::capability::SetProfile(Id(), profile);
+        UseSetup(ApcCfg{});
+        UseIni(BandSection(1, kEightLevels, 1.0));
+        auto item = Make();
+        item->ParseCalibrationConfig();
+        try {
+            item->PopulateInitialValues();
+            ASSERT_EQ(c.code, 0) << "the levels were read";
+            for (size_t entry = 0; entry < c.registers.size(); ++entry) {
+                EXPECT_EQ(item->Levels(0).levels[LevelOfListEntry(entry)].dcdcLevel,
+                          c.registers[entry])
+                    << entry;
+            }
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), c.code) << status.GetStatusText();
+        }
+    }
+}
+
 struct RefusedCase {
     const char* name;
     std::string cfg;
