@@ -174,8 +174,14 @@ void WcdmaPhoneState::SetTxRecord(int handle, int band, const WcdmaTxCalibration
 void WcdmaPhoneState::SetTxDacData(int handle, int band, const WcdmaTxDacRecord& data) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (Phone* phone = Find(handle)) {
-        phone->records[band] = QUORCalibrationLibrary::PackTxCalibrationRecord(
+        WcdmaTxCalibrationRecord record = QUORCalibrationLibrary::PackTxCalibrationRecord(
             static_cast<std::uint8_t>(band), data, phone->levels[band]);
+        // The PGA gains are no DAC data: they stay as written.
+        if (const auto held = phone->records.find(band); held != phone->records.end()) {
+            record.pga12aGain = held->second.pga12aGain;
+            record.pga12bGain = held->second.pga12bGain;
+        }
+        phone->records[band] = record;
     }
 }
 
@@ -193,13 +199,17 @@ std::optional<WcdmaTxCalibrationRecord> WcdmaPhoneState::TxRecord(int handle, in
 }
 
 std::optional<WcdmaPaOctLevelEntry> WcdmaPhoneState::LevelFor(int handle, int band, int paMode,
-                                                              int tpcIndex) const {
+                                                              int tpcIndex,
+                                                              int* levelIndex) const {
     const WcdmaPaOctLevelData data = PaLevels(handle, band);
     const std::size_t count = data.levelCount < kWcdmaPaOctLevels ? data.levelCount
                                                                   : kWcdmaPaOctLevels;
     for (std::size_t level = 0; level < count; ++level) {
         const WcdmaPaOctLevelEntry& entry = data.levels[level];
         if (entry.paMode == paMode && 24 - entry.prf == tpcIndex) {
+            if (levelIndex != nullptr) {
+                *levelIndex = static_cast<int>(level);
+            }
             return entry;
         }
     }
@@ -259,6 +269,32 @@ int WcdmaPhoneState::DetectorSubbandCompensation(int handle, int band,
     return phone != nullptr
                ? SubbandCompensationLocked(*phone, band, kWcdmaTxRecordDetectorSubbands, uarfcn)
                : 0;
+}
+
+void WcdmaPhoneState::SetFixGainIndex(int handle, int index) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->fixGainIndex = index;
+    }
+}
+
+int WcdmaPhoneState::FixGainIndex(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    return phone != nullptr ? phone->fixGainIndex : 0;
+}
+
+int WcdmaPhoneState::PgaGain(int handle, int band, int index) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr) {
+        return 0;
+    }
+    const auto found = phone->records.find(band);
+    if (found == phone->records.end()) {
+        return 0;
+    }
+    return index == 2 ? found->second.pga12aGain : index == 1 ? found->second.pga12bGain : 0;
 }
 
 void WcdmaPhoneState::SetTransmission(int handle, int paMode, int tpcIndex) {

@@ -59,8 +59,8 @@ class WcdmaPhoneState {
     // The DAC data alone (run time or NVRAM): the record's DAC part, its levels kept.
     void SetTxDacData(int handle, int band, const WcdmaTxDacRecord& data);
     // The active level of a PA mode transmitted at a TPC index (24 - PRF); nothing without.
-    std::optional<WcdmaPaOctLevelEntry> LevelFor(int handle, int band, int paMode,
-                                                 int tpcIndex) const;
+    std::optional<WcdmaPaOctLevelEntry> LevelFor(int handle, int band, int paMode, int tpcIndex,
+                                                 int* levelIndex = nullptr) const;
     // From the written record, 0 without: the PA sub-band compensation (1/32 dB) of a PA mode
     // on an uplink UARFCN, the coupler loss (1/8 dB) of a PA mode, the detector sub-band
     // compensation (1/32 dB). A compensation is what the channel lacks against the mid
@@ -69,6 +69,12 @@ class WcdmaPhoneState {
     int PaSubbandCompensation(int handle, int band, int paMode, std::uint32_t uarfcn) const;
     int CouplerLoss(int handle, int band, int paMode) const;
     int DetectorSubbandCompensation(int handle, int band, std::uint32_t uarfcn) const;
+
+    // The PGA fix-gain index the phone is in (0 and 3: none), and the PGA gain of the written
+    // record for index 1 (PGA-12B) or 2 (PGA-12A), 0 without.
+    void SetFixGainIndex(int handle, int index);
+    int FixGainIndex(int handle) const;
+    int PgaGain(int handle, int band, int index) const;
 
     // The PA mode and TPC index of the transmission on air.
     void SetTransmission(int handle, int paMode, int tpcIndex);
@@ -83,6 +89,7 @@ class WcdmaPhoneState {
         std::map<int, WcdmaTxCalibrationRecord> records;
         int paMode = -1;
         int tpcIndex = -1;
+        int fixGainIndex = 0;
     };
     const Phone* Find(int handle) const;
     Phone* Find(int handle);

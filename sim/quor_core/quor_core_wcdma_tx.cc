@@ -94,8 +94,9 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     }
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
     WcdmaPhoneState& held = WcdmaPhoneState::Instance();
+    int levelIndex = -1;
     const std::optional<WcdmaPaOctLevelEntry> level =
-        held.LevelFor(handleId, request->band, request->paMode, request->tpcIndex);
+        held.LevelFor(handleId, request->band, request->paMode, request->tpcIndex, &levelIndex);
     if (!level) {
         // No PA control level of the mode at that TPC index: the phone does not transmit.
         phone.StopRf();
@@ -104,8 +105,21 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     }
     quorsim::TxCommand command;
     command.paMode = request->paMode;
-    command.code = level->paGain - held.PaSubbandCompensation(handleId, request->band,
-                                                              request->paMode, request->uarfcn);
+    const int subband = held.PaSubbandCompensation(handleId, request->band, request->paMode,
+                                                   request->uarfcn);
+    command.code = level->paGain - subband;
+    const int fixGain = held.FixGainIndex(handleId);
+    if ((fixGain == 1 || fixGain == 2) && levelIndex == 0) {
+        // Level 0 through a PGA path: its own gain when the record holds one.
+        if (const int pga = held.PgaGain(handleId, request->band, fixGain); pga != 0) {
+            command.code = pga - subband;
+        }
+        const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+        const auto own = truth.wcdma.bands.find(request->band);
+        if (own != truth.wcdma.bands.end()) {
+            command.digitalGainDb = own->second.fixGainPathDb[fixGain];
+        }
+    }
     quorsim::PhoneRfState state;
     state.rat = SimRat::kWcdma;
     state.band = request->band;
@@ -199,6 +213,24 @@ QUOR_RESULT QUOR_NVRAM_3G_Compose_txdacData_B_r(int handleId, const WcdmaTxDacRe
         return quorsim::kQuorInvalidArgument;
     }
     std::memcpy(buffer, data, sizeof *data);
+    return quorsim::kQuorOk;
+}
+
+// The PGA fix-gain index the phone's next DPCH of level 0 runs in (0 and 3: none).
+QUOR_RESULT QUOR_3Grf_TxDpchFixGain_r(int handleId, unsigned int timeoutMs,
+                                      const WcdmaTxFixGainRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" index=%u", request->index);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->index > 3) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    WcdmaPhoneState::Instance().SetFixGainIndex(handleId, request->index);
     return quorsim::kQuorOk;
 }
 

@@ -64,6 +64,11 @@ struct WcdmaTxDacRequest {
 };
 static_assert(sizeof(WcdmaTxDacRequest) == 1226, "Tx DAC request");
 
+// The PGA fix-gain index of the phone's DPCH: 0 normal, 2 PGA-12A, 1 PGA-12B, 3 the end.
+struct WcdmaTxFixGainRequest {
+    uint8_t index;
+};
+
 // The PA supply voltages the phone offers: a count, then per entry its voltage in microvolts
 // and its VPA register value.
 inline constexpr std::size_t kVpaVoltageListCapacity = 255;

@@ -24,6 +24,10 @@
 //                        + detectorRippleDb * sin(2 pi (f - centre) / detectorRipplePeriodMHz)))
 //          + K
 // signed, or plus 32 * 80 and unsigned for RF chips 2 to 9 and 16 (centre: the Tx chain's).
+// The PGA fix-gain paths: while the phone is in fix-gain index 1 (PGA-12B) or 2 (PGA-12A), a
+// DPCH of level 0 runs through that path, fixGainPathDb[index] dB stronger at the same code,
+// with the path's PGA gain from the written Tx record in place of the level's gain when the
+// record holds one (not 0).
 
 #include <map>
 
@@ -33,6 +37,7 @@ struct WcdmaBandTruth {
     double couplerLossDb[3] = {20.0, 20.0, 20.0};
     double detectorRippleDb = 0.0;
     double detectorRipplePeriodMHz = 30.0;
+    double fixGainPathDb[4] = {0.0, 1.0, -1.0, 0.0};  // by fix-gain index
 };
 
 struct WcdmaTruth {

@@ -360,8 +360,6 @@ double CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex(uint32_t band, 
     const double target = TargetPower(band, mode, prf);
     const auto tpc = static_cast<uint16_t>(24 - prf);
     const uint16_t uarfcn = m_config[band].midUarfcn;
-    const int32_t gainMax = m_config[band].gainMax[mode];
-    const int32_t gainMin = m_config[band].gainMin[mode];
     PaGainSearchRound round{};
     round.target = target;
     round.gain = GetPaGainByPaOctLevelControlIndex(band, level);
@@ -387,19 +385,28 @@ double CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex(uint32_t band, 
         round.previousGain = round.gain;
         // Clamped to the mode's limits, never wrapped: a search that overshoots stays on the
         // PA's own range.
-        int32_t gain = next;
-        if (gain > gainMax) {
-            gain = gainMax;
-            Log(id, "PA Gain (%d) exceed the max limit(%d), so set to max", gainMax, gainMax);
-        } else if (gain < gainMin) {
-            gain = gainMin;
-            Log(id, "PA Gain (%d) below the min limit(%d), so set to min", next, gainMin);
-        }
+        const uint16_t gain = ClampedGain(band, mode, next);
         round.gain = gain;
-        SetPaGainByPaOctLevelControlIndex(band, level, static_cast<uint16_t>(gain));
+        SetPaGainByPaOctLevelControlIndex(band, level, gain);
         SetOctLevelPaControlRuntimeToTarget(band);
     }
     return power;
+}
+
+uint16_t CWcdmaApcClass::ClampedGain(uint32_t band, int paMode, int32_t gain) {
+    const int32_t gainMax = m_config[band].gainMax[paMode];
+    const int32_t gainMin = m_config[band].gainMin[paMode];
+    if (gain > gainMax) {
+        Log(ICalibrationInterface::GetHandleId(),
+            "PA Gain (%d) exceed the max limit(%d), so set to max", gainMax, gainMax);
+        return static_cast<uint16_t>(gainMax);
+    }
+    if (gain < gainMin) {
+        Log(ICalibrationInterface::GetHandleId(),
+            "PA Gain (%d) below the min limit(%d), so set to min", gain, gainMin);
+        return static_cast<uint16_t>(gainMin);
+    }
+    return static_cast<uint16_t>(gain);
 }
 
 uint8_t CWcdmaApcClass::GetCouplerLossCalibrationTpcIndex(uint32_t band, int paMode) const {

@@ -70,6 +70,8 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void ParsePaControlInitialValues(uint32_t band, TIniFile* file);
     void DumpCompensationCalibrationData(uint32_t band, TIniFile* file);
     void DumpPaControlCalibrationData(uint32_t band, TIniFile* file);
+    // The PGA fix-gain keys of a band: 0 here, the variants with fix-gain paths write theirs.
+    virtual void DumpPaControlExtraPaGainCalibrationData(TIniFile* file, uint32_t band);
 
     // Level accessors (see the header comment for invalid levels).
     int GetNumberOfActivePaOctLevlControl(uint32_t band) const;
@@ -112,6 +114,17 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // Logs "<qualified>() <status text>" and throws the item's status with the code.
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* qualified);
 
+    // The band's Tx calibration record of the item's tables.
+    virtual WcdmaTxCalibrationRecord ComposeTxCalibrationRecord(uint32_t band) const;
+    WcdmaPaOctLevelData& MutableLevels(uint32_t band) { return m_levels[band]; }
+    double Delta() const { return m_delta; }
+    // The checked level: 3000 unless its PA mode is 0..2 and its TPC index 24 - PRF is 0..79.
+    void CheckLevel(uint32_t band, int level, const char* qualified);
+    void StartPaControlLevelCalibrationByIndex(uint32_t band, int level);
+    double SampleTxPowerPaCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
+    // A gain code held to the PA mode's CFG limits (never wrapped), with a line when held.
+    uint16_t ClampedGain(uint32_t band, int paMode, int32_t gain);
+
     uint32_t TxCapabilityWord() const { return WcdmaCapability().capability; }
     bool HasEightLevels() const { return (TxCapabilityWord() & 1u) != 0; }
     // The phase words of the levels are I/Q pairs.
@@ -135,9 +148,6 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // The phone's Tx DAC record has the DC-DC field (the first used band that answers).
     bool IsTxDacDc2DcFieldPresent();
 
-    // The checked level: 3000 unless its PA mode is 0..2 and its TPC index 24 - PRF is 0..79.
-    void CheckLevel(uint32_t band, int level, const char* qualified);
-    void StartPaControlLevelCalibrationByIndex(uint32_t band, int level);
     double PaControlLevelCalibrationIterationByIndex(uint32_t band, int level);
     void StartCouplerLossCalibration(uint32_t band);
     void StartSubbandCalibration(uint32_t band);
@@ -147,7 +157,6 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
 
     void DutTx(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
     double SampleTxPower(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
-    double SampleTxPowerPaCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
     // The output and the detector's report of one transmission.
     double SampleTxPowerPaCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex,
                               uint16_t* report);

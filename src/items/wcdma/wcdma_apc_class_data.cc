@@ -476,9 +476,17 @@ void CWcdmaApcClass::DumpPaControlCalibrationData(uint32_t band, TIniFile* file)
               list([](const WcdmaPaOctLevelEntry& e) { return DecimalText(e.paGain / 32.0); }));
     }
     if (GetCapabilityLevel() != 0) {
-        Log(id, "CWcdmaApcClass::DumpPaControlExtraPaGainCalibrationData");
-        write("Pa control pga-g12a pa gain", "0");
-        write("Pa control pga-g12b pa gain", "0");
+        DumpPaControlExtraPaGainCalibrationData(file, band);
+    }
+}
+
+void CWcdmaApcClass::DumpPaControlExtraPaGainCalibrationData(TIniFile* file, uint32_t band) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CWcdmaApcClass::DumpPaControlExtraPaGainCalibrationData");
+    const std::string section = WcdmaTpcSection(band);
+    for (const char* key : {"Pa control pga-g12a pa gain", "Pa control pga-g12b pa gain"}) {
+        CheckCalibrationDataWritten(id, file->WriteString(section.c_str(), key, "0"),
+                                    section.c_str());
     }
 }
 

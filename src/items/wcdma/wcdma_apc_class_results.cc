@@ -155,6 +155,11 @@ void CWcdmaApcClass::CheckDetectorSubbabndCompensation(uint32_t band, int paMode
 
 // ---- NVRAM ----
 
+WcdmaTxCalibrationRecord CWcdmaApcClass::ComposeTxCalibrationRecord(uint32_t band) const {
+    // The base class has no fix-gain paths: its PGA gains stay 0.
+    return PackTxCalibrationRecord(static_cast<uint8_t>(band + 1), m_txDac[band], m_levels[band]);
+}
+
 void CWcdmaApcClass::WriteInitialNvramData(uint32_t band) { WriteNvramData(band); }
 
 void CWcdmaApcClass::WriteCalibratedNvramData(uint32_t band) { WriteNvramData(band); }
@@ -211,9 +216,7 @@ void CWcdmaApcClass::WriteNvramDataToSingleBandByInterface(uint32_t band) {
     WcdmaTxCalibrationRequest request{};
     request.capabilityLevel = static_cast<uint8_t>(GetCapabilityLevel());
     request.flag = 1;
-    // The base class has no fix-gain paths: its PGA gains stay 0.
-    request.record =
-        PackTxCalibrationRecord(static_cast<uint8_t>(band + 1), m_txDac[band], m_levels[band]);
+    request.record = ComposeTxCalibrationRecord(band);
     Calls()
         .WithFailureLine(
             id, "QUORCalibrationLibrary::CWcdmaApcClass::WriteNvramDataToSingleBandByInterface() "

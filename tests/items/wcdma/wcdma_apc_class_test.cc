@@ -19,125 +19,6 @@ namespace QUORCalibrationLibrary {
 namespace wcdma_apc_testing {
 namespace {
 
-// Band 1's sub-bands (mid channel 9750 the fourth) and band 8's (mid 2785 the third).
-constexpr const char kBand1Subbands[] = "9620,9660,9700,9750,9800,9850,9888";
-constexpr const char kBand8Subbands[] = "2720,2750,2785,2820,2860";
-
-std::string WantedLine(double top) {
-    std::string line;
-    for (int index = 0; index < 80; ++index) {
-        line += std::to_string(top - index) + (index < 79 ? "," : "");
-    }
-    return line;
-}
-
-struct ApcCfg {
-    uint32_t bandMask = 0x01;
-    double band1Offset = 0.25;
-    int gainMax = 1600;
-    int gainMin = 50;
-    std::string extra;
-};
-
-std::string CfgText(const ApcCfg& setup) {
-    std::string text = "[WCDMA Common]\nWCDMA_BAND=" + std::to_string(setup.bandMask) +
-                       "\n[WCDMA TPC table]\nWCDMA_TPC_DELTA=0.25\n";
-    for (int band : {1, 8}) {
-        const std::string b = "BAND" + std::to_string(band);
-        for (const char* mode : {"PA_HIGH", "PA_MID", "PA_LOW"}) {
-            text += b + "_WCDMA_TPC_" + mode + "_GAIN_MAX=" + std::to_string(setup.gainMax) + "\n";
-            text += b + "_WCDMA_TPC_" + mode + "_GAIN_MIN=" + std::to_string(setup.gainMin) + "\n";
-        }
-        text += b + "_CH_MID_PA_HI_WANTED_P=" + WantedLine(24.25) + "\n";
-        text += b + "_CH_MID_PA_MID_WANTED_P=" + WantedLine(24.125) + "\n";
-        text += b + "_CH_MID_PA_LOW_WANTED_P=" + WantedLine(23.75) + "\n";
-    }
-    char offset[64];
-    std::snprintf(offset, sizeof offset, "BAND1_TPC_WANTED_P_OFFSET=%.3f\n", setup.band1Offset);
-    return text + offset + setup.extra;
-}
-
-class WcdmaApcClassTest : public WcdmaApcTest {
-  protected:
-    void UseSetup(const ApcCfg& setup) {
-        // The band mask is hexadecimal text.
-        char mask[16];
-        std::snprintf(mask, sizeof mask, "0x%X", setup.bandMask);
-        std::string cfg = CfgText(setup);
-        cfg.replace(cfg.find("WCDMA_BAND=") + 11, std::to_string(setup.bandMask).size(), mask);
-        UseCfg(cfg);
-    }
-
-    int MidUarfcn(int band) const { return band == 8 ? 2785 : 9750; }
-    double Target(int band, int paMode, int prf) {
-        static const char* const kKeys[2][3] = {
-            {"BAND1_CH_MID_PA_HI_WANTED_P", "BAND1_CH_MID_PA_MID_WANTED_P", "BAND1_CH_MID_PA_LOW_WANTED_P"},
-            {"BAND8_CH_MID_PA_HI_WANTED_P", "BAND8_CH_MID_PA_MID_WANTED_P", "BAND8_CH_MID_PA_LOW_WANTED_P"}};
-        const std::string offsetKey = "BAND" + std::to_string(band) + "_TPC_WANTED_P_OFFSET";
-        return CfgListValue(kKeys[band == 8][paMode], static_cast<size_t>(24 - prf)) +
-               CfgReal(offsetKey.c_str(), 0.0);
-    }
-
-    // The band's section with levels that start `offsetDb` too weak (a higher code).
-    std::string BandSection(int band, const std::vector<LevelText>& levels, double offsetDb,
-                            const std::string& extra = "") {
-        const double mid = UplinkMHz(band, MidUarfcn(band));
-        std::string modes, prfs, supplies, gains;
-        for (size_t i = 0; i < levels.size(); ++i) {
-            const LevelText& level = levels[i];
-            const int mode = ModeOfLetter(level.mode);
-            const int code = TrueCode(band, mode, Target(band, mode, level.prf), mid) +
-                             static_cast<int>(32 * offsetDb);
-            const std::string comma = i + 1 < levels.size() ? "," : "";
-            modes += level.mode + comma;
-            prfs += std::to_string(level.prf) + comma;
-            supplies += level.supply + comma;
-            char gain[32];
-            std::snprintf(gain, sizeof gain, "%.5f", code / 32.0);
-            gains += gain + comma;
-        }
-        const char* subbands = band == 8 ? kBand8Subbands : kBand1Subbands;
-        std::string text = "[WCDMA BAND" + std::to_string(band) + " TPC]\nStart1=4\nEnd1=8\n" +
-                           "Start2=20\nEnd2=24\n";
-        for (const char* mode : {"PA high mode", "PA middle mode", "PA low mode"}) {
-            text += std::string("Subband max uarfcn, ") + mode + "=" + subbands + "\n";
-        }
-        return text + "Power detector subband max uarfcn=" + subbands +
-               "\nPA OCTLEVEL PMU Level PA Mode=" + modes + "\nPA OCTLEVEL PMU Level Prf=" +
-               prfs + "\nPA OCTLEVEL PMU Level Dc2Dc=" + supplies +
-               "\nPA OCTLEVEL PMU Level PA Gain=" + gains + "\n" + extra;
-    }
-
-    // Level l of the item as the INI lists it (top first).
-    static int LevelOfListEntry(size_t entry) { return 7 - static_cast<int>(entry); }
-
-    void ExpectLevelsOnTarget(const CWcdmaApcClass& item, int band, double tolerance) {
-        const uint32_t index = static_cast<uint32_t>(band - 1);
-        const double mid = UplinkMHz(band, MidUarfcn(band));
-        for (size_t entry = 0; entry < kEightLevels.size(); ++entry) {
-            const LevelText& level = kEightLevels[entry];
-            const WcdmaPaOctLevelEntry& held =
-                item.Levels(index).levels[LevelOfListEntry(entry)];
-            const int mode = ModeOfLetter(level.mode);
-            EXPECT_NEAR(TrueOutput(band, mode, held.paGain, mid), Target(band, mode, level.prf),
-                        tolerance)
-                << "band " << band << " level " << LevelOfListEntry(entry);
-        }
-    }
-
-    void ExpectTrueCouplerLosses(const CWcdmaApcClass& item, int band, double tolerance) {
-        const uint32_t index = static_cast<uint32_t>(band - 1);
-        const std::string offsetKey = "BAND" + std::to_string(band) + "_TPC_WANTED_P_OFFSET";
-        const double offset = CfgReal(offsetKey.c_str(), 0.0);
-        const double ripple = DetectorRipple(band, UplinkMHz(band, MidUarfcn(band)));
-        for (int mode = 0; mode < 3; ++mode) {
-            const double expected = 8.0 * (BandTruth(band).couplerLossDb[mode] - ripple - offset);
-            EXPECT_NEAR(item.TxDac(index).modes[mode].vga[1], expected, tolerance)
-                << "band " << band << " mode " << mode;
-        }
-    }
-};
-
 struct RunCase {
     const char* name;
     uint32_t bandMask;
@@ -145,7 +26,7 @@ struct RunCase {
     double cableLossDb;
 };
 
-TEST_F(WcdmaApcClassTest, EveryLevelMeetsItsTargetAndEachModesCouplerLossIsTheTrueOne) {
+TEST_F(WcdmaApcTest, EveryLevelMeetsItsTargetAndEachModesCouplerLossIsTheTrueOne) {
     const RunCase cases[] = {
         {"clean band 1", 0x01, 0.0, 0.0},
         {"noisy band 1", 0x01, 0.04, 0.0},
@@ -189,7 +70,7 @@ TEST_F(WcdmaApcClassTest, EveryLevelMeetsItsTargetAndEachModesCouplerLossIsTheTr
     }
 }
 
-TEST_F(WcdmaApcClassTest, SubbandCompensationsCancelWhatEachChannelLacks) {
+TEST_F(WcdmaApcTest, SubbandCompensationsCancelWhatEachChannelLacks) {
     // A tilted band, so every channel lacks something against the mid one.
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.tx[{quorsim::SimRat::kWcdma, 1}].tiltDbPer100MHz = 1.5;
@@ -256,7 +137,7 @@ TEST_F(WcdmaApcClassTest, SubbandCompensationsCancelWhatEachChannelLacks) {
     }
 }
 
-TEST_F(WcdmaApcClassTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
+TEST_F(WcdmaApcTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
     // A weak PA: even code 0 gives less than the top level's target, so the search heads
     // below 0. The gain must stop at the CFG minimum, not wrap to a huge code.
     ApcCfg setup;
@@ -276,7 +157,7 @@ TEST_F(WcdmaApcClassTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
         << "and the phone was never sent a wrapped code";
 }
 
-TEST_F(WcdmaApcClassTest, AGainOutsideItsLimitsFailsTheCheckWithAFailRow) {
+TEST_F(WcdmaApcTest, AGainOutsideItsLimitsFailsTheCheckWithAFailRow) {
     // The initial gains are already right, so nothing moves them; the CFG limit lies below
     // the gain of the high mode's lowest level (about 1216 on this PA).
     ApcCfg setup;
@@ -296,7 +177,7 @@ TEST_F(WcdmaApcClassTest, AGainOutsideItsLimitsFailsTheCheckWithAFailRow) {
     }
 }
 
-TEST_F(WcdmaApcClassTest, ABandWithFewerLevelsCalibratesItsOwn) {
+TEST_F(WcdmaApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
     UseSetup(ApcCfg{});
     UseIni(BandSection(1, kEightLevels, 3.0, "PA OCTLEVEL Sections=5\n"));
     auto item = Make();
@@ -316,7 +197,7 @@ TEST_F(WcdmaApcClassTest, ABandWithFewerLevelsCalibratesItsOwn) {
     }
 }
 
-TEST_F(WcdmaApcClassTest, TheDumpReadsBackIntoTheSameTables) {
+TEST_F(WcdmaApcTest, TheDumpReadsBackIntoTheSameTables) {
     DescribePhone([] {
         auto phone = FiveBandPhone();
         phone.capability |= 1u << 1;  // phase compensation as I/Q pairs
@@ -362,7 +243,7 @@ TEST_F(WcdmaApcClassTest, TheDumpReadsBackIntoTheSameTables) {
     EXPECT_EQ(std::memcmp(a.detectorSubbands, b.detectorSubbands, sizeof a.detectorSubbands), 0);
 }
 
-TEST_F(WcdmaApcClassTest, APhoneWithAnNvramAccessLevelTakesOneTxRecordPerBand) {
+TEST_F(WcdmaApcTest, APhoneWithAnNvramAccessLevelTakesOneTxRecordPerBand) {
     auto phone = FiveBandPhone();
     phone.calibrationItems[8] = 1u | (2u << 4);  // Tx access level 2
     DescribePhone(phone);
@@ -405,7 +286,7 @@ struct SupplyCase {
     std::vector<uint8_t> registers;  // of levels 7 down to 0 when the run passes
 };
 
-TEST_F(WcdmaApcClassTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
+TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
     const std::vector<std::pair<uint32_t, uint32_t>> list = {
         {900, 7}, {1200, 9}, {1500, 12}, {3400, 30}};
     const SupplyCase cases[] = {
@@ -453,7 +334,7 @@ struct RefusedCase {
     int gainMax = 1600;
 };
 
-TEST_F(WcdmaApcClassTest, LevelsAndSettingsWithoutAMeaningAreRefusedBeforeTheyReachThePhone) {
+TEST_F(WcdmaApcTest, LevelsAndSettingsWithoutAMeaningAreRefusedBeforeTheyReachThePhone) {
     const RefusedCase cases[] = {
         {"a PA mode letter of none of the three modes", "",
          "PA OCTLEVEL PMU Level PA Mode=X,H,H,H,M,M,L,L\n", 3000},
@@ -488,7 +369,7 @@ TEST_F(WcdmaApcClassTest, LevelsAndSettingsWithoutAMeaningAreRefusedBeforeTheyRe
     }
 }
 
-TEST_F(WcdmaApcClassTest, AnyFailingCommandOrMeasurementEndsTheRunWithAFailure) {
+TEST_F(WcdmaApcTest, AnyFailingCommandOrMeasurementEndsTheRunWithAFailure) {
     const char* const calls[] = {
         "QUOR_3Grf_TxDpch_r",
         "QUOR_3Grf_SetTxPaOctLevData_r",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -43,6 +44,46 @@ inline int ModeOfLetter(const std::string& letter) {
 inline double UplinkMHz(int band, int uarfcn) {
     return band == 8 ? 340.0 + uarfcn / 5.0 : uarfcn / 5.0;
 }
+
+// Band 1's sub-bands (mid channel 9750 the fourth) and band 8's (mid 2785 the third).
+inline constexpr const char kBand1Subbands[] = "9620,9660,9700,9750,9800,9850,9888";
+inline constexpr const char kBand8Subbands[] = "2720,2750,2785,2820,2860";
+
+inline std::string WantedLine(double top) {
+    std::string line;
+    for (int index = 0; index < 80; ++index) {
+        line += std::to_string(top - index) + (index < 79 ? "," : "");
+    }
+    return line;
+}
+
+struct ApcCfg {
+    uint32_t bandMask = 0x01;
+    double band1Offset = 0.25;
+    int gainMax = 1600;
+    int gainMin = 50;
+    std::string extra;
+};
+
+inline std::string CfgText(const ApcCfg& setup) {
+    std::string text = "[WCDMA Common]\nWCDMA_BAND=" + std::to_string(setup.bandMask) +
+                       "\n[WCDMA TPC table]\nWCDMA_TPC_DELTA=0.25\n";
+    for (int band : {1, 8}) {
+        const std::string b = "BAND" + std::to_string(band);
+        for (const char* mode : {"PA_HIGH", "PA_MID", "PA_LOW"}) {
+            text += b + "_WCDMA_TPC_" + mode + "_GAIN_MAX=" + std::to_string(setup.gainMax) + "\n";
+            text += b + "_WCDMA_TPC_" + mode + "_GAIN_MIN=" + std::to_string(setup.gainMin) + "\n";
+        }
+        text += b + "_CH_MID_PA_HI_WANTED_P=" + WantedLine(24.25) + "\n";
+        text += b + "_CH_MID_PA_MID_WANTED_P=" + WantedLine(24.125) + "\n";
+        text += b + "_CH_MID_PA_LOW_WANTED_P=" + WantedLine(23.75) + "\n";
+    }
+    char offset[64];
+    std::snprintf(offset, sizeof offset, "BAND1_TPC_WANTED_P_OFFSET=%.3f\n", setup.band1Offset);
+    return text + offset + setup.extra;
+}
+
+// ---- The texts of a run and what they make the targets ----
 
 class WcdmaApcTest : public driver_testing::DriverTest {
   protected:
@@ -124,6 +165,84 @@ class WcdmaApcTest : public driver_testing::DriverTest {
             testing_support::NumberList(handle_->GetCfg()->ReadString("WCDMA TPC table", key, ""));
         EXPECT_LT(index, values.size()) << key;
         return index < values.size() ? values[index] : NAN;
+    }
+
+    void UseSetup(const ApcCfg& setup) {
+        // The band mask is hexadecimal text.
+        char mask[16];
+        std::snprintf(mask, sizeof mask, "0x%X", setup.bandMask);
+        std::string cfg = CfgText(setup);
+        cfg.replace(cfg.find("WCDMA_BAND=") + 11, std::to_string(setup.bandMask).size(), mask);
+        UseCfg(cfg);
+    }
+
+    int MidUarfcn(int band) const { return band == 8 ? 2785 : 9750; }
+    double Target(int band, int paMode, int prf) {
+        static const char* const kKeys[2][3] = {
+            {"BAND1_CH_MID_PA_HI_WANTED_P", "BAND1_CH_MID_PA_MID_WANTED_P", "BAND1_CH_MID_PA_LOW_WANTED_P"},
+            {"BAND8_CH_MID_PA_HI_WANTED_P", "BAND8_CH_MID_PA_MID_WANTED_P", "BAND8_CH_MID_PA_LOW_WANTED_P"}};
+        const std::string offsetKey = "BAND" + std::to_string(band) + "_TPC_WANTED_P_OFFSET";
+        return CfgListValue(kKeys[band == 8][paMode], static_cast<size_t>(24 - prf)) +
+               CfgReal(offsetKey.c_str(), 0.0);
+    }
+
+    // The band's section with levels that start `offsetDb` too weak (a higher code).
+    std::string BandSection(int band, const std::vector<LevelText>& levels, double offsetDb,
+                            const std::string& extra = "",
+                            const char* hysteresis = "Start1=4\nEnd1=8\nStart2=20\nEnd2=24\n") {
+        const double mid = UplinkMHz(band, MidUarfcn(band));
+        std::string modes, prfs, supplies, gains;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const LevelText& level = levels[i];
+            const int mode = ModeOfLetter(level.mode);
+            const int code = TrueCode(band, mode, Target(band, mode, level.prf), mid) +
+                             static_cast<int>(32 * offsetDb);
+            const std::string comma = i + 1 < levels.size() ? "," : "";
+            modes += level.mode + comma;
+            prfs += std::to_string(level.prf) + comma;
+            supplies += level.supply + comma;
+            char gain[32];
+            std::snprintf(gain, sizeof gain, "%.5f", code / 32.0);
+            gains += gain + comma;
+        }
+        const char* subbands = band == 8 ? kBand8Subbands : kBand1Subbands;
+        std::string text = "[WCDMA BAND" + std::to_string(band) + " TPC]\n" + hysteresis;
+        for (const char* mode : {"PA high mode", "PA middle mode", "PA low mode"}) {
+            text += std::string("Subband max uarfcn, ") + mode + "=" + subbands + "\n";
+        }
+        return text + "Power detector subband max uarfcn=" + subbands +
+               "\nPA OCTLEVEL PMU Level PA Mode=" + modes + "\nPA OCTLEVEL PMU Level Prf=" +
+               prfs + "\nPA OCTLEVEL PMU Level Dc2Dc=" + supplies +
+               "\nPA OCTLEVEL PMU Level PA Gain=" + gains + "\n" + extra;
+    }
+
+    // Level l of the item as the INI lists it (top first).
+    static int LevelOfListEntry(size_t entry) { return 7 - static_cast<int>(entry); }
+
+    void ExpectLevelsOnTarget(const CWcdmaApcClass& item, int band, double tolerance) {
+        const uint32_t index = static_cast<uint32_t>(band - 1);
+        const double mid = UplinkMHz(band, MidUarfcn(band));
+        for (size_t entry = 0; entry < kEightLevels.size(); ++entry) {
+            const LevelText& level = kEightLevels[entry];
+            const WcdmaPaOctLevelEntry& held =
+                item.Levels(index).levels[LevelOfListEntry(entry)];
+            const int mode = ModeOfLetter(level.mode);
+            EXPECT_NEAR(TrueOutput(band, mode, held.paGain, mid), Target(band, mode, level.prf),
+                        tolerance)
+                << "band " << band << " level " << LevelOfListEntry(entry);
+        }
+    }
+
+    void ExpectTrueCouplerLosses(const CWcdmaApcClass& item, int band, double tolerance) {
+        const uint32_t index = static_cast<uint32_t>(band - 1);
+        const std::string offsetKey = "BAND" + std::to_string(band) + "_TPC_WANTED_P_OFFSET";
+        const double offset = CfgReal(offsetKey.c_str(), 0.0);
+        const double ripple = DetectorRipple(band, UplinkMHz(band, MidUarfcn(band)));
+        for (int mode = 0; mode < 3; ++mode) {
+            const double expected = 8.0 * (BandTruth(band).couplerLossDb[mode] - ripple - offset);
+            EXPECT_NEAR(item.TxDac(index).modes[mode].vga[1], expected, tolerance)
+                << "band " << band << " mode " << mode;
+        }
     }
 
     std::unique_ptr<CWcdmaApcClass> Make() {

@@ -11,7 +11,7 @@ std::string WcdmaTpcSection(uint32_t bandIndex) {
 namespace wcdma_tx_rows {
 
 const ConfigRow* const kAllRows[] = {
-    &kDelta, &kRecursiveTimes, &kCalType, &kFetchDelay, &kGainMax[0], &kGainMax[1], &kGainMax[2],
+    &kDelta, &kRecursiveTimes, &kCalType, &kTopBackOff, &kFetchDelay, &kGainMax[0], &kGainMax[1], &kGainMax[2],
     &kGainMin[0], &kGainMin[1], &kGainMin[2], &kDetectorGainMax, &kDetectorGainMin,
     &kSubbandOffsetMax, &kSubbandOffsetMin, &kDetectorOffsetMax, &kDetectorOffsetMin,
     &kWantedOffset, &kMidUarfcn, &kWanted[0], &kWanted[1], &kWanted[2], &kCsvLog,

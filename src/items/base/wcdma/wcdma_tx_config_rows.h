@@ -38,6 +38,10 @@ inline constexpr ConfigRow kRecursiveTimes{
 inline constexpr ConfigRow kCalType{
     kWcdmaTpcTableSection, "WCDMA_TPC_CAL_TYPE", K::kInteger, "", 0, 255, "1",
     "the trigger type of the Tx measurement"};
+// Level 0 of the fix-gain items is calibrated this far below its PRF.
+inline constexpr ConfigRow kTopBackOff{
+    kWcdmaTpcTableSection, "8TH_PA_CALIBRATION_BACK_OFF", K::kInteger, "dB", -24, 24, "0",
+    "the back-off of PA control level 0"};
 inline constexpr ConfigRow kFetchDelay{
     kWcdmaTpcTableSection, "WCDMA_TPC_CAL_DELAY_BEFORE_FETCH (ms)", K::kInteger, "ms", 0, 10000,
     "0", "the wait between the phone's transmission and the measurement"};
