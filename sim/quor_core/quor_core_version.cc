@@ -2,7 +2,6 @@
 // profile holds under the query's name, else the bench's own texts; the newer query only when
 // its profile supports it (the support query tells the library which one to use).
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -21,21 +20,6 @@ namespace {
 
 constexpr const char* kBenchTexts[kModemVersionTexts] = {
     "QSIM6000", "QSIM6000_BASEBAND", "QSIM6000_RF", "QSIM.W26.01", "QSIM6000_HW1", "default"};
-
-// The record the profile holds for the query, copied over the zeroed answer; false without.
-template <typename Record>
-bool ProfileRecord(int handle, const char* query, Record* record) {
-    const auto profile = quorsim::CapabilityProfiles::Instance().Get(handle);
-    if (!profile) {
-        return false;
-    }
-    const auto found = profile->records.find(query);
-    if (found == profile->records.end()) {
-        return false;
-    }
-    std::memcpy(record, found->second.data(), std::min(found->second.size(), sizeof *record));
-    return true;
-}
 
 void CopyText(char* to, std::size_t size, const char* text) {
     std::strncpy(to, text, size - 1);
@@ -61,7 +45,8 @@ QUOR_RESULT QUOR_GetModemVersionInfo_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorFunctionNotSupported;
     }
     std::memset(record, 0, sizeof *record);
-    if (!ProfileRecord(handleId, __func__, record)) {
+    if (!quorsim::CapabilityProfiles::Instance().CopyRecord(handleId, __func__, record,
+                                                             sizeof *record)) {
         for (std::size_t i = 0; i < kModemVersionTexts; ++i) {
             CopyText(record->texts[i], kModemVersionTextSize, kBenchTexts[i]);
         }
@@ -79,7 +64,8 @@ QUOR_RESULT QUOR_QueryTargetVersion_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     std::memset(record, 0, sizeof *record);
-    if (!ProfileRecord(handleId, __func__, record)) {
+    if (!quorsim::CapabilityProfiles::Instance().CopyRecord(handleId, __func__, record,
+                                                             sizeof *record)) {
         char* const fields[kModemVersionTexts] = {record->chipName,        record->second,
                                                   record->third,           record->softwareVersion,
                                                   record->hardwareVersion, record->softwareFlavour};

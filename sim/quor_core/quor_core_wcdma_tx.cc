@@ -66,6 +66,21 @@ int DetectorReport(Bench& bench, int handle, const quorsim::PhoneRfState& state,
            held.DetectorSubbandCompensation(handle, state.band, state.channel);
 }
 
+// The NVRAM images are the records themselves; a buffer shorter than the record is refused.
+template <typename Record>
+QUOR_RESULT ComposeImage(const char* function, int handle, const Record* data,
+                         unsigned char* buffer, unsigned int length) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            function, handle, quorsim::Format("length=%u", length), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (data == nullptr || buffer == nullptr || length < sizeof *data) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(buffer, data, sizeof *data);
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -189,31 +204,14 @@ QUOR_RESULT QUOR_3Grf_SetTxDacData_B_r(int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
-// The NVRAM images are the records themselves; a buffer shorter than the record is refused.
 QUOR_RESULT QUOR_NVRAM_3G_Compose_txPaOctLevData_r(int handleId, const WcdmaPaOctLevelData* data,
                                                    unsigned char* buffer, unsigned int length) {
-    if (auto early = Bench::Instance().BeginTargetCommand(
-            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (data == nullptr || buffer == nullptr || length < sizeof *data) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(buffer, data, sizeof *data);
-    return quorsim::kQuorOk;
+    return ComposeImage(__func__, handleId, data, buffer, length);
 }
 
 QUOR_RESULT QUOR_NVRAM_3G_Compose_txdacData_B_r(int handleId, const WcdmaTxDacRecord* data,
                                                 unsigned char* buffer, unsigned int length) {
-    if (auto early = Bench::Instance().BeginTargetCommand(
-            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (data == nullptr || buffer == nullptr || length < sizeof *data) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    std::memcpy(buffer, data, sizeof *data);
-    return quorsim::kQuorOk;
+    return ComposeImage(__func__, handleId, data, buffer, length);
 }
 
 // The PGA fix-gain index the phone's next DPCH of level 0 runs in (0 and 3: none).
@@ -246,14 +244,9 @@ QUOR_RESULT QUOR_Util_QueryVpaVoltageList_r(int handleId, unsigned int timeoutMs
         return quorsim::kQuorInvalidArgument;
     }
     std::memset(record, 0, sizeof *record);
-    const auto profile = quorsim::CapabilityProfiles::Instance().Get(handleId);
-    if (profile) {
-        const auto found = profile->records.find(__func__);
-        if (found != profile->records.end()) {
-            std::memcpy(record, found->second.data(),
-                        std::min(found->second.size(), sizeof *record));
-            return quorsim::kQuorOk;
-        }
+    if (quorsim::CapabilityProfiles::Instance().CopyRecord(handleId, __func__, record,
+                                                           sizeof *record)) {
+        return quorsim::kQuorOk;
     }
     constexpr std::uint32_t kSteps = 26;
     record->count = kSteps;

@@ -114,6 +114,11 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // Logs "<qualified>() <status text>" and throws the item's status with the code.
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* qualified);
 
+    // The file a dump writes (null: the calibration-result file), null when the run has none;
+    // one key of a band's section written into it, the write checked.
+    TIniFile* DumpFile(TIniFile* file) const;
+    void WriteTpcKey(TIniFile* file, uint32_t band, const std::string& key,
+                     const std::string& value) const;
     // The band's Tx calibration record of the item's tables.
     virtual WcdmaTxCalibrationRecord ComposeTxCalibrationRecord(uint32_t band) const;
     WcdmaPaOctLevelData& MutableLevels(uint32_t band) { return m_levels[band]; }
@@ -170,6 +175,10 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void CheckCouplerLossDac(uint32_t band, int paMode, uint16_t value);
     void CheckPaGainSubbandCompensation(uint32_t band, int paMode, double value);
     void CheckDetectorSubbabndCompensation(uint32_t band, int paMode, double value);
+    void CheckCompensation(uint32_t band, int paMode, double value, double max, double min,
+                           const char* suffix, const char* check, const char* detail);
+    void EndCheck(bool pass, const std::string& row, const std::string& error, const char* detail,
+                  const char* qualified);
 
     void WriteNvramDataToSingleBandByNvram(uint32_t band);
     void WriteNvramDataToSingleBandByInterface(uint32_t band);

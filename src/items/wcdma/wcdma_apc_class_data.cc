@@ -348,20 +348,28 @@ void CWcdmaApcClass::ParsePaControlInitialValues(uint32_t band, TIniFile* file) 
     }
 }
 
+TIniFile* CWcdmaApcClass::DumpFile(TIniFile* file) const {
+    return file != nullptr ? file : Owner().GetCalibrationResult();
+}
+
+void CWcdmaApcClass::WriteTpcKey(TIniFile* file, uint32_t band, const std::string& key,
+                                 const std::string& value) const {
+    const std::string section = WcdmaTpcSection(band);
+    CheckCalibrationDataWritten(ICalibrationInterface::GetHandleId(),
+                                file->WriteString(section.c_str(), key.c_str(), value.c_str()),
+                                section.c_str());
+}
+
 void CWcdmaApcClass::DumpCompensationCalibrationData(uint32_t band, TIniFile* file) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaApcClass::DumpCompensationCalibrationData");
-    if (file == nullptr) {
-        file = Owner().GetCalibrationResult();
-    }
+    file = DumpFile(file);
     if (file == nullptr) {
         return;
     }
-    const std::string section = WcdmaTpcSection(band);
-    const char* s = section.c_str();
     const WcdmaTxDacRecord& dac = m_txDac[band];
     const auto write = [&](const std::string& key, const std::string& value) {
-        CheckCalibrationDataWritten(id, file->WriteString(s, key.c_str(), value.c_str()), s);
+        WriteTpcKey(file, band, key, value);
     };
     const auto uarfcnText = [](const WcdmaTxSubbandEntry& e) { return std::to_string(e.maxUarfcn); };
     const auto offsetText = [](const WcdmaTxSubbandEntry& e) {
@@ -389,17 +397,13 @@ void CWcdmaApcClass::DumpCompensationCalibrationData(uint32_t band, TIniFile* fi
 void CWcdmaApcClass::DumpPaControlCalibrationData(uint32_t band, TIniFile* file) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaApcClass::DumpPaControlCalibrationData");
-    if (file == nullptr) {
-        file = Owner().GetCalibrationResult();
-    }
+    file = DumpFile(file);
     if (file == nullptr) {
         return;
     }
-    const std::string section = WcdmaTpcSection(band);
-    const char* s = section.c_str();
     WcdmaTxDacRecord& dac = m_txDac[band];
     const auto write = [&](const std::string& key, const std::string& value) {
-        CheckCalibrationDataWritten(id, file->WriteString(s, key.c_str(), value.c_str()), s);
+        WriteTpcKey(file, band, key, value);
     };
     for (size_t i = 0; i < 4; ++i) {
         write(rows::kHysteresis[i].key, std::to_string(dac.hysteresis[i]));
@@ -438,7 +442,9 @@ void CWcdmaApcClass::DumpPaControlCalibrationData(uint32_t band, TIniFile* file)
         for (size_t i = 0; i < 3; ++i) {
             if (!WcdmaAngleOfPhaseWord(levels.phaseCompensation[i], phaseMode, &angles[i])) {
                 m_errorStatus.SetError(
-                    2002, ErrorDetailSectionKeyword(s, rows::kPhaseCompensation.key).c_str());
+                    2002, ErrorDetailSectionKeyword(WcdmaTpcSection(band).c_str(),
+                                                    rows::kPhaseCompensation.key)
+                              .c_str());
                 LogError(id, "%s() %s",
                          "QUORCalibrationLibrary::CWcdmaApcClass::DumpPaControlCalibrationData",
                          m_errorStatus.GetStatusText());
@@ -483,10 +489,8 @@ void CWcdmaApcClass::DumpPaControlCalibrationData(uint32_t band, TIniFile* file)
 void CWcdmaApcClass::DumpPaControlExtraPaGainCalibrationData(TIniFile* file, uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaApcClass::DumpPaControlExtraPaGainCalibrationData");
-    const std::string section = WcdmaTpcSection(band);
     for (const char* key : {"Pa control pga-g12a pa gain", "Pa control pga-g12b pa gain"}) {
-        CheckCalibrationDataWritten(id, file->WriteString(section.c_str(), key, "0"),
-                                    section.c_str());
+        WriteTpcKey(file, band, key, "0");
     }
 }
 

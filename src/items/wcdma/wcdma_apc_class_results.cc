@@ -1,6 +1,8 @@
 // Where the results of CWcdmaApcClass go: the value checks against the CFG limits with their
 // report rows, and the phone's NVRAM, by its records or by the Tx calibration record.
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -85,72 +87,86 @@ void CWcdmaApcClass::StartValueCheck(uint32_t band) {
     }
 }
 
+namespace {
+
+std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Formatted(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+}  // namespace
+
+// The four checks share one pattern: the report row with the verdict, and on a failure the
+// error line and 4000 with the check's detail.
+void CWcdmaApcClass::EndCheck(bool pass, const std::string& row, const std::string& error,
+                              const char* detail, const char* qualified) {
+    Owner().ReportLine(GetDisplayName(), "%s, %s", row.c_str(), pass ? "PASS" : "FAIL");
+    if (!pass) {
+        LogError(ICalibrationInterface::GetHandleId(), "%s", error.c_str());
+        Fail(4000, detail, qualified);
+    }
+}
+
 void CWcdmaApcClass::CheckPaGainDac(uint32_t band, int paMode, uint16_t value) {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CWcdmaApcClass::CheckPaGainDac(): Band: %d, PA mode: %d, PA Gain DAC: %d",
+    Log(ICalibrationInterface::GetHandleId(),
+        "CWcdmaApcClass::CheckPaGainDac(): Band: %d, PA mode: %d, PA Gain DAC: %d",
         static_cast<int>(band + 1), paMode, value);
     const int max = m_config[band].gainMax[paMode];
     const int min = m_config[band].gainMin[paMode];
     const bool pass = m_reportManager.CheckAndReport(CheckItemName(paMode, "-GainDAC").c_str(), "",
                                                      static_cast<int>(value), max, min);
-    Owner().ReportLine(GetDisplayName(), "%d, %d, %d, %d, %d, %s", static_cast<int>(band), paMode,
-                       value, min, max, pass ? "PASS" : "FAIL");
-    if (!pass) {
-        LogError(id, "CheckPaGainDac failed: check %d MIN: %d MAX: %d", value, min, max);
-        Fail(4000, "Pa Gain Dac", "QUORCalibrationLibrary::CWcdmaApcClass::CheckPaGainDac");
-    }
+    EndCheck(pass, Formatted("%d, %d, %d, %d, %d", static_cast<int>(band), paMode, value, min, max),
+             Formatted("CheckPaGainDac failed: check %d MIN: %d MAX: %d", value, min, max),
+             "Pa Gain Dac", "QUORCalibrationLibrary::CWcdmaApcClass::CheckPaGainDac");
 }
 
 void CWcdmaApcClass::CheckCouplerLossDac(uint32_t band, int paMode, uint16_t value) {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CWcdmaApcClass::CheckCouplerLossDac(): Band: %d, DAC: %d", static_cast<int>(band + 1),
-        value);
+    Log(ICalibrationInterface::GetHandleId(), "CWcdmaApcClass::CheckCouplerLossDac(): Band: %d, DAC: %d",
+        static_cast<int>(band + 1), value);
     const int max = m_config[band].detectorGainMax;
     const int min = m_config[band].detectorGainMin;
     const bool pass = m_reportManager.CheckAndReport(
         CheckItemName(paMode, "-CouplerLossDAC").c_str(), "", static_cast<int>(value), max, min);
-    Owner().ReportLine(GetDisplayName(), "Band: %d, DAC: %d, MIN: %d, MAX: %d, %s",
-                       static_cast<int>(band), value, min, max, pass ? "PASS" : "FAIL");
-    if (!pass) {
-        LogError(id, "CheckCouplerLossDac failed: check %d MIN: %d MAX: %d", value, min, max);
-        Fail(4000, "Coupler Loss Dac", "QUORCalibrationLibrary::CWcdmaApcClass::CheckCouplerLossDac");
-    }
+    EndCheck(pass,
+             Formatted("Band: %d, DAC: %d, MIN: %d, MAX: %d", static_cast<int>(band), value, min, max),
+             Formatted("CheckCouplerLossDac failed: check %d MIN: %d MAX: %d", value, min, max),
+             "Coupler Loss Dac", "QUORCalibrationLibrary::CWcdmaApcClass::CheckCouplerLossDac");
 }
 
 void CWcdmaApcClass::CheckPaGainSubbandCompensation(uint32_t band, int paMode, double value) {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CWcdmaApcClass::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f",
+    Log(ICalibrationInterface::GetHandleId(),
+        "CWcdmaApcClass::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f",
         static_cast<int>(band + 1), value);
-    const double max = m_config[band].subbandOffsetMax;
-    const double min = m_config[band].subbandOffsetMin;
-    const bool pass = m_reportManager.CheckAndReport(
-        CheckItemName(paMode, "-GainCompensationDAC").c_str(), "", value, max, min);
-    Owner().ReportLine(GetDisplayName(), "Band: %d, compensation: %f, MIN: %f, MAX: %f, %s",
-                       static_cast<int>(band), value, min, max, pass ? "PASS" : "FAIL");
-    if (!pass) {
-        LogError(id, "CheckPaGainSubbandCompensation failed: check %f MIN: %f MAX: %f", value, min,
-                 max);
-        Fail(4000, "Pa Gain Subband Compensation",
-             "QUORCalibrationLibrary::CWcdmaApcClass::CheckPaGainSubbandCompensation");
-    }
+    CheckCompensation(band, paMode, value, m_config[band].subbandOffsetMax,
+                      m_config[band].subbandOffsetMin, "-GainCompensationDAC",
+                      "CheckPaGainSubbandCompensation", "Pa Gain Subband Compensation");
 }
 
 void CWcdmaApcClass::CheckDetectorSubbabndCompensation(uint32_t band, int paMode, double value) {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CWcdmaApcClass::CheckDetectorSubbabndCompensation(): Band: %d, compensation: %f",
+    Log(ICalibrationInterface::GetHandleId(),
+        "CWcdmaApcClass::CheckDetectorSubbabndCompensation(): Band: %d, compensation: %f",
         static_cast<int>(band + 1), value);
-    const double max = m_config[band].detectorOffsetMax;
-    const double min = m_config[band].detectorOffsetMin;
-    const bool pass = m_reportManager.CheckAndReport(
-        CheckItemName(paMode, "-CouplerLossCompensationDAC").c_str(), "", value, max, min);
-    Owner().ReportLine(GetDisplayName(), "Band: %d, compensation: %f, MIN: %f, MAX: %f, %s",
-                       static_cast<int>(band), value, min, max, pass ? "PASS" : "FAIL");
-    if (!pass) {
-        LogError(id, "CheckDetectorSubbabndCompensation failed: check %f MIN: %f MAX: %f", value,
-                 min, max);
-        Fail(4000, "Detector Subbabnd Compensation",
-             "QUORCalibrationLibrary::CWcdmaApcClass::CheckDetectorSubbabndCompensation");
-    }
+    CheckCompensation(band, paMode, value, m_config[band].detectorOffsetMax,
+                      m_config[band].detectorOffsetMin, "-CouplerLossCompensationDAC",
+                      "CheckDetectorSubbabndCompensation", "Detector Subbabnd Compensation");
+}
+
+void CWcdmaApcClass::CheckCompensation(uint32_t band, int paMode, double value, double max,
+                                       double min, const char* suffix, const char* check,
+                                       const char* detail) {
+    const bool pass =
+        m_reportManager.CheckAndReport(CheckItemName(paMode, suffix).c_str(), "", value, max, min);
+    const std::string qualified = std::string("QUORCalibrationLibrary::CWcdmaApcClass::") + check;
+    EndCheck(pass,
+             Formatted("Band: %d, compensation: %f, MIN: %f, MAX: %f", static_cast<int>(band),
+                       value, min, max),
+             Formatted("%s failed: check %f MIN: %f MAX: %f", check, value, min, max), detail,
+             qualified.c_str());
 }
 
 // ---- NVRAM ----

@@ -210,14 +210,12 @@ void CWcdmaApcV2Class::PopulateInitialValues() {
 void CWcdmaApcV2Class::DumpPaControlExtraPaGainCalibrationData(TIniFile* file, uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaApcV2Class::DumpPaControlExtraPaGainCalibrationData");
-    const std::string section = WcdmaTpcSection(band);
     const std::pair<const char*, uint16_t> keys[] = {{"Pa control pga-g12a pa gain", m_pga12a[band]},
                                                      {"Pa control pga-g12b pa gain", m_pga12b[band]}};
     for (const auto& [key, gain] : keys) {
         char text[32];
         std::snprintf(text, sizeof text, "%.5lf", gain / 32.0);
-        CheckCalibrationDataWritten(id, file->WriteString(section.c_str(), key, text),
-                                    section.c_str());
+        WriteTpcKey(file, band, key, text);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "handle/handle_test_support.h"
+#include "items/base/config_row_probe.h"
 #include "items/base/gsm/gsm_config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -58,44 +59,7 @@ class GsmConfigRowsTest : public ::testing::Test {
     // Reads the row from a file that holds `line` (or nothing); the refusal's detail, or ""
     // when the read passed.
     std::string Read(const ConfigRow& row, const std::string& line) {
-        const std::string path = m_folder.File("rows.cfg");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        const std::string text = "[" + std::string(row.section) + "]\n" + line;
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        TIniFile ini(path.c_str());
-        CQuorErrorStatus status;
-        ConfigReader reader(&ini, status);
-        try {
-            switch (row.kind) {
-                case ConfigKind::kInteger:
-                    reader.Integer(row, "GSM900");
-                    break;
-                case ConfigKind::kReal:
-                    reader.Real(row, "GSM900");
-                    break;
-                case ConfigKind::kFlag:
-                    reader.Flag(row, "GSM900");
-                    break;
-                case ConfigKind::kHexMask:
-                    reader.Mask(row, "GSM900");
-                    break;
-                case ConfigKind::kText:
-                    reader.Text(row, "GSM900");
-                    break;
-                case ConfigKind::kIntegerList:
-                    reader.IntegerList(row, "GSM900", 64);
-                    break;
-                case ConfigKind::kRealList:
-                    reader.RealList(row, "GSM900", 64);
-                    break;
-            }
-        } catch (const CQuorErrorStatus& thrown) {
-            EXPECT_EQ(thrown.GetCode(), 2002);
-            return thrown.GetDetail();
-        }
-        return "";
+        return ReadConfigRowOnce(m_folder.File("rows.cfg"), row, "GSM900", line);
     }
     testing_support::TemporaryFolder m_folder;
 };

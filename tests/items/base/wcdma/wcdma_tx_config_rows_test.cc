@@ -7,50 +7,19 @@
 #include <string>
 
 #include "handle/handle_test_support.h"
+#include "items/base/config_row_probe.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-// Reads the row once from a file holding `line` under its section; the refusal's detail, or
-// "" when the read passed.
-std::string ReadRow(const testing_support::TemporaryFolder& folder, const ConfigRow& original,
+// The row in its own section, or a band's data section for the rows whose section the read
+// gives.
+std::string ReadRow(const testing_support::TemporaryFolder& folder, const ConfigRow& row,
                     const std::string& line) {
-    const ConfigRow row = original.section[0] == '\0' ? InSection(original, "WCDMA BAND1 TPC")
-                                                      : original;
-    const std::string path = folder.File("rows.ini");
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    const std::string text = "[" + std::string(row.section) + "]\n" + line;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    TIniFile ini(path.c_str());
-    CQuorErrorStatus status;
-    ConfigReader reader(&ini, status);
-    try {
-        switch (row.kind) {
-            case ConfigKind::kInteger:
-                reader.Integer(row, "PA high mode");
-                break;
-            case ConfigKind::kReal:
-                reader.Real(row, "PA high mode");
-                break;
-            case ConfigKind::kFlag:
-                reader.Flag(row, "PA high mode");
-                break;
-            case ConfigKind::kIntegerList:
-                reader.IntegerList(row, "PA high mode", 80);
-                break;
-            case ConfigKind::kRealList:
-                reader.RealList(row, "PA high mode", 80);
-                break;
-            default:
-                reader.Text(row, "PA high mode");
-                break;
-        }
-    } catch (const CQuorErrorStatus& thrown) {
-        return thrown.GetDetail();
-    }
-    return "";
+    return ReadConfigRowOnce(folder.File("rows.ini"),
+                             row.section[0] == '\0' ? InSection(row, "WCDMA BAND1 TPC") : row,
+                             "PA high mode", line);
 }
 
 TEST(WcdmaTxConfigRowsTest, EveryDefaultReadsAndEveryNumberBeyondItsRowIsRefusedByName) {
