@@ -70,13 +70,17 @@ BENCHMARK(BM_LogStampedLineToFile);
 
 // Turns of 64 stamped lines and 64 bare writes of lines of the same bytes (stamp, tag and
 // text) to a file opened for appending as the log is; the ratio is the logger's time per line
-// over the bare write's.
-void BM_StampedLineAgainstBareWrite(benchmark::State& state) {
+// over the bare write's. With both going to the null device, whose write costs little more
+// than the system call, the difference is what the library adds to a line.
+void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) {
     constexpr int kTurn = 64;
     const uint32_t id = 2;
     StartHandle(id);
-    const int bare =
-        open(Folder().BareFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (toNullDevice) {
+        QUORCalibrationLibrary_Handle_Array::Instance().Get(id)->SetLogPath(L"/dev/null");
+    }
+    const std::string barePath = toNullDevice ? "/dev/null" : Folder().BareFile();
+    const int bare = open(barePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (bare < 0) {
         state.SkipWithError("cannot open the file of the bare writes");
         EndHandle(id);
@@ -113,7 +117,9 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state) {
         written += end - bareStart;
     }
     close(bare);
-    std::remove(Folder().BareFile().c_str());
+    if (!toNullDevice) {
+        std::remove(Folder().BareFile().c_str());
+    }
     EndHandle(id);
     if (failed) {
         state.SkipWithError("a bare write failed");
@@ -125,8 +131,10 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state) {
     state.counters["log_ns_per_line"] = logNs;
     state.counters["bare_write_ns"] = bareNs;
     state.counters["ratio_to_bare_write"] = logNs / bareNs;
+    state.counters["beyond_bare_write_ns"] = logNs - bareNs;
 }
-BENCHMARK(BM_StampedLineAgainstBareWrite)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StampedLineAgainstBareWrite, file, false)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StampedLineAgainstBareWrite, null_device, true)->UseRealTime();
 
 // The text of the line above alone, formatted by the logger's formatter and by vsnprintf.
 int FormatWith(int (*format)(char*, size_t, const char*, va_list), char* out, size_t size,

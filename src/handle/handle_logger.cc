@@ -8,6 +8,7 @@
 
 #include "foundation/common/file_helpers.h"
 #include "foundation/log/printf_format.h"
+#include "foundation/log/short_copy.h"
 #include "foundation/portable/scoped_lock.h"
 #include "foundation/portable/shared_file.h"
 #include "foundation/portable/text_conversion.h"
@@ -103,8 +104,12 @@ char* HandleLogger::ComposeLine(int level, bool stamped, size_t length,
     const LevelTag& tag = TagOf(level);
     char* text = m_formatBuffer.get() + kLinePrefixSize;
     char* line = text - tag.length - stampLength;
-    std::memcpy(line, m_stampBuffer, stampLength);
-    std::memcpy(line + stampLength, tag.text, tag.length);
+    if (stampLength == LocalTimeStamper::kStampLength) {
+        std::memcpy(line, m_stampBuffer, LocalTimeStamper::kStampLength);  // inlined
+    } else {
+        std::memcpy(line, m_stampBuffer, stampLength);
+    }
+    CopyShort(line + stampLength, tag.text, tag.length);
     *lineLength = stampLength + tag.length + length;
     return line;
 }

@@ -5,9 +5,10 @@
 // (the binding, the instrument library) keep their order; the report files format through
 // the same buffer under the same lock.
 //
-// A stamped line costs about what writing it costs: the text is formatted (FormatPrintf) into
-// the format buffer behind room for the stamp and the tag, which are put in front of it, and
-// the line goes to the file with one write, from the same buffer; no line allocates.
+// A stamped line costs its write, its formatting, a clock read and the lock: the text is
+// formatted (FormatPrintf) into the format buffer behind room for the stamp and the tag, which
+// are put in front of it, and the line goes to the file with one write, from the same buffer;
+// no line allocates.
 
 #include <cstdarg>
 #include <cstddef>

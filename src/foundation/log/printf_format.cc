@@ -10,11 +10,16 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/log/short_copy.h"
+
 namespace QUORCalibrationLibrary {
 namespace {
 
 // The largest precision formatted here; printf has no limit, but nothing logs more.
 constexpr int kMaxPrecision = 60;
+// The longest number text made here: a sign, 309 integer digits of a double, the point and
+// the decimals.
+constexpr size_t kLongestNumber = 32 + kMaxPrecision + 320;
 
 // Writes into a bounded text; past its end only the failure is kept.
 class Output {
@@ -25,7 +30,7 @@ class Output {
         if (length > static_cast<size_t>(m_end - m_next)) {
             return false;
         }
-        std::memcpy(m_next, text, length);
+        CopyShort(m_next, text, length);
         m_next += length;
         return true;
     }
@@ -52,6 +57,24 @@ class Output {
             return Put(text, sign) && Fill('0', padding) && Put(text + sign, length - sign);
         }
         return Fill(' ', padding) && Put(text, length);
+    }
+    // Puts the text that `make(begin)` writes from `begin` (returning its end; at most
+    // `longest` bytes) in a field of `width`. Without padding it is written in place: digits
+    // copied out of a buffer just written byte by byte would wait for those stores.
+    template <class Make>
+    bool Made(size_t longest, size_t width, bool left, bool zeros, Make&& make) {
+        if (width == 0 && longest <= static_cast<size_t>(m_end - m_next)) {
+            char* end = make(m_next);
+            if (end == nullptr) {
+                return false;
+            }
+            m_next = end;
+            return true;
+        }
+        char number[kLongestNumber];
+        const char* end = make(number);
+        return end != nullptr &&
+               Field(number, static_cast<size_t>(end - number), width, left, zeros);
     }
     // Copies the format's text up to its next "%" or its end; false when it does not fit.
     bool Literal(const char*& p) {
@@ -201,7 +224,6 @@ int FormatCommon(char* out, size_t size, const char* fmt, va_list args) {
             length = Width::kSize;
         }
         const char conversion = *p++;
-        char number[32 + kMaxPrecision + 320];
         switch (conversion) {
             case 'd':
             case 'i': {
@@ -223,9 +245,10 @@ int FormatCommon(char* out, size_t size, const char* fmt, va_list args) {
                         value = static_cast<long long>(va_arg(args, size_t));
                         break;
                 }
-                const auto made = std::to_chars(number, number + sizeof number, value);
-                if (!text.Field(number, static_cast<size_t>(made.ptr - number), width, left,
-                                zeros)) {
+                // A sign and the 19 digits of a long long.
+                if (!text.Made(20, width, left, zeros, [value](char* at) {
+                        return std::to_chars(at, at + 20, value).ptr;
+                    })) {
                     return -1;
                 }
                 break;
@@ -251,17 +274,19 @@ int FormatCommon(char* out, size_t size, const char* fmt, va_list args) {
                         value = va_arg(args, size_t);
                         break;
                 }
-                const auto made = std::to_chars(number, number + sizeof number, value,
-                                                conversion == 'u' ? 10 : 16);
-                if (conversion == 'X') {
-                    for (char* c = number; c != made.ptr; ++c) {
-                        if (*c >= 'a' && *c <= 'f') {
-                            *c = static_cast<char>(*c - 'a' + 'A');
+                // The 20 digits of an unsigned long long.
+                if (!text.Made(20, width, left, zeros, [value, conversion](char* at) {
+                        char* end =
+                            std::to_chars(at, at + 20, value, conversion == 'u' ? 10 : 16).ptr;
+                        if (conversion == 'X') {
+                            for (char* c = at; c != end; ++c) {
+                                if (*c >= 'a' && *c <= 'f') {
+                                    *c = static_cast<char>(*c - 'a' + 'A');
+                                }
+                            }
                         }
-                    }
-                }
-                if (!text.Field(number, static_cast<size_t>(made.ptr - number), width, left,
-                                zeros)) {
+                        return end;
+                    })) {
                     return -1;
                 }
                 break;
@@ -300,17 +325,15 @@ int FormatCommon(char* out, size_t size, const char* fmt, va_list args) {
                 if (!std::isfinite(value) || digits > kMaxPrecision || !DecimalPointIsDot()) {
                     return -1;
                 }
-                char* end = QuickFixed(number, value, digits);
-                if (end == nullptr) {
-                    const auto made = std::to_chars(number, number + sizeof number, value,
-                                                    std::chars_format::fixed, digits);
-                    if (made.ec != std::errc()) {
-                        return -1;
-                    }
-                    end = made.ptr;
-                }
-                if (!text.Field(number, static_cast<size_t>(end - number), width, left,
-                                zeros)) {
+                if (!text.Made(kLongestNumber, width, left, zeros, [value, digits](char* at) {
+                        char* end = QuickFixed(at, value, digits);
+                        if (end == nullptr) {
+                            const auto made = std::to_chars(at, at + kLongestNumber, value,
+                                                            std::chars_format::fixed, digits);
+                            end = made.ec == std::errc() ? made.ptr : nullptr;
+                        }
+                        return end;
+                    })) {
                     return -1;
                 }
                 break;

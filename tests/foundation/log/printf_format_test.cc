@@ -111,6 +111,26 @@ TEST(PrintfFormat, OtherConversionsAndValuesAreLeftToPrintf) {
     EXPECT_SAME_AS_PRINTF("trailing %", 0);
 }
 
+// Literal pieces and strings of every short length, and numbers that end at, just before or
+// just past the end of the buffer.
+TEST(PrintfFormat, PiecesOfEveryLengthAndNumbersAtTheBufferEnd) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMN";
+    for (size_t n = 0; n <= 40; ++n) {
+        const std::string piece = letters.substr(0, n);
+        const std::string fmt = piece + "%d" + piece + "%s|%llu %X%.3f";
+        for (size_t size = 1; size <= 2 * n + 70; ++size) {
+            const Formatted ours =
+                Ours(size, fmt.c_str(), -123456789, piece.c_str(),
+                     std::numeric_limits<unsigned long long>::max(), 0xbeefu, -2.5);
+            const Formatted theirs =
+                Theirs(size, fmt.c_str(), -123456789, piece.c_str(),
+                       std::numeric_limits<unsigned long long>::max(), 0xbeefu, -2.5);
+            ASSERT_EQ(ours.result, theirs.result) << n << " in " << size;
+            ASSERT_EQ(ours.text, theirs.text) << n << " in " << size;
+        }
+    }
+}
+
 TEST(PrintfFormat, TextLongerThanTheBufferIsCutLikePrintf) {
     const std::string longText(300, 'y');
     for (const size_t size : {size_t{1}, size_t{2}, size_t{299}, size_t{300}, size_t{301}}) {
