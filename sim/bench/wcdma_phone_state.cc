@@ -262,6 +262,22 @@ int WcdmaPhoneState::CouplerLoss(int handle, int band, int paMode) const {
         kWcdmaTxRecordCouplerLoss + kWcdmaTxRecordModeStride * static_cast<std::size_t>(paMode));
 }
 
+std::optional<int> WcdmaPhoneState::ModeGain(int handle, int band, int paMode) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr || paMode < 0 || paMode > 2) {
+        return std::nullopt;
+    }
+    const auto found = phone->records.find(band);
+    if (found == phone->records.end()) {
+        return std::nullopt;
+    }
+    // The first VGA word sits just before the coupler loss.
+    return RecordField<std::uint16_t>(found->second,
+                                      kWcdmaTxRecordCouplerLoss - 2 +
+                                          kWcdmaTxRecordModeStride * static_cast<std::size_t>(paMode));
+}
+
 int WcdmaPhoneState::DetectorSubbandCompensation(int handle, int band,
                                                  std::uint32_t uarfcn) const {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -68,6 +68,9 @@ class WcdmaPhoneState {
     // detector's reading.
     int PaSubbandCompensation(int handle, int band, int paMode, std::uint32_t uarfcn) const;
     int CouplerLoss(int handle, int band, int paMode) const;
+    // The PA gain (1/16 dB) of a PA mode in the written record, for phones with one gain per
+    // PA mode instead of PA control levels; nothing without a record.
+    std::optional<int> ModeGain(int handle, int band, int paMode) const;
     int DetectorSubbandCompensation(int handle, int band, std::uint32_t uarfcn) const;
 
     // The PGA fix-gain index the phone is in (0 and 3: none), and the PGA gain of the written

@@ -47,6 +47,15 @@ bool UnsignedDetector(int handle) {
     return (chip >= 2 && chip <= 9) || chip == 16;
 }
 
+// Bit 0 of the phone's WCDMA capability word: its Tx runs through PA control levels; without
+// it the phone holds one PA gain per PA mode.
+bool HasPaControlLevels(int handle) {
+    std::uint32_t capability = 1;
+    quorsim::CapabilityProfiles::Instance().CopyRecord(handle, "QUOR_3Grf_QueryUeCapability_r",
+                                                       &capability, sizeof capability);
+    return (capability & 1u) != 0;
+}
+
 // The detector's reading of the WCDMA transmission on air, 1/32 dB.
 int DetectorReport(Bench& bench, int handle, const quorsim::PhoneRfState& state, int paMode) {
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
@@ -110,8 +119,17 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
     WcdmaPhoneState& held = WcdmaPhoneState::Instance();
     int levelIndex = -1;
-    const std::optional<WcdmaPaOctLevelEntry> level =
+    std::optional<WcdmaPaOctLevelEntry> level =
         held.LevelFor(handleId, request->band, request->paMode, request->tpcIndex, &levelIndex);
+    if (!HasPaControlLevels(handleId)) {
+        // One PA gain per PA mode (1/16 dB), whatever the TPC index.
+        const std::optional<int> gain = held.ModeGain(handleId, request->band, request->paMode);
+        level.reset();
+        if (gain) {
+            level = WcdmaPaOctLevelEntry{};
+            level->paGain = static_cast<std::uint16_t>(2 * *gain);
+        }
+    }
     if (!level) {
         // No PA control level of the mode at that TPC index: the phone does not transmit.
         phone.StopRf();

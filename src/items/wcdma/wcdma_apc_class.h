@@ -127,6 +127,19 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void CheckLevel(uint32_t band, int level, const char* qualified);
     void StartPaControlLevelCalibrationByIndex(uint32_t band, int level);
     double SampleTxPowerPaCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
+    // The output and the detector's report of one transmission.
+    double SampleTxPowerPaCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex,
+                              uint16_t* report);
+    void StartSubbandCalibration(uint32_t band);
+    void TesterPreSetting();
+    void TesterChangeBandForMidChannel(uint32_t band);
+    void SetCompensationRuntimeToTarget(uint32_t band);
+    void CheckPaGainDac(uint32_t band, int paMode, uint16_t value);
+    void CheckCouplerLossDac(uint32_t band, int paMode, uint16_t value);
+    void CheckPaGainSubbandCompensation(uint32_t band, int paMode, double value);
+    void CheckDetectorSubbabndCompensation(uint32_t band, int paMode, double value);
+    WcdmaTxDacRecord& MutableTxDac(uint32_t band) { return m_txDac[band]; }
+    int32_t RecursiveTimes() const { return m_recursiveTimes; }
     // A gain code held to the PA mode's CFG limits (never wrapped), with a line when held.
     uint16_t ClampedGain(uint32_t band, int paMode, int32_t gain);
 
@@ -155,26 +168,15 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
 
     double PaControlLevelCalibrationIterationByIndex(uint32_t band, int level);
     void StartCouplerLossCalibration(uint32_t band);
-    void StartSubbandCalibration(uint32_t band);
-    void TesterPreSetting();
-    void TesterChangeBandForMidChannel(uint32_t band);
     void ForcedTradCalIntoAptMdoe(uint32_t phase);
 
     void DutTx(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
     double SampleTxPower(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
-    // The output and the detector's report of one transmission.
-    double SampleTxPowerPaCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex,
-                              uint16_t* report);
     double SampleTxPowerSubbandCal(uint32_t band, uint16_t uarfcn, int paMode,
                                    uint16_t tpcIndex, uint16_t* report);
     uint16_t InitiatePdMeasurement(uint16_t tpcIndex);
     void SetOctLevelPaControlRuntimeToTarget(uint32_t band);
-    void SetCompensationRuntimeToTarget(uint32_t band);
 
-    void CheckPaGainDac(uint32_t band, int paMode, uint16_t value);
-    void CheckCouplerLossDac(uint32_t band, int paMode, uint16_t value);
-    void CheckPaGainSubbandCompensation(uint32_t band, int paMode, double value);
-    void CheckDetectorSubbabndCompensation(uint32_t band, int paMode, double value);
     void CheckCompensation(uint32_t band, int paMode, double value, double max, double min,
                            const char* suffix, const char* check, const char* detail);
     void EndCheck(bool pass, const std::string& row, const std::string& error, const char* detail,

@@ -14,7 +14,7 @@ const ConfigRow* const kAllRows[] = {
     &kDelta, &kRecursiveTimes, &kCalType, &kTopBackOff, &kFetchDelay, &kGainMax[0], &kGainMax[1], &kGainMax[2],
     &kGainMin[0], &kGainMin[1], &kGainMin[2], &kDetectorGainMax, &kDetectorGainMin,
     &kSubbandOffsetMax, &kSubbandOffsetMin, &kDetectorOffsetMax, &kDetectorOffsetMin,
-    &kWantedOffset, &kMidUarfcn, &kWanted[0], &kWanted[1], &kWanted[2], &kCsvLog,
+    &kWantedOffset, &kMidUarfcn, &kWanted[0], &kWanted[1], &kWanted[2], &kPaModeCalNum, &kMiddleModeTpcIndex, &kCsvLog,
     &kHysteresis[0], &kHysteresis[1], &kHysteresis[2], &kHysteresis[3], &kDcdcLevel[0],
     &kDcdcLevel[1], &kModeDcdcLevel, &kModeDcdcDac, &kModeVbias, &kModeVm1, &kModeVm2, &kVgaDac,
     &kSubbandMaxUarfcn, &kSubbandOffsetDb, &kSubbandOffsetDac, &kTemperatureOffsetDb,

@@ -84,6 +84,15 @@ inline constexpr ConfigRow kWanted[3] = {
     {kWcdmaTpcTableSection, "BAND%s_CH_MID_PA_MID_WANTED_P", K::kRealList, "dBm", -100, 50, "", "the wanted power of a TPC index"},
     {kWcdmaTpcTableSection, "BAND%s_CH_MID_PA_LOW_WANTED_P", K::kRealList, "dBm", -100, 50, "", "the wanted power of a TPC index"}};
 
+// The PA modes the one-gain-per-mode item calibrates: 1 the middle mode alone.
+inline constexpr ConfigRow kPaModeCalNum{
+    kWcdmaTpcTableSection, "WCDMA_PA_MODE_CAL_NUM", K::kInteger, "", 1, 3, "3",
+    "the PA modes calibrated"};
+// The TPC index at which the one-gain-per-mode item calibrates the middle mode.
+inline constexpr ConfigRow kMiddleModeTpcIndex{
+    "WCDMA FHC Factory Settings", "WCDMA_TPC_CAL_POWER_INDEX_FOR_PGA_MID_PA_MODE", K::kInteger, "",
+    0, 79, "18", "the middle mode's TPC index"};
+
 // ---- CFG: "WCDMA Common" ----
 inline constexpr ConfigRow kCsvLog{
     "WCDMA Common", "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV log switch"};
