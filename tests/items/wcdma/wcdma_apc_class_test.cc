@@ -326,6 +326,57 @@ TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
     }
 }
 
+struct PhoneKindCase {
+    const char* name;
+    uint32_t rfChipId;
+    uint32_t couplerSectionItem;  // calibration item 11
+    uint32_t aptWord;             // multi-mode RF item 16
+};
+
+TEST_F(WcdmaApcTest, EachPhoneKindGetsTheTrueCouplerLossThroughItsOwnSteps) {
+    // Levels whose first and last PRF of each mode average (integer division) onto a level.
+    const std::vector<LevelText> levels = {
+        {"H", 24, "3.4V"}, {"H", 22, "3.4V"}, {"H", 20, "3.4V"}, {"M", 14, "1.2V"},
+        {"M", 12, "1.2V"}, {"M", 10, "1.2V"}, {"L", 3, "0.9V"},  {"L", 2, "0.9V"}};
+    const PhoneKindCase cases[] = {
+        {"a chip whose detector reports unsigned, 80 dB up", 5, 0, 0},
+        {"coupler steps on the levels of each mode", 0x11, 1, 0},
+        {"an APT phone held in the traditional calibration", 0x11, 0, 0x21},
+    };
+    for (const PhoneKindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto phone = FiveBandPhone();
+        phone.rfChipId = c.rfChipId;
+        phone.calibrationItems[11] = c.couplerSectionItem;
+        DescribePhone(phone);
+        quorsim::capability::SetMmrfItem(Id(), 16, c.aptWord);
+        handle_->ResetTargetInfo();
+        UseSetup(ApcCfg{});
+        UseIni(BandSection(1, c.couplerSectionItem != 0 ? levels : kEightLevels, 2.0, "",
+                           c.couplerSectionItem != 0 ? "Start1=10\nEnd1=14\nStart2=20\nEnd2=24\n"
+                                                     : "Start1=4\nEnd1=8\nStart2=20\nEnd2=24\n"));
+        quorsim::journal::Clear();
+        auto item = Make();
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+        const double ripple = DetectorRipple(1, UplinkMHz(1, 9750));
+        for (int mode = 0; mode < 3; ++mode) {
+            EXPECT_NEAR(item->TxDac(0).modes[mode].vga[1],
+                        8.0 * (BandTruth(1).couplerLossDb[mode] - ripple -
+                               CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0)),
+                        1.0)
+                << "mode " << mode;
+        }
+        const std::vector<std::string> switches = FieldsOf("QUOR_MMRf_ForceTradCalIntoAptMode_r");
+        if (c.aptWord != 0) {
+            ASSERT_EQ(switches.size(), 2u);
+            EXPECT_NE(switches[0].find("phase=1"), std::string::npos);
+            EXPECT_NE(switches[1].find("phase=2"), std::string::npos);
+        } else {
+            EXPECT_TRUE(switches.empty());
+        }
+    }
+}
+
 struct RefusedCase {
     const char* name;
     std::string cfg;

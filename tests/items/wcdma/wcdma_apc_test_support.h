@@ -245,6 +245,17 @@ class WcdmaApcTest : public driver_testing::DriverTest {
         }
     }
 
+    // The fields of every journalled call of the function on this DUT.
+    std::vector<std::string> FieldsOf(const std::string& function) const {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields.push_back(entry.fields);
+            }
+        }
+        return fields;
+    }
+
     std::unique_ptr<CWcdmaApcClass> Make() {
         return std::make_unique<CWcdmaApcClass>(handle_, id_, true);
     }
