@@ -114,8 +114,7 @@ void LoadWcdmaTxFromRecord(int handle, const char* lid, const unsigned char* byt
     }
     int band = 0;
     char tail = 0;
-    if (std::sscanf(lid, "NVRAM_EF_UL1_TXPAOCTLEV_BAND%d_LI%c", &band, &tail) == 2 &&
-        tail == 'D') {
+    if (std::sscanf(lid, "NVRAM_EF_UL1_TXPAOCTLEV_BAND%d_LI%c", &band, &tail) == 2 && tail == 'D') {
         QUORCalibrationLibrary::WcdmaPaOctLevelData levels{};
         if (length >= sizeof levels) {
             std::memcpy(&levels, bytes, sizeof levels);
@@ -199,11 +198,10 @@ std::optional<WcdmaTxCalibrationRecord> WcdmaPhoneState::TxRecord(int handle, in
 }
 
 std::optional<WcdmaPaOctLevelEntry> WcdmaPhoneState::LevelFor(int handle, int band, int paMode,
-                                                              int tpcIndex,
-                                                              int* levelIndex) const {
+                                                              int tpcIndex, int* levelIndex) const {
     const WcdmaPaOctLevelData data = PaLevels(handle, band);
-    const std::size_t count = data.levelCount < kWcdmaPaOctLevels ? data.levelCount
-                                                                  : kWcdmaPaOctLevels;
+    const std::size_t count =
+        data.levelCount < kWcdmaPaOctLevels ? data.levelCount : kWcdmaPaOctLevels;
     for (std::size_t level = 0; level < count; ++level) {
         const WcdmaPaOctLevelEntry& entry = data.levels[level];
         if (entry.paMode == paMode && 24 - entry.prf == tpcIndex) {
@@ -223,8 +221,8 @@ int WcdmaPhoneState::SubbandCompensationLocked(const Phone& phone, int band, std
         return 0;
     }
     for (std::size_t i = 0; i < kWcdmaTxSubbands; ++i) {
-        const auto entry =
-            RecordField<WcdmaTxSubbandEntry>(found->second, offset + i * sizeof(WcdmaTxSubbandEntry));
+        const auto entry = RecordField<WcdmaTxSubbandEntry>(
+            found->second, offset + i * sizeof(WcdmaTxSubbandEntry));
         if (entry.maxUarfcn == 0) {
             break;
         }
@@ -273,13 +271,12 @@ std::optional<int> WcdmaPhoneState::ModeGain(int handle, int band, int paMode) c
         return std::nullopt;
     }
     // The first VGA word sits just before the coupler loss.
-    return RecordField<std::uint16_t>(found->second,
-                                      kWcdmaTxRecordCouplerLoss - 2 +
-                                          kWcdmaTxRecordModeStride * static_cast<std::size_t>(paMode));
+    return RecordField<std::uint16_t>(
+        found->second, kWcdmaTxRecordCouplerLoss - 2 +
+                           kWcdmaTxRecordModeStride * static_cast<std::size_t>(paMode));
 }
 
-int WcdmaPhoneState::DetectorSubbandCompensation(int handle, int band,
-                                                 std::uint32_t uarfcn) const {
+int WcdmaPhoneState::DetectorSubbandCompensation(int handle, int band, std::uint32_t uarfcn) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Phone* phone = Find(handle);
     return phone != nullptr

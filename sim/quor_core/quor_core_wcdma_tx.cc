@@ -101,9 +101,9 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" band=%u uarfcn=%u paMode=%u tpc=%u afcDac=%u", request->band,
-                                  request->uarfcn, request->paMode, request->tpcIndex,
-                                  request->afcDac);
+        fields +=
+            quorsim::Format(" band=%u uarfcn=%u paMode=%u tpc=%u afcDac=%u", request->band,
+                            request->uarfcn, request->paMode, request->tpcIndex, request->afcDac);
     }
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
@@ -138,8 +138,8 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     }
     quorsim::TxCommand command;
     command.paMode = request->paMode;
-    const int subband = held.PaSubbandCompensation(handleId, request->band, request->paMode,
-                                                   request->uarfcn);
+    const int subband =
+        held.PaSubbandCompensation(handleId, request->band, request->paMode, request->uarfcn);
     command.code = level->paGain - subband;
     const int fixGain = held.FixGainIndex(handleId);
     if ((fixGain == 1 || fixGain == 2) && levelIndex == 0) {
@@ -293,7 +293,8 @@ QUOR_RESULT QUOR_MMRf_ForceTradCalIntoAptMode_r(int handleId, unsigned int timeo
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    confirm->wcdmaStatus = request->rat == 8 && (request->phase == 1 || request->phase == 2) ? 1 : 0;
+    confirm->wcdmaStatus =
+        request->rat == 8 && (request->phase == 1 || request->phase == 2) ? 1 : 0;
     return quorsim::kQuorOk;
 }
 

@@ -196,16 +196,17 @@ WcdmaTxDacRecord DacDataWith(std::uint16_t couplerLoss, std::int16_t detectorCom
     return data;
 }
 
-TEST_F(WcdmaBenchTest, TxDacDataInForceSetsTheCouplerLossAndDetectorCompensationAtRunTimeOrFromNvram) {
+TEST_F(WcdmaBenchTest,
+       TxDacDataInForceSetsTheCouplerLossAndDetectorCompensationAtRunTimeOrFromNvram) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Wcdma"));
     WireWcdmaDut(0);
     const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
     const quorsim::WcdmaBandTruth own = truth.wcdma.bands.at(kBand1);
     const double centre = truth.tx.at({SimRat::kWcdma, kBand1}).centreMHz;
     const auto expectedReport = [&](double frequencyMHz, int couplerLoss, int compensation) {
-        const double ripple = own.detectorRippleDb *
-                              std::sin(2.0 * 3.14159265358979323846 * (frequencyMHz - centre) /
-                                       own.detectorRipplePeriodMHz);
+        const double ripple =
+            own.detectorRippleDb * std::sin(2.0 * 3.14159265358979323846 * (frequencyMHz - centre) /
+                                            own.detectorRipplePeriodMHz);
         return std::lround(32.0 * (ExpectedWcdmaTxDbm(truth, kHighMode, 1100, frequencyMHz) -
                                    own.couplerLossDb[0] + couplerLoss / 8.0 + ripple)) +
                compensation;
@@ -231,9 +232,9 @@ TEST_F(WcdmaBenchTest, TxDacDataInForceSetsTheCouplerLossAndDetectorCompensation
         ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(0, lid, &length), 0);
         std::vector<unsigned char> image(length);
         if (std::string(lid).find("TXPAOCTLEV") != std::string::npos) {
-            ASSERT_EQ(platform::QUOR_NVRAM_3G_Compose_txPaOctLevData_r(0, &levels, image.data(),
-                                                                       length),
-                      0);
+            ASSERT_EQ(
+                platform::QUOR_NVRAM_3G_Compose_txPaOctLevData_r(0, &levels, image.data(), length),
+                0);
         } else {
             ASSERT_EQ(platform::QUOR_NVRAM_3G_Compose_txdacData_B_r(0, &data, image.data(), length),
                       0);

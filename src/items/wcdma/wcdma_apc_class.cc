@@ -74,9 +74,9 @@ CWcdmaApcClass::CWcdmaApcClass(IItemHandle* owner, uint32_t handleId, bool mostD
 CWcdmaApcClass::~CWcdmaApcClass() = default;
 
 void CWcdmaApcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    m_errorStatus.SetError(
-        4001, (std::string(command) + " (" + std::to_string(result) + ") " + TargetErrorText(result))
-                  .c_str());
+    m_errorStatus.SetError(4001, (std::string(command) + " (" + std::to_string(result) + ") " +
+                                  TargetErrorText(result))
+                                     .c_str());
     LogError(ICalibrationInterface::GetHandleId(), "%s", m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }
@@ -97,8 +97,9 @@ uint32_t CWcdmaApcClass::RfChipId() {
             m_rfChipAsked = true;
             unsigned int chip = 0;
             // Raw: a phone that cannot name its chip is treated as chip 0, with a fatal line.
-            if (platform::QUOR_3Grf_GetRFID_r(static_cast<int>(ICalibrationInterface::GetHandleId()),
-                                              kRfIdTimeoutMs, &chip) == 0) {
+            if (platform::QUOR_3Grf_GetRFID_r(
+                    static_cast<int>(ICalibrationInterface::GetHandleId()), kRfIdTimeoutMs,
+                    &chip) == 0) {
                 m_rfChipId = chip;
             } else {
                 LogFatal(ICalibrationInterface::GetHandleId(), "Query RF Chip failed");
@@ -217,8 +218,7 @@ void CWcdmaApcClass::SetPaSubbandCompensationByFrequency(uint32_t band, int paMo
     m_txDac[band].modes[paMode].subbands[subband].compensation = value;
 }
 
-int16_t CWcdmaApcClass::GetCouplerSubbandCompensationByFrequency(uint32_t band,
-                                                                 int subband) const {
+int16_t CWcdmaApcClass::GetCouplerSubbandCompensationByFrequency(uint32_t band, int subband) const {
     return m_txDac[band].detectorSubbands[subband].compensation;
 }
 
@@ -328,8 +328,7 @@ void CWcdmaApcClass::CheckLevel(uint32_t band, int level, const char* qualified)
     // A mode beyond the three (a letter other than H, M, L) has no limits or TPC table, and
     // a PRF below -55 no TPC index in the table.
     if (mode < 0 || mode >= kWcdmaTxPaModes || prf > 24 || 24 - prf >= kWcdmaTpcIndexes) {
-        LogError(ICalibrationInterface::GetHandleId(), "pa_mode: %d < 0 or prf:%d > 24", mode,
-                 prf);
+        LogError(ICalibrationInterface::GetHandleId(), "pa_mode: %d < 0 or prf:%d > 24", mode, prf);
         Fail(3000, qualified, qualified);
     }
 }
@@ -532,7 +531,8 @@ void CWcdmaApcClass::StartSubbandCalibration(uint32_t band) {
             }
             const double detected = ConvertPdReportToPower(report);
             const double compensation = power - config.wantedOffset - detected;
-            if (compensation > config.detectorOffsetMax || compensation < config.detectorOffsetMin) {
+            if (compensation > config.detectorOffsetMax ||
+                compensation < config.detectorOffsetMin) {
                 LogError(id,
                          "Power detector offset DB compensation(%.2f) from (%d, %.2f) is "
                          "invalid[%.2f, %.2f] in UL:%5d",
@@ -662,7 +662,8 @@ uint16_t CWcdmaApcClass::InitiatePdMeasurement(uint16_t tpcIndex) {
     const WcdmaPwrDtRequest request{tpcIndex};
     WcdmaPwrDtConfirm confirm{};
     Calls()
-        .WithFailureLine(id, "QUORCalibrationLibrary::CWcdmaApcClass::InitiatePdMeasurement() failed")
+        .WithFailureLine(id,
+                         "QUORCalibrationLibrary::CWcdmaApcClass::InitiatePdMeasurement() failed")
         .QUOR_3Grf_GetPwrDtMeasureResult_r(static_cast<int>(id), kDetectorTimeoutMs, &request,
                                            &confirm);
     Log(id, "CWcdmaApcClass::InitiatePdMeasurement() = %d", confirm.report);

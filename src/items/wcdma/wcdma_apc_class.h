@@ -86,8 +86,7 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     uint16_t GetCouplerLossByPaMode(uint32_t band, int paMode) const;
     void SetCouplerLossByPaMode(uint32_t band, int paMode, uint16_t loss);
     int16_t GetPaSubbandCompensationByFrequency(uint32_t band, int paMode, int subband) const;
-    void SetPaSubbandCompensationByFrequency(uint32_t band, int paMode, int subband,
-                                             int16_t value);
+    void SetPaSubbandCompensationByFrequency(uint32_t band, int paMode, int subband, int16_t value);
     int16_t GetCouplerSubbandCompensationByFrequency(uint32_t band, int subband) const;
     void SetCouplerSubbandCompensationByFrequency(uint32_t band, int subband, int16_t value);
     uint16_t GetSubbandMaxUarfcn(uint32_t band, int paMode, int subband) const;
@@ -172,8 +171,8 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
 
     void DutTx(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
     double SampleTxPower(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
-    double SampleTxPowerSubbandCal(uint32_t band, uint16_t uarfcn, int paMode,
-                                   uint16_t tpcIndex, uint16_t* report);
+    double SampleTxPowerSubbandCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex,
+                                   uint16_t* report);
     uint16_t InitiatePdMeasurement(uint16_t tpcIndex);
     void SetOctLevelPaControlRuntimeToTarget(uint32_t band);
 

@@ -25,9 +25,9 @@ constexpr int32_t kInvalidCfgValue = 1002;
 constexpr const char kSingleModeName[] = "PA high mode";
 
 // The mid-channel uplink UARFCN of each band when the CFG names none.
-constexpr uint16_t kDefaultMidUarfcn[kWcdmaBandCount] = {
-    9750, 9400, 1110, 1410, 4183, 4175, 2175, 2785, 8835, 3025,
-    3524, 3645, 3805, 3905, 0,    0,    0,    0,    337};
+constexpr uint16_t kDefaultMidUarfcn[kWcdmaBandCount] = {9750, 9400, 1110, 1410, 4183, 4175, 2175,
+                                                         2785, 8835, 3025, 3524, 3645, 3805, 3905,
+                                                         0,    0,    0,    0,    337};
 
 // The TPC table's own line: 24 dBm at index 0 down to -55 dBm at index 79.
 std::string DefaultWantedLine() {
@@ -78,7 +78,9 @@ std::string DecimalText(double value) {
     return text;
 }
 
-int16_t Scaled32(double value) { return static_cast<int16_t>(std::trunc(value * 32.0)); }
+int16_t Scaled32(double value) {
+    return static_cast<int16_t>(std::trunc(value * 32.0));
+}
 
 // Runs a step of the item: its own status goes on as it is, anything else becomes 3000 with
 // the step's name; both are logged with the name first.
@@ -102,57 +104,55 @@ void Guarded(uint32_t id, CQuorErrorStatus& status, const char* qualified, Step&
 
 void CWcdmaApcClass::ParseCalibrationConfig() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Guarded(id, m_errorStatus, "QUORCalibrationLibrary::CWcdmaApcClass::ParseCalibrationConfig",
-            [&]() {
-                Log(id, "CWcdmaApcClass::ParseCalibrationConfig()");
-                TIniFile* cfg = Owner().GetCfg();
-                ParseWcdmaCalibrationConfig(id, cfg);
-                ConfigReader reader(cfg, m_errorStatus);
-                m_delta = reader.Real(rows::kDelta);
-                m_recursiveTimes =
-                    ConfigReader(cfg, m_errorStatus, kInvalidCfgValue).Integer(rows::kRecursiveTimes);
-                m_calType = static_cast<uint8_t>(reader.Integer(rows::kCalType));
-                m_fetchDelayMs = static_cast<uint16_t>(reader.Integer(rows::kFetchDelay));
-                const std::string wantedLine = DefaultWantedLine();
-                for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                    const std::string name = std::to_string(band + 1);
-                    const char* n = name.c_str();
-                    WcdmaTpcBandConfig& config = m_config[band];
-                    for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
-                        config.gainMax[mode] =
-                            static_cast<uint16_t>(reader.Integer(rows::kGainMax[mode], n));
-                        config.gainMin[mode] =
-                            static_cast<uint16_t>(reader.Integer(rows::kGainMin[mode], n));
-                        if (config.gainMax[mode] < config.gainMin[mode]) {
-                            reader.Refuse(rows::kGainMax[mode], n,
-                                          std::to_string(config.gainMax[mode]),
-                                          "below the PA gain minimum");
-                        }
-                        const std::vector<double> wanted = reader.RealListOver(
-                            rows::kWanted[mode], n, kWcdmaTpcIndexes, wantedLine.c_str());
-                        std::copy(wanted.begin(), wanted.end(), config.wanted[mode]);
+    Guarded(
+        id, m_errorStatus, "QUORCalibrationLibrary::CWcdmaApcClass::ParseCalibrationConfig", [&]() {
+            Log(id, "CWcdmaApcClass::ParseCalibrationConfig()");
+            TIniFile* cfg = Owner().GetCfg();
+            ParseWcdmaCalibrationConfig(id, cfg);
+            ConfigReader reader(cfg, m_errorStatus);
+            m_delta = reader.Real(rows::kDelta);
+            m_recursiveTimes =
+                ConfigReader(cfg, m_errorStatus, kInvalidCfgValue).Integer(rows::kRecursiveTimes);
+            m_calType = static_cast<uint8_t>(reader.Integer(rows::kCalType));
+            m_fetchDelayMs = static_cast<uint16_t>(reader.Integer(rows::kFetchDelay));
+            const std::string wantedLine = DefaultWantedLine();
+            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                const std::string name = std::to_string(band + 1);
+                const char* n = name.c_str();
+                WcdmaTpcBandConfig& config = m_config[band];
+                for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
+                    config.gainMax[mode] =
+                        static_cast<uint16_t>(reader.Integer(rows::kGainMax[mode], n));
+                    config.gainMin[mode] =
+                        static_cast<uint16_t>(reader.Integer(rows::kGainMin[mode], n));
+                    if (config.gainMax[mode] < config.gainMin[mode]) {
+                        reader.Refuse(rows::kGainMax[mode], n, std::to_string(config.gainMax[mode]),
+                                      "below the PA gain minimum");
                     }
-                    config.detectorGainMax =
-                        static_cast<uint16_t>(reader.Integer(rows::kDetectorGainMax, n));
-                    config.detectorGainMin =
-                        static_cast<uint16_t>(reader.Integer(rows::kDetectorGainMin, n));
-                    if (config.detectorGainMax < config.detectorGainMin) {
-                        reader.Refuse(rows::kDetectorGainMax, n,
-                                      std::to_string(config.detectorGainMax),
-                                      "below the coupler loss minimum");
-                    }
-                    config.subbandOffsetMax = reader.Real(rows::kSubbandOffsetMax, n);
-                    config.subbandOffsetMin = reader.Real(rows::kSubbandOffsetMin, n);
-                    config.detectorOffsetMax = reader.Real(rows::kDetectorOffsetMax, n);
-                    config.detectorOffsetMin = reader.Real(rows::kDetectorOffsetMin, n);
-                    config.wantedOffset = reader.Real(rows::kWantedOffset, n);
-                    config.midUarfcn = static_cast<uint16_t>(
-                        reader.Integer(rows::kMidUarfcn, n, kDefaultMidUarfcn[band]));
+                    const std::vector<double> wanted = reader.RealListOver(
+                        rows::kWanted[mode], n, kWcdmaTpcIndexes, wantedLine.c_str());
+                    std::copy(wanted.begin(), wanted.end(), config.wanted[mode]);
                 }
-                m_csvLog = reader.Flag(rows::kCsvLog);
-                m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);
-                m_reportManager.PrintReportTypeInformation();
-            });
+                config.detectorGainMax =
+                    static_cast<uint16_t>(reader.Integer(rows::kDetectorGainMax, n));
+                config.detectorGainMin =
+                    static_cast<uint16_t>(reader.Integer(rows::kDetectorGainMin, n));
+                if (config.detectorGainMax < config.detectorGainMin) {
+                    reader.Refuse(rows::kDetectorGainMax, n, std::to_string(config.detectorGainMax),
+                                  "below the coupler loss minimum");
+                }
+                config.subbandOffsetMax = reader.Real(rows::kSubbandOffsetMax, n);
+                config.subbandOffsetMin = reader.Real(rows::kSubbandOffsetMin, n);
+                config.detectorOffsetMax = reader.Real(rows::kDetectorOffsetMax, n);
+                config.detectorOffsetMin = reader.Real(rows::kDetectorOffsetMin, n);
+                config.wantedOffset = reader.Real(rows::kWantedOffset, n);
+                config.midUarfcn = static_cast<uint16_t>(
+                    reader.Integer(rows::kMidUarfcn, n, kDefaultMidUarfcn[band]));
+            }
+            m_csvLog = reader.Flag(rows::kCsvLog);
+            m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);
+            m_reportManager.PrintReportTypeInformation();
+        });
 }
 
 void CWcdmaApcClass::PopulateInitialValues() {
@@ -235,7 +235,8 @@ void CWcdmaApcClass::ParseCompensationInitialValues(uint32_t band, TIniFile* fil
     }
     dac.detectorThreshold =
         static_cast<uint8_t>(reader.Integer(InSection(rows::kDetectorThreshold, s)));
-    dac.detectorSection = static_cast<uint8_t>(reader.Integer(InSection(rows::kDetectorSection, s)));
+    dac.detectorSection =
+        static_cast<uint8_t>(reader.Integer(InSection(rows::kDetectorSection, s)));
     const auto detectorDac =
         reader.IntegerList(InSection(rows::kDetectorDac, s), nullptr, kWcdmaTxDetectorPoints);
     const auto detectorValue =
@@ -246,10 +247,10 @@ void CWcdmaApcClass::ParseCompensationInitialValues(uint32_t band, TIniFile* fil
                                    ? static_cast<uint16_t>(std::trunc(detectorValue[i] * 32.0))
                                    : 0;
     }
-    const auto detectorMax = reader.IntegerList(InSection(rows::kDetectorSubbandMaxUarfcn, s),
-                                                nullptr, kListedSubbands);
-    const auto detectorOffsets = reader.RealList(InSection(rows::kDetectorSubbandOffsetDb, s),
-                                                 nullptr, kListedSubbands);
+    const auto detectorMax =
+        reader.IntegerList(InSection(rows::kDetectorSubbandMaxUarfcn, s), nullptr, kListedSubbands);
+    const auto detectorOffsets =
+        reader.RealList(InSection(rows::kDetectorSubbandOffsetDb, s), nullptr, kListedSubbands);
     for (size_t i = 0; i < kWcdmaTxSubbands; ++i) {
         WcdmaTxSubbandEntry& entry = dac.detectorSubbands[i];
         entry.maxUarfcn = i < detectorMax.size() ? static_cast<uint16_t>(detectorMax[i]) : 0;
@@ -274,7 +275,8 @@ void CWcdmaApcClass::ParsePaControlInitialValues(uint32_t band, TIniFile* file) 
     ConfigReader reader(file, m_errorStatus);
     WcdmaTxDacRecord& dac = m_txDac[band];
     for (size_t i = 0; i < 4; ++i) {
-        dac.hysteresis[i] = static_cast<uint16_t>(reader.Integer(InSection(rows::kHysteresis[i], s)));
+        dac.hysteresis[i] =
+            static_cast<uint16_t>(reader.Integer(InSection(rows::kHysteresis[i], s)));
     }
     for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
         const char* name = kWcdmaTxPaModeName[mode];
@@ -292,7 +294,8 @@ void CWcdmaApcClass::ParsePaControlInitialValues(uint32_t band, TIniFile* file) 
                 reader.Integer(InSection(rows::kModeDcdcDac, s), name);
                 block.dcdcLevel = mode == 0 ? 1 : 0;
             }
-            block.vbiasDac = static_cast<uint16_t>(reader.Integer(InSection(rows::kModeVbias, s), name));
+            block.vbiasDac =
+                static_cast<uint16_t>(reader.Integer(InSection(rows::kModeVbias, s), name));
             block.vm1 = static_cast<uint8_t>(reader.Integer(InSection(rows::kModeVm1, s), name));
             block.vm2 = static_cast<uint8_t>(reader.Integer(InSection(rows::kModeVm2, s), name));
         }
@@ -319,8 +322,7 @@ void CWcdmaApcClass::ParsePaControlInitialValues(uint32_t band, TIniFile* file) 
         reader.IntegerList(InSection(rows::kLevelVbias, s), nullptr, kWcdmaPaOctLevels);
     const auto vm1 = reader.IntegerList(InSection(rows::kLevelVm1, s), nullptr, kWcdmaPaOctLevels);
     const auto vm2 = reader.IntegerList(InSection(rows::kLevelVm2, s), nullptr, kWcdmaPaOctLevels);
-    const auto gain =
-        reader.RealList(InSection(rows::kLevelPaGain, s), nullptr, kWcdmaPaOctLevels);
+    const auto gain = reader.RealList(InSection(rows::kLevelPaGain, s), nullptr, kWcdmaPaOctLevels);
     const bool dcdc = LevelsCarryDcdc();
     std::vector<std::string> supplies;
     if (dcdc) {
@@ -371,7 +373,9 @@ void CWcdmaApcClass::DumpCompensationCalibrationData(uint32_t band, TIniFile* fi
     const auto write = [&](const std::string& key, const std::string& value) {
         WriteTpcKey(file, band, key, value);
     };
-    const auto uarfcnText = [](const WcdmaTxSubbandEntry& e) { return std::to_string(e.maxUarfcn); };
+    const auto uarfcnText = [](const WcdmaTxSubbandEntry& e) {
+        return std::to_string(e.maxUarfcn);
+    };
     const auto offsetText = [](const WcdmaTxSubbandEntry& e) {
         return DecimalText(e.compensation / 32.0);
     };
@@ -441,10 +445,10 @@ void CWcdmaApcClass::DumpPaControlCalibrationData(uint32_t band, TIniFile* file)
         int16_t angles[3] = {};
         for (size_t i = 0; i < 3; ++i) {
             if (!WcdmaAngleOfPhaseWord(levels.phaseCompensation[i], phaseMode, &angles[i])) {
-                m_errorStatus.SetError(
-                    2002, ErrorDetailSectionKeyword(WcdmaTpcSection(band).c_str(),
-                                                    rows::kPhaseCompensation.key)
-                              .c_str());
+                m_errorStatus.SetError(2002,
+                                       ErrorDetailSectionKeyword(WcdmaTpcSection(band).c_str(),
+                                                                 rows::kPhaseCompensation.key)
+                                           .c_str());
                 LogError(id, "%s() %s",
                          "QUORCalibrationLibrary::CWcdmaApcClass::DumpPaControlCalibrationData",
                          m_errorStatus.GetStatusText());

@@ -60,7 +60,8 @@ void CWcdmaApcClass::StartValueCheck(uint32_t band) {
         const int mode = GetPaModeByPaOctLevelControlIndex(band, level);
         // A level of no known PA mode has no limits to be checked against.
         if (mode < 0 || mode >= kWcdmaTxPaModes) {
-            LogError(id, "%s() pa_mode < 0", "QUORCalibrationLibrary::CWcdmaApcClass::StartValueCheck");
+            LogError(id, "%s() pa_mode < 0",
+                     "QUORCalibrationLibrary::CWcdmaApcClass::StartValueCheck");
             Fail(3000, "QUORCalibrationLibrary::CWcdmaApcClass::StartValueCheck",
                  "QUORCalibrationLibrary::CWcdmaApcClass::StartValueCheck");
         }
@@ -126,16 +127,18 @@ void CWcdmaApcClass::CheckPaGainDac(uint32_t band, int paMode, uint16_t value) {
 }
 
 void CWcdmaApcClass::CheckCouplerLossDac(uint32_t band, int paMode, uint16_t value) {
-    Log(ICalibrationInterface::GetHandleId(), "CWcdmaApcClass::CheckCouplerLossDac(): Band: %d, DAC: %d",
-        static_cast<int>(band + 1), value);
+    Log(ICalibrationInterface::GetHandleId(),
+        "CWcdmaApcClass::CheckCouplerLossDac(): Band: %d, DAC: %d", static_cast<int>(band + 1),
+        value);
     const int max = m_config[band].detectorGainMax;
     const int min = m_config[band].detectorGainMin;
     const bool pass = m_reportManager.CheckAndReport(
         CheckItemName(paMode, "-CouplerLossDAC").c_str(), "", static_cast<int>(value), max, min);
-    EndCheck(pass,
-             Formatted("Band: %d, DAC: %d, MIN: %d, MAX: %d", static_cast<int>(band), value, min, max),
-             Formatted("CheckCouplerLossDac failed: check %d MIN: %d MAX: %d", value, min, max),
-             "Coupler Loss Dac", "QUORCalibrationLibrary::CWcdmaApcClass::CheckCouplerLossDac");
+    EndCheck(
+        pass,
+        Formatted("Band: %d, DAC: %d, MIN: %d, MAX: %d", static_cast<int>(band), value, min, max),
+        Formatted("CheckCouplerLossDac failed: check %d MIN: %d MAX: %d", value, min, max),
+        "Coupler Loss Dac", "QUORCalibrationLibrary::CWcdmaApcClass::CheckCouplerLossDac");
 }
 
 void CWcdmaApcClass::CheckPaGainSubbandCompensation(uint32_t band, int paMode, double value) {
@@ -176,9 +179,13 @@ WcdmaTxCalibrationRecord CWcdmaApcClass::ComposeTxCalibrationRecord(uint32_t ban
     return PackTxCalibrationRecord(static_cast<uint8_t>(band + 1), m_txDac[band], m_levels[band]);
 }
 
-void CWcdmaApcClass::WriteInitialNvramData(uint32_t band) { WriteNvramData(band); }
+void CWcdmaApcClass::WriteInitialNvramData(uint32_t band) {
+    WriteNvramData(band);
+}
 
-void CWcdmaApcClass::WriteCalibratedNvramData(uint32_t band) { WriteNvramData(band); }
+void CWcdmaApcClass::WriteCalibratedNvramData(uint32_t band) {
+    WriteNvramData(band);
+}
 
 void CWcdmaApcClass::WriteNvramData(uint32_t band) {
     if (GetCapabilityLevel() == 0) {
@@ -235,8 +242,9 @@ void CWcdmaApcClass::WriteNvramDataToSingleBandByInterface(uint32_t band) {
     request.record = ComposeTxCalibrationRecord(band);
     Calls()
         .WithFailureLine(
-            id, "QUORCalibrationLibrary::CWcdmaApcClass::WriteNvramDataToSingleBandByInterface() "
-                "failed")
+            id,
+            "QUORCalibrationLibrary::CWcdmaApcClass::WriteNvramDataToSingleBandByInterface() "
+            "failed")
         .QUOR_3Grf_Set_TX_CalibrationData_r(static_cast<int>(id), kTxDataTimeoutMs, &request);
 }
 

@@ -27,8 +27,9 @@ void CWcdmaApcClass::GetVpaVoltageStringPairList() {
     Log(id, "CWcdmaApcClass::GetVpaVoltageStringPairList()");
     m_vpaRecord = VpaVoltageListRecord{};
     Calls()
-        .WithFailureLine(id, "QUORCalibrationLibrary::CWcdmaApcClass::GetVpaVoltageStringPairList() "
-                             "failed")
+        .WithFailureLine(id,
+                         "QUORCalibrationLibrary::CWcdmaApcClass::GetVpaVoltageStringPairList() "
+                         "failed")
         .QUOR_Util_QueryVpaVoltageList_r(static_cast<int>(id), kVpaTimeoutMs, &m_vpaRecord);
     // The count comes from the phone: more entries than the record holds is a broken answer.
     if (m_vpaRecord.count > kVpaVoltageListCapacity) {
@@ -77,8 +78,7 @@ const std::vector<CWcdmaApcClass::VpaPair>& CWcdmaApcClass::VpaList() {
     // A level needs a supply setting: with none offered there is nothing sound to send.
     if (m_vpaList.empty()) {
         LogError(ICalibrationInterface::GetHandleId(), "vpaVoltageStringList is empty");
-        Fail(4005, "VPA voltage list is empty",
-             "QUORCalibrationLibrary::CWcdmaApcClass::VpaList");
+        Fail(4005, "VPA voltage list is empty", "QUORCalibrationLibrary::CWcdmaApcClass::VpaList");
     }
     return m_vpaList;
 }

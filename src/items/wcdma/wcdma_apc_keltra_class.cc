@@ -20,8 +20,7 @@ constexpr uint16_t kNoGain = 65535;
 
 }  // namespace
 
-CWcdmaApcKeltraClass::CWcdmaApcKeltraClass(IItemHandle* owner, uint32_t handleId,
-                                           bool mostDerived)
+CWcdmaApcKeltraClass::CWcdmaApcKeltraClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : CWcdmaApcClass(owner, handleId, mostDerived) {
     m_startBanner = "-------------- WCDMA APC (WCDMA only) start --------------";
     m_endBanner = "--------------- WCDMA APC (WCDMA only) end ---------------";

@@ -150,8 +150,8 @@ void CWcdmaApcV2Class::SetPga12ABGainValue(uint32_t band, int level, uint8_t ind
                        static_cast<int>(band + 1), uarfcn, mode, tpc, gain, power, target, Delta());
     // The path's gain is the level's moved by what the path gives beyond the target; signed,
     // and held to the mode's limits.
-    const uint16_t pga = ClampedGain(
-        band, mode, static_cast<int32_t>(std::trunc((power - target) * 32.0 + gain)));
+    const uint16_t pga =
+        ClampedGain(band, mode, static_cast<int32_t>(std::trunc((power - target) * 32.0 + gain)));
     Log(id, "SetPga12ABGainValue() fix_gain_idx(PGA_%s):%u, gain:%u ",
         index == kWcdmaFixGainPga12B ? "B" : "A", index, pga);
     (index == kWcdmaFixGainPga12B ? m_pga12b : m_pga12a)[band] = pga;
@@ -164,9 +164,9 @@ void CWcdmaApcV2Class::AdjustPaLowGainModeGain(uint32_t band) {
     const int32_t difference = static_cast<int32_t>(m_pga12a[band]) - m_pga12b[band];
     Log(id, "Orignal    Pa Low Mode Gain:(%u), A/B Gain Difference:(%d)", original, difference);
     const int mode = GetPaModeByPaOctLevelControlIndex(band, 0);
-    const uint16_t adjusted =
-        mode >= 0 && mode < kWcdmaTxPaModes ? ClampedGain(band, mode, original + difference)
-                                            : original;
+    const uint16_t adjusted = mode >= 0 && mode < kWcdmaTxPaModes
+                                  ? ClampedGain(band, mode, original + difference)
+                                  : original;
     SetPaGainByPaOctLevelControlIndex(band, 0, adjusted);
     Log(id, "Calculated Pa Low Mode Gain:(%u)", adjusted);
 }
@@ -192,7 +192,9 @@ void CWcdmaApcV2Class::WriteNvramDataByBand(uint32_t band, uint8_t flag, bool cl
     Calls().QUOR_3Grf_Set_TX_CalibrationData_r(static_cast<int>(id), kTxTimeoutMs, &request);
 }
 
-void CWcdmaApcV2Class::WriteInitialNvramData(uint32_t band) { WriteNvramDataByBand(band, 0, false); }
+void CWcdmaApcV2Class::WriteInitialNvramData(uint32_t band) {
+    WriteNvramDataByBand(band, 0, false);
+}
 
 void CWcdmaApcV2Class::WriteCalibratedNvramData(uint32_t band) {
     WriteNvramDataByBand(band, 1, false);
@@ -210,8 +212,9 @@ void CWcdmaApcV2Class::PopulateInitialValues() {
 void CWcdmaApcV2Class::DumpPaControlExtraPaGainCalibrationData(TIniFile* file, uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaApcV2Class::DumpPaControlExtraPaGainCalibrationData");
-    const std::pair<const char*, uint16_t> keys[] = {{"Pa control pga-g12a pa gain", m_pga12a[band]},
-                                                     {"Pa control pga-g12b pa gain", m_pga12b[band]}};
+    const std::pair<const char*, uint16_t> keys[] = {
+        {"Pa control pga-g12a pa gain", m_pga12a[band]},
+        {"Pa control pga-g12b pa gain", m_pga12b[band]}};
     for (const auto& [key, gain] : keys) {
         char text[32];
         std::snprintf(text, sizeof text, "%.5lf", gain / 32.0);

@@ -13,13 +13,13 @@ namespace QUORCalibrationLibrary {
 bool PaPowerWithinTolerance(double target, double tolerance, double power);
 
 struct PaGainSearchRound {
-    int round;              // 0 for the first measurement of the level
-    double target;          // dBm
-    double power;           // this round's measurement, dBm
-    double previousPower;   // the last round's, dBm
-    int32_t gain;           // the code this round measured
-    int32_t previousGain;   // the code the last round measured
-    int32_t computed;       // the code the last round computed, before any clamp
+    int round;             // 0 for the first measurement of the level
+    double target;         // dBm
+    double power;          // this round's measurement, dBm
+    double previousPower;  // the last round's, dBm
+    int32_t gain;          // the code this round measured
+    int32_t previousGain;  // the code the last round measured
+    int32_t computed;      // the code the last round computed, before any clamp
 };
 
 // The next code after a round whose power missed the target.

@@ -61,7 +61,8 @@ TEST_F(WcdmaApcTest, EveryLevelMeetsItsTargetAndEachModesCouplerLossIsTheTrueOne
             const auto levels =
                 NvramRecord<WcdmaPaOctLevelData>("NVRAM_EF_UL1_TXPAOCTLEV_BAND" + number + "_LID");
             EXPECT_EQ(std::memcmp(&levels, &item->Levels(band - 1), sizeof levels), 0);
-            const auto dac = NvramRecord<WcdmaTxDacRecord>("NVRAM_EF_UL1_TXDAC_BAND" + number + "_LID");
+            const auto dac =
+                NvramRecord<WcdmaTxDacRecord>("NVRAM_EF_UL1_TXDAC_BAND" + number + "_LID");
             EXPECT_EQ(std::memcmp(&dac, &item->TxDac(band - 1), sizeof dac), 0);
             // and the phone transmits by them.
             const WcdmaPaOctLevelData inForce = quorsim::wcdma_tx::HeldPaLevels(Id(), band);
@@ -98,8 +99,8 @@ TEST_F(WcdmaApcTest, SubbandCompensationsCancelWhatEachChannelLacks) {
         }
     }
     for (size_t f = 0; f < subbands.size(); ++f) {
-        const double ripple = DetectorRipple(1, UplinkMHz(1, static_cast<int>(subbands[f]))) -
-                              DetectorRipple(1, mid);
+        const double ripple =
+            DetectorRipple(1, UplinkMHz(1, static_cast<int>(subbands[f]))) - DetectorRipple(1, mid);
         // The coupler loss was taken at the mid channel; what is left is the ripple's change
         // plus the coupler loss's truncation (at most 1/8 dB).
         EXPECT_NEAR(item->TxDac(0).detectorSubbands[f].compensation, -32.0 * ripple, 5.0) << f;
@@ -110,7 +111,8 @@ TEST_F(WcdmaApcTest, SubbandCompensationsCancelWhatEachChannelLacks) {
     const WcdmaPaOctLevelEntry& top = item->Levels(0).levels[level];
     double midPower = NAN;
     for (const int uarfcn : {9750, 9620, 9888}) {
-        ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeChannel_r(Id(), static_cast<uint16_t>(uarfcn)), 0);
+        ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeChannel_r(Id(), static_cast<uint16_t>(uarfcn)),
+                  0);
         WcdmaTxDpchRequest request{};
         request.uarfcn = static_cast<uint16_t>(uarfcn);
         request.one = 1;
@@ -131,8 +133,7 @@ TEST_F(WcdmaApcTest, SubbandCompensationsCancelWhatEachChannelLacks) {
         const WcdmaPwrDtRequest detector{request.tpcIndex};
         WcdmaPwrDtConfirm reading{};
         ASSERT_EQ(platform::QUOR_3Grf_GetPwrDtMeasureResult_r(Id(), 3000, &detector, &reading), 0);
-        EXPECT_NEAR(reading.report / 32.0, power - CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0),
-                    0.2)
+        EXPECT_NEAR(reading.report / 32.0, power - CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0), 0.2)
             << "the detector reads the output on " << uarfcn;
     }
 }
@@ -260,7 +261,8 @@ TEST_F(WcdmaApcTest, APhoneWithAnNvramAccessLevelTakesOneTxRecordPerBand) {
     // What the phone holds is the record of the item's tables, and it transmits by it.
     const auto held = quorsim::wcdma_tx::HeldTxRecord(Id(), 8);
     ASSERT_TRUE(held.has_value());
-    const WcdmaTxCalibrationRecord expected = PackTxCalibrationRecord(8, item->TxDac(7), item->Levels(7));
+    const WcdmaTxCalibrationRecord expected =
+        PackTxCalibrationRecord(8, item->TxDac(7), item->Levels(7));
     EXPECT_EQ(std::memcmp(&*held, &expected, sizeof expected), 0);
 }
 
@@ -291,7 +293,11 @@ TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
         {900, 7}, {1200, 9}, {1500, 12}, {3400, 30}};
     const SupplyCase cases[] = {
         {"the phone's registers", list, 4, "", 0, {30, 30, 30, 30, 9, 9, 7, 7}},
-        {"a modem without low supplies offers none below 1.5 V", list, 4, "Hoxley-2", 0,
+        {"a modem without low supplies offers none below 1.5 V",
+         list,
+         4,
+         "Hoxley-2",
+         0,
          {30, 30, 30, 30, 12, 12, 12, 12}},
         {"no supply at all", {}, 0, "", 4005, {}},
         {"more supplies than the record holds", list, 300, "", 4005, {}},
@@ -335,9 +341,9 @@ struct PhoneKindCase {
 
 TEST_F(WcdmaApcTest, EachPhoneKindGetsTheTrueCouplerLossThroughItsOwnSteps) {
     // Levels whose first and last PRF of each mode average (integer division) onto a level.
-    const std::vector<LevelText> levels = {
-        {"H", 24, "3.4V"}, {"H", 22, "3.4V"}, {"H", 20, "3.4V"}, {"M", 14, "1.2V"},
-        {"M", 12, "1.2V"}, {"M", 10, "1.2V"}, {"L", 3, "0.9V"},  {"L", 2, "0.9V"}};
+    const std::vector<LevelText> levels = {{"H", 24, "3.4V"}, {"H", 22, "3.4V"}, {"H", 20, "3.4V"},
+                                           {"M", 14, "1.2V"}, {"M", 12, "1.2V"}, {"M", 10, "1.2V"},
+                                           {"L", 3, "0.9V"},  {"L", 2, "0.9V"}};
     const PhoneKindCase cases[] = {
         {"a chip whose detector reports unsigned, 80 dB up", 5, 0, 0},
         {"coupler steps on the levels of each mode", 0x11, 1, 0},
@@ -366,7 +372,11 @@ TEST_F(WcdmaApcTest, EachPhoneKindGetsTheTrueCouplerLossThroughItsOwnSteps) {
                         1.0)
                 << "mode " << mode;
         }
-        const std::vector<std::string> switches = FieldsOf("QUOR_MMRf_ForceTradCalIntoAptMode_r");
+        std::vector<std::string> switches;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_MMRf_ForceTradCalIntoAptMode_r")
+                switches.push_back(entry.fields);
+        }
         if (c.aptWord != 0) {
             ASSERT_EQ(switches.size(), 2u);
             EXPECT_NE(switches[0].find("phase=1"), std::string::npos);

@@ -61,10 +61,10 @@ TEST_F(WcdmaApcKeltraTest, TheModesMeetTheMiddleModesPowerWhereThePhoneSwitches)
     }
     // The one coupler loss, from the middle mode's detector, kept as mode 0's.
     const double ripple = DetectorRipple(1, UplinkMHz(1, 9750));
-    EXPECT_NEAR(item->TxDac(0).modes[0].vga[1],
-                8.0 * (BandTruth(1).couplerLossDb[1] - ripple -
-                       CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0)),
-                1.0);
+    EXPECT_NEAR(
+        item->TxDac(0).modes[0].vga[1],
+        8.0 * (BandTruth(1).couplerLossDb[1] - ripple - CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0)),
+        1.0);
     const auto dac = NvramRecord<WcdmaTxDacRecord>("NVRAM_EF_UL1_TXDAC_BAND1_LID");
     EXPECT_EQ(std::memcmp(&dac, &item->TxDac(0), sizeof dac), 0);
     EXPECT_EQ(Sent("QUOR_3Grf_SetTxPaOctLevData_r"), 0u) << "no PA control levels";

@@ -151,9 +151,8 @@ class WcdmaApcTest : public driver_testing::DriverTest {
     double DetectorRipple(int band, double uplinkMHz) {
         const quorsim::WcdmaBandTruth& own = BandTruth(band);
         const double centre = m_truth.tx.at({quorsim::SimRat::kWcdma, band}).centreMHz;
-        return own.detectorRippleDb *
-               std::sin(2.0 * 3.14159265358979323846 * (uplinkMHz - centre) /
-                        own.detectorRipplePeriodMHz);
+        return own.detectorRippleDb * std::sin(2.0 * 3.14159265358979323846 * (uplinkMHz - centre) /
+                                               own.detectorRipplePeriodMHz);
     }
 
     // A value the CFG text gives, and an element of a list it gives.
@@ -179,8 +178,10 @@ class WcdmaApcTest : public driver_testing::DriverTest {
     int MidUarfcn(int band) const { return band == 8 ? 2785 : 9750; }
     double Target(int band, int paMode, int prf) {
         static const char* const kKeys[2][3] = {
-            {"BAND1_CH_MID_PA_HI_WANTED_P", "BAND1_CH_MID_PA_MID_WANTED_P", "BAND1_CH_MID_PA_LOW_WANTED_P"},
-            {"BAND8_CH_MID_PA_HI_WANTED_P", "BAND8_CH_MID_PA_MID_WANTED_P", "BAND8_CH_MID_PA_LOW_WANTED_P"}};
+            {"BAND1_CH_MID_PA_HI_WANTED_P", "BAND1_CH_MID_PA_MID_WANTED_P",
+             "BAND1_CH_MID_PA_LOW_WANTED_P"},
+            {"BAND8_CH_MID_PA_HI_WANTED_P", "BAND8_CH_MID_PA_MID_WANTED_P",
+             "BAND8_CH_MID_PA_LOW_WANTED_P"}};
         const std::string offsetKey = "BAND" + std::to_string(band) + "_TPC_WANTED_P_OFFSET";
         return CfgListValue(kKeys[band == 8][paMode], static_cast<size_t>(24 - prf)) +
                CfgReal(offsetKey.c_str(), 0.0);
@@ -211,8 +212,8 @@ class WcdmaApcTest : public driver_testing::DriverTest {
             text += std::string("Subband max uarfcn, ") + mode + "=" + subbands + "\n";
         }
         return text + "Power detector subband max uarfcn=" + subbands +
-               "\nPA OCTLEVEL PMU Level PA Mode=" + modes + "\nPA OCTLEVEL PMU Level Prf=" +
-               prfs + "\nPA OCTLEVEL PMU Level Dc2Dc=" + supplies +
+               "\nPA OCTLEVEL PMU Level PA Mode=" + modes + "\nPA OCTLEVEL PMU Level Prf=" + prfs +
+               "\nPA OCTLEVEL PMU Level Dc2Dc=" + supplies +
                "\nPA OCTLEVEL PMU Level PA Gain=" + gains + "\n" + extra;
     }
 
@@ -224,8 +225,7 @@ class WcdmaApcTest : public driver_testing::DriverTest {
         const double mid = UplinkMHz(band, MidUarfcn(band));
         for (size_t entry = 0; entry < kEightLevels.size(); ++entry) {
             const LevelText& level = kEightLevels[entry];
-            const WcdmaPaOctLevelEntry& held =
-                item.Levels(index).levels[LevelOfListEntry(entry)];
+            const WcdmaPaOctLevelEntry& held = item.Levels(index).levels[LevelOfListEntry(entry)];
             const int mode = ModeOfLetter(level.mode);
             EXPECT_NEAR(TrueOutput(band, mode, held.paGain, mid), Target(band, mode, level.prf),
                         tolerance)
@@ -243,17 +243,6 @@ class WcdmaApcTest : public driver_testing::DriverTest {
             EXPECT_NEAR(item.TxDac(index).modes[mode].vga[1], expected, tolerance)
                 << "band " << band << " mode " << mode;
         }
-    }
-
-    // The fields of every journalled call of the function on this DUT.
-    std::vector<std::string> FieldsOf(const std::string& function) const {
-        std::vector<std::string> fields;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (entry.function == function) {
-                fields.push_back(entry.fields);
-            }
-        }
-        return fields;
     }
 
     std::unique_ptr<CWcdmaApcClass> Make() {

@@ -21,9 +21,9 @@ namespace {
 
 // Coupler-loss TPC indexes 6, 12 and 18 (hysteresis 4/8 and 16/20) fall on levels 4, 2 and
 // 1, so level 0 may move by a back-off without taking the low mode's coupler step with it.
-const std::vector<LevelText> kV2Levels = {
-    {"H", 24, "3.4V"}, {"H", 22, "3.4V"}, {"H", 20, "3.4V"}, {"H", 18, "3.4V"},
-    {"M", 14, "1.2V"}, {"M", 12, "1.2V"}, {"L", 6, "0.9V"},  {"L", 2, "0.9V"}};
+const std::vector<LevelText> kV2Levels = {{"H", 24, "3.4V"}, {"H", 22, "3.4V"}, {"H", 20, "3.4V"},
+                                          {"H", 18, "3.4V"}, {"M", 14, "1.2V"}, {"M", 12, "1.2V"},
+                                          {"L", 6, "0.9V"},  {"L", 2, "0.9V"}};
 constexpr const char kV2Hysteresis[] = "Start1=4\nEnd1=8\nStart2=16\nEnd2=20\n";
 
 class WcdmaApcV2Test : public WcdmaApcTest {
@@ -73,8 +73,8 @@ TEST_F(WcdmaApcV2Test, EachPgaPathsGainMeetsLevelZerosTargetAndTheLevelFollowsTh
     const double mid = UplinkMHz(1, 9750);
     // Level 0 met its target before it was moved by the paths' difference.
     const int moved = item->Levels(0).levels[0].paGain;
-    const int before = moved - (item->PgaGain(0, kWcdmaFixGainPga12A) -
-                                item->PgaGain(0, kWcdmaFixGainPga12B));
+    const int before =
+        moved - (item->PgaGain(0, kWcdmaFixGainPga12A) - item->PgaGain(0, kWcdmaFixGainPga12B));
     EXPECT_NEAR(TrueOutput(1, 2, before, mid), target, 0.25);
     // Each path's gain, held by the phone, gives the target through the path.
     const quorsim::WcdmaBandTruth& own = BandTruth(1);
@@ -95,11 +95,12 @@ TEST_F(WcdmaApcV2Test, TheBackOffLowersLevelZeroOnlyWhileItCalibratesAlsoWhenItF
     auto item = MakeV2();
     ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
     // Calibrated 3 dB below its PRF, at the TPC index that follows.
-    EXPECT_NEAR(TrueOutput(1, 2, item->Levels(0).levels[0].paGain -
-                                     (item->PgaGain(0, kWcdmaFixGainPga12A) -
-                                      item->PgaGain(0, kWcdmaFixGainPga12B)),
-                           UplinkMHz(1, 9750)),
-                Target(1, 2, 2 - 3), 0.25);
+    EXPECT_NEAR(
+        TrueOutput(1, 2,
+                   item->Levels(0).levels[0].paGain - (item->PgaGain(0, kWcdmaFixGainPga12A) -
+                                                       item->PgaGain(0, kWcdmaFixGainPga12B)),
+                   UplinkMHz(1, 9750)),
+        Target(1, 2, 2 - 3), 0.25);
     EXPECT_EQ(item->Levels(0).levels[0].prf, 2) << "restored";
     EXPECT_EQ(quorsim::wcdma_tx::HeldTxRecord(Id(), 1)->levels.levels[0].prf, 2)
         << "the record written at the end carries the level's own PRF";
@@ -139,8 +140,9 @@ TEST_F(WcdmaApcV2Test, TheDumpCarriesThePathGainsAndAFailingPathCommandFailsTheR
         auto failing = MakeV2();
         EXPECT_EQ(failing->RunCalibration(), 1u);
         EXPECT_EQ(failing->ErrorStatus().GetCode(), 4001);
-        EXPECT_NE(std::string(failing->ErrorStatus().GetDetail()).find(std::string("Command:") + call),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(failing->ErrorStatus().GetDetail()).find(std::string("Command:") + call),
+            std::string::npos)
             << failing->ErrorStatus().GetDetail();
         quorsim::failures::Clear();
     }

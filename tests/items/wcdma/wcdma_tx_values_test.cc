@@ -23,7 +23,9 @@ TEST(WcdmaPaGainSearchTest, StepsThirtyTwoCodesPerDbUntilBracketedThenTakesTheSe
         {"first round, 1 dB short", {0, 20.0, 19.0, 0.0, 1000, 0, 0}, 968},
         {"first round past code 0 stays signed", {0, 24.0, 20.0, 0.0, 10, 0, 0}, -118},
         {"same side: from the last computed code", {1, 20.0, 19.5, 19.0, 968, 1000, 968}, 952},
-        {"equal powers step instead of dividing by zero", {1, 20.0, 19.0, 19.0, 968, 1000, 968}, 936},
+        {"equal powers step instead of dividing by zero",
+         {1, 20.0, 19.0, 19.0, 968, 1000, 968},
+         936},
         // Secant through (1000, 19) and (968, 20.5): slope -21.33 codes per dB, 979.2 at 20.
         {"bracketed: the secant, nearest code", {1, 20.0, 20.5, 19.0, 968, 1000, 968}, 979},
     };
@@ -36,9 +38,9 @@ TEST(WcdmaPaGainSearchTest, StepsThirtyTwoCodesPerDbUntilBracketedThenTakesTheSe
 }
 
 TEST(WcdmaTxValuesTest, DcdcTextsGiveTheNearestLevelWithinTheRange) {
-    const std::pair<const char*, int> cases[] = {
-        {"1.600V", 7}, {"1.6", 7}, {"1.15", 1}, {"2.05", 13}, {"3.175", 28},
-        {"5V", 31},    {"0.5V", 0}, {"1.075V", 0}, {"3.400V", 31}};
+    const std::pair<const char*, int> cases[] = {{"1.600V", 7}, {"1.6", 7},    {"1.15", 1},
+                                                 {"2.05", 13},  {"3.175", 28}, {"5V", 31},
+                                                 {"0.5V", 0},   {"1.075V", 0}, {"3.400V", 31}};
     for (const auto& [text, index] : cases) {
         EXPECT_EQ(WcdmaDcdcIndexOfText(text), index) << text;
     }

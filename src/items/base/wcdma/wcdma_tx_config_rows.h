@@ -17,7 +17,7 @@ namespace QUORCalibrationLibrary {
 
 inline constexpr const char kWcdmaTpcTableSection[] = "WCDMA TPC table";
 inline constexpr const char* kWcdmaTxPaModeName[3] = {"PA high mode", "PA middle mode",
-                                                     "PA low mode"};
+                                                      "PA low mode"};
 // "WCDMA BAND<n> TPC" of a band index 0..18.
 std::string WcdmaTpcSection(uint32_t bandIndex);
 
