@@ -428,6 +428,12 @@ TEST_F(WcdmaApcTest, LevelsAndSettingsWithoutAMeaningAreRefusedBeforeTheyReachTh
         EXPECT_EQ(item->ErrorStatus().GetCode(), c.code) << item->ErrorStatus().GetStatusText();
         EXPECT_EQ(Sent("QUOR_3Grf_TxDpch_r"), 0u) << "nothing transmitted";
     }
+    // A band the CFG selects needs its section in the initial values.
+    UseSetup(ApcCfg{});
+    UseIni("[WCDMA BAND8 TPC]\nStart1=4\n");
+    auto item = Make();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2000);
 }
 
 TEST_F(WcdmaApcTest, AnyFailingCommandOrMeasurementEndsTheRunWithAFailure) {
