@@ -46,8 +46,7 @@ CLteCapIdClass::CLteCapIdClass(IItemHandle* owner, uint32_t handleId, bool)
     : IMmrfCalibrationInterface(owner, 0),
       CLteAfcClass(owner, handleId, false),
       m_mmrfSetGet(IsMmrfAfcSetGetSupported(*owner)) {
-    ItemStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_AFC, MODE_INDEX_NONE);
-    ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_AFC, MODE_INDEX_NONE);
+    // The statuses keep the AFC part's RAT, item and mode.
     ICommonInterface::m_startBanner = "-------------- LTE CAP ID start --------------";
     ICommonInterface::m_endBanner = "--------------- LTE CAP ID end ---------------";
     ICommonInterface::m_startStatusCode = kCapIdStart;

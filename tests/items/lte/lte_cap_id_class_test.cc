@@ -52,19 +52,12 @@ class LteCapIdTest : public lte_testing::LteItemTest {
         truth.thermal.selfHeatingC = 0.0;
         quorsim::truth::Set(Id(), truth);
         // The tone reaches the instrument through a 2.5 dB cable the library compensates.
-        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand5Index, RF_PORT_TYPE_TX, 1);
-        quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand5Index, 1, RF_PORT_TYPE_TX, 3);
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand5Index, 0,
-                                    quorsim::ports::kEveryCarkit, {{8000, 2.5}, {9000, 2.5}});
-        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, 2.5}, {9000, 2.5}});
+        UseCompensatedTxCable(kBand5Index, 2.5);
         // The records of the RATs a result may be shared with.
-        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
-        for (const char* lid : {"NVRAM_EF_L1_AFCDATA_LID", "NVRAM_EF_ZEB_TL1_AFC_DATA_LID",
-                                "NVRAM_EF_UL1_AFCDAC_LID", "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID",
-                                "NVRAM_EF_UL1_AFCCAP_LID", "NVRAM_EF_ZEB_TL1_CAP_DATA_LID"}) {
-            profile.nvramRecords[lid] = {16, 1};
-        }
-        quorsim::phone::SetProfile(Id(), profile);
+        AddNvramRecords({"NVRAM_EF_L1_AFCDATA_LID", "NVRAM_EF_ZEB_TL1_AFC_DATA_LID",
+                         "NVRAM_EF_UL1_AFCDAC_LID", "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID",
+                         "NVRAM_EF_UL1_AFCCAP_LID", "NVRAM_EF_ZEB_TL1_CAP_DATA_LID"},
+                        16);
         *C2kCrystalShareEntry(id_) = C2kCrystalShareRecord{};
         const ErfAfcSetting phone{70, 0, 1234, 999};
         ASSERT_EQ(platform::QUOR_ERf_SetAfcSetting_r(Id(), &phone, 5000), 0);
@@ -72,15 +65,15 @@ class LteCapIdTest : public lte_testing::LteItemTest {
     }
 
     // The truth law in Hz at the tone's frequency, CAP ID c taken as a continuous value.
-    static double TruthErrorHz(double c, int dac) {
-        const quorsim::CrystalTruth k = quorsim::truth::Of(9).crystal;
+    double TruthErrorHz(double c, int dac) {
+        const quorsim::CrystalTruth k = quorsim::truth::Of(Id()).crystal;
         const double load = c - k.nominalCapId;
         const double ppb = k.offsetPpb + k.ppbPerDacStep * (dac - k.centreDac) +
                            k.ppbPerCapIdStep * load + k.ppbPerCapIdStep3 * load * load * load;
         return ppb * kUlMHz / 1000.0;
     }
     // The CAP ID where the truth has no error at the tones' DAC, by bisection over 0..255.
-    static double TruthZeroCapId() {
+    double TruthZeroCapId() {
         double low = 0.0;
         double high = 255.0;
         for (int i = 0; i < 60; ++i) {
@@ -91,11 +84,11 @@ class LteCapIdTest : public lte_testing::LteItemTest {
         return (low + high) / 2;
     }
     // The DAC of zero error at CAP ID c, and the slope at 900 MHz, from the truth.
-    static double TruthZeroDac(int c) {
-        const quorsim::CrystalTruth k = quorsim::truth::Of(9).crystal;
+    double TruthZeroDac(int c) {
+        const quorsim::CrystalTruth k = quorsim::truth::Of(Id()).crystal;
         return kToneDac - TruthErrorHz(c, kToneDac) * 1000.0 / kUlMHz / k.ppbPerDacStep;
     }
-    static double TruthSlope900() { return quorsim::truth::Of(9).crystal.ppbPerDacStep * 0.9; }
+    double TruthSlope900() { return quorsim::truth::Of(Id()).crystal.ppbPerDacStep * 0.9; }
 
     uint32_t Run() {
         CLteCapIdClass item(Handle(), id_, true);
