@@ -264,7 +264,7 @@ TEST_F(LteCapIdTest, ACrystalWithoutAZeroInTheLimitsFailsBeforeTheCapIdIsSet) {
         EXPECT_EQ(detail_, c.detail);
         EXPECT_EQ(ToneCapIds().size(), 10u) << "no AFC tone follows";
         EXPECT_EQ(CalibrationData().ReadInteger("LTE Crystal AFC Calibration", "cap_id", -1), -1);
-        EXPECT_EQ(PhoneSetting().capId, 255) << "the phone keeps the last sample's CAP ID";
+        EXPECT_EQ(PhoneSetting().capId, 255) << "no CAP ID reached the phone after the samples";
     }
 }
 
