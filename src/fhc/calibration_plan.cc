@@ -1,10 +1,12 @@
 #include "fhc/calibration_plan.h"
 
+#include <cmath>
 #include <set>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/checked_calls.h"
+#include "items/base/common_interface.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -103,12 +105,19 @@ void CCalibrationPlan::CollectAllCarkitInARound(const ArrangementRound& round,
 
 double CCalibrationPlan::GetCableLoss(uint16_t band, uint32_t direction, uint8_t carkit,
                                       uint32_t frequency) {
+    // A refused look-up is the instrument's failure: calibrating on with no loss (or with a
+    // value that is no number) would store tables off by the whole cable.
     if (m_ratIdx == 0) {
-        return platform::VANTIX_LTE_GetCableLossOffsetByBand_r(
+        // Raw: the LTE look-up answers the loss itself; a value that is no number is its
+        // refusal, judged here by the instrument rule.
+        const double loss = platform::VANTIX_LTE_GetCableLossOffsetByBand_r(
             static_cast<int>(m_handleId), band, direction, frequency, -1, carkit);
+        if (!std::isfinite(loss)) {
+            CheckInstrumentResultFor(m_handleId, -1, Status(),
+                                     "VANTIX_LTE_GetCableLossOffsetByBand_r");
+        }
+        return loss;
     }
-    // A refused NR look-up is the instrument's failure: calibrating on with no loss would
-    // store tables off by the whole cable.
     double loss = 0.0;
     StatusCallFailure failure(m_handleId, Status());
     CheckedCalls(failure).VANTIX_NR_GetCableLossOffsetByBand_r(

@@ -395,9 +395,11 @@ void CCalibrationPlanArrangement::SelectTxFrequencies(CTxArrangementUnit* unit) 
                  RatName(), key.band, key.calIndex);
         Raise(3000, name);
     }
-    unit->SetAssignedList(kept);
+    // The PRF lists are the calibration unit's own: once the frequencies are assigned the
+    // unit would answer its (still empty) assigned PRF lists and refuse every selection.
     std::vector<std::vector<int16_t>> prf;
     unit->GetPrfList(&prf);
+    unit->SetAssignedList(kept);
     const std::vector<std::vector<int16_t>> keptPrf = GetSelectedPrf(prf, sel);
     if (keptPrf.empty()) {
         LogError(m_handleId,
