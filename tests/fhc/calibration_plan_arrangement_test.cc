@@ -12,7 +12,6 @@
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
-#include "handle/target_information.h"
 #include "target/dynamic_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -25,7 +24,6 @@ using plan_testing::TestHandler;
 using plan_testing::UnitSet;
 using target_testing::LinesWith;
 
-constexpr size_t kV9rItem = 85;
 constexpr int kDummy = 1000;  // marks a dummy trigger in a layout: 1000 + its source's number
 
 // The Rx gain steps of every SC route per power mode: 3 HPM, 1 LPM.
@@ -54,19 +52,7 @@ class ArrangementTest : public target_testing::DynamicPhoneTest {
         status_ = CQuorErrorStatus();
     }
     void UsePhone(uint8_t generation, bool v9r = false) {
-        if (generation == 7) {
-            quorsim::dynamic::UseElvaPhone(Id());
-        } else {
-            quorsim::dynamic::UseDornPhone(Id());
-        }
-        quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Id());
-        caps.mmrf[quorsim::capability::kMmrfFirstItem + kV9rItem] = v9r ? 1u : 0u;
-        // An LTE phone of that generation.
-        caps.mmrf[quorsim::capability::kMmrfFirstItem + kMmrfItemRatmapSupportWm] =
-            quorsim::capability::Capable(0x30);
-        caps.lte[quorsim::capability::kLteFirstCalibrationItem + kLteItemGenerationVersion] =
-            quorsim::capability::Capable(generation);
-        quorsim::capability::SetProfile(Id(), caps);
+        plan_testing::UseLtePhone(Id(), generation, v9r ? 1u : 0u);
         handle_->ResetTargetInfo();
         ASSERT_EQ(Handle().GetModemGenerationByCapability(), generation);
     }
@@ -307,9 +293,7 @@ TEST_F(ArrangementTest, StepCountsOfTxUnitsFollowTheirTpcSetting) {
         SetUp();
         UsePhone(7, c.v9r);
         if (c.v9r) {
-            quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Id());
-            caps.mmrf[quorsim::capability::kMmrfFirstItem + kV9rItem] = 1u | (2u << 2) | (1u << 10);
-            quorsim::capability::SetProfile(Id(), caps);
+            plan_testing::UseLtePhone(Id(), 7, 1u | (2u << 2) | (1u << 10));
             handle_->ResetTargetInfo();
         }
         handler_.versions[CAL_DATA_TX] = c.txVersion;

@@ -12,6 +12,9 @@
 
 #include "fhc/arrangement_sources.h"
 #include "fhc/basic_calibration_unit.h"
+#include "handle/target_information.h"
+#include "quorsim/capability.h"
+#include "quorsim/dynamic.h"
 
 namespace QUORCalibrationLibrary {
 namespace plan_testing {
@@ -86,6 +89,23 @@ class StepComposer final : public IInstInstructionComposer {
         }
     }
 };
+
+// An LTE phone of generation 6 or 7 on the handle, with or without the V9r form (the word of
+// MMRF capability item 85: bit 0, and the extra first and next steps from bits 2 and 10).
+inline void UseLtePhone(int handle, uint8_t generation, uint32_t v9rWord = 0) {
+    if (generation == 7) {
+        quorsim::dynamic::UseElvaPhone(handle);
+    } else {
+        quorsim::dynamic::UseDornPhone(handle);
+    }
+    quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(handle);
+    caps.mmrf[quorsim::capability::kMmrfFirstItem + 85] = v9rWord;
+    caps.mmrf[quorsim::capability::kMmrfFirstItem + kMmrfItemRatmapSupportWm] =
+        quorsim::capability::Capable(0x30);
+    caps.lte[quorsim::capability::kLteFirstCalibrationItem + kLteItemGenerationVersion] =
+        quorsim::capability::Capable(generation);
+    quorsim::capability::SetProfile(handle, caps);
+}
 
 // Calibration units the test describes; the list is their order.
 struct UnitSet {
