@@ -90,14 +90,10 @@ class StepComposer final : public IInstInstructionComposer {
     }
 };
 
-// An LTE phone of generation 6 or 7 on the handle, with or without the V9r form (the word of
-// MMRF capability item 85: bit 0, and the extra first and next steps from bits 2 and 10).
-inline void UseLtePhone(int handle, uint8_t generation, uint32_t v9rWord = 0) {
-    if (generation == 7) {
-        quorsim::dynamic::UseElvaPhone(handle);
-    } else {
-        quorsim::dynamic::UseDornPhone(handle);
-    }
+// The handle's phone answers as an LTE modem of that generation, with or without the V9r
+// form (the word of MMRF capability item 85: bit 0, and the extra first and next steps from
+// bits 2 and 10).
+inline void SetLteGeneration(int handle, uint8_t generation, uint32_t v9rWord = 0) {
     quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(handle);
     caps.mmrf[quorsim::capability::kMmrfFirstItem + 85] = v9rWord;
     caps.mmrf[quorsim::capability::kMmrfFirstItem + kMmrfItemRatmapSupportWm] =
@@ -105,6 +101,16 @@ inline void UseLtePhone(int handle, uint8_t generation, uint32_t v9rWord = 0) {
     caps.lte[quorsim::capability::kLteFirstCalibrationItem + kLteItemGenerationVersion] =
         quorsim::capability::Capable(generation);
     quorsim::capability::SetProfile(handle, caps);
+}
+
+// The simulated V8 (generation 6) or V9 (generation 7) phone as such an LTE modem.
+inline void UseLtePhone(int handle, uint8_t generation, uint32_t v9rWord = 0) {
+    if (generation == 7) {
+        quorsim::dynamic::UseElvaPhone(handle);
+    } else {
+        quorsim::dynamic::UseDornPhone(handle);
+    }
+    SetLteGeneration(handle, generation, v9rWord);
 }
 
 // Calibration units the test describes; the list is their order.
