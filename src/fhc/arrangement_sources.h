@@ -24,8 +24,8 @@ class IArrangementConfigView {
     // One flag per configured frequency index; empty when none is configured.
     virtual std::vector<int8_t> GetTxCalFrequencyIdx(uint16_t band, uint16_t calIndex,
                                                      uint8_t bwIdx, uint8_t carkit) const = 0;
-    virtual std::vector<int8_t> GetRxCalFrequencyIdx(
-        uint16_t band, uint16_t calIndex, const std::vector<uint8_t>& carkits) const = 0;
+    virtual std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t band, uint16_t calIndex,
+                                                     const std::vector<uint8_t>& carkits) const = 0;
 };
 
 // The delegator as the arrangement reads it.
@@ -46,8 +46,8 @@ class DelegatorArrangementView final : public IArrangementConfigView {
                                              uint8_t carkit) const override {
         return m_delegator.GetTxCalFrequencyIdx(band, calIndex, bwIdx, carkit);
     }
-    std::vector<int8_t> GetRxCalFrequencyIdx(
-        uint16_t band, uint16_t calIndex, const std::vector<uint8_t>& carkits) const override {
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t band, uint16_t calIndex,
+                                             const std::vector<uint8_t>& carkits) const override {
         return m_delegator.GetRxCalFrequencyIdx(band, calIndex, carkits);
     }
 

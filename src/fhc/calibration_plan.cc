@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* kPlanName = "QUORCalibrationLibrary::CCalibrationPlan::";
 
-std::string Qualified(const char* method) { return std::string(kPlanName) + method; }
+std::string Qualified(const char* method) {
+    return std::string(kPlanName) + method;
+}
 
 }  // namespace
 
@@ -31,9 +33,13 @@ CCalibrationPlan::CCalibrationPlan(IItemHandle& handle, uint32_t handleId, uint3
       m_ratIdx(ratIdx),
       m_generation(handle.GetModemGenerationByCapability()) {}
 
-CCalibrationPlan::~CCalibrationPlan() { ClearPlan(); }
+CCalibrationPlan::~CCalibrationPlan() {
+    ClearPlan();
+}
 
-CQuorErrorStatus& CCalibrationPlan::Status() { return pStatus != nullptr ? *pStatus : m_ownStatus; }
+CQuorErrorStatus& CCalibrationPlan::Status() {
+    return pStatus != nullptr ? *pStatus : m_ownStatus;
+}
 
 void CCalibrationPlan::Raise(int32_t code, const std::string& detail) {
     Status().SetError(code, detail.c_str());

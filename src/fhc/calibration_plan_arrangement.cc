@@ -19,7 +19,9 @@ std::string Qualified(const char* method) {
     return std::string("QUORCalibrationLibrary::CCalibrationPlanArrangement::") + method;
 }
 
-int Int(size_t value) { return static_cast<int>(value); }
+int Int(size_t value) {
+    return static_cast<int>(value);
+}
 
 bool IsEndcType2(const CBasicCalibrationUnit& unit) {
     const uint32_t type = unit.RouteKey().type;
@@ -130,8 +132,9 @@ void CCalibrationPlanArrangement::Arrange(CCalibrationPlan& plan,
 
     std::map<uint16_t, Units> byBand;
     for (CBasicArrangementUnit* unit : all) {
-        const uint16_t band =
-            settings.enBandCombine != 0 ? 0 : CalUnitOf(unit, "ArrangeCalibrationPlan").RouteKey().band;
+        const uint16_t band = settings.enBandCombine != 0
+                                  ? 0
+                                  : CalUnitOf(unit, "ArrangeCalibrationPlan").RouteKey().band;
         byBand[band].push_back(unit);
     }
     Log(m_handleId, "arrgmtUnitGrouptByBand.size %d", Int(byBand.size()));
@@ -187,8 +190,8 @@ void CCalibrationPlanArrangement::Arrange(CCalibrationPlan& plan,
         const CBasicArrangementUnit* first =
             plan.rounds.front().empty() ? nullptr : plan.rounds.front().front();
         const bool multiCplPlan =
-            first != nullptr && CalUnitOf(first, "ArrangeCalibrationPlan").RouteKey().type ==
-                                    CAL_DATA_TX_MULTI_COUPLER;
+            first != nullptr &&
+            CalUnitOf(first, "ArrangeCalibrationPlan").RouteKey().type == CAL_DATA_TX_MULTI_COUPLER;
         if (!multiCplPlan) {
             for (size_t r = 0; r < plan.rounds.size(); ++r) {
                 Log(m_handleId, "Start to FillDummyTx in round %d", Int(r));
@@ -361,7 +364,8 @@ void CCalibrationPlanArrangement::CreateArrangementUnits(
             auto* unit = static_cast<CRxArrangementUnit*>(
                 created(std::make_unique<CRxArrangementUnit>(), cal));
             unit->pathType = path;
-            if (m_generation == 7 && (key.type == CAL_DATA_RX_TYPE1 || key.type == CAL_DATA_TAS_RX)) {
+            if (m_generation == 7 &&
+                (key.type == CAL_DATA_RX_TYPE1 || key.type == CAL_DATA_TAS_RX)) {
                 SelectRxFrequencies(unit);
             }
             stepLimitCheck(unit, false);
@@ -507,8 +511,7 @@ void CCalibrationPlanArrangement::FillPlanByBandByCarkit(CCalibrationPlan& plan,
                                                          const ArrangementSettings& settings,
                                                          uint32_t routeType) {
     const std::string name = Qualified("FillPlanByBandByCarkit");
-    Log(m_handleId,
-        "%s() bandNo = %d, carkit = (%s), arrgmtUnits count = %d, arrgmtRouteType = %d",
+    Log(m_handleId, "%s() bandNo = %d, carkit = (%s), arrgmtUnits count = %d, arrgmtRouteType = %d",
         name.c_str(), band, JoinToString(key, ", ").c_str(), Int(units.size()),
         static_cast<int>(routeType));
     if (units.empty()) {
@@ -562,7 +565,8 @@ void CCalibrationPlanArrangement::FillNewRound(CCalibrationPlan& plan, const Uni
         const CalUnitRouteKey& key = CalUnitOf(unit, "FillNewRound").RouteKey();
         bool fitsRound = fits(unit);
         if (!fitsRound && !round.empty()) {
-            Log(m_handleId, "%s() [%s] already full, add new round[%d] to plan,  arrgmt unit count = %d",
+            Log(m_handleId,
+                "%s() [%s] already full, add new round[%d] to plan,  arrgmt unit count = %d",
                 name.c_str(), label, Int(plan.rounds.size()), Int(round.size()));
             plan.rounds.push_back(round);
             round.clear();
@@ -672,8 +676,8 @@ bool CCalibrationPlanArrangement::MergeRxUnitToTxRound(CCalibrationPlan& plan,
                       CheckRxType2GbgBlkSizeEnough(unit, round);
         if (fits) {
             round.push_back(unit);
-            Log(m_handleId, "%s() [RX] Merge RX arrgmtUnitIdx = %d unit to round %d",
-                name.c_str(), static_cast<int>(unit->arrgmtUnitIdx), Int(r));
+            Log(m_handleId, "%s() [RX] Merge RX arrgmtUnitIdx = %d unit to round %d", name.c_str(),
+                static_cast<int>(unit->arrgmtUnitIdx), Int(r));
             return true;
         }
     }

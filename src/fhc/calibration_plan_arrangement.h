@@ -102,9 +102,8 @@ class CCalibrationPlanArrangement {
     RxT1FeSxMap CollectRxT1FeSxMap(const std::vector<CBasicCalibrationUnit*>& units);
     void SelectTxFrequencies(CTxArrangementUnit* unit);
     void SelectRxFrequencies(CRxArrangementUnit* unit);
-    void FillPlanByBand(CCalibrationPlan& plan, uint16_t band,
-                        const Units& units, const ArrangementSettings& settings,
-                        uint32_t routeType);
+    void FillPlanByBand(CCalibrationPlan& plan, uint16_t band, const Units& units,
+                        const ArrangementSettings& settings, uint32_t routeType);
     std::map<std::vector<uint8_t>, Units> GroupArrgmtUnitsByCarkit(const Units& units);
     void FillPlanByBandByCarkit(CCalibrationPlan& plan, uint16_t band,
                                 const std::vector<uint8_t>& key, const Units& units,
@@ -130,8 +129,7 @@ class CCalibrationPlanArrangement {
 
     // Dummy triggers.
     void FillDummyTx(ArrangementRound& round, const ArrangementSettings& settings);
-    void InsertNewDummyTxArrgmt(ArrangementRound& round, CBasicCalibrationUnit* source,
-                                uint32_t n);
+    void InsertNewDummyTxArrgmt(ArrangementRound& round, CBasicCalibrationUnit* source, uint32_t n);
 
     // Takes the units of a failed arrangement out of the plan again; m_created deletes them.
     void Withdraw(CCalibrationPlan& plan, size_t roundsBefore);

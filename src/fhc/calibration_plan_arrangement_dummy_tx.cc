@@ -116,9 +116,9 @@ void CCalibrationPlanArrangement::InsertNewDummyTxArrgmt(ArrangementRound& round
         const std::vector<std::vector<int16_t>> prfUsed =
             tx != nullptr ? tx->m_prfByFreq : std::vector<std::vector<int16_t>>{};
         if (freqUsed.empty() || prfUsed.empty()) {
-            LogError(m_handleId, "%s() freqUsed.size() = %d, prfUsed.size() = %d, not handled, failed.",
-                     name.c_str(), static_cast<int>(freqUsed.size()),
-                     static_cast<int>(prfUsed.size()));
+            LogError(
+                m_handleId, "%s() freqUsed.size() = %d, prfUsed.size() = %d, not handled, failed.",
+                name.c_str(), static_cast<int>(freqUsed.size()), static_cast<int>(prfUsed.size()));
             Raise(3000, name);
         }
         if (prfUsed[0].empty()) {

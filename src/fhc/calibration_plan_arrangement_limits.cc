@@ -29,7 +29,9 @@ uint32_t Blocks(size_t count) {
     return static_cast<uint32_t>(std::ceil(static_cast<double>(count) * 0.0625));
 }
 
-bool IsType2(uint32_t type) { return type == CAL_DATA_RX_TYPE2 || type == CAL_DATA_RX_TYPE2_ANCHOR; }
+bool IsType2(uint32_t type) {
+    return type == CAL_DATA_RX_TYPE2 || type == CAL_DATA_RX_TYPE2_ANCHOR;
+}
 
 bool IsAnchor(uint32_t type) {
     return type == CAL_DATA_RX_TYPE1_ANCHOR || type == CAL_DATA_RX_TYPE2_ANCHOR ||
@@ -75,7 +77,9 @@ uint32_t CCalibrationPlanArrangement::V9rWord() {
     return m_handle.GetMmrfUeCapability(&block)->items[kMmrfItemSupportPdGearExtension];
 }
 
-bool CCalibrationPlanArrangement::IsV9r() { return (V9rWord() & 0x1u) != 0; }
+bool CCalibrationPlanArrangement::IsV9r() {
+    return (V9rWord() & 0x1u) != 0;
+}
 
 uint32_t CCalibrationPlanArrangement::Version(uint32_t calDataType) {
     if (m_pHandler == nullptr) {
@@ -192,9 +196,9 @@ uint32_t CCalibrationPlanArrangement::GetFhcCnfSize(const CBasicArrangementUnit*
                 if (IsV9r()) {
                     return count * 176;
                 }
-                const bool twoTables =
-                    type == CAL_DATA_TX ? Version(CAL_DATA_TX) == kTxVersionTwoTables
-                                        : Version(CAL_DATA_TAS_TX) == kTasTxVersionTwoTables;
+                const bool twoTables = type == CAL_DATA_TX
+                                           ? Version(CAL_DATA_TX) == kTxVersionTwoTables
+                                           : Version(CAL_DATA_TAS_TX) == kTasTxVersionTwoTables;
                 return twoTables ? (count + 1) * 104 : count * 96;
             }
             case CAL_DATA_RX_TYPE1:
@@ -301,9 +305,8 @@ uint32_t CCalibrationPlanArrangement::GetInstrumentStepCount(const CBasicArrange
     const uint32_t type = key.type;
     const auto tpc = [&] {
         TpcStepSetting setting;
-        if (m_pHandler == nullptr ||
-            !m_pHandler->GetTpcSettingIniOringinalData(type, key.calIndex, key.unitNumber,
-                                                       &setting)) {
+        if (m_pHandler == nullptr || !m_pHandler->GetTpcSettingIniOringinalData(
+                                         type, key.calIndex, key.unitNumber, &setting)) {
             LogError(m_handleId, "%s() GetTpcSettingIniOringinalData() failed.",
                      Qualified(method).c_str());
             Raise(3000, Qualified(method));
@@ -560,8 +563,8 @@ void CCalibrationPlanArrangement::ExtractValidTxUnit(std::vector<CBasicArrangeme
     for (CBasicArrangementUnit* unit : *txUnits) {
         const CalUnitRouteKey& key = CalUnitOf(unit, "ExtractValidTxUnit").RouteKey();
         if (key.type != CAL_DATA_TX && key.type != CAL_DATA_TAS_TX) {
-            LogError(m_handleId, "%s() pCalUnit type = %d. Should be TX unit, failed",
-                     name.c_str(), static_cast<int>(key.type));
+            LogError(m_handleId, "%s() pCalUnit type = %d. Should be TX unit, failed", name.c_str(),
+                     static_cast<int>(key.type));
             Raise(3000, name);
         }
         if (key.carkits.empty()) {

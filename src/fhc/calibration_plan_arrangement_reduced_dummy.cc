@@ -16,12 +16,13 @@ std::string Qualified(const char* method) {
     return std::string("QUORCalibrationLibrary::CCalibrationPlanArrangement::") + method;
 }
 
-int Int(size_t value) { return static_cast<int>(value); }
+int Int(size_t value) {
+    return static_cast<int>(value);
+}
 
 }  // namespace
 
-void CCalibrationPlanArrangement::FillPlanByBandReduceDummyTx(CCalibrationPlan& plan,
-                                                              uint16_t band,
+void CCalibrationPlanArrangement::FillPlanByBandReduceDummyTx(CCalibrationPlan& plan, uint16_t band,
                                                               const ArrangementSettings& settings,
                                                               const Units& tx, const Units& rx,
                                                               const Units& rxEndc) {
@@ -38,7 +39,8 @@ void CCalibrationPlanArrangement::FillPlanByBandReduceDummyTx(CCalibrationPlan& 
                     Int(remained.size()));
                 Units valid;
                 ExtractValidTxUnit(&valid, &remained, key);
-                Log(m_handleId, "%s() [%s] validMergeTxUnit.size=%d, (invalid)txUnitRemained.size=%d",
+                Log(m_handleId,
+                    "%s() [%s] validMergeTxUnit.size=%d, (invalid)txUnitRemained.size=%d",
                     name.c_str(), tag, Int(valid.size()), Int(remained.size()));
                 MergeRoundsByTx(&roundsByTx, CreateRoundsByTx(settings, &valid, group));
                 Log(m_handleId, "%s() [%s] notArrangedTxUnit.size=%d", name.c_str(), tag,

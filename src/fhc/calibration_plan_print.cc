@@ -12,11 +12,19 @@ namespace {
 
 constexpr const char* kBanner = "============================================================";
 
-std::string List(const std::vector<uint8_t>& values) { return JoinToString(values, ", "); }
-std::string List(const std::vector<uint32_t>& values) { return JoinToString(values, ", "); }
-std::string List(const std::vector<int16_t>& values) { return JoinToString(values, ", "); }
+std::string List(const std::vector<uint8_t>& values) {
+    return JoinToString(values, ", ");
+}
+std::string List(const std::vector<uint32_t>& values) {
+    return JoinToString(values, ", ");
+}
+std::string List(const std::vector<int16_t>& values) {
+    return JoinToString(values, ", ");
+}
 
-int Int(uint32_t value) { return static_cast<int>(value); }
+int Int(uint32_t value) {
+    return static_cast<int>(value);
+}
 
 }  // namespace
 
@@ -108,8 +116,8 @@ void CCalibrationPlan::PrintArrgmtUnitInfo(const CBasicArrangementUnit* unit) {
             "VerifyIdx: %3d, RfRouteIdx: (%5s), AttrIdx: (%d), freqCount:%2d, isEnRoute: %d, "
             "rxCarkit: (%s), instStep: %d",
             Int(unit->arrgmtUnitIdx), k.unitNumber, name, path, k.band, k.calIndex, k.feUnit,
-            k.verifyIndex, routes.c_str(), rx != nullptr ? rx->m_rxAttrIdx : 0, freqCount,
-            enRoute, carkits.c_str(), Int(unit->instStep));
+            k.verifyIndex, routes.c_str(), rx != nullptr ? rx->m_rxAttrIdx : 0, freqCount, enRoute,
+            carkits.c_str(), Int(unit->instStep));
     }
 }
 
@@ -163,10 +171,9 @@ void CCalibrationPlan::PrintCalUnitInPlan(const CBasicCalibrationUnit* unit) {
             "CalUnit[%3d] %15s, Band: %2d, VerifyIdx: %3d, CalIdx: %3d, FeIdx: %5d, RfRouteIdx: "
             "(%5s), BwIdx: %d, BwKhz:%d, txCarkit: (%s), dummy: %d, freqCount:%2d(%s), "
             "prf_0:%2d(%s) ,prf_mid:%2d(%s)",
-            k.unitNumber, name, k.band, k.verifyIndex, k.calIndex, k.feUnit, routes.c_str(),
-            bwIdx, bw, carkits.c_str(), dummy, freqCount, freqs.c_str(),
-            static_cast<int>(first.size()), List(first).c_str(), static_cast<int>(middle.size()),
-            List(middle).c_str());
+            k.unitNumber, name, k.band, k.verifyIndex, k.calIndex, k.feUnit, routes.c_str(), bwIdx,
+            bw, carkits.c_str(), dummy, freqCount, freqs.c_str(), static_cast<int>(first.size()),
+            List(first).c_str(), static_cast<int>(middle.size()), List(middle).c_str());
         return;
     }
     const auto* rx = dynamic_cast<const CRxCalibrationUnit*>(unit);

@@ -166,34 +166,29 @@ void ArrangementTest::CheckSizes(uint8_t generation, const std::vector<SizeCase>
 
 // Bytes by the DUT's record layouts: blocks of 16 frequencies and per-frequency entries.
 TEST_F(ArrangementTest, Generation6RequestAndConfirmBytesFollowTheUnitKind) {
-    CheckSizes(6, {
-                      {"GBG, 17 frequencies", false, CAL_DATA_RX_TYPE2, RX_T2_GBG, 17, 100,
-                       2 * 480, 17 * 774},
-                      {"type-2 SC path", false, CAL_DATA_RX_TYPE2, RX_T2_P1, 17, 100, 2 * 180,
-                       17 * 86},
-                      {"TX", false, CAL_DATA_TX, RX_T1_SC, 20, 100, 2 * 1024, 20 * 86},
-                      {"multi-coupler", false, CAL_DATA_TX_MULTI_COUPLER, RX_T1_SC, 5, 100, 804,
-                       5 * 86},
-                  });
+    CheckSizes(
+        6, {
+               {"GBG, 17 frequencies", false, CAL_DATA_RX_TYPE2, RX_T2_GBG, 17, 100, 2 * 480,
+                17 * 774},
+               {"type-2 SC path", false, CAL_DATA_RX_TYPE2, RX_T2_P1, 17, 100, 2 * 180, 17 * 86},
+               {"TX", false, CAL_DATA_TX, RX_T1_SC, 20, 100, 2 * 1024, 20 * 86},
+               {"multi-coupler", false, CAL_DATA_TX_MULTI_COUPLER, RX_T1_SC, 5, 100, 804, 5 * 86},
+           });
 }
 
 TEST_F(ArrangementTest, Generation7RequestAndConfirmBytesFollowTheUnitKind) {
-    CheckSizes(7, {
-                      {"TX", false, CAL_DATA_TX, RX_T1_SC, 20, 100, 20 * 48 + 2 * 452 + 16,
-                       20 * 96},
-                      {"TX, V9r", true, CAL_DATA_TX, RX_T1_SC, 20, 100, 20 * 80 + 2 * 516 + 16,
-                       20 * 176},
-                      {"TX, version 104", false, CAL_DATA_TX, RX_T1_SC, 20, 104,
-                       20 * 52 + 2 * 532 + 68, 21 * 104},
-                      {"TAS_TX", false, CAL_DATA_TAS_TX, RX_T1_SC, 3, 100, 3 * 48 + 128 + 16,
-                       3 * 96},
-                      {"RX_Type1", false, CAL_DATA_RX_TYPE1, RX_T1_SC, 20, 100,
-                       (20 + 12) * 12 + 16, 20 * 84},
-                      {"RX_CB", false, CAL_DATA_RX_CB, RX_T1_SC, 2, 100, (2 + 4) * 12 + 16,
-                       2 * 52},
-                      {"TAS_RX", false, CAL_DATA_TAS_RX, RX_T1_SC, 5, 100, (5 + 2) * 12 + 16,
-                       5 * 20},
-                  });
+    CheckSizes(
+        7,
+        {
+            {"TX", false, CAL_DATA_TX, RX_T1_SC, 20, 100, 20 * 48 + 2 * 452 + 16, 20 * 96},
+            {"TX, V9r", true, CAL_DATA_TX, RX_T1_SC, 20, 100, 20 * 80 + 2 * 516 + 16, 20 * 176},
+            {"TX, version 104", false, CAL_DATA_TX, RX_T1_SC, 20, 104, 20 * 52 + 2 * 532 + 68,
+             21 * 104},
+            {"TAS_TX", false, CAL_DATA_TAS_TX, RX_T1_SC, 3, 100, 3 * 48 + 128 + 16, 3 * 96},
+            {"RX_Type1", false, CAL_DATA_RX_TYPE1, RX_T1_SC, 20, 100, (20 + 12) * 12 + 16, 20 * 84},
+            {"RX_CB", false, CAL_DATA_RX_CB, RX_T1_SC, 2, 100, (2 + 4) * 12 + 16, 2 * 52},
+            {"TAS_RX", false, CAL_DATA_TAS_RX, RX_T1_SC, 5, 100, (5 + 2) * 12 + 16, 5 * 20},
+        });
 }
 
 TEST_F(ArrangementTest, SizesCountTheSelectedFrequenciesAndRefuseKindsOfTheOtherGeneration) {
@@ -501,7 +496,7 @@ TEST_F(ArrangementTest, SelectionsNarrowTheFrequenciesButNotTheStepCount) {
     CTxCalibrationUnit* tx = units_.Tx(0, 1, 1, 4);
     Steps(0, 10, 5);
     CRxCalibrationUnit* rx = units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 5);
-    config_.txSelection[{1, 100}] = {1, 0, 1};  // the fourth frequency stays: beyond the list
+    config_.txSelection[{1, 100}] = {1, 0, 1};        // the fourth frequency stays: beyond the list
     config_.rxSelection[{1, 201}] = {1, 2, 0, 0, 1};  // any flag but 0 selects
     settings_.instLimit = {100, 200};
     ArrangeOk();

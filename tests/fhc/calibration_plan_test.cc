@@ -108,10 +108,8 @@ TEST_F(CalibrationPlanTest, ThePrintoutShowsEveryRoundAndTheAssignedFrequencyCou
     EXPECT_EQ(LinesWith("ArrgmtUnit[  7], CalUnit:  4,        RX_Type1(RX_T1_SC), Band:  3"), 1u);
     EXPECT_EQ(LinesWith("freqCount: 2, isEnRoute: 0, rxCarkit: (5, 6), instStep: 24"), 1u);
     EXPECT_EQ(LinesWith("CalUnit[  4]        RX_Type1, Band:  3"), 1u);
-    EXPECT_EQ(LinesWith("freqCount: 6(2110000, 2111000, 2112000, 2113000, 2114000, 2115000)"),
-              1u);
-    EXPECT_EQ(Failure([&] { plan->PrintCalUnitInPlan(nullptr); }).second,
-              "NULL pointer:calUnit");
+    EXPECT_EQ(LinesWith("freqCount: 6(2110000, 2111000, 2112000, 2113000, 2114000, 2115000)"), 1u);
+    EXPECT_EQ(Failure([&] { plan->PrintCalUnitInPlan(nullptr); }).second, "NULL pointer:calUnit");
     plan->ClearPlan();
     plan->PrintAllPlan();
     EXPECT_EQ(LinesWith("[Param] round count: 0"), 1u);

@@ -128,15 +128,15 @@ struct UnitSet {
         k.carkits = {carkit};
         for (size_t i = 0; i < freqs; ++i) {
             k.frequencies.push_back(static_cast<uint32_t>(1920000 + 1000 * i + 100 * number));
-            unit->m_prfByFreq.push_back({static_cast<int16_t>(736 - 32 * i),
-                                         static_cast<int16_t>(640 - 32 * i), 320});
+            unit->m_prfByFreq.push_back(
+                {static_cast<int16_t>(736 - 32 * i), static_cast<int16_t>(640 - 32 * i), 320});
         }
         CTxCalibrationUnit* raw = unit.get();
         Keep(std::move(unit));
         return raw;
     }
-    CRxCalibrationUnit* Rx(uint16_t number, uint16_t band, uint32_t type, uint8_t rxm,
-                           uint8_t rxd, size_t freqs, std::vector<uint32_t> sx = {1, 2}) {
+    CRxCalibrationUnit* Rx(uint16_t number, uint16_t band, uint32_t type, uint8_t rxm, uint8_t rxd,
+                           size_t freqs, std::vector<uint32_t> sx = {1, 2}) {
         auto unit = std::make_unique<CRxCalibrationUnit>();
         CalUnitRouteKey& k = unit->MutableRouteKey();
         k.type = type;
