@@ -15,10 +15,6 @@ namespace {
 constexpr uint32_t kListModeCommandCountField = 18;
 constexpr uint8_t kCombinedCarkit = 99;
 
-std::string Qualified(const char* method) {
-    return std::string("QUORCalibrationLibrary::CCalibrationPlanArrangement::") + method;
-}
-
 int Int(size_t value) {
     return static_cast<int>(value);
 }

@@ -134,6 +134,13 @@ class CCalibrationPlanArrangement {
     // Takes the units of a failed arrangement out of the plan again; m_created deletes them.
     void Withdraw(CCalibrationPlan& plan, size_t roundsBefore);
     [[noreturn]] void Raise(int32_t code, const std::string& detail);
+    // The size tables' refusals: a generation they have no form for (4005), a type-2 unit of
+    // another path and a unit type the generation does not run (3000).
+    [[noreturn]] void RaiseUnexpectedGeneration();
+    [[noreturn]] void RaiseUnhandledPath(const char* method, uint32_t path);
+    [[noreturn]] void RaiseUnhandledType(const char* method, uint32_t type);
+    // "QUORCalibrationLibrary::CCalibrationPlanArrangement::" and the operation's name.
+    static std::string Qualified(const char* method);
     CQuorErrorStatus& Status();
     const CBasicCalibrationUnit& CalUnitOf(const CBasicArrangementUnit* unit, const char* method);
     bool IsV9r();

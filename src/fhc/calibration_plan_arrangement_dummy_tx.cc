@@ -11,10 +11,6 @@ namespace {
 
 constexpr uint32_t kMaxDummyFrequencies = 16;
 
-std::string Qualified(const char* method) {
-    return std::string("QUORCalibrationLibrary::CCalibrationPlanArrangement::") + method;
-}
-
 }  // namespace
 
 void CCalibrationPlanArrangement::FillDummyTx(ArrangementRound& round,

@@ -21,10 +21,6 @@ constexpr uint32_t kFreqPerBlock = 16;
 constexpr uint32_t kTxVersionTwoTables = 104;
 constexpr uint32_t kTasTxVersionTwoTables = 105;
 
-std::string Qualified(const char* method) {
-    return std::string("QUORCalibrationLibrary::CCalibrationPlanArrangement::") + method;
-}
-
 uint32_t Blocks(size_t count) {
     return static_cast<uint32_t>(std::ceil(static_cast<double>(count) * 0.0625));
 }
@@ -49,6 +45,28 @@ bool IsGbgUnit(const CBasicArrangementUnit* unit) {
 }
 
 }  // namespace
+
+std::string CCalibrationPlanArrangement::Qualified(const char* method) {
+    return std::string("QUORCalibrationLibrary::CCalibrationPlanArrangement::") + method;
+}
+
+void CCalibrationPlanArrangement::RaiseUnexpectedGeneration() {
+    Status().SetError(4005, ("Unexpected generation: " + std::to_string(m_generation)).c_str());
+    LogError(m_handleId, "%s", Status().GetStatusText());
+    throw CQuorErrorStatus(Status());
+}
+
+void CCalibrationPlanArrangement::RaiseUnhandledPath(const char* method, uint32_t path) {
+    LogError(m_handleId, "%s() RX arrangement unit Type2 path type = %d is not handle, failed.",
+             Qualified(method).c_str(), static_cast<int>(path));
+    Raise(3000, "Unexpected path type");
+}
+
+void CCalibrationPlanArrangement::RaiseUnhandledType(const char* method, uint32_t type) {
+    LogError(m_handleId, "%s() cal unit type = %d is not handle, failed.",
+             Qualified(method).c_str(), static_cast<int>(type));
+    Raise(3000, "Unexpected unit type");
+}
 
 CQuorErrorStatus& CCalibrationPlanArrangement::Status() {
     return m_pStatus != nullptr ? *m_pStatus : m_ownStatus;
@@ -111,10 +129,7 @@ uint32_t CCalibrationPlanArrangement::GetFhcReqSize(const CBasicArrangementUnit*
                 if (path == RX_T2_GBG) {
                     return blocks * 480;
                 }
-                LogError(m_handleId,
-                         "%s() RX arrangement unit Type2 path type = %d is not handle, failed.",
-                         Qualified(method).c_str(), static_cast<int>(path));
-                Raise(3000, "Unexpected path type");
+                RaiseUnhandledPath(method, path);
             }
             case CAL_DATA_TX_MULTI_COUPLER:
                 return blocks * 804;
@@ -150,13 +165,9 @@ uint32_t CCalibrationPlanArrangement::GetFhcReqSize(const CBasicArrangementUnit*
                 break;
         }
     } else {
-        Status().SetError(4005, ("Unexpected generation: " + std::to_string(m_generation)).c_str());
-        LogError(m_handleId, "%s", Status().GetStatusText());
-        throw CQuorErrorStatus(Status());
+        RaiseUnexpectedGeneration();
     }
-    LogError(m_handleId, "%s() cal unit type = %d is not handle, failed.",
-             Qualified(method).c_str(), static_cast<int>(type));
-    Raise(3000, "Unexpected unit type");
+    RaiseUnhandledType(method, type);
 }
 
 uint32_t CCalibrationPlanArrangement::GetFhcCnfSize(const CBasicArrangementUnit* unit) {
@@ -181,10 +192,7 @@ uint32_t CCalibrationPlanArrangement::GetFhcCnfSize(const CBasicArrangementUnit*
                 if (path == RX_T2_GBG) {
                     return count * 774;
                 }
-                LogError(m_handleId,
-                         "%s() RX arrangement unit Type2 path type = %d is not handle, failed.",
-                         Qualified(method).c_str(), static_cast<int>(path));
-                Raise(3000, "Unexpected path type");
+                RaiseUnhandledPath(method, path);
             }
             default:
                 break;
@@ -212,13 +220,9 @@ uint32_t CCalibrationPlanArrangement::GetFhcCnfSize(const CBasicArrangementUnit*
                 break;
         }
     } else {
-        Status().SetError(4005, ("Unexpected generation: " + std::to_string(m_generation)).c_str());
-        LogError(m_handleId, "%s", Status().GetStatusText());
-        throw CQuorErrorStatus(Status());
+        RaiseUnexpectedGeneration();
     }
-    LogError(m_handleId, "%s() cal unit type = %d is not handle, failed.",
-             Qualified(method).c_str(), static_cast<int>(type));
-    Raise(3000, "Unexpected unit type");
+    RaiseUnhandledType(method, type);
 }
 
 uint32_t CCalibrationPlanArrangement::GetRoundFhcReqSize(const ArrangementRound& round) {

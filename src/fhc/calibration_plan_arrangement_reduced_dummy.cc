@@ -12,10 +12,6 @@ namespace {
 
 constexpr uint8_t kNoRealTxCarkit = 255;
 
-std::string Qualified(const char* method) {
-    return std::string("QUORCalibrationLibrary::CCalibrationPlanArrangement::") + method;
-}
-
 int Int(size_t value) {
     return static_cast<int>(value);
 }

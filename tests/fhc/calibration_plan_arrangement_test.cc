@@ -18,7 +18,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 using fhc_testing::Failure;
-using plan_testing::StepComposer;
 using plan_testing::TestConfig;
 using plan_testing::TestHandler;
 using plan_testing::UnitSet;
@@ -58,18 +57,9 @@ class ArrangementTest : public target_testing::DynamicPhoneTest {
     }
 
     void Make() {
-        plan_ = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
-        plan_->pStatus = &status_;
         table_ = std::make_unique<StepTable>(Handle(), Handle().GetHandleId(), 0,
                                              Handle().GetModemGenerationByCapability());
-        arrangement_ =
-            std::make_unique<CCalibrationPlanArrangement>(Handle(), Handle().GetHandleId(), 0);
-        arrangement_->SetDelegator(&config_);
-        arrangement_->SetTranslator(&composer_);
-        arrangement_->SetErrorStatus(&status_);
-        arrangement_->SetCalDataHandler(&handler_);
-        arrangement_->SetCalibrationUnit(table_.get());
-        arrangement_->SetCalUnitList(units_.list);
+        rig_.Make(Handle(), &status_, table_.get(), units_.list);
     }
     void Arrange() {
         Make();
@@ -116,14 +106,14 @@ class ArrangementTest : public target_testing::DynamicPhoneTest {
     }
 
     UnitSet units_;
-    TestConfig config_;
-    TestHandler handler_;
-    StepComposer composer_;
+    plan_testing::ArrangementRig rig_;
+    TestConfig& config_ = rig_.config;
+    TestHandler& handler_ = rig_.handler;
     ArrangementSettings settings_;
     CQuorErrorStatus status_;
-    std::unique_ptr<CCalibrationPlan> plan_;
+    std::unique_ptr<CCalibrationPlan>& plan_ = rig_.plan;
     std::unique_ptr<StepTable> table_;
-    std::unique_ptr<CCalibrationPlanArrangement> arrangement_;
+    std::unique_ptr<CCalibrationPlanArrangement>& arrangement_ = rig_.arrangement;
 
   protected:
     void CheckSizes(uint8_t generation, const std::vector<SizeCase>& cases);

@@ -12,6 +12,7 @@
 
 #include "fhc/arrangement_sources.h"
 #include "fhc/basic_calibration_unit.h"
+#include "fhc/calibration_plan_arrangement.h"
 #include "handle/target_information.h"
 #include "quorsim/capability.h"
 #include "quorsim/dynamic.h"
@@ -112,6 +113,29 @@ inline void UseLtePhone(int handle, uint8_t generation, uint32_t v9rWord = 0) {
     }
     SetLteGeneration(handle, generation, v9rWord);
 }
+
+// A plan and its arrangement over the test's configuration, handler and translator.
+struct ArrangementRig {
+    void Make(IItemHandle& handle, CQuorErrorStatus* status, CCalibrationUnit* table,
+              const std::vector<CBasicCalibrationUnit*>& units) {
+        plan = std::make_unique<CCalibrationPlan>(handle, handle.GetHandleId(), 0);
+        plan->pStatus = status;
+        arrangement =
+            std::make_unique<CCalibrationPlanArrangement>(handle, handle.GetHandleId(), 0);
+        arrangement->SetDelegator(&config);
+        arrangement->SetTranslator(&composer);
+        arrangement->SetErrorStatus(status);
+        arrangement->SetCalDataHandler(&handler);
+        arrangement->SetCalibrationUnit(table);
+        arrangement->SetCalUnitList(units);
+    }
+
+    TestConfig config;
+    TestHandler handler;
+    StepComposer composer;
+    std::unique_ptr<CCalibrationPlan> plan;
+    std::unique_ptr<CCalibrationPlanArrangement> arrangement;
+};
 
 // Calibration units the test describes; the list is their order.
 struct UnitSet {

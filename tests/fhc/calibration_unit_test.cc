@@ -705,29 +705,18 @@ class PhoneRouteArrangementTest : public CalibrationUnitTest {
                 handler_.tpc[k.unitNumber] = TpcStepSetting{3, 0, 3};
             }
         }
-        plan_ = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
-        plan_->pStatus = &status_;
-        arrangement_ =
-            std::make_unique<CCalibrationPlanArrangement>(Handle(), Handle().GetHandleId(), 0);
-        arrangement_->SetDelegator(&config_);
-        arrangement_->SetTranslator(&composer_);
-        arrangement_->SetErrorStatus(&status_);
-        arrangement_->SetCalDataHandler(&handler_);
-        arrangement_->SetCalibrationUnit(table_.get());
-        arrangement_->SetCalUnitList(table_->Units());
+        rig_.Make(Handle(), &status_, table_.get(), table_->Units());
         ArrangementSettings settings;
         settings.instLimit = {configuredTx_, 150};
-        arrangement_->ArrangeCalibrationPlan(*plan_, settings);
+        rig_.arrangement->ArrangeCalibrationPlan(*rig_.plan, settings);
     }
 
     uint32_t instrumentTx_ = kInstrumentTx;
     uint16_t configuredTx_ = 100;
-    plan_testing::TestConfig config_;
-    plan_testing::TestHandler handler_;
-    plan_testing::StepComposer composer_;
+    plan_testing::ArrangementRig rig_;
+    plan_testing::TestHandler& handler_ = rig_.handler;
     std::unique_ptr<CCalibrationUnit> table_;
-    std::unique_ptr<CCalibrationPlan> plan_;
-    std::unique_ptr<CCalibrationPlanArrangement> arrangement_;
+    std::unique_ptr<CCalibrationPlan>& plan_ = rig_.plan;
 };
 
 TEST_F(PhoneRouteArrangementTest, EveryRouteStandsInOneRoundWithinTheInstrumentsLimits) {

@@ -484,20 +484,11 @@ class V8RouteArrangementTest : public CalibrationUnitV8Test {
         CalUnitRouteKey& t1 = table_->Units()[6]->MutableRouteKey();
         t1.feUnit = type2_->RouteKey().feUnit;
         t1.sxOrRfRouteList = {type2_->RouteKey().sxOrRfRouteList.at(0)};
-        plan_ = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
-        plan_->pStatus = &status_;
-        arrangement_ =
-            std::make_unique<CCalibrationPlanArrangement>(Handle(), Handle().GetHandleId(), 0);
-        arrangement_->SetDelegator(&config_);
-        arrangement_->SetTranslator(&composer_);
-        arrangement_->SetErrorStatus(&status_);
-        arrangement_->SetCalDataHandler(&handler_);
-        arrangement_->SetCalibrationUnit(table_.get());
-        arrangement_->SetCalUnitList(table_->Units());
+        rig_.Make(Handle(), &status_, table_.get(), table_->Units());
         ArrangementSettings settings;
         settings.instLimit = {200, 2000};
         settings.enT1RouteShare = share ? 1 : 0;
-        arrangement_->ArrangeCalibrationPlan(*plan_, settings);
+        rig_.arrangement->ArrangeCalibrationPlan(*rig_.plan, settings);
     }
     // The paths the type-2 route is measured on, in plan order.
     std::vector<uint32_t> Type2Paths() const {
@@ -512,12 +503,10 @@ class V8RouteArrangementTest : public CalibrationUnitV8Test {
         return paths;
     }
 
-    plan_testing::TestConfig config_;
-    plan_testing::TestHandler handler_;
-    plan_testing::StepComposer composer_;
+    plan_testing::ArrangementRig rig_;
+    plan_testing::TestHandler& handler_ = rig_.handler;
     std::unique_ptr<CCalibrationUnit> table_;
-    std::unique_ptr<CCalibrationPlan> plan_;
-    std::unique_ptr<CCalibrationPlanArrangement> arrangement_;
+    std::unique_ptr<CCalibrationPlan>& plan_ = rig_.plan;
     const CBasicCalibrationUnit* type2_ = nullptr;
 };
 
