@@ -20,6 +20,7 @@
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/lte_nr_mode_state.h"
+#include "bench/lte_rx_state.h"
 #include "bench/mmrf_caldata_store.h"
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
@@ -62,6 +63,7 @@ void Bench::Reset() {
     MmrfPowerState::Instance().Reset();
     MmrfFhcState::Instance().Reset();
     MmrfCalDataStore::Instance().Reset();
+    LteRxState::Instance().Reset();
     LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
@@ -70,6 +72,8 @@ void Bench::Reset() {
     TdscdmaPhoneState::Instance().Reset();
     TdscdmaInstrumentState().Reset();
     C2kPhoneState().Reset();
+    C2kNvramState().Reset();
+    C2kSessionState().Reset();
     C2kInstrumentState().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
