@@ -287,6 +287,9 @@ void SetBarrierTimeoutMs(std::uint32_t milliseconds);
 void SetBusAddress(const std::string& address);
 // The Rx broadcast flag of the DUT's GSM/EDGE specific settings; off by default.
 void SetGgeRxBroadcastSupported(int handle, bool supported);
+// The P-CCPCH level of the DUT's TD-SCDMA downlink (the third field of the instrument's
+// TD-SCDMA settings, 0 by default); a phone that reports RSCP reports it on top of the power.
+void SetTdscdmaPccpchCalDb(int handle, int db);
 bool GgeRxBroadcastSupported(int handle);
 // The downlink sequence limits of the DUT's GSM/EDGE specific settings; 48 steps, two bands
 // per round (code 1) and a five-frame fine synchronisation by default.
@@ -481,6 +484,7 @@ struct PhoneFaults {
     bool noDiversityPath = false;           // diversity paths hear nothing
     bool crystalOutOfRange = false;         // the crystal is off by more than the DAC can pull
     bool rfTemperatureUnreadable = false;   // the TD-SCDMA layer 1 answers its reading not ok
+    bool tdscdmaRxInvalid = false;          // TD-SCDMA power reports are the invalid marker
 };
 
 // The AD6546 transceiver's Tx trims, per coefficient entry 0 to 3 (GSM850, GSM900, DCS1800,
