@@ -255,21 +255,11 @@ inline constexpr ConfigRow kMinPowerList{
     kGsmTxPclTableSection, "%s_MIN_P", K::kRealList, "dBm", -60, 40, "",
     "the lowest power of a level"};
 // The same five lists of the EPSK items: the same fields, under their own keys.
-inline constexpr ConfigRow kEpskCorrectionList{
-    kGsmTxPclTableSection, "%s_EPSK_C", K::kIntegerList, "", 0, kMaxApcDac, "",
-    "the DAC steps per dB of a level"};
-inline constexpr ConfigRow kEpskPclList{
-    kGsmTxPclTableSection, "%s_EPSK_PCL", K::kIntegerList, "", 0, 31, "",
-    "the power control levels of a band", nullptr, 1};
-inline constexpr ConfigRow kEpskWantedPowerList{
-    kGsmTxPclTableSection, "%s_EPSK_WANTED_P", K::kRealList, "dBm", -60, 40, "",
-    "the wanted power of a level"};
-inline constexpr ConfigRow kEpskMaxPowerList{
-    kGsmTxPclTableSection, "%s_EPSK_MAX_P", K::kRealList, "dBm", -60, 40, "",
-    "the highest power of a level"};
-inline constexpr ConfigRow kEpskMinPowerList{
-    kGsmTxPclTableSection, "%s_EPSK_MIN_P", K::kRealList, "dBm", -60, 40, "",
-    "the lowest power of a level"};
+inline constexpr ConfigRow kEpskCorrectionList = WithKey(kCorrectionList, "%s_EPSK_C");
+inline constexpr ConfigRow kEpskPclList = WithKey(kPclList, "%s_EPSK_PCL");
+inline constexpr ConfigRow kEpskWantedPowerList = WithKey(kWantedPowerList, "%s_EPSK_WANTED_P");
+inline constexpr ConfigRow kEpskMaxPowerList = WithKey(kMaxPowerList, "%s_EPSK_MAX_P");
+inline constexpr ConfigRow kEpskMinPowerList = WithKey(kMinPowerList, "%s_EPSK_MIN_P");
 
 // ---- The uplink fast-hopping item (section "TX PCL table") ----
 inline constexpr ConfigRow kStepsFhc{
