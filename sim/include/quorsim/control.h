@@ -167,6 +167,7 @@ struct PhoneProfile {
     std::map<std::string, std::vector<std::uint8_t>> capabilityRecords;
     std::uint32_t c2kCapabilityFormat = 0;
     bool c2kMultiMode = false;  // the phone has the multi-mode C2K command set
+    std::uint32_t c2kPocDataSize = 6;  // bytes of one band class's C2K power-on calibration
     std::map<std::string, NvramRecordDefinition> nvramRecords;  // by LID
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server
@@ -286,6 +287,9 @@ void SetBarrierTimeoutMs(std::uint32_t milliseconds);
 void SetBusAddress(const std::string& address);
 // The Rx broadcast flag of the DUT's GSM/EDGE specific settings; off by default.
 void SetGgeRxBroadcastSupported(int handle, bool supported);
+// The P-CCPCH level of the DUT's TD-SCDMA downlink (the third field of the instrument's
+// TD-SCDMA settings, 0 by default); a phone that reports RSCP reports it on top of the power.
+void SetTdscdmaPccpchCalDb(int handle, int db);
 bool GgeRxBroadcastSupported(int handle);
 // The downlink sequence limits of the DUT's GSM/EDGE specific settings; 48 steps, two bands
 // per round (code 1) and a five-frame fine synchronisation by default.
@@ -480,6 +484,7 @@ struct PhoneFaults {
     bool noDiversityPath = false;           // diversity paths hear nothing
     bool crystalOutOfRange = false;         // the crystal is off by more than the DAC can pull
     bool rfTemperatureUnreadable = false;   // the TD-SCDMA layer 1 answers its reading not ok
+    bool tdscdmaRxInvalid = false;          // TD-SCDMA power reports are the invalid marker
 };
 
 // The AD6546 transceiver's Tx trims, per coefficient entry 0 to 3 (GSM850, GSM900, DCS1800,
