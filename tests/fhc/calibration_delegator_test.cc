@@ -13,6 +13,7 @@
 
 #include "calibration_data_unit_doubles.h"
 #include "calibration_unit_test_support.h"
+#include "fhc/arrangement_sources.h"
 #include "fhc/step_timer.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
@@ -373,6 +374,24 @@ TEST_F(CalibrationDelegatorTest, TheStepTimerCountsOverMidnightAndJoinsBothNames
     timer.Start("Live");
     timer.Stop("");
     EXPECT_EQ(LinesWith("[Time] Live_: "), 1u);
+}
+
+TEST_F(CalibrationDelegatorTest, TheArrangementReadsTheBypassedCarkitsAndSelections) {
+    BuildUnits();
+    FillDataUnits();
+    std::unique_ptr<CCalibrationDelegator> delegator;
+    ASSERT_EQ(Failure([&] {
+                  delegator = Configure(Cfg("[Bypass Setting]\nBypassCarkitNumber=3,5\n"));
+              }).second,
+              "");
+    const DelegatorArrangementView view(*delegator);
+    EXPECT_TRUE(view.IsBypassCarkit(3));
+    EXPECT_TRUE(view.IsBypassCarkit(5));
+    EXPECT_FALSE(view.IsBypassCarkit(4));
+    EXPECT_FALSE(view.IsRxTriggerMode());
+    const CalUnitRouteKey& rx = units_[1]->RouteKey();
+    EXPECT_EQ(view.GetRxCalFrequencyIdx(rx.band, rx.calIndex, rx.carkits),
+              delegator->GetRxCalFrequencyIdx(rx.band, rx.calIndex, rx.carkits));
 }
 
 }  // namespace

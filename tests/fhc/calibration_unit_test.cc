@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "calibration_data_unit_doubles.h"
+#include "calibration_plan_test_support.h"
 #include "calibration_unit_test_support.h"
 #include "fhc/calibration_delegator.h"
+#include "fhc/calibration_plan_arrangement.h"
 #include "quorsim/control.h"
+#include "quorsim/mmrf_fhc.h"
 #include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
@@ -662,6 +665,143 @@ TEST_F(CalibrationUnitTest, AnyFailedPhoneCallEndsTheBuildWithAFailure) {
         Describe();
         quorsim::failures::Inject({call, nth, 1, Id(), 1, "refused"});
         const auto [code, detail] = Failure([&] { Run(); });
+        EXPECT_NE(code, 0) << detail;
+    }
+}
+
+// The arrangement of the phone's own routes: each route is measured on frequencies spread
+// over its window (Tx with three PRF steps each), the instrument takes 120 Tx and 200 Rx
+// steps, the configured limits are lower so that the instrument decides, and the band-1 Rx
+// route listens on the band-1 Tx carkit.
+class PhoneRouteArrangementTest : public CalibrationUnitTest {
+  public:
+    static constexpr uint32_t kInstrumentTx = 120;
+    static constexpr uint32_t kInstrumentRx = 200;
+
+    void SetUp() override {
+        CalibrationUnitTest::SetUp();
+        truth_.rx[0].rxm = 1;
+    }
+
+    // Builds the route table and arranges it; the table and the plan stay for the checks.
+    void ArrangePhone() {
+        Describe();
+        plan_testing::SetLteGeneration(Id(), 7);
+        handle_->ResetTargetInfo();
+        quorsim::mmrf_fhc::SetStepLimits(Id(), {instrumentTx_, kInstrumentRx});
+        table_ = Run();
+        for (CBasicCalibrationUnit* unit : table_->Units()) {
+            CalUnitRouteKey& k = unit->MutableRouteKey();
+            const size_t count = IsTxCalDataType(k.type) ? 6 : 10;
+            k.frequencies.clear();
+            for (size_t i = 0; i < count; ++i) {
+                k.frequencies.push_back(k.lowerFrequency +
+                                        static_cast<uint32_t>(i) *
+                                            (k.upperFrequency - k.lowerFrequency) /
+                                            static_cast<uint32_t>(count));
+            }
+            if (auto* tx = dynamic_cast<CTxCalibrationUnit*>(unit)) {
+                tx->m_prfByFreq.assign(count, {736, 640, 320});
+                handler_.tpc[k.unitNumber] = TpcStepSetting{3, 0, 3};
+            }
+        }
+        rig_.Make(Handle(), &status_, table_.get(), table_->Units());
+        ArrangementSettings settings;
+        settings.instLimit = {configuredTx_, 150};
+        rig_.arrangement->ArrangeCalibrationPlan(*rig_.plan, settings);
+    }
+
+    uint32_t instrumentTx_ = kInstrumentTx;
+    uint16_t configuredTx_ = 100;
+    plan_testing::ArrangementRig rig_;
+    plan_testing::TestHandler& handler_ = rig_.handler;
+    std::unique_ptr<CCalibrationUnit> table_;
+    std::unique_ptr<CCalibrationPlan>& plan_ = rig_.plan;
+};
+
+TEST_F(PhoneRouteArrangementTest, EveryRouteStandsInOneRoundWithinTheInstrumentsLimits) {
+    ASSERT_EQ(Failure([&] { ArrangePhone(); }).first, 0) << status_.GetStatusText();
+    std::map<const CBasicCalibrationUnit*, int> placed;
+    std::set<uint32_t> indexes;
+    size_t units = 0;
+    for (const ArrangementRound& round : plan_->rounds) {
+        uint32_t txSteps = 0;
+        uint32_t rxSteps = 0;
+        size_t maxTx = 0;
+        size_t maxRx = 0;
+        bool rxSeen = false;
+        for (size_t i = 0; i < round.size(); ++i) {
+            const CBasicArrangementUnit* unit = round[i];
+            const auto* tx = dynamic_cast<const CTxArrangementUnit*>(unit);
+            const bool isTx = IsTxCalDataType(unit->m_pCalUnit->RouteKey().type);
+            const size_t freqs = std::min<size_t>(16, unit->KeyList().size());
+            EXPECT_TRUE(indexes.insert(unit->arrgmtUnitIdx).second) << unit->arrgmtUnitIdx;
+            ++units;
+            (isTx ? txSteps : rxSteps) += unit->instStep;
+            (isTx ? maxTx : maxRx) = std::max(isTx ? maxTx : maxRx, freqs);
+            if (tx != nullptr && tx->isDummyArrgmtTx) {
+                EXPECT_EQ(i, 0u) << "a dummy trigger stands first";
+                continue;
+            }
+            // The Tx units of a round come before the Rx units merged into it.
+            EXPECT_FALSE(isTx && rxSeen);
+            rxSeen = rxSeen || !isTx;
+            ++placed[unit->m_pCalUnit];
+        }
+        EXPECT_LE(txSteps, kInstrumentTx);
+        EXPECT_LE(rxSteps, kInstrumentRx);
+        EXPECT_GE(maxTx, maxRx);
+    }
+    // Every route of the phone (none is a dummy-only or bypassed one here) exactly once.
+    ASSERT_EQ(placed.size(), table_->Units().size());
+    for (const auto& [unit, times] : placed) {
+        EXPECT_EQ(times, 1) << unit->RouteKey().unitNumber;
+    }
+    EXPECT_EQ(units, indexes.size());
+    EXPECT_EQ(LinesWith("List mode command count: " + std::to_string(plan_->rounds.size())), 1u);
+
+    // The band-1 Rx route listens on Tx carkit 1 and stands in the round of that Tx route.
+    bool merged = false;
+    for (const ArrangementRound& round : plan_->rounds) {
+        bool txOnCarkit1 = false;
+        for (const CBasicArrangementUnit* unit : round) {
+            const CalUnitRouteKey& k = unit->m_pCalUnit->RouteKey();
+            const auto* tx = dynamic_cast<const CTxArrangementUnit*>(unit);
+            const bool real = tx != nullptr && !tx->isDummyArrgmtTx;
+            txOnCarkit1 = txOnCarkit1 ||
+                          (real && k.type == CAL_DATA_TX && k.carkits == std::vector<uint8_t>{1});
+            merged = merged || (txOnCarkit1 && k.type == CAL_DATA_RX_TYPE1 && k.band == 1);
+        }
+    }
+    EXPECT_TRUE(merged);
+}
+
+TEST_F(PhoneRouteArrangementTest, ARouteTheInstrumentCannotTakeAloneFailsTheArrangement) {
+    // Six frequencies of 3 steps are 18 Tx steps: at the configured limit the instrument
+    // decides, and one of 10 steps takes no Tx route.
+    configuredTx_ = 18;
+    instrumentTx_ = 10;
+    const auto [code, detail] = Failure([&] { ArrangePhone(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(LinesWith("does not fit an empty round, failed"), 1u);
+    EXPECT_TRUE(plan_->rounds.empty());
+}
+
+TEST_F(PhoneRouteArrangementTest, AnyFailedPhoneOrInstrumentCallEndsTheArrangementWithAFailure) {
+    quorsim::journal::Clear();
+    ASSERT_EQ(Failure([&] { ArrangePhone(); }).first, 0) << status_.GetStatusText();
+    std::map<std::string, unsigned int> seen;
+    std::vector<std::pair<std::string, unsigned int>> calls;
+    for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+        calls.emplace_back(entry.function, ++seen[entry.function]);
+    }
+    ASSERT_GE(seen.count("VANTIX_EN_FHC_GetStepLimit_r"), 1u);
+    for (const auto& [call, nth] : calls) {
+        SCOPED_TRACE(call + " #" + std::to_string(nth));
+        TearDown();
+        SetUp();
+        quorsim::failures::Inject({call, nth, 1, Id(), 1, "refused"});
+        const auto [code, detail] = Failure([&] { ArrangePhone(); });
         EXPECT_NE(code, 0) << detail;
     }
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "calibration_plan_test_support.h"
 #include "calibration_unit_test_support.h"
+#include "fhc/calibration_plan_arrangement.h"
 #include "fhc/calibration_unit.h"
 #include "quorsim/control.h"
 
@@ -453,6 +455,102 @@ TEST_F(CalibrationUnitV8Test, UpdatesFindTheirUnitAndSharedRxUnitsAreRemoved) {
     EXPECT_EQ(table->FindCalUnit(CAL_DATA_RX_TYPE1, 40, 0), nullptr);
     EXPECT_NE(table->FindCalUnit(CAL_DATA_RX_TYPE1_ANCHOR, 40, 1), nullptr);
     EXPECT_EQ(LinesWith("Rx CID_40 RX_Type1 unit removed for sharing LTE cal data."), 1u);
+}
+
+// The generation-6 phone's routes arranged: 17 frequencies a route, a type-2 route measured
+// as its two SC paths and its GBG path; with the type-1 route moved onto the type-2 route's
+// front end and first SX, the SC paths on that SX take the type-1 data.
+class V8RouteArrangementTest : public CalibrationUnitV8Test {
+  public:
+    void ArrangePhone(bool share) {
+        Describe();
+        plan_testing::SetLteGeneration(Id(), 6);
+        handle_->ResetTargetInfo();
+        table_ = Build();
+        table_->InitRouteTable(true, true, false, false);
+        std::vector<uint32_t> freqs;
+        for (uint32_t i = 0; i < 17; ++i) {
+            freqs.push_back(2110000 + 3500 * i);
+        }
+        for (CBasicCalibrationUnit* unit : table_->Units()) {
+            unit->MutableRouteKey().frequencies = freqs;
+            if (auto* tx = dynamic_cast<CTxCalibrationUnit*>(unit)) {
+                tx->m_prfByFreq.assign(freqs.size(), {736, 320});
+                handler_.tpc[unit->RouteKey().unitNumber] = TpcStepSetting{2, 0, 2};
+            }
+        }
+        type2_ = table_->Units()[8];
+        ASSERT_EQ(type2_->RouteKey().type, CAL_DATA_RX_TYPE2);
+        CalUnitRouteKey& t1 = table_->Units()[6]->MutableRouteKey();
+        t1.feUnit = type2_->RouteKey().feUnit;
+        t1.sxOrRfRouteList = {type2_->RouteKey().sxOrRfRouteList.at(0)};
+        rig_.Make(Handle(), &status_, table_.get(), table_->Units());
+        ArrangementSettings settings;
+        settings.instLimit = {200, 2000};
+        settings.enT1RouteShare = share ? 1 : 0;
+        rig_.arrangement->ArrangeCalibrationPlan(*rig_.plan, settings);
+    }
+    // The paths the type-2 route is measured on, in plan order.
+    std::vector<uint32_t> Type2Paths() const {
+        std::vector<uint32_t> paths;
+        for (const ArrangementRound& round : plan_->rounds) {
+            for (const CBasicArrangementUnit* unit : round) {
+                if (unit->m_pCalUnit == type2_) {
+                    paths.push_back(static_cast<const CRxArrangementUnit*>(unit)->pathType);
+                }
+            }
+        }
+        return paths;
+    }
+
+    plan_testing::ArrangementRig rig_;
+    plan_testing::TestHandler& handler_ = rig_.handler;
+    std::unique_ptr<CCalibrationUnit> table_;
+    std::unique_ptr<CCalibrationPlan>& plan_ = rig_.plan;
+    const CBasicCalibrationUnit* type2_ = nullptr;
+};
+
+TEST_F(V8RouteArrangementTest, TypeTwoRoutesSplitIntoPathsAndRoundsKeepTheDutBuffers) {
+    ASSERT_EQ(Failure([&] { ArrangePhone(false); }).first, 0) << status_.GetStatusText();
+    EXPECT_EQ(Type2Paths(), (std::vector<uint32_t>{RX_T2_P0, RX_T2_P1, RX_T2_GBG}));
+    // By the DUT's layouts: 17 frequencies are 2 blocks; SC 180 request bytes a block and 86
+    // confirm bytes a frequency, GBG 480 and 774, Tx 1,024 and 86; the reserve is 1,024 and
+    // 1,376; a round holds 4 GBG blocks.
+    for (const ArrangementRound& round : plan_->rounds) {
+        uint32_t request = 0;
+        uint32_t confirm = 0;
+        uint32_t gbgBlocks = 0;
+        for (const CBasicArrangementUnit* unit : round) {
+            const uint32_t type = unit->m_pCalUnit->RouteKey().type;
+            const auto* rx = dynamic_cast<const CRxArrangementUnit*>(unit);
+            const uint32_t n = static_cast<uint32_t>(unit->KeyList().size());
+            const uint32_t blocks = (n + 15) / 16;
+            if (IsTxCalDataType(type)) {
+                request += blocks * 1024;
+                confirm += n * 86;
+            } else if (rx->pathType == RX_T2_GBG) {
+                request += blocks * 480;
+                confirm += n * 774;
+                gbgBlocks += blocks;
+            } else {
+                request += blocks * 180;
+                confirm += n * 86;
+            }
+        }
+        EXPECT_LT(request + 1024, 61440u);
+        EXPECT_LT(confirm + 1376, 61440u);
+        EXPECT_LE(gbgBlocks, 4u);
+    }
+}
+
+TEST_F(V8RouteArrangementTest, ATypeOneRouteOnTheSameSxServesThosePathsOfTheTypeTwoRoute) {
+    ASSERT_EQ(Failure([&] { ArrangePhone(true); }).first, 0) << status_.GetStatusText();
+    // The phone's type-2 route lists one SX for both paths: both take the type-1 data.
+    const std::vector<uint32_t>& sx = type2_->RouteKey().sxOrRfRouteList;
+    ASSERT_EQ(sx.size(), 2u);
+    ASSERT_EQ(sx[0] & 0xFFFFu, sx[1] & 0xFFFFu);
+    EXPECT_EQ(Type2Paths(), std::vector<uint32_t>{RX_T2_GBG});
+    EXPECT_EQ(LinesWith("[Param] totalShareRouteCount: 2"), 1u);
 }
 
 }  // namespace

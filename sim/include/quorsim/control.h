@@ -382,6 +382,7 @@ struct RxChainTruth {
 // Crystal, in ppb, for AFC DAC d, CAP ID c, phone temperature T:
 //   e = offsetPpb + ppbPerDacStep * (d - centreDac) + cubicPpb * x^3
 //     + ppbPerCapIdStep * (c - nominalCapId)                 with x = (d - centreDac) / centreDac
+//     + ppbPerCapIdStep3 * (c - nominalCapId)^3              (the load's pulling curve bends)
 //     + tempC3 * (T - T0)^3 + tempC2 * (T - T0)^2 + tempC1 * (T - T0)
 //     + lowPowerOffsetPpb in low-power mode (the 32 kHz clock's load offset)
 // d is limited to 0 .. 2 * centreDac - 1 and c to 0 .. maxCapId. The phone's CAP ID is
@@ -395,6 +396,7 @@ struct CrystalTruth {
     int defaultCapId = 64;
     int maxCapId = 127;
     double ppbPerCapIdStep = -150.0;
+    double ppbPerCapIdStep3 = 0.0;
     double tempRefC = 25.0;
     double tempC1PpbPerC = 0.0;
     double tempC2PpbPerC2 = 0.0;

@@ -1,0 +1,75 @@
+#pragma once
+// CCalibrationPlan: the rounds of one fast-hopping calibration of LTE or NR on one DUT, as the
+// arrangement fills them (each round an ordered list of arrangement units, owned by the plan
+// once placed), the route reports collected from them, the printouts that let a plan be read
+// back from the log, and the cable loss the plan applies to what the DUT and the instrument
+// report. Failures fill the owner's status and throw a copy of it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fhc/arrangement_sources.h"
+#include "fhc/basic_arrangement_unit.h"
+#include "fhc/route_report.h"
+#include "handle/item_handle_view.h"
+
+namespace QUORCalibrationLibrary {
+
+// The unit-type names of the plan's log lines; "Unknown" outside the table.
+const char* PlanUnitTypeName(uint32_t calDataType);
+
+class CCalibrationPlan {
+  public:
+    // ratIdx 0 LTE, 1 NR. The generation is the handle's modem generation.
+    CCalibrationPlan(IItemHandle& handle, uint32_t handleId, uint32_t ratIdx);
+    virtual ~CCalibrationPlan();
+    CCalibrationPlan(const CCalibrationPlan&) = delete;
+    CCalibrationPlan& operator=(const CCalibrationPlan&) = delete;
+
+    // Deletes every arrangement unit and drops the rounds and the route reports.
+    void ClearPlan();
+    // A copy of round `index`; empty past the last round.
+    ArrangementRound GetRound(size_t index) const;
+    // The carkits of the round's first Tx unit (TX, TX_MultiCoupler, TAS_TX) or, without
+    // isTx, of its first other unit; empty when there is none.
+    std::vector<uint8_t> GetCarkitInARound(const ArrangementRound& round, bool isTx);
+    // Every distinct carkit of the round's TX and TAS_TX units, and of its other units, in
+    // ascending order.
+    void CollectAllCarkitInARound(const ArrangementRound& round, std::vector<uint8_t>* tx,
+                                  std::vector<uint8_t>* rx);
+    // The configured cable loss (dB) of a band, direction (0 Tx, 1 Rx) and carkit at a
+    // frequency in 100 kHz.
+    double GetCableLoss(uint16_t band, uint32_t direction, uint8_t carkit, uint32_t frequency);
+
+    void PrintAllPlan();
+    void PrintArrgmtUnitInfo(const CBasicArrangementUnit* unit);
+    void PrintCalUnitInPlan(const CBasicCalibrationUnit* unit);
+
+    uint32_t HandleId() const { return m_handleId; }
+    uint32_t RatIndex() const { return m_ratIdx; }
+    uint8_t Generation() const { return m_generation; }
+
+    uint8_t enBandCombine = 0;
+    uint8_t enCarkitCombine = 0;
+    uint8_t isSeparateRXD = 0;
+    std::vector<ArrangementRound> rounds;
+    std::vector<RouteReport> routeReports;
+    std::vector<RouteReportV9> routeReportsV9;
+    CQuorErrorStatus* pStatus = nullptr;
+
+  private:
+    [[noreturn]] void Raise(int32_t code, const std::string& detail);
+    CQuorErrorStatus& Status();
+    // The calibration unit of a round's unit; 3000 with the name of what is missing.
+    const CBasicCalibrationUnit& CalUnitOf(const CBasicArrangementUnit* unit, const char* method,
+                                           const char* unitLine, const char* calUnitLine);
+
+    IItemHandle& m_handle;
+    uint32_t m_handleId;
+    uint32_t m_ratIdx;
+    uint8_t m_generation;
+    CQuorErrorStatus m_ownStatus;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,547 @@
+#include "fhc/calibration_plan_arrangement.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calibration_plan_test_support.h"
+#include "calibration_unit_test_support.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "quorsim/mmrf_fhc.h"
+#include "target/dynamic_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using fhc_testing::Failure;
+using plan_testing::TestConfig;
+using plan_testing::TestHandler;
+using plan_testing::UnitSet;
+using target_testing::LinesWith;
+
+constexpr int kDummy = 1000;  // marks a dummy trigger in a layout: 1000 + its source's number
+
+// The Rx gain steps of every SC route per power mode: 3 HPM, 1 LPM.
+class StepTable final : public CCalibrationUnit {
+  public:
+    using CCalibrationUnit::CCalibrationUnit;
+    uint32_t GetScGainStepCount(bool, const uint16_t& mode, uint16_t) override {
+        return mode == 0 ? 3 : 1;
+    }
+};
+
+struct SizeCase;
+
+class ArrangementTest : public target_testing::DynamicPhoneTest {
+  public:
+    // A case loop sets the fixture up again: everything the test described goes.
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        arrangement_.reset();
+        plan_.reset();
+        table_.reset();
+        units_ = UnitSet{};
+        config_ = TestConfig{};
+        handler_ = TestHandler{};
+        settings_ = ArrangementSettings{};
+        status_ = CQuorErrorStatus();
+    }
+    void UsePhone(uint8_t generation, bool v9r = false) {
+        plan_testing::UseLtePhone(Id(), generation, v9r ? 1u : 0u);
+        handle_->ResetTargetInfo();
+        ASSERT_EQ(Handle().GetModemGenerationByCapability(), generation);
+    }
+
+    void Make() {
+        table_ = std::make_unique<StepTable>(Handle(), Handle().GetHandleId(), 0,
+                                             Handle().GetModemGenerationByCapability());
+        rig_.Make(Handle(), &status_, table_.get(), units_.list);
+    }
+    void Arrange() {
+        Make();
+        arrangement_->ArrangeCalibrationPlan(*plan_, settings_);
+    }
+    // An arrangement the test expects to succeed; a failure shows its status.
+    void ArrangeOk() {
+        const auto [code, detail] = Failure([&] { Arrange(); });
+        std::string tail;
+        for (size_t i = target_testing::g_lines.size() > 4 ? target_testing::g_lines.size() - 4 : 0;
+             i < target_testing::g_lines.size(); ++i) {
+            tail += target_testing::g_lines[i] + "\n";
+        }
+        ASSERT_EQ(code, 0) << detail << "\n" << tail;
+    }
+    // Steps of a Tx unit: the first frequency's, then the next ones'.
+    void Steps(uint16_t number, uint8_t first, uint8_t next = 0, uint8_t extra = 0) {
+        handler_.tpc[number] = TpcStepSetting{first, extra, next};
+    }
+    // The rounds as unit numbers; a dummy trigger is kDummy + its source's number.
+    std::vector<std::vector<int>> Layout() const {
+        std::vector<std::vector<int>> layout;
+        for (const ArrangementRound& round : plan_->rounds) {
+            std::vector<int> numbers;
+            for (const CBasicArrangementUnit* unit : round) {
+                const auto* tx = dynamic_cast<const CTxArrangementUnit*>(unit);
+                const int number = unit->m_pCalUnit->RouteKey().unitNumber;
+                numbers.push_back(tx != nullptr && tx->isDummyArrgmtTx ? kDummy + number : number);
+            }
+            layout.push_back(numbers);
+        }
+        return layout;
+    }
+    // A single arrangement unit of a calibration unit, for the limit checks.
+    template <typename Unit>
+    std::unique_ptr<Unit> Single(CBasicCalibrationUnit* cal, uint32_t path = RX_T1_SC) {
+        auto unit = std::make_unique<Unit>();
+        unit->m_pCalUnit = cal;
+        unit->m_pStatus = &status_;
+        if constexpr (std::is_same_v<Unit, CRxArrangementUnit>) {
+            unit->pathType = path;
+        }
+        return unit;
+    }
+
+    UnitSet units_;
+    plan_testing::ArrangementRig rig_;
+    TestConfig& config_ = rig_.config;
+    TestHandler& handler_ = rig_.handler;
+    ArrangementSettings settings_;
+    CQuorErrorStatus status_;
+    std::unique_ptr<CCalibrationPlan>& plan_ = rig_.plan;
+    std::unique_ptr<StepTable> table_;
+    std::unique_ptr<CCalibrationPlanArrangement>& arrangement_ = rig_.arrangement;
+
+  protected:
+    void CheckSizes(uint8_t generation, const std::vector<SizeCase>& cases);
+};
+
+struct SizeCase {
+    const char* name;
+    bool v9r;
+    uint32_t type;
+    uint32_t path;
+    size_t freqs;
+    uint32_t txVersion;
+    uint32_t request;
+    uint32_t confirm;
+};
+
+// The handle keeps the generation it read first, so each test stays on one generation.
+void ArrangementTest::CheckSizes(uint8_t generation, const std::vector<SizeCase>& cases) {
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(generation, c.v9r);
+        handler_.versions[CAL_DATA_TX] = c.txVersion;
+        CBasicCalibrationUnit* cal =
+            IsTxCalDataType(c.type)
+                ? static_cast<CBasicCalibrationUnit*>(units_.Tx(0, 1, 1, c.freqs, c.type))
+                : units_.Rx(0, 1, c.type, 1, 2, c.freqs);
+        Make();
+        std::unique_ptr<CBasicArrangementUnit> unit;
+        if (IsTxCalDataType(c.type)) {
+            unit = Single<CTxArrangementUnit>(cal);
+        } else {
+            unit = Single<CRxArrangementUnit>(cal, c.path);
+        }
+        EXPECT_EQ(arrangement_->GetFhcReqSize(unit.get()), c.request);
+        EXPECT_EQ(arrangement_->GetFhcCnfSize(unit.get()), c.confirm);
+    }
+}
+
+// Bytes by the DUT's record layouts: blocks of 16 frequencies and per-frequency entries.
+TEST_F(ArrangementTest, Generation6RequestAndConfirmBytesFollowTheUnitKind) {
+    CheckSizes(
+        6, {
+               {"GBG, 17 frequencies", false, CAL_DATA_RX_TYPE2, RX_T2_GBG, 17, 100, 2 * 480,
+                17 * 774},
+               {"type-2 SC path", false, CAL_DATA_RX_TYPE2, RX_T2_P1, 17, 100, 2 * 180, 17 * 86},
+               {"TX", false, CAL_DATA_TX, RX_T1_SC, 20, 100, 2 * 1024, 20 * 86},
+               {"multi-coupler", false, CAL_DATA_TX_MULTI_COUPLER, RX_T1_SC, 5, 100, 804, 5 * 86},
+           });
+}
+
+TEST_F(ArrangementTest, Generation7RequestAndConfirmBytesFollowTheUnitKind) {
+    CheckSizes(
+        7,
+        {
+            {"TX", false, CAL_DATA_TX, RX_T1_SC, 20, 100, 20 * 48 + 2 * 452 + 16, 20 * 96},
+            {"TX, V9r", true, CAL_DATA_TX, RX_T1_SC, 20, 100, 20 * 80 + 2 * 516 + 16, 20 * 176},
+            {"TX, version 104", false, CAL_DATA_TX, RX_T1_SC, 20, 104, 20 * 52 + 2 * 532 + 68,
+             21 * 104},
+            {"TAS_TX", false, CAL_DATA_TAS_TX, RX_T1_SC, 3, 100, 3 * 48 + 128 + 16, 3 * 96},
+            {"RX_Type1", false, CAL_DATA_RX_TYPE1, RX_T1_SC, 20, 100, (20 + 12) * 12 + 16, 20 * 84},
+            {"RX_CB", false, CAL_DATA_RX_CB, RX_T1_SC, 2, 100, (2 + 4) * 12 + 16, 2 * 52},
+            {"TAS_RX", false, CAL_DATA_TAS_RX, RX_T1_SC, 5, 100, (5 + 2) * 12 + 16, 5 * 20},
+        });
+}
+
+TEST_F(ArrangementTest, SizesCountTheSelectedFrequenciesAndRefuseKindsOfTheOtherGeneration) {
+    UsePhone(7);
+    CRxCalibrationUnit* rx = units_.Rx(0, 1, CAL_DATA_RX_TYPE1, 1, 2, 20);
+    CRxCalibrationUnit* t2 = units_.Rx(1, 1, CAL_DATA_RX_TYPE2, 1, 2, 4);
+    Make();
+    auto unit = Single<CRxArrangementUnit>(rx);
+    unit->SetAssignedList(std::vector<uint32_t>(rx->RouteKey().frequencies.begin(),
+                                                rx->RouteKey().frequencies.begin() + 10));
+    EXPECT_EQ(arrangement_->GetFhcReqSize(unit.get()), (10u + 6u) * 12u + 16u);
+    EXPECT_EQ(arrangement_->GetFhcCnfSize(unit.get()), 10u * 84u);
+    auto type2 = Single<CRxArrangementUnit>(t2, RX_T2_GBG);
+    const auto [code, detail] = Failure([&] { arrangement_->GetFhcReqSize(type2.get()); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Unexpected unit type");
+}
+
+TEST_F(ArrangementTest, TheBufferLimitIsStrict) {
+    UsePhone(7);
+    // 38 TX units of 16 frequencies confirm 38 x 16 x 96 bytes; with the reserve of 1,536 a
+    // 39th of 16 reaches 61,440 exactly and does not fit, one of 15 does.
+    ArrangementRound round;
+    std::vector<std::unique_ptr<CTxArrangementUnit>> members;
+    for (uint16_t i = 0; i < 38; ++i) {
+        members.push_back(Single<CTxArrangementUnit>(units_.Tx(i, 1, 1, 16)));
+        round.push_back(members.back().get());
+    }
+    auto full = Single<CTxArrangementUnit>(units_.Tx(40, 1, 1, 16));
+    auto fits = Single<CTxArrangementUnit>(units_.Tx(41, 1, 1, 15));
+    Make();
+    EXPECT_FALSE(arrangement_->CheckFhcCmdSizeEnough(full.get(), round));
+    EXPECT_TRUE(arrangement_->CheckFhcCmdSizeEnough(fits.get(), round));
+    EXPECT_EQ(LinesWith("Cmd buffer size will overflow, Req Size: "), 1u);
+}
+
+TEST_F(ArrangementTest, AMultiCouplerUnitMeetsTheBufferLimitWithoutReserve) {
+    UsePhone(6);
+    ArrangementRound round;
+    // 44 multi-coupler units of 16 and one of 10 confirm 714 x 86 = 61,404 bytes: under the
+    // limit only without a reserve.
+    round.clear();
+    std::vector<std::unique_ptr<CTxArrangementUnit>> couplers;
+    for (uint16_t i = 0; i < 44; ++i) {
+        couplers.push_back(
+            Single<CTxArrangementUnit>(units_.Tx(i, 1, 1, 16, CAL_DATA_TX_MULTI_COUPLER)));
+        round.push_back(couplers.back().get());
+    }
+    auto last = Single<CTxArrangementUnit>(units_.Tx(50, 1, 1, 10, CAL_DATA_TX_MULTI_COUPLER));
+    Make();
+    EXPECT_TRUE(arrangement_->CheckFhcCmdSizeEnough(last.get(), round));
+}
+
+TEST_F(ArrangementTest, ARoundHoldsFourGbgBlocksCountedOnTheFullFrequencyList) {
+    UsePhone(6);
+    ArrangementRound round;
+    std::vector<std::unique_ptr<CRxArrangementUnit>> gbg;
+    for (uint16_t i = 0; i < 5; ++i) {
+        gbg.push_back(
+            Single<CRxArrangementUnit>(units_.Rx(i, 1, CAL_DATA_RX_TYPE2, 1, 2, 16), RX_T2_GBG));
+    }
+    Make();
+    for (int i = 0; i < 3; ++i) {
+        round.push_back(gbg[i].get());
+    }
+    EXPECT_TRUE(arrangement_->CheckRxType2GbgBlkSizeEnough(gbg[3].get(), round));
+    round.push_back(gbg[3].get());
+    EXPECT_FALSE(arrangement_->CheckRxType2GbgBlkSizeEnough(gbg[4].get(), round));
+    // A selection does not shrink the block count.
+    gbg[4]->SetAssignedList({2110000});
+    round.pop_back();
+    EXPECT_TRUE(arrangement_->CheckRxType2GbgBlkSizeEnough(gbg[4].get(), round));
+    auto p0 = Single<CRxArrangementUnit>(units_.Rx(9, 1, CAL_DATA_RX_TYPE2, 1, 2, 64), RX_T2_P0);
+    round.push_back(gbg[3].get());
+    EXPECT_TRUE(arrangement_->CheckRxType2GbgBlkSizeEnough(p0.get(), round));
+}
+
+TEST_F(ArrangementTest, StepCountsOfTxUnitsFollowTheirTpcSetting) {
+    struct Case {
+        const char* name;
+        bool v9r;
+        uint32_t txVersion;
+        size_t freqs;
+        uint32_t steps;
+    };
+    // TPC setting: first frequency 10 steps, 4 extra, 6 per next frequency. The V9r capability
+    // word adds 2 to the first and 1 to every next frequency (bits 2-9 and 10-17).
+    const Case cases[] = {
+        {"plain", false, 100, 5, 10 + 4 * 6},
+        {"one frequency", false, 100, 1, 10},
+        {"version 104", false, 104, 5, 10 + 4 + 4 * 6},
+        {"V9r", true, 100, 5, (10 + 2) + 4 * (6 + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(7, c.v9r);
+        if (c.v9r) {
+            plan_testing::UseLtePhone(Id(), 7, 1u | (2u << 2) | (1u << 10));
+            handle_->ResetTargetInfo();
+        }
+        handler_.versions[CAL_DATA_TX] = c.txVersion;
+        Steps(0, 10, 6, 4);
+        auto unit = Single<CTxArrangementUnit>(units_.Tx(0, 1, 1, c.freqs));
+        Make();
+        EXPECT_EQ(arrangement_->GetInstrumentStepCount(unit.get()), c.steps);
+    }
+}
+
+TEST_F(ArrangementTest, ATxUnitWithoutFrequenciesOrTpcSettingIsRefused) {
+    UsePhone(7);
+    Steps(0, 10, 6);
+    auto empty = Single<CTxArrangementUnit>(units_.Tx(0, 1, 1, 0));
+    auto unknown = Single<CTxArrangementUnit>(units_.Tx(1, 1, 1, 3));
+    Make();
+    EXPECT_EQ(Failure([&] { arrangement_->GetInstrumentStepCount(empty.get()); }).first, 3000);
+    EXPECT_EQ(LinesWith("calUnit0 has no calibration frequency, failed"), 1u);
+    EXPECT_EQ(Failure([&] { arrangement_->GetInstrumentStepCount(unknown.get()); }).first, 3000);
+    EXPECT_EQ(LinesWith("GetTpcSettingIniOringinalData() failed."), 1u);
+}
+
+TEST_F(ArrangementTest, Generation6PacksTxRoundsAgainstTheConfiguredLimit) {
+    UsePhone(6);
+    for (uint16_t i = 0; i < 3; ++i) {
+        units_.Tx(i, 1, 1, 1);
+        Steps(i, 40);
+    }
+    settings_.instLimit = {100, 200};
+    quorsim::journal::Clear();
+    ArrangeOk();
+    EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{0, 1}, {2}}));
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_FHC_GetStepLimit_r", Id()), 0u);
+    EXPECT_EQ(LinesWith("List mode command count: 2"), 1u);
+}
+
+TEST_F(ArrangementTest, Generation7AsksTheInstrumentOnceTheConfiguredLimitIsReached) {
+    struct Case {
+        uint32_t instrumentTxSteps;
+        std::vector<std::vector<int>> layout;
+        size_t queries;
+    };
+    // Units of 50 steps against a configured limit of 100: the second reaches 100 (not below
+    // it), so the instrument decides from then on.
+    const Case cases[] = {{120, {{0, 1}, {2}}, 2}, {150, {{0, 1, 2}}, 2}, {99, {{0}, {1}, {2}}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instrumentTxSteps);
+        TearDown();
+        SetUp();
+        UsePhone(7);
+        quorsim::mmrf_fhc::SetStepLimits(Id(), {c.instrumentTxSteps, 1500});
+        for (uint16_t i = 0; i < 3; ++i) {
+            units_.Tx(i, 1, 1, 1);
+            Steps(i, 50);
+        }
+        settings_.instLimit = {100, 200};
+        quorsim::journal::Clear();
+        ArrangeOk();
+        EXPECT_EQ(Layout(), c.layout);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_FHC_GetStepLimit_r", Id()), c.queries);
+        for (const ArrangementRound& round : plan_->rounds) {
+            uint32_t steps = 0;
+            for (const CBasicArrangementUnit* unit : round) {
+                steps += unit->instStep;
+            }
+            EXPECT_LE(steps, std::max<uint32_t>(c.instrumentTxSteps, 100));
+        }
+    }
+}
+
+TEST_F(ArrangementTest, AUnitThatFitsNoRoundEndsTheArrangementWithAnEmptyPlan) {
+    UsePhone(7);
+    quorsim::mmrf_fhc::SetStepLimits(Id(), {50, 1500});
+    units_.Tx(0, 1, 1, 1);
+    Steps(0, 40);
+    units_.Tx(1, 1, 1, 1);
+    Steps(1, 60);
+    settings_.instLimit = {60, 200};
+    const auto [code, detail] = Failure([&] { Arrange(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(LinesWith("calUnit1 (arrgmtUnitIdx = 1) does not fit an empty round"), 1u);
+    EXPECT_TRUE(plan_->rounds.empty());
+}
+
+TEST_F(ArrangementTest, AUnitOverItsOwnStepLimitFailsBeforeAnyRound) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 3);
+    Steps(0, 40, 40);
+    settings_.instLimit = {100, 200};
+    EXPECT_EQ(Failure([&] { Arrange(); }).first, 3000);
+    EXPECT_EQ(LinesWith("Tx step limit is too low for single unit, instStepCount = 120 < "
+                        "instLimit.txStepLimit = 100"),
+              1u);
+    EXPECT_TRUE(plan_->rounds.empty());
+}
+
+TEST_F(ArrangementTest, RxUnitsMergeIntoTheTxRoundOfTheirCarkitAndTheRestGetATrigger) {
+    UsePhone(6);
+    CTxCalibrationUnit* tx1 = units_.Tx(0, 1, 1, 4);
+    units_.Tx(1, 1, 2, 4);
+    Steps(0, 10, 10);
+    Steps(1, 10, 10);
+    units_.Rx(2, 1, CAL_DATA_RX_TYPE1, 1, 5, 4);
+    units_.Rx(3, 1, CAL_DATA_RX_TYPE1, 3, 4, 6);
+    settings_.instLimit = {100, 200};
+    ArrangeOk();
+    // Each Rx unit counts (3 + 1) steps a frequency; the (3, 4) unit has no Tx round of its
+    // carkits and gets a trigger of its 6 frequencies from band 1's first Tx unit.
+    EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{0, 2}, {1}, {kDummy + 0, 3}}));
+    const auto* dummy = static_cast<const CTxArrangementUnit*>(plan_->rounds[2][0]);
+    std::vector<uint32_t> expected = tx1->RouteKey().frequencies;
+    expected.resize(6, tx1->RouteKey().frequencies.back());
+    EXPECT_EQ(dummy->KeyList(), expected);
+    ASSERT_EQ(dummy->assignedPrfList.size(), 6u);
+    EXPECT_EQ(dummy->assignedPrfList[5], std::vector<int16_t>{tx1->m_prfByFreq.back().front()});
+    EXPECT_EQ(dummy->instStep, 6u);
+    EXPECT_EQ(dummy->arrgmtUnitIdx, 4u);
+    EXPECT_EQ(plan_->rounds[0][1]->instStep, 16u);
+}
+
+TEST_F(ArrangementTest, TheDummyTriggerComesFromTheRoundThenTheCarkitThenTheBand) {
+    struct Case {
+        const char* name;
+        uint32_t dummyTxUseCarkit;
+        std::set<uint8_t> bypassed;
+        size_t rxFreqs;
+        bool txInRound;
+        int source;
+        size_t dummyFreqs;
+    };
+    // Units: Tx 0 band 3 carkit 3; Tx 1 band 1 carkit 1; Tx 2 band 1 carkit 2; Tx 3 band 7
+    // carkit 4 (dummy-only unit of the route table); Rx 4 band 1 on (1, 5) or Rx 5 band 7.
+    const Case cases[] = {
+        {"round's own Tx covers 8 of 12", kNoDummyTxCarkit, {}, 12, true, 1, 12},
+        {"no Tx, 20 Rx frequencies", kNoDummyTxCarkit, {}, 20, false, 1, 16},
+        {"configured carkit 3, bypassed", 3, {3, 1}, 4, false, 0, 4},
+        {"band's first non-bypassed", kNoDummyTxCarkit, {1}, 4, false, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UsePhone(6);
+        units_.Tx(0, 3, 3, 8);
+        units_.Tx(1, 1, 1, 8);
+        units_.Tx(2, 1, 2, 8);
+        CTxCalibrationUnit* dummyOnly = units_.Tx(3, 7, 4, 8);
+        dummyOnly->m_isDummy = 1;
+        for (uint16_t i = 0; i < 4; ++i) {
+            Steps(i, 8, 1);
+        }
+        // Without a Tx of its own the Rx unit listens on carkits no Tx unit has.
+        units_.Rx(4, 1, CAL_DATA_RX_TYPE1, c.txInRound ? 1 : 8, 5, c.rxFreqs);
+        config_.bypassed = c.bypassed;
+        settings_.instLimit = {100, 200};
+        settings_.dummyTxUseCarkit = c.dummyTxUseCarkit;
+        ArrangeOk();
+        bool found = false;
+        for (const ArrangementRound& round : plan_->rounds) {
+            const auto* first = dynamic_cast<const CTxArrangementUnit*>(round.front());
+            if (first == nullptr || !first->isDummyArrgmtTx) {
+                continue;
+            }
+            found = true;
+            EXPECT_EQ(first->m_pCalUnit->RouteKey().unitNumber, c.source);
+            EXPECT_EQ(first->KeyList().size(), c.dummyFreqs);
+            const auto& own = first->m_pCalUnit->RouteKey().frequencies;
+            EXPECT_EQ(first->KeyList().back(), own[std::min(c.dummyFreqs, own.size()) - 1]);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(ArrangementTest, BypassedCarkitsDropTheirUnitsButNotTasTx) {
+    UsePhone(7);
+    units_.Tx(0, 1, 1, 4);
+    units_.Tx(1, 1, 2, 4);
+    units_.Tx(2, 1, 2, 4, CAL_DATA_TAS_TX);
+    units_.Rx(3, 1, CAL_DATA_RX_TYPE1, 2, 9, 4);
+    units_.Rx(4, 1, CAL_DATA_RX_TYPE1, 1, 9, 4);
+    for (uint16_t i = 0; i < 3; ++i) {
+        Steps(i, 8, 1);
+    }
+    config_.bypassed = {2, 9};
+    settings_.instLimit = {100, 200};
+    ArrangeOk();
+    EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{0, 4}, {2}}));
+    EXPECT_EQ(LinesWith("Bypass TX carkit"), 1u);
+    EXPECT_EQ(LinesWith("Bypass both RXM, RXD carkit"), 1u);
+}
+
+TEST_F(ArrangementTest, APlanOfBypassedUnitsHasNoRoundAndPasses) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 4);
+    units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    config_.bypassed = {1, 2};
+    ArrangeOk();
+    EXPECT_TRUE(plan_->rounds.empty());
+    EXPECT_EQ(LinesWith("check plan pass"), 1u);
+    EXPECT_EQ(LinesWith("[Param] round count: 0"), 1u);
+}
+
+TEST_F(ArrangementTest, SelectionsNarrowTheFrequenciesButNotTheStepCount) {
+    UsePhone(7);
+    CTxCalibrationUnit* tx = units_.Tx(0, 1, 1, 4);
+    Steps(0, 10, 5);
+    CRxCalibrationUnit* rx = units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 5);
+    config_.txSelection[{1, 100}] = {1, 0, 1};        // the fourth frequency stays: beyond the list
+    config_.rxSelection[{1, 201}] = {1, 2, 0, 0, 1};  // any flag but 0 selects
+    settings_.instLimit = {100, 200};
+    ArrangeOk();
+    ASSERT_EQ(Layout(), (std::vector<std::vector<int>>{{0, 1}}));
+    const auto& f = tx->RouteKey().frequencies;
+    EXPECT_EQ(plan_->rounds[0][0]->KeyList(), (std::vector<uint32_t>{f[0], f[2], f[3]}));
+    std::vector<std::vector<int16_t>> prf;
+    static_cast<const CTxArrangementUnit*>(plan_->rounds[0][0])->GetPrfList(&prf);
+    EXPECT_EQ(prf, (std::vector<std::vector<int16_t>>{tx->m_prfByFreq[0], tx->m_prfByFreq[2],
+                                                      tx->m_prfByFreq[3]}));
+    EXPECT_EQ(plan_->rounds[0][0]->instStep, 10u + 3u * 5u);
+    const auto& r = rx->RouteKey().frequencies;
+    EXPECT_EQ(plan_->rounds[0][1]->KeyList(), (std::vector<uint32_t>{r[0], r[1], r[4]}));
+    EXPECT_EQ(plan_->rounds[0][1]->instStep, 5u * 4u);
+
+    // Deselecting the last frequency is refused.
+    TearDown();
+    SetUp();
+    UsePhone(7);
+    units_.Tx(0, 1, 1, 4);
+    Steps(0, 10, 5);
+    config_.txSelection[{1, 100}] = {1, 1, 1, 0};
+    settings_.instLimit = {100, 200};
+    EXPECT_EQ(Failure([&] { Arrange(); }).first, 3000);
+    EXPECT_EQ(LinesWith("Calibration cannot be bypassed for Freq3"), 1u);
+}
+
+TEST_F(ArrangementTest, TheReducedDummyStrategyPairsRxWithATxOfItsCarkit) {
+    UsePhone(6);
+    units_.Tx(0, 1, 1, 6);
+    Steps(0, 6, 1);
+    units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 6);
+    units_.Rx(2, 1, CAL_DATA_RX_TYPE1, 3, 4, 6);
+    units_.Tx(3, 1, 5, 2, CAL_DATA_TX_MULTI_COUPLER);
+    Steps(3, 0, 4);
+    settings_.instLimit = {100, 200};
+    settings_.enReduceDummyTx = 1;
+    ArrangeOk();
+    // The (3, 4) unit has no Tx partner: its round (key 255) comes after the paired one and
+    // gets the band's first Tx unit as trigger; the multi-coupler unit still gets its round.
+    EXPECT_EQ(Layout(), (std::vector<std::vector<int>>{{0, 1}, {kDummy + 0, 2}, {3}}));
+}
+
+TEST_F(ArrangementTest, AFailedStepLimitQueryFailsTheArrangementWithTheInstrumentsError) {
+    UsePhone(7);
+    for (uint16_t i = 0; i < 2; ++i) {
+        units_.Tx(i, 1, 1, 1);
+        Steps(i, 50);
+    }
+    settings_.instLimit = {100, 200};
+    quorsim::failures::Inject({"VANTIX_EN_FHC_GetStepLimit_r", 1, 1, Id(), 7, "refused", 5007});
+    const auto [code, detail] = Failure([&] { Arrange(); });
+    EXPECT_EQ(code, 5007);
+    EXPECT_TRUE(plan_->rounds.empty());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
