@@ -24,6 +24,8 @@
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
+#include "bench/power_limit_state.h"
+#include "bench/self_cal_state.h"
 #include "bench/tdscdma_instrument_state.h"
 #include "bench/tdscdma_phone_state.h"
 #include "bench/uts_sequence.h"
@@ -80,6 +82,8 @@ void Bench::Reset() {
     UtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
     CoClockState::Instance().Reset();
+    SelfCalState::Instance().Reset();
+    PowerLimitState::Instance().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }
