@@ -19,6 +19,7 @@
 #include "bench/gsm_rx_data_state.h"
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
+#include "bench/identity_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/mmrf_caldata_store.h"
 #include "bench/mmrf_fhc_exchange.h"
@@ -84,6 +85,7 @@ void Bench::Reset() {
     CoClockState::Instance().Reset();
     SelfCalState::Instance().Reset();
     PowerLimitState::Instance().Reset();
+    Identities().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }

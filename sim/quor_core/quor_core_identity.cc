@@ -3,6 +3,7 @@
 
 #include "bench/bench.h"
 #include "bench/identity_records.h"
+#include "bench/identity_state.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -79,6 +80,35 @@ QUOR_RESULT QUOR_NVRAM_Compose_IMEISV_ex_r(int handleId, const ImeiSvRecord* rec
     }
     return quorsim::ComposeImeiSv(*record, buffer, length) ? quorsim::kQuorOk
                                                            : quorsim::kQuorInvalidArgument;
+}
+
+QUOR_RESULT QUOR_GetTargetHwidSwid_r(int handleId, unsigned int timeoutMs, const unsigned int* option,
+                                     S_HWID_SWID_INFO* info) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u option=%u", timeoutMs, option != nullptr ? *option : 0u),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (info == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *info = quorsim::identity::Hwid(handleId);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_SetNvramHwidSwid_r(int handleId, unsigned int timeoutMs,
+                                    const S_HWID_SWID_INFO* info) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (info == nullptr || info->hwidCount > QUORCalibrationLibrary::kHwidEntries) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::Identities().Update(handleId,
+                                 [info](quorsim::IdentityState& state) { state.written = *info; });
+    return quorsim::kQuorOk;
 }
 
 }  // namespace sibling_exports
