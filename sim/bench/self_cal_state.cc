@@ -11,9 +11,8 @@ SelfCalProfile DefaultProfile() {
     profile.v2 = {{0, 40000, "RFSELF_TX_LO_LEAKAGE"},
                   {1, 30000, "RFSELF_RX_IQ_MISMATCH"},
                   {2, 10, "RFSELF_TEMPERATURE"}};
-    profile.v7 = {{3, 10, "RFSELF_V7_TX_DC"},
-                  {7, 40000, "RFSELF_V7_RX_DCOC"},
-                  {9, 2, "RFSELF_V7_TADC"}};
+    profile.v7 = {
+        {3, 10, "RFSELF_V7_TX_DC"}, {7, 40000, "RFSELF_V7_RX_DCOC"}, {9, 2, "RFSELF_V7_TADC"}};
     return profile;
 }
 
@@ -208,8 +207,7 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> SelfCalState::V1Writes(int 
     return m_phones[handle].v1Writes;
 }
 
-std::vector<std::pair<std::uint32_t, std::uint32_t>> SelfCalState::FactoryEvents(
-    int handle) const {
+std::vector<std::pair<std::uint32_t, std::uint32_t>> SelfCalState::FactoryEvents(int handle) const {
     if (!Valid(handle)) {
         return {};
     }

@@ -31,8 +31,7 @@ class SelfCalState {
     // Replaces what the phone holds; false for an item the layout lacks or a size that
     // differs from it.
     bool Store(int handle, self_cal::Generation generation, std::uint16_t ratMap,
-               std::uint16_t stage, std::uint16_t item, const std::uint8_t* data,
-               std::size_t size);
+               std::uint16_t stage, std::uint16_t item, const std::uint8_t* data, std::size_t size);
 
     void RecordV7Write(int handle, std::uint16_t id, std::uint16_t notify);
     void RecordV1Write(int handle, std::uint16_t ratMap, std::uint16_t index);

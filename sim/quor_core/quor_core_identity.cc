@@ -43,8 +43,7 @@ QUOR_RESULT QUOR_NVRAM_GetRecNum_r(int handleId, const char* lid, unsigned int* 
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT QUOR_MISC_GetIMEIRecNum_r(int handleId, unsigned int timeoutMs,
-                                      unsigned short* count) {
+QUOR_RESULT QUOR_MISC_GetIMEIRecNum_r(int handleId, unsigned int timeoutMs, unsigned short* count) {
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
@@ -82,8 +81,8 @@ QUOR_RESULT QUOR_NVRAM_Compose_IMEISV_ex_r(int handleId, const ImeiSvRecord* rec
                                                            : quorsim::kQuorInvalidArgument;
 }
 
-QUOR_RESULT QUOR_GetTargetHwidSwid_r(int handleId, unsigned int timeoutMs, const unsigned int* option,
-                                     S_HWID_SWID_INFO* info) {
+QUOR_RESULT QUOR_GetTargetHwidSwid_r(int handleId, unsigned int timeoutMs,
+                                     const unsigned int* option, S_HWID_SWID_INFO* info) {
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId,
             quorsim::Format("timeout=%u option=%u", timeoutMs, option != nullptr ? *option : 0u),

@@ -69,8 +69,8 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_r(int handleId, unsigned int timeoutMs
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    confirm->count = FillMessages(confirm->messages,
-                                  SelfCalState::Instance().Profile(handleId).debugMessages);
+    confirm->count =
+        FillMessages(confirm->messages, SelfCalState::Instance().Profile(handleId).debugMessages);
     return quorsim::kQuorOk;
 }
 
@@ -172,8 +172,8 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_V2_r(int handleId, unsigned int timeou
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    confirm->count = FillMessages(confirm->messages,
-                                  SelfCalState::Instance().Profile(handleId).debugMessages);
+    confirm->count =
+        FillMessages(confirm->messages, SelfCalState::Instance().Profile(handleId).debugMessages);
     return quorsim::kQuorOk;
 }
 
@@ -257,8 +257,8 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_V7_r(int handleId, unsigned int timeou
     if (confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    confirm->count = FillMessages(confirm->messages,
-                                  SelfCalState::Instance().Profile(handleId).debugMessages);
+    confirm->count =
+        FillMessages(confirm->messages, SelfCalState::Instance().Profile(handleId).debugMessages);
     return quorsim::kQuorOk;
 }
 
@@ -315,8 +315,7 @@ QUOR_RESULT QUOR_MMRf_SetSelfCalData_V7_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     SelfCalState& state = SelfCalState::Instance();
-    if (!state.Store(handleId, Generation::kV7, 0, 0, request->id, request->data,
-                     request->size)) {
+    if (!state.Store(handleId, Generation::kV7, 0, 0, request->id, request->data, request->size)) {
         return quorsim::kQuorWriteRefused;
     }
     state.RecordV7Write(handleId, request->id, request->notify);

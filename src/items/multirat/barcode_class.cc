@@ -73,9 +73,8 @@ int32_t CBarcodeClass::ReadFromTarget(void*) {
                            for (uint32_t i = 0; i < kBarcodeCharacters; ++i) {
                                // Raw: the failure is reported with the step's own text.
                                const QUOR_RESULT result = platform::QUOR_NVRAM_GetRecFieldValue_r(
-                                   static_cast<int>(m_handleId), kBarcodeLid,
-                                   FieldName(i).c_str(), m_record, m_recordLength,
-                                   &m_barcode[i], 1);
+                                   static_cast<int>(m_handleId), kBarcodeLid, FieldName(i).c_str(),
+                                   m_record, m_recordLength, &m_barcode[i], 1);
                                if (result != 0) {
                                    Fail("Decompose barcode", result);
                                }
@@ -86,30 +85,31 @@ int32_t CBarcodeClass::ReadFromTarget(void*) {
 }
 
 int32_t CBarcodeClass::WriteToTarget(void*) {
-    RunLoggingFailures(
-        m_handleId, "QUORCalibrationLibrary::CBarcodeClass::WriteToTarget", m_errorStatus, [this] {
-            PrepareRecord();
-            // The record may hold more than the barcode: its other bytes stay the phone's.
-            ReadRecord();
-            for (uint32_t i = 0; i < kBarcodeLength; ++i) {
-                // Raw: the failure is reported with the step's own text.
-                const QUOR_RESULT result = platform::QUOR_NVRAM_SetRecFieldValue_r(
-                    static_cast<int>(m_handleId), kBarcodeLid, FieldName(i).c_str(), m_record,
-                    m_recordLength, &m_barcode[i], 1);
-                if (result != 0) {
-                    Fail("Compose barcode", result);
-                }
-            }
-            const char* const lids[] = {kBarcodeLid};
-            const uint16_t records[] = {1};
-            uint8_t* const buffers[] = {m_record};
-            const uint32_t lengths[] = {m_recordLength};
-            const QUOR_RESULT result =
-                WriteToNvramByNum(m_handleId, 1, lids, records, buffers, lengths);
-            if (result != 0) {
-                Fail("WriteToNvramByNum", result);
-            }
-        });
+    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CBarcodeClass::WriteToTarget",
+                       m_errorStatus, [this] {
+                           PrepareRecord();
+                           // The record may hold more than the barcode: its other bytes stay the
+                           // phone's.
+                           ReadRecord();
+                           for (uint32_t i = 0; i < kBarcodeLength; ++i) {
+                               // Raw: the failure is reported with the step's own text.
+                               const QUOR_RESULT result = platform::QUOR_NVRAM_SetRecFieldValue_r(
+                                   static_cast<int>(m_handleId), kBarcodeLid, FieldName(i).c_str(),
+                                   m_record, m_recordLength, &m_barcode[i], 1);
+                               if (result != 0) {
+                                   Fail("Compose barcode", result);
+                               }
+                           }
+                           const char* const lids[] = {kBarcodeLid};
+                           const uint16_t records[] = {1};
+                           uint8_t* const buffers[] = {m_record};
+                           const uint32_t lengths[] = {m_recordLength};
+                           const QUOR_RESULT result =
+                               WriteToNvramByNum(m_handleId, 1, lids, records, buffers, lengths);
+                           if (result != 0) {
+                               Fail("WriteToNvramByNum", result);
+                           }
+                       });
     return 0;
 }
 

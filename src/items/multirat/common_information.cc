@@ -38,16 +38,16 @@ CCommonInformation::~CCommonInformation() = default;
 void CCommonInformation::WriteCommonInformation() {
     TIniFile* file = m_owner != nullptr ? m_owner->GetCalibrationResult() : nullptr;
     if (file == nullptr) {
-        LogWarning(m_handleId, "CCommonInformation::WriteCommonInformation(): no calibration "
-                               "data file");
+        LogWarning(m_handleId,
+                   "CCommonInformation::WriteCommonInformation(): no calibration "
+                   "data file");
         return;
     }
     const char* section = kCommonInformationSection;
     file->WriteString(section, "File ID", GenerateFileId().c_str());
     file->WriteString(section, "QUOR DLL version", GetQuorCoreVersionText().c_str());
     file->WriteString(section, "QUORCalibrationLibrary version", GetLibraryVersionText().c_str());
-    file->WriteString(section, "QUORInstrumentLibrary version",
-                      GetInstrumentVersionText().c_str());
+    file->WriteString(section, "QUORInstrumentLibrary version", GetInstrumentVersionText().c_str());
     auto version = std::make_unique<ModemVersionRecord>();
     GetTargetVersionInfo(version.get());  // a phone without texts leaves them empty
     file->WriteString(section, "Chip Name", Text(version->texts[0], kModemVersionTextSize).c_str());
@@ -59,8 +59,9 @@ void CCommonInformation::WriteCommonInformation() {
     file->WriteString(section, "Instrument Info", GetInstrumentInfo().c_str());
     file->WriteString(section, "CFG Binary", GetCompressedCfgBinary().c_str());
     if (file->SaveFile() != E_INI_FILE_OK) {
-        LogError(m_handleId, "CCommonInformation::WriteCommonInformation(): the calibration data "
-                             "file was not saved");
+        LogError(m_handleId,
+                 "CCommonInformation::WriteCommonInformation(): the calibration data "
+                 "file was not saved");
     }
 }
 
@@ -87,9 +88,8 @@ std::string CCommonInformation::GenerateFileId() {
     char text[64];
     const int written = std::snprintf(
         text, sizeof text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-        static_cast<unsigned int>(guid.data1), guid.data2, guid.data3, guid.data4[0],
-        guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6],
-        guid.data4[7]);
+        static_cast<unsigned int>(guid.data1), guid.data2, guid.data3, guid.data4[0], guid.data4[1],
+        guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6], guid.data4[7]);
     return written > 0 && static_cast<size_t>(written) < sizeof text ? std::string(text) : "";
 }
 
@@ -99,9 +99,8 @@ bool CCommonInformation::Compress(const std::string& input, uint8_t* output,
         return false;
     }
     uLongf length = *outputLength;
-    const int result =
-        compress2(output, &length, reinterpret_cast<const Bytef*>(input.data()),
-                  static_cast<uLong>(input.size()), 9);
+    const int result = compress2(output, &length, reinterpret_cast<const Bytef*>(input.data()),
+                                 static_cast<uLong>(input.size()), 9);
     if (result != Z_OK) {
         LogWarning(m_handleId, "%s(): Compress CFG binary with zlib failed. result(%d)",
                    "QUORCalibrationLibrary::CCommonInformation::Compress", result);
@@ -128,8 +127,7 @@ std::string CCommonInformation::GetCompressedCfgBinary() {
     }
     std::vector<char> text(3 * static_cast<size_t>(length) + 1, '\0');
     if (!BytesToHexString(compressed.data(), length, text.data(), 3 * length)) {
-        LogWarning(m_handleId, "%s(): Convert compressed CFG binary format failed",
-                   kCfgBinaryName);
+        LogWarning(m_handleId, "%s(): Convert compressed CFG binary format failed", kCfgBinaryName);
         return "";
     }
     return std::string(text.data());
@@ -199,17 +197,18 @@ int CCommonInformation::WriteHwSwInfo(TIniFile* file) {
         Log(m_handleId, "hwidInfo: %s", text);
         Log(m_handleId, "hwidSwidInfo.hwid_data[i].HWID_name: %d", static_cast<int>(entry.name));
         const std::string& key = m_hwidKeyNames[entry.name];
-        const int result = file != nullptr
-                               ? static_cast<int>(file->WriteString(kCommonInformationSection,
-                                                                    key.c_str(), text))
-                               : -1;
+        const int result =
+            file != nullptr
+                ? static_cast<int>(file->WriteString(kCommonInformationSection, key.c_str(), text))
+                : -1;
         if (result != 0) {
             LogError(m_handleId, "WriteHwSwInfo(ret = %d) : Failed to write hwidInfo.", result);
         }
     }
-    const int result = file != nullptr ? static_cast<int>(file->WriteInteger(
-                                             kCommonInformationSection, "SWID", info.swid))
-                                       : -1;
+    const int result =
+        file != nullptr
+            ? static_cast<int>(file->WriteInteger(kCommonInformationSection, "SWID", info.swid))
+            : -1;
     if (result != 0) {
         LogError(m_handleId, "WriteHwSwInfo(ret = %d) : Failed to write swidInfo.", result);
     }

@@ -137,9 +137,9 @@ QUOR_RESULT CImeiClass::Compose() {
         }
         std::memcpy(m_records[i].imei, m_imei[i], sizeof m_records[i].imei);
         // Raw: a failed record is left out and the others go on; the last failure is kept.
-        const QUOR_RESULT result = platform::QUOR_NVRAM_Compose_IMEISV_ex_r(
-            static_cast<int>(m_handleId), &m_records[i], m_buffers[i], m_lengths[i],
-            m_composeOption);
+        const QUOR_RESULT result =
+            platform::QUOR_NVRAM_Compose_IMEISV_ex_r(static_cast<int>(m_handleId), &m_records[i],
+                                                     m_buffers[i], m_lengths[i], m_composeOption);
         if (result != 0) {
             LogError(m_handleId, "QUOR_NVRAM_Compose_IMEISV_ex_r fail (%d) (%s)",
                      static_cast<int>(result), TargetErrorText(result));
@@ -245,17 +245,17 @@ int32_t CImeiClass::ExportToFile(void* file, const char*) {
         return 1;
     }
     int32_t outcome = 0;
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CImeiClass::ExportToFile",
-                       m_errorStatus, [this, ini, &outcome] {
-                           RecordCount();
-                           for (uint32_t i = 0; i < m_count; ++i) {
-                               if (m_downloaded[i] == 1 &&
-                                   ini->WriteString(kImeiSection, kImeiKeys[i], m_imei[i]) !=
-                                       E_INI_FILE_OK) {
-                                   outcome = 1;
-                               }
-                           }
-                       });
+    RunLoggingFailures(
+        m_handleId, "QUORCalibrationLibrary::CImeiClass::ExportToFile", m_errorStatus,
+        [this, ini, &outcome] {
+            RecordCount();
+            for (uint32_t i = 0; i < m_count; ++i) {
+                if (m_downloaded[i] == 1 &&
+                    ini->WriteString(kImeiSection, kImeiKeys[i], m_imei[i]) != E_INI_FILE_OK) {
+                    outcome = 1;
+                }
+            }
+        });
     return outcome;
 }
 
@@ -263,8 +263,8 @@ bool CImeiClass::IsSectionExist(void* file, const char*) {
     return file != nullptr && static_cast<TIniFile*>(file)->SectionExists(kImeiSection);
 }
 
-int32_t CImeiClass::GetCalDataItemInfo(const char** name, const char** group,
-                                       const char** section, uint32_t*) {
+int32_t CImeiClass::GetCalDataItemInfo(const char** name, const char** group, const char** section,
+                                       uint32_t*) {
     if (name != nullptr) {
         *name = "IMEI";
     }

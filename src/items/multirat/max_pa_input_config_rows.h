@@ -8,8 +8,8 @@
 namespace QUORCalibrationLibrary {
 namespace max_pa_input_rows {
 
-inline constexpr double kMinLimitDb = -1024.0;          // -32768 / 32
-inline constexpr double kMaxLimitDb = 32767.0 / 32.0;   // 1023.96875
+inline constexpr double kMinLimitDb = -1024.0;         // -32768 / 32
+inline constexpr double kMaxLimitDb = 32767.0 / 32.0;  // 1023.96875
 
 // clang-format off
 inline constexpr ConfigRow kNormalLimit{

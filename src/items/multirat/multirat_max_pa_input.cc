@@ -56,8 +56,7 @@ void CMultiRatMaxPaInput::ClearData() {
     m_valid = false;
 }
 
-void CMultiRatMaxPaInput::AddPathLimit(uint32_t route, int16_t high, int16_t normal,
-                                       int16_t low) {
+void CMultiRatMaxPaInput::AddPathLimit(uint32_t route, int16_t high, int16_t normal, int16_t low) {
     m_valid = true;
     m_table.push_back(PowerLimitEntry{route, high, normal, low, 0});
 }

@@ -115,8 +115,7 @@ bool CRfSelfCalClass::Bypassed(const char* operation) const {
 }
 
 void CRfSelfCalClass::CommandFailed(const char* command, QUOR_RESULT result) {
-    LogError(m_handleId, "%s (%d) %s", command, static_cast<int>(result),
-             TargetErrorText(result));
+    LogError(m_handleId, "%s (%d) %s", command, static_cast<int>(result), TargetErrorText(result));
     PhoneCommandFailed(command, result);
     throw Status();  // PhoneCommandFailed throws; this keeps the compiler's promise
 }
@@ -130,15 +129,14 @@ void CRfSelfCalClass::ToolFlowFailed(const char* qualifiedName) {
 void CRfSelfCalClass::WriteHex(const char* section, const std::string& key, const uint8_t* data,
                                size_t size, const char* qualifiedName) {
     std::vector<char> text(3 * size + 1, '\0');
-    if (size == 0 ||
-        !BytesToHexString(data, static_cast<uint32_t>(size), text.data(),
-                          static_cast<uint32_t>(3 * size))) {
+    if (size == 0 || !BytesToHexString(data, static_cast<uint32_t>(size), text.data(),
+                                       static_cast<uint32_t>(3 * size))) {
         ToolFlowFailed(qualifiedName);
     }
     TIniFile* file = Owner().GetCalibrationResult();
     if (file != nullptr) {
-        CheckCalibrationDataWritten(m_handleId, file->WriteString(section, key.c_str(), text.data()),
-                                    section);
+        CheckCalibrationDataWritten(m_handleId,
+                                    file->WriteString(section, key.c_str(), text.data()), section);
     }
 }
 
@@ -163,7 +161,8 @@ void CRfSelfCalClass::ParseCalibrationConfig() {
     Log(m_handleId, "CRfSelfCalClass::ParseCalibrationConfig()");
     ConfigReader reader(Owner().GetCfg(), Status());
     m_commandTimeoutMs = static_cast<uint32_t>(reader.Integer(self_cal_rows::kTimeout));
-    Log(m_handleId, "CRfSelfCalClass::ParseCalibrationConfig() Self calibration command timeout = %d",
+    Log(m_handleId,
+        "CRfSelfCalClass::ParseCalibrationConfig() Self calibration command timeout = %d",
         static_cast<int>(m_commandTimeoutMs));
     m_skipFailureCheck = reader.Flag(self_cal_rows::kSkipFailCheck) ? 1 : 0;
     if (m_skipFailureCheck == 1) {
@@ -330,8 +329,8 @@ void CRfSelfCalClass::StartSelfCalibrationV2() {
         CommandFailed("QUOR_MMRf_StartSelfCal_V2_r", result);
     }
     if (m_v2Confirm->stageSupported == 0) {
-        Log(m_handleId, m_stage == 0 ? "Pre-self-k stage is not support"
-                                     : "Post-self-k stage is not support");
+        Log(m_handleId,
+            m_stage == 0 ? "Pre-self-k stage is not support" : "Post-self-k stage is not support");
     }
 }
 
@@ -491,8 +490,8 @@ void CRfSelfCalClass::GetSelfCalibrationResultV7() {
                     LogError(m_handleId, "QUOR_MMRf_GetSelfCalData_V7_r (%d) %s",
                              static_cast<int>(code), TargetErrorText(code));
                 })
-                .QUOR_MMRf_GetSelfCalData_V7_r(static_cast<int>(m_handleId),
-                                               kSelfCalQueryTimeoutMs, &request, block.get());
+                .QUOR_MMRf_GetSelfCalData_V7_r(static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs,
+                                               &request, block.get());
         static_cast<void>(answer);  // success: the checked call returned
         if (block->length > kSelfCalV7BlockDataBytes) {
             LogError(m_handleId, "Self calibration item %d has %d bytes",

@@ -64,9 +64,8 @@ int32_t CRfSelfCalClass::ReadFromTarget(void*) {
         std::memset(block.get(), 0, sizeof *block);
         const SelfCalItemReq request{id};
         // Raw: the operation reports a failure by its result.
-        if (platform::QUOR_MMRf_GetSelfCalData_V7_r(static_cast<int>(m_handleId),
-                                                    kTransferTimeoutMs, &request,
-                                                    block.get()) != 0) {
+        if (platform::QUOR_MMRf_GetSelfCalData_V7_r(
+                static_cast<int>(m_handleId), kTransferTimeoutMs, &request, block.get()) != 0) {
             return 1;
         }
         if (block->length != record.size) {
@@ -104,8 +103,7 @@ int32_t CRfSelfCalClass::ExportToFile(void* file, const char*) {
             LogWarning(m_handleId, "Error----- transfer 2 fail");
             return 1;
         }
-        if (ini->WriteString(kRfSelfCalSection, record.key.c_str(), text.data()) !=
-            E_INI_FILE_OK) {
+        if (ini->WriteString(kRfSelfCalSection, record.key.c_str(), text.data()) != E_INI_FILE_OK) {
             LogWarning(m_handleId, "Error----- write %s", record.key.c_str());
             return 1;
         }
@@ -171,16 +169,15 @@ int32_t CRfSelfCalClass::WriteToTarget(void*) {
         last = platform::QUOR_MMRf_SetSelfCalData_V7_r(static_cast<int>(m_handleId),
                                                        kWriteTimeoutMs, request.get());
         if (last != 0) {
-            LogWarning(m_handleId, "QUOR_MMRf_SetSelfCalData_V7_r (%d) %s",
-                       static_cast<int>(last), TargetErrorText(last));
+            LogWarning(m_handleId, "QUOR_MMRf_SetSelfCalData_V7_r (%d) %s", static_cast<int>(last),
+                       TargetErrorText(last));
             break;
         }
     }
     if (notify) {
         // Raw: the operation reports a failure by its result.
-        if (platform::QUOR_MMRf_NotifyFactoryEvent_r(static_cast<int>(m_handleId),
-                                                     kTransferTimeoutMs,
-                                                     &kSelfCalWrittenEvent) != 0) {
+        if (platform::QUOR_MMRf_NotifyFactoryEvent_r(
+                static_cast<int>(m_handleId), kTransferTimeoutMs, &kSelfCalWrittenEvent) != 0) {
             return 1;
         }
     }

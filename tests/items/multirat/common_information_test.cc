@@ -123,8 +123,8 @@ TEST_F(CommonInformationTest, SectionHoldsTheRunsOrigin) {
     EXPECT_EQ(Value("HW Version"), "QX6000_HW2");
     EXPECT_EQ(Value("SW Flavor"), "factory");
     EXPECT_EQ(Value("Instrument Info").rfind("QuorSim Bench Tester,SN0012,", 0), 0u);
-    for (const char* key : {"QUOR DLL version", "QUORCalibrationLibrary version",
-                            "QUORInstrumentLibrary version"}) {
+    for (const char* key :
+         {"QUOR DLL version", "QUORCalibrationLibrary version", "QUORInstrumentLibrary version"}) {
         EXPECT_NE(Value(key), "<missing>") << key;
     }
     std::vector<uint8_t> compressed;

@@ -168,8 +168,8 @@ TEST_F(IdentityItemsTest, RecordCountSources) {
         bool failCount;
         uint32_t expected;
     };
-    for (const Case c : {Case{2, true, false, 2}, Case{3, false, false, 3},
-                         Case{2, false, true, 1}}) {
+    for (const Case c :
+         {Case{2, true, false, 2}, Case{3, false, false, 3}, Case{2, false, true, 1}}) {
         SCOPED_TRACE(c.records);
         DescribePhone(c.records, c.command);
         if (c.failCount) {

@@ -39,7 +39,9 @@ TEST(MultiRatConfigRowsTest, DefaultsInsideAndEndsRefused) {
                 ADD_FAILURE() << value << " was read";
             } catch (const CQuorErrorStatus& refused) {
                 EXPECT_EQ(refused.GetCode(), 2002);
-                EXPECT_EQ(std::string(refused.GetDetail()).rfind(std::string(row.section) + ": " + key, 0), 0u);
+                EXPECT_EQ(std::string(refused.GetDetail())
+                              .rfind(std::string(row.section) + ": " + key, 0),
+                          0u);
             }
         }
     }

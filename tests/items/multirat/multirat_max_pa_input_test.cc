@@ -55,7 +55,8 @@ TEST_F(MaxPaInputTest, RoundTripKeepsThePhonesTable) {
     CMultiRatMaxPaInput item(&Handle(), id_, 0);
     std::vector<std::pair<uint16_t, uint16_t>> pairs;
     ASSERT_TRUE(item.GetRouteInfo(&pairs));
-    EXPECT_EQ(pairs, (std::vector<std::pair<uint16_t, uint16_t>>{{1, 10}, {3, 11}, {7, 12}, {7, 13}}));
+    EXPECT_EQ(pairs,
+              (std::vector<std::pair<uint16_t, uint16_t>>{{1, 10}, {3, 11}, {7, 12}, {7, 13}}));
     ASSERT_EQ(item.ImportFromFile(&file, nullptr), 0);
     ASSERT_EQ(item.WriteToTarget(nullptr), 0);
     EXPECT_TRUE(SameBytes(quorsim::power_limits::Table(Id(), kLteCode), phoneTable_));

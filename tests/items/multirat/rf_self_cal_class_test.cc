@@ -52,8 +52,7 @@ TEST_F(RfSelfCalRunTest, V7ItemsLandAsThePhonesBytes) {
     }
     // The file on disk holds them too: the driver saved it.
     TIniFile saved(resultPath_.c_str());
-    EXPECT_EQ(saved.ReadString(kRfSelfCalSection, profile.v7[2].key.c_str(), ""),
-              Hex(StoredV7(9)));
+    EXPECT_EQ(saved.ReadString(kRfSelfCalSection, profile.v7[2].key.c_str(), ""), Hex(StoredV7(9)));
 }
 
 // V2 reads items of 40,000, 30,000 and 10 bytes in the groups {0} and {1, 2}, and writes each
@@ -61,9 +60,9 @@ TEST_F(RfSelfCalRunTest, V7ItemsLandAsThePhonesBytes) {
 TEST_F(RfSelfCalRunTest, V2ReadsInGroupsIntoTheRatSection) {
     UseV2(1u << 6);
     ASSERT_EQ(Run(6, 1), 0u) << item_->ErrorStatus().GetDetail();
-    EXPECT_EQ(Fields("QUOR_MMRf_GetSelfCalData_V2_r"),
-              (std::vector<std::string>{"timeout=5000 count=1 first=0",
-                                        "timeout=5000 count=2 first=1"}));
+    EXPECT_EQ(
+        Fields("QUOR_MMRf_GetSelfCalData_V2_r"),
+        (std::vector<std::string>{"timeout=5000 count=1 first=0", "timeout=5000 count=2 first=1"}));
     const auto profile = quorsim::self_cal::Profile(Id());
     for (uint16_t i = 0; i < profile.v2.size(); ++i) {
         SCOPED_TRACE(i);

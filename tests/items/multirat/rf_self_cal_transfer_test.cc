@@ -26,9 +26,7 @@ class RfSelfCalTransferTest : public self_cal_testing::SelfCalTest {
         auto item = NewItem();
         ASSERT_EQ(item->RunCalibration(false), 0u);
     }
-    std::vector<std::vector<uint8_t>> Store() {
-        return {StoredV7(3), StoredV7(7), StoredV7(9)};
-    }
+    std::vector<std::vector<uint8_t>> Store() { return {StoredV7(3), StoredV7(7), StoredV7(9)}; }
     std::string Key(size_t i) { return quorsim::self_cal::Profile(Id()).v7[i].key; }
     std::string filePath_;
 };
