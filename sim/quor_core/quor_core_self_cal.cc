@@ -39,6 +39,41 @@ void CopyKey(char (&out)[Length], const std::string& key) {
     std::memcpy(out, key.data(), std::min(key.size(), Length - 1));
 }
 
+// The debug messages of every generation: the count the profile asks for, up to the
+// confirm's room.
+template <typename Confirm>
+QUOR_RESULT AnswerDebugInfo(const char* function, int handleId, unsigned int timeoutMs,
+                            bool requestGiven, Confirm* confirm) {
+    if (auto early = Begin(function, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
+        return *early;
+    }
+    if (!requestGiven || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    confirm->count =
+        FillMessages(confirm->messages, SelfCalState::Instance().Profile(handleId).debugMessages);
+    return quorsim::kQuorOk;
+}
+
+// The key names of the V1 results or the V2 items, in index order.
+template <typename Keys>
+QUOR_RESULT AnswerKeys(const char* function, int handleId, unsigned int timeoutMs,
+                       bool requestGiven, Generation generation, Keys* keys) {
+    if (auto early = Begin(function, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
+        return *early;
+    }
+    if (!requestGiven || keys == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const auto profile = SelfCalState::Instance().Profile(handleId);
+    const auto& layout = generation == Generation::kV1 ? profile.v1 : profile.v2;
+    const size_t count = std::min(layout.size(), std::size(keys->keys));
+    for (size_t i = 0; i < count; ++i) {
+        CopyKey(keys->keys[i], layout[i].key);
+    }
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 // ---- First generation ----
@@ -63,15 +98,7 @@ QUOR_RESULT QUOR_MMRf_StartSelfCal_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_r(int handleId, unsigned int timeoutMs,
                                             const SelfCalRatReq* request,
                                             SelfCalDebugInfoCnf* confirm) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    confirm->count =
-        FillMessages(confirm->messages, SelfCalState::Instance().Profile(handleId).debugMessages);
-    return quorsim::kQuorOk;
+    return AnswerDebugInfo(__func__, handleId, timeoutMs, request != nullptr, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_GetSelfCalData_r(int handleId, unsigned int timeoutMs,
@@ -99,19 +126,14 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalData_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetSelfCalDataString_r(int handleId, unsigned int timeoutMs,
                                              const SelfCalRatReq* request,
                                              SelfCalStringKeys* keys) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
+    const QUOR_RESULT result =
+        AnswerKeys(__func__, handleId, timeoutMs, request != nullptr, Generation::kV1, keys);
+    if (result == quorsim::kQuorOk) {
+        const auto profile = SelfCalState::Instance().Profile(handleId);
+        keys->count = profile.v1KeyCount.value_or(
+            static_cast<uint16_t>(std::min(profile.v1.size(), std::size(keys->keys))));
     }
-    if (request == nullptr || keys == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const auto profile = SelfCalState::Instance().Profile(handleId);
-    const size_t count = std::min(profile.v1.size(), std::size(keys->keys));
-    for (size_t i = 0; i < count; ++i) {
-        CopyKey(keys->keys[i], profile.v1[i].key);
-    }
-    keys->count = profile.v1KeyCount.value_or(static_cast<uint16_t>(count));
-    return quorsim::kQuorOk;
+    return result;
 }
 
 QUOR_RESULT QUOR_MMRf_SetSelfCalData_r(int handleId, unsigned int timeoutMs,
@@ -166,15 +188,7 @@ QUOR_RESULT QUOR_MMRf_StartSelfCal_V2_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_V2_r(int handleId, unsigned int timeoutMs,
                                                const SelfCalStageReq* request,
                                                SelfCalDebugInfoV2Cnf* confirm) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    confirm->count =
-        FillMessages(confirm->messages, SelfCalState::Instance().Profile(handleId).debugMessages);
-    return quorsim::kQuorOk;
+    return AnswerDebugInfo(__func__, handleId, timeoutMs, request != nullptr, confirm);
 }
 
 // A group of items packed one after the other into the data area; refused when the group
@@ -215,18 +229,7 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalData_V2_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetSelfCalDataString_V2_r(int handleId, unsigned int timeoutMs,
                                                 const SelfCalStageReq* request,
                                                 SelfCalStringKeysV2* keys) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    if (request == nullptr || keys == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const auto profile = SelfCalState::Instance().Profile(handleId);
-    const size_t count = std::min(profile.v2.size(), std::size(keys->keys));
-    for (size_t i = 0; i < count; ++i) {
-        CopyKey(keys->keys[i], profile.v2[i].key);
-    }
-    return quorsim::kQuorOk;
+    return AnswerKeys(__func__, handleId, timeoutMs, request != nullptr, Generation::kV2, keys);
 }
 
 // ---- Seventh generation ----
@@ -251,15 +254,7 @@ QUOR_RESULT QUOR_MMRf_StartSelfCal_V7_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_V7_r(int handleId, unsigned int timeoutMs,
                                                SelfCalDebugInfoV7Cnf* confirm) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    if (confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    confirm->count =
-        FillMessages(confirm->messages, SelfCalState::Instance().Profile(handleId).debugMessages);
-    return quorsim::kQuorOk;
+    return AnswerDebugInfo(__func__, handleId, timeoutMs, true, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_GetSelfCalDataString_V7_r(int handleId, unsigned int timeoutMs,

@@ -8,6 +8,8 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/nvram_record_access.h"
+#include "items/multirat/cal_data_item_names.h"
+#include "items/multirat/identity_record_failure.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 
@@ -23,7 +25,7 @@ std::string FieldName(uint32_t index) {
 }  // namespace
 
 CBarcodeClass::CBarcodeClass(IItemHandle* owner, uint32_t handleId)
-    : ICalibrationInterface(owner, handleId) {
+    : ICalDataItem(owner, handleId) {
     m_startBanner = "-------------- BARCODE start --------------";
     m_endBanner = "--------------- BARCODE end ---------------";
     m_displayName = "[BARCODE]";
@@ -38,12 +40,7 @@ CBarcodeClass::~CBarcodeClass() {
 }
 
 void CBarcodeClass::Fail(const char* step, QUOR_RESULT result) {
-    char detail[256];
-    std::snprintf(detail, sizeof detail, "%s fail (%d) (%s)", step, static_cast<int>(result),
-                  TargetErrorText(result));
-    LogError(m_handleId, "%s", detail);
-    m_errorStatus.SetError(4001, detail);
-    throw m_errorStatus;
+    ThrowRecordStepFailure(m_handleId, m_errorStatus, step, result);
 }
 
 void CBarcodeClass::PrepareRecord() {
@@ -138,15 +135,7 @@ bool CBarcodeClass::IsSectionExist(void* file, const char*) {
 
 int32_t CBarcodeClass::GetCalDataItemInfo(const char** name, const char** group,
                                           const char** section, uint32_t*) {
-    if (name != nullptr) {
-        *name = "Barcode";
-    }
-    if (group != nullptr) {
-        *group = "General";
-    }
-    if (section != nullptr) {
-        *section = kBarcodeSection;
-    }
+    FillCalDataItemNames(name, group, section, "Barcode", "General", kBarcodeSection);
     return 0;
 }
 

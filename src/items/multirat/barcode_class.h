@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "items/base/calibration_interface.h"
+#include "items/multirat/cal_data_item.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -15,17 +15,12 @@ inline constexpr const char kBarcodeLid[] = "NVRAM_EF_BARCODE_NUM_LID";
 inline constexpr const char kBarcodeSection[] = "Barcode";
 inline constexpr uint32_t kBarcodeLength = 64;  // 63 characters and a terminator
 
-class CBarcodeClass : public ICalibrationInterface {
+class CBarcodeClass : public ICalDataItem {
   public:
     CBarcodeClass(IItemHandle* owner, uint32_t handleId);
     ~CBarcodeClass() override;
 
     const char* GetClassName() const override { return "CBarcodeClass"; }
-    void StartCheck() override {}
-    void StartCalibration() override {}
-    void ParseCalibrationConfig() override {}
-    void PopulateInitialValues() override {}
-    void WriteCalibrationData() override {}
 
     int32_t ReadFromTarget(void* options) override;
     int32_t WriteToTarget(void* options) override;

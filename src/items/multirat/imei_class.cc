@@ -8,6 +8,8 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/nvram_record_access.h"
+#include "items/multirat/cal_data_item_names.h"
+#include "items/multirat/identity_record_failure.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 
@@ -33,8 +35,7 @@ bool IsImeiText(const std::string& text) {
 
 }  // namespace
 
-CImeiClass::CImeiClass(IItemHandle* owner, uint32_t handleId)
-    : ICalibrationInterface(owner, handleId) {
+CImeiClass::CImeiClass(IItemHandle* owner, uint32_t handleId) : ICalDataItem(owner, handleId) {
     m_startBanner = "-------------- IMEI start --------------";
     m_endBanner = "--------------- IMEI end ---------------";
     m_displayName = "[IMEI]";
@@ -52,12 +53,7 @@ CImeiClass::~CImeiClass() {
 }
 
 void CImeiClass::Fail(const char* step, QUOR_RESULT result) {
-    char detail[256];
-    std::snprintf(detail, sizeof detail, "%s fail (%d) (%s)", step, static_cast<int>(result),
-                  TargetErrorText(result));
-    LogError(m_handleId, "%s", detail);
-    m_errorStatus.SetError(4001, detail);
-    throw m_errorStatus;
+    ThrowRecordStepFailure(m_handleId, m_errorStatus, step, result);
 }
 
 uint32_t CImeiClass::RecordCount() {
@@ -265,15 +261,7 @@ bool CImeiClass::IsSectionExist(void* file, const char*) {
 
 int32_t CImeiClass::GetCalDataItemInfo(const char** name, const char** group, const char** section,
                                        uint32_t*) {
-    if (name != nullptr) {
-        *name = "IMEI";
-    }
-    if (group != nullptr) {
-        *group = "General";
-    }
-    if (section != nullptr) {
-        *section = kImeiSection;
-    }
+    FillCalDataItemNames(name, group, section, "IMEI", "General", kImeiSection);
     return 0;
 }
 

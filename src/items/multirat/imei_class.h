@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "items/base/calibration_interface.h"
+#include "items/multirat/cal_data_item.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -17,17 +17,12 @@ inline constexpr const char kImeiLid[] = "NVRAM_EF_IMEI_IMEISV_LID";
 inline constexpr const char kImeiSection[] = "IMEI";
 inline constexpr uint32_t kMaxImeiRecords = 10;
 
-class CImeiClass : public ICalibrationInterface {
+class CImeiClass : public ICalDataItem {
   public:
     CImeiClass(IItemHandle* owner, uint32_t handleId);
     ~CImeiClass() override;
 
     const char* GetClassName() const override { return "CImeiClass"; }
-    void StartCheck() override {}
-    void StartCalibration() override {}
-    void ParseCalibrationConfig() override {}
-    void PopulateInitialValues() override {}
-    void WriteCalibrationData() override {}
 
     int32_t ReadFromTarget(void* options) override;
     int32_t WriteToTarget(void* options) override;

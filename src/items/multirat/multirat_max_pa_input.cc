@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/base/config_rows.h"
+#include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/max_pa_input_config_rows.h"
 #include "target/mmrf_nsft_route_agent.h"
 
@@ -29,7 +30,7 @@ int16_t ToThirtySeconds(double db) {
 
 CMultiRatMaxPaInput::CMultiRatMaxPaInput(IItemHandle* owner, uint32_t handleId,
                                          uint32_t ratSelector)
-    : ICalibrationInterface(owner, handleId), m_ratSelector(ratSelector == 0 ? 0 : 1) {
+    : ICalDataItem(owner, handleId), m_ratSelector(ratSelector == 0 ? 0 : 1) {
     const E_RAT_INDEX_T rat = m_ratSelector == 0 ? RAT_INDEX_LTE : RAT_INDEX_NR;
     m_errorStatus.SetRatItemMode(rat, ITEM_INDEX_MAX_PA_INPUT, MODE_INDEX_TRADITIONAL);
     m_infoStatus.SetRatItemMode(rat, ITEM_INDEX_MAX_PA_INPUT, MODE_INDEX_TRADITIONAL);
@@ -232,15 +233,9 @@ bool CMultiRatMaxPaInput::IsSectionExist(void* file, const char*) {
 
 int32_t CMultiRatMaxPaInput::GetCalDataItemInfo(const char** name, const char** group,
                                                 const char** section, uint32_t*) {
-    if (name != nullptr) {
-        *name = "Max PA Input";
-    }
-    if (group != nullptr) {
-        *group = m_ratSelector == 0 ? "LTE" : "NR";
-    }
-    if (section != nullptr) {
-        *section = m_ratSelector == 0 ? "LTE Max PA Input" : "NR Max PA Input";
-    }
+    const bool lte = m_ratSelector == 0;
+    FillCalDataItemNames(name, group, section, "Max PA Input", lte ? "LTE" : "NR",
+                         lte ? "LTE Max PA Input" : "NR Max PA Input");
     return 0;
 }
 

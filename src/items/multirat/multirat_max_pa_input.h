@@ -12,26 +12,20 @@
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
-#include "items/base/calibration_interface.h"
+#include "items/multirat/cal_data_item.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
 
 class CMmrfNsftRouteAgent;
 
-class CMultiRatMaxPaInput : public ICalibrationInterface {
+class CMultiRatMaxPaInput : public ICalDataItem {
   public:
     // ratSelector: 0 LTE, 1 NR.
     CMultiRatMaxPaInput(IItemHandle* owner, uint32_t handleId, uint32_t ratSelector);
     ~CMultiRatMaxPaInput() override;
 
     const char* GetClassName() const override { return "CMultiRatMaxPaInput"; }
-
-    void StartCheck() override {}
-    void StartCalibration() override {}
-    void ParseCalibrationConfig() override {}
-    void PopulateInitialValues() override {}
-    void WriteCalibrationData() override {}
 
     int32_t ReadFromTarget(void* options) override;
     int32_t WriteToTarget(void* options) override;

@@ -7,6 +7,7 @@
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/config_rows.h"
+#include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/self_cal_config_rows.h"
 #include "target/mmrf_capability_agent.h"
 #include "target/target_command.h"
@@ -551,15 +552,7 @@ bool CRfSelfCalClass::IsSectionExist(void* file, const char*) {
 int32_t CRfSelfCalClass::GetCalDataItemInfo(const char** name, const char** category,
                                             const char** description, uint32_t*) {
     static constexpr const char kName[] = "FR1 Self-Calibration";
-    if (name != nullptr) {
-        *name = kName;
-    }
-    if (category != nullptr) {
-        *category = "General";
-    }
-    if (description != nullptr) {
-        *description = kName;
-    }
+    FillCalDataItemNames(name, category, description, kName, "General", kName);
     return 0;
 }
 
