@@ -21,6 +21,7 @@
 #include "bench/gsm_w_coef_state.h"
 #include "bench/identity_state.h"
 #include "bench/lte_nr_mode_state.h"
+#include "bench/lte_rx_state.h"
 #include "bench/mmrf_caldata_store.h"
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
@@ -65,6 +66,7 @@ void Bench::Reset() {
     MmrfPowerState::Instance().Reset();
     MmrfFhcState::Instance().Reset();
     MmrfCalDataStore::Instance().Reset();
+    LteRxState::Instance().Reset();
     LteNrModeState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();

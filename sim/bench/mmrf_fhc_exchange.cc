@@ -1,4 +1,5 @@
 #include "bench/mmrf_fhc_exchange.h"
+#include "bench/mmrf_rx_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ using namespace QUORCalibrationLibrary;  // the exchange's records
 constexpr std::int64_t kSameCarrierKhz = 200;
 constexpr std::uint32_t kCalDataVersionV9 = 100;
 constexpr std::uint16_t kReportedDegree = 25;
-constexpr std::int16_t kRssiSaturated = -32768;
 
 bool SameCarrier(std::uint32_t stepKhz, std::uint32_t elementKhz) {
     return std::llabs(static_cast<std::int64_t>(stepKhz) - static_cast<std::int64_t>(elementKhz)) <=
@@ -351,31 +351,22 @@ class V9Run {
     std::int16_t Rssi(const MmrfRxRouteTruth& route, const RxTables& tables,
                       const FhcInstrumentStep& step, int path, int mode, int nvIndex,
                       std::uint32_t frequencyKhz) {
-        const std::int16_t floor = static_cast<std::int16_t>(std::lround(32.0 * route.floorDbm));
         const bool hears = static_cast<std::size_t>(path) < step.rx.portCount &&
                            (path == 0 || (route.diversity && !m_truth.faults.noDiversityPath));
-        if (!hears) {
-            return floor;
+        std::optional<double> antennaDbm;
+        if (hears) {
+            antennaDbm =
+                step.rx.powerDbm + LinkGainAtPortDb(m_bench, m_handle, SimRatOf(m_round.rat),
+                                                    step.rx.port[path], path == 0 ? 1 : 2,
+                                                    In100kHz(frequencyKhz));
         }
-        const double antennaDbm =
-            step.rx.powerDbm + LinkGainAtPortDb(m_bench, m_handle, SimRatOf(m_round.rat),
-                                                step.rx.port[path], path == 0 ? 1 : 2,
-                                                In100kHz(frequencyKhz));
-        if (antennaDbm > route.saturationDbm) {
-            return kRssiSaturated;
-        }
-        if (antennaDbm - mmrf_truth::RxFrontEndLossDb(route, path, frequencyKhz) < route.floorDbm) {
-            return floor;
-        }
-        const double levelDb = antennaDbm -
-                               mmrf_truth::RxLossDb(route, path, mode, nvIndex, frequencyKhz) +
-                               m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel);
         const int stored =
             nvIndex < static_cast<int>(kRxBlockNvIndexes)
                 ? static_cast<int>(std::lround(tables.loss[path][mode][nvIndex].At(frequencyKhz)))
                 : 0;
-        const long value = std::lround(32.0 * levelDb) + stored;
-        return static_cast<std::int16_t>(std::clamp<long>(value, -32767, 32767));
+        return MmrfRxReport(
+            route, antennaDbm, path, mode, nvIndex, frequencyKhz,
+            [this] { return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel); }, stored);
     }
 
     Bench& m_bench;

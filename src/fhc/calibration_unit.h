@@ -153,6 +153,14 @@ class CCalibrationUnit {
                         std::string* i0Name, std::string* i1Name);
     uint32_t GetGainNameCountByType(const uint32_t& calDataType, const uint32_t& isIlna,
                                     uint16_t attrIdx) const;
+    // The result checks' questions: the attribute of a CID (false when it has none), whether
+    // the plan calibrated an nv index of a generation-7 base (or, for an offset unit, anchor)
+    // step on the main (diversity false) or diversity path, and the default RXM and RXD car
+    // kits of a verify index (false without the car-kit mapping).
+    bool GetAttributeIndexByCalIdx(uint16_t calIdx, uint16_t* attrIdx) const;
+    bool IsScGainStepCalibratedV9(bool offsetUnit, bool diversity, uint32_t rxPowerMode,
+                                  uint8_t nvIdx, uint16_t attrIdx) const;
+    bool GetDefaultRxCarkits(uint16_t verifyIdx, uint8_t* rxm, uint8_t* rxd) const;
     // The PD-gear-extension Prf lists (mid channel, subband) when the phone has the extension.
     void GetTxPdGearExtensionCalInfoV9r(std::vector<int16_t>* first, std::vector<int16_t>* second);
 

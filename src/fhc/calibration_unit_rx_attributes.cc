@@ -1,6 +1,7 @@
 // The Rx gain attribute side of the route table: filling the attributes from the phone's Rx
 // calibration information, the CFG downlink-power offsets per CID, and the checked getters.
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "fhc/calibration_unit.h"
@@ -90,55 +91,116 @@ void CCalibrationUnit::InitRxAttributeV8() {
             Fail(4005, "Invalid info");
         }
     };
+    std::array<RxGainStepCounts, kRxPowerModeCount> counts{};
     for (uint32_t mode = 0; mode < kRxPowerModeCount; ++mode) {
-        RxGainStepCounts counts{};
-        read(m_pUeRxInfo->GetStepCounts(mode, 0, &counts));
-        const auto t1 = [&](uint16_t step, int32_t key) {
-            uint16_t value = 0;
-            read(m_pUeRxInfo->GetType1StepAttribute(mode, step, key, &value));
-            return value;
-        };
-        const auto t2 = [&](uint16_t step, int32_t key) {
-            uint16_t value = 0;
-            read(m_pUeRxInfo->GetType2StepAttribute(mode, step, key, &value));
-            return value;
-        };
-        const auto scStep = [&](uint16_t s) {
-            return ScGainStep{static_cast<uint8_t>(t1(s, 5)), static_cast<uint8_t>(t1(s, 6)), 0, 0};
-        };
-        const auto gbgStep = [&](uint16_t s) {
-            return GbgGainStep{static_cast<uint8_t>(t2(s, 5)), static_cast<uint8_t>(t2(s, 7)),
-                               static_cast<uint8_t>(t2(s, 8))};
-        };
-        for (uint16_t s = 0; s < counts.words[0]; ++s) {
+        read(m_pUeRxInfo->GetStepCounts(mode, 0, &counts[mode]));
+    }
+    const auto t1 = [&](uint32_t mode, uint16_t step, int32_t key) {
+        uint16_t value = 0;
+        read(m_pUeRxInfo->GetType1StepAttribute(mode, step, key, &value));
+        return value;
+    };
+    const auto t2 = [&](uint32_t mode, uint16_t step, int32_t key) {
+        uint16_t value = 0;
+        read(m_pUeRxInfo->GetType2StepAttribute(mode, step, key, &value));
+        return value;
+    };
+    const auto scStep = [&](uint32_t mode, uint16_t s) {
+        return ScGainStep{static_cast<uint8_t>(t1(mode, s, 5)),
+                          static_cast<uint8_t>(t1(mode, s, 6)), 0, 0};
+    };
+    const auto gbgStep = [&](uint32_t mode, uint16_t s) {
+        return GbgGainStep{static_cast<uint8_t>(t2(mode, s, 5)),
+                           static_cast<uint8_t>(t2(mode, s, 7)),
+                           static_cast<uint8_t>(t2(mode, s, 8))};
+    };
+    const auto header = [&](const char* title, const char* mode, uint16_t n) {
+        LogNoHeader(m_logHandle, title, mode);
+        LogNoHeader(m_logHandle, "Step Num = %d", n);
+    };
+    // Base steps.
+    for (uint32_t mode = 0; mode < kRxPowerModeCount; ++mode) {
+        const char* pm = RxPowerModeName(mode);
+        header("[RX Type1 %s Base Gain Power Info]", pm, counts[mode].words[0]);
+        LogNoHeader(m_logHandle, "%10s,%10s,%10s,%5s,%5s,%15s", "Type", "PowerMode", "UsedStep",
+                    "Elna", "ILna", "DL Power");
+        for (uint16_t s = 0; s < counts[mode].words[0]; ++s) {
+            const auto power = static_cast<int16_t>(t1(mode, s, 0));
+            const ScGainStep gain = scStep(mode, s);
             sc.m_baseUsedStep[mode].push_back(s);
-            sc.m_baseDlPower[mode].push_back(static_cast<int16_t>(t1(s, 0)));
-            sc.m_baseGain[mode].push_back(scStep(s));
+            sc.m_baseDlPower[mode].push_back(power);
+            sc.m_baseGain[mode].push_back(gain);
+            LogNoHeader(m_logHandle, "%10s,%10s,%10d,%5d,%5d,%10d(%5.3f)", "T1_Base", pm, s,
+                        gain.b0, gain.b1, power, power * 0.03125);
         }
-        for (uint16_t s = 0; s < counts.words[1]; ++s) {
+        header("[RX Type2 %s Base Gain Power Info]", pm, counts[mode].words[1]);
+        LogNoHeader(m_logHandle, "%10s,%10s,%10s,%5s,%5s,%5s,%15s", "Type", "PowerMode", "UsedStep",
+                    "Elna", "I0Lna", "I1Lna", "DL Power");
+        for (uint16_t s = 0; s < counts[mode].words[1]; ++s) {
+            const auto power = static_cast<int16_t>(t2(mode, s, 0));
+            const GbgGainStep gain = gbgStep(mode, s);
             gbg.m_baseUsedStep[mode].push_back(s);
-            gbg.m_baseDlPower[mode].push_back(static_cast<int16_t>(t2(s, 0)));
-            gbg.m_baseGain[mode].push_back(gbgStep(s));
+            gbg.m_baseDlPower[mode].push_back(power);
+            gbg.m_baseGain[mode].push_back(gain);
+            LogNoHeader(m_logHandle, "%10s,%10s,%10d,%5d,%5d,%5d,%10d(%5.3f)", "T2_Base", pm, s,
+                        gain.eLna, gain.i0Lna, gain.i1Lna, power, power * 0.03125);
         }
-        for (uint16_t j = 0; j < counts.words[2]; ++j) {
-            const uint16_t b = t1(j, 4);
+    }
+    // Anchor steps: each names the base step it uses.
+    for (uint32_t mode = 0; mode < kRxPowerModeCount; ++mode) {
+        const char* pm = RxPowerModeName(mode);
+        header("[RX Type1 %s Anchor Gain Power Info]", pm, counts[mode].words[2]);
+        LogNoHeader(m_logHandle, "%10s,%10s,%10s,%10s,%5s,%5s,%15s", "Type", "PowerMode",
+                    "Sequence", "UsedStep", "Elna", "ILna", "DL Power");
+        for (uint16_t j = 0; j < counts[mode].words[2]; ++j) {
+            const uint16_t b = t1(mode, j, 4);
+            const auto power = static_cast<int16_t>(t1(mode, b, 0));
+            const ScGainStep gain = scStep(mode, b);
             sc.m_anchorUsedStep[mode].push_back(b);
-            sc.m_anchorDlPower[mode].push_back(static_cast<int16_t>(t1(b, 0)));
-            sc.m_anchorGain[mode].push_back(scStep(b));
+            sc.m_anchorDlPower[mode].push_back(power);
+            sc.m_anchorGain[mode].push_back(gain);
+            LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10d,%5d,%5d,%10d(%5.3f)", "T1_Anchor", pm, b,
+                        j, gain.b0, gain.b1, power, power * 0.03125);
         }
-        for (uint16_t j = 0; j < counts.words[3]; ++j) {
-            const uint16_t b = t2(j, 4);
+        header("[RX Type2 %s Anchor Gain Power Info]", pm, counts[mode].words[3]);
+        LogNoHeader(m_logHandle, "%10s,%10s,%10s,%10s,%5s,%5s,%5s,%15s", "Type", "PowerMode",
+                    "Sequence", "UsedStep", "Elna", "I0Lna", "I1Lna", "DL Power");
+        for (uint16_t j = 0; j < counts[mode].words[3]; ++j) {
+            const uint16_t b = t2(mode, j, 4);
+            const auto power = static_cast<int16_t>(t2(mode, b, 0));
+            const GbgGainStep gain = gbgStep(mode, b);
             gbg.m_anchorUsedStep[mode].push_back(b);
-            gbg.m_anchorDlPower[mode].push_back(static_cast<int16_t>(t2(b, 0)));
-            gbg.m_anchorGain[mode].push_back(gbgStep(b));
+            gbg.m_anchorDlPower[mode].push_back(power);
+            gbg.m_anchorGain[mode].push_back(gain);
+            LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10d,%5d,%5d,%5d,%10d(%5.3f)", "T2_Anchor", pm,
+                        b, j, gain.eLna, gain.i0Lna, gain.i1Lna, power, power * 0.03125);
         }
+    }
+    // Gain names of every gain mode.
+    for (uint32_t mode = 0; mode < kRxPowerModeCount; ++mode) {
+        const char* pm = RxPowerModeName(mode);
+        LogNoHeader(m_logHandle, "[RX Type1 %s Gain Name Info]", pm);
+        LogNoHeader(m_logHandle, "Gain Mode Num = %d", static_cast<int>(kV8Type1GainModes));
+        LogNoHeader(m_logHandle, "%10s,%10s,%10s,%10s,%15s,%15s", "Type", "PowerMode", "Sequence",
+                    "UseValid", "ElnaGainName", "ILnaGainName");
         for (uint16_t k = 0; k < kV8Type1GainModes; ++k) {
             uint8_t values[3] = {};
             for (const auto& [key, slot] : {std::pair<int32_t, int>{0, 0}, {5, 1}, {6, 2}}) {
                 read(m_pUeRxInfo->GetType1UsedAttribute(mode, k, key, &values[slot]));
             }
             sc.m_gainNameInfo[mode].push_back({values[0], {values[1], values[2], 0, 0}});
+            if (values[0] != 0) {
+                LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15d,%15d", "T1", pm, k, "True",
+                            values[1], values[2]);
+            } else {
+                LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15s,%15s", "T1", pm, k, "False", "-",
+                            "-");
+            }
         }
+        LogNoHeader(m_logHandle, "[RX Type2 %s Gain Name Info]", pm);
+        LogNoHeader(m_logHandle, "Gain Mode Num = %d", static_cast<int>(kV8Type2GainModes));
+        LogNoHeader(m_logHandle, "%10s,%10s,%10s,%10s,%15s,%15s,%15s", "Type", "PowerMode",
+                    "Sequence", "UseValid", "ElnaGainName", "I0LnaGainName", "I1LnaGainName");
         for (uint16_t k = 0; k < kV8Type2GainModes; ++k) {
             uint8_t values[4] = {};
             for (const auto& [key, slot] :
@@ -146,11 +208,25 @@ void CCalibrationUnit::InitRxAttributeV8() {
                 read(m_pUeRxInfo->GetType2UsedAttribute(mode, k, key, &values[slot]));
             }
             gbg.m_gainNameInfo[mode].push_back({values[0], {values[1], values[2], values[3], 0}});
+            if (values[0] != 0) {
+                LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15d,%15d,%15d", "T2", pm, k, "True",
+                            values[1], values[2], values[3]);
+            } else {
+                LogNoHeader(m_logHandle, "%10s,%10s,%10d,%10s,%15s,%15s,%15s", "T2", pm, k, "False",
+                            "-", "-", "-");
+            }
         }
     }
     // LPM combinations the phone uses but does not calibrate, in gain-mode order.
     sc.m_lpmDerivedGain.clear();
     gbg.m_lpmDerivedGain.clear();
+    LogNoHeader(m_logHandle, "[RX Type1 LPM Derived Info]");
+    LogNoHeader(m_logHandle, "%10s,%10s,%5s,%5s,%5s,%12s", "Type", "PowerMode", "Step", "Elna",
+                "ILna", "Cal/Derived");
+    for (size_t s = 0; s < sc.m_baseGain[1].size(); ++s) {
+        LogNoHeader(m_logHandle, "%10s,%10s,%5d,%5d,%5d,%12s", "T1", "LPM", static_cast<int>(s),
+                    sc.m_baseGain[1][s].b0, sc.m_baseGain[1][s].b1, "Cal");
+    }
     for (uint16_t k = 0; k < kV8Type1GainModes; ++k) {
         uint8_t used = 0;
         uint8_t e = 0;
@@ -166,6 +242,14 @@ void CCalibrationUnit::InitRxAttributeV8() {
             LogNoHeader(m_logHandle, "%10s,%10s,%5d,%5d,%5d,%12s", "T1", "LPM",
                         static_cast<int>(sc.m_lpmDerivedGain.size() - 1), e, i, "Derived");
         }
+    }
+    LogNoHeader(m_logHandle, "[RX Type2 LPM Derived Info]");
+    LogNoHeader(m_logHandle, "%10s,%10s,%5s,%5s,%5s,%5s,%12s", "Type", "PowerMode", "Step", "Elna",
+                "I0Lna", "I1Lna", "Cal/Derived");
+    for (size_t s = 0; s < gbg.m_baseGain[1].size(); ++s) {
+        const GbgGainStep& step = gbg.m_baseGain[1][s];
+        LogNoHeader(m_logHandle, "%10s,%10s,%5d,%5d,%5d,%5d,%12s", "T2", "LPM", static_cast<int>(s),
+                    step.eLna, step.i0Lna, step.i1Lna, "Cal");
     }
     for (uint16_t k = 0; k < kV8Type2GainModes; ++k) {
         uint8_t used = 0;
@@ -297,6 +381,14 @@ void CCalibrationUnit::InitRxAttributeV9() {
                                         : "[RX %s Sx Offset Gain Power Info]",
                                 RxPowerModeName(mode));
                     LogNoHeader(m_logHandle, "Step Num = %d", n);
+                    LogNoHeader(m_logHandle,
+                                sx == 0 ? "%10s,%10s,%10s,%15s, RXM(%4s, %4s,%5s,%6s,%14s), "
+                                          "RXD(%4s, %4s,%5s,%6s,%14s)"
+                                        : "%10s,%10s,%10s,%15s, RXM(%5s, %5s,%5s,%6s,%14s), "
+                                          "RXD(%5s, %5s,%5s,%6s,%14s)",
+                                "Type", "PowerMode", "UsedStep", "DL Power", "nvIdx", "mLna",
+                                "iLna", "aeLna", "GearName", "nvIdx", "mLna", "iLna", "aeLna",
+                                "GearName");
                 }
                 for (uint16_t s = 0; s < n; ++s) {
                     const auto byte = [&](int32_t key) {
@@ -313,8 +405,10 @@ void CCalibrationUnit::InitRxAttributeV9() {
                     (sx == 0 ? attr.m_baseGainRxd : attr.m_anchorGainRxd)[mode].push_back(rxd);
                     (sx == 0 ? baseBounds : sxBounds)[i][mode].push_back(bound);
                     LogNoHeader(m_logHandle,
-                                "%10s,%10s,%10d,%6d(%7.3f),    (%5d,%5d,%5d,%6d,%14s),    "
-                                "(%5d,%5d,%5d,%6d,%14s)",
+                                sx == 0 ? "%10s,%10s,%10d,%6d(%7.3f),    (%5d,%5d,%5d,%6d,%14s),  "
+                                          "  (%5d,%5d,%5d,%6d,%14s)"
+                                        : "%10s,%10s,%10d,%6d(%7.3f),    (%4d,%4d,%5d,%6d,%16s),  "
+                                          "  (%4d,%4d,%5d,%6d,%16s)",
                                 sx == 0 ? "Base" : "Sx Offset", RxPowerModeName(mode), s, power,
                                 power * 0.03125, rxm.nvIdx, rxm.b0, rxm.b1, rxm.b2,
                                 GearName(rxm).c_str(), rxd.nvIdx, rxd.b0, rxd.b1, rxd.b2,
@@ -324,16 +418,23 @@ void CCalibrationUnit::InitRxAttributeV9() {
             const uint32_t modes = m_pUeRxInfo->GetType1UsedCount(mode, record);
             LogNoHeader(m_logHandle, "[RX %s Gain Name Info]", RxPowerModeName(mode));
             LogNoHeader(m_logHandle, "Gain Mode Num = %d", static_cast<int>(modes));
+            LogNoHeader(m_logHandle, "%10s,%10s,RXM(%5s,%15s,%15s,%15s),RXD(%5s,%15s,%15s,%15s)",
+                        "PowerMode", "Sequence", "Used", "mLnaGainName", "iLnaGainName",
+                        "aeLnaGainName", "Used", "mLnaGainName", "iLnaGainName", "aeLnaGainName");
             for (uint16_t k = 0; k < modes; ++k) {
                 const auto used = [&](int32_t key) {
                     uint8_t value = 0;
                     read(m_pUeRxInfo->GetType1UsedAttribute(mode, k, key, &value, record));
                     return value;
                 };
-                attr.m_gainNameInfo[mode].push_back(
-                    {used(0), {used(1), used(2), used(9), used(10)}});
-                attr.m_gainNameInfoRxd[mode].push_back(
-                    {used(0), {used(11), used(12), used(13), used(14)}});
+                const RxGainNameInfo rxm{used(0), {used(1), used(2), used(9), used(10)}};
+                const RxGainNameInfo rxd{used(0), {used(11), used(12), used(13), used(14)}};
+                attr.m_gainNameInfo[mode].push_back(rxm);
+                attr.m_gainNameInfoRxd[mode].push_back(rxd);
+                LogNoHeader(m_logHandle,
+                            "%10s,%10d,    %5d,%15d,%15d,%15d ,    %5d,%15d,%15d,%15d ",
+                            RxPowerModeName(mode), k, rxm.used, rxm.name[0], rxm.name[1],
+                            rxm.name[2], rxd.used, rxd.name[0], rxd.name[1], rxd.name[2]);
             }
         }
     }
@@ -826,6 +927,34 @@ void CCalibrationUnit::GetTxPdGearExtensionCalInfoV9r(std::vector<int16_t>* firs
     };
     toPrf(a, first);
     toPrf(b, second);
+}
+
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+bool CCalibrationUnit::GetAttributeIndexByCalIdx(uint16_t calIdx, uint16_t* attrIdx) const {
+    const auto it = m_gainInfoIdxByCid.find(calIdx);
+    if (it == m_gainInfoIdxByCid.end()) {
+        return false;
+    }
+    *attrIdx = it->second;
+    return true;
+}
+
+bool CCalibrationUnit::IsScGainStepCalibratedV9(bool offsetUnit, bool diversity,
+                                                uint32_t rxPowerMode, uint8_t nvIdx,
+                                                uint16_t attrIdx) const {
+    return IsNvIdxCalibrated(offsetUnit, !diversity, rxPowerMode, nvIdx, attrIdx);
+}
+
+bool CCalibrationUnit::GetDefaultRxCarkits(uint16_t verifyIdx, uint8_t* rxm, uint8_t* rxd) const {
+    if (m_pCarkitMapping == nullptr) {
+        return false;
+    }
+    *rxm = m_pCarkitMapping->GetRxmCarkitByIndex(verifyIdx);
+    *rxd = m_pCarkitMapping->GetRxdCarkitByIndex(verifyIdx);
+    return true;
 }
 
 }  // namespace QUORCalibrationLibrary

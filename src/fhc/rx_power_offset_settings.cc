@@ -1,27 +1,26 @@
 #include "fhc/rx_power_offset_settings.h"
 
-#include <cmath>
+#include "fhc/fhc_config_rows.h"
 
 namespace QUORCalibrationLibrary {
-
-namespace {
-
-constexpr double kLimitDb = 1023.96875;
-
-}  // namespace
 
 RxPowerOffsetSettings::RxPowerOffsetSettings(TIniFile* cfg, uint32_t ratIndex, uint16_t band,
                                              uint16_t calIndex)
     : m_cfg(cfg) {
     const std::string rat = ratIndex == 0 ? "LTE" : "NR";
     m_section = rat + " RSSI/LNA table";
-    m_prefix = rat + "_" + (ratIndex == 0 ? "BAND" : "n") + std::to_string(band) + "_CID" +
-               std::to_string(calIndex);
-    m_cidKey = m_prefix + "_RX_Power_Offset";
+    m_cidName = rat + "_" + (ratIndex == 0 ? "BAND" : "n") + std::to_string(band) + "_CID" +
+                std::to_string(calIndex);
+    m_row = InSection(fhc_rows::kRxPowerOffset, m_section.c_str());
+    m_cidKey = ConfigKeyName(m_row, m_cidName.c_str());
+}
+
+std::string RxPowerOffsetSettings::GearName(const char* powerMode, const std::string& gear) const {
+    return m_cidName + "_" + powerMode + "_" + gear;
 }
 
 std::string RxPowerOffsetSettings::GearKey(const char* powerMode, const std::string& gear) const {
-    return m_prefix + "_" + powerMode + "_" + gear + "_RX_Power_Offset";
+    return ConfigKeyName(m_row, GearName(powerMode, gear).c_str());
 }
 
 std::string RxPowerOffsetSettings::NamedKey(const char* powerMode, const std::string& gear) const {
@@ -31,28 +30,17 @@ std::string RxPowerOffsetSettings::NamedKey(const char* powerMode, const std::st
 }
 
 double RxPowerOffsetSettings::CidOffset(CQuorErrorStatus* status) const {
-    return Read(m_cidKey, 0.0, status);
+    return ConfigReader(m_cfg, *status).Real(m_row, m_cidName.c_str());
 }
 
 double RxPowerOffsetSettings::GearOffset(const char* powerMode, const std::string& gear,
                                          double cidValue, CQuorErrorStatus* status) const {
-    return Read(GearKey(powerMode, gear), cidValue, status);
-}
-
-double RxPowerOffsetSettings::Read(const std::string& key, double defaultValue,
-                                   CQuorErrorStatus* status) const {
-    if (m_cfg == nullptr || !m_cfg->KeyExists(m_section.c_str(), key.c_str())) {
-        return defaultValue;
+    // A missing gear key takes the CID's value exactly, not as a default text would read.
+    if (m_cfg == nullptr ||
+        !m_cfg->KeyExists(m_section.c_str(), GearKey(powerMode, gear).c_str())) {
+        return cidValue;
     }
-    const double value = m_cfg->ReadFloat(m_section.c_str(), key.c_str(), defaultValue);
-    if (!std::isfinite(value) || std::fabs(value) > kLimitDb) {
-        const std::string text = m_cfg->ReadString(m_section.c_str(), key.c_str(), "");
-        status->SetError(
-            2002, (m_section + ": " + key + " = " + text + " (outside -1023.96875..1023.96875 dB)")
-                      .c_str());
-        throw CQuorErrorStatus(*status);
-    }
-    return value;
+    return ConfigReader(m_cfg, *status).Real(m_row, GearName(powerMode, gear).c_str());
 }
 
 }  // namespace QUORCalibrationLibrary

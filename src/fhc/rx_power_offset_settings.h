@@ -1,14 +1,15 @@
 #pragma once
 // The CFG keys that shift the downlink power of Rx calibration steps for one CID of one band:
-// a key for every gear of the CID and one per power mode and gear, in dB. Each is a number in
-// -1023.96875..1023.96875 dB (whole 1/32 dB steps of a 16-bit table); the CID key defaults to
-// 0, a gear key to the CID key's value. A value outside the range fails with 2002.
+// a key for every gear of the CID and one per power mode and gear, in dB, read through the
+// row `fhc_rows::kRxPowerOffset`. The CID key defaults to 0, a gear key to the CID key's
+// value. A value outside the row, or no number, fails with 2002.
 
 #include <cstdint>
 #include <string>
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
+#include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -23,18 +24,19 @@ class RxPowerOffsetSettings {
     // The gear key when the section holds it, else the CID key.
     std::string NamedKey(const char* powerMode, const std::string& gear) const;
 
-    // Throw a copy of `status` set to 2002 for a value outside the range.
+    // Throw a copy of `status` set to 2002 for a value the row refuses.
     double CidOffset(CQuorErrorStatus* status) const;
     double GearOffset(const char* powerMode, const std::string& gear, double cidValue,
                       CQuorErrorStatus* status) const;
 
   private:
-    double Read(const std::string& key, double defaultValue, CQuorErrorStatus* status) const;
+    std::string GearName(const char* powerMode, const std::string& gear) const;
 
     TIniFile* m_cfg;
     std::string m_section;
-    std::string m_prefix;
+    std::string m_cidName;
     std::string m_cidKey;
+    ConfigRow m_row{};
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -1,6 +1,7 @@
 #include "handle/capability_facade.h"
 
 #include <cstring>
+#include <exception>
 
 namespace QUORCalibrationLibrary {
 
@@ -99,6 +100,9 @@ uint8_t CapabilityFacade::GetModemGenerationByNrCapability() {
 }
 
 uint8_t CapabilityFacade::GetModemGenerationByCapability() {
+    if (m_modemGenerationFailure != nullptr) {
+        std::rethrow_exception(m_modemGenerationFailure);
+    }
     if (m_modemGenerationKnown != 0) {
         return m_modemGeneration;
     }
@@ -113,10 +117,16 @@ uint8_t CapabilityFacade::GetModemGenerationByCapability() {
             m_modemGeneration = generation;
         }
     } catch (...) {
+        // A capability query that failed says nothing about the modem: reading it as "no
+        // modem" would let a run pass on a phone it never identified. The failure is kept so
+        // that every later question of this run fails the same way (the agents throw only
+        // once), and forgotten with the next phone.
         m_logger.LogAt(LOG_LEVEL_WARNING, "%s() failed, modem may not be available!",
                        "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::"
                        "GetModemGenerationByCapability");
         m_modemGeneration = 0;
+        m_modemGenerationFailure = std::current_exception();
+        throw;
     }
     m_modemGenerationKnown = 1;
     return m_modemGeneration;
@@ -342,6 +352,7 @@ uint16_t CapabilityFacade::IsRatSupportedByUeCapability(E_RAT_INDEX_T rat) {
 }
 
 void CapabilityFacade::ForgetMissingModemGeneration() {
+    m_modemGenerationFailure = nullptr;
     if (m_modemGenerationKnown != 0 && m_modemGeneration == 0) {
         m_modemGenerationKnown = 0;
     }

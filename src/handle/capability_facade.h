@@ -6,6 +6,7 @@
 // answers zero. The modem generation is worked out once and kept across runs of the slot.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -28,8 +29,11 @@ class CapabilityFacade {
 
     uint8_t GetModemGenerationByLteCapability();
     uint8_t GetModemGenerationByNrCapability();
+    // Throws what a failed capability query threw, again on every later call until the next
+    // phone.
     uint8_t GetModemGenerationByCapability();
-    // A kept generation of 0 (no modem answered) is asked again for the next phone.
+    // A kept generation of 0 (no modem answered), or a failed lookup, is asked again for the
+    // next phone.
     void ForgetMissingModemGeneration();
     static bool MapModemGeneration(uint32_t source, uint8_t* generation);
 
@@ -80,6 +84,7 @@ class CapabilityFacade {
     TargetHelperStore m_helpers;
     uint8_t m_modemGenerationKnown = 0;
     uint8_t m_modemGeneration = 0;
+    std::exception_ptr m_modemGenerationFailure;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "calibration_data_unit_doubles.h"
 #include "calibration_unit_test_support.h"
+#include "fhc/calibration_delegator.h"
 #include "quorsim/control.h"
 #include "target/mmrf_test_phone.h"
 
@@ -383,6 +386,21 @@ TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
     }
     EXPECT_EQ(LinesWith("RAT:LTE, Band:1, CID:200, Type:      Base"), 1u);
 
+    // The fixed-format tables: an "Sx Offset" row in its own column widths, a gain-name row
+    // per gain mode.
+    char text[256];
+    const StepTruth& sx = truth_.hpm[1].sx[0];
+    std::snprintf(text, sizeof text, "%10s,%10s,%10d,%6d(%7.3f),    (%4d,%4d,%5d,%6d,", "Sx Offset",
+                  "HPM", 0, sx.power, sx.power * 0.03125, sx.rxm.nvIdx, sx.rxm.b0, sx.rxm.b1,
+                  sx.rxm.b2);
+    EXPECT_EQ(LinesWith(text), 1u);
+    const fhc_testing::UsedTruth& used = truth_.hpm[0].used[1];
+    std::snprintf(text, sizeof text, "%10s,%10d,    %5d,%15d,%15d,%15d ,    %5d,%15d,%15d,%15d ",
+                  "HPM", 1, 1, used.rxm[0], used.rxm[1], used.rxm[2], 1, used.rxd[0], used.rxd[1],
+                  used.rxd[2]);
+    EXPECT_EQ(LinesWith(text), 1u);
+    EXPECT_EQ(LinesWith("[RX LPM Gain Name Info]"), truth_.lpm.size());
+
     // The split band of CID 201 lands in attribute 0.
     const SplitBandMap& split = table->RxAttributes()[0].m_splitBand;
     ASSERT_EQ(split.size(), 1u);
@@ -504,7 +522,15 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
          },
          [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 2002,
          "LTE RSSI/LNA table: LTE_BAND1_CID200_RX_Power_Offset = 2048 (outside "
-         "-1023.96875..1023.96875 dB)"},
+         "-1023.96875..1023.96875 dB, a downlink power offset of a 16-bit 1/32 dB table)"},
+        {"a gear offset that is no number",
+         [](CalibrationUnitTest& t) {
+             t.UseCfgText(
+                 "[LTE RSSI/LNA table]\nLTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset=1x\n");
+         },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 2002,
+         "LTE RSSI/LNA table: LTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset = 1x (not a "
+         "finite number)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -565,10 +591,60 @@ TEST_F(CalibrationUnitTest, AttributeGettersCheckTheirIndexes) {
     EXPECT_EQ(table->GetGainNameCountByType(CAL_DATA_RX_TYPE1, 1, 0), 3u);
 }
 
+// The delegator over the route table of the phone: TAS Rx masks merge the RXM and RXD lists
+// unless a car kit is the route's default, and the TAS Rx check skips such a path.
+TEST_F(CalibrationUnitTest, TasRxRoutesAvoidTheirDefaultCarkits) {
+    // Verify index 20 has the default car kits 11 (RXM) and 12 (RXD).
+    truth_.tasRx = {{20, {0, 1, 2}, {{7, 8}, {7, 12}, {11, 12}}}};
+    Describe();
+    UseCfgText(
+        "[LTE TAS FHC subband index]\nLTE_BAND1_CID200_carkit7_RXM_CAL_Frequency_Idx=1,0,0,1\n"
+        "LTE_BAND1_CID200_carkit8_RXD_CAL_Frequency_Idx=0,0,1\n"
+        "LTE_BAND1_CID200_carkit12_RXD_CAL_Frequency_Idx=1,1\n");
+    const auto table = Run();
+    std::vector<CBasicCalibrationUnit*> tas;
+    for (CBasicCalibrationUnit* unit : table->Units()) {
+        if (unit->RouteKey().type == CAL_DATA_TAS_RX) {
+            tas.push_back(unit);
+        }
+    }
+    ASSERT_EQ(tas.size(), 3u);
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    delegator.SetModemGeneration(7);
+    delegator.SetErrorStatus(&status_);
+    delegator.SetCalibrationUnit(table.get());
+    delegator.SetUnitList({tas[0], tas[1]});
+    delegator.ParseCalFreqIndex();
+    EXPECT_EQ(delegator.GetRxCalFrequencyIdx(1, 200, {7, 8}), (std::vector<int8_t>{1, 0, 1, 1}));
+    EXPECT_EQ(delegator.GetRxCalFrequencyIdx(1, 200, {7, 12}), (std::vector<int8_t>{1, 0, 0, 1}));
+    EXPECT_EQ(LinesWith("Avoid to use Rxd default carkit 12 cal freq list"), 1u);
+    delegator.SetUnitList(tas);
+    EXPECT_EQ(Failure([&] { delegator.ParseCalFreqIndex(); }).first, 3000);
+    EXPECT_EQ(LinesWith("ERROR RX TAS carkit info. m_calIdx = 200, carkit = 11, 12"), 1u);
+
+    // The TAS Rx check of the route through car kits 7 and 12 compares only RXM, HPM only.
+    delegator.SetUnitList({tas[1]});
+    delegator.ParseCheckRange();
+    fhc_testing::RxDataUnit unit;
+    unit.m_calDataType = CAL_DATA_TAS_RX;
+    unit.m_unitIdx = tas[1]->RouteKey().unitNumber;
+    unit.m_band = 1;
+    unit.m_calIdx = 200;
+    unit.m_verifyIdx = 20;
+    unit.m_carkitList = {7, 12};
+    unit.m_freqKhzList = {2110000};
+    unit.tables[0].v9[{0, 0, 0, 0xFF}] = {0, 0, 0, 0, 32};   // 1 dB: inside the default 3 dB
+    unit.tables[0].v9[{1, 0, 0, 0xFF}] = {0, 0, 0, 0, 999};  // LPM: not compared
+    unit.tables[1].v9[{0, 0, 0, 0xFF}] = {0, 0, 0, 0, 999};  // the default RXD car kit
+    EXPECT_EQ(delegator.CheckRxScResultV9(&unit), 0u);
+    EXPECT_EQ(LinesWith("!!! Bypass RXD default carkit 12 check !!!"), 1u);
+    unit.tables[0].v9[{0, 0, 0, 0xFF}].pathLoss = 97;
+    EXPECT_EQ(delegator.CheckRxScResultV9(&unit), 2709u);
+}
+
 // Every phone call the build makes, each of its calls failed on its own, ends the build with a
-// failure: none is taken for an empty answer. The one exception is the handle's probe for the
-// GSM capability query, which the modem-generation lookup behind the share-route table makes:
-// a failed probe reads as "not supported", the handle's rule for optional phone features.
+// failure: none is taken for an empty answer, not even the probe for the GSM capability query
+// that the modem-generation lookup behind the share-route table makes.
 TEST_F(CalibrationUnitTest, AnyFailedPhoneCallEndsTheBuildWithAFailure) {
     Describe();
     quorsim::journal::Clear();
@@ -576,10 +652,7 @@ TEST_F(CalibrationUnitTest, AnyFailedPhoneCallEndsTheBuildWithAFailure) {
     std::map<std::string, unsigned int> seen;
     std::vector<std::pair<std::string, unsigned int>> calls;
     for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
-        const unsigned int nth = ++seen[entry.function];
-        if (entry.fields.find("name=QUOR_Rf_GetRFID_r") == std::string::npos) {
-            calls.emplace_back(entry.function, nth);
-        }
+        calls.emplace_back(entry.function, ++seen[entry.function]);
     }
     ASSERT_GE(seen.size(), 8u);
     for (const auto& [call, nth] : calls) {

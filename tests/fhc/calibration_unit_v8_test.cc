@@ -2,6 +2,7 @@
 // attribute with its type-2 twin.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -199,6 +200,60 @@ TEST_F(CalibrationUnitV8Test, TheAttributeHoldsTheStepsAnchorsAndDerivedGains) {
     const auto [code, detail] = Failure([&] { table->GetScBaseGainStepCount(0, 1); });
     EXPECT_EQ(code, 3000);
     EXPECT_EQ(detail, "Index out of range:attrIdx");
+}
+
+// The fixed-format tables of the attribute, row for row from the description.
+TEST_F(CalibrationUnitV8Test, TheAttributeTablesArePrintedFromTheDescription) {
+    Describe();
+    target_testing::g_lines.clear();
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    const auto row = [](const char* format, auto... values) {
+        char text[256];
+        std::snprintf(text, sizeof text, format, values...);
+        return std::string(text);
+    };
+    for (uint16_t mode = 0; mode < 2; ++mode) {
+        const V8GainTruth& t = mode == 0 ? hpm_ : lpm_;
+        const char* pm = mode == 0 ? "HPM" : "LPM";
+        EXPECT_EQ(LinesWith(row("[RX Type1 %s Base Gain Power Info]", pm)), 1u);
+        for (size_t s = 0; s < t.type1.size(); ++s) {
+            EXPECT_EQ(LinesWith(row("%10s,%10s,%10d,%5d,%5d,%10d(%5.3f)", "T1_Base", pm,
+                                    static_cast<int>(s), t.type1[s].eLna, t.type1[s].iLna,
+                                    t.type1[s].power, t.type1[s].power * 0.03125)),
+                      1u);
+        }
+        for (size_t s = 0; s < t.type2.size(); ++s) {
+            EXPECT_EQ(
+                LinesWith(row("%10s,%10s,%10d,%5d,%5d,%5d,%10d(%5.3f)", "T2_Base", pm,
+                              static_cast<int>(s), t.type2[s].eLna, t.type2[s].iLna,
+                              t.type2[s].i1Lna, t.type2[s].power, t.type2[s].power * 0.03125)),
+                1u);
+        }
+        for (size_t j = 0; j < t.type1Anchors.size(); ++j) {
+            const V8Step& b = t.type1[t.type1Anchors[j]];
+            EXPECT_EQ(LinesWith(row("%10s,%10s,%10d,%10d,%5d,%5d,%10d(%5.3f)", "T1_Anchor", pm,
+                                    t.type1Anchors[j], static_cast<int>(j), b.eLna, b.iLna, b.power,
+                                    b.power * 0.03125)),
+                      1u);
+        }
+        // Every one of the 27 and 72 gain modes gets a row, a used one its name indexes (the
+        // LPM derived table adds its three rows of the same prefix).
+        EXPECT_EQ(LinesWith(row("%10s,%10s,", "T1", pm)), 27u + (mode == 1 ? 3u : 0u));
+        for (const uint8_t k : t.usedType1) {
+            EXPECT_EQ(
+                LinesWith(row("%10s,%10s,%10d,%10s,%15d,%15d", "T1", pm, k, "True", k / 3, k % 3)),
+                1u);
+        }
+        EXPECT_EQ(LinesWith(row("%10s,%10s,%10d,%10s,%15s,%15s,%15s", "T2", pm, 71, "False", "-",
+                                "-", "-")),
+                  1u);
+    }
+    // LPM: step 0 (0, 1) is calibrated; used modes 5 (1, 2) and 8 (2, 2) are derived.
+    EXPECT_EQ(LinesWith(row("%10s,%10s,%5d,%5d,%5d,%12s", "T1", "LPM", 0, 0, 1, "Cal")), 1u);
+    EXPECT_EQ(LinesWith(row("%10s,%10s,%5d,%5d,%5d,%12s", "T1", "LPM", 0, 1, 2, "Derived")), 1u);
+    EXPECT_EQ(LinesWith(row("%10s,%10s,%5d,%5d,%5d,%12s", "T1", "LPM", 1, 2, 2, "Derived")), 1u);
+    EXPECT_EQ(LinesWith("[RX Type2 LPM Derived Info]"), 1u);
 }
 
 TEST_F(CalibrationUnitV8Test, TypeTwoAnchorAndDerivedGettersReadTheDescribedSteps) {

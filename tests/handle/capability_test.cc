@@ -196,16 +196,36 @@ TEST_F(Capabilities, FailingQueriesAnswerZeroWithTheirLogLines) {
                               "return invalid generation!"),
               std::string::npos)
         << g_lines[0];
+}
 
-    g_lines.clear();
+// A phone whose capability query failed is not a phone without a modem: the lookup fails with
+// the query's status, on every later call of the run too, and asks again for the next phone.
+TEST_F(Capabilities, AFailedCapabilityQueryFailsTheModemGenerationLookup) {
+    SetMmrfRatMap(0x30);
+    SetLteGeneration(Capable(7));
     g_phone.mmrfThrows = true;
-    EXPECT_EQ(handle_->GetModemGenerationByCapability(), 0);
+    const auto code = [&] {
+        try {
+            handle_->GetModemGenerationByCapability();
+        } catch (const CQuorErrorStatus& status) {
+            return status.GetCode();
+        }
+        return 0;
+    };
+    EXPECT_EQ(code(), 4001);
     ASSERT_EQ(g_lines.size(), 1u);
     EXPECT_NE(g_lines[0].find("[Warning] QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::"
                               "GetModemGenerationByCapability() failed, modem may not be "
                               "available!"),
               std::string::npos)
         << g_lines[0];
+    g_phone.mmrfThrows = false;
+    const int queries = g_phone.mmrfQueries;
+    EXPECT_EQ(code(), 4001);
+    EXPECT_EQ(g_phone.mmrfQueries, queries);
+
+    NextRun();
+    EXPECT_EQ(handle_->GetModemGenerationByCapability(), 7);
 }
 
 TEST_F(Capabilities, RatSupportFromMmrfMapThenGsmMapThenOwnRecord) {

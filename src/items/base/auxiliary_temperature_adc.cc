@@ -1,6 +1,7 @@
 #include "items/base/auxiliary_temperature_adc.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -19,14 +20,17 @@ QUOR_RESULT ReadAuxiliaryTemperatureAdc(uint32_t handleId, unsigned int queryTim
                                         uint16_t* adc) {
     const int id = static_cast<int>(handleId);
     uint8_t channel = kDefaultTadcChannel;
-    if (platform::QUOR_QueryIfFunctionSupportedByTarget_r(id, queryTimeoutMs,
-                                                          "QUOR_MISC_GetTADCChannelIndex_r") == 0) {
+    // A phone without the channel query keeps the default channel; one whose query is refused
+    // reads channel 0.
+    const AnsweredCalls answers;
+    if (answers.QUOR_QueryIfFunctionSupportedByTarget_r(id, queryTimeoutMs,
+                                                        "QUOR_MISC_GetTADCChannelIndex_r")) {
         uint8_t given = 0;
-        channel =
-            platform::QUOR_MISC_GetTADCChannelIndex_r(id, queryTimeoutMs, &given) == 0 ? given : 0;
+        channel = answers.QUOR_MISC_GetTADCChannelIndex_r(id, queryTimeoutMs, &given) ? given : 0;
     }
     const BbAdcMeaSumReq request{channel, kAdcSampleCount};
     uint32_t sum = 0;
+    // Raw: the caller reports a refused sum by its result.
     const QUOR_RESULT result =
         platform::QUOR_BB_ADCGetMeaSumData_Ex_r(id, kAdcSumTimeoutMs, &request, &sum);
     const char* text = TargetErrorText(result);

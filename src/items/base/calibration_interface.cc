@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/base/config_rows.h"
 #include "platform/sibling_calls.h"
 
@@ -46,12 +47,12 @@ int32_t ReadRetryCount(IItemHandle& owner, const char* section, const char* key,
 void MarkSyncAndLock(ICommonInterface& item, bool lock, E_ITEM_INDEX_T lockItem,
                      CQuorErrorStatus& status) {
     const int id = static_cast<int>(item.GetHandleId());
-    if (platform::VANTIX_Common_MarkSyncPhase_r(id, kItemSyncPhase, kItemSyncGroup,
-                                                item.GetClassName()) != 0) {
+    // A sync mark that fails only warns; a lock not taken is the item's 5001.
+    AnsweredCalls([&item](int32_t) {
         LogWarning(item.GetHandleId(), "VANTIX_Common_MarkSyncPhase_r failed for Class<%s>",
                    item.GetClassName());
-    }
-    if (lock && platform::VANTIX_Instrument_LOCK_r(id) != 0) {
+    }).VANTIX_Common_MarkSyncPhase_r(id, kItemSyncPhase, kItemSyncGroup, item.GetClassName());
+    if (lock && !AnsweredCalls().VANTIX_Instrument_LOCK_r(id)) {
         status.SetRatItemMode(RAT_INDEX_GENERAL, lockItem, MODE_INDEX_NONE);
         status.SetError(5001, "VANTIX_Instrument_LOCK_r");
         throw status;
@@ -59,9 +60,9 @@ void MarkSyncAndLock(ICommonInterface& item, bool lock, E_ITEM_INDEX_T lockItem,
 }
 
 void ReleaseInstrument(uint32_t handleId) {
-    if (platform::VANTIX_Instrument_UNLOCK_r(static_cast<int>(handleId)) != 0) {
+    AnsweredCalls([handleId](int32_t) {
         LogWarning(handleId, "VANTIX_Instrument_UNLOCK_r failed");
-    }
+    }).VANTIX_Instrument_UNLOCK_r(static_cast<int>(handleId));
 }
 
 ICalibrationInterface::ICalibrationInterface(IItemHandle* owner, uint32_t handleId)

@@ -59,13 +59,22 @@ void StatusCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT re
     RecordPhoneCommandFailure(m_handleId, m_status, command, result);
 }
 
-void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
+void StatusBoundCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
     CheckInstrumentResultFor(m_handleId, result, m_status, call);
 }
 
-void StatusCallFailure::InstrumentCallFailed(const char* call, int32_t result,
-                                             const InstrumentFallback& fallback) {
+void StatusBoundCallFailure::InstrumentCallFailed(const char* call, int32_t result,
+                                                  const InstrumentFallback& fallback) {
     CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_status, call);
+}
+
+void CodeOnlyCallFailure::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    PhoneCommandRecorded(command, result);
+    throw m_status;
+}
+
+void CodeOnlyCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
+    m_status.SetError(4001, ErrorDetailCommand(command, result).c_str());
 }
 
 CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format, ...) const {
@@ -91,6 +100,16 @@ CheckedCalls CheckedCalls::WithFailureAction(std::function<void(int32_t answer)>
     return calls;
 }
 
+CheckedCalls CheckedCalls::ReportedAs(const char* command) const {
+    CheckedCalls calls = *this;
+    calls.m_reportedAs = command;
+    return calls;
+}
+
+const char* CheckedCalls::Reported(const char* call) const {
+    return m_reportedAs != nullptr ? m_reportedAs : call;
+}
+
 void CheckedCalls::RunFailureAction(int32_t answer) const {
     if (m_failureAction) {
         m_failureAction(answer);
@@ -102,12 +121,12 @@ void CheckedCalls::PhoneFailed(const char* command, Result result) const {
     if constexpr (std::is_integral_v<Result>) {
         RunFailureAction(static_cast<int32_t>(result));
         if (m_phoneFailure == PhoneFailure::kRecorded) {
-            m_failure.PhoneCommandRecorded(command, static_cast<QUOR_RESULT>(result));
+            m_failure.PhoneCommandRecorded(Reported(command), static_cast<QUOR_RESULT>(result));
             return;
         }
-        m_failure.PhoneCommandFailed(command, static_cast<QUOR_RESULT>(result));
+        m_failure.PhoneCommandFailed(Reported(command), static_cast<QUOR_RESULT>(result));
     }
-    ThrowUnhandledFailure(command);
+    ThrowUnhandledFailure(Reported(command));
 }
 
 template <typename Result>
@@ -115,41 +134,45 @@ void CheckedCalls::InstrumentFailed(const char* call, Result result) const {
     if constexpr (std::is_integral_v<Result>) {
         RunFailureAction(static_cast<int32_t>(result));
         if (m_hasFallback) {
-            m_failure.InstrumentCallFailed(call, static_cast<int32_t>(result), m_fallback);
+            m_failure.InstrumentCallFailed(Reported(call), static_cast<int32_t>(result),
+                                           m_fallback);
         } else {
-            m_failure.InstrumentCallFailed(call, static_cast<int32_t>(result));
+            m_failure.InstrumentCallFailed(Reported(call), static_cast<int32_t>(result));
         }
     }
-    ThrowUnhandledFailure(call);
+    ThrowUnhandledFailure(Reported(call));
 }
 
-#define QUORCAL_CHECKED_CALL(failed, ret, name, params, args, success) \
-    ret CheckedCalls::name params const {                              \
-        const auto answer = platform::name args;                       \
-        if (!(success)) {                                              \
-            failed(#name, answer);                                     \
-        }                                                              \
-        return answer;                                                 \
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
+    ret CheckedCalls::name params const {                           \
+        const auto answer = platform::name args;                    \
+        if (!(success)) {                                           \
+            failed(#name, answer);                                  \
+        }                                                           \
+        return answer;                                              \
     }
-#define QUORCORE_CALL(ret, name, params, args) \
-    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, AnswersZero(answer))
-#define QUORAPP_CALL(ret, name, params, args) \
-    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, AnswersZero(answer))
-#define INSTRUMENT_CALL(ret, name, params, args) \
-    QUORCAL_CHECKED_CALL(InstrumentFailed, ret, name, params, args, AnswersZero(answer))
-#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, success)
-#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_CHECKED_CALL(PhoneFailed, ret, name, params, args, success)
-#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) \
-    QUORCAL_CHECKED_CALL(InstrumentFailed, ret, name, params, args, success)
-#include "platform/sibling_calls.def"
-#undef QUORCORE_CALL
-#undef QUORAPP_CALL
-#undef INSTRUMENT_CALL
-#undef QUORCORE_CALL_SUCCESS
-#undef QUORAPP_CALL_SUCCESS
-#undef INSTRUMENT_CALL_SUCCESS
-#undef QUORCAL_CHECKED_CALL
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
+
+template <typename Result>
+CallAnswer<Result> AnsweredCalls::Judged(Result answer, bool success) const {
+    if constexpr (std::is_integral_v<Result>) {
+        if (!success && m_onRefusal) {
+            m_onRefusal(static_cast<int32_t>(answer));
+        }
+        return success;
+    } else {
+        static_cast<void>(success);
+        return answer;
+    }
+}
+
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
+    CallAnswer<ret> AnsweredCalls::name params const {              \
+        const auto answer = platform::name args;                    \
+        return Judged(answer, (success));                           \
+    }
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
 
 }  // namespace QUORCalibrationLibrary

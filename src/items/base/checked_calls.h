@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "foundation/status/quor_status.h"
 #include "platform/sibling_calls.h"
@@ -57,20 +58,39 @@ void RecordPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, cons
 [[noreturn]] void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status,
                                            const char* command, QUOR_RESULT result);
 
-// The default failures over a status that an object which is not an item fills.
-class StatusCallFailure final : public ICallFailure {
+// The failures over a status that an object fills: an instrument call by the instrument rule
+// of CheckInstrumentResultFor; the phone commands are the forms' own.
+class StatusBoundCallFailure : public ICallFailure {
   public:
-    StatusCallFailure(uint32_t handleId, CQuorErrorStatus& status)
+    StatusBoundCallFailure(uint32_t handleId, CQuorErrorStatus& status)
         : m_handleId(handleId), m_status(status) {}
-    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
-    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
     void InstrumentCallFailed(const char* call, int32_t result) override;
     void InstrumentCallFailed(const char* call, int32_t result,
                               const InstrumentFallback& fallback) override;
 
-  private:
+  protected:
+    ~StatusBoundCallFailure() = default;
+
     uint32_t m_handleId;
     CQuorErrorStatus& m_status;
+};
+
+// The default failures over a status that an object which is not an item fills.
+class StatusCallFailure final : public StatusBoundCallFailure {
+  public:
+    using StatusBoundCallFailure::StatusBoundCallFailure;
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
+};
+
+// The failures of the steps whose phone command fails with its code alone: 4001 with
+// "Command:<command>, ReturnCode:<result>", without the target's text and without a log line
+// (a step that logs its own line first adds it with WithFailureAction).
+class CodeOnlyCallFailure final : public StatusBoundCallFailure {
+  public:
+    using StatusBoundCallFailure::StatusBoundCallFailure;
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
 };
 
 // The checked calls, bound to one failure (and, for instrument calls, to a fallback when the
@@ -91,20 +111,14 @@ class CheckedCalls {
     // The same calls with the step's own action on a failed answer (a line with the answer's
     // code and text), run before the failure is handled.
     CheckedCalls WithFailureAction(std::function<void(int32_t answer)> action) const;
+    // The same calls with their failures reported under `command` instead of the call's own
+    // name: the call with the argument that tells it apart ("<call>(<field>)"), or the name
+    // the step's failure has always carried. `command` must outlive the calls.
+    CheckedCalls ReportedAs(const char* command) const;
 
-#define QUORCORE_CALL(ret, name, params, args) ret name params const;
-#define QUORAPP_CALL(ret, name, params, args) ret name params const;
-#define INSTRUMENT_CALL(ret, name, params, args) ret name params const;
-#define QUORCORE_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
-#define QUORAPP_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
-#define INSTRUMENT_CALL_SUCCESS(ret, name, params, args, success) ret name params const;
-#include "platform/sibling_calls.def"
-#undef QUORCORE_CALL
-#undef QUORAPP_CALL
-#undef INSTRUMENT_CALL
-#undef QUORCORE_CALL_SUCCESS
-#undef QUORAPP_CALL_SUCCESS
-#undef INSTRUMENT_CALL_SUCCESS
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) ret name params const;
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
 
   private:
     template <typename Result>
@@ -112,12 +126,43 @@ class CheckedCalls {
     template <typename Result>
     void InstrumentFailed(const char* call, Result result) const;
     void RunFailureAction(int32_t answer) const;
+    const char* Reported(const char* call) const;
 
     ICallFailure& m_failure;
     PhoneFailure m_phoneFailure = PhoneFailure::kThrown;
     InstrumentFallback m_fallback{};
     bool m_hasFallback = false;
     std::function<void(int32_t answer)> m_failureAction;
+    const char* m_reportedAs = nullptr;
+};
+
+// What the yes/no form answers: for a call that answers a code, whether it is success by the
+// call's rule; a text or a measured value has no rule and passes on as it is.
+template <typename Result>
+using CallAnswer = std::conditional_t<std::is_integral_v<Result>, bool, Result>;
+
+// The yes/no form of every call: the same name and arguments, answering whether the call
+// succeeded by the rule of its declaration. A refusal is not the caller's failure: it runs the
+// refusal action when one is given (a line with the answer's code) and answers false. It is
+// for a query whose refusal is its answer (a record, field or function the phone does not
+// have), a read whose refusal keeps the defaults, and a lock, stop, release, reset or mark
+// whose refusal the caller only logs or turns into its own failure.
+class AnsweredCalls {
+  public:
+    AnsweredCalls() = default;
+    explicit AnsweredCalls(std::function<void(int32_t answer)> onRefusal)
+        : m_onRefusal(std::move(onRefusal)) {}
+
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
+    CallAnswer<ret> name params const;
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
+
+  private:
+    template <typename Result>
+    CallAnswer<Result> Judged(Result answer, bool success) const;
+
+    std::function<void(int32_t answer)> m_onRefusal;
 };
 
 }  // namespace QUORCalibrationLibrary

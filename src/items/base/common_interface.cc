@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "handle/log_time.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -30,10 +31,11 @@ void NameFailedInstrumentCall(uint32_t handleId, const char* call, int32_t resul
 }
 
 // The instrument's own error for its last failed call, copied into the status; false when the
-// instrument has none to give. This is the instrument rule itself, so it asks the raw call.
+// instrument has none to give. This is the instrument rule itself: a refused query is only
+// the answer "none".
 bool TakeInstrumentLastError(uint32_t handleId, CQuorErrorStatus& status) {
     S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
-    if (platform::VANTIX_Common_GetLastError_r(static_cast<int>(handleId), &lastError) != 0) {
+    if (!AnsweredCalls().VANTIX_Common_GetLastError_r(static_cast<int>(handleId), &lastError)) {
         return false;
     }
     S_ERROR_STATUS_RECORD record;
@@ -57,7 +59,7 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuor
     // A mode that cannot be read is 0: nothing is released.
     if (ReadMultiDutTestMode(handleId) == kMultiDutModeReleaseOnFailure) {
         // The error below is what the caller needs; a failed release adds nothing to it.
-        static_cast<void>(platform::VANTIX_Instrument_UNLOCK_r(id));
+        AnsweredCalls().VANTIX_Instrument_UNLOCK_r(id);
     }
     if (!TakeInstrumentLastError(handleId, status)) {
         status.SetError(5011, "Please check log file.");
@@ -85,7 +87,7 @@ void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResu
 
 uint32_t ReadMultiDutTestMode(uint32_t handleId) {
     unsigned int mode = 0;
-    if (platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode) != 0) {
+    if (!AnsweredCalls().VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode)) {
         return 0;
     }
     return mode;

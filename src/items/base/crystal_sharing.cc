@@ -72,6 +72,7 @@ void CCalcCalItemCheckSumHelper::Run() {
         return;
     }
     MMRfTestCmd_CalItemsCheckSumCnf confirm{0, 0};
+    // Raw: a refused checksum fails with the sharing's own code after its own line.
     const QUOR_RESULT result = platform::QUOR_MMRf_CalcCalItemsCheckSum_r(
         static_cast<int>(m_handleId), kCheckSumTimeoutMs, &confirm);
     if (result != 0) {

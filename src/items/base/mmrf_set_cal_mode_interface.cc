@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -26,13 +27,9 @@ void IMmrfSetCalModeInterface::SetMmrfToolUsage(uint16_t ratMask, uint16_t mode)
         return;
     }
     const QUOR_MMRF_TOOL_USAGE_REQ request{ratMask, mode};
-    const QUOR_RESULT result = platform::QUOR_MMRf_SetToolUsage_r(static_cast<int>(m_handleId),
-                                                                  kToolUsageTimeoutMs, &request);
-    if (result != 0) {
-        m_errorStatus.SetError(4001,
-                               ErrorDetailCommand("QUOR_MMRf_SetToolUsage_r", result).c_str());
-        throw CQuorErrorStatus(m_errorStatus);
-    }
+    CodeOnlyCallFailure failure(m_handleId, m_errorStatus);
+    CheckedCalls(failure).QUOR_MMRf_SetToolUsage_r(static_cast<int>(m_handleId),
+                                                   kToolUsageTimeoutMs, &request);
 }
 
 void IMmrfSetCalModeInterface::SetMmrfLteToolUsage(uint16_t mode) {

@@ -6,6 +6,7 @@
 #include "foundation/common/number_parsing.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/calibration_interface.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_capability_agent.h"
 
@@ -225,10 +226,10 @@ uint32_t INsftInterface::Run() {
                 ReleaseInstrument(m_handleId);
             }
             Log(m_handleId, "%s(): Wait for other DUTs.", kDriverName);
-            if (platform::VANTIX_Common_WaitOtherDuts_r(static_cast<int>(m_handleId),
-                                                        kNsftBarrier) != 0) {
-                LogWarning(m_handleId, "VANTIX_Common_WaitOtherDuts_r failed");
-            }
+            const uint32_t id = m_handleId;
+            AnsweredCalls([id](int32_t) {
+                LogWarning(id, "VANTIX_Common_WaitOtherDuts_r failed");
+            }).VANTIX_Common_WaitOtherDuts_r(static_cast<int>(id), kNsftBarrier);
             Log(m_handleId, "%s(): Wait end", kDriverName);
             if (passed && result == 0) {
                 break;

@@ -12,6 +12,7 @@ QUOR_RESULT GetBufferForNvramOperation(uint32_t handleId, const char* lid, uint8
     *buffer = nullptr;
     *length = 0;
     unsigned int size = 0;
+    // Raw: the record access hands the code to its caller, which reports it.
     const QUOR_RESULT result =
         platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(handleId), lid, &size);
     if (result != 0) {
@@ -48,6 +49,7 @@ QUOR_RESULT ReadNvramRecord(uint32_t handleId, const char* lid, uint16_t recordN
     NVRAM_LID_READ_CNF_T confirm{};
     confirm.buffer = buffer;
     confirm.length = length;
+    // Raw: the record access hands the code to its caller, which reports it.
     return platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(static_cast<int>(handleId), timeoutMs,
                                                      &request, &confirm);
 }
@@ -57,6 +59,7 @@ QUOR_RESULT SendNvramRecordWrite(uint32_t handleId, const char* lid, uint16_t re
                                  uint8_t* status) {
     const NVRAM_LID_WRITE_REQ_T request{lid, recordNumber, length, buffer};
     NVRAM_LID_WRITE_CNF_T confirm{};
+    // Raw: the record access hands the code to its caller, which reports it.
     const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
         static_cast<int>(handleId), timeoutMs, &request, &confirm);
     *status = confirm.status;

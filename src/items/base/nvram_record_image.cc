@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/checked_calls.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -32,22 +33,25 @@ void NvramRecordImage::Fail(const char* command, QUOR_RESULT result) {
     throw m_status;
 }
 
+CheckedCalls NvramRecordImage::Calls() {
+    return CheckedCalls(m_failure);
+}
+
 void NvramRecordImage::Allocate() {
     if (m_allocated) {
         return;
     }
     unsigned int length = 0;
-    const QUOR_RESULT result =
-        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), m_lid, &length);
-    if (result != 0) {
-        if (m_lines.length != nullptr) {
-            LogFailure(m_lines.length, result);
-        } else {
-            LogError(m_handleId, "QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
-                     TargetErrorText(result), m_lid);
-        }
-        Fail("QUOR_NVRAM_GetRecLen_r", result);
-    }
+    Calls()
+        .WithFailureAction([this](int32_t result) {
+            if (m_lines.length != nullptr) {
+                LogFailure(m_lines.length, result);
+            } else {
+                LogError(m_handleId, "QUOR_NVRAM_GetRecLen_r(quorHandle, ): (%s, %s)",
+                         TargetErrorText(result), m_lid);
+            }
+        })
+        .QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), m_lid, &length);
     m_image.assign(length, 0);
     m_allocated = true;
 }
@@ -66,20 +70,15 @@ void NvramRecordImage::SetField(const char* field, const void* value, uint32_t s
     if (!m_read) {
         Read();
     }
-    const QUOR_RESULT result = platform::QUOR_NVRAM_SetRecFieldValue_r(
-        static_cast<int>(m_handleId), m_lid, field, m_image.data(), Length(), value, size);
-    if (result != 0) {
-        LogFailure(m_lines.compose, result);
-        Fail("QUOR_NVRAM_SetRecFieldValue_r", result);
-    }
+    Calls()
+        .WithFailureAction([this](int32_t result) { LogFailure(m_lines.compose, result); })
+        .QUOR_NVRAM_SetRecFieldValue_r(static_cast<int>(m_handleId), m_lid, field, m_image.data(),
+                                       Length(), value, size);
 }
 
 void NvramRecordImage::GetField(const char* field, void* value, uint32_t size) {
-    const QUOR_RESULT result = platform::QUOR_NVRAM_GetRecFieldValue_r(
-        static_cast<int>(m_handleId), m_lid, field, m_image.data(), Length(), value, size);
-    if (result != 0) {
-        Fail("QUOR_NVRAM_GetRecFieldValue_r", result);
-    }
+    Calls().QUOR_NVRAM_GetRecFieldValue_r(static_cast<int>(m_handleId), m_lid, field,
+                                          m_image.data(), Length(), value, size);
 }
 
 void NvramRecordImage::Apply(

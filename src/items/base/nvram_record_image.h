@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
+#include "items/base/checked_calls.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -55,10 +56,13 @@ class NvramRecordImage {
   private:
     [[noreturn]] void Fail(const char* command, QUOR_RESULT result);
     void LogFailure(const char* line, QUOR_RESULT result) const;
+    // The record's commands, failing as Fail does.
+    CheckedCalls Calls();
 
     uint32_t m_handleId;
     const char* m_lid;
     CQuorErrorStatus& m_status;
+    CodeOnlyCallFailure m_failure{m_handleId, m_status};
     NvramFailureLines m_lines;
     std::vector<uint8_t> m_image;
     bool m_allocated = false;

@@ -13,6 +13,7 @@ TasStateForcer::~TasStateForcer() {
 bool TasStateForcer::ForceTasState(const QUOR_FORCE_TAS_STATE_REQ& request,
                                    QUOR_FORCE_TAS_STATE_CNF* confirm) {
     *confirm = QUOR_FORCE_TAS_STATE_CNF{};
+    // Raw: a refused force is logged under the forcer's prefix and reported by result.
     const QUOR_RESULT result = platform::QUOR_MMRf_ForceTasState_V7_r(static_cast<int>(m_handleId),
                                                                       5000, &request, confirm);
     if (result != 0) {

@@ -392,7 +392,7 @@ void CEdgeApcClass::FinishRampTable(uint32_t band, EpskRampTable& table, uint16_
                 HasDbmBatteryCompensation(m_ggeCapability) ? kNeutralDb : kNeutralFactor);
     }
     if (band <= kGsmBand900) {
-        table.powerLevel[15] = table.powerLevel[14];
+        RepeatLowestLevelInLastPlace(table.powerLevel);
     }
 }
 
@@ -678,7 +678,7 @@ bool CEdgeApcClass::WriteWideTempTxData() {
             continue;
         }
         if (band <= kGsmBand900) {
-            m_epskRampTable[band].powerLevel[15] = m_epskRampTable[band].powerLevel[14];
+            RepeatLowestLevelInLastPlace(m_epskRampTable[band].powerLevel);
         }
         // The block takes the composed copy; the item's table stays as it is.
         const EpskRampTable composed = ComposedRampTable(band, m_targetApcDcOffset[band]);
@@ -711,7 +711,7 @@ bool CEdgeApcClass::ComposeCalDataRecords() {
                 return false;
             }
             if (band <= kGsmBand900) {
-                m_epskRampTable[band].powerLevel[15] = m_epskRampTable[band].powerLevel[14];
+                RepeatLowestLevelInLastPlace(m_epskRampTable[band].powerLevel);
             }
             // Composed from a copy: a failed compose leaves the item's table as it was.
             const EpskRampTable composed = ComposedRampTable(band, m_targetApcDcOffset[band]);

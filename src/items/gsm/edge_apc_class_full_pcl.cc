@@ -7,9 +7,9 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
-#include "items/gsm/dac_per_db_ratio.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_tables.h"
+#include "items/gsm/tx_level_loop.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -22,12 +22,6 @@ constexpr int32_t kDacMax = 1023;
 // The adapted ratio stays within one DAC step and the DAC's full scale per dB.
 constexpr double kMinC = 1.0;
 constexpr double kMaxC = 1023.0;
-
-// Every adjustment moves the DAC by at least one step: floor(step + 1) up, ceil(step - 1)
-// down (a step of 0 gives -1).
-int32_t DacChange(double step) {
-    return static_cast<int32_t>(step > 0.0 ? std::floor(step + 1.0) : std::ceil(step - 1.0));
-}
 
 }  // namespace
 
@@ -77,7 +71,6 @@ void CEdgeApcClass::EDGEFULLCalibration() {
             Owner().CheckIfUserTerminate();
             const auto pcl = static_cast<uint16_t>(m_epskPcl[band][i]);
             const double wanted = m_epskWantedPower[band][i];
-            double c = m_epskCorrection[band][i];
             uint16_t& dac = m_epskRampTable[band].powerLevel[i];
             for (uint16_t& level : request.powerLevel) {
                 level = pcl;
@@ -88,31 +81,23 @@ void CEdgeApcClass::EDGEFULLCalibration() {
             Log(id, "PCL =%d ,Measure_power = %f, WANTED_P= %f ,DAC_Value= %d", pcl, p, wanted,
                 dac);
 
-            double previous = p;
+            // The DAC stays in its 10-bit range: what the table keeps is what was sent.
+            TxLevelLoop loop({m_apcDelta, kAdaptBelowDbm, kMinC, kMaxC, kDacMax},
+                             m_epskCorrection[band][i], p);
             int32_t sent = -1;
-            int32_t lastChange = 0;
             int32_t j = 0;
             while (j < recursiveTimes) {
                 Owner().CheckIfUserTerminate();
-                if (wanted - m_apcDelta < p && p < wanted + m_apcDelta) {
+                if (loop.Reached(wanted, p)) {
                     break;
                 }
-                // The ratio is learnt from the change last sent and the power change it caused;
-                // the change about to be sent has not moved the power yet. Adapt only on a
-                // power change: an equal power gives no ratio.
-                double learnt = 0.0;
-                if (j >= 2 && (p < kAdaptBelowDbm || std::fabs(previous - p) > m_apcDelta) &&
-                    LearntDacPerDb(lastChange, previous, p, &learnt)) {
-                    c = std::clamp(BoundedDacPerDb(learnt, c), kMinC, kMaxC);
-                    Log(id, "new C = %f", c);
+                const TxLevelStep next = loop.Next(static_cast<uint32_t>(j), wanted, p, dac);
+                if (next.learnt) {
+                    Log(id, "new C = %f", loop.DacPerDb());
                 }
-                Log(id, "adaptiveC[%f]", c);
-                const double step = (wanted - p) * c;
-                // The DAC stays in its 10-bit range: what the table keeps is what was sent.
-                sent = std::clamp(static_cast<int32_t>(dac) + DacChange(step), 0, kDacMax);
-                lastChange = sent - static_cast<int32_t>(dac);
+                Log(id, "adaptiveC[%f]", loop.DacPerDb());
+                sent = next.dac;
                 dac = static_cast<uint16_t>(sent);
-                previous = p;
                 const RfEpskSetRampApcLevelReq level{band, pcl, static_cast<uint32_t>(sent)};
                 Calls().QUOR_Rf_EPSK_SetRampApcLevel_r(static_cast<int>(id), kAdjustTimeoutMs,
                                                        &level);

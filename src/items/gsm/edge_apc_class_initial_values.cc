@@ -130,7 +130,7 @@ void CEdgeApcClass::PopulateBand(TIniFile* source, uint32_t band) {
             table.powerLevel[i] = static_cast<uint16_t>(levels[i]);
         }
         if (n == 15) {
-            table.powerLevel[15] = table.powerLevel[14];
+            RepeatLowestLevelInLastPlace(table.powerLevel);
         }
     }
     for (int p = 0; p < 16; ++p) {
@@ -376,7 +376,7 @@ void CEdgeApcClass::PopulatePaVbiasCalData(TIniFile* source, uint32_t band) {
         }
     }
     if (band <= kGsmBand900) {
-        m_epskRampTable[band].powerLevel[15] = m_epskRampTable[band].powerLevel[14];
+        RepeatLowestLevelInLastPlace(m_epskRampTable[band].powerLevel);
     }
     if (m_capabilityBits[band] != 0 && source->SectionExists(kPaVbiasSection)) {
         m_paVbiasSectionRead = true;

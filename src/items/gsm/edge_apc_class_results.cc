@@ -79,7 +79,7 @@ void CEdgeApcClass::WriteBandResults(TIniFile* file, uint32_t band) {
                           }).c_str());
     }
     if (band <= kGsmBand900) {
-        table.powerLevel[15] = table.powerLevel[14];
+        RepeatLowestLevelInLastPlace(table.powerLevel);
     }
     if (eightLevelPa) {
         // Signed, so that a power below 0 dB reads back as itself.

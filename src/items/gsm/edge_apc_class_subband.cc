@@ -12,6 +12,7 @@
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
+#include "items/gsm/subband_weighting.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -19,7 +20,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kSetRampTableTimeoutMs = 3000;
-constexpr double kQ14 = 16384.0;
 constexpr double kMaxCorrection = 50.0;
 constexpr double kAdaptBelowDbm = 33.0;
 constexpr uint16_t kNoMaxArfcn = 0xFFFF;
@@ -43,22 +43,18 @@ void CEdgeApcClass::CheckSubbandIndex(int32_t band, int16_t s) {
 void CEdgeApcClass::GetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double* weight) {
     CheckSubbandIndex(band, s);
     const EpskSubband& sub = m_epskRampTable[band].subband[s];
-    const int16_t field = static_cast<int16_t>(pcl) < sub.midLevel ? sub.highWeight : sub.lowWeight;
-    *weight = static_cast<uint16_t>(field) / kQ14;
+    const int16_t field = TakesHighPowerWeighting(static_cast<int16_t>(pcl), sub.midLevel)
+                              ? sub.highWeight
+                              : sub.lowWeight;
+    *weight = DecodeSubbandWeighting(static_cast<uint16_t>(field));
 }
 
 void CEdgeApcClass::SetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, double weight) {
     CheckSubbandIndex(band, s);
     EpskSubband& sub = m_epskRampTable[band].subband[s];
-    const int16_t value = ClampedQ14Field(weight);
-    if (static_cast<int16_t>(pcl) < sub.midLevel) {
-        sub.highWeight = value;
-    } else {
-        sub.lowWeight = value;
-    }
-    if (m_subbandLowWeighting == 0) {
-        sub.lowWeight = value;
-    }
+    StoreSubbandWeighting(sub.highWeight, sub.lowWeight,
+                          TakesHighPowerWeighting(static_cast<int16_t>(pcl), sub.midLevel),
+                          m_subbandLowWeighting != 0, ClampedQ14Field(weight));
 }
 
 void CEdgeApcClass::REQ_RfEPSKSetRampTable(int32_t band) {
@@ -72,7 +68,7 @@ void CEdgeApcClass::REQ_RfEPSKSetRampTable(int32_t band) {
         const auto b = static_cast<uint32_t>(band);
         Log(id, "CEdgeApcClass::REQ_RfEPSKSetRampTable() Band: %s", kEpskBandNames[b]);
         if (b <= kGsmBand900) {
-            m_epskRampTable[b].powerLevel[15] = m_epskRampTable[b].powerLevel[14];
+            RepeatLowestLevelInLastPlace(m_epskRampTable[b].powerLevel);
         }
         // The phone takes the mid levels as powers; a copy carries them, the table keeps PCLs.
         EpskRampTable sent = m_epskRampTable[b];

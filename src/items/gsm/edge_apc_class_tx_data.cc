@@ -89,7 +89,7 @@ void CEdgeApcClass::ThrowCommandError(const char* command, int32_t result) {
 EpskRampTable CEdgeApcClass::ComposedRampTable(uint32_t band, uint16_t apcDcOffset) const {
     EpskRampTable composed = m_epskRampTable[band];
     if (band <= kGsmBand900) {
-        composed.powerLevel[15] = composed.powerLevel[14];
+        RepeatLowestLevelInLastPlace(composed.powerLevel);
     }
     composed.header = ComposeEpskHeaderWord(static_cast<uint32_t>(GetGsmMinPcl(band)), apcDcOffset,
                                             m_interslotLowestDac[band]);
@@ -235,7 +235,7 @@ void CEdgeApcClass::WriteRampTablesToNvram() {
         const char* recordId = kEpskRampTableRecordIds[band];
         RenewRecordBuffer(recordId, &m_rampTableRecord);
         if (band <= kGsmBand900) {
-            m_epskRampTable[band].powerLevel[15] = m_epskRampTable[band].powerLevel[14];
+            RepeatLowestLevelInLastPlace(m_epskRampTable[band].powerLevel);
         }
         const EpskRampTable composed = ComposedRampTable(band, GetApcDcOffset(band));
         // The record's compose takes the band block form, which has the ramp table's layout.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "items/base/gsm/gsm_capability_interface.h"
+#include "items/gsm/subband_weighting.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -50,8 +51,7 @@ std::string EpskBatteryKey(bool fiveByFive, size_t k, bool dBm) {
 }
 
 int16_t ClampedQ14Field(double weight) {
-    const double value = std::clamp(std::trunc(weight * 16384.0), 0.0, 65535.0);
-    return static_cast<int16_t>(static_cast<uint16_t>(value));
+    return static_cast<int16_t>(EncodeSubbandWeighting(weight));
 }
 
 uint16_t EncodeEightLevelPaWeight(double dB) {

@@ -93,9 +93,9 @@ void CEDGEApcTessilClass::StartCalibration() {
     }
     // The gain-RF run let go of the shared instrument when it ended; the PA steps of this
     // item hold it again, as the run of this item did before.
-    // Raw: a lock the item cannot take fails with 5001 and the call's name.
+    // A lock the item cannot take fails with 5001 and the call's name.
     if (Owner().CheckInstrumentStateForItem(GetInstrumentLockScope()) &&
-        platform::VANTIX_Instrument_LOCK_r(static_cast<int>(id)) != 0) {
+        !AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(id))) {
         m_errorStatus.SetError(5001, "VANTIX_Instrument_LOCK_r");
         LogError(id, "%s", m_errorStatus.GetStatusText());
         throw CQuorErrorStatus(m_errorStatus);

@@ -46,19 +46,17 @@ constexpr const char* kEvaluateEnd[2] = {"End Evaluate GSM850/900 band Calibrati
 
 CGgeFhcDtsClass::IterationStopScope::~IterationStopScope() {
     if (m_armed) {
-        // Raw: a stop on the way out only logs; the failure that ends the sequence passes on.
-        const int result =
-            platform::VANTIX_GGE_FHC_DTS_StopIteration_r(static_cast<int>(m_handleId));
-        if (result != 0) {
-            LogError(m_handleId, "VANTIX_GGE_FHC_DTS_StopIteration_r() failed! %d", result);
-        }
+        // A stop on the way out only logs; the failure that ends the sequence passes on.
+        const uint32_t id = m_handleId;
+        AnsweredCalls([id](int32_t result) {
+            LogError(id, "VANTIX_GGE_FHC_DTS_StopIteration_r() failed! %d", result);
+        }).VANTIX_GGE_FHC_DTS_StopIteration_r(static_cast<int>(id));
     }
 }
 
-int CGgeFhcDtsClass::IterationStopScope::Stop() {
+void CGgeFhcDtsClass::IterationStopScope::Stop(const CheckedCalls& calls) {
     m_armed = false;
-    // Raw: the caller judges the stop with the instrument rule.
-    return platform::VANTIX_GGE_FHC_DTS_StopIteration_r(static_cast<int>(m_handleId));
+    calls.VANTIX_GGE_FHC_DTS_StopIteration_r(static_cast<int>(m_handleId));
 }
 
 // What one attempt of a sequence brought: the start's result, the last query's result and
@@ -339,11 +337,11 @@ void CGgeFhcDtsClass::EvaluateCalibrationResult() {
 
 bool CGgeFhcDtsClass::ReadInstrumentSettings(S_GGE_SPECIFIC_SETTINGS* settings) {
     std::memset(settings, 0, sizeof *settings);
-    // Raw: without the tester's settings the sequence runs on zeros; the caller decides.
-    const int result =
-        platform::VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(Id()), settings);
-    if (result != 0) {
-        Log(Id(), "VANTIX_GGE_GET_SpecificSettings_r() failed! %d", result);
+    // Without the tester's settings the sequence runs on zeros; the caller decides.
+    const uint32_t id = Id();
+    if (!AnsweredCalls([id](int32_t result) {
+             Log(id, "VANTIX_GGE_GET_SpecificSettings_r() failed! %d", result);
+         }).VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(id), settings)) {
         std::memset(settings, 0, sizeof *settings);
         return false;
     }
@@ -518,7 +516,7 @@ void CGgeFhcDtsClass::RunSingleAttempt() {
         if (attempt.queryResult != 0) {
             FailCommand(ex ? "QUOR_Rf_GetFdtDL_Ex_r" : "QUOR_Rf_GetFdtDL_r", attempt.queryResult);
         }
-        CheckInstrumentResult(iteration.Stop());
+        iteration.Stop(Calls());
         if (!ex) {
             std::memset(&m_confirm, 0, sizeof m_confirm);
             m_confirm.cnf = attempt.plainConfirm;
@@ -544,7 +542,7 @@ void CGgeFhcDtsClass::RunRetriedAttempts() {
                                 attempt.queryResult == 0 &&
                                 RoundVerdict(ex ? m_confirm.cnf : attempt.plainConfirm);
             if (passed) {
-                CheckInstrumentResult(iteration.Stop());
+                iteration.Stop(Calls());
                 if (!ex) {
                     std::memset(&m_confirm, 0, sizeof m_confirm);
                     m_confirm.cnf = attempt.plainConfirm;
@@ -553,12 +551,10 @@ void CGgeFhcDtsClass::RunRetriedAttempts() {
                 break;
             }
             Log(id, "Re-Try for QUOR_Rf_GetFdtDL_Ex_r()! %d", number);
-            // Raw: a stop between attempts only logs; the next attempt starts anyway.
-            const QUOR_RESULT stop =
-                platform::QUOR_Rf_Stop_Ex_r(static_cast<int>(id), kRfStopTimeoutMs);
-            if (stop != 0) {
+            // A stop between attempts only logs; the next attempt starts anyway.
+            AnsweredCalls([id](int32_t stop) {
                 LogError(id, "QUOR_Rf_Stop_Ex_r() failed! %d", stop);
-            }
+            }).QUOR_Rf_Stop_Ex_r(static_cast<int>(id), kRfStopTimeoutMs);
         }
         if (number == m_retry) {
             const char* get = ex ? "QUOR_Rf_GetFdtDL_Ex_r" : "QUOR_Rf_GetFdtDL_r";

@@ -156,8 +156,8 @@ class CGgeFhcDtsClass : public IGgeFhcInterface {
         IterationStopScope(const IterationStopScope&) = delete;
         IterationStopScope& operator=(const IterationStopScope&) = delete;
         void Arm() { m_armed = true; }
-        // Stops the iteration now; the result is the caller's to judge.
-        int Stop();
+        // Stops the iteration now, failing through the caller's checked calls.
+        void Stop(const CheckedCalls& calls);
 
       private:
         uint32_t m_handleId;

@@ -465,7 +465,7 @@ void CGgeFhcDtsEx512PClass::ExecuteCalibrationPlan() {
     if (result != 0) {
         FailCommand(getName, result);
     }
-    CheckInstrumentResult(iteration.Stop());
+    iteration.Stop(Calls());
     Log(id, " ********* Start END *********");
 }
 

@@ -356,7 +356,7 @@ void CGgeFhcDtsEx512PV5Class::ExecuteCalibrationPlan() {
                     number, peer.ok, peer.power[1][0] * 0.125, peer.power[1][1] * 0.125,
                     peer.power[1][2] * 0.125);
             }
-            CheckInstrumentResult(iteration.Stop());
+            iteration.Stop(Calls());
             Log(id, " ********* Start END *********");
             return;
         }
@@ -369,11 +369,10 @@ void CGgeFhcDtsEx512PV5Class::ExecuteCalibrationPlan() {
             "cnf.cnfPeer.PLResult.power[1][1] = %f ,cnf.cnfPeer.PLResult.power[1][2] = %f",
             number, peer.ok, peer.power[1][0] * 0.125, peer.power[1][1] * 0.125,
             peer.power[1][2] * 0.125);
-        // Raw: a stop between attempts only logs; the next attempt starts anyway.
-        const QUOR_RESULT stop = platform::QUOR_Rf_Stop_Ex_r(handle, kRfStopTimeoutMs);
-        if (stop != 0) {
+        // A stop between attempts only logs; the next attempt starts anyway.
+        AnsweredCalls([id](int32_t stop) {
             LogError(id, "QUOR_Rf_Stop_Ex_r() failed! %d", stop);
-        }
+        }).QUOR_Rf_Stop_Ex_r(handle, kRfStopTimeoutMs);
     }
     // Every attempt failed: the last one's failure, in the order the sequence met it.
     if (attempt.startResult != 0) {

@@ -262,7 +262,7 @@ void CGgeFhcDtsExClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCou
     if (result != 0) {
         FailCommand("QUOR_Rf_GetFdtDL_Big_r", result);
     }
-    CheckInstrumentResult(iteration.Stop());
+    iteration.Stop(Calls());
     if (!ex) {
         std::memset(&m_bigConfirm, 0, sizeof m_bigConfirm);
         m_bigConfirm.cnf = plainConfirm;

@@ -108,13 +108,13 @@ void CGgeFhcUtsExClass::ParseWithStepCap(const char* logLine) {
     m_runGroupCode = 1;
     S_GGE_SPECIFIC_SETTINGS settings{};
     // Without the tester's settings the defaults stay.
-    // Raw: without the tester's settings the defaults stay.
-    if (platform::VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(id), &settings) == 0) {
-        m_maxUtsSteps = static_cast<int32_t>(settings.maxUtsSteps);
-        m_runGroupCode = static_cast<int32_t>(settings.utsRunGroupCode);
-    } else {
+    const AnsweredCalls keepingDefaults([this, id](int32_t) {
         Log(id, "VANTIX_GGE_GET_SpecificSettings_r() failed, max UTS steps stays %d",
             m_maxUtsSteps);
+    });
+    if (keepingDefaults.VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(id), &settings)) {
+        m_maxUtsSteps = static_cast<int32_t>(settings.maxUtsSteps);
+        m_runGroupCode = static_cast<int32_t>(settings.utsRunGroupCode);
     }
     m_maxUtsSteps = std::min(m_maxUtsSteps, PhoneStepCap(UtsStepSupportLevel()));
     Log(id, "max UTS steps = %d", m_maxUtsSteps);

@@ -154,9 +154,8 @@ void CGgeTemperatureSensorClass::OutputRfChipId(const char* section) {
     Log(m_handleId, "CGgeTemperatureSensorClass::OutputRfChipId(): section [%s], RF Chip ID(%d)",
         section, static_cast<int>(rfChipId));
     if (TIniFile* file = Owner().GetCalibrationResult()) {
-        // Raw: a text call: an unknown chip is an empty name.
-        const char* text =
-            platform::QUOR_Rf_GetRfChipIdText(static_cast<int>(m_handleId), rfChipId);
+        // A text call carries no failure: an unknown chip is an empty name.
+        const char* text = Calls().QUOR_Rf_GetRfChipIdText(static_cast<int>(m_handleId), rfChipId);
         file->WriteString(section, "RF Chip ID", text != nullptr ? text : "");
     }
 }
@@ -292,13 +291,10 @@ void CGgeTemperatureSensorClass::MarkOpenLoopCalibrated(const char* lid) {
     const uint8_t calibrated = 1;
     // The record keeps whole degrees, truncated toward zero.
     const int16_t temperature = static_cast<int16_t>(m_currentTemperature);
-    // Raw: the failure names the field command once for both fields.
-    if ((result = platform::QUOR_NVRAM_SetRecFieldValue_r(id, lid, "is_calibrated", image.get(),
-                                                          length, &calibrated, 1)) != 0 ||
-        (result = platform::QUOR_NVRAM_SetRecFieldValue_r(id, lid, "temperature", image.get(),
-                                                          length, &temperature, 2)) != 0) {
-        FailCommand("QUOR_NVRAM_SetRecFieldValue_r", result);
-    }
+    Calls().QUOR_NVRAM_SetRecFieldValue_r(id, lid, "is_calibrated", image.get(), length,
+                                          &calibrated, 1);
+    Calls().QUOR_NVRAM_SetRecFieldValue_r(id, lid, "temperature", image.get(), length, &temperature,
+                                          2);
     uint8_t status = 0;
     result =
         SendNvramRecordWrite(m_handleId, lid, 1, image.get(), length, kTxpcWriteTimeoutMs, &status);

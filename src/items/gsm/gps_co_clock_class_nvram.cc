@@ -65,9 +65,9 @@ void CGpsCoClockClass::CheckModemFixAfcFeature() {
 }
 
 bool CGpsCoClockClass::HasModemCoClockRecord() {
-    // Raw: the presence query's refusal is its answer "no record".
-    return platform::QUOR_NVRAM_QueryLidPresence_r(static_cast<int>(GetHandleId()),
-                                                   kGpsCoClockModemLid) == 0;
+    // The presence query's refusal is its answer "no record".
+    return AnsweredCalls().QUOR_NVRAM_QueryLidPresence_r(static_cast<int>(GetHandleId()),
+                                                         kGpsCoClockModemLid);
 }
 
 void CGpsCoClockClass::WriteGpsCoClockToMdNvram() {

@@ -25,11 +25,11 @@ class InstrumentLockGuard {
         if (!m_locked) {
             return;
         }
-        // Raw: a release that fails while unwinding must not replace the item's error.
-        const int result = platform::VANTIX_Instrument_UNLOCK_r(static_cast<int>(m_handleId));
-        if (result != 0) {
-            LogError(m_handleId, "VANTIX_Instrument_UNLOCK_r (%d)", result);
-        }
+        // A release that fails while unwinding must not replace the item's error.
+        const uint32_t id = m_handleId;
+        AnsweredCalls([id](int32_t result) {
+            LogError(id, "VANTIX_Instrument_UNLOCK_r (%d)", result);
+        }).VANTIX_Instrument_UNLOCK_r(static_cast<int>(id));
     }
     InstrumentLockGuard(const InstrumentLockGuard&) = delete;
     InstrumentLockGuard& operator=(const InstrumentLockGuard&) = delete;
@@ -77,8 +77,8 @@ void CGpsCoClockMeasureClass::MeasureFirstPoint() {
     }
     SelectBand1900();
     GetAfcDac(id);
-    // Raw: a refused lock has its own failure, 5001 naming the call.
-    if (lock && platform::VANTIX_Instrument_LOCK_r(static_cast<int>(id)) != 0) {
+    // A refused lock has its own failure, 5001 naming the call.
+    if (lock && !AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(id))) {
         Fail(5001, "VANTIX_Instrument_LOCK_r");
     }
     InstrumentLockGuard release(id, lock);

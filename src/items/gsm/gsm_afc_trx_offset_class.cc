@@ -173,15 +173,15 @@ void CGsmAfcTrxOffsetClass::StartCalibration() {
         SwitchAndConfigTxPort(band);
         const uint32_t arfcn = GetC0(band);
         const int32_t pcl = m_bandPcl[band];
-        // Raw: a refused band selection only warns (see below).
-        const QUOR_RESULT select = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
-            static_cast<int>(id), kBandSelectTimeoutMs, band == kGsmBandPcs1900 ? 1 : 0);
-        if (select != 0) {
-            // The ARFCN ranges of the four bands differ but for DCS and PCS; a PCS band that
-            // stays on DCS finds no downlink and fails its AFC command below.
+        // A refused band selection only warns: the ARFCN ranges of the four bands differ but
+        // for DCS and PCS, and a PCS band that stays on DCS finds no downlink and fails its AFC
+        // command below.
+        AnsweredCalls([id](int32_t select) {
             LogWarning(id, "QUOR_Rf_SelectFrequencyBand1900_Ex_r (%d) %s", select,
                        TargetErrorText(select));
-        }
+        })
+            .QUOR_Rf_SelectFrequencyBand1900_Ex_r(static_cast<int>(id), kBandSelectTimeoutMs,
+                                                  band == kGsmBandPcs1900 ? 1 : 0);
         owner.CheckIfUserTerminate();
         m_trxOffsetRecord.band = static_cast<int32_t>(band);
         m_trxOffsetRecord.arfcn = static_cast<int32_t>(arfcn);

@@ -704,8 +704,8 @@ void CGsmAgcClass::ReadNvramForPartialUpdate() {
     m_agcRecord = std::move(image);
     m_nvAgcPathLoss = agc;
     m_lnaRecordRead = false;
-    // Raw: a phone without the LNA record keeps only the AGC one; either answer is no failure.
-    if (platform::QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid) == 0) {
+    // A phone without the LNA record keeps only the AGC one; either answer is no failure.
+    if (AnsweredCalls().QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid)) {
         ReadRecordImage(kLnaPathLossLid, image);
         GsmLnaPathLossTable lna{};
         Calls().QUOR_NVRAM_Decompose_lnaPathLoss_r(id, &lna, image.data(),
@@ -723,9 +723,10 @@ void CGsmAgcClass::PartialUpdateByBandCalibrated() {
             continue;
         }
         LogPartialUpdate(band);
-        // Middle and Low come back from the phone only when its record was read. Raw: the
+        // Middle and Low come back from the phone only when its record was read; the
         // database's answer is a yes or no, not a failure.
-        const bool lnaKnown = m_lnaRecordRead && platform::QUOR_CheckLidExist(kLnaPathLossLid) == 0;
+        const bool lnaKnown =
+            m_lnaRecordRead && AnsweredCalls().QUOR_CheckLidExist(kLnaPathLossLid);
         for (uint32_t entry = 0; entry < kGsmAgcEntryCount; ++entry) {
             m_agcPathLoss.entry[band][entry].maxArfcn = m_nvAgcPathLoss.entry[band][entry].maxArfcn;
             m_agcPathLoss.entry[band][entry].gainOffset =
@@ -753,8 +754,8 @@ void CGsmAgcClass::WriteNvram(uint8_t) {
     write(kAgcPathLossLid, m_agcRecord, [&](unsigned char* buffer, unsigned int length) {
         Calls().QUOR_NVRAM_Compose_agcPathLoss_r(id, &m_agcPathLoss, buffer, length);
     });
-    // Raw: the record's existence decides whether it is written; either answer is no failure.
-    if (platform::QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid) == 0) {
+    // The record's existence decides whether it is written; either answer is no failure.
+    if (AnsweredCalls().QUOR_NVRAM_CheckLidExist_r(id, kLnaPathLossLid)) {
         write(kLnaPathLossLid, m_lnaRecord, [&](unsigned char* buffer, unsigned int length) {
             Calls().QUOR_NVRAM_Compose_lnaPathLoss_r(id, &m_lnaPathLoss, buffer, length);
         });

@@ -30,8 +30,8 @@ class TryLock {
         if (!m_needed) {
             return true;
         }
-        // Raw: a lock not taken is the caller's 5009, not an instrument failure.
-        m_taken = platform::VANTIX_Instrument_LOCK_r(static_cast<int>(m_handleId)) == 0;
+        // A lock not taken is the caller's 5009, not an instrument failure.
+        m_taken = AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(m_handleId));
         return m_taken;
     }
 
@@ -91,12 +91,13 @@ uint32_t CGsmAgcRssiDetectClass::RunCalibration() {
         for (int32_t attempt = 0; attempt <= retries; ++attempt) {
             TryLock lock(Id(), needLock);
             try {
-                // Raw: a sync mark that fails only warns.
-                if (platform::VANTIX_Common_MarkSyncPhase_r(static_cast<int>(Id()), kItemSyncPhase,
-                                                            kItemSyncGroup, GetClassName()) != 0) {
+                // A sync mark that fails only warns.
+                AnsweredCalls([this](int32_t) {
                     LogWarning(Id(), "VANTIX_Common_MarkSyncPhase_r failed for Class<%s>",
                                GetClassName());
-                }
+                })
+                    .VANTIX_Common_MarkSyncPhase_r(static_cast<int>(Id()), kItemSyncPhase,
+                                                   kItemSyncGroup, GetClassName());
                 if (!lock.Take()) {
                     m_errorStatus.SetError(5009, "VANTIX_Instrument_LOCK_r Fail");
                     LogError(Id(), "%s() %s", "CGsmAgcRssiDetectClass::RunCalibration",

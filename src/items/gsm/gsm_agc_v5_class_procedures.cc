@@ -72,9 +72,8 @@ void CGsmAgcV5Class::AppendResult(const GsmAgcResultV5& result, uint32_t index) 
 
 // The traditional procedure.
 
-RfPmV5Cnf CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn,
-                                        const GsmCalSeqInfoV5& record, size_t step,
-                                        bool changeChannel, const char* okFailure) {
+RfPmV5Cnf CGsmAgcV5Class::MeasureStep(uint32_t band, uint16_t arfcn, const GsmCalSeqInfoV5& record,
+                                      size_t step, bool changeChannel, const char* okFailure) {
     RfPmV5Req request{};
     request.band = band;
     request.arfcn = static_cast<int16_t>(arfcn);
@@ -141,9 +140,7 @@ void CGsmAgcV5Class::StartCalibration() {
             const double p = record.cellPower[s] / 8.0;
             const uint32_t modes[2] = {record.mainLnaMode[s], record.divLnaMode[s]};
             const bool measured[2] = {record.mainMeasured[s] != 0, record.divMeasured[s] != 0};
-            // Raw: without a last error the failure is 5009 with no detail.
-            CheckInstrumentResultEx(platform::VANTIX_GGE_AGC_PreSettings_r(Id(), p), RAT_INDEX_GSM,
-                                    ITEM_INDEX_FHC, 5009, "");
+            Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009}).VANTIX_GGE_AGC_PreSettings_r(Id(), p);
             if (s == 0) {
                 Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
                     .VANTIX_GGE_AGC_ChangeCellBand_r(Id(), band);

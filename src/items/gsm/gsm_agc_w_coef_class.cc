@@ -277,17 +277,18 @@ void CGsmAgcWCoefClass::MeasurePoint(uint32_t arfcn, int16_t gain, int32_t setPo
     Calls().VANTIX_GGE_AGC_ChangeChannel_r(static_cast<int>(id), arfcn);
     Log(id, "RCT < BCH ARFCN = %d", static_cast<int>(arfcn));
     RfPmExCnf confirm{};
-    QUOR_RESULT result = 0;
-    const char* command = nullptr;
     const char* okFailure = nullptr;
+    // A refused measurement and one whose confirm says it failed both log the point first.
+    const auto logPoint = [&] {
+        LogError(id, " Target < PM : ARFCN = %d sample per frame = %d gain = %d frames = %d",
+                 static_cast<int>(arfcn), m_samplesPerFrame, gain, m_frames);
+    };
+    const CheckedCalls calls = Calls().WithFailureAction([&](int32_t) { logPoint(); });
     if (ifFlag == 0) {
         const RfPmExReq request{static_cast<uint16_t>(arfcn), m_samplesPerFrame, 0, gain,
                                 static_cast<uint16_t>(m_frames)};
-        command = "QUOR_Rf_PmEx_r";
         okFailure = "QUOR_Rf_PmEx_r() failed, MF_rf_pm_cnf.ok == 0";
-        // Raw: both measurements are judged together with the confirm's flag below.
-        result =
-            platform::QUOR_Rf_PmEx_r(static_cast<int>(id), kCommandTimeoutMs, &request, &confirm);
+        calls.QUOR_Rf_PmEx_r(static_cast<int>(id), kCommandTimeoutMs, &request, &confirm);
     } else {
         RfIfPmReq request{};
         request.arfcn = static_cast<uint16_t>(arfcn);
@@ -295,17 +296,11 @@ void CGsmAgcWCoefClass::MeasurePoint(uint32_t arfcn, int16_t gain, int32_t setPo
         request.gain = gain;
         request.frameCount = static_cast<uint16_t>(m_frames);
         request.ifFlag = static_cast<uint8_t>(ifFlag);
-        command = "QUOR_Rf_IfPm_r";
         okFailure = "QUOR_Rf_IfPm_r() failed, MF_rf_pm_cnf.ok == 0";
-        result =
-            platform::QUOR_Rf_IfPm_r(static_cast<int>(id), kCommandTimeoutMs, &request, &confirm);
+        calls.QUOR_Rf_IfPm_r(static_cast<int>(id), kCommandTimeoutMs, &request, &confirm);
     }
-    if (result != 0 || confirm.ok == 0) {
-        LogError(id, " Target < PM : ARFCN = %d sample per frame = %d gain = %d frames = %d",
-                 static_cast<int>(arfcn), m_samplesPerFrame, gain, m_frames);
-        if (result != 0) {
-            FailCommand(command, result);
-        }
+    if (confirm.ok == 0) {
+        logPoint();
         m_errorStatus.SetError(4001, okFailure);
         LogError(id, "%s", okFailure);
         throw m_errorStatus;

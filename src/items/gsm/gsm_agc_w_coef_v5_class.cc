@@ -175,19 +175,18 @@ QUOR_RESULT CGsmAgcWCoefV5Class::ReadRxData(unsigned int timeoutMs, bool bothPat
 QUOR_RESULT CGsmAgcWCoefV5Class::WriteRxData(unsigned int timeoutMs, uint16_t flag,
                                              const WCoefPathStore& store, uint16_t mask) {
     const int id = static_cast<int>(GetHandleId());
-    // Raw: the caller judges the write under the form's name.
     if (UsesV9()) {
         auto request = std::make_unique<RfSetRxDataV9Req>();
         request->flag = flag;
         request->wMask = mask;
         request->w = store;
-        return platform::QUOR_Rf_SetRxDataV9_r(id, timeoutMs, request.get());
+        return RecordingCalls().QUOR_Rf_SetRxDataV9_r(id, timeoutMs, request.get());
     }
     auto request = std::make_unique<RfSetRxDataV5Req>();
     request->flag = flag;
     request->wMask = mask;
     request->w = store;
-    return platform::QUOR_Rf_SetRxData_V5_r(id, timeoutMs, request.get());
+    return RecordingCalls().QUOR_Rf_SetRxData_V5_r(id, timeoutMs, request.get());
 }
 
 void CGsmAgcWCoefV5Class::GetRuntimeCalibrationResults() {
@@ -525,17 +524,7 @@ bool CGsmAgcWCoefV5Class::WriteRxDataToTarget() {
         }
         RestoreMissingPaths();
     }
-    const QUOR_RESULT result =
-        WriteRxData(kCalDataTimeoutMs, 1, m_wStore, kRxDataWMain | kRxDataWDiversity);
-    if (result != 0) {
-        const std::string detail =
-            ErrorDetailCommandErrorString(v9 ? "QUOR_Rf_SetRxDataV9_r" : "QUOR_Rf_SetRxData_V5_r",
-                                          result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, detail.c_str());
-        LogError(id, "%s", detail.c_str());
-        return false;
-    }
-    return true;
+    return WriteRxData(kCalDataTimeoutMs, 1, m_wStore, kRxDataWMain | kRxDataWDiversity) == 0;
 }
 
 int32_t CGsmAgcWCoefV5Class::WriteToTarget(void*) {

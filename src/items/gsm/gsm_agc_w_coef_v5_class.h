@@ -75,7 +75,8 @@ class CGsmAgcWCoefV5Class : public CGsmAgcWCoefClass {
     void SetUpBand(uint32_t band);
     void MeasureV5(uint32_t band, uint16_t arfcn, uint8_t ifFlag);
     void ComposeRxDataAt(uint8_t* body, size_t wOffset, uint16_t* mask);
-    // The receive data read and write in the phone's form; the command's result.
+    // The receive data read and write in the phone's form; the command's result. A refused
+    // write is recorded on the error status.
     QUOR_RESULT ReadRxData(unsigned int timeoutMs, bool bothPaths, WCoefPathStore* store);
     QUOR_RESULT WriteRxData(unsigned int timeoutMs, uint16_t flag, const WCoefPathStore& store,
                             uint16_t mask);

@@ -85,8 +85,7 @@ void CGsmApcAd6546Class::FailCommand(const char* command, QUOR_RESULT result) {
     ThrowPhoneCommandFailure(ICalibrationInterface::GetHandleId(), m_errorStatus, command, result);
 }
 
-double CGsmApcAd6546Class::CheckMeasured(int32_t result, double measured) {
-    CheckInstrumentResult(result);
+double CGsmApcAd6546Class::CheckMeasured(double measured) {
     if (!std::isfinite(measured)) {
         CheckInstrumentResult(-1);
     }
@@ -222,13 +221,11 @@ void CGsmApcAd6546Class::TxSlopeSkewParseCalibrationConfig() {
 void CGsmApcAd6546Class::Ad6546PopulateInitialValues() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGsmApcAd6546Class::Ad6546PopulateInitialValues()");
-    // Raw: the failure names the function asked about.
-    const QUOR_RESULT supported = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
-        static_cast<int>(id), kSupportQueryTimeoutMs, "QUOR_Rf_MultiSlot_TX_Ex_r");
-    if (supported != 0) {
-        FailCommand("QUOR_QueryIfFunctionSupportedByTarget_r(QUOR_Rf_MultiSlot_TX_Ex_r)",
-                    supported);
-    }
+    // The failure names the function asked about.
+    Calls()
+        .ReportedAs("QUOR_QueryIfFunctionSupportedByTarget_r(QUOR_Rf_MultiSlot_TX_Ex_r)")
+        .QUOR_QueryIfFunctionSupportedByTarget_r(static_cast<int>(id), kSupportQueryTimeoutMs,
+                                                 "QUOR_Rf_MultiSlot_TX_Ex_r");
     const int8_t initialSkew[kAd6546EntryCount] = {0, 0, 7, 7};
     for (int e = 0; e < kAd6546EntryCount; ++e) {
         m_coef.entry[e].slopeSkew = initialSkew[e];
@@ -307,10 +304,8 @@ void CGsmApcAd6546Class::TxFbDacStartCalibration() {
             if (!ReqAd6546RfStart(burst)) {
                 throw m_errorStatus;
             }
-            // Raw: CheckMeasured judges the answer and the number together.
-            const int32_t read =
-                platform::VANTIX_GGE_TxFbDac_Iteration_r(static_cast<int>(id), &measured);
-            measured = CheckMeasured(read, measured);
+            Calls().VANTIX_GGE_TxFbDac_Iteration_r(static_cast<int>(id), &measured);
+            measured = CheckMeasured(measured);
         }
         const double x = (measured - group.targetPower) / m_fbDacC;
         m_fbDacResult[g] = RoundedCode(x, kFbDacMin, kFbDacMax);
@@ -344,20 +339,18 @@ void CGsmApcAd6546Class::TxSlopeSkewStartCalibration() {
             CQUORCalLibTargetGsmRfStopHelper stop(id);
             m_coef.entry[EntryOf(band)].slopeSkew = kSlopeSkewTrial[k];
             SetAd6546RfSpecialCoef();
-            // Raw: the answer picks the burst pattern; no answer is a failure.
-            const QUOR_RESULT ready = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
+            // The answer picks the burst pattern; no answer is a failure.
+            const bool ready = AnsweredCalls().QUOR_QueryIfFunctionSupportedByTarget_r(
                 static_cast<int>(id), kPatternQueryTimeoutMs, "QUOR_Rf_OE_Pattern_Ready");
             const RfMultiSlotTxExReq burst = TrialBurst(arfcn, pcl, kSlopeSkewCodingScheme,
-                                                        ready == 0 ? kPatternReady : kPatternPlain);
+                                                        ready ? kPatternReady : kPatternPlain);
             if (!ReqAd6546RfStart(burst)) {
                 throw m_errorStatus;
             }
             PauseMilliseconds(kTrialSettleMs);
             Owner().CheckIfUserTerminate();
-            // Raw: CheckMeasured judges the answer and the number together.
-            const int32_t read =
-                platform::VANTIX_GGE_TXSlopeSkew_Iteration(static_cast<int>(id), &power[k]);
-            power[k] = CheckMeasured(read, power[k]);
+            Calls().VANTIX_GGE_TXSlopeSkew_Iteration(static_cast<int>(id), &power[k]);
+            power[k] = CheckMeasured(power[k]);
             Log(id, "VANTIX_GGE_TXSlopeSkew_Iteration finished");
         }
         const double difference = power[1] - power[0];

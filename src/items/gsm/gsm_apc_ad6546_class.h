@@ -82,8 +82,8 @@ class CGsmApcAd6546Class : public IGsmApcInterface {
     };
 
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
-    // A measured power; an answer without a number fails as the instrument's error would.
-    double CheckMeasured(int32_t result, double measured);
+    // A measured power; a reading without a number fails as the instrument's error would.
+    double CheckMeasured(double measured);
     void SelectBand1900OrThrow(uint32_t band);
     RfMultiSlotTxExReq TrialBurst(uint16_t arfcn, uint16_t pcl, uint32_t codingScheme,
                                   uint32_t pattern) const;

@@ -196,27 +196,24 @@ void CGSMApcClass::ResetTpo() {
         return;
     }
     const uint32_t generation = word >> 2;
+    // A TPO value the phone keeps does not spoil the calibration: it only shifts levels the
+    // calibration measures anyway, so a refused reset only logs.
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        QUOR_RESULT result = 0;
-        const char* command = nullptr;
-        // Raw: a refused TPO reset only logs (see below).
+        const char* command = generation == 0 ? "QUOR_Rf_SetTpoValue_r" : "QUOR_Rf_SetTpoValueV5_r";
+        const AnsweredCalls logging([id, command](int32_t result) {
+            LogError(id, "%s (%d) %s", command, result, TargetErrorText(result));
+        });
+        bool done = false;
         if (generation == 0) {
             const RfSetTpoValueReq request{band, 0};
-            command = "QUOR_Rf_SetTpoValue_r";
-            result = platform::QUOR_Rf_SetTpoValue_r(static_cast<int>(id), kTpoTimeoutMs, &request);
+            done = logging.QUOR_Rf_SetTpoValue_r(static_cast<int>(id), kTpoTimeoutMs, &request);
         } else if (generation == 1) {
             const RfSetTpoValueV5Req request{band, 0, 0};
-            command = "QUOR_Rf_SetTpoValueV5_r";
-            result =
-                platform::QUOR_Rf_SetTpoValueV5_r(static_cast<int>(id), kTpoTimeoutMs, &request);
+            done = logging.QUOR_Rf_SetTpoValueV5_r(static_cast<int>(id), kTpoTimeoutMs, &request);
         } else {
             continue;
         }
-        // A TPO value the phone keeps does not spoil the calibration: it only shifts levels
-        // the calibration measures anyway.
-        if (result != 0) {
-            LogError(id, "%s (%d) %s", command, result, TargetErrorText(result));
-        } else {
+        if (done) {
             Log(id, "FHC mode: tpo reset done");
         }
     }

@@ -246,9 +246,9 @@ class CGSMApcClass : public IGsmApcInterface {
     void RestoreRampTableFromTarget(uint32_t band);
     void ReadBatterySection(TIniFile* ini, const char* section, uint32_t band, bool import);
     // The band's record as the phone holds it, into its buffer and, decomposed, the table; the
-    // phone's answer, with the failing command's name in *command.
+    // phone's answer. A refused step is recorded on the error status under its command's name.
     QUOR_RESULT ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[]>* buffer, uint32_t* length,
-                               GsmRampTable* table, const char** command);
+                               GsmRampTable* table);
     // The values an import left without a key take the phone's (both tables in the form the
     // phone holds).
     void KeepPhoneValuesNotImported(uint32_t band, GsmRampTable phone, GsmRampTable* table) const;

@@ -258,7 +258,7 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
         std::memcpy(table.tail + kGsmRampAfcOffsetPosition, &afcOffset, sizeof afcOffset);
         if (import) {
             if (IsGsmLowBand(band)) {
-                table.levelDac[15] = table.levelDac[14];
+                RepeatLowestLevelInLastPlace(table.levelDac);
             }
             m_bandImported[band] = true;
         } else {
@@ -358,7 +358,7 @@ void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
         const char* section = kGsmLevelRampSection[band];
         GsmRampTable& table = m_txBlocks[band];
         if (IsGsmLowBand(band)) {
-            table.levelDac[15] = table.levelDac[14];
+            RepeatLowestLevelInLastPlace(table.levelDac);
         }
         ini->WriteInteger(section, "APC dc offset", m_apcDcOffset[band]);
         if (m_twoApcDcOffset) {
@@ -533,25 +533,23 @@ int32_t CGSMApcClass::WriteToTarget(void* maskArgument) {
 }
 
 QUOR_RESULT CGSMApcClass::ReadRampRecord(uint32_t band, std::unique_ptr<uint8_t[]>* buffer,
-                                         uint32_t* length, GsmRampTable* table,
-                                         const char** command) {
+                                         uint32_t* length, GsmRampTable* table) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const char* lid = kGsmRampTableRecord[band];
     uint8_t* raw = nullptr;
-    *command = "QUOR_NVRAM_GetRecLen_r";
     QUOR_RESULT result = GetBufferForNvramOperation(id, lid, &raw, length);
     buffer->reset(raw);
-    if (result == 0) {
-        *command = "QUOR_NVRAM_4Bytes_LID_Read_Ex_r";
-        result = ReadNvramRecord(id, lid, 1, raw, *length, kRampReadTimeoutMs);
+    if (result != 0) {
+        RecordCommandFailure("QUOR_NVRAM_GetRecLen_r", result);
+        return result;
     }
-    if (result == 0) {
-        *command = "QUOR_NVRAM_Decompose_rampTable_r";
-        // Raw: the caller records the failure under the step's name.
-        result =
-            platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table, raw, *length);
+    result = ReadNvramRecord(id, lid, 1, raw, *length, kRampReadTimeoutMs);
+    if (result != 0) {
+        RecordCommandFailure("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
+        return result;
     }
-    return result;
+    return RecordingCalls().QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), table, raw,
+                                                             *length);
 }
 
 int32_t CGSMApcClass::ReadWideTempTxData() {
@@ -564,12 +562,11 @@ int32_t CGSMApcClass::ReadWideTempTxData() {
     }
     auto record = std::make_unique<GsmTxDataRecordWide>();
     std::memset(record.get(), 0, sizeof *record);
-    // Raw: the failure names the record read by its form without a handle id.
-    const QUOR_RESULT result = platform::QUOR_Rf_GetTxDataWideTemp_r(
-        static_cast<int>(ICalibrationInterface::GetHandleId()), kTxDataTimeoutMs, &request,
-        record.get());
-    if (result != 0) {
-        RecordCommandFailure("QUOR_Rf_GetTxDataWideTemp", result);
+    // The failure names the record read by its form without a handle id.
+    if (RecordingCalls()
+            .ReportedAs("QUOR_Rf_GetTxDataWideTemp")
+            .QUOR_Rf_GetTxDataWideTemp_r(static_cast<int>(ICalibrationInterface::GetHandleId()),
+                                         kTxDataTimeoutMs, &request, record.get()) != 0) {
         return 1;
     }
     m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
@@ -599,12 +596,10 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
     }
     auto request = std::make_unique<GsmTxDataWideSetRequest>();
     std::memset(request.get(), 0, sizeof *request);
-    // Raw (read and write): the failures name the record transfer by its form without a
-    // handle id.
-    QUOR_RESULT result =
-        platform::QUOR_Rf_GetTxDataWideTemp_r(id, kTxDataTimeoutMs, &query, &request->data);
-    if (result != 0) {
-        RecordCommandFailure("QUOR_Rf_GetTxDataWideTemp", result);
+    // The failures name the record transfer by its form without a handle id.
+    if (RecordingCalls()
+            .ReportedAs("QUOR_Rf_GetTxDataWideTemp")
+            .QUOR_Rf_GetTxDataWideTemp_r(id, kTxDataTimeoutMs, &query, &request->data) != 0) {
         return 1;
     }
     const GsmWideTemperatureTables& wide = GsmWideTemperatureTables::Of(Owner());
@@ -626,10 +621,10 @@ int32_t CGSMApcClass::WriteWideTempTxData() {
         }
         request->data.gmskRampPresent |= 1u << (8 * (band - 1));
     }
-    result = platform::QUOR_Rf_SetTxDataWideTemp_r(id, kTxDataTimeoutMs, request.get());
-    if (result != 0) {
-        // A refused record is a failed transfer, not a written one.
-        RecordCommandFailure("QUOR_Rf_SetTxDataWideTemp", result);
+    // A refused record is a failed transfer, not a written one.
+    if (RecordingCalls()
+            .ReportedAs("QUOR_Rf_SetTxDataWideTemp")
+            .QUOR_Rf_SetTxDataWideTemp_r(id, kTxDataTimeoutMs, request.get()) != 0) {
         return 1;
     }
     return 0;
@@ -645,11 +640,7 @@ int32_t CGSMApcClass::ReadRampRecordsFromTarget() {
         }
         std::unique_ptr<uint8_t[]> buffer;
         uint32_t length = 0;
-        const char* command = nullptr;
-        const QUOR_RESULT result =
-            ReadRampRecord(band, &buffer, &length, &m_txBlocks[band], &command);
-        if (result != 0) {
-            RecordCommandFailure(command, result);
+        if (ReadRampRecord(band, &buffer, &length, &m_txBlocks[band]) != 0) {
             return 1;
         }
     }
@@ -688,7 +679,7 @@ void CGSMApcClass::KeepPhoneValuesNotImported(uint32_t band, GsmRampTable phone,
         table->levelDac[k] = phone.levelDac[k];
     }
     if (IsGsmLowBand(band)) {
-        table->levelDac[15] = table->levelDac[14];
+        RepeatLowestLevelInLastPlace(table->levelDac);
     }
     for (unsigned half = 0; half < 32; ++half) {
         if (!has(kKeyProfile + half)) {
@@ -755,7 +746,7 @@ void CGSMApcClass::RestoreRampTableFromTarget(uint32_t band) {
         }
     }
     if (IsGsmLowBand(band)) {
-        table.levelDac[15] = table.levelDac[14];
+        RepeatLowestLevelInLastPlace(table.levelDac);
     }
 }
 
@@ -777,25 +768,22 @@ int32_t CGSMApcClass::WriteRampRecordsToTarget() {
         const char* lid = kGsmRampTableRecord[band];
         uint32_t length = 0;
         GsmRampTable phone{};
-        const char* command = nullptr;
         // The phone's record first: what the file did not carry keeps the phone's values.
-        QUOR_RESULT result = ReadRampRecord(band, &owned[count], &length, &phone, &command);
-        if (result == 0) {
-            unsigned int version = 0;
-            command = "QUOR_NVRAM_GetLIDVersion_r";
-            // Raw (version and compose): one failure record below names whichever step failed.
-            result = platform::QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), lid, &version);
-        }
-        if (result == 0) {
-            GsmRampTable prepared{};
-            PrepareRampTable(band, &prepared);
-            KeepPhoneValuesNotImported(band, phone, &prepared);
-            command = "QUOR_NVRAM_Compose_rampTable_r";
-            result = platform::QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared,
-                                                              owned[count].get(), length);
-        }
+        QUOR_RESULT result = ReadRampRecord(band, &owned[count], &length, &phone);
         if (result != 0) {
-            RecordCommandFailure(command, result);
+            return result;
+        }
+        unsigned int version = 0;
+        result = RecordingCalls().QUOR_NVRAM_GetLIDVersion_r(static_cast<int>(id), lid, &version);
+        if (result != 0) {
+            return result;
+        }
+        GsmRampTable prepared{};
+        PrepareRampTable(band, &prepared);
+        KeepPhoneValuesNotImported(band, phone, &prepared);
+        result = RecordingCalls().QUOR_NVRAM_Compose_rampTable_r(static_cast<int>(id), &prepared,
+                                                                 owned[count].get(), length);
+        if (result != 0) {
             return result;
         }
         lids[count] = lid;

@@ -7,8 +7,8 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
-#include "items/gsm/dac_per_db_ratio.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/tx_level_loop.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -165,7 +165,6 @@ void CGSMApcClass::GSMFULLCalibration() {
         const int16_t count = LevelCount(band);
         GsmRampTable& table = RampTable(band);
         for (int16_t i = 0; i < count; ++i) {
-            double c = m_cList[band][i];
             const double target = m_wantedPower[band][i];
             const int16_t pcl = static_cast<int16_t>(m_pclList[band][i]);
             double measured = 0.0;
@@ -177,32 +176,21 @@ void CGSMApcClass::GSMFULLCalibration() {
                 Log(id, "Measure_power = %f", measured);
             }
             Log(id, "RampApcLevelReq.apc_dac = %d", table.levelDac[i]);
-            double previous = measured;
-            int32_t lastChange = 0;
+            // The table keeps a DAC the phone can take: a step below 0 must not wrap to the top
+            // of the range.
+            TxLevelLoop loop({m_apcDelta, kSlopeEstimatePowerLimit, 0.0, kMaxAdaptiveC, kMaxApcDac},
+                             m_cList[band][i], measured);
             for (uint32_t t = 0; t < m_recursiveTimes; ++t) {
                 Owner().CheckIfUserTerminate();
-                if (target - m_apcDelta < measured && measured < target + m_apcDelta) {
+                if (loop.Reached(target, measured)) {
                     break;
                 }
-                double estimate = 0.0;
-                if (t >= 2 &&
-                    (measured < kSlopeEstimatePowerLimit ||
-                     std::fabs(previous - measured) > m_apcDelta) &&
-                    LearntDacPerDb(lastChange, previous, measured, &estimate)) {
-                    c = std::min(BoundedDacPerDb(estimate, c), kMaxAdaptiveC);
-                    Log(id, "new C = %f", c);
+                const TxLevelStep next = loop.Next(t, target, measured, table.levelDac[i]);
+                if (next.learnt) {
+                    Log(id, "new C = %f", loop.DacPerDb());
                 }
-                Log(id, "Adaptive C[%f]", c);
-                const double step = (target - measured) * c;
-                const int32_t change = static_cast<int32_t>(step > 0.0 ? std::floor(step + 1.0)
-                                                                       : std::ceil(step - 1.0));
-                // The table keeps a DAC the phone can take: a step below 0 must not wrap to
-                // the top of the range.
-                const int32_t before = table.levelDac[i];
-                table.levelDac[i] =
-                    static_cast<uint16_t>(std::clamp(before + change, 0, kMaxApcDac));
-                lastChange = static_cast<int32_t>(table.levelDac[i]) - before;
-                previous = measured;
+                Log(id, "Adaptive C[%f]", loop.DacPerDb());
+                table.levelDac[i] = static_cast<uint16_t>(next.dac);
                 const uint16_t sent = table.levelDac[i];
                 const RfSetRampApcLevelExReq level{band, static_cast<uint32_t>(pcl), sent};
                 Calls().QUOR_Rf_SetRampApcLevel_Ex_r(static_cast<int>(id), kCalibrationTimeoutMs,

@@ -9,6 +9,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/subband_weighting.h"
 #include "items/gsm/txpc_detector_slope.h"
 #include "platform/sibling_calls.h"
 
@@ -16,7 +17,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr double kWeightScale = 16384.0;
 constexpr unsigned int kTxpcTimeoutMs = 1000;
 constexpr uint16_t kMidChannelCompensation = 4096;
 
@@ -45,8 +45,9 @@ double CGSMApcClass::GetSubbandWeighting(uint32_t band, uint32_t subband, int32_
         return 1.0;
     }
     const GsmSubbandEntry& entry = m_txBlocks[band].subbands[subband];
-    return (static_cast<int32_t>(entry.midLevel) <= pcl ? entry.weightB : entry.weightA) /
-           kWeightScale;
+    return DecodeSubbandWeighting(TakesHighPowerWeighting(pcl, static_cast<int32_t>(entry.midLevel))
+                                      ? entry.weightA
+                                      : entry.weightB);
 }
 
 void CGSMApcClass::SetSubbandWeighting(uint32_t band, uint32_t subband, int32_t pcl,
@@ -56,21 +57,10 @@ void CGSMApcClass::SetSubbandWeighting(uint32_t band, uint32_t subband, int32_t 
     }
     // A weighting of 4 or more, below 0 or not a number does not fit the field: it would wrap
     // into an unrelated power.
-    double scaled = std::trunc(weighting * kWeightScale);
-    if (std::isnan(scaled)) {
-        scaled = kWeightScale;
-    }
-    scaled = std::clamp(scaled, 0.0, static_cast<double>(std::numeric_limits<uint16_t>::max()));
-    const auto value = static_cast<uint16_t>(scaled);
     GsmSubbandEntry& entry = m_txBlocks[band].subbands[subband];
-    if (pcl < static_cast<int32_t>(entry.midLevel)) {
-        entry.weightA = value;
-    } else {
-        entry.weightB = value;
-    }
-    if (m_subbandLowWeighting == 0) {
-        entry.weightB = value;
-    }
+    StoreSubbandWeighting(entry.weightA, entry.weightB,
+                          TakesHighPowerWeighting(pcl, static_cast<int32_t>(entry.midLevel)),
+                          m_subbandLowWeighting != 0, EncodeSubbandWeighting(weighting));
 }
 
 double CGSMApcClass::GetTxpcDetectorSlope(uint32_t band, uint32_t a, uint32_t b,

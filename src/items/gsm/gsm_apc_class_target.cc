@@ -55,7 +55,7 @@ uint32_t CGSMApcClass::PackLowestPowerWord(uint32_t band) const {
 void CGSMApcClass::PrepareRampTable(uint32_t band, GsmRampTable* table) const {
     *table = m_txBlocks[band];
     if (IsGsmLowBand(band)) {
-        table->levelDac[15] = table->levelDac[14];
+        RepeatLowestLevelInLastPlace(table->levelDac);
     }
     table->packed = PackLowestPowerWord(band);
     for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
@@ -76,7 +76,7 @@ void CGSMApcClass::SendRampTable(uint32_t band) {
     // The item's own table keeps its PCL mid levels; only the word follows the transfer.
     m_txBlocks[band].packed = table.packed;
     if (IsGsmLowBand(band)) {
-        m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
+        RepeatLowestLevelInLastPlace(m_txBlocks[band].levelDac);
     }
     Calls().QUOR_Rf_SetRampTable_r(static_cast<int>(id), kRampTableTimeoutMs, band, &table);
 }
@@ -91,7 +91,7 @@ void CGSMApcClass::ComposeRampDataParam(GsmTxDataRecord* record) {
             continue;
         }
         if (IsGsmLowBand(band)) {
-            m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
+            RepeatLowestLevelInLastPlace(m_txBlocks[band].levelDac);
         }
         PrepareRampTable(band, &record->blocks[band - 1]);
         // The presence flags of the four GMSK blocks are the bytes of the first word.
@@ -150,15 +150,14 @@ void CGSMApcClass::WriteRampTableRecords() {
         GsmRampTable table{};
         PrepareRampTable(band, &table);
         if (IsGsmLowBand(band)) {
-            m_txBlocks[band].levelDac[15] = m_txBlocks[band].levelDac[14];
+            RepeatLowestLevelInLastPlace(m_txBlocks[band].levelDac);
         }
-        // Raw: the packed byte the compose answers is kept before the answer is judged.
-        const QUOR_RESULT result =
-            platform::QUOR_NVRAM_Compose_rampTable_r(id, &table, buffer.get(), length);
-        m_txBlocks[band].packed = table.packed & 0xFFu;
-        if (result != 0) {
-            FailCommand("QUOR_NVRAM_Compose_rampTable_r", result);
-        }
+        // The packed byte the compose answers is kept whether or not the compose succeeded.
+        const auto keepPacked = [&] { m_txBlocks[band].packed = table.packed & 0xFFu; };
+        Calls()
+            .WithFailureAction([&](int32_t) { keepPacked(); })
+            .QUOR_NVRAM_Compose_rampTable_r(id, &table, buffer.get(), length);
+        keepPacked();
         WriteNvramRecord(lid, buffer.get(), length);
     }
 }

@@ -293,10 +293,8 @@ void CGSMApcDcOffsetClass::StartCalibrationByBand(int32_t band) {
 void CGSMApcDcOffsetClass::StartCalibration() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CGSMApcDcOffsetClass::StartCalibration()");
-    // Raw: without a last error the failure is 5009 with no detail.
-    CheckInstrumentResultEx(
-        platform::VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence),
-        RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009, "");
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009})
+        .VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(id), m_trainingSequence);
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
         Owner().CheckIfUserTerminate();
         if (!IsBandEnabled(band)) {

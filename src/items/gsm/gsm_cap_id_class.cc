@@ -226,16 +226,17 @@ uint32_t CGsmCapIdClass::QueryMaxCapId() {
     if (QueryTargetSupport(id, kSupportTimeoutMs, kEx3Query) == TargetSupport::kSupported) {
         const unsigned int request[2] = {2, 116};
         RfMsCapabilityEx3Cnf confirm{};
-        // Raw: a refused query means the largest CAP ID is the default.
-        const QUOR_RESULT result = platform::QUOR_Rf_QueryMSCapabilityEx3_r(
-            static_cast<int>(id), kEx3TimeoutMs, request, &confirm);
-        // A failed query leaves a zero record, which would read as a largest CAP ID of 0.
-        if (result == 0) {
+        // A refused query means the largest CAP ID is the default: its zero record would read
+        // as a largest CAP ID of 0.
+        const AnsweredCalls logging([id](int32_t result) {
+            LogError(id, "%s (%d) %s", kEx3Query, result, TargetErrorText(result));
+        });
+        if (logging.QUOR_Rf_QueryMSCapabilityEx3_r(static_cast<int>(id), kEx3TimeoutMs, request,
+                                                   &confirm)) {
             const uint16_t word = confirm.calibrationItems[0];
             const uint32_t limit = word & ~3u;
             return limit <= 1020 ? static_cast<uint32_t>(word >> 2) : 255;
         }
-        LogError(id, "%s (%d) %s", kEx3Query, result, TargetErrorText(result));
     }
     return MaxCapIdOfRfChip(m_ggeCapability.rfChipId);
 }

@@ -191,9 +191,9 @@ int32_t CGsmTXIQClass::Get_BbTxCfgVer_FromNVDB() {
     Log(id, "CGsmTXIQClass::Get_BbTxCfgVer_FromNVDB()");
     auto has = [id](const char* field) {
         unsigned int exists = 0;
-        // Raw: a query that fails only means the field is not known to this database.
-        return platform::QUOR_NVRAM_QueryRecFieldExist_r(static_cast<int>(id), kTxIqNvramRecord,
-                                                         field, &exists) == 0 &&
+        // A query that fails only means the field is not known to this database.
+        return AnsweredCalls().QUOR_NVRAM_QueryRecFieldExist_r(static_cast<int>(id),
+                                                               kTxIqNvramRecord, field, &exists) &&
                exists != 0;
     };
     if (has("BBTXParameters.bbtx_dccoarseI")) {
@@ -317,15 +317,14 @@ void CGsmTXIQClass::WriteNvram() {
                                                     length);
     } else {
         auto write = [&](const FieldSpec& field) {
-            // Raw: the failure names the field as well as the command.
-            const QUOR_RESULT result = platform::QUOR_NVRAM_SetRecFieldValue_r(
-                static_cast<int>(id), kTxIqNvramRecord, field.name, buffer, length,
-                FieldOf(m_parameters, field), field.size);
-            if (result != 0) {
-                const std::string command =
-                    std::string("QUOR_NVRAM_SetRecFieldValue_r(") + field.name + ")";
-                ThrowCommandFailure(command.c_str(), result);
-            }
+            // The failure names the field as well as the command.
+            const std::string command =
+                std::string("QUOR_NVRAM_SetRecFieldValue_r(") + field.name + ")";
+            Calls()
+                .ReportedAs(command.c_str())
+                .QUOR_NVRAM_SetRecFieldValue_r(static_cast<int>(id), kTxIqNvramRecord, field.name,
+                                               buffer, length, FieldOf(m_parameters, field),
+                                               field.size);
         };
         VisitFields(kCommonWriteFields, kHighBandWriteFields, m_configVersion, IsHighBandChip(),
                     write);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver_test_support.h"
 #include "foundation/status/thrown_status.h"
@@ -154,6 +155,75 @@ TEST_F(CheckedCallsTest, FailureLineAndActionComeBeforeTheFailure) {
     EXPECT_EQ(seen, 11);
 }
 
+// A step may report its failure under another name than the call's: the call with the field it
+// wrote, or the name the step's failure has always carried. The phone and instrument forms both
+// take it.
+TEST_F(CheckedCallsTest, ReportedAsNamesTheFailure) {
+    const char* name = "QUOR_NVRAM_SetRecFieldValue_r(temperature)";
+    {
+        CProbeTest item(handle_, id_);
+        FailNext("QUOR_Rf_Stop_Ex_r", 7);
+        const CQuorErrorStatus status =
+            Thrown([&] { item.Calls().ReportedAs(name).QUOR_Rf_Stop_Ex_r(Id(), 500); });
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_EQ(std::string(status.GetDetail()),
+                  std::string("Command:") + name + ", ReturnCode:7, Error String: busy");
+    }
+    {
+        CProbeTest item(handle_, id_);
+        FailNext("QUOR_Rf_Stop_Ex_r", 8);
+        EXPECT_EQ(item.RecordingCalls().ReportedAs("QUOR_Rf_Stop").QUOR_Rf_Stop_Ex_r(Id(), 500), 8);
+        EXPECT_EQ(std::string(item.ErrorStatus().GetDetail()),
+                  "Command:QUOR_Rf_Stop, ReturnCode:8, Error String: busy");
+    }
+    {
+        CProbeTest item(handle_, id_);
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_GGE_AGC_ChangeChannel_r";
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        spec.function = "VANTIX_Common_GetLastError_r";
+        quorsim::failures::Inject(spec);
+        const CQuorErrorStatus status = Thrown([&] {
+            item.Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5009})
+                .ReportedAs("AGC channel")
+                .VANTIX_GGE_AGC_ChangeChannel_r(Id(), 62);
+        });
+        EXPECT_EQ(status.GetCode(), 5009);
+        EXPECT_STREQ(status.GetDetail(), "AGC channel");
+    }
+}
+
+// The yes/no form answers by the declared rule and leaves every failure to its caller: nothing
+// is thrown, recorded or logged but the refusal action's own line, which sees the code.
+TEST_F(CheckedCallsTest, AnsweredCallsAnswerByTheDeclaredRule) {
+    CProbeTest item(handle_, id_);
+    std::vector<int32_t> refused;
+    const AnsweredCalls answers([&](int32_t answer) { refused.push_back(answer); });
+    EXPECT_TRUE(answers.QUOR_Rf_Stop_Ex_r(Id(), 500));
+    FailNext("QUOR_Rf_Stop_Ex_r", 7);
+    EXPECT_FALSE(answers.QUOR_Rf_Stop_Ex_r(Id(), 500));
+
+    // This query succeeds on a non-zero answer, so its 0 is the refusal.
+    RfMsCapabilityExCnf confirm{};
+    EXPECT_TRUE(answers.QUOR_Rf_QueryMSCapabilityEx_r(Id(), 500, &confirm));
+    FailNext("QUOR_Rf_QueryMSCapabilityEx_r", 0);
+    EXPECT_FALSE(answers.QUOR_Rf_QueryMSCapabilityEx_r(Id(), 500, &confirm));
+
+    EXPECT_TRUE(answers.VANTIX_Instrument_LOCK_r(Id()));
+    EXPECT_TRUE(answers.VANTIX_Instrument_UNLOCK_r(Id()));
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_Instrument_LOCK_r";
+    spec.handle = Id();
+    spec.result = -3;
+    quorsim::failures::Inject(spec);
+    EXPECT_FALSE(answers.VANTIX_Instrument_LOCK_r(Id()));
+
+    EXPECT_EQ(refused, (std::vector<int32_t>{7, 0, -3}));
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 999);
+    EXPECT_TRUE(LinesWith("ReturnCode").empty());
+}
+
 TEST_F(CheckedCallsTest, ItemsAndOtherObjectsChooseTheirFailure) {
     {
         COwnFailureTest item(handle_, id_);
@@ -170,6 +240,18 @@ TEST_F(CheckedCallsTest, ItemsAndOtherObjectsChooseTheirFailure) {
             Thrown([&] { CheckedCalls(failure).QUOR_Rf_Stop_Ex_r(Id(), 500); });
         EXPECT_EQ(status.GetCode(), 4001);
         EXPECT_EQ(own.GetCode(), 4001);
+    }
+    {
+        // The code-only failure: the command and its code, no target text and no log line.
+        CQuorErrorStatus own;
+        CodeOnlyCallFailure failure(id_, own);
+        FailNext("QUOR_Rf_Stop_Ex_r", 6);
+        const CQuorErrorStatus status =
+            Thrown([&] { CheckedCalls(failure).QUOR_Rf_Stop_Ex_r(Id(), 500); });
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_STREQ(status.GetDetail(), "Command:QUOR_Rf_Stop_Ex_r, ReturnCode:6");
+        EXPECT_STREQ(own.GetDetail(), status.GetDetail());
+        EXPECT_TRUE(LinesWith("ReturnCode:6").empty());
     }
     {
         // A handler that returns never lets the failed answer through.

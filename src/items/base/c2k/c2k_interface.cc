@@ -5,6 +5,7 @@
 
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -34,7 +35,7 @@ void IC2kInterface::GetUeCapability(uint32_t handleId) {
     Log(handleId, "IC2kInterface::GetUeCapability()");
     unsigned int format = 0;
     // Without an answer the format stays 0 and the legacy record is asked.
-    if (platform::QUOR_C2K_GetCapabilityFormat(static_cast<int>(handleId), &format) != 0) {
+    if (!AnsweredCalls().QUOR_C2K_GetCapabilityFormat(static_cast<int>(handleId), &format)) {
         format = 0;
     }
     if (format == kV3CapabilityFormat) {
@@ -124,7 +125,7 @@ void IC2kInterface::ParseC2kCalibrationConfig(uint32_t handleId, TIniFile* cfg) 
 
 uint32_t IC2kInterface::GetFirstSupportedBand(uint32_t handleId, uint32_t) {
     unsigned int format = 0;
-    if (platform::QUOR_C2K_GetCapabilityFormat(static_cast<int>(handleId), &format) != 0) {
+    if (!AnsweredCalls().QUOR_C2K_GetCapabilityFormat(static_cast<int>(handleId), &format)) {
         format = 0;
     }
     for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
@@ -160,6 +161,7 @@ bool IC2kInterface::IsCarkitBypassed(uint32_t bandClass, uint32_t pathType) cons
 int32_t IC2kInterface::ConfigRxdInstrumentPort(uint32_t handleId, uint32_t bandClass,
                                                uint32_t pathType) {
     const auto carkit = static_cast<int8_t>(Carkit(bandClass, pathType));
+    // Raw: the answer is the port itself, not a code.
     return platform::VANTIX_C2K_GetRfPort_r(static_cast<int>(handleId), bandClass, pathType,
                                             carkit);
 }

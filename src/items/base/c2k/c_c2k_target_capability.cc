@@ -9,6 +9,7 @@ namespace QUORCalibrationLibrary {
 
 CC2kTargetCapability::CC2kTargetCapability(uint32_t handleId) {
     m_words[0] = 1;
+    // Raw: a refused query empties the record and fails through the C2K command failure.
     if (platform::QUOR_C2K_QueryTargetCapability_r(static_cast<int>(handleId), kC2kQueryTimeoutMs,
                                                    m_words) != 0) {
         std::memset(m_words, 0, sizeof m_words);

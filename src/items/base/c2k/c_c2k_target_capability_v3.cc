@@ -8,6 +8,7 @@
 namespace QUORCalibrationLibrary {
 
 CC2kTargetCapabilityV3::CC2kTargetCapabilityV3(uint32_t handleId) {
+    // Raw: a refused query empties the record and fails through the C2K command failure.
     if (platform::QUOR_MMC2K_QueryTargetCapability_r(static_cast<int>(handleId), kC2kQueryTimeoutMs,
                                                      m_words) != 0) {
         std::memset(m_words, 0, sizeof m_words);

@@ -10,6 +10,7 @@ namespace {
 constexpr unsigned int kUbinTimeoutMs = 5000;
 
 QUOR_RESULT SetUbin(uint32_t handleId, unsigned char enable) {
+    // Raw: a refused mode is logged and handed to the caller.
     const QUOR_RESULT result =
         platform::QUOR_MMC2K_UbinModeSetup_r(static_cast<int>(handleId), kUbinTimeoutMs, enable);
     if (result != 0) {

@@ -123,26 +123,18 @@ void IGsmApcInterface::Get_ApcDcOffset_By_Gl1interface() {
     GsmTxDataGetRequest request{};
     std::memset(request.bands, 1, sizeof request.bands);
     uint32_t packed[4] = {};
+    CodeOnlyCallFailure failure(id, m_errorStatus);
+    const CheckedCalls calls(failure);
     if (GetCapabilityFlag()) {
         auto confirm = std::make_unique<GsmTxDataRecordWide>();
-        const QUOR_RESULT result = platform::QUOR_Rf_GetTxDataWideTemp_r(
-            static_cast<int>(id), kTxDataTimeoutMs, &request, confirm.get());
-        if (result != 0) {
-            m_errorStatus.SetError(
-                4001, ErrorDetailCommand("QUOR_Rf_GetTxDataWideTemp_r", result).c_str());
-            throw m_errorStatus;
-        }
+        calls.QUOR_Rf_GetTxDataWideTemp_r(static_cast<int>(id), kTxDataTimeoutMs, &request,
+                                          confirm.get());
         for (size_t k = 0; k < 4; ++k) {
             std::memcpy(&packed[k], confirm->blocks[k].common, sizeof packed[k]);
         }
     } else {
         auto confirm = std::make_unique<GsmTxDataRecord>();
-        const QUOR_RESULT result = platform::QUOR_Rf_GetTxData_r(
-            static_cast<int>(id), kTxDataTimeoutMs, &request, confirm.get());
-        if (result != 0) {
-            m_errorStatus.SetError(4001, ErrorDetailCommand("QUOR_Rf_GetTxData_r", result).c_str());
-            throw m_errorStatus;
-        }
+        calls.QUOR_Rf_GetTxData_r(static_cast<int>(id), kTxDataTimeoutMs, &request, confirm.get());
         for (size_t k = 0; k < 4; ++k) {
             packed[k] = confirm->blocks[k].packed;
         }
@@ -161,15 +153,10 @@ void IGsmApcInterface::Get_ApcDcOffset_from_NVram(uint32_t band) {
         return;
     }
     const char* record = kGsmRampTableRecord[band];
-    auto fail = [this](const char* command, QUOR_RESULT result) {
-        m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
-        throw m_errorStatus;
-    };
+    CodeOnlyCallFailure failure(id, m_errorStatus);
+    const CheckedCalls calls(failure);
     unsigned int length = 0;
-    QUOR_RESULT result = platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), record, &length);
-    if (result != 0) {
-        fail("QUOR_NVRAM_GetRecLen_r", result);
-    }
+    calls.QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), record, &length);
     // Owned, so that a failing command below cannot leak it.
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[length == 0 ? 1 : length]());
     if (!buffer) {
@@ -180,17 +167,10 @@ void IGsmApcInterface::Get_ApcDcOffset_from_NVram(uint32_t band) {
     NVRAM_LID_READ_CNF_T confirm{};
     confirm.length = length;
     confirm.buffer = buffer.get();
-    result = platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(static_cast<int>(id), kNvramTimeoutMs,
-                                                       &request, &confirm);
-    if (result != 0) {
-        fail("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", result);
-    }
+    calls.QUOR_NVRAM_4Bytes_LID_Read_Ex_r(static_cast<int>(id), kNvramTimeoutMs, &request,
+                                          &confirm);
     GsmTxBandBlock block{};
-    result = platform::QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), &block, buffer.get(),
-                                                        length);
-    if (result != 0) {
-        fail("QUOR_NVRAM_Decompose_rampTable_r", result);
-    }
+    calls.QUOR_NVRAM_Decompose_rampTable_r(static_cast<int>(id), &block, buffer.get(), length);
     const RampHeaderWord word = RampHeaderWord::Unpack(block.packed);
     m_apcDcOffset[band] = static_cast<uint16_t>(word.apcDcOffset);
     m_lowApcDcOffset[band] = static_cast<uint16_t>(word.upper);
@@ -270,15 +250,14 @@ int16_t IGsmApcInterface::SelectTXPCTemperature(bool replace) {
         if (IsGgeItemBitSet(kGgeItemTemperatureInfo, 0)) {
             Log(id, "IGsmInterface::SelectTXPCTemperature(): retrieve temperature from target");
             RfTemperatureInfoCnf confirm{};
-            const QUOR_RESULT answer = platform::QUOR_Rf_GetTemperatureInfo_r(
-                static_cast<int>(id), kTemperatureTimeoutMs, &confirm);
-            if (answer != 0) {
-                LogError(id, "QUOR_Rf_GetTemperatureInfo_r (%d) %s", answer,
-                         TargetErrorText(answer));
-                m_errorStatus.SetError(
-                    4001, ErrorDetailCommand("QUOR_Rf_GetTemperatureInfo_r", answer).c_str());
-                throw m_errorStatus;
-            }
+            CodeOnlyCallFailure failure(id, m_errorStatus);
+            CheckedCalls(failure)
+                .WithFailureAction([id](int32_t answer) {
+                    LogError(id, "QUOR_Rf_GetTemperatureInfo_r (%d) %s", answer,
+                             TargetErrorText(answer));
+                })
+                .QUOR_Rf_GetTemperatureInfo_r(static_cast<int>(id), kTemperatureTimeoutMs,
+                                              &confirm);
             const double t = confirm.temperature;
             m_txpcTemperature = replace ? t : (t + m_txpcTemperature) * 0.5;
         }

@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/checked_calls.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/base/nvram_record_access.h"
@@ -26,22 +27,19 @@ constexpr uint32_t kC2kModemServer = 3;
 
 void IGsmApcInterface::SetTxData(const GsmTxDataSetRequest* request) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    const char* command = nullptr;
-    QUOR_RESULT result = 0;
-    if (GetCapabilityFlag()) {
+    const bool wideRecord = GetCapabilityFlag();
+    const char* command = wideRecord ? "QUOR_Rf_SetTxDataWideTemp_r" : "QUOR_Rf_SetTxData_r";
+    CodeOnlyCallFailure failure(id, m_errorStatus);
+    const CheckedCalls calls =
+        CheckedCalls(failure).WithFailureAction([id, command](int32_t result) {
+            LogError(id, "%s(%d) (%s)", command, result, TargetErrorText(result));
+        });
+    if (wideRecord) {
         auto wide = std::make_unique<GsmTxDataWideSetRequest>();
         ConvertTxDataToWideTemperature(request, wide.get());
-        command = "QUOR_Rf_SetTxDataWideTemp_r";
-        result = platform::QUOR_Rf_SetTxDataWideTemp_r(static_cast<int>(id), kTxDataTimeoutMs,
-                                                       wide.get());
+        calls.QUOR_Rf_SetTxDataWideTemp_r(static_cast<int>(id), kTxDataTimeoutMs, wide.get());
     } else {
-        command = "QUOR_Rf_SetTxData_r";
-        result = platform::QUOR_Rf_SetTxData_r(static_cast<int>(id), kTxDataTimeoutMs, request);
-    }
-    if (result != 0) {
-        LogError(id, "%s(%d) (%s)", command, result, TargetErrorText(result));
-        m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
-        throw m_errorStatus;
+        calls.QUOR_Rf_SetTxData_r(static_cast<int>(id), kTxDataTimeoutMs, request);
     }
 }
 
@@ -60,10 +58,10 @@ bool IGsmApcInterface::IsActiveModemServerC2k() {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
     unsigned int index = 0;
     unsigned int server = 0;
-    if (platform::QuorConn_GetMdActiveIdx(id, &index) != 0) {
-        return false;
-    }
-    if (platform::QuorConn_GetMdSrv(id, index, &server) != 0) {
+    // A connection that cannot tell is not a C2K modem's.
+    const AnsweredCalls answers;
+    if (!answers.QuorConn_GetMdActiveIdx(id, &index) ||
+        !answers.QuorConn_GetMdSrv(id, index, &server)) {
         return false;
     }
     return server == kC2kModemServer;
@@ -73,22 +71,17 @@ int32_t IGsmApcInterface::WriteToNvramByNum(int32_t count, const char* const rec
                                             const uint16_t recordNumber[], const uint32_t length[],
                                             uint8_t* const buffer[]) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
+    // A refused record is recorded with the command's detail and ends the writes by its result.
     const auto write = [&](int32_t i) {
-        const char* command = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
-        QUOR_RESULT result = 0;
         if (IsActiveModemServerC2k()) {
-            command = "QUOR_C2K_WriteNvramEx_r";
-            result = platform::QUOR_C2K_WriteNvramEx_r(static_cast<int>(id), kNvramWriteTimeoutMs,
-                                                       recordId[i], recordNumber[i], buffer[i],
-                                                       length[i]);
-        } else {
-            result = WriteNvramRecord(id, recordId[i], recordNumber[i], buffer[i], length[i]);
+            return RecordingCalls().QUOR_C2K_WriteNvramEx_r(static_cast<int>(id),
+                                                            kNvramWriteTimeoutMs, recordId[i],
+                                                            recordNumber[i], buffer[i], length[i]);
         }
+        const QUOR_RESULT result =
+            WriteNvramRecord(id, recordId[i], recordNumber[i], buffer[i], length[i]);
         if (result != 0) {
-            const std::string detail =
-                ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-            m_errorStatus.SetError(4001, detail.c_str());
-            LogError(id, "%s", detail.c_str());
+            PhoneCommandRecorded("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", result);
         }
         return result;
     };
@@ -129,6 +122,8 @@ bool IGsmApcInterface::SendSweep(FdtUlRequest& request, uint32_t band, uint32_t 
     const uint32_t id = ICalibrationInterface::GetHandleId();
     request.bandWords[band - 1] = 0;
     const unsigned int timeoutMs = (request.stepCount * frames + 400) * 5;
+    // Raw: a refused sweep is recorded in one of two forms (with the detail's log line, or
+    // with the code alone after the command's own line) and reported by result.
     const QUOR_RESULT result =
         platform::QUOR_Rf_StartFdtUL_r(static_cast<int>(id), timeoutMs, &request);
     if (result == 0) {

@@ -79,6 +79,14 @@ int32_t ConvertGsmPclToLevelIndex(uint32_t band, uint16_t pcl, uint16_t* index);
 // 0 and *pcl = 19 - index (bands 1, 2, index below 15) or 15 - index (bands 3, 4, index
 // below 16); -1, nothing written, otherwise.
 int32_t ConvertGsmLevelIndexToPcl(uint32_t band, uint16_t index, uint16_t* pcl);
+// A low band has 15 levels (PCL 5 to 19) in the 16 places of a per-level table; its last place
+// repeats the lowest level, so that a phone that reads all 16 finds the lowest power there
+// (level 15 = level 14). The caller decides when the rule applies: for a low band's table, or
+// for a table that was given only 15 levels.
+template <typename Level>
+void RepeatLowestLevelInLastPlace(Level (&levels)[kGsmLevelCount]) {
+    levels[kGsmLevelCount - 1] = levels[kGsmLevelCount - 2];
+}
 
 // AFC and small conversions.
 

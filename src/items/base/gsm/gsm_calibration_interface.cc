@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -59,7 +60,8 @@ void IGsmCalibrationInterface::OutputRfChipId(TIniFile* file, const char* sectio
     if (file == nullptr) {
         return;
     }
-    const char* text = platform::QUOR_Rf_GetRfChipIdText(static_cast<int>(id), rfChipId);
+    // A text call carries no failure: an unknown chip is an empty name.
+    const char* text = AnsweredCalls().QUOR_Rf_GetRfChipIdText(static_cast<int>(id), rfChipId);
     file->WriteString(section, "RF Chip ID", text != nullptr ? text : "");
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/checked_calls.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 
@@ -112,7 +113,7 @@ int IGsmInterface::SwitchAndConfigMultipleRxPort(uint32_t band) {
     list.rfPort[1] =
         m_rfPort->GetRfPort(m_gsmHandleId, bandIndex, RF_PORT_TYPE_RXD, diversityCarkit);
     m_rfPort->SwitchMultiRxPortsWithCallback(list, mainCarkit, diversityCarkit);
-    // The instrument library answers 1 for carkit mode; a failed query is no.
+    // Raw: the instrument library answers 1 for carkit mode, not a code; a failed query is no.
     if (platform::VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_gsmHandleId)) > 0) {
         m_rfPort->ConfigRxBroadcastCableLossForCarkits(bandIndex, mainCarkit, diversityCarkit);
     } else {
@@ -134,8 +135,9 @@ bool IGsmInterface::IsCarkitBypassed(uint32_t band, uint32_t path) {
 
 bool IGsmInterface::IsRxBroadcastSupported(uint32_t handleId) {
     S_GGE_SPECIFIC_SETTINGS settings{};
-    if (platform::VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(handleId), &settings) != 0) {
-        LogError(handleId, "Not implemented, return defalut no supported");
+    if (!AnsweredCalls([handleId](int32_t) {
+             LogError(handleId, "Not implemented, return defalut no supported");
+         }).VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(handleId), &settings)) {
         // A failed query may have written anything; it never reads as "supported".
         settings = S_GGE_SPECIFIC_SETTINGS{};
     }

@@ -1,6 +1,7 @@
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_api.h"
 
@@ -16,11 +17,10 @@ CGsmTxpcPdResetHelper::~CGsmTxpcPdResetHelper() {
     request.one = 1;
     request.zero = 0;
     request.modulation = static_cast<uint8_t>(m_modulation);
-    if (platform::QUOR_Rf_TXPC_CL_ResetPdData_r(static_cast<int>(m_handleId), 2000, &request) !=
-        0) {
-        LogFatal(m_handleId,
-                 "PD Reset failed: please reset target. The next calibration may failed");
-    }
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id, "PD Reset failed: please reset target. The next calibration may failed");
+    }).QUOR_Rf_TXPC_CL_ResetPdData_r(static_cast<int>(id), 2000, &request);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1,14 +1,16 @@
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
 CQUORCalLibTargetGsmRfStopHelper::~CQUORCalLibTargetGsmRfStopHelper() {
-    if (platform::QUOR_Rf_Stop_Ex_r(static_cast<int>(m_handleId), 3000) != 0) {
-        LogFatal(m_handleId, "RF Stop failed: (Possibly non-recoverable error occurred)");
-    }
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id, "RF Stop failed: (Possibly non-recoverable error occurred)");
+    }).QUOR_Rf_Stop_Ex_r(static_cast<int>(id), 3000);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1,6 +1,7 @@
 #include "items/base/gsm/quor_cal_lib_target_gsm_sine_wave_detection_helper.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -8,18 +9,19 @@ namespace QUORCalibrationLibrary {
 CQUORCalLibTargetGsmSineWaveDetectionHelper::CQUORCalLibTargetGsmSineWaveDetectionHelper(
     uint32_t handleId)
     : m_handleId(handleId) {
-    if (platform::QUOR_Rf_SetSineWaveDetection_r(static_cast<int>(m_handleId), 1000, 1) != 0) {
-        LogFatal(m_handleId,
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id,
                  "enable RF sine wave detection failed: (Possibly non-recoverable error occurred)");
-    }
+    }).QUOR_Rf_SetSineWaveDetection_r(static_cast<int>(id), 1000, 1);
 }
 
 CQUORCalLibTargetGsmSineWaveDetectionHelper::~CQUORCalLibTargetGsmSineWaveDetectionHelper() {
-    if (platform::QUOR_Rf_SetSineWaveDetection_r(static_cast<int>(m_handleId), 1000, 0) != 0) {
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
         LogFatal(
-            m_handleId,
-            "disable RF sine wave detection failed: (Possibly non-recoverable error occurred)");
-    }
+            id, "disable RF sine wave detection failed: (Possibly non-recoverable error occurred)");
+    }).QUOR_Rf_SetSineWaveDetection_r(static_cast<int>(id), 1000, 0);
 }
 
 }  // namespace QUORCalibrationLibrary

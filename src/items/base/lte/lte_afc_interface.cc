@@ -5,6 +5,8 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/config_rows.h"
+#include "items/base/lte/lte_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -47,12 +49,12 @@ void ILteAfcInterface::ParseCalibrationConfig() {
         }
         const std::string band = cfg->ReadString(kAfcSection, "LTE_AFC_BAND", "BAND5");
         m_afcBandIndex = GetBandIndexByNumber(BandNumberOf(band));
-        m_afcUplinkPower = cfg->ReadFloat(kAfcSection, "LTE_AFC_P_UL", 24.0);
-        const int32_t downlink = cfg->ReadInteger(kAfcSection, "LTE_AFC_DL_FREQUENCY", 8365);
+        ConfigReader reader(cfg, ItemStatus());
+        m_afcUplinkPower = reader.Real(lte_rows::kAfcUplinkPower);
+        const int32_t downlink = reader.Integer(lte_rows::kAfcDownlinkFrequency);
         m_afcFrequency =
-            static_cast<uint16_t>(cfg->ReadInteger(kAfcSection, "LTE_AFC_UL_FREQUENCY", downlink));
-        m_afcFrequencyOffset =
-            static_cast<uint16_t>(cfg->ReadInteger(kAfcSection, "FREQUENCY_OFFSET", 0));
+            static_cast<uint16_t>(reader.Integer(lte_rows::kAfcUplinkFrequency, nullptr, downlink));
+        m_afcFrequencyOffset = static_cast<uint16_t>(reader.Integer(lte_rows::kAfcFrequencyOffset));
     } catch (CQuorErrorStatus& status) {
         LogError(ItemHandleId(), "%s() %s", kParseName, status.GetStatusText());
         throw;

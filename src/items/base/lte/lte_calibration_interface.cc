@@ -280,6 +280,7 @@ void ILteCalibrationInterface::SendPathFlag(const char* line, const char* failur
     }
 }
 
+// Raw (both flags): the flag commands are handed to SendPathFlag, which judges them.
 void ILteCalibrationInterface::SetHrmFlag() {
     SendPathFlag("ILteCalibrationInterface::SetHrmFlag()", "QUOR_ERf_SetHrmFlag failed",
                  "QUOR_ERf_SetHrmFlag_r", &platform::QUOR_ERf_SetHrmFlag_r);

@@ -13,6 +13,8 @@ namespace QUORCalibrationLibrary {
 bool ILteHpueRouteHandleClass::QueryDynamic(uint32_t handleId, const char* name) {
     const int id = static_cast<int>(handleId);
     unsigned char count = 0;
+    // Raw (count and data): a refused query is logged under the caller's name and answered
+    // by result.
     const QUOR_RESULT countResult = platform::QUOR_ERf_GetHpueRouteInfo_DQ_cnt_r(id, 5000, &count);
     if (countResult != 0) {
         LogError(handleId, "%s(%d) %s", name, countResult, TargetErrorText(countResult));
@@ -48,6 +50,7 @@ bool ILteHpueRouteHandleClass::GetHpueRouteInfo(uint32_t handleId) {
             m_owner->GetLteUeCapability()->capability.calibrationItems[kLteItemHpueRouteInfo])) {
         return false;
     }
+    // Raw: the entries the phone answered are kept before a refusal is judged.
     const QUOR_RESULT result =
         platform::QUOR_ERf_GetHpueRouteInfo_r(static_cast<int>(handleId), 5000, &m_record);
     const size_t count = std::min<size_t>(m_record.count, kLteHpueRecordEntries);

@@ -37,6 +37,7 @@ bool ILtePartialBandHandleClass::GetPartialBandInfo(uint32_t handleId) {
             m_owner->GetLteUeCapability()->capability.calibrationItems[kLteItemNsftPartialBand])) {
         return false;
     }
+    // Raw: the failure is a status of the LTE RAT, thrown without the item's status.
     const QUOR_RESULT result =
         platform::QUOR_ERf_GetPartialBandInfo_r(static_cast<int>(handleId), 5000, &m_record);
     if (result != 0) {

@@ -1,6 +1,7 @@
 #include "items/base/lte/quor_cal_lib_target_c_lte_ubin_setup_interface.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/base/lte/lte_band_records.h"
 #include "platform/sibling_calls.h"
 
@@ -20,16 +21,18 @@ bool IQUORCalLibTargetCLteUbinSetupInterface::IsUbinCapable() const {
 
 void IQUORCalLibTargetCLteUbinSetupInterface::DoLteUbinInit() {
     Log(m_handleId, "IQUORCalLibTargetCLteUbinSetupInterface::DoLteUbinInit() UBIN init.");
-    if (platform::QUOR_ERf_UbinModeSetup_r(static_cast<int>(m_handleId), 5000, 1) != 0) {
-        LogFatal(m_handleId, "Init LTE UBIN mode failed");
-    }
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id, "Init LTE UBIN mode failed");
+    }).QUOR_ERf_UbinModeSetup_r(static_cast<int>(id), 5000, 1);
 }
 
 void IQUORCalLibTargetCLteUbinSetupInterface::DoLteUbinDeInit() {
     Log(m_handleId, "IQUORCalLibTargetCLteUbinSetupInterface::DoLteUbinDeInit() UBIN deinit.");
-    if (platform::QUOR_ERf_UbinModeSetup_r(static_cast<int>(m_handleId), 5000, 0) != 0) {
-        LogFatal(m_handleId, "Deinit LTE UBIN mode failed");
-    }
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id, "Deinit LTE UBIN mode failed");
+    }).QUOR_ERf_UbinModeSetup_r(static_cast<int>(id), 5000, 0);
 }
 
 CQUORCalLibTargetCLteUbinSetupHelper::CQUORCalLibTargetCLteUbinSetupHelper(IItemHandle* owner,

@@ -1,6 +1,7 @@
 #include "items/base/tdscdma/quor_cal_lib_target_c_tdscdma_ubin_setup_interface.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -8,7 +9,7 @@ namespace {
 constexpr unsigned int kUbinTimeoutMs = 5000;
 
 bool SetUbin(uint32_t handleId, unsigned short mode) {
-    return platform::ZEB_UBIN_MODE_SETUP_r(static_cast<int>(handleId), kUbinTimeoutMs, &mode) == 0;
+    return AnsweredCalls().ZEB_UBIN_MODE_SETUP_r(static_cast<int>(handleId), kUbinTimeoutMs, &mode);
 }
 }  // namespace
 

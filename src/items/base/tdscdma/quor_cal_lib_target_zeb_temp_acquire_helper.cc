@@ -35,6 +35,7 @@ uint16_t CQUORCalLibTargetZebTempAcquireHelper::SampleTemperature() {
     if ((m_capability & kCapabilityQueryExApi) != 0) {
         ZebRfCapabilityCnf confirm{};
         static_assert(sizeof confirm == sizeof m_rfCapability, "RF capability answer size");
+        // Raw (and the two temperature reads below): the helper fails through its own status.
         const QUOR_RESULT result =
             platform::ZEB_GetRfCapability_r(id, 2000, &confirm, sizeof confirm);
         if (result != 0) {
@@ -79,6 +80,7 @@ void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByAuxADC() {
 void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByGL1() {
     Log(m_handleId, "CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByGL1()");
     uint16_t temperature = 0;
+    // Raw: the helper fails through its own status, after its own line.
     const QUOR_RESULT result =
         platform::QUOR_Rf_GetTXPCTemperature_r(static_cast<int>(m_handleId), 1500, &temperature);
     if (result != 0) {
@@ -93,6 +95,7 @@ void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByGL1() {
 void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByTL1() {
     Log(m_handleId, "CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByTL1()");
     ZebRfTemperatureCnf confirm{};
+    // Raw: the helper fails through its own status.
     const QUOR_RESULT result =
         platform::ZEB_GetRfTemperature_r(static_cast<int>(m_handleId), 2000, 10, &confirm);
     if (result != 0) {

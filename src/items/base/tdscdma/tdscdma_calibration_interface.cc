@@ -6,6 +6,7 @@
 
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -116,7 +117,9 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
     for (int32_t attempt = 0; attempt <= retry; ++attempt) {
         try {
             MarkSyncAndLock(*this, false, ITEM_INDEX_CALIBRATION, m_errorStatus);
-            if (needLock && platform::VANTIX_Instrument_LOCK_r(static_cast<int>(m_handleId)) != 0) {
+            // A lock not taken is the driver's 5011.
+            if (needLock &&
+                !AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(m_handleId))) {
                 m_errorStatus.SetError(5011, kDriverName);
                 throw m_errorStatus;
             }

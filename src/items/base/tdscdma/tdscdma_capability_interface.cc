@@ -1,5 +1,6 @@
 #include "items/base/tdscdma/tdscdma_capability_interface.h"
 
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,8 +34,9 @@ bool ITdscdmaCapabilityInterface::IsTdscdmaSupported(uint32_t handleId) const {
         return IsTdscdmaWorldModeSupported();
     }
     unsigned int options = 0;
-    if (platform::QUOR_Util_QueryTargetOptionInfo_r(static_cast<int>(handleId), kOptionTimeoutMs,
-                                                    &options) != 0) {
+    // A phone that cannot tell its options has none.
+    if (!AnsweredCalls().QUOR_Util_QueryTargetOptionInfo_r(static_cast<int>(handleId),
+                                                           kOptionTimeoutMs, &options)) {
         return false;
     }
     return (options & kTdscdmaOptionBit) != 0;

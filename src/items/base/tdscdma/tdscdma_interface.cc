@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -98,6 +99,7 @@ uint8_t ITdscdmaInterface::Carkit(uint32_t band, uint32_t portType) const {
 
 uint8_t ITdscdmaInterface::GetRfPort(uint32_t handleId, uint32_t band, uint32_t portType) {
     const auto carkit = static_cast<int8_t>(Carkit(band, portType));
+    // Raw: the answer is the port itself, not a code.
     return static_cast<uint8_t>(
         platform::VANTIX_TDSCDMA_GetRfPort_r(static_cast<int>(handleId), band, portType, carkit));
 }
@@ -118,13 +120,10 @@ int ITdscdmaInterface::SwitchAndConfigRxPort(uint32_t band) {
 void ITdscdmaInterface::InitTdscdmaRf(uint32_t handleId) {
     CQuorErrorStatus status;
     status.SetRatItemMode(RAT_INDEX_TDSCDMA, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE);
-    const QUOR_RESULT result =
-        platform::ZEB_CAL_tl1_reset_r(static_cast<int>(handleId), kResetTimeoutMs);
-    if (result != 0) {
-        LogError(handleId, "Target < Init TDSCDMA RF");
-        status.SetError(4001, ErrorDetailCommand("ZEB_CAL_tl1_reset_r", result).c_str());
-        throw status;
-    }
+    CodeOnlyCallFailure failure(handleId, status);
+    CheckedCalls(failure)
+        .WithFailureAction([handleId](int32_t) { LogError(handleId, "Target < Init TDSCDMA RF"); })
+        .ZEB_CAL_tl1_reset_r(static_cast<int>(handleId), kResetTimeoutMs);
     Log(handleId, "Target < Init TDSCDMA RF");
 }
 

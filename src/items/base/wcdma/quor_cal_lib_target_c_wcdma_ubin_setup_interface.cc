@@ -1,6 +1,7 @@
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_setup_interface.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -20,19 +21,19 @@ bool IQUORCalLibTargetCWcdmaUbinSetupInterface::IsUbinSwitchSupported() const {
 
 void IQUORCalLibTargetCWcdmaUbinSetupInterface::DoWcdmaUbinInit() {
     Log(m_ubinHandleId, "IQUORCalLibTargetCWcdmaUbinSetupInterface::DoWcdmaUbinInit() UBIN init.");
-    if (platform::QUOR_3Grf_UbinModeSetup_r(static_cast<int>(m_ubinHandleId), kUbinTimeoutMs, 1) !=
-        0) {
-        LogFatal(m_ubinHandleId, "Init WCDMA UBIN mode failed");
-    }
+    const uint32_t id = m_ubinHandleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id, "Init WCDMA UBIN mode failed");
+    }).QUOR_3Grf_UbinModeSetup_r(static_cast<int>(id), kUbinTimeoutMs, 1);
 }
 
 void IQUORCalLibTargetCWcdmaUbinSetupInterface::DoWcdmaUbinDeInit() {
     Log(m_ubinHandleId,
         "IQUORCalLibTargetCWcdmaUbinSetupInterface::DoWcdmaUbinDeInit() UBIN deinit.");
-    if (platform::QUOR_3Grf_UbinModeSetup_r(static_cast<int>(m_ubinHandleId), kUbinTimeoutMs, 0) !=
-        0) {
-        LogFatal(m_ubinHandleId, "Deinit WCDMA UBIN mode failed");
-    }
+    const uint32_t id = m_ubinHandleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id, "Deinit WCDMA UBIN mode failed");
+    }).QUOR_3Grf_UbinModeSetup_r(static_cast<int>(id), kUbinTimeoutMs, 0);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -15,10 +16,10 @@ constexpr uint32_t kSettleMs = 80;
 
 CQUORCalLibTargetWcdmaRfStopHelper::~CQUORCalLibTargetWcdmaRfStopHelper() {
     std::vector<unsigned char> confirm(kStopConfirmSize, 0);
-    if (platform::QUOR_3Grf_TestStop_r(static_cast<int>(m_handleId), kStopTimeoutMs, confirm.data(),
-                                       kStopConfirmSize) != 0) {
-        LogFatal(m_handleId, "RF Stop failed: (Possibly non-recoverable error occurred)");
-    }
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id, "RF Stop failed: (Possibly non-recoverable error occurred)");
+    }).QUOR_3Grf_TestStop_r(static_cast<int>(id), kStopTimeoutMs, confirm.data(), kStopConfirmSize);
     PauseMilliseconds(kSettleMs);
 }
 

@@ -1,6 +1,7 @@
 #include "items/base/wcdma/wcdma_gain_mode_helper.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "platform/sibling_calls.h"
 
@@ -17,6 +18,7 @@ CWcdmaGainModeHelper::CWcdmaGainModeHelper(uint32_t handleId, WcdmaCapabilitySum
         (capability.capability & kWcdmaCapabilitySkipGainModeBit) != 0) {
         return;
     }
+    // Raw: a refused gain mode is fatal to the run, logged before the RAT's command failure.
     if (platform::QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(m_handleId), kTimeoutMs,
                                                      &m_mode, &m_result) != 0) {
         LogFatal(m_handleId,
@@ -27,11 +29,10 @@ CWcdmaGainModeHelper::CWcdmaGainModeHelper(uint32_t handleId, WcdmaCapabilitySum
 
 CWcdmaGainModeHelper::~CWcdmaGainModeHelper() {
     m_mode = 2;
-    if (platform::QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(m_handleId), kTimeoutMs,
-                                                     &m_mode, &m_result) != 0) {
-        LogFatal(m_handleId,
-                 "Set gain mode to (2) failed: (Possibly non-recoverable error occurred)");
-    }
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id, "Set gain mode to (2) failed: (Possibly non-recoverable error occurred)");
+    }).QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(id), kTimeoutMs, &m_mode, &m_result);
 }
 
 }  // namespace QUORCalibrationLibrary

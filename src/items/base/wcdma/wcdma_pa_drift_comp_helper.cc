@@ -1,6 +1,7 @@
 #include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "platform/sibling_calls.h"
 
@@ -12,6 +13,7 @@ constexpr unsigned int kTimeoutMs = 1000;
 CWcdmaPaDriftCompHelper::CWcdmaPaDriftCompHelper(uint32_t handleId, bool enable,
                                                  WcdmaCapabilitySummary capability)
     : m_handleId(handleId), m_capability(capability) {
+    // Raw: a refused setting is fatal to the run, logged before the RAT's command failure.
     if (Supported() && platform::QUOR_3Grf_SetTxPaDriftCompEnable_r(
                            static_cast<int>(m_handleId), kTimeoutMs, enable ? 1 : 0) != 0) {
         LogFatal(m_handleId,
@@ -23,12 +25,15 @@ CWcdmaPaDriftCompHelper::CWcdmaPaDriftCompHelper(uint32_t handleId, bool enable,
 }
 
 CWcdmaPaDriftCompHelper::~CWcdmaPaDriftCompHelper() {
-    if (Supported() && platform::QUOR_3Grf_SetTxPaDriftCompEnable_r(static_cast<int>(m_handleId),
-                                                                    kTimeoutMs, 0) != 0) {
-        LogFatal(m_handleId,
+    if (!Supported()) {
+        return;
+    }
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id,
                  "Set Pa drift compensation to (false) failed: (Possibly non-recoverable error "
                  "occurred)");
-    }
+    }).QUOR_3Grf_SetTxPaDriftCompEnable_r(static_cast<int>(id), kTimeoutMs, 0);
 }
 
 bool CWcdmaPaDriftCompHelper::Supported() const {

@@ -1,6 +1,7 @@
 #include "items/base/wcdma/wcdma_power_control_mode_helper.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
 #include "platform/sibling_calls.h"
 
@@ -8,6 +9,7 @@ namespace QUORCalibrationLibrary {
 
 CWcdmaPowerControlModeHelper::CWcdmaPowerControlModeHelper(uint32_t handleId)
     : m_handleId(handleId) {
+    // Raw: a refused mode is fatal to the run, logged before the RAT's command failure.
     if (platform::QUOR_3Grf_SetPowerControlMode_r(static_cast<int>(m_handleId), 2000, 0) != 0) {
         LogFatal(m_handleId,
                  "Set power control mode (0) failed: (Possibly non-recoverable error occurred)");
@@ -16,10 +18,11 @@ CWcdmaPowerControlModeHelper::CWcdmaPowerControlModeHelper(uint32_t handleId)
 }
 
 CWcdmaPowerControlModeHelper::~CWcdmaPowerControlModeHelper() {
-    if (platform::QUOR_3Grf_SetPowerControlMode_r(static_cast<int>(m_handleId), 500, 1) != 0) {
-        LogFatal(m_handleId,
+    const uint32_t id = m_handleId;
+    AnsweredCalls([id](int32_t) {
+        LogFatal(id,
                  "Set power control mode (1) failed: (Possibly non-recoverable error occurred)");
-    }
+    }).QUOR_3Grf_SetPowerControlMode_r(static_cast<int>(id), 500, 1);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1,0 +1,78 @@
+#include "bench/lte_rx_state.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "bench/bench.h"
+#include "bench/phone_truth.h"
+#include "quorsim/lte_rx.h"
+
+namespace quorsim {
+
+LteRxState& LteRxState::Instance() {
+    static LteRxState* state = new LteRxState;
+    return *state;
+}
+
+void LteRxState::Reset() {
+    m_pathLoss.Reset();
+    m_cells.Reset();
+}
+
+namespace lte_rx {
+
+int LnaModeOfExpectedGain(std::int16_t expectedGain) {
+    const double gainDb = expectedGain / 32.0;
+    int best = 0;
+    for (int mode = 1; mode < static_cast<int>(QUORCalibrationLibrary::kLteLnaModes); ++mode) {
+        if (std::fabs(kLnaNominalGainDb[mode] - gainDb) <
+            std::fabs(kLnaNominalGainDb[best] - gainDb)) {
+            best = mode;
+        }
+    }
+    return best;
+}
+
+int TemperatureIndex(int handle) {
+    const double celsius = PhoneTemperatureC(Bench::Instance().Rf().Truth(handle));
+    const int index = static_cast<int>(std::floor((celsius + 20.0) / 15.0));
+    return index < 0 ? 0 : index;
+}
+
+std::optional<MmrfRxRouteTruth> RxRoute(int handle, int band, std::uint16_t dlFrequency) {
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const std::uint32_t khz = dlFrequency * 100u;
+    std::optional<MmrfRxRouteTruth> first;
+    for (const auto& [key, route] : truth.mmrf.rx) {
+        if (key.first != 0 || route.band != band) {
+            continue;
+        }
+        if (khz >= route.lowKhz && khz <= route.highKhz) {
+            return route;
+        }
+        if (!first) {
+            first = route;
+        }
+    }
+    return first;
+}
+
+std::optional<QUORCalibrationLibrary::LtePathLossBlock> StoredPathLoss(int handle, int band) {
+    const auto blocks = LteRxState::Instance().PathLoss().Get(handle);
+    const auto found = blocks.find(band);
+    if (found == blocks.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void SetStoredPathLoss(int handle, int band,
+                       const QUORCalibrationLibrary::LtePathLossBlock& block) {
+    LteRxState::Instance().PathLoss().Update(
+        handle, [&](std::map<int, QUORCalibrationLibrary::LtePathLossBlock>& blocks) {
+            blocks[band] = block;
+        });
+}
+
+}  // namespace lte_rx
+}  // namespace quorsim

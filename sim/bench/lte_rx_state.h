@@ -1,0 +1,37 @@
+#pragma once
+// The LTE receive state of the bench: per phone the path-loss blocks it holds by band, per DUT
+// the instrument's LTE cell (set up, band index, power, DL frequency), which drives the DUT's
+// generator.
+
+#include <cstdint>
+#include <map>
+
+#include "bench/per_handle_store.h"
+#include "platform/instrument_lte_agc_records.h"
+#include "platform/quor_core_lte_rx_records.h"
+
+namespace quorsim {
+
+struct LteCell {
+    bool setUp = false;
+    std::uint32_t bandIndex = 0;
+    double powerDbm = -200.0;
+    std::uint16_t dlFrequency = 0;
+};
+
+class LteRxState {
+  public:
+    static LteRxState& Instance();
+    void Reset();
+
+    PerHandleStore<std::map<int, QUORCalibrationLibrary::LtePathLossBlock>>& PathLoss() {
+        return m_pathLoss;
+    }
+    PerHandleStore<LteCell>& Cells() { return m_cells; }
+
+  private:
+    PerHandleStore<std::map<int, QUORCalibrationLibrary::LtePathLossBlock>> m_pathLoss;
+    PerHandleStore<LteCell> m_cells;
+};
+
+}  // namespace quorsim

@@ -1,0 +1,118 @@
+// Instrument library stand-in: the LTE downlink cell of Rx calibration. Once set up, the cell
+// is the DUT's generator at the power and DL frequency last set; the diversity cable-loss
+// query answers the RXD loss the instrument library knows of the band (quorsim/lte_rx.h).
+
+#include "bench/bench.h"
+#include "bench/lte_rx_state.h"
+#include "bench/text_format.h"
+#include "instrument/checked_call.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+
+namespace {
+
+constexpr int kRxdPortType = 2;
+constexpr int kRxdDirection = 2;
+
+// Applies a change to the DUT's cell, which must be set up, and sends what it now is.
+template <typename Change>
+int ChangeCell(int handle, const char* what, Change change) {
+    Bench& bench = Bench::Instance();
+    quorsim::LteCell cell = quorsim::LteRxState::Instance().Cells().Get(handle);
+    if (!cell.setUp) {
+        return bench.Instrument().Fail(handle, quorsim::kInstrumentInvalidArgument,
+                                       quorsim::Format("no LTE cell set up for its %s", what));
+    }
+    change(cell);
+    quorsim::LteRxState::Instance().Cells().Set(handle, cell);
+    quorsim::GeneratorState generator;
+    generator.on = cell.dlFrequency != 0;
+    generator.levelDbm = cell.powerDbm;
+    generator.frequencyMHz = cell.dlFrequency / 10.0;
+    generator.band = static_cast<int>(cell.bandIndex);
+    generator.channel = cell.dlFrequency;
+    bench.InstrumentRfState().SetGenerator(handle, generator);
+    return quorsim::kInstrumentOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_LTE_AGC_PreSetting_r(int handleId) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    quorsim::LteCell cell;
+    cell.setUp = true;
+    quorsim::LteRxState::Instance().Cells().Set(handleId, cell);
+    Bench::Instance().InstrumentRfState().SetGenerator(handleId, quorsim::GeneratorState{});
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_LTE_AGC_ChangeCellBand_r(int handleId, unsigned int bandIndex) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("band=%u", bandIndex))) {
+        return *early;
+    }
+    return ChangeCell(handleId, "band", [&](quorsim::LteCell& cell) {
+        cell.bandIndex = bandIndex;
+        cell.dlFrequency = 0;
+    });
+}
+
+int VANTIX_LTE_AGC_ChangeCellPower_r(int handleId, double powerDbm) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId,
+                                               quorsim::Format("power=%.3f", powerDbm))) {
+        return *early;
+    }
+    return ChangeCell(handleId, "power", [&](quorsim::LteCell& cell) { cell.powerDbm = powerDbm; });
+}
+
+int VANTIX_LTE_AGC_ChangeDlFrequency_r(int handleId, const LteDlFrequencyRecord* record) {
+    std::string fields;
+    if (record != nullptr) {
+        fields = quorsim::Format("dlFrequency=%u offset=%u", record->dlFrequency,
+                                 record->frequencyOffset);
+    }
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (record == nullptr) {
+        return Bench::Instance().Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                                   "null DL frequency record");
+    }
+    return ChangeCell(handleId, "DL frequency",
+                      [&](quorsim::LteCell& cell) { cell.dlFrequency = record->dlFrequency; });
+}
+
+int VANTIX_LTE_GetRxCableLoss_r(int handleId, unsigned int band, unsigned int dlFrequency,
+                                double* lossDb) {
+    if (lossDb != nullptr) {
+        *lossDb = 0.0;
+    }
+    if (auto early = quorsim::BeginCheckedCall(
+            __func__, handleId, quorsim::Format("band=%u dlFrequency=%u", band, dlFrequency))) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    if (lossDb == nullptr || band == 0) {
+        return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                       "no band or no place for the loss");
+    }
+    const int bandIndex = static_cast<int>(band) - 1;
+    const int carkit = bench.RfPorts().BandCarkit(quorsim::SimRat::kLte, bandIndex, kRxdPortType);
+    *lossDb = bench.RfPorts().BandLossDb(quorsim::SimRat::kLte, bandIndex, kRxdDirection,
+                                         carkit >= 0 ? carkit : quorsim::ports::kEveryCarkit,
+                                         dlFrequency, handleId);
+    return quorsim::kInstrumentOk;
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

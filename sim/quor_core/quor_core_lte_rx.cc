@@ -1,0 +1,153 @@
+// QuorCore stand-in: the LTE RF receive commands. The phone measures the instrument's LTE cell
+// on both antenna paths of the band's Rx route (quorsim/lte_rx.h), reports its temperature
+// sub-range, and keeps the path-loss block of each band that it applies to its reports.
+
+#include <cstring>
+
+#include "bench/bench.h"
+#include "bench/lte_rx_state.h"
+#include "bench/mmrf_rx_report.h"
+#include "bench/phone_truth.h"
+#include "bench/rf_measurement.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+#include "quorsim/lte_rx.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+
+namespace {
+
+// The loss the phone stores for a path at a DL frequency, temperature index and LNA mode.
+int StoredLoss(const std::optional<LtePathLossBlock>& block, int path, std::uint16_t dlFrequency,
+               unsigned int temperatureIndex, int mode) {
+    if (!block || temperatureIndex >= kLtePathLossTemperatures) {
+        return 0;
+    }
+    const uint16_t* frequencies = path == 0 ? block->mainFrequency : block->diversityFrequency;
+    const LtePathLossTable& table = path == 0 ? block->mainLoss : block->diversityLoss;
+    for (size_t f = 0; f < kLtePathLossFrequencies && frequencies[f] != 0; ++f) {
+        if (frequencies[f] == dlFrequency) {
+            return table[temperatureIndex][f][mode];
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_ERf_Rssi_r(int handleId, const LteRssiRequest* request, unsigned int timeoutMs,
+                            LteRssiConfirm* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        *confirm = LteRssiConfirm{};
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u dlFrequency=%u temperature=%u gain=%d/%d",
+                                  static_cast<unsigned>(request->band), request->dlFrequency,
+                                  static_cast<unsigned>(request->temperatureIndex),
+                                  request->mainExpectedGain, request->diversityExpectedGain);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const auto route = quorsim::lte_rx::RxRoute(handleId, request->band, request->dlFrequency);
+    if (!route) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    const auto block = quorsim::lte_rx::StoredPathLoss(handleId, request->band);
+    const std::uint32_t frequencyKhz = request->dlFrequency * 100u;
+    const int16_t gains[2] = {request->mainExpectedGain, request->diversityExpectedGain};
+    int16_t rssi[2] = {};
+    uint8_t modes[2] = {};
+    for (int path = 0; path < 2; ++path) {
+        const int mode = quorsim::lte_rx::LnaModeOfExpectedGain(gains[path]);
+        std::optional<double> antenna;
+        if (path == 0 || (route->diversity && !truth.faults.noDiversityPath)) {
+            antenna = quorsim::AntennaLevelDbm(bench, handleId, quorsim::SimRat::kLte, path,
+                                               request->dlFrequency / 10.0);
+        }
+        rssi[path] = quorsim::MmrfRxReport(
+            *route, antenna, path, 0, mode, frequencyKhz,
+            [&] { return bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel); },
+            StoredLoss(block, path, request->dlFrequency, request->temperatureIndex, mode));
+        modes[path] = static_cast<uint8_t>(mode);
+    }
+    confirm->mainRssi = rssi[0];
+    confirm->mainLnaMode = modes[0];
+    confirm->diversityRssi = rssi[1];
+    confirm->diversityLnaMode = modes[1];
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_GetTemperatureInfo_r(int handleId, unsigned int timeoutMs,
+                                          LteTemperatureInfo* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        *confirm = LteTemperatureInfo{};
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    confirm->temperatureIndex = static_cast<int16_t>(quorsim::lte_rx::TemperatureIndex(handleId));
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SetPathLossSetting_r(int handleId, unsigned char band,
+                                          const LtePathLossBlock* block, unsigned int timeoutMs) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u band=%u", timeoutMs, static_cast<unsigned>(band)),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (block == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (bench.Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        return quorsim::kQuorWriteRefused;
+    }
+    quorsim::lte_rx::SetStoredPathLoss(handleId, band, *block);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_GetPathLossSetting_r(int handleId, unsigned char band, unsigned int timeoutMs,
+                                          LtePathLossBlock* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        *confirm = LtePathLossBlock{};
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u band=%u", timeoutMs, static_cast<unsigned>(band)),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (const auto block = quorsim::lte_rx::StoredPathLoss(handleId, band)) {
+        *confirm = *block;
+    }
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,142 @@
+#pragma once
+// The configuration rows of the fast-hopping calibration's CFG keys: where each lives, its
+// kind, the values the field it fills can take and its default.
+
+#include "items/base/config_rows.h"
+
+namespace QUORCalibrationLibrary {
+namespace fhc_rows {
+
+using K = ConfigKind;
+
+// clang-format off
+
+// ---- Downlink power offsets of the Rx calibration steps of one CID ----
+// The key names the CID ("LTE_BAND1_CID200") or the CID, power mode and gear
+// ("LTE_BAND1_CID200_HPM_HG(16)+G1+g0"); the section is the RAT's "<RAT> RSSI/LNA table".
+// An offset is added, in whole 1/32 dB steps, to a 16-bit power table.
+inline constexpr double kMaxRxPowerOffsetDb = 1023.96875;
+inline constexpr ConfigRow kRxPowerOffset{
+    "LTE RSSI/LNA table", "%s_RX_Power_Offset", K::kReal, "dB", -kMaxRxPowerOffsetDb,
+    kMaxRxPowerOffsetDb, "0", "a downlink power offset of a 16-bit 1/32 dB table"};
+
+// ---- The delegator's common settings ----
+// Section names that depend on the RAT are given with the LTE form; the reads put the RAT's
+// section in (InSection).
+inline constexpr double kMaxCount = 100;
+inline constexpr ConfigRow kCrossRatShare{
+    "CrossRat Share Settings", "CrossRat share", K::kText, "", 0, 0, "N",
+    "the cross-RAT share setting (on when it holds \"Y\")"};
+inline constexpr ConfigRow kTestMode{
+    "Multi Dut Setting", "TestMode", K::kInteger, "", 0, 255, "0", "the multi-DUT test mode"};
+inline constexpr ConfigRow kRxTriggerMode{
+    "LTE FHC", "RX_TRIGGER_MODE", K::kFlag, "", 0, 1, "0", "the RX-trigger switch"};
+// The signal time goes into a byte of the phone's request; its default is the phone's own.
+inline constexpr ConfigRow kSignalTime{
+    "LTE FHC", "SIGNAL_TIME", K::kInteger, "ms", 0, 255, "0", "the RX-trigger signal time"};
+// Kept in 16 bits: -1 is 65535.
+inline constexpr ConfigRow kTriggerPowerOffset{
+    "LTE FHC", "TRIGGER_POWER_OFFSET", K::kInteger, "", -32768, 65535, "0",
+    "the 16-bit RX-trigger power offset"};
+inline constexpr ConfigRow kTriggerPowerLevel{
+    "LTE FHC", "TRIGGER_POWER_LEVEL", K::kInteger, "", -32768, 32767, "0",
+    "the RX-trigger power level"};
+inline constexpr ConfigRow kSkipRxdPathCheck{
+    "LTE RSSI/LNA table", "SKIP_RXD_PATH_CHECK", K::kInteger, "", 0, 255, "0",
+    "the byte that skips the RXD path checks"};
+inline constexpr ConfigRow kEnableCsvLog{
+    "LTE Common", "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV report switch"};
+inline constexpr ConfigRow kEnableCalPointReduction{
+    "EN FHC", "EnableCalPointReduction", K::kInteger, "", 0, 255, "0",
+    "the calibration point reduction byte"};
+inline constexpr ConfigRow kReadTxSubbandInitialPaGain{
+    "EN FHC", "READ_TX_SUBBAND_INITIAL_PA_GAIN", K::kFlag, "", 0, 1, "0",
+    "the switch that reads the Tx subband initial values"};
+inline constexpr ConfigRow kEnablePcMaxOffsetCheck{
+    "LTE TPC table", "ENABLE_PC_MAX_OFFSET_CHECK", K::kFlag, "", 0, 1, "1",
+    "the Pcmax offset check switch"};
+// The number of Rx elements behind each Tx element of a round; it bounds a loop per Tx step.
+inline constexpr ConfigRow kTrxRatio{
+    "EN FHC", "TRX_RATIO", K::kInteger, "", 1, kMaxCount, "1",
+    "the Rx elements behind each Tx element"};
+inline constexpr ConfigRow kRetryCountByCid{
+    "LTE FHC", "FHC Retry Count By CID", K::kInteger, "", 0, kMaxCount, "0",
+    "the retry count by calibration index"};
+// "%s" is "BAND1" (band-wide) or "BAND1_CID100_BW0".
+inline constexpr ConfigRow kTpcWantedPowerOffset{
+    "LTE TPC table", "%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -60, 60, "0",
+    "the TPC wanted-power offset"};
+inline constexpr ConfigRow kBypassCarkits{
+    "Bypass Setting", "BypassCarkitNumber", K::kIntegerList, "", 0, 255, "",
+    "a car kit number"};
+
+// ---- Band sets ----
+// Free text: any character that is no part of a number separates; values are 16-bit.
+inline constexpr ConfigRow kUserConfigNumber{
+    "LTE Common", "LTE_BAND", K::kIntegerList, "", 0, 65535, "", "a 16-bit band or CID"};
+
+// ---- Central frequencies: "%s" is "LTE_BAND3" or "LTE_BAND3_CID100" ----
+inline constexpr double kMaxFrequencyKhz = 100000000;
+inline constexpr ConfigRow kTxCentralFreq{
+    "LTE Common", "%s_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", 0, kMaxFrequencyKhz, "0",
+    "a Tx central frequency"};
+inline constexpr ConfigRow kRxCentralFreq{
+    "LTE Common", "%s_RX_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", 0, kMaxFrequencyKhz, "0",
+    "an Rx central frequency"};
+
+// ---- Calibration-frequency masks: "%s" is the key's name up to "_CAL_Frequency_Idx" ----
+// One signed byte per frequency index of the route; 1 calibrates it.
+inline constexpr ConfigRow kCalFrequencyMask{
+    "LTE FHC", "%s_CAL_Frequency_Idx", K::kIntegerList, "", -128, 127, "",
+    "a calibration-frequency mask entry"};
+
+// ---- Check ranges: "%s" is the key up to its kind ("BAND1_LTE" or "BAND1_CID2_LTE"; TAS
+// keys "TAS_BAND1_LTE") ----
+// PA gains and midband losses are 16-bit values of the phone's tables.
+inline constexpr ConfigRow kPaGainMax{
+    "LTE TPC table", "%s_GAIN_MAX", K::kInteger, "", 0, 65535, "1280", "a 16-bit PA gain limit"};
+inline constexpr ConfigRow kPaGainMin{
+    "LTE TPC table", "%s_GAIN_MIN", K::kInteger, "", 0, 65535, "50", "a 16-bit PA gain limit"};
+inline constexpr ConfigRow kMidbandLossMax{
+    "LTE TPC table", "%s_TPC_POWER_DETECTOR_GAIN_MAX", K::kInteger, "", -32768, 32767, "300",
+    "a 16-bit coupler loss limit"};
+inline constexpr ConfigRow kMidbandLossMin{
+    "LTE TPC table", "%s_TPC_POWER_DETECTOR_GAIN_MIN", K::kInteger, "", -32768, 32767, "-300",
+    "a 16-bit coupler loss limit"};
+inline constexpr double kMaxLimitDb = 1000;
+inline constexpr ConfigRow kSubbandGainMax{
+    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB", -kMaxLimitDb,
+    kMaxLimitDb, "1.5", "a subband PA gain limit"};
+inline constexpr ConfigRow kSubbandGainMin{
+    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB", -kMaxLimitDb,
+    kMaxLimitDb, "-1.5", "a subband PA gain limit"};
+inline constexpr ConfigRow kSubbandLossMax{
+    "LTE TPC table", "%s_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB",
+    -kMaxLimitDb, kMaxLimitDb, "1.5", "a subband coupler loss limit"};
+inline constexpr ConfigRow kSubbandLossMin{
+    "LTE TPC table", "%s_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB",
+    -kMaxLimitDb, kMaxLimitDb, "-1.5", "a subband coupler loss limit"};
+inline constexpr ConfigRow kPwrDiffMax{
+    "LTE TPC table", "%s_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MAX", K::kReal, "dB",
+    -kMaxLimitDb, kMaxLimitDb, "12", "a measured-power difference limit"};
+inline constexpr ConfigRow kPwrDiffMin{
+    "LTE TPC table", "%s_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MIN", K::kReal, "dB",
+    -kMaxLimitDb, kMaxLimitDb, "-12", "a measured-power difference limit"};
+// Path-loss limits, one per frequency index; "%s" is "BAND1_MAX_RX" and the like.
+inline constexpr ConfigRow kPathLossLimits{
+    "LTE RSSI/LNA table", "%s_LOSS", K::kRealList, "dB", -1024, 1024, "",
+    "a path-loss limit", nullptr, 1};
+// Step limits; "%s" is the key's whole name.
+inline constexpr ConfigRow kStepLimit{
+    "LTE TPC table", "%s", K::kReal, "dB", 0, kMaxLimitDb, "10.0", "a step limit"};
+inline constexpr ConfigRow kEnablePaGainStepCheck{
+    "LTE TPC table", "ENABLE_PA_GAIN_STEP_CHECK", K::kFlag, "", 0, 1, "0",
+    "the PA gain step check switch"};
+inline constexpr ConfigRow kEnableLossStepCheck{
+    "LTE RSSI/LNA table", "ENABLE_LOSS_STEP_CHECK", K::kFlag, "", 0, 1, "0",
+    "the path-loss step check switch"};
+
+// clang-format on
+
+}  // namespace fhc_rows
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,158 @@
+#pragma once
+// The configuration rows of the LTE crystal and Rx path-loss items: where each key lives, its
+// kind, the values the field it fills can take and its default. Per-band keys carry "%s" for
+// the band number; per-mode keys "%s" for the LNA mode.
+//
+// Ranges that are not a physical fact of the field are what a production line would still
+// call sane: counts up to 100, downlink levels from -130 to 0 dBm. Values the items keep in
+// 1/32 dB in a signed 16-bit field lie within +-1023 dB.
+
+#include "items/base/config_rows.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_rows {
+
+using K = ConfigKind;
+
+inline constexpr char kAfcTableSection[] = "LTE AFC table";
+inline constexpr char kAfcControlSection[] = "LTE AFC CONTROL";
+inline constexpr char kRssiSection[] = "LTE RSSI/LNA table";
+
+inline constexpr double kMaxCount = 100;
+inline constexpr double kMaxU16 = 65535;
+inline constexpr double kMaxLossDb = 1023;  // 32 x value fits a signed 16-bit field
+// 4096 / slope must fit the 16-bit slope field: slopes below 4096 / 65535 do not.
+inline constexpr double kMinSlope = 0.0626;
+inline constexpr double kMaxSlope = 4096;
+
+// clang-format off
+
+// ---- LTE AFC ----
+inline constexpr ConfigRow kAfcUplinkPower{
+    kAfcTableSection, "LTE_AFC_P_UL", K::kReal, "dBm", -60, 40, "24.0",
+    "the single tone's power"};
+inline constexpr ConfigRow kAfcDownlinkFrequency{
+    kAfcTableSection, "LTE_AFC_DL_FREQUENCY", K::kInteger, "x 100 kHz", 0, kMaxU16, "8365",
+    "the AFC frequency"};
+// Its default is the value read for LTE_AFC_DL_FREQUENCY.
+inline constexpr ConfigRow kAfcUplinkFrequency{
+    kAfcTableSection, "LTE_AFC_UL_FREQUENCY", K::kInteger, "x 100 kHz", 0, kMaxU16, "8365",
+    "the single tone's frequency"};
+inline constexpr ConfigRow kAfcFrequencyOffset{
+    kAfcTableSection, "FREQUENCY_OFFSET", K::kInteger, "", 0, kMaxU16, "0",
+    "the instrument's frequency offset"};
+inline constexpr ConfigRow kAfcMeasureCount{
+    kAfcTableSection, "LTE_AFC_MEASURE_COUNT", K::kInteger, "", 0, kMaxCount, "1",
+    "the measurements per AFC DAC point"};
+inline constexpr ConfigRow kAfcDac1{
+    kAfcTableSection, "LTE_AFC_DAC1", K::kInteger, "", 0, kMaxU16, "3800", "the first AFC DAC"};
+inline constexpr ConfigRow kAfcDac2{
+    kAfcTableSection, "LTE_AFC_DAC2", K::kInteger, "", 0, kMaxU16, "4500", "the second AFC DAC"};
+inline constexpr ConfigRow kMaxInitAfcDac{
+    kAfcTableSection, "LTE_MAX_INIT_AFC_DAC", K::kInteger, "", 0, kMaxU16, "7000",
+    "the highest initial AFC DAC"};
+inline constexpr ConfigRow kMinInitAfcDac{
+    kAfcTableSection, "LTE_MIN_INIT_AFC_DAC", K::kInteger, "", 0, kMaxU16, "2000",
+    "the lowest initial AFC DAC"};
+inline constexpr ConfigRow kMaxAfcSlope{
+    kAfcTableSection, "LTE_MAX_AFC_SLOPE", K::kReal, "Hz per step", kMinSlope, kMaxSlope, "8.0",
+    "the highest AFC slope"};
+inline constexpr ConfigRow kMinAfcSlope{
+    kAfcTableSection, "LTE_MIN_AFC_SLOPE", K::kReal, "Hz per step", kMinSlope, kMaxSlope, "1.0",
+    "the lowest AFC slope"};
+inline constexpr ConfigRow kInitialAfcDac{
+    kAfcControlSection, "Init afc", K::kInteger, "", 0, kMaxU16, "4096",
+    "the initial AFC DAC"};
+inline constexpr ConfigRow kInitialAfcSlope{
+    kAfcControlSection, "Slope", K::kReal, "Hz per step", kMinSlope, kMaxSlope, "1.0",
+    "the AFC slope"};
+
+// ---- LTE Rx path loss: "LTE RSSI/LNA table" ----
+inline constexpr ConfigRow kUseCalibratedTemperatureMeter{
+    kRssiSection, "LTE_RSSI_USE_CALIBRATED_TEMPERATURE_METER", K::kFlag, "", 0, 1, "0",
+    "the calibrated temperature meter switch"};
+inline constexpr ConfigRow kTemperatureIndex{
+    kRssiSection, "LTE_RSSI_TEMPERATURE_INDEX", K::kInteger, "", 0, 7, "3",
+    "the temperature sub-range of the tables"};
+inline constexpr ConfigRow kTemperatureOffset{
+    kRssiSection, "LTE_RSSI_BAND%s_TEMPERATURE_OFFSET", K::kRealList, "dB", -100, 100,
+    "0,0,0,0,0,0,0,0,", "the band's path-loss offset per temperature sub-range"};
+inline constexpr char kDefaultMaxLoss[] =
+    "3.000,3.000,3.000,3.000,3.000,3.000,3.000,3.000,3.000,3.000,3.000,3.000,3.000,3.000,3.000,"
+    "3.000,3.000,3.000,3.000,3.000,3.000";
+inline constexpr char kDefaultMinLoss[] =
+    "-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,"
+    "-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,-3.000,-3.000";
+inline constexpr ConfigRow kMaxRxLoss{
+    kRssiSection, "BAND%s_MAX_RX_LOSS", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+    kDefaultMaxLoss, "the highest main-path loss per frequency"};
+inline constexpr ConfigRow kMinRxLoss{
+    kRssiSection, "BAND%s_MIN_RX_LOSS", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+    kDefaultMinLoss, "the lowest main-path loss per frequency"};
+// Their default is the main path's text.
+inline constexpr ConfigRow kMaxRxdLoss{
+    kRssiSection, "BAND%s_MAX_RXD_LOSS", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+    kDefaultMaxLoss, "the highest diversity-path loss per frequency"};
+inline constexpr ConfigRow kMinRxdLoss{
+    kRssiSection, "BAND%s_MIN_RXD_LOSS", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+    kDefaultMinLoss, "the lowest diversity-path loss per frequency"};
+inline constexpr ConfigRow kDownlinkPower[6] = {
+    {kRssiSection, "LTE_RSSI_P_DL_MODE0", K::kReal, "dBm", -130, 0, "-90.0",
+     "the cell power of LNA mode 0"},
+    {kRssiSection, "LTE_RSSI_P_DL_MODE1", K::kReal, "dBm", -130, 0, "-80.0",
+     "the cell power of LNA mode 1"},
+    {kRssiSection, "LTE_RSSI_P_DL_MODE2", K::kReal, "dBm", -130, 0, "-70.0",
+     "the cell power of LNA mode 2"},
+    {kRssiSection, "LTE_RSSI_P_DL_MODE3", K::kReal, "dBm", -130, 0, "-60.0",
+     "the cell power of LNA mode 3"},
+    {kRssiSection, "LTE_RSSI_P_DL_MODE4", K::kReal, "dBm", -130, 0, "-50.0",
+     "the cell power of LNA mode 4"},
+    {kRssiSection, "LTE_RSSI_P_DL_MODE5", K::kReal, "dBm", -130, 0, "-40.0",
+     "the cell power of LNA mode 5"},
+};
+inline constexpr ConfigRow kExpectedGain[6] = {
+    {kRssiSection, "LTE_RX_GAIN_FOR_MODE0", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "55.0",
+     "the expected Rx gain of LNA mode 0"},
+    {kRssiSection, "LTE_RX_GAIN_FOR_MODE1", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "45.0",
+     "the expected Rx gain of LNA mode 1"},
+    {kRssiSection, "LTE_RX_GAIN_FOR_MODE2", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "35.0",
+     "the expected Rx gain of LNA mode 2"},
+    {kRssiSection, "LTE_RX_GAIN_FOR_MODE3", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "25.0",
+     "the expected Rx gain of LNA mode 3"},
+    {kRssiSection, "LTE_RX_GAIN_FOR_MODE4", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "15.0",
+     "the expected Rx gain of LNA mode 4"},
+    {kRssiSection, "LTE_RX_GAIN_FOR_MODE5", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "5.0",
+     "the expected Rx gain of LNA mode 5"},
+};
+inline constexpr ConfigRow kModeValid[6] = {
+    {kRssiSection, "LTE_RX_MODE0_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 0 switch"},
+    {kRssiSection, "LTE_RX_MODE1_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 1 switch"},
+    {kRssiSection, "LTE_RX_MODE2_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 2 switch"},
+    {kRssiSection, "LTE_RX_MODE3_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 3 switch"},
+    {kRssiSection, "LTE_RX_MODE4_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 4 switch"},
+    {kRssiSection, "LTE_RX_MODE5_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 5 switch"},
+};
+inline constexpr ConfigRow kRxFrequencyOffset{
+    kRssiSection, "FREQUENCY_OFFSET", K::kInteger, "", 0, kMaxU16, "90",
+    "the instrument's frequency offset"};
+inline constexpr ConfigRow kSkipLnaModeCheck{
+    kRssiSection, "SKIP_LNA_MODE_CHECK", K::kFlag, "", 0, 1, "0",
+    "the LNA mode check bypass"};
+inline constexpr ConfigRow kSkipRxdPathCheck{
+    kRssiSection, "SKIP_RXD_PATH_CHECK", K::kFlag, "", 0, 1, "0",
+    "the diversity path bypass"};
+
+// ---- LTE Rx path loss: initial values, sections "LTE BAND%d RX loss" / "... RXD loss" ----
+// (the section and, for the tables, the key are given per read)
+inline constexpr char kDefaultZeroList[] = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+inline constexpr ConfigRow kDlFrequencyList{
+    "", "DL Frequency", K::kIntegerList, "x 100 kHz", 0, kMaxU16, kDefaultZeroList,
+    "the band's DL frequencies"};
+inline constexpr ConfigRow kPathLossList{
+    "", "", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb, kDefaultZeroList,
+    "the path loss per frequency"};
+
+// clang-format on
+
+}  // namespace lte_rows
+}  // namespace QUORCalibrationLibrary

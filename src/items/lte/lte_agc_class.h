@@ -1,0 +1,123 @@
+#pragma once
+// CLteAgcClass: the LTE Rx path-loss item. For each calibration band, each LNA mode the
+// configuration enables and each downlink frequency the initial values list, the instrument
+// sends an LTE cell at the mode's power, the phone reports its main and diversity RSSI, and the
+// stored path loss of the current temperature sub-range is corrected by the difference
+// (lte_path_loss_tables.h). The other sub-ranges follow from per-band temperature offsets; the
+// tables are checked against per-frequency limits and written to the calibration-data file and
+// the phone band by band.
+//
+// It runs two ways: in step mode through RunCalibration, measuring frequency by frequency; in
+// fast-hopping mode a driver owns the run and calls the plan hooks (lte_agc_class_fhc.cc),
+// which fill the Rx part of each band's plan and turn the phone's RSSI into the same
+// corrected entries. The two-port item (CLteAgc2PortCalClass) derives from it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "items/base/lte/lte_agc_interface.h"
+#include "platform/quor_core_lte_rx_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class ConfigReader;
+
+class CLteAgcClass : public ILteAgcInterface {
+  public:
+    CLteAgcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CLteAgcClass() override;
+
+    const char* GetClassName() const override { return "CLteAgcClass"; }
+    using ICommonInterface::ErrorStatus;
+
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void StartCalibration() override;
+    void StartCheck() override;
+    void WriteCalibrationData() override;
+
+    // The fast-hopping hooks, in the order a driver calls them.
+    virtual uint32_t GetCalibrationFrequencyCount(uint8_t bandIndex);
+    void PreArrangeCalibrationPlan();
+    void ArrangeCalibrationPlan(LteFhcBandPlan& plan) override;
+    void PreEvaluateCalibrationResult();
+    void EvaluateCalibrationResult(const LteFhcBandPlan& plan) override;
+
+    virtual void TesterPreSetting();
+    virtual void TesterChangeBand(uint8_t bandIndex);
+    virtual void TesterChangePower(double powerDbm);
+    virtual void TesterChangeDlFrequency(uint16_t dlFrequency);
+    virtual void StartLnaCalibration(uint8_t bandIndex);
+    virtual bool WritePathLossDataToFile(TIniFile& file, uint16_t bandNumber,
+                                         const LtePathLossBlock& block);
+    virtual void WriteNvramDataByBand(uint8_t bandIndex);
+
+    // The phone's main and diversity RSSI (1/32 dBm) at a DL frequency in an LNA mode.
+    void DutRssiMeasurement(uint8_t bandIndex, uint16_t dlFrequency, uint8_t mode,
+                            int16_t* mainRssi, int16_t* diversityRssi);
+    void RetrieveTempIdx();
+    void SetCurrentTemperatureIndex(uint32_t index);
+    uint8_t CurrentTemperatureIndex() const { return m_temperatureIndex; }
+    bool CheckRxLoss(uint8_t bandIndex, uint32_t frequencyIndex, double lossDb, bool diversity);
+    void StartValueCheck(uint8_t bandIndex);
+    void ParsePathLossDataInitialValues(uint8_t bandIndex);
+    void DumpPathLossDataCalibrationData(uint8_t bandIndex);
+    bool ReadPathLossDataFromFile(TIniFile* file, uint16_t bandNumber, LtePathLossBlock* block);
+
+    const LtePathLossBlock& Block(uint8_t bandIndex) const { return m_blocks[bandIndex]; }
+    uint16_t GetDlFrequency(uint8_t bandIndex, uint32_t frequencyIndex) const;
+
+  protected:
+    // Which paths a measurement or evaluation updates: the plain item's main (and diversity
+    // unless skipped or a two-port run) or the two-port item's diversity alone.
+    struct PathUpdate {
+        bool main;
+        bool diversity;
+        bool diversityLines;  // the RxD report lines of the step run
+        bool twoPort;         // the two-port item's evaluation: its texts and cable rule
+    };
+    void MeasureBand(uint8_t bandIndex, const PathUpdate& paths);
+    void EvaluateBand(const LteFhcBandPlan& plan, const PathUpdate& paths);
+    // Derives the other temperatures, dumps and writes every band; failures named `name`.
+    void WriteBands(const char* qualifiedName);
+    void ArrangeDutCalibrationPlan(LteFhcBandPlan& plan);
+    void ArrangeInstCalibrationPlan(LteFhcBandPlan& plan);
+    static constexpr size_t kModes = kLteLnaModes;
+    static constexpr size_t kFrequencies = kLtePathLossFrequencies;
+    bool TwoPortRun() const;
+    bool DiversityMeasured() const { return !TwoPortRun() && !m_skipRxdPathCheck; }
+    // The band index's 3GPP band number.
+    uint16_t BandNumber(uint8_t bandIndex) const;
+    // Corrects one entry by a measurement, failing 4000 with `detail` when it does not fit.
+    void CorrectEntry(int16_t* entry, double cellPowerDbm, int16_t rssi, const char* operation,
+                      const char* detail);
+    void WriteDlFrequencyToFile(TIniFile& file, const char* section,
+                                const uint16_t (&frequencies)[kFrequencies]);
+    void WritePathLossTableToFile(TIniFile& file, const char* section,
+                                  const LtePathLossTable& table);
+    void ReadPathLossTables(ConfigReader& reader, const char* section, LtePathLossTable* table);
+    // Throws 4000 with the qualified name's log line.
+    [[noreturn]] void FailLogged(int32_t code, const char* operation, const std::string& detail);
+    [[noreturn]] void FailEvaluation(const char* line);
+
+    bool m_useCalibratedTemperatureMeter = false;
+    uint8_t m_temperatureIndex = 3;
+    double m_temperatureOffset[kLteBandIndexLimit][kLtePathLossTemperatures] = {};
+    double m_maxRxLoss[kLteBandIndexLimit][kFrequencies] = {};
+    double m_minRxLoss[kLteBandIndexLimit][kFrequencies] = {};
+    double m_maxRxdLoss[kLteBandIndexLimit][kFrequencies] = {};
+    double m_minRxdLoss[kLteBandIndexLimit][kFrequencies] = {};
+    double m_downlinkPower[kModes] = {};
+    double m_expectedGain[kModes] = {};
+    bool m_modeEnabled[kModes] = {};
+    uint16_t m_frequencyOffset = 0;
+    bool m_skipLnaModeCheck = false;
+    bool m_skipRxdPathCheck = false;
+    bool m_diversityPort = false;
+    const char* m_reportHeader = "[LTE AGC Calibration]";
+    std::vector<LtePathLossBlock> m_blocks;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,25 @@
+#pragma once
+// The arithmetic of the LTE path-loss tables (1/32 dB in signed 16-bit entries): the corrected
+// entry of one measurement, and the tables of the other temperature sub-ranges derived from
+// the measured one. A value that does not fit its entry is refused, never wrapped.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/quor_core_lte_rx_records.h"
+
+namespace QUORCalibrationLibrary {
+
+// old + 32 x cell power - RSSI, truncated toward zero; nothing when it reaches +-32767.
+std::optional<int16_t> CorrectedPathLoss(int16_t old, double cellPowerDbm, int16_t rssi);
+
+// For every temperature index t other than the measured one and every frequency the main
+// list holds: entry(t) = entry(measured) + trunc(32 x offset(t)), both paths, all modes.
+// False, with the block unchanged, when an entry would not fit.
+bool ApplyTemperatureOffset(LtePathLossBlock& block, uint8_t measuredIndex,
+                            const double (&offsetDb)[kLtePathLossTemperatures]);
+
+// The number of leading non-zero frequencies of a list.
+uint32_t LeadingFrequencyCount(const uint16_t (&frequencies)[kLtePathLossFrequencies]);
+
+}  // namespace QUORCalibrationLibrary

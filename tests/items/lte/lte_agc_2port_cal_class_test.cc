@@ -1,0 +1,91 @@
+// The two-port LTE Rx path-loss item: the diversity path through the instrument's RXD port,
+// the phone's own main-path tables kept, only the RXD section written, all under the band's
+// own number.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "items/lte/lte_agc_2port_cal_class.h"
+#include "lte_agc_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using lte_testing::kBand3Frequencies;
+
+// On this phone band 3 has index 1, so its number is not index + 1.
+constexpr uint8_t kIndex = 1;
+constexpr int16_t kPhoneMainLoss = 77;
+
+class LteAgc2PortTest : public lte_testing::LteAgcTest {
+  protected:
+    void SetUp() override {
+        LteAgcTest::SetUp();
+        SetGeneration(3);
+        PutU16(0, 7);
+        PutU16(2, 3);
+        SetBandMap(kLteBandMapSupport, {kIndex});
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+        // The diversity antenna's 1.5 dB cable on the RXD port, compensated by the library.
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kIndex, RF_PORT_TYPE_RXD, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, kIndex, 1, RF_PORT_TYPE_RXD, 4);
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kIndex, 2, quorsim::ports::kEveryCarkit,
+                                    {{18000, 1.5}, {19000, 1.5}});
+        quorsim::rf::SetTrueLoss(Id(), 4, 2, {{18000, 1.5}, {19000, 1.5}});
+        // The phone's main-path tables, different from the initial values' 0.5 dB.
+        LtePathLossBlock phone{};
+        for (auto& temperature : phone.mainLoss) {
+            for (auto& frequency : temperature) {
+                for (int16_t& entry : frequency) {
+                    entry = kPhoneMainLoss;
+                }
+            }
+        }
+        quorsim::lte_rx::SetStoredPathLoss(Id(), 3, phone);
+    }
+};
+
+TEST_F(LteAgc2PortTest, TheDiversityPathIsCalibratedAndThePhonesMainTablesKept) {
+    CLteAgc2PortCalClass item(Handle(), id_, true);
+    ASSERT_EQ(item.RunCalibration(false), 0u) << item.ErrorStatus().GetStatusText();
+    const LtePathLossBlock block = PhoneBlock();
+    EXPECT_FALSE(quorsim::lte_rx::StoredPathLoss(Id(), kIndex + 1).has_value())
+        << "nothing under the index-based number";
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            SCOPED_TRACE(testing::Message() << "f " << f << " mode " << m);
+            EXPECT_NEAR(block.diversityLoss[3][f][m], TruthLoss(1, m, kBand3Frequencies[f]), 1.0);
+            for (int t = 0; t < 8; ++t) {
+                EXPECT_EQ(block.mainLoss[t][f][m], kPhoneMainLoss);
+            }
+        }
+    }
+    EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND3 RX loss"));
+    EXPECT_TRUE(CalibrationData().SectionExists("LTE BAND3 RXD loss"));
+    EXPECT_EQ(quorsim::ports::LastSwitch(Id(), quorsim::SimRat::kLte)->portType, RF_PORT_TYPE_RXD);
+}
+
+TEST_F(LteAgc2PortTest, ADiversityLossBeyondItsLimitsFails) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.rx.at({0, 7}).lossDb[1] = -3.6;
+    quorsim::truth::Set(Id(), truth);
+    CLteAgc2PortCalClass item(Handle(), id_, true);
+    EXPECT_EQ(item.RunCalibration(false), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "path loss (Diversity) mode = 0, freqIdx = 0");
+}
+
+TEST_F(LteAgc2PortTest, AFailedReadOfThePhonesTablesFailsTheRun) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_ERf_GetPathLossSetting_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    CLteAgc2PortCalClass item(Handle(), id_, true);
+    EXPECT_EQ(item.RunCalibration(false), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+    EXPECT_EQ(Sent("QUOR_ERf_SetPathLossSetting_r"), 0u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

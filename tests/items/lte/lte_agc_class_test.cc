@@ -1,0 +1,214 @@
+// The LTE Rx path-loss item in step mode on the bench: its tables end at the route's true loss
+// per frequency, LNA mode and path, in the phone and the calibration-data file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "lte_agc_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using lte_testing::kBand3Frequencies;
+
+class LteAgcStepTest : public lte_testing::LteAgcTest {};
+
+TEST_F(LteAgcStepTest, EveryEntryEndsAtTheRoutesTrueLossInThePhoneAndTheFile) {
+    UseCfg(
+        "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\n"
+        "LTE_RSSI_BAND3_TEMPERATURE_OFFSET=0.5,0.25,-0.5,0,1,0,0,-1\n");
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    const LtePathLossBlock block = PhoneBlock();
+    const uint8_t t = 3;  // the phone's sub-range at 25 degrees
+    const double offsets[8] = {0.5, 0.25, -0.5, 0, 1, 0, 0, -1};
+    for (size_t f = 0; f < 3; ++f) {
+        EXPECT_EQ(block.mainFrequency[f], kBand3Frequencies[f]);
+        for (int m = 0; m < 6; ++m) {
+            SCOPED_TRACE(testing::Message() << "f " << f << " mode " << m);
+            EXPECT_NEAR(block.mainLoss[t][f][m], TruthLoss(0, m, kBand3Frequencies[f]), 1.0);
+            EXPECT_NEAR(block.diversityLoss[t][f][m], TruthLoss(1, m, kBand3Frequencies[f]), 1.0);
+            for (int other = 0; other < 8; ++other) {
+                if (other != t) {
+                    EXPECT_EQ(block.mainLoss[other][f][m],
+                              block.mainLoss[t][f][m] + std::trunc(32 * offsets[other]));
+                    EXPECT_EQ(block.diversityLoss[other][f][m],
+                              block.diversityLoss[t][f][m] + std::trunc(32 * offsets[other]));
+                }
+            }
+        }
+    }
+    // The file holds the same tables.
+    const std::string mode2 =
+        CalibrationData().ReadString("LTE BAND3 RX loss", "Temperature 3 RX loss mode2", "");
+    EXPECT_EQ(mode2.substr(0, mode2.find(',')),
+              std::to_string(block.mainLoss[t][0][2] / 32.0).substr(0, 7));
+    EXPECT_EQ(CalibrationData().ReadString("LTE BAND3 RXD loss", "DL Frequency", "").substr(0, 17),
+              "18100,18425,18750");
+    // With its tables the phone now reports the cell as it is at its antenna.
+    ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeCellPower_r(Id(), -60.0), 0);
+    const LteDlFrequencyRecord frequency{kBand3Frequencies[1], 90};
+    ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeDlFrequency_r(Id(), &frequency), 0);
+    LteRssiRequest request{};
+    request.band = 3;
+    request.dlFrequency = kBand3Frequencies[1];
+    request.temperatureIndex = t;
+    request.mainExpectedGain = request.diversityExpectedGain = 25 * 32;
+    LteRssiConfirm confirm{};
+    ASSERT_EQ(platform::QUOR_ERf_Rssi_r(Id(), &request, 5000, &confirm), 0);
+    EXPECT_NEAR(confirm.mainRssi, -60 * 32, 2);
+    EXPECT_NEAR(confirm.diversityRssi, -60 * 32, 2);
+}
+
+TEST_F(LteAgcStepTest, NoiseStaysWithinTheReadingsScatter) {
+    quorsim::rf::SetNoise({0.0, 0.0, 0.05, 0.0});
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    const LtePathLossBlock block = PhoneBlock();
+    double spread = 0.0;
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            const double deviation =
+                block.mainLoss[3][f][m] - TruthLoss(0, m, kBand3Frequencies[f]);
+            EXPECT_LT(std::fabs(deviation), 32 * 0.05 * 4 + 1);
+            spread += std::fabs(deviation);
+        }
+    }
+    EXPECT_GT(spread, 0.0);
+}
+
+TEST_F(LteAgcStepTest, OnlyTheEnabledModesAreMeasured) {
+    UseCfg(
+        "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\nLTE_RX_MODE1_VALID=0\n"
+        "LTE_RX_MODE3_VALID=0\nLTE_RX_MODE4_VALID=0\n");
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u);
+    EXPECT_EQ(Sent("QUOR_ERf_Rssi_r"), 9u);
+    const LtePathLossBlock block = PhoneBlock();
+    EXPECT_EQ(block.mainLoss[3][0][1], 16) << "a disabled mode keeps its starting 0.5 dB";
+    EXPECT_NEAR(block.mainLoss[3][0][2], TruthLoss(0, 2, kBand3Frequencies[0]), 1.0);
+}
+
+TEST_F(LteAgcStepTest, TheBenchMakesItFail) {
+    struct Case {
+        const char* name;
+        double mainLossDb;
+        const char* cfg;
+        int32_t code;
+        const char* detail;
+    };
+    for (const Case& c : {Case{"a route whose loss is beyond the limits", 4.5, "", 4000,
+                               "path loss (Main) mode = 0, freqIdx = 0"},
+                          Case{"a phone that measures in another LNA mode", 1.2,
+                               "LTE_RX_GAIN_FOR_MODE2=44\n", 4005, "LNA mode mismatch"}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.mmrf.rx.at({0, 7}).lossDb[0] = c.mainLossDb;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(std::string("[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\n") + c.cfg);
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(false), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
+        EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND3 RX loss"));
+    }
+}
+
+TEST_F(LteAgcStepTest, AFailedPhoneOrInstrumentCallFailsTheRun) {
+    for (const char* function :
+         {"QUOR_ERf_SetPathLossSetting_r", "QUOR_ERf_GetTemperatureInfo_r", "QUOR_ERf_Rssi_r",
+          "VANTIX_LTE_AGC_PreSetting_r", "VANTIX_LTE_AGC_ChangeCellBand_r",
+          "VANTIX_LTE_AGC_ChangeCellPower_r", "VANTIX_LTE_AGC_ChangeDlFrequency_r",
+          "VANTIX_LTE_SwitchRfPort_r"}) {
+        SCOPED_TRACE(function);
+        TearDown();
+        SetUp();
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(false), 1u);
+        EXPECT_NE(item->ErrorStatus().GetCode(), 0);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+    }
+}
+
+TEST_F(LteAgcStepTest, InitialValuesDecideWhatIsCalibrated) {
+    // A configured band without its section fails rather than zeroing the phone's table.
+    UseIni("[LTE BAND7 RX loss]\nDL Frequency=26550\n");
+    auto item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(false), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2000);
+    EXPECT_EQ(Sent("QUOR_ERf_SetPathLossSetting_r"), 0u);
+
+    // Without its RXD section only the diversity tables start from zero.
+    UseIni(InitialValues(false));
+    item = MakeItem();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    EXPECT_EQ(item->Block(lte_testing::kBand3Index).mainFrequency[2], 18750);
+    EXPECT_EQ(item->Block(lte_testing::kBand3Index).mainLoss[3][2][5], 16);
+    EXPECT_EQ(item->Block(lte_testing::kBand3Index).diversityLoss[3][2][5], 0);
+
+    // A loss whose 1/32 dB value does not fit its entry is refused.
+    UseIni("[LTE BAND3 RX loss]\nDL Frequency=18100\nTemperature 3 RX loss mode0=1100\n");
+    item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(false), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+}
+
+// Bands numbered above 64 (B66, B71) keep their sections like any other.
+TEST_F(LteAgcStepTest, ABandNumberAbove64IsWrittenUnderItsOwnSection) {
+    auto item = MakeItem();
+    LtePathLossBlock block{};
+    block.mainFrequency[0] = 21300;
+    block.diversityFrequency[0] = 21300;
+    block.mainLoss[3][0][0] = -16;
+    ASSERT_TRUE(item->WritePathLossDataToFile(CalibrationData(), 66, block));
+    EXPECT_EQ(CalibrationData()
+                  .ReadString("LTE BAND66 RX loss", "Temperature 3 RX loss mode0", "")
+                  .substr(0, 8),
+              "-0.50000");
+    EXPECT_TRUE(CalibrationData().SectionExists("LTE BAND66 RXD loss"));
+}
+
+TEST_F(LteAgcStepTest, TheTemperatureIndexComesFromThePhoneOrTheConfiguration) {
+    struct Case {
+        const char* name;
+        bool phoneReports;
+        double chamberC;
+        const char* cfg;
+        uint32_t result;
+        int index;
+    };
+    for (const Case& c :
+         {Case{"the phone's sub-range", true, 40.0, "", 0, 4},
+          Case{"the configured one", false, 40.0, "LTE_RSSI_TEMPERATURE_INDEX=6\n", 0, 6},
+          Case{"a configured index beyond the tables", false, 25.0,
+               "LTE_RSSI_TEMPERATURE_INDEX=8\n", 1, -1},
+          Case{"a phone index beyond the tables", true, 110.0, "", 1, -1}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SetLteItem(lte_testing::kLteItemTemperatureInfo, c.phoneReports ? 1 : 0);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.chamberC = c.chamberC;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(std::string("[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\n") + c.cfg);
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(false), c.result);
+        if (c.index >= 0) {
+            EXPECT_EQ(item->CurrentTemperatureIndex(), c.index);
+            EXPECT_NEAR(PhoneBlock().mainLoss[c.index][0][0], TruthLoss(0, 0, kBand3Frequencies[0]),
+                        1.0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,250 @@
+// The LTE Rx path-loss item's fast-hopping hooks, driven by a test-only driver that plays each
+// band's plan on the bench: the instrument's cell at every step's power and frequency, the
+// phone's RSSI for the step's expected gains, filled into the plan's confirm in request order.
+// The diversity antenna's 1.5 dB cable is not compensated by the instrument during the sweep;
+// the hooks add the loss the instrument knows back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "items/lte/lte_agc_2port_cal_class.h"
+#include "lte_agc_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using lte_testing::kBand3Frequencies;
+using lte_testing::kBand3Index;
+
+// The driver's side of a run: arrange every band, sweep, evaluate, check and write.
+class TestFhcDriver {
+  public:
+    TestFhcDriver(CLteAgcClass& item, int handle) : m_item(item), m_handle(handle) {}
+
+    void Arrange(uint32_t slots = 0) {
+        m_item.ParseCalibrationConfig();
+        m_item.PopulateInitialValues();
+        m_item.PreArrangeCalibrationPlan();
+        for (uint8_t band : m_item.CalibrationBands()) {
+            auto plan = std::make_unique<LteFhcBandPlan>();
+            *plan = LteFhcBandPlan{};
+            plan->bandIndex = band;
+            plan->duplexMode = static_cast<uint8_t>(m_item.GetDuplexModeByBandIndex(band));
+            plan->stepCount = std::max(m_item.GetCalibrationFrequencyCount(band), slots);
+            m_item.ArrangeCalibrationPlan(*plan);
+            m_plans.push_back(std::move(plan));
+        }
+    }
+
+    void Sweep() {
+        ASSERT_EQ(platform::VANTIX_LTE_AGC_PreSetting_r(m_handle), 0);
+        for (auto& plan : m_plans) {
+            m_item.RfPortHandle().SwitchRxPortAndConfigCableLoss(plan->bandIndex, 14, 0, 1, false);
+            ASSERT_EQ(
+                platform::VANTIX_LTE_AGC_ChangeCellBand_r(m_handle, plan->instrumentBandIndex), 0);
+            plan->confirmBand = plan->rxBand;
+            for (uint32_t e = 0; e < plan->instrumentRxCount; ++e) {
+                const LteFhcRxRequestEntry& phone = plan->rx[e];
+                const LteFhcInstrumentRxEntry& cell = plan->instrumentRx[e];
+                LteFhcRxConfirmEntry& confirm = plan->rxConfirm[e];
+                confirm.dlFrequency = phone.dlFrequency;
+                confirm.stepCount = phone.stepCount;
+                for (uint32_t k = 0; k < phone.stepCount; ++k) {
+                    ASSERT_EQ(
+                        platform::VANTIX_LTE_AGC_ChangeCellPower_r(m_handle, cell.cellPowerDbm[k]),
+                        0);
+                    const LteDlFrequencyRecord frequency{cell.dlFrequency, cell.frequencyOffset};
+                    ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeDlFrequency_r(m_handle, &frequency),
+                              0);
+                    LteRssiRequest request{};
+                    request.duplexMode = plan->duplexMode;
+                    request.band = plan->rxBand;
+                    request.measure = 1;
+                    request.dlFrequency = phone.dlFrequency;
+                    request.temperatureIndex = phone.temperatureIndex;
+                    request.mainExpectedGain = phone.mainGain[k];
+                    request.diversityExpectedGain = phone.diversityGain[k];
+                    LteRssiConfirm answer{};
+                    ASSERT_EQ(platform::QUOR_ERf_Rssi_r(m_handle, &request, 5000, &answer), 0);
+                    confirm.mainRssi[k] = answer.mainRssi;
+                    confirm.diversityRssi[k] = answer.diversityRssi;
+                    confirm.mainLnaMode[k] = answer.mainLnaMode;
+                    confirm.diversityLnaMode[k] = answer.diversityLnaMode;
+                }
+            }
+        }
+    }
+
+    void Evaluate() {
+        m_item.PreEvaluateCalibrationResult();
+        for (const auto& plan : m_plans) {
+            m_item.EvaluateCalibrationResult(*plan);
+        }
+        m_item.StartCheck();
+        m_item.WriteCalibrationData();
+    }
+
+    LteFhcBandPlan& Plan(size_t i) { return *m_plans.at(i); }
+
+  private:
+    CLteAgcClass& m_item;
+    int m_handle;
+    std::vector<std::unique_ptr<LteFhcBandPlan>> m_plans;
+};
+
+class LteAgcFhcTest : public lte_testing::LteAgcTest {
+  protected:
+    void SetUp() override {
+        LteAgcTest::SetUp();
+        // The diversity antenna's cable: 1.5 dB, known to the instrument library.
+        quorsim::rf::SetTrueLoss(Id(), 0, 2, {{18000, 1.5}, {19000, 1.5}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 2,
+                                    quorsim::ports::kEveryCarkit, {{18000, 1.5}, {19000, 1.5}});
+    }
+};
+
+TEST_F(LteAgcFhcTest, TheSweepPutsTheTrueLossIntoThePhoneWithTheDiversityCableCompensated) {
+    auto item = MakeItem();
+    TestFhcDriver driver(*item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    driver.Evaluate();
+    const LtePathLossBlock block = PhoneBlock();
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            SCOPED_TRACE(testing::Message() << "f " << f << " mode " << m);
+            EXPECT_NEAR(block.mainLoss[3][f][m], TruthLoss(0, m, kBand3Frequencies[f]), 1.0);
+            EXPECT_NEAR(block.diversityLoss[3][f][m], TruthLoss(1, m, kBand3Frequencies[f]), 1.0);
+        }
+    }
+    EXPECT_EQ(Sent("VANTIX_LTE_GetRxCableLoss_r"), 18u);
+}
+
+TEST_F(LteAgcFhcTest, NoiseOnTheSweepStaysWithinTheReadingsScatter) {
+    quorsim::rf::SetNoise({0.0, 0.0, 0.05, 0.0});
+    auto item = MakeItem();
+    TestFhcDriver driver(*item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    driver.Evaluate();
+    const LtePathLossBlock block = PhoneBlock();
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            EXPECT_LT(
+                std::fabs(block.diversityLoss[3][f][m] - TruthLoss(1, m, kBand3Frequencies[f])),
+                32 * 0.05 * 4 + 1);
+        }
+    }
+}
+
+TEST_F(LteAgcFhcTest, ThePlanRepeatsTheLastFrequencyAndCarriesTheEnabledModesInOrder) {
+    UseCfg(
+        "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\nLTE_RX_MODE1_VALID=0\n"
+        "LTE_RX_MODE3_VALID=0\nLTE_RX_MODE4_VALID=0\nLTE_RX_GAIN_FOR_MODE2=33.3\n"
+        "FREQUENCY_OFFSET=12\n");
+    auto item = MakeItem();
+    TestFhcDriver driver(*item, Id());
+    driver.Arrange(5);
+    const LteFhcBandPlan& plan = driver.Plan(0);
+    EXPECT_EQ(plan.rxBand, 3);
+    ASSERT_EQ(plan.rxCount, 5);
+    EXPECT_EQ(plan.instrumentRxCount, 5u);
+    const uint16_t expected[5] = {18100, 18425, 18750, 18750, 18750};
+    for (int e = 0; e < 5; ++e) {
+        EXPECT_EQ(plan.rx[e].dlFrequency, expected[e]);
+        EXPECT_EQ(plan.instrumentRx[e].dlFrequency, expected[e]);
+        EXPECT_EQ(plan.instrumentRx[e].frequencyOffset, 12);
+        EXPECT_EQ(plan.rx[e].stepCount, 3);
+        EXPECT_EQ(plan.rx[e].temperatureIndex, 3);
+        const int16_t gains[3] = {55 * 32, 1065, 5 * 32};  // trunc(33.3 x 32) = 1065
+        const double powers[3] = {-90.0, -70.0, -40.0};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(plan.rx[e].mainGain[k], gains[k]);
+            EXPECT_EQ(plan.rx[e].diversityGain[k], gains[k]);
+            EXPECT_DOUBLE_EQ(plan.instrumentRx[e].cellPowerDbm[k], powers[k]);
+        }
+    }
+    // The sweep answers all five; the evaluation reads the three the band has.
+    driver.Sweep();
+    driver.Evaluate();
+    EXPECT_NEAR(PhoneBlock().mainLoss[3][2][5], TruthLoss(0, 5, kBand3Frequencies[2]), 1.0);
+}
+
+TEST_F(LteAgcFhcTest, AConfirmThatDoesNotFitThePlanFailsBeforeAnyTableChanges) {
+    struct Case {
+        const char* name;
+        void (*spoil)(LteFhcBandPlan&);
+    };
+    const Case cases[] = {
+        {"another band", [](LteFhcBandPlan& p) { p.confirmBand = 4; }},
+        {"another frequency", [](LteFhcBandPlan& p) { p.rxConfirm[1].dlFrequency = 18426; }},
+        // One step fewer than the modes: the last mode's step was never reported.
+        {"a step short", [](LteFhcBandPlan& p) { p.rxConfirm[0].stepCount = 5; }},
+        {"another LNA mode", [](LteFhcBandPlan& p) { p.rxConfirm[0].mainLnaMode[2] = 3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = MakeItem();
+        TestFhcDriver driver(*item, Id());
+        driver.Arrange();
+        driver.Sweep();
+        c.spoil(driver.Plan(0));
+        const LtePathLossBlock before = item->Block(kBand3Index);
+        item->PreEvaluateCalibrationResult();
+        EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+        if (std::string(c.name) == "another band") {
+            EXPECT_EQ(std::memcmp(&before, &item->Block(kBand3Index), sizeof before), 0);
+        }
+    }
+}
+
+TEST_F(LteAgcFhcTest, TheTwoPortHooksChangeOnlyTheDiversityTables) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    LtePathLossBlock phone{};
+    phone.mainLoss[3][0][0] = 99;
+    quorsim::lte_rx::SetStoredPathLoss(Id(), 3, phone);
+    CLteAgc2PortCalClass item(Handle(), id_, true);
+    TestFhcDriver driver(item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    driver.Evaluate();
+    const LtePathLossBlock block = PhoneBlock();
+    EXPECT_EQ(block.mainLoss[3][0][0], 99);
+    EXPECT_EQ(block.mainLoss[3][1][4], 0);
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            EXPECT_NEAR(block.diversityLoss[3][f][m], TruthLoss(1, m, kBand3Frequencies[f]), 1.0);
+        }
+    }
+}
+
+TEST_F(LteAgcFhcTest, AFailedCableLossQueryFailsTheEvaluation) {
+    auto item = MakeItem();
+    TestFhcDriver driver(*item, Id());
+    driver.Arrange();
+    driver.Sweep();
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_GetRxCableLoss_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+    EXPECT_NE(item->ErrorStatus().GetCode(), 0);
+}
+
+TEST_F(LteAgcFhcTest, ABandWithoutFrequenciesCannotFillTheRoundsSlots) {
+    UseIni("[LTE BAND3 RX loss]\nDL Frequency=0\n");
+    auto item = MakeItem();
+    TestFhcDriver driver(*item, Id());
+    EXPECT_THROW(driver.Arrange(3), CQuorErrorStatus);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "freq_idx < 1");
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
