@@ -125,6 +125,15 @@ TEST_F(MaxPaInputTest, FailingCommandsReturnOne) {
     EXPECT_TRUE(SameBytes(quorsim::power_limits::Table(Id(), kNrCode), {{4, 640, 656, 672, 0}}));
 }
 
+// A count no phone's table has is refused before the table is asked for.
+TEST_F(MaxPaInputTest, ImplausibleCountIsRefused) {
+    quorsim::power_limits::SetTable(Id(), kLteCode, std::vector<Entry>(4097, Entry{1, 2, 3, 4, 0}));
+    CMultiRatMaxPaInput item(&Handle(), id_, 0);
+    EXPECT_EQ(item.ReadFromTarget(nullptr), 1);
+    EXPECT_FALSE(item.IsValid());
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetPowerLimitInfo_r", Id()), 0u);
+}
+
 // The phone keeps the table when its word is valid with bit 24.
 TEST_F(MaxPaInputTest, SupportFollowsTheCapabilityWord) {
     EXPECT_FALSE(CMultiRatMaxPaInput::IsMaxPaInputSupported(&Handle()));

@@ -209,6 +209,17 @@ TEST_F(RfSelfCalRunTest, FailuresEndTheRun) {
     EXPECT_EQ(quorsim::self_cal::V1Writes(Id()).size(), 0u);
 }
 
+// More V1 results than the key record can name fail with 3000 before any is read.
+TEST_F(RfSelfCalRunTest, MoreResultsThanKeysFail) {
+    UseV1(1u << 6);
+    auto profile = quorsim::self_cal::Profile(Id());
+    profile.v1.assign(65, {0, 4, "RFSELF_MANY"});
+    quorsim::self_cal::SetProfile(Id(), profile);
+    EXPECT_EQ(Run(6, 0), 1u);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetSelfCalData_r"), 0u);
+}
+
 // Out-of-range settings are refused with 2002 before anything is sent.
 TEST_F(RfSelfCalRunTest, SettingsOutsideTheirRowsAreRefused) {
     UseV7();
