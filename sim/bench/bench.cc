@@ -75,6 +75,8 @@ void Bench::Reset() {
     TdscdmaPhoneState::Instance().Reset();
     TdscdmaInstrumentState().Reset();
     C2kPhoneState().Reset();
+    C2kNvramState().Reset();
+    C2kSessionState().Reset();
     C2kInstrumentState().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();

@@ -10,6 +10,30 @@ PerHandleStore<C2kRadio>& C2kPhoneState() {
     return state;
 }
 
+PerHandleStore<C2kNvram>& C2kNvramState() {
+    static PerHandleStore<C2kNvram> state;
+    return state;
+}
+
+PerHandleStore<C2kSession>& C2kSessionState() {
+    static PerHandleStore<C2kSession> state;
+    return state;
+}
+
+bool IsC2kAfcRecordType(unsigned int recordType) {
+    return recordType == 16 || recordType == 0;
+}
+
+void HoldC2kAfcRecord(Bench& bench, int handle, int initDac, int capId) {
+    SimulatedPhone* phone = bench.Phone(handle);
+    if (phone == nullptr) {
+        return;
+    }
+    phone->SetCapId(capId);
+    C2kPhoneState().Update(handle, [initDac](C2kRadio& radio) { radio.recordDac = initDac; });
+    ApplyC2kRadio(bench, handle);
+}
+
 void ApplyC2kRadio(Bench& bench, int handle) {
     SimulatedPhone* phone = bench.Phone(handle);
     if (phone == nullptr) {
@@ -34,7 +58,8 @@ void ApplyC2kRadio(Bench& bench, int handle) {
     state.frequencyMHz = *uplink;
     state.transmitting = true;
     state.slots = {command};
-    state.afcDac = radio.afcDac.value_or(bench.Rf().Truth(handle).crystal.centreDac);
+    state.afcDac =
+        radio.afcDac.value_or(radio.recordDac.value_or(bench.Rf().Truth(handle).crystal.centreDac));
     state.lowPowerMode = phone->Rf().lowPowerMode;
     phone->SetRf(state);
 }

@@ -1,6 +1,8 @@
-// QuorCore stand-in: the legacy C2K radio. The transmitter, CDMA, the tone and the Tx AGC
-// set-up decide what the phone puts on air; the AFC commands change the DAC and the CAP ID of
-// the one crystal only where the request marks them valid.
+// QuorCore stand-in: the C2K radio. The transmitter, CDMA, the tone and the Tx AGC set-up
+// decide what the phone puts on air; the AFC commands change the DAC and the CAP ID of the one
+// crystal only where the request marks them valid. The multi-mode C2K transmitter, Tx AGC and
+// AFC commands are the same radio's: the transmitter sends its carrier at the request's
+// frequency offset, as the legacy tone does.
 
 #include <cstring>
 
@@ -25,8 +27,8 @@ namespace {
 template <typename Change>
 QUOR_RESULT ChangeRadio(const char* function, int handleId, std::string fields, Change change) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(function, handleId, std::move(fields),
-                                              PhoneNeed::kReady)) {
+    if (auto early =
+            bench.BeginTargetCommand(function, handleId, std::move(fields), PhoneNeed::kReady)) {
         return *early;
     }
     C2kRadio radio = C2kPhoneState().Get(handleId);
@@ -63,19 +65,19 @@ extern "C" {
 QUOR_RESULT QUOR_C2K_TransmitterCtrl_r(int handleId, unsigned int timeoutMs, unsigned int on,
                                        unsigned int one, unsigned int bandClass,
                                        unsigned int channel) {
-    return ChangeRadio(__func__, handleId,
-                       quorsim::Format("timeout=%u on=%u one=%u band=%u channel=%u", timeoutMs, on,
-                                       one, bandClass, channel),
-                       [&](C2kRadio& radio) {
-                           if (on != 0 &&
-                               !quorsim::C2kUplinkMHz(static_cast<int>(bandClass), channel)) {
-                               return false;
-                           }
-                           radio.transmitter = on != 0;
-                           radio.bandClass = static_cast<int>(bandClass);
-                           radio.channel = channel;
-                           return true;
-                       });
+    return ChangeRadio(
+        __func__, handleId,
+        quorsim::Format("timeout=%u on=%u one=%u band=%u channel=%u", timeoutMs, on, one, bandClass,
+                        channel),
+        [&](C2kRadio& radio) {
+            if (on != 0 && !quorsim::C2kUplinkMHz(static_cast<int>(bandClass), channel)) {
+                return false;
+            }
+            radio.transmitter = on != 0;
+            radio.bandClass = static_cast<int>(bandClass);
+            radio.channel = channel;
+            return true;
+        });
 }
 
 QUOR_RESULT QUOR_C2K_TxCdma_r(int handleId, unsigned int timeoutMs, unsigned int on,
@@ -106,8 +108,7 @@ QUOR_RESULT QUOR_C2K_TxAgcConfig_r(int handleId, unsigned int timeoutMs,
     });
 }
 
-QUOR_RESULT QUOR_C2K_TxTone_r(int handleId, unsigned int timeoutMs, unsigned int on,
-                              int* toneHz) {
+QUOR_RESULT QUOR_C2K_TxTone_r(int handleId, unsigned int timeoutMs, unsigned int on, int* toneHz) {
     const std::string fields =
         quorsim::Format("timeout=%u on=%u tone=%d", timeoutMs, on, toneHz != nullptr ? *toneHz : 0);
     return ChangeRadio(__func__, handleId, fields, [on, toneHz](C2kRadio& radio) {
@@ -123,12 +124,12 @@ QUOR_RESULT QUOR_C2K_TxTone_r(int handleId, unsigned int timeoutMs, unsigned int
 QUOR_RESULT QUOR_C2K_AfcConfig_r(int handleId, unsigned int timeoutMs, unsigned int one,
                                  unsigned int calibration, unsigned int capIdValid,
                                  unsigned int capId, unsigned int dacValid, unsigned int dac) {
-    return ConfigureAfc(__func__, handleId,
-                        quorsim::Format("timeout=%u one=%u calibration=%u capIdValid=%u capId=%u "
-                                        "dacValid=%u dac=%u",
-                                        timeoutMs, one, calibration, capIdValid, capId, dacValid,
-                                        dac),
-                        capIdValid == 1, capId, dacValid == 1, dac);
+    return ConfigureAfc(
+        __func__, handleId,
+        quorsim::Format("timeout=%u one=%u calibration=%u capIdValid=%u capId=%u "
+                        "dacValid=%u dac=%u",
+                        timeoutMs, one, calibration, capIdValid, capId, dacValid, dac),
+        capIdValid == 1, capId, dacValid == 1, dac);
 }
 
 QUOR_RESULT QUOR_C2K_AfcConfigEx_r(int handleId, unsigned int timeoutMs,
@@ -137,12 +138,67 @@ QUOR_RESULT QUOR_C2K_AfcConfigEx_r(int handleId, unsigned int timeoutMs,
         return ChangeRadio(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
                            [](C2kRadio&) { return false; });
     }
-    return ConfigureAfc(__func__, handleId,
-                        quorsim::Format("timeout=%u capIdValid=%u capId=%u dacValid=%u dac=%u",
-                                        timeoutMs, request->capIdValid, request->capId,
-                                        request->dacValid, request->dac),
-                        request->capIdValid == 1, request->capId, request->dacValid == 1,
-                        request->dac);
+    return ConfigureAfc(
+        __func__, handleId,
+        quorsim::Format("timeout=%u capIdValid=%u capId=%u dacValid=%u dac=%u", timeoutMs,
+                        request->capIdValid, request->capId, request->dacValid, request->dac),
+        request->capIdValid == 1, request->capId, request->dacValid == 1, request->dac);
+}
+
+QUOR_RESULT QUOR_MMC2K_TxControl_r(int handleId, unsigned int timeoutMs,
+                                   const MmC2kTxControlRequest* request) {
+    const std::string fields =
+        request == nullptr
+            ? quorsim::Format("timeout=%u", timeoutMs)
+            : quorsim::Format("timeout=%u rfMode=%u on=%u band=%u channel=%u offset=%d", timeoutMs,
+                              request->rfMode, request->on, request->bandClass, request->channel,
+                              request->frequencyOffsetHz);
+    return ChangeRadio(__func__, handleId, fields, [request](C2kRadio& radio) {
+        if (request == nullptr) {
+            return false;
+        }
+        const bool on = request->on != 0;
+        if (on && !quorsim::C2kUplinkMHz(request->bandClass, request->channel)) {
+            return false;
+        }
+        radio.transmitter = on;
+        radio.tone = on;
+        radio.toneHz = request->frequencyOffsetHz;
+        radio.bandClass = request->bandClass;
+        radio.channel = request->channel;
+        return true;
+    });
+}
+
+QUOR_RESULT QUOR_MMC2K_TxAgcConfig_r(int handleId, unsigned int timeoutMs,
+                                     const MmC2kTxAgcConfigRequest* request) {
+    const std::string fields =
+        request == nullptr
+            ? quorsim::Format("timeout=%u", timeoutMs)
+            : quorsim::Format("timeout=%u paMode=%u requested=%.3f gain=%.3f", timeoutMs,
+                              request->paMode, request->requestedDbm, request->paGainDb);
+    return ChangeRadio(__func__, handleId, fields, [request](C2kRadio& radio) {
+        if (request == nullptr || request->paMode > 2) {
+            return false;
+        }
+        radio.wantedDbm = request->requestedDbm;
+        radio.paGainDb = request->paGainDb;
+        radio.paMode = request->paMode;
+        return true;
+    });
+}
+
+QUOR_RESULT QUOR_MMC2K_AfcConfig_r(int handleId, unsigned int timeoutMs,
+                                   const MmC2kAfcConfigRequest* request) {
+    if (request == nullptr) {
+        return ChangeRadio(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
+                           [](C2kRadio&) { return false; });
+    }
+    return ConfigureAfc(
+        __func__, handleId,
+        quorsim::Format("timeout=%u capIdValid=%u capId=%u dacValid=%u dac=%u", timeoutMs,
+                        request->capIdValid, request->capId, request->dacValid, request->dac),
+        request->capIdValid == 1, request->capId, request->dacValid == 1, request->dac);
 }
 
 }  // extern "C"

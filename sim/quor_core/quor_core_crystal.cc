@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bench/bench.h"
+#include "bench/c2k_phone_state.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -226,6 +227,7 @@ QUOR_RESULT QUOR_MMC2K_SetAfcData_r(int handleId, unsigned int timeoutMs, unsign
         return quorsim::kQuorInvalidArgument;
     }
     bench.Phone(handleId)->SetMmC2kAfcData(*record);
+    quorsim::HoldC2kAfcRecord(bench, handleId, record->initDac, record->capId);
     return quorsim::kQuorOk;
 }
 

@@ -32,9 +32,8 @@ extern "C" {
 QUOR_RESULT QUOR_GetModemVersionInfo_r(int handleId, unsigned int timeoutMs,
                                        ModemVersionRecord* record) {
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(__func__, handleId,
-                                              quorsim::Format("timeout=%u", timeoutMs),
-                                              PhoneNeed::kReady)) {
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
     }
     if (record == nullptr) {
@@ -46,7 +45,7 @@ QUOR_RESULT QUOR_GetModemVersionInfo_r(int handleId, unsigned int timeoutMs,
     }
     std::memset(record, 0, sizeof *record);
     if (!quorsim::CapabilityProfiles::Instance().CopyRecord(handleId, __func__, record,
-                                                             sizeof *record)) {
+                                                            sizeof *record)) {
         for (std::size_t i = 0; i < kModemVersionTexts; ++i) {
             CopyText(record->texts[i], kModemVersionTextSize, kBenchTexts[i]);
         }
@@ -65,7 +64,7 @@ QUOR_RESULT QUOR_QueryTargetVersion_r(int handleId, unsigned int timeoutMs,
     }
     std::memset(record, 0, sizeof *record);
     if (!quorsim::CapabilityProfiles::Instance().CopyRecord(handleId, __func__, record,
-                                                             sizeof *record)) {
+                                                            sizeof *record)) {
         char* const fields[kModemVersionTexts] = {record->chipName,        record->second,
                                                   record->third,           record->softwareVersion,
                                                   record->hardwareVersion, record->softwareFlavour};

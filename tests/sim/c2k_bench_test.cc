@@ -92,9 +92,8 @@ TEST_F(C2kBenchTest, PaGainSearchThroughTheConfiguredLossLandsOnTheWantedPowerOf
         for (int handle : {0, 1}) {
             WireC2kDut(handle, c.trueTxDb, c.configuredTxDb);
             double landed = 0.0;
-            const int gain = SearchCode(
-                [handle](int code) { return PowerAtGain(handle, 0, code); }, 20 * 32, -32.0,
-                kWantedDbm, &landed);
+            const int gain = SearchCode([handle](int code) { return PowerAtGain(handle, 0, code); },
+                                        20 * 32, -32.0, kWantedDbm, &landed);
             EXPECT_NEAR(ExpectedC2kTxDbm(quorsim::truth::Of(handle), 0, gain / 32.0), kWantedDbm,
                         0.1 + 4.0 * c.noiseDb)
                 << c.name << ", phone " << handle;
@@ -170,6 +169,63 @@ TEST_F(C2kBenchTest, ToneErrorFollowsTheSharedCrystalWhereTheRequestMarksItValid
     ASSERT_EQ(platform::QUOR_C2K_TxTone_r(0, 5000, 1, &tone), 0);
     EXPECT_NEAR(ToneErrorHz(0),
                 ExpectedErrorPpb(truth, 4000, capId - 2) * kCarrierMHz / 1000.0 + 250.0, 1e-6);
+}
+
+// The multi-mode commands drive the same radio and crystal; the AFC record a phone holds (legacy
+// NVRAM or multi-mode AFC data) sets the crystal until an AFC command does.
+TEST_F(C2kBenchTest, MultiModeCommandsAndTheHeldAfcRecordReachTheOneCrystal) {
+    WireC2kDut(0, 1.0, 1.0);
+    ASSERT_EQ(platform::QUOR_C2K_TransmitterCtrl_r(0, 5000, 0, 1, kBandClass, kChannel), 0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const C2kAfcPreSetting setting{kBandClass, kChannel, 0.0, 300, {}};
+    ASSERT_EQ(platform::VANTIX_C2K_AFC_PreSetting_r(0, &setting, sizeof setting), 0);
+    MmC2kTxControlRequest on{};
+    on.rfMode = 1;
+    on.on = 1;
+    on.bandClass = kBandClass;
+    on.channel = kChannel;
+    on.frequencyOffsetHz = 300;
+    ASSERT_EQ(platform::QUOR_MMC2K_TxControl_r(0, 5000, &on), 0);
+    const int capId = truth.crystal.defaultCapId;
+    EXPECT_NEAR(ToneErrorHz(0),
+                ExpectedErrorPpb(truth, truth.crystal.centreDac, capId) * kCarrierMHz / 1000.0,
+                1e-6);
+    MmC2kAfcConfigRequest afc{1, 1, static_cast<std::uint16_t>(capId + 2), 0, 1, 3500};
+    ASSERT_EQ(platform::QUOR_MMC2K_AfcConfig_r(0, 5000, &afc), 0);
+    EXPECT_NEAR(ToneErrorHz(0), ExpectedErrorPpb(truth, 3500, capId + 2) * kCarrierMHz / 1000.0,
+                1e-6);
+    MmC2kTxControlRequest off = on;
+    off.on = 0;
+    ASSERT_EQ(platform::QUOR_MMC2K_TxControl_r(0, 5000, &off), 0);
+    EXPECT_TRUE(std::isnan(ToneErrorHz(0))) << "nothing on air";
+
+    // A fresh phone runs at the DAC and CAP ID of the AFC record it holds.
+    quorsim::ResetBench();
+    quorsim::truth::Set(0, truth);
+    WireC2kDut(0, 1.0, 1.0);
+    ASSERT_EQ(platform::VANTIX_C2K_AFC_PreSetting_r(0, &setting, sizeof setting), 0);
+    ASSERT_EQ(platform::QUOR_C2K_TxCdma_r(0, 5000, 0, 1), 0);
+    int tone = 300;
+    ASSERT_EQ(platform::QUOR_C2K_TxTone_r(0, 5000, 1, &tone), 0);
+    const C2kAfcNvramRecord record{4300, 1820, static_cast<std::uint32_t>(capId - 4)};
+    ASSERT_EQ(platform::QUOR_C2K_WriteNvram_r(
+                  0, 5000, 0, 16, reinterpret_cast<const unsigned char*>(&record), sizeof record),
+              0);
+    EXPECT_NEAR(ToneErrorHz(0), ExpectedErrorPpb(truth, 4300, capId - 4) * kCarrierMHz / 1000.0,
+                1e-6);
+    C2kAfcNvramRecord back{};
+    ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, 16,
+                                             reinterpret_cast<unsigned char*>(&back), sizeof back),
+              0);
+    EXPECT_EQ(back.initDac, 4300);
+    EXPECT_NE(
+        platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, 16, reinterpret_cast<unsigned char*>(&back), 4),
+        0)
+        << "a read of another length";
+    const MmC2kAfcData data{4100, 1820, static_cast<std::uint16_t>(capId + 1)};
+    ASSERT_EQ(platform::QUOR_MMC2K_SetAfcData_r(0, 5000, 1, &data), 0);
+    EXPECT_NEAR(ToneErrorHz(0), ExpectedErrorPpb(truth, 4100, capId + 1) * kCarrierMHz / 1000.0,
+                1e-6);
 }
 
 TEST_F(C2kBenchTest, FaultModelsShowAgainstTheTruth) {

@@ -167,6 +167,7 @@ struct PhoneProfile {
     std::map<std::string, std::vector<std::uint8_t>> capabilityRecords;
     std::uint32_t c2kCapabilityFormat = 0;
     bool c2kMultiMode = false;  // the phone has the multi-mode C2K command set
+    std::uint32_t c2kPocDataSize = 6;  // bytes of one band class's C2K power-on calibration
     std::map<std::string, NvramRecordDefinition> nvramRecords;  // by LID
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
     std::uint32_t modemServer = 0;  // server type of the active modem; 3 is the C2K server

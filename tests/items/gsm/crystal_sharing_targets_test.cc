@@ -114,15 +114,18 @@ TEST_F(SharingTargetTest, LegacyC2kKeepsTheSharedValuesForItsOwnItems) {
     EXPECT_EQ(Sent("QUOR_MMC2K_SetAfcData_r"), 0u) << "nothing goes to the phone";
 }
 
-TEST_F(SharingTargetTest, MultiModeC2kCapIdGoesWithTheDefaultAfcValues) {
+// A CAP ID shared in later never resets the DAC and slope the phone's record holds.
+TEST_F(SharingTargetTest, MultiModeC2kCapIdKeepsTheCalibratedAfcValues) {
     quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
     profile.c2kMultiMode = true;
     quorsim::phone::SetProfile(Id(), profile);
+    const MmC2kAfcData calibrated{4321, 1777, 20};
+    ASSERT_EQ(platform::QUOR_MMC2K_SetAfcData_r(Id(), 5000, 1, &calibrated), 0);
     CC2kDcxoAfcClass(handle_, id_, true).WriteCapIdByInput(61);
     MmC2kAfcData data{};
     ASSERT_EQ(platform::QUOR_MMC2K_GetAfcData_r(Id(), 5000, &data), 0);
-    EXPECT_EQ(data.initDac, 4096);
-    EXPECT_EQ(data.slopeInv, 1024);
+    EXPECT_EQ(data.initDac, 4321);
+    EXPECT_EQ(data.slopeInv, 1777);
     EXPECT_EQ(data.capId, 61);
     EXPECT_EQ(CalibrationData().ReadInteger("C2K AFC control", "CapId", -1), 61);
     EXPECT_EQ(C2kCrystalShareEntry(id_)->capIdPresent, 0);

@@ -425,6 +425,11 @@ TEST_F(GsmAfcTest, TheShareRulesPickTheRatsThatTakeTheResult) {
 TEST_F(GsmAfcTest, AMultiModeC2kPhoneTakesTheResultWithItsOwnCapId) {
     UseCfg("");
     UseCrystal(4400, 2.5, kGsmBand900, 65);
+    // The C2K record's CAP ID is the one in force: the crystal's nominal one.
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.nominalCapId = truth.crystal.defaultCapId = 93;
+    truth.crystal.maxCapId = 127;
+    quorsim::truth::Set(Id(), truth);
     quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
     profile.c2kMultiMode = true;
     quorsim::phone::SetProfile(Id(), profile);

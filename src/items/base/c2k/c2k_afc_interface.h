@@ -21,6 +21,12 @@ class IC2kAfcInterface : public IC2kCalibrationInterface, public IMmrfAfcInterfa
     using ICommonInterface::ErrorStatus;
     using ICommonInterface::InfoStatus;
     void ParseCalibrationConfig() override {}
+
+  protected:
+    // The multi-mode RF part keeps members of these names too; the item's are these.
+    using ICommonInterface::m_errorStatus;
+    using ICommonInterface::m_handleId;
+    using ICommonInterface::m_infoStatus;
 };
 
 }  // namespace QUORCalibrationLibrary

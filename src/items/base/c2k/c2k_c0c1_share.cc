@@ -8,13 +8,19 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 std::mutex g_factoryMutex;
-C2kC0C1TargetFactory g_factory;
+
+// Built on first use, so that a factory registered while the library loads is kept whatever
+// the order in which the files' statics start.
+C2kC0C1TargetFactory& Factory() {
+    static C2kC0C1TargetFactory factory;
+    return factory;
+}
 
 }  // namespace
 
 C2kC0C1TargetFactory RegisterC2kC0C1TargetFactory(C2kC0C1TargetFactory factory) {
     std::lock_guard<std::mutex> lock(g_factoryMutex);
-    std::swap(g_factory, factory);
+    std::swap(Factory(), factory);
     return factory;
 }
 
@@ -22,7 +28,7 @@ std::unique_ptr<IC2kC0C1Target> MakeC2kC0C1Target(IItemHandle* owner, uint32_t h
     C2kC0C1TargetFactory factory;
     {
         std::lock_guard<std::mutex> lock(g_factoryMutex);
-        factory = g_factory;
+        factory = Factory();
     }
     return factory ? factory(owner, handleId) : nullptr;
 }

@@ -1,0 +1,168 @@
+// The multi-mode C2K crystal items on the bench: the CAP ID item searches and calibrates the
+// phone's one crystal with the multi-mode commands, writes the phone's C2K AFC data and pushes
+// the result to the RATs the capability names, in the drivers' order; in the multi-mode AFC
+// mode only the handle's target AFC setting changes. Expected values come from the crystal
+// truth and the configuration.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "items/c2k/c2k_crystal_test_support.h"
+#include "items/c2k/c2k_dcxo_afc_class.h"
+#include "items/c2k/mmc2k_afc_class.h"
+#include "items/c2k/mmc2k_cap_id_class.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using afc_testing::g_mmrfSetting;
+using c2k_testing::C2kCrystalTest;
+using driver_testing::LinesWith;
+
+constexpr size_t kMmrfAfcNvram = 14;
+constexpr size_t kShareAfc = 1;
+constexpr uint32_t kShareValid = 1u << 0;
+constexpr uint32_t kShareGsm = 1u << 2;
+constexpr uint32_t kShareLte = 1u << 5;
+
+class MmC2kCrystal : public C2kCrystalTest {
+  protected:
+    void SetUp() override {
+        C2kCrystalTest::SetUp();
+        UseMultiModePhone();
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.nvramRecords["NVRAM_EF_L1_CRYSTAL_CAPDATA_LID"] = {8, 1};
+        quorsim::phone::SetProfile(Id(), profile);
+    }
+    void ShareWithGsmAndLte() {
+        gsm_testing::g_mmrf.items[kShareAfc] = kShareValid | kShareGsm | kShareLte;
+        handle_->ResetTargetInfo();
+    }
+    uint32_t RunCapId() { return CMMC2kCapIdClass(handle_, id_, true).RunCalibration(true); }
+};
+
+TEST_F(MmC2kCrystal, CapIdItemFindsTheCrystalAndPushesItInDriverOrder) {
+    for (const c2k_testing::BenchCondition& c : c2k_testing::kBenchConditions) {
+        SCOPED_TRACE(c.name);
+        UseCondition(c);
+        ShareWithGsmAndLte();
+        driver_testing::g_lines.clear();
+        ASSERT_EQ(RunCapId(), 0u);
+        const MmC2kAfcData record = MultiModeRecord();
+        EXPECT_NEAR(record.capId, BestCapId(), 1);
+        EXPECT_NEAR(record.initDac, ZeroDac(record.capId), DacTolerance(c));
+        EXPECT_NEAR(record.slopeInv, TrueSlopeInverse(), SlopeInverseTolerance(c));
+        EXPECT_EQ(quorsim::phone::CapId(Id()), record.capId);
+        TIniFile& data = CalibrationData();
+        EXPECT_EQ(data.ReadInteger("C2K AFC control", "CapId", -1), record.capId);
+        // The pushes: the AFC result, then the CAP ID, each to GSM before LTE.
+        std::vector<std::string> pushes;
+        for (const std::string& line : LinesWith("CalibrationDataTo")) {
+            for (const char* name : {"CMMC2kAfcClass::SyncAfcCalibrationDataToGge()",
+                                     "CMMC2kAfcClass::SyncAfcCalibrationDataToLte()",
+                                     "CMMC2kCapIdClass::SyncCapIdCalibrationDataToGge()",
+                                     "CMMC2kCapIdClass::SyncCapIdCalibrationDataToLte()",
+                                     "CMMC2kAfcClass::SyncAfcCalibrationDataToWcdma()",
+                                     "CMMC2kCapIdClass::SyncCapIdCalibrationDataToWcdma()"}) {
+                if (line.find(name) != std::string::npos) {
+                    pushes.push_back(name);
+                }
+            }
+        }
+        EXPECT_EQ(pushes,
+                  (std::vector<std::string>{"CMMC2kAfcClass::SyncAfcCalibrationDataToGge()",
+                                            "CMMC2kAfcClass::SyncAfcCalibrationDataToLte()",
+                                            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToGge()",
+                                            "CMMC2kCapIdClass::SyncCapIdCalibrationDataToLte()"}));
+        EXPECT_EQ(data.ReadInteger("AFC control", "Initial value", -1), record.initDac);
+        EXPECT_EQ(data.ReadInteger("LTE AFC CONTROL", "Init afc", -1), record.initDac);
+        EXPECT_EQ(data.ReadInteger("Crystal AFC control", "cap_id", -1), record.capId);
+        EXPECT_EQ(data.ReadInteger("LTE Crystal AFC Calibration", "cap_id", -1), record.capId);
+        EXPECT_EQ(FieldsOf("QUOR_MMC2K_TxControl_r").back().find(" on=0 ") != std::string::npos,
+                  true)
+            << "the phone is silent after the item";
+        quorsim::journal::Clear();
+    }
+}
+
+TEST_F(MmC2kCrystal, ACapIdSharedLaterKeepsTheCalibratedDacAndSlope) {
+    ASSERT_EQ(CMMC2kAfcClass(handle_, id_, true).RunCalibration(true), 0u);
+    const MmC2kAfcData calibrated = MultiModeRecord();
+    EXPECT_NEAR(calibrated.initDac, ZeroDac(crystal_.defaultCapId), 1.0);
+    CC2kDcxoAfcClass(handle_, id_, true).WriteCapIdByInput(70);
+    const MmC2kAfcData after = MultiModeRecord();
+    EXPECT_EQ(after.initDac, calibrated.initDac);
+    EXPECT_EQ(after.slopeInv, calibrated.slopeInv);
+    EXPECT_EQ(after.capId, 70);
+    EXPECT_EQ(quorsim::phone::CapId(Id()), 70);
+}
+
+TEST_F(MmC2kCrystal, AfcAloneKeepsThePhonesCapIdOverTheFilesDefault) {
+    const MmC2kAfcData earlier{4096, 1024, 66};
+    ASSERT_EQ(platform::QUOR_MMC2K_SetAfcData_r(Id(), 5000, 1, &earlier), 0);
+    UseInitValues("[C2K AFC control]\r\nCapId = 3\r\n");
+    ASSERT_EQ(CMMC2kAfcClass(handle_, id_, true).RunCalibration(true), 0u);
+    const MmC2kAfcData record = MultiModeRecord();
+    EXPECT_EQ(record.capId, 66);
+    EXPECT_NEAR(record.initDac, ZeroDac(66), 1.0);
+}
+
+TEST_F(MmC2kCrystal, MultiModeAfcModeWritesOnlyTheTargetSetting) {
+    gsm_testing::g_mmrf.items[kMmrfAfcNvram] = 0x1;
+    gsm_testing::g_mmrf.items[kShareAfc] = kShareValid | kShareGsm | kShareLte;
+    g_mmrfSetting = {4000, 1000, 75, 9, 3, 0};
+    handle_->ResetTargetInfo();
+    UseInitValues("[MMRF AFC control]\r\nInitial value = 4096\r\nSlope = 1.0\r\ncap_id = 75\r\n");
+    driver_testing::g_lines.clear();
+    ASSERT_EQ(RunCapId(), 0u);
+    EXPECT_NEAR(g_mmrfSetting.value3, BestCapId(), 1);
+    EXPECT_NEAR(g_mmrfSetting.value1, ZeroDac(static_cast<int>(g_mmrfSetting.value3)), 1.0);
+    EXPECT_NEAR(g_mmrfSetting.value2, TrueSlopeInverse(), 1.0);
+    EXPECT_EQ(g_mmrfSetting.value4, 9u) << "the other values of the setting stay";
+    EXPECT_EQ(Sent("QUOR_MMC2K_SetAfcData_r"), 0u);
+    EXPECT_TRUE(LinesWith("CalibrationDataTo").empty()) << "no other RAT is written";
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1),
+              static_cast<int>(g_mmrfSetting.value3));
+}
+
+TEST_F(MmC2kCrystal, EveryFailingCallOfTheRunFailsIt) {
+    // Survivable by design: the capability-format question, the driver's sync mark and
+    // unlock, the carkit-mode question of the port switch, and the RF chip text that the GSM
+    // target only copies into its section.
+    const std::set<std::string> survivable = {
+        "QUOR_C2K_GetCapabilityFormat", "VANTIX_Common_MarkSyncPhase_r",
+        "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_IsCarkitMode_r", "QUOR_Rf_GetRfChipIdText"};
+    const std::function<uint32_t()> items[] = {
+        [this] { return RunCapId(); },
+        [this] { return CMMC2kAfcClass(handle_, id_, true).RunCalibration(true); }};
+    for (const auto& run : items) {
+        ShareWithGsmAndLte();
+        quorsim::journal::Clear();
+        ASSERT_EQ(run(), 0u);
+        for (const std::string& function : CalledFunctions()) {
+            if (survivable.count(function) != 0) {
+                continue;
+            }
+            SCOPED_TRACE(function);
+            ShareWithGsmAndLte();
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(run(), 1u);
+            quorsim::failures::Clear();
+        }
+    }
+}
+
+TEST_F(MmC2kCrystal, ACrystalBeyondTheLimitsFails) {
+    crystal_.offsetPpb = 8000.0;
+    ApplyCrystal();
+    EXPECT_EQ(RunCapId(), 1u);
+    EXPECT_EQ(Sent("QUOR_MMC2K_SetAfcData_r"), 0u) << "nothing written";
+    EXPECT_NE(FieldsOf("QUOR_MMC2K_TxControl_r").back().find(" on=0 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
