@@ -161,6 +161,7 @@ const std::map<std::string, double CrystalTruth::*>& CrystalFields() {
         {"PpbPerDacStep", &CrystalTruth::ppbPerDacStep},
         {"CubicPpb", &CrystalTruth::cubicPpb},
         {"PpbPerCapIdStep", &CrystalTruth::ppbPerCapIdStep},
+        {"PpbPerCapIdStep3", &CrystalTruth::ppbPerCapIdStep3},
         {"TempC1PpbPerC", &CrystalTruth::tempC1PpbPerC},
         {"TempC2PpbPerC2", &CrystalTruth::tempC2PpbPerC2},
         {"TempC3PpbPerC3", &CrystalTruth::tempC3PpbPerC3},

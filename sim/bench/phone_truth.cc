@@ -224,9 +224,10 @@ double FrequencyErrorPpb(const PhoneTruth& truth, int afcDac, int capId, bool lo
     const double dac = std::clamp(afcDac, 0, 2 * centre - 1) - static_cast<double>(centre);
     const double x = dac / centre;
     const double dT = PhoneTemperatureC(truth) - crystal.tempRefC;
+    const double load = std::clamp(capId, 0, std::max(crystal.maxCapId, 0)) -
+                        static_cast<double>(crystal.nominalCapId);
     double error = crystal.offsetPpb + crystal.ppbPerDacStep * dac + crystal.cubicPpb * x * x * x +
-                   crystal.ppbPerCapIdStep * (std::clamp(capId, 0, std::max(crystal.maxCapId, 0)) -
-                                              crystal.nominalCapId) +
+                   crystal.ppbPerCapIdStep * load + crystal.ppbPerCapIdStep3 * load * load * load +
                    crystal.tempC3PpbPerC3 * dT * dT * dT + crystal.tempC2PpbPerC2 * dT * dT +
                    crystal.tempC1PpbPerC * dT;
     if (lowPowerMode) {

@@ -1,5 +1,7 @@
 #include "bench/tdscdma_instrument_state.h"
 
+#include "quorsim/control.h"
+
 namespace quorsim {
 
 PerHandleStore<TdscdmaMeasurements>& TdscdmaInstrumentState() {
@@ -7,4 +9,12 @@ PerHandleStore<TdscdmaMeasurements>& TdscdmaInstrumentState() {
     return state;
 }
 
+namespace instrument {
+
+void SetTdscdmaPccpchCalDb(int handle, int db) {
+    TdscdmaInstrumentState().Update(handle,
+                                    [db](TdscdmaMeasurements& set) { set.pccpchCalDb = db; });
+}
+
+}  // namespace instrument
 }  // namespace quorsim

@@ -1,7 +1,7 @@
 #pragma once
 // The instrument's TD-SCDMA measurements per DUT: the UARFCN its AFC measurement expects the
-// phone on, and the NV band its Tx power measurement is set up for. (The downlink cell is the
-// DUT's generator.)
+// phone on, the NV band its Tx power measurement is set up for, and the P-CCPCH level of its
+// downlink. (The downlink cell is the DUT's generator.)
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +14,7 @@ struct TdscdmaMeasurements {
     std::optional<std::uint32_t> afcUarfcn;
     bool apcSetUp = false;
     std::optional<int> apcBand;
+    int pccpchCalDb = 0;
 };
 
 PerHandleStore<TdscdmaMeasurements>& TdscdmaInstrumentState();

@@ -20,7 +20,11 @@ void DefineRecords(Bench& bench, int handle) {
     profile.nvramRecords["NVRAM_EF_ZEB_TL1_CAP_DATA_LID"].length = 4;
     for (int band = 0; band < kTdscdmaBandCount; ++band) {
         profile.nvramRecords[TdscdmaTxDacLid(band)].length = sizeof(TdscdmaTxDacRecord);
+        profile.nvramRecords[TdscdmaPathLossLid(band)].length =
+            sizeof(QUORCalibrationLibrary::TdscdmaPathLossData);
     }
+    // Its received-power reports come in 1/8 dB.
+    profile.supportedFunctions.insert("ZEB_CAL_agc_ex_r");
     phone->Apply(profile);
 }
 
@@ -43,8 +47,9 @@ bool ApplyTdscdmaPhoneProfile(Bench& bench, int handle, const std::string& name)
     capability::Describe(handle, phone);
     DefineRecords(bench, handle);
     ConnectPorts(bench);
-    SetProfilePa(bench, handle, name == "TdscdmaBadPa" ? std::optional<double>(kBadPaSaturationDbm)
-                                                       : std::nullopt);
+    SetProfilePa(
+        bench, handle,
+        name == "TdscdmaBadPa" ? std::optional<double>(kBadPaSaturationDbm) : std::nullopt);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/tdscdma_bands.h"
+#include "quorsim/capability.h"
 
 namespace quorsim {
 
@@ -64,6 +65,78 @@ void LoadTdscdmaTxDacFromRecord(int handle, const char* lid, const unsigned char
     }
 }
 
+namespace {
+
+constexpr std::uint16_t kAgcExtLevel = 1u << 8;
+constexpr std::uint16_t kAgcExt8Level = 1u << 9;
+constexpr std::uint16_t kPathlossRscp = 1u << 6;
+
+std::uint16_t CapabilityWord(int handle) {
+    const capability::CapabilityProfile profile = capability::Profile(handle);
+    const auto found = profile.records.find("ZEB_CAL_get_capability_r");
+    if (found == profile.records.end() || found->second.size() < 2) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(found->second[0] | found->second[1] << 8);
+}
+
+// The record's layout of `modes` LNA modes into the table.
+template <std::size_t Modes>
+TdscdmaRxPathLoss TableOfLayout(
+    const QUORCalibrationLibrary::TdscdmaPathLossLayout<Modes>& layout) {
+    TdscdmaRxPathLoss table;
+    for (std::size_t i = 0; i < kTdscdmaSubbands; ++i) {
+        table.subbandMaxUarfcn[i] = layout.subbandMaxUarfcn[i];
+        for (std::size_t m = 0; m < Modes; ++m) {
+            table.loss[m][i] = layout.loss[m][i];
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+int TdscdmaLnaModeCount(int handle) {
+    const std::uint16_t word = CapabilityWord(handle);
+    if ((word & kAgcExtLevel) != 0) {
+        return 4;
+    }
+    return (word & kAgcExt8Level) != 0 ? 8 : 3;
+}
+
+bool TdscdmaReportsRscp(int handle) {
+    return (CapabilityWord(handle) & kPathlossRscp) != 0;
+}
+
+const char* TdscdmaPathLossLid(int band) {
+    static const char* const kLids[kTdscdmaBandCount] = {
+        "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND33_35_37_39_LID", "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID",
+        "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND36_LID",          "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND38_LID",
+        "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND40_LID",
+    };
+    return IsTdscdmaBand(band) ? kLids[band] : nullptr;
+}
+
+void LoadTdscdmaPathLossFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                                   unsigned int length) {
+    using QUORCalibrationLibrary::TdscdmaPathLossData;
+    if (lid == nullptr || bytes == nullptr || length < sizeof(TdscdmaPathLossData)) {
+        return;
+    }
+    for (int band = 0; band < kTdscdmaBandCount; ++band) {
+        if (std::string(lid) != TdscdmaPathLossLid(band)) {
+            continue;
+        }
+        TdscdmaPathLossData record{};
+        std::memcpy(&record, bytes, sizeof record);
+        const int modes = TdscdmaLnaModeCount(handle);
+        const TdscdmaRxPathLoss table = modes == 4   ? TableOfLayout(record.fourModes)
+                                        : modes == 8 ? TableOfLayout(record.eightModes)
+                                                     : TableOfLayout(record.threeModes);
+        TdscdmaPhoneState::Instance().SetRxPathLoss(handle, band, table);
+    }
+}
+
 int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
                          std::uint32_t uarfcn) {
     if (paMode < 0 || paMode > 2) {
@@ -97,9 +170,8 @@ int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double ta
     return static_cast<int>(std::clamp(std::round(dac), 0.0, 65535.0));
 }
 
-double TdscdmaAppliedPathLossDb(const TdscdmaPathLossWriteRequest& table, int mode,
-                                std::uint32_t uarfcn) {
-    if (mode < 0 || mode >= static_cast<int>(QUORCalibrationLibrary::kTdscdmaPathLossModes)) {
+double TdscdmaAppliedPathLossDb(const TdscdmaRxPathLoss& table, int mode, std::uint32_t uarfcn) {
+    if (mode < 0 || mode >= static_cast<int>(QUORCalibrationLibrary::kTdscdmaPathLossModes8)) {
         return 0.0;
     }
     for (std::size_t i = 0; i < kTdscdmaSubbands && table.subbandMaxUarfcn[i] != 0; ++i) {
@@ -135,14 +207,12 @@ std::optional<TdscdmaTxDacRecord> TdscdmaPhoneState::TxDac(int handle, int band)
     return FindByBand(m_records, handle, band);
 }
 
-void TdscdmaPhoneState::SetRxPathLoss(int handle, int band,
-                                      const TdscdmaPathLossWriteRequest& table) {
+void TdscdmaPhoneState::SetRxPathLoss(int handle, int band, const TdscdmaRxPathLoss& table) {
     std::lock_guard<std::mutex> lock(m_mutex);
     StoreByBand(m_pathLoss, handle, band, table);
 }
 
-std::optional<TdscdmaPathLossWriteRequest> TdscdmaPhoneState::RxPathLoss(int handle,
-                                                                         int band) const {
+std::optional<TdscdmaRxPathLoss> TdscdmaPhoneState::RxPathLoss(int handle, int band) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return FindByBand(m_pathLoss, handle, band);
 }

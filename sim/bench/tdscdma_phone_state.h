@@ -2,7 +2,9 @@
 // What each simulated phone holds for TD-SCDMA: the Tx DAC record of each NV band, loaded
 // when its NVRAM record ("NVRAM_EF_ZEB_TL1_TXDAC_BAND<..>_LID") is written, from which a
 // closed-loop transmission finds the VGA DAC of its target power; and the Rx path-loss table
-// of each NV band, written by the path-loss command, that its received-power reports add.
+// of each NV band, written by the path-loss commands (four or eight LNA modes) or loaded from
+// its NVRAM record ("NVRAM_EF_ZEB_TL1_PATHLOSS_<..>_LID", in the layout of the phone's LNA
+// mode count), that its received-power reports add.
 
 #include <array>
 #include <map>
@@ -10,12 +12,43 @@
 #include <optional>
 
 #include "platform/quor_core_tdscdma_rf_records.h"
+#include "platform/quor_core_tdscdma_rx_records.h"
 #include "quorsim/control.h"
 
 namespace quorsim {
 
-using QUORCalibrationLibrary::TdscdmaPathLossWriteRequest;
+using QUORCalibrationLibrary::TdscdmaPathLossWriteRequestOf;
 using QUORCalibrationLibrary::TdscdmaTxDacRecord;
+
+// The LNA modes the phone's receiver has, by its capability word: 4 with AgcExtLevel (bit 8),
+// 8 with AgcExt8Level (bit 9), else 3.
+int TdscdmaLnaModeCount(int handle);
+// Whether it reports RSCP (PathlossRscp, bit 6): the P-CCPCH level on top of the power.
+bool TdscdmaReportsRscp(int handle);
+
+// An NV band's Rx path-loss table as the phone holds it: 1/8 dB per LNA mode and sub-band.
+struct TdscdmaRxPathLoss {
+    std::uint16_t subbandMaxUarfcn[QUORCalibrationLibrary::kTdscdmaSubbands] = {};
+    std::int16_t loss[QUORCalibrationLibrary::kTdscdmaPathLossModes8]
+                     [QUORCalibrationLibrary::kTdscdmaSubbands] = {};
+};
+
+template <std::size_t Modes>
+TdscdmaRxPathLoss TdscdmaRxPathLossOf(const TdscdmaPathLossWriteRequestOf<Modes>& request) {
+    TdscdmaRxPathLoss table;
+    for (std::size_t i = 0; i < QUORCalibrationLibrary::kTdscdmaSubbands; ++i) {
+        table.subbandMaxUarfcn[i] = request.subbandMaxUarfcn[i];
+        for (std::size_t m = 0; m < Modes; ++m) {
+            table.loss[m][i] = request.loss[m][i];
+        }
+    }
+    return table;
+}
+
+// The path-loss record names of NV bands 0 to 4.
+const char* TdscdmaPathLossLid(int band);
+void LoadTdscdmaPathLossFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                                   unsigned int length);
 
 // The Tx DAC record names of NV bands 0 to 4.
 const char* TdscdmaTxDacLid(int band);
@@ -33,8 +66,7 @@ int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double ta
 // The loss in dB a phone's path-loss table adds to a report on a UARFCN in an LNA mode: that
 // of the first sub-band whose highest UARFCN is at or above it; 0 beyond the listed sub-bands
 // or for a mode the table lacks.
-double TdscdmaAppliedPathLossDb(const TdscdmaPathLossWriteRequest& table, int mode,
-                                std::uint32_t uarfcn);
+double TdscdmaAppliedPathLossDb(const TdscdmaRxPathLoss& table, int mode, std::uint32_t uarfcn);
 
 class TdscdmaPhoneState {
   public:
@@ -42,14 +74,14 @@ class TdscdmaPhoneState {
     void Reset();
     void SetTxDac(int handle, int band, const TdscdmaTxDacRecord& record);
     std::optional<TdscdmaTxDacRecord> TxDac(int handle, int band) const;
-    void SetRxPathLoss(int handle, int band, const TdscdmaPathLossWriteRequest& table);
-    std::optional<TdscdmaPathLossWriteRequest> RxPathLoss(int handle, int band) const;
+    void SetRxPathLoss(int handle, int band, const TdscdmaRxPathLoss& table);
+    std::optional<TdscdmaRxPathLoss> RxPathLoss(int handle, int band) const;
 
   private:
     TdscdmaPhoneState() = default;
     mutable std::mutex m_mutex;
     std::array<std::map<int, TdscdmaTxDacRecord>, kHandleCount> m_records;
-    std::array<std::map<int, TdscdmaPathLossWriteRequest>, kHandleCount> m_pathLoss;
+    std::array<std::map<int, TdscdmaRxPathLoss>, kHandleCount> m_pathLoss;
 };
 
 }  // namespace quorsim

@@ -1,8 +1,10 @@
 // Instrument library stand-in: TD-SCDMA. The AFC and Tx power measurements read the phone's
 // current transmission through the link on the UARFCN they expect it on; the generator sends
-// the downlink cell of the phone's received-power reports (NV band, power, UARFCN).
+// the downlink cell of the phone's received-power reports (NV band, power, UARFCN), whose
+// P-CCPCH level the TD-SCDMA settings give.
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "bench/bench.h"
@@ -34,9 +36,9 @@ int FindTransmission(int handle, std::uint32_t uarfcn) {
     const quorsim::PhoneRfState state = bench.Phone(handle)->Rf();
     if (!state.transmitting || state.rat != SimRat::kTdscdma ||
         std::fabs(state.frequencyMHz - quorsim::TdscdmaFrequencyMHz(uarfcn)) > 0.1) {
-        return bench.Instrument().Fail(handle, quorsim::kInstrumentNoSignal,
-                                       quorsim::Format("no TD-SCDMA transmission at UARFCN %u",
-                                                       uarfcn));
+        return bench.Instrument().Fail(
+            handle, quorsim::kInstrumentNoSignal,
+            quorsim::Format("no TD-SCDMA transmission at UARFCN %u", uarfcn));
     }
     return quorsim::kInstrumentOk;
 }
@@ -56,9 +58,8 @@ extern "C" {
 int VANTIX_TDSCDMA_AFC_PreSetting_r(int handleId, const TdscdmaAfcPreSetting* setting) {
     const std::string fields =
         setting == nullptr ? ""
-                           : quorsim::Format("uarfcn=%u downlink=%.3f expected=%d",
-                                             setting->uarfcn, setting->downlinkPowerDbm,
-                                             setting->expectedDbm);
+                           : quorsim::Format("uarfcn=%u downlink=%.3f expected=%d", setting->uarfcn,
+                                             setting->downlinkPowerDbm, setting->expectedDbm);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
@@ -88,8 +89,7 @@ int VANTIX_TDSCDMA_AFC_FetchResult_r(int handleId, double* frequencyErrorHz) {
     if (frequencyErrorHz == nullptr || !uarfcn) {
         return Refuse(handleId, "AFC fetch without a pre-setting");
     }
-    if (const int found = FindTransmission(handleId, *uarfcn);
-        found != quorsim::kInstrumentOk) {
+    if (const int found = FindTransmission(handleId, *uarfcn); found != quorsim::kInstrumentOk) {
         return found;
     }
     *frequencyErrorHz = *quorsim::MeasureFrequencyErrorHz(Bench::Instance(), handleId);
@@ -131,8 +131,8 @@ int VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(int handleId, unsigned short uarfcn)
     }
     quorsim::GeneratorState generator = Generator(handleId);
     if (quorsim::TdscdmaBandOfUarfcn(uarfcn) != generator.band) {
-        return Refuse(handleId, quorsim::Format("UARFCN %u outside NV band %d", uarfcn,
-                                                generator.band));
+        return Refuse(handleId,
+                      quorsim::Format("UARFCN %u outside NV band %d", uarfcn, generator.band));
     }
     generator.channel = uarfcn;
     generator.frequencyMHz = quorsim::TdscdmaFrequencyMHz(uarfcn);
@@ -140,17 +140,40 @@ int VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(int handleId, unsigned short uarfcn)
     return quorsim::kInstrumentOk;
 }
 
+int VANTIX_TDSCDMA_AGC_PreSetting_r(int handleId, const TdscdmaAgcPreSetting* setting) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return setting == nullptr ? Refuse(handleId, "AGC pre-setting record") : quorsim::kInstrumentOk;
+}
+
+int VANTIX_TDSCDMA_GET_SpecificSettings_r(int handleId, TdscdmaSpecificSettings* settings) {
+    if (settings != nullptr) {
+        std::memset(settings, 0, sizeof *settings);
+    }
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return Refuse(handleId, "TD-SCDMA settings record");
+    }
+    settings->pccpchCalDb = TdscdmaInstrumentState().Get(handleId).pccpchCalDb;
+    return quorsim::kInstrumentOk;
+}
+
 int VANTIX_TDSCDMA_APC_PreSetting_r(int handleId, const TdscdmaApcPreSetting* setting) {
     const std::string fields =
-        setting == nullptr ? "" : quorsim::Format("setting=%.1f count=%u", setting->setting,
-                                                  setting->count);
+        setting == nullptr
+            ? ""
+            : quorsim::Format("setting=%.1f count=%u", setting->setting, setting->count);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
     if (setting == nullptr) {
         return Refuse(handleId, "APC pre-setting record");
     }
-    TdscdmaInstrumentState().Update(handleId, [](TdscdmaMeasurements& set) { set.apcSetUp = true; });
+    TdscdmaInstrumentState().Update(handleId,
+                                    [](TdscdmaMeasurements& set) { set.apcSetUp = true; });
     return quorsim::kInstrumentOk;
 }
 
@@ -172,10 +195,10 @@ int VANTIX_TDSCDMA_APC_FetchResult_r(int handleId, const TdscdmaApcMeasurement* 
     if (powerDbm != nullptr) {
         *powerDbm = kNoValue;
     }
-    const std::string fields =
-        measurement == nullptr ? ""
-                               : quorsim::Format("uarfcn=%u expected=%d", measurement->uarfcn,
-                                                 measurement->expectedDbm);
+    const std::string fields = measurement == nullptr
+                                   ? ""
+                                   : quorsim::Format("uarfcn=%u expected=%d", measurement->uarfcn,
+                                                     measurement->expectedDbm);
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, fields)) {
         return *early;
     }

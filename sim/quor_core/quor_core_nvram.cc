@@ -97,6 +97,8 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutM
                                              request->length);
         quorsim::LoadTdscdmaTxDacFromRecord(handleId, request->lid, request->buffer,
                                             request->length);
+        quorsim::LoadTdscdmaPathLossFromRecord(handleId, request->lid, request->buffer,
+                                               request->length);
     }
     return result;
 }

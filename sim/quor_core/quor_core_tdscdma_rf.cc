@@ -13,6 +13,7 @@
 #include "bench/bench.h"
 #include "bench/phone_truth.h"
 #include "bench/tdscdma_bands.h"
+#include "bench/tdscdma_instrument_state.h"
 #include "bench/tdscdma_phone_state.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
@@ -31,8 +32,8 @@ namespace {
 constexpr std::uint16_t kNvramWritten = 30;
 
 // The phone transmits on the UARFCN's carrier in a PA mode at a VGA DAC.
-void Transmit(quorsim::SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode,
-              int dac, int afcDac) {
+void Transmit(quorsim::SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode, int dac,
+              int afcDac) {
     quorsim::TxCommand command;
     command.paMode = paMode;
     command.code = dac;
@@ -53,24 +54,28 @@ int CurrentAfcDac(const quorsim::SimulatedPhone& phone) {
     return phone.Rf().afcDac;
 }
 
-// The level the phone reports in dB on the UARFCN in a mode; nothing for a request it refuses.
+// The level the phone reports in dB on the UARFCN in a mode (a phone that measures RSCP adds
+// the downlink's P-CCPCH level); nothing for a request it refuses.
 std::optional<double> ReportedDbm(Bench& bench, int handle, std::uint32_t uarfcn, int mode) {
     const std::optional<int> band = quorsim::TdscdmaBandOfUarfcn(uarfcn);
-    if (!band || mode < 0 || mode > 2) {
+    if (!band || mode < 0 || mode >= quorsim::TdscdmaLnaModeCount(handle)) {
         return std::nullopt;
     }
     const double f = quorsim::TdscdmaFrequencyMHz(uarfcn);
     const std::optional<double> antenna =
         quorsim::AntennaLevelDbm(bench, handle, SimRat::kTdscdma, 0, f);
-    const std::optional<double> raw = quorsim::RxRawLevelDbm(
-        bench.Rf().Truth(handle), SimRat::kTdscdma, *band, 0, mode,
-        antenna.value_or(quorsim::kSilentDbm), f);
+    const std::optional<double> raw =
+        quorsim::RxRawLevelDbm(bench.Rf().Truth(handle), SimRat::kTdscdma, *band, 0, mode,
+                               antenna.value_or(quorsim::kSilentDbm), f);
     if (!raw) {
         return std::nullopt;
     }
     const auto table = quorsim::TdscdmaPhoneState::Instance().RxPathLoss(handle, *band);
     const double applied = table ? quorsim::TdscdmaAppliedPathLossDb(*table, mode, uarfcn) : 0.0;
-    return *raw + applied + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
+    const double rscp = quorsim::TdscdmaReportsRscp(handle)
+                            ? quorsim::TdscdmaInstrumentState().Get(handle).pccpchCalDb
+                            : 0.0;
+    return *raw + applied + rscp + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
 }
 
 // A received-power command: the report in `unit` dB, the gain its AGC settled on (with
@@ -98,13 +103,43 @@ QUOR_RESULT MeasureRssi(const char* function, int handleId, unsigned int timeout
     if (!level) {
         return quorsim::kQuorInvalidArgument;
     }
-    const double steps = std::round(*level / unit);
-    *rssi = static_cast<Rssi>(std::clamp(steps, static_cast<double>(std::numeric_limits<Rssi>::min()),
-                                         static_cast<double>(std::numeric_limits<Rssi>::max())));
+    // A receiver that measured nothing answers ok with its invalid marker, -128 dB.
+    const bool invalid = bench.Rf().Truth(handleId).faults.tdscdmaRxInvalid;
+    const double steps = invalid ? std::round(-128.0 / unit) : std::round(*level / unit);
+    *rssi =
+        static_cast<Rssi>(std::clamp(steps, static_cast<double>(std::numeric_limits<Rssi>::min()),
+                                     static_cast<double>(std::numeric_limits<Rssi>::max())));
     *power = 0;
     *usedGain = tracking != 0
                     ? static_cast<unsigned char>(std::clamp(std::round(-30.0 - *level), 0.0, 255.0))
                     : rfGain;
+    return quorsim::kQuorOk;
+}
+
+// A path-loss write command of `Modes` LNA modes: the phone keeps the table for the band.
+template <std::size_t Modes>
+QUOR_RESULT WritePathLoss(const char* function, int handleId, unsigned int timeoutMs,
+                          const TdscdmaPathLossWriteRequestOf<Modes>* request,
+                          TdscdmaPathLossWriteConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u version=%u", request->band, request->nvramVersion);
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || !quorsim::IsTdscdmaBand(request->band)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::TdscdmaPhoneState::Instance().SetRxPathLoss(handleId, request->band,
+                                                         quorsim::TdscdmaRxPathLossOf(*request));
+    confirm->band = request->band;
+    confirm->nvramVersion = request->nvramVersion;
+    confirm->resultCode = kNvramWritten;
     return quorsim::kQuorOk;
 }
 
@@ -139,8 +174,8 @@ QUOR_RESULT ZEB_CAL_afc_start_r(int handleId, unsigned int timeoutMs, unsigned s
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId,
-            quorsim::Format("timeout=%u uarfcn=%u afcDac=%u zero=%u apcDac=%u capId=%u",
-                            timeoutMs, uarfcn, afcDac, zero, apcDac, capId),
+            quorsim::Format("timeout=%u uarfcn=%u afcDac=%u zero=%u apcDac=%u capId=%u", timeoutMs,
+                            uarfcn, afcDac, zero, apcDac, capId),
             PhoneNeed::kReady)) {
         return *early;
     }
@@ -223,25 +258,13 @@ QUOR_RESULT ZEB_CAL_agc_ex_r(int handleId, unsigned int timeoutMs, unsigned shor
 QUOR_RESULT ZEB_Quor_NVRAM_Pathloss_Write_r(int handleId, unsigned int timeoutMs,
                                             const TdscdmaPathLossWriteRequest* request,
                                             TdscdmaPathLossWriteConfirm* confirm) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u version=%u", request->band, request->nvramVersion);
-    }
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr || !quorsim::IsTdscdmaBand(request->band)) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    quorsim::TdscdmaPhoneState::Instance().SetRxPathLoss(handleId, request->band, *request);
-    confirm->band = request->band;
-    confirm->nvramVersion = request->nvramVersion;
-    confirm->resultCode = kNvramWritten;
-    return quorsim::kQuorOk;
+    return WritePathLoss(__func__, handleId, timeoutMs, request, confirm);
+}
+
+QUOR_RESULT ZEB_Quor_NVRAM_Pathloss_8level_Write_r(int handleId, unsigned int timeoutMs,
+                                                   const TdscdmaPathLoss8LevelWriteRequest* request,
+                                                   TdscdmaPathLossWriteConfirm* confirm) {
+    return WritePathLoss(__func__, handleId, timeoutMs, request, confirm);
 }
 
 QUOR_RESULT ZEB_CAL_get_pdmeasurement_r(int handleId, unsigned int timeoutMs, short* report) {

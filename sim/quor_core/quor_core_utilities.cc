@@ -4,6 +4,7 @@
 #include "bench/capability_profile.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/support_query.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -41,21 +42,30 @@ const char* QUOR_GetErrorString(QUOR_RESULT result) {
 
 QUOR_RESULT QUOR_QueryIfFunctionSupportedByTarget_r(int handleId, unsigned int timeoutMs,
                                                     const char* functionName) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u name=%s", timeoutMs,
-                            functionName != nullptr ? functionName : "(null)"),
-            PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (auto answer =
-            quorsim::CapabilityProfiles::Instance().SupportAnswer(handleId, functionName)) {
-        return *answer;
-    }
-    return bench.Phone(handleId)->QuerySupport(functionName);
+    return quorsim::AnswerSupportQuery(__func__, handleId, timeoutMs, functionName);
 }
 
 }  // extern "C"
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary
+
+namespace quorsim {
+
+QUORCalibrationLibrary::QUOR_RESULT AnswerSupportQuery(const char* function, int handleId,
+                                                       unsigned int timeoutMs,
+                                                       const char* functionName) {
+    Bench& bench = Bench::Instance();
+    if (auto early =
+            bench.BeginTargetCommand(function, handleId,
+                                     Format("timeout=%u name=%s", timeoutMs,
+                                            functionName != nullptr ? functionName : "(null)"),
+                                     PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (auto answer = CapabilityProfiles::Instance().SupportAnswer(handleId, functionName)) {
+        return *answer;
+    }
+    return bench.Phone(handleId)->QuerySupport(functionName);
+}
+
+}  // namespace quorsim

@@ -160,6 +160,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_self_cal_records.h"
 #include "platform/quor_core_tdscdma_records.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
+#include "platform/quor_core_tdscdma_rx_records.h"
 #include "platform/quor_core_c2k_rf_records.h"
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_c2k_nvram_records.h"

@@ -35,19 +35,25 @@ struct TdscdmaTxDacRecord {
 static_assert(sizeof(TdscdmaTxDacRecord) == 228, "Tx DAC record");
 
 inline constexpr std::size_t kTdscdmaPathLossModes = 4;
+inline constexpr std::size_t kTdscdmaPathLossModes8 = 8;
 
-// An NV band's Rx path losses for the phone to apply: the sub-bands by their highest UARFCN
-// (0 ends the list) and per LNA mode (0 high, 1 middle, 2 low, 3 extended) the loss of each
-// sub-band, in 1/8 dB; the temperature losses are not carried.
-struct TdscdmaPathLossWriteRequest {
+// An NV band's Rx path losses for the phone to apply, in the write command of `Modes` LNA modes:
+// the sub-bands by their highest UARFCN (0 ends the list) and per LNA mode (0 high, 1 middle,
+// 2 low, 3 ext, 4 to 7 ext0 to ext3) the loss of each sub-band, in 1/8 dB (or dB on phones
+// without the 1/8-dB report); the temperature losses are not carried.
+template <std::size_t Modes>
+struct TdscdmaPathLossWriteRequestOf {
     std::uint16_t band;
     std::uint16_t nvramVersion;
     std::uint8_t reserved[4];
     std::uint16_t subbandMaxUarfcn[kTdscdmaSubbands];
-    std::int16_t loss[kTdscdmaPathLossModes][kTdscdmaSubbands];
-    std::uint8_t reservedTemperature[64];
+    std::int16_t loss[Modes][kTdscdmaSubbands];
+    std::uint8_t reservedTemperature[Modes * 16];
 };
+using TdscdmaPathLossWriteRequest = TdscdmaPathLossWriteRequestOf<kTdscdmaPathLossModes>;
+using TdscdmaPathLoss8LevelWriteRequest = TdscdmaPathLossWriteRequestOf<kTdscdmaPathLossModes8>;
 static_assert(sizeof(TdscdmaPathLossWriteRequest) == 222, "path-loss write request");
+static_assert(sizeof(TdscdmaPathLoss8LevelWriteRequest) == 406, "8-level path-loss request");
 
 // The band and NVRAM version the phone stored, and its result code (30 when written).
 struct TdscdmaPathLossWriteConfirm {

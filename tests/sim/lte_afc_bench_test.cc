@@ -64,6 +64,31 @@ TEST_F(LteAfcBenchTest, TheToneCarriesTheCrystalsErrorAtItsDacAndCapId) {
     EXPECT_EQ(quorsim::phone::CapId(0), 60);
 }
 
+// A crystal loaded over CAP IDs 0 to 255 along a bent pulling curve; past its largest CAP ID
+// the load stays at the largest.
+TEST_F(LteAfcBenchTest, TheCapIdPullsAlongTheTruthsBentCurveUpToItsLargestCapId) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.crystal.maxCapId = 200;
+    truth.crystal.nominalCapId = 137;
+    truth.crystal.ppbPerCapIdStep3 = 0.0024;
+    quorsim::truth::Set(0, truth);
+    const auto law = [](int capId) {
+        const quorsim::CrystalTruth c = quorsim::truth::Of(0).crystal;
+        const double load = capId - c.nominalCapId;
+        return (c.offsetPpb + c.ppbPerCapIdStep * load + c.ppbPerCapIdStep3 * load * load * load) *
+               kUlFrequency / 10.0 / 1000.0;
+    };
+    struct Case {
+        std::uint8_t capId;
+        int loadedAt;
+    };
+    for (const Case& c : {Case{0, 0}, Case{137, 137}, Case{200, 200}, Case{255, 200}}) {
+        double error = 0.0;
+        ASSERT_EQ(Measure(Tone(4096, c.capId), &error), 0);
+        EXPECT_NEAR(error, law(c.loadedAt), 1e-6) << static_cast<int>(c.capId);
+    }
+}
+
 TEST_F(LteAfcBenchTest, WithoutAToneWhereTheInstrumentLooksTheFetchFails) {
     double error = 0.0;
     // Set up at another frequency than the tone's.

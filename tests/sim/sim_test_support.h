@@ -127,6 +127,19 @@ inline double ExpectedChainTxDbm(const quorsim::PhoneTruth& truth, quorsim::SimR
            chain.tempCoeffDbPerC * (temperature - 25.0);
 }
 
+// The raw level of an Rx chain in an LNA state for a level at the antenna, from the Rx formula
+// of the control header (states beyond the table share its last).
+inline double ExpectedChainRxDbm(const quorsim::PhoneTruth& truth, quorsim::SimRat rat, int band,
+                                 int path, int lnaState, double antennaDbm, double frequencyMHz) {
+    const quorsim::RxChainTruth rx = truth.rx.at({rat, band, path});
+    const double atReceiver =
+        antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (frequencyMHz - rx.centreMHz) / 100.0;
+    const double level = 10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
+                                           std::pow(10.0, rx.noiseFloorDbm / 10.0));
+    return std::min(level, rx.saturationDbm) +
+           rx.lnaGainErrorDb[std::clamp(lnaState, 0, quorsim::kLnaStateCount - 1)];
+}
+
 // The crystal formula of the control header, ppb, from the truth record alone.
 inline double ExpectedErrorPpb(const quorsim::PhoneTruth& truth, int dac, int capId) {
     const quorsim::CrystalTruth& c = truth.crystal;

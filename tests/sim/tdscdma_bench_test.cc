@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "quorsim/capability_records.h"
 #include "sim/gsm_test_support.h"
 #include "sim/wcdma_test_support.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 using TdscdmaBenchTest = BenchTest;
 
-constexpr int kNvBand = 1;                 // 2010-2025 MHz
-constexpr std::uint16_t kUarfcn = 10087;   // 2017.4 MHz
+constexpr int kNvBand = 1;                // 2010-2025 MHz
+constexpr std::uint16_t kUarfcn = 10087;  // 2017.4 MHz
 constexpr double kCarrierMHz = 2017.4;
 constexpr int kTdTxPort = 8;
 constexpr int kTdRxPort = 9;
@@ -53,7 +54,7 @@ double FetchTdTxDbm(int handle, int expectedDbm = 20) {
     const TdscdmaApcMeasurement measurement{kUarfcn, expectedDbm};
     double power = kNaN;
     return platform::VANTIX_TDSCDMA_APC_FetchResult_r(handle, &measurement, &power) == 0 ? power
-                                                                                        : kNaN;
+                                                                                         : kNaN;
 }
 
 double PowerAtDac(int handle, int paMode, int dac) {
@@ -89,8 +90,9 @@ void WriteTxDacRecord(int handle, const TdscdmaTxDacRecord& record) {
 }
 
 double ClosedLoopDbm(int handle, int paMode, int targetDbm) {
-    if (platform::ZEB_CAL_apc_start_ex_r(handle, 2000, kUarfcn, 0, static_cast<unsigned char>(paMode),
-                                         0, 2, 0, 1, static_cast<signed char>(targetDbm)) != 0) {
+    if (platform::ZEB_CAL_apc_start_ex_r(handle, 2000, kUarfcn, 0,
+                                         static_cast<unsigned char>(paMode), 0, 2, 0, 1,
+                                         static_cast<signed char>(targetDbm)) != 0) {
         return kNaN;
     }
     return FetchTdTxDbm(handle, targetDbm);
@@ -155,7 +157,8 @@ TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
     record.subbandMaxUarfcn[0] = 10125;
     record.subbandCompensation[0][0] = 32;
     WriteTxDacRecord(0, record);
-    const int compensated = static_cast<int>(std::lround(low + (21.0 - 10.0) * (high - low) / 12.0));
+    const int compensated =
+        static_cast<int>(std::lround(low + (21.0 - 10.0) * (high - low) / 12.0));
     EXPECT_NEAR(ClosedLoopDbm(0, 0, 22), ExpectedTdTxDbm(truth, 0, compensated), 1e-6);
 
     ASSERT_EQ(platform::ZEB_CAL_stop_r(0, 1000), 0);
@@ -165,13 +168,7 @@ TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
 // The level the phone's receiver sees in a mode for a level at its antenna, before any
 // path-loss table of its own.
 double ExpectedTdRxLevel(const quorsim::PhoneTruth& truth, double antennaDbm, int mode) {
-    const quorsim::RxChainTruth rx = truth.rx.at({SimRat::kTdscdma, kNvBand, 0});
-    const double atReceiver =
-        antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (kCarrierMHz - rx.centreMHz) / 100.0;
-    return std::min(10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
-                                      std::pow(10.0, rx.noiseFloorDbm / 10.0)),
-                    rx.saturationDbm) +
-           rx.lnaGainErrorDb[mode];
+    return ExpectedChainRxDbm(truth, SimRat::kTdscdma, kNvBand, 0, mode, antennaDbm, kCarrierMHz);
 }
 
 void SetTdCell(double cellDbm) {
@@ -274,9 +271,10 @@ TEST_F(TdscdmaBenchTest, RssiFollowsTheGeneratorTheTrueLossAndTheMode) {
         short rssi = 0;
         unsigned short power = 0;
         unsigned char gain = 0;
-        ASSERT_EQ(platform::ZEB_CAL_agc_ex_r(0, 3000, kUarfcn, 0, static_cast<unsigned char>(c.mode),
-                                             40, 1, &rssi, &power, &gain),
-                  0);
+        ASSERT_EQ(
+            platform::ZEB_CAL_agc_ex_r(0, 3000, kUarfcn, 0, static_cast<unsigned char>(c.mode), 40,
+                                       1, &rssi, &power, &gain),
+            0);
         EXPECT_EQ(rssi, std::lround(8.0 * level)) << c.name;
         EXPECT_EQ(gain, std::lround(-30.0 - level)) << c.name << ": the AGC's gain";
         signed char coarse = 0;
@@ -464,6 +462,91 @@ TEST_F(TdscdmaBenchTest, TheTdscdmaProfileDescribesItsBandsRecordsAndPorts) {
     for (const char* lid : {"NVRAM_EF_ZEB_TL1_CAP_DATA_LID", "NVRAM_EF_ZEB_TL1_TXDAC_BAND40_LID"}) {
         EXPECT_TRUE(quorsim::phone::NvramRecord(3, lid).has_value()) << lid;
     }
+}
+
+// The phone's capability word says how many LNA modes it has: a written path-loss record is
+// read in that layout, and so is the eight-mode write command's table.
+TEST_F(TdscdmaBenchTest, PathLossRecordLoadsTheLayoutOfThePhonesModeCount) {
+    struct Case {
+        const char* name;
+        std::uint16_t capability;
+        int mode;
+        double appliedDb;
+    };
+    const Case cases[] = {
+        {"three modes", 0x13, 2, 10.0},
+        {"four modes", 0x13 | 0x100, 3, 20.0},
+        {"eight modes", 0x13 | 0x200, 7, 30.0},
+    };
+    for (const Case& c : cases) {
+        quorsim::ResetBench();
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Tdscdma"));
+        quorsim::capability::TdscdmaPhone phone;
+        phone.bandSupport = 0x1F;
+        phone.capability = c.capability;
+        quorsim::capability::Describe(0, phone);
+        WireTdDut(0);
+        SetTdCell(-70.0);
+        const short raw = TdRssiEighths(c.mode);
+        TdscdmaPathLossData record{};
+        record.threeModes.subbandMaxUarfcn[0] = 10121;
+        record.threeModes.loss[2][0] = 80;
+        record.fourModes.subbandMaxUarfcn[0] = 10121;
+        record.fourModes.loss[3][0] = 160;
+        record.eightModes.subbandMaxUarfcn[0] = 10121;
+        record.eightModes.loss[7][0] = 240;
+        const char* const lid = "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID";
+        unsigned int length = 0;
+        ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(0, lid, &length), 0);
+        std::vector<std::uint8_t> image(length, 0);
+        ASSERT_EQ(
+            platform::QUOR_NVRAM_Compose_TD_A_PathLossData_r(0, &record, image.data(), length), 0);
+        const NVRAM_LID_WRITE_REQ_T request{lid, 1, length, image.data()};
+        NVRAM_LID_WRITE_CNF_T confirm{};
+        ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &request, &confirm), 0);
+        EXPECT_EQ(TdRssiEighths(c.mode) - raw, 8.0 * c.appliedDb) << c.name;
+    }
+    TdscdmaPathLoss8LevelWriteRequest eight{};
+    eight.band = kNvBand;
+    eight.nvramVersion = 2;
+    eight.subbandMaxUarfcn[0] = 10121;
+    eight.loss[7][0] = 8;
+    TdscdmaPathLossWriteConfirm confirm{};
+    const short withRecord = TdRssiEighths(7);
+    ASSERT_EQ(platform::ZEB_Quor_NVRAM_Pathloss_8level_Write_r(0, 3000, &eight, &confirm), 0);
+    EXPECT_EQ(TdRssiEighths(7) - withRecord, 8 - 240) << "the command's 1 dB replaces the 30";
+    EXPECT_NE(TdRssiEighths(8), 0) << "no ninth mode";
+}
+
+// A phone measuring RSCP reports the downlink's P-CCPCH level on top, which the instrument's
+// settings name; a deaf receiver answers its invalid marker in either unit; the support query
+// answers from the phone's function list.
+TEST_F(TdscdmaBenchTest, RscpInvalidMarkerAndSupportQuery) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Tdscdma"));
+    WireTdDut(0);
+    SetTdCell(-70.0);
+    EXPECT_EQ(platform::ZEB_CAL_QueryAPISupported_r(0, 3000, "ZEB_CAL_agc_ex_r"), 0);
+    EXPECT_NE(platform::ZEB_CAL_QueryAPISupported_r(0, 3000, "ZEB_CAL_unknown_r"), 0);
+    const short plain = TdRssiEighths(0);
+    quorsim::capability::TdscdmaPhone phone;
+    phone.bandSupport = 0x1F;
+    phone.capability = 0x13 | 0x40;
+    quorsim::capability::Describe(0, phone);
+    quorsim::instrument::SetTdscdmaPccpchCalDb(0, -10);
+    TdscdmaSpecificSettings settings{};
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_GET_SpecificSettings_r(0, &settings), 0);
+    EXPECT_EQ(settings.pccpchCalDb, -10);
+    EXPECT_EQ(TdRssiEighths(0), plain - 80);
+
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.faults.tdscdmaRxInvalid = true;
+    quorsim::truth::Set(0, truth);
+    EXPECT_EQ(TdRssiEighths(0), -1024);
+    signed char coarse = 0;
+    unsigned short power = 0;
+    unsigned char gain = 0;
+    ASSERT_EQ(platform::ZEB_CAL_agc_r(0, 3000, kUarfcn, 0, 0, 40, 0, &coarse, &power, &gain), 0);
+    EXPECT_EQ(coarse, -128);
 }
 
 }  // namespace

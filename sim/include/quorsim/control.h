@@ -287,6 +287,9 @@ void SetBarrierTimeoutMs(std::uint32_t milliseconds);
 void SetBusAddress(const std::string& address);
 // The Rx broadcast flag of the DUT's GSM/EDGE specific settings; off by default.
 void SetGgeRxBroadcastSupported(int handle, bool supported);
+// The P-CCPCH level of the DUT's TD-SCDMA downlink (the third field of the instrument's
+// TD-SCDMA settings, 0 by default); a phone that reports RSCP reports it on top of the power.
+void SetTdscdmaPccpchCalDb(int handle, int db);
 bool GgeRxBroadcastSupported(int handle);
 // The downlink sequence limits of the DUT's GSM/EDGE specific settings; 48 steps, two bands
 // per round (code 1) and a five-frame fine synchronisation by default.
@@ -379,6 +382,7 @@ struct RxChainTruth {
 // Crystal, in ppb, for AFC DAC d, CAP ID c, phone temperature T:
 //   e = offsetPpb + ppbPerDacStep * (d - centreDac) + cubicPpb * x^3
 //     + ppbPerCapIdStep * (c - nominalCapId)                 with x = (d - centreDac) / centreDac
+//     + ppbPerCapIdStep3 * (c - nominalCapId)^3              (the load's pulling curve bends)
 //     + tempC3 * (T - T0)^3 + tempC2 * (T - T0)^2 + tempC1 * (T - T0)
 //     + lowPowerOffsetPpb in low-power mode (the 32 kHz clock's load offset)
 // d is limited to 0 .. 2 * centreDac - 1 and c to 0 .. maxCapId. The phone's CAP ID is
@@ -392,6 +396,7 @@ struct CrystalTruth {
     int defaultCapId = 64;
     int maxCapId = 127;
     double ppbPerCapIdStep = -150.0;
+    double ppbPerCapIdStep3 = 0.0;
     double tempRefC = 25.0;
     double tempC1PpbPerC = 0.0;
     double tempC2PpbPerC2 = 0.0;
@@ -481,6 +486,7 @@ struct PhoneFaults {
     bool noDiversityPath = false;           // diversity paths hear nothing
     bool crystalOutOfRange = false;         // the crystal is off by more than the DAC can pull
     bool rfTemperatureUnreadable = false;   // the TD-SCDMA layer 1 answers its reading not ok
+    bool tdscdmaRxInvalid = false;          // TD-SCDMA power reports are the invalid marker
 };
 
 // The AD6546 transceiver's Tx trims, per coefficient entry 0 to 3 (GSM850, GSM900, DCS1800,

@@ -108,6 +108,10 @@ std::string JoinArrayToString(const unsigned int* values, uint32_t count, const 
     return JoinArray(values, count, separator);
 }
 
+std::string JoinArrayToString(const int* values, uint32_t count, const char* separator) {
+    return JoinArray(values, count, separator);
+}
+
 void TrimLeadingControlChars(std::string& text) {
     size_t count = 0;
     while (count < text.size() && std::iscntrl(static_cast<unsigned char>(text[count]))) {

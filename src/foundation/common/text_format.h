@@ -31,6 +31,7 @@ std::string JoinArrayToString(const short* values, uint32_t count, const char* s
 std::string JoinArrayToString(const unsigned short* values, uint32_t count, const char* separator);
 std::string JoinArrayToString(const unsigned char* values, uint32_t count, const char* separator);
 std::string JoinArrayToString(const unsigned int* values, uint32_t count, const char* separator);
+std::string JoinArrayToString(const int* values, uint32_t count, const char* separator);
 
 // Erases the leading control characters.
 void TrimLeadingControlChars(std::string& text);

@@ -409,4 +409,12 @@ std::vector<double> ConfigReader::RealListOver(const ConfigRow& row, const char*
     });
 }
 
+void RefuseMaximumBelowMinimum(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
+                               double maximum, double minimum) {
+    if (maximum < minimum) {
+        reader.Refuse(maxRow, bandName, ConfigNumberText(maximum),
+                      "below the minimum " + ConfigNumberText(minimum));
+    }
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -109,6 +109,10 @@ class ConfigReader {
     int32_t m_code;
 };
 
+// Refuses a maximum below its minimum (the maximum's row is named).
+void RefuseMaximumBelowMinimum(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
+                               double maximum, double minimum);
+
 // The strict number readers the rows use, for values that come from elsewhere in the same
 // form: the whole text (blanks around it aside) must be the number.
 bool ParseConfigInteger(const std::string& text, int64_t* value);

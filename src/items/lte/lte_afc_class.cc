@@ -149,6 +149,27 @@ void CLteAfcClass::SwitchTxPort() {
     RfPortHandle().SwitchTxPortAndConfigCableLoss(m_bandNumber, static_cast<int8_t>(carkit), 0, 0);
 }
 
+LteAfcPreset CLteAfcClass::AfcPreset() const {
+    LteAfcPreset preset{};
+    preset.ulFrequency = GetAfcFrequency();
+    preset.frequencyOffset = GetAfcFrequencyOffset();
+    preset.ulPowerDbm = GetAfcUplinkPower();
+    preset.measurement = 5;
+    return preset;
+}
+
+ErfAfcSingleToneRequest CLteAfcClass::AfcTone() const {
+    ErfAfcSingleToneRequest tone{};
+    tone.duplexMode =
+        static_cast<uint8_t>(GetDuplexModeByBandIndex(static_cast<uint8_t>(GetAfcBandIndex())));
+    tone.band = static_cast<uint8_t>(m_bandNumber & 0xFF);
+    tone.ulFrequency = GetAfcFrequency();
+    tone.enable = 1;
+    // Q8 dBm, truncated.
+    tone.txPower = static_cast<int16_t>(GetAfcUplinkPower() * 256.0);
+    return tone;
+}
+
 double CLteAfcClass::MeasureTone(const ErfAfcSingleToneRequest& base, uint16_t dac) {
     double sum = 0.0;
     for (uint16_t j = 0; j < m_measureCount; ++j) {
@@ -176,23 +197,13 @@ double CLteAfcClass::MeasureTone(const ErfAfcSingleToneRequest& base, uint16_t d
 void CLteAfcClass::StartCalibration() {
     Log(ItemHandleId(), "CLteAfcClass::StartCalibration()");
     SwitchTxPort();
-    LteAfcPreset preset{};
-    preset.ulFrequency = GetAfcFrequency();
-    preset.frequencyOffset = GetAfcFrequencyOffset();
-    preset.ulPowerDbm = GetAfcUplinkPower();
-    preset.measurement = 5;
+    const LteAfcPreset preset = AfcPreset();
     Calls().VANTIX_LTE_AFC_PreSetting_r(static_cast<int>(ItemHandleId()), &preset);
     if (m_measureCount == 0) {
         Fail(3000, "Divided by zero!", kStartCalibration);
     }
-    const uint8_t band = static_cast<uint8_t>(GetAfcBandIndex());
-    ErfAfcSingleToneRequest tone{};
-    tone.duplexMode = static_cast<uint8_t>(GetDuplexModeByBandIndex(band));
-    tone.band = static_cast<uint8_t>(m_bandNumber & 0xFF);
-    tone.ulFrequency = GetAfcFrequency();
+    ErfAfcSingleToneRequest tone = AfcTone();
     tone.capId = static_cast<uint8_t>(ReadCapIdFromNvram());
-    tone.enable = 1;
-    tone.txPower = static_cast<int16_t>(GetAfcUplinkPower() * 256.0);
     const LteAfcPoint first{m_dac1, MeasureTone(tone, m_dac1)};
     const LteAfcPoint second{m_dac2, MeasureTone(tone, m_dac2)};
 
@@ -317,12 +328,7 @@ void CLteAfcClass::WriteNvram() {
         request.capId = static_cast<uint8_t>(ReadCapIdFromNvram());
         request.initDac = GetInitAfcDac();
         request.slopeInv = m_slopeInv;
-        Calls()
-            .WithFailureAction([&](int32_t answer) {
-                LogError(ItemHandleId(), "QUOR_ERf_SetAfcSetting_r (%d) %s", answer,
-                         TargetErrorText(answer));
-            })
-            .QUOR_ERf_SetAfcSetting_r(static_cast<int>(ItemHandleId()), &request, kTimeoutMs);
+        SetPhoneAfcSetting(request);
     }
     // Later LTE items of the run start from the new initial DAC.
     if (!SetAfcDac(ItemHandleId())) {
@@ -340,6 +346,10 @@ uint32_t CLteAfcClass::ReadCapIdFromNvram() {
         GetTargetAfcValue3(&capId);
         return capId;
     }
+    return GetPhoneAfcSetting().capId;
+}
+
+ErfAfcSetting CLteAfcClass::GetPhoneAfcSetting() {
     ErfAfcSetting setting{};
     Calls()
         .WithFailureAction([&](int32_t answer) {
@@ -347,7 +357,16 @@ uint32_t CLteAfcClass::ReadCapIdFromNvram() {
                      TargetErrorText(answer));
         })
         .QUOR_ERf_GetAfcSetting_r(static_cast<int>(ItemHandleId()), kTimeoutMs, &setting);
-    return setting.capId;
+    return setting;
+}
+
+void CLteAfcClass::SetPhoneAfcSetting(const ErfAfcSetting& setting) {
+    Calls()
+        .WithFailureAction([&](int32_t answer) {
+            LogError(ItemHandleId(), "QUOR_ERf_SetAfcSetting_r (%d) %s", answer,
+                     TargetErrorText(answer));
+        })
+        .QUOR_ERf_SetAfcSetting_r(static_cast<int>(ItemHandleId()), &setting, kTimeoutMs);
 }
 
 bool CLteAfcClass::SharesWith(bool mmrfShared, uint32_t bitmapBit) const {

@@ -57,6 +57,17 @@ class CLteAfcClass : public ILteAfcInterface, public IMultiRatAfcCalibrationInte
     double GetSlope() { return AfcSlopeOfInverse(&m_slopeInv); }
     void SetSlope(double slope) { m_slopeInv = RoundedAfcSlopeInverse(slope); }
     int32_t GetSlopeInv() const { return m_slopeInv; }
+    void SetSlopeInv(int32_t inverse) { m_slopeInv = inverse; }
+
+  protected:
+    // The instrument's AFC set-up, and the phone's tone on the AFC band at its frequency and
+    // power with the CAP ID and AFC DAC left for the caller.
+    LteAfcPreset AfcPreset() const;
+    ErfAfcSingleToneRequest AfcTone() const;
+    [[noreturn]] void Fail(int32_t code, const char* line, const char* detail);
+    // The phone's LTE crystal setting (CAP ID, AFC DAC, slope word); a refusal fails 4001.
+    ErfAfcSetting GetPhoneAfcSetting();
+    void SetPhoneAfcSetting(const ErfAfcSetting& setting);
 
   private:
     // The shared test of the multi-mode AFC capability, else of multi_rat_afc_bitmap.
@@ -64,7 +75,6 @@ class CLteAfcClass : public ILteAfcInterface, public IMultiRatAfcCalibrationInte
     void SwitchTxPort();
     // The measured sum of one DAC point's frequency errors.
     double MeasureTone(const ErfAfcSingleToneRequest& tone, uint16_t dac);
-    [[noreturn]] void Fail(int32_t code, const char* line, const char* detail);
 
     bool m_mmrfMode;
     uint16_t m_bandNumber = 0;

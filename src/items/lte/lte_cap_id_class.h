@@ -1,19 +1,43 @@
 #pragma once
-// CLteCapIdClass: the LTE crystal CAP ID item. So far it takes a CAP ID calibrated on another
-// RAT: into the LTE crystal section of the calibration-data file and the LTE RF's crystal
-// setting beside the AFC DAC and slope the phone holds, or the multi-mode AFC setting.
+// CLteCapIdClass: the LTE crystal CAP ID item. The phone sends its LTE AFC tone at ten CAP IDs
+// spread over the range its capability gives; the instrument measures each tone's frequency
+// error; a cubic through the ten errors and Newton's method give the CAP ID of zero error
+// (lte_cap_id_fit.h). That CAP ID is checked against the configured limits before it reaches
+// the phone, and the LTE AFC calibration then runs with the crystal loaded at it. The result
+// goes to the calibration-data file, to the phone's LTE crystal setting beside the AFC DAC and
+// slope it holds (or the multi-mode AFC setting) and, when the setting is not multi-mode, to
+// the CAP ID items of the RATs the phone's sharing bits name. Other RATs' CAP ID items build
+// it to write a CAP ID of theirs into LTE.
 
 #include <cstdint>
 
-#include "items/base/mmrf_afc_interface.h"
+#include "items/base/crystal_sharing.h"
+#include "items/lte/lte_afc_class.h"
+#include "items/lte/lte_cap_id_fit.h"
 
 namespace QUORCalibrationLibrary {
 
-class CLteCapIdClass : public virtual IMmrfAfcInterface {
+class CLteCapIdClass : public CLteAfcClass, public IMultiRatCapIdCalibrationInterface {
   public:
     CLteCapIdClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
-    virtual ~CLteCapIdClass();
+    ~CLteCapIdClass() override;
 
+    const char* GetClassName() const override { return "CLteCapIdClass"; }
+
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void StartCalibration() override;
+    void StartCheck() override;
+    void WriteCalibrationData() override;
+
+    void SyncCapIdCalibrationDataToGge() override;
+    void SyncCapIdCalibrationDataToWcdma() override;
+    void SyncCapIdCalibrationDataToTdscdma() override;
+    void SyncCapIdCalibrationDataToLte() override;
+    void SyncCapIdCalibrationDataToC2k() override;
+
+    // Stores a CAP ID (0..255, else 4005), writes the calibration-data file and the phone;
+    // never shares it.
     void WriteCalibrationDataByInput(int32_t capId);
     // The AFC DAC and slope word the phone holds, which a CAP ID write sends back.
     void LTE_UpdateAfcData();
@@ -21,18 +45,21 @@ class CLteCapIdClass : public virtual IMmrfAfcInterface {
     void WriteNvram();
 
     int32_t GetCapId() const { return m_capId; }
-    CQuorErrorStatus& ErrorStatus() { return m_status; }
 
   private:
-    [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
+    void CapIdCalibration();
+    void SampleFrequencyError();
+    void FindingBestCapId();
+    // 4000 "CAP ID" for a CAP ID outside the limits (and so outside the phone's 0..255).
+    void CheckCapIdLimits(int32_t capId);
 
-    IItemHandle* m_owner;
-    uint32_t m_handleId;
-    CQuorErrorStatus m_status;
-    bool m_mmrfMode;
+    bool m_mmrfSetGet;
     int32_t m_capId = 0;
-    uint16_t m_afcDac = 0;
-    uint32_t m_slopeWord = 0;
+    int32_t m_upperCapId = 0;
+    int32_t m_lowerCapId = 0;
+    uint32_t m_sampleRangeMax = 0;
+    LteCapIdSamples m_sampleCapIds{};
+    LteCapIdSamples m_frequencyErrors{};
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -1,33 +1,69 @@
 #pragma once
-// CTdscdmaCapIdClass: the TD-SCDMA crystal CAP ID item. So far it takes a CAP ID calibrated
-// on another RAT: into the TD-SCDMA section of the calibration-data file and the phone's
-// TD-SCDMA CAP ID record, or the multi-mode AFC setting. The AFC values stay as they are.
+// CTdscdmaCapIdClass: the TD-SCDMA crystal CAP ID item. With the AFC DAC held at its initial
+// value the phone transmits its AFC carrier at two CAP IDs; the CAP ID of zero frequency error
+// is interpolated between them, checked against limits, written to the calibration-data file
+// and the phone (the CAP ID field of its TD-SCDMA CAP record, the rest of the record kept, or
+// value 3 of the multi-mode AFC setting) and pushed to every other RAT that shares the crystal.
+//
+// It owns an AFC item that writes the initial AFC values before the measurement; the run's AFC
+// item reads the CAP ID from it for its own measurements. Through WriteCalibrationDataByInput
+// another RAT writes its CAP ID into TD-SCDMA; that write is never pushed further.
 
 #include <cstdint>
+#include <memory>
 
-#include "items/base/mmrf_afc_interface.h"
+#include "items/base/crystal_sharing.h"
 #include "items/base/nvram_record_image.h"
+#include "items/base/tdscdma/tdscdma_afc_interface.h"
 
 namespace QUORCalibrationLibrary {
 
-class CTdscdmaCapIdClass : public virtual IMmrfAfcInterface {
-  public:
-    CTdscdmaCapIdClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
-    virtual ~CTdscdmaCapIdClass();
+class CTdscdmaAfcClass;
 
+class CTdscdmaCapIdClass : public ITdscdmaAfcInterface, public IMultiRatCapIdCalibrationInterface {
+  public:
+    CTdscdmaCapIdClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
+    ~CTdscdmaCapIdClass() override;
+
+    const char* GetClassName() const override { return "CTdscdmaCapIdClass"; }
+
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void StartCalibration() override;
+    void StartCheck() override;
+    void WriteCalibrationData() override;
+    // A failed phone command: 4001 with the command and its code, logged as an error.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+
+    // The share rules are the TD-SCDMA crystal base's; the pushes are this item's.
+    void SyncCapIdCalibrationDataToGge() override;
+    void SyncCapIdCalibrationDataToWcdma() override;
+    void SyncCapIdCalibrationDataToTdscdma() override;
+    void SyncCapIdCalibrationDataToLte() override;
+    void SyncCapIdCalibrationDataToC2k() override;
+
+    // Takes a CAP ID (its own or another RAT's): the calibration-data file and the phone; the
+    // AFC values stay as they are.
     void WriteCalibrationDataByInput(int32_t capId);
     void WriteNvram();
 
     int32_t GetCapId() const { return m_capId; }
-    CQuorErrorStatus& ErrorStatus() { return m_status; }
+    void SetCapId(int32_t capId) { m_capId = capId; }
+    CTdscdmaAfcClass& AfcItem() { return *m_afcItem; }
 
   private:
-    IItemHandle* m_owner;
-    uint32_t m_handleId;
-    CQuorErrorStatus m_status;
+    uint16_t m_uarfcn = 10087;
+    uint16_t m_measureCount = 1;
+    uint16_t m_capId1 = 100;
+    uint16_t m_capId2 = 200;
+    uint32_t m_minCapId = 0;
+    uint32_t m_maxCapId = 255;
+    double m_expectedPower = 13.0;
+    double m_apcDac = 0.0;
     bool m_mmrfMode;
     int32_t m_capId = 0;
-    NvramRecordImage m_capRecord;
+    NvramRecordImage m_record;
+    std::unique_ptr<CTdscdmaAfcClass> m_afcItem;
 };
 
 }  // namespace QUORCalibrationLibrary

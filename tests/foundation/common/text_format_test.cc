@@ -61,6 +61,8 @@ TEST(TextFormat, JoinWritesEightBitValuesAsNumbers) {
     EXPECT_EQ(JoinArrayToString(shorts, 2, nullptr), "-12");
     const unsigned short words[] = {7};
     EXPECT_EQ(JoinArrayToString(words, 1, ","), "7");
+    const int signedWords[] = {-2147483647 - 1, 0, 255};
+    EXPECT_EQ(JoinArrayToString(signedWords, 3, ","), "-2147483648,0,255");
     const unsigned int* none = nullptr;
     EXPECT_EQ(JoinArrayToString(none, 5, ","), "");
 }

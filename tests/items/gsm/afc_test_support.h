@@ -107,18 +107,7 @@ class CrystalTest : public gsm_testing::GsmBaseTest {
 
     // A little-endian field of a record the phone holds; -1 when it holds none.
     int64_t RecordField(const char* lid, size_t offset, size_t size, bool isSigned) {
-        const auto record = quorsim::phone::NvramRecord(Id(), lid, 1);
-        if (!record || record->size() < offset + size) {
-            return -1;
-        }
-        uint64_t value = 0;
-        for (size_t i = 0; i < size; ++i) {
-            value |= static_cast<uint64_t>((*record)[offset + i]) << (8 * i);
-        }
-        if (isSigned && size < 8 && (value >> (8 * size - 1) & 1u) != 0) {
-            value |= ~uint64_t{0} << (8 * size);
-        }
-        return static_cast<int64_t>(value);
+        return driver_testing::NvramRecordField(Id(), lid, offset, size, isSigned);
     }
 
     TIniFile& CalibrationData() { return *handle_->GetCalibrationResult(); }

@@ -37,17 +37,9 @@ class LteAfcTest : public lte_testing::LteItemTest {
         truth.thermal.selfHeatingC = 0.0;
         quorsim::truth::Set(Id(), truth);
         // The tone reaches the instrument through a 2.5 dB cable the library compensates.
-        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand5Index, RF_PORT_TYPE_TX, 1);
-        quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand5Index, 1, RF_PORT_TYPE_TX, 3);
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand5Index, 0,
-                                    quorsim::ports::kEveryCarkit, {{8000, 2.5}, {9000, 2.5}});
-        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, 2.5}, {9000, 2.5}});
+        UseCompensatedTxCable(kBand5Index, 2.5);
         // The records of the RATs the result may be shared with.
-        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
-        for (const char* lid : {"NVRAM_EF_L1_AFCDATA_LID", "NVRAM_EF_ZEB_TL1_AFC_DATA_LID"}) {
-            profile.nvramRecords[lid] = {16, 1};
-        }
-        quorsim::phone::SetProfile(Id(), profile);
+        AddNvramRecords({"NVRAM_EF_L1_AFCDATA_LID", "NVRAM_EF_ZEB_TL1_AFC_DATA_LID"}, 16);
         const ErfAfcSetting phone{kPhoneCapId, 0, 1234, 999};
         ASSERT_EQ(platform::QUOR_ERf_SetAfcSetting_r(Id(), &phone, 5000), 0);
         UseCfg("[LTE AFC table]\n");

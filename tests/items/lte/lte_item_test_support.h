@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,23 @@ class LteItemTest : public LtePhoneTest {
                 [this](std::unique_ptr<TIniFile> file) { handle_->SetIni(std::move(file)); });
     }
     TIniFile& CalibrationData() { return *handle_->GetCalibrationResult(); }
+    // The band's Tx reaches instrument port 3 of carkit 1 through a cable of lossDb, which the
+    // library's cable-loss table for the band compensates.
+    void UseCompensatedTxCable(uint8_t bandIndex, double lossDb) {
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, bandIndex, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, bandIndex, 1, RF_PORT_TYPE_TX, 3);
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, bandIndex, 0,
+                                    quorsim::ports::kEveryCarkit, {{8000, lossDb}, {9000, lossDb}});
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, lossDb}, {9000, lossDb}});
+    }
+    // Empty records of the given LIDs on the phone.
+    void AddNvramRecords(std::initializer_list<const char*> lids, uint16_t length) {
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        for (const char* lid : lids) {
+            profile.nvramRecords[lid] = {length, 1};
+        }
+        quorsim::phone::SetProfile(Id(), profile);
+    }
     void SetLteItem(size_t item, uint32_t word) { SetItem(item, word); }
 
   private:

@@ -31,14 +31,6 @@ std::string ReadGsmBandMaskText(TIniFile* cfg, CQuorErrorStatus& status) {
     return reader.Raw(gsm_rows::kBandMask, nullptr);
 }
 
-void RefuseMaximumBelowMinimum(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
-                               double maximum, double minimum) {
-    if (maximum < minimum) {
-        reader.Refuse(maxRow, bandName, ConfigNumberText(maximum),
-                      "below the minimum " + ConfigNumberText(minimum));
-    }
-}
-
 void RefuseCrossedPowerLimits(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
                               const double* maximum, const double* minimum, size_t count) {
     for (size_t level = 0; level < count; ++level) {

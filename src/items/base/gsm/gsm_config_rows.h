@@ -624,9 +624,6 @@ inline constexpr const ConfigRow* kAllRows[] = {
 
 }  // namespace gsm_rows
 
-// Refuses a maximum below its minimum (the maximum's row is named).
-void RefuseMaximumBelowMinimum(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
-                               double maximum, double minimum);
 // Refuses a level whose maximum power lies below its minimum, of the first `count` levels.
 void RefuseCrossedPowerLimits(ConfigReader& reader, const ConfigRow& maxRow, const char* bandName,
                               const double* maximum, const double* minimum, size_t count);

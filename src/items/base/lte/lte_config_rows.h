@@ -17,6 +17,7 @@ using K = ConfigKind;
 inline constexpr char kAfcTableSection[] = "LTE AFC table";
 inline constexpr char kAfcControlSection[] = "LTE AFC CONTROL";
 inline constexpr char kRssiSection[] = "LTE RSSI/LNA table";
+inline constexpr char kCrystalControlSection[] = "LTE Crystal AFC control";
 
 inline constexpr double kMaxCount = 100;
 inline constexpr double kMaxU16 = 65535;
@@ -66,6 +67,14 @@ inline constexpr ConfigRow kInitialAfcDac{
 inline constexpr ConfigRow kInitialAfcSlope{
     kAfcControlSection, "Slope", K::kReal, "Hz per step", kMinSlope, kMaxSlope, "1.0",
     "the AFC slope"};
+
+// ---- LTE CAP ID: the phone's CAP ID field is 8 bits ----
+inline constexpr ConfigRow kMaxCalCapId{
+    kCrystalControlSection, "MAX_CAL_CAP_ID", K::kInteger, "", 0, 255, "255",
+    "the highest calibrated CAP ID"};
+inline constexpr ConfigRow kMinCalCapId{
+    kCrystalControlSection, "MIN_CAL_CAP_ID", K::kInteger, "", 0, 255, "0",
+    "the lowest calibrated CAP ID"};
 
 // ---- LTE Rx path loss: "LTE RSSI/LNA table" ----
 inline constexpr ConfigRow kUseCalibratedTemperatureMeter{

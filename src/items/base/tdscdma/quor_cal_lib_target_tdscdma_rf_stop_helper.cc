@@ -6,7 +6,15 @@
 
 namespace QUORCalibrationLibrary {
 
+QUOR_RESULT CQUORCalLibTargetTdscdmaRfStopHelper::Stop() {
+    m_stopped = true;
+    return platform::ZEB_CAL_stop_r(static_cast<int>(m_handleId), 3000);
+}
+
 CQUORCalLibTargetTdscdmaRfStopHelper::~CQUORCalLibTargetTdscdmaRfStopHelper() {
+    if (m_stopped) {
+        return;
+    }
     const uint32_t id = m_handleId;
     AnsweredCalls([id](int32_t) {
         LogFatal(id, "RF Stop failed: (Possibly non-recoverable error occurred)");

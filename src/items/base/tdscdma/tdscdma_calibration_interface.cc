@@ -38,6 +38,18 @@ uint16_t ConvertLegacyBandMask(uint16_t legacy) {
 }
 }  // namespace
 
+bool RunReportingToHandle(IItemHandle& owner, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const CQuorErrorStatus& status) {
+        owner.ReportErrorStatus(status);
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+        owner.ReportStatusCode(code);
+    }
+    return false;
+}
+
 ITdscdmaCalibrationInterface::ITdscdmaCalibrationInterface(IItemHandle* owner, uint32_t handleId,
                                                            bool /*constructVirtualBases*/)
     : ICalibrationInterface(owner, handleId), ITdscdmaInterface(owner, &m_errorStatus, false) {

@@ -5,6 +5,7 @@
 // phone. Only status codes are retried; any other failure ends the item with status 30.
 
 #include <cstdint>
+#include <functional>
 
 #include "items/base/calibration_interface.h"
 #include "items/base/rf_chip_id_output_interface.h"
@@ -19,6 +20,11 @@ struct TdscdmaNvFreqRangeRecord {
     uint16_t low[kTdscdmaNvBandCount];
     uint16_t high[kTdscdmaNvBandCount];
 };
+
+// Runs a step whose failure the item hands to the handle instead of throwing it: a thrown error
+// status goes to the handle's error report, a status code to its status report, and the answer
+// is false; true when the step ran through.
+bool RunReportingToHandle(IItemHandle& owner, const std::function<void()>& step);
 
 class ITdscdmaCalibrationInterface : public ICalibrationInterface,
                                      public ITdscdmaInterface,

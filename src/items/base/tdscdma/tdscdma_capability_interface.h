@@ -12,6 +12,7 @@ namespace QUORCalibrationLibrary {
 // Calibration items of the TD-SCDMA RF capability answer (words 3 to 11 of the answer).
 enum TdscdmaCalibrationItem : uint32_t {
     kTdscdmaCalItemTadc = 0,
+    kTdscdmaCalItemMultiRatAfcBitmap = 2,
     kTdscdmaCalItemUbinInfo = 6,
     kTdscdmaCalItemNvramVerAccessCon = 7,
     kTdscdmaCalItemElnaInfo = 8,

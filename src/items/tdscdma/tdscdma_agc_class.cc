@@ -1,0 +1,552 @@
+#include "items/tdscdma/tdscdma_agc_class.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/tdscdma/tdscdma_config_rows.h"
+#include "platform/sibling_calls.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+const char* const kTdscdmaSubbandNames[kTdscdmaNvBandCount] = {
+    "1850-1930MHz", "2010-2025MHz", "1930-1990MHz", "2570-2620MHz", "2300-2400MHz"};
+const char* const kTdscdmaLnaModeNames[kTdscdmaLnaModeTables] = {
+    "high mode", "middle mode", "low mode",  "ext mode",
+    "ext0 mode", "ext1 mode",   "ext2 mode", "ext3 mode"};
+
+namespace {
+
+constexpr const char* const kReportBandNames[kTdscdmaNvBandCount] = {
+    "TDSCDMA 1850-1930MHz", "TDSCDMA 2010-2025MHz", "TDSCDMA 1930-1990MHz", "TDSCDMA 2570-2620MHz",
+    "TDSCDMA 2300-2400MHz"};
+constexpr const char* const kRxLossSections[kTdscdmaNvBandCount] = {
+    "TDSCDMA 1850-1930MHz RX loss", "TDSCDMA 2010-2025MHz RX loss", "TDSCDMA 1930-1990MHz RX loss",
+    "TDSCDMA 2570-2620MHz RX loss", "TDSCDMA 2300-2400MHz RX loss"};
+constexpr const char* const kPathLossLids[kTdscdmaNvBandCount] = {
+    "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND33_35_37_39_LID", "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID",
+    "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND36_LID", "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND38_LID",
+    "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND40_LID"};
+constexpr const char kReportSection[] = "[TDSCDMA AGC Calibration]";
+constexpr unsigned int kCommandTimeoutMs = 3000;
+constexpr uint32_t kAgcStart = 832;
+constexpr uint32_t kAgcCheckStart = 834;
+constexpr uint32_t kAgcDone = 837;
+// The reports of a receiver that measured nothing.
+constexpr int16_t kInvalidRssiEighths = -1024;
+constexpr int8_t kInvalidRssiDb = -128;
+
+// `values` joined by ",", each printed by `print`.
+template <typename Print>
+std::string JoinList(size_t count, Print&& print) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        if (i != 0) {
+            text += ",";
+        }
+        text += print(i);
+    }
+    return text;
+}
+
+std::string LossText(int value, bool extended) {
+    char text[32];
+    if (extended) {
+        std::snprintf(text, sizeof text, "%.3f", value * 0.125);
+    } else {
+        std::snprintf(text, sizeof text, "%d", value);
+    }
+    return text;
+}
+
+}  // namespace
+
+CTdscdmaAgcClass::CTdscdmaAgcClass(IItemHandle* owner, uint32_t handleId,
+                                   bool constructVirtualBases)
+    : ITdscdmaAgcInterface(owner, handleId, constructVirtualBases) {
+    m_startBanner = "-------------- TDSCDMA AGC start --------------";
+    m_endBanner = "--------------- TDSCDMA AGC end ---------------";
+    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(kAgcStart);
+    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(kAgcDone);
+    m_displayName = kReportSection;
+    m_reportManager.SetReportSection(kReportSection);
+    m_errorStatus.SetRatItemMode(RAT_INDEX_TDSCDMA, ITEM_INDEX_RX_PATH_LOSS, MODE_INDEX_NONE);
+    m_infoStatus.SetRatItemMode(RAT_INDEX_TDSCDMA, ITEM_INDEX_RX_PATH_LOSS, MODE_INDEX_NONE);
+    for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
+        m_images[band] =
+            std::make_unique<NvramRecordImage>(handleId, kPathLossLids[band], m_errorStatus);
+    }
+}
+
+CTdscdmaAgcClass::~CTdscdmaAgcClass() = default;
+
+void CTdscdmaAgcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
+    LogError(m_handleId, "%s", m_errorStatus.GetDetail());
+    throw m_errorStatus;
+}
+
+bool CTdscdmaAgcClass::IsBasebandChipOld() const {
+    const uint16_t chip = TdscdmaCapability().basebandChipId;
+    return chip >= 1 && chip <= 3;
+}
+
+bool CTdscdmaAgcClass::IsBandSupported(uint32_t band) const {
+    return IsTDANVBandSupported(m_handleId, band, m_bandMask);
+}
+
+bool CTdscdmaAgcClass::IsAgcExSupported() {
+    // Raw: "not supported" is an answer; only any other refusal is a failed query, which would
+    // otherwise mix dB and 1/8-dB values in one run.
+    const QUOR_RESULT result = platform::ZEB_CAL_QueryAPISupported_r(
+        static_cast<int>(m_handleId), kCommandTimeoutMs, "ZEB_CAL_agc_ex_r");
+    if (result != 0 && result != kQuorFunctionNotSupported) {
+        PhoneCommandFailed("ZEB_CAL_QueryAPISupported_r", result);
+    }
+    return result == 0;
+}
+
+uint32_t CTdscdmaAgcClass::GetLnaModeNum() {
+    return HasCapability(kTdscdmaAgcExtLevel) ? 4 : 3;
+}
+
+uint32_t CTdscdmaAgcClass::GetLnaModeNumByBand(uint32_t) {
+    return m_calModeNum;
+}
+
+bool CTdscdmaAgcClass::IsModeInRange(const char* className, const char* function, uint32_t mode) {
+    if (mode >= kTdscdmaLnaModeTables) {
+        LogError(m_handleId, "CTdscdmaAgcClass::%s() lna_mode(%d) not existed", function, mode);
+        return false;
+    }
+    if (mode >= GetLnaModeNum()) {
+        LogError(m_handleId, "%s::%s() lna_mode(%d) > E_TD_A_LNA_MODE_NUM", className, function,
+                 mode);
+        return false;
+    }
+    return true;
+}
+
+double CTdscdmaAgcClass::GetTdaRssiDlPower(uint32_t, uint32_t mode) {
+    return IsModeInRange("CTdscdmaAgcClass", "GetTdaRssiDlPower", mode) ? m_downlinkPower[mode]
+                                                                        : 0.0;
+}
+
+uint8_t CTdscdmaAgcClass::GetTdaRfGain(uint32_t, uint32_t mode) {
+    return IsModeInRange("CTdscdmaAgcClass", "GetTdaRfGain", mode) ? m_rfGain[mode] : 0;
+}
+
+uint32_t CTdscdmaAgcClass::QUOR_TD_Get_NVRAM_Version() {
+    const uint32_t version = TdscdmaCalibrationItem(kTdscdmaCalItemNvramVerAccessCon) >> 2;
+    Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_Get_NVRAM_Version() nvram version(%d)", version);
+    return version;
+}
+
+void CTdscdmaAgcClass::ParseCalibrationConfig() {
+    namespace rows = tdscdma_rows;
+    GetCalibrationBand();
+    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
+    m_calModeNum = static_cast<uint8_t>(reader.Integer(rows::kRssiCalModeNum));
+    if (m_calModeNum > GetLnaModeNum()) {
+        LogWarning(m_handleId,
+                   "CTdscdmaAgcClass::ParseCalibrationConfig m_ucTDA_RSSI_CAL_MODE_NUM(%d) cannot "
+                   "be more than %u",
+                   m_calModeNum, GetLnaModeNum());
+        m_calModeNum = static_cast<uint8_t>(GetLnaModeNum());
+    }
+    Log(m_handleId, "CTdscdmaAgcClass::ParseCalibrationConfig TDA RSSI CAL MODE NUM(%d)",
+        m_calModeNum);
+    for (uint32_t mode = 0; mode < 4; ++mode) {
+        m_downlinkPower[mode] = reader.Real(rows::kRssiDownlinkPower[mode]);
+        m_rfGain[mode] = static_cast<uint8_t>(reader.Integer(rows::kRssiRfGainIndex[mode]));
+    }
+    for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
+        const char* name = kTdscdmaSubbandNames[band];
+        const std::vector<double> maximum =
+            reader.RealList(rows::kMaxRxLoss, name, kTdscdmaSubbands);
+        const std::vector<double> minimum =
+            reader.RealList(rows::kMinRxLoss, name, kTdscdmaSubbands);
+        // A list shorter than the points leaves the rest of the limits at 0.
+        for (size_t point = 0; point < kTdscdmaSubbands; ++point) {
+            m_maxLoss[band][point] = point < maximum.size() ? maximum[point] : 0.0;
+            m_minLoss[band][point] = point < minimum.size() ? minimum[point] : 0.0;
+        }
+    }
+    if (HasCapability(kTdscdmaAgcExtLevel)) {
+        Log(m_handleId, "CTdscdmaAgcClass::ParseCalibrationConfig SetLnaExtModeSupport()");
+        for (TdscdmaPathLossRecord& record : m_records) {
+            record.extended = 1;
+        }
+    }
+    Get_NvFreqRangeSupport(&m_ranges);
+}
+
+void CTdscdmaAgcClass::PopulateInitialValues() {
+    Log(m_handleId, "CTdscdmaAgcClass::PopulateInitialValues()");
+    if (!QUOR_TD_AGC_CAL_INI_Proc(true)) {
+        throw m_errorStatus;
+    }
+    // The phone holds the sub-bands with losses of 0 while it is measured.
+    for (TdscdmaPathLossRecord& record : m_records) {
+        record.ClearPathLoss();
+    }
+    if (!WriteNvramAllBands()) {
+        throw m_errorStatus;
+    }
+}
+
+void CTdscdmaAgcClass::WriteCalibrationData() {
+    Log(m_handleId, "CTdscdmaAgcClass::WriteCalibrationData()");
+    if (!WriteNvramAllBands() || !QUOR_TD_AGC_CAL_INI_Proc(false)) {
+        throw m_errorStatus;
+    }
+    Log(m_handleId, "TDSCDMA AGC is done.");
+}
+
+bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_INI_Proc(bool read) {
+    Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_INI_Proc()");
+    const bool extended = IsAgcExSupported();
+    for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
+        if (IsBandSupported(band) &&
+            !QUOR_TD_AGC_CAL_INI_Proc_SingleBand(band, m_records[band], read, extended)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_INI_Proc_SingleBand(uint32_t band,
+                                                           TdscdmaPathLossRecord& record, bool read,
+                                                           bool extended) {
+    namespace rows = tdscdma_rows;
+    Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_INI_Proc_SingleBand()");
+    const char* section = kRxLossSections[band];
+    const uint32_t modes = GetLnaModeNum();
+    if (read) {
+        TIniFile* ini = Owner().GetIni();
+        if (ini == nullptr || !ini->SectionExists(section)) {
+            m_errorStatus.SetError(2000, ErrorDetailSection(section).c_str());
+            return false;
+        }
+        ConfigReader reader(ini, m_errorStatus);
+        const std::vector<int32_t> maxima = reader.IntegerList(
+            InSection(rows::kSubbandMaxUarfcn, section), nullptr, kTdscdmaSubbands);
+        for (uint32_t point = 0; point < kTdscdmaSubbands; ++point) {
+            record.SetSubbandMax(point,
+                                 static_cast<uint16_t>(point < maxima.size() ? maxima[point] : 0));
+        }
+        for (uint32_t mode = 0; mode < modes; ++mode) {
+            const std::vector<double> losses =
+                reader.RealList(InSection(rows::kTemperatureRxLoss, section),
+                                kTdscdmaLnaModeNames[mode], kTdscdmaTemperatureLosses);
+            for (uint32_t i = 0; i < kTdscdmaTemperatureLosses; ++i) {
+                const double value = i < losses.size() ? losses[i] : 0.0;
+                record.SetTemperatureLoss(
+                    mode, i, static_cast<int16_t>(std::trunc(extended ? value * 8.0 : value)));
+            }
+        }
+        return true;
+    }
+    TIniFile* file = Owner().GetCalibrationResult();
+    if (file == nullptr) {
+        return false;
+    }
+    bool written =
+        file->WriteString(section, "Subband Max UARFCN",
+                          JoinList(kTdscdmaSubbands, [&](size_t p) {
+                              return std::to_string(record.SubbandMax(static_cast<uint32_t>(p)));
+                          }).c_str()) == E_INI_FILE_OK;
+    for (uint32_t mode = 0; mode < modes; ++mode) {
+        const std::string key = std::string("Subband RX loss ") + kTdscdmaLnaModeNames[mode];
+        written = file->WriteString(
+                      section, key.c_str(),
+                      JoinList(kTdscdmaSubbands,
+                               [&](size_t p) {
+                                   return LossText(record.PathLoss(mode, static_cast<uint32_t>(p)),
+                                                   extended);
+                               })
+                          .c_str()) == E_INI_FILE_OK &&
+                  written;
+    }
+    for (uint32_t mode = 0; mode < modes; ++mode) {
+        const std::string key = std::string("Temperature RX loss ") + kTdscdmaLnaModeNames[mode];
+        written =
+            file->WriteString(
+                section, key.c_str(),
+                JoinList(kTdscdmaTemperatureLosses,
+                         [&](size_t i) {
+                             return LossText(record.TemperatureLoss(mode, static_cast<uint32_t>(i)),
+                                             extended);
+                         })
+                    .c_str()) == E_INI_FILE_OK &&
+            written;
+    }
+    if (!written) {
+        m_errorStatus.SetError(3000, "QUOR_TD_AGC_CAL_INI_Proc_SingleBand");
+    }
+    return written;
+}
+
+bool CTdscdmaAgcClass::WriteNvramAllBands() {
+    for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
+        if (IsBandSupported(band) && !WriteNvramSingleBand(band, m_records[band])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CTdscdmaAgcClass::WriteNvramSingleBand(uint32_t band, TdscdmaPathLossRecord& record) {
+    if ((TdscdmaCalibrationItem(kTdscdmaCalItemNvramVerAccessCon) & 1u) != 0) {
+        return QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByInterface(band, record);
+    }
+    return QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid(band, record);
+}
+
+bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByInterface(
+    uint32_t band, TdscdmaPathLossRecord& record) {
+    Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByInterface()");
+    const auto request = PathLossWriteRequest<kTdscdmaPathLossModes>(
+        record, static_cast<uint16_t>(band), static_cast<uint16_t>(QUOR_TD_Get_NVRAM_Version()));
+    TdscdmaPathLossWriteConfirm confirm{};
+    Calls()
+        .WithFailureAction([&](int32_t answer) {
+            LogError(m_handleId,
+                     "CTdscdmaAgcClass::ZEB_Quor_NVRAM_Pathloss_Write_r() ZebCalResult(%d) "
+                     "result_code(%d) band(%d) version(%d).",
+                     answer, confirm.resultCode, request.band, request.nvramVersion);
+        })
+        .ZEB_Quor_NVRAM_Pathloss_Write_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &request,
+                                         &confirm);
+    return true;
+}
+
+bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid(
+    uint32_t band, TdscdmaPathLossRecord& record) {
+    Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid()");
+    NvramRecordImage& image = *m_images[band];
+    const bool written = RunReportingToHandle(Owner(), [&] {
+        image.Apply("QUOR_NVRAM_Compose_TD_A_PathLossData_r", [&](uint8_t* bytes, uint32_t length) {
+            // Raw: the record image fails the compose through the item's status.
+            return platform::QUOR_NVRAM_Compose_TD_A_PathLossData_r(static_cast<int>(m_handleId),
+                                                                    &record.data, bytes, length);
+        });
+        image.Write();
+    });
+    if (!written) {
+        LogError(m_handleId, "%s() %s",
+                 "QUORCalibrationLibrary::CTdscdmaAgcClass::"
+                 "QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid",
+                 m_errorStatus.GetStatusText());
+    }
+    return written;
+}
+
+bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& request,
+                                              TdscdmaRxPathLossResult* result) {
+    return RunReportingToHandle(Owner(), [&] {
+        const int id = static_cast<int>(m_handleId);
+        Log(m_handleId,
+            "CTdscdmaAgcClass::TDA_RxPathLoss_Measure(): UARFCN(%d), AFC DAC(%d), AGC mode(%d), "
+            "RF Gain(%d), Tracking(%d)",
+            request.uarfcn, request.afcDac, request.lnaMode, request.rfGain, request.tracking);
+        Calls().VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(id, request.uarfcn);
+        const char* instrument = platform::VANTIX_Common_GetInstrumentTypeName(
+            id, Owner().GetStartConfig().DeviceType(StartDeviceType::kTdscdma));
+        Log(m_handleId, "%s < UARFCN = %d", instrument != nullptr ? instrument : "",
+            request.uarfcn);
+        result->extended = IsAgcExSupported();
+        const auto mode = static_cast<uint8_t>(request.lnaMode);
+        int32_t eighths = 0;
+        uint16_t power = 0;
+        uint8_t usedGain = 0;
+        if (result->extended) {
+            Calls().ZEB_CAL_agc_ex_r(id, kCommandTimeoutMs, request.uarfcn, 0, mode, request.rfGain,
+                                     request.tracking, &result->rssiEx, &result->powerEx,
+                                     &result->usedGainEx);
+            eighths = result->rssiEx;
+            power = result->powerEx;
+            usedGain = result->usedGainEx;
+        } else {
+            Calls().ZEB_CAL_agc_r(id, kCommandTimeoutMs, request.uarfcn, 0, mode, request.rfGain,
+                                  request.tracking, &result->rssi, &result->power,
+                                  &result->usedGain);
+            eighths = result->rssi * 8;
+            power = result->power;
+            usedGain = result->usedGain;
+        }
+        Log(m_handleId, "RSSI = %.3f dB", eighths * 0.125);
+        // The invalid marker is the phone's own value: it is recognised before any correction,
+        // which would make it look like a measurement.
+        if (result->extended && result->rssiEx == kInvalidRssiEighths) {
+            LogError(m_handleId, "Target < TDSCDMA RSSI measure result(-128*8) is invalid");
+            m_errorStatus.SetError(4000, "i2RssiRes");
+            throw m_errorStatus;
+        }
+        if (!result->extended && result->rssi == kInvalidRssiDb) {
+            LogError(m_handleId, "Target < TDSCDMA RSSI measure result(-128) is invalid");
+            m_errorStatus.SetError(4000, "i1RssiRes");
+            throw m_errorStatus;
+        }
+        if (!HasCapability(kTdscdmaPathlossRscp)) {
+            Log(m_handleId, "UARFCN = %-5d, RSSI=%-5.3f, power = %5d, used_gain=%3d",
+                request.uarfcn, eighths * 0.125, power, usedGain);
+            return;
+        }
+        // The phone measured RSCP: the P-CCPCH level of the downlink comes off its report.
+        TdscdmaSpecificSettings settings{};
+        if (platform::VANTIX_TDSCDMA_GET_SpecificSettings_r(id, &settings) != 0) {
+            // Raw: the failure has its own text and code.
+            LogError(m_handleId, "VANTIX_TDSCDMA_GET_SpecificSettings_r is not yet implemented");
+            m_errorStatus.SetError(5011, "VANTIX_TDSCDMA_GET_SpecificSettings_r");
+            throw m_errorStatus;
+        }
+        const int32_t pccpch = settings.pccpchCalDb;
+        Log(m_handleId,
+            "S_VANTIX_TDSCDMA_SPECIFIC_SETTINGS_T.iPCCPCH_CAL = %d, RSCP = %-5.3f, RSSI = %-5.3f",
+            pccpch, eighths * 0.125, eighths * 0.125 - pccpch);
+        const int32_t adjusted = eighths - 8 * pccpch;
+        // The corrected value must still fit the report's field.
+        if (adjusted < -32768 || adjusted > 32767 || (!result->extended && adjusted % 8 != 0)) {
+            m_errorStatus.SetError(4000, result->extended ? "i2RssiRes" : "i1RssiRes");
+            throw m_errorStatus;
+        }
+        if (result->extended) {
+            result->rssiEx = static_cast<int16_t>(adjusted);
+        } else if (adjusted / 8 >= -128 && adjusted / 8 <= 127) {
+            result->rssi = static_cast<int8_t>(adjusted / 8);
+        } else {
+            m_errorStatus.SetError(4000, "i1RssiRes");
+            throw m_errorStatus;
+        }
+        Log(m_handleId, "UARFCN = %-5d, RSCP=%-5.3f, power = %5d, used_gain=%3d", request.uarfcn,
+            adjusted * 0.125, power, usedGain);
+    });
+}
+
+void CTdscdmaAgcClass::MeasureBand(uint32_t band) {
+    const uint16_t start = m_ranges.low[band];
+    const uint16_t end = m_ranges.high[band];
+    TdscdmaPathLossRecord& record = m_records[band];
+    const bool old = IsBasebandChipOld();
+    for (uint32_t mode = 0; mode < GetLnaModeNumByBand(band); ++mode) {
+        const double downlink = GetTdaRssiDlPower(band, mode);
+        Calls().VANTIX_TDSCDMA_AGC_EndSetting_r(static_cast<int>(m_handleId), downlink);
+        TdscdmaRxPathLossRequest request{};
+        request.afcDac = 0;
+        request.lnaMode = mode;
+        request.rfGain = old ? 0 : GetTdaRfGain(band, mode);
+        request.tracking = old ? 1 : 0;
+        Log(m_handleId, " ---- %s %s ---- ", kTdscdmaSubbandNames[band],
+            mode < kTdscdmaLnaModeTables ? kTdscdmaLnaModeNames[mode] : "");
+        for (uint32_t point = 0; point < kTdscdmaSubbands && record.SubbandMax(point) != 0;
+             ++point) {
+            const uint32_t maximum = record.SubbandMax(point);
+            uint32_t uarfcn = 0;
+            if (point == 0) {
+                if (maximum < start) {
+                    LogError(m_handleId,
+                             "the first subband %d should not be bigger than the CFG's band's min "
+                             "uarfcn(%d)",
+                             maximum, start);
+                    m_errorStatus.SetError(2002, "Subband Max UARFCN");
+                    throw m_errorStatus;
+                }
+                uarfcn = maximum > end ? (start + end) / 2u : (start + maximum) / 2u;
+            } else {
+                const uint32_t previous = record.SubbandMax(point - 1);
+                uarfcn = maximum > end ? (previous + end) / 2u : (previous + maximum) / 2u;
+            }
+            request.uarfcn = static_cast<uint16_t>(uarfcn);
+            TdscdmaRxPathLossResult result;
+            if (!TDA_RxPathLoss_Measure(request, &result)) {
+                throw m_errorStatus;
+            }
+            const double loss =
+                result.extended ? downlink * 8.0 - result.rssiEx : downlink - result.rssi;
+            record.SetPathLoss(mode, point, static_cast<int16_t>(std::trunc(loss)));
+        }
+    }
+}
+
+void CTdscdmaAgcClass::StartCalibration() {
+    Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL()");
+    // The set-up's fields are the instrument's own; they go zero-filled.
+    const TdscdmaAgcPreSetting setting{};
+    Calls().VANTIX_TDSCDMA_AGC_PreSetting_r(static_cast<int>(m_handleId), &setting);
+    Owner().CheckIfUserTerminate();
+    Get_NvFreqRangeSupport(&m_ranges);
+    for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
+        if (!IsBandSupported(band)) {
+            continue;
+        }
+        SwitchAndConfigRxPort(band);
+        Calls().VANTIX_TDSCDMA_AGC_ChangeSetting_r(static_cast<int>(m_handleId), band);
+        Log(m_handleId, " ---- %s ---- ", kTdscdmaSubbandNames[band]);
+        MeasureBand(band);
+    }
+}
+
+bool CTdscdmaAgcClass::CheckRxPathLoss() {
+    const bool extended = IsAgcExSupported();
+    Log(m_handleId,
+        " ================ TDSCDMA RX Path Loss calibration check begin =============== ");
+    RaiseInfo(kAgcCheckStart);
+    bool passed = true;
+    for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
+        if (!IsBandSupported(band)) {
+            continue;
+        }
+        const TdscdmaPathLossRecord& record = m_records[band];
+        Owner().ReportLine(GetDisplayName(), "Band: (%s)", kReportBandNames[band]);
+        Owner().ReportLine(GetDisplayName(), "UARFCN, New Path Loss, MAX, MIN, Check Result");
+        for (uint32_t mode = 0; mode < GetLnaModeNumByBand(band); ++mode) {
+            Log(m_handleId, " ---- check:%s on %s ---- ", kTdscdmaSubbandNames[band],
+                mode < kTdscdmaLnaModeTables ? kTdscdmaLnaModeNames[mode] : "");
+            for (uint32_t point = 0; point < kTdscdmaSubbands && record.SubbandMax(point) != 0;
+                 ++point) {
+                const double value = record.PathLoss(mode, point) * (extended ? 0.125 : 1.0);
+                const double minimum = m_minLoss[band][point];
+                const double maximum = m_maxLoss[band][point];
+                const bool ok = minimum <= value && value <= maximum;
+                if (ok) {
+                    Log(m_handleId,
+                        "TDSCDMA RX path loss check -- (UARFCN, path loss) = (%-5d, %-5.3f) is "
+                        "within(%-5.2f, %-5.2f)",
+                        record.SubbandMax(point), value, minimum, maximum);
+                } else {
+                    LogError(m_handleId,
+                             "TDSCDMA RX path loss check -- (UARFCN, path loss) = (%-5d, %-5.3f) "
+                             "is not within(%-5.2f, %-5.2f)",
+                             record.SubbandMax(point), value, minimum, maximum);
+                    passed = false;
+                }
+                Owner().ReportLine(GetDisplayName(), "%d, %.3f, %.3f, %.3f, %s",
+                                   record.SubbandMax(point), value, maximum, minimum,
+                                   ok ? "PASS" : "FAIL");
+            }
+            Log(m_handleId, " ---- check:%s end ---- ", kTdscdmaSubbandNames[band]);
+        }
+    }
+    if (!passed) {
+        m_errorStatus.SetError(4000, "Path loss");
+        Owner().ReportErrorStatus(m_errorStatus);
+        return false;
+    }
+    Log(m_handleId,
+        " ================ TDSCDMA RX Path Loss calibration check end =============== ");
+    RaiseInfo(kAgcDone);
+    return true;
+}
+
+void CTdscdmaAgcClass::StartCheck() {
+    Owner().ReportLine(GetDisplayName(), "[AGC Calibration]");
+    if (!CheckRxPathLoss()) {
+        throw m_errorStatus;
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

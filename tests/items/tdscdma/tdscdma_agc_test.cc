@@ -1,0 +1,275 @@
+// The TD-SCDMA Rx gain item on the bench: per NV band, LNA mode and sub-band the loss between
+// the instrument's downlink power and what the phone reports, written to the phone and the
+// calibration-data file and checked against the per-point limits.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/tdscdma/tdscdma_agc_class.h"
+#include "tdscdma_agc_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using agc_testing::kDownlink;
+using agc_testing::kLids;
+using agc_testing::kMaxima;
+using agc_testing::kMeasured;
+using agc_testing::kSections;
+using agc_testing::TdscdmaAgcTest;
+using tdscdma_testing::Link;
+
+constexpr uint16_t kAgcExtLevel = 1u << 8;
+constexpr uint16_t kPathlossRscp = 1u << 6;
+
+// Every band, mode and sub-band's loss matches the truth, on a short cable, on a lossy
+// compensated one and with the receiver's noise; the NVRAM record and the file carry them.
+TEST_F(TdscdmaAgcTest, LossesPerBandModeAndSubbandMatchTheTruth) {
+    struct Case {
+        const char* name;
+        Link link;
+        double noiseDb;
+    };
+    const Case cases[] = {
+        {"short cable", Link{}, 0.0},
+        {"lossy compensated cable", Link{1.0, 1.0, 8.5, 8.5}, 0.0},
+        {"noise on", Link{}, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma sigma;
+        sigma.rxLevelDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        UseLink(c.link);
+        quorsim::journal::Clear();
+        auto item = Run();
+        ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+        for (int band = 0; band < 2; ++band) {
+            SCOPED_TRACE(band);
+            std::string high;
+            for (int mode = 0; mode < 3; ++mode) {
+                for (int point = 0; point < 3; ++point) {
+                    const int expected = ExpectedLoss(band, mode, point, c.link);
+                    EXPECT_NEAR(item->Record(band).PathLoss(mode, point), expected,
+                                c.noiseDb == 0.0 ? 0 : 4)
+                        << "mode " << mode << " point " << point;
+                    // The record the phone holds: its 3-mode layout, losses after the maxima.
+                    EXPECT_EQ(RecordField(kLids[band], 30 + 2 * (15 * mode + point), 2, true),
+                              item->Record(band).PathLoss(mode, point));
+                    if (mode == 0) {
+                        char text[16];
+                        std::snprintf(text, sizeof text, "%.3f",
+                                      item->Record(band).PathLoss(0, point) * 0.125);
+                        high += (point == 0 ? "" : ",") + std::string(text);
+                    }
+                }
+                EXPECT_EQ(RecordField(kLids[band], 2 * 2, 2), kMaxima[band][2]);
+            }
+            EXPECT_EQ(IniText(kSections[band], "Subband RX loss high mode").rfind(high, 0), 0u)
+                << IniText(kSections[band], "Subband RX loss high mode");
+            // A negative temperature loss goes through as a signed value.
+            EXPECT_EQ(IniText(kSections[band], "Temperature RX loss high mode"),
+                      "-0.500,0.250,0.000,0.000,0.000,0.000,0.000,1.000");
+        }
+        // Band 1's measurements ran in the middle of each sub-band.
+        std::vector<std::string> band1;
+        for (const std::string& fields : FieldsOf("ZEB_CAL_agc_ex_r")) {
+            if (fields.find("uarfcn=10") != std::string::npos) {
+                band1.push_back(fields.substr(fields.find("uarfcn="), 13));
+            }
+        }
+        ASSERT_EQ(band1.size(), 9u);
+        EXPECT_EQ(band1[0], "uarfcn=10062 ");
+        EXPECT_EQ(band1[1], "uarfcn=10085 ");
+        EXPECT_EQ(band1[2], "uarfcn=10110 ");
+    }
+}
+
+// Written through the phone's path-loss command, the table makes the phone's later reports
+// follow the level at its antenna.
+TEST_F(TdscdmaAgcTest, TableWrittenByCommandMakesThePhoneReportTheAntennaLevel) {
+    phone_.calibrationItems[7] = 1u | (5u << 2);
+    DescribePhone();
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(Sent("ZEB_Quor_NVRAM_Pathloss_Write_r"), 4u) << "zeros before, results after";
+    EXPECT_NE(FieldsOf("ZEB_Quor_NVRAM_Pathloss_Write_r").front().find("band=0 version=5"),
+              std::string::npos);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    EXPECT_NEAR(ReportNowEighths(1, -50.0, 10085, 1) / 8.0, -50.0, 0.125 + 1e-9);
+}
+
+// A phone without the 1/8-dB report is measured in dB; the file holds whole numbers.
+TEST_F(TdscdmaAgcTest, PhoneWithoutTheEighthDbReportKeepsWholeDb) {
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.supportedFunctions.erase("ZEB_CAL_agc_ex_r");
+    quorsim::phone::SetProfile(Id(), profile);
+    UseIniBands("-1,2,0,0,0,0,0,0");
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(Sent("ZEB_CAL_agc_ex_r"), 0u);
+    for (int point = 0; point < 3; ++point) {
+        EXPECT_EQ(item->Record(1).PathLoss(1, point), ExpectedLoss(1, 1, point, Link{}, false));
+    }
+    const std::string middle = IniText(kSections[1], "Subband RX loss middle mode");
+    EXPECT_EQ(middle.rfind(std::to_string(item->Record(1).PathLoss(1, 0)) + ",", 0), 0u) << middle;
+    EXPECT_EQ(IniText(kSections[1], "Temperature RX loss high mode"), "-1,2,0,0,0,0,0,0");
+}
+
+// A phone measuring RSCP reports the P-CCPCH level on top; the item takes it off again and
+// finds the same losses. Its invalid marker is still recognised as one.
+TEST_F(TdscdmaAgcTest, RscpReportsLoseTheCcpchLevelButKeepTheInvalidMarker) {
+    phone_.capability |= kPathlossRscp;
+    DescribePhone();
+    quorsim::instrument::SetTdscdmaPccpchCalDb(Id(), -10);
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(item->Record(1).PathLoss(0, 2), ExpectedLoss(1, 0, 2, Link{}));
+    EXPECT_FALSE(driver_testing::LinesWith("iPCCPCH_CAL = -10, RSCP = ").empty());
+
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.faults.tdscdmaRxInvalid = true;
+    quorsim::truth::Set(Id(), truth);
+    item = Run();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i2RssiRes");
+}
+
+// With AgcExtLevel the phone has four LNA modes: the count is clamped to 4 and the record's
+// 4-mode layout reaches the phone, its 3-mode layout untouched.
+TEST_F(TdscdmaAgcTest, ExtendedLevelPhoneCalibratesFourModes) {
+    phone_.capability |= kAgcExtLevel;
+    DescribePhone();
+    cfg_ =
+        "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA RSSI table]\n"
+        "TDSCDMA_RSSI_CAL_MODE_NUM=5\nTDSCDMA_RSSI_P_DL_EXT_MODE=-90\n"
+        "1850-1930MHz_MAX_RX_LOSS=9,9,9\n1850-1930MHz_MIN_RX_LOSS=-9,-9,-9\n"
+        "2010-2025MHz_MAX_RX_LOSS=9,9,9\n2010-2025MHz_MIN_RX_LOSS=-9,-9,-9\n";
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(item->GetCalibratedModeCount(), 4u);
+    EXPECT_FALSE(driver_testing::LinesWith("cannot be more than 4").empty());
+    const double f = kMeasured[1][0] / 5.0;
+    const double level = quorsim_test::ExpectedChainRxDbm(
+        quorsim::truth::Of(Id()), quorsim::SimRat::kTdscdma, 1, 0, 3, -90.0, f);
+    EXPECT_EQ(item->Record(1).PathLoss(3, 0),
+              static_cast<int>(std::trunc(-90.0 * 8.0 - std::round(level * 8.0))));
+    // The 4-mode layout starts at byte 168 of the record: maxima, then the losses.
+    EXPECT_EQ(RecordField(kLids[1], 168 + 30 + 2 * (15 * 3 + 0), 2, true),
+              item->Record(1).PathLoss(3, 0));
+    EXPECT_EQ(RecordField(kLids[1], 30, 2, true), 0) << "the 3-mode layout stays empty";
+    EXPECT_FALSE(IniText(kSections[1], "Subband RX loss ext mode").empty());
+}
+
+// A loss outside its point's limits fails with 4000 "Path loss" after every point was
+// judged; the phone holds the measured losses, as the write comes first.
+TEST_F(TdscdmaAgcTest, LossOutsideItsLimitFailsAfterEveryPointIsJudged) {
+    const int loss = ExpectedLoss(1, 0, 1, Link{});
+    char limits[96];
+    std::snprintf(limits, sizeof limits, "2010-2025MHz_MAX_RX_LOSS=9,%.3f,9\n", loss / 8.0 - 0.25);
+    auto item = Run(limits);
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Path loss");
+    // Every mode is held to the point's limits; the high mode's loss is among those outside.
+    char line[96];
+    std::snprintf(line, sizeof line, "(UARFCN, path loss) = (10100, %-5.3f) is not within",
+                  loss / 8.0);
+    EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u);
+    EXPECT_EQ(RecordField(kLids[1], 30 + 2, 2, true), loss);
+    // Its report row says so, among the rows of every point.
+    char row[64];
+    std::snprintf(row, sizeof row, "10100, %.3f, %.3f, -3.000, FAIL", loss / 8.0,
+                  loss / 8.0 - 0.25);
+    size_t failRows = 0;
+    size_t rows = 0;
+    handle_->FlushReports(false);
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        failRows += line.find(row) != std::string::npos ? 1 : 0;
+        rows += line.find("PASS") != std::string::npos || line.find("FAIL") != std::string::npos;
+    }
+    EXPECT_EQ(failRows, 1u);
+    EXPECT_EQ(rows, 2u * 3u * 3u);
+    // The other points were judged too, and passed.
+    EXPECT_GE(driver_testing::LinesWith("is within").size(), 10u);
+}
+
+// The phone's invalid marker fails the measurement; so do a sub-band below the band and a
+// band without its INI section, before anything is measured.
+TEST_F(TdscdmaAgcTest, InvalidReportsAndSubbandsFailAsTheirCase) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.faults.tdscdmaRxInvalid = true;
+    quorsim::truth::Set(Id(), truth);
+    auto item = Run();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i2RssiRes");
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.supportedFunctions.erase("ZEB_CAL_agc_ex_r");
+    quorsim::phone::SetProfile(Id(), profile);
+    item = Run();
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "i1RssiRes");
+    truth.faults.tdscdmaRxInvalid = false;
+    quorsim::truth::Set(Id(), truth);
+
+    UseIni(std::string("[") + kSections[0] + "]\nSubband Max UARFCN=9200,9500\n[" + kSections[1] +
+           "]\nSubband Max UARFCN=10070\n");
+    quorsim::journal::Clear();
+    item = Run();
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Subband Max UARFCN");
+    EXPECT_EQ(Sent("ZEB_CAL_agc_r"), 0u);
+
+    UseIni(std::string("[") + kSections[1] + "]\nSubband Max UARFCN=10070\n");
+    item = Run();
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2000);
+}
+
+// A failing phone or instrument call ends the item with a failure, never a pass.
+TEST_F(TdscdmaAgcTest, InjectedFailuresFailTheItem) {
+    struct Case {
+        const char* function;
+        unsigned int nth;
+        bool byCommand;
+        int code;
+    };
+    const Case cases[] = {
+        {"ZEB_CAL_agc_ex_r", 5, false, 4001},
+        {"VANTIX_TDSCDMA_AGC_PreSetting_r", 1, false, 0},
+        {"VANTIX_TDSCDMA_AGC_ChangeSetting_r", 2, false, 0},
+        {"VANTIX_TDSCDMA_AGC_EndSetting_r", 3, false, 0},
+        {"VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r", 4, false, 0},
+        {"QUOR_NVRAM_GetRecLen_r", 1, false, 4001},
+        {"QUOR_NVRAM_Compose_TD_A_PathLossData_r", 3, false, 4001},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 2, false, 4001},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 4, false, 4001},
+        {"ZEB_Quor_NVRAM_Pathloss_Write_r", 1, true, 4001},
+        {"ZEB_Quor_NVRAM_Pathloss_Write_r", 3, true, 4001},
+        {"ZEB_CAL_tl1_reset_r", 2, false, 0},
+        {"ZEB_CAL_QueryAPISupported_r", 1, false, 4001},
+        {"ZEB_CAL_QueryAPISupported_r", 5, false, 4001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
+        phone_.calibrationItems[7] = c.byCommand ? 1u : 0u;
+        DescribePhone();
+        quorsim::failures::Clear();
+        Fail(c.function, c.nth);
+        auto item = Run();
+        EXPECT_EQ(result_, 1u);
+        if (c.code != 0) {
+            EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        } else {
+            EXPECT_NE(item->ErrorStatus().GetCode(), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
