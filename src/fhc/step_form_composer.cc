@@ -1,0 +1,446 @@
+#include "fhc/step_form_composer.h"
+
+#include <algorithm>
+
+#include "fhc/basic_calibration_unit.h"
+#include "foundation/log/quor_log.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr size_t kFrequencySlots = 16;
+constexpr uint8_t kNoCarkit = 254;
+constexpr uint32_t kTxFrequencyOffsetKhz = 90;
+constexpr uint32_t kRxScFrequencyOffsetKhz = 150;
+constexpr double kTxTriggerPowerDbm = 20.0;
+constexpr size_t kSyncSteps = 23;
+// The sync pattern's steps before the last last 13 ms together.
+constexpr uint32_t kSyncLeadMs = 13;
+constexpr double kSyncLowDbm = -90.0;
+
+double PowerDbm(int16_t value) {
+    return static_cast<double>(static_cast<float>(value) * 0.03125f);
+}
+
+bool IsSwitch(const FhcInstrumentStep& step) {
+    return step.type == kFhcStepSwitch;
+}
+
+// The sub-groups of a group: [begin, end) ranges, each closed by its switch step when it has
+// one (the last range may lack it).
+std::vector<std::pair<size_t, size_t>> SubGroups(const std::vector<FhcInstrumentStep>& steps) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t begin = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (IsSwitch(steps[i])) {
+            ranges.emplace_back(begin, i + 1);
+            begin = i + 1;
+        }
+    }
+    if (begin < steps.size()) {
+        ranges.emplace_back(begin, steps.size());
+    }
+    return ranges;
+}
+
+}  // namespace
+
+CFhcStepFormComposer::CFhcStepFormComposer(uint32_t logHandle,
+                                           const IArrangementConfigView& config,
+                                           IFhcStepSources& sources,
+                                           const FhcStepFormSettings& settings,
+                                           CQuorErrorStatus* status)
+    : m_logHandle(logHandle),
+      m_config(config),
+      m_sources(sources),
+      m_settings(settings),
+      m_pStatus(status) {}
+
+std::string CFhcStepFormComposer::Qualified(const char* method) {
+    return std::string("QUORCalibrationLibrary::CCalibrationPlanTranslator::") + method;
+}
+
+void CFhcStepFormComposer::Raise(const std::string& detail) {
+    CQuorErrorStatus local;
+    CQuorErrorStatus& status = m_pStatus != nullptr ? *m_pStatus : local;
+    status.SetError(3000, detail.c_str());
+    throw CQuorErrorStatus(status);
+}
+
+CFhcStepFormComposer::StepWithMap CFhcStepFormComposer::SwitchStep() const {
+    StepWithMap entry{};
+    entry.step.portSwitch.type = kFhcStepSwitch;
+    entry.step.portSwitch.durationMs = m_settings.switchTimeMs;
+    entry.map.arrgmtUnitIdx = kStepMapNoUnit;
+    return entry;
+}
+
+CFhcStepFormComposer::StepWithMap CFhcStepFormComposer::TxTriggerStep() const {
+    StepWithMap entry{};
+    entry.step.tx.type = kFhcStepTx;
+    entry.step.tx.powerDbm = kTxTriggerPowerDbm;
+    entry.step.tx.durationMs = m_settings.txStepWidthMs;
+    entry.map.arrgmtUnitIdx = kStepMapNoUnit;
+    return entry;
+}
+
+CFhcStepFormComposer::StepWithMap CFhcStepFormComposer::RxStep(const std::vector<uint8_t>& ports,
+                                                               uint32_t frequencyKhz,
+                                                               double powerDbm, uint8_t durationMs,
+                                                               float timeOffset,
+                                                               const FhcStepMapEntry& map) {
+    StepWithMap entry{};
+    FhcRxStep& rx = entry.step.rx;
+    rx.type = kFhcStepRx;
+    rx.portCount = static_cast<uint8_t>(std::min(ports.size(), kFhcStepPorts));
+    for (size_t i = 0; i < rx.portCount; ++i) {
+        rx.port[i] = ports[i];
+    }
+    rx.frequencyKhz = frequencyKhz;
+    rx.powerDbm = powerDbm;
+    rx.durationMs = durationMs;
+    rx.timeOffset = timeOffset;
+    entry.map = map;
+    return entry;
+}
+
+uint32_t CFhcStepFormComposer::MiddlePosition(const CBasicArrangementUnit& unit) const {
+    const auto& tx = static_cast<const CTxCalibrationUnit&>(*unit.m_pCalUnit);
+    const CalUnitRouteKey& key = tx.RouteKey();
+    std::vector<int8_t> flags =
+        m_config.GetTxCalFrequencyIdx(key.band, key.calIndex, tx.m_bwIdx, key.carkits.front());
+    flags.resize(key.frequencies.size(), 1);
+    const size_t upTo = std::min<size_t>(static_cast<size_t>(tx.m_midChannelIdx) + 1, flags.size());
+    const auto selected =
+        static_cast<uint32_t>(std::count(flags.begin(), flags.begin() + upTo, int8_t{1}));
+    // No selected frequency up to the middle channel: no position is the middle one.
+    return selected == 0 ? kStepMapNoUnit : selected - 1;
+}
+
+void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
+                                       std::vector<StepGroup>* txGroups) {
+    const std::string name = Qualified("FillTxInstParamV8");
+    const auto* txUnit = dynamic_cast<const CTxArrangementUnit*>(&unit);
+    if (txUnit == nullptr) {
+        LogError(m_logHandle, "%s() pTxArrgmtUnit is NULL, failed.", name.c_str());
+        Raise(name);
+    }
+    const auto* calUnit = dynamic_cast<const CTxCalibrationUnit*>(unit.m_pCalUnit);
+    if (calUnit == nullptr) {
+        LogError(m_logHandle, "%s() pTxCalUnit is NULL, failed.", name.c_str());
+        Raise(name);
+    }
+    const std::vector<uint32_t> frequencies = unit.KeyList();
+    std::vector<std::vector<int16_t>> prf;
+    txUnit->GetPrfList(&prf);
+    if (prf.size() != frequencies.size()) {
+        LogError(m_logHandle, "prf.size() = %d != freqKhzList.size() = %d",
+                 static_cast<int>(prf.size()), static_cast<int>(frequencies.size()));
+        Raise(name);
+    }
+    const CalUnitRouteKey& key = calUnit->RouteKey();
+    if (key.carkits.empty()) {
+        LogError(m_logHandle, "%s() txCarkit is empty, failed to fill port in instrument cmd",
+                 name.c_str());
+        Raise(name);
+    }
+    if (key.carkits.front() == kNoCarkit) {
+        LogError(m_logHandle, "%s() txCarkit is %d, failed to fill port in instrument cmd",
+                 name.c_str(), key.carkits.front());
+        Raise("txCarkitIdx");
+    }
+    const auto port =
+        static_cast<uint8_t>(m_sources.InstrumentPort(key.band, key.carkits.front(), 0) & 0xFFu);
+    const bool reversible =
+        (key.type == CAL_DATA_TX || key.type == CAL_DATA_TAS_TX) && !m_settings.pdGearExtension;
+    const uint32_t middle = reversible ? MiddlePosition(unit) : kStepMapNoUnit;
+    for (size_t j = 0; j < kFrequencySlots; ++j) {
+        for (size_t d = j; d < frequencies.size(); d += kFrequencySlots) {
+            std::vector<int16_t> powers = prf[d];
+            if (d == middle) {
+                std::reverse(powers.begin(), powers.end());
+            }
+            for (size_t i = 0; i < powers.size(); ++i) {
+                StepWithMap entry{};
+                entry.step.tx.type = kFhcStepTx;
+                entry.step.tx.port = port;
+                entry.step.tx.frequencyKhz = frequencies[d] + kTxFrequencyOffsetKhz;
+                entry.step.tx.powerDbm = PowerDbm(powers[i]);
+                entry.step.tx.durationMs = m_settings.txStepWidthMs;
+                entry.map = {unit.arrgmtUnitIdx, static_cast<uint32_t>(d),
+                             static_cast<uint32_t>(i), 0};
+                (*txGroups)[j].push_back(entry);
+            }
+            (*txGroups)[j].push_back(SwitchStep());
+        }
+    }
+}
+
+std::vector<uint8_t> CFhcStepFormComposer::RxPorts(const CBasicCalibrationUnit& unit,
+                                                   const char* method) {
+    const CalUnitRouteKey& key = unit.RouteKey();
+    if (key.carkits.empty() && method != nullptr) {
+        LogError(m_logHandle, "%s() rxCarkit is empty, failed to fill port in instrument cmd",
+                 Qualified(method).c_str());
+        Raise(Qualified(method));
+    }
+    std::vector<uint8_t> ports;
+    for (const uint8_t carkit : key.carkits) {
+        if (carkit != kNoCarkit) {
+            ports.push_back(
+                static_cast<uint8_t>(m_sources.InstrumentPort(key.band, carkit, 1) & 0xFFu));
+        }
+    }
+    return ports;
+}
+
+std::vector<int16_t> CFhcStepFormComposer::CheckedCellPowers(const CBasicCalibrationUnit& unit,
+                                                             uint8_t powerMode,
+                                                             const char* method) {
+    const uint32_t type = unit.RouteKey().type;
+    const bool anchor = type == CAL_DATA_RX_TYPE1_ANCHOR || type == CAL_DATA_RX_TYPE2_ANCHOR;
+    std::vector<int16_t> powers = m_sources.RxScCellPowers(unit, anchor, powerMode);
+    const uint32_t steps = m_sources.RxScCalibrationStepCount(unit, anchor, powerMode);
+    if (powers.size() != steps) {
+        LogError(m_logHandle,
+                 "%s() pwrMode = %d, vecCellPower.size() = %d != totalCalStep = %d,  failed.",
+                 Qualified(method).c_str(), powerMode, static_cast<int>(powers.size()),
+                 static_cast<int>(steps));
+        Raise(Qualified(method));
+    }
+    return powers;
+}
+
+void CFhcStepFormComposer::FillRxScSteps(const CBasicArrangementUnit& unit,
+                                         std::vector<StepGroup>* rxGroups) {
+    const char* method = "FillRxScInstParamV8";
+    if (dynamic_cast<const CRxArrangementUnit*>(&unit) == nullptr) {
+        LogError(m_logHandle, "%s() pRxArrgmtUnit is NULL, failed.", Qualified(method).c_str());
+        Raise(Qualified(method));
+    }
+    const CBasicCalibrationUnit& calUnit = *unit.m_pCalUnit;
+    const std::vector<uint8_t> ports = RxPorts(calUnit, method);
+    const std::vector<uint32_t> frequencies = unit.KeyList();
+    const bool tas = calUnit.RouteKey().type == CAL_DATA_TAS_RX;
+    std::vector<FhcTasRxStep> tasSteps;
+    std::vector<int16_t> powers[kFhcRxPowerModes];
+    if (tas) {
+        tasSteps = m_sources.TasRxSteps(calUnit);
+    }
+    for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
+        powers[mode] = tas ? m_sources.RxScCellPowers(calUnit, false, mode)
+                           : CheckedCellPowers(calUnit, mode, method);
+    }
+    for (const FhcTasRxStep& step : tasSteps) {
+        // A TAS step naming a power mode or gain step the cell powers lack has no downlink.
+        if (step.powerMode >= kFhcRxPowerModes || step.gainStepIndex >= powers[step.powerMode].size()) {
+            LogError(m_logHandle, "%s() TAS step (pwrMode = %d, gainStepIdx = %d) has no cell power, failed.",
+                     Qualified(method).c_str(), step.powerMode, step.gainStepIndex);
+            Raise(Qualified(method));
+        }
+    }
+    for (size_t j = 0; j < kFrequencySlots; ++j) {
+        for (size_t d = j; d < frequencies.size(); d += kFrequencySlots) {
+            const uint32_t frequency = frequencies[d] + kRxScFrequencyOffsetKhz;
+            const auto position = static_cast<uint32_t>(d);
+            if (tas) {
+                for (const FhcTasRxStep& step : tasSteps) {
+                    (*rxGroups)[j].push_back(
+                        RxStep(ports, frequency, PowerDbm(powers[step.powerMode][step.gainStepIndex]), 1,
+                               0.0f, {unit.arrgmtUnitIdx, position, step.gainStepIndex, step.powerMode}));
+                }
+            } else {
+                for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
+                    for (size_t i = 0; i < powers[mode].size(); ++i) {
+                        (*rxGroups)[j].push_back(
+                            RxStep(ports, frequency, PowerDbm(powers[mode][i]), 1, 0.0f,
+                                   {unit.arrgmtUnitIdx, position, static_cast<uint32_t>(i), mode}));
+                    }
+                }
+            }
+            (*rxGroups)[j].push_back(SwitchStep());
+        }
+    }
+}
+
+void CFhcStepFormComposer::FillRxTriggerSync(const CBasicArrangementUnit& unit, StepGroup* slot0) {
+    const std::string name = Qualified("FillRxTriggerFhcSyncInfo");
+    LogInfo(m_logHandle, "%s()", name.c_str());
+    // The last step lasts the signal time less the lead; it must fit its byte.
+    if (m_settings.signalTimeMs < kSyncLeadMs || m_settings.signalTimeMs - kSyncLeadMs > 0xFFu) {
+        LogError(m_logHandle, "%s() SIGNAL_TIME = %u gives no last sync step of 0 to 255 ms, failed.",
+                 name.c_str(), m_settings.signalTimeMs);
+        Raise(name);
+    }
+    const std::vector<uint32_t> frequencies = unit.KeyList();
+    if (frequencies.empty()) {
+        LogError(m_logHandle, "%s() the first unit of the round has no frequency, failed.",
+                 name.c_str());
+        Raise(name);
+    }
+    const std::vector<uint8_t> ports = RxPorts(*unit.m_pCalUnit, nullptr);
+    const uint32_t frequency = frequencies.front() + kRxScFrequencyOffsetKhz;
+    const double trigger = static_cast<double>(m_settings.triggerPowerLevelDbm);
+    for (size_t i = 0; i < kSyncSteps; ++i) {
+        uint8_t duration = 1;
+        float offset = 0.6f;
+        double power = kSyncLowDbm;
+        if (i == 0) {
+            duration = 2;
+            power = trigger;
+        } else if (i == 1) {
+            offset = 0.4f;
+        } else if (i == kSyncSteps - 1) {
+            duration = static_cast<uint8_t>(m_settings.signalTimeMs - kSyncLeadMs);
+            offset = 0.0f;
+        } else if (i % 2 == 0) {
+            offset = 0.3f;
+            power = trigger;
+        }
+        slot0->push_back(RxStep(ports, frequency, power, duration, offset,
+                                {unit.arrgmtUnitIdx, 0, 0, 0}));
+    }
+}
+
+void CFhcStepFormComposer::Append(const StepWithMap& entry, FhcStepForm* out) const {
+    out->steps.push_back(entry.step);
+    out->map.push_back(entry.map);
+}
+
+void CFhcStepFormComposer::SetPreviousSwitchToTxRx(FhcStepForm* out, const char* message) {
+    if (out->steps.empty()) {
+        return;
+    }
+    FhcInstrumentStep& previous = out->steps.back();
+    if (!IsSwitch(previous)) {
+        LogError(m_logHandle, "%s() %s", Qualified("ComposeInstInstructionV9").c_str(), message);
+        Raise(Qualified("ComposeInstInstructionV9"));
+    }
+    previous.portSwitch.durationMs = m_settings.txRxSwitchTimeMs;
+}
+
+void CFhcStepFormComposer::PlaySlot(size_t slot, const StepGroup& tx, const StepGroup& rx,
+                                    bool* lastWasRx, FhcStepForm* out) {
+    const std::string name = Qualified("ComposeInstInstructionV9");
+    std::vector<FhcInstrumentStep> txSteps;
+    std::vector<FhcInstrumentStep> rxSteps;
+    for (const StepWithMap& e : tx) {
+        txSteps.push_back(e.step);
+    }
+    for (const StepWithMap& e : rx) {
+        rxSteps.push_back(e.step);
+    }
+    const auto txSubs = SubGroups(txSteps);
+    const auto rxSubs = SubGroups(rxSteps);
+    size_t nextRx = 0;
+    // Copies one Rx sub-group, marking the change from Tx on the switch step before it.
+    const auto playRx = [&](const std::pair<size_t, size_t>& range, bool needsSwitch) {
+        if (!*lastWasRx) {
+            SetPreviousSwitchToTxRx(out, "no switch step between tx and rx, error in arrangement");
+            *lastWasRx = true;
+        }
+        for (size_t i = range.first; i < range.second; ++i) {
+            Append(rx[i], out);
+        }
+        if (needsSwitch && !IsSwitch(rxSteps[range.second - 1])) {
+            LogError(m_logHandle, "%s() no switch power step after rx group in groupIdx=%d",
+                     name.c_str(), static_cast<int>(slot));
+            Raise(name);
+        }
+    };
+    for (const auto& range : txSubs) {
+        if (*lastWasRx) {
+            SetPreviousSwitchToTxRx(out, "no switch step between rx and tx, error in arrangement");
+            *lastWasRx = false;
+        }
+        for (size_t i = range.first; i < range.second; ++i) {
+            Append(tx[i], out);
+        }
+        if (!IsSwitch(txSteps[range.second - 1])) {
+            LogError(m_logHandle, "%s() no switch power step after tx group in groupIdx=%d",
+                     name.c_str(), static_cast<int>(slot));
+            Raise(name);
+        }
+        for (uint32_t r = 0; r < m_settings.trxFreqRatio && nextRx < rxSubs.size(); ++r) {
+            playRx(rxSubs[nextRx++], true);
+        }
+    }
+    // Rx steps no Tx sub-group took are played behind them as they stand.
+    for (; nextRx < rxSubs.size(); ++nextRx) {
+        playRx(rxSubs[nextRx], false);
+    }
+}
+
+FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round,
+                                            bool txTriggerReserved) {
+    const std::string name = Qualified("ComposeInstInstructionV9");
+    LogInfo(m_logHandle, "%s() txTriggerReserved=%d", name.c_str(), txTriggerReserved ? 1 : 0);
+    if (m_settings.trxFreqRatio == 0) {
+        LogError(m_logHandle, "%s() TRX_RATIO = 0, failed.", name.c_str());
+        Raise(name);
+    }
+    const bool rxTrigger = m_config.IsRxTriggerMode();
+    std::vector<StepGroup> txGroups(kFrequencySlots);
+    std::vector<StepGroup> rxGroups(kFrequencySlots);
+    for (size_t u = 0; u < round.size(); ++u) {
+        const CBasicArrangementUnit* unit = round[u];
+        if (unit == nullptr) {
+            LogError(m_logHandle, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
+            Raise(name);
+        }
+        if (unit->m_pCalUnit == nullptr) {
+            LogError(m_logHandle, "%s() pCalUnit is NULL, failed.", name.c_str());
+            Raise(name);
+        }
+        if (rxTrigger && u == 0) {
+            FillRxTriggerSync(*unit, &rxGroups[0]);
+        }
+        const uint32_t type = unit->m_pCalUnit->RouteKey().type;
+        switch (type) {
+            case CAL_DATA_TX:
+            case CAL_DATA_TAS_TX:
+                FillTxSteps(*unit, &txGroups);
+                break;
+            case CAL_DATA_RX_TYPE1:
+            case CAL_DATA_RX_LMHB:
+            case CAL_DATA_RX_CB:
+            case CAL_DATA_TAS_RX:
+                FillRxScSteps(*unit, &rxGroups);
+                break;
+            default:
+                LogError(m_logHandle, "%s() Not support CalUnit type: %d.", name.c_str(),
+                         static_cast<int>(type));
+                Raise(name);
+        }
+    }
+    LogInfo(m_logHandle, "-----------------------------------------------------");
+    if (txTriggerReserved && !rxTrigger) {
+        for (StepGroup& group : txGroups) {
+            if (group.empty()) {
+                group.push_back(TxTriggerStep());
+                group.push_back(SwitchStep());
+            }
+        }
+    }
+    FhcStepForm form;
+    form.ratIndex = m_settings.ratIndex;
+    size_t total = 0;
+    for (size_t j = 0; j < kFrequencySlots; ++j) {
+        total += txGroups[j].size() + rxGroups[j].size();
+    }
+    LogInfo(m_logHandle, "totalStepCount = %d", static_cast<int>(total));
+    form.steps.reserve(total);
+    form.map.reserve(total);
+    bool lastWasRx = false;
+    for (size_t j = 0; j < kFrequencySlots; ++j) {
+        if (!rxGroups[j].empty() && txGroups[j].empty() && !rxTrigger) {
+            LogError(m_logHandle, "%s() no tx trigger step in groupIdx=%d, error in arrangement",
+                     name.c_str(), static_cast<int>(j));
+            Raise(name);
+        }
+        PlaySlot(j, txGroups[j], rxGroups[j], &lastWasRx, &form);
+    }
+    return form;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,120 @@
+#pragma once
+// CFhcStepFormComposer: turns the arrangement units of one generation-7 fast-hopping round into
+// the instrument's step form (a flat list of 40-byte steps) and its step map (which unit,
+// frequency and power each step belongs to, so every measured value finds its unit again).
+// Steps are gathered in 16 frequency slots, per slot one Tx and one Rx group, each a sequence
+// of sub-groups (one unit at one position) closed by a switch step; the slots are then played
+// Tx sub-group, TRX-ratio Rx sub-groups, and so on. Failures fill the owner's status (3000)
+// and throw a copy of it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fhc/arrangement_sources.h"
+#include "fhc/basic_arrangement_unit.h"
+#include "foundation/status/quor_status.h"
+#include "platform/instrument_fhc_records.h"
+
+namespace QUORCalibrationLibrary {
+
+inline constexpr uint32_t kStepMapNoUnit = 0xFFFFFFFFu;
+
+// Where one instrument step's value belongs: the arrangement unit (kStepMapNoUnit for switch
+// and Tx trigger steps), the position of its frequency in the unit's list, the power index
+// within its list and the Rx power mode (0 HPM, 1 LPM; 0 for Tx).
+struct FhcStepMapEntry {
+    uint32_t arrgmtUnitIdx = 0;
+    uint32_t freqDataIdx = 0;
+    uint32_t pwrStepIdx = 0;
+    uint8_t pwrMode = 0;
+};
+
+struct FhcStepForm {
+    uint8_t ratIndex = 0;
+    std::vector<FhcInstrumentStep> steps;
+    std::vector<FhcStepMapEntry> map;  // one entry per step, in step order
+};
+
+// The timing and trigger settings a round is composed with.
+struct FhcStepFormSettings {
+    uint8_t ratIndex = 0;  // 0 LTE, 1 NR
+    uint8_t switchTimeMs = 0;
+    uint8_t txRxSwitchTimeMs = 0;
+    uint8_t txStepWidthMs = 0;
+    uint32_t trxFreqRatio = 1;  // Rx sub-groups played behind each Tx sub-group
+    // The phone's PD gear extension (MMRF capability): the middle channel is not reversed.
+    bool pdGearExtension = false;
+    // Rx trigger mode: the trigger pattern's level (dBm) and length (ms).
+    int32_t triggerPowerLevelDbm = 0;
+    uint32_t signalTimeMs = 0;
+};
+
+// One TAS Rx step of an Rx attribute: its power mode and gain-step index.
+struct FhcTasRxStep {
+    uint8_t powerMode = 0;
+    uint8_t gainStepIndex = 0;
+};
+
+// What the composer reads besides the arrangement: the instrument's port of a carkit and the
+// Rx unit's cell powers (1/32 dBm), calibration step counts and TAS steps.
+class IFhcStepSources {
+  public:
+    virtual ~IFhcStepSources() = default;
+    // portType 0 Tx, 1 Rx; the low byte of the instrument's answer is the port.
+    virtual uint32_t InstrumentPort(uint16_t band, uint8_t carkit, uint8_t portType) = 0;
+    virtual std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit& unit, bool anchor,
+                                                uint8_t powerMode) = 0;
+    virtual uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit& unit, bool anchor,
+                                              uint8_t powerMode) = 0;
+    virtual std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit& unit) = 0;
+};
+
+class CFhcStepFormComposer {
+  public:
+    CFhcStepFormComposer(uint32_t logHandle, const IArrangementConfigView& config,
+                         IFhcStepSources& sources, const FhcStepFormSettings& settings,
+                         CQuorErrorStatus* status);
+
+    // The V9 step form of a round; with `txTriggerReserved` (and no Rx trigger mode) every slot
+    // without Tx steps gets a Tx trigger step.
+    FhcStepForm ComposeV9(const ArrangementRound& round, bool txTriggerReserved);
+
+  private:
+    struct StepWithMap {
+        FhcInstrumentStep step;
+        FhcStepMapEntry map;
+    };
+    using StepGroup = std::vector<StepWithMap>;
+
+    void FillTxSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* txGroups);
+    void FillRxScSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* rxGroups);
+    void FillRxTriggerSync(const CBasicArrangementUnit& unit, StepGroup* slot0);
+    uint32_t MiddlePosition(const CBasicArrangementUnit& unit) const;
+    std::vector<uint8_t> RxPorts(const CBasicCalibrationUnit& unit, const char* method);
+    std::vector<int16_t> CheckedCellPowers(const CBasicCalibrationUnit& unit, uint8_t powerMode,
+                                           const char* method);
+
+    StepWithMap SwitchStep() const;
+    static StepWithMap RxStep(const std::vector<uint8_t>& ports, uint32_t frequencyKhz,
+                              double powerDbm, uint8_t durationMs, float timeOffset,
+                              const FhcStepMapEntry& map);
+    StepWithMap TxTriggerStep() const;
+
+    // Plays one slot's groups into `out`.
+    void PlaySlot(size_t slot, const StepGroup& tx, const StepGroup& rx, bool* lastWasRx,
+                  FhcStepForm* out);
+    void Append(const StepWithMap& entry, FhcStepForm* out) const;
+    void SetPreviousSwitchToTxRx(FhcStepForm* out, const char* message);
+
+    static std::string Qualified(const char* method);
+    [[noreturn]] void Raise(const std::string& detail);
+
+    uint32_t m_logHandle;
+    const IArrangementConfigView& m_config;
+    IFhcStepSources& m_sources;
+    FhcStepFormSettings m_settings;
+    CQuorErrorStatus* m_pStatus;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,364 @@
+// The generation-7 step form of a round: slot by slot Tx sub-groups with their Rx sub-groups
+// behind them, switch steps between, the step map that leads every step back to its unit,
+// the Tx trigger reservation, the Rx trigger sync pattern and the refusals.
+
+#include "fhc/step_form_composer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "calibration_plan_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using plan_testing::TestConfig;
+using plan_testing::UnitSet;
+
+// Ports the instrument gives: Tx 0x100 + carkit, Rx 0x200 + 40 + carkit (the low byte is used).
+class TestSources final : public IFhcStepSources {
+  public:
+    uint32_t InstrumentPort(uint16_t, uint8_t carkit, uint8_t portType) override {
+        return portType == 0 ? 0x100u + carkit : 0x200u + 40u + carkit;
+    }
+    std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool,
+                                        uint8_t mode) override {
+        return cellPowers[mode];
+    }
+    uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        return stepCount[mode];
+    }
+    std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
+
+    std::vector<int16_t> cellPowers[2] = {{-1600, -1920}, {-2560}};  // -50, -60 / -80 dBm
+    uint32_t stepCount[2] = {2, 1};
+    std::vector<FhcTasRxStep> tas;
+};
+
+struct Expect {
+    uint32_t type;
+    uint32_t frequencyKhz;  // 0 for a switch
+    double powerDbm;
+    uint8_t durationMs;
+    FhcStepMapEntry map;
+};
+
+constexpr uint32_t kNo = kStepMapNoUnit;
+constexpr uint8_t kSwitchMs = 3;
+constexpr uint8_t kTxRxMs = 9;
+constexpr uint8_t kTxWidthMs = 2;
+
+class StepFormTest : public ::testing::Test {
+  public:
+    CTxArrangementUnit* AddTx(uint16_t number, size_t freqs, uint8_t middle = 0) {
+        CTxCalibrationUnit* cal = units.Tx(number, 1, 3, freqs);
+        cal->m_midChannelIdx = middle;
+        auto unit = std::make_unique<CTxArrangementUnit>();
+        return Place(std::move(unit), cal);
+    }
+    CRxArrangementUnit* AddRx(uint16_t number, size_t freqs, uint32_t type = CAL_DATA_RX_TYPE1,
+                              std::vector<uint8_t> carkits = {5, 6}) {
+        CRxCalibrationUnit* cal = units.Rx(number, 1, type, 0, 0, freqs);
+        cal->MutableRouteKey().carkits = std::move(carkits);
+        auto unit = std::make_unique<CRxArrangementUnit>();
+        return Place(std::move(unit), cal);
+    }
+    template <typename Unit>
+    Unit* Place(std::unique_ptr<Unit> unit, CBasicCalibrationUnit* cal) {
+        unit->m_pCalUnit = cal;
+        unit->m_pStatus = &status;
+        unit->arrgmtUnitIdx = static_cast<uint32_t>(owned.size() + 10);
+        Unit* raw = unit.get();
+        round.push_back(raw);
+        owned.push_back(std::move(unit));
+        return raw;
+    }
+    FhcStepForm Compose(bool reserved = false) {
+        CFhcStepFormComposer composer(0, config, sources, settings, &status);
+        return composer.ComposeV9(round, reserved);
+    }
+    int32_t FailureCode(bool reserved = false) {
+        try {
+            Compose(reserved);
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), status.GetCode());
+            return thrown.GetCode();
+        }
+        return 0;
+    }
+    static void ExpectSteps(const FhcStepForm& form, const std::vector<Expect>& expected) {
+        ASSERT_EQ(form.steps.size(), expected.size());
+        ASSERT_EQ(form.map.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            const FhcInstrumentStep& s = form.steps[i];
+            const Expect& e = expected[i];
+            ASSERT_EQ(s.type, e.type);
+            if (e.type == kFhcStepTx) {
+                EXPECT_EQ(s.tx.frequencyKhz, e.frequencyKhz);
+                EXPECT_DOUBLE_EQ(s.tx.powerDbm, e.powerDbm);
+                EXPECT_EQ(s.tx.durationMs, e.durationMs);
+            } else if (e.type == kFhcStepRx) {
+                EXPECT_EQ(s.rx.frequencyKhz, e.frequencyKhz);
+                EXPECT_DOUBLE_EQ(s.rx.powerDbm, e.powerDbm);
+                EXPECT_EQ(s.rx.durationMs, e.durationMs);
+            } else {
+                EXPECT_EQ(s.portSwitch.durationMs, e.durationMs);
+            }
+            EXPECT_EQ(form.map[i].arrgmtUnitIdx, e.map.arrgmtUnitIdx);
+            EXPECT_EQ(form.map[i].freqDataIdx, e.map.freqDataIdx);
+            EXPECT_EQ(form.map[i].pwrStepIdx, e.map.pwrStepIdx);
+            EXPECT_EQ(form.map[i].pwrMode, e.map.pwrMode);
+        }
+    }
+
+    CQuorErrorStatus status;
+    TestConfig config;
+    TestSources sources;
+    FhcStepFormSettings settings{0, kSwitchMs, kTxRxMs, kTxWidthMs, 1, false, -40, 20};
+    UnitSet units;
+    std::vector<std::unique_ptr<CBasicArrangementUnit>> owned;
+    ArrangementRound round;
+};
+
+Expect Tx(uint32_t khz, double dbm, uint32_t unit, uint32_t freq, uint32_t power) {
+    return {kFhcStepTx, khz, dbm, kTxWidthMs, {unit, freq, power, 0}};
+}
+Expect Rx(uint32_t khz, double dbm, uint32_t unit, uint32_t freq, uint32_t power, uint8_t mode) {
+    return {kFhcStepRx, khz, dbm, 1, {unit, freq, power, mode}};
+}
+Expect Switch(uint8_t ms) {
+    return {kFhcStepSwitch, 0, 0.0, ms, {kNo, 0, 0, 0}};
+}
+
+// Tx unit 1 (3 frequencies from 1920.1 MHz; PRF 736-32i, 640-32i, 320 in 1/32 dBm; middle
+// channel 0 with every frequency selected, so frequency 0 plays reversed) and an RX_Type1 unit
+// (3 frequencies from 2110 MHz; HPM -50, -60 dBm, LPM -80 dBm).
+TEST_F(StepFormTest, SlotsPlayTxThenRxWithTheTxRxSwitchTimeAtEveryChange) {
+    AddTx(1, 3);
+    AddRx(2, 3);
+    const FhcStepForm form = Compose();
+    std::vector<Expect> expected;
+    const double tx[3][3] = {{10.0, 20.0, 23.0}, {22.0, 19.0, 10.0}, {21.0, 18.0, 10.0}};
+    for (uint32_t j = 0; j < 3; ++j) {
+        for (uint32_t i = 0; i < 3; ++i) {
+            expected.push_back(Tx(1920100 + 1000 * j + 90, tx[j][i], 10, j, i));
+        }
+        expected.push_back(Switch(kTxRxMs));
+        expected.push_back(Rx(2110000 + 1000 * j + 150, -50.0, 11, j, 0, 0));
+        expected.push_back(Rx(2110000 + 1000 * j + 150, -60.0, 11, j, 1, 0));
+        expected.push_back(Rx(2110000 + 1000 * j + 150, -80.0, 11, j, 0, 1));
+        expected.push_back(Switch(j < 2 ? kTxRxMs : kSwitchMs));
+    }
+    ExpectSteps(form, expected);
+    EXPECT_EQ(form.steps[0].tx.port, 3);  // low byte of 0x103
+    EXPECT_EQ(form.steps[4].rx.portCount, 2);
+    EXPECT_EQ(form.steps[4].rx.port[0], 40 + 5);
+    EXPECT_EQ(form.steps[4].rx.port[1], 40 + 6);
+}
+
+// Two Tx units and three Rx units in slot 0: with TRX ratio R, R Rx sub-groups follow each Tx
+// sub-group and what is left follows the last.
+TEST_F(StepFormTest, TrxRatioSetsHowManyRxSubGroupsFollowEachTxSubGroup) {
+    for (const uint32_t ratio : {1u, 2u}) {
+        SCOPED_TRACE(ratio);
+        owned.clear();
+        round.clear();
+        settings.trxFreqRatio = ratio;
+        sources.cellPowers[0] = {-1600};
+        sources.cellPowers[1] = {};
+        sources.stepCount[0] = 1;
+        sources.stepCount[1] = 0;
+        AddTx(1, 1, 5);  // middle channel beyond the list: nothing reversed
+        AddTx(2, 1, 5);
+        AddRx(3, 1);
+        AddRx(4, 1);
+        AddRx(5, 1);
+        std::vector<uint32_t> units;
+        for (const FhcStepMapEntry& entry : Compose().map) {
+            const uint32_t unit = entry.arrgmtUnitIdx;
+            if (unit != kNo && (units.empty() || units.back() != unit)) {
+                units.push_back(unit);
+            }
+        }
+        const std::vector<uint32_t> expected =
+            ratio == 1 ? std::vector<uint32_t>{10, 12, 11, 13, 14}
+                       : std::vector<uint32_t>{10, 12, 13, 11, 14};
+        EXPECT_EQ(units, expected);
+    }
+}
+
+// The reversed frequency is the middle channel's position among the selected frequencies; a
+// PD gear extension phone is never reversed.
+TEST_F(StepFormTest, MiddleChannelReversalFollowsTheSelectionAndTheGearExtension) {
+    struct Case {
+        std::vector<int8_t> flags;
+        bool gear;
+        int reversed;  // frequency position played in reverse, -1 none
+    };
+    const std::vector<Case> cases = {
+        {{1, 1, 1, 1}, false, 2},
+        {{1, 0, 1, 1}, false, 1},
+        {{0, 0, 0, 1}, false, -1},
+        {{1, 1, 1, 1}, true, -1},
+    };
+    for (const Case& c : cases) {
+        owned.clear();
+        round.clear();
+        settings.pdGearExtension = c.gear;
+        AddTx(1, 4, 2);
+        config.txSelection[{1, 101}] = c.flags;
+        const FhcStepForm form = Compose();
+        for (uint32_t d = 0; d < 4; ++d) {
+            SCOPED_TRACE(::testing::Message() << "case reversed " << c.reversed << " freq " << d);
+            const double first = form.steps[4 * d].tx.powerDbm;
+            EXPECT_DOUBLE_EQ(first, static_cast<int>(d) == c.reversed ? 10.0 : 23.0 - d);
+        }
+    }
+}
+
+// Rx-only units of 3 frequencies: a reserved round gives every one of the 16 slots a Tx trigger
+// step (port 0, frequency 0, 20 dBm) and its switch; without reservation the round is refused.
+TEST_F(StepFormTest, ReservedTxTriggersFillEverySlot) {
+    AddRx(2, 3);
+    const FhcStepForm form = Compose(true);
+    ASSERT_EQ(form.steps.size(), 16u * 2 + 3u * 4);
+    size_t at = 0;
+    for (uint32_t j = 0; j < 16; ++j) {
+        SCOPED_TRACE(j);
+        const FhcInstrumentStep& trigger = form.steps[at];
+        ASSERT_EQ(trigger.type, kFhcStepTx);
+        EXPECT_EQ(trigger.tx.port, 0);
+        EXPECT_EQ(trigger.tx.frequencyKhz, 0u);
+        EXPECT_DOUBLE_EQ(trigger.tx.powerDbm, 20.0);
+        EXPECT_EQ(form.map[at].arrgmtUnitIdx, kNo);
+        EXPECT_EQ(form.steps[at + 1].type, kFhcStepSwitch);
+        at += j < 3 ? 6 : 2;
+    }
+    EXPECT_EQ(FailureCode(false), 3000);
+}
+
+// A TAS Rx unit plays one step per TAS step, its cell power from that step's power mode.
+TEST_F(StepFormTest, TasRxPlaysOneStepPerTasStep) {
+    AddTx(1, 2, 1);  // frequency 1 is the middle channel: played reversed
+    AddRx(2, 2, CAL_DATA_TAS_RX);
+    sources.cellPowers[1] = {-2560, -2880};  // -80, -90 dBm
+    sources.tas = {{1, 1}, {1, 0}};
+    std::vector<Expect> expected;
+    for (uint32_t j = 0; j < 2; ++j) {
+        const std::vector<double> dbm =
+            j == 0 ? std::vector<double>{23.0, 20.0, 10.0} : std::vector<double>{10.0, 19.0, 22.0};
+        for (uint32_t i = 0; i < 3; ++i) {
+            expected.push_back(Tx(1920100 + 1000 * j + 90, dbm[i], 10, j, i));
+        }
+        expected.push_back(Switch(kTxRxMs));
+        expected.push_back(Rx(2110000 + 1000 * j + 150, -90.0, 11, j, 1, 1));
+        expected.push_back(Rx(2110000 + 1000 * j + 150, -80.0, 11, j, 0, 1));
+        expected.push_back(Switch(j == 0 ? kTxRxMs : kSwitchMs));
+    }
+    ExpectSteps(Compose(), expected);
+}
+
+// In Rx trigger mode the first unit of the round puts 23 sync steps in front of slot 0: the
+// trigger level and -90 dBm alternating, SIGNAL_TIME + 10 ms in all, the last SIGNAL_TIME - 13.
+TEST_F(StepFormTest, RxTriggerSyncPatternLeadsSlotZero) {
+    config.rxTrigger = true;
+    AddRx(2, 1, CAL_DATA_RX_TYPE1, {254});
+    const FhcStepForm form = Compose(true);
+    ASSERT_EQ(form.steps.size(), 23u + 4u);  // no Tx trigger in Rx trigger mode
+    uint32_t total = 0;
+    for (size_t i = 0; i < 23; ++i) {
+        SCOPED_TRACE(i);
+        const FhcRxStep& rx = form.steps[i].rx;
+        ASSERT_EQ(rx.type, kFhcStepRx);
+        EXPECT_EQ(rx.portCount, 0);
+        EXPECT_EQ(rx.frequencyKhz, 2110150u);
+        const bool high = i == 0 || (i % 2 == 0 && i != 22);
+        EXPECT_DOUBLE_EQ(rx.powerDbm, high ? -40.0 : -90.0);
+        EXPECT_EQ(form.map[i].arrgmtUnitIdx, 10u);
+        total += rx.durationMs;
+    }
+    EXPECT_EQ(form.steps[22].rx.durationMs, 7);
+    EXPECT_FLOAT_EQ(form.steps[0].rx.timeOffset, 0.6f);
+    EXPECT_FLOAT_EQ(form.steps[1].rx.timeOffset, 0.4f);
+    EXPECT_FLOAT_EQ(form.steps[2].rx.timeOffset, 0.3f);
+    EXPECT_FLOAT_EQ(form.steps[3].rx.timeOffset, 0.6f);
+    EXPECT_EQ(total, 30u);
+    EXPECT_DOUBLE_EQ(form.steps[23].rx.powerDbm, -50.0);  // then the unit's own steps
+}
+
+// What the composer refuses, each with 3000 on the owner's status.
+TEST_F(StepFormTest, RefusesRoundsItCannotPlay) {
+    struct Case {
+        const char* what;
+        void (*setUp)(StepFormTest*);
+    };
+    const std::vector<Case> cases = {
+        {"Rx slot without Tx", [](StepFormTest* t) { t->AddRx(2, 1); }},
+        {"cell powers differ from the step count",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1);
+             t->sources.stepCount[0] = 3;
+         }},
+        {"Tx carkit 254",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits = {254};
+         }},
+        {"Tx carkits empty",
+         [](StepFormTest* t) { t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits = {}; }},
+        {"Rx carkits empty",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE1, {});
+         }},
+        {"type-2 Rx unit", [](StepFormTest* t) { t->AddRx(2, 1, CAL_DATA_RX_TYPE2); }},
+        {"TAS step without its cell power",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_TAS_RX);
+             t->sources.tas = {{0, 2}};
+         }},
+        {"signal time below the sync lead",
+         [](StepFormTest* t) {
+             t->config.rxTrigger = true;
+             t->settings.signalTimeMs = 12;
+             t->AddRx(2, 1);
+         }},
+        {"signal time past a byte",
+         [](StepFormTest* t) {
+             t->config.rxTrigger = true;
+             t->settings.signalTimeMs = 13 + 256;
+             t->AddRx(2, 1);
+         }},
+        {"sync unit without frequencies",
+         [](StepFormTest* t) {
+             t->config.rxTrigger = true;
+             t->AddRx(2, 0);
+         }},
+        {"TRX ratio 0",
+         [](StepFormTest* t) {
+             t->settings.trxFreqRatio = 0;
+             t->AddTx(1, 1);
+         }},
+        {"null unit", [](StepFormTest* t) { t->round.push_back(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owned.clear();
+        round.clear();
+        status = CQuorErrorStatus();
+        config = TestConfig();
+        sources = TestSources();
+        settings = FhcStepFormSettings{0, kSwitchMs, kTxRxMs, kTxWidthMs, 1, false, -40, 20};
+        c.setUp(this);
+        EXPECT_EQ(FailureCode(), 3000);
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
