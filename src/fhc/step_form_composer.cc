@@ -45,8 +45,7 @@ std::vector<std::pair<size_t, size_t>> SubGroups(const std::vector<FhcInstrument
 
 }  // namespace
 
-CFhcStepFormComposer::CFhcStepFormComposer(uint32_t logHandle,
-                                           const IArrangementConfigView& config,
+CFhcStepFormComposer::CFhcStepFormComposer(uint32_t logHandle, const IArrangementConfigView& config,
                                            IFhcStepSources& sources,
                                            const FhcStepFormSettings& settings,
                                            CQuorErrorStatus* status)
@@ -167,8 +166,8 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
                 entry.step.tx.frequencyKhz = frequencies[d] + kTxFrequencyOffsetKhz;
                 entry.step.tx.powerDbm = PowerDbm(powers[i]);
                 entry.step.tx.durationMs = m_settings.txStepWidthMs;
-                entry.map = {unit.arrgmtUnitIdx, static_cast<uint32_t>(d),
-                             static_cast<uint32_t>(i), 0};
+                entry.map = {unit.arrgmtUnitIdx, static_cast<uint32_t>(d), static_cast<uint32_t>(i),
+                             0};
                 (*txGroups)[j].push_back(entry);
             }
             (*txGroups)[j].push_back(SwitchStep());
@@ -233,8 +232,10 @@ void CFhcStepFormComposer::FillRxScSteps(const CBasicArrangementUnit& unit,
     }
     for (const FhcTasRxStep& step : tasSteps) {
         // A TAS step naming a power mode or gain step the cell powers lack has no downlink.
-        if (step.powerMode >= kFhcRxPowerModes || step.gainStepIndex >= powers[step.powerMode].size()) {
-            LogError(m_logHandle, "%s() TAS step (pwrMode = %d, gainStepIdx = %d) has no cell power, failed.",
+        if (step.powerMode >= kFhcRxPowerModes ||
+            step.gainStepIndex >= powers[step.powerMode].size()) {
+            LogError(m_logHandle,
+                     "%s() TAS step (pwrMode = %d, gainStepIdx = %d) has no cell power, failed.",
                      Qualified(method).c_str(), step.powerMode, step.gainStepIndex);
             Raise(Qualified(method));
         }
@@ -245,9 +246,9 @@ void CFhcStepFormComposer::FillRxScSteps(const CBasicArrangementUnit& unit,
             const auto position = static_cast<uint32_t>(d);
             if (tas) {
                 for (const FhcTasRxStep& step : tasSteps) {
-                    (*rxGroups)[j].push_back(
-                        RxStep(ports, frequency, PowerDbm(powers[step.powerMode][step.gainStepIndex]), 1,
-                               0.0f, {unit.arrgmtUnitIdx, position, step.gainStepIndex, step.powerMode}));
+                    (*rxGroups)[j].push_back(RxStep(
+                        ports, frequency, PowerDbm(powers[step.powerMode][step.gainStepIndex]), 1,
+                        0.0f, {unit.arrgmtUnitIdx, position, step.gainStepIndex, step.powerMode}));
                 }
             } else {
                 for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
@@ -268,7 +269,8 @@ void CFhcStepFormComposer::FillRxTriggerSync(const CBasicArrangementUnit& unit, 
     LogInfo(m_logHandle, "%s()", name.c_str());
     // The last step lasts the signal time less the lead; it must fit its byte.
     if (m_settings.signalTimeMs < kSyncLeadMs || m_settings.signalTimeMs - kSyncLeadMs > 0xFFu) {
-        LogError(m_logHandle, "%s() SIGNAL_TIME = %u gives no last sync step of 0 to 255 ms, failed.",
+        LogError(m_logHandle,
+                 "%s() SIGNAL_TIME = %u gives no last sync step of 0 to 255 ms, failed.",
                  name.c_str(), m_settings.signalTimeMs);
         Raise(name);
     }
@@ -297,8 +299,8 @@ void CFhcStepFormComposer::FillRxTriggerSync(const CBasicArrangementUnit& unit, 
             offset = 0.3f;
             power = trigger;
         }
-        slot0->push_back(RxStep(ports, frequency, power, duration, offset,
-                                {unit.arrgmtUnitIdx, 0, 0, 0}));
+        slot0->push_back(
+            RxStep(ports, frequency, power, duration, offset, {unit.arrgmtUnitIdx, 0, 0, 0}));
     }
 }
 
@@ -371,8 +373,7 @@ void CFhcStepFormComposer::PlaySlot(size_t slot, const StepGroup& tx, const Step
     }
 }
 
-FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round,
-                                            bool txTriggerReserved) {
+FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool txTriggerReserved) {
     const std::string name = Qualified("ComposeInstInstructionV9");
     LogInfo(m_logHandle, "%s() txTriggerReserved=%d", name.c_str(), txTriggerReserved ? 1 : 0);
     if (m_settings.trxFreqRatio == 0) {

@@ -25,8 +25,7 @@ class TestSources final : public IFhcStepSources {
     uint32_t InstrumentPort(uint16_t, uint8_t carkit, uint8_t portType) override {
         return portType == 0 ? 0x100u + carkit : 0x200u + 40u + carkit;
     }
-    std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool,
-                                        uint8_t mode) override {
+    std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
         return cellPowers[mode];
     }
     uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
@@ -185,9 +184,9 @@ TEST_F(StepFormTest, TrxRatioSetsHowManyRxSubGroupsFollowEachTxSubGroup) {
                 units.push_back(unit);
             }
         }
-        const std::vector<uint32_t> expected =
-            ratio == 1 ? std::vector<uint32_t>{10, 12, 11, 13, 14}
-                       : std::vector<uint32_t>{10, 12, 13, 11, 14};
+        const std::vector<uint32_t> expected = ratio == 1
+                                                   ? std::vector<uint32_t>{10, 12, 11, 13, 14}
+                                                   : std::vector<uint32_t>{10, 12, 13, 11, 14};
         EXPECT_EQ(units, expected);
     }
 }
@@ -306,9 +305,7 @@ TEST_F(StepFormTest, RefusesRoundsItCannotPlay) {
              t->sources.stepCount[0] = 3;
          }},
         {"Tx carkit 254",
-         [](StepFormTest* t) {
-             t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits = {254};
-         }},
+         [](StepFormTest* t) { t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits = {254}; }},
         {"Tx carkits empty",
          [](StepFormTest* t) { t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits = {}; }},
         {"Rx carkits empty",

@@ -11,6 +11,7 @@
 
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
+#include "sim/mmrf_bench_link.h"
 #include "sim_test_support.h"
 
 namespace quorsim_test {
@@ -34,17 +35,6 @@ constexpr std::uint32_t kTxFrequenciesKhz[] = {1922500, 1950000, 1977500};
 constexpr std::uint32_t kRxFrequenciesKhz[] = {2112500, 2140000, 2167500};
 constexpr std::uint32_t kTxOffsetKhz = 90;
 constexpr std::uint32_t kRxOffsetKhz = 150;
-
-// The link: carkits wired to instrument ports, true losses per port and direction (100 kHz).
-constexpr int kTxCarkit = 2;
-constexpr int kRxCarkit = 4;
-constexpr int kRxdCarkit = 6;
-constexpr int kTxPort = 3;
-constexpr int kRxPort = 5;
-constexpr int kRxdPort = 7;
-const std::vector<quorsim::LossPoint> kTxLoss = {{19200, 4.25}, {19800, 4.75}};
-const std::vector<quorsim::LossPoint> kRxLoss = {{21100, 3.0}, {21700, 3.5}};
-const std::vector<quorsim::LossPoint> kRxdLoss = {{21100, 3.25}, {21700, 3.5}};
 
 // PA steps of a Tx element: PA control entry and requested power (1/32 dBm).
 struct PaStep {
@@ -194,24 +184,7 @@ class MmrfFhcTest : public BenchTest {
   protected:
     void SetUp() override {
         BenchTest::SetUp();
-        namespace ports = quorsim::ports;
-        ASSERT_EQ(ConnectInstrument(0), 0);
-        quorsim::dynamic::UseElvaPhone(0);
-        ports::SetPort(SimRat::kLte, kBand, kTxCarkit, 0, kTxPort);
-        ports::SetPort(SimRat::kLte, kBand, kRxCarkit, 1, kRxPort);
-        ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 2, kRxdPort);
-        // A compensated lossy cable: the losses the library configures are the true ones.
-        ports::SetBandLoss(SimRat::kLte, kBand, 0, kTxCarkit, kTxLoss);
-        ports::SetBandLoss(SimRat::kLte, kBand, 1, kRxCarkit, kRxLoss);
-        ports::SetBandLoss(SimRat::kLte, kBand, 2, kRxdCarkit, kRxdLoss);
-        quorsim::rf::SetTrueLoss(0, kTxPort, 0, kTxLoss);
-        quorsim::rf::SetTrueLoss(0, kRxPort, 1, kRxLoss);
-        quorsim::rf::SetTrueLoss(0, kRxdPort, 2, kRxdLoss);
-        const int wired[3] = {kTxPort, kRxPort, kRxdPort};
-        for (unsigned int type = 0; type < 3; ++type) {
-            ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, type, wired[type]), 0);
-            ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_r(0, kBand, type, 0), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(WireMmrfLink());
     }
 
     static MmrfTxRouteTruth TxTruth() { return quorsim::truth::Of(0).mmrf.tx.at({kLte, kTxRoute}); }
