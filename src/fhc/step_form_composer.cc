@@ -117,7 +117,7 @@ uint32_t CFhcStepFormComposer::MiddlePosition(const CBasicArrangementUnit& unit)
 }
 
 void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
-                                       std::vector<StepGroup>* txGroups) {
+                                       std::vector<StepGroup>* txGroups, StepGroup* table1) {
     const std::string name = Qualified("FillTxInstParamV8");
     const auto* txUnit = dynamic_cast<const CTxArrangementUnit*>(&unit);
     if (txUnit == nullptr) {
@@ -153,6 +153,18 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
     const bool reversible =
         (key.type == CAL_DATA_TX || key.type == CAL_DATA_TAS_TX) && !m_settings.pdGearExtension;
     const uint32_t middle = reversible ? MiddlePosition(unit) : kStepMapNoUnit;
+    uint32_t table1Sections = 0;
+    if (!frequencies.empty()) {
+        const std::optional<uint32_t> sections = m_sources.Table1SectionCount(*calUnit);
+        if (!sections) {
+            LogError(m_logHandle, "%s() pTxCalData is NULL, failed.", name.c_str());
+            Raise(name);
+        }
+        table1Sections = txUnit->isDummyArrgmtTx ? 0 : *sections;
+    }
+    // Table 1 is measured at the middle channel's position among the frequencies the round
+    // plays, so its steps and their map follow a selection that drops earlier frequencies.
+    const uint32_t table1At = reversible ? middle : MiddlePosition(unit);
     for (size_t j = 0; j < kFrequencySlots; ++j) {
         for (size_t d = j; d < frequencies.size(); d += kFrequencySlots) {
             std::vector<int16_t> powers = prf[d];
@@ -171,6 +183,15 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
                 (*txGroups)[j].push_back(entry);
             }
             (*txGroups)[j].push_back(SwitchStep());
+            if (table1Sections != 0 && d == table1At) {
+                const size_t count = std::min<size_t>({powers.size(), kFhcPaSteps, table1Sections});
+                for (size_t q = 0; q < count; ++q) {
+                    // The sub-group's own Tx steps, the switch step behind them.
+                    table1->push_back(
+                        (*txGroups)[j][(*txGroups)[j].size() - 1 - powers.size() + q]);
+                }
+                table1->push_back(SwitchStep());
+            }
         }
     }
 }
@@ -355,13 +376,9 @@ void CFhcStepFormComposer::PlaySlot(size_t slot, const StepGroup& tx, const Step
             SetPreviousSwitchToTxRx(out, "no switch step between rx and tx, error in arrangement");
             *lastWasRx = false;
         }
+        // Every Tx sub-group is closed by its switch step as it is filled.
         for (size_t i = range.first; i < range.second; ++i) {
             Append(tx[i], out);
-        }
-        if (!IsSwitch(txSteps[range.second - 1])) {
-            LogError(m_logHandle, "%s() no switch power step after tx group in groupIdx=%d",
-                     name.c_str(), static_cast<int>(slot));
-            Raise(name);
         }
         for (uint32_t r = 0; r < m_settings.trxFreqRatio && nextRx < rxSubs.size(); ++r) {
             playRx(rxSubs[nextRx++], true);
@@ -370,6 +387,18 @@ void CFhcStepFormComposer::PlaySlot(size_t slot, const StepGroup& tx, const Step
     // Rx steps no Tx sub-group took are played behind them as they stand.
     for (; nextRx < rxSubs.size(); ++nextRx) {
         playRx(rxSubs[nextRx], false);
+    }
+}
+
+void CFhcStepFormComposer::PlayTable1(const StepGroup& table1, bool* lastWasRx, FhcStepForm* out) {
+    bool subGroupStart = true;
+    for (const StepWithMap& entry : table1) {
+        if (subGroupStart && *lastWasRx) {
+            SetPreviousSwitchToTxRx(out, "no switch step between rx and tx, error in arrangement");
+            *lastWasRx = false;
+        }
+        Append(entry, out);
+        subGroupStart = IsSwitch(entry.step);
     }
 }
 
@@ -383,6 +412,7 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
     const bool rxTrigger = m_config.IsRxTriggerMode();
     std::vector<StepGroup> txGroups(kFrequencySlots);
     std::vector<StepGroup> rxGroups(kFrequencySlots);
+    StepGroup table1;
     for (size_t u = 0; u < round.size(); ++u) {
         const CBasicArrangementUnit* unit = round[u];
         if (unit == nullptr) {
@@ -400,7 +430,7 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
         switch (type) {
             case CAL_DATA_TX:
             case CAL_DATA_TAS_TX:
-                FillTxSteps(*unit, &txGroups);
+                FillTxSteps(*unit, &txGroups, &table1);
                 break;
             case CAL_DATA_RX_TYPE1:
             case CAL_DATA_RX_LMHB:
@@ -425,7 +455,7 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
     }
     FhcStepForm form;
     form.ratIndex = m_settings.ratIndex;
-    size_t total = 0;
+    size_t total = table1.size();
     for (size_t j = 0; j < kFrequencySlots; ++j) {
         total += txGroups[j].size() + rxGroups[j].size();
     }
@@ -441,6 +471,7 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
         }
         PlaySlot(j, txGroups[j], rxGroups[j], &lastWasRx, &form);
     }
+    PlayTable1(table1, &lastWasRx, &form);
     return form;
 }
 

@@ -4,10 +4,12 @@
 // frequency and power each step belongs to, so every measured value finds its unit again).
 // Steps are gathered in 16 frequency slots, per slot one Tx and one Rx group, each a sequence
 // of sub-groups (one unit at one position) closed by a switch step; the slots are then played
-// Tx sub-group, TRX-ratio Rx sub-groups, and so on. Failures fill the owner's status (3000)
+// Tx sub-group, TRX-ratio Rx sub-groups, and so on; the table-1 steps of every Tx unit come
+// last. Failures fill the owner's status (3000)
 // and throw a copy of it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,9 @@ class IFhcStepSources {
     virtual uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit& unit, bool anchor,
                                               uint8_t powerMode) = 0;
     virtual std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit& unit) = 0;
+    // The section count of the second PA table (table 1) of a Tx unit's calibration data, 0
+    // without one; nothing when the handler holds no data unit for it.
+    virtual std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit& unit) = 0;
 };
 
 class CFhcStepFormComposer {
@@ -87,7 +92,8 @@ class CFhcStepFormComposer {
     };
     using StepGroup = std::vector<StepWithMap>;
 
-    void FillTxSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* txGroups);
+    void FillTxSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* txGroups,
+                     StepGroup* table1);
     void FillRxScSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* rxGroups);
     void FillRxTriggerSync(const CBasicArrangementUnit& unit, StepGroup* slot0);
     uint32_t MiddlePosition(const CBasicArrangementUnit& unit) const;
@@ -104,6 +110,7 @@ class CFhcStepFormComposer {
     // Plays one slot's groups into `out`.
     void PlaySlot(size_t slot, const StepGroup& tx, const StepGroup& rx, bool* lastWasRx,
                   FhcStepForm* out);
+    void PlayTable1(const StepGroup& table1, bool* lastWasRx, FhcStepForm* out);
     void Append(const StepWithMap& entry, FhcStepForm* out) const;
     void SetPreviousSwitchToTxRx(FhcStepForm* out, const char* message);
 

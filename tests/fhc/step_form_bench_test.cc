@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calibration_plan_test_support.h"
@@ -62,6 +63,9 @@ class BenchSources final : public IFhcStepSources {
         return 9;
     }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return {}; }
+    std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
+        return 0;  // the phone's tables hold no table 1
+    }
 };
 
 template <typename Record>

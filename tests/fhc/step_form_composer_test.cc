@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -32,10 +33,14 @@ class TestSources final : public IFhcStepSources {
         return stepCount[mode];
     }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
+    std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
+        return table1;
+    }
 
     std::vector<int16_t> cellPowers[2] = {{-1600, -1920}, {-2560}};  // -50, -60 / -80 dBm
     uint32_t stepCount[2] = {2, 1};
     std::vector<FhcTasRxStep> tas;
+    std::optional<uint32_t> table1 = 0;
 };
 
 struct Expect {
@@ -241,6 +246,51 @@ TEST_F(StepFormTest, ReservedTxTriggersFillEverySlot) {
     EXPECT_EQ(FailureCode(false), 3000);
 }
 
+// A Tx unit whose data holds a table 1 of two sections measures it last, at the middle
+// channel's position in the round (reversed powers, as its ordinary steps there), behind the
+// Tx/Rx switch time; a dummy Tx trigger has no table 1.
+TEST_F(StepFormTest, TableOneStepsComeLastAtTheMiddleChannelPosition) {
+    struct Case {
+        std::vector<int8_t> flags;
+        bool dummy;
+        uint32_t at;  // frequency position of the table-1 steps; kNo for none
+    };
+    const std::vector<Case> cases = {
+        {{}, false, 1},
+        {{1, 0, 1, 1}, false, 0},  // frequency 1 is not selected: position 0 holds the middle
+        {{}, true, kNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        owned.clear();
+        round.clear();
+        sources.table1 = 2;
+        config.txSelection[{1, 101}] = c.flags;
+        CTxArrangementUnit* tx = AddTx(1, 3, 1);
+        if (c.dummy) {
+            tx->isDummyArrgmtTx = true;
+            tx->assignedFreqList = {1920100, 1921100, 1922100};
+            tx->assignedPrfList.assign(3, {736, 640, 320});
+        }
+        AddRx(2, 3);
+        const FhcStepForm form = Compose();
+        const size_t ordinary = 3 * (4 + 4);
+        if (c.at == kNo) {
+            EXPECT_EQ(form.steps.size(), ordinary);
+            continue;
+        }
+        std::vector<Expect> tail = {Tx(1920100 + 1000 * c.at + 90, 10.0, 10, c.at, 0),
+                                    Tx(1920100 + 1000 * c.at + 90, 20.0 - c.at, 10, c.at, 1),
+                                    Switch(kSwitchMs)};
+        ASSERT_EQ(form.steps.size(), ordinary + tail.size());
+        EXPECT_EQ(form.steps[ordinary - 1].portSwitch.durationMs, kTxRxMs);
+        FhcStepForm last;
+        last.steps.assign(form.steps.begin() + ordinary, form.steps.end());
+        last.map.assign(form.map.begin() + ordinary, form.map.end());
+        ExpectSteps(last, tail);
+    }
+}
+
 // A TAS Rx unit plays one step per TAS step, its cell power from that step's power mode.
 TEST_F(StepFormTest, TasRxPlaysOneStepPerTasStep) {
     AddTx(1, 2, 1);  // frequency 1 is the middle channel: played reversed
@@ -312,6 +362,11 @@ TEST_F(StepFormTest, RefusesRoundsItCannotPlay) {
          [](StepFormTest* t) {
              t->AddTx(1, 1, 5);
              t->AddRx(2, 1, CAL_DATA_RX_TYPE1, {});
+         }},
+        {"Tx unit without its data unit",
+         [](StepFormTest* t) {
+             t->AddTx(1, 1);
+             t->sources.table1 = std::nullopt;
          }},
         {"type-2 Rx unit", [](StepFormTest* t) { t->AddRx(2, 1, CAL_DATA_RX_TYPE2); }},
         {"TAS step without its cell power",
