@@ -215,20 +215,59 @@ std::vector<uint8_t> CFhcStepFormComposer::RxPorts(const CBasicCalibrationUnit& 
 }
 
 std::vector<int16_t> CFhcStepFormComposer::CheckedCellPowers(const CBasicCalibrationUnit& unit,
-                                                             uint8_t powerMode,
-                                                             const char* method) {
+                                                             uint8_t powerMode, const char* method,
+                                                             bool gbg) {
     const uint32_t type = unit.RouteKey().type;
     const bool anchor = type == CAL_DATA_RX_TYPE1_ANCHOR || type == CAL_DATA_RX_TYPE2_ANCHOR;
-    std::vector<int16_t> powers = m_sources.RxScCellPowers(unit, anchor, powerMode);
-    const uint32_t steps = m_sources.RxScCalibrationStepCount(unit, anchor, powerMode);
+    std::vector<int16_t> powers = gbg ? m_sources.RxGbgCellPowers(unit, anchor, powerMode)
+                                      : m_sources.RxScCellPowers(unit, anchor, powerMode);
+    const uint32_t steps = gbg ? m_sources.RxGbgCalibrationStepCount(unit, anchor, powerMode)
+                               : m_sources.RxScCalibrationStepCount(unit, anchor, powerMode);
     if (powers.size() != steps) {
         LogError(m_logHandle,
-                 "%s() pwrMode = %d, vecCellPower.size() = %d != totalCalStep = %d,  failed.",
+                 gbg ? "%s() powerModeIdx = %d, vecCellPower.size() = %d != rxGbgCalStep = %d,  "
+                       "failed."
+                     : "%s() pwrMode = %d, vecCellPower.size() = %d != totalCalStep = %d,  failed.",
                  Qualified(method).c_str(), powerMode, static_cast<int>(powers.size()),
                  static_cast<int>(steps));
         Raise(Qualified(method));
     }
     return powers;
+}
+
+void CFhcStepFormComposer::FillRxGbgSteps(const CBasicArrangementUnit& unit,
+                                          std::vector<StepGroup>* gbgGroups) {
+    const char* method = "FillRxGbgInstParamV8";
+    if (dynamic_cast<const CRxArrangementUnit*>(&unit) == nullptr) {
+        LogError(m_logHandle, "%s() pRxArrgmtUnit is NULL, failed.", Qualified(method).c_str());
+        Raise(Qualified(method));
+    }
+    const CBasicCalibrationUnit& calUnit = *unit.m_pCalUnit;
+    const std::vector<uint8_t> ports = RxPorts(calUnit, method);
+    const std::vector<uint32_t> frequencies = unit.KeyList();
+    std::vector<int16_t> powers[kFhcRxPowerModes];
+    for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
+        powers[mode] = CheckedCellPowers(calUnit, mode, method, true);
+    }
+    for (size_t j = 0; j < kFrequencySlots; ++j) {
+        for (size_t d = j; d < frequencies.size(); d += kFrequencySlots) {
+            StepGroup& group = (*gbgGroups)[j];
+            for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
+                for (size_t i = 0; i < powers[mode].size(); ++i) {
+                    // A power equal to the one before in its mode holds the last step 1 ms longer.
+                    if (i > 0 && PowerDbm(powers[mode][i]) == PowerDbm(powers[mode][i - 1])) {
+                        ++group.back().step.rx.durationMs;
+                        continue;
+                    }
+                    group.push_back(RxStep(ports, frequencies[d], PowerDbm(powers[mode][i]), 1,
+                                           0.0f,
+                                           {unit.arrgmtUnitIdx, static_cast<uint32_t>(d),
+                                            static_cast<uint32_t>(i), mode}));
+                }
+            }
+            group.push_back(SwitchStep());
+        }
+    }
 }
 
 void CFhcStepFormComposer::FillRxScSteps(const CBasicArrangementUnit& unit,
@@ -402,6 +441,109 @@ void CFhcStepFormComposer::PlayTable1(const StepGroup& table1, bool* lastWasRx, 
     }
 }
 
+const CBasicCalibrationUnit& CFhcStepFormComposer::CheckedUnit(const CBasicArrangementUnit* unit,
+                                                               const std::string& name) {
+    if (unit == nullptr) {
+        LogError(m_logHandle, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
+        Raise(name);
+    }
+    if (unit->m_pCalUnit == nullptr) {
+        LogError(m_logHandle, "%s() pCalUnit is NULL, failed.", name.c_str());
+        Raise(name);
+    }
+    return *unit->m_pCalUnit;
+}
+
+FhcStepForm CFhcStepFormComposer::ComposeV8(const ArrangementRound& round, bool txTriggerReserved) {
+    const std::string name = Qualified("ComposeInstInstructionV8");
+    LogInfo(m_logHandle, "%s() txTriggerReserved=%d", name.c_str(), txTriggerReserved ? 1 : 0);
+    std::vector<StepGroup> txGroups(kFrequencySlots);
+    std::vector<StepGroup> scGroups(kFrequencySlots);
+    std::vector<StepGroup> gbgGroups(kFrequencySlots);
+    StepGroup table1;  // measured in generation 7 only
+    for (const CBasicArrangementUnit* unit : round) {
+        const uint32_t type = CheckedUnit(unit, name).RouteKey().type;
+        if (type == CAL_DATA_TX || type == CAL_DATA_TX_MULTI_COUPLER || type == CAL_DATA_TAS_TX) {
+            FillTxSteps(*unit, &txGroups, &table1);
+        } else if (type == CAL_DATA_RX_TYPE1 || type == CAL_DATA_RX_TYPE1_ANCHOR) {
+            FillRxScSteps(*unit, &scGroups);
+        } else if (type == CAL_DATA_RX_TYPE2 || type == CAL_DATA_RX_TYPE2_ANCHOR) {
+            const auto* rx = dynamic_cast<const CRxArrangementUnit*>(unit);
+            const uint32_t path = rx != nullptr ? rx->pathType : RX_T1_SC;
+            if (path == RX_T2_P0 || path == RX_T2_P1) {
+                FillRxScSteps(*unit, &scGroups);
+            } else if (path == RX_T2_GBG) {
+                FillRxGbgSteps(*unit, &gbgGroups);
+            } else {
+                LogError(m_logHandle, "%s() RX Type2 path type = %d, failed.", name.c_str(),
+                         static_cast<int>(path));
+                Raise(name);
+            }
+        } else {
+            LogError(m_logHandle, "%s() RX cal unit type = %d, failed.", name.c_str(),
+                     static_cast<int>(type));
+            Raise(name);
+        }
+    }
+    LogInfo(m_logHandle, "-----------------------------------------------------");
+    if (txTriggerReserved) {
+        size_t reach = 0;
+        for (size_t j = 0; j < kFrequencySlots; ++j) {
+            if (!scGroups[j].empty() || !gbgGroups[j].empty()) {
+                reach = j + 1;
+            }
+        }
+        for (size_t j = 0; j < reach; ++j) {
+            if (txGroups[j].empty()) {
+                txGroups[j].push_back(TxTriggerStep());
+                txGroups[j].push_back(SwitchStep());
+            }
+        }
+    }
+    FhcStepForm form;
+    form.ratIndex = m_settings.ratIndex;
+    size_t total = 0;
+    for (size_t j = 0; j < kFrequencySlots; ++j) {
+        total += txGroups[j].size() + scGroups[j].size() + gbgGroups[j].size();
+    }
+    LogInfo(m_logHandle, "totalStepCount = %d", static_cast<int>(total));
+    form.steps.reserve(total);
+    form.map.reserve(total);
+    for (size_t j = 0; j < kFrequencySlots; ++j) {
+        for (const StepWithMap& entry : txGroups[j]) {
+            Append(entry, &form);
+        }
+        if (scGroups[j].empty() && gbgGroups[j].empty()) {
+            continue;
+        }
+        if (txGroups[j].empty()) {
+            LogError(m_logHandle, "%s() no tx trigger step in groupIdx=%d, error in arrangement",
+                     name.c_str(), static_cast<int>(j));
+            Raise(name);
+        }
+        // The Tx group ends with its last sub-group's switch step: the change to Rx.
+        form.steps.back().portSwitch.durationMs = m_settings.txRxSwitchTimeMs;
+        for (const StepGroup* group : {&scGroups[j], &gbgGroups[j]}) {
+            for (const StepWithMap& entry : *group) {
+                Append(entry, &form);
+            }
+        }
+    }
+    return form;
+}
+
+void CFhcStepFormComposer::ComposeInstInstructionV8(const ArrangementRound& round,
+                                                    std::vector<FhcInstrumentStep>* steps,
+                                                    bool txTriggerReserved) {
+    *steps = ComposeV8(round, txTriggerReserved).steps;
+}
+
+void CFhcStepFormComposer::ComposeInstInstructionV9(const ArrangementRound& round,
+                                                    std::vector<FhcInstrumentStep>* steps,
+                                                    bool txTriggerReserved) {
+    *steps = ComposeV9(round, txTriggerReserved).steps;
+}
+
 FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool txTriggerReserved) {
     const std::string name = Qualified("ComposeInstInstructionV9");
     LogInfo(m_logHandle, "%s() txTriggerReserved=%d", name.c_str(), txTriggerReserved ? 1 : 0);
@@ -415,18 +557,10 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
     StepGroup table1;
     for (size_t u = 0; u < round.size(); ++u) {
         const CBasicArrangementUnit* unit = round[u];
-        if (unit == nullptr) {
-            LogError(m_logHandle, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
-            Raise(name);
-        }
-        if (unit->m_pCalUnit == nullptr) {
-            LogError(m_logHandle, "%s() pCalUnit is NULL, failed.", name.c_str());
-            Raise(name);
-        }
+        const uint32_t type = CheckedUnit(unit, name).RouteKey().type;
         if (rxTrigger && u == 0) {
             FillRxTriggerSync(*unit, &rxGroups[0]);
         }
-        const uint32_t type = unit->m_pCalUnit->RouteKey().type;
         switch (type) {
             case CAL_DATA_TX:
             case CAL_DATA_TAS_TX:

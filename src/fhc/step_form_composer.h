@@ -1,5 +1,5 @@
 #pragma once
-// CFhcStepFormComposer: turns the arrangement units of one generation-7 fast-hopping round into
+// CFhcStepFormComposer: turns the arrangement units of one fast-hopping round into
 // the instrument's step form (a flat list of 40-byte steps) and its step map (which unit,
 // frequency and power each step belongs to, so every measured value finds its unit again).
 // Steps are gathered in 16 frequency slots, per slot one Tx and one Rx group, each a sequence
@@ -69,13 +69,17 @@ class IFhcStepSources {
                                                 uint8_t powerMode) = 0;
     virtual uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit& unit, bool anchor,
                                               uint8_t powerMode) = 0;
+    virtual std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit& unit, bool anchor,
+                                                 uint8_t powerMode) = 0;
+    virtual uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit& unit, bool anchor,
+                                               uint8_t powerMode) = 0;
     virtual std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit& unit) = 0;
     // The section count of the second PA table (table 1) of a Tx unit's calibration data, 0
     // without one; nothing when the handler holds no data unit for it.
     virtual std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit& unit) = 0;
 };
 
-class CFhcStepFormComposer {
+class CFhcStepFormComposer final : public IInstInstructionComposer {
   public:
     CFhcStepFormComposer(uint32_t logHandle, const IArrangementConfigView& config,
                          IFhcStepSources& sources, const FhcStepFormSettings& settings,
@@ -84,6 +88,18 @@ class CFhcStepFormComposer {
     // The V9 step form of a round; with `txTriggerReserved` (and no Rx trigger mode) every slot
     // without Tx steps gets a Tx trigger step.
     FhcStepForm ComposeV9(const ArrangementRound& round, bool txTriggerReserved);
+    // The generation-6 step form: per slot the Tx group, then (behind the Tx/Rx switch time)
+    // the Rx SC and Rx GBG groups; with `txTriggerReserved` every slot up to the last one with
+    // Rx steps gets a Tx trigger step when it has no Tx steps.
+    FhcStepForm ComposeV8(const ArrangementRound& round, bool txTriggerReserved);
+
+    // The steps alone, as the arrangement counts them against the instrument's limits.
+    void ComposeInstInstructionV8(const ArrangementRound& round,
+                                  std::vector<FhcInstrumentStep>* steps,
+                                  bool txTriggerReserved) override;
+    void ComposeInstInstructionV9(const ArrangementRound& round,
+                                  std::vector<FhcInstrumentStep>* steps,
+                                  bool txTriggerReserved) override;
 
   private:
     struct StepWithMap {
@@ -95,11 +111,14 @@ class CFhcStepFormComposer {
     void FillTxSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* txGroups,
                      StepGroup* table1);
     void FillRxScSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* rxGroups);
+    void FillRxGbgSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* gbgGroups);
+    const CBasicCalibrationUnit& CheckedUnit(const CBasicArrangementUnit* unit,
+                                             const std::string& name);
     void FillRxTriggerSync(const CBasicArrangementUnit& unit, StepGroup* slot0);
     uint32_t MiddlePosition(const CBasicArrangementUnit& unit) const;
     std::vector<uint8_t> RxPorts(const CBasicCalibrationUnit& unit, const char* method);
     std::vector<int16_t> CheckedCellPowers(const CBasicCalibrationUnit& unit, uint8_t powerMode,
-                                           const char* method);
+                                           const char* method, bool gbg = false);
 
     StepWithMap SwitchStep() const;
     static StepWithMap RxStep(const std::vector<uint8_t>& ports, uint32_t frequencyKhz,

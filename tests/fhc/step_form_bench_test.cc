@@ -62,6 +62,12 @@ class BenchSources final : public IFhcStepSources {
     uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t) override {
         return 9;
     }
+    std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit&, bool, uint8_t) override {
+        return {};
+    }
+    uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t) override {
+        return 0;
+    }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return {}; }
     std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
         return 0;  // the phone's tables hold no table 1

@@ -32,6 +32,13 @@ class TestSources final : public IFhcStepSources {
     uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
         return stepCount[mode];
     }
+    std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit&, bool,
+                                         uint8_t mode) override {
+        return gbgPowers[mode];
+    }
+    uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        return static_cast<uint32_t>(gbgPowers[mode].size()) + (mode == 1 ? gbgExtraStep : 0);
+    }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
     std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
         return table1;
@@ -39,6 +46,8 @@ class TestSources final : public IFhcStepSources {
 
     std::vector<int16_t> cellPowers[2] = {{-1600, -1920}, {-2560}};  // -50, -60 / -80 dBm
     uint32_t stepCount[2] = {2, 1};
+    std::vector<int16_t> gbgPowers[2] = {{320, 320, 320, 256}, {-640}};  // 10, 10, 10, 8 / -20
+    uint32_t gbgExtraStep = 0;  // LPM steps the powers lack
     std::vector<FhcTasRxStep> tas;
     std::optional<uint32_t> table1 = 0;
 };
@@ -83,7 +92,7 @@ class StepFormTest : public ::testing::Test {
     }
     FhcStepForm Compose(bool reserved = false) {
         CFhcStepFormComposer composer(0, config, sources, settings, &status);
-        return composer.ComposeV9(round, reserved);
+        return v8 ? composer.ComposeV8(round, reserved) : composer.ComposeV9(round, reserved);
     }
     int32_t FailureCode(bool reserved = false) {
         try {
@@ -124,6 +133,7 @@ class StepFormTest : public ::testing::Test {
     TestConfig config;
     TestSources sources;
     FhcStepFormSettings settings{0, kSwitchMs, kTxRxMs, kTxWidthMs, 1, false, -40, 20};
+    bool v8 = false;
     UnitSet units;
     std::vector<std::unique_ptr<CBasicArrangementUnit>> owned;
     ArrangementRound round;
@@ -340,6 +350,72 @@ TEST_F(StepFormTest, RxTriggerSyncPatternLeadsSlotZero) {
     EXPECT_DOUBLE_EQ(form.steps[23].rx.powerDbm, -50.0);  // then the unit's own steps
 }
 
+// Generation 6: a Tx unit of 3 frequencies with 4 powers and an RX_Type1 unit of the same
+// count give 27 steps, per slot the Tx group, its switch step at the Tx/Rx switch time, the Rx
+// steps and a switch step of the switch time.
+TEST_F(StepFormTest, V8RoundOfTwentySevenSteps) {
+    CTxArrangementUnit* tx = AddTx(1, 3);
+    static_cast<CTxCalibrationUnit*>(tx->m_pCalUnit)->m_prfByFreq.assign(3, {640, 320, 0, -320});
+    AddRx(2, 3);
+    CFhcStepFormComposer composer(0, config, sources, settings, &status);
+    const FhcStepForm form = composer.ComposeV8(round, false);
+    std::vector<Expect> expected;
+    for (uint32_t j = 0; j < 3; ++j) {
+        const std::vector<double> dbm = j == 0 ? std::vector<double>{-10.0, 0.0, 10.0, 20.0}
+                                               : std::vector<double>{20.0, 10.0, 0.0, -10.0};
+        for (uint32_t i = 0; i < 4; ++i) {
+            expected.push_back(Tx(1920100 + 1000 * j + 90, dbm[i], 10, j, i));
+        }
+        expected.push_back(Switch(kTxRxMs));
+        expected.push_back(Rx(2110000 + 1000 * j + 150, -50.0, 11, j, 0, 0));
+        expected.push_back(Rx(2110000 + 1000 * j + 150, -60.0, 11, j, 1, 0));
+        expected.push_back(Rx(2110000 + 1000 * j + 150, -80.0, 11, j, 0, 1));
+        expected.push_back(Switch(kSwitchMs));
+    }
+    ExpectSteps(form, expected);
+    EXPECT_EQ(form.steps.size(), 27u);
+}
+
+// A type-2 unit's GBG path plays its cell powers on the frequency itself; equal powers in a
+// row are one step held longer: 10, 10, 10, 8 dBm give 3 ms and 1 ms.
+TEST_F(StepFormTest, V8GbgMergesEqualCellPowers) {
+    AddTx(1, 1, 5);
+    CRxArrangementUnit* gbg = AddRx(2, 1, CAL_DATA_RX_TYPE2);
+    gbg->pathType = RX_T2_GBG;
+    CFhcStepFormComposer composer(0, config, sources, settings, &status);
+    const FhcStepForm form = composer.ComposeV8(round, false);
+    const std::vector<Expect> rx = {
+        {kFhcStepRx, 2110000, 10.0, 3, {11, 0, 0, 0}},
+        {kFhcStepRx, 2110000, 8.0, 1, {11, 0, 3, 0}},
+        {kFhcStepRx, 2110000, -20.0, 1, {11, 0, 0, 1}},
+        Switch(kSwitchMs),
+    };
+    FhcStepForm tail;
+    ASSERT_EQ(form.steps.size(), 4u + rx.size());
+    tail.steps.assign(form.steps.begin() + 4, form.steps.end());
+    tail.map.assign(form.map.begin() + 4, form.map.end());
+    ExpectSteps(tail, rx);
+}
+
+// Generation 6 reserves Tx triggers only in the slots up to the last one with Rx steps: Rx in
+// slots 0 to 3, Tx in slot 0 gives triggers in slots 1 to 3.
+TEST_F(StepFormTest, V8ReservesTxTriggersUpToTheLastRxSlot) {
+    AddTx(1, 1, 5);
+    AddRx(2, 4);
+    CFhcStepFormComposer composer(0, config, sources, settings, &status);
+    const FhcStepForm form = composer.ComposeV8(round, true);
+    ASSERT_EQ(form.steps.size(), 4u + 4u + 3u * (2u + 4u));
+    for (size_t slot = 1; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        const size_t at = 8 + (slot - 1) * 6;
+        EXPECT_EQ(form.steps[at].type, kFhcStepTx);
+        EXPECT_EQ(form.steps[at].tx.frequencyKhz, 0u);
+        EXPECT_DOUBLE_EQ(form.steps[at].tx.powerDbm, 20.0);
+        EXPECT_EQ(form.map[at].arrgmtUnitIdx, kNo);
+        EXPECT_EQ(form.steps[at + 1].portSwitch.durationMs, kTxRxMs);
+    }
+}
+
 // What the composer refuses, each with 3000 on the owner's status.
 TEST_F(StepFormTest, RefusesRoundsItCannotPlay) {
     struct Case {
@@ -398,6 +474,30 @@ TEST_F(StepFormTest, RefusesRoundsItCannotPlay) {
              t->AddTx(1, 1);
          }},
         {"null unit", [](StepFormTest* t) { t->round.push_back(nullptr); }},
+        {"V8: TAS Rx unit",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_TAS_RX);
+         }},
+        {"V8: type-2 unit without a type-2 path",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2);
+         }},
+        {"V8: GBG powers differ from the step count",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddTx(1, 1, 5);
+             t->AddRx(2, 1, CAL_DATA_RX_TYPE2)->pathType = RX_T2_GBG;
+             t->sources.gbgExtraStep = 1;
+         }},
+        {"V8: Rx slot without Tx",
+         [](StepFormTest* t) {
+             t->v8 = true;
+             t->AddRx(2, 1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,6 +506,7 @@ TEST_F(StepFormTest, RefusesRoundsItCannotPlay) {
         status = CQuorErrorStatus();
         config = TestConfig();
         sources = TestSources();
+        v8 = false;
         settings = FhcStepFormSettings{0, kSwitchMs, kTxRxMs, kTxWidthMs, 1, false, -40, 20};
         c.setUp(this);
         EXPECT_EQ(FailureCode(), 3000);
