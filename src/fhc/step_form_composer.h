@@ -1,12 +1,12 @@
 #pragma once
-// CFhcStepFormComposer: turns the arrangement units of one fast-hopping round into
-// the instrument's step form (a flat list of 40-byte steps) and its step map (which unit,
+// CFhcStepFormComposer: turns the arrangement units of one fast-hopping round into the
+// instrument's step form (a flat list of 40-byte steps) and its step map (which unit,
 // frequency and power each step belongs to, so every measured value finds its unit again).
-// Steps are gathered in 16 frequency slots, per slot one Tx and one Rx group, each a sequence
-// of sub-groups (one unit at one position) closed by a switch step; the slots are then played
-// Tx sub-group, TRX-ratio Rx sub-groups, and so on; the table-1 steps of every Tx unit come
-// last. Failures fill the owner's status (3000)
-// and throw a copy of it.
+// Steps are gathered in 16 frequency slots, per slot a Tx and an Rx group (generation 6: an Rx
+// SC and an Rx GBG group), each a sequence of sub-groups (one unit at one position) closed by a
+// switch step. Generation 7 plays a slot Tx sub-group, TRX-ratio Rx sub-groups, and so on, and
+// the table-1 steps of every Tx unit last; generation 6 plays a slot's Tx group, then its Rx
+// groups. Failures fill the owner's status (3000) and throw a copy of it.
 
 #include <cstdint>
 #include <optional>
