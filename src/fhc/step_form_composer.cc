@@ -235,14 +235,19 @@ std::vector<int16_t> CFhcStepFormComposer::CheckedCellPowers(const CBasicCalibra
     return powers;
 }
 
-void CFhcStepFormComposer::FillRxGbgSteps(const CBasicArrangementUnit& unit,
-                                          std::vector<StepGroup>* gbgGroups) {
-    const char* method = "FillRxGbgInstParamV8";
+const CBasicCalibrationUnit& CFhcStepFormComposer::CheckedRxUnit(const CBasicArrangementUnit& unit,
+                                                                 const char* method) {
     if (dynamic_cast<const CRxArrangementUnit*>(&unit) == nullptr) {
         LogError(m_logHandle, "%s() pRxArrgmtUnit is NULL, failed.", Qualified(method).c_str());
         Raise(Qualified(method));
     }
-    const CBasicCalibrationUnit& calUnit = *unit.m_pCalUnit;
+    return *unit.m_pCalUnit;
+}
+
+void CFhcStepFormComposer::FillRxGbgSteps(const CBasicArrangementUnit& unit,
+                                          std::vector<StepGroup>* gbgGroups) {
+    const char* method = "FillRxGbgInstParamV8";
+    const CBasicCalibrationUnit& calUnit = CheckedRxUnit(unit, method);
     const std::vector<uint8_t> ports = RxPorts(calUnit, method);
     const std::vector<uint32_t> frequencies = unit.KeyList();
     std::vector<int16_t> powers[kFhcRxPowerModes];
@@ -273,11 +278,7 @@ void CFhcStepFormComposer::FillRxGbgSteps(const CBasicArrangementUnit& unit,
 void CFhcStepFormComposer::FillRxScSteps(const CBasicArrangementUnit& unit,
                                          std::vector<StepGroup>* rxGroups) {
     const char* method = "FillRxScInstParamV8";
-    if (dynamic_cast<const CRxArrangementUnit*>(&unit) == nullptr) {
-        LogError(m_logHandle, "%s() pRxArrgmtUnit is NULL, failed.", Qualified(method).c_str());
-        Raise(Qualified(method));
-    }
-    const CBasicCalibrationUnit& calUnit = *unit.m_pCalUnit;
+    const CBasicCalibrationUnit& calUnit = CheckedRxUnit(unit, method);
     const std::vector<uint8_t> ports = RxPorts(calUnit, method);
     const std::vector<uint32_t> frequencies = unit.KeyList();
     const bool tas = calUnit.RouteKey().type == CAL_DATA_TAS_RX;

@@ -112,6 +112,9 @@ class CFhcStepFormComposer final : public IInstInstructionComposer {
                      StepGroup* table1);
     void FillRxScSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* rxGroups);
     void FillRxGbgSteps(const CBasicArrangementUnit& unit, std::vector<StepGroup>* gbgGroups);
+    // The calibration unit of an Rx arrangement unit; 3000 when the unit is not one.
+    const CBasicCalibrationUnit& CheckedRxUnit(const CBasicArrangementUnit& unit,
+                                               const char* method);
     const CBasicCalibrationUnit& CheckedUnit(const CBasicArrangementUnit* unit,
                                              const std::string& name);
     void FillRxTriggerSync(const CBasicArrangementUnit& unit, StepGroup* slot0);
