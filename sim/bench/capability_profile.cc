@@ -1,5 +1,8 @@
 #include "bench/capability_profile.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace quorsim {
 namespace capability {
 namespace {
@@ -86,6 +89,21 @@ void CapabilityProfiles::Set(int handle, const capability::CapabilityProfile& pr
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_profiles[handle] = profile;
+}
+
+bool CapabilityProfiles::CopyRecord(int handle, const char* command, void* out,
+                                    std::size_t size) const {
+    if (!capability::ValidHandle(handle) || command == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& records = m_profiles[handle].records;
+    const auto found = records.find(command);
+    if (found == records.end()) {
+        return false;
+    }
+    std::memcpy(out, found->second.data(), std::min(found->second.size(), size));
+    return true;
 }
 
 std::optional<std::int32_t> CapabilityProfiles::SupportAnswer(int handle,

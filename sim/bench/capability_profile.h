@@ -19,6 +19,9 @@ class CapabilityProfiles {
     void Set(int handle, const capability::CapabilityProfile& profile);
     // The profile's answer for the name, nothing when it has none.
     std::optional<std::int32_t> SupportAnswer(int handle, const char* function) const;
+    // Copies the record the profile holds for a command over `out` (at most `size` bytes);
+    // false when it holds none.
+    bool CopyRecord(int handle, const char* command, void* out, std::size_t size) const;
 
   private:
     CapabilityProfiles() { Reset(); }

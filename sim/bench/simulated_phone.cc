@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bench/gsm_txiq_state.h"
+#include "bench/identity_records.h"
 
 namespace quorsim {
 
@@ -251,6 +252,12 @@ constexpr RecordField kRecordFields[] = {
     {"NVRAM_EF_L1_AFCDATA_LID", "dacValue", 0, 2},
     {"NVRAM_EF_L1_AFCDATA_LID", "slopeInv", 4, 4},
     {"NVRAM_EF_UL1_AFCDAC_LID", "afcDacData.initDac", 0, 2},
+    // The DC-DC levels that start the WCDMA Tx DAC record of each band.
+    {"NVRAM_EF_UL1_TXDAC_BAND1_LID", "txdacData.pa_dc2dc", 0, 4},
+    {"NVRAM_EF_UL1_TXDAC_BAND2_LID", "txdacData.pa_dc2dc", 0, 4},
+    {"NVRAM_EF_UL1_TXDAC_BAND4_LID", "txdacData.pa_dc2dc", 0, 4},
+    {"NVRAM_EF_UL1_TXDAC_BAND5_LID", "txdacData.pa_dc2dc", 0, 4},
+    {"NVRAM_EF_UL1_TXDAC_BAND8_LID", "txdacData.pa_dc2dc", 0, 4},
     {"NVRAM_EF_UL1_AFCDAC_LID", "afcDacData.slope", 4, 4},
     {"NVRAM_EF_UL1_AFCCAP_LID", "afcCapData.cap_id", 0, 4},
     {"NVRAM_EF_ZEB_TL1_CAP_DATA_LID", "capId", 0, 4},
@@ -312,6 +319,9 @@ const RecordField* FindRecordField(const char* lid, const char* field) {
         if (std::strcmp(row.lid, lid) == 0 && std::strcmp(row.field, field) == 0) {
             return &row;
         }
+    }
+    if (const RecordField* barcode = FindBarcodeRecordField(lid, field)) {
+        return barcode;
     }
     return FindTxIqRecordField(lid, field);
 }

@@ -4,6 +4,7 @@
 #include "bench/named_profile_parts.h"
 #include "bench/wcdma_bands.h"
 #include "platform/quor_core_wcdma_rf_records.h"
+#include "platform/quor_core_wcdma_tx_records.h"
 #include "quorsim/capability_records.h"
 
 namespace quorsim {
@@ -44,6 +45,10 @@ void DefineRecords(Bench& bench, int handle) {
             sizeof(QUORCalibrationLibrary::WcdmaRxPathLossRows);
         profile.nvramRecords["NVRAM_EF_UL1_PATHLOSS2_BAND" + number + "_LID"].length =
             sizeof(QUORCalibrationLibrary::WcdmaRxPathLossBand);
+        profile.nvramRecords["NVRAM_EF_UL1_TXPAOCTLEV_BAND" + number + "_LID"].length =
+            sizeof(QUORCalibrationLibrary::WcdmaPaOctLevelData);
+        profile.nvramRecords["NVRAM_EF_UL1_TXDAC_BAND" + number + "_LID"].length =
+            sizeof(QUORCalibrationLibrary::WcdmaTxDacRecord);
     }
     phone->Apply(profile);
 }

@@ -107,6 +107,29 @@ void LoadWcdmaPathLossFromRecord(int handle, const char* lid, const unsigned cha
     }
 }
 
+void LoadWcdmaTxFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                           unsigned int length) {
+    if (lid == nullptr || bytes == nullptr) {
+        return;
+    }
+    int band = 0;
+    char tail = 0;
+    if (std::sscanf(lid, "NVRAM_EF_UL1_TXPAOCTLEV_BAND%d_LI%c", &band, &tail) == 2 && tail == 'D') {
+        QUORCalibrationLibrary::WcdmaPaOctLevelData levels{};
+        if (length >= sizeof levels) {
+            std::memcpy(&levels, bytes, sizeof levels);
+            WcdmaPhoneState::Instance().SetPaLevels(handle, band, levels);
+        }
+    } else if (std::sscanf(lid, "NVRAM_EF_UL1_TXDAC_BAND%d_LI%c", &band, &tail) == 2 &&
+               tail == 'D') {
+        WcdmaTxDacRecord data{};
+        if (length >= sizeof data) {
+            std::memcpy(&data, bytes, sizeof data);
+            WcdmaPhoneState::Instance().SetTxDacData(handle, band, data);
+        }
+    }
+}
+
 void WcdmaPhoneState::SetLnaMode(int handle, int path, int mode) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (Phone* phone = Find(handle); phone != nullptr && (path == 0 || path == 1)) {
@@ -120,6 +143,49 @@ int WcdmaPhoneState::LnaMode(int handle, int path) const {
     return phone != nullptr && (path == 0 || path == 1)
                ? phone->lnaMode[static_cast<std::size_t>(path)]
                : -1;
+}
+
+void WcdmaPhoneState::SetLnaModeAnswer(int handle, int path, int mode) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle); phone != nullptr && (path == 0 || path == 1)) {
+        phone->lnaModeAnswer[static_cast<std::size_t>(path)] = mode;
+    }
+}
+
+int WcdmaPhoneState::ReportedLnaMode(int handle, int path) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr || (path != 0 && path != 1)) {
+        return -1;
+    }
+    const auto i = static_cast<std::size_t>(path);
+    return phone->lnaModeAnswer[i] >= 0 ? phone->lnaModeAnswer[i] : phone->lnaMode[i];
+}
+
+void WcdmaPhoneState::SetTemperatureIndexAnswer(int handle, std::optional<int> index) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->temperatureIndexAnswer = index;
+    }
+}
+
+std::optional<int> WcdmaPhoneState::ReportedTemperatureIndex(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    return phone != nullptr ? phone->temperatureIndexAnswer : std::nullopt;
+}
+
+void WcdmaPhoneState::SetRxAntenna(int handle, int antenna) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->rxAntenna = antenna;
+    }
+}
+
+int WcdmaPhoneState::RxAntenna(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    return phone != nullptr ? phone->rxAntenna : 0;
 }
 
 void WcdmaPhoneState::SetPaLevels(int handle, int band, const WcdmaPaOctLevelData& data) {
@@ -147,6 +213,20 @@ void WcdmaPhoneState::SetTxRecord(int handle, int band, const WcdmaTxCalibration
     }
 }
 
+void WcdmaPhoneState::SetTxDacData(int handle, int band, const WcdmaTxDacRecord& data) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        WcdmaTxCalibrationRecord record = QUORCalibrationLibrary::PackTxCalibrationRecord(
+            static_cast<std::uint8_t>(band), data, phone->levels[band]);
+        // The PGA gains are no DAC data: they stay as written.
+        if (const auto held = phone->records.find(band); held != phone->records.end()) {
+            record.pga12aGain = held->second.pga12aGain;
+            record.pga12bGain = held->second.pga12bGain;
+        }
+        phone->records[band] = record;
+    }
+}
+
 std::optional<WcdmaTxCalibrationRecord> WcdmaPhoneState::TxRecord(int handle, int band) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Phone* phone = Find(handle);
@@ -161,13 +241,16 @@ std::optional<WcdmaTxCalibrationRecord> WcdmaPhoneState::TxRecord(int handle, in
 }
 
 std::optional<WcdmaPaOctLevelEntry> WcdmaPhoneState::LevelFor(int handle, int band, int paMode,
-                                                              int tpcIndex) const {
+                                                              int tpcIndex, int* levelIndex) const {
     const WcdmaPaOctLevelData data = PaLevels(handle, band);
-    const std::size_t count = data.levelCount < kWcdmaPaOctLevels ? data.levelCount
-                                                                  : kWcdmaPaOctLevels;
+    const std::size_t count =
+        data.levelCount < kWcdmaPaOctLevels ? data.levelCount : kWcdmaPaOctLevels;
     for (std::size_t level = 0; level < count; ++level) {
         const WcdmaPaOctLevelEntry& entry = data.levels[level];
         if (entry.paMode == paMode && 24 - entry.prf == tpcIndex) {
+            if (levelIndex != nullptr) {
+                *levelIndex = static_cast<int>(level);
+            }
             return entry;
         }
     }
@@ -181,8 +264,8 @@ int WcdmaPhoneState::SubbandCompensationLocked(const Phone& phone, int band, std
         return 0;
     }
     for (std::size_t i = 0; i < kWcdmaTxSubbands; ++i) {
-        const auto entry =
-            RecordField<WcdmaTxSubbandEntry>(found->second, offset + i * sizeof(WcdmaTxSubbandEntry));
+        const auto entry = RecordField<WcdmaTxSubbandEntry>(
+            found->second, offset + i * sizeof(WcdmaTxSubbandEntry));
         if (entry.maxUarfcn == 0) {
             break;
         }
@@ -220,13 +303,54 @@ int WcdmaPhoneState::CouplerLoss(int handle, int band, int paMode) const {
         kWcdmaTxRecordCouplerLoss + kWcdmaTxRecordModeStride * static_cast<std::size_t>(paMode));
 }
 
-int WcdmaPhoneState::DetectorSubbandCompensation(int handle, int band,
-                                                 std::uint32_t uarfcn) const {
+std::optional<int> WcdmaPhoneState::ModeGain(int handle, int band, int paMode) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr || paMode < 0 || paMode > 2) {
+        return std::nullopt;
+    }
+    const auto found = phone->records.find(band);
+    if (found == phone->records.end()) {
+        return std::nullopt;
+    }
+    // The first VGA word sits just before the coupler loss.
+    return RecordField<std::uint16_t>(
+        found->second, kWcdmaTxRecordCouplerLoss - 2 +
+                           kWcdmaTxRecordModeStride * static_cast<std::size_t>(paMode));
+}
+
+int WcdmaPhoneState::DetectorSubbandCompensation(int handle, int band, std::uint32_t uarfcn) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Phone* phone = Find(handle);
     return phone != nullptr
                ? SubbandCompensationLocked(*phone, band, kWcdmaTxRecordDetectorSubbands, uarfcn)
                : 0;
+}
+
+void WcdmaPhoneState::SetFixGainIndex(int handle, int index) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->fixGainIndex = index;
+    }
+}
+
+int WcdmaPhoneState::FixGainIndex(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    return phone != nullptr ? phone->fixGainIndex : 0;
+}
+
+int WcdmaPhoneState::PgaGain(int handle, int band, int index) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr) {
+        return 0;
+    }
+    const auto found = phone->records.find(band);
+    if (found == phone->records.end()) {
+        return 0;
+    }
+    return index == 2 ? found->second.pga12aGain : index == 1 ? found->second.pga12bGain : 0;
 }
 
 void WcdmaPhoneState::SetTransmission(int handle, int paMode, int tpcIndex) {
@@ -243,4 +367,22 @@ int WcdmaPhoneState::TransmittedTpcIndex(int handle) const {
     return phone != nullptr ? phone->tpcIndex : -1;
 }
 
+}  // namespace quorsim
+
+namespace quorsim {
+namespace wcdma_rx {
+
+void SetLnaModeAnswer(int handle, int path, int mode) {
+    WcdmaPhoneState::Instance().SetLnaModeAnswer(handle, path, mode);
+}
+
+void SetTemperatureIndexAnswer(int handle, std::optional<int> index) {
+    WcdmaPhoneState::Instance().SetTemperatureIndexAnswer(handle, index);
+}
+
+int RxAntenna(int handle) {
+    return WcdmaPhoneState::Instance().RxAntenna(handle);
+}
+
+}  // namespace wcdma_rx
 }  // namespace quorsim

@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "platform/quor_core_wcdma_rf_records.h"
+#include "platform/quor_core_wcdma_tx_records.h"
 #include "quorsim/control.h"
+#include "quorsim/wcdma_rx.h"
 
 namespace quorsim {
 
@@ -18,6 +20,7 @@ using QUORCalibrationLibrary::WcdmaPaOctLevelEntry;
 using QUORCalibrationLibrary::WcdmaRxPathLossBand;
 using QUORCalibrationLibrary::WcdmaRxPathLossRows;
 using QUORCalibrationLibrary::WcdmaTxCalibrationRecord;
+using QUORCalibrationLibrary::WcdmaTxDacRecord;
 
 inline constexpr int kWcdmaLowPowerMode = 3;
 
@@ -25,6 +28,10 @@ inline constexpr int kWcdmaLowPowerMode = 3;
 // structure; "NVRAM_EF_UL1_PATHLOSS2_BAND<n>_LID", the diversity band record) loads them.
 void LoadWcdmaPathLossFromRecord(int handle, const char* lid, const unsigned char* bytes,
                                  unsigned int length);
+// Writing a band's PA control level record ("NVRAM_EF_UL1_TXPAOCTLEV_BAND<n>_LID") puts its
+// levels in force; writing its Tx DAC record ("NVRAM_EF_UL1_TXDAC_BAND<n>_LID") its DAC data.
+void LoadWcdmaTxFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                           unsigned int length);
 
 class WcdmaPhoneState {
   public:
@@ -44,21 +51,43 @@ class WcdmaPhoneState {
                           int temperatureIndex) const;
     void SetLnaMode(int handle, int path, int mode);
     int LnaMode(int handle, int path) const;
+    // What the phone answers when asked: the LNA mode of its last measurement on the path,
+    // unless a faulty phone answers another (quorsim/wcdma_rx.h); its temperature index when
+    // a test makes it report one of its own.
+    void SetLnaModeAnswer(int handle, int path, int mode);
+    int ReportedLnaMode(int handle, int path) const;
+    void SetTemperatureIndexAnswer(int handle, std::optional<int> index);
+    std::optional<int> ReportedTemperatureIndex(int handle) const;
+    void SetRxAntenna(int handle, int antenna);
+    int RxAntenna(int handle) const;
 
     void SetPaLevels(int handle, int band, const WcdmaPaOctLevelData& data);
     WcdmaPaOctLevelData PaLevels(int handle, int band) const;
     // Writing the record puts its PA control levels in force too.
     void SetTxRecord(int handle, int band, const WcdmaTxCalibrationRecord& record);
     std::optional<WcdmaTxCalibrationRecord> TxRecord(int handle, int band) const;
+    // The DAC data alone (run time or NVRAM): the record's DAC part, its levels kept.
+    void SetTxDacData(int handle, int band, const WcdmaTxDacRecord& data);
     // The active level of a PA mode transmitted at a TPC index (24 - PRF); nothing without.
-    std::optional<WcdmaPaOctLevelEntry> LevelFor(int handle, int band, int paMode,
-                                                 int tpcIndex) const;
+    std::optional<WcdmaPaOctLevelEntry> LevelFor(int handle, int band, int paMode, int tpcIndex,
+                                                 int* levelIndex = nullptr) const;
     // From the written record, 0 without: the PA sub-band compensation (1/32 dB) of a PA mode
     // on an uplink UARFCN, the coupler loss (1/8 dB) of a PA mode, the detector sub-band
-    // compensation (1/32 dB).
+    // compensation (1/32 dB). A compensation is what the channel lacks against the mid
+    // channel: the phone lowers the gain code by it (more power) and adds it to the
+    // detector's reading.
     int PaSubbandCompensation(int handle, int band, int paMode, std::uint32_t uarfcn) const;
     int CouplerLoss(int handle, int band, int paMode) const;
+    // The PA gain (1/16 dB) of a PA mode in the written record, for phones with one gain per
+    // PA mode instead of PA control levels; nothing without a record.
+    std::optional<int> ModeGain(int handle, int band, int paMode) const;
     int DetectorSubbandCompensation(int handle, int band, std::uint32_t uarfcn) const;
+
+    // The PGA fix-gain index the phone is in (0 and 3: none), and the PGA gain of the written
+    // record for index 1 (PGA-12B) or 2 (PGA-12A), 0 without.
+    void SetFixGainIndex(int handle, int index);
+    int FixGainIndex(int handle) const;
+    int PgaGain(int handle, int band, int index) const;
 
     // The PA mode and TPC index of the transmission on air.
     void SetTransmission(int handle, int paMode, int tpcIndex);
@@ -69,10 +98,14 @@ class WcdmaPhoneState {
     struct Phone {
         std::map<std::pair<int, int>, WcdmaRxPathLossRows> rx;
         std::array<int, 2> lnaMode{{-1, -1}};
+        std::array<int, 2> lnaModeAnswer{{-1, -1}};
+        std::optional<int> temperatureIndexAnswer;
+        int rxAntenna = 0;
         std::map<int, WcdmaPaOctLevelData> levels;
         std::map<int, WcdmaTxCalibrationRecord> records;
         int paMode = -1;
         int tpcIndex = -1;
+        int fixGainIndex = 0;
     };
     const Phone* Find(int handle) const;
     Phone* Find(int handle);

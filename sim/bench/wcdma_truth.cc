@@ -23,6 +23,7 @@ enum WcdmaQuantity : std::uint64_t {
     kRxSlope,
     kRxLna,
     kRxNoiseFloor,
+    kFixGainPath,
 };
 constexpr std::uint64_t kWcdmaTag = 0x57ULL << 40;
 
@@ -87,6 +88,8 @@ void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
             own.couplerLossDb[mode] = 20.0 + spread(Key(kCouplerLoss, b, 0, mode), 2.0);
         }
         own.detectorRippleDb = 0.1 + spread(Key(kDetectorRipple, b), 0.05);
+        own.fixGainPathDb[1] = 1.0 + spread(Key(kFixGainPath, b, 0, 1), 0.5);
+        own.fixGainPathDb[2] = -1.0 + spread(Key(kFixGainPath, b, 0, 2), 0.5);
 
         for (int path = 0; path < 2; ++path) {
             RxChainTruth rx;

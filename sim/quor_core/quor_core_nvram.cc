@@ -95,6 +95,7 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutM
                                             request->buffer, request->length);
         quorsim::LoadWcdmaPathLossFromRecord(handleId, request->lid, request->buffer,
                                              request->length);
+        quorsim::LoadWcdmaTxFromRecord(handleId, request->lid, request->buffer, request->length);
         quorsim::LoadTdscdmaTxDacFromRecord(handleId, request->lid, request->buffer,
                                             request->length);
         quorsim::LoadTdscdmaPathLossFromRecord(handleId, request->lid, request->buffer,

@@ -47,6 +47,15 @@ bool UnsignedDetector(int handle) {
     return (chip >= 2 && chip <= 9) || chip == 16;
 }
 
+// Bit 0 of the phone's WCDMA capability word: its Tx runs through PA control levels; without
+// it the phone holds one PA gain per PA mode.
+bool HasPaControlLevels(int handle) {
+    std::uint32_t capability = 1;
+    quorsim::CapabilityProfiles::Instance().CopyRecord(handle, "QUOR_3Grf_QueryUeCapability_r",
+                                                       &capability, sizeof capability);
+    return (capability & 1u) != 0;
+}
+
 // The detector's reading of the WCDMA transmission on air, 1/32 dB.
 int DetectorReport(Bench& bench, int handle, const quorsim::PhoneRfState& state, int paMode) {
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
@@ -62,8 +71,23 @@ int DetectorReport(Bench& bench, int handle, const quorsim::PhoneRfState& state,
         output - band.couplerLossDb[paMode] + held.CouplerLoss(handle, state.band, paMode) / 8.0 +
         band.detectorRippleDb * std::sin(2.0 * kPi * (state.frequencyMHz - centre) / period) +
         bench.Rf().Noise(handle, quorsim::NoiseQuantity::kPower);
-    return static_cast<int>(std::lround(32.0 * detected)) -
+    return static_cast<int>(std::lround(32.0 * detected)) +
            held.DetectorSubbandCompensation(handle, state.band, state.channel);
+}
+
+// The NVRAM images are the records themselves; a buffer shorter than the record is refused.
+template <typename Record>
+QUOR_RESULT ComposeImage(const char* function, int handle, const Record* data,
+                         unsigned char* buffer, unsigned int length) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            function, handle, quorsim::Format("length=%u", length), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (data == nullptr || buffer == nullptr || length < sizeof *data) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(buffer, data, sizeof *data);
+    return quorsim::kQuorOk;
 }
 
 }  // namespace
@@ -77,9 +101,9 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" band=%u uarfcn=%u paMode=%u tpc=%u afcDac=%u", request->band,
-                                  request->uarfcn, request->paMode, request->tpcIndex,
-                                  request->afcDac);
+        fields +=
+            quorsim::Format(" band=%u uarfcn=%u paMode=%u tpc=%u afcDac=%u", request->band,
+                            request->uarfcn, request->paMode, request->tpcIndex, request->afcDac);
     }
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
@@ -94,8 +118,18 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     }
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
     WcdmaPhoneState& held = WcdmaPhoneState::Instance();
-    const std::optional<WcdmaPaOctLevelEntry> level =
-        held.LevelFor(handleId, request->band, request->paMode, request->tpcIndex);
+    int levelIndex = -1;
+    std::optional<WcdmaPaOctLevelEntry> level =
+        held.LevelFor(handleId, request->band, request->paMode, request->tpcIndex, &levelIndex);
+    if (!HasPaControlLevels(handleId)) {
+        // One PA gain per PA mode (1/16 dB), whatever the TPC index.
+        const std::optional<int> gain = held.ModeGain(handleId, request->band, request->paMode);
+        level.reset();
+        if (gain) {
+            level = WcdmaPaOctLevelEntry{};
+            level->paGain = static_cast<std::uint16_t>(2 * *gain);
+        }
+    }
     if (!level) {
         // No PA control level of the mode at that TPC index: the phone does not transmit.
         phone.StopRf();
@@ -104,8 +138,21 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     }
     quorsim::TxCommand command;
     command.paMode = request->paMode;
-    command.code = level->paGain + held.PaSubbandCompensation(handleId, request->band,
-                                                              request->paMode, request->uarfcn);
+    const int subband =
+        held.PaSubbandCompensation(handleId, request->band, request->paMode, request->uarfcn);
+    command.code = level->paGain - subband;
+    const int fixGain = held.FixGainIndex(handleId);
+    if ((fixGain == 1 || fixGain == 2) && levelIndex == 0) {
+        // Level 0 through a PGA path: its own gain when the record holds one.
+        if (const int pga = held.PgaGain(handleId, request->band, fixGain); pga != 0) {
+            command.code = pga - subband;
+        }
+        const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+        const auto own = truth.wcdma.bands.find(request->band);
+        if (own != truth.wcdma.bands.end()) {
+            command.digitalGainDb = own->second.fixGainPathDb[fixGain];
+        }
+    }
     quorsim::PhoneRfState state;
     state.rat = SimRat::kWcdma;
     state.band = request->band;
@@ -155,6 +202,99 @@ QUOR_RESULT QUOR_3Grf_Set_TX_CalibrationData_r(int handleId, unsigned int timeou
         return quorsim::kQuorInvalidArgument;
     }
     WcdmaPhoneState::Instance().SetTxRecord(handleId, request->record.band, request->record);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_SetTxDacData_B_r(int handleId, unsigned int timeoutMs,
+                                       const WcdmaTxDacRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u", request->band);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || quorsim::FindWcdmaBand(request->band) == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    WcdmaPhoneState::Instance().SetTxDacData(handleId, request->band, request->data);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NVRAM_3G_Compose_txPaOctLevData_r(int handleId, const WcdmaPaOctLevelData* data,
+                                                   unsigned char* buffer, unsigned int length) {
+    return ComposeImage(__func__, handleId, data, buffer, length);
+}
+
+QUOR_RESULT QUOR_NVRAM_3G_Compose_txdacData_B_r(int handleId, const WcdmaTxDacRecord* data,
+                                                unsigned char* buffer, unsigned int length) {
+    return ComposeImage(__func__, handleId, data, buffer, length);
+}
+
+// The PGA fix-gain index the phone's next DPCH of level 0 runs in (0 and 3: none).
+QUOR_RESULT QUOR_3Grf_TxDpchFixGain_r(int handleId, unsigned int timeoutMs,
+                                      const WcdmaTxFixGainRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" index=%u", request->index);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->index > 3) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    WcdmaPhoneState::Instance().SetFixGainIndex(handleId, request->index);
+    return quorsim::kQuorOk;
+}
+
+// The PA supply voltages of the phone: its profile's record under the command's name, else
+// 0.9 V to 3.4 V in steps of 0.1 V on registers 1 to 26.
+QUOR_RESULT QUOR_Util_QueryVpaVoltageList_r(int handleId, unsigned int timeoutMs,
+                                            VpaVoltageListRecord* record) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (record == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(record, 0, sizeof *record);
+    if (quorsim::CapabilityProfiles::Instance().CopyRecord(handleId, __func__, record,
+                                                           sizeof *record)) {
+        return quorsim::kQuorOk;
+    }
+    constexpr std::uint32_t kSteps = 26;
+    record->count = kSteps;
+    for (std::uint32_t i = 0; i < kSteps; ++i) {
+        record->microvolts[i] = 900000u + 100000u * i;
+        record->registers[i] = i + 1;
+    }
+    return quorsim::kQuorOk;
+}
+
+// The phone takes the switch of its traditional WCDMA Tx calibration in either phase.
+QUOR_RESULT QUOR_MMRf_ForceTradCalIntoAptMode_r(int handleId, unsigned int timeoutMs,
+                                                const MmrfForceTradCalRequest* request,
+                                                MmrfForceTradCalConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u phase=%u", request->rat, request->phase);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    confirm->wcdmaStatus =
+        request->rat == 8 && (request->phase == 1 || request->phase == 2) ? 1 : 0;
     return quorsim::kQuorOk;
 }
 

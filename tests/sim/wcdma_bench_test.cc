@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "quorsim/wcdma_rx.h"
 #include "sim/gsm_test_support.h"
 #include "sim/wcdma_test_support.h"
 
@@ -100,18 +101,19 @@ TEST_F(WcdmaBenchTest, GainWrittenInTheTxRecordDecidesThePlainTransmission) {
     EXPECT_TRUE(std::isnan(FetchTxDbm(0))) << "and nothing on air";
 }
 
-TEST_F(WcdmaBenchTest, SubbandCompensationOfTheRecordMovesTheGainOfItsChannels) {
+TEST_F(WcdmaBenchTest, SubbandCompensationOfTheRecordRaisesThePowerOfItsChannels) {
     WireWcdmaDut(0);
     const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
     WcdmaTxCalibrationRequest record = TxRecordWith(OneLevel(kHighMode, kPrf, 1000));
-    // Two sub-bands of the high mode: up to 9700 compensated by 64 codes, the rest by none.
+    // Two sub-bands of the high mode: up to 9700 short of the mid channel by 2 dB (64 codes,
+    // taken off the gain code), the rest by none.
     const WcdmaTxSubbandEntry subbands[2] = {{9700, 64, 0}, {9888, 0, 0}};
     std::memcpy(reinterpret_cast<std::uint8_t*>(&record.record) + kWcdmaTxRecordPaSubbands,
                 subbands, sizeof subbands);
     ASSERT_EQ(platform::QUOR_3Grf_Set_TX_CalibrationData_r(0, 5000, &record), 0);
     ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeChannel_r(0, 9650), 0);
     ASSERT_EQ(TransmitDpch(0, kHighMode, 0, 4096, 9650), 1);
-    EXPECT_NEAR(FetchTxDbm(0), ExpectedWcdmaTxDbm(truth, kHighMode, 1064, 1930.0), 1e-9);
+    EXPECT_NEAR(FetchTxDbm(0), ExpectedWcdmaTxDbm(truth, kHighMode, 936, 1930.0), 1e-9);
     ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeChannel_r(0, kUplinkMid), 0);
     ASSERT_EQ(TransmitDpch(0, kHighMode, 0), 1);
     EXPECT_NEAR(FetchTxDbm(0), ExpectedWcdmaTxDbm(truth, kHighMode, 1000, kUplinkMidMHz), 1e-9);
@@ -183,6 +185,70 @@ TEST_F(WcdmaBenchTest, CouplerLossFoundFromTheDetectorIsTheTrueOneAndTheRecordAp
     WcdmaPwrDtConfirm confirm{};
     EXPECT_NE(platform::QUOR_3Grf_GetPwrDtMeasureResult_r(0, 3000, &request, &confirm), 0)
         << "no transmission, no reading";
+}
+
+// The Tx DAC data of band 1 with a coupler loss for the high mode and a detector sub-band
+// compensation below 9700.
+WcdmaTxDacRecord DacDataWith(std::uint16_t couplerLoss, std::int16_t detectorCompensation) {
+    WcdmaTxDacRecord data{};
+    data.modes[kHighMode].vga[1] = couplerLoss;
+    data.detectorSubbands[0] = {9700, detectorCompensation, 0};
+    data.detectorSubbands[1] = {9888, 0, 0};
+    return data;
+}
+
+TEST_F(WcdmaBenchTest,
+       TxDacDataInForceSetsTheCouplerLossAndDetectorCompensationAtRunTimeOrFromNvram) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Wcdma"));
+    WireWcdmaDut(0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const quorsim::WcdmaBandTruth own = truth.wcdma.bands.at(kBand1);
+    const double centre = truth.tx.at({SimRat::kWcdma, kBand1}).centreMHz;
+    const auto expectedReport = [&](double frequencyMHz, int couplerLoss, int compensation) {
+        const double ripple =
+            own.detectorRippleDb * std::sin(2.0 * 3.14159265358979323846 * (frequencyMHz - centre) /
+                                            own.detectorRipplePeriodMHz);
+        return std::lround(32.0 * (ExpectedWcdmaTxDbm(truth, kHighMode, 1100, frequencyMHz) -
+                                   own.couplerLossDb[0] + couplerLoss / 8.0 + ripple)) +
+               compensation;
+    };
+    // At run time.
+    WcdmaTxDacRequest request{};
+    request.band = kBand1;
+    request.data = DacDataWith(160, 48);
+    ASSERT_EQ(platform::QUOR_3Grf_SetTxDacData_B_r(0, 5000, &request), 0);
+    ASSERT_EQ(SetLevels(0, OneLevel(kHighMode, kPrf, 1100)), 0);
+    ASSERT_EQ(TransmitDpch(0, kHighMode, 0, 4096, 9650), 1);
+    EXPECT_EQ(DetectorReport(0), expectedReport(1930.0, 160, 48));
+    ASSERT_EQ(TransmitDpch(0, kHighMode, 0), 1);
+    EXPECT_EQ(DetectorReport(0), expectedReport(kUplinkMidMHz, 160, 0));
+
+    // From the NVRAM records the library composes: the levels and the DAC data both apply.
+    const WcdmaPaOctLevelData levels = OneLevel(kHighMode, kPrf, 1100);
+    const WcdmaTxDacRecord data = DacDataWith(120, -16);
+    ASSERT_EQ(SetLevels(0, WcdmaPaOctLevelData{}), 0);
+    EXPECT_EQ(TransmitDpch(0, kHighMode, 0), 0) << "no level in force, nothing on air";
+    for (const char* lid : {"NVRAM_EF_UL1_TXPAOCTLEV_BAND1_LID", "NVRAM_EF_UL1_TXDAC_BAND1_LID"}) {
+        unsigned int length = 0;
+        ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(0, lid, &length), 0);
+        std::vector<unsigned char> image(length);
+        if (std::string(lid).find("TXPAOCTLEV") != std::string::npos) {
+            ASSERT_EQ(
+                platform::QUOR_NVRAM_3G_Compose_txPaOctLevData_r(0, &levels, image.data(), length),
+                0);
+        } else {
+            ASSERT_EQ(platform::QUOR_NVRAM_3G_Compose_txdacData_B_r(0, &data, image.data(), length),
+                      0);
+        }
+        const NVRAM_LID_WRITE_REQ_T write{lid, 1, length, image.data()};
+        NVRAM_LID_WRITE_CNF_T confirm{};
+        ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &write, &confirm), 0);
+        ASSERT_EQ(confirm.status, 0);
+    }
+    ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeChannel_r(0, 9650), 0);
+    ASSERT_EQ(TransmitDpch(0, kHighMode, 0, 4096, 9650), 1);
+    EXPECT_EQ(DetectorReport(0), expectedReport(1930.0, 120, -16));
+    EXPECT_NEAR(FetchTxDbm(0), ExpectedWcdmaTxDbm(truth, kHighMode, 1100, 1930.0), 1e-9);
 }
 
 struct RxCase {
@@ -336,6 +402,64 @@ TEST_F(WcdmaBenchTest, DiversityReportsItsOwnPathUnlessThePhoneLacksIt) {
     EXPECT_EQ(confirm.ok, 0);
     EXPECT_EQ(confirm.mainRssi, 0);
     EXPECT_TRUE(MainRssi(0, 1).has_value()) << "the main path still hears";
+}
+
+TEST_F(WcdmaBenchTest, LowPowerAndExternalLnaFormsReadTheSameChainsAsThePlainOne) {
+    WireWcdmaDut(0, {1.5, 1.5, 3.0, 3.0});
+    SendWcdmaCell(0, -62.0);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const long main = std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 0, 3, -62.0));
+    const long diversity = std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 1, 3, -62.0));
+    WcdmaLpmRssiRequest lpm{RssiRequest(3), 1, 0};
+    WcdmaRxDRssiConfirm both{};
+    ASSERT_EQ(platform::QUOR_3Grf_Lpm_RxDRssi_r(0, 20000, &lpm, &both), 0);
+    EXPECT_EQ(both.ok, 1);
+    EXPECT_EQ(both.mainRssi, main);
+    EXPECT_EQ(both.diversityRssi, diversity);
+
+    WcdmaElnaRssiRequest elna{};
+    elna.valid = 1;
+    elna.uarfcn = kDownlinkMid;
+    elna.mainLnaMode = elna.diversityLnaMode = 3;
+    WcdmaElnaRssiConfirm confirm{};
+    ASSERT_EQ(platform::QUOR_3Grf_ELNA_Rssi_r(0, 20000, &elna, &confirm), 0);
+    EXPECT_EQ(confirm.ok, 1);
+    EXPECT_EQ(confirm.mainRssi, main);
+    EXPECT_EQ(confirm.diversityRssi, diversity);
+    // Without a diversity path the measurement holds the main path alone.
+    truth.faults.noDiversityPath = true;
+    quorsim::truth::Set(0, truth);
+    ASSERT_EQ(platform::QUOR_3Grf_ELNA_Rssi_r(0, 20000, &elna, &confirm), 0);
+    EXPECT_EQ(confirm.ok, 1);
+    EXPECT_EQ(confirm.diversityRssi, 0);
+    ASSERT_EQ(platform::QUOR_3Grf_Lpm_RxDRssi_r(0, 20000, &lpm, &both), 0);
+    EXPECT_EQ(both.ok, 0);
+
+    ASSERT_EQ(platform::QUOR_3Grf_SetRxAntenna_r(0, 3000, 3), 0);
+    EXPECT_EQ(quorsim::wcdma_rx::RxAntenna(0), 3);
+    EXPECT_NE(platform::QUOR_3Grf_SetRxAntenna_r(0, 3000, 4), 0);
+}
+
+TEST_F(WcdmaBenchTest, AFaultyPhoneAnswersAnotherLnaModeOrTemperatureRow) {
+    WireWcdmaDut(0);
+    SendWcdmaCell(0, -60.0);
+    ASSERT_TRUE(MainRssi(0, 1).has_value());
+    unsigned char mode = 9;
+    ASSERT_EQ(platform::QUOR_3Grf_QueryCurrentLnaMode_r(0, 1000, &mode), 0);
+    EXPECT_EQ(mode, 1);
+    quorsim::wcdma_rx::SetLnaModeAnswer(0, 0, 2);
+    ASSERT_EQ(platform::QUOR_3Grf_QueryCurrentLnaMode_r(0, 1000, &mode), 0);
+    EXPECT_EQ(mode, 2);
+    ASSERT_EQ(platform::QUOR_3Grf_QueryCurrentRxDLnaMode_r(0, 1000, &mode), 0);
+    EXPECT_EQ(mode, 0) << "the other path answers as it is";
+    quorsim::wcdma_rx::SetTemperatureIndexAnswer(0, 9);
+    WcdmaTemperatureInfoConfirm info{};
+    ASSERT_EQ(platform::QUOR_3Grf_GetTemperatureInfo_r(0, 1500, &info), 0);
+    EXPECT_EQ(info.temperatureIndex, 9);
+    quorsim::ResetBench();
+    WireWcdmaDut(0);
+    ASSERT_EQ(platform::QUOR_3Grf_GetTemperatureInfo_r(0, 1500, &info), 0);
+    EXPECT_EQ(info.temperatureIndex, 3) << "the bench's reset restores the phone";
 }
 
 TEST_F(WcdmaBenchTest, RssiWithoutACellReadsTheNoiseFloor) {

@@ -3,9 +3,10 @@
 // SimRat::kWcdma, keyed by band number (1, 2, 4, 5 and 8 are seeded), and follow the
 // formulas of control.h with these readings:
 // - Tx: the command's code is the PA gain of the PA control level in force (1/32 dB register
-//   units; dbPerCode is negative, a higher gain code gives a lower output) plus the phone's
-//   PA sub-band compensation for the channel; paMode is the level's PA mode (0 high, 1
-//   middle, 2 low). Tilt and ripple are the band's sub-band ripple.
+//   units; dbPerCode is negative, a higher gain code gives a lower output) less the phone's
+//   PA sub-band compensation for the channel (what the channel lacks against the mid one);
+//   paMode is the level's PA mode (0 high, 1 middle, 2 low). Tilt and ripple are the band's
+//   sub-band ripple.
 // - Rx: LNA modes 0 high, 1 middle, 2 low and 3 low power are the first four LNA states.
 //   The phone reports round(4 * (raw + noise)) quarter dBm plus the path-loss entry it holds
 //   for the sub-band and mode (in low-power mode the middle mode's entry plus its own), in
@@ -21,8 +22,12 @@
 // (1/32 dB) the phone holds,
 //   report = round(32 * (P - couplerLossDb[m] + C / 8
 //                        + detectorRippleDb * sin(2 pi (f - centre) / detectorRipplePeriodMHz)))
-//          - K
+//          + K
 // signed, or plus 32 * 80 and unsigned for RF chips 2 to 9 and 16 (centre: the Tx chain's).
+// The PGA fix-gain paths: while the phone is in fix-gain index 1 (PGA-12B) or 2 (PGA-12A), a
+// DPCH of level 0 runs through that path, fixGainPathDb[index] dB stronger at the same code,
+// with the path's PGA gain from the written Tx record in place of the level's gain when the
+// record holds one (not 0).
 
 #include <map>
 
@@ -32,6 +37,7 @@ struct WcdmaBandTruth {
     double couplerLossDb[3] = {20.0, 20.0, 20.0};
     double detectorRippleDb = 0.0;
     double detectorRipplePeriodMHz = 30.0;
+    double fixGainPathDb[4] = {0.0, 1.0, -1.0, 0.0};  // by fix-gain index
 };
 
 struct WcdmaTruth {

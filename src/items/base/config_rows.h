@@ -43,7 +43,7 @@ struct ConfigRow {
 
 // The row under another key or in another section: for keys whose name the item family gives
 // and for sections named per band.
-inline ConfigRow WithKey(ConfigRow row, const char* key) {
+constexpr ConfigRow WithKey(ConfigRow row, const char* key) {
     row.key = key != nullptr ? key : "";
     return row;
 }

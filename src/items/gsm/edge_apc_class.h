@@ -52,18 +52,6 @@ class CEdgeApcClass : public IEDGEApcInterface {
     // The closed-loop TXPC sections when the second phase ran.
     void WriteCalibrationData() override;
 
-    const char* GetCorrectionKeyName(uint32_t band) override;
-    const char* GetPclKeyName(uint32_t band) override;
-    const char* GetWantedPowerKeyName(uint32_t band) override;
-    const char* GetMaxPowerKeyName(uint32_t band) override;
-    const char* GetMinPowerKeyName(uint32_t band) override;
-    const char* GetExtraKeyName(uint32_t band) override;
-    const char* GetDefaultValueList(uint32_t band) override;
-    const char* GetDefaultPclList(uint32_t band) override;
-    const char* GetDefaultWantedPowerList(uint32_t band) override;
-    const char* GetDefaultMaxPowerList(uint32_t band) override;
-    const char* GetDefaultMinPowerList(uint32_t band) override;
-
     virtual bool IsGainRfCal();
     // The centre ARFCN of sub-band s of the band's ramp table. False for a band outside 1 to
     // 4, and for a GSM900 first sub-band whose maximum lies between 125 and 974 (no centre).

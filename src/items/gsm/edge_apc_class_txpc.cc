@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/gsm/gsm_tx_pcl_table.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "items/gsm/txpc_closed_loop_table.h"
@@ -168,9 +169,9 @@ bool CEdgeApcClass::TXPCCL_InternalSubbandCal(uint32_t band, int32_t subbandOfC0
     if (slope == 0.0 || !std::isfinite(slope)) {
         // Without a slope no detector difference converts to dB.
         if (dW == 0.0) {
+            const std::string key = kEpskTxPclTable.wantedPower.KeyOf(band);
             m_errorStatus.SetError(
-                1002, ErrorDetailSectionKeyword(kGsmTxPclTableSection, GetWantedPowerKeyName(band))
-                          .c_str());
+                1002, ErrorDetailSectionKeyword(kGsmTxPclTableSection, key.c_str()).c_str());
         } else {
             m_errorStatus.SetError(4000, "PD slope");
         }

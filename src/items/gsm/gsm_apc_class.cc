@@ -1,4 +1,4 @@
-// CGSMApcClass: construction, the per-band keys, the configuration, the calibration flow, the
+// CGSMApcClass: construction, the configuration, the calibration flow, the
 // result output and the power check.
 
 #include "items/gsm/gsm_apc_class.h"
@@ -12,6 +12,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_tx_pcl_table.h"
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -28,27 +29,6 @@ constexpr E_START_CONFIG_FLAG kPowerCheckFlag = START_FLAG_GGE_OPTION_1;
 
 constexpr unsigned int kTpoTimeoutMs = 3000;
 
-constexpr const char kDefaultC[] = "12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,";
-constexpr const char kLowBandPcls[] = "19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,";
-constexpr const char kHighBandPcls[] = "15,14,13,12,11,10, 9, 8, 7, 6, 5,4,3,2,1,0,";
-constexpr const char kLowBandWanted[] = "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2,";
-constexpr const char kHighBandWanted[] = "1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2,";
-constexpr const char kLowBandUpper[] =
-    "6.0, 8.0,10.0,12.0,14.0,16.0,18.0,20.0,22.0,24.0,26.0,28.0,30.0,31.5,33.2,";
-constexpr const char kHighBandUpper[] =
-    "2.0, 3.3, 5.1, 7.0, 9.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,27.0,28.5,30.2,";
-constexpr const char kLowBandLower[] =
-    "4.0, 6.0, 8.0,10.0,12.0,14.0,16.0,18.0,20.0,22.0,24.0,26.0,28.0,29.5,31.2,";
-constexpr const char kHighBandLower[] =
-    "0.0, 1.3, 3.1, 5.0, 7.0,10.0,11.0,13.0,15.0,17.0,19.0,21.0,23.0,25.0,26.5,28.2,";
-
-const char* ByBandPair(uint32_t band, const char* low, const char* high) {
-    if (!IsGsmBand(band)) {
-        return "";
-    }
-    return band <= kGsmBand900 ? low : high;
-}
-
 std::string Qualified(const char* operation) {
     return std::string(kName) + operation;
 }
@@ -62,6 +42,7 @@ CGSMApcClass::CGSMApcClass(IItemHandle* owner, uint32_t handleId, bool construct
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1280);
     m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(1282);
     m_displayName = "[GSM APC Calibration]";
+    UseTxPclTable(kGmskTxPclTable);
     std::memset(m_txBlocks, 0, sizeof m_txBlocks);
     m_reportManager.SetReportSection(m_displayName);
     m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
@@ -74,40 +55,6 @@ CGSMApcClass::CGSMApcClass(IItemHandle* owner, uint32_t handleId, bool construct
 }
 
 CGSMApcClass::~CGSMApcClass() = default;
-
-// ---- Keys and defaults of the "TX PCL table" section ----
-
-const char* CGSMApcClass::GetCorrectionKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_C").c_str() : "";
-}
-const char* CGSMApcClass::GetPclKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_PCL").c_str() : "";
-}
-const char* CGSMApcClass::GetWantedPowerKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_WANTED_P").c_str()
-                           : "";
-}
-const char* CGSMApcClass::GetMaxPowerKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_MAX_P").c_str() : "";
-}
-const char* CGSMApcClass::GetMinPowerKeyName(uint32_t band) {
-    return IsGsmBand(band) ? (m_keyName = std::string(kGsmBandName[band]) + "_MIN_P").c_str() : "";
-}
-const char* CGSMApcClass::GetDefaultValueList(uint32_t band) {
-    return ByBandPair(band, kDefaultC, kDefaultC);
-}
-const char* CGSMApcClass::GetDefaultPclList(uint32_t band) {
-    return ByBandPair(band, kLowBandPcls, kHighBandPcls);
-}
-const char* CGSMApcClass::GetDefaultWantedPowerList(uint32_t band) {
-    return ByBandPair(band, kLowBandWanted, kHighBandWanted);
-}
-const char* CGSMApcClass::GetDefaultMaxPowerList(uint32_t band) {
-    return ByBandPair(band, kLowBandUpper, kHighBandUpper);
-}
-const char* CGSMApcClass::GetDefaultMinPowerList(uint32_t band) {
-    return ByBandPair(band, kLowBandLower, kHighBandLower);
-}
 
 bool CGSMApcClass::IsBandEnabled(uint32_t band) const {
     return IsGsmBand(band) && IsBandEnabledInHexMask(m_bankText, band);
@@ -171,17 +118,9 @@ void CGSMApcClass::ParseCalibrationConfig() {
             const std::vector<double> corrections =
                 reader.RealList(gsm_rows::kGmskPowerCorrection, bandName, kGsmLevelCount);
             std::copy(corrections.begin(), corrections.end(), m_correction[band]);
-            const auto count = static_cast<size_t>(LevelCount(band));
-            const ConfigRow upperRow = WithKey(gsm_rows::kMaxPowerList, GetMaxPowerKeyName(band));
-            const std::vector<double> upper =
-                reader.RealList(upperRow, nullptr, count, GetDefaultMaxPowerList(band));
-            std::copy(upper.begin(), upper.end(), m_upperLimit[band]);
-            const std::vector<double> lower =
-                reader.RealList(WithKey(gsm_rows::kMinPowerList, GetMinPowerKeyName(band)), nullptr,
-                                count, GetDefaultMinPowerList(band));
-            std::copy(lower.begin(), lower.end(), m_lowerLimit[band]);
-            RefuseCrossedPowerLimits(reader, upperRow, nullptr, m_upperLimit[band],
-                                     m_lowerLimit[band], count);
+            ReadTxPclPowerLimits(reader, kGmskTxPclTable, band,
+                                 static_cast<size_t>(LevelCount(band)), GsmTxPclFill::kGiven,
+                                 m_upperLimit[band], m_lowerLimit[band]);
         }
         m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();
         ResetTpo();

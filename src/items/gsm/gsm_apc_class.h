@@ -54,18 +54,6 @@ class CGSMApcClass : public IGsmApcInterface {
     void PopulateInitialValues() override;
     void WriteCalibrationData() override;
 
-    const char* GetCorrectionKeyName(uint32_t band) override;
-    const char* GetPclKeyName(uint32_t band) override;
-    const char* GetWantedPowerKeyName(uint32_t band) override;
-    const char* GetMaxPowerKeyName(uint32_t band) override;
-    const char* GetMinPowerKeyName(uint32_t band) override;
-    const char* GetExtraKeyName(uint32_t) override { return nullptr; }
-    const char* GetDefaultValueList(uint32_t band) override;
-    const char* GetDefaultPclList(uint32_t band) override;
-    const char* GetDefaultWantedPowerList(uint32_t band) override;
-    const char* GetDefaultMaxPowerList(uint32_t band) override;
-    const char* GetDefaultMinPowerList(uint32_t band) override;
-
     // Step-mode calibration of every level of every enabled band.
     virtual void GSMFULLCalibration();
     virtual void FivePointCalibration();
@@ -280,7 +268,6 @@ class CGSMApcClass : public IGsmApcInterface {
     } m_importedKeys[kGsmBandCount];
 
   private:
-    std::string m_keyName;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -101,7 +101,10 @@ class RowTableChecker {
 
     template <size_t N>
     void RefusesOutsideAndOtherKinds(const ConfigRow* const (&rows)[N]) {
-        for (const ConfigRow* original : rows) {
+        RefusesOutsideAndOtherKinds(rows, N);
+    }
+    void RefusesOutsideAndOtherKinds(const ConfigRow* const* rows, size_t count) {
+        for (const ConfigRow* original : std::vector<const ConfigRow*>(rows, rows + count)) {
             const ConfigRow row = Placed(*original);
             const std::string key = ConfigKeyName(row, m_namePart);
             for (const std::string& value : Refused(row)) {
@@ -116,7 +119,10 @@ class RowTableChecker {
 
     template <size_t N>
     void ReadsDefaultsAndRangeEnds(const ConfigRow* const (&rows)[N]) {
-        for (const ConfigRow* original : rows) {
+        ReadsDefaultsAndRangeEnds(rows, N);
+    }
+    void ReadsDefaultsAndRangeEnds(const ConfigRow* const* rows, size_t count) {
+        for (const ConfigRow* original : std::vector<const ConfigRow*>(rows, rows + count)) {
             const ConfigRow row = Placed(*original);
             const std::string key = ConfigKeyName(row, m_namePart);
             SCOPED_TRACE(std::string(row.section) + ": " + key);

@@ -47,8 +47,6 @@ TEST_F(EdgeInitialValuesTest, ConfigurationDefaultsAndTheGsm850CorrectionKey) {
     EXPECT_EQ(item->MinEpskApcDac(2), 20);
     EXPECT_EQ(item->FhcMeasureSamples(4), 20);
     EXPECT_EQ(item->EpskFlatnessCheckPcl(1), 0xFFFF);
-    EXPECT_STREQ(item->GetCorrectionKeyName(0), "");
-    EXPECT_EQ(item->GetExtraKeyName(2), nullptr);
 }
 
 TEST_F(EdgeInitialValuesTest, APhoneWithoutPaVbiasKeysFailsForAnEnabledBandOnly) {

@@ -20,10 +20,6 @@ constexpr unsigned int kTxDataTimeoutMs = 5000;
 constexpr unsigned int kNvramTimeoutMs = 5000;
 constexpr unsigned int kTemperatureTimeoutMs = 10000;
 
-const char* OrEmpty(const char* text) {
-    return text != nullptr ? text : "";
-}
-
 }  // namespace
 
 IGsmApcInterface::IGsmApcInterface(IItemHandle* owner, uint32_t handleId,
@@ -49,20 +45,15 @@ void IGsmApcInterface::ParseCalibrationConfig() {
     m_apcDelta = reader.Real(gsm_rows::kApcDelta);
     m_recursiveTimes = static_cast<uint32_t>(reader.Integer(gsm_rows::kRecursiveTimes));
 
-    for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        // The family names these keys; the rows say what their elements may be.
-        const std::vector<int32_t> c =
-            reader.IntegerList(WithKey(gsm_rows::kCorrectionList, GetCorrectionKeyName(band)),
-                               nullptr, kGsmLevelCount, OrEmpty(GetDefaultValueList(band)));
-        std::copy(c.begin(), c.end(), m_cList[band]);
-        const std::vector<int32_t> pcls =
-            reader.IntegerList(WithKey(gsm_rows::kPclList, GetPclKeyName(band)), nullptr,
-                               kGsmLevelCount, OrEmpty(GetDefaultPclList(band)));
-        std::copy(pcls.begin(), pcls.end(), m_pclList[band]);
-        const std::vector<double> wanted =
-            reader.RealList(WithKey(gsm_rows::kWantedPowerList, GetWantedPowerKeyName(band)),
-                            nullptr, kGsmLevelCount, OrEmpty(GetDefaultWantedPowerList(band)));
-        std::copy(wanted.begin(), wanted.end(), m_wantedPower[band]);
+    if (m_txPclTable != nullptr) {
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            const GsmTxPclTable& table = *m_txPclTable;
+            const GsmTxPclFill fill = GsmTxPclFill::kGiven;
+            ReadTxPclList(reader, table.correction, band, kGsmLevelCount, fill, m_cList[band]);
+            ReadTxPclList(reader, table.pcl, band, kGsmLevelCount, fill, m_pclList[band]);
+            ReadTxPclList(reader, table.wantedPower, band, kGsmLevelCount, fill,
+                          m_wantedPower[band]);
+        }
     }
 
     m_txpcTemperature = reader.Real(gsm_rows::kTxpcTemperature);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "items/base/gsm/gsm_calibration_interface.h"
+#include "items/base/gsm/gsm_tx_pcl_table.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -48,18 +49,9 @@ class IGsmApcInterface : public IGsmCalibrationInterface {
 
     void ParseCalibrationConfig() override;
 
-    // Key names and default lists per band; null in this base.
-    virtual const char* GetCorrectionKeyName(uint32_t) { return nullptr; }
-    virtual const char* GetPclKeyName(uint32_t) { return nullptr; }
-    virtual const char* GetWantedPowerKeyName(uint32_t) { return nullptr; }
-    virtual const char* GetMaxPowerKeyName(uint32_t) { return nullptr; }
-    virtual const char* GetMinPowerKeyName(uint32_t) { return nullptr; }
-    virtual const char* GetExtraKeyName(uint32_t) { return nullptr; }
-    virtual const char* GetDefaultValueList(uint32_t) { return nullptr; }
-    virtual const char* GetDefaultPclList(uint32_t) { return nullptr; }
-    virtual const char* GetDefaultWantedPowerList(uint32_t) { return nullptr; }
-    virtual const char* GetDefaultMaxPowerList(uint32_t) { return nullptr; }
-    virtual const char* GetDefaultMinPowerList(uint32_t) { return nullptr; }
+    // The "TX PCL table" lists of the item's modulation, handed over by the item; null for an
+    // item that reads none of them.
+    const GsmTxPclTable* TxPclTable() const { return m_txPclTable; }
 
     // The uplink fast-hopping plan of the item's modulation: the steps of the middle-channel
     // sweep and of the sub-band sweep (at most maxSteps steps) of the plan's band, and what the
@@ -167,6 +159,9 @@ class IGsmApcInterface : public IGsmCalibrationInterface {
     double GetTxpcTemperature() const { return m_txpcTemperature; }
 
   protected:
+    // The item's modulation table: the base's configuration step reads the steps per dB, the
+    // PCLs and the wanted powers of every band through it.
+    void UseTxPclTable(const GsmTxPclTable& table) { m_txPclTable = &table; }
     // A sweep step of the band with the settings every step shares.
     FdtUlStep SweepStep(uint32_t band, uint16_t arfcn, uint32_t frames, bool epsk) const;
     bool SendSweep(FdtUlRequest& request, uint32_t band, uint32_t frames, bool logDetail);
@@ -208,6 +203,9 @@ class IGsmApcInterface : public IGsmCalibrationInterface {
     double m_wantedPower[kGsmBandCount][kGsmLevelCount] = {};
     double m_targetOffset[kGsmBandCount][kGsmLevelCount] = {};
     GsmTxBandBlock m_txBlocks[kGsmBandCount] = {};
+
+  private:
+    const GsmTxPclTable* m_txPclTable = nullptr;
 };
 
 }  // namespace QUORCalibrationLibrary

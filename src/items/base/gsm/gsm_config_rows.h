@@ -69,7 +69,8 @@ inline constexpr ConfigRow kApcDelta{
 inline constexpr ConfigRow kRecursiveTimes{
     kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxCount, "10",
     "the iteration limit of a level"};
-// The per-band lists; their key names and defaults come from the item family.
+// The per-band lists of the GMSK items; their defaults differ between the low and the high
+// bands and live in the modulation's table (gsm_tx_pcl_table.h), as do the EPSK rows' below.
 inline constexpr ConfigRow kCorrectionList{
     kGsmTxPclTableSection, "%s_C", K::kIntegerList, "", 0, kMaxApcDac, "",
     "the DAC steps per dB of a level"};
@@ -246,13 +247,19 @@ inline constexpr ConfigRow kMaxEpskApcDac{
 inline constexpr ConfigRow kEpskPowerCorrection{
     kGsmTxPclTableSection, "%s_EPSK_CORRECTION", K::kRealList, "dB", -40, 40,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "the power correction of a level"};
-// The limits of a level's measured power; the family names the keys.
+// The limits of a level's measured power, GMSK.
 inline constexpr ConfigRow kMaxPowerList{
     kGsmTxPclTableSection, "%s_MAX_P", K::kRealList, "dBm", -60, 40, "",
     "the highest power of a level"};
 inline constexpr ConfigRow kMinPowerList{
     kGsmTxPclTableSection, "%s_MIN_P", K::kRealList, "dBm", -60, 40, "",
     "the lowest power of a level"};
+// The same five lists of the EPSK items: the same fields, under their own keys.
+inline constexpr ConfigRow kEpskCorrectionList = WithKey(kCorrectionList, "%s_EPSK_C");
+inline constexpr ConfigRow kEpskPclList = WithKey(kPclList, "%s_EPSK_PCL");
+inline constexpr ConfigRow kEpskWantedPowerList = WithKey(kWantedPowerList, "%s_EPSK_WANTED_P");
+inline constexpr ConfigRow kEpskMaxPowerList = WithKey(kMaxPowerList, "%s_EPSK_MAX_P");
+inline constexpr ConfigRow kEpskMinPowerList = WithKey(kMinPowerList, "%s_EPSK_MIN_P");
 
 // ---- The uplink fast-hopping item (section "TX PCL table") ----
 inline constexpr ConfigRow kStepsFhc{
@@ -597,7 +604,8 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kSubbandLowWeightPlusFour, &kVbiasPcls, &kVbias, &kVbiasGain, &kInterSlotRamp,
     &kOpenLoopTxpcCalibrated, &kGmskMeasureSamples, &kMinGmskApcDac, &kMaxGmskApcDac,
     &kGmskPowerCorrection, &kEpskMeasureSamples, &kMinEpskApcDac, &kMaxEpskApcDac,
-    &kEpskPowerCorrection, &kMaxPowerList, &kMinPowerList, &kStepsFhc, &kUtsMathMode,
+    &kEpskPowerCorrection, &kMaxPowerList, &kMinPowerList, &kEpskCorrectionList, &kEpskPclList,
+    &kEpskWantedPowerList, &kEpskMaxPowerList, &kEpskMinPowerList, &kStepsFhc, &kUtsMathMode,
     &kUtsEpskMathMode, &kUtsLogSpaceOffset, &kUtsEpskLogSpaceOffset, &kUtsEpskLogSpaceOffsetHigh,
     &kUtsEpskPowerCompensate, &kMinGmskApcDacLimit, &kMaxGmskApcDacLimit, &kMinGmskWeightingLimit,
     &kMaxGmskWeightingLimit, &kUtsGmskMeasureCount, &kUtsEpskMeasureCount, &kUtsGmskApcDacMode,

@@ -80,6 +80,7 @@ class ProbeApcItem : public IGsmApcInterface {
   public:
     ProbeApcItem(IItemHandle* owner, uint32_t handleId) : IGsmApcInterface(owner, handleId, true) {
         m_displayName = "GSM TX Power probe";
+        UseTxPclTable(kGmskTxPclTable);
     }
     void StartCheck() override {}
     void StartCalibration() override {
@@ -92,27 +93,6 @@ class ProbeApcItem : public IGsmApcInterface {
     void WriteCalibrationData() override {}
     const char* GetClassName() const override { return "ProbeApcItem"; }
 
-    const char* GetCorrectionKeyName(uint32_t band) override { return Name(band, "_C"); }
-    const char* GetPclKeyName(uint32_t band) override { return Name(band, "_PCL"); }
-    const char* GetWantedPowerKeyName(uint32_t band) override { return Name(band, "_WANTED_P"); }
-    const char* GetDefaultValueList(uint32_t band) override {
-        return band >= 1 && band <= 4 ? "12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,12,"
-                                      : nullptr;
-    }
-    const char* GetDefaultPclList(uint32_t band) override {
-        if (band == 1 || band == 2) {
-            return "19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,";
-        }
-        return band <= 4 && band > 0 ? "15,14,13,12,11,10, 9, 8, 7, 6, 5,4,3,2,1,0," : nullptr;
-    }
-    const char* GetDefaultWantedPowerList(uint32_t band) override {
-        if (band == 1 || band == 2) {
-            return "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,32.2,";
-        }
-        return band <= 4 && band > 0 ? "1,2.3,4.1,6,8,10,12,14,16,18,20,22,24,26,27.5,29.2,"
-                                     : nullptr;
-    }
-
     int calibrations = 0;
     std::function<void(ProbeApcItem&)> calibrate;
 
@@ -122,17 +102,6 @@ class ProbeApcItem : public IGsmApcInterface {
     using IGsmApcInterface::m_maxPdAdc;
     using IGsmApcInterface::m_txpcTemperature;
     using IGsmApcInterface::m_wantedPower;
-
-  private:
-    const char* Name(uint32_t band, const char* suffix) {
-        static const char* kBands[] = {nullptr, "GSM850", "GSM900", "DCS1800", "PCS1900"};
-        if (band < 1 || band > 4) {
-            return nullptr;
-        }
-        m_name = std::string(kBands[band]) + suffix;
-        return m_name.c_str();
-    }
-    std::string m_name;
 };
 
 // A GSM AFC item that runs only the base's configuration.

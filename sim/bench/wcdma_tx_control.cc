@@ -1,0 +1,16 @@
+#include "bench/wcdma_phone_state.h"
+#include "quorsim/wcdma_tx.h"
+
+namespace quorsim {
+namespace wcdma_tx {
+
+QUORCalibrationLibrary::WcdmaPaOctLevelData HeldPaLevels(int handle, int band) {
+    return WcdmaPhoneState::Instance().PaLevels(handle, band);
+}
+
+std::optional<QUORCalibrationLibrary::WcdmaTxCalibrationRecord> HeldTxRecord(int handle, int band) {
+    return WcdmaPhoneState::Instance().TxRecord(handle, band);
+}
+
+}  // namespace wcdma_tx
+}  // namespace quorsim

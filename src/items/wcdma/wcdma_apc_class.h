@@ -1,0 +1,204 @@
+#pragma once
+// CWcdmaApcClass: the WCDMA Tx power item of phones whose uplink power runs through eight PA
+// control levels per band. Per band it searches each active level's PA gain until the
+// measured output meets the level's wanted power, calibrates the coupler loss of each PA mode
+// from one detector reading, and, with the sub-band switch, the PA and detector sub-band
+// compensations against the mid channel. The phone gets every change at run time; the
+// tables reach its NVRAM and the calibration-data file when the item writes its results.
+//
+// A band's data is the phone's Tx DAC record and PA control level record, read from and
+// written to its "WCDMA BAND<n> TPC" section. A level is valid while it is below the band's
+// active count and its PA mode is one of the three; an invalid level reads PA mode and PRF
+// -1 and PA gain 65535, and takes no gain.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/ini/ini_file.h"
+#include "items/base/wcdma/wcdma_apc_interface.h"
+#include "items/base/wcdma/wcdma_band_tables.h"
+#include "platform/quor_core_wcdma_tx_records.h"
+
+namespace QUORCalibrationLibrary {
+
+inline constexpr int kWcdmaTxPaModes = 3;
+inline constexpr int kWcdmaTpcIndexes = 80;
+
+// The CFG limits and TPC table of a band.
+struct WcdmaTpcBandConfig {
+    uint16_t gainMax[kWcdmaTxPaModes];
+    uint16_t gainMin[kWcdmaTxPaModes];
+    uint16_t detectorGainMax;
+    uint16_t detectorGainMin;
+    double subbandOffsetMax;
+    double subbandOffsetMin;
+    double detectorOffsetMax;
+    double detectorOffsetMin;
+    double wantedOffset;
+    uint16_t midUarfcn;
+    double wanted[kWcdmaTxPaModes][kWcdmaTpcIndexes];
+};
+
+class CWcdmaApcClass : public IWcdmaApcInterface {
+  public:
+    CWcdmaApcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CWcdmaApcClass() override;
+
+    const char* GetClassName() const override { return "CWcdmaApcClass"; }
+
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void StartCalibration() override;
+    void StartCheck() override;
+    void WriteCalibrationData() override;
+
+    // The new coupler loss of a detector reading; 4000 "coupler loss" outside the band's
+    // detector gain limits.
+    virtual uint16_t CouplerLossEvaluation(uint32_t band, uint16_t tpcIndex, double offset,
+                                           double measured, uint16_t report, uint16_t heldLoss);
+    virtual void StartValueCheck(uint32_t band);
+    virtual uint8_t GetSubbandCalibrationTpcIndex(uint32_t band, int paMode);
+    virtual void WriteInitialNvramData(uint32_t band);
+    virtual void WriteCalibratedNvramData(uint32_t band);
+    virtual void WriteNvramData(uint32_t band);
+    virtual void StartPaControlLevelCalibration(uint32_t band);
+
+    // A band's data from a file (null: the initial-values file) and into one (null: the
+    // calibration-result file).
+    void ParseCompensationInitialValues(uint32_t band, TIniFile* file);
+    void ParsePaControlInitialValues(uint32_t band, TIniFile* file);
+    void DumpCompensationCalibrationData(uint32_t band, TIniFile* file);
+    void DumpPaControlCalibrationData(uint32_t band, TIniFile* file);
+    // The PGA fix-gain keys of a band: 0 here, the variants with fix-gain paths write theirs.
+    virtual void DumpPaControlExtraPaGainCalibrationData(TIniFile* file, uint32_t band);
+
+    // Level accessors (see the header comment for invalid levels).
+    int GetNumberOfActivePaOctLevlControl(uint32_t band) const;
+    int GetPaModeByPaOctLevelControlIndex(uint32_t band, int level) const;
+    int GetPrfByPaOctLevelControlIndex(uint32_t band, int level) const;
+    uint16_t GetPaGainByPaOctLevelControlIndex(uint32_t band, int level) const;
+    void SetPaGainByPaOctLevelControlIndex(uint32_t band, int level, uint16_t gain);
+    // The first and last active level of a PA mode; -1 when it has none.
+    int FirstLevelOfPaMode(uint32_t band, int paMode) const;
+    int LastLevelOfPaMode(uint32_t band, int paMode) const;
+
+    uint16_t GetCouplerLossByPaMode(uint32_t band, int paMode) const;
+    void SetCouplerLossByPaMode(uint32_t band, int paMode, uint16_t loss);
+    int16_t GetPaSubbandCompensationByFrequency(uint32_t band, int paMode, int subband) const;
+    void SetPaSubbandCompensationByFrequency(uint32_t band, int paMode, int subband, int16_t value);
+    int16_t GetCouplerSubbandCompensationByFrequency(uint32_t band, int subband) const;
+    void SetCouplerSubbandCompensationByFrequency(uint32_t band, int subband, int16_t value);
+    uint16_t GetSubbandMaxUarfcn(uint32_t band, int paMode, int subband) const;
+    // The sub-bands of PA mode 0's list before its first 0; the one whose highest UARFCN is
+    // the mid channel (15 when none).
+    int GetSubbandCount(uint32_t band) const;
+    int GetMidSubband(uint32_t band) const;
+    uint8_t GetCouplerLossCalibrationTpcIndex(uint32_t band, int paMode) const;
+    void ZeroSubbandCompensation(uint32_t band);
+    // The phone's PA supply voltages, asked anew (only for phones whose levels carry one).
+    void UpdateVpaVoltageStringPairList();
+    // The detector report in dB for the phone's RF chip.
+    double ConvertPdReportToPower(uint16_t report);
+
+    const WcdmaTxDacRecord& TxDac(uint32_t band) const { return m_txDac[band]; }
+    const WcdmaPaOctLevelData& Levels(uint32_t band) const { return m_levels[band]; }
+    const WcdmaTpcBandConfig& BandConfig(uint32_t band) const { return m_config[band]; }
+    // The level's target: the wanted power of its PA mode at TPC index 24 - PRF plus the
+    // band's wanted-power offset.
+    double TargetPower(uint32_t band, int paMode, int prf) const;
+
+  protected:
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    // Logs "<qualified>() <status text>" and throws the item's status with the code.
+    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* qualified);
+
+    // The file a dump writes (null: the calibration-result file), null when the run has none;
+    // one key of a band's section written into it, the write checked.
+    TIniFile* DumpFile(TIniFile* file) const;
+    void WriteTpcKey(TIniFile* file, uint32_t band, const std::string& key,
+                     const std::string& value) const;
+    // The band's Tx calibration record of the item's tables.
+    virtual WcdmaTxCalibrationRecord ComposeTxCalibrationRecord(uint32_t band) const;
+    WcdmaPaOctLevelData& MutableLevels(uint32_t band) { return m_levels[band]; }
+    double Delta() const { return m_delta; }
+    // The checked level: 3000 unless its PA mode is 0..2 and its TPC index 24 - PRF is 0..79.
+    void CheckLevel(uint32_t band, int level, const char* qualified);
+    void StartPaControlLevelCalibrationByIndex(uint32_t band, int level);
+    double SampleTxPowerPaCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
+    // The output and the detector's report of one transmission.
+    double SampleTxPowerPaCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex,
+                              uint16_t* report);
+    void StartSubbandCalibration(uint32_t band);
+    void TesterPreSetting();
+    void TesterChangeBandForMidChannel(uint32_t band);
+    void SetCompensationRuntimeToTarget(uint32_t band);
+    void CheckPaGainDac(uint32_t band, int paMode, uint16_t value);
+    void CheckCouplerLossDac(uint32_t band, int paMode, uint16_t value);
+    void CheckPaGainSubbandCompensation(uint32_t band, int paMode, double value);
+    void CheckDetectorSubbabndCompensation(uint32_t band, int paMode, double value);
+    WcdmaTxDacRecord& MutableTxDac(uint32_t band) { return m_txDac[band]; }
+    int32_t RecursiveTimes() const { return m_recursiveTimes; }
+    // A gain code held to the PA mode's CFG limits (never wrapped), with a line when held.
+    uint16_t ClampedGain(uint32_t band, int paMode, int32_t gain);
+
+    uint32_t TxCapabilityWord() const { return WcdmaCapability().capability; }
+    bool HasEightLevels() const { return (TxCapabilityWord() & 1u) != 0; }
+    // The phase words of the levels are I/Q pairs.
+    int PhaseMode();
+    bool LevelsCarryDcdc();
+    uint32_t RfChipId();
+    bool IsBandUsed(uint32_t band) const;
+
+  private:
+    struct VpaPair {
+        uint8_t reg;
+        std::string text;
+    };
+    void GetVpaVoltageStringPairList();
+    // The list, asked for on first use; 4005 when the phone offers no supply.
+    const std::vector<VpaPair>& VpaList();
+    // The register of a voltage text, the list's first when none has it; the text of a
+    // register likewise.
+    uint8_t VpaRegisterOfText(const std::string& text);
+    std::string VpaTextOfRegister(uint8_t reg);
+    // The phone's Tx DAC record has the DC-DC field (the first used band that answers).
+    bool IsTxDacDc2DcFieldPresent();
+
+    double PaControlLevelCalibrationIterationByIndex(uint32_t band, int level);
+    void StartCouplerLossCalibration(uint32_t band);
+    void ForcedTradCalIntoAptMdoe(uint32_t phase);
+
+    void DutTx(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
+    double SampleTxPower(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex);
+    double SampleTxPowerSubbandCal(uint32_t band, uint16_t uarfcn, int paMode, uint16_t tpcIndex,
+                                   uint16_t* report);
+    uint16_t InitiatePdMeasurement(uint16_t tpcIndex);
+    void SetOctLevelPaControlRuntimeToTarget(uint32_t band);
+
+    void CheckCompensation(uint32_t band, int paMode, double value, double max, double min,
+                           const char* suffix, const char* check, const char* detail);
+    void EndCheck(bool pass, const std::string& row, const std::string& error, const char* detail,
+                  const char* qualified);
+
+    void WriteNvramDataToSingleBandByNvram(uint32_t band);
+    void WriteNvramDataToSingleBandByInterface(uint32_t band);
+    // Composes one record of the band into its NVRAM record and writes it.
+    void WriteComposedRecord(const std::string& lid, bool levels, uint32_t band);
+
+    WcdmaTpcBandConfig m_config[kWcdmaBandCount] = {};
+    WcdmaTxDacRecord m_txDac[kWcdmaBandCount] = {};
+    WcdmaPaOctLevelData m_levels[kWcdmaBandCount] = {};
+    double m_delta = 0.5;
+    int32_t m_recursiveTimes = 10;
+    uint8_t m_calType = 1;
+    uint16_t m_fetchDelayMs = 0;
+    bool m_csvLog = false;
+    VpaVoltageListRecord m_vpaRecord{};
+    std::vector<VpaPair> m_vpaList;
+    bool m_vpaLoaded = false;
+    uint32_t m_rfChipId = 0;
+    bool m_rfChipAsked = false;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,62 @@
+#pragma once
+// CWcdmaApcV2Class: the WCDMA Tx power item of phones with PGA fix-gain paths. After the PA
+// control levels of a band it measures level 0 once through each PGA path (PGA-12A, then
+// PGA-12B) and gives each path the gain that meets the level's target, then moves level 0's
+// own gain by the difference of the two. Level 0 may be calibrated a back-off below its PRF
+// ("8TH_PA_CALIBRATION_BACK_OFF"); its PRF is restored when the calibration ends, whichever
+// way it ends. Each band's results go to the phone as its Tx calibration record.
+
+#include <cstdint>
+
+#include "items/wcdma/wcdma_apc_class.h"
+
+namespace QUORCalibrationLibrary {
+
+// Fix-gain indexes of the phone's DPCH.
+inline constexpr uint8_t kWcdmaFixGainNone = 0;
+inline constexpr uint8_t kWcdmaFixGainPga12B = 1;
+inline constexpr uint8_t kWcdmaFixGainPga12A = 2;
+inline constexpr uint8_t kWcdmaFixGainEnd = 3;
+
+class CWcdmaApcV2Class : public CWcdmaApcClass {
+  public:
+    CWcdmaApcV2Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CWcdmaApcV2Class() override;
+
+    const char* GetClassName() const override { return "CWcdmaApcV2Class"; }
+
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void StartCalibration() override;
+    void StartPaControlLevelCalibration(uint32_t band) override;
+    void WriteInitialNvramData(uint32_t band) override;
+    void WriteCalibratedNvramData(uint32_t band) override;
+    void DumpPaControlExtraPaGainCalibrationData(TIniFile* file, uint32_t band) override;
+
+    virtual void StartDpchTxFixGain(uint8_t index);
+    void StartPgaFixGainCalibration(uint32_t band);
+    void StartPgaFixGainCalibrationByIndex(uint32_t band, uint8_t index);
+    void SetPga12ABGainValue(uint32_t band, int level, uint8_t index);
+    void AdjustPaLowGainModeGain(uint32_t band);
+
+    // The PGA gain of a fix-gain index (2: PGA-12A, 1: PGA-12B; 0 for any other).
+    uint16_t PgaGain(uint32_t band, uint8_t index) const;
+    int32_t BackOff() const { return m_backOff; }
+
+  protected:
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    WcdmaTxCalibrationRecord ComposeTxCalibrationRecord(uint32_t band) const override;
+    void WriteNvramDataByBand(uint32_t band, uint8_t flag, bool clearPgaGains);
+
+  private:
+    // Level 0's PRF lowered by the back-off while it lives (defined with the item).
+    class LevelZeroBackOff;
+    // Saturated, never wrapped: a PRF off the table is refused by the level check.
+    void ShiftLevelZeroPrf(uint32_t band, int32_t by);
+
+    uint16_t m_pga12a[kWcdmaBandCount] = {};
+    uint16_t m_pga12b[kWcdmaBandCount] = {};
+    int32_t m_backOff = 0;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,136 @@
+// The "TX PCL table" lists of both modulations through their one reader: every band's
+// defaults, the two ways a short list fills its field, and crossed power limits.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "handle/handle_test_support.h"
+#include "items/base/gsm/gsm_band_tables.h"
+#include "items/base/gsm/gsm_tx_pcl_table.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+class GsmTxPclTableTest : public ::testing::Test {
+  protected:
+    // A configuration whose "TX PCL table" section holds `lines`.
+    TIniFile& Cfg(const std::string& lines) {
+        const std::string path = m_folder.File("tx_pcl.cfg");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        const std::string text = "[TX PCL table]\n" + lines;
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        m_ini = std::make_unique<TIniFile>(path.c_str());
+        return *m_ini;
+    }
+
+    testing_support::TemporaryFolder m_folder;
+    std::unique_ptr<TIniFile> m_ini;
+    CQuorErrorStatus m_status;
+};
+
+TEST_F(GsmTxPclTableTest, EveryBandsDefaultsReadInsideTheirRowsWithOneEntryPerLevel) {
+    struct Case {
+        const char* name;
+        const GsmTxPclTable* table;
+    };
+    for (const Case& c : {Case{"GMSK", &kGmskTxPclTable}, Case{"EPSK", &kEpskTxPclTable}}) {
+        for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
+            SCOPED_TRACE(std::string(c.name) + " band " + std::to_string(band));
+            const size_t levels = IsGsmLowBand(band) ? 15 : 16;
+            ConfigReader reader(nullptr, m_status);
+            int32_t pcls[kGsmLevelCount] = {};
+            double steps[kGsmLevelCount] = {};
+            double wanted[kGsmLevelCount] = {};
+            double maximum[kGsmLevelCount] = {};
+            double minimum[kGsmLevelCount] = {};
+            try {
+                ReadTxPclList(reader, c.table->pcl, band, kGsmLevelCount, GsmTxPclFill::kGiven,
+                              pcls);
+                ReadTxPclList(reader, c.table->correction, band, kGsmLevelCount,
+                              GsmTxPclFill::kGiven, steps);
+                ReadTxPclList(reader, c.table->wantedPower, band, kGsmLevelCount,
+                              GsmTxPclFill::kGiven, wanted);
+                ReadTxPclPowerLimits(reader, *c.table, band, kGsmLevelCount, GsmTxPclFill::kGiven,
+                                     maximum, minimum);
+            } catch (const CQuorErrorStatus& thrown) {
+                ADD_FAILURE() << thrown.GetDetail();
+                continue;
+            }
+            // The PCLs run from the band's lowest power to its highest, one per level.
+            EXPECT_EQ(pcls[0], IsGsmLowBand(band) ? 19 : 15);
+            EXPECT_EQ(pcls[levels - 1], IsGsmLowBand(band) ? 5 : 0);
+            if (levels < kGsmLevelCount) {
+                EXPECT_EQ(pcls[levels], 0) << "a low band has 15 levels";
+            }
+            for (size_t level = 0; level < levels; ++level) {
+                EXPECT_GT(steps[level], 0.0) << "level " << level;
+                EXPECT_LE(minimum[level], wanted[level]) << "level " << level;
+                EXPECT_GE(maximum[level], wanted[level]) << "level " << level;
+            }
+        }
+    }
+}
+
+TEST_F(GsmTxPclTableTest, AShortListKeepsTheFieldOrTakesTheDefaultsEntriesByItsFill) {
+    ConfigReader reader(&Cfg("DCS1800_EPSK_PCL=3,4\nDCS1800_PCL=7\n"), m_status);
+    int32_t given[kGsmLevelCount];
+    std::fill(std::begin(given), std::end(given), -1);
+    ReadTxPclList(reader, kEpskTxPclTable.pcl, kGsmBandDcs1800, 16, GsmTxPclFill::kGiven, given);
+    EXPECT_EQ(given[0], 3);
+    EXPECT_EQ(given[1], 4);
+    EXPECT_EQ(given[2], -1);
+
+    int32_t over[kGsmLevelCount] = {};
+    ReadTxPclList(reader, kEpskTxPclTable.pcl, kGsmBandDcs1800, 16, GsmTxPclFill::kOverDefault,
+                  over);
+    EXPECT_EQ(over[1], 4);
+    EXPECT_EQ(over[2], 13);  // the default "15,14,13,...,0" from its third entry on
+    EXPECT_EQ(over[15], 0);
+
+    // The GMSK key of the same band is its own.
+    int32_t gmsk[kGsmLevelCount] = {};
+    ReadTxPclList(reader, kGmskTxPclTable.pcl, kGsmBandDcs1800, 16, GsmTxPclFill::kOverDefault,
+                  gmsk);
+    EXPECT_EQ(gmsk[0], 7);
+    EXPECT_EQ(gmsk[1], 14);
+}
+
+TEST_F(GsmTxPclTableTest, ALevelWhoseMaximumLiesBelowItsMinimumIsRefusedUnderTheMaximumsKey) {
+    struct Case {
+        const char* lines;
+        const GsmTxPclTable* table;
+        uint32_t band;
+        GsmTxPclFill fill;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"GSM900_MAX_P=10\nGSM900_MIN_P=12\n", &kGmskTxPclTable, kGsmBand900, GsmTxPclFill::kGiven,
+         "TX PCL table: GSM900_MAX_P = 10 (level 0: 10 below the minimum 12)"},
+        // Over the defaults: level 1 keeps the default maximum 3 and meets the minimum 4.
+        {"PCS1900_EPSK_MAX_P=1\nPCS1900_EPSK_MIN_P=-1,4\n", &kEpskTxPclTable, kGsmBandPcs1900,
+         GsmTxPclFill::kOverDefault,
+         "TX PCL table: PCS1900_EPSK_MAX_P = 1 (level 1: 3 below the minimum 4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        ConfigReader reader(&Cfg(c.lines), m_status);
+        double maximum[kGsmLevelCount] = {};
+        double minimum[kGsmLevelCount] = {};
+        try {
+            ReadTxPclPowerLimits(reader, *c.table, c.band, 16, c.fill, maximum, minimum);
+            ADD_FAILURE() << "crossed limits read";
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), 2002);
+            EXPECT_STREQ(thrown.GetDetail(), c.detail);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,481 @@
+// The WCDMA Tx power item on a handle of the bench: every active level meets the wanted power
+// of the CFG text on the phone's true PA, each PA mode's coupler loss is the true one, the
+// sub-band compensations cancel what each channel lacks, the results reach the phone's NVRAM
+// and come back from their dump, gains are clamped to their limits, and a failing command,
+// measurement or setting ends the run with a failure.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "items/wcdma/wcdma_apc_test_support.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/wcdma_tx.h"
+
+namespace QUORCalibrationLibrary {
+namespace wcdma_apc_testing {
+namespace {
+
+struct RunCase {
+    const char* name;
+    uint32_t bandMask;
+    double noiseDb;
+    double cableLossDb;
+};
+
+TEST_F(WcdmaApcTest, EveryLevelMeetsItsTargetAndEachModesCouplerLossIsTheTrueOne) {
+    const RunCase cases[] = {
+        {"clean band 1", 0x01, 0.0, 0.0},
+        {"noisy band 1", 0x01, 0.04, 0.0},
+        {"bands 1 and 8 through a lossy compensated cable", 0x81, 0.0, 6.5},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        quorsim::rf::SetNoise({c.noiseDb, 0.0, 0.0, 0.0});
+        if (c.cableLossDb > 0.0) {
+            UseLossyCable(c.cableLossDb, 0);
+            UseLossyCable(c.cableLossDb, 7);
+        }
+        ApcCfg setup;
+        setup.bandMask = c.bandMask;
+        UseSetup(setup);
+        UseIni(BandSection(1, kEightLevels, 3.0) + BandSection(8, kEightLevels, -3.0));
+        auto item = Make();
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+        const double margin = 4.0 * c.noiseDb;
+        for (int band : {1, 8}) {
+            if ((c.bandMask & (1u << (band - 1))) == 0) {
+                continue;
+            }
+            ExpectLevelsOnTarget(*item, band, 0.25 + margin);
+            ExpectTrueCouplerLosses(*item, band, 1.0 + 16.0 * margin);
+            // The phone's NVRAM holds the tables the item ends with (capability level 0).
+            const std::string number = std::to_string(band);
+            const auto levels =
+                NvramRecord<WcdmaPaOctLevelData>("NVRAM_EF_UL1_TXPAOCTLEV_BAND" + number + "_LID");
+            EXPECT_EQ(std::memcmp(&levels, &item->Levels(band - 1), sizeof levels), 0);
+            const auto dac =
+                NvramRecord<WcdmaTxDacRecord>("NVRAM_EF_UL1_TXDAC_BAND" + number + "_LID");
+            EXPECT_EQ(std::memcmp(&dac, &item->TxDac(band - 1), sizeof dac), 0);
+            // and the phone transmits by them.
+            const WcdmaPaOctLevelData inForce = quorsim::wcdma_tx::HeldPaLevels(Id(), band);
+            EXPECT_EQ(std::memcmp(&inForce, &item->Levels(band - 1), sizeof inForce), 0);
+        }
+    }
+}
+
+TEST_F(WcdmaApcTest, SubbandCompensationsCancelWhatEachChannelLacks) {
+    // A tilted band, so every channel lacks something against the mid one.
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.tx[{quorsim::SimRat::kWcdma, 1}].tiltDbPer100MHz = 1.5;
+    quorsim::truth::Set(Id(), truth);
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
+    UseSetup(ApcCfg{});
+    UseIni(BandSection(1, kEightLevels, 2.0));
+    auto item = Make();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+
+    const std::vector<double> subbands = testing_support::NumberList(kBand1Subbands);
+    const double mid = UplinkMHz(1, 9750);
+    for (int mode = 0; mode < 3; ++mode) {
+        // The sub-band step runs on the mode's first level.
+        size_t entry = kEightLevels.size();
+        while (ModeOfLetter(kEightLevels[entry - 1].mode) != mode) {
+            --entry;
+        }
+        const int code = item->Levels(0).levels[LevelOfListEntry(entry - 1)].paGain;
+        for (size_t f = 0; f < subbands.size(); ++f) {
+            const double at = UplinkMHz(1, static_cast<int>(subbands[f]));
+            const double lacking = TrueOutput(1, mode, code, mid) - TrueOutput(1, mode, code, at);
+            EXPECT_NEAR(item->TxDac(0).modes[mode].subbands[f].compensation, 32.0 * lacking, 1.0)
+                << "mode " << mode << " sub-band " << f;
+        }
+    }
+    for (size_t f = 0; f < subbands.size(); ++f) {
+        const double ripple =
+            DetectorRipple(1, UplinkMHz(1, static_cast<int>(subbands[f]))) - DetectorRipple(1, mid);
+        // The coupler loss was taken at the mid channel; what is left is the ripple's change
+        // plus the coupler loss's truncation (at most 1/8 dB).
+        EXPECT_NEAR(item->TxDac(0).detectorSubbands[f].compensation, -32.0 * ripple, 5.0) << f;
+    }
+
+    // Written to the phone, the compensations make every channel give the mid one's power.
+    const int level = LevelOfListEntry(0);
+    const WcdmaPaOctLevelEntry& top = item->Levels(0).levels[level];
+    double midPower = NAN;
+    for (const int uarfcn : {9750, 9620, 9888}) {
+        ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeChannel_r(Id(), static_cast<uint16_t>(uarfcn)),
+                  0);
+        WcdmaTxDpchRequest request{};
+        request.uarfcn = static_cast<uint16_t>(uarfcn);
+        request.one = 1;
+        request.paMode = top.paMode;
+        request.tpcIndex = static_cast<uint16_t>(24 - top.prf);
+        request.eight = 8;
+        request.fifteen = 15;
+        request.band = 1;
+        WcdmaTxDpchConfirm confirm{};
+        ASSERT_EQ(platform::QUOR_3Grf_TxDpch_r(Id(), 5000, &request, &confirm), 0);
+        ASSERT_EQ(platform::VANTIX_WCDMA_APC_Initiate(Id()), 0);
+        double power = NAN;
+        ASSERT_EQ(platform::VANTIX_WCDMA_APC_FetchResult(Id(), &power), 0);
+        if (std::isnan(midPower)) {
+            midPower = power;
+        }
+        EXPECT_NEAR(power, midPower, 2.0 / 32.0) << uarfcn;
+        const WcdmaPwrDtRequest detector{request.tpcIndex};
+        WcdmaPwrDtConfirm reading{};
+        ASSERT_EQ(platform::QUOR_3Grf_GetPwrDtMeasureResult_r(Id(), 3000, &detector, &reading), 0);
+        EXPECT_NEAR(reading.report / 32.0, power - CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0), 0.2)
+            << "the detector reads the output on " << uarfcn;
+    }
+}
+
+TEST_F(WcdmaApcTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
+    // A weak PA: even code 0 gives less than the top level's target, so the search heads
+    // below 0. The gain must stop at the CFG minimum, not wrap to a huge code.
+    ApcCfg setup;
+    setup.gainMin = 60;
+    UseSetup(setup);
+    UseIni(BandSection(1, kEightLevels, 0.0));
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.tx[{quorsim::SimRat::kWcdma, 1}].p0Dbm -= 36.0;
+    quorsim::truth::Set(Id(), truth);
+    auto item = Make();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                 "PA Gain calibraion unable to converge after (10) attempts");
+    EXPECT_EQ(item->Levels(0).levels[7].paGain, 60) << "held at the minimum";
+    EXPECT_EQ(quorsim::wcdma_tx::HeldPaLevels(Id(), 1).levels[7].paGain, 60)
+        << "and the phone was never sent a wrapped code";
+}
+
+TEST_F(WcdmaApcTest, AGainOutsideItsLimitsFailsTheCheckWithAFailRow) {
+    // The initial gains are already right, so nothing moves them; the CFG limit lies below
+    // the gain of the high mode's lowest level (about 1216 on this PA).
+    ApcCfg setup;
+    setup.gainMax = 1150;
+    UseSetup(setup);
+    UseIni(BandSection(1, kEightLevels, 0.0));
+    auto item = Make();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    item->StartCalibration();
+    try {
+        item->StartCheck();
+        FAIL() << "the check passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+        EXPECT_STREQ(status.GetDetail(), "Pa Gain Dac");
+    }
+}
+
+TEST_F(WcdmaApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
+    UseSetup(ApcCfg{});
+    UseIni(BandSection(1, kEightLevels, 3.0, "PA OCTLEVEL Sections=5\n"));
+    auto item = Make();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    const double mid = UplinkMHz(1, 9750);
+    for (int level = 0; level < 8; ++level) {
+        const LevelText& text = kEightLevels[7 - static_cast<size_t>(level)];
+        const int mode = ModeOfLetter(text.mode);
+        const int gain = item->Levels(0).levels[level].paGain;
+        const double power = TrueOutput(1, mode, gain, mid);
+        if (level < 5) {
+            EXPECT_NEAR(power, Target(1, mode, text.prf), 0.25) << level;
+        } else {
+            EXPECT_EQ(gain, TrueCode(1, mode, Target(1, mode, text.prf), mid) + 96)
+                << level << " keeps its initial gain";
+        }
+    }
+}
+
+TEST_F(WcdmaApcTest, TheDumpReadsBackIntoTheSameTables) {
+    DescribePhone([] {
+        auto phone = FiveBandPhone();
+        phone.capability |= 1u << 1;  // phase compensation as I/Q pairs
+        return phone;
+    }());
+    UseSetup(ApcCfg{});
+    UseIni(BandSection(1, kEightLevels, 1.0,
+                       "PA OCTLEVEL PA Phase Compensation=30,-45,180\n"
+                       "PA OCTLEVEL PMU Level VBias=1,2,3,4,5,6,7,8\n"
+                       "PA OCTLEVEL PMU Level Vm1=9,8,7,6,5,4,3,2\n"
+                       "Subband power offset dB, PA low mode=0.5,-0.25,0.125\n"
+                       "Temperature compensation offset dB, PA middle mode=1.5,-1\n"
+                       "Power detector subband power offset dB=-0.5,0.75\n"));
+    auto item = Make();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    const std::string path = folder_.File("result.ini");
+    ASSERT_EQ(handle_->GetCalibrationResult()->SaveFile(), E_INI_FILE_OK);
+
+    TIniFile dump(path.c_str());
+    ASSERT_EQ(dump.EnsureLoaded(), E_INI_FILE_OK);
+    auto again = Make();
+    again->ParseCalibrationConfig();
+    again->ParseCompensationInitialValues(0, &dump);
+    again->ParsePaControlInitialValues(0, &dump);
+    EXPECT_EQ(std::memcmp(&again->Levels(0), &item->Levels(0), sizeof(WcdmaPaOctLevelData)), 0);
+    const WcdmaTxDacRecord& a = again->TxDac(0);
+    const WcdmaTxDacRecord& b = item->TxDac(0);
+    EXPECT_EQ(std::memcmp(a.hysteresis, b.hysteresis, sizeof a.hysteresis), 0);
+    for (int mode = 0; mode < 3; ++mode) {
+        EXPECT_EQ(a.modes[mode].vga[1], b.modes[mode].vga[1]) << "coupler loss of mode " << mode;
+        EXPECT_GT(b.modes[mode].vga[1], 0);
+        for (size_t f = 0; f < kWcdmaTxSubbands; ++f) {
+            EXPECT_EQ(a.modes[mode].subbands[f].maxUarfcn, b.modes[mode].subbands[f].maxUarfcn);
+            EXPECT_EQ(a.modes[mode].subbands[f].compensation,
+                      b.modes[mode].subbands[f].compensation);
+        }
+        for (size_t t = 0; t < kWcdmaTxTemperatureEntries; ++t) {
+            EXPECT_EQ(a.modes[mode].temperature[t].compensation,
+                      b.modes[mode].temperature[t].compensation);
+        }
+    }
+    EXPECT_EQ(b.modes[2].subbands[1].compensation, -8) << "-0.25 dB read from the text";
+    EXPECT_EQ(std::memcmp(a.detectorSubbands, b.detectorSubbands, sizeof a.detectorSubbands), 0);
+}
+
+TEST_F(WcdmaApcTest, APhoneWithAnNvramAccessLevelTakesOneTxRecordPerBand) {
+    auto phone = FiveBandPhone();
+    phone.calibrationItems[8] = 1u | (2u << 4);  // Tx access level 2
+    DescribePhone(phone);
+    ApcCfg setup;
+    setup.bandMask = 0x81;
+    UseSetup(setup);
+    UseIni(BandSection(1, kEightLevels, 2.0) + BandSection(8, kEightLevels, 2.0));
+    auto item = Make();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    // One record per band after the initial values and one after the calibration.
+    EXPECT_EQ(Sent("QUOR_3Grf_Set_TX_CalibrationData_r"), 4u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
+    ExpectLevelsOnTarget(*item, 8, 0.25);
+    // What the phone holds is the record of the item's tables, and it transmits by it.
+    const auto held = quorsim::wcdma_tx::HeldTxRecord(Id(), 8);
+    ASSERT_TRUE(held.has_value());
+    const WcdmaTxCalibrationRecord expected =
+        PackTxCalibrationRecord(8, item->TxDac(7), item->Levels(7));
+    EXPECT_EQ(std::memcmp(&*held, &expected, sizeof expected), 0);
+}
+
+// The phone's supply list: pairs of (millivolts, register).
+std::vector<uint8_t> SupplyList(const std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+                                uint32_t count) {
+    VpaVoltageListRecord record{};
+    record.count = count;
+    for (size_t i = 0; i < pairs.size() && i < kVpaVoltageListCapacity; ++i) {
+        record.microvolts[i] = pairs[i].first * 1000u;
+        record.registers[i] = pairs[i].second;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(bytes, bytes + sizeof record);
+}
+
+struct SupplyCase {
+    const char* name;
+    std::vector<std::pair<uint32_t, uint32_t>> list;
+    uint32_t count;
+    const char* version;  // the phone's chip name; "" for the bench's own
+    int32_t code;
+    std::vector<uint8_t> registers;  // of levels 7 down to 0 when the run passes
+};
+
+TEST_F(WcdmaApcTest, EachLevelsSupplyIsTheRegisterThePhoneNamesForItsVoltage) {
+    const std::vector<std::pair<uint32_t, uint32_t>> list = {
+        {900, 7}, {1200, 9}, {1500, 12}, {3400, 30}};
+    const SupplyCase cases[] = {
+        {"the phone's registers", list, 4, "", 0, {30, 30, 30, 30, 9, 9, 7, 7}},
+        {"a modem without low supplies offers none below 1.5 V",
+         list,
+         4,
+         "Hoxley-2",
+         0,
+         {30, 30, 30, 30, 12, 12, 12, 12}},
+        {"no supply at all", {}, 0, "", 4005, {}},
+        {"more supplies than the record holds", list, 300, "", 4005, {}},
+    };
+    for (const SupplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        profile.records["QUOR_Util_QueryVpaVoltageList_r"] = SupplyList(c.list, c.count);
+        if (c.version[0] != '\0') {
+            ModemVersionRecord version{};
+            std::snprintf(version.texts[0], sizeof version.texts[0], "%s", c.version);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&version);
+            profile.records["QUOR_GetModemVersionInfo_r"].assign(bytes, bytes + sizeof version);
+            profile.supportAnswers["QUOR_GetModemVersionInfo_r"] = 0;
+        }
+        quorsim::capability::SetProfile(Id(), profile);
+        UseSetup(ApcCfg{});
+        UseIni(BandSection(1, kEightLevels, 1.0));
+        auto item = Make();
+        item->ParseCalibrationConfig();
+        try {
+            item->PopulateInitialValues();
+            ASSERT_EQ(c.code, 0) << "the levels were read";
+            for (size_t entry = 0; entry < c.registers.size(); ++entry) {
+                EXPECT_EQ(item->Levels(0).levels[LevelOfListEntry(entry)].dcdcLevel,
+                          c.registers[entry])
+                    << entry;
+            }
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), c.code) << status.GetStatusText();
+        }
+    }
+}
+
+struct PhoneKindCase {
+    const char* name;
+    uint32_t rfChipId;
+    uint32_t couplerSectionItem;  // calibration item 11
+    uint32_t aptWord;             // multi-mode RF item 16
+};
+
+TEST_F(WcdmaApcTest, EachPhoneKindGetsTheTrueCouplerLossThroughItsOwnSteps) {
+    // Levels whose first and last PRF of each mode average (integer division) onto a level.
+    const std::vector<LevelText> levels = {{"H", 24, "3.4V"}, {"H", 22, "3.4V"}, {"H", 20, "3.4V"},
+                                           {"M", 14, "1.2V"}, {"M", 12, "1.2V"}, {"M", 10, "1.2V"},
+                                           {"L", 3, "0.9V"},  {"L", 2, "0.9V"}};
+    const PhoneKindCase cases[] = {
+        {"a chip whose detector reports unsigned, 80 dB up", 5, 0, 0},
+        {"coupler steps on the levels of each mode", 0x11, 1, 0},
+        {"an APT phone held in the traditional calibration", 0x11, 0, 0x21},
+    };
+    for (const PhoneKindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto phone = FiveBandPhone();
+        phone.rfChipId = c.rfChipId;
+        phone.calibrationItems[11] = c.couplerSectionItem;
+        DescribePhone(phone);
+        quorsim::capability::SetMmrfItem(Id(), 16, c.aptWord);
+        handle_->ResetTargetInfo();
+        UseSetup(ApcCfg{});
+        UseIni(BandSection(1, c.couplerSectionItem != 0 ? levels : kEightLevels, 2.0, "",
+                           c.couplerSectionItem != 0 ? "Start1=10\nEnd1=14\nStart2=20\nEnd2=24\n"
+                                                     : "Start1=4\nEnd1=8\nStart2=20\nEnd2=24\n"));
+        quorsim::journal::Clear();
+        auto item = Make();
+        ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+        const double ripple = DetectorRipple(1, UplinkMHz(1, 9750));
+        for (int mode = 0; mode < 3; ++mode) {
+            EXPECT_NEAR(item->TxDac(0).modes[mode].vga[1],
+                        8.0 * (BandTruth(1).couplerLossDb[mode] - ripple -
+                               CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0)),
+                        1.0)
+                << "mode " << mode;
+        }
+        std::vector<std::string> switches;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_MMRf_ForceTradCalIntoAptMode_r")
+                switches.push_back(entry.fields);
+        }
+        if (c.aptWord != 0) {
+            ASSERT_EQ(switches.size(), 2u);
+            EXPECT_NE(switches[0].find("phase=1"), std::string::npos);
+            EXPECT_NE(switches[1].find("phase=2"), std::string::npos);
+        } else {
+            EXPECT_TRUE(switches.empty());
+        }
+    }
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string cfg;
+    std::string ini;
+    int32_t code;
+    int gainMax = 1600;
+};
+
+TEST_F(WcdmaApcTest, LevelsAndSettingsWithoutAMeaningAreRefusedBeforeTheyReachThePhone) {
+    const RefusedCase cases[] = {
+        {"a PA mode letter of none of the three modes", "",
+         "PA OCTLEVEL PMU Level PA Mode=X,H,H,H,M,M,L,L\n", 3000},
+        {"a PRF below the TPC table", "", "PA OCTLEVEL PMU Level Prf=-60,22,20,18,14,10,6,2\n",
+         3000},
+        {"no sample per level", "WCDMA_TPC_RECURSIVE_TIMES=0\n", "", 1002},
+        {"more levels than the record holds", "", "PA OCTLEVEL Sections=9\n", 2002},
+        {"a maximum gain below the minimum", "", "", 2002, 40},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApcCfg setup;
+        setup.extra = c.cfg;
+        setup.gainMax = c.gainMax;
+        UseSetup(setup);
+        std::string section = BandSection(1, kEightLevels, 1.0);
+        // The case's key replaces the section's own.
+        if (!c.ini.empty()) {
+            const std::string key = c.ini.substr(0, c.ini.find('='));
+            const size_t at = section.find(key + "=");
+            if (at != std::string::npos) {
+                section.erase(at, section.find('\n', at) - at + 1);
+            }
+            section += c.ini;
+        }
+        UseIni(section);
+        quorsim::journal::Clear();
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code) << item->ErrorStatus().GetStatusText();
+        EXPECT_EQ(Sent("QUOR_3Grf_TxDpch_r"), 0u) << "nothing transmitted";
+    }
+    // A band the CFG selects needs its section in the initial values.
+    UseSetup(ApcCfg{});
+    UseIni("[WCDMA BAND8 TPC]\nStart1=4\n");
+    auto item = Make();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2000);
+}
+
+TEST_F(WcdmaApcTest, AnyFailingCommandOrMeasurementEndsTheRunWithAFailure) {
+    const char* const calls[] = {
+        "QUOR_3Grf_TxDpch_r",
+        "QUOR_3Grf_SetTxPaOctLevData_r",
+        "QUOR_3Grf_SetTxDacData_B_r",
+        "QUOR_3Grf_GetPwrDtMeasureResult_r",
+        "QUOR_3Grf_SetPowerControlMode_r",
+        "QUOR_Util_QueryVpaVoltageList_r",
+        "QUOR_QueryTargetVersion_r",
+        "QUOR_NVRAM_GetRecLen_r",
+        "QUOR_NVRAM_3G_Compose_txPaOctLevData_r",
+        "QUOR_NVRAM_3G_Compose_txdacData_B_r",
+        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r",
+        "VANTIX_WCDMA_SwitchRfPort_r",
+        "VANTIX_WCDMA_ConfigCableLoss_r",
+        "VANTIX_WCDMA_APC_PreSetting_Ex_r",
+        "VANTIX_WCDMA_APC_ChangeBand_r",
+        "VANTIX_WCDMA_APC_ChangeChannel_r",
+        "VANTIX_WCDMA_APC_ChangeExpectedPower_r",
+        "VANTIX_WCDMA_APC_Initiate",
+        "VANTIX_WCDMA_APC_FetchResult",
+    };
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        UseSetup(ApcCfg{});
+        UseIni(BandSection(1, kEightLevels, 2.0));
+        quorsim::failures::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.times = 0;  // every call from the first: a retry cannot hide it
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_NE(item->ErrorStatus().GetCode(), 0);
+        quorsim::failures::Clear();
+    }
+}
+
+}  // namespace
+}  // namespace wcdma_apc_testing
+}  // namespace QUORCalibrationLibrary
