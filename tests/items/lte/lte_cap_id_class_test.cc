@@ -102,17 +102,6 @@ class LteCapIdTest : public lte_testing::LteItemTest {
         EXPECT_EQ(platform::QUOR_ERf_GetAfcSetting_r(Id(), 5000, &setting), 0);
         return setting;
     }
-    // The CAP ID of every tone the phone sent, in order.
-    std::vector<int> ToneCapIds() {
-        std::vector<int> capIds;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            const size_t at = entry.fields.find("capId=");
-            if (entry.function == "QUOR_ERf_AfcSingleToneTx_r" && at != std::string::npos) {
-                capIds.push_back(std::atoi(entry.fields.c_str() + at + 6));
-            }
-        }
-        return capIds;
-    }
     // The u32 CAP ID at the front of a record of the phone; -1 when never written.
     int RecordCapId(const char* lid) {
         const auto record = quorsim::phone::NvramRecord(Id(), lid, 1);
@@ -291,34 +280,7 @@ TEST_F(LteCapIdTest, TheCapabilitysRangeMustGiveFourDistinctSamplesWithinEightBi
 
 // Every phone command and instrument call of a good run, failed on its own, fails the run.
 TEST_F(LteCapIdTest, AnyOneFailedPhoneOrInstrumentCallFailsTheRun) {
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << detail_;
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    // The stop after a tone is cleanup, logged when it fails; the port handle's carkit-mode
-    // and carkit lookups are queries whose refusal is an answer (the band's default port).
-    const std::set<std::string> answers = {
-        "QUOR_ERf_StopTestMode_r", "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"};
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        if (answers.count(entry.function) != 0) {
-            continue;
-        }
-        calls.emplace_back(entry.function, ++seen[entry.function]);
-    }
-    ASSERT_GT(calls.size(), 40u);
-    for (const auto& [function, nth] : calls) {
-        SCOPED_TRACE(function + " #" + std::to_string(nth));
-        TearDown();
-        SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = nth;
-        quorsim::failures::Inject(spec);
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(code_, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-    }
+    ExpectEachFailedCallFailsTheRun([this] { return Run(); }, [this] { return code_; });
 }
 
 TEST_F(LteCapIdTest, CapIdLimitsOutsideTheirRowsAreRefused) {

@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "items/base/lte/lte_test_support.h"
 #include "quorsim/control.h"
@@ -49,6 +55,49 @@ class LteItemTest : public LtePhoneTest {
         quorsim::phone::SetProfile(Id(), profile);
     }
     void SetLteItem(size_t item, uint32_t word) { SetItem(item, word); }
+    // The CAP ID of every LTE single tone the phone sent, in order.
+    std::vector<int> ToneCapIds() {
+        std::vector<int> capIds;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            const size_t at = entry.fields.find("capId=");
+            if (entry.function == "QUOR_ERf_AfcSingleToneTx_r" && at != std::string::npos) {
+                capIds.push_back(std::atoi(entry.fields.c_str() + at + 6));
+            }
+        }
+        return capIds;
+    }
+    // Every phone command and instrument call of a good crystal run, failed on its own at its
+    // own occurrence, fails the run (1 and a status code). The stop after a tone is cleanup,
+    // logged when it fails; the port handle's carkit-mode and carkit lookups are queries
+    // whose refusal is an answer (the band's default port).
+    void ExpectEachFailedCallFailsTheRun(const std::function<uint32_t()>& run,
+                                         const std::function<int32_t()>& code) {
+        quorsim::journal::Clear();
+        ASSERT_EQ(run(), 0u);
+        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::map<std::string, unsigned int> seen;
+        const std::set<std::string> answers = {
+            "QUOR_ERf_StopTestMode_r", "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"};
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (answers.count(entry.function) == 0) {
+                calls.emplace_back(entry.function, ++seen[entry.function]);
+            }
+        }
+        ASSERT_GT(calls.size(), 40u);
+        for (const auto& [function, nth] : calls) {
+            SCOPED_TRACE(function + " #" + std::to_string(nth));
+            TearDown();
+            SetUp();
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            spec.nthCall = nth;
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(run(), 1u);
+            EXPECT_NE(code(), 0);
+            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        }
+    }
 
   private:
     template <typename Install>
