@@ -222,6 +222,22 @@ TEST_F(LteMmAfcTest, CrystalsOutsideTheLimitsFailTheCheck) {
     }
 }
 
+TEST_F(LteMmAfcTest, ACapIdOnItsLimitsPasses) {
+    const int capId = AfterTwoRounds().capId;
+    for (const int offset : {0, 1}) {
+        SCOPED_TRACE(offset);
+        TearDown();
+        SetUp();
+        UseCfg("[LTE AFC table]\n[LTE Crystal AFC control]\nMIN_CAL_CAP_ID=" +
+               std::to_string(capId + offset) + "\nMAX_CAL_CAP_ID=" +
+               std::to_string(capId + offset) + "\n");
+        EXPECT_EQ(Run(), offset == 0 ? 0u : 1u) << code_ << " " << detail_;
+        if (offset != 0) {
+            EXPECT_EQ(detail_, "CAP ID");
+        }
+    }
+}
+
 // Read from the phone, export, import into a new item and write back: the phone's setting is
 // what it was.
 TEST_F(LteMmAfcTest, TheCalibrationDataSlotsRoundTripThePhonesSetting) {
@@ -344,7 +360,8 @@ class RecordingLoader : public IMmrfOptimalIniLoader {
 // registered loader the run fails instead of measuring from other values.
 TEST_F(LteMmAfcTest, GenerationSevenLoadsTheOptimalInitialValuesFirst) {
     UseElvaBands({5});
-    // From generation 4 on the ports are switched by band number and carkit.
+    // From generation 4 on the ports are switched by band number and carkit: the bench has
+    // ports only for band 5 and carkit 0.
     for (const auto type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
         quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 5, type, 0);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 5, 0, type, 3);
