@@ -85,7 +85,7 @@ uint32_t CImeiClass::RecordCount() {
 }
 
 void CImeiClass::PrepareBuffers() {
-    for (uint32_t i = 0; i < m_count; ++i) {
+    for (uint32_t i = 0; i < HeldRecords(); ++i) {
         const QUOR_RESULT result =
             GetBufferForNvramOperation(m_handleId, kImeiLid, &m_buffers[i], &m_lengths[i]);
         if (result != 0) {
@@ -97,7 +97,7 @@ void CImeiClass::PrepareBuffers() {
 void CImeiClass::ReadRecords() {
     const char* lids[kMaxImeiRecords];
     uint16_t numbers[kMaxImeiRecords];
-    for (uint32_t i = 0; i < m_count; ++i) {
+    for (uint32_t i = 0; i < HeldRecords(); ++i) {
         lids[i] = kImeiLid;
         numbers[i] = static_cast<uint16_t>(i + 1);
     }
@@ -109,7 +109,7 @@ void CImeiClass::ReadRecords() {
 }
 
 void CImeiClass::Decompose(bool withText) {
-    for (uint32_t i = 0; i < m_count; ++i) {
+    for (uint32_t i = 0; i < HeldRecords(); ++i) {
         // Raw: the failure is reported with the step's own text.
         const QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_IMEISV_r(
             static_cast<int>(m_handleId), &m_records[i], m_buffers[i], m_lengths[i]);
@@ -127,7 +127,7 @@ void CImeiClass::Decompose(bool withText) {
 
 QUOR_RESULT CImeiClass::Compose() {
     QUOR_RESULT last = 0;
-    for (uint32_t i = 0; i < m_count; ++i) {
+    for (uint32_t i = 0; i < HeldRecords(); ++i) {
         if (m_downloaded[i] == 0 || m_imei[i][0] == '\0') {
             continue;
         }
@@ -154,7 +154,7 @@ int32_t CImeiClass::ReadFromTarget(void*) {
                            PrepareBuffers();
                            ReadRecords();
                            Decompose(true);
-                           for (uint32_t i = 0; i < m_count; ++i) {
+                           for (uint32_t i = 0; i < HeldRecords(); ++i) {
                                m_downloaded[i] = 1;
                            }
                        });
@@ -176,7 +176,7 @@ int32_t CImeiClass::WriteToTarget(void*) {
             uint8_t* buffers[kMaxImeiRecords];
             uint32_t lengths[kMaxImeiRecords];
             int32_t count = 0;
-            for (uint32_t i = 0; i < m_count; ++i) {
+            for (uint32_t i = 0; i < HeldRecords(); ++i) {
                 if (m_downloaded[i] != 0 && m_buffers[i] != nullptr && m_buffers[i][0] != 0) {
                     lids[count] = kImeiLid;
                     numbers[count] = static_cast<uint16_t>(i + 1);
@@ -212,7 +212,7 @@ int32_t CImeiClass::ImportFromFile(void* file, const char*) {
             RecordCount();
             // Every text is checked before any record takes one: 15 digits fill the field.
             std::vector<std::pair<uint32_t, std::string>> texts;
-            for (uint32_t i = 0; i < m_count; ++i) {
+            for (uint32_t i = 0; i < HeldRecords(); ++i) {
                 if (!ini->KeyExists(kImeiSection, kImeiKeys[i])) {
                     continue;
                 }
@@ -245,7 +245,7 @@ int32_t CImeiClass::ExportToFile(void* file, const char*) {
         m_handleId, "QUORCalibrationLibrary::CImeiClass::ExportToFile", m_errorStatus,
         [this, ini, &outcome] {
             RecordCount();
-            for (uint32_t i = 0; i < m_count; ++i) {
+            for (uint32_t i = 0; i < HeldRecords(); ++i) {
                 if (m_downloaded[i] == 1 &&
                     ini->WriteString(kImeiSection, kImeiKeys[i], m_imei[i]) != E_INI_FILE_OK) {
                     outcome = 1;

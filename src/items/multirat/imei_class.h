@@ -44,6 +44,9 @@ class CImeiClass : public ICalDataItem {
     QUOR_RESULT Compose();
     [[noreturn]] void Fail(const char* step, QUOR_RESULT result);
 
+    // The records the arrays hold: the count, which RecordCount refuses above the arrays'
+    // size, bounded again where it indexes them.
+    uint32_t HeldRecords() const { return m_count < kMaxImeiRecords ? m_count : kMaxImeiRecords; }
     uint32_t m_count = 0;
     bool m_countObtained = false;
     uint8_t m_composeOption = 1;
