@@ -38,19 +38,7 @@ class LteCapIdTest : public lte_testing::LteItemTest {
     void SetUp() override {
         LteItemTest::SetUp();
         SetLteItem(kLteItemCapIdCalibration, CapIdRange(255));
-        // A crystal loaded over CAP IDs 0 to 255 with a bent pulling curve: about -150 Hz a
-        // step and 0.002 Hz a step cubed at the tone's 836.5 MHz.
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.crystal.offsetPpb = 240.0;
-        truth.crystal.ppbPerDacStep = 2.5;
-        truth.crystal.cubicPpb = 0.0;
-        truth.crystal.maxCapId = 255;
-        truth.crystal.nominalCapId = 137;
-        truth.crystal.ppbPerCapIdStep = -180.0;
-        truth.crystal.ppbPerCapIdStep3 = 0.0024;
-        truth.crystal.tempC3PpbPerC3 = 0.0;
-        truth.thermal.selfHeatingC = 0.0;
-        quorsim::truth::Set(Id(), truth);
+        UseBentCrystal();
         // The tone reaches the instrument through a 2.5 dB cable the library compensates.
         UseCompensatedTxCable(kBand5Index, 2.5);
         // The records of the RATs a result may be shared with.

@@ -46,6 +46,22 @@ class LteItemTest : public LtePhoneTest {
                                     quorsim::ports::kEveryCarkit, {{8000, lossDb}, {9000, lossDb}});
         quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, lossDb}, {9000, lossDb}});
     }
+    // A crystal loaded over CAP IDs 0 to 255 with a bent pulling curve: about -150 Hz a step
+    // and 0.002 Hz a step cubed at 836.5 MHz, zero near CAP ID 138 at DAC 4096; no
+    // temperature terms.
+    void UseBentCrystal() {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = 240.0;
+        truth.crystal.ppbPerDacStep = 2.5;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.maxCapId = 255;
+        truth.crystal.nominalCapId = 137;
+        truth.crystal.ppbPerCapIdStep = -180.0;
+        truth.crystal.ppbPerCapIdStep3 = 0.0024;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        truth.thermal.selfHeatingC = 0.0;
+        quorsim::truth::Set(Id(), truth);
+    }
     // Empty records of the given LIDs on the phone.
     void AddNvramRecords(std::initializer_list<const char*> lids, uint16_t length) {
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());

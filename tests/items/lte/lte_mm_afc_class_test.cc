@@ -38,18 +38,7 @@ class LteMmAfcTest : public lte_testing::LteItemTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        // A crystal loaded over CAP IDs 0 to 255 with a bent pulling curve.
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.crystal.offsetPpb = 240.0;
-        truth.crystal.ppbPerDacStep = 2.5;
-        truth.crystal.cubicPpb = 0.0;
-        truth.crystal.maxCapId = 255;
-        truth.crystal.nominalCapId = 137;
-        truth.crystal.ppbPerCapIdStep = -180.0;
-        truth.crystal.ppbPerCapIdStep3 = 0.0024;
-        truth.crystal.tempC3PpbPerC3 = 0.0;
-        truth.thermal.selfHeatingC = 0.0;
-        quorsim::truth::Set(Id(), truth);
+        UseBentCrystal();
         UseCompensatedTxCable(kBand5Index, 2.5);
         quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand5Index, RF_PORT_TYPE_RX, 1);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand5Index, 1, RF_PORT_TYPE_RX, 3);
@@ -229,8 +218,8 @@ TEST_F(LteMmAfcTest, ACapIdOnItsLimitsPasses) {
         TearDown();
         SetUp();
         UseCfg("[LTE AFC table]\n[LTE Crystal AFC control]\nMIN_CAL_CAP_ID=" +
-               std::to_string(capId + offset) + "\nMAX_CAL_CAP_ID=" +
-               std::to_string(capId + offset) + "\n");
+               std::to_string(capId + offset) +
+               "\nMAX_CAL_CAP_ID=" + std::to_string(capId + offset) + "\n");
         EXPECT_EQ(Run(), offset == 0 ? 0u : 1u) << code_ << " " << detail_;
         if (offset != 0) {
             EXPECT_EQ(detail_, "CAP ID");
