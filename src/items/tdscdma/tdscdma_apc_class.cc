@@ -328,6 +328,10 @@ bool CTdscdmaApcClass::TDA_TPC_Measure(const TdscdmaTpcMeasureRequest& request, 
             const TdscdmaApcMeasurement measurement{request.uarfcn, expected};
             double value = 0.0;
             Calls().VANTIX_TDSCDMA_APC_FetchResult_r(id, &measurement, &value);
+            // A transmission that did not stop would run into the next attempt's set-up.
+            if (const QUOR_RESULT stopped = stop.Stop(); stopped != 0) {
+                PhoneCommandFailed("ZEB_CAL_stop_r", stopped);
+            }
             *power = value;
             Log(m_handleId, "TX Power = (%.5f)", value);
             if (request.check == 0 || (minimum <= value && value <= maximum)) {
