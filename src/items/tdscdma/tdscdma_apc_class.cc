@@ -125,7 +125,13 @@ void CTdscdmaApcClass::SampleTemperatureIfTraced() {
         m_temperature = std::make_unique<CQUORCalLibTargetZebTempAcquireHelper>(
             m_handleId, TdscdmaCapability().capability);
     }
-    m_temperature->SampleTemperature();
+    try {
+        m_temperature->SampleTemperature();
+    } catch (const CQuorErrorStatus& failure) {
+        // The sampler fails through its own status; the item's carries the cause on.
+        m_errorStatus.SetError(failure.GetCode(), failure.GetDetail());
+        throw m_errorStatus;
+    }
 }
 
 void CTdscdmaApcClass::ParseCalibrationConfig() {

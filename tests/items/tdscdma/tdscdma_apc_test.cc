@@ -327,6 +327,31 @@ TEST_F(TdscdmaApcTest, CheckJudgesStoredValuesAgainstTheirLimits) {
     EXPECT_TRUE(driver_testing::LinesWith("High PA mode").empty());
 }
 
+// With the temperature trace on, every power measurement ends with a temperature sample; with
+// it off none is taken; a sample that cannot be taken fails the item.
+TEST_F(TdscdmaApcTest, TemperatureTraceSamplesAfterEveryMeasurement) {
+    // The phone reads its RF temperature through the auxiliary ADC.
+    phone_.calibrationItems[0] = 1u | (1u << 2);
+    DescribePhone();
+    for (const int trace : {1, 0}) {
+        SCOPED_TRACE(trace);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        auto item = Run("TEMPERATURE_TRACE=" + std::to_string(trace) + "\n");
+        ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+        const size_t measurements = Sent("VANTIX_TDSCDMA_APC_FetchResult_r");
+        EXPECT_GT(measurements, 10u);
+        EXPECT_EQ(driver_testing::LinesWith("SampleTemperaTure").size(),
+                  trace == 1 ? measurements : 0u);
+    }
+    // A phone that names no temperature source cannot be traced: the item fails.
+    phone_.calibrationItems[0] = 0;
+    DescribePhone();
+    auto item = Run("TEMPERATURE_TRACE=1\n");
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4004);
+}
+
 // A failing phone or instrument call ends the item with a failure, never a pass.
 TEST_F(TdscdmaApcTest, InjectedFailuresFailTheItem) {
     struct Case {
