@@ -352,6 +352,32 @@ TEST_F(TdscdmaApcTest, TemperatureTraceSamplesAfterEveryMeasurement) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4004);
 }
 
+// A setting outside what its field holds fails 2002 by section, key and value before anything
+// is sent: nothing is narrowed into the phone's 16-bit fields.
+TEST_F(TdscdmaApcTest, SettingsOutsideTheirRangeFailByName) {
+    struct Case {
+        const char* cfg;
+        const char* ini;
+        const char* detailStart;
+    };
+    const Case cases[] = {
+        {"TDSCDMA_APC_CAL_MODE_NUM=4\n", "", "TDSCDMA TPC table: TDSCDMA_APC_CAL_MODE_NUM = 4 ("},
+        {"", "Max VGA DAC=70000\n", "TDSCDMA 1850-1930MHz TPC: Max VGA DAC = 70000 ("},
+        {"", "Max Power=1024\n", "TDSCDMA 1850-1930MHz TPC: Max Power = 1024 ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detailStart);
+        UseIniBands("600,450", c.ini);
+        quorsim::journal::Clear();
+        auto item = Run(c.cfg);
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+        EXPECT_EQ(std::string(item->ErrorStatus().GetDetail()).rfind(c.detailStart, 0), 0u)
+            << item->ErrorStatus().GetDetail();
+        EXPECT_EQ(Sent("ZEB_CAL_apc_start_r"), 0u);
+    }
+}
+
 // A failing phone or instrument call ends the item with a failure, never a pass.
 TEST_F(TdscdmaApcTest, InjectedFailuresFailTheItem) {
     struct Case {
