@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
@@ -17,9 +18,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char* const kReportBandNames[kTdscdmaNvBandCount] = {
-    "TDSCDMA 1850-1930MHz", "TDSCDMA 2010-2025MHz", "TDSCDMA 1930-1990MHz", "TDSCDMA 2570-2620MHz",
-    "TDSCDMA 2300-2400MHz"};
 constexpr const char* const kTpcSections[kTdscdmaNvBandCount] = {
     "TDSCDMA 1850-1930MHz TPC", "TDSCDMA 2010-2025MHz TPC", "TDSCDMA 1930-1990MHz TPC",
     "TDSCDMA 2570-2620MHz TPC", "TDSCDMA 2300-2400MHz TPC"};
@@ -28,9 +26,9 @@ constexpr const char* const kTxDacLids[kTdscdmaNvBandCount] = {
     "NVRAM_EF_ZEB_TL1_TXDAC_BAND36_LID", "NVRAM_EF_ZEB_TL1_TXDAC_BAND38_LID",
     "NVRAM_EF_ZEB_TL1_TXDAC_BAND40_LID"};
 constexpr const char* const kPaModeNames[kTdscdmaPaModes] = {"PA high mode", "PA middle mode",
-                                                              "PA low mode"};
-constexpr const char* const kCheckModeNames[kTdscdmaPaModes] = {
-    " High PA mode", " Middle PA mode", " Low PA mode"};
+                                                             "PA low mode"};
+constexpr const char* const kCheckModeNames[kTdscdmaPaModes] = {" High PA mode", " Middle PA mode",
+                                                                " Low PA mode"};
 constexpr const char kReportSection[] = "[TDSCDMA APC Calibration]";
 constexpr unsigned int kCommandTimeoutMs = 3000;
 constexpr uint32_t kApcStart = 869;
@@ -56,18 +54,18 @@ int64_t DacStep(double targetDb, double powerDb) {
     return static_cast<int64_t>(std::trunc((targetDb - powerDb) * 32.0));
 }
 
-template <typename Print>
-std::string JoinList(size_t count, Print&& print) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += (i == 0 ? "" : ",") + print(i);
-    }
-    return text;
-}
-
 std::string Db5(int16_t raw) {
     char text[32];
     std::snprintf(text, sizeof text, "%.5f", raw / 32.0);
+    return text;
+}
+
+// Record powers (1/32 dB) as the file holds them: dB with 5 decimals, comma-separated.
+std::string Db5List(const int16_t* raw, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ",") + Db5(raw[i]);
+    }
     return text;
 }
 
@@ -219,7 +217,8 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
         }
         ConfigReader reader(ini, m_errorStatus);
         auto realsX32 = [&](const ConfigRow& row, const char* mode, size_t count, int16_t* out) {
-            const std::vector<double> values = reader.RealList(InSection(row, section), mode, count);
+            const std::vector<double> values =
+                reader.RealList(InSection(row, section), mode, count);
             for (size_t i = 0; i < count; ++i) {
                 out[i] = i < values.size() ? Eighths32(values[i]) : 0;
             }
@@ -263,25 +262,18 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
     }
     bool written = true;
     auto put = [&](const std::string& key, const std::string& value) {
-        written = file->WriteString(section, key.c_str(), value.c_str()) == E_INI_FILE_OK &&
-                  written;
+        written =
+            file->WriteString(section, key.c_str(), value.c_str()) == E_INI_FILE_OK && written;
     };
     for (uint32_t mode = 0; mode < kTdscdmaPaModes; ++mode) {
         const std::string name = kPaModeNames[mode];
-        put("VGA DAC, " + name, JoinList(kTdscdmaTxPoints, [&](size_t i) {
-                return std::to_string(record.vgaDac[mode][i]);
-            }));
-        put("Power, " + name,
-            JoinList(kTdscdmaTxPoints, [&](size_t i) { return Db5(record.power[mode][i]); }));
-        put("Subband power compensation, " + name, JoinList(kTdscdmaSubbands, [&](size_t i) {
-                return Db5(record.subbandCompensation[mode][i]);
-            }));
-        put("Temperature compensation, " + name,
-            JoinList(8, [&](size_t i) { return Db5(record.temperatureCompensation[mode][i]); }));
+        put("VGA DAC, " + name, JoinArrayToString(record.vgaDac[mode], kTdscdmaTxPoints, ","));
+        put("Power, " + name, Db5List(record.power[mode], kTdscdmaTxPoints));
+        put("Subband power compensation, " + name,
+            Db5List(record.subbandCompensation[mode], kTdscdmaSubbands));
+        put("Temperature compensation, " + name, Db5List(record.temperatureCompensation[mode], 8));
     }
-    put("Subband Max UARFCN", JoinList(kTdscdmaSubbands, [&](size_t i) {
-            return std::to_string(record.subbandMaxUarfcn[i]);
-        }));
+    put("Subband Max UARFCN", JoinArrayToString(record.subbandMaxUarfcn, kTdscdmaSubbands, ","));
     put("START1", std::to_string(record.start1));
     put("END1", std::to_string(record.end1));
     put("START2", std::to_string(record.start2));
@@ -297,15 +289,16 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
 
 bool CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand(uint32_t band,
                                                            TdscdmaTxDacRecord& record) {
-    Log(m_handleId, "CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand(): band(%d), txdacData(%X)",
-        band, static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record)));
+    Log(m_handleId,
+        "CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand(): band(%d), txdacData(%X)", band,
+        static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record)));
     NvramRecordImage& image = *m_images[band];
     const bool written = RunReportingToHandle(Owner(), [&] {
         image.Allocate();
         image.Apply("QUOR_NVRAM_Compose_TD_A_TxDacData_r", [&](uint8_t* bytes, uint32_t length) {
             // Raw: the record image fails the compose through the item's status.
             return platform::QUOR_NVRAM_Compose_TD_A_TxDacData_r(static_cast<int>(m_handleId),
-                                                                  &record, bytes, length);
+                                                                 &record, bytes, length);
         });
         image.Write();
     });
@@ -329,8 +322,8 @@ bool CTdscdmaApcClass::TDA_TPC_Measure(const TdscdmaTpcMeasureRequest& request, 
         for (int attempt = 0; attempt < kMeasureAttempts; ++attempt) {
             CQUORCalLibTargetTdscdmaRfStopHelper stop(m_handleId);
             Calls().ZEB_CAL_apc_start_r(id, kCommandTimeoutMs, request.uarfcn, 0,
-                                        static_cast<unsigned char>(request.paMode),
-                                        request.apcDac, 2, 0);
+                                        static_cast<unsigned char>(request.paMode), request.apcDac,
+                                        2, 0);
             const TdscdmaApcMeasurement measurement{request.uarfcn, expected};
             double value = 0.0;
             Calls().VANTIX_TDSCDMA_APC_FetchResult_r(id, &measurement, &value);
@@ -424,8 +417,8 @@ void CTdscdmaApcClass::CalibratePoint(uint32_t band, uint32_t paMode, uint32_t p
         TdscdmaTpcMeasureRequest maximum = request;
         maximum.check = 0;
         maximum.apcDac = first;
-        const double p4 = Measure(maximum, m_maxPower[band][kHigh][0], m_minPower[band][kHigh][0],
-                                  24.0);
+        const double p4 =
+            Measure(maximum, m_maxPower[band][kHigh][0], m_minPower[band][kHigh][0], 24.0);
         Log(m_handleId, "Power4: %lf", p4);
         record.maxPowerDac = ClampDac(int64_t{first} + DacStep(goal, p4));
         Log(m_handleId,
@@ -448,8 +441,8 @@ void CTdscdmaApcClass::CalibratePoint(uint32_t band, uint32_t paMode, uint32_t p
         TdscdmaTpcMeasureRequest seventh;
         seventh.uarfcn = uarfcn;
         seventh.paMode = kLow;
-        seventh.apcDac =
-            ClampDac(int64_t{record.vgaDac[kMiddle][point]} + DacStep(t7, measured[kMiddle][point]));
+        seventh.apcDac = ClampDac(int64_t{record.vgaDac[kMiddle][point]} +
+                                  DacStep(t7, measured[kMiddle][point]));
         const double p7 = Measure(seventh, t7 + m_delta, t7 - m_delta, t7);
         Log(m_handleId, "Power7: %lf", p7);
         SearchSwitchingPoint(band, kLow, point, uarfcn, 23.0 - start2,
@@ -550,7 +543,7 @@ bool CTdscdmaApcClass::TDA_TPC_Check() {
                 continue;
             }
             const TdscdmaTxDacRecord& record = m_records[band];
-            Owner().ReportLine(GetDisplayName(), "Band: (%s)", kReportBandNames[band]);
+            Owner().ReportLine(GetDisplayName(), "Band: (%s)", kTdscdmaReportBandNames[band]);
             Owner().CheckIfUserTerminate();
             const char* failure = nullptr;
             for (uint32_t mode = 0; mode < kTdscdmaPaModes; ++mode) {
@@ -583,8 +576,8 @@ bool CTdscdmaApcClass::TDA_TPC_Check() {
                                        minimum, ok ? "PASS" : "FAIL");
                     Owner().ReportLine(GetDisplayName(),
                                        "UARFCN, Freq Compensation, MAX, MIN, Check Result");
-                    for (uint32_t s = 0;
-                         s < kTdscdmaSubbands && record.subbandMaxUarfcn[s] != 0; ++s) {
+                    for (uint32_t s = 0; s < kTdscdmaSubbands && record.subbandMaxUarfcn[s] != 0;
+                         ++s) {
                         const double c = record.subbandCompensation[mode][s] / 32.0;
                         const double high = m_maxFreqComp[band][s];
                         const double low = m_minFreqComp[band][s];

@@ -28,6 +28,19 @@ constexpr const char* kMaxima[2] = {"9400,9500,9700", "10070,10100,10130"};
 // The measured UARFCNs of sub-bands 0 and 2 (sub-band 1 holds the middle channel).
 constexpr uint16_t kSubbandUarfcn[2][2] = {{9327, 9573}, {10062, 10110}};
 
+// The links every family is measured on: a short cable, a lossy compensated one and one with
+// the instrument's noise on.
+struct LinkCase {
+    const char* name;
+    Link link;
+    double noiseDb;
+};
+const LinkCase kLinkCases[] = {
+    {"short cable", Link{}, 0.0},
+    {"lossy compensated cable", Link{8.5, 8.5, 1.5, 1.5}, 0.0},
+    {"noise on", Link{}, 0.05},
+};
+
 // Record byte offsets.
 constexpr size_t kDacAt = 0;
 constexpr size_t kPowerAt = 24;
@@ -103,17 +116,7 @@ class TdscdmaApcTest : public tdscdma_testing::TdscdmaItemTest {
 // short cable, a lossy compensated one and with the instrument's noise; the phone's NVRAM
 // and the file carry them.
 TEST_F(TdscdmaApcTest, PowersMaximumDacAndSwitchingPointsMatchThePaTruth) {
-    struct Case {
-        const char* name;
-        Link link;
-        double noiseDb;
-    };
-    const Case cases[] = {
-        {"short cable", Link{}, 0.0},
-        {"lossy compensated cable", Link{8.5, 8.5, 1.5, 1.5}, 0.0},
-        {"noise on", Link{}, 0.05},
-    };
-    for (const Case& c : cases) {
+    for (const LinkCase& c : kLinkCases) {
         SCOPED_TRACE(c.name);
         quorsim::NoiseSigma sigma;
         sigma.powerDb = c.noiseDb;
@@ -158,17 +161,7 @@ TEST_F(TdscdmaApcTest, PowersMaximumDacAndSwitchingPointsMatchThePaTruth) {
 // with the mode's DAC; its compensation is the PA's truth between the middle and there.
 TEST_F(TdscdmaApcTest, SubbandCompensationFollowsThePaAcrossTheBand) {
     handle_->StartConfig().SetFlag(START_FLAG_TDSCDMA_APC_OPTION, 1);
-    struct Case {
-        const char* name;
-        Link link;
-        double noiseDb;
-    };
-    const Case cases[] = {
-        {"short cable", Link{}, 0.0},
-        {"lossy compensated cable", Link{8.5, 8.5, 1.5, 1.5}, 0.0},
-        {"noise on", Link{}, 0.05},
-    };
-    for (const Case& c : cases) {
+    for (const LinkCase& c : kLinkCases) {
         SCOPED_TRACE(c.name);
         quorsim::NoiseSigma sigma;
         sigma.powerDb = c.noiseDb;
