@@ -371,6 +371,23 @@ TEST_F(TdscdmaApcTest, SettingsOutsideTheirRangeFailByName) {
     }
 }
 
+// Only the NV bands in both the CFG's band mask and the phone's band support are read, measured,
+// written and checked: band D in the mask but not on the phone needs no INI section.
+TEST_F(TdscdmaApcTest, OnlyBandsOfTheMaskThePhoneSupportsTakePart) {
+    phone_.bandSupport = 0x01;
+    DescribePhone();
+    cfg_ = "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x09\n[TDSCDMA TPC table]\n";
+    quorsim::journal::Clear();
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    for (const std::string& fields : FieldsOf("QUOR_NVRAM_4Bytes_LID_Write_Ex_r")) {
+        EXPECT_EQ(fields.find("BAND38"), std::string::npos) << fields;
+    }
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 4u) << "NV bands 0 and 1, before and after";
+    EXPECT_EQ(CalibrationData().ReadString("TDSCDMA 2570-2620MHz TPC", "Max VGA DAC", "none"),
+              "none");
+}
+
 // A failing phone or instrument call ends the item with a failure, never a pass.
 TEST_F(TdscdmaApcTest, InjectedFailuresFailTheItem) {
     struct Case {
