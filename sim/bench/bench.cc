@@ -19,12 +19,15 @@
 #include "bench/gsm_rx_data_state.h"
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
+#include "bench/identity_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
 #include "bench/mmrf_caldata_store.h"
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
+#include "bench/power_limit_state.h"
+#include "bench/self_cal_state.h"
 #include "bench/tdscdma_instrument_state.h"
 #include "bench/tdscdma_phone_state.h"
 #include "bench/uts_sequence.h"
@@ -84,6 +87,9 @@ void Bench::Reset() {
     UtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
     CoClockState::Instance().Reset();
+    SelfCalState::Instance().Reset();
+    PowerLimitState::Instance().Reset();
+    Identities().Reset();
     for (SimulatedPhone& phone : m_phones) {
         phone.Apply(PhoneProfile{});
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bench/gsm_txiq_state.h"
+#include "bench/identity_records.h"
 
 namespace quorsim {
 
@@ -318,6 +319,9 @@ const RecordField* FindRecordField(const char* lid, const char* field) {
         if (std::strcmp(row.lid, lid) == 0 && std::strcmp(row.field, field) == 0) {
             return &row;
         }
+    }
+    if (const RecordField* barcode = FindBarcodeRecordField(lid, field)) {
+        return barcode;
     }
     return FindTxIqRecordField(lid, field);
 }

@@ -145,6 +145,49 @@ int WcdmaPhoneState::LnaMode(int handle, int path) const {
                : -1;
 }
 
+void WcdmaPhoneState::SetLnaModeAnswer(int handle, int path, int mode) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle); phone != nullptr && (path == 0 || path == 1)) {
+        phone->lnaModeAnswer[static_cast<std::size_t>(path)] = mode;
+    }
+}
+
+int WcdmaPhoneState::ReportedLnaMode(int handle, int path) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr || (path != 0 && path != 1)) {
+        return -1;
+    }
+    const auto i = static_cast<std::size_t>(path);
+    return phone->lnaModeAnswer[i] >= 0 ? phone->lnaModeAnswer[i] : phone->lnaMode[i];
+}
+
+void WcdmaPhoneState::SetTemperatureIndexAnswer(int handle, std::optional<int> index) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->temperatureIndexAnswer = index;
+    }
+}
+
+std::optional<int> WcdmaPhoneState::ReportedTemperatureIndex(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    return phone != nullptr ? phone->temperatureIndexAnswer : std::nullopt;
+}
+
+void WcdmaPhoneState::SetRxAntenna(int handle, int antenna) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->rxAntenna = antenna;
+    }
+}
+
+int WcdmaPhoneState::RxAntenna(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    return phone != nullptr ? phone->rxAntenna : 0;
+}
+
 void WcdmaPhoneState::SetPaLevels(int handle, int band, const WcdmaPaOctLevelData& data) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (Phone* phone = Find(handle)) {
@@ -324,4 +367,22 @@ int WcdmaPhoneState::TransmittedTpcIndex(int handle) const {
     return phone != nullptr ? phone->tpcIndex : -1;
 }
 
+}  // namespace quorsim
+
+namespace quorsim {
+namespace wcdma_rx {
+
+void SetLnaModeAnswer(int handle, int path, int mode) {
+    WcdmaPhoneState::Instance().SetLnaModeAnswer(handle, path, mode);
+}
+
+void SetTemperatureIndexAnswer(int handle, std::optional<int> index) {
+    WcdmaPhoneState::Instance().SetTemperatureIndexAnswer(handle, index);
+}
+
+int RxAntenna(int handle) {
+    return WcdmaPhoneState::Instance().RxAntenna(handle);
+}
+
+}  // namespace wcdma_rx
 }  // namespace quorsim

@@ -11,6 +11,7 @@
 #include "platform/quor_core_wcdma_rf_records.h"
 #include "platform/quor_core_wcdma_tx_records.h"
 #include "quorsim/control.h"
+#include "quorsim/wcdma_rx.h"
 
 namespace quorsim {
 
@@ -50,6 +51,15 @@ class WcdmaPhoneState {
                           int temperatureIndex) const;
     void SetLnaMode(int handle, int path, int mode);
     int LnaMode(int handle, int path) const;
+    // What the phone answers when asked: the LNA mode of its last measurement on the path,
+    // unless a faulty phone answers another (quorsim/wcdma_rx.h); its temperature index when
+    // a test makes it report one of its own.
+    void SetLnaModeAnswer(int handle, int path, int mode);
+    int ReportedLnaMode(int handle, int path) const;
+    void SetTemperatureIndexAnswer(int handle, std::optional<int> index);
+    std::optional<int> ReportedTemperatureIndex(int handle) const;
+    void SetRxAntenna(int handle, int antenna);
+    int RxAntenna(int handle) const;
 
     void SetPaLevels(int handle, int band, const WcdmaPaOctLevelData& data);
     WcdmaPaOctLevelData PaLevels(int handle, int band) const;
@@ -88,6 +98,9 @@ class WcdmaPhoneState {
     struct Phone {
         std::map<std::pair<int, int>, WcdmaRxPathLossRows> rx;
         std::array<int, 2> lnaMode{{-1, -1}};
+        std::array<int, 2> lnaModeAnswer{{-1, -1}};
+        std::optional<int> temperatureIndexAnswer;
+        int rxAntenna = 0;
         std::map<int, WcdmaPaOctLevelData> levels;
         std::map<int, WcdmaTxCalibrationRecord> records;
         int paMode = -1;

@@ -1,5 +1,7 @@
 // Instrument library stand-in: version, connection life cycle and multi-DUT control.
 
+#include <cstdio>
+
 #include "bench/bench.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
@@ -92,6 +94,25 @@ int VANTIX_Common_Deinitialize_r(int handleId) {
         return *early;
     }
     return Instrument().Deinitialize(handleId);
+}
+
+// The instrument's identification, once the DUT's connection to it is up.
+int VANTIX_Common_GetInstrumentInfo_r(int handleId, char* info, char* detail) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (info == nullptr || detail == nullptr) {
+        return -1;
+    }
+    const quorsim::InstrumentConnection connection = Instrument().Connection(handleId);
+    if (!connection.connected) {
+        return -1;
+    }
+    const quorsim::DllVersion version = Instrument().Version();
+    std::snprintf(info, 1024, "QuorSim Bench Tester,SN%04d,FW%u.%u", handleId, version.major,
+                  version.minor);
+    std::snprintf(detail, 1024, "simulated bench");
+    return 0;
 }
 
 const char* VANTIX_Common_GetInstrumentTypeName(int handleId, unsigned int deviceType) {

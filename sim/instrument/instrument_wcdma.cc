@@ -63,6 +63,51 @@ const quorsim::WcdmaBand* BandOfIndex(int handle, unsigned int bandIndex) {
     return band;
 }
 
+int AgcPreSetting(const char* function, int handleId, const WcdmaAgcTesterSetting* setting) {
+    const std::string fields =
+        setting == nullptr ? "" : quorsim::Format("cell=%.3f", setting->cellPowerDbm);
+    if (auto early = quorsim::BeginCheckedCall(function, handleId, fields)) {
+        return *early;
+    }
+    if (setting == nullptr) {
+        return Refuse(handleId, "AGC tester set-up record");
+    }
+    SendAt(handleId, setting->cellPowerDbm);
+    return quorsim::kInstrumentOk;
+}
+
+int AgcChangeCellBand(const char* function, int handleId, unsigned int bandIndex) {
+    if (auto early =
+            quorsim::BeginCheckedCall(function, handleId, quorsim::Format("band=%u", bandIndex))) {
+        return *early;
+    }
+    const quorsim::WcdmaBand* band = BandOfIndex(handleId, bandIndex);
+    if (band == nullptr) {
+        return quorsim::kInstrumentInvalidArgument;
+    }
+    return TuneDownlink(handleId, band->number, quorsim::WcdmaMidDownlink(*band));
+}
+
+int AgcChangeChannel(const char* function, int handleId, unsigned short uarfcn) {
+    if (auto early =
+            quorsim::BeginCheckedCall(function, handleId, quorsim::Format("uarfcn=%u", uarfcn))) {
+        return *early;
+    }
+    return TuneDownlink(handleId, Bench::Instance().InstrumentRfState().Generator(handleId).band,
+                        uarfcn);
+}
+
+int AgcChangeCellPower(const char* function, int handleId, double powerDbm) {
+    if (auto early = quorsim::BeginCheckedCall(function, handleId,
+                                               quorsim::Format("power=%.3f", powerDbm))) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    quorsim::GeneratorState generator = bench.InstrumentRfState().Generator(handleId);
+    generator.levelDbm = powerDbm;
+    bench.InstrumentRfState().SetGenerator(handleId, generator);
+    return quorsim::kInstrumentOk;
+}
 
 }  // namespace
 
@@ -89,50 +134,38 @@ int VANTIX_WCDMA_AFC_PreSetting_r(int handleId, const WcdmaAfcPreSetting* settin
     return TuneDownlink(handleId, band->number, setting->downlinkUarfcn);
 }
 
+// The Rx cell: the same generator for the main and the diversity port; the measurement
+// follows the port the DUT last switched to for each path.
 int VANTIX_WCDMA_AGC_PreSetting_r(int handleId, const WcdmaAgcTesterSetting* setting) {
-    const std::string fields =
-        setting == nullptr ? "" : quorsim::Format("cell=%.3f", setting->cellPowerDbm);
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (setting == nullptr) {
-        return Refuse(handleId, "AGC tester set-up record");
-    }
-    SendAt(handleId, setting->cellPowerDbm);
-    return quorsim::kInstrumentOk;
+    return AgcPreSetting(__func__, handleId, setting);
 }
 
 int VANTIX_WCDMA_AGC_ChangeCellBand_r(int handleId, unsigned int bandIndex) {
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId,
-                                               quorsim::Format("band=%u", bandIndex))) {
-        return *early;
-    }
-    const quorsim::WcdmaBand* band = BandOfIndex(handleId, bandIndex);
-    if (band == nullptr) {
-        return quorsim::kInstrumentInvalidArgument;
-    }
-    return TuneDownlink(handleId, band->number, quorsim::WcdmaMidDownlink(*band));
+    return AgcChangeCellBand(__func__, handleId, bandIndex);
 }
 
 int VANTIX_WCDMA_AGC_ChangeChannel_r(int handleId, unsigned short uarfcn) {
-    if (auto early =
-            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("uarfcn=%u", uarfcn))) {
-        return *early;
-    }
-    return TuneDownlink(handleId, Bench::Instance().InstrumentRfState().Generator(handleId).band,
-                        uarfcn);
+    return AgcChangeChannel(__func__, handleId, uarfcn);
 }
 
 int VANTIX_WCDMA_AGC_ChangeCellPower_r(int handleId, double powerDbm) {
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId,
-                                               quorsim::Format("power=%.3f", powerDbm))) {
-        return *early;
-    }
-    Bench& bench = Bench::Instance();
-    quorsim::GeneratorState generator = bench.InstrumentRfState().Generator(handleId);
-    generator.levelDbm = powerDbm;
-    bench.InstrumentRfState().SetGenerator(handleId, generator);
-    return quorsim::kInstrumentOk;
+    return AgcChangeCellPower(__func__, handleId, powerDbm);
+}
+
+int VANTIX_WCDMA_AGC_RXD_PreSetting_r(int handleId, const WcdmaAgcTesterSetting* setting) {
+    return AgcPreSetting(__func__, handleId, setting);
+}
+
+int VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(int handleId, unsigned int bandIndex) {
+    return AgcChangeCellBand(__func__, handleId, bandIndex);
+}
+
+int VANTIX_WCDMA_AGC_RXD_ChangeChannel_r(int handleId, unsigned short uarfcn) {
+    return AgcChangeChannel(__func__, handleId, uarfcn);
+}
+
+int VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r(int handleId, double powerDbm) {
+    return AgcChangeCellPower(__func__, handleId, powerDbm);
 }
 
 int VANTIX_WCDMA_APC_PreSetting_Ex_r(int handleId, const WcdmaApcPreSettingEx* setting) {

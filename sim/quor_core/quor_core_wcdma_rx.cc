@@ -46,45 +46,84 @@ std::optional<std::int32_t> ReportQuarterDbm(Bench& bench, int handle, int band,
                                                          quorsim::WcdmaTemperatureIndex(truth));
 }
 
-// One received-power measurement on the main path, and on the diversity path when the
-// confirm has room for it.
-template <typename Confirm>
-QUOR_RESULT MeasureRssi(const char* function, int handleId, unsigned int timeoutMs,
-                        const WcdmaRssiRequest* request, Confirm* confirm, bool bothPaths) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" uarfcn=%u lna=%u gain=%d", request->uarfcn, request->lnaMode,
-                                  request->gainQuarterDb);
-    }
+// What the phone reports on its paths for one received-power request: per path the
+// quarter-dBm level (the diversity one only when asked), and whether every path asked for
+// heard the cell.
+struct RssiReports {
+    bool ok = false;
+    std::int32_t main = 0;
+    std::int32_t diversity = 0;
+};
+
+// The stand-in's answer to a measurement in an LNA mode on a downlink UARFCN; `early` holds
+// the answer when the command ends before measuring.
+std::optional<QUOR_RESULT> MeasurePaths(const char* function, int handleId,
+                                        const std::string& fields, std::uint16_t uarfcn,
+                                        std::uint8_t lnaMode, bool bothPaths,
+                                        RssiReports* reports) {
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
+        return early;
     }
-    if (request == nullptr || confirm == nullptr || request->lnaMode > quorsim::kWcdmaLowPowerMode) {
+    if (lnaMode > quorsim::kWcdmaLowPowerMode) {
         return quorsim::kQuorInvalidArgument;
     }
-    const quorsim::WcdmaBand* band = quorsim::WcdmaBandOfDownlink(request->uarfcn);
+    const quorsim::WcdmaBand* band = quorsim::WcdmaBandOfDownlink(uarfcn);
     if (band == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, request->uarfcn);
-    std::int32_t reports[2] = {0, 0};
+    const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, uarfcn);
+    std::int32_t levels[2] = {0, 0};
     for (int path = 0; path < (bothPaths ? 2 : 1); ++path) {
-        const std::optional<std::int32_t> report = ReportQuarterDbm(
-            bench, handleId, band->number, path, request->lnaMode, request->uarfcn, downlink);
+        const std::optional<std::int32_t> report =
+            ReportQuarterDbm(bench, handleId, band->number, path, lnaMode, uarfcn, downlink);
         if (!report) {
-            return quorsim::kQuorOk;  // a path the phone lacks: the report is not ok
+            return std::nullopt;  // a path the phone lacks: the report is not ok
         }
-        reports[path] = *report;
-        WcdmaPhoneState::Instance().SetLnaMode(handleId, path, request->lnaMode);
+        levels[path] = *report;
+        WcdmaPhoneState::Instance().SetLnaMode(handleId, path, lnaMode);
     }
-    confirm->ok = 1;
-    confirm->mainRssi = reports[0];
-    if constexpr (sizeof(Confirm) == sizeof(WcdmaRxDRssiConfirm)) {
-        confirm->diversityRssi = reports[1];
+    reports->ok = true;
+    reports->main = levels[0];
+    reports->diversity = levels[1];
+    return std::nullopt;
+}
+
+std::string RequestFields(unsigned int timeoutMs, const WcdmaRssiRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" uarfcn=%u lna=%u gain=%d temp=%u source=%u", request->uarfcn,
+                                  request->lnaMode, request->gainQuarterDb,
+                                  request->temperatureIndex, request->gainFromCellPower);
+    }
+    return fields;
+}
+
+// One received-power measurement on the main path, and on the diversity path when the
+// confirm has room for it.
+template <typename Confirm>
+QUOR_RESULT MeasureRssi(const char* function, int handleId, const std::string& fields,
+                        const WcdmaRssiRequest* request, Confirm* confirm) {
+    constexpr bool kBothPaths = sizeof(Confirm) == sizeof(WcdmaRxDRssiConfirm);
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    if (request == nullptr || confirm == nullptr) {
+        if (auto early = Bench::Instance().BeginTargetCommand(function, handleId, fields,
+                                                              PhoneNeed::kReady)) {
+            return *early;
+        }
+        return quorsim::kQuorInvalidArgument;
+    }
+    RssiReports reports;
+    if (auto answer = MeasurePaths(function, handleId, fields, request->uarfcn, request->lnaMode,
+                                   kBothPaths, &reports)) {
+        return *answer;
+    }
+    confirm->ok = reports.ok ? 1 : 0;
+    confirm->mainRssi = reports.main;
+    if constexpr (kBothPaths) {
+        confirm->diversityRssi = reports.diversity;
     }
     return quorsim::kQuorOk;
 }
@@ -99,7 +138,7 @@ QUOR_RESULT QueryLnaMode(const char* function, int handleId, unsigned int timeou
         return quorsim::kQuorInvalidArgument;
     }
     // Before any measurement the receiver rests in the high mode.
-    const int current = WcdmaPhoneState::Instance().LnaMode(handleId, path);
+    const int current = WcdmaPhoneState::Instance().ReportedLnaMode(handleId, path);
     *mode = static_cast<unsigned char>(current < 0 ? 0 : current);
     return quorsim::kQuorOk;
 }
@@ -110,12 +149,91 @@ extern "C" {
 
 QUOR_RESULT QUOR_3Grf_Rssi_r(int handleId, unsigned int timeoutMs,
                              const WcdmaRssiRequest* request, WcdmaRssiConfirm* confirm) {
-    return MeasureRssi(__func__, handleId, timeoutMs, request, confirm, false);
+    return MeasureRssi(__func__, handleId, RequestFields(timeoutMs, request), request, confirm);
 }
 
 QUOR_RESULT QUOR_3Grf_RxDRssi_r(int handleId, unsigned int timeoutMs,
                                 const WcdmaRssiRequest* request, WcdmaRxDRssiConfirm* confirm) {
-    return MeasureRssi(__func__, handleId, timeoutMs, request, confirm, true);
+    return MeasureRssi(__func__, handleId, RequestFields(timeoutMs, request), request, confirm);
+}
+
+// The low-power-mode forms measure as the plain ones; the flag is journalled beside the rest.
+QUOR_RESULT QUOR_3Grf_Lpm_Rssi_r(int handleId, unsigned int timeoutMs,
+                                 const WcdmaLpmRssiRequest* request, WcdmaRssiConfirm* confirm) {
+    const WcdmaRssiRequest* plain = request != nullptr ? &request->request : nullptr;
+    std::string fields = RequestFields(timeoutMs, plain);
+    if (request != nullptr) {
+        fields += quorsim::Format(" lpm=%u", request->lowPowerMode);
+    }
+    return MeasureRssi(__func__, handleId, fields, plain, confirm);
+}
+
+QUOR_RESULT QUOR_3Grf_Lpm_RxDRssi_r(int handleId, unsigned int timeoutMs,
+                                    const WcdmaLpmRssiRequest* request,
+                                    WcdmaRxDRssiConfirm* confirm) {
+    const WcdmaRssiRequest* plain = request != nullptr ? &request->request : nullptr;
+    std::string fields = RequestFields(timeoutMs, plain);
+    if (request != nullptr) {
+        fields += quorsim::Format(" lpm=%u", request->lowPowerMode);
+    }
+    return MeasureRssi(__func__, handleId, fields, plain, confirm);
+}
+
+// The external LNA is part of the phone's receive chains: the main path must hear the cell,
+// the diversity path is reported when the phone has one (0 otherwise).
+QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
+                                  const WcdmaElnaRssiRequest* request,
+                                  WcdmaElnaRssiConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(
+            " uarfcn=%u lna=%u gain=%d rxd_lna=%u rxd_gain=%d temp=%u source=%u lpm=%u",
+            request->uarfcn, request->mainLnaMode, request->mainGainQuarterDb,
+            request->diversityLnaMode, request->diversityGainQuarterDb, request->temperatureIndex,
+            request->gainFromCellPower, request->lowPowerMode);
+    }
+    if (request == nullptr || confirm == nullptr) {
+        if (auto early = Bench::Instance().BeginTargetCommand(__func__, handleId, fields,
+                                                              PhoneNeed::kReady)) {
+            return *early;
+        }
+        return quorsim::kQuorInvalidArgument;
+    }
+    RssiReports main;
+    if (auto answer = MeasurePaths(__func__, handleId, fields, request->uarfcn,
+                                   request->mainLnaMode, false, &main)) {
+        return *answer;
+    }
+    if (!main.ok) {
+        return quorsim::kQuorOk;
+    }
+    confirm->ok = 1;
+    confirm->mainRssi = main.main;
+    const quorsim::WcdmaBand* band = quorsim::WcdmaBandOfDownlink(request->uarfcn);
+    const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, request->uarfcn);
+    Bench& bench = Bench::Instance();
+    if (const std::optional<std::int32_t> diversity = ReportQuarterDbm(
+            bench, handleId, band->number, 1, request->mainLnaMode, request->uarfcn, downlink)) {
+        confirm->diversityRssi = *diversity;
+        WcdmaPhoneState::Instance().SetLnaMode(handleId, 1, request->mainLnaMode);
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_SetRxAntenna_r(int handleId, unsigned int timeoutMs, unsigned char antenna) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u antenna=%u", timeoutMs, antenna),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (antenna > 3) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    WcdmaPhoneState::Instance().SetRxAntenna(handleId, antenna);
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_3Grf_QueryCurrentLnaMode_r(int handleId, unsigned int timeoutMs,
@@ -161,8 +279,9 @@ QUOR_RESULT QUOR_3Grf_GetTemperatureInfo_r(int handleId, unsigned int timeoutMs,
     if (confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    confirm->temperatureIndex =
-        static_cast<std::int16_t>(quorsim::WcdmaTemperatureIndex(bench.Rf().Truth(handleId)));
+    confirm->temperatureIndex = static_cast<std::int16_t>(
+        WcdmaPhoneState::Instance().ReportedTemperatureIndex(handleId).value_or(
+            quorsim::WcdmaTemperatureIndex(bench.Rf().Truth(handleId))));
     return quorsim::kQuorOk;
 }
 

@@ -23,13 +23,15 @@ struct WcdmaRssiRequest {
     uint16_t uarfcn;
     uint8_t reserved1[70];
     uint8_t temperatureIndex;
-    uint8_t reserved2[3];
+    uint8_t gainFromCellPower;  // 1: the gain derives from the cell power, 0: configured
+    uint8_t reserved2[2];
     int16_t gainQuarterDb;
     uint8_t lnaMode;
     uint8_t reserved3;
     uint16_t reserved4;
 };
 static_assert(sizeof(WcdmaRssiRequest) == 84, "RSSI request");
+static_assert(offsetof(WcdmaRssiRequest, gainQuarterDb) == 78, "gain at 78");
 static_assert(offsetof(WcdmaRssiRequest, lnaMode) == 80, "LNA mode at 80");
 
 // The single-antenna confirm: ok flag and main RSSI in quarter dBm.

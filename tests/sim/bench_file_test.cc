@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "sim/gsm_test_support.h"
 
 namespace quorsim_test {
@@ -13,8 +15,10 @@ namespace {
 class BenchFileTest : public BenchTest {
   protected:
     std::string Write(const std::string& text) {
-        // One file per test: the test runner runs the tests of this suite side by side.
+        // One file per test and process: the test runner runs the tests of this suite side by
+        // side, and other builds of the suite may run at the same time in the same folder.
         const std::string path = ::testing::TempDir() + "bench_file_test_" +
+                                 std::to_string(::getpid()) + "_" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                  ".ini";
         std::ofstream(path) << text;

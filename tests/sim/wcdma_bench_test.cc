@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "quorsim/wcdma_rx.h"
 #include "sim/gsm_test_support.h"
 #include "sim/wcdma_test_support.h"
 
@@ -401,6 +402,64 @@ TEST_F(WcdmaBenchTest, DiversityReportsItsOwnPathUnlessThePhoneLacksIt) {
     EXPECT_EQ(confirm.ok, 0);
     EXPECT_EQ(confirm.mainRssi, 0);
     EXPECT_TRUE(MainRssi(0, 1).has_value()) << "the main path still hears";
+}
+
+TEST_F(WcdmaBenchTest, LowPowerAndExternalLnaFormsReadTheSameChainsAsThePlainOne) {
+    WireWcdmaDut(0, {1.5, 1.5, 3.0, 3.0});
+    SendWcdmaCell(0, -62.0);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const long main = std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 0, 3, -62.0));
+    const long diversity = std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 1, 3, -62.0));
+    WcdmaLpmRssiRequest lpm{RssiRequest(3), 1, 0};
+    WcdmaRxDRssiConfirm both{};
+    ASSERT_EQ(platform::QUOR_3Grf_Lpm_RxDRssi_r(0, 20000, &lpm, &both), 0);
+    EXPECT_EQ(both.ok, 1);
+    EXPECT_EQ(both.mainRssi, main);
+    EXPECT_EQ(both.diversityRssi, diversity);
+
+    WcdmaElnaRssiRequest elna{};
+    elna.valid = 1;
+    elna.uarfcn = kDownlinkMid;
+    elna.mainLnaMode = elna.diversityLnaMode = 3;
+    WcdmaElnaRssiConfirm confirm{};
+    ASSERT_EQ(platform::QUOR_3Grf_ELNA_Rssi_r(0, 20000, &elna, &confirm), 0);
+    EXPECT_EQ(confirm.ok, 1);
+    EXPECT_EQ(confirm.mainRssi, main);
+    EXPECT_EQ(confirm.diversityRssi, diversity);
+    // Without a diversity path the measurement holds the main path alone.
+    truth.faults.noDiversityPath = true;
+    quorsim::truth::Set(0, truth);
+    ASSERT_EQ(platform::QUOR_3Grf_ELNA_Rssi_r(0, 20000, &elna, &confirm), 0);
+    EXPECT_EQ(confirm.ok, 1);
+    EXPECT_EQ(confirm.diversityRssi, 0);
+    ASSERT_EQ(platform::QUOR_3Grf_Lpm_RxDRssi_r(0, 20000, &lpm, &both), 0);
+    EXPECT_EQ(both.ok, 0);
+
+    ASSERT_EQ(platform::QUOR_3Grf_SetRxAntenna_r(0, 3000, 3), 0);
+    EXPECT_EQ(quorsim::wcdma_rx::RxAntenna(0), 3);
+    EXPECT_NE(platform::QUOR_3Grf_SetRxAntenna_r(0, 3000, 4), 0);
+}
+
+TEST_F(WcdmaBenchTest, AFaultyPhoneAnswersAnotherLnaModeOrTemperatureRow) {
+    WireWcdmaDut(0);
+    SendWcdmaCell(0, -60.0);
+    ASSERT_TRUE(MainRssi(0, 1).has_value());
+    unsigned char mode = 9;
+    ASSERT_EQ(platform::QUOR_3Grf_QueryCurrentLnaMode_r(0, 1000, &mode), 0);
+    EXPECT_EQ(mode, 1);
+    quorsim::wcdma_rx::SetLnaModeAnswer(0, 0, 2);
+    ASSERT_EQ(platform::QUOR_3Grf_QueryCurrentLnaMode_r(0, 1000, &mode), 0);
+    EXPECT_EQ(mode, 2);
+    ASSERT_EQ(platform::QUOR_3Grf_QueryCurrentRxDLnaMode_r(0, 1000, &mode), 0);
+    EXPECT_EQ(mode, 0) << "the other path answers as it is";
+    quorsim::wcdma_rx::SetTemperatureIndexAnswer(0, 9);
+    WcdmaTemperatureInfoConfirm info{};
+    ASSERT_EQ(platform::QUOR_3Grf_GetTemperatureInfo_r(0, 1500, &info), 0);
+    EXPECT_EQ(info.temperatureIndex, 9);
+    quorsim::ResetBench();
+    WireWcdmaDut(0);
+    ASSERT_EQ(platform::QUOR_3Grf_GetTemperatureInfo_r(0, 1500, &info), 0);
+    EXPECT_EQ(info.temperatureIndex, 3) << "the bench's reset restores the phone";
 }
 
 TEST_F(WcdmaBenchTest, RssiWithoutACellReadsTheNoiseFloor) {

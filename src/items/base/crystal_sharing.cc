@@ -1,5 +1,9 @@
 #include "items/base/crystal_sharing.h"
 
+#include <map>
+#include <mutex>
+#include <string>
+
 #include "foundation/log/quor_log.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_capability_agent.h"
@@ -58,6 +62,60 @@ void IMultiRatCapIdCalibrationInterface::SyncMultiRatCapIdSharedCalibrationData(
         {&Base::NeedSyncToC2k, &I::SyncCapIdCalibrationDataToC2k},
     };
     PushToRats(*this, kSteps);
+}
+
+namespace {
+
+struct AfcResultWriters {
+    std::mutex mutex;
+    std::map<E_RAT_INDEX_T, AfcResultWriter> byRat;
+};
+
+AfcResultWriters& Writers() {
+    static AfcResultWriters writers;
+    return writers;
+}
+
+AfcResultWriter Exchange(E_RAT_INDEX_T rat, AfcResultWriter writer) {
+    AfcResultWriters& writers = Writers();
+    std::lock_guard<std::mutex> lock(writers.mutex);
+    AfcResultWriter previous = writers.byRat[rat];
+    writers.byRat[rat] = std::move(writer);
+    return previous;
+}
+
+}  // namespace
+
+bool RegisterAfcResultWriter(E_RAT_INDEX_T rat, AfcResultWriter writer) {
+    Exchange(rat, std::move(writer));
+    return true;
+}
+
+void WriteAfcResultToRat(E_RAT_INDEX_T rat, IItemHandle* owner, uint32_t handleId,
+                         uint16_t initialDac, double slope, CQuorErrorStatus& status) {
+    AfcResultWriter writer;
+    {
+        AfcResultWriters& writers = Writers();
+        std::lock_guard<std::mutex> lock(writers.mutex);
+        const auto found = writers.byRat.find(rat);
+        if (found != writers.byRat.end()) {
+            writer = found->second;
+        }
+    }
+    if (!writer) {
+        const std::string detail = "AFC result writer of RAT " + std::to_string(rat);
+        status.SetError(3000, detail.c_str());
+        LogError(handleId, "%s", detail.c_str());
+        throw status;
+    }
+    writer(owner, handleId, initialDac, slope);
+}
+
+ScopedAfcResultWriter::ScopedAfcResultWriter(E_RAT_INDEX_T rat, AfcResultWriter writer)
+    : m_rat(rat), m_previous(Exchange(rat, std::move(writer))) {}
+
+ScopedAfcResultWriter::~ScopedAfcResultWriter() {
+    Exchange(m_rat, std::move(m_previous));
 }
 
 CCalcCalItemCheckSumHelper::CCalcCalItemCheckSumHelper(IItemHandle* owner, uint32_t handleId)

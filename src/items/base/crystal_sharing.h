@@ -5,7 +5,9 @@
 // calibration-item checksum that the phone computes after a calibration run.
 
 #include <cstdint>
+#include <functional>
 
+#include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
@@ -47,6 +49,31 @@ class IMultiRatCapIdCalibrationInterface : public virtual IMultiRatBasedAfcCalib
 
   protected:
     ~IMultiRatCapIdCalibrationInterface() = default;
+};
+
+// A crystal result (initial AFC DAC, slope) calibrated on one RAT, written into another RAT's
+// calibration-data sections and phone records through that RAT's AFC item. An item reaches
+// the AFC items of RATs it cannot build without a cycle between the items (the WCDMA item and
+// the GSM one build each other's) through the writer that RAT's items register once when the
+// library is loaded; a test registers its own for a scope.
+using AfcResultWriter =
+    std::function<void(IItemHandle* owner, uint32_t handleId, uint16_t initialDac, double slope)>;
+bool RegisterAfcResultWriter(E_RAT_INDEX_T rat, AfcResultWriter writer);
+// Through the RAT's writer; a RAT without one fails with 3000 "AFC result writer of RAT <n>"
+// in `status`, thrown.
+void WriteAfcResultToRat(E_RAT_INDEX_T rat, IItemHandle* owner, uint32_t handleId,
+                         uint16_t initialDac, double slope, CQuorErrorStatus& status);
+
+class ScopedAfcResultWriter {
+  public:
+    ScopedAfcResultWriter(E_RAT_INDEX_T rat, AfcResultWriter writer);
+    ~ScopedAfcResultWriter();
+    ScopedAfcResultWriter(const ScopedAfcResultWriter&) = delete;
+    ScopedAfcResultWriter& operator=(const ScopedAfcResultWriter&) = delete;
+
+  private:
+    E_RAT_INDEX_T m_rat;
+    AfcResultWriter m_previous;
 };
 
 // Asks a phone that supports it to compute the checksum over its calibration items; the value

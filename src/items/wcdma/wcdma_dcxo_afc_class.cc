@@ -16,9 +16,8 @@ constexpr const char kGsmCapLid[] = "NVRAM_EF_L1_CRYSTAL_CAPDATA_LID";
 
 CWcdmaDcxoAfcClass::CWcdmaDcxoAfcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : IMmrfCalibrationInterface(owner),
-      IMmrfAfcInterface(owner),
       CWcdmaAfcClass(owner, handleId, mostDerived),
-      m_capRecord(handleId, HasOwnRecord() ? kWcdmaCapLid : kGsmCapLid, m_status) {}
+      m_capRecord(handleId, HasOwnRecord() ? kWcdmaCapLid : kGsmCapLid, Status()) {}
 
 CWcdmaDcxoAfcClass::~CWcdmaDcxoAfcClass() = default;
 

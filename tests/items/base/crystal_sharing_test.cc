@@ -95,5 +95,32 @@ TEST_F(CrystalSharing, ChecksumIsLoggedAndAFailureIsCode34) {
               1u);
 }
 
+TEST(AfcResultWriters, AResultReachesTheWriterOfItsRatAndARatWithoutOneFails) {
+    std::vector<std::string> written;
+    {
+        const ScopedAfcResultWriter lte(
+            RAT_INDEX_LTE, [&](IItemHandle*, uint32_t id, uint16_t dac, double slope) {
+                written.push_back(std::to_string(id) + " " + std::to_string(dac) + " " +
+                                  std::to_string(slope));
+            });
+        CQuorErrorStatus status;
+        WriteAfcResultToRat(RAT_INDEX_LTE, nullptr, 3, 4523, 7.0, status);
+        EXPECT_EQ(written, (std::vector<std::string>{"3 4523 7.000000"}));
+        {
+            const ScopedAfcResultWriter none(RAT_INDEX_LTE, nullptr);
+            try {
+                WriteAfcResultToRat(RAT_INDEX_LTE, nullptr, 3, 4523, 7.0, status);
+                ADD_FAILURE() << "no failure";
+            } catch (const CQuorErrorStatus& thrown) {
+                EXPECT_EQ(thrown.GetCode(), 3000);
+                EXPECT_STREQ(thrown.GetDetail(), "AFC result writer of RAT 6");
+            }
+        }
+        // The inner scope gave the writer back.
+        WriteAfcResultToRat(RAT_INDEX_LTE, nullptr, 4, 4000, 6.5, status);
+        EXPECT_EQ(written.size(), 2u);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

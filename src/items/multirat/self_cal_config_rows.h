@@ -1,0 +1,29 @@
+#pragma once
+// The configuration rows of the RF self-calibration item: the CFG section "Self Calibration".
+
+#include "items/base/config_rows.h"
+
+namespace QUORCalibrationLibrary {
+namespace self_cal_rows {
+
+inline constexpr const char kSection[] = "Self Calibration";
+// The phone calibrates itself while the start command waits: up to an hour is still sane.
+inline constexpr double kMaxTimeoutMs = 3600000;
+
+// clang-format off
+inline constexpr ConfigRow kTimeout{
+    kSection, "Timeout", ConfigKind::kInteger, "ms", 1, kMaxTimeoutMs, "20000",
+    "the time-out of the self-calibration start commands"};
+inline constexpr ConfigRow kSkipFailCheck{
+    kSection, "Skip_SelfCal_Fail_Check", ConfigKind::kFlag, "", 0, 1, "0",
+    "whether a failed start of the newest generation is only logged"};
+// Bit n bypasses RAT index n (0 GSM to 6 multi-mode); the field is 8 bits wide.
+inline constexpr ConfigRow kBypassBitmap{
+    kSection, "Bypass Self Calibration Bitmap", ConfigKind::kInteger, "", 0, 255, "0",
+    "the bitmap of bypassed RAT indexes"};
+// clang-format on
+
+inline constexpr const ConfigRow* kAllRows[] = {&kTimeout, &kSkipFailCheck, &kBypassBitmap};
+
+}  // namespace self_cal_rows
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,170 @@
+#pragma once
+// CWcdmaAgcClass: the WCDMA Rx path-loss item. For every configured band it sets a known cell
+// power per LNA mode and channel, reads the phone's RSSI and turns the difference into the
+// phone's Rx path-loss table (quarter dB), which it checks against per-channel limits and
+// writes to the phone (by command, or composed into the band's NVRAM record) and to the
+// calibration-data file. The phone holds the initial tables of the INI file before any
+// measurement, so the run measures the residual error against them.
+//
+// The main path uses the "new" structure (one band record, with a low-power-mode loss) when
+// the phone writes it by command, else the "old" one (a row per temperature index, no
+// low-power mode); the diversity path always uses one band record. The variants of the eLNA,
+// RxD and later generations replace operations through the virtual slots.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "items/base/config_rows.h"
+#include "items/base/wcdma/wcdma_agc_check_range_interface.h"
+#include "items/base/wcdma/wcdma_agc_interface.h"
+#include "platform/quor_core_wcdma_rf_records.h"
+
+namespace QUORCalibrationLibrary {
+
+inline constexpr uint32_t kWcdmaRxChannels = 15;
+inline constexpr uint32_t kWcdmaLnaHigh = 0;
+inline constexpr uint32_t kWcdmaLnaMiddle = 1;
+inline constexpr uint32_t kWcdmaLnaLow = 2;
+inline constexpr uint32_t kWcdmaLnaLowPower = 3;
+
+class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInterface {
+  public:
+    CWcdmaAgcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CWcdmaAgcClass() override;
+
+    const char* GetClassName() const override { return "CWcdmaAgcClass"; }
+
+    void StartCheck() override;
+    void StartCalibration() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+
+    virtual void StartValueCheck(uint32_t band);
+    // 4 with the low-power mode, else 3.
+    virtual uint32_t GetLnaModeCount() const;
+    // The leading non-zero channel UARFCNs of the band (temperature row 0).
+    virtual uint32_t GetChannelCount(uint32_t band) const;
+    virtual bool CheckRxLoss(uint32_t band, uint32_t channel, double lossDb);
+    virtual void StartValueCheck_RxD(uint32_t band);
+    virtual bool IsELnaBandSupport(uint32_t band);
+    virtual double GetDlPower(uint32_t band, uint32_t lnaMode);
+    virtual void TesterPreSetting();
+    virtual void TesterChangeBand(uint32_t band);
+    virtual void TesterChangeChannel(uint16_t uarfcn);
+    virtual void TesterChangePower(double dbm);
+    virtual void StartLnaCalibration(uint32_t band);
+    virtual void ParsePathLossDataInitialValues(uint32_t band);
+    virtual void DumpRxPathLossData(uint32_t band);
+    virtual void WriteNvramDataSingleBand(uint32_t band);
+    // One RSSI measurement (quarter dBm) on the main path, and on the diversity path with
+    // `withRxd`.
+    virtual void DutRssiMeasurement(uint32_t band, uint16_t uarfcn, uint32_t lnaMode, bool withRxd,
+                                    int32_t* mainRssi, int32_t* rxdRssi);
+    virtual void ParsePathLossDataInitialValues_RxD(uint32_t band);
+    virtual void DumpPathLossDataCalibrationData_RxD(uint32_t band);
+    virtual void WriteRxDNvramDataSingleBand(uint32_t band);
+
+    double GetRxGain(uint32_t band, uint32_t lnaMode);
+    void SetCurrentTemperatureIndex(uint8_t index);
+    uint8_t GetCurrentTemperatureIndex() const { return m_temperatureIndex; }
+
+    // The tables, quarter dB. The row is ignored in the new structure.
+    uint16_t GetMaxUarfcn(uint32_t band, uint32_t row, uint32_t channel) const;
+    bool GetPathLoss(uint32_t band, uint32_t lnaMode, uint32_t row, uint32_t channel,
+                     int32_t* loss) const;
+    bool GetPathLoss_RxD(uint32_t band, uint32_t lnaMode, uint32_t channel, int32_t* loss) const;
+    void SetPathLoss(uint32_t band, uint32_t lnaMode, uint32_t row, uint32_t channel,
+                     int32_t value);
+    void SetPathLoss_RxD(uint32_t band, uint32_t lnaMode, uint32_t channel, int32_t value);
+    // Derives the old structure's temperature rows from the calibrated one.
+    void ApplyTemperatureOffset(uint32_t band);
+
+    bool IsNewStructure() const;
+    bool HasLowPowerMode() const;
+    const WcdmaRxPathLossBand& MainBandRecord(uint32_t band) const { return m_rxPathLossEx[band]; }
+    const WcdmaRxPathLossRows& MainRows(uint32_t band) const { return m_rxPathLoss[band]; }
+    const WcdmaRxPathLossBand& DiversityBandRecord(uint32_t band) const {
+        return m_rxdPathLoss[band];
+    }
+
+    // A phone command fails with 4001 and "<command> (<code>) <text>", logged under the
+    // operation that sent it.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+
+  protected:
+    // The qualified name of the operation under way, for the failure lines; restored when the
+    // scope ends.
+    class OperationScope {
+      public:
+        OperationScope(CWcdmaAgcClass& item, const char* name)
+            : m_item(item), m_previous(item.m_operation) {
+            item.m_operation = name;
+        }
+        ~OperationScope() { m_item.m_operation = m_previous; }
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+
+      private:
+        CWcdmaAgcClass& m_item;
+        const char* m_previous;
+    };
+
+    // Sets the error status and throws it, after the "%s() %s" line of the operation.
+    [[noreturn]] void Fail(const char* qualifiedName, int32_t code, const std::string& detail);
+    // The RxD calibration flag of a band: diversity band, "RXD Check" on, "RXD Two Port" off.
+    bool CalibratesRxd(uint32_t band) const;
+    bool IsRxdOutputBand(uint32_t band) const;
+    // The gain of an RSSI request from the cell power (RF chips up to 9 and 16).
+    bool GainFromCellPower() const;
+    void ParseCalibrationConfigForLNA(TIniFile* cfg);
+    void ParseCalibrationConfigForELNA(TIniFile* cfg);
+    // Every non-zero channel UARFCN of the band in the row; a band without one has nothing to
+    // calibrate and fails with 2002 naming its section.
+    void RequireChannels(uint32_t band);
+    void ParseRxPathLossDataInitialValuesEx(uint32_t band, const std::string& section);
+    void ParseRxPathLossDataInitialValues(uint32_t band, const std::string& section);
+    void DumpRxPathLossDataCalibrationDataEx(uint32_t band);
+    void DumpRxPathLossDataCalibrationData(uint32_t band);
+    void WriteBandRecordByInterface(uint32_t band, uint8_t path, const WcdmaRxPathLossBand& record,
+                                    const char* qualifiedName);
+    void WriteRecordByNvram(const std::string& lid, const char* composer, const void* table,
+                            bool rows);
+    void DumpBandRecord(const std::string& section, const WcdmaRxPathLossBand& record);
+    void DutCheckLnaMode(uint32_t lnaMode);
+    void DutCheckLnaMode_RxD(uint32_t lnaMode);
+    void RetrieveTempIdx();
+    // The value check of one path: the losses (dB) of every channel with a UARFCN against
+    // `check`; a failed read is 3000 with `readDetail`, a failed mode 4000 with its
+    // "path loss(...)" detail, the low-power mode's being `lpmDetail`.
+    void CheckPathLosses(uint32_t band, bool diversity, const char* qualifiedName,
+                         const std::function<bool(uint32_t, uint32_t, double)>& check,
+                         const char* readDetail, const char* lpmDetail);
+
+    static std::string MainSection(uint32_t band);
+    static std::string DiversitySection(uint32_t band);
+
+    WcdmaRxPathLossRows m_rxPathLoss[kWcdmaBandCount] = {};
+    WcdmaRxPathLossBand m_rxdPathLoss[kWcdmaBandCount] = {};
+    WcdmaRxPathLossBand m_rxPathLossEx[kWcdmaBandCount] = {};
+    double m_calDlPower[4] = {};
+    double m_calDlPowerElna[4] = {};
+    double m_rxGain[4] = {};
+    double m_rxGainElna[4] = {};
+    double m_lnaHighModePdl = 0.0;
+    double m_lnaMidModePdl = 0.0;
+    double m_lnaLowModePdl = 0.0;
+    double m_lnaLpmModePdl = 0.0;
+    double m_cpichPdl = 0.0;
+    double m_pccpchPdl = 0.0;
+    double m_pichPdl = 0.0;
+    double m_dpchPdl = 0.0;
+    uint8_t m_bGainTableChangeForCalMode = 0;
+    uint8_t m_temperatureIndex = 0;
+    double m_rssiTemperatureOffset[kWcdmaBandCount][kWcdmaTemperatureRows] = {};
+    const char* m_operation = "QUORCalibrationLibrary::CWcdmaAgcClass";
+    friend class OperationScope;
+};
+
+}  // namespace QUORCalibrationLibrary

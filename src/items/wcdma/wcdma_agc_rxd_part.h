@@ -1,0 +1,193 @@
+#pragma once
+// WcdmaAgcRxdPart: the diversity-only run of the RxD check flow over a WCDMA Rx path-loss
+// item (the plain one or the eLNA one). It calibrates, checks, reads and writes only the
+// diversity-path losses, drives the instrument through its RxD calls and switches the
+// diversity port with its cable loss per band; the main path is neither measured into nor
+// written. The class using it names itself in error details but logs with the RxD item's
+// texts, and gives the cell power of a mode (RxdCellPower).
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "target/qualified_failures.h"
+
+namespace QUORCalibrationLibrary {
+
+template <class Base>
+class WcdmaAgcRxdPart : public Base {
+  public:
+    WcdmaAgcRxdPart(IItemHandle* owner, uint32_t handleId, bool mostDerived)
+        : Base(owner, handleId, mostDerived) {
+        this->m_startBanner = "-------------- WCDMA AGC RXD start --------------";
+        this->m_endBanner = "--------------- WCDMA AGC RXD end ---------------";
+        this->m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(192);
+        this->m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(194);
+        this->m_displayName = kRxdReportSection;
+        this->m_reportManager.SetReportSection(kRxdReportSection);
+    }
+
+    void StartCheck() override {
+        this->m_owner->ReportLine(this->GetDisplayName(), "[WCDMA AGC CHECK]");
+        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+            this->m_owner->ReportLine(this->GetDisplayName(), "[AGC Band (%u)]", band + 1);
+            if (IsDiversityBand(band) && this->IsRxdCheckEnabled()) {
+                this->StartValueCheck_RxD(band);
+            }
+        }
+    }
+
+    void StartCalibration() override {
+        this->SwitchAndConfigRxPort(
+            RF_PORT_TYPE_RXD,
+            this->GetFirstSupportedBand(this->m_handleId, this->GetConfiguredBandMask()));
+        Base::StartCalibration();
+    }
+
+    void PopulateInitialValues() override {
+        RunLoggingFailures(this->m_handleId, Qualified("PopulateInitialValues").c_str(),
+                           this->m_errorStatus, [&] {
+                               Log(this->m_handleId, "CWcdmaAgcRxDClass::PopulateInitialValues()");
+                               for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                                   if (!IsDiversityBand(band)) {
+                                       continue;
+                                   }
+                                   this->ParsePathLossDataInitialValues(band);
+                                   this->ParsePathLossDataInitialValues_RxD(band);
+                                   this->WriteRxDNvramDataSingleBand(band);
+                               }
+                           });
+    }
+
+    void WriteCalibrationData() override {
+        RunLoggingFailures(this->m_handleId, Qualified("WriteCalibrationData").c_str(),
+                           this->m_errorStatus, [&] {
+                               Log(this->m_handleId, "CWcdmaAgcRxDClass::WriteCalibrationData()");
+                               for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                                   if (IsDiversityBand(band)) {
+                                       this->DumpPathLossDataCalibrationData_RxD(band);
+                                       this->WriteRxDNvramDataSingleBand(band);
+                                   }
+                               }
+                           });
+    }
+
+    void TesterPreSetting() override {
+        RunLoggingFailures(
+            this->m_handleId, Qualified("TesterPreSetting").c_str(), this->m_errorStatus, [&] {
+                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterPreSetting()");
+                const WcdmaAgcTesterSetting setting{this->m_calDlPower[0], this->m_cpichPdl,
+                                                    this->m_pichPdl, this->m_pccpchPdl,
+                                                    this->m_dpchPdl};
+                this->Calls().VANTIX_WCDMA_AGC_RXD_PreSetting_r(static_cast<int>(this->m_handleId),
+                                                                &setting);
+            });
+    }
+
+    // Each band's diversity port with its own cable loss, not the first band's.
+    void TesterChangeBand(uint32_t band) override {
+        RunLoggingFailures(
+            this->m_handleId, Qualified("TesterChangeBand").c_str(), this->m_errorStatus, [&] {
+                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangeBand(): Band: %u", band);
+                this->SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
+                this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(
+                    static_cast<int>(this->m_handleId), band);
+            });
+    }
+
+    void TesterChangeChannel(uint16_t uarfcn) override {
+        RunLoggingFailures(
+            this->m_handleId, Qualified("TesterChangeChannel").c_str(), this->m_errorStatus, [&] {
+                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangeChannel() %u", uarfcn);
+                this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeChannel_r(
+                    static_cast<int>(this->m_handleId), uarfcn);
+            });
+    }
+
+    void TesterChangePower(double dbm) override {
+        RunLoggingFailures(
+            this->m_handleId, Qualified("TesterChangePower").c_str(), this->m_errorStatus, [&] {
+                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangePower() %f", dbm);
+                this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r(
+                    static_cast<int>(this->m_handleId), dbm);
+            });
+    }
+
+    void StartLnaCalibration(uint32_t band) override {
+        const std::string name = Qualified("StartLnaCalibration");
+        Log(this->m_handleId, "CWcdmaAgcRxDClass::StartLnaCalibration(): Band: %u", band + 1);
+        this->m_owner->ReportLine(this->GetDisplayName(), "[AGC Band (%u)]", band + 1);
+        const bool diversity = IsDiversityBand(band) && this->IsRxdCheckEnabled();
+        Log(this->m_handleId, "CWcdmaAgcRxDClass::StartLnaCalibration(): RxD support: %s",
+            diversity ? "true" : "false");
+        if (diversity) {
+            this->RequireChannels(band);
+        }
+        const uint32_t row = this->m_temperatureIndex;
+        for (uint32_t mode = 0; mode < this->GetLnaModeCount(); ++mode) {
+            this->m_owner->ReportLine(this->GetDisplayName(), "LNA mode( %u )", mode);
+            const double power = RxdCellPower(band, mode);
+            this->TesterChangePower(power);
+            int32_t original[kWcdmaRxChannels] = {};
+            int32_t rssi[kWcdmaRxChannels] = {};
+            for (uint32_t ch = 0; ch < kWcdmaRxChannels; ++ch) {
+                this->m_owner->CheckIfUserTerminate();
+                const uint16_t uarfcn = this->GetMaxUarfcn(band, row, ch);
+                if (uarfcn == 0) {
+                    continue;
+                }
+                this->TesterChangeChannel(uarfcn);
+                int32_t main = 0;
+                this->DutRssiMeasurement(band, uarfcn, mode, diversity, &main, &rssi[ch]);
+                if (!diversity || !this->IsRxdCheckEnabled()) {
+                    continue;
+                }
+                this->GetPathLoss_RxD(band, mode, ch, &original[ch]);
+                int32_t offset =
+                    static_cast<int32_t>(std::trunc(4.0 * power + original[ch] - rssi[ch]));
+                if (mode == kWcdmaLnaLowPower) {
+                    int32_t middle = 0;
+                    this->GetPathLoss_RxD(band, kWcdmaLnaMiddle, ch, &middle);
+                    offset -= middle;
+                }
+                if (offset <= -128 || offset >= 127) {
+                    this->Fail(name.c_str(), 4000, "gain offset(RXD)");
+                }
+                this->SetPathLoss_RxD(band, mode, ch, offset);
+                if (mode != kWcdmaLnaLowPower) {
+                    this->DutCheckLnaMode_RxD(mode);
+                }
+            }
+            if (diversity) {
+                std::string line = "RxD Orignal Gain Offset, ";
+                for (int32_t value : original) {
+                    line += std::to_string(value) + ", ";
+                }
+                this->m_owner->ReportLine(this->GetDisplayName(), "%s", line.c_str());
+                line = "RxD RSSI Measurement, ";
+                for (int32_t value : rssi) {
+                    line += std::to_string(value) + ", ";
+                }
+                this->m_owner->ReportLine(this->GetDisplayName(), "%s", line.c_str());
+            }
+        }
+    }
+
+  protected:
+    // The cell power (dBm) of an LNA mode on the band.
+    virtual double RxdCellPower(uint32_t band, uint32_t lnaMode) = 0;
+
+    bool IsDiversityBand(uint32_t band) const {
+        return this->IsBandSupported_RxD(this->m_handleId, band, this->GetConfiguredBandMask());
+    }
+
+    std::string Qualified(const char* operation) const {
+        return std::string("QUORCalibrationLibrary::") + this->GetClassName() + "::" + operation;
+    }
+
+  private:
+    static constexpr const char kRxdReportSection[] = "[WCDMA AGC RXD Calibration]";
+};
+
+}  // namespace QUORCalibrationLibrary
