@@ -408,6 +408,8 @@ TEST_F(TdscdmaApcTest, InjectedFailuresFailTheItem) {
         {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 4, 4001},
         {"ZEB_CAL_tl1_reset_r", 2, 0},
         {"ZEB_CAL_tl1_reset_r", 3, 0},
+        {"VANTIX_TDSCDMA_SwitchRfPort_r", 1, 0},
+        {"VANTIX_TDSCDMA_ConfigCableLoss_r", 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
