@@ -38,19 +38,7 @@ class LteCapIdTest : public lte_testing::LteItemTest {
     void SetUp() override {
         LteItemTest::SetUp();
         SetLteItem(kLteItemCapIdCalibration, CapIdRange(255));
-        // A crystal loaded over CAP IDs 0 to 255 with a bent pulling curve: about -150 Hz a
-        // step and 0.002 Hz a step cubed at the tone's 836.5 MHz.
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.crystal.offsetPpb = 240.0;
-        truth.crystal.ppbPerDacStep = 2.5;
-        truth.crystal.cubicPpb = 0.0;
-        truth.crystal.maxCapId = 255;
-        truth.crystal.nominalCapId = 137;
-        truth.crystal.ppbPerCapIdStep = -180.0;
-        truth.crystal.ppbPerCapIdStep3 = 0.0024;
-        truth.crystal.tempC3PpbPerC3 = 0.0;
-        truth.thermal.selfHeatingC = 0.0;
-        quorsim::truth::Set(Id(), truth);
+        UseBentCrystal();
         // The tone reaches the instrument through a 2.5 dB cable the library compensates.
         UseCompensatedTxCable(kBand5Index, 2.5);
         // The records of the RATs a result may be shared with.
@@ -101,17 +89,6 @@ class LteCapIdTest : public lte_testing::LteItemTest {
         ErfAfcSetting setting{};
         EXPECT_EQ(platform::QUOR_ERf_GetAfcSetting_r(Id(), 5000, &setting), 0);
         return setting;
-    }
-    // The CAP ID of every tone the phone sent, in order.
-    std::vector<int> ToneCapIds() {
-        std::vector<int> capIds;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            const size_t at = entry.fields.find("capId=");
-            if (entry.function == "QUOR_ERf_AfcSingleToneTx_r" && at != std::string::npos) {
-                capIds.push_back(std::atoi(entry.fields.c_str() + at + 6));
-            }
-        }
-        return capIds;
     }
     // The u32 CAP ID at the front of a record of the phone; -1 when never written.
     int RecordCapId(const char* lid) {
@@ -291,34 +268,7 @@ TEST_F(LteCapIdTest, TheCapabilitysRangeMustGiveFourDistinctSamplesWithinEightBi
 
 // Every phone command and instrument call of a good run, failed on its own, fails the run.
 TEST_F(LteCapIdTest, AnyOneFailedPhoneOrInstrumentCallFailsTheRun) {
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << detail_;
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    // The stop after a tone is cleanup, logged when it fails; the port handle's carkit-mode
-    // and carkit lookups are queries whose refusal is an answer (the band's default port).
-    const std::set<std::string> answers = {
-        "QUOR_ERf_StopTestMode_r", "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"};
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        if (answers.count(entry.function) != 0) {
-            continue;
-        }
-        calls.emplace_back(entry.function, ++seen[entry.function]);
-    }
-    ASSERT_GT(calls.size(), 40u);
-    for (const auto& [function, nth] : calls) {
-        SCOPED_TRACE(function + " #" + std::to_string(nth));
-        TearDown();
-        SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = nth;
-        quorsim::failures::Inject(spec);
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(code_, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-    }
+    ExpectEachFailedCallFailsTheRun([this] { return Run(); }, [this] { return code_; });
 }
 
 TEST_F(LteCapIdTest, CapIdLimitsOutsideTheirRowsAreRefused) {

@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "items/base/lte/lte_test_support.h"
 #include "quorsim/control.h"
@@ -40,6 +46,22 @@ class LteItemTest : public LtePhoneTest {
                                     quorsim::ports::kEveryCarkit, {{8000, lossDb}, {9000, lossDb}});
         quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, lossDb}, {9000, lossDb}});
     }
+    // A crystal loaded over CAP IDs 0 to 255 with a bent pulling curve: about -150 Hz a step
+    // and 0.002 Hz a step cubed at 836.5 MHz, zero near CAP ID 138 at DAC 4096; no
+    // temperature terms.
+    void UseBentCrystal() {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = 240.0;
+        truth.crystal.ppbPerDacStep = 2.5;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.maxCapId = 255;
+        truth.crystal.nominalCapId = 137;
+        truth.crystal.ppbPerCapIdStep = -180.0;
+        truth.crystal.ppbPerCapIdStep3 = 0.0024;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        truth.thermal.selfHeatingC = 0.0;
+        quorsim::truth::Set(Id(), truth);
+    }
     // Empty records of the given LIDs on the phone.
     void AddNvramRecords(std::initializer_list<const char*> lids, uint16_t length) {
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
@@ -49,6 +71,49 @@ class LteItemTest : public LtePhoneTest {
         quorsim::phone::SetProfile(Id(), profile);
     }
     void SetLteItem(size_t item, uint32_t word) { SetItem(item, word); }
+    // The CAP ID of every LTE single tone the phone sent, in order.
+    std::vector<int> ToneCapIds() {
+        std::vector<int> capIds;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            const size_t at = entry.fields.find("capId=");
+            if (entry.function == "QUOR_ERf_AfcSingleToneTx_r" && at != std::string::npos) {
+                capIds.push_back(std::atoi(entry.fields.c_str() + at + 6));
+            }
+        }
+        return capIds;
+    }
+    // Every phone command and instrument call of a good crystal run, failed on its own at its
+    // own occurrence, fails the run (1 and a status code). The stop after a tone is cleanup,
+    // logged when it fails; the port handle's carkit-mode and carkit lookups are queries
+    // whose refusal is an answer (the band's default port).
+    void ExpectEachFailedCallFailsTheRun(const std::function<uint32_t()>& run,
+                                         const std::function<int32_t()>& code) {
+        quorsim::journal::Clear();
+        ASSERT_EQ(run(), 0u);
+        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::map<std::string, unsigned int> seen;
+        const std::set<std::string> answers = {
+            "QUOR_ERf_StopTestMode_r", "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"};
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (answers.count(entry.function) == 0) {
+                calls.emplace_back(entry.function, ++seen[entry.function]);
+            }
+        }
+        ASSERT_GT(calls.size(), 40u);
+        for (const auto& [function, nth] : calls) {
+            SCOPED_TRACE(function + " #" + std::to_string(nth));
+            TearDown();
+            SetUp();
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            spec.nthCall = nth;
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(run(), 1u);
+            EXPECT_NE(code(), 0);
+            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        }
+    }
 
   private:
     template <typename Install>

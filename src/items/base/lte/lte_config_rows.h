@@ -76,6 +76,33 @@ inline constexpr ConfigRow kMinCalCapId{
     kCrystalControlSection, "MIN_CAL_CAP_ID", K::kInteger, "", 0, 255, "0",
     "the lowest calibrated CAP ID"};
 
+// ---- LTE multi-mode AFC: the cload limits, and the setting in the INI and data files ----
+inline constexpr char kLpmCalibrationSection[] = "LPM Calibration";
+inline constexpr char kMmrfAfcControlSection[] = "MMRF AFC control";
+inline constexpr char kDcxoLowPowerSection[] = "DCXO low power mode data";
+inline constexpr double kMinI32 = -2147483648.0;
+inline constexpr double kMaxI32 = 2147483647.0;
+inline constexpr ConfigRow kMinCloadFreq{
+    kLpmCalibrationSection, "DCXO_LPM_CLOAD_FREQ_MIN", K::kInteger, "", kMinI32, kMaxI32,
+    "20000", "the lowest cload"};
+inline constexpr ConfigRow kMaxCloadFreq{
+    kLpmCalibrationSection, "DCXO_LPM_CLOAD_FREQ_MAX", K::kInteger, "", kMinI32, kMaxI32,
+    "200000", "the highest cload"};
+inline constexpr ConfigRow kMmrfInitialValue{
+    kMmrfAfcControlSection, "Initial value", K::kInteger, "", 0, kMaxU16, "4096",
+    "the initial AFC DAC"};
+// 4096 / slope must fit the 32-bit slope word and be at least 1.
+inline constexpr ConfigRow kMmrfSlope{
+    kMmrfAfcControlSection, "Slope", K::kReal, "Hz per step", 0.000001, 4096, "3.1415926",
+    "the AFC slope"};
+inline constexpr ConfigRow kMmrfCapId{
+    kMmrfAfcControlSection, "cap_id", K::kInteger, "", 0, 255, "128", "the crystal CAP ID"};
+inline constexpr ConfigRow kMmrfAac{
+    kMmrfAfcControlSection, "aac", K::kInteger, "", 0, kMaxU16, "0", "the AAC value"};
+inline constexpr ConfigRow kDcxoCload{
+    kDcxoLowPowerSection, "cload", K::kInteger, "", kMinI32, kMaxI32, "0",
+    "the low-power-mode cload"};
+
 // ---- LTE Rx path loss: "LTE RSSI/LNA table" ----
 inline constexpr ConfigRow kUseCalibratedTemperatureMeter{
     kRssiSection, "LTE_RSSI_USE_CALIBRATED_TEMPERATURE_METER", K::kFlag, "", 0, 1, "0",

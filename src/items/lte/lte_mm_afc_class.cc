@@ -1,0 +1,613 @@
+#include "items/lte/lte_mm_afc_class.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/debug_output.h"
+#include "items/base/common_interface.h"
+#include "items/base/config_rows.h"
+#include "items/base/lte/lte_config_rows.h"
+#include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "items/base/mmrf_optimal_ini_loader.h"
+#include "platform/sibling_calls.h"
+#include "target/capability_tests.h"
+#include "target/mmrf_capability_agent.h"
+#include "target/mmrf_nsft_route_agent.h"
+#include "target/qualified_failures.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr char kClass[] = "QUORCalibrationLibrary::CLteMmAfcClass";
+constexpr char kReportHeader[] = "[LTE MM AFC calibration]";
+constexpr auto kMmAfcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2560);
+constexpr auto kMmAfcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2561);
+constexpr unsigned int kTimeoutMs = 5000;
+constexpr uint32_t kRatLte = 6;
+// The port switch asks the instrument library for the carkit of the band (14).
+constexpr int8_t kQueryCarkit = 14;
+constexpr uint32_t kRouteTypeTx = 0;
+constexpr uint32_t kQueryTxRoutePerBand = 9;
+constexpr uint32_t kQueryTxVerifyList = 5;
+// Items of the LTE and MMRF capability records: bit 0 valid, the value from bit 2.
+constexpr size_t kLteItemAfcFhc = 35;
+constexpr size_t kMmrfItemXtalInfo = 23;
+constexpr size_t kMmrfItemAfcDacInitialFromXtalInfo = 37;
+constexpr size_t kMmrfItemSupportFhcOptimalIniUpdate = 92;
+constexpr uint16_t kDefaultOriginDac = 4096;
+constexpr uint32_t kCalibratedSlopeWord = 1024;
+constexpr int kZeroReadingAttempts = 3;
+// Single tones: ten CAP IDs over the crystal's range.
+constexpr std::array<double, 10> kToneCapIds = {0, 29, 58, 87, 116, 145, 174, 203, 232, 255};
+constexpr uint8_t kPresetSingleTone = 5;
+
+// The records of the query of Tx routes per band and of Tx verify indexes.
+struct LteBandRouteRecord {
+    uint16_t band;
+    uint16_t route;
+    uint16_t unused;
+};
+static_assert(sizeof(LteBandRouteRecord) == 6, "6-byte query records");
+
+std::string Qualified(const char* operation) {
+    return std::string(kClass) + "::" + operation;
+}
+
+// 4096 / slope, truncated. A slope the file holds to six decimals may put the quotient a
+// hair below the whole word it was written from; within that rounding the word is taken, so
+// that an exported word imports as itself.
+uint32_t SlopeWordOf(double slope) {
+    const double word = 4096.0 / slope;
+    const double fileRounding = word * word / 4096.0 * 5e-7 + 1e-9;
+    double whole = std::floor(word);
+    if (whole + 1.0 - word <= fileRounding) {
+        whole += 1.0;
+    }
+    return static_cast<uint32_t>(whole);
+}
+
+}  // namespace
+
+LteMmAfcEvaluation FitLteMmAfcCubic(uint8_t count, const double capIds[],
+                                    const double frequencyErrors[]) {
+    using Matrix = std::vector<std::vector<double>>;
+    Matrix x(count, std::vector<double>(4));
+    Matrix xt(4, std::vector<double>(count));
+    Matrix y(count, std::vector<double>(1));
+    for (uint8_t i = 0; i < count; ++i) {
+        const double c = capIds[i];
+        x[i] = {c * c * c, c * c, c, 1.0};
+        for (size_t j = 0; j < 4; ++j) {
+            xt[j][i] = x[i][j];
+        }
+        y[i][0] = frequencyErrors[i];
+    }
+    Matrix a(4, std::vector<double>(4, 0.0));
+    MatrixMultiplyAccumulate(xt, x, &a, 4, 4, count);
+    double flat[16];
+    for (size_t i = 0; i < 16; ++i) {
+        flat[i] = a[i / 4][i % 4];
+    }
+    LteMmAfcEvaluation result;
+    // Fewer than four distinct CAP IDs leave the normal matrix singular, though rounding may
+    // give its determinant a value.
+    std::set<double> distinct(capIds, capIds + count);
+    double inverseFlat[16] = {};
+    if (distinct.size() < 4 || !InvertMatrix4x4(flat, inverseFlat)) {
+        result.singular = true;
+        return result;
+    }
+    Matrix inverse(4, std::vector<double>(4));
+    for (size_t i = 0; i < 16; ++i) {
+        inverse[i / 4][i % 4] = inverseFlat[i];
+    }
+    Matrix b(4, std::vector<double>(count, 0.0));
+    MatrixMultiplyAccumulate(inverse, xt, &b, 4, count, 4);
+    Matrix c(4, std::vector<double>(1, 0.0));
+    MatrixMultiplyAccumulate(b, y, &c, 4, 1, count);
+    for (size_t i = 0; i < 4; ++i) {
+        result.coefficients[i] = c[i][0];
+        if (!std::isfinite(c[i][0])) {
+            result.singular = true;
+            return result;
+        }
+    }
+    double best = std::fabs(EvaluateCubicPolynomial(c, 0.0));
+    for (int32_t k = 1; k <= 255; ++k) {
+        const double value = std::fabs(EvaluateCubicPolynomial(c, k));
+        if (value < best) {
+            best = value;
+            result.capId = k;
+        }
+    }
+    result.fittedErrorAtCapId = EvaluateCubicPolynomial(c, result.capId);
+    result.fittedErrorAt255 = EvaluateCubicPolynomial(c, 255.0);
+    return result;
+}
+
+CLteMmAfcClass::CLteMmAfcClass(IItemHandle* owner, uint32_t handleId)
+    : IMmrfCalibrationInterface(owner, 0),
+      ILteAfcInterface(owner, handleId),
+      m_cloadSupported(IsLteCloadCalSupported(*owner)),
+      m_mmrfSupportSetGet(IsMmrfAfcSetGetSupported(*owner)),
+      m_mmrfAfcVersion(GetMmrfAfcVersion(*owner)),
+      m_optimalIniUpdate(false),
+      m_txRouteListV7(kMmrfBandPositions) {
+    const uint32_t optimal =
+        IMmrfCalibrationInterface::MmrfItem(kMmrfItemSupportFhcOptimalIniUpdate);
+    m_optimalIniUpdate = IsCapable(optimal) && (CapabilityValue(optimal) & 0xFF) >= 1;
+    ItemStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_AFC, MODE_INDEX_NONE);
+    ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_AFC, MODE_INDEX_NONE);
+    ICommonInterface::m_startBanner = "-------------- LTE MM AFC start --------------";
+    ICommonInterface::m_endBanner = "--------------- LTE MM AFC end ---------------";
+    ICommonInterface::m_startStatusCode = kMmAfcStart;
+    ICommonInterface::m_endStatusCode = kMmAfcDone;
+    ICommonInterface::m_displayName = kReportHeader;
+    ICommonInterface::m_reportManager.SetReportSection(kReportHeader);
+}
+
+CLteMmAfcClass::~CLteMmAfcClass() = default;
+
+bool CLteMmAfcClass::IsSupported(IItemHandle* owner) {
+    return owner != nullptr && IsMmrfAfcSetGetSupported(*owner);
+}
+
+void CLteMmAfcClass::Fail(int32_t code, const char* line, const char* detail) {
+    LogError(ItemHandleId(), "%s", line);
+    ItemStatus().SetError(code, detail);
+    throw ItemStatus();
+}
+
+void CLteMmAfcClass::ParseCalibrationConfig() {
+    Log(ItemHandleId(), "CLteMmAfcClass::ParseCalibrationConfig()");
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
+            ParseTrxCaInfoForTxRoute();
+            ILteAfcInterface::ParseCalibrationConfig();
+            ConfigReader reader(Cfg(), ItemStatus());
+            m_maxInitDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMaxInitAfcDac));
+            m_minInitDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMinInitAfcDac));
+            m_maxCapId = reader.Integer(lte_rows::kMaxCalCapId);
+            m_minCapId = reader.Integer(lte_rows::kMinCalCapId);
+            m_minCloadFreq = reader.Integer(lte_rows::kMinCloadFreq);
+            m_maxCloadFreq = reader.Integer(lte_rows::kMaxCloadFreq);
+        });
+}
+
+void CLteMmAfcClass::ParseTrxCaInfoForTxRoute() {
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("ParseTrxCaInfoForTxRoute").c_str(), ItemStatus(), [&] {
+            const uint8_t generation = CapableGeneration();
+            bool listed = true;
+            const char* message = nullptr;
+            if (generation == 4) {
+                m_txRouteTableV5 = {};
+                listed =
+                    GetCompensationRouteListV5(ItemHandleId(), &kRouteTypeTx, &m_txRouteTableV5);
+                message =
+                    "CLteNsftV5Class::ParseTrxCaInfoForTxRoute() Get TX compensation route list "
+                    "V5 failed.";
+            } else if (generation == 5) {
+                m_txRouteListV7.assign(kMmrfBandPositions, MmrfCompensationRouteEntry{});
+                listed = ILteInterface::GetCompensationRouteListV7(kRouteTypeTx, &m_txRouteListV7);
+                message =
+                    "CLteNsftV7Class::ParseTrxCaInfoForTxRoute() Get TX compensation route list "
+                    "V7 failed.";
+            }
+            if (!listed) {
+                Fail(3000, message, Qualified("ParseTrxCaInfoForTxRoute").c_str());
+            }
+        });
+}
+
+void CLteMmAfcClass::PopulateInitialValues() {
+    Log(ItemHandleId(), "CLteMmAfcClass::PopulateInitialValues()");
+    TIniFile* ini = Owner().GetIni();
+    try {
+        if (ini != nullptr) {
+            Import(*ini);
+            return;
+        }
+    } catch (const CQuorErrorStatus& status) {
+        // A value outside its row keeps its own refusal.
+        if (status.GetCode() == 2002) {
+            throw;
+        }
+    } catch (...) {
+    }
+    Fail(3000, "CLteMmAfcClass::PopulateInitialValues() the initial values were not imported",
+         Qualified("PopulateInitialValues").c_str());
+}
+
+void CLteMmAfcClass::StartCheck() {
+    Log(ItemHandleId(), "CLteMmAfcClass::StartCheck()");
+    if (m_initDac < m_minInitDac || m_initDac > m_maxInitDac) {
+        LogError(ItemHandleId(), "Initial DAC: %d (Out of range, Min: %d, Max: %d)", m_initDac,
+                 m_minInitDac, m_maxInitDac);
+        ItemStatus().SetError(4000, "Initial DAC");
+        throw ItemStatus();
+    }
+    if (m_capId < m_minCapId || m_capId > m_maxCapId) {
+        LogError(ItemHandleId(), "CAP ID: %d (Out of range, Min: %d, Max: %d)", m_capId, m_minCapId,
+                 m_maxCapId);
+        ItemStatus().SetError(4000, "CAP ID");
+        throw ItemStatus();
+    }
+    if (m_cloadSupported && (m_cload < m_minCloadFreq || m_cload > m_maxCloadFreq)) {
+        LogError(ItemHandleId(), "Cload Frequency Offset check failed: %d not in (%d, %d)", m_cload,
+                 m_minCloadFreq, m_maxCloadFreq);
+        ItemStatus().SetError(4000, "cload");
+        throw ItemStatus();
+    }
+}
+
+void CLteMmAfcClass::StartCalibration() {
+    Log(ItemHandleId(), "CLteMmAfcClass::StartCalibration()");
+    // Every frequency the evaluation scales by comes from the tone's frequency.
+    if (GetAfcFrequency() == 0) {
+        Fail(1002, "CLteMmAfcClass::StartCalibration() the AFC frequency is 0",
+             "LTE_AFC_UL_FREQUENCY");
+    }
+    m_slopeWord = kCalibratedSlopeWord;
+    m_carkitMappingAgent = std::make_unique<CMmrfCarkitMappingAgent>(&Owner(), kRatLte);
+    const uint16_t bandNumber = GetBandNumberByIndex(static_cast<uint8_t>(GetAfcBandIndex()));
+    uint16_t txVerifyIndex = 0;
+    SwitchPorts(bandNumber, &txVerifyIndex);
+    if (m_optimalIniUpdate && CapableGeneration() == 7) {
+        LoadOptimalIniValues(bandNumber, txVerifyIndex);
+    }
+    if (!m_mmrfSupportSetGet || m_mmrfAfcVersion != 3) {
+        FhcAfcTxCal();
+        return;
+    }
+    for (int round = 0; round < 2; ++round) {
+        AfcAacCal();
+        FhcAfcTxCal();
+        WriteNvram();
+    }
+}
+
+void CLteMmAfcClass::SwitchPorts(uint16_t bandNumber, uint16_t* txVerifyIndex) {
+    const uint8_t generation = CapableGeneration();
+    if (generation < 4) {
+        RfPortHandle().SwitchTxPortAndConfigCableLoss(static_cast<uint16_t>(bandNumber - 1),
+                                                      kQueryCarkit, 0, 1);
+        RfPortHandle().SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(bandNumber - 1),
+                                                      kQueryCarkit, 0, 1, false);
+        return;
+    }
+    const uint32_t bandIndex = GetAfcBandIndex();
+    uint8_t carkit = 0;
+    uint32_t key = 0;
+    const char* line =
+        "CLteMmAfcClass::StartCalibration() band = %d, tx comp_route = %d, tx "
+        "carkit = %d";
+    if (generation == 4 || generation == 5) {
+        const bool inRange = generation == 4 ? bandIndex < m_txRouteTableV5.size()
+                                             : bandIndex < m_txRouteListV7.size();
+        const bool routed =
+            inRange && (generation == 4 ? m_txRouteTableV5[bandIndex].routeCount > 0
+                                        : !m_txRouteListV7[bandIndex].routes.empty());
+        if (!routed) {
+            Fail(3000, "CLteMmAfcClass::StartCalibration() the AFC band has no Tx route",
+                 "Index out of range:ucBandIndex");
+        }
+        key = generation == 4 ? m_txRouteTableV5[bandIndex].routes[0]
+                              : m_txRouteListV7[bandIndex].routes[0];
+        carkit = m_carkitMappingAgent->GetCarkit(key, 0);
+    } else if (generation == 6) {
+        std::vector<LteBandRouteRecord> records;
+        if (QueryLteDynamicMdConfig(Owner(), kQueryTxRoutePerBand, &records)) {
+            for (const LteBandRouteRecord& record : records) {
+                if (record.band == bandNumber) {
+                    key = record.route;
+                    break;
+                }
+            }
+        }
+        CMmrfNsftRouteAgent routeAgent(&Owner(), static_cast<int32_t>(kRatLte));
+        m_carkitMappingAgent->SetNsftRouteAgent(&routeAgent);
+        carkit = m_carkitMappingAgent->GetCarkit(key, 0);
+        m_carkitMappingAgent->SetNsftRouteAgent(nullptr);
+    } else if (generation == 7) {
+        std::vector<LteBandRouteRecord> records;
+        if (QueryLteDynamicMdConfig(Owner(), kQueryTxVerifyList, &records)) {
+            for (const LteBandRouteRecord& record : records) {
+                if (record.band == bandNumber) {
+                    key = record.route;
+                    break;
+                }
+            }
+        }
+        *txVerifyIndex = static_cast<uint16_t>(key);
+        carkit = m_carkitMappingAgent->GetCarkit(key, 0);
+        line = "CLteMmAfcClass::StartCalibration() band = %d, tx verify_idx = %d, tx carkit = %d";
+    }
+    if (generation <= 7) {
+        Log(ItemHandleId(), line, bandNumber, key, carkit);
+    }
+    RfPortHandle().SwitchTxPortAndConfigCableLoss(bandNumber, static_cast<int8_t>(carkit), 0, 0);
+    RfPortHandle().SwitchRxPortAndConfigCableLoss(bandNumber, static_cast<int8_t>(carkit), 0, 0,
+                                                  false);
+}
+
+void CLteMmAfcClass::LoadOptimalIniValues(uint16_t bandNumber, uint16_t txVerifyIndex) {
+    const std::unique_ptr<IMmrfOptimalIniLoader> loader =
+        MakeMmrfOptimalIniLoader(&Owner(), ItemHandleId());
+    // Skipping the load would measure from initial values the line did not ask for.
+    if (!loader) {
+        Fail(3000, "CLteMmAfcClass::StartCalibration() the optimal INI loader is not available",
+             "optimal INI loader not available");
+    }
+    if (!loader->LoadIniCalData(0, 7, bandNumber, txVerifyIndex)) {
+        LogWarning(ItemHandleId(),
+                   "CLteMmAfcClass::StartCalibration() the optimal initial values were not "
+                   "loaded");
+    }
+}
+
+void CLteMmAfcClass::AfcAacCal() {
+    unsigned char aac = 0;
+    Calls()
+        .WithFailureAction([&](int32_t answer) {
+            LogError(ItemHandleId(), "QUOR_MMRf_AfcAacCal_r: (%d)%s", answer,
+                     TargetErrorText(answer));
+        })
+        .QUOR_MMRf_AfcAacCal_r(static_cast<int>(ItemHandleId()), kTimeoutMs, &aac);
+    m_aac = aac;
+}
+
+void CLteMmAfcClass::FhcAfcTxCal() {
+    // The FHC form of the measurement is not built: a phone that asks for it is refused
+    // rather than measured in another way.
+    if ((ILteInterface::LteItem(kLteItemAfcFhc) & 0x1) != 0) {
+        Fail(3000, "CLteMmAfcClass::FhcAfcTxCal() the FHC AFC measurement is not available",
+             Qualified("FhcAfcTxCal").c_str());
+    }
+    SingleToneMeasurement();
+    if (!m_cloadSupported) {
+        m_cload = 0;
+    }
+}
+
+void CLteMmAfcClass::SingleToneMeasurement() {
+    const uint8_t bandIndex = static_cast<uint8_t>(GetAfcBandIndex());
+    LteAfcPreset preset{};
+    preset.ulFrequency = GetAfcFrequency();
+    preset.frequencyOffset = GetAfcFrequencyOffset();
+    preset.ulPowerDbm = GetAfcUplinkPower();
+    preset.measurement = kPresetSingleTone;
+    Calls().VANTIX_LTE_AFC_PreSetting_r(static_cast<int>(ItemHandleId()), &preset);
+
+    ErfAfcSingleToneRequest tone{};
+    tone.duplexMode = static_cast<uint8_t>(GetDuplexModeByBandIndex(bandIndex));
+    tone.band = static_cast<uint8_t>(GetBandNumberByIndex(bandIndex) & 0xFF);
+    tone.ulFrequency = GetAfcFrequency();
+    tone.afcDac = m_initDac;
+    tone.enable = 1;
+    tone.txPower = static_cast<int16_t>(GetAfcUplinkPower() * 256);
+
+    std::array<double, kToneCapIds.size()> errors{};
+    for (size_t i = 0; i < kToneCapIds.size(); ++i) {
+        for (int attempt = 1;; ++attempt) {
+            // The phone's LTE test mode stops after every tone, also when a call fails.
+            CQUORCalLibTargetLteRfStopHelper stop(ItemHandleId());
+            Calls().VANTIX_LTE_AFC_Initiate_r(static_cast<int>(ItemHandleId()));
+            tone.capId = static_cast<uint8_t>(kToneCapIds[i]);
+            Calls()
+                .WithFailureAction([&](int32_t answer) {
+                    LogError(ItemHandleId(), "QUOR_ERf_AfcSingleToneTx_r: (%d)%s", answer,
+                             TargetErrorText(answer));
+                })
+                .QUOR_ERf_AfcSingleToneTx_r(static_cast<int>(ItemHandleId()), &tone, kTimeoutMs);
+            Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), kToneCapIds[i]);
+            Calls().VANTIX_LTE_AFC_FetchResult_r(static_cast<int>(ItemHandleId()), &errors[i]);
+            Log(ItemHandleId(), "freq_err[%d]=%f", static_cast<int>(i), errors[i]);
+            // A reading of exactly 0 Hz is no measurement of the tone: measured again.
+            if (errors[i] != 0.0 || attempt >= kZeroReadingAttempts) {
+                break;
+            }
+        }
+    }
+    EvaluateResult(static_cast<uint8_t>(kToneCapIds.size()), kToneCapIds.data(), errors.data(),
+                   GetAfcFrequency() / 10.0, m_initDac, m_capId, m_cload);
+}
+
+uint16_t CLteMmAfcClass::OriginDac() {
+    const uint32_t fromXtal =
+        IMmrfCalibrationInterface::MmrfItem(kMmrfItemAfcDacInitialFromXtalInfo);
+    const uint32_t xtalInfo = IMmrfCalibrationInterface::MmrfItem(kMmrfItemXtalInfo);
+    if ((m_mmrfAfcVersion == 3 || (fromXtal & 0x1) != 0) && (xtalInfo & 0x1) != 0) {
+        const auto origin = static_cast<uint16_t>((xtalInfo >> 6) & 0xFFFF);
+        Log(ItemHandleId(), "CLteMmAfcClass::EvaluateResult(), use xtal_info.afc_origin_dac: %d",
+            origin);
+        return origin;
+    }
+    return kDefaultOriginDac;
+}
+
+int16_t CLteMmAfcClass::FreqDrift() const {
+    return static_cast<int16_t>(Get32kLessValue() & 0xFFFF);
+}
+
+void CLteMmAfcClass::EvaluateResult(uint8_t count, const double capIds[],
+                                    const double frequencyErrors[], double frequencyMHz,
+                                    uint16_t& initDac, int32_t& capId, int32_t& cload) {
+    Log(ItemHandleId(), "CLteMmAfcClass::EvaluateResult()");
+    for (uint8_t i = 0; i < count; ++i) {
+        if (frequencyErrors[i] == 0.0) {
+            char text[100] = {};
+            if (std::snprintf(text, sizeof text,
+                              "CLteMmAfcClass::EvaluateResult freq_err_Hz[%d] = 0!", i) < 0) {
+                text[0] = '\0';
+            }
+            Fail(4000, text, text);
+        }
+    }
+    const LteMmAfcEvaluation fit = FitLteMmAfcCubic(count, capIds, frequencyErrors);
+    if (fit.singular) {
+        Fail(3000, "CLteMmAfcClass::EvaluateResult() the frequency errors fit no cubic",
+             Qualified("EvaluateResult").c_str());
+    }
+    char coefficients[160] = {};
+    std::snprintf(coefficients, sizeof coefficients, "%f %f %f %f\n", fit.coefficients[0],
+                  fit.coefficients[1], fit.coefficients[2], fit.coefficients[3]);
+    DebugOutput(coefficients);
+    const double dac = OriginDac() - fit.fittedErrorAtCapId * 900.0 / frequencyMHz * 0.25;
+    const int16_t drift = FreqDrift();
+    const double load = fit.fittedErrorAt255 * 900.0 / frequencyMHz + 900.0 * drift;
+    // Values past their fields would wrap into ones that pass the limits.
+    if (!(dac > -1.0 && dac < 65536.0)) {
+        LogError(ItemHandleId(), "Initial DAC: %f (outside the 16-bit field)", dac);
+        ItemStatus().SetError(4000, "Initial DAC");
+        throw ItemStatus();
+    }
+    if (!(load > -2147483649.0 && load < 2147483648.0)) {
+        LogError(ItemHandleId(), "Cload: %f (outside the 32-bit field)", load);
+        ItemStatus().SetError(4000, "cload");
+        throw ItemStatus();
+    }
+    capId = fit.capId;
+    initDac = static_cast<uint16_t>(static_cast<int32_t>(dac));
+    cload = static_cast<int32_t>(load);
+    Log(ItemHandleId(), "capIdNum=%d,freq_MHz=%d,freqDrift=%d,initDac=%d,capId=%d,cload=%d", count,
+        GetAfcFrequency() / 10, drift, initDac, capId, cload);
+}
+
+void CLteMmAfcClass::WriteNvram() {
+    Log(ItemHandleId(), "CLteMmAfcClass::WriteNvram()");
+    SetTargetAfcSetting(m_initDac, m_slopeWord, static_cast<uint32_t>(m_capId),
+                        static_cast<uint32_t>(m_cload), m_aac);
+}
+
+void CLteMmAfcClass::WriteCalibrationData() {
+    Log(ItemHandleId(), "CLteMmAfcClass::WriteCalibrationData()");
+    TIniFile* file = Owner().GetCalibrationResult();
+    if (file == nullptr || ExportToFile(file, nullptr) != 0) {
+        Fail(3000, "CLteMmAfcClass::WriteCalibrationData() the setting was not exported",
+             Qualified("WriteCalibrationData").c_str());
+    }
+    WriteNvram();
+}
+
+int32_t CLteMmAfcClass::ReadFromTarget(void*) {
+    try {
+        GetTargetAfcDacAndSlope(&m_initDac, &m_slopeWord);
+        uint32_t capId = 0;
+        GetTargetAfcValue3(&capId);
+        m_capId = static_cast<int32_t>(capId);
+        if (m_cloadSupported) {
+            uint32_t cload = 0;
+            GetTargetAfcValue4(&cload);
+            m_cload = static_cast<int32_t>(cload);
+        }
+        if (m_mmrfAfcVersion == 3) {
+            GetTargetAfcValue5(&m_aac);
+        }
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CLteMmAfcClass::WriteToTarget(void*) {
+    try {
+        WriteNvram();
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CLteMmAfcClass::ImportFromFile(void* file, const char*) {
+    if (file == nullptr) {
+        return 1;
+    }
+    try {
+        Import(*static_cast<TIniFile*>(file));
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+void CLteMmAfcClass::Import(TIniFile& file) {
+    ConfigReader reader(&file, ItemStatus());
+    m_initDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfInitialValue));
+    m_slopeWord = SlopeWordOf(reader.Real(lte_rows::kMmrfSlope));
+    m_capId = reader.Integer(lte_rows::kMmrfCapId);
+    if (m_cloadSupported) {
+        m_cload = reader.Integer(lte_rows::kDcxoCload);
+    }
+    if (m_mmrfAfcVersion == 3) {
+        m_aac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfAac));
+    }
+}
+
+int32_t CLteMmAfcClass::ExportToFile(void* file, const char*) {
+    if (file == nullptr) {
+        return 1;
+    }
+    try {
+        Export(*static_cast<TIniFile*>(file));
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+void CLteMmAfcClass::Export(TIniFile& file) {
+    // A slope word of 0 is no slope the file could carry.
+    if (m_slopeWord == 0) {
+        Fail(3000, "CLteMmAfcClass::ExportToFile() the slope word is 0",
+             Qualified("ExportToFile").c_str());
+    }
+    bool written = WriteAfcInitValueAndSlope(file, m_initDac, 4096.0 / m_slopeWord) &&
+                   WriteCapId(file, m_capId);
+    if (m_cloadSupported) {
+        written =
+            file.WriteInteger(lte_rows::kDcxoLowPowerSection, "cload", m_cload) == E_INI_FILE_OK &&
+            written;
+    }
+    if (m_mmrfAfcVersion == 3) {
+        written =
+            file.WriteInteger(lte_rows::kMmrfAfcControlSection, "aac", m_aac) == E_INI_FILE_OK &&
+            written;
+    }
+    if (!written) {
+        Fail(3000, "CLteMmAfcClass::ExportToFile() the file did not take the setting",
+             Qualified("ExportToFile").c_str());
+    }
+}
+
+bool CLteMmAfcClass::IsSectionExist(void* file, const char*) {
+    if (file == nullptr) {
+        return false;
+    }
+    TIniFile& ini = *static_cast<TIniFile*>(file);
+    return HasAfcControlSection(ini) && (m_mmrfAfcVersion < 2 || !m_cloadSupported ||
+                                         ini.SectionExists(lte_rows::kDcxoLowPowerSection));
+}
+
+int32_t CLteMmAfcClass::GetCalDataItemInfo(const char** name, const char** category,
+                                           const char** description, uint32_t*) {
+    if (name != nullptr) {
+        *name = "MMRF AFC";
+    }
+    if (category != nullptr) {
+        *category = "General";
+    }
+    if (description != nullptr) {
+        *description = "MMRF AFC";
+    }
+    return 0;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,382 @@
+// The LTE multi-mode AFC item on the bench: the phone's tone on its one crystal at ten CAP IDs,
+// measured by the instrument through a lossy, compensated cable. The expected CAP ID is the
+// whole CAP ID where the crystal's truth law errs least at the tones' DAC; the initial DAC and
+// the cload are the item's formulas over the truth's error there and at CAP ID 255.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "items/base/mmrf_optimal_ini_loader.h"
+#include "items/lte/lte_mm_afc_class.h"
+#include "lte_item_test_support.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using mmrf_testing::Capable;
+
+constexpr size_t kMmrfItemAfcNvram = 14;  // support_mmrf_afc_nvram: set/get, version from bit 2
+constexpr size_t kMmrfItem32kLess = 22;   // support_32kless: cload, the drift from bit 2
+constexpr size_t kMmrfItemXtalInfo = 23;
+constexpr size_t kMmrfItemOptimalIni = 92;
+constexpr size_t kLteItemAfcFhc = 35;
+constexpr uint8_t kBand5Index = 4;
+constexpr double kUlMHz = 836.5;  // the default uplink frequency 8365
+constexpr int kToneDac = 4096;    // "Initial value" when the INI has none
+constexpr int kDrift = 40;
+const std::vector<int> kToneCapIds = {0, 29, 58, 87, 116, 145, 174, 203, 232, 255};
+
+class LteMmAfcTest : public lte_testing::LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        UseBentCrystal();
+        UseCompensatedTxCable(kBand5Index, 2.5);
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand5Index, RF_PORT_TYPE_RX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand5Index, 1, RF_PORT_TYPE_RX, 3);
+        // Version 3 with set/get and the low-power-mode cload.
+        Phone().mmrf.items[kMmrfItemAfcNvram] = Capable(3);
+        Phone().mmrf.items[kMmrfItem32kLess] = Capable(kDrift);
+        UseCfg("[LTE AFC table]\n");
+    }
+
+    double TruthErrorHz(double c, int dac = kToneDac) {
+        const quorsim::CrystalTruth k = quorsim::truth::Of(Id()).crystal;
+        const double load = c - k.nominalCapId;
+        const double ppb = k.offsetPpb + k.ppbPerDacStep * (dac - k.centreDac) +
+                           k.ppbPerCapIdStep * load + k.ppbPerCapIdStep3 * load * load * load;
+        return ppb * kUlMHz / 1000.0;
+    }
+    // The whole CAP ID of the smallest truth error at a DAC, the lowest on ties.
+    int TruthBestCapId(int dac = kToneDac) {
+        int best = 0;
+        for (int k = 1; k <= 255; ++k) {
+            if (std::fabs(TruthErrorHz(k, dac)) < std::fabs(TruthErrorHz(best, dac))) {
+                best = k;
+            }
+        }
+        return best;
+    }
+    // The item's formulas over the truth for tones at a DAC.
+    struct Expected {
+        int capId;
+        double initDac;
+        double cload;
+    };
+    Expected FromTonesAt(int toneDac, double origin) {
+        const int capId = TruthBestCapId(toneDac);
+        return {capId, origin - TruthErrorHz(capId, toneDac) * 900.0 / kUlMHz * 0.25,
+                TruthErrorHz(255, toneDac) * 900.0 / kUlMHz + 900.0 * kDrift};
+    }
+    // Version 3: the second round's tones carry the first round's initial DAC.
+    Expected AfterTwoRounds(double origin = 4096.0) {
+        return FromTonesAt(static_cast<int>(FromTonesAt(kToneDac, origin).initDac), origin);
+    }
+
+    uint32_t Run() {
+        CLteMmAfcClass item(Handle(), id_);
+        const uint32_t result = item.RunCalibration(false);
+        code_ = item.ErrorStatus().GetCode();
+        detail_ = item.ErrorStatus().GetDetail();
+        return result;
+    }
+    MMRfAfcSettingV3 PhoneSetting() {
+        MMRfAfcSettingV3 setting{};
+        EXPECT_EQ(platform::QUOR_MMRf_GetAfcSettingV3_r(Id(), 5000, &setting), 0);
+        return setting;
+    }
+    void SetPhoneSetting(const MMRfAfcSettingV3& setting) {
+        ASSERT_EQ(platform::QUOR_MMRf_SetAfcSettingV3_r(Id(), 5000, &setting), 0);
+    }
+
+    int32_t code_ = 0;
+    std::string detail_;
+};
+
+TEST_F(LteMmAfcTest, VersionThreeRunsTwoAacRoundsAndLandsOnTheTruthsBestCapId) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<int> twoRounds = kToneCapIds;
+    twoRounds.insert(twoRounds.end(), kToneCapIds.begin(), kToneCapIds.end());
+    EXPECT_EQ(ToneCapIds(), twoRounds);
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcAacCal_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 3u) << "each round, then the final write";
+    EXPECT_EQ(Sent("QUOR_ERf_StopTestMode_r"), 20u) << "the test mode stops after every tone";
+
+    const MMRfAfcSettingV3 setting = PhoneSetting();
+    const Expected expected = AfterTwoRounds();
+    const int capId = expected.capId;
+    EXPECT_EQ(static_cast<int>(setting.value3), capId);
+    EXPECT_NEAR(setting.value1, expected.initDac, 1.0);
+    EXPECT_EQ(setting.value2, 1024u);
+    EXPECT_NEAR(static_cast<int32_t>(setting.value4), expected.cload, 1.0);
+    EXPECT_EQ(setting.value5, quorsim::truth::Of(Id()).crystal.aacCode);
+
+    TIniFile& data = CalibrationData();
+    EXPECT_EQ(data.ReadInteger("MMRF AFC control", "cap_id", -1), capId);
+    EXPECT_EQ(data.ReadInteger("MMRF AFC control", "Initial value", -1), setting.value1);
+    EXPECT_DOUBLE_EQ(data.ReadFloat("MMRF AFC control", "Slope", 0.0), 4.0);
+    EXPECT_EQ(data.ReadInteger("MMRF AFC control", "aac", -1), setting.value5);
+    EXPECT_EQ(data.ReadInteger("DCXO low power mode data", "cload", -1),
+              static_cast<int32_t>(setting.value4));
+}
+
+TEST_F(LteMmAfcTest, NoiseOnTheReadingsStaysWithinAStep) {
+    quorsim::rf::SetNoise({0.0, 20.0, 0.0, 0.0});
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const MMRfAfcSettingV3 setting = PhoneSetting();
+    const Expected expected = AfterTwoRounds();
+    EXPECT_NEAR(static_cast<int>(setting.value3), expected.capId, 1.0);
+    EXPECT_NEAR(setting.value1, expected.initDac, 10.0);
+}
+
+// Other versions measure once, send nothing during the calibration and keep their AAC; without
+// the cload capability the cload is 0 and not exported.
+TEST_F(LteMmAfcTest, OtherVersionsMeasureOnceAndKeepTheirAac) {
+    Phone().mmrf.items[kMmrfItemAfcNvram] = Capable(2);
+    Phone().mmrf.items[kMmrfItem32kLess] = 0;
+    MMRfAfcSettingV2 before{};
+    ASSERT_EQ(platform::QUOR_MMRf_GetAfcSettingV2_r(Id(), 5000, &before), 0);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(ToneCapIds(), kToneCapIds);
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcAacCal_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV2_r"), 1u) << "only the final write";
+    MMRfAfcSettingV2 after{};
+    ASSERT_EQ(platform::QUOR_MMRf_GetAfcSettingV2_r(Id(), 5000, &after), 0);
+    EXPECT_EQ(static_cast<int>(after.value3), FromTonesAt(kToneDac, 4096.0).capId);
+    EXPECT_NEAR(after.value1, FromTonesAt(kToneDac, 4096.0).initDac, 1.0);
+    EXPECT_EQ(after.value4, 0u);
+    EXPECT_EQ(CalibrationData().ReadInteger("DCXO low power mode data", "cload", -1), -1);
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "aac", -1), -1);
+}
+
+TEST_F(LteMmAfcTest, TheOriginDacComesFromTheCrystalInformationInVersionThree) {
+    Phone().mmrf.items[kMmrfItemXtalInfo] = 3900u << 6 | 1u;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const Expected expected = AfterTwoRounds(3900.0);
+    EXPECT_EQ(static_cast<int>(PhoneSetting().value3), expected.capId);
+    EXPECT_NEAR(PhoneSetting().value1, expected.initDac, 1.0);
+}
+
+// A reading of exactly 0 Hz is taken again, up to three tones at that CAP ID; a third 0 Hz
+// fails the evaluation with the tone's index.
+TEST_F(LteMmAfcTest, AZeroReadingIsMeasuredThreeTimesThenFails) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.offsetPpb = 0.0;
+    truth.crystal.nominalCapId = 145;  // the sixth tone sits on the crystal's exact zero
+    quorsim::truth::Set(Id(), truth);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4000);
+    EXPECT_EQ(detail_, "CLteMmAfcClass::EvaluateResult freq_err_Hz[5] = 0!");
+    EXPECT_EQ(ToneCapIds(),
+              (std::vector<int>{0, 29, 58, 87, 116, 145, 145, 145, 174, 203, 232, 255}));
+    EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u);
+}
+
+TEST_F(LteMmAfcTest, CrystalsOutsideTheLimitsFailTheCheck) {
+    struct Case {
+        const char* name;
+        double offsetPpb;
+        const char* cfg;
+        const char* detail;
+    };
+    const Case cases[] = {
+        // The best CAP ID lies near 217, above the configured highest.
+        {"CAP ID above MAX_CAL_CAP_ID", 14400.0, "[LTE Crystal AFC control]\nMAX_CAL_CAP_ID=200\n",
+         "CAP ID"},
+        // No CAP ID pulls it near: the initial DAC would leave its 16-bit field.
+        {"crystal far off", 60000.0, "", "Initial DAC"},
+        {"cload above its limit", 240.0, "[LPM Calibration]\nDCXO_LPM_CLOAD_FREQ_MAX=100\n",
+         "cload"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = c.offsetPpb;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(std::string("[LTE AFC table]\n") + c.cfg);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4000);
+        EXPECT_EQ(detail_, c.detail);
+        EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1), -1);
+    }
+}
+
+TEST_F(LteMmAfcTest, ACapIdOnItsLimitsPasses) {
+    const int capId = AfterTwoRounds().capId;
+    for (const int offset : {0, 1}) {
+        SCOPED_TRACE(offset);
+        TearDown();
+        SetUp();
+        UseCfg("[LTE AFC table]\n[LTE Crystal AFC control]\nMIN_CAL_CAP_ID=" +
+               std::to_string(capId + offset) +
+               "\nMAX_CAL_CAP_ID=" + std::to_string(capId + offset) + "\n");
+        EXPECT_EQ(Run(), offset == 0 ? 0u : 1u) << code_ << " " << detail_;
+        if (offset != 0) {
+            EXPECT_EQ(detail_, "CAP ID");
+        }
+    }
+}
+
+// Read from the phone, export, import into a new item and write back: the phone's setting is
+// what it was.
+TEST_F(LteMmAfcTest, TheCalibrationDataSlotsRoundTripThePhonesSetting) {
+    const MMRfAfcSettingV3 original{4321, 17, 1303, 101, 55555};
+    SetPhoneSetting(original);
+    TIniFile& file = CalibrationData();
+    {
+        CLteMmAfcClass reader(Handle(), id_);
+        ASSERT_EQ(reader.ReadFromTarget(nullptr), 0);
+        ASSERT_EQ(reader.ExportToFile(&file, nullptr), 0);
+        EXPECT_TRUE(reader.IsSectionExist(&file, nullptr));
+    }
+    EXPECT_EQ(file.ReadInteger("MMRF AFC control", "Initial value", -1), 4321);
+    EXPECT_EQ(file.ReadInteger("MMRF AFC control", "cap_id", -1), 101);
+    EXPECT_EQ(file.ReadInteger("MMRF AFC control", "aac", -1), 17);
+    EXPECT_EQ(file.ReadInteger("DCXO low power mode data", "cload", -1), 55555);
+    SetPhoneSetting(MMRfAfcSettingV3{1, 2, 3, 4, 5});
+    CLteMmAfcClass writer(Handle(), id_);
+    ASSERT_EQ(writer.ImportFromFile(&file, nullptr), 0);
+    ASSERT_EQ(writer.WriteToTarget(nullptr), 0);
+    const MMRfAfcSettingV3 now = PhoneSetting();
+    EXPECT_EQ(now.value1, original.value1);
+    EXPECT_EQ(now.value2, original.value2);
+    EXPECT_EQ(now.value3, original.value3);
+    EXPECT_EQ(now.value4, original.value4);
+    EXPECT_EQ(now.value5, original.value5);
+}
+
+TEST_F(LteMmAfcTest, ImportConvertsTheSlopeAndRefusesOneOfZero) {
+    CLteMmAfcClass item(Handle(), id_);
+    UseIni("[MMRF AFC control]\n");
+    item.PopulateInitialValues();
+    EXPECT_EQ(item.GetInitDac(), 4096);
+    EXPECT_EQ(item.GetSlopeWord(), 1303u) << "4096 / 3.1415926";
+    EXPECT_EQ(item.GetCapId(), 128);
+    UseIni("[MMRF AFC control]\nSlope=0\n");
+    EXPECT_THROW(item.PopulateInitialValues(), CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 2002);
+}
+
+TEST_F(LteMmAfcTest, SectionsTheFileMustHold) {
+    struct Case {
+        const char* name;
+        uint32_t nvramWord;
+        uint32_t cloadWord;
+        const char* text;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"cload, version 2, no low-power section", Capable(2), Capable(0),
+         "[MMRF AFC control]\ncap_id=1\n", false},
+        {"cload, version 2, both sections", Capable(2), Capable(0),
+         "[MMRF AFC control]\ncap_id=1\n[DCXO low power mode data]\ncload=1\n", true},
+        {"version 1", Capable(1), Capable(0), "[MMRF AFC control]\ncap_id=1\n", true},
+        {"no cload", Capable(3), 0, "[MMRF AFC control]\ncap_id=1\n", true},
+        {"no control section", Capable(3), 0, "[DCXO low power mode data]\ncload=1\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Phone().mmrf.items[kMmrfItemAfcNvram] = c.nvramWord;
+        Phone().mmrf.items[kMmrfItem32kLess] = c.cloadWord;
+        UseIni(c.text);
+        CLteMmAfcClass item(Handle(), id_);
+        EXPECT_EQ(item.IsSectionExist(Handle()->GetIni(), nullptr), c.exists);
+    }
+}
+
+TEST_F(LteMmAfcTest, PhonesTheItemCannotMeasureAreRefused) {
+    {
+        SCOPED_TRACE("the FHC measurement");
+        SetLteItem(kLteItemAfcFhc, Capable(12));
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 3000);
+        EXPECT_EQ(ToneCapIds().size(), 0u);
+    }
+    {
+        SCOPED_TRACE("no AFC frequency");
+        TearDown();
+        SetUp();
+        UseCfg("[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n");
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 1002);
+        EXPECT_EQ(ToneCapIds().size(), 0u);
+    }
+}
+
+TEST(LteMmAfcFitTest, TheCubicsSmallestErrorAndSingularPoints) {
+    const double capIds[10] = {0, 29, 58, 87, 116, 145, 174, 203, 232, 255};
+    double errors[10];
+    // Symmetric about 100.5: CAP IDs 100 and 101 err alike, the lower one wins.
+    for (int i = 0; i < 10; ++i) {
+        const double d = capIds[i] - 100.5;
+        errors[i] = 0.5 * d * d + 3.0;
+    }
+    EXPECT_EQ(FitLteMmAfcCubic(10, capIds, errors).capId, 100);
+    // Rising from CAP ID 0 on: 0 is the best.
+    for (int i = 0; i < 10; ++i) {
+        errors[i] = 50.0 + 2.0 * capIds[i];
+    }
+    EXPECT_EQ(FitLteMmAfcCubic(10, capIds, errors).capId, 0);
+    // Three distinct CAP IDs fit no cubic.
+    const double three[10] = {0, 0, 0, 50, 50, 50, 100, 100, 100, 100};
+    EXPECT_TRUE(FitLteMmAfcCubic(10, three, errors).singular);
+}
+
+class RecordingLoader : public IMmrfOptimalIniLoader {
+  public:
+    explicit RecordingLoader(std::vector<std::vector<uint32_t>>* calls) : m_calls(calls) {}
+    bool LoadIniCalData(uint32_t rat, uint32_t generation, uint16_t band,
+                        uint16_t txVerifyIndex) override {
+        m_calls->push_back({rat, generation, band, txVerifyIndex});
+        return true;
+    }
+
+  private:
+    std::vector<std::vector<uint32_t>>* m_calls;
+};
+
+// Generation 7 with the optimal-INI flag loads the INI's optimal values first; without a
+// registered loader the run fails instead of measuring from other values.
+TEST_F(LteMmAfcTest, GenerationSevenLoadsTheOptimalInitialValuesFirst) {
+    UseElvaBands({5});
+    // From generation 4 on the ports are switched by band number and carkit: the bench has
+    // ports only for band 5 and carkit 0.
+    for (const auto type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 5, type, 0);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 5, 0, type, 3);
+    }
+    Phone().mmrf.items[kMmrfItemOptimalIni] = Capable(1);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "optimal INI loader not available");
+    EXPECT_EQ(ToneCapIds().size(), 0u);
+
+    std::vector<std::vector<uint32_t>> calls;
+    const MmrfOptimalIniLoaderFactory previous = RegisterMmrfOptimalIniLoaderFactory(
+        [&calls](IItemHandle*, uint32_t) { return std::make_unique<RecordingLoader>(&calls); });
+    const uint32_t result = Run();
+    RegisterMmrfOptimalIniLoaderFactory(previous);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][0], 0u);
+    EXPECT_EQ(calls[0][1], 7u);
+    EXPECT_EQ(calls[0][2], 5u);
+    EXPECT_EQ(result, 0u) << code_ << " " << detail_;
+}
+
+// Every phone command and instrument call of a good run, failed on its own, fails the run.
+TEST_F(LteMmAfcTest, AnyOneFailedPhoneOrInstrumentCallFailsTheRun) {
+    ExpectEachFailedCallFailsTheRun([this] { return Run(); }, [this] { return code_; });
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
