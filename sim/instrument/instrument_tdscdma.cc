@@ -203,8 +203,10 @@ int VANTIX_TDSCDMA_APC_FetchResult_r(int handleId, const TdscdmaApcMeasurement* 
         return *early;
     }
     const TdscdmaMeasurements set = TdscdmaInstrumentState().Get(handleId);
-    if (measurement == nullptr || powerDbm == nullptr || !set.apcSetUp || !set.apcBand ||
-        quorsim::TdscdmaBandOfUarfcn(measurement->uarfcn) != set.apcBand) {
+    // The fetch names its UARFCN; a band set up by ChangeBand must hold it.
+    if (measurement == nullptr || powerDbm == nullptr || !set.apcSetUp ||
+        !quorsim::TdscdmaBandOfUarfcn(measurement->uarfcn) ||
+        (set.apcBand && quorsim::TdscdmaBandOfUarfcn(measurement->uarfcn) != set.apcBand)) {
         return Refuse(handleId, "APC fetch outside its set-up");
     }
     if (const int found = FindTransmission(handleId, measurement->uarfcn);

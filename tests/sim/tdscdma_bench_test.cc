@@ -31,7 +31,7 @@ struct TdLink {
     double configuredRxDb = 2.0;
 };
 
-void WireTdDut(int handle, const TdLink& link = TdLink{}) {
+void WireTdDut(int handle, const TdLink& link = TdLink{}, bool changeBand = true) {
     namespace ports = quorsim::ports;
     ASSERT_EQ(ConnectInstrument(handle), 0);
     const std::pair<int, int> wiring[] = {{0, kTdTxPort}, {1, kTdRxPort}};
@@ -47,7 +47,9 @@ void WireTdDut(int handle, const TdLink& link = TdLink{}) {
     }
     const TdscdmaApcPreSetting apc{3000.0, 10};
     ASSERT_EQ(platform::VANTIX_TDSCDMA_APC_PreSetting_r(handle, &apc), 0);
-    ASSERT_EQ(platform::VANTIX_TDSCDMA_APC_ChangeBand_r(handle, kNvBand), 0);
+    if (changeBand) {
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_APC_ChangeBand_r(handle, kNvBand), 0);
+    }
 }
 
 double FetchTdTxDbm(int handle, int expectedDbm = 20) {
@@ -129,6 +131,17 @@ TEST_F(TdscdmaBenchTest, DacSearchThroughTheConfiguredLossLandsOnTheWantedPowerO
         }
         EXPECT_NE(found[0], found[1]) << c.name;
     }
+}
+
+// The Tx power fetch names its UARFCN: without a band set up the instrument measures there;
+// a band set up must hold it.
+TEST_F(TdscdmaBenchTest, TxFetchMeasuresAtItsUarfcnWithinTheBandSetUp) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Tdscdma"));
+    WireTdDut(0, TdLink{}, false);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    EXPECT_NEAR(PowerAtDac(0, 0, 500), ExpectedTdTxDbm(truth, 0, 500), 1e-6);
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_APC_ChangeBand_r(0, 0), 0);
+    EXPECT_TRUE(std::isnan(PowerAtDac(0, 0, 500))) << "a UARFCN of NV band 1 on band 0's set-up";
 }
 
 TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {

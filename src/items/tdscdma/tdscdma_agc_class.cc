@@ -17,12 +17,12 @@ const char* const kTdscdmaSubbandNames[kTdscdmaNvBandCount] = {
 const char* const kTdscdmaLnaModeNames[kTdscdmaLnaModeTables] = {
     "high mode", "middle mode", "low mode",  "ext mode",
     "ext0 mode", "ext1 mode",   "ext2 mode", "ext3 mode"};
+const char* const kTdscdmaReportBandNames[kTdscdmaNvBandCount] = {
+    "TDSCDMA 1850-1930MHz", "TDSCDMA 2010-2025MHz", "TDSCDMA 1930-1990MHz", "TDSCDMA 2570-2620MHz",
+    "TDSCDMA 2300-2400MHz"};
 
 namespace {
 
-constexpr const char* const kReportBandNames[kTdscdmaNvBandCount] = {
-    "TDSCDMA 1850-1930MHz", "TDSCDMA 2010-2025MHz", "TDSCDMA 1930-1990MHz", "TDSCDMA 2570-2620MHz",
-    "TDSCDMA 2300-2400MHz"};
 constexpr const char* const kRxLossSections[kTdscdmaNvBandCount] = {
     "TDSCDMA 1850-1930MHz RX loss", "TDSCDMA 2010-2025MHz RX loss", "TDSCDMA 1930-1990MHz RX loss",
     "TDSCDMA 2570-2620MHz RX loss", "TDSCDMA 2300-2400MHz RX loss"};
@@ -501,7 +501,7 @@ bool CTdscdmaAgcClass::CheckRxPathLoss() {
             continue;
         }
         const TdscdmaPathLossRecord& record = m_records[band];
-        Owner().ReportLine(GetDisplayName(), "Band: (%s)", kReportBandNames[band]);
+        Owner().ReportLine(GetDisplayName(), "Band: (%s)", kTdscdmaReportBandNames[band]);
         Owner().ReportLine(GetDisplayName(), "UARFCN, New Path Loss, MAX, MIN, Check Result");
         for (uint32_t mode = 0; mode < GetLnaModeNumByBand(band); ++mode) {
             Log(m_handleId, " ---- check:%s on %s ---- ", kTdscdmaSubbandNames[band],

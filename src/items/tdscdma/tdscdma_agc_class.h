@@ -21,9 +21,11 @@ namespace QUORCalibrationLibrary {
 
 inline constexpr uint32_t kTdscdmaLnaModeTables = 8;
 
-// Names of the NV bands and LNA modes in logs, reports and INI keys.
+// Names of the NV bands and LNA modes in logs and INI keys.
 extern const char* const kTdscdmaSubbandNames[kTdscdmaNvBandCount];
 extern const char* const kTdscdmaLnaModeNames[kTdscdmaLnaModeTables];
+// The NV bands in the items' reports.
+extern const char* const kTdscdmaReportBandNames[kTdscdmaNvBandCount];
 
 // One received-power measurement: what the phone is asked, and what it answered (the 1/8-dB
 // form when it has that command, else the dB form).

@@ -1,0 +1,100 @@
+#pragma once
+// CTdscdmaApcClass: the TD-SCDMA Tx power item for open-loop transceivers. For every supported
+// NV band the phone transmits in the middle of the band at one PA mode and VGA DAC at a time
+// and the instrument measures the power: the powers of the configured points, the DAC of the
+// band's maximum power, the DACs of the PA-mode switching points and, with sub-band
+// calibration on, the power compensation of each frequency sub-band land in the band's Tx DAC
+// record. The records are written to the phone's NVRAM and the calibration-data file before
+// they are checked against the per-point and per-sub-band limits.
+
+#include <cstdint>
+#include <memory>
+
+#include "items/base/nvram_record_image.h"
+#include "items/base/tdscdma/quor_cal_lib_target_zeb_temp_acquire_helper.h"
+#include "items/base/tdscdma/tdscdma_apc_interface.h"
+#include "platform/quor_core_tdscdma_rf_records.h"
+
+namespace QUORCalibrationLibrary {
+
+// One power measurement: a check flag (0: take the first power), the UARFCN, the VGA DAC and
+// the PA mode (0 high, 1 middle, 2 low).
+struct TdscdmaTpcMeasureRequest {
+    uint8_t check = 0;
+    uint16_t uarfcn = 0;
+    uint16_t apcDac = 0;
+    uint32_t paMode = 0;
+};
+
+class CTdscdmaApcClass : public ITdscdmaApcInterface {
+  public:
+    CTdscdmaApcClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases);
+    ~CTdscdmaApcClass() override;
+
+    const char* GetClassName() const override { return "CTdscdmaApcClass"; }
+
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void StartCalibration() override;
+    void WriteCalibrationData() override;
+    void StartCheck() override;
+    // A failed phone command: 4001 with the command and its code, logged as an error.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+
+    // The sub-band compensation of one PA mode at its DAC.
+    virtual void SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDac);
+    virtual bool QUOR_TD_APC_CAL_NV_Write_SingleBand(uint32_t band, TdscdmaTxDacRecord& record);
+    virtual bool QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band, TdscdmaTxDacRecord& record,
+                                                     bool read);
+    // The record's power of a point, dB.
+    virtual double GetMidChannelPower(uint32_t band, uint32_t paMode, uint32_t point);
+
+    bool QUOR_TD_APC_CAL_INI_Proc(bool read);
+    bool QUOR_TD_APC_CAL_NV_Write();
+    // Every point's power and every sub-band's compensation against its limits, with report
+    // rows; false (4000 "PA Power" or "Freq Comp", reported to the handle) at the first band
+    // with a value outside.
+    bool TDA_TPC_Check();
+    // Measures the power of the request's transmission into `power`, which holds the power to
+    // expect on entry. With the check flag up to five attempts are made while the power is
+    // outside [minimum, maximum]; the last one stands. False when a command failed (reported
+    // to the handle).
+    bool TDA_TPC_Measure(const TdscdmaTpcMeasureRequest& request, double maximum, double minimum,
+                         double* power);
+
+    TdscdmaTxDacRecord& Record(uint32_t band) { return m_records[band]; }
+
+  protected:
+    bool IsBandSupported(uint32_t band) const;
+    bool IsSubbandCalibrationOn() const;
+    uint16_t MidUarfcn(uint32_t band) const;
+    // One measurement that must succeed: a failure throws the item's error status.
+    double Measure(const TdscdmaTpcMeasureRequest& request, double maximum, double minimum,
+                   double expected);
+    void SampleTemperatureIfTraced();
+
+    TdscdmaTxDacRecord m_records[kTdscdmaNvBandCount]{};
+    double m_delta = 0.5;
+    uint8_t m_paModeNum = 2;
+    bool m_temperatureTrace = false;
+    double m_maxPower[kTdscdmaNvBandCount][kTdscdmaPaModes][kTdscdmaTxPoints] = {};
+    double m_minPower[kTdscdmaNvBandCount][kTdscdmaPaModes][kTdscdmaTxPoints] = {};
+    double m_maxFreqComp[kTdscdmaNvBandCount][kTdscdmaSubbands] = {};
+    double m_minFreqComp[kTdscdmaNvBandCount][kTdscdmaSubbands] = {};
+    double m_wantedPowerOffset[kTdscdmaNvBandCount] = {};
+    TdscdmaNvFreqRangeRecord m_ranges{};
+
+  private:
+    void CalibrateBand(uint32_t band);
+    void CalibratePoint(uint32_t band, uint32_t paMode, uint32_t point, uint16_t uarfcn,
+                        double measured[kTdscdmaPaModes][kTdscdmaTxPoints]);
+    // The switching-point search: adjusts the DAC toward `target` until the power lies within
+    // the delta of it; the DAC and stored power of the point are the last ones.
+    void SearchSwitchingPoint(uint32_t band, uint32_t paMode, uint32_t point, uint16_t uarfcn,
+                              double target, int64_t startDac, const char* label);
+
+    std::unique_ptr<CQUORCalLibTargetZebTempAcquireHelper> m_temperature;
+    std::unique_ptr<NvramRecordImage> m_images[kTdscdmaNvBandCount];
+};
+
+}  // namespace QUORCalibrationLibrary

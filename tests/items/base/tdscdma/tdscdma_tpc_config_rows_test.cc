@@ -1,0 +1,27 @@
+// The TD-SCDMA Tx power row table as a whole: every row reads its own default, and refuses a
+// value just below its range, just above it and one that is not of its kind, naming section,
+// key and value. (What the item does with a refusal is in the item's tests.)
+
+#include <gtest/gtest.h>
+
+#include "items/base/config_row_table_test_support.h"
+#include "items/base/tdscdma/tdscdma_tpc_config_rows.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The section of the rows read per NV band's INI section.
+constexpr char kGivenSection[] = "TDSCDMA 2010-2025MHz TPC";
+
+TEST(TdscdmaTpcConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
+    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz")
+        .RefusesOutsideAndOtherKinds(tdscdma_rows::kTpcRows);
+}
+
+TEST(TdscdmaTpcConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
+    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz")
+        .ReadsDefaultsAndRangeEnds(tdscdma_rows::kTpcRows);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

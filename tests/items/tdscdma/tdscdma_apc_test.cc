@@ -1,0 +1,429 @@
+// The TD-SCDMA Tx power item for open-loop transceivers on the bench: per NV band the point
+// powers, the maximum-power DAC, the PA-mode switching points and the sub-band compensation
+// against the phone's PA truth, the records in the phone's NVRAM and the calibration-data file,
+// and the check of the stored powers and compensations.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/tdscdma/tdscdma_apc_class.h"
+#include "sim/sim_test_support.h"
+#include "tdscdma_item_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using tdscdma_testing::Link;
+
+constexpr const char* kLids[2] = {"NVRAM_EF_ZEB_TL1_TXDAC_BAND33_35_37_39_LID",
+                                  "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID"};
+constexpr const char* kSections[2] = {"TDSCDMA 1850-1930MHz TPC", "TDSCDMA 2010-2025MHz TPC"};
+// Band A: NV bands 0 (9254 to 9646, middle 9450) and 1 (10054 to 10121, middle 10087).
+constexpr uint16_t kMid[2] = {9450, 10087};
+constexpr const char* kMaxima[2] = {"9400,9500,9700", "10070,10100,10130"};
+// The measured UARFCNs of sub-bands 0 and 2 (sub-band 1 holds the middle channel).
+constexpr uint16_t kSubbandUarfcn[2][2] = {{9327, 9573}, {10062, 10110}};
+
+// The links every family is measured on: a short cable, a lossy compensated one and one with
+// the instrument's noise on.
+struct LinkCase {
+    const char* name;
+    Link link;
+    double noiseDb;
+};
+const LinkCase kLinkCases[] = {
+    {"short cable", Link{}, 0.0},
+    {"lossy compensated cable", Link{8.5, 8.5, 1.5, 1.5}, 0.0},
+    {"noise on", Link{}, 0.05},
+};
+
+// Record byte offsets.
+constexpr size_t kDacAt = 0;
+constexpr size_t kPowerAt = 24;
+constexpr size_t kCompensationAt = 78;
+constexpr size_t kStart2At = 220;
+constexpr size_t kMaxPowerAt = 224;
+constexpr size_t kMaxPowerDacAt = 226;
+
+class TdscdmaApcTest : public tdscdma_testing::TdscdmaItemTest {
+  protected:
+    void SetUp() override {
+        TdscdmaItemTest::SetUp();
+        cfg_ = "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x01\n[TDSCDMA TPC table]\n";
+        UseIniBands();
+    }
+
+    // Both NV bands with two high-mode points, one middle and one low point, about 32 DAC codes
+    // a dB from 2 dBm at DAC 0 of the high mode.
+    void UseIniBands(const std::string& high = "600,450", const std::string& extra = "") {
+        std::string text;
+        for (int band = 0; band < 2; ++band) {
+            text += "[" + std::string(kSections[band]) + "]\nVGA DAC, PA high mode=" + high +
+                    "\nPower, PA high mode=20.75,16\nVGA DAC, PA middle mode=600\n"
+                    "Power, PA middle mode=10.75\nVGA DAC, PA low mode=700\n"
+                    "Power, PA low mode=3.9\nSubband power compensation, PA high mode=0.5,0.25\n"
+                    "Subband Max UARFCN=" +
+                    kMaxima[band] + "\n" + extra;
+        }
+        UseIni(text);
+    }
+
+    std::unique_ptr<CTdscdmaApcClass> Run(const std::string& extraCfg = "") {
+        UseCfg(cfg_ + extraCfg);
+        auto item = std::make_unique<CTdscdmaApcClass>(handle_, id_, true);
+        result_ = item->RunCalibration();
+        return item;
+    }
+
+    // The power the phone's PA puts out at a DAC, from its truth.
+    double TruthDbm(int band, int paMode, int dac, uint16_t uarfcn) const {
+        return quorsim_test::ExpectedChainTxDbm(quorsim::truth::Of(Id()), quorsim::SimRat::kTdscdma,
+                                                band, paMode, dac, uarfcn / 5.0);
+    }
+
+    int64_t Field(int band, size_t offset, bool isSigned = false) {
+        return RecordField(kLids[band], offset, 2, isSigned);
+    }
+    int Dac(int band, int mode, int point) {
+        return static_cast<int>(Field(band, kDacAt + 2 * (4 * mode + point)));
+    }
+    int Power(int band, int mode, int point) {
+        return static_cast<int>(Field(band, kPowerAt + 2 * (4 * mode + point), true));
+    }
+
+    // The rows of the run's report that judge a value.
+    std::vector<std::string> ReportRows() {
+        handle_->FlushReports(false);
+        std::vector<std::string> rows;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            if (line.find("PASS") != std::string::npos || line.find("FAIL") != std::string::npos) {
+                rows.push_back(line);
+            }
+        }
+        return rows;
+    }
+
+    std::string cfg_;
+    uint32_t result_ = 0;
+};
+
+// The stored powers, the maximum-power DAC and the switching points match the PA's truth on a
+// short cable, a lossy compensated one and with the instrument's noise; the phone's NVRAM
+// and the file carry them.
+TEST_F(TdscdmaApcTest, PowersMaximumDacAndSwitchingPointsMatchThePaTruth) {
+    for (const LinkCase& c : kLinkCases) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        UseLink(c.link);
+        auto item = Run();
+        ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+        const double slack = 4.0 * c.noiseDb;
+        for (int band = 0; band < 2; ++band) {
+            SCOPED_TRACE(band);
+            const uint16_t mid = kMid[band];
+            // The second high point keeps its DAC and stores its measured power.
+            EXPECT_EQ(Dac(band, 0, 1), 450);
+            EXPECT_NEAR(Power(band, 0, 1), std::trunc(32.0 * TruthDbm(band, 0, 450, mid)),
+                        1.0 + 32.0 * slack);
+            // The DAC of the maximum power gives 23.5 dBm.
+            EXPECT_NEAR(TruthDbm(band, 0, static_cast<int>(Field(band, kMaxPowerDacAt)), mid), 23.5,
+                        0.1 + slack);
+            EXPECT_EQ(Field(band, kMaxPowerAt, true), 752);
+            // START1 12 and START2 24: high 12 dBm, middle 11 dBm, low -1 dBm, each within the
+            // delta, with the power stored that was measured there.
+            const double targets[3] = {12.0, 11.0, -1.0};
+            for (int mode = 0; mode < 3; ++mode) {
+                SCOPED_TRACE(mode);
+                const double truth = TruthDbm(band, mode, Dac(band, mode, 0), mid);
+                EXPECT_NEAR(truth, targets[mode], 0.5 + slack);
+                EXPECT_NEAR(Power(band, mode, 0) / 32.0, truth, 1.0 / 32 + slack);
+                EXPECT_EQ(Power(band, mode, 0), item->Record(band).power[mode][0]);
+            }
+            // Without sub-band calibration the INI's compensation stands.
+            EXPECT_EQ(Field(band, kCompensationAt, true), 16);
+            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "VGA DAC, PA high mode", ""),
+                      std::to_string(Dac(band, 0, 0)) + ",450,0,0");
+            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "Max VGA DAC", ""),
+                      std::to_string(Field(band, kMaxPowerDacAt)));
+            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "Max Power", ""), "23.50000");
+        }
+    }
+}
+
+// With sub-band calibration on, each sub-band but the middle one is measured at its centre
+// with the mode's DAC; its compensation is the PA's truth between the middle and there.
+TEST_F(TdscdmaApcTest, SubbandCompensationFollowsThePaAcrossTheBand) {
+    handle_->StartConfig().SetFlag(START_FLAG_TDSCDMA_APC_OPTION, 1);
+    for (const LinkCase& c : kLinkCases) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        UseLink(c.link);
+        quorsim::journal::Clear();
+        auto item = Run();
+        ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+        for (int band = 0; band < 2; ++band) {
+            SCOPED_TRACE(band);
+            for (int mode = 0; mode < 3; ++mode) {
+                const int dac = Dac(band, mode, 0);
+                const double central = Power(band, mode, 0) / 32.0;
+                const int offsets[2] = {0, 2};
+                for (int k = 0; k < 2; ++k) {
+                    const int s = offsets[k];
+                    const double expected =
+                        32.0 * (central - TruthDbm(band, mode, dac, kSubbandUarfcn[band][k]));
+                    EXPECT_NEAR(Field(band, kCompensationAt + 2 * (15 * mode + s), true), expected,
+                                1.0 + 32.0 * 4.0 * c.noiseDb)
+                        << "mode " << mode << " sub-band " << s;
+                }
+                // The middle sub-band keeps its value: the INI's is ignored, so 0.
+                EXPECT_EQ(Field(band, kCompensationAt + 2 * (15 * mode + 1), true), 0);
+            }
+        }
+        size_t atSubbands = 0;
+        for (const std::string& fields : FieldsOf("ZEB_CAL_apc_start_r")) {
+            for (const uint16_t u : {10062, 10110, 9327, 9573}) {
+                atSubbands += fields.find("uarfcn=" + std::to_string(u) + " ") != std::string::npos;
+            }
+        }
+        EXPECT_GE(atSubbands, 12u) << "two sub-bands, three modes, two bands";
+    }
+}
+
+// A PA that saturates at 20 dBm cannot reach a point's lower limit of 22 dBm: the check fails
+// 4000 "PA Power" with a FAIL row, after the records were written.
+TEST_F(TdscdmaApcTest, SaturatingPaFailsThePowerCheck) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "TdscdmaBadPa"));
+    phone_.bandSupport = 0x1F;
+    DescribePhone();
+    UseLink(Link{});
+    UseIniBands("600,680");
+    const std::string limits =
+        "1850-1930MHz_MIN_POWER_H=-55,22,-55,-55\n2010-2025MHz_MIN_POWER_H=-55,22,-55,-55\n";
+    auto item = Run(limits);
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "PA Power");
+    EXPECT_LT(Power(0, 0, 1), 22 * 32) << "written before the check";
+    bool failRow = false;
+    for (const std::string& line : ReportRows()) {
+        failRow = failRow || (line.rfind("PA high mode, 1, 680,", 0) == 0 &&
+                              line.find("FAIL") != std::string::npos);
+    }
+    EXPECT_TRUE(failRow);
+
+    // The same limits on the production PA pass.
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "Tdscdma"));
+    DescribePhone();
+    UseLink(Link{});
+    item = Run(limits);
+    EXPECT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+}
+
+// A search against a saturated PA holds the DAC at the top of its 16-bit range instead of
+// wrapping it round to a low DAC, and stops there.
+TEST_F(TdscdmaApcTest, SaturatedSearchStopsAtTheTopOfTheDacRange) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "TdscdmaBadPa"));
+    phone_.bandSupport = 0x1F;
+    DescribePhone();
+    UseLink(Link{});
+    // START1 0: the high mode's switching target is 24 dBm, above what the PA gives.
+    UseIniBands("65000,450", "START1=0\n");
+    quorsim::journal::Clear();
+    auto item = Run();
+    EXPECT_EQ(Dac(1, 0, 0), 65535);
+    EXPECT_LT(Power(1, 0, 0), 21 * 32);
+    // The high mode's measurements on band 1: the point, two for the maximum power, the second
+    // point and a search that ended at the bound, well short of its 30 adjustments.
+    size_t high = 0;
+    for (const std::string& fields : FieldsOf("ZEB_CAL_apc_start_r")) {
+        high += fields.find("uarfcn=10087 zero=0 paMode=0 ") != std::string::npos;
+    }
+    EXPECT_LE(high, 10u);
+    EXPECT_GE(high, 6u);
+}
+
+// The INI of initial values as the phone receives it before the measurement: powers times 32
+// truncated, defaults of the keys left out, and the compensations ignored with sub-band
+// calibration on; a band without its section fails 2000 before anything is sent.
+TEST_F(TdscdmaApcTest, InitialValuesReachThePhoneAsTheIniGivesThem) {
+    UseIni(std::string("[") + kSections[0] + "]\nSTART1=12\n[" + kSections[1] +
+           "]\nVGA DAC, PA high mode=3000,2000,1000,500\nPower, PA high mode=23.5,20,10,0\n"
+           "Subband power compensation, PA high mode=-0.04,1\nMax Power=22.0\n");
+    struct Case {
+        bool subbandCalibration;
+        int16_t compensation[2];
+    };
+    for (const Case& c : {Case{false, {-1, 32}}, Case{true, {0, 0}}}) {
+        SCOPED_TRACE(c.subbandCalibration);
+        handle_->StartConfig().SetFlag(START_FLAG_TDSCDMA_APC_OPTION, c.subbandCalibration);
+        UseCfg(cfg_);
+        CTdscdmaApcClass item(handle_, id_, true);
+        item.ParseCalibrationConfig();
+        item.PopulateInitialValues();
+        const int powers[4] = {752, 640, 320, 0};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(Power(1, 0, i), powers[i]);
+        }
+        EXPECT_EQ(Field(1, kCompensationAt, true), c.compensation[0]);
+        EXPECT_EQ(Field(1, kCompensationAt + 2, true), c.compensation[1]);
+        EXPECT_EQ(Field(1, kStart2At), 24);
+        EXPECT_EQ(Field(1, kMaxPowerDacAt), 3190);
+        EXPECT_EQ(Field(1, kMaxPowerAt, true), 704);
+        EXPECT_EQ(Field(0, kMaxPowerDacAt), 3190) << "a section of one key reads the defaults";
+    }
+
+    UseIni(std::string("[") + kSections[1] + "]\nVGA DAC, PA high mode=600\n");
+    quorsim::journal::Clear();
+    auto item = Run();
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 2000);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Section:[TDSCDMA 1850-1930MHz TPC]");
+    EXPECT_EQ(Sent("ZEB_CAL_apc_start_r"), 0u);
+}
+
+// A power exactly on its limit passes, a sub-band compensation past its limit fails the band
+// with "Freq Comp", and a PA mode whose first DAC is 0 adds no rows.
+TEST_F(TdscdmaApcTest, CheckJudgesStoredValuesAgainstTheirLimits) {
+    UseCfg(cfg_ + "2010-2025MHz_MAX_POWER_M=10.5,24,24,24\n");
+    CTdscdmaApcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    for (int band = 0; band < 2; ++band) {
+        TdscdmaTxDacRecord& record = item.Record(band);
+        record.vgaDac[1][0] = 600;
+        record.power[1][0] = 336;  // 10.5 dB
+        record.subbandMaxUarfcn[0] = 10070;
+        record.subbandCompensation[1][0] = 96;  // 3 dB
+    }
+    EXPECT_TRUE(item.TDA_TPC_Check());
+    item.Record(1).subbandCompensation[1][0] = 97;
+    EXPECT_FALSE(item.TDA_TPC_Check());
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "Freq Comp");
+    std::vector<std::string> rows;
+    for (const std::string& line : ReportRows()) {
+        if (line.rfind("PA ", 0) == 0 || line.rfind("10070,", 0) == 0) {
+            rows.push_back(line);
+        }
+    }
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "PA middle mode, 0, 600, 10.50000, 24.00, -55.00, PASS");
+    EXPECT_EQ(rows[2], "PA middle mode, 0, 600, 10.50000, 10.50, -55.00, PASS");
+    EXPECT_EQ(rows.back(), "10070, 3.03125, 3.00000, -3.00000, FAIL");
+    EXPECT_TRUE(driver_testing::LinesWith("High PA mode").empty());
+}
+
+// With the temperature trace on, every power measurement ends with a temperature sample; with
+// it off none is taken; a sample that cannot be taken fails the item.
+TEST_F(TdscdmaApcTest, TemperatureTraceSamplesAfterEveryMeasurement) {
+    // The phone reads its RF temperature through the auxiliary ADC.
+    phone_.calibrationItems[0] = 1u | (1u << 2);
+    DescribePhone();
+    for (const int trace : {1, 0}) {
+        SCOPED_TRACE(trace);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        auto item = Run("TEMPERATURE_TRACE=" + std::to_string(trace) + "\n");
+        ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+        const size_t measurements = Sent("VANTIX_TDSCDMA_APC_FetchResult_r");
+        EXPECT_GT(measurements, 10u);
+        EXPECT_EQ(driver_testing::LinesWith("SampleTemperaTure").size(),
+                  trace == 1 ? measurements : 0u);
+    }
+    // A phone that names no temperature source cannot be traced: the item fails.
+    phone_.calibrationItems[0] = 0;
+    DescribePhone();
+    auto item = Run("TEMPERATURE_TRACE=1\n");
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4004);
+}
+
+// A setting outside what its field holds fails 2002 by section, key and value before anything
+// is sent: nothing is narrowed into the phone's 16-bit fields.
+TEST_F(TdscdmaApcTest, SettingsOutsideTheirRangeFailByName) {
+    struct Case {
+        const char* cfg;
+        const char* ini;
+        const char* detailStart;
+    };
+    const Case cases[] = {
+        {"TDSCDMA_APC_CAL_MODE_NUM=4\n", "", "TDSCDMA TPC table: TDSCDMA_APC_CAL_MODE_NUM = 4 ("},
+        {"", "Max VGA DAC=70000\n", "TDSCDMA 1850-1930MHz TPC: Max VGA DAC = 70000 ("},
+        {"", "Max Power=1024\n", "TDSCDMA 1850-1930MHz TPC: Max Power = 1024 ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detailStart);
+        UseIniBands("600,450", c.ini);
+        quorsim::journal::Clear();
+        auto item = Run(c.cfg);
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+        EXPECT_EQ(std::string(item->ErrorStatus().GetDetail()).rfind(c.detailStart, 0), 0u)
+            << item->ErrorStatus().GetDetail();
+        EXPECT_EQ(Sent("ZEB_CAL_apc_start_r"), 0u);
+    }
+}
+
+// Only the NV bands in both the CFG's band mask and the phone's band support are read, measured,
+// written and checked: band D in the mask but not on the phone needs no INI section.
+TEST_F(TdscdmaApcTest, OnlyBandsOfTheMaskThePhoneSupportsTakePart) {
+    phone_.bandSupport = 0x01;
+    DescribePhone();
+    cfg_ = "[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=0x09\n[TDSCDMA TPC table]\n";
+    quorsim::journal::Clear();
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    for (const std::string& fields : FieldsOf("QUOR_NVRAM_4Bytes_LID_Write_Ex_r")) {
+        EXPECT_EQ(fields.find("BAND38"), std::string::npos) << fields;
+    }
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 4u) << "NV bands 0 and 1, before and after";
+    EXPECT_EQ(CalibrationData().ReadString("TDSCDMA 2570-2620MHz TPC", "Max VGA DAC", "none"),
+              "none");
+}
+
+// A failing phone or instrument call ends the item with a failure, never a pass.
+TEST_F(TdscdmaApcTest, InjectedFailuresFailTheItem) {
+    struct Case {
+        const char* function;
+        unsigned int nth;
+        int code;
+    };
+    const Case cases[] = {
+        {"ZEB_CAL_apc_start_r", 1, 4001},
+        {"ZEB_CAL_apc_start_r", 9, 4001},
+        {"ZEB_CAL_stop_r", 3, 4001},
+        {"VANTIX_TDSCDMA_APC_PreSetting_r", 1, 0},
+        {"VANTIX_TDSCDMA_APC_FetchResult_r", 1, 0},
+        {"VANTIX_TDSCDMA_APC_FetchResult_r", 7, 0},
+        {"QUOR_NVRAM_GetRecLen_r", 1, 4001},
+        {"QUOR_NVRAM_Compose_TD_A_TxDacData_r", 3, 4001},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 2, 4001},
+        {"QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 4, 4001},
+        {"ZEB_CAL_tl1_reset_r", 2, 0},
+        {"ZEB_CAL_tl1_reset_r", 3, 0},
+        {"VANTIX_TDSCDMA_SwitchRfPort_r", 1, 0},
+        {"VANTIX_TDSCDMA_ConfigCableLoss_r", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
+        quorsim::failures::Clear();
+        Fail(c.function, c.nth);
+        auto item = Run();
+        EXPECT_EQ(result_, 1u);
+        if (c.code != 0) {
+            EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        } else {
+            EXPECT_NE(item->ErrorStatus().GetCode(), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
