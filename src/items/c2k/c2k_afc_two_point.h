@@ -55,7 +55,7 @@ struct C2kAfcResult {
 
 // Measures at DAC1 and DAC2 (and refines for a calibration type other than 0) on a carrier of
 // `uplinkMHz`, leaving the phone at the calibrated DAC. A result out of its limits fills
-// `status` with 4000 and the Part's detail, logs the reason and throws it.
+// `status` with 4000 and the limit's own detail, logs the reason and throws it.
 C2kAfcResult CalibrateC2kAfc(uint32_t handleId, const C2kAfcSettings& settings, double uplinkMHz,
                              const C2kAfcFailureTexts& texts, IC2kAfcMeasurement& measurement,
                              CQuorErrorStatus& status);
