@@ -212,26 +212,25 @@ void CC2kAfcClass::Transmit(bool withCdma) {
 void CC2kAfcClass::StopTransmission(bool afterFailure) {
     const int id = static_cast<int>(m_handleId);
     if (afterFailure) {
-        // Raw: a stop after a failure only logs its own failure; the first error stays.
-        auto stop = [this](const char* command, QUOR_RESULT result) {
-            if (result != 0) {
+        // A stop after a failure only logs its own failure; the first error stays.
+        auto logged = [this](const char* command) {
+            return AnsweredCalls([this, command](int32_t result) {
                 LogError(m_handleId, "%s (%d) failed after the item's failure", command, result);
-            }
+            });
         };
         if (m_toneOn) {
             m_toneOn = false;
-            stop("QUOR_C2K_TxTone_r",
-                 platform::QUOR_C2K_TxTone_r(id, kTimeoutMs, 0, &m_toneArgument));
+            logged("QUOR_C2K_TxTone_r").QUOR_C2K_TxTone_r(id, kTimeoutMs, 0, &m_toneArgument);
         }
         if (m_cdmaOn) {
             m_cdmaOn = false;
-            stop("QUOR_C2K_TxCdma_r", platform::QUOR_C2K_TxCdma_r(id, kTimeoutMs, 0, 1));
+            logged("QUOR_C2K_TxCdma_r").QUOR_C2K_TxCdma_r(id, kTimeoutMs, 0, 1);
         }
         if (m_transmitterOn) {
             m_transmitterOn = false;
-            stop("QUOR_C2K_TransmitterCtrl_r",
-                 platform::QUOR_C2K_TransmitterCtrl_r(id, kTimeoutMs, 0, 1, m_settings.bandClass,
-                                                      m_settings.channel));
+            logged("QUOR_C2K_TransmitterCtrl_r")
+                .QUOR_C2K_TransmitterCtrl_r(id, kTimeoutMs, 0, 1, m_settings.bandClass,
+                                            m_settings.channel);
         }
         return;
     }

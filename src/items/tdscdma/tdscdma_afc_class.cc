@@ -71,13 +71,6 @@ void CTdscdmaAfcClass::SetSlope(double slope) {
     m_nvramSlope = inverse >= 0 && inverse <= 65535 ? static_cast<uint16_t>(inverse) : 0;
 }
 
-void CTdscdmaAfcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    const uint32_t id = ICommonInterface::GetHandleId();
-    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
-    LogError(id, "%s", m_errorStatus.GetDetail());
-    throw m_errorStatus;
-}
-
 void CTdscdmaAfcClass::ParseCalibrationConfig() {
     ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     namespace rows = tdscdma_rows;
@@ -190,9 +183,8 @@ void CTdscdmaAfcClass::MeasureAt(uint16_t dac, uint32_t index, double* sum) {
     Log(id, "Target < Frequency error = (%.2f) at times %d, so far sum = %.2f, for DAC: %d", error,
         index, *sum, dac);
     // A carrier that did not stop would run into the next measurement.
-    if (const QUOR_RESULT stopped = stop.Stop(); stopped != 0) {
-        PhoneCommandFailed("ZEB_CAL_stop_r", stopped);
-    }
+    stop.TakeOver();
+    Calls().ZEB_CAL_stop_r(static_cast<int>(id), 3000);
     Owner().CheckIfUserTerminate();
 }
 

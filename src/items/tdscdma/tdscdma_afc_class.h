@@ -36,8 +36,6 @@ class CTdscdmaAfcClass : public ITdscdmaAfcInterface, public IMultiRatAfcCalibra
     void StartCalibration() override;
     void StartCheck() override;
     void WriteCalibrationData() override;
-    // A failed phone command: 4001 with the command and its code, logged as an error.
-    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
     // The share rules are the TD-SCDMA crystal base's; the pushes are this item's.
     void SyncAfcCalibrationDataToGge() override;

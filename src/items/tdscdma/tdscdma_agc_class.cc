@@ -83,12 +83,6 @@ CTdscdmaAgcClass::CTdscdmaAgcClass(IItemHandle* owner, uint32_t handleId,
 
 CTdscdmaAgcClass::~CTdscdmaAgcClass() = default;
 
-void CTdscdmaAgcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
-    LogError(m_handleId, "%s", m_errorStatus.GetDetail());
-    throw m_errorStatus;
-}
-
 bool CTdscdmaAgcClass::IsBasebandChipOld() const {
     const uint16_t chip = TdscdmaCapability().basebandChipId;
     return chip >= 1 && chip <= 3;
@@ -399,7 +393,8 @@ bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& re
         // The phone measured RSCP: the P-CCPCH level of the downlink comes off its report.
         TdscdmaSpecificSettings settings{};
         if (platform::VANTIX_TDSCDMA_GET_SpecificSettings_r(id, &settings) != 0) {
-            // Raw: the failure has its own text and code.
+            // Raw: the failure has its own text and code (the instrument library refuses the
+            // query where it lacks it; the text is the one log readers know).
             LogError(m_handleId, "VANTIX_TDSCDMA_GET_SpecificSettings_r is not yet implemented");
             m_errorStatus.SetError(5011, "VANTIX_TDSCDMA_GET_SpecificSettings_r");
             throw m_errorStatus;

@@ -58,8 +58,6 @@ class CTdscdmaAgcClass : public ITdscdmaAgcInterface {
     void StartCalibration() override;
     void WriteCalibrationData() override;
     void StartCheck() override;
-    // A failed phone command: 4001 with the command and its code, logged as an error.
-    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
     // 4 with AgcExtLevel, else 3.
     virtual uint32_t GetLnaModeNum();

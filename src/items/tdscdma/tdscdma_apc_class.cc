@@ -90,12 +90,6 @@ CTdscdmaApcClass::CTdscdmaApcClass(IItemHandle* owner, uint32_t handleId,
 
 CTdscdmaApcClass::~CTdscdmaApcClass() = default;
 
-void CTdscdmaApcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
-    LogError(m_handleId, "%s", m_errorStatus.GetDetail());
-    throw m_errorStatus;
-}
-
 bool CTdscdmaApcClass::IsBandSupported(uint32_t band) const {
     return IsTDANVBandSupported(m_handleId, band, m_bandMask);
 }
@@ -328,9 +322,8 @@ bool CTdscdmaApcClass::TDA_TPC_Measure(const TdscdmaTpcMeasureRequest& request, 
             double value = 0.0;
             Calls().VANTIX_TDSCDMA_APC_FetchResult_r(id, &measurement, &value);
             // A transmission that did not stop would run into the next attempt's set-up.
-            if (const QUOR_RESULT stopped = stop.Stop(); stopped != 0) {
-                PhoneCommandFailed("ZEB_CAL_stop_r", stopped);
-            }
+            stop.TakeOver();
+            Calls().ZEB_CAL_stop_r(id, 3000);
             *power = value;
             Log(m_handleId, "TX Power = (%.5f)", value);
             if (request.check == 0 || (minimum <= value && value <= maximum)) {

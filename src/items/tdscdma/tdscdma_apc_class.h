@@ -38,8 +38,6 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
     void StartCalibration() override;
     void WriteCalibrationData() override;
     void StartCheck() override;
-    // A failed phone command: 4001 with the command and its code, logged as an error.
-    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
     // The sub-band compensation of one PA mode at its DAC.
     virtual void SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDac);

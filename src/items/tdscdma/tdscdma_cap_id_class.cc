@@ -49,12 +49,6 @@ CTdscdmaCapIdClass::CTdscdmaCapIdClass(IItemHandle* owner, uint32_t handleId,
 
 CTdscdmaCapIdClass::~CTdscdmaCapIdClass() = default;
 
-void CTdscdmaCapIdClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
-    LogError(ICommonInterface::GetHandleId(), "%s", m_errorStatus.GetDetail());
-    throw m_errorStatus;
-}
-
 void CTdscdmaCapIdClass::ParseCalibrationConfig() {
     ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     namespace rows = tdscdma_rows;
@@ -118,9 +112,8 @@ void CTdscdmaCapIdClass::StartCalibration() {
             Calls().VANTIX_TDSCDMA_AFC_FetchResult_r(static_cast<int>(id), &error);
             sums[i] += error;
             // A carrier that did not stop would run into the next measurement.
-            if (const QUOR_RESULT stopped = stop.Stop(); stopped != 0) {
-                PhoneCommandFailed("ZEB_CAL_stop_r", stopped);
-            }
+            stop.TakeOver();
+            Calls().ZEB_CAL_stop_r(static_cast<int>(id), 3000);
         }
     }
     const double f1 = m_measureCount != 0 ? sums[0] / m_measureCount : 0.0;

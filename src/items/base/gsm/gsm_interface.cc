@@ -135,6 +135,8 @@ bool IGsmInterface::IsCarkitBypassed(uint32_t band, uint32_t path) {
 
 bool IGsmInterface::IsRxBroadcastSupported(uint32_t handleId) {
     S_GGE_SPECIFIC_SETTINGS settings{};
+    // An instrument library without the settings query refuses it; the log line is the one
+    // log readers know for that refusal, spelling included.
     if (!AnsweredCalls([handleId](int32_t) {
              LogError(handleId, "Not implemented, return defalut no supported");
          }).VANTIX_GGE_GET_SpecificSettings_r(static_cast<int>(handleId), &settings)) {

@@ -6,11 +6,6 @@
 
 namespace QUORCalibrationLibrary {
 
-QUOR_RESULT CQUORCalLibTargetTdscdmaRfStopHelper::Stop() {
-    m_stopped = true;
-    return platform::ZEB_CAL_stop_r(static_cast<int>(m_handleId), 3000);
-}
-
 CQUORCalLibTargetTdscdmaRfStopHelper::~CQUORCalLibTargetTdscdmaRfStopHelper() {
     if (m_stopped) {
         return;

@@ -1,11 +1,10 @@
 #pragma once
 // CQUORCalLibTargetTdscdmaRfStopHelper: stops the TD-SCDMA RF test mode when the helper ends;
 // a failed stop there is a fatal log line only. A step that must know its stop took effect
-// stops through Stop() instead, which answers the command's result; the end then sends none.
+// takes the stop over (TakeOver) and sends it through its own checked calls; the end then
+// sends none.
 
 #include <cstdint>
-
-#include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -13,7 +12,7 @@ class CQUORCalLibTargetTdscdmaRfStopHelper {
   public:
     explicit CQUORCalLibTargetTdscdmaRfStopHelper(uint32_t handleId) : m_handleId(handleId) {}
     ~CQUORCalLibTargetTdscdmaRfStopHelper();
-    QUOR_RESULT Stop();
+    void TakeOver() { m_stopped = true; }
     CQUORCalLibTargetTdscdmaRfStopHelper(const CQUORCalLibTargetTdscdmaRfStopHelper&) = delete;
     CQUORCalLibTargetTdscdmaRfStopHelper& operator=(const CQUORCalLibTargetTdscdmaRfStopHelper&) =
         delete;

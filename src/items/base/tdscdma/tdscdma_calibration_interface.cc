@@ -6,6 +6,7 @@
 
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
 #include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
@@ -201,6 +202,12 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
         ReleaseInstrument(m_handleId);
     }
     return 1;
+}
+
+void ITdscdmaCalibrationInterface::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());
+    LogError(ICommonInterface::GetHandleId(), "%s", m_errorStatus.GetDetail());
+    throw m_errorStatus;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -43,6 +43,9 @@ class ITdscdmaCalibrationInterface : public ICalibrationInterface,
     uint16_t GetCalibrationBandMask() const { return m_bandMask; }
     void Get_NvFreqRangeSupport(TdscdmaNvFreqRangeRecord* record) const;
     void OutputRfChipId(const char* section) override;
+    // A failed phone command of a TD-SCDMA item: 4001 with the command and its code, logged as
+    // an error.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
   protected:
     uint16_t m_bandMask = 0;

@@ -159,6 +159,8 @@ bool IWcdmaInterface::IsRxPortBroadcastSupported(uint32_t handleId) {
     constexpr unsigned int kSettingsSize = 80;
     constexpr unsigned int kRxPortBroadcastOffset = 72;
     unsigned char settings[kSettingsSize] = {};
+    // An instrument library without the settings query refuses it; the log line is the one
+    // log readers know for that refusal, spelling included.
     if (!AnsweredCalls([handleId](int32_t) {
              LogError(handleId, "Not implemented, return defalut no supported");
          })
