@@ -36,6 +36,14 @@ double TdscdmaMidMHz(int band) {
     return IsTdscdmaBand(band) ? (kBands[band].firstMHz + kBands[band].lastMHz) / 2.0 : 0.0;
 }
 
+double TdscdmaFirstMHz(int band) {
+    return IsTdscdmaBand(band) ? kBands[band].firstMHz : 0.0;
+}
+
+double TdscdmaLastMHz(int band) {
+    return IsTdscdmaBand(band) ? kBands[band].lastMHz : 0.0;
+}
+
 std::uint16_t TdscdmaMidUarfcn(int band) {
     return static_cast<std::uint16_t>(TdscdmaMidMHz(band) * 5.0);
 }

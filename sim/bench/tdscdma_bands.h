@@ -14,6 +14,9 @@ double TdscdmaFrequencyMHz(std::uint32_t uarfcn);
 std::optional<int> TdscdmaBandOfUarfcn(std::uint32_t uarfcn);
 bool IsTdscdmaBand(int band);
 double TdscdmaMidMHz(int band);
+// The band's lowest and highest carrier; 0 for a band that is not one.
+double TdscdmaFirstMHz(int band);
+double TdscdmaLastMHz(int band);
 std::uint16_t TdscdmaMidUarfcn(int band);
 
 }  // namespace quorsim

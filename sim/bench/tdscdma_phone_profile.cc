@@ -10,6 +10,7 @@ namespace quorsim {
 namespace {
 
 constexpr double kBadPaSaturationDbm = 20.0;
+constexpr std::uint16_t kOpenLoopRfChip = 1;
 constexpr int kCarkit = 1;
 constexpr std::pair<int, int> kPorts[] = {{0, 1}, {1, 2}};  // Tx, Rx
 
@@ -39,17 +40,21 @@ void ConnectPorts(Bench& bench) {
 }  // namespace
 
 bool ApplyTdscdmaPhoneProfile(Bench& bench, int handle, const std::string& name) {
-    if ((name != "Tdscdma" && name != "TdscdmaBadPa") || bench.Phone(handle) == nullptr) {
+    const bool openLoop = name == "TdscdmaOpenLoop" || name == "TdscdmaOpenLoopBadPa";
+    const bool badPa = name == "TdscdmaBadPa" || name == "TdscdmaOpenLoopBadPa";
+    if ((name != "Tdscdma" && name != "TdscdmaBadPa" && !openLoop) ||
+        bench.Phone(handle) == nullptr) {
         return false;
     }
     capability::TdscdmaPhone phone;
     phone.bandSupport = (1u << kTdscdmaBandCount) - 1;
+    if (openLoop) {
+        phone.rfChipId = kOpenLoopRfChip;
+    }
     capability::Describe(handle, phone);
     DefineRecords(bench, handle);
     ConnectPorts(bench);
-    SetProfilePa(
-        bench, handle,
-        name == "TdscdmaBadPa" ? std::optional<double>(kBadPaSaturationDbm) : std::nullopt);
+    SetProfilePa(bench, handle, badPa ? std::optional<double>(kBadPaSaturationDbm) : std::nullopt);
     return true;
 }
 

@@ -5,6 +5,9 @@
 //                   and Tx DAC items, the tester ports of its bands (carkit 1: Tx on port 1,
 //                   Rx on port 2) and its seeded production PA and crystal
 //   "TdscdmaBadPa"  the same phone with a PA that saturates at 20 dBm
+//   "TdscdmaOpenLoop", "TdscdmaOpenLoopBadPa"
+//                   those two with the open-loop transceiver (RF chip id 1), which takes
+//                   VGA DACs rather than target powers
 
 #include <string>
 

@@ -127,14 +127,18 @@ void LoadTdscdmaPathLossFromRecord(int handle, const char* lid, const unsigned c
         if (std::string(lid) != TdscdmaPathLossLid(band)) {
             continue;
         }
-        TdscdmaPathLossData record{};
-        std::memcpy(&record, bytes, sizeof record);
-        const int modes = TdscdmaLnaModeCount(handle);
-        const TdscdmaRxPathLoss table = modes == 4   ? TableOfLayout(record.fourModes)
-                                        : modes == 8 ? TableOfLayout(record.eightModes)
-                                                     : TableOfLayout(record.threeModes);
-        TdscdmaPhoneState::Instance().SetRxPathLoss(handle, band, table);
+        TdscdmaPhoneState::Instance().SetRxPathLoss(handle, band,
+                                                    TdscdmaPathLossOfRecord(handle, bytes));
     }
+}
+
+TdscdmaRxPathLoss TdscdmaPathLossOfRecord(int handle, const unsigned char* bytes) {
+    QUORCalibrationLibrary::TdscdmaPathLossData record{};
+    std::memcpy(&record, bytes, sizeof record);
+    const int modes = TdscdmaLnaModeCount(handle);
+    return modes == 4   ? TableOfLayout(record.fourModes)
+           : modes == 8 ? TableOfLayout(record.eightModes)
+                        : TableOfLayout(record.threeModes);
 }
 
 int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,

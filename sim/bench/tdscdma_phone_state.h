@@ -49,6 +49,9 @@ TdscdmaRxPathLoss TdscdmaRxPathLossOf(const TdscdmaPathLossWriteRequestOf<Modes>
 const char* TdscdmaPathLossLid(int band);
 void LoadTdscdmaPathLossFromRecord(int handle, const char* lid, const unsigned char* bytes,
                                    unsigned int length);
+// The table a path-loss record's bytes (sizeof(TdscdmaPathLossData) of them) give the phone:
+// the layout of its LNA mode count.
+TdscdmaRxPathLoss TdscdmaPathLossOfRecord(int handle, const unsigned char* bytes);
 
 // The Tx DAC record names of NV bands 0 to 4.
 const char* TdscdmaTxDacLid(int band);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bench/bench.h"
+#include "bench/phone_record_file.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -92,6 +93,11 @@ int VANTIX_Common_Disconnect_r(int handleId) {
 int VANTIX_Common_Deinitialize_r(int handleId) {
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
         return *early;
+    }
+    // The run is over for this DUT: what its phone now holds is what the run calibrated.
+    if (!quorsim::WritePhoneRecordFile(handleId)) {
+        std::fprintf(stderr, "quorsim: the phone record file of DUT %d could not be written\n",
+                     handleId);
     }
     return Instrument().Deinitialize(handleId);
 }

@@ -4,7 +4,8 @@
 #
 #   cmake -DTOOL=<quorcal_run> -DEXAMPLES=<examples folder> -DOUTPUT=<fresh output folder>
 #         -DDUTS=<count> [-DLIBRARY_DIR=<folder>] [-DITEMS=<name,...>] [-DCFG=<cfg file>]
-#         [-DINI=<ini file>] [-DEXPECT_ITEMS=<class,...>] [-DEXPECT_SECTIONS=<section|...>]
+#         [-DINI=<ini file>] [-DEXPECT_ITEMS=<class,...>] [-DEXPECT_BANNERS=<item,...>]
+#         [-DEXPECT_SECTIONS=<section|...>] [-DTDSCDMA_BANDS=<name|...>]
 #         [-DEXPECT_EXIT=<status> [-DEXPECT_LOG=<text>] [-DEXPECT_REPORT=<text>]]
 #         -P check_sample_run.cmake
 #
@@ -14,6 +15,11 @@
 # EXPECT_ITEMS names the item classes a passing run calibrates, in their order: each DUT's log
 # must show each one start and pass before the next starts. EXPECT_SECTIONS names sections
 # ("|" between them, as section names hold commas) each DUT's result file must hold.
+# EXPECT_BANNERS does what EXPECT_ITEMS does for items that open and close their log with a
+# banner ("-------------- <item> start ---..." and, when they pass, "... <item> end ---").
+# TDSCDMA_BANDS (the names of the NV bands' result sections, NV band 0 first) asks for the
+# TD-SCDMA truth check of check_tdscdma_truth.cmake on every passing DUT: the stand-ins then
+# write each phone's record file into <OUTPUT>/phones.
 
 foreach(required TOOL EXAMPLES OUTPUT DUTS)
     if(NOT DEFINED ${required})
@@ -48,7 +54,14 @@ if(DEFINED ITEMS AND NOT ITEMS STREQUAL "")
     list(APPEND args --item "${ITEMS}")
 endif()
 
-execute_process(COMMAND "${TOOL}" ${args}
+set(launcher "")
+if(DEFINED TDSCDMA_BANDS)
+    set(records "${OUTPUT}/phones")
+    file(MAKE_DIRECTORY "${records}")
+    set(launcher "${CMAKE_COMMAND}" -E env "QUORSIM_RECORD_DIR=${records}")
+endif()
+
+execute_process(COMMAND ${launcher} "${TOOL}" ${args}
                 RESULT_VARIABLE status
                 OUTPUT_VARIABLE output
                 ERROR_VARIABLE errors
@@ -147,6 +160,30 @@ foreach(dut RANGE 0 ${last})
                 endif()
                 string(SUBSTRING "${searched}" ${passed} -1 searched)
             endforeach()
+        endif()
+        if(DEFINED EXPECT_BANNERS)
+            string(REPLACE "," ";" items "${EXPECT_BANNERS}")
+            set(searched "${log_text}")
+            foreach(item IN LISTS items)
+                foreach(banner "-------------- ${item} start ---" "--------------- ${item} end ---")
+                    string(FIND "${searched}" "${banner}" at)
+                    if(at EQUAL -1)
+                        fail("DUT${dut}: \"${banner}\" not found in its turn")
+                        break()
+                    endif()
+                    string(SUBSTRING "${searched}" ${at} -1 searched)
+                endforeach()
+            endforeach()
+        endif()
+        if(DEFINED TDSCDMA_BANDS)
+            set(record "${records}/phone${dut}.ini")
+            if(NOT EXISTS "${record}" OR NOT EXISTS "${base}.ini")
+                fail("DUT${dut}: phone record ${record} or result file ${base}.ini missing")
+            else()
+                file(READ "${record}" record_text)
+                file(READ "${base}.ini" result_text)
+                include("${CMAKE_CURRENT_LIST_DIR}/check_tdscdma_truth.cmake")
+            endif()
         endif()
         if(DEFINED EXPECT_SECTIONS)
             if(NOT EXISTS "${base}.ini")

@@ -184,6 +184,12 @@ constexpr const char* kBuiltItemFlags[] = {
     "GSM_APC_DC_OFFSET",
     "GGE_TWO_PORT_CAL",
     "CAL_DATA_DOWNLOAD_CHECK",
+    "TDSCDMA_CAP_ID",
+    "TDSCDMA_AFC",
+    "TDSCDMA_AGC",
+    "TDSCDMA_APC",
+    "TDSCDMA_APC_OPTION",
+    "TDSCDMA_FHC",  // refused: the fast-hopping item is not built yet
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

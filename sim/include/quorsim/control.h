@@ -229,7 +229,8 @@ void SetRf(int handle, const PhoneRfState& state);
 std::uint32_t CalibrationCompleteNotifications(int handle);
 // A named phone profile of the bench description file ("GsmEdge", "GsmEdgeBadPa",
 // "GsmEdgeFhc", "Wcdma", "WcdmaBadPa", "Tdscdma", "TdscdmaBadPa", "C2kLegacy",
-// "C2kLegacyBadPa"); false for a name the bench does not know.
+// "C2kLegacyBadPa"; "TdscdmaOpenLoop" and "TdscdmaOpenLoopBadPa", the TD-SCDMA phone with the
+// open-loop transceiver); false for a name the bench does not know.
 bool ApplyNamedProfile(int handle, const std::string& name);
 }  // namespace phone
 

@@ -6,6 +6,7 @@
 #include "handle/flows/gge_item_choice.h"
 #include "handle/flows/gge_item_registry.h"
 #include "handle/flows/gge_item_runner.h"
+#include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/library_handle.h"
 #include "items/base/gsm/gsm_interface.h"
 #include "items/gsm/edge_apc_class.h"
@@ -385,7 +386,10 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunAfcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    return RunGgeAfc(handle);
+    if (const int32_t result = RunGgeAfc(handle); result != 0) {
+        return result;
+    }
+    return RunTdscdmaAfc(handle);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1,6 +1,7 @@
 #include "handle/flows/run_chain.h"
 
 #include "handle/flows/gge_calibration_flows.h"
+#include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/library_handle.h"
 
 namespace QUORCalibrationLibrary {
@@ -10,6 +11,8 @@ namespace {
 const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunAfcCalibration", &RunAfcCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunGgeCalibration", &RunGgeCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest", &RunTdscdmaCalibrationAndTest,
+     true},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},

@@ -267,6 +267,7 @@ const char* const kBuiltExports[] = {
     "QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThreadW",
     "QUORCalibrationLibrary_StartWithViHandleForMultiThread",
     "QUORCalibrationLibrary_StartWithViHandleForMultiThreadW",
+    "QUORCalibrationLibrary_TD_CAL_START",
 };
 
 // The rest of the library's interface, not built yet: together with the built ones, no other
@@ -294,7 +295,6 @@ const char* const kExportsToBuild[] = {
     "QUORCalibrationLibrary_StartEx",
     "QUORCalibrationLibrary_LabTuning_Start",
     "QUORCalibrationLibrary_LabTuning_StartW",
-    "QUORCalibrationLibrary_TD_CAL_START",
 };
 
 TEST(SharedLibrary, ExportsTheInterfaceFunctionsAndNothingElse) {

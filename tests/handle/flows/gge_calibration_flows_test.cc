@@ -570,10 +570,11 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
     for (size_t i = 0; i < count; ++i) {
         names.emplace_back(steps[i].name);
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"QUORCalibrationLibrary_HANDLE::RunAfcCalibration",
-                                        "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
-                                        "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "QUORCalibrationLibrary_HANDLE::RunAfcCalibration",
+                         "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
+                         "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
+                         "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
 
     // A refused crystal step ends the chain before any calibration item.
     g_lteGenerationWord = 0x1C;

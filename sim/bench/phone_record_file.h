@@ -1,0 +1,35 @@
+#pragma once
+// The phone record file: what a phone holds in its NVRAM beside what its truth record says of
+// the same quantity, so that a check outside the process (the sample runs) can judge a run's
+// calibration against the truth. Written when a DUT's instrument connection is de-initialised,
+// into the folder that the environment variable QUORSIM_RECORD_DIR names, as
+// "phone<handle>.ini"; nothing without the variable.
+//
+// Sections (INI text, real numbers with three decimals; written only for what the phone
+// holds):
+//   [TDSCDMA Crystal]    CapId, InitialDac and Slope of the TD-SCDMA CAP and AFC records;
+//                        ErrorPpb, the crystal's true error at that DAC and CAP ID, and
+//                        TrueSlope, 4096 over the true Hz per DAC step at 900 MHz there (the
+//                        record's slope field).
+//   [TDSCDMA Rx <band>]  per LNA mode m and listed sub-band s of the NV band's path-loss
+//                        record, Loss.<m>.<s> (1/8 dB) and TrueLoss.<m>.<s>: eight times the
+//                        true loss from the antenna to the mode's report at the sub-band's
+//                        centre (between the previous sub-band's highest UARFCN, or the band's
+//                        first, and its own, at most the band's last).
+//   [TDSCDMA Tx <band>]  per PA mode m and point p with a VGA DAC, Dac.<m>.<p>, Power.<m>.<p>
+//                        (1/32 dB) and TruePower.<m>.<p>: 32 times the phone's true output at
+//                        that DAC on the band's middle channel; MaxPowerDac, MaxPower and
+//                        TrueMaxPower likewise.
+
+#include <string>
+
+namespace quorsim {
+
+inline constexpr const char* kRecordDirVariable = "QUORSIM_RECORD_DIR";
+
+// Writes the handle's record file when the variable names a folder; false when it could not.
+bool WritePhoneRecordFile(int handle);
+// The record text of a handle.
+std::string PhoneRecordText(int handle);
+
+}  // namespace quorsim

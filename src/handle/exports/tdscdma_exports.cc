@@ -1,0 +1,38 @@
+// The TD-SCDMA calibration entry as an export: the run's own entry on an active handle, with
+// the last catch of every export, so that no error leaves it.
+
+#include "QUORCalibrationLibrary.h"
+#include "foundation/log/quor_log.h"
+#include "handle/exports/export_guard.h"
+#include "handle/flows/tdscdma_calibration_flows.h"
+#include "handle/flows/tdscdma_item_registry.h"
+#include "handle/handle_array.h"
+
+using QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE;
+using QUORCalibrationLibrary::QUORCalibrationLibrary_Handle_Array;
+
+QUORCAL_API uint32_t QUORCAL_CALL QUORCalibrationLibrary_TD_CAL_START(uint32_t handleId) {
+    namespace q = QUORCalibrationLibrary;
+    if (handleId >= QUORCalibrationLibrary_Handle_Array::kHandleCount) {
+        return 1;
+    }
+    QUORCalibrationLibrary_Handle_Array& table = QUORCalibrationLibrary_Handle_Array::Instance();
+    if (!table.IsActiveHandle(handleId)) {
+        q::LogError(handleId, "%s() Invalid quor_handle", q::kTdscdmaCalStartName);
+        return 1;
+    }
+    QUORCalibrationLibrary_HANDLE& handle = *table.Get(handleId);
+    const q::CurrentHandleScope scope(handleId);
+    try {
+        return static_cast<uint32_t>(q::TdscdmaCalibrationEntry(handle));
+    } catch (const CQuorErrorStatus& status) {
+        try {
+            handle.ReportErrorStatus(status);
+        } catch (...) {
+            q::LogUnexpectedException(handleId, "QUORCalibrationLibrary_TD_CAL_START");
+        }
+    } catch (...) {
+        q::LogUnexpectedException(handleId, "QUORCalibrationLibrary_TD_CAL_START");
+    }
+    return 1;
+}

@@ -1,0 +1,266 @@
+#include "handle/flows/tdscdma_calibration_flows.h"
+
+#include <memory>
+#include <string>
+
+#include "handle/flows/tdscdma_item_choice.h"
+#include "handle/flows/tdscdma_item_registry.h"
+#include "handle/handle_array.h"
+#include "handle/library_handle.h"
+#include "items/base/config_rows.h"
+#include "items/base/tdscdma/quor_cal_lib_target_c_tdscdma_ubin_setup_helper.h"
+#include "items/base/tdscdma/tdscdma_fhc_interface.h"
+#include "items/multirat/self_cal_config_rows.h"
+#include "items/multirat/tdscdma_self_cal_class.h"
+#include "items/tdscdma/tdscdma_afc_class.h"
+#include "items/tdscdma/tdscdma_agc_class.h"
+#include "items/tdscdma/tdscdma_apc_class.h"
+#include "items/tdscdma/tdscdma_cap_id_class.h"
+#include "target/mmrf_capability_agent.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr char kAfcFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunTdscdmaAfc";
+constexpr char kTradFlowName[] = "QUORCalibrationLibrary::RunTdscdmaTradCalibration";
+constexpr char kFhcFlowName[] = "QUORCalibrationLibrary::RunTdscdmaFhcCalibration";
+
+// The TD-SCDMA RAT of the tool-usage RAT map and of the self-calibration ratmaps, and the
+// usages that open and close a block of calibration items.
+constexpr uint32_t kTdscdmaRatMap = 2;
+constexpr int kToolUsageBlockBegins = 7;
+constexpr int kToolUsageBlockEnds = 8;
+
+constexpr uint16_t kPreSelfCal = 0;
+constexpr uint16_t kPostSelfCal = 1;
+// Multi-mode RF capability items of the self-calibrations.
+constexpr size_t kMmrfItemRatmapSupportRfSelfCal = 2;
+constexpr size_t kMmrfItemRatmapSupportRfSelfCalV2 = 3;
+constexpr size_t kMmrfItemRatmapSupportRfPostSelfCal = 17;
+
+// The AFC data version whose crystal only the GSM or LTE side calibrates.
+constexpr uint32_t kAacAfcVersion = 3;
+
+constexpr int32_t kInvalidHandle = 3000;
+constexpr int32_t kCapabilityNotSupported = 4004;
+constexpr int32_t kInvalidItem = 6001;
+
+void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
+    handle.SetMmrfToolUsage(kTdscdmaRatMap, usage);
+}
+
+// What a flow cannot serve: reported, in the run summary, logged under the flow's name and
+// thrown.
+[[noreturn]] void Refuse(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                         const char* flowName, int32_t code, const std::string& detail) {
+    status.SetError(code, detail.c_str());
+    handle.ReportErrorStatus(status);
+    handle.AddErrorStatusReport(status);
+    LogError(handle.GetHandleId(), "%s() %s", flowName, status.GetStatusText());
+    throw status;
+}
+
+bool IsActive(const QUORCalibrationLibrary_HANDLE& handle) {
+    return QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(handle.GetHandleId());
+}
+
+bool CapableForTdscdma(uint32_t ratmapWord) {
+    return IsCapable(ratmapWord) && (CapabilityValue(ratmapWord) & kTdscdmaRatMap) != 0;
+}
+
+S_MMRF_UE_CAPABILITY MmrfCapability(QUORCalibrationLibrary_HANDLE& handle) {
+    S_MMRF_UE_CAPABILITY block{};
+    handle.GetMmrfUeCapability(&block);
+    return block;
+}
+
+TdscdmaChoiceFacts ChoiceFacts(QUORCalibrationLibrary_HANDLE& handle) {
+    S_TDSCDMA_UE_CAPABILITY record{};
+    return TdscdmaChoiceFactsOf(*handle.GetTdscdmaUeCapability(&record));
+}
+
+// The chosen row; a row of a class this library does not build refuses the run.
+template <typename Row>
+const Row& ChooseBuilt(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
+                       const TdscdmaChoiceFacts& facts, CQuorErrorStatus& status,
+                       const char* flowName) {
+    const Row* row = ChooseItemRow(rows, handle.GetStartConfig(), facts);
+    if (row == nullptr) {
+        Refuse(handle, status, flowName, kCapabilityNotSupported,
+               "no TD-SCDMA item serves this target");
+    }
+    if (row->make == nullptr) {
+        Refuse(handle, status, flowName, kCapabilityNotSupported,
+               std::string(row->itemClass) + " is not built in this library");
+    }
+    return *row;
+}
+
+template <typename Row>
+int32_t RunChosen(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
+                  const TdscdmaChoiceFacts& facts, CQuorErrorStatus& status, const char* flowName) {
+    const Row& row = ChooseBuilt(handle, rows, facts, status, flowName);
+    return static_cast<int32_t>(row.make(handle, flowName)->RunCalibration());
+}
+
+int32_t RunSelfCal(QUORCalibrationLibrary_HANDLE& handle, uint16_t stage) {
+    CTdscdmaSelfCalClass item(&handle, handle.GetHandleId(), stage);
+    return static_cast<int32_t>(item.RunCalibration(true));
+}
+
+// Bit 1 of the CFG's self-calibration bypass bitmap.
+bool PreSelfCalBypassed(QUORCalibrationLibrary_HANDLE& handle) {
+    CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA,
+                            nullptr);
+    ConfigReader reader(handle.GetCfg(), status);
+    return (reader.Integer(self_cal_rows::kBypassBitmap) & kTdscdmaRatMap) != 0;
+}
+
+}  // namespace
+
+int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
+    const uint32_t id = handle.GetHandleId();
+    const StartConfigImage& start = handle.GetStartConfig();
+    CQuorErrorStatus status(999, ITEM_INDEX_AFC, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA, nullptr);
+    if (!IsActive(handle)) {
+        Refuse(handle, status, kAfcFlowName, kInvalidHandle, "Invalid QUOR Handle");
+    }
+    const bool capId = start.Flag(START_FLAG_TDSCDMA_CAP_ID);
+    const bool afc = start.Flag(START_FLAG_TDSCDMA_AFC);
+    if (!capId && !afc) {
+        return 0;
+    }
+    const uint32_t afcNvram = MmrfCapability(handle).items[kMmrfItemSupportMmrfAfcNvram];
+    if (IsCapable(afcNvram) && (CapabilityValue(afcNvram) & 0xFF) == kAacAfcVersion &&
+        !start.Flag(START_FLAG_LTE_CAP_ID)) {
+        Refuse(handle, status, kAfcFlowName, kInvalidItem,
+               "Please check the calibration item: GSM or LTE AFC (crystal)");
+    }
+    const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, id, true);
+    SendToolUsage(handle, kToolUsageBlockBegins);
+    // Without its own flag the CAP ID item only lends the AFC item the CAP ID the phone keeps.
+    const auto capIdItem = std::make_unique<CTdscdmaCapIdClass>(&handle, id, true);
+    if (capId) {
+        if (const uint32_t result = capIdItem->RunCalibration(); result != 0) {
+            return static_cast<int32_t>(result);
+        }
+    }
+    if (afc) {
+        const auto afcItem = std::make_unique<CTdscdmaAfcClass>(&handle, id, capIdItem.get(), true);
+        if (const uint32_t result = afcItem->RunCalibration(); result != 0) {
+            return static_cast<int32_t>(result);
+        }
+    }
+    SendToolUsage(handle, kToolUsageBlockEnds);
+    return 0;
+}
+
+int32_t RunTdscdmaCalibrationAndTest(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!IsTdscdmaCalibrationEnabled(handle.GetStartConfig())) {
+        return 0;
+    }
+    const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, handle.GetHandleId(), true);
+    return RunTdscdmaCalibrationWithSelfCal(handle);
+}
+
+int32_t RunTdscdmaCalibrationWithSelfCal(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    const bool rxOrTx = start.Flag(START_FLAG_TDSCDMA_AGC) || start.Flag(START_FLAG_TDSCDMA_APC);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
+    if (rxOrTx &&
+        (CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) ||
+         CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2])) &&
+        !PreSelfCalBypassed(handle)) {
+        if (const int32_t result = RunSelfCal(handle, kPreSelfCal); result != 0) {
+            return result;
+        }
+    }
+    if (const int32_t result = RunTdscdmaCalibration(handle); result != 0) {
+        return result;
+    }
+    // The bypass bitmap does not reach the post self-calibration.
+    if (rxOrTx && CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal])) {
+        return RunSelfCal(handle, kPostSelfCal);
+    }
+    return 0;
+}
+
+int32_t RunTdscdmaCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!IsTdscdmaCalibrationEnabled(handle.GetStartConfig())) {
+        return 0;
+    }
+    const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, handle.GetHandleId(), true);
+    return TdscdmaCalibrationEntry(handle);
+}
+
+int32_t TdscdmaCalibrationEntry(QUORCalibrationLibrary_HANDLE& handle) {
+    const uint32_t id = handle.GetHandleId();
+    CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA,
+                            nullptr);
+    try {
+        if (!IsActive(handle)) {
+            status.SetError(kInvalidHandle, "Invalid quor_handle");
+            throw status;
+        }
+        return handle.GetStartConfig().Flag(START_FLAG_TDSCDMA_FHC)
+                   ? RunTdscdmaFhcCalibration(handle)
+                   : RunTdscdmaTradCalibration(handle);
+    } catch (const CQuorErrorStatus& error) {
+        LogError(id, "%s() %s", kTdscdmaCalStartName, error.GetStatusText());
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+        handle.ReportStatusCode(code);
+        return 1;
+    }
+}
+
+int32_t RunTdscdmaTradCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    const bool agc = start.Flag(START_FLAG_TDSCDMA_AGC);
+    const bool apc = start.Flag(START_FLAG_TDSCDMA_APC);
+    if (!agc && !apc) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA,
+                            nullptr);
+    const TdscdmaChoiceFacts facts = ChoiceFacts(handle);
+    SendToolUsage(handle, kToolUsageBlockBegins);
+    if (agc) {
+        if (const int32_t result =
+                RunChosen(handle, TdscdmaAgcRows(), facts, status, kTradFlowName);
+            result != 0) {
+            return result;
+        }
+    }
+    if (apc) {
+        if (const int32_t result =
+                RunChosen(handle, TdscdmaApcRows(), facts, status, kTradFlowName);
+            result != 0) {
+            return result;
+        }
+    }
+    SendToolUsage(handle, kToolUsageBlockEnds);
+    return 0;
+}
+
+int32_t RunTdscdmaFhcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    CQuorErrorStatus status(999, ITEM_INDEX_FHC, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA, nullptr);
+    const TdscdmaChoiceFacts facts = ChoiceFacts(handle);
+    // Every class is known to be built before any item is: a path that cannot run builds
+    // nothing.
+    const TdscdmaAgcRow& agcRow =
+        ChooseBuilt(handle, TdscdmaAgcRows(), facts, status, kFhcFlowName);
+    const TdscdmaApcRow& apcRow =
+        ChooseBuilt(handle, TdscdmaApcRows(), facts, status, kFhcFlowName);
+    const TdscdmaFhcRow& fhcRow =
+        ChooseBuilt(handle, TdscdmaFhcRows(), facts, status, kFhcFlowName);
+    const std::unique_ptr<CTdscdmaAgcClass> agc = agcRow.make(handle, kFhcFlowName);
+    const std::unique_ptr<CTdscdmaApcClass> apc = apcRow.make(handle, kFhcFlowName);
+    // The fast-hopping item goes before the items it drives.
+    return static_cast<int32_t>(
+        fhcRow.make(handle, kFhcFlowName, agc.get(), apc.get())->RunCalibration());
+}
+
+}  // namespace QUORCalibrationLibrary

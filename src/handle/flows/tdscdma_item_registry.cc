@@ -1,0 +1,75 @@
+#include "handle/flows/tdscdma_item_registry.h"
+
+#include <memory>
+
+#include "handle/library_handle.h"
+#include "items/base/tdscdma/tdscdma_fhc_interface.h"
+#include "items/tdscdma/tdscdma_agc_class.h"
+#include "items/tdscdma/tdscdma_agc_elna_class.h"
+#include "items/tdscdma/tdscdma_agc_elna_v3_class.h"
+#include "items/tdscdma/tdscdma_agc_v3_class.h"
+#include "items/tdscdma/tdscdma_apc_class.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
+
+// The NVRAM version 2 of the Tx power records, with the low two bits of its word cleared.
+constexpr uint32_t kNvramVersion2Word = 8;
+// The transceiver that takes VGA DACs (open loop); every other one takes target powers.
+constexpr uint16_t kOpenLoopRfChip = 1;
+
+// TD-SCDMA items are built with (handle, handle id, ..., true) and throw when they cannot be.
+template <typename T, typename Item, typename... Args>
+std::unique_ptr<Item> BuildTdscdmaItem(QUORCalibrationLibrary_HANDLE& handle,
+                                       const char* /*flowName*/, Args... args) {
+    return std::make_unique<T>(&handle, handle.GetHandleId(), args..., true);
+}
+
+bool NvramVersion2(const TdscdmaChoiceFacts& f) {
+    return (f.nvramVersionWord & ~0x3u) == kNvramVersion2Word;
+}
+
+const TdscdmaAgcRow kAgcRows[] = {
+    {"CTdscdmaAgcElnaV3Class", RAT_INDEX_TDSCDMA, kNoItemFlag,
+     [](const TdscdmaChoiceFacts& f) { return f.eightLnaModes && f.externalLna; },
+     &BuildTdscdmaItem<CTdscdmaAgcElnaV3Class, CTdscdmaAgcClass>, kWhole},
+    {"CTdscdmaAgcV3Class", RAT_INDEX_TDSCDMA, kNoItemFlag,
+     [](const TdscdmaChoiceFacts& f) { return f.eightLnaModes; },
+     &BuildTdscdmaItem<CTdscdmaAgcV3Class, CTdscdmaAgcClass>, kWhole},
+    {"CTdscdmaAgcElnaClass", RAT_INDEX_TDSCDMA, kNoItemFlag,
+     [](const TdscdmaChoiceFacts& f) { return f.externalLna; },
+     &BuildTdscdmaItem<CTdscdmaAgcElnaClass, CTdscdmaAgcClass>, kWhole},
+    {"CTdscdmaAgcClass", RAT_INDEX_TDSCDMA, kNoItemFlag, nullptr,
+     &BuildTdscdmaItem<CTdscdmaAgcClass, CTdscdmaAgcClass>, kWhole},
+};
+
+// Not built yet: the NVRAM-version-2 and the closed-loop Tx power items.
+const TdscdmaApcRow kApcRows[] = {
+    {"CTdscdmaApcV3Class", RAT_INDEX_TDSCDMA, kNoItemFlag, &NvramVersion2, nullptr, kWhole},
+    {"CTdscdmaApcClass", RAT_INDEX_TDSCDMA, kNoItemFlag,
+     [](const TdscdmaChoiceFacts& f) { return f.rfChipId == kOpenLoopRfChip; },
+     &BuildTdscdmaItem<CTdscdmaApcClass, CTdscdmaApcClass>, kWhole},
+    {"CTdscdmaApcDorvanClass", RAT_INDEX_TDSCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+
+// Not built yet: the fast-hopping item.
+const TdscdmaFhcRow kFhcRows[] = {
+    {"CTdscdmaFhcClass", RAT_INDEX_TDSCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+
+}  // namespace
+
+ItemRows<TdscdmaAgcRow> TdscdmaAgcRows() {
+    return RowsOf(kAgcRows);
+}
+ItemRows<TdscdmaApcRow> TdscdmaApcRows() {
+    return RowsOf(kApcRows);
+}
+ItemRows<TdscdmaFhcRow> TdscdmaFhcRows() {
+    return RowsOf(kFhcRows);
+}
+
+}  // namespace QUORCalibrationLibrary

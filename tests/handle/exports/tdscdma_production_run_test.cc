@@ -1,0 +1,537 @@
+// The TD-SCDMA production run through the start exports: the sample's CFG and INI files on
+// phones of the bench's open-loop TD-SCDMA profile, one phone and eight on one shared tester,
+// on a short cable, a lossy compensated one and with the instrument's noise; what the crystal,
+// Rx gain and Tx power items wrote to each phone's NVRAM and result file against the phone's
+// truth record; a phone whose PA gives out; targets whose Tx power or fast-hopping class the
+// library does not build; and every phone and instrument call of the run failing on its own.
+// Every expected value comes from the CFG and INI texts, the truth record and the bench's NV
+// band plan.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/ini/ini_file.h"
+#include "foundation/ports/rf_port_handle_class.h"
+#include "handle/start_test_support.h"
+#include "platform/quor_core_tdscdma_rf_records.h"
+#include "platform/quor_core_tdscdma_rx_records.h"
+#include "quorsim/capability_records.h"
+#include "sim/sim_test_support.h"
+#include "target/quor_target_information.h"
+
+namespace QUORCalibrationLibrary {
+namespace start_testing {
+namespace {
+
+using testing_support::NumberList;
+
+const std::string kExamples = QUORCAL_EXAMPLES_DIR;
+
+// The sample calibrates band A: NV bands 0 (1850-1930 MHz) and 1 (2010-2025 MHz), as the
+// bench's band plan has them.
+constexpr int kBands = 2;
+constexpr double kFirstMHz[kBands] = {1850.0, 2010.0};
+constexpr double kLastMHz[kBands] = {1930.0, 2025.0};
+const char* const kBandNames[kBands] = {"1850-1930MHz", "2010-2025MHz"};
+const char* const kPathLossLids[kBands] = {"NVRAM_EF_ZEB_TL1_PATHLOSS_BAND33_35_37_39_LID",
+                                           "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID"};
+const char* const kTxDacLids[kBands] = {"NVRAM_EF_ZEB_TL1_TXDAC_BAND33_35_37_39_LID",
+                                        "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID"};
+constexpr char kAfcLid[] = "NVRAM_EF_ZEB_TL1_AFC_DATA_LID";
+constexpr char kCapLid[] = "NVRAM_EF_ZEB_TL1_CAP_DATA_LID";
+const char* const kLnaModes[3] = {"high mode", "middle mode", "low mode"};
+const char* const kPaModes[3] = {"PA high mode", "PA middle mode", "PA low mode"};
+// The tester ports of the profile's bands (carkit 1).
+constexpr int kCarkit = 1;
+constexpr int kTxPort = 1;
+constexpr int kRxPort = 2;
+
+std::string Example(const std::string& name) {
+    return ReadFile(kExamples + "/" + name);
+}
+
+std::vector<uint8_t> Record(int id, const std::string& lid) {
+    return quorsim::phone::NvramRecord(id, lid, 1).value_or(std::vector<uint8_t>{});
+}
+
+template <typename T>
+T RecordAs(int id, const std::string& lid, size_t offset = 0) {
+    T value{};
+    const std::vector<uint8_t> bytes = Record(id, lid);
+    EXPECT_GE(bytes.size(), offset + sizeof value) << lid;
+    if (bytes.size() >= offset + sizeof value) {
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+    }
+    return value;
+}
+
+// The calibration records of the four items, by LID.
+std::map<std::string, std::vector<uint8_t>> CalibrationRecords(int id) {
+    std::map<std::string, std::vector<uint8_t>> records;
+    for (const char* lid : {kAfcLid, kCapLid}) {
+        records[lid] = Record(id, lid);
+    }
+    for (int band = 0; band < kBands; ++band) {
+        records[kPathLossLids[band]] = Record(id, kPathLossLids[band]);
+        records[kTxDacLids[band]] = Record(id, kTxDacLids[band]);
+    }
+    return records;
+}
+
+// One DUT's files and result, with the flags of the sample: CAP ID, AFC, AGC and APC.
+struct TdscdmaDut {
+    explicit TdscdmaDut(uint32_t dutIndex) : id(dutIndex) {
+        files.Write("run.cfg", Example("tdscdma_production_run.cfg"));
+        files.Write("run.ini", Example("tdscdma_initial_values.ini"));
+        S_START_CONFIG& record = files.Record();
+        record.dutIndex = dutIndex;
+        record.tdscdmaDeviceType = 5;
+        for (int flag : {START_FLAG_TDSCDMA_CAP_ID, START_FLAG_TDSCDMA_AFC, START_FLAG_TDSCDMA_AGC,
+                         START_FLAG_TDSCDMA_APC}) {
+            QUORCAL_START_FLAG(&record, flag) = 1;
+        }
+    }
+    int32_t Start() {
+        result = QUORCalibrationLibrary_StartW(id, &files.Record(), &OnStatus, nullptr);
+        return result;
+    }
+    uint32_t id;
+    StartFiles files;
+    int32_t result = -1;
+};
+
+// The true loss of a DUT's Tx and Rx connections and the cable loss the instrument knows of
+// them, flat over the band.
+struct Link {
+    double trueTxDb = 0.0;
+    double configuredTxDb = 0.0;
+    double trueRxDb = 0.0;
+    double configuredRxDb = 0.0;
+};
+
+// How far a calibrated value may sit from what the truth asks of it: the model's residual
+// (the two-point crystal fit over the crystal's cubic term, one code of the path-loss and Tx
+// records) widened by four deviations of the noise each value was measured through.
+struct Tolerances {
+    double crystalPpb = 0.0;
+    double slopeShare = 0.03;
+    double rxCodes = 0.0;
+    double txCodes = 0.0;
+    double maxPowerDb = 0.0;
+};
+
+class TdscdmaProductionRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quorsim::ResetBench();
+        g_received = Received{};
+        ASSERT_EQ(cfg_.EnsureLoaded(), E_INI_FILE_OK);
+        ASSERT_EQ(ini_.EnsureLoaded(), E_INI_FILE_OK);
+        UseProfile("TdscdmaOpenLoop");
+    }
+    void TearDown() override { quorsim::ResetBench(); }
+
+    // The phone answers its own capabilities, as in the shared library.
+    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
+
+    void UseProfile(const char* name, int count = 8) {
+        for (int id = 0; id < count; ++id) {
+            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
+        }
+    }
+
+    void UseLink(int id, const Link& link) {
+        for (int band = 0; band < kBands; ++band) {
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kTdscdma, band, RF_PORT_TYPE_TX, kCarkit,
+                                        {{8000, link.configuredTxDb}}, id);
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kTdscdma, band, RF_PORT_TYPE_RX, kCarkit,
+                                        {{8000, link.configuredRxDb}}, id);
+        }
+        quorsim::rf::SetTrueLoss(id, kTxPort, RF_PORT_TYPE_TX, {{8000, link.trueTxDb}});
+        quorsim::rf::SetTrueLoss(id, kRxPort, RF_PORT_TYPE_RX, {{8000, link.trueRxDb}});
+    }
+
+    double CfgNumber(const char* section, const char* key) {
+        const std::string text = cfg_.ReadString(section, key, "");
+        EXPECT_FALSE(text.empty()) << "[" << section << "] " << key;
+        return text.empty() ? NAN : std::stod(text);
+    }
+
+    Tolerances TolerancesFor(const quorsim::NoiseSigma& sigma) {
+        Tolerances limits;
+        // Two frequency errors of TDSCDMA_AFC_MEASURE_COUNT measurements on the AFC carrier.
+        const double carrierMHz = CfgNumber("TDSCDMA AFC table", "TDSCDMA_AFC_UARFCN") / 5.0;
+        const double count = CfgNumber("TDSCDMA AFC table", "TDSCDMA_AFC_MEASURE_COUNT");
+        limits.crystalPpb =
+            5.0 + 4.0 * std::sqrt(2.0) * sigma.frequencyHz * 1000.0 / carrierMHz / std::sqrt(count);
+        // One code the record truncates, half a code of the reading's own step, and one
+        // report or power reading.
+        limits.rxCodes = 1.5 + 4.0 * 8.0 * sigma.rxLevelDb;
+        limits.txCodes = 1.5 + 4.0 * 32.0 * sigma.powerDb;
+        // The maximum-power search stops within 0.1 dB of it on one reading.
+        limits.maxPowerDb = 0.1 + 4.0 * sigma.powerDb;
+        return limits;
+    }
+
+    // Everything the run wrote to the phone's NVRAM and the result file does what the phone's
+    // truth asks of it within the limits.
+    void ExpectCalibratedToTruth(int id, const Tolerances& limits, const std::string& resultPath) {
+        SCOPED_TRACE(testing::Message() << "phone " << id);
+        TIniFile result(resultPath.c_str());
+        ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK) << resultPath;
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+        ExpectCrystal(id, truth, limits, result);
+        for (int band = 0; band < kBands; ++band) {
+            SCOPED_TRACE(kBandNames[band]);
+            ExpectRx(id, band, truth, limits, result);
+            ExpectTx(id, band, truth, limits, result);
+        }
+    }
+
+    // The crystal: at the written CAP ID and DAC the crystal is on frequency, the written
+    // slope is its own, and the result file names the same values.
+    void ExpectCrystal(int id, const quorsim::PhoneTruth& truth, const Tolerances& limits,
+                       TIniFile& result) {
+        const auto capId = static_cast<int>(RecordAs<uint32_t>(id, kCapLid));
+        const int dac = RecordAs<uint16_t>(id, kAfcLid);
+        const int slope = RecordAs<uint16_t>(id, kAfcLid, 2);
+        EXPECT_EQ(quorsim::phone::CapId(id), capId);
+        EXPECT_NEAR(quorsim_test::ExpectedErrorPpb(truth, dac, capId), 0.0, limits.crystalPpb)
+            << "DAC " << dac << " CAP ID " << capId;
+        const double ppbPerDac = (quorsim_test::ExpectedErrorPpb(truth, dac + 100, capId) -
+                                  quorsim_test::ExpectedErrorPpb(truth, dac - 100, capId)) /
+                                 200.0;
+        const double trueSlope = 4096.0 / (ppbPerDac * 0.9);  // 4096 / (Hz per DAC at 900 MHz)
+        EXPECT_NEAR(slope, trueSlope, limits.slopeShare * trueSlope);
+        EXPECT_EQ(result.ReadInteger("TDSCDMA AFC control", "Initial value", -1), dac);
+        EXPECT_EQ(result.ReadInteger("TDSCDMA AFC control", "CAP ID", -1), capId);
+    }
+
+    // Rx: per LNA mode and sub-band of the INI, eight times the loss from the antenna to the
+    // mode's report at the sub-band's centre, less what the cable leaves uncompensated.
+    void ExpectRx(int id, int band, const quorsim::PhoneTruth& truth, const Tolerances& limits,
+                  TIniFile& result) {
+        const std::string section = std::string("TDSCDMA ") + kBandNames[band] + " RX loss";
+        const std::vector<double> maxima =
+            NumberList(ini_.ReadString(section.c_str(), "Subband Max UARFCN", ""));
+        const auto data = RecordAs<TdscdmaPathLossData>(id, kPathLossLids[band]);
+        const auto& table = data.threeModes;
+        double lowerMHz = kFirstMHz[band];
+        size_t subbands = 0;
+        for (size_t s = 0; s < maxima.size() && maxima[s] != 0; ++s, ++subbands) {
+            EXPECT_EQ(table.subbandMaxUarfcn[s], maxima[s]) << "sub-band " << s;
+            const double upperMHz = std::min(maxima[s] / 5.0, kLastMHz[band]);
+            const double centreMHz = (lowerMHz + upperMHz) / 2.0;
+            lowerMHz = upperMHz;
+            for (int m = 0; m < 3; ++m) {
+                const double antenna = -60.0;
+                const double truthLoss = 8.0 * (antenna - quorsim_test::ExpectedChainRxDbm(
+                                                              truth, quorsim::SimRat::kTdscdma,
+                                                              band, 0, m, antenna, centreMHz));
+                EXPECT_NEAR(table.loss[m][s], truthLoss, limits.rxCodes)
+                    << kLnaModes[m] << " sub-band " << s;
+                const std::vector<double> file = NumberList(result.ReadString(
+                    section.c_str(), (std::string("Subband RX loss ") + kLnaModes[m]).c_str(), ""));
+                ASSERT_GT(file.size(), s) << kLnaModes[m];
+                EXPECT_NEAR(8.0 * file[s], table.loss[m][s], 0.01) << kLnaModes[m];
+            }
+        }
+        EXPECT_EQ(subbands, 3u);
+    }
+
+    // Tx: each point's stored power is the PA's true output at its DAC on the band's middle
+    // channel, the second high point keeps the INI's DAC, and the DAC of the maximum power
+    // gives it.
+    void ExpectTx(int id, int band, const quorsim::PhoneTruth& truth, const Tolerances& limits,
+                  TIniFile& result) {
+        const double midMHz = (kFirstMHz[band] + kLastMHz[band]) / 2.0;
+        const auto record = RecordAs<TdscdmaTxDacRecord>(id, kTxDacLids[band]);
+        const std::string section = std::string("TDSCDMA ") + kBandNames[band] + " TPC";
+        const std::vector<double> iniHigh =
+            NumberList(ini_.ReadString(section.c_str(), "VGA DAC, PA high mode", ""));
+        ASSERT_EQ(iniHigh.size(), 2u);
+        EXPECT_EQ(record.vgaDac[0][1], iniHigh[1]);
+        int points = 0;
+        for (int m = 0; m < 3; ++m) {
+            const std::vector<double> fileDacs = NumberList(result.ReadString(
+                section.c_str(), (std::string("VGA DAC, ") + kPaModes[m]).c_str(), ""));
+            ASSERT_EQ(fileDacs.size(), kTdscdmaTxPoints) << kPaModes[m];
+            for (size_t p = 0; p < kTdscdmaTxPoints; ++p) {
+                const int dac = record.vgaDac[m][p];
+                EXPECT_EQ(fileDacs[p], dac) << kPaModes[m] << " point " << p;
+                if (dac == 0) {
+                    continue;
+                }
+                ++points;
+                const double truthDbm = quorsim_test::ExpectedChainTxDbm(
+                    truth, quorsim::SimRat::kTdscdma, band, m, dac, midMHz);
+                EXPECT_NEAR(record.power[m][p], 32.0 * truthDbm, limits.txCodes)
+                    << kPaModes[m] << " point " << p << " DAC " << dac;
+            }
+        }
+        EXPECT_EQ(points, 4) << "two high points, one middle and one low";
+        EXPECT_NEAR(quorsim_test::ExpectedChainTxDbm(truth, quorsim::SimRat::kTdscdma, band, 0,
+                                                     record.maxPowerDac, midMHz),
+                    record.maxPower / 32.0, limits.maxPowerDb)
+            << "maximum-power DAC " << record.maxPowerDac;
+    }
+
+    TIniFile cfg_{(kExamples + "/tdscdma_production_run.cfg").c_str()};
+    TIniFile ini_{(kExamples + "/tdscdma_initial_values.ini").c_str()};
+};
+
+// The items of the sample in their run order, by the names of the banners that open and
+// close each item's log (the close only when it passed).
+const char* const kSampleItems[] = {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC", "TDSCDMA APC"};
+
+std::string StartBanner(const std::string& item) {
+    return "-------------- " + item + " start --------------";
+}
+std::string EndBanner(const std::string& item) {
+    return "--------------- " + item + " end ---------------";
+}
+
+void ExpectEveryItemStartedAndPassed(const std::string& log) {
+    size_t from = 0;
+    for (const char* item : kSampleItems) {
+        const size_t started = log.find(StartBanner(item), from);
+        ASSERT_NE(started, std::string::npos) << item;
+        const size_t passed = log.find(EndBanner(item), started);
+        ASSERT_NE(passed, std::string::npos) << item;
+        from = passed;
+    }
+    EXPECT_NE(log.find("Calibration Done.", from), std::string::npos);
+}
+
+std::vector<S_ERROR_STATUS_RECORD> Errors() {
+    std::vector<S_ERROR_STATUS_RECORD> errors;
+    for (const S_ERROR_STATUS_RECORD& record : g_received.errors) {
+        if (record.kind == 2) {
+            errors.push_back(record);
+        }
+    }
+    return errors;
+}
+
+// One phone, on a short cable, on a lossy one the instrument compensates and with the
+// tester's noise: the crystal, the Rx path loss and the Tx power land on the phone's truth.
+TEST_F(TdscdmaProductionRun, OnePhoneIsCalibratedToItsTruthOnEveryLink) {
+    struct Case {
+        const char* name;
+        Link link;
+        quorsim::NoiseSigma sigma;
+    };
+    quorsim::NoiseSigma noisy;
+    noisy.powerDb = 0.05;
+    noisy.frequencyHz = 10.0;
+    noisy.rxLevelDb = 0.05;
+    const Case cases[] = {
+        {"short cable", Link{}, {}},
+        {"lossy compensated cable", Link{6.5, 6.5, 4.0, 4.0}, {}},
+        {"noise on", Link{0.8, 0.8, 1.1, 1.1}, noisy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        UseProfile("TdscdmaOpenLoop", 1);
+        UseLink(0, c.link);
+        quorsim::rf::SetNoise(c.sigma);
+        TdscdmaDut dut(0);
+        ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+        ExpectEveryItemStartedAndPassed(dut.files.Log());
+        ExpectCalibratedToTruth(0, TolerancesFor(c.sigma), dut.files.File("run.cal"));
+        const std::string csv = dut.files.Csv();
+        EXPECT_GT(CountOf(csv, "PASS"), 20u);
+        EXPECT_EQ(CountOf(csv, "FAIL"), 0u);
+    }
+}
+
+TEST_F(TdscdmaProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
+    std::vector<std::unique_ptr<TdscdmaDut>> duts;
+    for (uint32_t id = 0; id < 8; ++id) {
+        duts.push_back(std::make_unique<TdscdmaDut>(id));
+    }
+    std::vector<std::thread> threads;
+    for (auto& dut : duts) {
+        threads.emplace_back([&dut] {
+            uint32_t context = dut->id;
+            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
+                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::map<uint32_t, std::map<std::string, std::vector<uint8_t>>> together;
+    for (const auto& dut : duts) {
+        EXPECT_EQ(dut->result, 0) << dut->id;
+        ExpectEveryItemStartedAndPassed(dut->files.Log());
+        ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor({}),
+                                dut->files.File("run.cal"));
+        together[dut->id] = CalibrationRecords(static_cast<int>(dut->id));
+    }
+    // Phones differ: the same records on two phones would mean one phone's results reached
+    // another.
+    EXPECT_NE(together[0], together[1]);
+    for (uint32_t id : {0u, 5u}) {
+        quorsim::ResetBench();
+        UseProfile("TdscdmaOpenLoop");
+        TdscdmaDut alone(id);
+        EXPECT_EQ(alone.Start(), 0);
+        EXPECT_EQ(CalibrationRecords(static_cast<int>(id)), together[id]) << "phone " << id;
+    }
+}
+
+// A PA that gives out at 20 dBm cannot reach the 20.3 dBm the CFG asks of the high mode's
+// second point: the Tx power item fails the run with its status after the Rx items passed.
+TEST_F(TdscdmaProductionRun, APaGivingOutFailsTheRunWithTheTxItemsStatus) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "TdscdmaOpenLoopBadPa"));
+    TdscdmaDut dut(0);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+
+    EXPECT_EQ(dut.Start(), 1);
+
+    const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 4000u);
+    EXPECT_NE(std::string(errors[0].extraMessage).find("PA Power"), std::string::npos)
+        << errors[0].extraMessage;
+    const std::string log = dut.files.Log();
+    EXPECT_NE(log.find(EndBanner("TDSCDMA AGC")), std::string::npos);
+    EXPECT_NE(log.find(StartBanner("TDSCDMA APC")), std::string::npos);
+    EXPECT_EQ(log.find(EndBanner("TDSCDMA APC")), std::string::npos);
+    EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
+    EXPECT_GT(CountOf(dut.files.Csv(), "FAIL"), 0u);
+}
+
+// A phone of the closed-loop transceiver, and the fast-hopping flag on an open-loop one: the
+// class each calls for is not built, so the run fails naming it and runs no other class in
+// its place.
+TEST_F(TdscdmaProductionRun, AClassNotBuiltYetFailsTheRunByName) {
+    struct Case {
+        const char* profile;
+        bool fastHopping;
+        const char* missing;
+        const char* itemText;
+        bool rxRuns;
+    };
+    const Case cases[] = {
+        {"Tdscdma", false, "CTdscdmaApcDorvanClass", "TDSCDMA Calibration", true},
+        {"TdscdmaOpenLoop", true, "CTdscdmaFhcClass", "TDSCDMA FHC", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        quorsim::ResetBench();
+        g_received = Received{};
+        UseProfile(c.profile, 1);
+        TdscdmaDut dut(0);
+        QUORCAL_START_FLAG(&dut.files.Record(), START_FLAG_TDSCDMA_FHC) = c.fastHopping ? 1 : 0;
+        ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+        QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+
+        EXPECT_EQ(dut.Start(), 1);
+
+        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].code, 4004u);
+        EXPECT_STREQ(errors[0].itemText, c.itemText);
+        EXPECT_EQ(std::string(errors[0].extraMessage),
+                  std::string(c.missing) + " is not built in this library");
+        const std::string log = dut.files.Log();
+        EXPECT_NE(log.find(std::string(c.missing) + " is not built in this library"),
+                  std::string::npos);
+        EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
+        EXPECT_EQ(log.find(EndBanner("TDSCDMA AGC")) != std::string::npos, c.rxRuns);
+        EXPECT_EQ(log.find(StartBanner("TDSCDMA APC")), std::string::npos);
+        EXPECT_NE(dut.files.Csv().find(std::string("Error report: ") + c.itemText),
+                  std::string::npos);
+    }
+}
+
+// A phone whose crystal data are of AFC version 3 has its crystal calibrated from the GSM or
+// LTE side: the TD-SCDMA AFC flag without the LTE CAP ID flag is refused before any TD-SCDMA
+// item is built; with it the step goes on.
+TEST_F(TdscdmaProductionRun, AnAacCrystalIsRefusedToTheTdscdmaSideUnlessLteCalibratesIt) {
+    quorsim::capability::DescribeAfcSetting(0, 3, {0, 0, 0, 0, 0});
+    TdscdmaDut dut(0);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+    EXPECT_EQ(dut.Start(), 1);
+    const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].code, 6001u);
+    EXPECT_STREQ(errors[0].extraMessage,
+                 "Please check the calibration item: GSM or LTE AFC (crystal)");
+    EXPECT_EQ(dut.files.Log().find("-------------- TDSCDMA"), std::string::npos);
+
+    TdscdmaDut withLte(0);
+    QUORCAL_START_FLAG(&withLte.files.Record(), START_FLAG_LTE_CAP_ID) = 1;
+    withLte.Start();
+    EXPECT_NE(withLte.files.Log().find(StartBanner("TDSCDMA CAP ID")), std::string::npos);
+}
+
+// The calls a passing run makes whose refusal is not a failure of the run, each by its rule:
+// the end of the run, whose failures are only logged; a name asked for the log only; a
+// capability query whose refusal is its answer (no CA table); a yes/no question (not in
+// carkit mode); the mark and the release around an item, whose refusals are logged.
+const std::set<std::string> kCallsWhoseFailureIsLogged = {
+    "VANTIX_Common_Disconnect_r",          "VANTIX_Common_Deinitialize_r",
+    "VANTIX_Common_GetInstrumentTypeName", "QUOR_ERf_GetRfCaConfigV7_r",
+    "VANTIX_Common_IsCarkitMode_r",        "VANTIX_Common_MarkSyncPhase_r",
+    "VANTIX_Instrument_UNLOCK_r",
+};
+
+// Each phone and instrument call the sample run makes, failed on its own (its first call),
+// ends the run with a failure and never with "Calibration Done.".
+TEST_F(TdscdmaProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
+    std::vector<std::string> calls;
+    {
+        TdscdmaDut dut(0);
+        ASSERT_EQ(dut.Start(), 0);
+        std::set<std::string> seen;
+        for (const std::string& call : CallsOf(0)) {
+            if (seen.insert(call).second && kCallsWhoseFailureIsLogged.count(call) == 0) {
+                calls.push_back(call);
+            }
+        }
+    }
+    ASSERT_GT(calls.size(), 20u);
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        quorsim::ResetBench();
+        UseProfile("TdscdmaOpenLoop", 1);
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.nthCall = 1;
+        spec.times = 1;
+        spec.handle = 0;
+        spec.errorText = "injected";
+        quorsim::failures::Inject(spec);
+        TdscdmaDut dut(0);
+        EXPECT_NE(dut.Start(), 0);
+        EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
+    }
+}
+
+// The entry as an export: an id out of range or of a slot not in use is refused; on an
+// active handle without any TD-SCDMA flag there is nothing to calibrate.
+TEST_F(TdscdmaProductionRun, TheExportedEntryServesActiveHandlesOnly) {
+    EXPECT_EQ(QUORCalibrationLibrary_TD_CAL_START(32), 1u);
+    EXPECT_EQ(QUORCalibrationLibrary_TD_CAL_START(7), 1u);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(7), 0);
+    EXPECT_EQ(QUORCalibrationLibrary_TD_CAL_START(7), 0u);
+    EXPECT_EQ(QUORCalibrationLibrary_DeInit(7), 0);
+}
+
+}  // namespace
+}  // namespace start_testing
+}  // namespace QUORCalibrationLibrary
