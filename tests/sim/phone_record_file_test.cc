@@ -1,0 +1,120 @@
+// The phone record file: when a DUT's instrument connection is de-initialised with
+// QUORSIM_RECORD_DIR set, the stand-ins write what the DUT's phone holds in its TD-SCDMA
+// crystal, path-loss and Tx DAC records beside what its truth says of each; nothing without
+// the variable, and nothing for records never written.
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/quor_core_tdscdma_rf_records.h"
+#include "platform/quor_core_tdscdma_rx_records.h"
+#include "sim/gsm_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using PhoneRecordFileTest = BenchTest;
+
+template <typename T>
+std::vector<std::uint8_t> BytesOf(const T& value) {
+    std::vector<std::uint8_t> bytes(sizeof value);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+// "<key> = <value>" of a section of the record text, as a number; NaN when absent.
+double Value(const std::string& text, const std::string& section, const std::string& key) {
+    const size_t at = text.find("[" + section + "]");
+    if (at == std::string::npos) {
+        return NAN;
+    }
+    const size_t end = text.find("\n[", at + 1);
+    const std::string body = text.substr(at, end == std::string::npos ? end : end - at);
+    const size_t line = body.find("\n" + key + " = ");
+    return line == std::string::npos ? NAN : std::stod(body.substr(line + key.size() + 4));
+}
+
+TEST_F(PhoneRecordFileTest, ADeinitialisedDutLeavesItsNvramBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "TdscdmaOpenLoop"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    // CAP ID 70; AFC DAC 4300, slope 1700.
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(0, "NVRAM_EF_ZEB_TL1_CAP_DATA_LID", 1,
+                                               BytesOf(std::uint32_t{70})));
+    const std::uint16_t afc[2] = {4300, 1700};
+    ASSERT_TRUE(
+        quorsim::phone::SetNvramRecord(0, "NVRAM_EF_ZEB_TL1_AFC_DATA_LID", 1, BytesOf(afc)));
+    // NV band 0: two sub-bands ending at 9400 and 9500, in the three-mode layout the phone
+    // reads.
+    QUORCalibrationLibrary::TdscdmaPathLossData loss{};
+    loss.threeModes.subbandMaxUarfcn[0] = 9400;
+    loss.threeModes.subbandMaxUarfcn[1] = 9500;
+    loss.threeModes.loss[2][1] = 27;
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(0, "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND33_35_37_39_LID",
+                                               1, BytesOf(loss)));
+    // NV band 0: a middle-mode point at DAC 600 and the maximum power at DAC 700.
+    QUORCalibrationLibrary::TdscdmaTxDacRecord tx{};
+    tx.vgaDac[1][0] = 600;
+    tx.power[1][0] = 350;
+    tx.maxPower = 752;
+    tx.maxPowerDac = 700;
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(0, "NVRAM_EF_ZEB_TL1_TXDAC_BAND33_35_37_39_LID", 1,
+                                               BytesOf(tx)));
+
+    const std::string folder = ::testing::TempDir() + "phone_record_" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/phone0.ini";
+    std::remove(path.c_str());
+    ASSERT_EQ(setenv("QUORSIM_RECORD_DIR", folder.c_str(), 1), 0);
+    ASSERT_EQ(ConnectInstrument(0), 0);
+    platform::VANTIX_Common_Deinitialize_r(0);
+    unsetenv("QUORSIM_RECORD_DIR");
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path;
+    std::stringstream read;
+    read << file.rdbuf();
+    const std::string text = read.str();
+
+    EXPECT_EQ(Value(text, "TDSCDMA Crystal", "CapId"), 70);
+    EXPECT_EQ(Value(text, "TDSCDMA Crystal", "InitialDac"), 4300);
+    EXPECT_EQ(Value(text, "TDSCDMA Crystal", "Slope"), 1700);
+    EXPECT_NEAR(Value(text, "TDSCDMA Crystal", "ErrorPpb"), ExpectedErrorPpb(truth, 4300, 70),
+                0.001);
+    const double ppbPerDac =
+        (ExpectedErrorPpb(truth, 4400, 70) - ExpectedErrorPpb(truth, 4200, 70)) / 200.0;
+    EXPECT_NEAR(Value(text, "TDSCDMA Crystal", "TrueSlope"), 4096.0 / (0.9 * ppbPerDac), 0.001);
+
+    // The second sub-band's centre lies between the two highest UARFCNs: 1890 MHz.
+    EXPECT_EQ(Value(text, "TDSCDMA Rx 0", "Loss.2.1"), 27);
+    EXPECT_NEAR(Value(text, "TDSCDMA Rx 0", "TrueLoss.2.1"),
+                8.0 * (-60.0 - ExpectedChainRxDbm(truth, SimRat::kTdscdma, 0, 0, 2, -60.0, 1890.0)),
+                0.001);
+    EXPECT_TRUE(std::isnan(Value(text, "TDSCDMA Rx 0", "Loss.0.2")));
+
+    EXPECT_EQ(Value(text, "TDSCDMA Tx 0", "Dac.1.0"), 600);
+    EXPECT_EQ(Value(text, "TDSCDMA Tx 0", "Power.1.0"), 350);
+    EXPECT_NEAR(Value(text, "TDSCDMA Tx 0", "TruePower.1.0"),
+                32.0 * ExpectedChainTxDbm(truth, SimRat::kTdscdma, 0, 1, 600, 1890.0), 0.001);
+    EXPECT_NEAR(Value(text, "TDSCDMA Tx 0", "TrueMaxPower"),
+                32.0 * ExpectedChainTxDbm(truth, SimRat::kTdscdma, 0, 0, 700, 1890.0), 0.001);
+    EXPECT_TRUE(std::isnan(Value(text, "TDSCDMA Tx 0", "Power.0.0")));
+    // Records never written leave no section.
+    EXPECT_EQ(text.find("[TDSCDMA Rx 1]"), std::string::npos);
+    EXPECT_EQ(text.find("[TDSCDMA Tx 1]"), std::string::npos);
+
+    // Without the variable the run leaves no file.
+    std::remove(path.c_str());
+    ASSERT_EQ(ConnectInstrument(0), 0);
+    platform::VANTIX_Common_Deinitialize_r(0);
+    EXPECT_FALSE(std::ifstream(path).good());
+}
+
+}  // namespace
+}  // namespace quorsim_test
