@@ -5,7 +5,6 @@
 #include "foundation/log/quor_log.h"
 #include "handle/exports/export_guard.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
-#include "handle/flows/tdscdma_item_registry.h"
 #include "handle/handle_array.h"
 
 using QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE;

@@ -17,6 +17,10 @@ namespace QUORCalibrationLibrary {
 
 class QUORCalibrationLibrary_HANDLE;
 
+// The name the calibration entry logs its errors under.
+inline constexpr char kTdscdmaCalStartName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_TD_CAL_START";
+
 // TD-SCDMA CAP ID and AFC.
 int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle);
 

@@ -16,9 +16,6 @@ class CTdscdmaAgcClass;
 class CTdscdmaApcClass;
 class ITdscdmaFhcInterface;
 
-inline constexpr char kTdscdmaCalStartName[] =
-    "QUORCalibrationLibrary::QUORCalibrationLibrary_TD_CAL_START";
-
 // The rows look at the capability only; the flows test the start flags themselves, as the
 // fast-hopping path builds both items whatever the AGC and APC flags say.
 using TdscdmaAgcRow = ItemRow<TdscdmaChoiceFacts, ItemBuilder<CTdscdmaAgcClass>>;
