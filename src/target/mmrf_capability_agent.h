@@ -15,7 +15,10 @@ extern const char* const kMmrfCapabilityItemNames[kMmrfCapabilityItemCount];
 
 // Item positions in the block that the library reads.
 enum E_MMRF_CAPABILITY_ITEM : size_t {
+    kMmrfItemRatmapSupportRfSelfCal = 2,
+    kMmrfItemRatmapSupportRfSelfCalV2 = 3,
     kMmrfItemSupportMmrfAfcNvram = 14,
+    kMmrfItemRatmapSupportRfPostSelfCal = 17,
     kMmrfItemSupport32kLess = 22,
     kMmrfItemSupportChecksumVerify = 29,
     kMmrfItemSupportEnDataShared = 39,

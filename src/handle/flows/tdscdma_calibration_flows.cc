@@ -35,10 +35,6 @@ constexpr int kToolUsageBlockEnds = 8;
 
 constexpr uint16_t kPreSelfCal = 0;
 constexpr uint16_t kPostSelfCal = 1;
-// Multi-mode RF capability items of the self-calibrations.
-constexpr size_t kMmrfItemRatmapSupportRfSelfCal = 2;
-constexpr size_t kMmrfItemRatmapSupportRfSelfCalV2 = 3;
-constexpr size_t kMmrfItemRatmapSupportRfPostSelfCal = 17;
 
 // The AFC data version whose crystal only the GSM or LTE side calibrates.
 constexpr uint32_t kAacAfcVersion = 3;

@@ -16,8 +16,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 // Capability items of the multi-mode RF block the item reads.
-constexpr size_t kItemRatmapSupportRfSelfCal = 2;
-constexpr size_t kItemRatmapSupportRfSelfCalV2 = 3;
 constexpr size_t kItemSupportRfSelfCalV7 = 28;
 
 constexpr unsigned int kSelfCalQueryTimeoutMs = 5000;
@@ -86,12 +84,12 @@ const char* CRfSelfCalClass::ResultSection() const {
 }
 
 bool CRfSelfCalClass::IsV1ForRat() const {
-    const uint32_t word = MmrfItem(kItemRatmapSupportRfSelfCal);
+    const uint32_t word = MmrfItem(kMmrfItemRatmapSupportRfSelfCal);
     return (word & 1u) != 0 && ((word >> 2) & m_ratBit) != 0;
 }
 
 bool CRfSelfCalClass::IsV2ForRat() const {
-    const uint32_t word = MmrfItem(kItemRatmapSupportRfSelfCalV2);
+    const uint32_t word = MmrfItem(kMmrfItemRatmapSupportRfSelfCalV2);
     return (word & 1u) != 0 && ((word >> 2) & m_ratBit) != 0;
 }
 
@@ -104,7 +102,7 @@ bool CRfSelfCalClass::IsTolerant() const {
 }
 
 bool CRfSelfCalClass::PostStageOnV1Target() const {
-    return (MmrfItem(kItemRatmapSupportRfSelfCal) & 1u) != 0 && m_stage == 1;
+    return (MmrfItem(kMmrfItemRatmapSupportRfSelfCal) & 1u) != 0 && m_stage == 1;
 }
 
 bool CRfSelfCalClass::Bypassed(const char* operation) const {
@@ -189,8 +187,8 @@ void CRfSelfCalClass::StartCalibration() {
         StartSelfCalibrationV7();
         GetSelfCalibrationResultV7();
     } else {
-        const uint32_t v1 = MmrfItem(kItemRatmapSupportRfSelfCal);
-        const uint32_t v2 = MmrfItem(kItemRatmapSupportRfSelfCalV2);
+        const uint32_t v1 = MmrfItem(kMmrfItemRatmapSupportRfSelfCal);
+        const uint32_t v2 = MmrfItem(kMmrfItemRatmapSupportRfSelfCalV2);
         LogWarning(m_handleId,
                    "CRfSelfCalClass::StartCalibration() MMRF capability is not support! V1 capable "
                    "= %d, V1 parameter = %d",
