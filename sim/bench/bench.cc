@@ -33,7 +33,7 @@
 #include "bench/uts_sequence.h"
 #include "bench/wcdma_instrument_state.h"
 #include "bench/wcdma_phone_state.h"
-#include "bench/wcdma_rx_block_state.h"
+#include "bench/wcdma_caldata_state.h"
 #include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
@@ -72,7 +72,7 @@ void Bench::Reset() {
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     WcdmaPhoneState::Instance().Reset();
-    WcdmaRxBlockState().Reset();
+    WcdmaCalDataStates().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
     TdscdmaInstrumentState().Reset();

@@ -3,7 +3,8 @@
 // the single-band record command) and keeps its Rx path-loss blocks per band and path; a
 // request whose counts exceed its places, or whose blocks or records name a band the phone
 // has no chain for, is refused whole. The V7 read answers what the phone holds for the bands
-// asked for; the V3 fix-gain command puts the phone's DPCH into a PGA path.
+// asked for (with a faulty phone's extra record or count, quorsim/wcdma_caldata.h); the V3
+// fix-gain command puts the phone's DPCH into a PGA path.
 
 #include <cstring>
 #include <iterator>
@@ -13,8 +14,8 @@
 #include "bench/bench.h"
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
+#include "bench/wcdma_caldata_state.h"
 #include "bench/wcdma_phone_state.h"
-#include "bench/wcdma_rx_block_state.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -50,8 +51,9 @@ template <typename Block>
 void HoldBlocks(int handle, const Block* blocks, std::size_t count, int path) {
     for (std::size_t i = 0; i < count; ++i) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&blocks[i]);
-        quorsim::WcdmaRxBlockState().Update(handle, [&](quorsim::WcdmaRxBlocks& held) {
-            held[{blocks[i].band, path}] = std::vector<std::uint8_t>(bytes, bytes + sizeof(Block));
+        quorsim::WcdmaCalDataStates().Update(handle, [&](quorsim::WcdmaCalDataState& held) {
+            held.rxBlocks[{blocks[i].band, path}] =
+                std::vector<std::uint8_t>(bytes, bytes + sizeof(Block));
         });
     }
 }
@@ -95,7 +97,7 @@ QUOR_RESULT LoadRxTxCalibrationData(const char* function, int handle, unsigned i
 std::size_t AnswerBlocks(int handle, const std::uint8_t* bands, std::size_t count, int path,
                          WcdmaRxPathLossBlockV7* out) {
     std::size_t answered = 0;
-    const quorsim::WcdmaRxBlocks held = quorsim::WcdmaRxBlockState().Get(handle);
+    const quorsim::WcdmaRxBlocks held = quorsim::WcdmaCalDataStates().Get(handle).rxBlocks;
     for (std::size_t i = 0; i < count; ++i) {
         const auto found = held.find({bands[i], path});
         if (found != held.end() && found->second.size() == sizeof(WcdmaRxPathLossBlockV7)) {
@@ -157,7 +159,12 @@ QUOR_RESULT QUOR_3Grf_GetRxTxCalibrationDataV7_r(int handleId, unsigned int time
             confirm->tx[answered++] = *record;
         }
     }
-    confirm->head.txCount = static_cast<std::uint8_t>(answered);
+    // A faulty phone adds a record of its own, or reports a count of its own.
+    const quorsim::WcdmaCalDataState fault = quorsim::WcdmaCalDataStates().Get(handleId);
+    if (fault.strayTxRecord && answered < std::size(confirm->tx)) {
+        confirm->tx[answered++] = *fault.strayTxRecord;
+    }
+    confirm->head.txCount = fault.reportedTxCount.value_or(static_cast<std::uint8_t>(answered));
     return quorsim::kQuorOk;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/ini/ini_file.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v7_class.h"
+#include "quorsim/wcdma_caldata.h"
 #include "quorsim/wcdma_tx.h"
 
 namespace QUORCalibrationLibrary {
@@ -232,6 +233,27 @@ TEST_F(WcdmaApcV7Test, AFailedReadOrWriteFailsAndLeavesNothingToWrite) {
     EXPECT_EQ(wide->ErrorStatus().GetCode(), 3000);
     EXPECT_STREQ(wide->ErrorStatus().GetDetail(), "Index out of range:tx_idx");
     EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_GetRxTxCalibrationDataV7_r", Id()), 0u);
+}
+
+TEST_F(WcdmaApcV7Test, AReadTakesOnlyTheRecordsItAskedFor) {
+    // A faulty phone answers a band-4 record besides those of bands 1 and 2, and a Tx count
+    // far beyond the confirm's places.
+    quorsim::wcdma_tx::HoldTxRecord(Id(), 1, SeedRecord(1));
+    quorsim::wcdma_tx::HoldTxRecord(Id(), 2, SeedRecord(2));
+    quorsim::wcdma_caldata::AnswerStrayTxRecord(Id(), SeedRecord(4));
+    quorsim::wcdma_caldata::ReportTxCount(Id(), 200);
+    auto item = MakeV7();
+    ASSERT_EQ(item->ReadFromTarget(nullptr), 0) << item->ErrorStatus().GetStatusText();
+    for (uint32_t index = 0; index < 19; ++index) {
+        EXPECT_EQ(item->HoldsBand(index), index == 0 || index == 1) << index;
+    }
+    const WcdmaTxDacRecord untouched{};
+    EXPECT_EQ(std::memcmp(&item->TxDac(3), &untouched, sizeof untouched), 0)
+        << "a band the read did not ask for keeps its tables";
+    quorsim::journal::Clear();
+    ASSERT_EQ(item->WriteToTarget(nullptr), 0);
+    EXPECT_EQ(FieldsOf("QUOR_3Grf_SetRxTxCalibrationDataV7_r"),
+              "timeout=5000 flag=1 rxm=0 rxd=0 tx=2 txBand=1 txBand=2;");
 }
 
 TEST_F(WcdmaApcV7Test, TheFileOperationsSayWhenAFileHoldsNothingForThePhone) {
