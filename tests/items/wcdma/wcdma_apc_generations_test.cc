@@ -214,22 +214,15 @@ TEST_F(WcdmaApcGenerationTest, APaThatCannotReachItsTargetsFailsEveryGenerations
 }
 
 TEST_F(WcdmaApcGenerationTest, AnyOneFailingCommandOrMeasurementFailsTheRun) {
-    const std::vector<std::string> shared = {
+    std::vector<std::string> shared = {
         "QUOR_3Grf_TxDpch_r",
         "QUOR_3Grf_SetTxPaOctLevData_r",
         "QUOR_3Grf_SetTxDacData_B_r",
         "QUOR_3Grf_GetPwrDtMeasureResult_r",
         "QUOR_3Grf_SetTxPaDriftCompEnable_r",
         "QUOR_Util_QueryVpaVoltageList_r",
-        "VANTIX_WCDMA_SwitchRfPort_r",
-        "VANTIX_WCDMA_ConfigCableLoss_r",
-        "VANTIX_WCDMA_APC_PreSetting_Ex_r",
-        "VANTIX_WCDMA_APC_ChangeBand_r",
-        "VANTIX_WCDMA_APC_ChangeChannel_r",
-        "VANTIX_WCDMA_APC_ChangeExpectedPower_r",
-        "VANTIX_WCDMA_APC_Initiate",
-        "VANTIX_WCDMA_APC_FetchResult",
     };
+    shared.insert(shared.end(), kApcInstrumentCalls.begin(), kApcInstrumentCalls.end());
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
     for (const Generation& generation : kGenerations) {
         const bool v3 = std::string(generation.name) == "V3";
@@ -247,12 +240,7 @@ TEST_F(WcdmaApcGenerationTest, AnyOneFailingCommandOrMeasurementFailsTheRun) {
             }
             DescribePhone(phone);
             UseBands(0x01);
-            quorsim::failures::Clear();
-            quorsim::FailureSpec spec;
-            spec.function = call;
-            spec.times = 0;  // every call from the first: a retry cannot hide it
-            spec.handle = Id();
-            quorsim::failures::Inject(spec);
+            FailEveryCall(call);
             auto item = generation.make(handle_, id_);
             EXPECT_EQ(item->RunCalibration(), 1u);
             EXPECT_NE(item->ErrorStatus().GetCode(), 0);
