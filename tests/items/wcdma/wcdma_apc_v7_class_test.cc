@@ -260,6 +260,13 @@ TEST_F(WcdmaApcV7Test, TheFileOperationsSayWhenAFileHoldsNothingForThePhone) {
     auto item = MakeV7();
     EXPECT_FALSE(item->IsSectionExist(nullptr, nullptr));
     EXPECT_EQ(item->ImportFromFile(nullptr, nullptr), 1);
+    // An export without a file is refused, not written into the run's result file.
+    quorsim::wcdma_tx::HoldTxRecord(Id(), 1, SeedRecord(1));
+    ASSERT_EQ(item->ReadFromTarget(nullptr), 0);
+    EXPECT_THROW(item->ExportToFile(nullptr, nullptr), CQuorErrorStatus);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    EXPECT_FALSE(handle_->GetCalibrationResult() != nullptr &&
+                 handle_->GetCalibrationResult()->SectionExists("WCDMA BAND1 TPC"));
     // Another item's section, and the section of a band the phone does not support.
     auto other = File("other.ini",
                       "[WCDMA BAND1 RX loss]\nTemperature Offset=0\n"
