@@ -293,6 +293,25 @@ TEST_F(WcdmaApcGenerationTest, EachGenerationComposesNoMoreRecordsThanItsRequest
     EXPECT_EQ(v5Buffer->tx[7].band, 8);
     EXPECT_EQ(v7Buffer->head.txCount, 8);
 
+    // Five used bands go out in one V5 request.
+    ApcCfg five;
+    five.bandMask = 0x9B;
+    UseSetup(five);
+    std::string fiveIni;
+    for (int band : {1, 2, 4, 5, 8}) {
+        fiveIni += "[WCDMA BAND" + std::to_string(band) + " TPC]\nStart1=4\n";
+    }
+    UseIni(fiveIni);
+    quorsim::journal::Clear();
+    auto v5Run = std::make_unique<CWcdmaApcV5Class>(handle_, id_, true);
+    v5Run->ParseCalibrationConfig();
+    v5Run->PopulateInitialValues();
+    EXPECT_EQ(Calls("QUOR_3Grf_SetRxTxCalibrationDataV5_r").size(), 1u);
+    EXPECT_NE(Calls("QUOR_3Grf_SetRxTxCalibrationDataV5_r")
+                  .at(0)
+                  .fields.find("tx=5 txBand=1 txBand=2 txBand=4 txBand=5 txBand=8"),
+              std::string::npos);
+
     // A V3 phone with six used bands fails while its initial values are composed.
     quorsim::capability::WcdmaPhone phone = FiveBandPhone();
     phone.bandSupport = 0x9F;  // bands 1 to 5 and 8
