@@ -36,5 +36,9 @@ int RfDriverInits(int handle) {
     return C2kReceiverState().Get(handle).rfDriverInits;
 }
 
+bool ReceiverOn(int handle) {
+    return C2kReceiverState().Get(handle).on;
+}
+
 }  // namespace c2k_rx
 }  // namespace quorsim

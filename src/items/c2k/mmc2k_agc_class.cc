@@ -407,10 +407,10 @@ void CMMC2kAgcClass::CalibratePath(uint32_t bandClass, uint32_t path) {
                     // The list ends here: nothing after it is a sub-band of this power mode.
                     for (uint32_t rest = k; rest < kMmC2kSubbandCount; ++rest) {
                         record.channel[rest] = kMmC2kNoChannel;
-                    }
-                    for (auto& perLna : record.loss[mode]) {
-                        for (auto& perTemperature : perLna) {
-                            std::fill(std::begin(perTemperature), std::end(perTemperature), 0.0);
+                        for (auto& perLna : record.loss[mode]) {
+                            for (auto& perTemperature : perLna) {
+                                perTemperature[rest] = 0.0;
+                            }
                         }
                     }
                     break;
