@@ -64,8 +64,9 @@ bool ApplyC2kPhoneProfile(Bench& bench, int handle, const std::string& name) {
         }
     }
     SetProfilePa(bench, handle,
-                 name == "C2kLegacyBadPa" || name == "C2kMultiModeBadPa" ? std::optional<double>(kBadPaSaturationDbm)
-                                          : std::nullopt);
+                 name == "C2kLegacyBadPa" || name == "C2kMultiModeBadPa"
+                     ? std::optional<double>(kBadPaSaturationDbm)
+                     : std::nullopt);
     return true;
 }
 

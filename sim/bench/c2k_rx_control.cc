@@ -28,8 +28,9 @@ MmC2kRxCalibrationData Record(int handle, int bandClass, int path) {
 }
 
 void SetRecord(int handle, int bandClass, int path, const MmC2kRxCalibrationData& record) {
-    C2kReceiverState().Update(
-        handle, [&](C2kReceiver& receiver) { receiver.records[{bandClass, path}] = record; });
+    C2kReceiverState().Update(handle, [&](C2kReceiver& receiver) {
+        receiver.records[{bandClass, path}] = record;
+    });
 }
 
 int RfDriverInits(int handle) {

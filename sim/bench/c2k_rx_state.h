@@ -34,7 +34,7 @@ PerHandleStore<C2kReceiver>& C2kReceiverState();
 // The LNA configuration a phone reports of a band class: the one a test set, else six LNA
 // modes per power mode on every path at the usual points, each allowed 10 dB either way.
 QUORCalibrationLibrary::MmC2kRxLnaConfigBlock C2kLnaConfigOf(const C2kReceiver& receiver,
-                                                              int bandClass);
+                                                             int bandClass);
 // The level (dBm) the phone reports of a path now; nothing when its receiver is off or not on
 // the path, or the path does not hear (a path it lacks).
 std::optional<double> C2kReportedRssiDbm(Bench& bench, int handle, int path);

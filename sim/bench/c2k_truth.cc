@@ -54,7 +54,8 @@ void SeedC2kTruth(std::uint64_t seed, PhoneTruth* truth) {
             RxChainTruth rx;
             rx.centreMHz = *C2kDownlinkMHz(band, C2kMidChannel(band));
             const int index = 16 * path;
-            rx.lossDb = kRxLossDb + kRxLossPerPathDb * path + spread(Key(kRxLoss, band, index), 1.0);
+            rx.lossDb =
+                kRxLossDb + kRxLossPerPathDb * path + spread(Key(kRxLoss, band, index), 1.0);
             rx.lossSlopeDbPer100MHz = spread(Key(kRxSlope, band, index), 0.4);
             for (int state = 0; state < kLnaStateCount; ++state) {
                 rx.lnaGainErrorDb[state] = spread(Key(kLnaError, band, index + state), 0.75);

@@ -66,8 +66,8 @@ int ChangeBand(const char* function, int handleId, unsigned int bandClass) {
 }
 
 int ChangeChannel(const char* function, int handleId, unsigned short channel) {
-    if (auto early = quorsim::BeginCheckedCall(function, handleId,
-                                               quorsim::Format("channel=%u", channel))) {
+    if (auto early =
+            quorsim::BeginCheckedCall(function, handleId, quorsim::Format("channel=%u", channel))) {
         return *early;
     }
     return TuneCell(handleId, Bench::Instance().InstrumentRfState().Generator(handleId).band,

@@ -53,15 +53,13 @@ QUOR_RESULT QUOR_MMC2K_RxControl_r(int handleId, unsigned int timeoutMs,
     const std::string fields =
         request == nullptr
             ? quorsim::Format("timeout=%u", timeoutMs)
-            : quorsim::Format("timeout=%u on=%u mask=%u band=%u channel=%u", timeoutMs,
-                              request->on, request->pathMask, request->bandClass,
-                              request->channel);
+            : quorsim::Format("timeout=%u on=%u mask=%u band=%u channel=%u", timeoutMs, request->on,
+                              request->pathMask, request->bandClass, request->channel);
     return ChangeReceiver(__func__, handleId, fields, [request](C2kReceiver& receiver) {
         if (request == nullptr || request->pathMask == 0 || (request->pathMask & ~kAllPaths) != 0) {
             return false;
         }
-        if (request->on != 0 &&
-            !quorsim::C2kDownlinkMHz(request->bandClass, request->channel)) {
+        if (request->on != 0 && !quorsim::C2kDownlinkMHz(request->bandClass, request->channel)) {
             return false;
         }
         receiver.on = request->on != 0;
@@ -80,9 +78,8 @@ QUOR_RESULT QUOR_MMC2K_RxAgcConfig_r(int handleId, unsigned int timeoutMs,
             : quorsim::Format("timeout=%u mask=%u powerMode=%u lna=%u", timeoutMs,
                               request->pathMask, request->powerMode, request->lnaMode);
     return ChangeReceiver(__func__, handleId, fields, [request](C2kReceiver& receiver) {
-        if (request == nullptr || request->pathMask == 0 ||
-            (request->pathMask & ~kAllPaths) != 0 || request->powerMode > 1 ||
-            request->lnaMode >= kMmC2kLnaModeCount) {
+        if (request == nullptr || request->pathMask == 0 || (request->pathMask & ~kAllPaths) != 0 ||
+            request->powerMode > 1 || request->lnaMode >= kMmC2kLnaModeCount) {
             return false;
         }
         for (int path = 0; path < quorsim::kC2kRxPathCount; ++path) {
@@ -95,17 +92,17 @@ QUOR_RESULT QUOR_MMC2K_RxAgcConfig_r(int handleId, unsigned int timeoutMs,
     });
 }
 
-QUOR_RESULT QUOR_MMC2K_Rssi_r(int handleId, unsigned int timeoutMs,
-                              const MmC2kRssiRequest* request, MmC2kRssiConfirm* confirm) {
+QUOR_RESULT QUOR_MMC2K_Rssi_r(int handleId, unsigned int timeoutMs, const MmC2kRssiRequest* request,
+                              MmC2kRssiConfirm* confirm) {
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof *confirm);
     }
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u mask=%u", timeoutMs,
-                            request != nullptr ? request->pathMask : 0u),
-            PhoneNeed::kReady)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId,
+                                     quorsim::Format("timeout=%u mask=%u", timeoutMs,
+                                                     request != nullptr ? request->pathMask : 0u),
+                                     PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr || confirm == nullptr || request->pathMask == 0 ||
@@ -166,11 +163,10 @@ QUOR_RESULT QUOR_MMC2K_GetRxLnaConfig_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMC2K_SetRxData_r(int handleId, unsigned int timeoutMs, unsigned int one,
                                    unsigned int bandClass, unsigned int path,
                                    const MmC2kRxCalibrationData* record) {
-    const std::string fields = quorsim::Format("timeout=%u one=%u band=%u path=%u", timeoutMs, one,
-                                               bandClass, path);
+    const std::string fields =
+        quorsim::Format("timeout=%u one=%u band=%u path=%u", timeoutMs, one, bandClass, path);
     return ChangeReceiver(__func__, handleId, fields, [&](C2kReceiver& receiver) {
-        if (record == nullptr || one != 1 || !IsBandClass(bandClass) ||
-            path >= kMmC2kRxPathCount) {
+        if (record == nullptr || one != 1 || !IsBandClass(bandClass) || path >= kMmC2kRxPathCount) {
             return false;
         }
         receiver.records[{static_cast<int>(bandClass), static_cast<int>(path)}] = *record;

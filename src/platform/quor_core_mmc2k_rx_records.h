@@ -14,8 +14,8 @@ inline constexpr unsigned int kMmC2kPowerModeCount = 2;    // high, low
 inline constexpr unsigned int kMmC2kLnaModeCount = 8;      // per power mode
 inline constexpr unsigned int kMmC2kTemperatureCount = 8;  // temperature indexes
 inline constexpr unsigned int kMmC2kSubbandCount = 16;
-inline constexpr std::uint16_t kMmC2kNoChannel = 65535;    // a sub-band without channel
-inline constexpr unsigned int kMmC2kLnaConfigBands = 5;    // band classes per LNA query
+inline constexpr std::uint16_t kMmC2kNoChannel = 65535;  // a sub-band without channel
+inline constexpr unsigned int kMmC2kLnaConfigBands = 5;  // band classes per LNA query
 
 #pragma pack(push, 1)
 
@@ -32,7 +32,7 @@ static_assert(sizeof(MmC2kRxControlRequest) == 8, "the multi-mode C2K Rx control
 struct MmC2kRxAgcConfigRequest {
     std::uint8_t one;  // 1
     std::uint8_t pathMask;
-    std::uint8_t fixed1;  // 1
+    std::uint8_t fixed1;     // 1
     std::uint8_t powerMode;  // 0 high, 1 low
     std::uint8_t lnaMode;
 };

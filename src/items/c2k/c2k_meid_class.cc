@@ -51,9 +51,9 @@ std::string CC2kMeidClass::Esn() const {
 }
 
 bool CC2kMeidClass::IsValidMeid(const std::string& meid) {
-    return meid.size() == kC2kMeidDigits &&
-           std::all_of(meid.begin(), meid.end(),
-                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return meid.size() == kC2kMeidDigits && std::all_of(meid.begin(), meid.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
 void CC2kMeidClass::RefuseInvalidMeid(const std::string& meid) {
@@ -77,8 +77,8 @@ int32_t CC2kMeidClass::RunSlot(const char* qualifiedName, const std::function<vo
 int32_t CC2kMeidClass::ReadFromTarget(void*) {
     return RunSlot("QUORCalibrationLibrary::CC2kMeidClass::ReadFromTarget", [&] {
         Calls().QUOR_C2K_ReadNvram_r(static_cast<int>(m_handleId), kTimeoutMs, kBandClass,
-                                     kIdentityRecordType, reinterpret_cast<unsigned char*>(&m_record),
-                                     sizeof m_record);
+                                     kIdentityRecordType,
+                                     reinterpret_cast<unsigned char*>(&m_record), sizeof m_record);
     });
 }
 
@@ -88,10 +88,9 @@ int32_t CC2kMeidClass::WriteToTarget(void*) {
         // or broken identity on the phone.
         RefuseInvalidMeid(Meid());
         m_record.zero = 0;
-        Calls().QUOR_C2K_WriteNvram_r(static_cast<int>(m_handleId), kTimeoutMs, kBandClass,
-                                      kIdentityRecordType,
-                                      reinterpret_cast<const unsigned char*>(&m_record),
-                                      sizeof m_record);
+        Calls().QUOR_C2K_WriteNvram_r(
+            static_cast<int>(m_handleId), kTimeoutMs, kBandClass, kIdentityRecordType,
+            reinterpret_cast<const unsigned char*>(&m_record), sizeof m_record);
     });
 }
 
@@ -114,8 +113,8 @@ int32_t CC2kMeidClass::ExportToFile(void* file, const char*) {
         if (ini == nullptr) {
             return;
         }
-        CheckCalibrationDataWritten(m_handleId, ini->WriteString(kSection, kMeidKey, Meid().c_str()),
-                                    kSection);
+        CheckCalibrationDataWritten(m_handleId,
+                                    ini->WriteString(kSection, kMeidKey, Meid().c_str()), kSection);
         CheckCalibrationDataWritten(m_handleId, ini->WriteString(kSection, kEsnKey, Esn().c_str()),
                                     kSection);
     });

@@ -30,8 +30,8 @@ class CC2kMeidClass : public IC2kCalibrationInterface {
     int32_t ImportFromFile(void* file, const char*) override;
     int32_t ExportToFile(void* file, const char*) override;
     bool IsSectionExist(void* file, const char*) override;
-    int32_t GetCalDataItemInfo(const char** itemName, const char** ratName,
-                               const char** section, uint32_t*) override;
+    int32_t GetCalDataItemInfo(const char** itemName, const char** ratName, const char** section,
+                               uint32_t*) override;
 
     // The MEID and ESN the record holds, each at most its digits long.
     std::string Meid() const;

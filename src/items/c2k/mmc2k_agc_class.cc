@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
@@ -156,8 +156,8 @@ void CMMC2kAgcClass::ReadPhoneLnaConfig() {
             for (uint32_t path = 0; path < kMmC2kRxPathCount; ++path) {
                 const MmC2kRxLnaPoints& points = block.points[path];
                 const MmC2kRxLnaRanges& ranges = block.ranges[path];
-                Log(m_handleId, "band: %d, path: %d, HPM LNA num: %d, LPM LNA num: %d", band,
-                    path, points.hpmCount, points.lpmCount);
+                Log(m_handleId, "band: %d, path: %d, HPM LNA num: %d, LPM LNA num: %d", band, path,
+                    points.hpmCount, points.lpmCount);
                 LnaModes& modes = m_lnaModes[band][path];
                 const uint8_t counts[kMmC2kPowerModeCount] = {points.hpmCount, points.lpmCount};
                 for (uint32_t mode = 0; mode < kMmC2kPowerModeCount; ++mode) {
@@ -165,11 +165,10 @@ void CMMC2kAgcClass::ReadPhoneLnaConfig() {
                     // configuration; it would run past the points and losses.
                     if (counts[mode] > kMmC2kLnaModeCount) {
                         outOfRange = true;
-                        m_errorStatus.SetError(kInvalidInfo, mode == 0 ? "HPM LNA num"
-                                                                       : "LPM LNA num");
+                        m_errorStatus.SetError(kInvalidInfo,
+                                               mode == 0 ? "HPM LNA num" : "LPM LNA num");
                         LogError(m_handleId, "band: %d, path: %d, %s LNA num: %d, above %u", band,
-                                 path, mode == 0 ? "HPM" : "LPM", counts[mode],
-                                 kMmC2kLnaModeCount);
+                                 path, mode == 0 ? "HPM" : "LPM", counts[mode], kMmC2kLnaModeCount);
                         modes.count[mode] = 0;
                     } else {
                         modes.count[mode] = counts[mode];
@@ -197,16 +196,17 @@ void CMMC2kAgcClass::ReadCfgLnaModes(ConfigReader& reader, uint32_t bandClass) {
         const std::string name = BandName(bandClass) + "_" + kCfgPathNames[path];
         LnaModes& modes = m_lnaModes[bandClass][path];
         const ConfigRow* pointRows[kMmC2kPowerModeCount] = {&mmc2k_rx_rows::kHpmPoints,
-                                                             &mmc2k_rx_rows::kLpmPoints};
+                                                            &mmc2k_rx_rows::kLpmPoints};
         const ConfigRow* countRows[kMmC2kPowerModeCount] = {&mmc2k_rx_rows::kHpmLnaCount,
-                                                             &mmc2k_rx_rows::kLpmLnaCount};
+                                                            &mmc2k_rx_rows::kLpmLnaCount};
         for (const ConfigRow* row : {pointRows[0], pointRows[1], countRows[0], countRows[1]}) {
             const std::string key = ConfigKeyName(*row, name.c_str());
             if (cfg == nullptr || !cfg->KeyExists(row->section, key.c_str())) {
                 LogError(m_handleId, "[%s] <%s> is not exist in CFG file", row->section,
                          key.c_str());
-                m_errorStatus.SetError(kMissingCfgKeyword,
-                                       ErrorDetailSectionKeyword(row->section, key.c_str()).c_str());
+                m_errorStatus.SetError(
+                    kMissingCfgKeyword,
+                    ErrorDetailSectionKeyword(row->section, key.c_str()).c_str());
                 throw m_errorStatus;
             }
         }
@@ -216,7 +216,8 @@ void CMMC2kAgcClass::ReadCfgLnaModes(ConfigReader& reader, uint32_t bandClass) {
             for (uint32_t l = 0; l < kMmC2kLnaModeCount; ++l) {
                 modes.pointDbm[mode][l] = l < points.size() ? points[l] : 0.0;
             }
-            modes.count[mode] = static_cast<uint32_t>(reader.Integer(*countRows[mode], name.c_str()));
+            modes.count[mode] =
+                static_cast<uint32_t>(reader.Integer(*countRows[mode], name.c_str()));
             Log(m_handleId, "%s=%d", ConfigKeyName(*countRows[mode], name.c_str()).c_str(),
                 modes.count[mode]);
         }
@@ -253,49 +254,46 @@ void CMMC2kAgcClass::ReadLossLimits(ConfigReader& reader, uint32_t bandClass) {
 }
 
 void CMMC2kAgcClass::ParseCalibrationConfig() {
-    RunLoggingFailures(
-        m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::ParseCalibrationConfig",
-        m_errorStatus, [&] {
-            Log(m_handleId, "CMMC2kAgcClass::ParseCalibrationConfig()");
-            ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
-            ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-            m_cellPowerDbm = reader.Real(mmc2k_rx_rows::kCellPower);
-            m_pichDb = reader.Real(mmc2k_rx_rows::kPichLevel);
-            m_syncDb = reader.Real(mmc2k_rx_rows::kSyncLevel);
-            m_pchDb = reader.Real(mmc2k_rx_rows::kPchLevel);
-            m_fchDb = reader.Real(mmc2k_rx_rows::kFchLevel);
-            RefreshCapability();
-            const bool fromPhone = GetV3FirstField() >= kPhoneSuppliesLnaConfig;
-            if (fromPhone) {
-                ReadPhoneLnaConfig();
-            }
-            for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
-                if (!IsBandEnabled(band)) {
-                    continue;
-                }
-                if (!fromPhone) {
-                    ReadCfgLnaModes(reader, band);
-                }
-                ReadLossLimits(reader, band);
-            }
-            m_csvEnabled = reader.Flag(c2k_rows::kCsvLog);
-            m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvEnabled);
-            m_reportManager.PrintReportTypeInformation();
-        });
+    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::ParseCalibrationConfig",
+                       m_errorStatus, [&] {
+                           Log(m_handleId, "CMMC2kAgcClass::ParseCalibrationConfig()");
+                           ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
+                           ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
+                           m_cellPowerDbm = reader.Real(mmc2k_rx_rows::kCellPower);
+                           m_pichDb = reader.Real(mmc2k_rx_rows::kPichLevel);
+                           m_syncDb = reader.Real(mmc2k_rx_rows::kSyncLevel);
+                           m_pchDb = reader.Real(mmc2k_rx_rows::kPchLevel);
+                           m_fchDb = reader.Real(mmc2k_rx_rows::kFchLevel);
+                           RefreshCapability();
+                           const bool fromPhone = GetV3FirstField() >= kPhoneSuppliesLnaConfig;
+                           if (fromPhone) {
+                               ReadPhoneLnaConfig();
+                           }
+                           for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
+                               if (!IsBandEnabled(band)) {
+                                   continue;
+                               }
+                               if (!fromPhone) {
+                                   ReadCfgLnaModes(reader, band);
+                               }
+                               ReadLossLimits(reader, band);
+                           }
+                           m_csvEnabled = reader.Flag(c2k_rows::kCsvLog);
+                           m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvEnabled);
+                           m_reportManager.PrintReportTypeInformation();
+                       });
 }
 
 // ---- Instrument ----
 
 void CMMC2kAgcClass::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterPreSetting",
-                       m_errorStatus, [&] {
-                           Log(m_handleId, "CMMC2kAgcClass::TesterPreSetting()");
-                           const C2kAgcPreSetting setting{0,       0,        m_cellPowerDbm,
-                                                          m_pichDb, m_syncDb, m_pchDb,
-                                                          m_fchDb};
-                           Calls().VANTIX_C2K_AGC_PreSetting_r(static_cast<int>(m_handleId),
-                                                               &setting);
-                       });
+    RunLoggingFailures(
+        m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterPreSetting", m_errorStatus, [&] {
+            Log(m_handleId, "CMMC2kAgcClass::TesterPreSetting()");
+            const C2kAgcPreSetting setting{0,        0,       m_cellPowerDbm, m_pichDb,
+                                           m_syncDb, m_pchDb, m_fchDb};
+            Calls().VANTIX_C2K_AGC_PreSetting_r(static_cast<int>(m_handleId), &setting);
+        });
 }
 
 void CMMC2kAgcClass::TesterChangeBand(int32_t bandClass) {
@@ -329,9 +327,8 @@ void CMMC2kAgcClass::TesterPreSetting_RxD() {
     RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterPreSetting_RxD",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::TesterPreSetting_RxD()");
-                           const C2kAgcPreSetting setting{0,       0,        m_cellPowerDbm,
-                                                          m_pichDb, m_syncDb, m_pchDb,
-                                                          m_fchDb};
+                           const C2kAgcPreSetting setting{
+                               0, 0, m_cellPowerDbm, m_pichDb, m_syncDb, m_pchDb, m_fchDb};
                            Calls().VANTIX_C2K_AGC_RXD_PreSetting_r(static_cast<int>(m_handleId),
                                                                    &setting);
                        });
@@ -356,12 +353,12 @@ void CMMC2kAgcClass::TesterChangeChannel_RxD(uint16_t channel) {
 }
 
 void CMMC2kAgcClass::TesterChangePower_RxD(double powerDbm) {
-    RunLoggingFailures(
-        m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangePower_RxD",
-        m_errorStatus, [&] {
-            Log(m_handleId, "CMMC2kAgcClass::TesterChangePower_RxD() %f", powerDbm);
-            Calls().VANTIX_C2K_AGC_RXD_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
-        });
+    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::TesterChangePower_RxD",
+                       m_errorStatus, [&] {
+                           Log(m_handleId, "CMMC2kAgcClass::TesterChangePower_RxD() %f", powerDbm);
+                           Calls().VANTIX_C2K_AGC_RXD_ChangeCellPower_r(
+                               static_cast<int>(m_handleId), powerDbm);
+                       });
 }
 
 // ---- Measurement ----
@@ -369,8 +366,8 @@ void CMMC2kAgcClass::TesterChangePower_RxD(double powerDbm) {
 void CMMC2kAgcClass::SwitchReceiver(bool on, uint8_t pathMask, uint32_t bandClass,
                                     uint16_t channel) {
     if (on) {
-        m_receiver = MmC2kRxControlRequest{1, 1, pathMask, static_cast<uint8_t>(bandClass),
-                                           channel, 1};
+        m_receiver =
+            MmC2kRxControlRequest{1, 1, pathMask, static_cast<uint8_t>(bandClass), channel, 1};
         Calls().QUOR_MMC2K_RxControl_r(static_cast<int>(m_handleId), kTimeoutMs, &m_receiver);
         m_receiverOn = true;
         return;
@@ -449,8 +446,7 @@ void CMMC2kAgcClass::CalibratePath(uint32_t bandClass, uint32_t path) {
                         const double max = limits.max[k][mode];
                         if (value < min || value > max) {
                             if (main) {
-                                LogError(m_handleId, "Loss: %f, Min: %f, Max: %f", value, min,
-                                         max);
+                                LogError(m_handleId, "Loss: %f, Min: %f, Max: %f", value, min, max);
                             } else {
                                 LogError(m_handleId, "%s Loss: %f, Min: %f, Max: %f",
                                          kMmC2kRxPathNames[path], value, min, max);
@@ -543,10 +539,10 @@ bool CMMC2kAgcClass::CheckSubbandCompensation(uint32_t bandClass, uint32_t path,
     const double min = m_limits[bandClass][path].min[subband][powerMode];
     const double max = m_limits[bandClass][path].max[subband][powerMode];
     const uint16_t channel = RecordOf(bandClass, path).channel[subband];
-    const std::string values =
-        Format("band: %d, tempIdx: %d, LNA Mode: %d, freqIdx: %d, UARFCN: %d, compensation: %f, "
-               "(Min: %f, Max: %f)",
-               bandClass, temperature, lna, subband, channel, value, min, max);
+    const std::string values = Format(
+        "band: %d, tempIdx: %d, LNA Mode: %d, freqIdx: %d, UARFCN: %d, compensation: %f, "
+        "(Min: %f, Max: %f)",
+        bandClass, temperature, lna, subband, channel, value, min, max);
     const std::string item =
         main ? Format("RxM-%cPM-LNA%u-PathLoss", kPowerModeLetters[powerMode], lna)
              : Format("RxD-Path%u-%cPM-LNA%u-PathLoss", path, kPowerModeLetters[powerMode], lna);
@@ -663,15 +659,15 @@ void CMMC2kAgcClass::WriteNvramDataByBand(uint32_t bandClass) {
 void CMMC2kAgcClass::WriteNvramDataByBand_RxD(uint32_t bandClass) {
     Log(m_handleId, "CMMC2kAgcClass::WriteNvramDataByBand_RxD() %d", bandClass);
     for (uint32_t path = 1; path <= m_diversityPaths; ++path) {
-        Calls().QUOR_MMC2K_SetRxData_r(static_cast<int>(m_handleId), kTimeoutMs, 1, bandClass,
-                                       path, &RecordOf(bandClass, path));
+        Calls().QUOR_MMC2K_SetRxData_r(static_cast<int>(m_handleId), kTimeoutMs, 1, bandClass, path,
+                                       &RecordOf(bandClass, path));
     }
 }
 
 void CMMC2kAgcClass::PopulateInitialValues() {
     RunLoggingFailures(
-        m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::PopulateInitialValues",
-        m_errorStatus, [&] {
+        m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::PopulateInitialValues", m_errorStatus,
+        [&] {
             Log(m_handleId, "CMMC2kAgcClass::PopulateInitialValues()");
             TIniFile* ini = m_owner->GetIni();
             for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
@@ -696,27 +692,26 @@ void CMMC2kAgcClass::PopulateInitialValues() {
 }
 
 void CMMC2kAgcClass::WriteCalibrationData() {
-    RunLoggingFailures(
-        m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::WriteCalibrationData",
-        m_errorStatus, [&] {
-            Log(m_handleId, "CMMC2kAgcClass::WriteCalibrationData()");
-            TIniFile* file = m_owner->GetCalibrationResult();
-            for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
-                if (!IsBandEnabled(band)) {
-                    continue;
-                }
-                if (file != nullptr) {
-                    DumpRxAgcCalibrationData(*file, band);
-                }
-                WriteNvramDataByBand(band);
-                if (IsDiversityEnabled(band)) {
-                    if (file != nullptr) {
-                        DumpRxAgcCalibrationData_RxD(*file, band);
-                    }
-                    WriteNvramDataByBand_RxD(band);
-                }
-            }
-        });
+    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::WriteCalibrationData",
+                       m_errorStatus, [&] {
+                           Log(m_handleId, "CMMC2kAgcClass::WriteCalibrationData()");
+                           TIniFile* file = m_owner->GetCalibrationResult();
+                           for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
+                               if (!IsBandEnabled(band)) {
+                                   continue;
+                               }
+                               if (file != nullptr) {
+                                   DumpRxAgcCalibrationData(*file, band);
+                               }
+                               WriteNvramDataByBand(band);
+                               if (IsDiversityEnabled(band)) {
+                                   if (file != nullptr) {
+                                       DumpRxAgcCalibrationData_RxD(*file, band);
+                                   }
+                                   WriteNvramDataByBand_RxD(band);
+                               }
+                           }
+                       });
 }
 
 int32_t CMMC2kAgcClass::RunCalDataSlot(
@@ -728,8 +723,8 @@ int32_t CMMC2kAgcClass::RunCalDataSlot(
             RefreshCapability();
             for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
                 // Every band class the phone supports, whatever the CFG's mask.
-                const bool main = (mask & kMainPathMask) != 0 &&
-                                  IsBandSupportedV3(m_handleId, band, 0xFFFFFFFFu);
+                const bool main =
+                    (mask & kMainPathMask) != 0 && IsBandSupportedV3(m_handleId, band, 0xFFFFFFFFu);
                 const bool diversity = (mask & kDiversityPathMask) != 0 &&
                                        IsBandSupportedV3_RxD(m_handleId, band, 0xFFFFFFFFu);
                 if (main || diversity) {

@@ -91,8 +91,7 @@ class CMMC2kAgcClass : public IC2kAgcInterface {
     void SwitchReceiver(bool on, uint8_t pathMask, uint32_t bandClass, uint16_t channel);
     void CheckPathValues(uint32_t bandClass, uint32_t path);
     bool CheckSubbandCompensation(uint32_t bandClass, uint32_t path, uint32_t temperature,
-                                  uint32_t subband, uint32_t lna, uint32_t powerMode,
-                                  double value);
+                                  uint32_t subband, uint32_t lna, uint32_t powerMode, double value);
     void ReadPathSections(TIniFile& file, uint32_t bandClass, uint32_t firstPath,
                           uint32_t lastPath);
     void DumpRxAgcCalibrationData(TIniFile& file, uint32_t bandClass);
@@ -101,10 +100,10 @@ class CMMC2kAgcClass : public IC2kAgcInterface {
     void WriteNvramDataByBand_RxD(uint32_t bandClass);
     // Slots 11 to 14: the capability, then `perBand` for every band class the phone supports
     // (main: mask 4, diversity: mask 8); 1 when anything failed.
-    int32_t RunCalDataSlot(const char* qualifiedName, uint32_t mask,
-                           const std::function<void(uint32_t bandClass, bool main, bool diversity)>&
-                               perBand,
-                           const std::function<void()>& after = nullptr);
+    int32_t RunCalDataSlot(
+        const char* qualifiedName, uint32_t mask,
+        const std::function<void(uint32_t bandClass, bool main, bool diversity)>& perBand,
+        const std::function<void()>& after = nullptr);
     void AddReportLine(const std::string& line);
 
     double m_cellPowerDbm = -90.0;

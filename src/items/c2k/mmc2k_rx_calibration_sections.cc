@@ -140,8 +140,8 @@ void WriteMmC2kRxSections(uint32_t handleId, TIniFile& file, uint32_t bandClass,
             for (uint32_t lna = 0; lna < kMmC2kLnaModeCount; ++lna) {
                 const std::string key =
                     ConfigKeyName(mmc2k_rx_rows::kLoss, LossKeyName(t, lna).c_str());
-                file.DoubleArrayToString(&text, record.loss[mode][lna][t], kMmC2kSubbandCount,
-                                         ',', kLossDecimals);
+                file.DoubleArrayToString(&text, record.loss[mode][lna][t], kMmC2kSubbandCount, ',',
+                                         kLossDecimals);
                 CheckCalibrationDataWritten(handleId, file.WriteString(name, key.c_str(), text),
                                             name);
             }

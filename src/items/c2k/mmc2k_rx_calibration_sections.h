@@ -14,8 +14,7 @@
 
 namespace QUORCalibrationLibrary {
 
-inline constexpr const char* kMmC2kRxPathNames[kMmC2kRxPathCount] = {"Main", "Diversity",
-                                                                      "Second"};
+inline constexpr const char* kMmC2kRxPathNames[kMmC2kRxPathCount] = {"Main", "Diversity", "Second"};
 
 std::string MmC2kRxSectionName(uint32_t bandClass, uint32_t path, uint32_t powerMode);
 

@@ -27,9 +27,9 @@ class C2kMeid : public mmc2k_testing::MmC2kItemTest {
         return record;
     }
     void SetPhoneRecord(const C2kIdentityRecord& record) {
-        ASSERT_EQ(platform::QUOR_C2K_WriteNvram_r(
-                      Id(), 5000, 0, kIdentityType,
-                      reinterpret_cast<const unsigned char*>(&record), sizeof record),
+        ASSERT_EQ(platform::QUOR_C2K_WriteNvram_r(Id(), 5000, 0, kIdentityType,
+                                                  reinterpret_cast<const unsigned char*>(&record),
+                                                  sizeof record),
                   0);
     }
     TIniFile& FileWith(const std::string& text) {
@@ -102,7 +102,7 @@ TEST_F(C2kMeid, RefusesAnMeidThatIsNotFourteenHexDigits) {
         EXPECT_EQ(LinesWith(std::string("C2K MEID(") + meid + ") is invalid"), 1u);
         // Nothing invalid reaches the phone.
         EXPECT_EQ(item.WriteToTarget(nullptr), 1);
-        EXPECT_EQ(FieldsOf("QUOR_C2K_WriteNvram_r").size(), 0u);
+        EXPECT_EQ(JournalledFields("QUOR_C2K_WriteNvram_r").size(), 0u);
     }
 }
 

@@ -41,8 +41,8 @@ std::string Section(const std::string& name, const std::string& channels = "200,
                        "\nTemperature celsius=" + temperatures + "\n";
     for (int t = 0; t < 8; ++t) {
         for (int l = 0; l < 8; ++l) {
-            text += "Temperature " + std::to_string(t) + " RX loss mode" + std::to_string(l) +
-                    "=" + Repeated("0.25", 16) + "\n";
+            text += "Temperature " + std::to_string(t) + " RX loss mode" + std::to_string(l) + "=" +
+                    Repeated("0.25", 16) + "\n";
         }
     }
     return text;
@@ -51,7 +51,8 @@ std::string Section(const std::string& name, const std::string& channels = "200,
 std::string InitialValues() {
     std::string text;
     for (const char* path : kPathSections) {
-        text += Section(std::string(path) + " High Power") + Section(std::string(path) + " Low Power");
+        text +=
+            Section(std::string(path) + " High Power") + Section(std::string(path) + " Low Power");
     }
     return text;
 }
@@ -108,8 +109,8 @@ TEST_F(MmC2kAgc, FindsEveryPathsLossAgainstTheChainTruthAndWritesIt) {
                 for (int lna = 0; lna < 6; ++lna) {
                     lnaState_ = lna;
                     for (int k = 0; k < 3; ++k) {
-                        const double expected = ExpectedLoss(path, mode, PhonePoint(path, mode, lna),
-                                                             kChannels[k], link);
+                        const double expected = ExpectedLoss(
+                            path, mode, PhonePoint(path, mode, lna), kChannels[k], link);
                         for (int t = 0; t < 8; ++t) {
                             EXPECT_NEAR(record.loss[mode][lna][t][k], expected, tolerance)
                                 << "path " << path << " mode " << mode << " lna " << lna << " t "
@@ -119,8 +120,8 @@ TEST_F(MmC2kAgc, FindsEveryPathsLossAgainstTheChainTruthAndWritesIt) {
                 }
                 // LNA modes the phone does not have keep their initial values.
                 EXPECT_EQ(record.loss[mode][6][4][0], kInitialLoss);
-                const std::string section = std::string(kPathSections[path]) +
-                                            (mode == 0 ? " High Power" : " Low Power");
+                const std::string section =
+                    std::string(kPathSections[path]) + (mode == 0 ? " High Power" : " Low Power");
                 lnaState_ = 2;
                 const double fileValue = std::stod(
                     data.ReadString(section.c_str(), "Temperature 4 RX loss mode2", "nan"));
@@ -140,14 +141,13 @@ TEST_F(MmC2kAgc, FindsEveryPathsLossAgainstTheChainTruthAndWritesIt) {
 TEST_F(MmC2kAgc, WithoutRxdCheckOnlyTheMainPathIsMeasured) {
     handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_CHECK, 0);
     ASSERT_EQ(Run(), 0u);
-    for (const std::string& fields : FieldsOf("QUOR_MMC2K_Rssi_r")) {
+    for (const std::string& fields : JournalledFields("QUOR_MMC2K_Rssi_r")) {
         EXPECT_NE(fields.find("mask=1"), std::string::npos) << fields;
     }
     // The diversity records still carry their initial values to the phone.
     EXPECT_EQ(quorsim::c2k_rx::Record(Id(), 0, 1).loss[0][0][4][0], kInitialLoss);
     EXPECT_NEAR(quorsim::c2k_rx::Record(Id(), 0, 0).loss[0][0][4][0],
-                ExpectedLoss(0, 0, PhonePoint(0, 0, 0), kChannels[0], mmc2k_testing::kQuiet),
-                1e-9);
+                ExpectedLoss(0, 0, PhonePoint(0, 0, 0), kChannels[0], mmc2k_testing::kQuiet), 1e-9);
 }
 
 TEST_F(MmC2kAgc, AWeakReceiverFailsTheLimitAndLeavesTheReceiverOff) {
@@ -170,7 +170,7 @@ TEST_F(MmC2kAgc, PhonePointsOutOfRangeAreAllLoggedBeforeOneFailure) {
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 4005u), 1);
     EXPECT_EQ(codes.back(), 4005u);
     EXPECT_EQ(LinesWith("out of range"), 2u);
-    EXPECT_EQ(FieldsOf("QUOR_MMC2K_Rssi_r").size(), 0u);
+    EXPECT_EQ(JournalledFields("QUOR_MMC2K_Rssi_r").size(), 0u);
 }
 
 TEST_F(MmC2kAgc, ConfiguredPointsServeAPhoneThatDoesNotReportThem) {
@@ -183,14 +183,14 @@ TEST_F(MmC2kAgc, ConfiguredPointsServeAPhoneThatDoesNotReportThem) {
     }
     UseCfg(cfg);
     ASSERT_EQ(Run(), 0u);
-    EXPECT_EQ(FieldsOf("QUOR_MMC2K_GetRxLnaConfig_r").size(), 0u);
+    EXPECT_EQ(JournalledFields("QUOR_MMC2K_GetRxLnaConfig_r").size(), 0u);
     const MmC2kRxCalibrationData main = quorsim::c2k_rx::Record(Id(), 0, 0);
     lnaState_ = 1;
-    EXPECT_NEAR(main.loss[0][1][4][1], ExpectedLoss(0, 0, -61.0, kChannels[1], mmc2k_testing::kQuiet),
-                1e-9);
+    EXPECT_NEAR(main.loss[0][1][4][1],
+                ExpectedLoss(0, 0, -61.0, kChannels[1], mmc2k_testing::kQuiet), 1e-9);
     lnaState_ = 0;
-    EXPECT_NEAR(main.loss[1][0][4][2], ExpectedLoss(0, 1, -66.0, kChannels[2], mmc2k_testing::kQuiet),
-                1e-9);
+    EXPECT_NEAR(main.loss[1][0][4][2],
+                ExpectedLoss(0, 1, -66.0, kChannels[2], mmc2k_testing::kQuiet), 1e-9);
     EXPECT_EQ(main.loss[1][1][4][2], kInitialLoss);  // a second LPM mode is not measured
 }
 
@@ -260,7 +260,7 @@ TEST_F(MmC2kAgc, RefusesInitialValuesItCannotUse) {
         EXPECT_EQ(Run(), 1u);
         ASSERT_FALSE(DeliveredCodes().empty());
         EXPECT_EQ(DeliveredCodes().back(), c.code);
-        EXPECT_EQ(FieldsOf("QUOR_MMC2K_Rssi_r").size(), 0u);
+        EXPECT_EQ(JournalledFields("QUOR_MMC2K_Rssi_r").size(), 0u);
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(MmC2kAgc, ADiversityPathCountOfZeroMeasuresTheMainPathOnly) {
     UseCapabilityWord(kDiversityPathWord, 0);
     UseIni(Section("C2K BC0 RX High Power") + Section("C2K BC0 RX Low Power"));
     ASSERT_EQ(Run(), 0u);
-    EXPECT_EQ(FieldsOf("QUOR_MMC2K_SetRxData_r"),
+    EXPECT_EQ(JournalledFields("QUOR_MMC2K_SetRxData_r"),
               (std::vector<std::string>{"timeout=5000 one=1 band=0 path=0",
                                         "timeout=5000 one=1 band=0 path=0"}));
 }
@@ -368,28 +368,23 @@ TEST_P(MmC2kAgcFailingCall, EndsTheRunWithAFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCall, MmC2kAgcFailingCall,
-    testing::Values(FailingCall{"QUOR_MMC2K_QueryTargetCapability_r", 2},
-                    FailingCall{"QUOR_MMC2K_GetRxLnaConfig_r", 1},
-                    FailingCall{"QUOR_MMC2K_SetRxData_r", 2},
-                    FailingCall{"QUOR_MMC2K_SetRxData_r", 5},
-                    FailingCall{"QUOR_MMC2K_InitRfDriver_r", 1},
-                    FailingCall{"QUOR_MMC2K_RxControl_r", 1},
-                    FailingCall{"QUOR_MMC2K_RxControl_r", 7},
-                    FailingCall{"QUOR_MMC2K_RxControl_r", 8},
-                    FailingCall{"QUOR_MMC2K_RxAgcConfig_r", 7},
-                    FailingCall{"QUOR_MMC2K_Rssi_r", 11},
-                    FailingCall{"VANTIX_C2K_AGC_PreSetting_r", 1},
-                    FailingCall{"VANTIX_C2K_AGC_ChangeCellBand_r", 1},
-                    FailingCall{"VANTIX_C2K_AGC_ChangeChannel_r", 2},
-                    FailingCall{"VANTIX_C2K_AGC_ChangeCellPower_r", 9},
-                    FailingCall{"VANTIX_C2K_AGC_RXD_PreSetting_r", 1},
-                    FailingCall{"VANTIX_C2K_AGC_RXD_ChangeCellBand_r", 1},
-                    FailingCall{"VANTIX_C2K_AGC_RXD_ChangeChannel_r", 4},
-                    FailingCall{"VANTIX_C2K_AGC_RXD_ChangeCellPower_r", 30},
-                    FailingCall{"VANTIX_C2K_SwitchRfPort_r", 1},
-                    FailingCall{"VANTIX_C2K_SwitchRfPort_r", 2},
-                    FailingCall{"VANTIX_C2K_ConfigCableLoss_r", 1},
-                    FailingCall{"VANTIX_C2K_ConfigCableLoss_r", 2}));
+    testing::Values(
+        FailingCall{"QUOR_MMC2K_QueryTargetCapability_r", 2},
+        FailingCall{"QUOR_MMC2K_GetRxLnaConfig_r", 1}, FailingCall{"QUOR_MMC2K_SetRxData_r", 2},
+        FailingCall{"QUOR_MMC2K_SetRxData_r", 5}, FailingCall{"QUOR_MMC2K_InitRfDriver_r", 1},
+        FailingCall{"QUOR_MMC2K_RxControl_r", 1}, FailingCall{"QUOR_MMC2K_RxControl_r", 7},
+        FailingCall{"QUOR_MMC2K_RxControl_r", 8}, FailingCall{"QUOR_MMC2K_RxAgcConfig_r", 7},
+        FailingCall{"QUOR_MMC2K_Rssi_r", 11}, FailingCall{"VANTIX_C2K_AGC_PreSetting_r", 1},
+        FailingCall{"VANTIX_C2K_AGC_ChangeCellBand_r", 1},
+        FailingCall{"VANTIX_C2K_AGC_ChangeChannel_r", 2},
+        FailingCall{"VANTIX_C2K_AGC_ChangeCellPower_r", 9},
+        FailingCall{"VANTIX_C2K_AGC_RXD_PreSetting_r", 1},
+        FailingCall{"VANTIX_C2K_AGC_RXD_ChangeCellBand_r", 1},
+        FailingCall{"VANTIX_C2K_AGC_RXD_ChangeChannel_r", 4},
+        FailingCall{"VANTIX_C2K_AGC_RXD_ChangeCellPower_r", 30},
+        FailingCall{"VANTIX_C2K_SwitchRfPort_r", 1}, FailingCall{"VANTIX_C2K_SwitchRfPort_r", 2},
+        FailingCall{"VANTIX_C2K_ConfigCableLoss_r", 1},
+        FailingCall{"VANTIX_C2K_ConfigCableLoss_r", 2}));
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -88,16 +88,6 @@ class MmC2kItemTest : public driver_testing::DriverTest {
         quorsim::failures::Inject(spec);
     }
 
-    std::vector<std::string> FieldsOf(const std::string& function) const {
-        std::vector<std::string> fields;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (entry.function == function) {
-                fields.push_back(entry.fields);
-            }
-        }
-        return fields;
-    }
-
     std::vector<uint32_t> DeliveredCodes() const {
         std::vector<uint32_t> codes;
         for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
