@@ -173,6 +173,27 @@ TEST_F(MmC2kAgc, PhonePointsOutOfRangeAreAllLoggedBeforeOneFailure) {
     EXPECT_EQ(JournalledFields("QUOR_MMC2K_Rssi_r").size(), 0u);
 }
 
+// A count beyond the eight LNA modes of a power mode is not a configuration the item can run.
+TEST_F(MmC2kAgc, APhoneReportingNineLnaModesIsRefused) {
+    MmC2kRxLnaConfigBlock block = quorsim::c2k_rx::LnaConfig(Id(), 0);
+    block.points[1].lpmCount = 9;
+    quorsim::c2k_rx::SetLnaConfig(Id(), 0, block);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(DeliveredCodes().back(), 4005u);
+    EXPECT_EQ(JournalledFields("QUOR_MMC2K_Rssi_r").size(), 0u);
+}
+
+// The records hold two diversity paths: a phone reporting three is calibrated on those two.
+TEST_F(MmC2kAgc, ThreeDiversityPathsAreCalibratedOnTheTwoTheRecordsHold) {
+    UseCapabilityWord(kDiversityPathWord, 3);
+    ASSERT_EQ(Run(), 0u);
+    EXPECT_EQ(item_->GetDiversityPathCount(), 2u);
+    EXPECT_EQ(LinesWith("the phone reports 3 diversity paths, 2 are calibrated"), 1u);
+    for (const std::string& fields : JournalledFields("QUOR_MMC2K_SetRxData_r")) {
+        EXPECT_EQ(fields.find("path=3"), std::string::npos);
+    }
+}
+
 TEST_F(MmC2kAgc, ConfiguredPointsServeAPhoneThatDoesNotReportThem) {
     UseCapabilityWord(kFirstFieldWord, 19);
     std::string cfg = std::string(kCfg) + "[C2K RSSI/LNA table]\n";
