@@ -461,9 +461,16 @@ void CMMC2kAgcClass::CalibratePath(uint32_t bandClass, uint32_t path) {
             }
         }
     } catch (...) {
-        // The receiver goes off on every way out; a failing off is the failure then.
+        // The receiver goes off on every way out. An off that fails then is logged; the failure
+        // that ended the pass stays the item's.
         if (m_receiverOn) {
-            SwitchReceiver(false, mask, bandClass, m_receiver.channel);
+            const CQuorErrorStatus first = m_errorStatus;
+            try {
+                SwitchReceiver(false, mask, bandClass, m_receiver.channel);
+            } catch (...) {
+                LogError(m_handleId, "the receiver could not be switched off after a failure");
+                m_errorStatus = first;
+            }
         }
         throw;
     }

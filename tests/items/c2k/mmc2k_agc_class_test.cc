@@ -160,6 +160,23 @@ TEST_F(MmC2kAgc, AWeakReceiverFailsTheLimitAndLeavesTheReceiverOff) {
     EXPECT_FALSE(quorsim::c2k_rx::ReceiverOn(Id()));
 }
 
+// The off that follows a failed limit fails too: the limit failure stays the run's.
+TEST_F(MmC2kAgc, AFailingOffAfterAFailedLimitKeepsTheLimitFailure) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.rx.at({quorsim::SimRat::kC2k, 0, 1}).lossDb = 14.0;
+    quorsim::truth::Set(Id(), truth);
+    ASSERT_EQ(Run(), 1u);
+    const size_t controls = JournalledFields("QUOR_MMC2K_RxControl_r").size();
+    ASSERT_GE(controls, 2u);
+    driver_testing::g_statuses.clear();
+    Fail("QUOR_MMC2K_RxControl_r", static_cast<unsigned int>(controls));  // the last: the off
+    EXPECT_EQ(Run(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(DeliveredCodes().back(), 4000u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "pathloss(div)");
+    EXPECT_EQ(LinesWith("the receiver could not be switched off after a failure"), 1u);
+}
+
 TEST_F(MmC2kAgc, PhonePointsOutOfRangeAreAllLoggedBeforeOneFailure) {
     MmC2kRxLnaConfigBlock block = quorsim::c2k_rx::LnaConfig(Id(), 0);
     block.points[0].hpmPoint[1] = -70;  // range -63 .. -43
