@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "items/base/mm_afc_cubic_fit.h"
 #include "items/base/mmrf_optimal_ini_loader.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -74,63 +74,6 @@ uint32_t SlopeWordOf(double slope) {
 }
 
 }  // namespace
-
-LteMmAfcEvaluation FitLteMmAfcCubic(uint8_t count, const double capIds[],
-                                    const double frequencyErrors[]) {
-    using Matrix = std::vector<std::vector<double>>;
-    Matrix x(count, std::vector<double>(4));
-    Matrix xt(4, std::vector<double>(count));
-    Matrix y(count, std::vector<double>(1));
-    for (uint8_t i = 0; i < count; ++i) {
-        const double c = capIds[i];
-        x[i] = {c * c * c, c * c, c, 1.0};
-        for (size_t j = 0; j < 4; ++j) {
-            xt[j][i] = x[i][j];
-        }
-        y[i][0] = frequencyErrors[i];
-    }
-    Matrix a(4, std::vector<double>(4, 0.0));
-    MatrixMultiplyAccumulate(xt, x, &a, 4, 4, count);
-    double flat[16];
-    for (size_t i = 0; i < 16; ++i) {
-        flat[i] = a[i / 4][i % 4];
-    }
-    LteMmAfcEvaluation result;
-    // Fewer than four distinct CAP IDs leave the normal matrix singular, though rounding may
-    // give its determinant a value.
-    std::set<double> distinct(capIds, capIds + count);
-    double inverseFlat[16] = {};
-    if (distinct.size() < 4 || !InvertMatrix4x4(flat, inverseFlat)) {
-        result.singular = true;
-        return result;
-    }
-    Matrix inverse(4, std::vector<double>(4));
-    for (size_t i = 0; i < 16; ++i) {
-        inverse[i / 4][i % 4] = inverseFlat[i];
-    }
-    Matrix b(4, std::vector<double>(count, 0.0));
-    MatrixMultiplyAccumulate(inverse, xt, &b, 4, count, 4);
-    Matrix c(4, std::vector<double>(1, 0.0));
-    MatrixMultiplyAccumulate(b, y, &c, 4, 1, count);
-    for (size_t i = 0; i < 4; ++i) {
-        result.coefficients[i] = c[i][0];
-        if (!std::isfinite(c[i][0])) {
-            result.singular = true;
-            return result;
-        }
-    }
-    double best = std::fabs(EvaluateCubicPolynomial(c, 0.0));
-    for (int32_t k = 1; k <= 255; ++k) {
-        const double value = std::fabs(EvaluateCubicPolynomial(c, k));
-        if (value < best) {
-            best = value;
-            result.capId = k;
-        }
-    }
-    result.fittedErrorAtCapId = EvaluateCubicPolynomial(c, result.capId);
-    result.fittedErrorAt255 = EvaluateCubicPolynomial(c, 255.0);
-    return result;
-}
 
 CLteMmAfcClass::CLteMmAfcClass(IItemHandle* owner, uint32_t handleId)
     : IMmrfCalibrationInterface(owner, 0),
@@ -451,7 +394,7 @@ void CLteMmAfcClass::EvaluateResult(uint8_t count, const double capIds[],
             Fail(4000, text, text);
         }
     }
-    const LteMmAfcEvaluation fit = FitLteMmAfcCubic(count, capIds, frequencyErrors);
+    const MmAfcCubicFit fit = FitMmAfcCubic(count, capIds, frequencyErrors);
     if (fit.singular) {
         Fail(3000, "CLteMmAfcClass::EvaluateResult() the frequency errors fit no cubic",
              Qualified("EvaluateResult").c_str());

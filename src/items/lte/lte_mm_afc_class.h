@@ -19,18 +19,6 @@
 
 namespace QUORCalibrationLibrary {
 
-// The cubic fit of the frequency errors over the CAP IDs and what follows from it.
-struct LteMmAfcEvaluation {
-    bool singular = false;
-    std::array<double, 4> coefficients{};  // c0 x^3 + c1 x^2 + c2 x + c3
-    int32_t capId = 0;                     // 0..255, of the smallest |f|, the lowest on ties
-    double fittedErrorAtCapId = 0.0;
-    double fittedErrorAt255 = 0.0;
-};
-// n points (x CAP IDs, y errors in Hz); singular when the normal matrix has no inverse.
-LteMmAfcEvaluation FitLteMmAfcCubic(uint8_t count, const double capIds[],
-                                    const double frequencyErrors[]);
-
 class CLteMmAfcClass : public ILteAfcInterface {
   public:
     CLteMmAfcClass(IItemHandle* owner, uint32_t handleId);
