@@ -1,6 +1,9 @@
 #include "bench/mmrf_afc_state.h"
 
+#include <algorithm>
 #include <chrono>
+
+#include "bench/bench.h"
 
 #include "quorsim/mmrf_afc.h"
 
@@ -72,17 +75,32 @@ bool MmrfAfcState::BeginShared(int handle, unsigned int group) {
     if (!Valid(handle)) {
         return false;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     Dut& dut = m_duts[static_cast<std::size_t>(handle)];
     const unsigned int round = dut.framesBegun[group]++;
-    dut.open = std::make_pair(group, round);
-    Round& shared = m_rounds[{group, round}];
-    if (shared.performer != kAnyHandle) {
-        return false;
+    const std::pair<unsigned int, unsigned int> key{group, round};
+    dut.open = key;
+    Round& shared = m_rounds[key];
+    shared.arrived.insert(handle);
+    if (shared.performer == kAnyHandle) {
+        shared.performer = handle;  // the first to arrive performs it
+        ++dut.performed[group];
     }
-    shared.performer = handle;
-    ++dut.performed[group];
-    return true;
+    m_changed.notify_all();
+    // The command runs once every DUT on the instrument has come to it (or the wait ends).
+    m_changed.wait_for(lock, std::chrono::milliseconds(m_sharedTimeoutMs), [this, &key] {
+        return m_rounds[key].arrived.size() >= Participants();
+    });
+    return m_rounds[key].performer == handle;
+}
+
+std::size_t MmrfAfcState::Participants() const {
+    std::size_t count = 0;
+    for (int h = 0; h < kHandleCount; ++h) {
+        const InstrumentConnection connection = Bench::Instance().Instrument().Connection(h);
+        count += connection.initialised && connection.connected ? 1 : 0;
+    }
+    return std::max<std::size_t>(count, 1);
 }
 
 void MmrfAfcState::ReportShared(int handle, bool done) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/instrument_records.h"
@@ -40,6 +41,8 @@ class MmrfAfcState {
   private:
     MmrfAfcState() = default;
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
+    // The DUTs connected to the instrument, at least 1.
+    std::size_t Participants() const;
     struct Dut {
         std::optional<QUORCalibrationLibrary::EnAfcPreset> enAfc;
         bool enAfcInitiated = false;
@@ -50,6 +53,7 @@ class MmrfAfcState {
         std::map<unsigned int, unsigned int> performed;
     };
     struct Round {
+        std::set<int> arrived;
         int performer = kAnyHandle;
         std::optional<bool> done;
     };

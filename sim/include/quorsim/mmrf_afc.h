@@ -17,9 +17,10 @@
 // and puts the CAP ID in force.
 //
 // A shared command frame (VANTIX_Common_BeginSharedCommand_r ... EndSharedCommand_r) is per
-// group: each DUT's nth frame of a group joins the group's nth round; the first DUT to begin a
-// round performs it (Begin answers 1) and reports Done or Failed; End answers 1 to every DUT
-// of the round when it was Done. A DUT that did not perform waits in End for the outcome, up
+// group: each DUT's nth frame of a group joins the group's nth round. Begin waits until every
+// connected DUT has come to the round (up to the time-out); the first DUT that came performs
+// it (Begin answers 1) and reports Done or Failed; End answers 1 to every DUT of the round when
+// it was Done. A DUT that did not perform waits in End for the outcome, up
 // to the time-out (then 0); the performer's End without a report counts as Failed. A CW tone
 // configured in multi-DUT test mode 3 reaches every connected DUT.
 

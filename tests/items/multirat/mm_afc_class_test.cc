@@ -501,5 +501,129 @@ TEST_F(MmAfcTest, CalibrationDataSlotsRoundTrip) {
     EXPECT_STREQ(category, "General");
 }
 
+
+// Two DUTs on one instrument in multi-DUT test mode 3 share the downlink: the Rx trigger, with
+// the port switch and the tone performed once for both.
+class MmAfcSharedDownlinkTest : public MmAfcTest {
+  protected:
+    static constexpr uint32_t kOtherId = 10;
+    void SetUp() override {
+        MmAfcTest::SetUp();
+        ASSERT_EQ(QUORCalibrationLibrary_Init(kOtherId), 0);
+        other_ = QUORCalibrationLibrary_Handle_Array::Instance().Get(kOtherId);
+        ASSERT_NE(other_, nullptr);
+        mmrf_testing::UseCfgText(other_, otherFolder_, kCfg);
+        UseCfg(kCfg);
+        other_->SetIni(Loaded(otherFolder_.File("initial.ini"), kIni));
+        other_->SetCalibrationResult(Loaded(otherFolder_.File("result.cal"), ""));
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.nominalCapId = 131;  // the other phone's crystal is its own
+        quorsim::truth::Set(static_cast<int>(kOtherId), truth);
+        for (const int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(static_cast<int>(kOtherId), 3, direction,
+                                     {{0, kCableDb}, {600000, kCableDb}});
+        }
+        for (const uint32_t id : {id_, kOtherId}) {
+            ASSERT_EQ(platform::VANTIX_OccupyHandler(static_cast<int>(id)), 0);
+            S_INSTRUMENT_START_RECORD record{};
+            ASSERT_EQ(platform::VANTIX_Common_Initialize_r(static_cast<int>(id), &record,
+                                                           sizeof record),
+                      0);
+        }
+        quorsim::instrument::SetMultiDutTestMode(3);
+        quorsim::mmrf_afc::SetSharedCommandTimeoutMs(10000);
+    }
+    void TearDown() override {
+        EXPECT_EQ(QUORCalibrationLibrary_DeInit(kOtherId), 0);
+        MmAfcTest::TearDown();
+    }
+    static std::unique_ptr<TIniFile> Loaded(const std::string& path, const std::string& text) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        auto ini = std::make_unique<TIniFile>(path.c_str());
+        EXPECT_EQ(ini->EnsureLoaded(), E_INI_FILE_OK);
+        return ini;
+    }
+    // Both items at once, each on its DUT's thread.
+    void RunBoth() {
+        std::thread other([this] {
+            CMmAfcClass item(other_, kOtherId, true, 0);
+            otherResult_ = item.RunCalibration(false);
+            otherCode_ = item.ErrorStatus().GetCode();
+        });
+        result_ = Run();
+        other.join();
+    }
+    size_t SentByBoth(const char* function) const {
+        return quorsim::journal::Count(function, Id()) +
+               quorsim::journal::Count(function, static_cast<int>(kOtherId));
+    }
+
+    static constexpr char kCfg[] =
+        "[LPM Calibration]\nDCXO_LPM_CLOAD_FREQ_MIN=-20000\nDCXO_LPM_CLOAD_FREQ_MAX=0\n";
+    static constexpr char kIni[] =
+        "[MMRF AFC control]\nInitial value=4096\nSlope=4.0\ncap_id=128\naac=0\n"
+        "[DCXO low power mode data]\ncload=0\n";
+    testing_support::TemporaryFolder otherFolder_;
+    QUORCalibrationLibrary_HANDLE* other_ = nullptr;
+    uint32_t result_ = 0;
+    uint32_t otherResult_ = 0;
+    int32_t otherCode_ = 0;
+};
+
+TEST_F(MmAfcSharedDownlinkTest, OneDutSendsTheToneAndEachPhoneFindsItsOwnCrystal) {
+    RunBoth();
+    ASSERT_EQ(result_, 0u) << code_ << " " << detail_;
+    ASSERT_EQ(otherResult_, 0u) << otherCode_;
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_SwitchMultiRxPorts_r"), 1u) << "one broadcast port switch";
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_Config_r"), 1u);
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_TurnOff_r"), 1u);
+    EXPECT_EQ(quorsim::mmrf_afc::SharedCommandsPerformed(Id(), 1) +
+                  quorsim::mmrf_afc::SharedCommandsPerformed(static_cast<int>(kOtherId), 1),
+              3u);
+    EXPECT_EQ(PhoneSetting().value3, 137u);
+    MMRfAfcSettingV3 other{};
+    ASSERT_EQ(platform::QUOR_MMRf_GetAfcSettingV3_r(static_cast<int>(kOtherId), 5000, &other), 0);
+    EXPECT_EQ(other.value3, 131u);
+    EXPECT_FALSE(quorsim::instrument::Generator(Id()).on);
+    EXPECT_FALSE(quorsim::instrument::Generator(static_cast<int>(kOtherId)).on);
+}
+
+// A failure inside the tone's frame (the performer's report is refused) fails both DUTs, and
+// both still take part in the tone-off phase: the tone ends off for both.
+TEST_F(MmAfcSharedDownlinkTest, AThrowInsideASharedFrameFailsBothAndTurnsTheToneOff) {
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_Common_SharedCommandDone_r";
+    spec.nthCall = 2;  // the first is the port switch's, the second the tone's
+    quorsim::failures::Inject(spec);
+    RunBoth();
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(otherResult_, 1u);
+    EXPECT_NE(code_, 0);
+    EXPECT_NE(otherCode_, 0);
+    EXPECT_TRUE(code_ == 5009 || otherCode_ == 5009) << "the DUT that waited: the tone failed";
+    EXPECT_EQ(SentByBoth("VANTIX_Common_SharedCommandFailed_r"), 1u);
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_Config_r"), 1u);
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_TurnOff_r"), 1u);
+    EXPECT_EQ(SentByBoth("VANTIX_Common_EndSharedCommand_r"), 6u) << "three frames each";
+    EXPECT_EQ(SentByBoth("QUOR_MMRf_RxAfcCal_r"), 0u);
+    EXPECT_FALSE(quorsim::instrument::Generator(Id()).on);
+    EXPECT_FALSE(quorsim::instrument::Generator(static_cast<int>(kOtherId)).on);
+}
+
+// A port switch that throws inside its frame ends the frame for both: no DUT waits for ever.
+TEST_F(MmAfcSharedDownlinkTest, AFailedBroadcastSwitchFailsBothWithoutWaiting) {
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_SwitchMultiRxPorts_r";
+    quorsim::failures::Inject(spec);
+    RunBoth();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(otherResult_, 1u);
+    EXPECT_TRUE(code_ == 5009 || otherCode_ == 5009);
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_Config_r"), 0u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
