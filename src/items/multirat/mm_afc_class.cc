@@ -754,12 +754,13 @@ void CMmAfcClass::RxTriggerAfc() {
         StartRxAfcCalibration();
     }
     StartRxAfcCalibration();
-    toneOff.armed = false;
+    // A tone-off that fails is tried once more on the way out.
     if (!RunSharedInstrumentCommand(ItemHandleId(), Calls(), kToneOffPhase,
                                     [this] { return InstrumentCwToneOff(); })) {
         Fail(5015, "VANTIX_GPRF_CW_TurnOff cmd fail!",
              ErrorDetailCommand("VANTIX_GPRF_CW_TurnOff", 1));
     }
+    toneOff.armed = false;
 }
 
 bool CMmAfcClass::InstrumentConfigAndTurnOn() {

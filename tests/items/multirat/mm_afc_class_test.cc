@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -170,6 +171,42 @@ class MmAfcTest : public lte_testing::LteItemTest {
         UseCfg("[LPM Calibration]\nDCXO_LPM_CLOAD_FREQ_MIN=-20000\nDCXO_LPM_CLOAD_FREQ_MAX=0\n"
                "[LTE AFC table]\nAfc_Rx_Trigger_Mode=1\n" +
                extra);
+    }
+
+    // Every phone command and instrument call of a good run, failed on its own at its own
+    // occurrence, fails the run. The stops after a tone are clean-up (logged when refused);
+    // the port handle's carkit-mode and carkit lookups are queries whose refusal is an answer.
+    void ExpectEachFailedCallFailsTheRun(const std::function<void()>& prepare, bool capIdMode,
+                                         uint32_t rat) {
+        prepare();
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(capIdMode, rat), 0u) << code_ << " " << detail_;
+        const std::set<std::string> answers = {
+            "QUOR_ERf_StopTestMode_r", "QUOR_MMRf_EN_TestStop_V7_r",
+            "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"};
+        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::map<std::string, unsigned int> seen;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (answers.count(entry.function) == 0) {
+                calls.emplace_back(entry.function, ++seen[entry.function]);
+            }
+        }
+        ASSERT_GT(calls.size(), 10u);
+        for (const auto& [function, nth] : calls) {
+            SCOPED_TRACE(function + " #" + std::to_string(nth));
+            TearDown();
+            SetUp();
+            prepare();
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            spec.nthCall = nth;
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(Run(capIdMode, rat), 1u);
+            EXPECT_NE(code_, 0);
+            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+            EXPECT_FALSE(quorsim::instrument::Generator(Id()).on) << "no tone left on";
+        }
     }
 
     int32_t code_ = 0;
@@ -501,6 +538,23 @@ TEST_F(MmAfcTest, CalibrationDataSlotsRoundTrip) {
     EXPECT_STREQ(category, "General");
 }
 
+
+TEST_F(MmAfcTest, AnyOneFailedCallFailsTheLteCapIdRun) {
+    ExpectEachFailedCallFailsTheRun([] {}, true, 0);
+}
+
+TEST_F(MmAfcTest, AnyOneFailedCallFailsTheNrDacSteppingRun) {
+    ExpectEachFailedCallFailsTheRun(
+        [this] {
+            UseTcvcxo();
+            UseNrPhone();
+        },
+        false, 1);
+}
+
+TEST_F(MmAfcTest, AnyOneFailedCallFailsTheRxTriggerRun) {
+    ExpectEachFailedCallFailsTheRun([this] { UseRxTrigger(); }, true, 0);
+}
 
 // Two DUTs on one instrument in multi-DUT test mode 3 share the downlink: the Rx trigger, with
 // the port switch and the tone performed once for both.
