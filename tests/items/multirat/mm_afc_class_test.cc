@@ -556,6 +556,91 @@ TEST_F(MmAfcTest, AnyOneFailedCallFailsTheRxTriggerRun) {
     ExpectEachFailedCallFailsTheRun([this] { UseRxTrigger(); }, true, 0);
 }
 
+// The handler double of the preload: what the item asked of it, and a write the phone refuses.
+class RecordingHandler : public IMmAfcTxCalDataHandler {
+  public:
+    struct Record {
+        std::vector<std::string> steps;
+        std::vector<uint16_t> unitVerifyIndexes;
+        uint32_t mask = 0;
+        bool refuseWrite = false;
+    };
+    explicit RecordingHandler(Record* record) : m_record(record) {}
+    void Link(CCalibrationUnit& unit, CCalibrationDelegator&, CQuorErrorStatus& status) override {
+        m_unit = &unit;
+        m_status = &status;
+        m_record->steps.push_back("Link");
+    }
+    void InitialRouteList() override {
+        m_record->steps.push_back("InitialRouteList");
+        for (const CBasicCalibrationUnit* unit : m_unit->Units()) {
+            m_record->unitVerifyIndexes.push_back(unit->RouteKey().verifyIndex);
+        }
+    }
+    bool ReadInitialDataFromFile(TIniFile* ini) override {
+        m_record->steps.push_back(ini != nullptr ? "Read" : "Read without a file");
+        return ini != nullptr;
+    }
+    bool WriteNvramData(uint32_t mask) override {
+        m_record->steps.push_back("Write");
+        m_record->mask = mask;
+        if (m_record->refuseWrite) {
+            m_status->SetError(4001, "Command:QUOR_MMRf_SetCalData_r, ReturnCode:1");
+        }
+        return !m_record->refuseWrite;
+    }
+
+  private:
+    Record* m_record;
+    CCalibrationUnit* m_unit = nullptr;
+    CQuorErrorStatus* m_status = nullptr;
+};
+
+// A generation-7 phone with the Tx-data preload holds the band's initial Tx data before the
+// tones; a preload the phone refuses fails the run before any tone.
+TEST_F(MmAfcTest, GenerationSevenPreloadsTheBandsTxDataFirst) {
+    UseElvaBands({1, 3});  // band 3 pairs Tx verify index 11 with Rx 21
+    // The phone's carkit map: band 3's Tx unit (front end 3, verify index 11) on carkit 0.
+    Phone().carkits.lteTx = {S_CARKIT_MAP_ROUTE_ENTRY{3, 3, 0, 0},
+                             S_CARKIT_MAP_ROUTE_ENTRY{11, 3, 0, 0}};
+    for (const int type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 3, 0, type, 3);
+    }
+    Phone().mmrf.items[92] = Capable(1);
+    UseCfg("[LTE AFC table]\nLTE_AFC_BAND=BAND3\n");
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000) << "no calibration-data handler";
+    EXPECT_EQ(ToneCapIds().size(), 0u);
+
+    RecordingHandler::Record record;
+    const MmAfcTxCalDataHandlerFactory previous = RegisterMmAfcTxCalDataHandlerFactory(
+        [&record](IItemHandle&, uint32_t, uint32_t) {
+            return std::make_unique<RecordingHandler>(&record);
+        });
+    const uint32_t passed = Run();
+    const int32_t passedCode = code_;
+    RecordingHandler::Record refused;
+    refused.refuseWrite = true;
+    RegisterMmAfcTxCalDataHandlerFactory([&refused](IItemHandle&, uint32_t, uint32_t) {
+        return std::make_unique<RecordingHandler>(&refused);
+    });
+    quorsim::journal::Clear();
+    const uint32_t failed = Run();
+    RegisterMmAfcTxCalDataHandlerFactory(previous);
+
+    EXPECT_EQ(passed, 0u) << passedCode << " " << detail_;
+    EXPECT_EQ(record.steps,
+              (std::vector<std::string>{"Link", "InitialRouteList", "Read", "Write"}));
+    EXPECT_EQ(record.mask, 0x1001u);
+    ASSERT_FALSE(record.unitVerifyIndexes.empty());
+    EXPECT_EQ(std::set<uint16_t>(record.unitVerifyIndexes.begin(), record.unitVerifyIndexes.end()),
+              std::set<uint16_t>{11})
+        << "only the band's Tx verify index";
+    EXPECT_EQ(failed, 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(ToneCapIds().size(), 0u) << "no tone without the data";
+}
+
 // Two DUTs on one instrument in multi-DUT test mode 3 share the downlink: the Rx trigger, with
 // the port switch and the tone performed once for both.
 class MmAfcSharedDownlinkTest : public MmAfcTest {
