@@ -293,6 +293,24 @@ TEST_F(MmAfcTest, NrDacSteppingAveragesNoisyReadings) {
     EXPECT_NEAR(PhoneSetting().value1, 4150.0, 3.0);
 }
 
+// An NR DCXO runs the cap-ID mode on the multi-mode single tone and the NR AFC measurement.
+TEST_F(MmAfcTest, NrCapIdModeFindsTheCrystalsCapId) {
+    UseNrPhone();
+    ASSERT_EQ(Run(true, 1), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcSingleToneTx_r"), 20u) << "two rounds of ten tones";
+    EXPECT_EQ(Sent("VANTIX_EN_AFC_FetchResult_r"), 20u);
+    EXPECT_EQ(PhoneSetting().value3, 137u);
+    EXPECT_NEAR(PhoneSetting().value1, 4096, 1.0);
+    // Without the multi-mode single tone NR has no cap-ID measurement.
+    TearDown();
+    SetUp();
+    UseCfg("[NR AFC table]\nNR_AFC_BAND=n1\n");
+    EXPECT_EQ(Run(true, 1), 1u);
+    EXPECT_EQ(code_, 4004);
+    EXPECT_EQ(detail_, "Need support support_mm_afc");
+}
+
 TEST_F(MmAfcTest, DacSteppingFailures) {
     struct Case {
         const char* name;
@@ -320,6 +338,15 @@ TEST_F(MmAfcTest, DacSteppingFailures) {
         EXPECT_EQ(detail_, c.detail);
         EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u) << "nothing stored";
     }
+    // A slope of 0 in the initial values would divide by zero.
+    TearDown();
+    SetUp();
+    UseTcvcxo();
+    UseNrPhone();
+    UseIni("[MMRF AFC control]\nInitial value=4096\nSlope=0\n");
+    EXPECT_EQ(Run(false, 1), 1u);
+    EXPECT_EQ(code_, 2002);
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcSingleToneTx_r"), 0u);
     // The slope limits are inclusive.
     TearDown();
     SetUp();
@@ -475,6 +502,15 @@ TEST_F(MmAfcTest, ConfigurationIsRefusedBeforeAnyTone) {
     UseRxTrigger();
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4004);
+}
+
+// A band the phone lists without a route would calibrate on another band's route 0.
+TEST_F(MmAfcTest, ABandWithoutARouteFailsBeforeAnyTone) {
+    Phone().lteTables.txRoutes.clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "Index out of range:ucBandIndex");
+    EXPECT_EQ(ToneCapIds().size(), 0u);
 }
 
 TEST_F(MmAfcTest, BandsFollowTheCapabilityGeneration) {
