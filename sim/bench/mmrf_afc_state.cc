@@ -88,9 +88,8 @@ bool MmrfAfcState::BeginShared(int handle, unsigned int group) {
     }
     m_changed.notify_all();
     // The command runs once every DUT on the instrument has come to it (or the wait ends).
-    m_changed.wait_for(lock, std::chrono::milliseconds(m_sharedTimeoutMs), [this, &key] {
-        return m_rounds[key].arrived.size() >= Participants();
-    });
+    m_changed.wait_for(lock, std::chrono::milliseconds(m_sharedTimeoutMs),
+                       [this, &key] { return m_rounds[key].arrived.size() >= Participants(); });
     return m_rounds[key].performer == handle;
 }
 

@@ -48,7 +48,7 @@ class MmrfAfcState {
         bool enAfcInitiated = false;
         std::uint32_t rxAfcStatus = 0;
         int rxAfcSlopeStep = -1;
-        std::map<unsigned int, unsigned int> framesBegun;  // per group
+        std::map<unsigned int, unsigned int> framesBegun;           // per group
         std::optional<std::pair<unsigned int, unsigned int>> open;  // (group, round) begun
         std::map<unsigned int, unsigned int> performed;
     };

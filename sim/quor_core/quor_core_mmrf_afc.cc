@@ -72,15 +72,15 @@ MmrfRxAfcCalConfirm RxAfcOfCrystal(const quorsim::PhoneTruth& truth, bool withCl
     confirm.slopeStep = static_cast<std::uint8_t>(
         std::clamp(std::lround(crystal.ppbPerDacStep * kReferenceMHz / 1000.0), 0L, 255L));
     confirm.aac = crystal.aacCode;
-    confirm.cload = withCload ? static_cast<std::int32_t>(quorsim::FrequencyErrorPpb(
-                                                              truth, dac, 255, false) *
-                                                          kReferenceMHz / 1000.0)
-                              : 0;
+    confirm.cload =
+        withCload ? static_cast<std::int32_t>(quorsim::FrequencyErrorPpb(truth, dac, 255, false) *
+                                              kReferenceMHz / 1000.0)
+                  : 0;
     return confirm;
 }
 
-std::uint32_t CheckedStatus(const MmrfRxAfcCalRequest& request,
-                            const MmrfRxAfcCalConfirm& confirm, bool withCload) {
+std::uint32_t CheckedStatus(const MmrfRxAfcCalRequest& request, const MmrfRxAfcCalConfirm& confirm,
+                            bool withCload) {
     if (confirm.aac < request.minAac || confirm.aac > request.maxAac) {
         return kRxAfcAacCheck;
     }
@@ -111,8 +111,8 @@ QUOR_RESULT QUOR_MMRf_AfcSingleToneTx_r(int handleId, unsigned int timeoutMs,
                                   request->ulFrequencyKhz, static_cast<unsigned>(request->capId),
                                   request->afcDac, request->txPower);
     }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields,
-                                              quorsim::PhoneNeed::kReady)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId, fields, quorsim::PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr || request->enable == 0 || request->rat > 1) {
@@ -135,8 +135,7 @@ QUOR_RESULT QUOR_MMRf_AfcSingleToneTx_r(int handleId, unsigned int timeoutMs,
 }
 
 QUOR_RESULT QUOR_MMRf_RxAfcCal_r(int handleId, unsigned int timeoutMs,
-                                 const MmrfRxAfcCalRequest* request,
-                                 MmrfRxAfcCalConfirm* confirm) {
+                                 const MmrfRxAfcCalRequest* request, MmrfRxAfcCalConfirm* confirm) {
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
@@ -148,8 +147,8 @@ QUOR_RESULT QUOR_MMRf_RxAfcCal_r(int handleId, unsigned int timeoutMs,
             request->minCapId, request->maxCapId, request->minCloadFrequency,
             request->maxCloadFrequency);
     }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields,
-                                              quorsim::PhoneNeed::kReady)) {
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId, fields, quorsim::PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr || confirm == nullptr || request->rat > 1) {

@@ -47,8 +47,7 @@ struct MmrfRxAfcCalRequest {
     std::uint32_t minCloadFrequency;  // 0 without the cload
     std::uint32_t maxCloadFrequency;
 };
-static_assert(sizeof(MmrfRxAfcCalRequest) == 40 &&
-                  offsetof(MmrfRxAfcCalRequest, dlPower) == 8 &&
+static_assert(sizeof(MmrfRxAfcCalRequest) == 40 && offsetof(MmrfRxAfcCalRequest, dlPower) == 8 &&
                   offsetof(MmrfRxAfcCalRequest, dlFrequencyKhz) == 12 &&
                   offsetof(MmrfRxAfcCalRequest, minAac) == 16 &&
                   offsetof(MmrfRxAfcCalRequest, minInitialDac) == 18 &&

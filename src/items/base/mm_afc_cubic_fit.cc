@@ -8,8 +8,7 @@
 
 namespace QUORCalibrationLibrary {
 
-MmAfcCubicFit FitMmAfcCubic(uint8_t count, const double capIds[],
-                                    const double frequencyErrors[]) {
+MmAfcCubicFit FitMmAfcCubic(uint8_t count, const double capIds[], const double frequencyErrors[]) {
     using Matrix = std::vector<std::vector<double>>;
     Matrix x(count, std::vector<double>(4));
     Matrix xt(4, std::vector<double>(count));

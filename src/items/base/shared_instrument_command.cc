@@ -17,8 +17,7 @@ class SharedFrame {
             return;
         }
         const int id = static_cast<int>(m_handleId);
-        if (m_performs && !m_reported &&
-            !AnsweredCalls().VANTIX_Common_SharedCommandFailed_r(id)) {
+        if (m_performs && !m_reported && !AnsweredCalls().VANTIX_Common_SharedCommandFailed_r(id)) {
             LogError(m_handleId, "VANTIX_Common_SharedCommandFailed_r failed");
         }
         if (!AnsweredCalls().VANTIX_Common_EndSharedCommand_r(id, m_group)) {
@@ -32,7 +31,7 @@ class SharedFrame {
     bool End() {
         m_ended = true;
         return AnsweredCalls().VANTIX_Common_EndSharedCommand_r(static_cast<int>(m_handleId),
-                                                               m_group);
+                                                                m_group);
     }
 
   private:
@@ -51,7 +50,8 @@ bool RunSharedInstrumentCommand(uint32_t handleId, const CheckedCalls& calls,
     const int id = static_cast<int>(handleId);
     calls.VANTIX_Common_SetSyncPhase_r(id, phase.syncGroup, phase.phase, 0);
     // Begin answers whether this DUT performs the command; its "no" is the answer.
-    const bool performs = AnsweredCalls().VANTIX_Common_BeginSharedCommand_r(id, phase.commandGroup);
+    const bool performs =
+        AnsweredCalls().VANTIX_Common_BeginSharedCommand_r(id, phase.commandGroup);
     SharedFrame frame(handleId, phase.commandGroup, performs);
     if (performs) {
         if (command()) {

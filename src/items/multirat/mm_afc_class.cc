@@ -243,13 +243,11 @@ void CMmAfcClass::ParseLteConfig() {
         throw ItemStatus();
     }
     m_uplinkPower = reader.Real(lte_rows::kAfcUplinkPower);
-    const int32_t downlinkForUplink = reader.Integer(mm_afc_rows::kLteUplinkFrequency, nullptr,
-                                                     reader.Integer(WithKey(
-                                                         mm_afc_rows::kLteUplinkFrequency,
-                                                         "LTE_AFC_DL_FREQUENCY")));
+    const int32_t downlinkForUplink = reader.Integer(
+        mm_afc_rows::kLteUplinkFrequency, nullptr,
+        reader.Integer(WithKey(mm_afc_rows::kLteUplinkFrequency, "LTE_AFC_DL_FREQUENCY")));
     m_lteUplinkFrequency = static_cast<uint16_t>(downlinkForUplink);
-    m_downlinkFrequency =
-        static_cast<uint32_t>(reader.Integer(mm_afc_rows::kLteDownlinkFrequency));
+    m_downlinkFrequency = static_cast<uint32_t>(reader.Integer(mm_afc_rows::kLteDownlinkFrequency));
     m_frequencyOffset = static_cast<uint16_t>(reader.Integer(lte_rows::kAfcFrequencyOffset));
     m_rxTriggerMode = reader.Integer(mm_afc_rows::kLteRxTriggerMode) == 1;
     m_maxInitialDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMaxInitAfcDac));
@@ -270,7 +268,7 @@ void CMmAfcClass::ParseTrxCaInfoForTrxRoute(uint32_t ratSelector) {
                 m_txRouteList.assign(kMmrfBandPositions, MmrfCompensationRouteEntry{});
                 m_rxRouteList.assign(kMmrfBandPositions, MmrfCompensationRouteEntry{});
                 if (!IMmrfCalibrationInterface::GetCompensationRouteListV7(MMRF_ROUTE_TYPE_TX,
-                                                                            &m_txRouteList)) {
+                                                                           &m_txRouteList)) {
                     failed = "TX compensation route list V7";
                 } else if (!IMmrfCalibrationInterface::GetCompensationRouteListV7(
                                MMRF_ROUTE_TYPE_RX_TYPE1, &m_rxRouteList)) {
@@ -329,7 +327,7 @@ uint16_t CMmAfcClass::GetBandFromIndex(uint8_t index, uint32_t ratSelector) {
             const MmrfRfCapabilityTables* tables =
                 IMmrfCalibrationInterface::GetRfCapabilityTables();
             return tables != nullptr && index < tables->bands.size() ? tables->bands[index].band
-                                                                       : 0;
+                                                                     : 0;
         }
         case 2:
         case 3: {
@@ -382,8 +380,7 @@ void CMmAfcClass::GetCarkitInfo(uint8_t direction, uint8_t* carkit) {
         const bool answered = IsNr() ? QueryNrDynamicMdConfig(Owner(), id, &records)
                                      : QueryLteDynamicMdConfig(Owner(), id, &records);
         if (!answered && generation == 7) {
-            Fail(4004,
-                 IsNr() ? "NR Get RX VERIFY INFO failed" : "LTE Get RX VERIFY INFO failed",
+            Fail(4004, IsNr() ? "NR Get RX VERIFY INFO failed" : "LTE Get RX VERIFY INFO failed",
                  "QUERY V9 RX or TX VERIFY INFO Fail");
         }
         routed = false;
@@ -508,20 +505,20 @@ void CMmAfcClass::WriteCalibrationData() {
 }
 
 void CMmAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slope) {
-    RunLoggingFailures(
-        ItemHandleId(), Qualified("WriteCalibrationDataByInput").c_str(), ItemStatus(), [&] {
-            Log(ItemHandleId(),
-                "CNrAfcClass::WriteCalibrationDataByInput() AFC DAC, slope (%d, %f)", initialDac,
-                slope);
-            SetInitialAfcDac(initialDac);
-            SetSlope(slope);
-            TIniFile* file = Owner().GetCalibrationResult();
-            if (!m_setGetSupported || file == nullptr ||
-                !WriteAfcInitValueAndSlope(*file, GetInitialAfcDac(), GetSlope())) {
-                Fail(3000, "CNrAfcClass::WriteCalibrationDataByInput() not written",
-                     Qualified("WriteCalibrationDataByInput"));
-            }
-        });
+    RunLoggingFailures(ItemHandleId(), Qualified("WriteCalibrationDataByInput").c_str(),
+                       ItemStatus(), [&] {
+                           Log(ItemHandleId(),
+                               "CNrAfcClass::WriteCalibrationDataByInput() AFC DAC, slope (%d, %f)",
+                               initialDac, slope);
+                           SetInitialAfcDac(initialDac);
+                           SetSlope(slope);
+                           TIniFile* file = Owner().GetCalibrationResult();
+                           if (!m_setGetSupported || file == nullptr ||
+                               !WriteAfcInitValueAndSlope(*file, GetInitialAfcDac(), GetSlope())) {
+                               Fail(3000, "CNrAfcClass::WriteCalibrationDataByInput() not written",
+                                    Qualified("WriteCalibrationDataByInput"));
+                           }
+                       });
 }
 
 void CMmAfcClass::WriteNvram() {
@@ -1000,8 +997,7 @@ void CMmAfcClass::SingleToneCapIdMeasurement() {
             }
         }
     }
-    const double frequencyMHz =
-        IsNr() ? m_nrUplinkFrequency / 1000.0 : m_lteUplinkFrequency / 10.0;
+    const double frequencyMHz = IsNr() ? m_nrUplinkFrequency / 1000.0 : m_lteUplinkFrequency / 10.0;
     EvaluateResult(static_cast<uint8_t>(kToneCapIds.size()), kToneCapIds.data(), errors.data(),
                    frequencyMHz);
     Log(ItemHandleId(), "CapId: %s", Joined(kToneCapIds.data(), kToneCapIds.size()).c_str());
@@ -1027,8 +1023,7 @@ void CMmAfcClass::EvaluateResult(uint8_t count, const double capIds[], const dou
     for (uint8_t i = 0; i < count; ++i) {
         if (errors[i] == 0.0) {
             char text[100] = {};
-            std::snprintf(text, sizeof text, "CMmAfcClass::EvaluateResult freq_err_Hz[%d] = 0!",
-                          i);
+            std::snprintf(text, sizeof text, "CMmAfcClass::EvaluateResult freq_err_Hz[%d] = 0!", i);
             Fail(4000, text, text);
         }
     }

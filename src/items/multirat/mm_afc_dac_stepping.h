@@ -11,8 +11,8 @@ struct MmAfcDacStepping {
     const char* failure = nullptr;  // the line of a failed evaluation, else null
     bool outOfRange = false;        // the failure is a value outside its field
     uint16_t initialDac = 0;
-    double slope = 0.0;        // Hz per DAC step at 900 MHz
-    uint16_t slopeWord = 0;    // 4096 / slope, truncated
+    double slope = 0.0;      // Hz per DAC step at 900 MHz
+    uint16_t slopeWord = 0;  // 4096 / slope, truncated
 };
 
 // meanError1 and meanError2 in Hz at the uplink frequency (100 kHz; 0 is taken as 1).

@@ -24,8 +24,7 @@ MmAfcTxCalDataHandlerFactory RegisterMmAfcTxCalDataHandlerFactory(
 }
 
 std::unique_ptr<IMmAfcTxCalDataHandler> MakeMmAfcTxCalDataHandler(IItemHandle& handle,
-                                                                  uint32_t handleId,
-                                                                  uint32_t rat) {
+                                                                  uint32_t handleId, uint32_t rat) {
     MmAfcTxCalDataHandlerFactory factory;
     {
         std::lock_guard<std::mutex> lock(g_handlerMutex);

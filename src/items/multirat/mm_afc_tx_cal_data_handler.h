@@ -39,7 +39,6 @@ MmAfcTxCalDataHandlerFactory RegisterMmAfcTxCalDataHandlerFactory(
     MmAfcTxCalDataHandlerFactory factory);
 // Null when none is registered.
 std::unique_ptr<IMmAfcTxCalDataHandler> MakeMmAfcTxCalDataHandler(IItemHandle& handle,
-                                                                  uint32_t handleId,
-                                                                  uint32_t rat);
+                                                                  uint32_t handleId, uint32_t rat);
 
 }  // namespace QUORCalibrationLibrary

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -58,8 +58,9 @@ class MmAfcTest : public lte_testing::LteItemTest {
         UseDcxo();
         UseCfg("[LTE AFC table]\n");
         // The tones run at the initial values' DAC.
-        UseIni("[MMRF AFC control]\nInitial value=4096\nSlope=4.0\ncap_id=128\naac=0\n"
-               "[DCXO low power mode data]\ncload=0\n");
+        UseIni(
+            "[MMRF AFC control]\nInitial value=4096\nSlope=4.0\ncap_id=128\naac=0\n"
+            "[DCXO low power mode data]\ncload=0\n");
     }
 
     // Band 5 (LTE) and n1 (NR) reach instrument port 3 of carkit `carkit` through a lossy
@@ -168,9 +169,10 @@ class MmAfcTest : public lte_testing::LteItemTest {
     }
     // The phone's own cload (its crystal at CAP ID 255) lies below 0 on this crystal.
     void UseRxTrigger(const std::string& extra = "") {
-        UseCfg("[LPM Calibration]\nDCXO_LPM_CLOAD_FREQ_MIN=-20000\nDCXO_LPM_CLOAD_FREQ_MAX=0\n"
-               "[LTE AFC table]\nAfc_Rx_Trigger_Mode=1\n" +
-               extra);
+        UseCfg(
+            "[LPM Calibration]\nDCXO_LPM_CLOAD_FREQ_MIN=-20000\nDCXO_LPM_CLOAD_FREQ_MAX=0\n"
+            "[LTE AFC table]\nAfc_Rx_Trigger_Mode=1\n" +
+            extra);
     }
 
     // Every phone command and instrument call of a good run, failed on its own at its own
@@ -182,8 +184,8 @@ class MmAfcTest : public lte_testing::LteItemTest {
         quorsim::journal::Clear();
         ASSERT_EQ(Run(capIdMode, rat), 0u) << code_ << " " << detail_;
         const std::set<std::string> answers = {
-            "QUOR_ERf_StopTestMode_r", "QUOR_MMRf_EN_TestStop_V7_r",
-            "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"};
+            "QUOR_ERf_StopTestMode_r", "QUOR_MMRf_EN_TestStop_V7_r", "VANTIX_Common_IsCarkitMode_r",
+            "VANTIX_LTE_GetRfCarkit_r"};
         std::vector<std::pair<std::string, unsigned int>> calls;
         std::map<std::string, unsigned int> seen;
         for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
@@ -232,8 +234,8 @@ TEST_F(MmAfcTest, LteCapIdModeFindsTheCrystalsCapIdAndStoresTheFiveValues) {
     EXPECT_NEAR(toneDac, 4096, 1.0);
     EXPECT_NEAR(setting.value1, 4096, 1.0) << "the reference DAC less a residual of 0";
     EXPECT_EQ(setting.value2, 1024u);
-    EXPECT_NEAR(static_cast<int32_t>(setting.value4),
-                TruthPpb(255, toneDac) * 0.9 + 900.0 * kDrift, 1.0);
+    EXPECT_NEAR(static_cast<int32_t>(setting.value4), TruthPpb(255, toneDac) * 0.9 + 900.0 * kDrift,
+                1.0);
     EXPECT_EQ(setting.value5, quorsim::truth::Of(Id()).crystal.aacCode);
     EXPECT_EQ(quorsim::phone::CapId(Id()), 137);
 
@@ -364,8 +366,7 @@ TEST_F(MmAfcTest, DacSteppingEvaluation) {
     EXPECT_EQ(notes.slopeWord, 2048);
     EXPECT_STREQ(EvaluateDacStepping(3800, 4500, 5.0, 5.0, 9000).failure, "Divided by zero!");
     EXPECT_STREQ(EvaluateDacStepping(4000, 4000, 1.0, 5.0, 9000).failure, "Divided by zero!");
-    EXPECT_STREQ(EvaluateDacStepping(3800, 4500, 0.0, 0.05, 9000).failure,
-                 "Freq[1]-Freq[0] == 0!");
+    EXPECT_STREQ(EvaluateDacStepping(3800, 4500, 0.0, 0.05, 9000).failure, "Freq[1]-Freq[0] == 0!");
     // A falling line would wrap its slope word into one that passes.
     EXPECT_TRUE(EvaluateDacStepping(3800, 4500, 700.0, -700.0, 9000).outOfRange);
 }
@@ -391,8 +392,8 @@ TEST_F(MmAfcTest, RxTriggerTakesThePhonesAnswerAndTurnsTheToneOff) {
 
 TEST_F(MmAfcTest, RxTriggerStatusesFailWithTheirCheck) {
     const std::map<uint32_t, const char*> texts = {
-        {1, "[AAC check fail]"},     {2, "[FOE invalid]"},      {3, "[CapID check fail]"},
-        {4, "[DAC check fail]"},     {5, "[Cload check fail]"}, {6, "[Unknow error]"}};
+        {1, "[AAC check fail]"}, {2, "[FOE invalid]"},      {3, "[CapID check fail]"},
+        {4, "[DAC check fail]"}, {5, "[Cload check fail]"}, {6, "[Unknow error]"}};
     for (const auto& [status, text] : texts) {
         SCOPED_TRACE(text);
         TearDown();
@@ -528,8 +529,9 @@ TEST_F(MmAfcTest, SlopeConversions) {
     CMmAfcClass item(Handle(), id_, true, 0);
     item.SetSlope(2.9995);
     EXPECT_EQ(item.GetSlopeWord(), 1366u);
-    UseIni("[MMRF AFC control]\nInitial value=4000\nSlope=2.9995\ncap_id=99\naac=7\n"
-           "[DCXO low power mode data]\ncload=50000\n");
+    UseIni(
+        "[MMRF AFC control]\nInitial value=4000\nSlope=2.9995\ncap_id=99\naac=7\n"
+        "[DCXO low power mode data]\ncload=50000\n");
     ASSERT_EQ(item.ImportFromFile(Handle()->GetIni(), nullptr), 0);
     EXPECT_EQ(item.GetSlopeWord(), 1365u) << "truncated";
     EXPECT_EQ(item.GetInitialAfcDac(), 4000);
@@ -573,7 +575,6 @@ TEST_F(MmAfcTest, CalibrationDataSlotsRoundTrip) {
     EXPECT_STREQ(name, "MMRF AFC");
     EXPECT_STREQ(category, "General");
 }
-
 
 TEST_F(MmAfcTest, AnyOneFailedCallFailsTheLteCapIdRun) {
     ExpectEachFailedCallFailsTheRun([] {}, true, 0);
@@ -649,8 +650,8 @@ TEST_F(MmAfcTest, GenerationSevenPreloadsTheBandsTxDataFirst) {
     EXPECT_EQ(ToneCapIds().size(), 0u);
 
     RecordingHandler::Record record;
-    const MmAfcTxCalDataHandlerFactory previous = RegisterMmAfcTxCalDataHandlerFactory(
-        [&record](IItemHandle&, uint32_t, uint32_t) {
+    const MmAfcTxCalDataHandlerFactory previous =
+        RegisterMmAfcTxCalDataHandlerFactory([&record](IItemHandle&, uint32_t, uint32_t) {
             return std::make_unique<RecordingHandler>(&record);
         });
     const uint32_t passed = Run();
@@ -701,9 +702,9 @@ class MmAfcSharedDownlinkTest : public MmAfcTest {
         for (const uint32_t id : {id_, kOtherId}) {
             ASSERT_EQ(platform::VANTIX_OccupyHandler(static_cast<int>(id)), 0);
             S_INSTRUMENT_START_RECORD record{};
-            ASSERT_EQ(platform::VANTIX_Common_Initialize_r(static_cast<int>(id), &record,
-                                                           sizeof record),
-                      0);
+            ASSERT_EQ(
+                platform::VANTIX_Common_Initialize_r(static_cast<int>(id), &record, sizeof record),
+                0);
         }
         quorsim::instrument::SetMultiDutTestMode(3);
         quorsim::mmrf_afc::SetSharedCommandTimeoutMs(10000);
