@@ -12,6 +12,7 @@
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/base/mm_afc_cubic_fit.h"
+#include "items/base/mmrf_afc_setting_data.h"
 #include "items/base/mmrf_optimal_ini_loader.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -58,19 +59,6 @@ static_assert(sizeof(LteBandRouteRecord) == 6, "6-byte query records");
 
 std::string Qualified(const char* operation) {
     return std::string(kClass) + "::" + operation;
-}
-
-// 4096 / slope, truncated. A slope the file holds to six decimals may put the quotient a
-// hair below the whole word it was written from; within that rounding the word is taken, so
-// that an exported word imports as itself.
-uint32_t SlopeWordOf(double slope) {
-    const double word = 4096.0 / slope;
-    const double fileRounding = word * word / 4096.0 * 5e-7 + 1e-9;
-    double whole = std::floor(word);
-    if (whole + 1.0 - word <= fileRounding) {
-        whole += 1.0;
-    }
-    return static_cast<uint32_t>(whole);
 }
 
 }  // namespace
@@ -426,8 +414,7 @@ void CLteMmAfcClass::EvaluateResult(uint8_t count, const double capIds[],
 
 void CLteMmAfcClass::WriteNvram() {
     Log(ItemHandleId(), "CLteMmAfcClass::WriteNvram()");
-    SetTargetAfcSetting(m_initDac, m_slopeWord, static_cast<uint32_t>(m_capId),
-                        static_cast<uint32_t>(m_cload), m_aac);
+    WriteMmAfcSetting(*this, Setting());
 }
 
 void CLteMmAfcClass::WriteCalibrationData() {
@@ -440,20 +427,23 @@ void CLteMmAfcClass::WriteCalibrationData() {
     WriteNvram();
 }
 
+MmAfcSetting CLteMmAfcClass::Setting() const {
+    return {m_initDac, m_slopeWord, static_cast<uint32_t>(m_capId), m_cload, m_aac};
+}
+
+void CLteMmAfcClass::TakeSetting(const MmAfcSetting& setting) {
+    m_initDac = setting.initialDac;
+    m_slopeWord = setting.slopeWord;
+    m_capId = static_cast<int32_t>(setting.capId);
+    m_cload = setting.cload;
+    m_aac = setting.aac;
+}
+
 int32_t CLteMmAfcClass::ReadFromTarget(void*) {
     try {
-        GetTargetAfcDacAndSlope(&m_initDac, &m_slopeWord);
-        uint32_t capId = 0;
-        GetTargetAfcValue3(&capId);
-        m_capId = static_cast<int32_t>(capId);
-        if (m_cloadSupported) {
-            uint32_t cload = 0;
-            GetTargetAfcValue4(&cload);
-            m_cload = static_cast<int32_t>(cload);
-        }
-        if (m_mmrfAfcVersion == 3) {
-            GetTargetAfcValue5(&m_aac);
-        }
+        MmAfcSetting setting = Setting();
+        ReadMmAfcSetting(*this, {m_cloadSupported, m_mmrfAfcVersion}, &setting);
+        TakeSetting(setting);
     } catch (...) {
         return 1;
     }
@@ -482,75 +472,28 @@ int32_t CLteMmAfcClass::ImportFromFile(void* file, const char*) {
 }
 
 void CLteMmAfcClass::Import(TIniFile& file) {
-    ConfigReader reader(&file, ItemStatus());
-    m_initDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfInitialValue));
-    m_slopeWord = SlopeWordOf(reader.Real(lte_rows::kMmrfSlope));
-    m_capId = reader.Integer(lte_rows::kMmrfCapId);
-    if (m_cloadSupported) {
-        m_cload = reader.Integer(lte_rows::kDcxoCload);
-    }
-    if (m_mmrfAfcVersion == 3) {
-        m_aac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfAac));
-    }
+    MmAfcSetting setting = Setting();
+    ImportMmAfcSetting(file, {m_cloadSupported, m_mmrfAfcVersion}, ItemStatus(), &setting);
+    TakeSetting(setting);
 }
 
 int32_t CLteMmAfcClass::ExportToFile(void* file, const char*) {
-    if (file == nullptr) {
-        return 1;
-    }
-    try {
-        Export(*static_cast<TIniFile*>(file));
-    } catch (...) {
+    if (file == nullptr ||
+        !ExportMmAfcSetting(*static_cast<TIniFile*>(file), {m_cloadSupported, m_mmrfAfcVersion},
+                            Setting())) {
         return 1;
     }
     return 0;
 }
 
-void CLteMmAfcClass::Export(TIniFile& file) {
-    // A slope word of 0 is no slope the file could carry.
-    if (m_slopeWord == 0) {
-        Fail(3000, "CLteMmAfcClass::ExportToFile() the slope word is 0",
-             Qualified("ExportToFile").c_str());
-    }
-    bool written = WriteAfcInitValueAndSlope(file, m_initDac, 4096.0 / m_slopeWord) &&
-                   WriteCapId(file, m_capId);
-    if (m_cloadSupported) {
-        written =
-            file.WriteInteger(lte_rows::kDcxoLowPowerSection, "cload", m_cload) == E_INI_FILE_OK &&
-            written;
-    }
-    if (m_mmrfAfcVersion == 3) {
-        written =
-            file.WriteInteger(lte_rows::kMmrfAfcControlSection, "aac", m_aac) == E_INI_FILE_OK &&
-            written;
-    }
-    if (!written) {
-        Fail(3000, "CLteMmAfcClass::ExportToFile() the file did not take the setting",
-             Qualified("ExportToFile").c_str());
-    }
-}
-
 bool CLteMmAfcClass::IsSectionExist(void* file, const char*) {
-    if (file == nullptr) {
-        return false;
-    }
-    TIniFile& ini = *static_cast<TIniFile*>(file);
-    return HasAfcControlSection(ini) && (m_mmrfAfcVersion < 2 || !m_cloadSupported ||
-                                         ini.SectionExists(lte_rows::kDcxoLowPowerSection));
+    return file != nullptr && HasMmAfcSettingSections(*static_cast<TIniFile*>(file),
+                                                      {m_cloadSupported, m_mmrfAfcVersion});
 }
 
 int32_t CLteMmAfcClass::GetCalDataItemInfo(const char** name, const char** category,
                                            const char** description, uint32_t*) {
-    if (name != nullptr) {
-        *name = "MMRF AFC";
-    }
-    if (category != nullptr) {
-        *category = "General";
-    }
-    if (description != nullptr) {
-        *description = "MMRF AFC";
-    }
-    return 0;
+    return MmAfcCalDataItemInfo(name, category, description);
 }
 
 }  // namespace QUORCalibrationLibrary

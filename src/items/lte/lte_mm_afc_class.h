@@ -14,6 +14,7 @@
 
 #include "items/base/lte/lte_afc_interface.h"
 #include "items/base/lte/lte_interface.h"
+#include "items/base/mmrf_afc_setting_data.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
@@ -57,7 +58,8 @@ class CLteMmAfcClass : public ILteAfcInterface {
     [[noreturn]] void Fail(int32_t code, const char* line, const char* detail);
     // Throws the item's status; the slots catch it.
     void Import(TIniFile& file);
-    void Export(TIniFile& file);
+    MmAfcSetting Setting() const;
+    void TakeSetting(const MmAfcSetting& setting);
     void SwitchPorts(uint16_t bandNumber, uint16_t* txVerifyIndex);
     void LoadOptimalIniValues(uint16_t bandNumber, uint16_t txVerifyIndex);
     void FhcAfcTxCal();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/mm_afc_cubic_fit.h"
+#include "items/base/mmrf_afc_setting_data.h"
 #include "items/base/shared_instrument_command.h"
 #include "items/multirat/mm_afc_config_rows.h"
 #include "items/multirat/mm_afc_dac_stepping.h"
@@ -410,15 +412,15 @@ void CMmAfcClass::GetCarkitInfo(uint8_t direction, uint8_t* carkit) {
 // ---- Initial values, checks and the stored values ----
 
 double CMmAfcClass::GetSlope() {
-    if (m_slopeWord == 0) {
-        m_slopeWord = 1;
+    if (m_setting.slopeWord == 0) {
+        m_setting.slopeWord = 1;
     }
-    return 4096.0 / m_slopeWord;
+    return 4096.0 / m_setting.slopeWord;
 }
 
 void CMmAfcClass::SetSlope(double slope) {
     const double word = 4096.0 / slope;
-    m_slopeWord = static_cast<uint32_t>(word >= 0 ? word + 0.5 : word - 0.5);
+    m_setting.slopeWord = static_cast<uint32_t>(word >= 0 ? word + 0.5 : word - 0.5);
 }
 
 void CMmAfcClass::PopulateInitialValues() {
@@ -428,7 +430,7 @@ void CMmAfcClass::PopulateInitialValues() {
         double slope = 1.0;
         if (m_setGetSupported && ini != nullptr && HasAfcControlSection(*ini)) {
             ConfigReader reader(ini, ItemStatus());
-            m_initialDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfInitialValue));
+            m_setting.initialDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfInitialValue));
             slope = reader.Real(lte_rows::kMmrfSlope);
         }
         SetSlope(slope);
@@ -462,26 +464,26 @@ void CMmAfcClass::StartCheck() {
             Fail(4000, line, "Initial SLOP");
         }
     }
-    if (m_initialDac < m_minInitialDac || m_initialDac > m_maxInitialDac) {
+    if (m_setting.initialDac < m_minInitialDac || m_setting.initialDac > m_maxInitialDac) {
         char line[160];
         std::snprintf(line, sizeof line, "Initial DAC: %d (Out of range, Min: %d, Max: %d)",
-                      m_initialDac, m_minInitialDac, m_maxInitialDac);
+                      m_setting.initialDac, m_minInitialDac, m_maxInitialDac);
         Fail(4000, line, "Initial DAC");
     }
     if (!m_crystalCapIdMode) {
         return;
     }
-    const auto capId = static_cast<int32_t>(m_capId);
+    const auto capId = static_cast<int32_t>(m_setting.capId);
     if (capId < m_minCapId || capId > m_maxCapId) {
         char line[160];
         std::snprintf(line, sizeof line, "CAP ID: %d (Out of range, Min: %d, Max: %d)", capId,
                       m_minCapId, m_maxCapId);
         Fail(4000, line, "CAP ID");
     }
-    if (m_cloadSupported && (m_cload < m_minCloadFrequency || m_cload > m_maxCloadFrequency)) {
+    if (m_cloadSupported && (m_setting.cload < m_minCloadFrequency || m_setting.cload > m_maxCloadFrequency)) {
         char line[160];
         std::snprintf(line, sizeof line, "Cload Frequency Offset check failed: %d not in (%d, %d)",
-                      m_cload, m_minCloadFrequency, m_maxCloadFrequency);
+                      m_setting.cload, m_minCloadFrequency, m_maxCloadFrequency);
         Fail(4000, line, "Cload");
     }
 }
@@ -525,12 +527,12 @@ void CMmAfcClass::WriteNvram() {
     if (!m_crystalCapIdMode) {
         Log(ItemHandleId(), "CNrAfcClass::WriteNvram()");
         if (m_setGetSupported) {
-            SetTargetAfcDacAndSlope(m_initialDac, m_slopeWord);
+            SetTargetAfcDacAndSlope(m_setting.initialDac, m_setting.slopeWord);
         }
         return;
     }
     Log(ItemHandleId(), "CMmAfcClass::WriteNvram()");
-    SetTargetAfcSetting(m_initialDac, m_slopeWord, m_capId, static_cast<uint32_t>(m_cload), m_aac);
+    WriteMmAfcSetting(*this, m_setting);
 }
 
 uint32_t CMmAfcClass::ReadCapIdFromNvram() {
@@ -543,18 +545,13 @@ uint32_t CMmAfcClass::ReadCapIdFromNvram() {
     return capId;
 }
 
+MmAfcSettingForm CMmAfcClass::Form() const {
+    return {m_cloadSupported, m_afcVersion};
+}
+
 int32_t CMmAfcClass::ReadFromTarget(void*) {
     try {
-        GetTargetAfcDacAndSlope(&m_initialDac, &m_slopeWord);
-        GetTargetAfcValue3(&m_capId);
-        if (m_cloadSupported) {
-            uint32_t cload = 0;
-            GetTargetAfcValue4(&cload);
-            m_cload = static_cast<int32_t>(cload);
-        }
-        if (m_afcVersion == 3) {
-            GetTargetAfcValue5(&m_aac);
-        }
+        ReadMmAfcSetting(*this, Form(), &m_setting);
     } catch (...) {
         return 1;
     }
@@ -587,74 +584,22 @@ void CMmAfcClass::Import(TIniFile& file) {
         Fail(3000, "CMmAfcClass::ImportFromFile() no [MMRF AFC control] section",
              Qualified("ImportFromFile"));
     }
-    // The rows refuse a slope of 0, below 0 or not finite, which would divide by zero or wrap.
-    ConfigReader reader(&file, ItemStatus());
-    m_initialDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfInitialValue));
-    m_slopeWord = static_cast<uint32_t>(4096.0 / reader.Real(lte_rows::kMmrfSlope));
-    m_capId = static_cast<uint32_t>(reader.Integer(lte_rows::kMmrfCapId));
-    if (m_cloadSupported) {
-        m_cload = reader.Integer(lte_rows::kDcxoCload);
-    }
-    if (m_afcVersion == 3) {
-        m_aac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfAac));
-    }
+    ImportMmAfcSetting(file, Form(), ItemStatus(), &m_setting);
 }
 
 int32_t CMmAfcClass::ExportToFile(void* file, const char*) {
-    if (file == nullptr) {
-        return 1;
-    }
-    try {
-        Export(*static_cast<TIniFile*>(file));
-    } catch (...) {
-        return 1;
-    }
-    return 0;
-}
-
-void CMmAfcClass::Export(TIniFile& file) {
-    bool written = WriteAfcInitValueAndSlope(file, m_initialDac, GetSlope()) &&
-                   WriteCapId(file, static_cast<int32_t>(m_capId));
-    if (m_cloadSupported) {
-        written =
-            file.WriteInteger(lte_rows::kDcxoLowPowerSection, "cload", m_cload) == E_INI_FILE_OK &&
-            written;
-    }
-    if (m_afcVersion == 3) {
-        written = file.WriteInteger(lte_rows::kMmrfAfcControlSection, "aac",
-                                    static_cast<int16_t>(m_aac)) == E_INI_FILE_OK &&
-                  written;
-    }
-    if (!written) {
-        Fail(3000, "CMmAfcClass::ExportToFile() the file did not take the setting",
-             Qualified("ExportToFile"));
-    }
+    return file != nullptr && ExportMmAfcSetting(*static_cast<TIniFile*>(file), Form(), m_setting)
+               ? 0
+               : 1;
 }
 
 bool CMmAfcClass::IsSectionExist(void* file, const char*) {
-    if (file == nullptr) {
-        return false;
-    }
-    TIniFile& ini = *static_cast<TIniFile*>(file);
-    if (!HasAfcControlSection(ini)) {
-        return false;
-    }
-    return !(m_afcVersion >= 2 && m_cloadSupported &&
-             !ini.SectionExists(lte_rows::kDcxoLowPowerSection));
+    return file != nullptr && HasMmAfcSettingSections(*static_cast<TIniFile*>(file), Form());
 }
 
 int32_t CMmAfcClass::GetCalDataItemInfo(const char** name, const char** category,
                                         const char** description, uint32_t*) {
-    if (name != nullptr) {
-        *name = "MMRF AFC";
-    }
-    if (category != nullptr) {
-        *category = "General";
-    }
-    if (description != nullptr) {
-        *description = "MMRF AFC";
-    }
-    return 0;
+    return MmAfcCalDataItemInfo(name, category, description);
 }
 
 // ---- Calibration ----
@@ -683,7 +628,7 @@ void CMmAfcClass::TxTriggerAfc() {
                            [&] { StartAfcCalibration(); });
         return;
     }
-    m_slopeWord = kCalibratedSlopeWord;
+    m_setting.slopeWord = kCalibratedSlopeWord;
     if (m_setGetSupported && m_afcVersion == 3) {
         for (int round = 0; round < 2; ++round) {
             StartAacCalibration();
@@ -718,7 +663,7 @@ void CMmAfcClass::RxTriggerAfc() {
     } else {
         m_rfPort->SwitchRxPortBroadcast(band, carkit, carkit);
     }
-    m_slopeWord = kCalibratedSlopeWord;
+    m_setting.slopeWord = kCalibratedSlopeWord;
 
     // From here the tone may be on: it goes off on every way out, so that the DUTs sharing it
     // take part in the tone-off phase too. On the way out of a failure the failure's status
@@ -801,7 +746,7 @@ void CMmAfcClass::StartRxAfcCalibration() {
     request.route = m_route;
     const double power = IsNr() ? m_nrDownlinkPower : m_lteDownlinkPower;
     request.dlPower = static_cast<int16_t>(static_cast<int32_t>(power) * 32);
-    request.initialAfcDac = m_initialDac;
+    request.initialAfcDac = m_setting.initialDac;
     request.dlFrequencyKhz = IsNr() ? m_downlinkFrequency : m_downlinkFrequency * 100u;
     request.minAac = static_cast<uint8_t>(m_minAac);
     request.maxAac = static_cast<uint8_t>(m_maxAac);
@@ -825,18 +770,18 @@ void CMmAfcClass::StartRxAfcCalibration() {
         Fail(4001, line, ErrorDetailCommand("QUOR_MMRf_RxAfcCal_r", static_cast<int>(result)));
     }
     Log(ItemHandleId(), "cap_id=%d", static_cast<int>(confirm.capId));
-    m_capId = confirm.capId;
-    m_slopeWord = 4096u / confirm.slopeStep;
-    m_initialDac = confirm.initialDac;
-    m_cload = m_cloadSupported ? confirm.cload : 0;
-    m_aac = m_afcVersion == 3 ? confirm.aac : 0;
+    m_setting.capId = confirm.capId;
+    m_setting.slopeWord = 4096u / confirm.slopeStep;
+    m_setting.initialDac = confirm.initialDac;
+    m_setting.cload = m_cloadSupported ? confirm.cload : 0;
+    m_setting.aac = m_afcVersion == 3 ? confirm.aac : 0;
 }
 
 void CMmAfcClass::StartAacCalibration() {
     Log(ItemHandleId(), "CMmAfcClass::StartAacCalibration()");
     unsigned char aac = 0;
     Calls().QUOR_MMRf_AfcAacCal_r(static_cast<int>(ItemHandleId()), kToneTimeoutMs, &aac);
-    m_aac = aac;
+    m_setting.aac = aac;
 }
 
 void CMmAfcClass::FetchFailed(const char* call) {
@@ -847,49 +792,82 @@ void CMmAfcClass::FetchFailed(const char* call) {
     throw ItemStatus();
 }
 
+void CMmAfcClass::PresetAfcMeasurement() {
+    const int id = static_cast<int>(ItemHandleId());
+    if (IsNr()) {
+        EnAfcPreset preset{};
+        preset.ulFrequencyKhz = m_nrUplinkFrequency;
+        preset.frequencyOffset = m_frequencyOffset;
+        preset.ulPowerDbm = m_uplinkPower;
+        preset.measurement = kPresetSingleTone;
+        Calls().VANTIX_EN_AFC_PreSetting_r(id, &preset);
+        return;
+    }
+    LteAfcPreset preset{};
+    preset.ulFrequency = m_lteUplinkFrequency;
+    preset.frequencyOffset = m_frequencyOffset;
+    preset.ulPowerDbm = m_uplinkPower;
+    preset.measurement = kPresetSingleTone;
+    Calls().VANTIX_LTE_AFC_PreSetting_r(id, &preset);
+}
+
+MmrfAfcSingleToneRequest CMmAfcClass::MmrfTone(uint8_t capId, uint16_t dac) {
+    MmrfAfcSingleToneRequest tone{};
+    tone.rat = m_ratSelector;
+    tone.band = static_cast<uint8_t>(GetBandFromIndex(m_bandIndex, m_ratSelector) & 0xFF);
+    tone.ulFrequencyKhz = IsNr() ? m_nrUplinkFrequency : m_lteUplinkFrequency * 100u;
+    tone.capId = capId;
+    tone.afcDac = dac;
+    tone.enable = 1;
+    tone.txPower = static_cast<int16_t>(m_uplinkPower * 256);
+    return tone;
+}
+
+double CMmAfcClass::MeasureTone(const std::function<void()>& sendTone) {
+    const int id = static_cast<int>(ItemHandleId());
+    // The phone's RF test stops after every tone, also when a call fails.
+    CQUORCalLibTargetMmRfStopHelper stop(ItemHandleId(), m_ratSelector, m_singleToneSupported);
+    double error = 0.0;
+    try {
+        if (IsNr()) {
+            Calls().VANTIX_EN_AFC_Initiate_r(id);
+        } else {
+            Calls().VANTIX_LTE_AFC_Initiate_r(id);
+        }
+        sendTone();
+        const bool fetched = IsNr() ? AnsweredCalls().VANTIX_EN_AFC_FetchResult_r(id, &error)
+                                    : AnsweredCalls().VANTIX_LTE_AFC_FetchResult_r(id, &error);
+        if (!fetched) {
+            FetchFailed(IsNr() ? "VANTIX_EN_AFC_FetchResult_r" : "VANTIX_LTE_AFC_FetchResult_r");
+        }
+    } catch (...) {
+        stop.Stop();
+        throw;
+    }
+    stop.Stop();
+    return error;
+}
+
 void CMmAfcClass::StartAfcCalibration() {
     Log(ItemHandleId(), "CMmAfcClass::StartAfcCalibration()");
     const int id = static_cast<int>(ItemHandleId());
     if (m_measureCount == 0) {
         Fail(3000, "Divided by zero!", Qualified("StartAfcCalibration"));
     }
-    EnAfcPreset preset{};
-    preset.ulFrequencyKhz = m_nrUplinkFrequency;
-    preset.frequencyOffset = m_frequencyOffset;
-    preset.ulPowerDbm = m_uplinkPower;
-    preset.measurement = kPresetSingleTone;
-    Calls().VANTIX_EN_AFC_PreSetting_r(id, &preset);
-    MmrfAfcSingleToneRequest tone{};
-    tone.rat = m_ratSelector;
-    tone.band = static_cast<uint8_t>(GetBandFromIndex(m_bandIndex, m_ratSelector) & 0xFF);
-    tone.ulFrequencyKhz = m_nrUplinkFrequency;
-    tone.capId = static_cast<uint8_t>(ReadCapIdFromNvram());
-    tone.enable = 1;
-    tone.txPower = static_cast<int16_t>(m_uplinkPower * 256);
+    PresetAfcMeasurement();
+    const auto capId = static_cast<uint8_t>(ReadCapIdFromNvram());
     const std::array<uint16_t, 2> dacs = {m_dac1, m_dac2};
     std::array<double, 2> means{};
     for (size_t k = 0; k < dacs.size(); ++k) {
-        tone.afcDac = dacs[k];
+        const MmrfAfcSingleToneRequest tone = MmrfTone(capId, dacs[k]);
         double sum = 0.0;
         for (uint16_t n = 0; n < m_measureCount; ++n) {
-            CQUORCalLibTargetMmRfStopHelper stop(ItemHandleId(), m_ratSelector,
-                                                 m_singleToneSupported);
-            try {
-                Calls().VANTIX_EN_AFC_Initiate_r(id);
-                Calls().QUOR_MMRf_AfcSingleToneTx_r(id, kLongTimeoutMs, &tone);
-                double error = 0.0;
-                if (!AnsweredCalls().VANTIX_EN_AFC_FetchResult_r(id, &error)) {
-                    FetchFailed("VANTIX_EN_AFC_FetchResult_r");
-                }
-                sum += error;
-                Log(ItemHandleId(),
-                    " Target < Frequency error = (%f) at times %d, so far sum = %.2f, for DAC: %d",
-                    error, n, sum, dacs[k]);
-            } catch (...) {
-                stop.Stop();
-                throw;
-            }
-            stop.Stop();
+            const double error = MeasureTone(
+                [&] { Calls().QUOR_MMRf_AfcSingleToneTx_r(id, kLongTimeoutMs, &tone); });
+            sum += error;
+            Log(ItemHandleId(),
+                " Target < Frequency error = (%f) at times %d, so far sum = %.2f, for DAC: %d",
+                error, n, sum, dacs[k]);
         }
         means[k] = sum / m_measureCount;
     }
@@ -901,9 +879,10 @@ void CMmAfcClass::StartAfcCalibration() {
         }
         Fail(3000, stepping.failure, Qualified("StartAfcCalibration"));
     }
-    m_initialDac = stepping.initialDac;
-    m_slopeWord = stepping.slopeWord;
-    Log(ItemHandleId(), "Evaluate: slope = %lf initial AFC DAC = %d", stepping.slope, m_initialDac);
+    m_setting.initialDac = stepping.initialDac;
+    m_setting.slopeWord = stepping.slopeWord;
+    Log(ItemHandleId(), "Evaluate: slope = %lf initial AFC DAC = %d", stepping.slope,
+        m_setting.initialDac);
 }
 
 void CMmAfcClass::StartAfcCapIdCalibration() {
@@ -916,7 +895,7 @@ void CMmAfcClass::StartAfcCapIdCalibration() {
     }
     SingleToneCapIdMeasurement();
     if (!m_cloadSupported) {
-        m_cload = 0;
+        m_setting.cload = 0;
     }
 }
 
@@ -928,76 +907,38 @@ void CMmAfcClass::SingleToneCapIdMeasurement() {
     if (!IsNr() && m_singleToneSupported) {
         Fail(4004, "LTE not support MMRF AFC flow", "Need not support support_mm_afc");
     }
-    const uint16_t band = GetBandFromIndex(m_bandIndex, m_ratSelector);
-    if (IsNr()) {
-        EnAfcPreset preset{};
-        preset.ulFrequencyKhz = m_nrUplinkFrequency;
-        preset.frequencyOffset = m_frequencyOffset;
-        preset.ulPowerDbm = m_uplinkPower;
-        preset.measurement = kPresetSingleTone;
-        Calls().VANTIX_EN_AFC_PreSetting_r(id, &preset);
-    } else {
-        LteAfcPreset preset{};
-        preset.ulFrequency = m_lteUplinkFrequency;
-        preset.frequencyOffset = m_frequencyOffset;
-        preset.ulPowerDbm = m_uplinkPower;
-        preset.measurement = kPresetSingleTone;
-        Calls().VANTIX_LTE_AFC_PreSetting_r(id, &preset);
-    }
+    PresetAfcMeasurement();
     ErfAfcSingleToneRequest lteTone{};
-    MmrfAfcSingleToneRequest mmTone{};
-    if (IsNr()) {
-        mmTone.rat = m_ratSelector;
-        mmTone.band = static_cast<uint8_t>(band & 0xFF);
-        mmTone.ulFrequencyKhz = m_nrUplinkFrequency;
-        mmTone.afcDac = m_initialDac;
-        mmTone.enable = 1;
-        mmTone.txPower = static_cast<int16_t>(m_uplinkPower * 256);
-    } else {
-        lteTone.duplexMode = IsFddBand(m_bandIndex);
-        lteTone.band = static_cast<uint8_t>(band & 0xFF);
-        lteTone.ulFrequency = m_lteUplinkFrequency;
-        lteTone.afcDac = m_initialDac;
-        lteTone.enable = 1;
-        lteTone.txPower = static_cast<int16_t>(m_uplinkPower * 256);
-    }
+    lteTone.duplexMode = IsNr() ? 0 : IsFddBand(m_bandIndex);
+    lteTone.band = static_cast<uint8_t>(GetBandFromIndex(m_bandIndex, m_ratSelector) & 0xFF);
+    lteTone.ulFrequency = m_lteUplinkFrequency;
+    lteTone.afcDac = m_setting.initialDac;
+    lteTone.enable = 1;
+    lteTone.txPower = static_cast<int16_t>(m_uplinkPower * 256);
+    MmrfAfcSingleToneRequest mmTone = MmrfTone(0, m_setting.initialDac);
     std::array<double, kToneCapIds.size()> errors{};
     for (size_t i = 0; i < kToneCapIds.size(); ++i) {
         for (int attempt = 1;; ++attempt) {
-            CQUORCalLibTargetMmRfStopHelper stop(ItemHandleId(), m_ratSelector,
-                                                 m_singleToneSupported);
-            try {
+            errors[i] = MeasureTone([&] {
                 const auto capId = static_cast<uint8_t>(kToneCapIds[i]);
                 if (IsNr()) {
-                    Calls().VANTIX_EN_AFC_Initiate_r(id);
                     mmTone.capId = capId;
                     Calls().QUOR_MMRf_AfcSingleToneTx_r(id, kToneTimeoutMs, &mmTone);
                 } else {
-                    Calls().VANTIX_LTE_AFC_Initiate_r(id);
                     lteTone.capId = capId;
                     Calls().QUOR_ERf_AfcSingleToneTx_r(id, &lteTone, kToneTimeoutMs);
                 }
                 Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), kToneCapIds[i]);
-                const bool fetched =
-                    IsNr() ? AnsweredCalls().VANTIX_EN_AFC_FetchResult_r(id, &errors[i])
-                           : AnsweredCalls().VANTIX_LTE_AFC_FetchResult_r(id, &errors[i]);
-                if (!fetched) {
-                    FetchFailed(IsNr() ? "VANTIX_EN_AFC_FetchResult_r"
-                                       : "VANTIX_LTE_AFC_FetchResult_r");
-                }
-                Log(ItemHandleId(), "freq_err[%d]=%f", static_cast<int>(i), errors[i]);
-            } catch (...) {
-                stop.Stop();
-                throw;
-            }
-            stop.Stop();
+            });
+            Log(ItemHandleId(), "freq_err[%d]=%f", static_cast<int>(i), errors[i]);
             // A reading of exactly 0 Hz is no measurement of the tone: measured again.
             if (errors[i] != 0.0 || attempt >= kZeroReadingAttempts) {
                 break;
             }
         }
     }
-    const double frequencyMHz = IsNr() ? m_nrUplinkFrequency / 1000.0 : m_lteUplinkFrequency / 10.0;
+    const double frequencyMHz =
+        IsNr() ? m_nrUplinkFrequency / 1000.0 : m_lteUplinkFrequency / 10.0;
     EvaluateResult(static_cast<uint8_t>(kToneCapIds.size()), kToneCapIds.data(), errors.data(),
                    frequencyMHz);
     Log(ItemHandleId(), "CapId: %s", Joined(kToneCapIds.data(), kToneCapIds.size()).c_str());
@@ -1046,9 +987,9 @@ void CMmAfcClass::EvaluateResult(uint8_t count, const double capIds[], const dou
     if (!(load > -2147483649.0 && load < 2147483648.0)) {
         Fail(4000, "Cload outside its 32-bit field", "Cload");
     }
-    m_capId = static_cast<uint32_t>(fit.capId);
-    m_initialDac = static_cast<uint16_t>(static_cast<int32_t>(dac));
-    m_cload = static_cast<int32_t>(load);
+    m_setting.capId = static_cast<uint32_t>(fit.capId);
+    m_setting.initialDac = static_cast<uint16_t>(static_cast<int32_t>(dac));
+    m_setting.cload = static_cast<int32_t>(load);
 }
 
 void CMmAfcClass::LoadIniCalData(uint32_t ratSelector, uint32_t generation, uint16_t band,

@@ -12,12 +12,14 @@
 // fails rather than measuring without the band's Tx data.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/lte/lte_afc_interface.h"
 #include "items/base/lte/lte_interface.h"
+#include "items/base/mmrf_afc_setting_data.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_rf_v7_cap_class.h"
@@ -59,14 +61,14 @@ class CMmAfcClass : public ILteAfcInterface {
     // 1 for LTE FDD bands, 0 for TDD ones; 4004 "Band not support" for others.
     uint8_t IsFddBand(uint8_t bandIndex);
 
-    uint16_t GetInitialAfcDac() const { return m_initialDac; }
-    void SetInitialAfcDac(uint16_t dac) { m_initialDac = dac; }
+    uint16_t GetInitialAfcDac() const { return m_setting.initialDac; }
+    void SetInitialAfcDac(uint16_t dac) { m_setting.initialDac = dac; }
     double GetSlope();
     void SetSlope(double slope);
-    uint32_t GetSlopeWord() const { return m_slopeWord; }
-    uint32_t GetCapId() const { return m_capId; }
-    int32_t GetCload() const { return m_cload; }
-    uint16_t GetAac() const { return m_aac; }
+    uint32_t GetSlopeWord() const { return m_setting.slopeWord; }
+    uint32_t GetCapId() const { return m_setting.capId; }
+    int32_t GetCload() const { return m_setting.cload; }
+    uint16_t GetAac() const { return m_setting.aac; }
 
   protected:
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
@@ -83,6 +85,10 @@ class CMmAfcClass : public ILteAfcInterface {
 
     void TxTriggerAfc();
     void RxTriggerAfc();
+    void PresetAfcMeasurement();
+    MmrfAfcSingleToneRequest MmrfTone(uint8_t capId, uint16_t dac);
+    // Initiates the instrument, sends the tone, fetches its error in Hz.
+    double MeasureTone(const std::function<void()>& sendTone);
     void StartAfcCalibration();
     void StartAfcCapIdCalibration();
     void SingleToneCapIdMeasurement();
@@ -95,8 +101,8 @@ class CMmAfcClass : public ILteAfcInterface {
     uint16_t ReferenceDac();
     uint32_t ReadCapIdFromNvram();
     [[noreturn]] void FetchFailed(const char* call);
+    MmAfcSettingForm Form() const;
     void Import(TIniFile& file);
-    void Export(TIniFile& file);
 
     // Configuration.
     uint16_t m_measureCount = 0;
@@ -118,11 +124,7 @@ class CMmAfcClass : public ILteAfcInterface {
     std::unique_ptr<CMmrfCarkitMappingAgent> m_carkitMappingAgent;
     std::unique_ptr<CMmrfNsftRouteAgent> m_nsftRouteAgent;
     // Results.
-    uint16_t m_initialDac = 0;
-    uint32_t m_slopeWord = 0;
-    uint32_t m_capId = 0;
-    int32_t m_cload = 0;
-    uint16_t m_aac = 0;
+    MmAfcSetting m_setting;
     // Limits.
     uint16_t m_maxInitialDac = 0;
     uint16_t m_minInitialDac = 0;
