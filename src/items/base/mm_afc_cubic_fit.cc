@@ -1,9 +1,11 @@
 #include "items/base/mm_afc_cubic_fit.h"
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <vector>
 
+#include "foundation/portable/debug_output.h"
 #include "items/base/mmrf_afc_interface.h"
 
 namespace QUORCalibrationLibrary {
@@ -62,6 +64,39 @@ MmAfcCubicFit FitMmAfcCubic(uint8_t count, const double capIds[], const double f
     result.fittedErrorAtCapId = EvaluateCubicPolynomial(c, result.capId);
     result.fittedErrorAt255 = EvaluateCubicPolynomial(c, 255.0);
     return result;
+}
+
+MmAfcCrystalValues MmAfcCrystalValuesOfFit(const MmAfcCubicFit& fit, uint16_t referenceDac,
+                                           double frequencyMHz, int16_t drift) {
+    MmAfcCrystalValues values;
+    values.dac = referenceDac - fit.fittedErrorAtCapId * 900.0 / frequencyMHz * 0.25;
+    values.cload = fit.fittedErrorAt255 * 900.0 / frequencyMHz + 900.0 * drift;
+    values.dacFits = values.dac > -1.0 && values.dac < 65536.0;
+    values.cloadFits = values.cload > -2147483649.0 && values.cload < 2147483648.0;
+    if (values.dacFits) {
+        values.initialDac = static_cast<uint16_t>(static_cast<int32_t>(values.dac));
+    }
+    if (values.cloadFits) {
+        values.cloadValue = static_cast<int32_t>(values.cload);
+    }
+    return values;
+}
+
+uint16_t MmAfcReferenceDac(uint32_t afcVersion, uint32_t fromXtalInfoWord, uint32_t xtalInfoWord,
+                           bool* fromXtalInfo) {
+    const bool fromXtal =
+        (afcVersion == 3 || (fromXtalInfoWord & 0x1) != 0) && (xtalInfoWord & 0x1) != 0;
+    if (fromXtalInfo != nullptr) {
+        *fromXtalInfo = fromXtal;
+    }
+    return fromXtal ? static_cast<uint16_t>((xtalInfoWord >> 6) & 0xFFFF) : 4096;
+}
+
+void PrintMmAfcCoefficients(const MmAfcCubicFit& fit) {
+    char text[160] = {};
+    std::snprintf(text, sizeof text, "%f %f %f %f\n", fit.coefficients[0], fit.coefficients[1],
+                  fit.coefficients[2], fit.coefficients[3]);
+    DebugOutput(text);
 }
 
 }  // namespace QUORCalibrationLibrary

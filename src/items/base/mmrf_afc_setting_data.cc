@@ -21,8 +21,7 @@ uint32_t SlopeWordOf(double slope) {
 
 }  // namespace
 
-void ReadMmAfcSetting(IMmrfAfcInterface& afc, const MmAfcSettingForm& form,
-                      MmAfcSetting* setting) {
+void ReadMmAfcSetting(IMmrfAfcInterface& afc, const MmAfcSettingForm& form, MmAfcSetting* setting) {
     afc.GetTargetAfcDacAndSlope(&setting->initialDac, &setting->slopeWord);
     afc.GetTargetAfcValue3(&setting->capId);
     if (form.cload) {
@@ -58,10 +57,9 @@ bool ExportMmAfcSetting(TIniFile& file, const MmAfcSettingForm& form, const MmAf
     if (setting.slopeWord == 0) {
         return false;
     }
-    bool written =
-        IMmrfAfcInterface::WriteAfcInitValueAndSlope(file, setting.initialDac,
-                                                     4096.0 / setting.slopeWord) &&
-        IMmrfAfcInterface::WriteCapId(file, static_cast<int32_t>(setting.capId));
+    bool written = IMmrfAfcInterface::WriteAfcInitValueAndSlope(file, setting.initialDac,
+                                                                4096.0 / setting.slopeWord) &&
+                   IMmrfAfcInterface::WriteCapId(file, static_cast<int32_t>(setting.capId));
     if (form.cload) {
         written = file.WriteInteger(lte_rows::kDcxoLowPowerSection, "cload", setting.cload) ==
                       E_INI_FILE_OK &&

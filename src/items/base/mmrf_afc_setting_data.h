@@ -26,8 +26,7 @@ struct MmAfcSettingForm {
 };
 
 // The values the phone holds (the cached setting); a failed command throws.
-void ReadMmAfcSetting(IMmrfAfcInterface& afc, const MmAfcSettingForm& form,
-                      MmAfcSetting* setting);
+void ReadMmAfcSetting(IMmrfAfcInterface& afc, const MmAfcSettingForm& form, MmAfcSetting* setting);
 // All five values to the phone; a failed command throws.
 void WriteMmAfcSetting(IMmrfAfcInterface& afc, const MmAfcSetting& setting);
 // From a file through the setting's rows: a value outside its row throws `status` with 2002

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/debug_output.h"
 #include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
@@ -42,7 +41,6 @@ constexpr size_t kLteItemAfcFhc = 35;
 constexpr size_t kMmrfItemXtalInfo = 23;
 constexpr size_t kMmrfItemAfcDacInitialFromXtalInfo = 37;
 constexpr size_t kMmrfItemSupportFhcOptimalIniUpdate = 92;
-constexpr uint16_t kDefaultOriginDac = 4096;
 constexpr uint32_t kCalibratedSlopeWord = 1024;
 constexpr int kZeroReadingAttempts = 3;
 // Single tones: ten CAP IDs over the crystal's range.
@@ -352,16 +350,15 @@ void CLteMmAfcClass::SingleToneMeasurement() {
 }
 
 uint16_t CLteMmAfcClass::OriginDac() {
-    const uint32_t fromXtal =
-        IMmrfCalibrationInterface::MmrfItem(kMmrfItemAfcDacInitialFromXtalInfo);
-    const uint32_t xtalInfo = IMmrfCalibrationInterface::MmrfItem(kMmrfItemXtalInfo);
-    if ((m_mmrfAfcVersion == 3 || (fromXtal & 0x1) != 0) && (xtalInfo & 0x1) != 0) {
-        const auto origin = static_cast<uint16_t>((xtalInfo >> 6) & 0xFFFF);
+    bool fromXtalInfo = false;
+    const uint16_t origin = MmAfcReferenceDac(
+        m_mmrfAfcVersion, IMmrfCalibrationInterface::MmrfItem(kMmrfItemAfcDacInitialFromXtalInfo),
+        IMmrfCalibrationInterface::MmrfItem(kMmrfItemXtalInfo), &fromXtalInfo);
+    if (fromXtalInfo) {
         Log(ItemHandleId(), "CLteMmAfcClass::EvaluateResult(), use xtal_info.afc_origin_dac: %d",
             origin);
-        return origin;
     }
-    return kDefaultOriginDac;
+    return origin;
 }
 
 int16_t CLteMmAfcClass::FreqDrift() const {
@@ -387,27 +384,24 @@ void CLteMmAfcClass::EvaluateResult(uint8_t count, const double capIds[],
         Fail(3000, "CLteMmAfcClass::EvaluateResult() the frequency errors fit no cubic",
              Qualified("EvaluateResult").c_str());
     }
-    char coefficients[160] = {};
-    std::snprintf(coefficients, sizeof coefficients, "%f %f %f %f\n", fit.coefficients[0],
-                  fit.coefficients[1], fit.coefficients[2], fit.coefficients[3]);
-    DebugOutput(coefficients);
-    const double dac = OriginDac() - fit.fittedErrorAtCapId * 900.0 / frequencyMHz * 0.25;
+    PrintMmAfcCoefficients(fit);
     const int16_t drift = FreqDrift();
-    const double load = fit.fittedErrorAt255 * 900.0 / frequencyMHz + 900.0 * drift;
+    const MmAfcCrystalValues values =
+        MmAfcCrystalValuesOfFit(fit, OriginDac(), frequencyMHz, drift);
     // Values past their fields would wrap into ones that pass the limits.
-    if (!(dac > -1.0 && dac < 65536.0)) {
-        LogError(ItemHandleId(), "Initial DAC: %f (outside the 16-bit field)", dac);
+    if (!values.dacFits) {
+        LogError(ItemHandleId(), "Initial DAC: %f (outside the 16-bit field)", values.dac);
         ItemStatus().SetError(4000, "Initial DAC");
         throw ItemStatus();
     }
-    if (!(load > -2147483649.0 && load < 2147483648.0)) {
-        LogError(ItemHandleId(), "Cload: %f (outside the 32-bit field)", load);
+    if (!values.cloadFits) {
+        LogError(ItemHandleId(), "Cload: %f (outside the 32-bit field)", values.cload);
         ItemStatus().SetError(4000, "cload");
         throw ItemStatus();
     }
     capId = fit.capId;
-    initDac = static_cast<uint16_t>(static_cast<int32_t>(dac));
-    cload = static_cast<int32_t>(load);
+    initDac = values.initialDac;
+    cload = values.cloadValue;
     Log(ItemHandleId(), "capIdNum=%d,freq_MHz=%d,freqDrift=%d,initDac=%d,capId=%d,cload=%d", count,
         GetAfcFrequency() / 10, drift, initDac, capId, cload);
 }
@@ -478,9 +472,8 @@ void CLteMmAfcClass::Import(TIniFile& file) {
 }
 
 int32_t CLteMmAfcClass::ExportToFile(void* file, const char*) {
-    if (file == nullptr ||
-        !ExportMmAfcSetting(*static_cast<TIniFile*>(file), {m_cloadSupported, m_mmrfAfcVersion},
-                            Setting())) {
+    if (file == nullptr || !ExportMmAfcSetting(*static_cast<TIniFile*>(file),
+                                               {m_cloadSupported, m_mmrfAfcVersion}, Setting())) {
         return 1;
     }
     return 0;

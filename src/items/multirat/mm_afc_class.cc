@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/debug_output.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
@@ -40,7 +39,6 @@ constexpr uint16_t kNrFrequencyOffset = 90;
 constexpr unsigned int kSharedDownlinkMode = 3;
 constexpr uint8_t kPresetSingleTone = 5;
 constexpr uint32_t kCalibratedSlopeWord = 1024;
-constexpr uint16_t kDefaultReferenceDac = 4096;
 constexpr int kZeroReadingAttempts = 3;
 constexpr uint32_t kTxDataEmiUpdate = 0x1001;
 constexpr std::array<double, 10> kToneCapIds = {0, 29, 58, 87, 116, 145, 174, 203, 232, 255};
@@ -430,7 +428,8 @@ void CMmAfcClass::PopulateInitialValues() {
         double slope = 1.0;
         if (m_setGetSupported && ini != nullptr && HasAfcControlSection(*ini)) {
             ConfigReader reader(ini, ItemStatus());
-            m_setting.initialDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfInitialValue));
+            m_setting.initialDac =
+                static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfInitialValue));
             slope = reader.Real(lte_rows::kMmrfSlope);
         }
         SetSlope(slope);
@@ -480,7 +479,8 @@ void CMmAfcClass::StartCheck() {
                       m_minCapId, m_maxCapId);
         Fail(4000, line, "CAP ID");
     }
-    if (m_cloadSupported && (m_setting.cload < m_minCloadFrequency || m_setting.cload > m_maxCloadFrequency)) {
+    if (m_cloadSupported &&
+        (m_setting.cload < m_minCloadFrequency || m_setting.cload > m_maxCloadFrequency)) {
         char line[160];
         std::snprintf(line, sizeof line, "Cload Frequency Offset check failed: %d not in (%d, %d)",
                       m_setting.cload, m_minCloadFrequency, m_maxCloadFrequency);
@@ -937,8 +937,7 @@ void CMmAfcClass::SingleToneCapIdMeasurement() {
             }
         }
     }
-    const double frequencyMHz =
-        IsNr() ? m_nrUplinkFrequency / 1000.0 : m_lteUplinkFrequency / 10.0;
+    const double frequencyMHz = IsNr() ? m_nrUplinkFrequency / 1000.0 : m_lteUplinkFrequency / 10.0;
     EvaluateResult(static_cast<uint8_t>(kToneCapIds.size()), kToneCapIds.data(), errors.data(),
                    frequencyMHz);
     Log(ItemHandleId(), "CapId: %s", Joined(kToneCapIds.data(), kToneCapIds.size()).c_str());
@@ -946,16 +945,15 @@ void CMmAfcClass::SingleToneCapIdMeasurement() {
 }
 
 uint16_t CMmAfcClass::ReferenceDac() {
-    const uint32_t fromXtal =
-        IMmrfCalibrationInterface::MmrfItem(kMmrfItemAfcDacInitialFromXtalInfo);
-    const uint32_t xtalInfo = IMmrfCalibrationInterface::MmrfItem(kMmrfItemXtalInfo);
-    if ((m_afcVersion == 3 || (fromXtal & 0x1) != 0) && (xtalInfo & 0x1) != 0) {
-        const auto origin = static_cast<uint16_t>((xtalInfo >> 6) & 0xFFFF);
+    bool fromXtalInfo = false;
+    const uint16_t origin = MmAfcReferenceDac(
+        m_afcVersion, IMmrfCalibrationInterface::MmrfItem(kMmrfItemAfcDacInitialFromXtalInfo),
+        IMmrfCalibrationInterface::MmrfItem(kMmrfItemXtalInfo), &fromXtalInfo);
+    if (fromXtalInfo) {
         Log(ItemHandleId(), "CMmAfcClass::EvaluateResult(), use xtal_info.afc_origin_dac: %d",
             origin);
-        return origin;
     }
-    return kDefaultReferenceDac;
+    return origin;
 }
 
 void CMmAfcClass::EvaluateResult(uint8_t count, const double capIds[], const double errors[],
@@ -973,23 +971,19 @@ void CMmAfcClass::EvaluateResult(uint8_t count, const double capIds[], const dou
         Fail(3000, "CMmAfcClass::EvaluateResult() the frequency errors fit no cubic",
              Qualified("EvaluateResult"));
     }
-    char coefficients[160] = {};
-    std::snprintf(coefficients, sizeof coefficients, "%f %f %f %f\n", fit.coefficients[0],
-                  fit.coefficients[1], fit.coefficients[2], fit.coefficients[3]);
-    DebugOutput(coefficients);
-    const double dac = ReferenceDac() - fit.fittedErrorAtCapId * 900.0 / frequencyMHz * 0.25;
-    const double drift = static_cast<int16_t>(Get32kLessValue() & 0xFFFF);
-    const double load = fit.fittedErrorAt255 * 900.0 / frequencyMHz + 900.0 * drift;
+    PrintMmAfcCoefficients(fit);
+    const MmAfcCrystalValues values = MmAfcCrystalValuesOfFit(
+        fit, ReferenceDac(), frequencyMHz, static_cast<int16_t>(Get32kLessValue() & 0xFFFF));
     // Values past their fields would wrap into ones that pass the limits.
-    if (!(dac > -1.0 && dac < 65536.0)) {
+    if (!values.dacFits) {
         Fail(4000, "Initial DAC outside its 16-bit field", "Initial DAC");
     }
-    if (!(load > -2147483649.0 && load < 2147483648.0)) {
+    if (!values.cloadFits) {
         Fail(4000, "Cload outside its 32-bit field", "Cload");
     }
     m_setting.capId = static_cast<uint32_t>(fit.capId);
-    m_setting.initialDac = static_cast<uint16_t>(static_cast<int32_t>(dac));
-    m_setting.cload = static_cast<int32_t>(load);
+    m_setting.initialDac = values.initialDac;
+    m_setting.cload = values.cloadValue;
 }
 
 void CMmAfcClass::LoadIniCalData(uint32_t ratSelector, uint32_t generation, uint16_t band,
