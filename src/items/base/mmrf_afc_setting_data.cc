@@ -79,6 +79,15 @@ bool HasMmAfcSettingSections(TIniFile& file, const MmAfcSettingForm& form) {
             file.SectionExists(lte_rows::kDcxoLowPowerSection));
 }
 
+int32_t MmAfcSlotResult(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
 int32_t MmAfcCalDataItemInfo(const char** name, const char** category, const char** description) {
     if (name != nullptr) {
         *name = "MMRF AFC";

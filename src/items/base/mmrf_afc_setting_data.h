@@ -5,6 +5,7 @@
 // cload exists where the phone has the low-power-mode capability, the AAC from AFC version 3.
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
@@ -39,6 +40,8 @@ void ImportMmAfcSetting(TIniFile& file, const MmAfcSettingForm& form, CQuorError
 bool ExportMmAfcSetting(TIniFile& file, const MmAfcSettingForm& form, const MmAfcSetting& setting);
 // [MMRF AFC control], and with the cload from AFC version 2 on [DCXO low power mode data].
 bool HasMmAfcSettingSections(TIniFile& file, const MmAfcSettingForm& form);
+// A calibration-data slot never throws: 0 when `operation` ran through, 1 when it threw.
+int32_t MmAfcSlotResult(const std::function<void()>& operation);
 // "MMRF AFC", "General", "MMRF AFC"; 0.
 int32_t MmAfcCalDataItemInfo(const char** name, const char** category, const char** description);
 

@@ -434,35 +434,21 @@ void CLteMmAfcClass::TakeSetting(const MmAfcSetting& setting) {
 }
 
 int32_t CLteMmAfcClass::ReadFromTarget(void*) {
-    try {
+    return MmAfcSlotResult([this] {
         MmAfcSetting setting = Setting();
         ReadMmAfcSetting(*this, {m_cloadSupported, m_mmrfAfcVersion}, &setting);
         TakeSetting(setting);
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    });
 }
 
 int32_t CLteMmAfcClass::WriteToTarget(void*) {
-    try {
-        WriteNvram();
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return MmAfcSlotResult([this] { WriteNvram(); });
 }
 
 int32_t CLteMmAfcClass::ImportFromFile(void* file, const char*) {
-    if (file == nullptr) {
-        return 1;
-    }
-    try {
-        Import(*static_cast<TIniFile*>(file));
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return file != nullptr
+               ? MmAfcSlotResult([this, file] { Import(*static_cast<TIniFile*>(file)); })
+               : 1;
 }
 
 void CLteMmAfcClass::Import(TIniFile& file) {

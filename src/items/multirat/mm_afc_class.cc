@@ -550,33 +550,17 @@ MmAfcSettingForm CMmAfcClass::Form() const {
 }
 
 int32_t CMmAfcClass::ReadFromTarget(void*) {
-    try {
-        ReadMmAfcSetting(*this, Form(), &m_setting);
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return MmAfcSlotResult([this] { ReadMmAfcSetting(*this, Form(), &m_setting); });
 }
 
 int32_t CMmAfcClass::WriteToTarget(void*) {
-    try {
-        WriteNvram();
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return MmAfcSlotResult([this] { WriteNvram(); });
 }
 
 int32_t CMmAfcClass::ImportFromFile(void* file, const char*) {
-    if (file == nullptr) {
-        return 1;
-    }
-    try {
-        Import(*static_cast<TIniFile*>(file));
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return file != nullptr
+               ? MmAfcSlotResult([this, file] { Import(*static_cast<TIniFile*>(file)); })
+               : 1;
 }
 
 void CMmAfcClass::Import(TIniFile& file) {
