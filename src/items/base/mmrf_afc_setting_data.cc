@@ -79,6 +79,22 @@ bool HasMmAfcSettingSections(TIniFile& file, const MmAfcSettingForm& form) {
             file.SectionExists(lte_rows::kDcxoLowPowerSection));
 }
 
+bool MmAfcInitialValuesImported(TIniFile* ini, const std::function<void(TIniFile&)>& import) {
+    if (ini == nullptr) {
+        return false;
+    }
+    try {
+        import(*ini);
+        return true;
+    } catch (const CQuorErrorStatus& status) {
+        if (status.GetCode() == 2002) {
+            throw;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
 int32_t MmAfcSlotResult(const std::function<void()>& operation) {
     try {
         operation();

@@ -40,6 +40,9 @@ void ImportMmAfcSetting(TIniFile& file, const MmAfcSettingForm& form, CQuorError
 bool ExportMmAfcSetting(TIniFile& file, const MmAfcSettingForm& form, const MmAfcSetting& setting);
 // [MMRF AFC control], and with the cload from AFC version 2 on [DCXO low power mode data].
 bool HasMmAfcSettingSections(TIniFile& file, const MmAfcSettingForm& form);
+// The initial values' import: true when `import` ran through on a file; a value outside its
+// row passes its own refusal (2002) on; anything else is false.
+bool MmAfcInitialValuesImported(TIniFile* ini, const std::function<void(TIniFile&)>& import);
 // A calibration-data slot never throws: 0 when `operation` ran through, 1 when it threw.
 int32_t MmAfcSlotResult(const std::function<void()>& operation);
 // "MMRF AFC", "General", "MMRF AFC"; 0.

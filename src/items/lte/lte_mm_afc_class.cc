@@ -139,17 +139,8 @@ void CLteMmAfcClass::ParseTrxCaInfoForTxRoute() {
 void CLteMmAfcClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteMmAfcClass::PopulateInitialValues()");
     TIniFile* ini = Owner().GetIni();
-    try {
-        if (ini != nullptr) {
-            Import(*ini);
-            return;
-        }
-    } catch (const CQuorErrorStatus& status) {
-        // A value outside its row keeps its own refusal.
-        if (status.GetCode() == 2002) {
-            throw;
-        }
-    } catch (...) {
+    if (MmAfcInitialValuesImported(ini, [this](TIniFile& file) { Import(file); })) {
+        return;
     }
     Fail(3000, "CLteMmAfcClass::PopulateInitialValues() the initial values were not imported",
          Qualified("PopulateInitialValues").c_str());

@@ -435,17 +435,8 @@ void CMmAfcClass::PopulateInitialValues() {
         SetSlope(slope);
         return;
     }
-    try {
-        if (ini != nullptr) {
-            Import(*ini);
-            return;
-        }
-    } catch (const CQuorErrorStatus& status) {
-        // A value outside its row keeps its own refusal.
-        if (status.GetCode() == 2002) {
-            throw;
-        }
-    } catch (...) {
+    if (MmAfcInitialValuesImported(ini, [this](TIniFile& file) { Import(file); })) {
+        return;
     }
     Fail(3000, "CMmAfcClass::PopulateInitialValues() the initial values were not imported",
          Qualified("PopulateInitialValues"));
