@@ -13,6 +13,7 @@
 #include "bench/rf_measurement.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/afc_tone.h"
 #include "quorsim/capability.h"
 
 namespace QUORCalibrationLibrary {
@@ -118,19 +119,10 @@ QUOR_RESULT QUOR_MMRf_AfcSingleToneTx_r(int handleId, unsigned int timeoutMs,
     if (request == nullptr || request->enable == 0 || request->rat > 1) {
         return quorsim::kQuorInvalidArgument;
     }
-    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
-    phone->SetCapId(request->capId);
-    quorsim::PhoneRfState state = phone->Rf();
-    state.rat = RatOf(request->rat);
-    state.band = request->band;
-    state.channel = request->ulFrequencyKhz;
-    state.frequencyMHz = request->ulFrequencyKhz / 1000.0;
-    state.transmitting = true;
-    state.afcDac = request->afcDac;
-    quorsim::TxCommand tone;
-    tone.targetDbm = request->txPower / 256.0;
-    state.slots = {tone};
-    phone->SetRf(state);
+    quorsim::PutAfcToneOnAir(bench.Phone(handleId),
+                             {RatOf(request->rat), request->band, request->ulFrequencyKhz,
+                              request->ulFrequencyKhz / 1000.0, request->capId, request->afcDac,
+                              request->txPower / 256.0});
     return quorsim::kQuorOk;
 }
 
