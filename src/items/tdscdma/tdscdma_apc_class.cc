@@ -12,15 +12,19 @@
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 #include "items/base/tdscdma/tdscdma_tpc_config_rows.h"
 #include "items/tdscdma/tdscdma_agc_class.h"
+#include "items/tdscdma/tdscdma_tx_units.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
-namespace {
+namespace {}  // namespace
 
-constexpr const char* const kTpcSections[kTdscdmaNvBandCount] = {
+const char* const kTdscdmaTpcSections[kTdscdmaNvBandCount] = {
     "TDSCDMA 1850-1930MHz TPC", "TDSCDMA 2010-2025MHz TPC", "TDSCDMA 1930-1990MHz TPC",
     "TDSCDMA 2570-2620MHz TPC", "TDSCDMA 2300-2400MHz TPC"};
+
+namespace {
+
 constexpr const char* const kTxDacLids[kTdscdmaNvBandCount] = {
     "NVRAM_EF_ZEB_TL1_TXDAC_BAND33_35_37_39_LID", "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID",
     "NVRAM_EF_ZEB_TL1_TXDAC_BAND36_LID", "NVRAM_EF_ZEB_TL1_TXDAC_BAND38_LID",
@@ -40,10 +44,6 @@ constexpr uint32_t kHigh = 0;
 constexpr uint32_t kMiddle = 1;
 constexpr uint32_t kLow = 2;
 
-int16_t Eighths32(double db) {
-    return static_cast<int16_t>(std::trunc(db * 32.0));
-}
-
 // A DAC the search computed in wide arithmetic, held to the phone's 16-bit field: a saturated
 // PA must not wrap the DAC around to full power.
 uint16_t ClampDac(int64_t dac) {
@@ -52,21 +52,6 @@ uint16_t ClampDac(int64_t dac) {
 
 int64_t DacStep(double targetDb, double powerDb) {
     return static_cast<int64_t>(std::trunc((targetDb - powerDb) * 32.0));
-}
-
-std::string Db5(int16_t raw) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.5f", raw / 32.0);
-    return text;
-}
-
-// Record powers (1/32 dB) as the file holds them: dB with 5 decimals, comma-separated.
-std::string Db5List(const int16_t* raw, size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += (i == 0 ? "" : ",") + Db5(raw[i]);
-    }
-    return text;
 }
 
 }  // namespace
@@ -201,7 +186,7 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
     Log(m_handleId,
         "CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(): Band(%d), initialize (%d)", band,
         read);
-    const char* section = kTpcSections[band];
+    const char* section = kTdscdmaTpcSections[band];
     Log(m_handleId, "CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(): %s", section);
     if (read) {
         TIniFile* ini = Owner().GetIni();
@@ -214,7 +199,7 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
             const std::vector<double> values =
                 reader.RealList(InSection(row, section), mode, count);
             for (size_t i = 0; i < count; ++i) {
-                out[i] = i < values.size() ? Eighths32(values[i]) : 0;
+                out[i] = i < values.size() ? TdscdmaX32(values[i]) : 0;
             }
         };
         const bool subbandCalibration = IsSubbandCalibrationOn();
@@ -244,7 +229,7 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
         record.end1 = static_cast<uint16_t>(reader.Integer(InSection(rows::kTxEnd1, section)));
         record.start2 = static_cast<uint16_t>(reader.Integer(InSection(rows::kTxStart2, section)));
         record.end2 = static_cast<uint16_t>(reader.Integer(InSection(rows::kTxEnd2, section)));
-        record.maxPower = Eighths32(reader.Real(InSection(rows::kTxMaxPower, section)));
+        record.maxPower = TdscdmaX32(reader.Real(InSection(rows::kTxMaxPower, section)));
         record.maxPowerDac =
             static_cast<uint16_t>(reader.Integer(InSection(rows::kTxMaxVgaDac, section)));
         return true;
@@ -262,17 +247,18 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
     for (uint32_t mode = 0; mode < kTdscdmaPaModes; ++mode) {
         const std::string name = kPaModeNames[mode];
         put("VGA DAC, " + name, JoinArrayToString(record.vgaDac[mode], kTdscdmaTxPoints, ","));
-        put("Power, " + name, Db5List(record.power[mode], kTdscdmaTxPoints));
+        put("Power, " + name, TdscdmaDb5List(record.power[mode], kTdscdmaTxPoints));
         put("Subband power compensation, " + name,
-            Db5List(record.subbandCompensation[mode], kTdscdmaSubbands));
-        put("Temperature compensation, " + name, Db5List(record.temperatureCompensation[mode], 8));
+            TdscdmaDb5List(record.subbandCompensation[mode], kTdscdmaSubbands));
+        put("Temperature compensation, " + name,
+            TdscdmaDb5List(record.temperatureCompensation[mode], 8));
     }
     put("Subband Max UARFCN", JoinArrayToString(record.subbandMaxUarfcn, kTdscdmaSubbands, ","));
     put("START1", std::to_string(record.start1));
     put("END1", std::to_string(record.end1));
     put("START2", std::to_string(record.start2));
     put("END2", std::to_string(record.end2));
-    put("Max Power", Db5(record.maxPower));
+    put("Max Power", TdscdmaDb5(record.maxPower));
     put("Max VGA DAC", std::to_string(record.maxPowerDac));
     if (!CheckCalibrationDataWritten(m_handleId, written, section)) {
         m_errorStatus.SetError(3000, "QUOR_TD_APC_CAL_INI_Proc_SingleBand");
@@ -286,20 +272,26 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand(uint32_t band,
     Log(m_handleId,
         "CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand(): band(%d), txdacData(%X)", band,
         static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record)));
-    NvramRecordImage& image = *m_images[band];
-    const bool written = RunReportingToHandle(Owner(), [&] {
-        image.Allocate();
-        image.Apply("QUOR_NVRAM_Compose_TD_A_TxDacData_r", [&](uint8_t* bytes, uint32_t length) {
+    return WriteComposedRecord(
+        *m_images[band], "QUOR_NVRAM_Compose_TD_A_TxDacData_r",
+        [&](uint8_t* bytes, uint32_t length) {
             // Raw: the record image fails the compose through the item's status.
             return platform::QUOR_NVRAM_Compose_TD_A_TxDacData_r(static_cast<int>(m_handleId),
                                                                  &record, bytes, length);
-        });
+        },
+        "QUORCalibrationLibrary::CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand");
+}
+
+bool CTdscdmaApcClass::WriteComposedRecord(
+    NvramRecordImage& image, const char* composeCommand,
+    const std::function<QUOR_RESULT(uint8_t*, uint32_t)>& compose, const char* qualifiedName) {
+    const bool written = RunReportingToHandle(Owner(), [&] {
+        image.Allocate();
+        image.Apply(composeCommand, compose);
         image.Write();
     });
     if (!written) {
-        LogError(m_handleId, "%s() %s",
-                 "QUORCalibrationLibrary::CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand",
-                 m_errorStatus.GetStatusText());
+        LogError(m_handleId, "%s() %s", qualifiedName, m_errorStatus.GetStatusText());
     }
     return written;
 }
@@ -375,7 +367,7 @@ void CTdscdmaApcClass::SearchSwitchingPoint(uint32_t band, uint32_t paMode, uint
     }
     TdscdmaTxDacRecord& record = m_records[band];
     record.vgaDac[paMode][point] = request.apcDac;
-    record.power[paMode][point] = Eighths32(power);
+    record.power[paMode][point] = TdscdmaX32(power);
     Log(m_handleId, "%s(%d): %lf (quantization)--> %lf", label, request.apcDac, power,
         record.power[paMode][point] / 32.0);
 }
@@ -397,7 +389,7 @@ void CTdscdmaApcClass::CalibratePoint(uint32_t band, uint32_t paMode, uint32_t p
                              m_minPower[band][paMode][point], expected);
     measured[paMode][point] = p;
     Log(m_handleId, "Power%d: %lf", paMode + 1, p);
-    record.power[paMode][point] = Eighths32(p);
+    record.power[paMode][point] = TdscdmaX32(p);
     Log(m_handleId, "meas pwr(%.5f --> %.5f), store %d", p, record.power[paMode][point] / 32.0,
         record.power[paMode][point]);
 
@@ -483,14 +475,12 @@ void CTdscdmaApcClass::StartCalibration() {
     InitTdscdmaRf(m_handleId);
 }
 
-void CTdscdmaApcClass::SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDac) {
-    Log(m_handleId, "CTdscdmaApcClass::SubbandCal(): nv_band(%d), pa_mode(%d), apc_dac(%d)", band,
-        paMode, apcDac);
-    TdscdmaTxDacRecord& record = m_records[band];
+std::vector<TdscdmaSubbandPoint> CTdscdmaApcClass::SubbandMeasuringPoints(uint32_t band) {
+    const TdscdmaTxDacRecord& record = m_records[band];
     const uint16_t mid = MidUarfcn(band);
     const uint16_t start = m_ranges.low[band];
     const uint16_t end = m_ranges.high[band];
-    const double central = GetMidChannelPower(band, paMode, 0);
+    std::vector<TdscdmaSubbandPoint> points;
     bool midFound = false;
     for (uint32_t s = 0; s < kTdscdmaSubbands && record.subbandMaxUarfcn[s] != 0; ++s) {
         const uint16_t upperMax = record.subbandMaxUarfcn[s];
@@ -514,14 +504,26 @@ void CTdscdmaApcClass::SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDa
             lower = record.subbandMaxUarfcn[s - 1];
         }
         const uint32_t upper = std::min<uint32_t>(upperMax, end);
+        points.push_back({s, static_cast<uint16_t>((lower + upper) / 2u)});
+    }
+    return points;
+}
+
+void CTdscdmaApcClass::SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDac) {
+    Log(m_handleId, "CTdscdmaApcClass::SubbandCal(): nv_band(%d), pa_mode(%d), apc_dac(%d)", band,
+        paMode, apcDac);
+    TdscdmaTxDacRecord& record = m_records[band];
+    const double central = GetMidChannelPower(band, paMode, 0);
+    for (const TdscdmaSubbandPoint& point : SubbandMeasuringPoints(band)) {
+        const uint32_t s = point.subband;
         TdscdmaTpcMeasureRequest request;
         request.check = 1;
-        request.uarfcn = static_cast<uint16_t>((lower + upper) / 2u);
+        request.uarfcn = point.uarfcn;
         request.apcDac = apcDac;
         request.paMode = paMode;
         const double p = Measure(request, central + m_maxFreqComp[band][s],
                                  central + m_minFreqComp[band][s], central);
-        record.subbandCompensation[paMode][s] = Eighths32(central - p);
+        record.subbandCompensation[paMode][s] = TdscdmaX32(central - p);
         Log(m_handleId, "Central_pwr(%.5f) - meas pwr(%.5f) = %.5f --> (%.5f, %d)", central, p,
             central - p, record.subbandCompensation[paMode][s] / 32.0,
             record.subbandCompensation[paMode][s]);

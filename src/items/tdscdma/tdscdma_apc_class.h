@@ -8,7 +8,9 @@
 // they are checked against the per-point and per-sub-band limits.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "items/base/nvram_record_image.h"
 #include "items/base/tdscdma/quor_cal_lib_target_zeb_temp_acquire_helper.h"
@@ -25,6 +27,15 @@ struct TdscdmaTpcMeasureRequest {
     uint16_t apcDac = 0;
     uint32_t paMode = 0;
 };
+
+// A sub-band measured for its compensation, at the middle of its UARFCNs.
+struct TdscdmaSubbandPoint {
+    uint32_t subband;
+    uint16_t uarfcn;
+};
+
+// The INI sections of the Tx power items per NV band ("<band> TPC").
+extern const char* const kTdscdmaTpcSections[kTdscdmaNvBandCount];
 
 class CTdscdmaApcClass : public ITdscdmaApcInterface {
   public:
@@ -70,6 +81,15 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
     double Measure(const TdscdmaTpcMeasureRequest& request, double maximum, double minimum,
                    double expected);
     void SampleTemperatureIfTraced();
+    // The sub-bands of a band's record to measure, each at its middle UARFCN: the first
+    // sub-band reaching the middle channel is skipped; 2002 "Subband Max UARFCN" when the
+    // first sub-band lies below the band.
+    std::vector<TdscdmaSubbandPoint> SubbandMeasuringPoints(uint32_t band);
+    // Length query, compose and write of one NVRAM record; false, reported to the handle and
+    // logged under `qualifiedName`, when a command failed.
+    bool WriteComposedRecord(NvramRecordImage& image, const char* composeCommand,
+                             const std::function<QUOR_RESULT(uint8_t*, uint32_t)>& compose,
+                             const char* qualifiedName);
 
     TdscdmaTxDacRecord m_records[kTdscdmaNvBandCount]{};
     double m_delta = 0.5;
