@@ -17,21 +17,15 @@
 #include "quorsim/tdscdma_tx.h"
 #include "sim/sim_test_support.h"
 #include "tdscdma_item_test_support.h"
+#include "tdscdma_tx_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-using tdscdma_testing::Link;
+using namespace tdscdma_testing;
 
-constexpr const char* kTxDacLids[2] = {"NVRAM_EF_ZEB_TL1_TXDAC_BAND33_35_37_39_LID",
-                                       "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID"};
 constexpr const char* kPdLids[2] = {"NVRAM_EF_ZEB_TL1_TXCLPC_BAND33_35_37_39_LID",
                                     "NVRAM_EF_ZEB_TL1_TXCLPC_BAND34_LID"};
-constexpr const char* kSections[2] = {"TDSCDMA 1850-1930MHz TPC", "TDSCDMA 2010-2025MHz TPC"};
-// NV bands 0 (middle 9450) and 1 (middle 10087); sub-bands 0 and 2 measured at these.
-constexpr uint16_t kMid[2] = {9450, 10087};
-constexpr const char* kMaxima[2] = {"9400,9500,9700", "10070,10100,10130"};
-constexpr uint16_t kSubbandUarfcn[2][2] = {{9327, 9573}, {10062, 10110}};
 // Two points per PA mode, DAC first.
 constexpr int kDacs[3][2] = {{700, 300}, {700, 400}, {900, 600}};
 
@@ -39,28 +33,12 @@ constexpr int kDacs[3][2] = {{700, 300}, {700, 400}, {900, 600}};
 constexpr uint32_t kPdCalibration = 1u | (1u << 2);
 constexpr uint32_t kNvramVersion2 = 2u << 2;
 
-struct LinkCase {
-    const char* name;
-    Link link;
-    double noiseDb;
-};
-const LinkCase kLinkCases[] = {
-    {"short cable", Link{}, 0.0},
-    {"lossy compensated cable", Link{8.5, 8.5, 1.5, 1.5}, 0.0},
-    {"noise on", Link{}, 0.05},
-};
-
 // A record value in 1/32 dB as the file writes it.
 std::string TdscdmaDb5Text(int64_t raw) {
     char text[32];
     std::snprintf(text, sizeof text, "%.5f", static_cast<double>(raw) / 32.0);
     return text;
 }
-
-constexpr size_t kPowerAt = 24;
-constexpr size_t kCompensationAt = 78;
-constexpr size_t kMaxPowerAt = 224;
-constexpr size_t kMaxPowerDacAt = 226;
 
 class TdscdmaApcClosedLoopTest : public tdscdma_testing::TdscdmaItemTest {
   protected:
@@ -80,16 +58,16 @@ class TdscdmaApcClosedLoopTest : public tdscdma_testing::TdscdmaItemTest {
     void UseTruthIni(const std::string& extra = "") {
         std::string text;
         for (int band = 0; band < 2; ++band) {
-            text += "[" + std::string(kSections[band]) + "]\n";
+            text += "[" + std::string(kTpcSections[band]) + "]\n";
             const char* names[3] = {"PA high mode", "PA middle mode", "PA low mode"};
             for (int mode = 0; mode < 3; ++mode) {
                 text += "VGA DAC, " + std::string(names[mode]) + "=" +
                         std::to_string(kDacs[mode][0]) + "," + std::to_string(kDacs[mode][1]) +
                         "\nPower, " + names[mode] + "=" +
-                        std::to_string(TruthDbm(band, mode, kDacs[mode][0], kMid[band])) + "," +
-                        std::to_string(TruthDbm(band, mode, kDacs[mode][1], kMid[band])) + "\n";
+                        std::to_string(TruthDbm(band, mode, kDacs[mode][0], kTxMid[band])) + "," +
+                        std::to_string(TruthDbm(band, mode, kDacs[mode][1], kTxMid[band])) + "\n";
             }
-            text += "Subband Max UARFCN=" + std::string(kMaxima[band]) + "\n" + extra;
+            text += "Subband Max UARFCN=" + std::string(kSubbandMaxima[band]) + "\n" + extra;
         }
         ini_ = text;
         UseIni(text);
@@ -99,8 +77,10 @@ class TdscdmaApcClosedLoopTest : public tdscdma_testing::TdscdmaItemTest {
     // mode's two points as the phone holds them (the first point's power as measured, which
     // the first pass stored, and the second from the INI, both x32 truncated), rounded.
     double ClosedLoopDbm(int band, int mode, double target, uint16_t uarfcn) const {
-        const double p0 = std::trunc(32.0 * TruthDbm(band, mode, kDacs[mode][0], kMid[band])) / 32;
-        const double p1 = std::trunc(32.0 * TruthDbm(band, mode, kDacs[mode][1], kMid[band])) / 32;
+        const double p0 =
+            std::trunc(32.0 * TruthDbm(band, mode, kDacs[mode][0], kTxMid[band])) / 32;
+        const double p1 =
+            std::trunc(32.0 * TruthDbm(band, mode, kDacs[mode][1], kTxMid[band])) / 32;
         const double d0 = kDacs[mode][0];
         const double d1 = kDacs[mode][1];
         const double dac = std::round(d0 + (target - p0) * (d1 - d0) / (p1 - p0));
@@ -146,11 +126,9 @@ class TdscdmaApcClosedLoopTest : public tdscdma_testing::TdscdmaItemTest {
 // phone's closed loop, on every link; the NVRAM and the file carry them.
 TEST_F(TdscdmaApcClosedLoopTest, TwoStagesFollowThePaAndDetectorTruth) {
     UsePhone(kPdCalibration);
-    for (const LinkCase& c : kLinkCases) {
+    for (const TxLinkCase& c : kTxLinkCases) {
         SCOPED_TRACE(c.name);
-        quorsim::NoiseSigma sigma;
-        sigma.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(sigma);
+        tdscdma_testing::UsePowerNoise(c.noiseDb);
         UseLink(c.link);
         quorsim::journal::Clear();
         auto item = Run();
@@ -158,7 +136,7 @@ TEST_F(TdscdmaApcClosedLoopTest, TwoStagesFollowThePaAndDetectorTruth) {
         const double slack = 32.0 * 6.0 * c.noiseDb;
         for (int band = 0; band < 2; ++band) {
             SCOPED_TRACE(band);
-            const uint16_t mid = kMid[band];
+            const uint16_t mid = kTxMid[band];
             const double pH = TruthDbm(band, 0, kDacs[0][0], mid);
             const double pMax = ClosedLoopDbm(band, 0, 24.0, mid);
             const double a = ClosedLoopDbm(band, 0, 12.0, mid);
@@ -172,12 +150,13 @@ TEST_F(TdscdmaApcClosedLoopTest, TwoStagesFollowThePaAndDetectorTruth) {
             EXPECT_EQ(Field(band, kMaxPowerDacAt), 0) << "no UPA offset configured";
             const int64_t pd = RecordField(kPdLids[band], 0, 2, true);
             EXPECT_NEAR(pd, TruePdCompensation(band, 0, mid), 2.0 + slack);
-            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "Max Power Offset (dB)", ""),
+            EXPECT_EQ(CalibrationData().ReadString(kTpcSections[band], "Max Power Offset (dB)", ""),
                       TdscdmaDb5Text(Field(band, kMaxPowerAt)));
-            EXPECT_EQ(CalibrationData().ReadString(kSections[band],
+            EXPECT_EQ(CalibrationData().ReadString(kTpcSections[band],
                                                    "PD power compensation (dB), Point 0", ""),
                       TdscdmaDb5Text(pd));
-            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "Max VGA DAC", "none"), "none");
+            EXPECT_EQ(CalibrationData().ReadString(kTpcSections[band], "Max VGA DAC", "none"),
+                      "none");
         }
         // Two passes at two measurements each per band, the second at its targets.
         const std::vector<std::string> targets = FieldsOf("ZEB_CAL_apc_start_ex_r");
@@ -196,7 +175,7 @@ TEST_F(TdscdmaApcClosedLoopTest, ThreeStagesSetTheLowPowerFromTheSwitchingStep) 
     ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
     for (int band = 0; band < 2; ++band) {
         SCOPED_TRACE(band);
-        const uint16_t mid = kMid[band];
+        const uint16_t mid = kTxMid[band];
         const double c = ClosedLoopDbm(band, 1, 0.0, mid);
         const double d = ClosedLoopDbm(band, 2, -1.0, mid);
         const double pL = TruthDbm(band, 2, kDacs[2][0], mid);
@@ -212,11 +191,9 @@ TEST_F(TdscdmaApcClosedLoopTest, ThreeStagesSetTheLowPowerFromTheSwitchingStep) 
 TEST_F(TdscdmaApcClosedLoopTest, SubbandCompensationAtTheStageTargets) {
     UsePhone(kPdCalibration);
     handle_->StartConfig().SetFlag(START_FLAG_TDSCDMA_APC_OPTION, 1);
-    for (const LinkCase& c : kLinkCases) {
+    for (const TxLinkCase& c : kTxLinkCases) {
         SCOPED_TRACE(c.name);
-        quorsim::NoiseSigma sigma;
-        sigma.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(sigma);
+        tdscdma_testing::UsePowerNoise(c.noiseDb);
         UseLink(c.link);
         auto item = Run();
         ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
@@ -226,7 +203,7 @@ TEST_F(TdscdmaApcClosedLoopTest, SubbandCompensationAtTheStageTargets) {
             const int subbands[2] = {0, 2};
             for (int k = 0; k < 2; ++k) {
                 const uint16_t u = kSubbandUarfcn[band][k];
-                const double central = ClosedLoopDbm(band, 0, 12.0, kMid[band]);
+                const double central = ClosedLoopDbm(band, 0, 12.0, kTxMid[band]);
                 const double there = ClosedLoopDbm(band, 0, 12.0, u);
                 EXPECT_NEAR(Field(band, kCompensationAt + 2 * subbands[k]),
                             std::trunc(32.0 * (central - there)), 1.0 + slack);
@@ -292,7 +269,7 @@ TEST_F(TdscdmaApcClosedLoopTest, InitialValuesReachThePhone) {
         EXPECT_EQ(RecordField(kPdLids[band], 8, 2, true), 4);
     }
     item.WriteCalibrationData();
-    EXPECT_EQ(CalibrationData().ReadString(kSections[1], "UPA Max Power Offset (dB)", ""),
+    EXPECT_EQ(CalibrationData().ReadString(kTpcSections[1], "UPA Max Power Offset (dB)", ""),
               "1.50000");
 }
 
@@ -300,12 +277,7 @@ TEST_F(TdscdmaApcClosedLoopTest, InitialValuesReachThePhone) {
 // record that was not written fails the item too, after every band was tried.
 TEST_F(TdscdmaApcClosedLoopTest, InjectedFailuresFailTheItem) {
     UsePhone(kPdCalibration);
-    struct Case {
-        const char* function;
-        unsigned int nth;
-        int code;
-    };
-    const Case cases[] = {
+    const tdscdma_testing::InjectedFailure cases[] = {
         {"VANTIX_TDSCDMA_APC_PreSetting_r", 1, 0},
         {"ZEB_CAL_get_pastage_r", 1, 4001},
         {"ZEB_CAL_get_pastage_r", 3, 4001},
@@ -326,18 +298,10 @@ TEST_F(TdscdmaApcClosedLoopTest, InjectedFailuresFailTheItem) {
         {"ZEB_CAL_tl1_reset_r", 2, 0},
         {"VANTIX_TDSCDMA_SwitchRfPort_r", 1, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
-        quorsim::failures::Clear();
-        Fail(c.function, c.nth);
+    tdscdma_testing::ExpectEachFailureFailsTheItem(cases, Id(), [&] {
         auto item = Run();
-        EXPECT_EQ(result_, 1u);
-        if (c.code != 0) {
-            EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
-        } else {
-            EXPECT_NE(item->ErrorStatus().GetCode(), 0);
-        }
-    }
+        return std::make_pair(result_, item->ErrorStatus().GetCode());
+    });
 }
 
 // The NVRAM-version-2 item: its records reach the phone by the Tx write command with their
@@ -346,11 +310,9 @@ TEST_F(TdscdmaApcClosedLoopTest, InjectedFailuresFailTheItem) {
 TEST_F(TdscdmaApcClosedLoopTest, NvramVersion2SendsItsRecordsByCommand) {
     UsePhone(kNvramVersion2);
     UseTruthIni("Wanted Power Offset=0.5\n");
-    for (const LinkCase& c : kLinkCases) {
+    for (const TxLinkCase& c : kTxLinkCases) {
         SCOPED_TRACE(c.name);
-        quorsim::NoiseSigma sigma;
-        sigma.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(sigma);
+        tdscdma_testing::UsePowerNoise(c.noiseDb);
         UseLink(c.link);
         quorsim::journal::Clear();
         auto item = Run<CTdscdmaApcV3Class>();
@@ -363,7 +325,7 @@ TEST_F(TdscdmaApcClosedLoopTest, NvramVersion2SendsItsRecordsByCommand) {
             SCOPED_TRACE(band);
             const auto held = quorsim::tdscdma_tx::TxDacRecord(Id(), band);
             ASSERT_TRUE(held.has_value());
-            const uint16_t mid = kMid[band];
+            const uint16_t mid = kTxMid[band];
             const double a = ClosedLoopDbm(band, 0, 12.0, mid);
             const double b = ClosedLoopDbm(band, 1, 11.0, mid);
             const double pH = TruthDbm(band, 0, kDacs[0][0], mid);
@@ -373,10 +335,11 @@ TEST_F(TdscdmaApcClosedLoopTest, NvramVersion2SendsItsRecordsByCommand) {
             ASSERT_TRUE(offsets.has_value());
             EXPECT_EQ(offsets->wantedPowerOffset, 16);
             EXPECT_EQ(offsets->paMiddlePowerOffset, 0);
-            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "Wanted Power Offset", ""),
+            EXPECT_EQ(CalibrationData().ReadString(kTpcSections[band], "Wanted Power Offset", ""),
                       "0.50000");
-            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "PA Middle Power Offset", ""),
-                      "0.00000");
+            EXPECT_EQ(
+                CalibrationData().ReadString(kTpcSections[band], "PA Middle Power Offset", ""),
+                "0.00000");
         }
     }
 
