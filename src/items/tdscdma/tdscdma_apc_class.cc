@@ -615,4 +615,150 @@ void CTdscdmaApcClass::StartCheck() {
     }
 }
 
+void CTdscdmaApcClass::SetTxStep(TdscdmaFhcBandPlan& entry, uint32_t step, uint32_t paMode,
+                                 uint16_t dac, int8_t targetDbm, double expectedDbm) {
+    entry.txPaMode[step] = paMode;
+    entry.txApcDac[step] = dac;
+    entry.txTargetDbm[step] = targetDbm;
+    entry.expectedDbm[step][0] = expectedDbm;
+    entry.expectedDbm[step][1] = expectedDbm;
+}
+
+void CTdscdmaApcClass::ArrangeLnaModeCalibrationPlan(TdscdmaFhcBandPlan&) {
+    Log(m_handleId, "%s::ArrangeLnaModeCalibrationPlan()", GetClassName());
+}
+
+void CTdscdmaApcClass::ArrangeFrequencyCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    Log(m_handleId, "%s::ArrangeFrequencyCalibrationPlan()", GetClassName());
+    entry.txRetuneCount = 2;
+    entry.txRetuneCopy = 2;
+}
+
+void CTdscdmaApcClass::ArrangeOnePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    SampleTemperatureIfTraced();
+    Log(m_handleId, "CTdscdmaApcClass::ArrangeOnePaModeCalibrationPlan()");
+    const TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    SetTxStep(entry, 0, kHigh, record.maxPowerDac, 0, record.maxPower / 32.0);
+    entry.txStepCount = 1;
+    entry.txValuesPerPoint = 2;
+}
+
+void CTdscdmaApcClass::ArrangeTwoPaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    SampleTemperatureIfTraced();
+    Log(m_handleId, "CTdscdmaApcClass::ArrangeTwoPaModeCalibrationPlan()");
+    const TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    SetTxStep(entry, 0, kHigh, record.vgaDac[kHigh][0], 0, record.power[kHigh][0] / 32.0);
+    SetTxStep(entry, 1, kMiddle, record.vgaDac[kMiddle][0], 0, record.power[kMiddle][0] / 32.0);
+    SetTxStep(entry, 2, kHigh, record.maxPowerDac, 0, record.maxPower / 32.0);
+    entry.txStepCount = 3;
+    entry.txValuesPerPoint = 6;
+}
+
+void CTdscdmaApcClass::ArrangeThreePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    SampleTemperatureIfTraced();
+    Log(m_handleId, "CTdscdmaApcClass::ArrangeThreePaModeCalibrationPlan()");
+    const TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    // The middle mode moved down by the distance between the two switching windows, where the
+    // low mode takes over.
+    const int64_t window =
+        (int64_t{record.start2} + record.end2) / 2 - (int64_t{record.start1} + record.end1) / 2;
+    const uint16_t shifted = ClampDac(int64_t{record.vgaDac[kMiddle][0]} - window * 32);
+    SetTxStep(entry, 0, kHigh, record.vgaDac[kHigh][0], 0, record.power[kHigh][0] / 32.0);
+    SetTxStep(entry, 1, kMiddle, record.vgaDac[kMiddle][0], 0, record.power[kMiddle][0] / 32.0);
+    SetTxStep(entry, 2, kMiddle, shifted, 0, record.power[kLow][0] / 32.0);
+    SetTxStep(entry, 3, kLow, record.vgaDac[kLow][0], 0, record.power[kLow][0] / 32.0);
+    SetTxStep(entry, 4, kHigh, record.maxPowerDac, 0, record.maxPower / 32.0);
+    entry.txStepCount = 5;
+    entry.txValuesPerPoint = 10;
+}
+
+namespace {
+
+// The maximum-power DAC moved by what the maximum-power step lacked of the maximum power.
+uint16_t NewMaxPowerDac(const TdscdmaTxDacRecord& record, double measured) {
+    return ClampDac(
+        static_cast<int64_t>(std::trunc(record.maxPower - measured * 32.0 + record.maxPowerDac)));
+}
+
+}  // namespace
+
+void CTdscdmaApcClass::EvaluateOnePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
+                                                          uint32_t middle) {
+    Log(m_handleId, "CTdscdmaApcClass::EvaluateOnePaModeCalibrationResult()");
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const uint16_t dac = NewMaxPowerDac(record, entry.TxValue(middle, 0));
+    Log(m_handleId, "Max Power PA data: %d = %d + (%.3lf - %.3lf) *32 ", dac, record.maxPowerDac,
+        record.maxPower / 32.0, entry.TxValue(0, 0));
+    record.maxPowerDac = dac;
+}
+
+void CTdscdmaApcClass::EvaluateTwoPaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
+                                                          uint32_t middle) {
+    Log(m_handleId, "CTdscdmaApcClass::EvaluateTwoPaModeCalibrationResult()");
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    record.power[kHigh][0] = TdscdmaX32(entry.TxValue(middle, 0));
+    record.power[kMiddle][0] = TdscdmaX32(entry.TxValue(middle, 2));
+    Log(m_handleId, "High Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 0),
+        record.power[kHigh][0]);
+    Log(m_handleId, "Middle Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 2),
+        record.power[kMiddle][0]);
+    const uint16_t dac = NewMaxPowerDac(record, entry.TxValue(middle, 4));
+    Log(m_handleId, "Max Power PA data: %d = %d + (%.3lf - %.3lf) *32 ", dac, record.maxPowerDac,
+        record.maxPower / 32.0, entry.TxValue(0, 4));
+    record.maxPowerDac = dac;
+}
+
+void CTdscdmaApcClass::EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
+                                                            uint32_t middle) {
+    Log(m_handleId, "CTdscdmaApcClass::EvaluateThreePaModeCalibrationResult()");
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    record.power[kHigh][0] = TdscdmaX32(entry.TxValue(middle, 0));
+    record.power[kMiddle][0] = TdscdmaX32(entry.TxValue(middle, 2));
+    // The shifted middle step at the first point against the low mode's configured power: what
+    // the low mode's measured power is corrected by.
+    const auto correction =
+        static_cast<int16_t>(std::trunc(entry.TxValue(0, 4) * 32.0 - record.power[kLow][0]));
+    record.power[kLow][0] =
+        static_cast<int16_t>(std::trunc(entry.TxValue(middle, 6) * 32.0 + correction));
+    Log(m_handleId, "High Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 0),
+        record.power[kHigh][0]);
+    Log(m_handleId, "Middle Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 2),
+        record.power[kMiddle][0]);
+    Log(m_handleId, "Low Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 6),
+        record.power[kLow][0]);
+    const uint16_t dac = NewMaxPowerDac(record, entry.TxValue(middle, 8));
+    Log(m_handleId, "Max Power PA data: %d = %d + (%.3lf - %.3lf) *32 ", dac, record.maxPowerDac,
+        record.maxPower / 32.0, entry.TxValue(0, 8));
+    record.maxPowerDac = dac;
+}
+
+void CTdscdmaApcClass::CompensateSubbands(TdscdmaFhcBandPlan& entry, uint32_t paModes,
+                                          uint32_t middle,
+                                          const uint32_t offsets[kTdscdmaPaModes]) {
+    Log(m_handleId, " ============ (START) Subband Compensation ============");
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const uint32_t values = entry.txValuesPerPoint;
+    for (uint32_t mode = 0; mode < paModes && mode < kTdscdmaPaModes; ++mode) {
+        Log(m_handleId, " PA mode[%d], multipy[%d], pa offset[%d]", paModes, values, offsets[mode]);
+        const double central = entry.TxValue(middle, offsets[mode]);
+        for (uint32_t p = 0; p < entry.pointCount && p < kTdscdmaSubbands; ++p) {
+            if (p == middle) {
+                continue;
+            }
+            const double measured = entry.TxValue(p, offsets[mode]);
+            record.subbandCompensation[mode][p] = TdscdmaX32(central - measured);
+            Log(m_handleId, "Central_pwr(%.5f) - meas pwr(%.5f) = %.5f --> (%.5f, %d)", central,
+                measured, central - measured, record.subbandCompensation[mode][p] / 32.0,
+                record.subbandCompensation[mode][p]);
+        }
+    }
+    Log(m_handleId, " ============= (END) Subband Compensation =============");
+}
+
+void CTdscdmaApcClass::SubbandCompensation(TdscdmaFhcBandPlan& entry, uint32_t paModes,
+                                           uint32_t middle) {
+    const uint32_t offsets[kTdscdmaPaModes] = {0, 2, 4};
+    CompensateSubbands(entry, paModes, middle, offsets);
+}
+
 }  // namespace QUORCalibrationLibrary

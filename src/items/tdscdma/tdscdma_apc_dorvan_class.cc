@@ -411,4 +411,98 @@ bool CTdscdmaApcDorvanClass::WriteClpcNvram() {
     return all;
 }
 
+void CTdscdmaApcDorvanClass::ArrangeOnePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    SampleTemperatureIfTraced();
+    Log(m_handleId, "CTdscdmaApcDorvanClass::ArrangeOnePaModeCalibrationPlan()");
+    const int8_t wanted = WantedPower(entry.nvBand);
+    SetTxStep(entry, 0, kHigh, 0, wanted, wanted);
+    entry.txStepCount = 1;
+    entry.txValuesPerPoint = 2;
+}
+
+void CTdscdmaApcDorvanClass::ArrangeTwoPaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    SampleTemperatureIfTraced();
+    Log(m_handleId, "CTdscdmaApcDorvanClass::ArrangeTwoPaModeCalibrationPlan()");
+    const TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const int8_t wanted = WantedPower(entry.nvBand);
+    const int8_t high = Dbm(24.0 - record.start1);
+    const int8_t middle = Dbm(23.0 - record.start1);
+    Log(m_handleId, "%.2f - START1(%d): %.2f", 24.0, record.start1, static_cast<double>(high));
+    SetTxStep(entry, 0, kHigh, 0, wanted, wanted);
+    SetTxStep(entry, 1, kHigh, 0, high, high);
+    SetTxStep(entry, 2, kMiddle, 0, middle, middle);
+    entry.txStepCount = 3;
+    entry.txValuesPerPoint = 6;
+}
+
+void CTdscdmaApcDorvanClass::ArrangeThreePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    ArrangeTwoPaModeCalibrationPlan(entry);
+    Log(m_handleId, "CTdscdmaApcDorvanClass::ArrangeThreePaModeCalibrationPlan()");
+    const TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const int8_t middle = Dbm(24.0 - record.start2);
+    const int8_t low = Dbm(23.0 - record.start2);
+    Log(m_handleId, "%.2f - START2(%d): %.2f", 24.0, record.start2, static_cast<double>(middle));
+    SetTxStep(entry, 3, kMiddle, 0, middle, middle);
+    SetTxStep(entry, 4, kLow, 0, low, low);
+    // All five targets go to the phone: the evaluation reads the values of steps 3 and 4.
+    entry.txStepCount = 5;
+    entry.txValuesPerPoint = 10;
+}
+
+void CTdscdmaApcDorvanClass::EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uint32_t middle,
+                                                  double step) {
+    const uint32_t band = entry.nvBand;
+    TdscdmaTxDacRecord& record = m_records[band];
+    const double wanted = WantedPower(band);
+    const double maximum = entry.TxValue(middle, 0);
+    Log(m_handleId, "Power, PA high mode = %f", maximum);
+    record.maxPower = TdscdmaX32(step + (wanted - maximum) + m_wantedPowerOffset[band]);
+    Log(m_handleId, "Max Power Offest: %f = %f - %f + %f", record.maxPower / 32.0, wanted, maximum,
+        m_wantedPowerOffset[band]);
+    if (IsPdCalibrationOn()) {
+        SetPdCompensationByPoint(band, EvaluatePdCompensation(maximum, entry.PdValue(middle, 0)),
+                                 0);
+    }
+}
+
+void CTdscdmaApcDorvanClass::EvaluateOnePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
+                                                                uint32_t middle) {
+    Log(m_handleId, "CTdscdmaApcDorvanClass::EvaluateOnePaModeCalibrationResult()");
+    EvaluateMaximumPower(entry, middle, 0.0);
+}
+
+void CTdscdmaApcDorvanClass::EvaluateTwoPaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
+                                                                uint32_t middle) {
+    Log(m_handleId, "CTdscdmaApcDorvanClass::EvaluateTwoPaModeCalibrationResult()");
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const double step = entry.TxValue(middle, 2) - entry.TxValue(middle, 4) - 1.0;
+    Log(m_handleId, "Power, PA mid mode = %f", entry.TxValue(middle, 4));
+    record.power[kHigh][0] = static_cast<int16_t>(std::trunc(step * 32.0 + record.power[kHigh][0]));
+    EvaluateMaximumPower(entry, middle, step);
+}
+
+void CTdscdmaApcDorvanClass::EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
+                                                                  uint32_t middle) {
+    Log(m_handleId, "CTdscdmaApcDorvanClass::EvaluateThreePaModeCalibrationResult()");
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const double step = entry.TxValue(middle, 2) - entry.TxValue(middle, 4) - 1.0;
+    record.power[kHigh][0] = static_cast<int16_t>(std::trunc(step * 32.0 + record.power[kHigh][0]));
+    const double lowStep = entry.TxValue(middle, 6) - entry.TxValue(middle, 8) - 1.0;
+    record.power[kLow][0] =
+        static_cast<int16_t>(std::trunc(record.power[kLow][0] - lowStep * 32.0));
+    const uint32_t band = entry.nvBand;
+    const double wanted = WantedPower(band);
+    const double maximum = entry.TxValue(middle, 0);
+    record.maxPower = TdscdmaX32(step + (wanted - maximum) + m_wantedPowerOffset[band]);
+    Log(m_handleId, "Max Power Offest: %f = %f - %f + %f", record.maxPower / 32.0, wanted, maximum,
+        m_wantedPowerOffset[band]);
+}
+
+void CTdscdmaApcDorvanClass::SubbandCompensation(TdscdmaFhcBandPlan& entry, uint32_t paModes,
+                                                 uint32_t middle) {
+    // Each mode's switching step: the high mode's at 24 - START1 (its only step with one mode).
+    const uint32_t offsets[kTdscdmaPaModes] = {paModes > 1 ? 2u : 1u, 4u, 8u};
+    CompensateSubbands(entry, paModes, middle, offsets);
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -53,6 +53,16 @@ class CTdscdmaApcDorvanClass : public CTdscdmaApcClass {
     // sub-band's detector compensation too.
     void SubbandCal_Ex(uint32_t band, uint32_t paMode, int8_t targetDbm, bool calibratePd);
 
+    // The fast-hopping plan at target powers: the maximum power, then the high-to-middle and
+    // middle-to-low switching powers.
+    void ArrangeOnePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) override;
+    void ArrangeTwoPaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) override;
+    void ArrangeThreePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) override;
+    void EvaluateOnePaModeCalibrationResult(TdscdmaFhcBandPlan& entry, uint32_t middle) override;
+    void EvaluateTwoPaModeCalibrationResult(TdscdmaFhcBandPlan& entry, uint32_t middle) override;
+    void EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& entry, uint32_t middle) override;
+    void SubbandCompensation(TdscdmaFhcBandPlan& entry, uint32_t paModes, uint32_t middle) override;
+
     bool IsPdCalibrationOn() const;
     TdscdmaTxPdRecord& PdRecord(uint32_t band) { return m_pd[band]; }
     // trunc(24 + the band's wanted power offset), dBm.
@@ -68,6 +78,9 @@ class CTdscdmaApcDorvanClass : public CTdscdmaApcClass {
     int8_t m_stageTarget[kTdscdmaMaxPaStages] = {};
 
   private:
+    // The maximum-power offset and, with detector calibration, the middle point's detector
+    // compensation from the maximum-power step; `step` is what the switching steps add.
+    void EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uint32_t middle, double step);
     void FirstPass(uint32_t band);
     void SecondPass(uint32_t band);
     void PopulateClpcInitialValues();

@@ -49,8 +49,7 @@ class TdscdmaApcClosedLoopTest : public tdscdma_testing::TdscdmaItemTest {
     }
 
     double TruthDbm(int band, int paMode, double dac, uint16_t uarfcn) const {
-        return quorsim_test::ExpectedChainTxDbm(quorsim::truth::Of(Id()), quorsim::SimRat::kTdscdma,
-                                                band, paMode, dac, uarfcn / 5.0);
+        return TruthTxDbm(Id(), band, paMode, dac, uarfcn);
     }
 
     // Each mode's two points at the PA's true powers, so that the phone's closed loop runs on
@@ -81,10 +80,8 @@ class TdscdmaApcClosedLoopTest : public tdscdma_testing::TdscdmaItemTest {
             std::trunc(32.0 * TruthDbm(band, mode, kDacs[mode][0], kTxMid[band])) / 32;
         const double p1 =
             std::trunc(32.0 * TruthDbm(band, mode, kDacs[mode][1], kTxMid[band])) / 32;
-        const double d0 = kDacs[mode][0];
-        const double d1 = kDacs[mode][1];
-        const double dac = std::round(d0 + (target - p0) * (d1 - d0) / (p1 - p0));
-        return TruthDbm(band, mode, dac, uarfcn);
+        return ClosedLoopTxDbm(Id(), band, mode, target, uarfcn, kDacs[mode][0], p0, kDacs[mode][1],
+                               p1);
     }
 
     template <typename Item = CTdscdmaApcDorvanClass>

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "quorsim/control.h"
+#include "sim/sim_test_support.h"
 #include "tdscdma_item_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -46,6 +48,20 @@ inline const TxLinkCase kTxLinkCases[] = {
     {"lossy compensated cable", Link{8.5, 8.5, 1.5, 1.5}, 0.0},
     {"noise on", Link{}, 0.05},
 };
+
+// The phone's output from its truth for a VGA DAC of a PA mode on a UARFCN of NV band `band`.
+inline double TruthTxDbm(int handle, int band, int paMode, double dac, uint16_t uarfcn) {
+    return quorsim_test::ExpectedChainTxDbm(quorsim::truth::Of(handle), quorsim::SimRat::kTdscdma,
+                                            band, paMode, dac, uarfcn / 5.0);
+}
+
+// The true output of a closed-loop transmission at a target, the phone holding a mode's two
+// points (DAC, power in dB as its record holds them): the DAC on their line, rounded.
+inline double ClosedLoopTxDbm(int handle, int band, int paMode, double target, uint16_t uarfcn,
+                              double d0, double p0, double d1, double p1) {
+    const double dac = std::round(d0 + (target - p0) * (d1 - d0) / (p1 - p0));
+    return TruthTxDbm(handle, band, paMode, dac, uarfcn);
+}
 
 // The instrument's power readings get noise of this deviation (0: none).
 inline void UsePowerNoise(double sigmaDb) {
