@@ -685,51 +685,49 @@ uint16_t NewMaxPowerDac(const TdscdmaTxDacRecord& record, double measured) {
 void CTdscdmaApcClass::EvaluateOnePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                           uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcClass::EvaluateOnePaModeCalibrationResult()");
+    EvaluateMaxPowerDac(entry, middle, 0);
+}
+
+void CTdscdmaApcClass::EvaluateFirstPowers(TdscdmaFhcBandPlan& entry, uint32_t middle) {
     TdscdmaTxDacRecord& record = m_records[entry.nvBand];
-    const uint16_t dac = NewMaxPowerDac(record, entry.TxValue(middle, 0));
+    record.power[kHigh][0] = TdscdmaX32(entry.TxValue(middle, 0));
+    record.power[kMiddle][0] = TdscdmaX32(entry.TxValue(middle, 2));
+    Log(m_handleId, "High Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 0),
+        record.power[kHigh][0]);
+    Log(m_handleId, "Middle Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 2),
+        record.power[kMiddle][0]);
+}
+
+void CTdscdmaApcClass::EvaluateMaxPowerDac(TdscdmaFhcBandPlan& entry, uint32_t middle,
+                                           uint32_t index) {
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const uint16_t dac = NewMaxPowerDac(record, entry.TxValue(middle, index));
     Log(m_handleId, "Max Power PA data: %d = %d + (%.3lf - %.3lf) *32 ", dac, record.maxPowerDac,
-        record.maxPower / 32.0, entry.TxValue(0, 0));
+        record.maxPower / 32.0, entry.TxValue(0, index));
     record.maxPowerDac = dac;
 }
 
 void CTdscdmaApcClass::EvaluateTwoPaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                           uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcClass::EvaluateTwoPaModeCalibrationResult()");
-    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
-    record.power[kHigh][0] = TdscdmaX32(entry.TxValue(middle, 0));
-    record.power[kMiddle][0] = TdscdmaX32(entry.TxValue(middle, 2));
-    Log(m_handleId, "High Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 0),
-        record.power[kHigh][0]);
-    Log(m_handleId, "Middle Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 2),
-        record.power[kMiddle][0]);
-    const uint16_t dac = NewMaxPowerDac(record, entry.TxValue(middle, 4));
-    Log(m_handleId, "Max Power PA data: %d = %d + (%.3lf - %.3lf) *32 ", dac, record.maxPowerDac,
-        record.maxPower / 32.0, entry.TxValue(0, 4));
-    record.maxPowerDac = dac;
+    EvaluateFirstPowers(entry, middle);
+    EvaluateMaxPowerDac(entry, middle, 4);
 }
 
 void CTdscdmaApcClass::EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                             uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcClass::EvaluateThreePaModeCalibrationResult()");
     TdscdmaTxDacRecord& record = m_records[entry.nvBand];
-    record.power[kHigh][0] = TdscdmaX32(entry.TxValue(middle, 0));
-    record.power[kMiddle][0] = TdscdmaX32(entry.TxValue(middle, 2));
     // The shifted middle step at the first point against the low mode's configured power: what
     // the low mode's measured power is corrected by.
     const auto correction =
         static_cast<int16_t>(std::trunc(entry.TxValue(0, 4) * 32.0 - record.power[kLow][0]));
+    EvaluateFirstPowers(entry, middle);
     record.power[kLow][0] =
         static_cast<int16_t>(std::trunc(entry.TxValue(middle, 6) * 32.0 + correction));
-    Log(m_handleId, "High Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 0),
-        record.power[kHigh][0]);
-    Log(m_handleId, "Middle Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 2),
-        record.power[kMiddle][0]);
     Log(m_handleId, "Low Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 6),
         record.power[kLow][0]);
-    const uint16_t dac = NewMaxPowerDac(record, entry.TxValue(middle, 8));
-    Log(m_handleId, "Max Power PA data: %d = %d + (%.3lf - %.3lf) *32 ", dac, record.maxPowerDac,
-        record.maxPower / 32.0, entry.TxValue(0, 8));
-    record.maxPowerDac = dac;
+    EvaluateMaxPowerDac(entry, middle, 8);
 }
 
 void CTdscdmaApcClass::CompensateSubbands(TdscdmaFhcBandPlan& entry, uint32_t paModes,

@@ -105,6 +105,10 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
     // Tx step k of an entry: its PA mode, VGA DAC, target and the power to expect.
     static void SetTxStep(TdscdmaFhcBandPlan& entry, uint32_t step, uint32_t paMode, uint16_t dac,
                           int8_t targetDbm, double expectedDbm);
+    // The high and middle first powers from steps 0 and 1 at the middle point, and the
+    // maximum-power DAC from the value at `index` there.
+    void EvaluateFirstPowers(TdscdmaFhcBandPlan& entry, uint32_t middle);
+    void EvaluateMaxPowerDac(TdscdmaFhcBandPlan& entry, uint32_t middle, uint32_t index);
     // Sub-band compensation of each calibrated mode from its value offset within a point.
     void CompensateSubbands(TdscdmaFhcBandPlan& entry, uint32_t paModes, uint32_t middle,
                             const uint32_t offsets[kTdscdmaPaModes]);

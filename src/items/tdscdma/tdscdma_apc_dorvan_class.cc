@@ -450,7 +450,7 @@ void CTdscdmaApcDorvanClass::ArrangeThreePaModeCalibrationPlan(TdscdmaFhcBandPla
 }
 
 void CTdscdmaApcDorvanClass::EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uint32_t middle,
-                                                  double step) {
+                                                  double step, bool calibratePd) {
     const uint32_t band = entry.nvBand;
     TdscdmaTxDacRecord& record = m_records[band];
     const double wanted = WantedPower(band);
@@ -459,43 +459,41 @@ void CTdscdmaApcDorvanClass::EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uin
     record.maxPower = TdscdmaX32(step + (wanted - maximum) + m_wantedPowerOffset[band]);
     Log(m_handleId, "Max Power Offest: %f = %f - %f + %f", record.maxPower / 32.0, wanted, maximum,
         m_wantedPowerOffset[band]);
-    if (IsPdCalibrationOn()) {
+    if (calibratePd && IsPdCalibrationOn()) {
         SetPdCompensationByPoint(band, EvaluatePdCompensation(maximum, entry.PdValue(middle, 0)),
                                  0);
     }
 }
 
+double CTdscdmaApcDorvanClass::EvaluateHighSwitching(TdscdmaFhcBandPlan& entry, uint32_t middle) {
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const double step = entry.TxValue(middle, 2) - entry.TxValue(middle, 4) - 1.0;
+    Log(m_handleId, "Power, PA mid mode = %f", entry.TxValue(middle, 4));
+    record.power[kHigh][0] = static_cast<int16_t>(std::trunc(step * 32.0 + record.power[kHigh][0]));
+    return step;
+}
+
 void CTdscdmaApcDorvanClass::EvaluateOnePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                                 uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcDorvanClass::EvaluateOnePaModeCalibrationResult()");
-    EvaluateMaximumPower(entry, middle, 0.0);
+    EvaluateMaximumPower(entry, middle, 0.0, true);
 }
 
 void CTdscdmaApcDorvanClass::EvaluateTwoPaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                                 uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcDorvanClass::EvaluateTwoPaModeCalibrationResult()");
-    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
-    const double step = entry.TxValue(middle, 2) - entry.TxValue(middle, 4) - 1.0;
-    Log(m_handleId, "Power, PA mid mode = %f", entry.TxValue(middle, 4));
-    record.power[kHigh][0] = static_cast<int16_t>(std::trunc(step * 32.0 + record.power[kHigh][0]));
-    EvaluateMaximumPower(entry, middle, step);
+    EvaluateMaximumPower(entry, middle, EvaluateHighSwitching(entry, middle), true);
 }
 
 void CTdscdmaApcDorvanClass::EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
                                                                   uint32_t middle) {
     Log(m_handleId, "CTdscdmaApcDorvanClass::EvaluateThreePaModeCalibrationResult()");
     TdscdmaTxDacRecord& record = m_records[entry.nvBand];
-    const double step = entry.TxValue(middle, 2) - entry.TxValue(middle, 4) - 1.0;
-    record.power[kHigh][0] = static_cast<int16_t>(std::trunc(step * 32.0 + record.power[kHigh][0]));
+    const double step = EvaluateHighSwitching(entry, middle);
     const double lowStep = entry.TxValue(middle, 6) - entry.TxValue(middle, 8) - 1.0;
     record.power[kLow][0] =
         static_cast<int16_t>(std::trunc(record.power[kLow][0] - lowStep * 32.0));
-    const uint32_t band = entry.nvBand;
-    const double wanted = WantedPower(band);
-    const double maximum = entry.TxValue(middle, 0);
-    record.maxPower = TdscdmaX32(step + (wanted - maximum) + m_wantedPowerOffset[band]);
-    Log(m_handleId, "Max Power Offest: %f = %f - %f + %f", record.maxPower / 32.0, wanted, maximum,
-        m_wantedPowerOffset[band]);
+    EvaluateMaximumPower(entry, middle, step, false);
 }
 
 void CTdscdmaApcDorvanClass::SubbandCompensation(TdscdmaFhcBandPlan& entry, uint32_t paModes,

@@ -78,9 +78,13 @@ class CTdscdmaApcDorvanClass : public CTdscdmaApcClass {
     int8_t m_stageTarget[kTdscdmaMaxPaStages] = {};
 
   private:
-    // The maximum-power offset and, with detector calibration, the middle point's detector
-    // compensation from the maximum-power step; `step` is what the switching steps add.
-    void EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uint32_t middle, double step);
+    // The maximum-power offset and, with `calibratePd` and detector calibration, the middle
+    // point's detector compensation from the maximum-power step; `step` is what the switching
+    // steps add.
+    void EvaluateMaximumPower(TdscdmaFhcBandPlan& entry, uint32_t middle, double step,
+                              bool calibratePd);
+    // The high first power moved by the high-to-middle switching step; the step.
+    double EvaluateHighSwitching(TdscdmaFhcBandPlan& entry, uint32_t middle);
     void FirstPass(uint32_t band);
     void SecondPass(uint32_t band);
     void PopulateClpcInitialValues();
