@@ -260,10 +260,17 @@ TEST_F(TdscdmaFhcTest, TheBenchMakesTheEvaluationFail) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.faults.tdscdmaRxInvalid = true;
     quorsim::truth::Set(Id(), truth);
-    auto item = RunFhc();
-    EXPECT_EQ(result_, 1u);
-    EXPECT_EQ(rx_->ErrorStatus().GetCode(), 4000);
-    EXPECT_STREQ(rx_->ErrorStatus().GetDetail(), "RSSI");
+    // Also on a phone measuring RSCP, whose P-CCPCH level must not turn the marker into a level.
+    for (const bool rscp : {false, true}) {
+        SCOPED_TRACE(rscp);
+        phone_.capability = static_cast<uint16_t>(rscp ? 0x13 | (1u << 6) : 0x13);
+        DescribePhone();
+        quorsim::instrument::SetTdscdmaPccpchCalDb(Id(), rscp ? -10 : 0);
+        RunFhc();
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(rx_->ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(rx_->ErrorStatus().GetDetail(), "RSSI");
+    }
     truth.faults.tdscdmaRxInvalid = false;
     quorsim::truth::Set(Id(), truth);
 
@@ -274,7 +281,7 @@ TEST_F(TdscdmaFhcTest, TheBenchMakesTheEvaluationFail) {
                 kTpcSections[band] + "]\nVGA DAC, PA high mode=600\n";
     }
     UseIni(text);
-    item = RunFhc();
+    auto item = RunFhc();
     EXPECT_EQ(result_, 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Subband Max UARFCN");
