@@ -1,18 +1,22 @@
 #pragma once
-// What the result checks of a fast-hopping calibration read of its data units: the route a
-// unit calibrated and, through its result accessors, the values of its result set (set 1).
-// The data units turn measurements into these tables; here they are only the reading side,
-// which the Tx and Rx data units implement. An accessor answers false (or none) for an index
-// outside its table.
+// The data units of a fast-hopping calibration: the route a unit calibrates and its tables.
+// The result checks read a unit's result set (set 1) through its accessors; the Tx unit also
+// checks, evaluates, interpolates and packs its own tables. An accessor answers false (or
+// none) for an index outside its table.
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fhc/basic_calibration_unit.h"
 #include "fhc/cal_unit_route_key.h"
+#include "fhc/route_report.h"
+#include "fhc/tx_cal_table_set.h"
+#include "fhc/tx_data_unit_sources.h"
+#include "foundation/status/quor_status.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -42,22 +46,51 @@ class CBaseCalibrationDataUnit {
     CBasicCalibrationUnit* m_pCalibrationUnit = nullptr;
 };
 
+// A Tx route's data unit: its three table sets (tx_cal_table_set.h), the checks of its
+// initial PA table, the evaluation of its measurements into the result set, the sub-band
+// interpolation of the frequencies the plan skipped, and its V9 NVRAM blocks. Every failure
+// is set on m_status, logged and thrown as a copy.
 class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
   public:
-    // `set` selects the initial (0) or the result (1) tables; values in 1/32 dB (the subband
-    // compensations in 1 / m_subCompScale dB).
+    CTxCalibrationDataUnit() = default;
+    CTxCalibrationDataUnit(uint32_t logHandle, ITxDataUnitSources* sources)
+        : m_logHandle(logHandle), m_sources(sources) {}
+
+    // `set` selects the initial (0) or the result (1) tables, any other value set 0; values in
+    // 1/32 dB (the subband compensations in 1 / m_subCompScale dB). False for an index outside
+    // the table, the output untouched.
     virtual bool GetPaPwrLvResult(uint8_t set, uint8_t powerLevel, uint8_t* paMode,
-                                  uint16_t* gain) const = 0;
+                                  uint16_t* gain) const;
     virtual bool GetApt2PaPwrLvResult(uint8_t set, uint8_t powerLevel, uint8_t* paMode,
-                                      uint16_t* table0Gain, uint16_t* table1Gain) const = 0;
-    virtual bool GetMidChannelCouplerLoss(uint8_t set, uint8_t paMode, int16_t* loss) const = 0;
-    virtual bool GetSubbandPaGainFreqCount(uint8_t set, uint8_t paMode, uint8_t* count) const = 0;
-    virtual bool GetSubbandCouplerLossFreqCount(uint8_t set, uint8_t pdIndex,
-                                                uint8_t* count) const = 0;
+                                      uint16_t* table0Gain, uint16_t* table1Gain) const;
+    virtual bool GetMidChannelCouplerLoss(uint8_t set, uint8_t paMode, int16_t* loss) const;
+    virtual bool GetSubbandPaGainFreqCount(uint8_t set, uint8_t paMode, uint8_t* count) const;
+    virtual bool GetSubbandCouplerLossFreqCount(uint8_t set, uint8_t pdIndex, uint8_t* count) const;
     virtual bool GetSubbandPaGainComp(uint8_t set, uint8_t freqIdx, uint8_t paMode,
-                                      int16_t* value) const = 0;
+                                      int16_t* value) const;
     virtual bool GetSubbandCouplerLossComp(uint8_t set, uint8_t freqIdx, uint8_t pdIndex,
-                                           int16_t* value) const = 0;
+                                           int16_t* value) const;
+
+    // Set 0 for index 0, set 1 for 1, set 0 for any other index.
+    const TxCalTableSet& Set(uint8_t set) const;
+    // The result set starts as a copy of the initial one; the checks' counts follow it.
+    void PrepareResultSet();
+    // The limits (dB) of measured power minus Prf; false when none are configured.
+    bool GetPowerDiffCriterion(uint16_t unitIndex, double* min, double* max) const;
+
+    // The PA table's checks (false after logging every gap; throws on bad indexes).
+    bool CheckPADataMRX();
+    bool CheckPADataPCMax();
+
+    // The Tx report of the unit's route into set 1: mid-channel PA gains and coupler losses,
+    // sub-band offsets of the calibrated frequencies.
+    bool EvaluateCalibrationResult(const TxReport& report);
+    // The sub-band offsets of the skipped frequencies, against the golden set 2.
+    void CalcInterpolation();
+
+    // The unit's V9 blocks from set 0 or set 1 (16 frequencies each); back into set 0.
+    std::vector<MmtstTxTpcV9Block> ComposeBaseCalDataListV9(uint8_t set) const;
+    void DecomposeCalDataV9(const MmtstTxTpcV9Block* blocks, uint32_t count);
 
     uint8_t m_bwIdx = 0;
     uint32_t m_bwKhz = 0;
@@ -69,6 +102,30 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     double m_subCompScale = 32.0;  // 16 for TAS Tx units
     uint8_t m_stateIdx = 0;        // multi-coupler units
     uint8_t m_mrxIdx = 0;
+
+    TxCalTableSet m_txCalTable[3];
+    bool m_bypassTxCarkit = false;
+    bool m_readPaSubCompFromIni = false;  // sub-band PA offsets start from set 0's
+    bool m_checkMidChannel = true;        // the PA table checks apply
+    uint16_t m_nvramBlockCount = 0;       // 0: one per 16 frequencies
+    // Row 0: PC2 and PC3 offsets in 1/8 dB, 127 skips the class.
+    std::vector<std::vector<int8_t>> m_pcMaxOffset;
+    // The unit's record of its last failure, also of a step that changes no table.
+    mutable CQuorErrorStatus m_status;
+
+  protected:
+    [[noreturn]] void Fail(int32_t code, const std::string& detail) const;
+    // Logs the error line first.
+    [[noreturn]] void FailLogged(int32_t code, const std::string& detail, const char* format,
+                                 ...) const __attribute__((format(printf, 4, 5)));
+    const char* RatName() const;
+    // "LTE BAND%d CID%d BW%d TPC" / "NR n%d CID%d BW%d TPC", the unit's file section.
+    std::string CalSection() const;
+    // The configured flags resized to the frequency count, new entries calibrated.
+    std::vector<int8_t> FrequencyFlags() const;
+
+    uint32_t m_logHandle = 0;
+    ITxDataUnitSources* m_sources = nullptr;  // not owned
 };
 
 // One stored V9 path loss of an nv index: the gain it was measured at and the loss (1/32 dB).
