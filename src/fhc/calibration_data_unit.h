@@ -44,6 +44,17 @@ class CBaseCalibrationDataUnit {
     std::vector<uint32_t> m_freqKhzList;
     // The route of the unit in the calibration unit's table; not owned.
     CBasicCalibrationUnit* m_pCalibrationUnit = nullptr;
+    // The unit's record of its last failure, also of a step that changes no table.
+    mutable CQuorErrorStatus m_status;
+
+  protected:
+    // Sets the failure on m_status and throws a copy; the logged form logs its line first.
+    [[noreturn]] void Fail(int32_t code, const std::string& detail) const;
+    [[noreturn]] void FailLogged(int32_t code, const std::string& detail, const char* format,
+                                 ...) const __attribute__((format(printf, 4, 5)));
+    const char* RatName() const;
+
+    uint32_t m_logHandle = 0;
 };
 
 // A Tx route's data unit: its three table sets (tx_cal_table_set.h), the checks of its
@@ -53,8 +64,9 @@ class CBaseCalibrationDataUnit {
 class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
   public:
     CTxCalibrationDataUnit() = default;
-    CTxCalibrationDataUnit(uint32_t logHandle, ITxDataUnitSources* sources)
-        : m_logHandle(logHandle), m_sources(sources) {}
+    CTxCalibrationDataUnit(uint32_t logHandle, ITxDataUnitSources* sources) : m_sources(sources) {
+        m_logHandle = logHandle;
+    }
 
     // `set` selects the initial (0) or the result (1) tables, any other value set 0; values in
     // 1/32 dB (the subband compensations in 1 / m_subCompScale dB). False for an index outside
@@ -110,21 +122,13 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     uint16_t m_nvramBlockCount = 0;       // 0: one per 16 frequencies
     // Row 0: PC2 and PC3 offsets in 1/8 dB, 127 skips the class.
     std::vector<std::vector<int8_t>> m_pcMaxOffset;
-    // The unit's record of its last failure, also of a step that changes no table.
-    mutable CQuorErrorStatus m_status;
 
   protected:
-    [[noreturn]] void Fail(int32_t code, const std::string& detail) const;
-    // Logs the error line first.
-    [[noreturn]] void FailLogged(int32_t code, const std::string& detail, const char* format,
-                                 ...) const __attribute__((format(printf, 4, 5)));
-    const char* RatName() const;
     // "LTE BAND%d CID%d BW%d TPC" / "NR n%d CID%d BW%d TPC", the unit's file section.
     std::string CalSection() const;
     // The configured flags resized to the frequency count, new entries calibrated.
     std::vector<int8_t> FrequencyFlags() const;
 
-    uint32_t m_logHandle = 0;
     ITxDataUnitSources* m_sources = nullptr;  // not owned
 };
 

@@ -1,12 +1,9 @@
 // The Tx data unit's sets and their accessors, and what its evaluation steps share.
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "fhc/calibration_data_unit.h"
 #include "foundation/log/quor_log.h"
-#include "target/cfg_key_text.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -107,26 +104,6 @@ bool CTxCalibrationDataUnit::GetPowerDiffCriterion(uint16_t unitIndex, double* m
     *min = criteria.pwrDiffMin;
     *max = criteria.pwrDiffMax;
     return true;
-}
-
-void CTxCalibrationDataUnit::Fail(int32_t code, const std::string& detail) const {
-    m_status.SetError(code, detail.c_str());
-    throw CQuorErrorStatus(m_status);
-}
-
-void CTxCalibrationDataUnit::FailLogged(int32_t code, const std::string& detail, const char* format,
-                                        ...) const {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    LogError(m_logHandle, "%s", line);
-    Fail(code, detail);
-}
-
-const char* CTxCalibrationDataUnit::RatName() const {
-    return MmrfRatName(m_ratIndex);
 }
 
 std::vector<int8_t> CTxCalibrationDataUnit::FrequencyFlags() const {
