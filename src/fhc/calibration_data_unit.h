@@ -14,9 +14,11 @@
 #include "fhc/basic_calibration_unit.h"
 #include "fhc/cal_unit_route_key.h"
 #include "fhc/route_report.h"
+#include "fhc/rx_data_unit_sources.h"
 #include "fhc/tx_cal_table_set.h"
 #include "fhc/tx_data_unit_sources.h"
 #include "foundation/status/quor_status.h"
+#include "platform/quor_core_mmrf_caldata_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -158,17 +160,65 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     uint8_t m_scIlnaCount = 0;
 };
 
+// The gain step whose HPM/LPM difference gives the LPM rows of the HPM steps above it.
+inline constexpr uint8_t kRxLpmDerivationStep = 6;
+
+// An Rx type-1 route's data unit: per antenna path (0 main, 1 diversity) its V9 path losses by
+// power mode, frequency position and LNA NV index, measured from the route's RSSI report,
+// derived (LPM rows from HPM ones) or interpolated against the golden tables; and its V9 base
+// blocks. Every failure is set on m_status, logged and thrown as a copy.
 class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
   public:
-    virtual RxPathLossTable GetPathLossTableCopy(uint8_t path) const = 0;
+    CRxT1CalibrationDataUnit() = default;
+    CRxT1CalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources) : m_sources(sources) {
+        m_logHandle = logHandle;
+        m_calDataType = CAL_DATA_RX_TYPE1;
+    }
+
+    virtual RxPathLossTable GetPathLossTableCopy(uint8_t path) const;
     // Throws a status of code 3000 when the table holds no such value.
     virtual int16_t GetScPathLoss(const RxPathLossTable& table, uint8_t powerMode, uint8_t freqIdx,
-                                  uint8_t eLna, uint8_t iLna) const = 0;
+                                  uint8_t eLna, uint8_t iLna) const;
     // carkit -1: the unit's only entries.
     virtual std::optional<ScPathLossEntryV9> GetScPathLossDataPtrV9(const RxPathLossTable& table,
                                                                     uint8_t powerMode,
                                                                     uint8_t freqIdx, uint8_t nvIdx,
-                                                                    int16_t carkit) const = 0;
+                                                                    int16_t carkit) const;
+
+    // The V9 entry of an NV index (no carkit); throws 3000 "dataPtr" when there is none.
+    int16_t GetScPathLossV9(const RxPathLossTable& table, uint8_t powerMode, uint8_t freqIdx,
+                            uint8_t nvIdx) const;
+    static void SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode, uint8_t freqIdx,
+                                const ScGainStep& gain, int16_t value);
+
+    // The RSSI report of the unit's route into the path-loss tables, then the frequencies the
+    // plan skipped from the nearest calibrated ones and the golden tables.
+    void EvaluateCalibrationResultV9(const RxScReport& report);
+    void CalcInterpolation();
+
+    // The unit's V9 base blocks (16 frequencies each, NV indexes 0 to 7); back into the
+    // tables, keyed by the attribute's gain steps.
+    std::vector<MmtstRxPlBsV9Block> ComposeBaseCalDataListV9() const;
+    void DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks, uint32_t count);
+
+    RxPathLossTable m_pathLoss[2];        // main, diversity
+    RxPathLossTable m_goldenPathLoss[2];  // the calibration-data file's reference
+    std::vector<int16_t> m_temperatureOffsets;
+    bool m_bypassRxmCal = false;
+    bool m_bypassRxdCal = false;
+    uint32_t m_rfRoute = 0;
+
+  protected:
+    // The configured flags resized to the frequency count, new entries calibrated; every
+    // frequency of an offset unit is calibrated.
+    std::vector<int8_t> FrequencyFlags() const;
+    uint16_t AttributeIndex(const char* method) const;
+    // A path loss inside the 16-bit table's range (4000 for the path otherwise).
+    int16_t StoredPathLoss(double value, uint8_t path) const;
+    // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
+    void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
+
+    IRxDataUnitSources* m_sources = nullptr;  // not owned
 };
 
 // A copy of one antenna path's type-2 tables: the SC gains per type-2 path and the GBG gains.
