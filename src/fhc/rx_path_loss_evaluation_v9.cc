@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fhc/calibration_data_unit.h"
+#include "fhc/interpolation_references.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 
@@ -124,14 +125,7 @@ void CRxT1CalibrationDataUnit::CalcInterpolation() {
     const std::vector<int8_t> flags = FrequencyFlags();
     const size_t count = m_freqKhzList.size();
     const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
-    size_t a = 0;
-    size_t b = 0;
-    for (size_t j = 1; j < count; ++j) {
-        if (flags[j] == 1) {
-            b = j;
-            break;
-        }
-    }
+    InterpolationReferences references(flags);
     for (size_t n = 0; n < count; ++n) {
         if (flags[n] != 0) {
             continue;
@@ -140,26 +134,12 @@ void CRxT1CalibrationDataUnit::CalcInterpolation() {
             FailLogged(3000, kInterpolate, "%s() failed. Cannot do interpolation at freq%d",
                        kInterpolate, static_cast<int>(n));
         }
-        if (n > b) {
-            a = b;
-            for (size_t j = b + 1; j < count; ++j) {
-                if (flags[j] != 1) {
-                    continue;
-                }
-                if (j > n) {
-                    b = j;
-                    break;
-                }
-                a = j;
-            }
+        const auto found = references.For(n);
+        if (!found) {
+            FailLogged(3000, kInterpolate, "%s() failed. Cannot do interpolation at freq%d",
+                       kInterpolate, static_cast<int>(n));
         }
-        // The references must enclose the target; a calibrated run that stops below it leaves
-        // none above.
-        if (!(a < n && n < b) || flags[a] != 1 || flags[b] != 1) {
-            FailLogged(3000, kInterpolate,
-                       "%s() failed. Cannot do interpolation with ref freq%d and freq%d",
-                       kInterpolate, static_cast<int>(a), static_cast<int>(b));
-        }
+        const auto [a, b] = *found;
         const uint32_t fA = m_freqKhzList[a];
         const uint32_t fB = m_freqKhzList[b];
         const uint32_t fN = m_freqKhzList[n];

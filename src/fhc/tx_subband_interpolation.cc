@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fhc/calibration_data_unit.h"
+#include "fhc/interpolation_references.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 
@@ -75,14 +76,7 @@ void CTxCalibrationDataUnit::CalcInterpolation() {
         return v;
     };
 
-    size_t a = 0;
-    size_t b = 0;
-    for (size_t i = 1; i < count; ++i) {
-        if (flags[i] == 1) {
-            b = i;
-            break;
-        }
-    }
+    InterpolationReferences references(flags);
     for (size_t n = 0; n < count; ++n) {
         if (n == m_midChannelIdx || flags[n] != 0) {
             continue;
@@ -95,24 +89,12 @@ void CTxCalibrationDataUnit::CalcInterpolation() {
             FailLogged(3000, kMethod, "%s() failed. Cannot do interpolation at freq%d", kMethod,
                        static_cast<int>(n));
         }
-        if (n > b) {
-            a = b;
-            for (size_t i = b + 1; i < count; ++i) {
-                if (flags[i] != 1) {
-                    continue;
-                }
-                if (i > n) {
-                    b = i;
-                    break;
-                }
-                a = i;
-            }
-        }
-        // The neighbours must enclose n: a trailing run of other flags leaves none above it.
-        if (!(a < n && n < b) || flags[a] != 1 || flags[b] != 1) {
+        const auto found = references.For(n);
+        if (!found) {
             FailLogged(3000, kMethod, "%s() failed. Cannot do interpolation at freq%d", kMethod,
                        static_cast<int>(n));
         }
+        const auto [a, b] = *found;
         const uint32_t fA = m_freqKhzList[a];
         const uint32_t fB = m_freqKhzList[b];
         const uint32_t fN = m_freqKhzList[n];

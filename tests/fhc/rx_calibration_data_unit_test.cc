@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
+#include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 
 namespace QUORCalibrationLibrary {
@@ -36,14 +36,7 @@ class Sources final : public IRxDataUnitSources {
     uint8_t diversityNv = 2;
 };
 
-int CodeOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const CQuorErrorStatus& status) {
-        return status.GetCode();
-    }
-    return 0;
-}
+using fhc_testing::CodeOf;
 
 // A report whose every frequency reads `rssi` on both paths and power modes.
 RxScReport Report(size_t frequencies, int16_t rssi) {
@@ -165,6 +158,15 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
          2,
          0,
          3000},
+        // The last skipped position has no calibrated reference above it.
+        {"a flag of 2 at the end",
+         {1000, 2000, 3000, 4000, 5000},
+         {1, 0, 1, 0, 2},
+         {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0},
+         1,
+         0,
+         3000},
         {"references at the same frequency",
          {1000, 2000, 1000},
          {1, 0, 1},
@@ -199,22 +201,6 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
             EXPECT_EQ(Stored(unit, 1, 1, static_cast<uint8_t>(c.n)), c.expected);
         }
     }
-    // Flags 1,0,1,0,2: the last skipped position has no calibrated reference above it.
-    Sources sources;
-    sources.flags = {1, 0, 1, 0, 2};
-    CRxT1CalibrationDataUnit unit(0, &sources);
-    unit.m_freqKhzList = {1000, 2000, 3000, 4000, 5000};
-    for (uint8_t f = 0; f < 5; ++f) {
-        for (uint8_t path = 0; path < 2; ++path) {
-            for (uint8_t mode = 0; mode < 2; ++mode) {
-                const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
-                CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_goldenPathLoss[path], mode, f,
-                                                          gain, 0);
-                CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[path], mode, f, gain, 0);
-            }
-        }
-    }
-    EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), 3000);
 }
 
 // More frequencies than the phone's four blocks hold are refused both ways instead of

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
@@ -45,30 +46,14 @@ const std::vector<Section> kSections = {{0, 23.0}, {0, 18.0}, {1, 12.0},
 const std::vector<uint8_t> kReference = {0, 2, 4};  // per PA mode: the section of its PD step
 constexpr double kInitialGainDb = 25.0;
 
-class Sources final : public ITxDataUnitSources {
-  public:
-    std::vector<int8_t> GetTxCalFrequencyIdx(uint16_t, uint16_t, uint8_t, uint8_t) override {
-        return flags;
-    }
-    bool GetTxCheckCriteria(uint16_t, TxCheckCriteria* out) override {
-        out->pwrDiffMin = -12.0;
-        out->pwrDiffMax = 12.0;
-        return true;
-    }
-    bool IsTpwoSetGetCapable() override { return true; }
-    std::optional<std::pair<int16_t, int16_t>> GetPrfUsedBoundary(uint32_t) override {
-        return std::make_pair<int16_t, int16_t>(15 * 32, 0);
-    }
-    bool IsPcMaxCheckEnabled() override { return false; }
-
-    std::vector<int8_t> flags;
-};
-
 class TxDataUnitBenchTest : public quorsim_test::BenchTest {
   protected:
     void SetUp() override {
         BenchTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(quorsim_test::WireMmrfLink());
+        sources.tpwo = true;
+        sources.boundary = std::make_pair<int16_t, int16_t>(15 * 32, 0);
+        sources.pcMax = false;
         // A route whose gain and coupler change linearly across the band, so that the values
         // between calibrated frequencies follow from those at them.
         quorsim::PhoneTruth truth = quorsim::truth::Of(0);
@@ -264,7 +249,8 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
         }
     }
 
-    Sources sources;
+    // The phone applies its own wanted power offset; its MRX ranges split at 0 and 15 dBm.
+    fhc_testing::TxTestSources sources;
     quorsim::PhoneTruth m_truth;
     uint8_t m_bwIdx = 0;
     CTxCalibrationDataUnit m_unit;

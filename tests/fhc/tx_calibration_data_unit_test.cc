@@ -4,47 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-class Sources final : public ITxDataUnitSources {
-  public:
-    std::vector<int8_t> GetTxCalFrequencyIdx(uint16_t, uint16_t, uint8_t, uint8_t) override {
-        return flags;
-    }
-    bool GetTxCheckCriteria(uint16_t, TxCheckCriteria* out) override {
-        out->pwrDiffMin = -12.0;
-        out->pwrDiffMax = 12.0;
-        return hasCriteria;
-    }
-    bool IsTpwoSetGetCapable() override { return tpwo; }
-    std::optional<std::pair<int16_t, int16_t>> GetPrfUsedBoundary(uint32_t) override {
-        return boundary;
-    }
-    bool IsPcMaxCheckEnabled() override { return pcMax; }
-
-    std::vector<int8_t> flags;
-    bool hasCriteria = true;
-    bool tpwo = false;
-    std::optional<std::pair<int16_t, int16_t>> boundary;
-    bool pcMax = true;
-};
-
-int CodeOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const CQuorErrorStatus& status) {
-        return status.GetCode();
-    }
-    return 0;
-}
+using Sources = fhc_testing::TxTestSources;
+using fhc_testing::CodeOf;
 
 // One PA section per mode (Prf 20 dBm, gain 25 dB), coupler -2 dB, over `frequencies`.
 CTxCalibrationDataUnit OneSectionUnit(Sources* sources, std::vector<uint32_t> frequencies,
