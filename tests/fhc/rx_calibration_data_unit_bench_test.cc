@@ -123,34 +123,14 @@ class RxDataUnitBenchTest : public quorsim_test::BenchTest {
 
     int Store(const CRxT1CalibrationDataUnit& unit) {
         const std::vector<MmtstRxPlBsV9Block> blocks = unit.ComposeBaseCalDataListV9();
-        std::vector<uint8_t> buffer;
-        quorsim_test::AppendBytes(
-            &buffer,
-            MultiTrxRxUnitHeader{100, static_cast<uint16_t>(blocks.size()), unit.m_calIdx, {}});
-        for (const MmtstRxPlBsV9Block& block : blocks) {
-            quorsim_test::AppendBytes(&buffer, block);
-        }
-        const MultiTrxCalDataHeader header{0, 0, 1, 0, {}};
-        MultiTrxCalDataConfirm confirm{};
-        return platform::QUOR_MMRf_EN_SetMultiTRxCalData_r(
-            0, 60000, &header, buffer.data(), static_cast<unsigned int>(buffer.size()), &confirm);
+        return quorsim_test::StoreUnit(
+            MultiTrxRxUnitHeader{100, static_cast<uint16_t>(blocks.size()), unit.m_calIdx, {}},
+            blocks);
     }
 
     CRxT1CalibrationDataUnit ReadBack(uint16_t calIndex) {
-        std::vector<uint8_t> headers;
-        quorsim_test::AppendBytes(&headers, MultiTrxRxUnitHeader{100, 1, calIndex, {}});
-        std::vector<uint8_t> records(kMmrfPeerBufferBytes, 0);
-        const MultiTrxCalDataHeader header{0, 0, 1, 0, {}};
-        MultiTrxCalDataConfirm confirm{};
-        EXPECT_EQ(platform::QUOR_MMRf_EN_GetMultiTRxCalData_r(
-                      0, 60000, &header, headers.data(), static_cast<unsigned int>(headers.size()),
-                      &confirm, records.data(), static_cast<unsigned int>(records.size())),
-                  0);
-        MultiTrxRxUnitHeader unitHeader{};
-        std::memcpy(&unitHeader, records.data(), sizeof unitHeader);
-        std::vector<MmtstRxPlBsV9Block> blocks(unitHeader.blockCount);
-        std::memcpy(blocks.data(), records.data() + sizeof unitHeader,
-                    blocks.size() * sizeof(MmtstRxPlBsV9Block));
+        const auto blocks =
+            quorsim_test::ReadUnit<MmtstRxPlBsV9Block>(MultiTrxRxUnitHeader{100, 1, calIndex, {}});
         CRxT1CalibrationDataUnit fresh(0, &sources);
         fresh.m_calIdx = calIndex;
         if (!blocks.empty()) {

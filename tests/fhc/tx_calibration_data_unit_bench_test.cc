@@ -123,41 +123,22 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
     // Writes a set of the unit to the phone as its V9 Tx unit; the write's answer.
     int Store(const CTxCalibrationDataUnit& unit, uint8_t set) {
         const std::vector<MmtstTxTpcV9Block> blocks = unit.ComposeBaseCalDataListV9(set);
-        std::vector<uint8_t> buffer;
-        quorsim_test::AppendBytes(
-            &buffer, MultiTrxTxUnitHeader{100, static_cast<uint16_t>(blocks.size()), unit.m_calIdx,
-                                          m_bwIdx, quorsim_test::kTxCarkit, 0});
-        for (const MmtstTxTpcV9Block& block : blocks) {
-            quorsim_test::AppendBytes(&buffer, block);
-        }
-        const MultiTrxCalDataHeader header{0, 1, 0, 0, {}};
-        MultiTrxCalDataConfirm confirm{};
-        return platform::QUOR_MMRf_EN_SetMultiTRxCalData_r(
-            0, 60000, &header, buffer.data(), static_cast<unsigned int>(buffer.size()), &confirm);
+        return quorsim_test::StoreUnit(Header(unit.m_calIdx, blocks.size()), blocks);
     }
 
     // The phone's V9 Tx unit read back into a fresh unit.
     CTxCalibrationDataUnit ReadBack(uint16_t calIndex) {
-        std::vector<uint8_t> headers;
-        quorsim_test::AppendBytes(
-            &headers, MultiTrxTxUnitHeader{100, 1, calIndex, m_bwIdx, quorsim_test::kTxCarkit, 0});
-        std::vector<uint8_t> records(kMmrfPeerBufferBytes, 0);
-        const MultiTrxCalDataHeader header{0, 1, 0, 0, {}};
-        MultiTrxCalDataConfirm confirm{};
-        EXPECT_EQ(platform::QUOR_MMRf_EN_GetMultiTRxCalData_r(
-                      0, 60000, &header, headers.data(), static_cast<unsigned int>(headers.size()),
-                      &confirm, records.data(), static_cast<unsigned int>(records.size())),
-                  0);
-        MultiTrxTxUnitHeader unitHeader{};
-        std::memcpy(&unitHeader, records.data(), sizeof unitHeader);
-        std::vector<MmtstTxTpcV9Block> blocks(unitHeader.blockCount);
-        std::memcpy(blocks.data(), records.data() + sizeof unitHeader,
-                    blocks.size() * sizeof(MmtstTxTpcV9Block));
+        const auto blocks = quorsim_test::ReadUnit<MmtstTxTpcV9Block>(Header(calIndex, 1));
         CTxCalibrationDataUnit fresh(0, &sources);
         if (!blocks.empty()) {
             fresh.DecomposeCalDataV9(blocks.data(), static_cast<uint32_t>(blocks.size()));
         }
         return fresh;
+    }
+
+    MultiTrxTxUnitHeader Header(uint16_t calIndex, size_t blocks) const {
+        return MultiTrxTxUnitHeader{100,     static_cast<uint16_t>(blocks), calIndex,
+                                    m_bwIdx, quorsim_test::kTxCarkit,       0};
     }
 
     // The steps the plan gives a frequency: at the mid channel every section from the top,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/instrument_fhc_records.h"
@@ -168,5 +169,48 @@ class V9Round {
     std::vector<FhcInstrumentStep> m_steps;
     std::uint32_t m_elementCount = 0;
 };
+
+// Writes one LTE calibration-data unit (its multi-TRx unit header, then its blocks) to DUT 0's
+// store; the write's answer.
+template <typename UnitHeader, typename Block>
+int StoreUnit(const UnitHeader& unit, const std::vector<Block>& blocks) {
+    constexpr bool tx = std::is_same<UnitHeader, MultiTrxTxUnitHeader>::value;
+    std::vector<std::uint8_t> buffer;
+    AppendBytes(&buffer, unit);
+    for (const Block& block : blocks) {
+        AppendBytes(&buffer, block);
+    }
+    const MultiTrxCalDataHeader header{0,
+                                       tx ? std::uint16_t{1} : std::uint16_t{0},
+                                       tx ? std::uint16_t{0} : std::uint16_t{1},
+                                       0,
+                                       {}};
+    MultiTrxCalDataConfirm confirm{};
+    return platform::QUOR_MMRf_EN_SetMultiTRxCalData_r(
+        0, 60000, &header, buffer.data(), static_cast<unsigned int>(buffer.size()), &confirm);
+}
+
+// The blocks DUT 0's store holds for one LTE unit (none when it holds nothing).
+template <typename Block, typename UnitHeader>
+std::vector<Block> ReadUnit(const UnitHeader& unit) {
+    constexpr bool tx = std::is_same<UnitHeader, MultiTrxTxUnitHeader>::value;
+    std::vector<std::uint8_t> records(kMmrfPeerBufferBytes, 0);
+    const MultiTrxCalDataHeader header{0,
+                                       tx ? std::uint16_t{1} : std::uint16_t{0},
+                                       tx ? std::uint16_t{0} : std::uint16_t{1},
+                                       0,
+                                       {}};
+    MultiTrxCalDataConfirm confirm{};
+    if (platform::QUOR_MMRf_EN_GetMultiTRxCalData_r(
+            0, 60000, &header, &unit, sizeof unit, &confirm, records.data(),
+            static_cast<unsigned int>(records.size())) != 0) {
+        return {};
+    }
+    UnitHeader answered{};
+    std::memcpy(&answered, records.data(), sizeof answered);
+    std::vector<Block> blocks(answered.blockCount);
+    std::memcpy(blocks.data(), records.data() + sizeof answered, blocks.size() * sizeof(Block));
+    return blocks;
+}
 
 }  // namespace quorsim_test
