@@ -72,7 +72,9 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
                     "Cal Idx: %d, Fe Idx = %d, Fe Lgp Idx = %d, type = %s, Freq%d: %d]",
                     RatName(), m_unitIdx, m_band, m_verifyIdx, m_calIdx, m_feIdx, m_feLgpIdx,
                     CalDataTypeName(m_calDataType), static_cast<int>(i), m_freqKhzList[i]);
-        if (flags[i] == 0) {
+        // Only a flag of 1 is measured (the plan measures no other), so a flag of another
+        // value never shifts the report entries of the frequencies after it.
+        if (flags[i] != 1) {
             Log(m_logHandle, "This frequency is not calibrated.");
             continue;
         }

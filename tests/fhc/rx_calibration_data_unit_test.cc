@@ -105,23 +105,27 @@ TEST(RxEvaluationV9, PathLossIsDownlinkPowerLessRssiInsideTheTablesRange) {
 }
 
 // What the evaluation stores and where: a bypassed path and a path of NV index 9 store
-// nothing; selection [1,0,1] reads report entries 0 and 1 into positions 0 and 2.
+// nothing; selection [1,0,1] reads report entries 0 and 1 into positions 0 and 2, and so
+// does [1,2,1]: only the frequencies the plan measured take report entries.
 TEST(RxEvaluationV9, StoresOnlyCalibratedPathsAtTheirFrequencyPositions) {
+    for (const int8_t skipped : {0, 2}) {
+        SCOPED_TRACE(skipped);
+        Sources sources;
+        sources.diversityNv = 9;
+        CRxT1CalibrationDataUnit unit = Unit(&sources, 3);
+        sources.flags = {1, skipped, 1};
+        RxScReport report = Report(2, -3000);
+        report.rssiGroups[1][0][0][0] = -3100;
+        unit.EvaluateCalibrationResultV9(report);
+        EXPECT_EQ(Stored(unit, 0, 0, 0), 2400);
+        EXPECT_EQ(Stored(unit, 0, 0, 1), std::nullopt);
+        EXPECT_EQ(Stored(unit, 0, 0, 2), 2500);
+        EXPECT_TRUE(unit.m_pathLoss[1].v9.empty());  // NV index 9 takes no part
+    }
     Sources sources;
-    sources.diversityNv = 9;
-    CRxT1CalibrationDataUnit unit = Unit(&sources, 3);
-    sources.flags = {1, 0, 1};
-    RxScReport report = Report(2, -3000);
-    report.rssiGroups[1][0][0][0] = -3100;
-    unit.EvaluateCalibrationResultV9(report);
-    EXPECT_EQ(Stored(unit, 0, 0, 0), 2400);
-    EXPECT_EQ(Stored(unit, 0, 0, 1), std::nullopt);
-    EXPECT_EQ(Stored(unit, 0, 0, 2), 2500);
-    EXPECT_TRUE(unit.m_pathLoss[1].v9.empty());  // NV index 9 takes no part
 
     CRxT1CalibrationDataUnit bypassed = Unit(&sources, 1);
     bypassed.m_bypassRxmCal = true;
-    sources.flags.clear();
     bypassed.EvaluateCalibrationResultV9(Report(1, -3000));
     EXPECT_TRUE(bypassed.m_pathLoss[0].v9.empty());
 }
