@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "calibration_plan_test_support.h"
+#include "fhc/calibration_data_unit.h"
 #include "fhc/calibration_delegator.h"
 #include "fhc/tx_data_unit_sources.h"
 #include "quorsim/capability.h"
+#include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
 
@@ -68,6 +70,31 @@ TEST_F(TxDataUnitSourcesTest, AGenerationSixPhoneAnswersItsOwnQuery) {
     ASSERT_TRUE(boundary);
     EXPECT_EQ(boundary->first, -3 * 32);
     EXPECT_EQ(boundary->second, 12 * 32);
+}
+
+// A boundary query the phone refuses stops the PA table's check with 4004 naming the query,
+// never a pass.
+TEST_F(TxDataUnitSourcesTest, ARefusedBoundaryQueryFailsTheMrxCheck) {
+    Describe(7, 0, 0, {15 * 32, 0});
+    quorsim::FailureSpec failure;
+    failure.function = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r";
+    failure.times = 0;
+    quorsim::failures::Inject(failure);
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    CTxCalibrationDataUnit unit(Id(), &sources);
+    unit.m_txCalTable[kTxSetInitial].m_pa_section_used = 1;
+    unit.m_txCalTable[kTxSetInitial].m_pa_mode_used = 1;
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_handle = {TxPaLevel{0, 0, 0, 0, 640, 800}};
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_idx = {0};
+    try {
+        unit.CheckPADataMRX();
+        ADD_FAILURE() << "the check passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4004);
+        EXPECT_STREQ(status.GetDetail(), "E_EN_QUERY_V9_MRX_CAL_PRF_USED_BOUNDARY_INFO");
+    }
+    quorsim::failures::Clear();
 }
 
 }  // namespace
