@@ -277,10 +277,17 @@ TEST_F(TxDataUnitBenchTest, CalibratesTheRouteToItsTruthAndThePhoneThenTransmits
 
 // What the unit composes from its result, stored in the phone and read back into a fresh
 // unit, is the same table set.
+// Every frequency calibrated on a route whose gain ripples across the band: the sub-band offsets
+// follow the ripple as the truth draws it.
 TEST_F(TxDataUnitBenchTest, ResultThroughThePhonesStoreDecomposesIntoEqualTables) {
+    quorsim::PhoneTruth truth = m_truth;
+    truth.mmrf.tx.at({0, kTxRoute}).rippleDb = 0.45;
+    truth.mmrf.tx.at({0, kTxRoute}).ripplePeriodMHz = 23.0;
+    quorsim::truth::Set(0, truth);
     sources.flags = {1, 1, 1, 1, 1};
     ASSERT_EQ(Store(m_unit, kTxSetInitial), 0);
     ASSERT_TRUE(m_unit.EvaluateCalibrationResult(Measure()));
+    ExpectTruth(m_unit, 0.0);
     ASSERT_EQ(Store(m_unit, kTxSetResult), 0);
     const CTxCalibrationDataUnit fresh = ReadBack(m_unit.m_calIdx);
     const TxCalTableSet& sent = m_unit.m_txCalTable[kTxSetResult];
