@@ -75,6 +75,40 @@ TEST(TxEvaluation, FiguresTruncateTowardZeroOnTheBackedOffDifference) {
     EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 806);  // 806.4
 }
 
+// The dynamic-VCC form: table 0 from the mid channel's entry, table 1 from the report's last
+// entry (PaRef 700, Prf 20 dBm, back-off 0.5 dB, measured 19 dBm: 700 - 48 = 652); without
+// table-1 sections the report holds the calibrated frequencies only.
+TEST(TxEvaluation, DynamicVccTablesEachTakeTheirOwnReportEntry) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    unit.m_isApt2 = true;
+    TxCalTableSet& initial = unit.m_txCalTable[kTxSetInitial];
+    initial.m_pa_section_used1 = 1;
+    TxPaLevelDymVcc level{};
+    level.prf = 640;
+    level.paGain[0] = 800;
+    level.paGain[1] = 700;
+    initial.m_pa_level_handle_v9_dym_vcc = {level};
+    unit.PrepareResultSet();
+    unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
+    EXPECT_EQ(unit.m_paPwrLvNum[1], 1);
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report({{20.2, 640}})); }), 3000);
+    ASSERT_TRUE(unit.EvaluateCalibrationResult(Report({{20.2, 640}, {19.0, 0}})));
+    uint8_t mode = 0;
+    uint16_t gains[2] = {};
+    ASSERT_TRUE(unit.GetApt2PaPwrLvResult(1, 0, &mode, &gains[0], &gains[1]));
+    EXPECT_EQ(gains[0], 790);
+    EXPECT_EQ(gains[1], 652);
+    EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_couplerLoss[0], -54);
+
+    unit.m_txCalTable[kTxSetResult].m_pa_section_used1 = 0;
+    EXPECT_EQ(CodeOf([&] {
+                  unit.EvaluateCalibrationResult(Report({{20.2, 640}, {19.0, 0}}));
+              }),
+              3000);
+    EXPECT_TRUE(unit.EvaluateCalibrationResult(Report({{20.2, 640}})));
+}
+
 // Reports and tables that do not fit the unit fail with 3000 before set 1 takes a value; a
 // power difference at a limit passes, one beyond it fails with 4000.
 TEST(TxEvaluation, RefusesWhatDoesNotFitAndHoldsThePowerDifferenceToItsLimits) {
