@@ -102,9 +102,12 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // The sub-band offsets of the skipped frequencies, against the golden set 2.
     void CalcInterpolation();
 
-    // The unit's V9 blocks from set 0 or set 1 (16 frequencies each); back into set 0.
+    // The unit's V9 and dynamic-VCC blocks from set 0 or set 1 (16 frequencies each); back
+    // into set 0.
     std::vector<MmtstTxTpcV9Block> ComposeBaseCalDataListV9(uint8_t set) const;
+    std::vector<MmtstTxTpcV9DymVccBlock> ComposeBaseCalDataListApt2(uint8_t set) const;
     void DecomposeCalDataV9(const MmtstTxTpcV9Block* blocks, uint32_t count);
+    void DecomposeCalDataApt2(const MmtstTxTpcV9DymVccBlock* blocks, uint32_t count);
 
     uint8_t m_bwIdx = 0;
     uint32_t m_bwKhz = 0;
@@ -130,6 +133,10 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     std::string CalSection() const;
     // The configured flags resized to the frequency count, new entries calibrated.
     std::vector<int8_t> FrequencyFlags() const;
+    // The blocks of the unit: its NVRAM block count, else one per 16 frequencies.
+    size_t NvramBlockCount() const;
+    // A set's mode count must match its coupler losses and reference sections.
+    void CheckModeCounts(const TxCalTableSet& set, const char* method) const;
 
     ITxDataUnitSources* m_sources = nullptr;  // not owned
 };

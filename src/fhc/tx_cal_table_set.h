@@ -13,21 +13,6 @@
 
 namespace QUORCalibrationLibrary {
 
-#pragma pack(push, 1)
-// One PA section of the two-table dynamic-VCC form.
-struct TxPaLevelDymVcc {
-    uint8_t paMode;
-    uint8_t dcdcLevel[2];
-    uint8_t dynamicVccScale[2];  // x 32
-    uint8_t qam256Usage[2];
-    uint8_t gainSlope[2];  // x 32
-    uint8_t reserved;
-    int16_t prf;
-    uint16_t paGain[2];
-};
-static_assert(sizeof(TxPaLevelDymVcc) == 16, "dynamic-VCC PA control entry is 16 bytes");
-#pragma pack(pop)
-
 inline constexpr uint8_t kTxSetInitial = 0;
 inline constexpr uint8_t kTxSetResult = 1;
 inline constexpr uint8_t kTxSetGolden = 2;

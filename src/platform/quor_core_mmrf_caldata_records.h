@@ -91,6 +91,39 @@ static_assert(offsetof(MmtstTxTpcV9Block, couplerLoss) == 86, "coupler losses at
 static_assert(offsetof(MmtstTxTpcV9Block, frequencyKhz) == 92, "frequencies at 92");
 static_assert(offsetof(MmtstTxTpcV9Block, mode) == 156, "PA mode compensations at 156");
 
+// A PA control entry of the two-table dynamic-VCC form: per table its DC-DC level, VCC
+// scale (x 32), 256QAM usage, gain slope (x 32) and PA gain (1/32 dB); one PRF (1/32 dBm).
+struct TxPaLevelDymVcc {
+    uint8_t paMode;
+    uint8_t dcdcLevel[2];
+    uint8_t dynamicVccScale[2];
+    uint8_t qam256Usage[2];
+    uint8_t gainSlope[2];
+    uint8_t reserved;
+    int16_t prf;
+    uint16_t paGain[2];
+};
+static_assert(sizeof(TxPaLevelDymVcc) == 16, "dynamic-VCC PA control entry is 16 bytes");
+
+// One dynamic-VCC Tx base block: the V9 block with both tables' PA control entries and the
+// section count of table 1.
+struct MmtstTxTpcV9DymVccBlock {
+    uint16_t band;
+    uint8_t calRoomTemperatureIndex;
+    uint8_t paSectionUsed;
+    uint8_t paSectionUsed1;
+    uint8_t paModeUsed;
+    TxPaLevelDymVcc paLevel[kTxBlockPaLevels];
+    int16_t couplerLoss[kTxBlockPaModes];
+    uint32_t frequencyKhz[kTxBlockFrequencies];
+    TxPaModeCompensation mode[kTxBlockPaModes];
+    uint16_t reserved;
+};
+static_assert(sizeof(MmtstTxTpcV9DymVccBlock) == 532, "dynamic-VCC Tx block is 532 bytes");
+static_assert(offsetof(MmtstTxTpcV9DymVccBlock, couplerLoss) == 166, "coupler losses at 166");
+static_assert(offsetof(MmtstTxTpcV9DymVccBlock, frequencyKhz) == 172, "frequencies at 172");
+static_assert(offsetof(MmtstTxTpcV9DymVccBlock, mode) == 236, "PA mode compensations at 236");
+
 inline constexpr std::size_t kRxBlockNvIndexes = 8;
 inline constexpr std::size_t kRxBlockPaths = 2;
 

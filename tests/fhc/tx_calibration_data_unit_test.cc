@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -436,6 +437,48 @@ TEST(TxBlockForms, V9BlocksCarrySixteenFrequenciesEachAndDecodeIntoTheSameTables
     EXPECT_EQ(read.m_pd_temp_offset, set.m_pd_temp_offset);
     EXPECT_EQ(read.m_pa_level_handle[0].prf, 640);
     EXPECT_EQ(read.m_couplerLoss, (std::vector<int16_t>{-64, 0, 0}));  // always three
+}
+
+// The dynamic-VCC form carries both tables of every section and table 1's section count; a
+// read-back always gives 10 two-table records (unused ones zero) and 10 empty plain ones.
+TEST(TxBlockForms, DynamicVccBlocksCarryBothTablesAndDecodeIntoTheSameSet) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000, 1960000}, 0);
+    unit.m_isApt2 = true;
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    set.m_pa_section_used = 2;
+    set.m_pa_section_used1 = 1;
+    set.m_pa_level_handle.clear();
+    TxPaLevelDymVcc level{1, {9, 10}, {32, 16}, {1, 0}, {3, 4}, 0x77, -320, {800, 760}};
+    set.m_pa_level_handle_v9_dym_vcc = {level, level};
+    set.m_pa_level_handle_v9_dym_vcc[1].prf = 640;
+    set.m_pa_sub_compensate_value[0] = {5, -6};
+    const std::vector<MmtstTxTpcV9DymVccBlock> blocks = unit.ComposeBaseCalDataListApt2(0);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].paSectionUsed1, 1);
+    EXPECT_EQ(blocks[0].paLevel[0].reserved, 0);
+
+    CTxCalibrationDataUnit fresh(0, &sources);
+    fresh.DecomposeCalDataApt2(blocks.data(), 1);
+    const TxCalTableSet& read = fresh.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(read.m_pa_section_used, 2);
+    EXPECT_EQ(read.m_pa_section_used1, 1);
+    ASSERT_EQ(read.m_pa_level_handle_v9_dym_vcc.size(), 10u);
+    for (size_t s = 0; s < 2; ++s) {
+        TxPaLevelDymVcc expected = set.m_pa_level_handle_v9_dym_vcc[s];
+        expected.reserved = 0;
+        EXPECT_EQ(0,
+                  std::memcmp(&read.m_pa_level_handle_v9_dym_vcc[s], &expected, sizeof expected));
+    }
+    EXPECT_EQ(read.m_pa_level_handle_v9_dym_vcc[2].paGain[1], 0);
+    EXPECT_EQ(read.m_pa_level_handle.size(), 10u);
+    EXPECT_EQ(read.m_pa_sub_compensate_value[0][0], 5);
+    EXPECT_EQ(read.m_pa_sub_compensate_value[0][1], -6);
+    EXPECT_EQ(fresh.m_freqKhzList[1], 1960000u);
+
+    set.m_pa_section_used = 3;
+    set.m_pa_section_used1 = 3;  // neither count matches the two records
+    EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListApt2(0); }), 3000);
 }
 
 // What the block form holds at its limits: a section count of 12 keeps its header but loads
