@@ -124,6 +124,7 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     bool m_bypassTxCarkit = false;
     bool m_readPaSubCompFromIni = false;  // sub-band PA offsets start from set 0's
     bool m_checkMidChannel = true;        // the PA table checks apply
+    bool m_operatorMode = false;          // reads and writes the initial set
     uint16_t m_nvramBlockCount = 0;       // 0: one per 16 frequencies
     // Row 0: PC2 and PC3 offsets in 1/8 dB, 127 skips the class.
     std::vector<std::vector<int8_t>> m_pcMaxOffset;
@@ -165,6 +166,20 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     bool m_rxdAnchorCarkitBypass = false;
     uint8_t m_scElnaCount = 0;
     uint8_t m_scIlnaCount = 0;
+};
+
+// The Tx route measured through a TAS carkit: sub-band compensations in 1/16 dB, never held to
+// the power-difference limits, and one carkit record instead of blocks. Only LTE (0) and NR
+// (1) have its section names; another RAT fails at construction with 3000 "Unexpected rat".
+class CTasTxCalibrationDataUnit : public CTxCalibrationDataUnit {
+  public:
+    CTasTxCalibrationDataUnit(uint32_t logHandle, ITxDataUnitSources* sources, uint32_t ratIndex);
+
+    // The record from set 0 in operator mode (its "Calibrated" flag), else from set 1 (flag
+    // 1); a sub-band value beyond a signed byte is saturated. Back into set 0, keeping what
+    // the record does not carry.
+    void ComposeTasCalData(MmtstEnTxSrsLossCompensationCarkitParam* record) const;
+    void DecomposeTasCalData(const MmtstEnTxSrsLossCompensationCarkitParam& record);
 };
 
 // The gain step whose HPM/LPM difference gives the LPM rows of the HPM steps above it.

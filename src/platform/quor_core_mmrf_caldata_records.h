@@ -124,6 +124,27 @@ static_assert(offsetof(MmtstTxTpcV9DymVccBlock, couplerLoss) == 166, "coupler lo
 static_assert(offsetof(MmtstTxTpcV9DymVccBlock, frequencyKhz) == 172, "frequencies at 172");
 static_assert(offsetof(MmtstTxTpcV9DymVccBlock, mode) == 236, "PA mode compensations at 236");
 
+// One carkit's Tx compensation of a TAS route: PA gains (1/32 dB), coupler losses and the
+// sub-band compensations of its first 16 frequencies as signed bytes (1/16 dB).
+struct MmtstEnTxSrsLossCompensationCarkitParam {
+    uint16_t band;
+    uint8_t calibrated;
+    uint8_t reserved;
+    uint16_t paGain[kTxBlockPaLevels];
+    int8_t paSubband[kTxBlockPaModes][kTxBlockFrequencies];
+    int16_t couplerLoss[kTxBlockPaModes];
+    int8_t couplerSubband[kTxBlockPaModes][kTxBlockFrequencies];
+    uint8_t reserved2[2];
+};
+static_assert(sizeof(MmtstEnTxSrsLossCompensationCarkitParam) == 128,
+              "TAS Tx carkit record is 126 bytes and 2 that stay 0");
+static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParam, paSubband) == 24,
+              "PA sub-band at 24");
+static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParam, couplerLoss) == 72,
+              "coupler losses at 72");
+static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParam, couplerSubband) == 78,
+              "coupler sub-band at 78");
+
 inline constexpr std::size_t kRxBlockNvIndexes = 8;
 inline constexpr std::size_t kRxBlockPaths = 2;
 

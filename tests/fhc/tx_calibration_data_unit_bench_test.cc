@@ -80,6 +80,13 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
     CTxCalibrationDataUnit MakeUnit(uint16_t calIndex) {
         CTxCalibrationDataUnit unit(0, &sources);
         unit.m_calDataType = CAL_DATA_TX;
+        Fill(calIndex, &unit);
+        return unit;
+    }
+
+    // The route's configuration in a unit of either kind.
+    void Fill(uint16_t calIndex, CTxCalibrationDataUnit* target) {
+        CTxCalibrationDataUnit& unit = *target;
         unit.m_band = quorsim_test::kMmrfBand;
         unit.m_calIdx = calIndex;
         unit.m_bwIdx = m_bwIdx;
@@ -106,7 +113,6 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
         unit.PrepareResultSet();
         // The golden curve of the skipped frequencies: flat.
         unit.m_txCalTable[kTxSetGolden] = unit.m_txCalTable[kTxSetInitial];
-        return unit;
     }
 
     quorsim::MmrfTxRouteTruth Truth() const {
@@ -314,6 +320,55 @@ TEST_F(TxDataUnitBenchTest, ResultThroughThePhonesStoreDecomposesIntoEqualTables
         EXPECT_EQ(head(read.m_pa_sub_compensate_value[m]), sent.m_pa_sub_compensate_value[m]);
         EXPECT_EQ(head(read.m_cpl_sub_compensate_value[m]), sent.m_cpl_sub_compensate_value[m]);
     }
+}
+
+// The route measured as a TAS unit: sub-band offsets in 1/16 dB, and its carkit record through
+// the phone's store gives back the same tables.
+TEST_F(TxDataUnitBenchTest, ATasUnitCalibratesInSixteenthsAndItsRecordGoesThroughTheStore) {
+    sources.flags = {1, 1, 1, 1, 1};
+    CTasTxCalibrationDataUnit tas(0, &sources, 0);
+    Fill(m_unit.m_calIdx, &tas);
+    ASSERT_EQ(Store(tas, kTxSetInitial), 0);
+    ASSERT_TRUE(tas.EvaluateCalibrationResult(Measure()));
+    const TxCalTableSet& result = tas.m_txCalTable[kTxSetResult];
+    const uint32_t mid = kFrequenciesKhz[kMid];
+    for (size_t s = 0; s < kSections.size(); ++s) {
+        EXPECT_NEAR(result.m_pa_level_handle[s].paGain * kLsb, Gain(static_cast<int>(s), mid),
+                    kLsb);
+    }
+    for (int m = 0; m < 3; ++m) {
+        for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            const double gain = Gain(kReference[m], kFrequenciesKhz[f]) - Gain(kReference[m], mid);
+            EXPECT_NEAR(result.m_pa_sub_compensate_value[m][f] / 16.0, gain, 1.0 / 16.0)
+                << "mode " << m << " frequency " << f;
+        }
+    }
+
+    MmtstEnTxSrsLossCompensationCarkitParam record{};
+    tas.ComposeTasCalData(&record);
+    EXPECT_EQ(record.calibrated, 1);
+    const MultiTrxTxUnitHeader header{102, 1, tas.m_calIdx, m_bwIdx, quorsim_test::kTxCarkit, 0};
+    ASSERT_EQ(quorsim_test::StoreUnit(header,
+                                      std::vector<MmtstEnTxSrsLossCompensationCarkitParam>{record}),
+              0);
+    const auto read = quorsim_test::ReadUnit<MmtstEnTxSrsLossCompensationCarkitParam>(header);
+    ASSERT_EQ(read.size(), 1u);
+    CTasTxCalibrationDataUnit fresh(0, &sources, 0);
+    fresh.DecomposeTasCalData(read[0]);
+    const TxCalTableSet& back = fresh.m_txCalTable[kTxSetInitial];
+    for (size_t s = 0; s < kSections.size(); ++s) {
+        EXPECT_EQ(back.m_pa_level_handle[s].paGain, result.m_pa_level_handle[s].paGain);
+    }
+    EXPECT_EQ(back.m_couplerLoss, result.m_couplerLoss);
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_EQ(std::vector<int16_t>(back.m_pa_sub_compensate_value[m].begin(),
+                                       back.m_pa_sub_compensate_value[m].begin() + 5),
+                  result.m_pa_sub_compensate_value[m]);
+        EXPECT_EQ(std::vector<int16_t>(back.m_cpl_sub_compensate_value[m].begin(),
+                                       back.m_cpl_sub_compensate_value[m].begin() + 5),
+                  result.m_cpl_sub_compensate_value[m]);
+    }
+    EXPECT_EQ(back.m_calibrated, 1u);
 }
 
 // A PA the bench makes weak: one that saturates at 8 dBm, or a route 13 dB hotter than its

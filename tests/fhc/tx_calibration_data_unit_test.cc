@@ -510,6 +510,48 @@ TEST(TxBlockForms, DecodingKeepsTheHeaderAndComposingRefusesCountsTheTablesBreak
     EXPECT_EQ(CodeOf([&] { composer.ComposeBaseCalDataListV9(kTxSetInitial); }), 3000);
 }
 
+// A TAS unit exists for LTE and NR only; its record keeps each sub-band value as a signed
+// byte, held at the byte's limits, and its read-back keeps what the record does not carry.
+TEST(TasTxDataUnit, RecordsSaturateTheirSubbandBytesAndKeepTheTuningData) {
+    Sources sources;
+    EXPECT_EQ(CodeOf([&] { CTasTxCalibrationDataUnit(0, &sources, 2); }), 3000);
+    CTasTxCalibrationDataUnit tas(0, &sources, 1);
+    EXPECT_EQ(tas.m_subCompScale, 16.0);
+    EXPECT_EQ(tas.m_calDataType, CAL_DATA_TAS_TX);
+    TxCalTableSet& result = tas.m_txCalTable[kTxSetResult];
+    result.m_pa_section_used = 1;
+    result.m_pa_mode_used = 1;
+    result.m_pa_level_handle = {TxPaLevel{0, 0, 0, 0, 640, 812}};
+    result.m_couplerLoss = {-70};
+    result.m_pa_sub_compensate_value = {{300, -200, -16, 5}};
+    result.m_cpl_sub_compensate_value = {{-3}};
+    tas.m_band = 41;
+    MmtstEnTxSrsLossCompensationCarkitParam record{};
+    tas.ComposeTasCalData(&record);
+    EXPECT_EQ(record.band, 41);
+    EXPECT_EQ(record.calibrated, 1);
+    EXPECT_EQ(record.paGain[0], 812);
+    EXPECT_EQ(record.paSubband[0][0], 127);
+    EXPECT_EQ(record.paSubband[0][1], -128);
+    EXPECT_EQ(static_cast<uint8_t>(record.paSubband[0][2]), 0xF0);
+    EXPECT_EQ(static_cast<uint8_t>(record.couplerSubband[0][0]), 253);
+
+    tas.m_txCalTable[kTxSetInitial].m_pa_level_handle = {TxPaLevel{2, 5, 1, 0, -96, 0}};
+    tas.DecomposeTasCalData(record);
+    const TxCalTableSet& read = tas.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(read.m_pa_section_used, 10);
+    EXPECT_EQ(read.m_pa_mode_used, 3);
+    EXPECT_EQ(read.m_pa_level_handle[0].paGain, 812);
+    EXPECT_EQ(read.m_pa_level_handle[0].prf, -96);  // the tuning data stay
+    EXPECT_EQ(read.m_pa_level_handle[0].paMode, 2);
+    EXPECT_EQ(read.m_pa_sub_compensate_value[0][2], -16);
+    EXPECT_EQ(read.m_calibrated, 1u);
+    EXPECT_EQ(tas.m_freqKhzList.size(), 16u);
+
+    result.m_couplerLoss.push_back(0);  // two losses for one mode
+    EXPECT_EQ(CodeOf([&] { tas.ComposeTasCalData(&record); }), 3000);
+}
+
 // The accessors read set 1 for index 1 and set 0 for every other index; an index past a
 // table answers false.
 TEST(TxDataUnitAccessors, SetIndexesAndTableBounds) {
