@@ -162,6 +162,8 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
          2,
          0,
          3000},
+        // Signed distances: a list out of order runs along its own frequencies.
+        {"a list out of order", {1000, 3000, 2000}, {1, 0, 1}, {32, 0, 64}, {0, 0, 0}, 1, 96, 0},
         // The last skipped position has no calibrated reference above it.
         {"a flag of 2 at the end",
          {1000, 2000, 3000, 4000, 5000},
