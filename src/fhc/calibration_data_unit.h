@@ -139,6 +139,9 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // A set's mode count must match its coupler losses and reference sections.
     void CheckModeCounts(const TxCalTableSet& set, const char* method) const;
 
+    // The calibration the unit asks; 3000 when it was built without one.
+    ITxDataUnitSources& Sources() const;
+
     ITxDataUnitSources* m_sources = nullptr;  // not owned
 };
 
@@ -239,6 +242,9 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     int16_t StoredPathLoss(double value, uint8_t path) const;
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
+
+    // The calibration the unit asks; 3000 when it was built without one.
+    IRxDataUnitSources& Sources() const;
 
     IRxDataUnitSources* m_sources = nullptr;  // not owned
 };

@@ -69,17 +69,17 @@ void CRxT1CalibrationDataUnit::DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* 
     }
     m_temperatureOffsets.assign(blocks[0].temperatureOffset,
                                 blocks[0].temperatureOffset + kTemperatureOffsets);
-    const std::optional<uint16_t> found = m_sources->GetAttributeIndex(m_calIdx);
+    const std::optional<uint16_t> found = Sources().GetAttributeIndex(m_calIdx);
     const uint16_t attrIdx = found ? *found : 0;
     // The gain steps whose entries the evaluation stores, per power mode and path: the
     // measured ones and, where the unit derives them, the LPM rows of HPM steps above 6.
     std::vector<ScGainStep> stored[2][kRxBlockPaths];
-    const bool derived = !IsRxOffsetCalData() && !m_sources->IsLpmDerivationOff();
+    const bool derived = !IsRxOffsetCalData() && !Sources().IsLpmDerivationOff();
     for (uint8_t mode = 0; mode < 2; ++mode) {
-        const uint32_t steps = m_sources->GetScGainStepCount(false, mode, attrIdx);
+        const uint32_t steps = Sources().GetScGainStepCount(false, mode, attrIdx);
         for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
             for (uint32_t s = 0; s < steps; ++s) {
-                const ScGainStep gain = m_sources->GetScGainByStep(
+                const ScGainStep gain = Sources().GetScGainByStep(
                     false, mode, static_cast<uint8_t>(s), attrIdx, path == 0);
                 if (gain.nvIdx < kRxBlockNvIndexes) {
                     stored[mode][path].push_back(gain);

@@ -32,18 +32,18 @@ constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
 void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx) {
     const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
     Log(m_logHandle, "[LPM Derived]");
-    const uint32_t hpmSteps = m_sources->GetScGainStepCount(false, 0, attrIdx);
+    const uint32_t hpmSteps = Sources().GetScGainStepCount(false, 0, attrIdx);
     for (uint8_t path = 0; path < 2; ++path) {
         const bool main = path == 0;
         const ScGainStep h6 =
-            m_sources->GetScGainByStep(false, 0, kRxLpmDerivationStep, attrIdx, main);
+            Sources().GetScGainByStep(false, 0, kRxLpmDerivationStep, attrIdx, main);
         const ScGainStep l6 =
-            m_sources->GetScGainByStep(false, 1, kRxLpmDerivationStep, attrIdx, main);
+            Sources().GetScGainByStep(false, 1, kRxLpmDerivationStep, attrIdx, main);
         const int32_t delta = GetScPathLossV9(m_pathLoss[path], 0, freqIdx, h6.nvIdx) -
                               GetScPathLossV9(m_pathLoss[path], 1, freqIdx, l6.nvIdx);
         for (uint32_t k = kRxLpmDerivationStep + 1; k < hpmSteps; ++k) {
             const ScGainStep gain =
-                m_sources->GetScGainByStep(false, 0, static_cast<uint8_t>(k), attrIdx, main);
+                Sources().GetScGainByStep(false, 0, static_cast<uint8_t>(k), attrIdx, main);
             if (gain.nvIdx >= kNvIndexes || bypass[path]) {
                 continue;
             }
@@ -86,14 +86,14 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
         const auto freqIdx = static_cast<uint8_t>(i);
         for (uint8_t mode = 0; mode < 2; ++mode) {
             Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
-            const uint32_t steps = m_sources->GetScGainStepCount(anchor, mode, attrIdx);
+            const uint32_t steps = Sources().GetScGainStepCount(anchor, mode, attrIdx);
             for (uint32_t s = 0; s < steps; ++s) {
                 const auto step = static_cast<uint8_t>(s);
                 const int32_t dl =
-                    m_sources->GetScDlPowerByStep(anchor, mode, step, m_calIdx, attrIdx);
+                    Sources().GetScDlPowerByStep(anchor, mode, step, m_calIdx, attrIdx);
                 for (uint8_t path = 0; path < 2; ++path) {
                     const ScGainStep gain =
-                        m_sources->GetScGainByStep(anchor, mode, step, attrIdx, path == 0);
+                        Sources().GetScGainByStep(anchor, mode, step, attrIdx, path == 0);
                     if (r >= report.rssiGroups.size() ||
                         s >= report.rssiGroups[r][path][mode].size()) {
                         FailLogged(3000, ErrorDetailIndexOutOfRange("rssi"),
@@ -114,7 +114,7 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
                 }
             }
         }
-        if (!anchor && !m_sources->IsLpmDerivationOff()) {
+        if (!anchor && !Sources().IsLpmDerivationOff()) {
             DeriveLpmRows(freqIdx, attrIdx);
         }
         Log(m_logHandle, "%s", std::string(148, '-').c_str());
@@ -161,10 +161,10 @@ void CRxT1CalibrationDataUnit::CalcInterpolation() {
         const auto at = [](size_t index) { return static_cast<uint8_t>(index); };
         for (uint8_t mode = 0; mode < 2; ++mode) {
             Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
-            const uint32_t steps = m_sources->GetScGainStepCount(false, mode, attrIdx);
+            const uint32_t steps = Sources().GetScGainStepCount(false, mode, attrIdx);
             for (uint32_t s = 0; s < steps; ++s) {
                 for (uint8_t path = 0; path < 2; ++path) {
-                    const ScGainStep gain = m_sources->GetScGainByStep(
+                    const ScGainStep gain = Sources().GetScGainByStep(
                         false, mode, static_cast<uint8_t>(s), attrIdx, path == 0);
                     if (gain.nvIdx >= kNvIndexes) {
                         continue;
@@ -199,7 +199,7 @@ void CRxT1CalibrationDataUnit::CalcInterpolation() {
                 }
             }
         }
-        if (!IsRxOffsetCalData() && !m_sources->IsLpmDerivationOff()) {
+        if (!IsRxOffsetCalData() && !Sources().IsLpmDerivationOff()) {
             DeriveLpmRows(at(n), attrIdx);
         }
         Log(m_logHandle, "%s", std::string(148, '-').c_str());

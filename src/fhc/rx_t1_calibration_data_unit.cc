@@ -57,11 +57,19 @@ void CRxT1CalibrationDataUnit::SetScPathLossV9(RxPathLossTable* table, uint8_t p
         ScPathLossEntryV9{gain.b0, gain.b1, gain.b2, gain.nvIdx, value};
 }
 
+IRxDataUnitSources& CRxT1CalibrationDataUnit::Sources() const {
+    if (m_sources == nullptr) {
+        FailLogged(3000, "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::Sources",
+                   "Rx unit %d has no calibration to ask", m_unitIdx);
+    }
+    return *m_sources;
+}
+
 std::vector<int8_t> CRxT1CalibrationDataUnit::FrequencyFlags() const {
     if (IsRxOffsetCalData()) {
         return std::vector<int8_t>(m_freqKhzList.size(), 1);
     }
-    std::vector<int8_t> flags = m_sources->GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
+    std::vector<int8_t> flags = Sources().GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
     flags.resize(m_freqKhzList.size(), 1);
     return flags;
 }
@@ -76,7 +84,7 @@ int16_t CRxT1CalibrationDataUnit::StoredPathLoss(double value, uint8_t path) con
 }
 
 uint16_t CRxT1CalibrationDataUnit::AttributeIndex(const char* method) const {
-    const std::optional<uint16_t> attrIdx = m_sources->GetAttributeIndex(m_calIdx);
+    const std::optional<uint16_t> attrIdx = Sources().GetAttributeIndex(m_calIdx);
     if (!attrIdx) {
         FailLogged(3000, method,
                    "%s() m_pCalibrationUnit->GetGmIdxByCalIdx() failed, m_calIdx = %d", method,

@@ -106,13 +106,21 @@ bool CTxCalibrationDataUnit::GetPowerDiffCriterion(uint16_t unitIndex, double* m
     return true;
 }
 
+ITxDataUnitSources& CTxCalibrationDataUnit::Sources() const {
+    if (m_sources == nullptr) {
+        FailLogged(3000, "QUORCalibrationLibrary::CTxCalibrationDataUnit::Sources",
+                   "Tx unit %d has no calibration to ask", m_unitIdx);
+    }
+    return *m_sources;
+}
+
 std::vector<int8_t> CTxCalibrationDataUnit::FrequencyFlags() const {
-    if (m_sources == nullptr || m_carkitList.empty()) {
+    if (m_carkitList.empty()) {
         FailLogged(3000, "QUORCalibrationLibrary::CTxCalibrationDataUnit::FrequencyFlags",
-                   "Tx unit %d has no carkit or no configuration", m_unitIdx);
+                   "Tx unit %d has no carkit", m_unitIdx);
     }
     std::vector<int8_t> flags =
-        m_sources->GetTxCalFrequencyIdx(m_band, m_calIdx, m_bwIdx, m_carkitList[0]);
+        Sources().GetTxCalFrequencyIdx(m_band, m_calIdx, m_bwIdx, m_carkitList[0]);
     flags.resize(m_freqKhzList.size(), 1);
     return flags;
 }

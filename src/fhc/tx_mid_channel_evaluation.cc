@@ -118,8 +118,8 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
                    "%s() initial tables shorter than their counts", kMethod);
     }
 
-    const float backoff = m_sources->IsTpwoSetGetCapable() ? 0.0f : result.m_wanted_power_offset;
-    if (!m_sources->IsTpwoSetGetCapable()) {
+    const float backoff = Sources().IsTpwoSetGetCapable() ? 0.0f : result.m_wanted_power_offset;
+    if (!Sources().IsTpwoSetGetCapable()) {
         Log(m_logHandle, "%s() evaluate APC result with power_backoff: %f", kMethod, backoff);
     }
     const std::string carkits = Joined(m_carkitList);

@@ -40,7 +40,7 @@ bool CTxCalibrationDataUnit::CheckPADataMRX() {
     }
     const std::string section = CalSection();
     Log(m_logHandle, "%s() %s", "CheckPADataMRX", RatName());
-    const auto boundary = m_sources->GetPrfUsedBoundary(m_ratIndex);
+    const auto boundary = Sources().GetPrfUsedBoundary(m_ratIndex);
     if (!boundary) {
         return true;
     }
@@ -104,7 +104,7 @@ bool CTxCalibrationDataUnit::CheckPADataMRX() {
 }
 
 bool CTxCalibrationDataUnit::CheckPADataPCMax() {
-    if (!m_checkMidChannel || !m_sources->IsPcMaxCheckEnabled()) {
+    if (!m_checkMidChannel || !Sources().IsPcMaxCheckEnabled()) {
         return true;
     }
     const std::string section = CalSection();

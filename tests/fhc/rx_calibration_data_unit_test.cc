@@ -136,6 +136,9 @@ TEST(RxEvaluationV9, RefusesAReportOrRouteItCannotRead) {
     EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(Report(1, -3000)); }), 3000);
     sources.hasAttribute = false;
     EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(Report(2, -3000)); }), 3000);
+    CRxT1CalibrationDataUnit bare;  // built without its calibration
+    bare.m_freqKhzList = {2110000};
+    EXPECT_EQ(CodeOf([&] { bare.EvaluateCalibrationResultV9(Report(1, -3000)); }), 3000);
 }
 
 // Interpolation against golden tables: the calibrated-minus-golden offset runs linearly

@@ -578,6 +578,9 @@ TEST(TxDataUnitAccessors, SetIndexesAndTableBounds) {
     int16_t value = 7;
     EXPECT_FALSE(unit.GetSubbandPaGainComp(1, 1, 0, &value));
     EXPECT_EQ(value, 7);
+    // A unit built without its calibration fails where it would ask it.
+    CTxCalibrationDataUnit bare;
+    EXPECT_EQ(CodeOf([&] { bare.CheckPADataMRX(); }), 3000);
 }
 
 }  // namespace
