@@ -265,31 +265,27 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
             uarfcns[j] = uarfcn;
             TesterChangeChannel(uarfcn);
             RunDutRssiCmd(band, uarfcn, mode, &rssi[j], &rssiRxd[j]);
-            original[j] = BlockLoss(band, kWcdmaRxmPath, powerMode, j, gain);
-            const int32_t loss =
-                static_cast<int32_t>(std::trunc(power * 32.0 + original[j] - rssi[j]));
-            if (!ValidLoss(loss)) {
-                LogError(m_handleId,
-                         "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl power(%f), "
-                         "Rxm Gain Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
-                         uarfcn, power, loss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
-                Fail(m_operation, 4000, "gain offset");
+            // The new loss of a path from its report, checked before it is stored.
+            const auto calibrate = [&](uint32_t path, int32_t report, int32_t* before) {
+                *before = BlockLoss(band, path, powerMode, j, gain);
+                const int32_t loss =
+                    static_cast<int32_t>(std::trunc(power * 32.0 + *before - report));
+                if (!ValidLoss(loss)) {
+                    LogError(m_handleId,
+                             "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl "
+                             "power(%f), %s Gain Offset(%d), MIN_WCDMA_LOSS:(%d), "
+                             "MAX_WCDMA_LOSS:(%d)",
+                             uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm", loss,
+                             MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
+                    Fail(m_operation, 4000,
+                         path == kWcdmaRxdPath ? "gain offset(RXD)" : "gain offset");
+                }
+                SetBlockLoss(band, path, powerMode, j, gain, loss);
+            };
+            calibrate(kWcdmaRxmPath, rssi[j], &original[j]);
+            if (rxd) {
+                calibrate(kWcdmaRxdPath, rssiRxd[j], &originalRxd[j]);
             }
-            SetBlockLoss(band, kWcdmaRxmPath, powerMode, j, gain, loss);
-            if (!rxd) {
-                continue;
-            }
-            originalRxd[j] = BlockLoss(band, kWcdmaRxdPath, powerMode, j, gain);
-            const int32_t rxdLoss =
-                static_cast<int32_t>(std::trunc(power * 32.0 + originalRxd[j] - rssiRxd[j]));
-            if (!ValidLoss(rxdLoss)) {
-                LogError(m_handleId,
-                         "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl power(%f), "
-                         "Rxd Gain Offset(%d), MIN_WCDMA_LOSS:(%d), MAX_WCDMA_LOSS:(%d)",
-                         uarfcn, power, rxdLoss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
-                Fail(m_operation, 4000, "gain offset(RXD)");
-            }
-            SetBlockLoss(band, kWcdmaRxdPath, powerMode, j, gain, rxdLoss);
         }
         m_owner->ReportLine(section, "%s", SegmentLine("UARFCN, ", uarfcns).c_str());
         m_owner->ReportLine(section, "%s", SegmentLine("Orignal Gain Offset, ", original).c_str());
@@ -566,22 +562,19 @@ void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag) {
         if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
             continue;
         }
-        const bool diversity = IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask());
-        if (flag == 0) {
-            ParseBlock(band, kWcdmaRxmPath, MainSection(band));
-        } else {
-            DumpBlock(band, kWcdmaRxmPath, MainSection(band));
+        // The starting blocks come from the INI file; calibrated ones go to the result file.
+        const auto take = [&](uint32_t path, const std::string& section) {
+            if (flag == 0) {
+                ParseBlock(band, path, section);
+            } else {
+                DumpBlock(band, path, section);
+            }
+            ComposeBlock(band, path, record.get());
+        };
+        take(kWcdmaRxmPath, MainSection(band));
+        if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
+            take(kWcdmaRxdPath, DiversitySection(band));
         }
-        ComposeBlock(band, kWcdmaRxmPath, record.get());
-        if (!diversity) {
-            continue;
-        }
-        if (flag == 0) {
-            ParseBlock(band, kWcdmaRxdPath, DiversitySection(band));
-        } else {
-            DumpBlock(band, kWcdmaRxdPath, DiversitySection(band));
-        }
-        ComposeBlock(band, kWcdmaRxdPath, record.get());
     }
     WriteAgcNvramDataToTarget(*record);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -278,12 +279,8 @@ TEST_F(WcdmaAgcV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
     };
     const Case cases[] = {
         {"a main path 10 dB lossier than the limits allow",
-         [](int handle) {
-             quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
-             truth.rx[{quorsim::SimRat::kWcdma, 1, 0}].lossDb += 10.0;
-             quorsim::truth::Set(handle, truth);
-         },
-         4000, "path loss(HPM)"},
+         [](int handle) { wcdma_rx_testing::AddBand1RxLoss(handle, 0, 10.0); }, 4000,
+         "path loss(HPM)"},
         {"a diversity path with a low-power gain error beyond the limits",
          [](int handle) {
              quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
@@ -292,19 +289,11 @@ TEST_F(WcdmaAgcV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
          },
          4000, "path loss(LPM)"},
         {"a main path so deaf the loss leaves the block's range",
-         [](int handle) {
-             quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
-             truth.rx[{quorsim::SimRat::kWcdma, 1, 0}].lossDb += 40.0;
-             quorsim::truth::Set(handle, truth);
-         },
-         4000, "gain offset"},
+         [](int handle) { wcdma_rx_testing::AddBand1RxLoss(handle, 0, 40.0); }, 4000,
+         "gain offset"},
         {"a phone without its diversity path",
-         [](int handle) {
-             quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
-             truth.faults.noDiversityPath = true;
-             quorsim::truth::Set(handle, truth);
-         },
-         4001, "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true"},
+         [](int handle) { wcdma_rx_testing::DropDiversityPath(handle); }, 4001,
+         "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true"},
         {"a refused measurement",
          [](int) {
              quorsim::FailureSpec spec;

@@ -54,6 +54,19 @@ inline int TrueLoss(const quorsim::PhoneTruth& truth, int path, int lnaMode, dou
                4.0 * RawDbm(truth, path, lnaMode, cellDbm, Band1DownlinkMHz(uarfcn), band)));
 }
 
+// Faults of the phone's truth record: a path of band 1 (0 main, 1 diversity) lossier by `db`,
+// or without its diversity path.
+inline void AddBand1RxLoss(int handle, int path, double db) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.rx[{quorsim::SimRat::kWcdma, 1, path}].lossDb += db;
+    quorsim::truth::Set(handle, truth);
+}
+inline void DropDiversityPath(int handle) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.faults.noDiversityPath = true;
+    quorsim::truth::Set(handle, truth);
+}
+
 // The phone: RF chip 5, band 1 with diversity, the gain table switched for calibration.
 inline S_WCDMA_UE_CAPABILITY Band1Phone() {
     S_WCDMA_UE_CAPABILITY phone{};
