@@ -1,7 +1,9 @@
 // QuorCore stand-in: WCDMA received power. The phone hears the generator through its link and
 // the receive chain of the requested LNA mode and reports that level in quarter dBm plus the
 // path-loss entry it holds for the sub-band, mode and its temperature index; a path it lacks
-// makes the report not ok. The path-loss tables come by command or in the NVRAM records.
+// makes the report not ok. The path-loss tables come by command or in the NVRAM records. A
+// gain-step receiver (wcdma_truth.h) measures its low-power-mode requests by gain step and
+// applies its V2 table.
 
 #include <cmath>
 #include <cstring>
@@ -89,6 +91,72 @@ std::optional<QUOR_RESULT> MeasurePaths(const char* function, int handleId,
     return std::nullopt;
 }
 
+// The gain step (0 to 5) of a power mode whose nominal gain is nearest the expected one.
+int NearestGainStep(const quorsim::WcdmaTruth& truth, int powerMode, double gainDb) {
+    int best = 0;
+    for (int step = 1; step < 6; ++step) {
+        if (std::fabs(truth.stepNominalGainDb[powerMode][step] - gainDb) <
+            std::fabs(truth.stepNominalGainDb[powerMode][best] - gainDb)) {
+            best = step;
+        }
+    }
+    return best;
+}
+
+// A measurement of the gain-step receiver (wcdma_truth.h): per path the step its expected gain
+// selects in the power mode. The main path must hear the cell; a diversity path the phone
+// lacks reports 0.
+std::optional<QUOR_RESULT> MeasureGainSteps(const char* function, int handleId,
+                                            const std::string& fields, std::uint16_t uarfcn,
+                                            int powerMode, const double (&gainDb)[2],
+                                            RssiReports* reports) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return early;
+    }
+    const quorsim::WcdmaBand* band = quorsim::WcdmaBandOfDownlink(uarfcn);
+    if (band == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, uarfcn);
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    const auto own = truth.wcdma.bands.find(band->number);
+    const int temperatureIndex = quorsim::WcdmaTemperatureIndex(truth);
+    std::int32_t levels[2] = {0, 0};
+    for (int path = 0; path < 2; ++path) {
+        const int step = NearestGainStep(truth.wcdma, powerMode, gainDb[path]);
+        const std::optional<double> antenna =
+            quorsim::AntennaLevelDbm(bench, handleId, SimRat::kWcdma, path, downlink);
+        const std::optional<double> raw =
+            quorsim::RxRawLevelDbm(truth, SimRat::kWcdma, band->number, path, step,
+                                   antenna.value_or(quorsim::kSilentDbm), downlink);
+        if (!raw) {
+            if (path == 0) {
+                return std::nullopt;  // the main path hears nothing: the report is not ok
+            }
+            continue;
+        }
+        const double lpm =
+            powerMode == 1 && own != truth.wcdma.bands.end() ? own->second.lpmGainOffsetDb[path]
+                                                             : 0.0;
+        const double level =
+            *raw + lpm + bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel);
+        levels[path] = static_cast<std::int32_t>(std::lround(4.0 * level)) +
+                       WcdmaPhoneState::Instance().RxOffsetV2QuarterDb(
+                           handleId, band->number, path + 1, uarfcn, powerMode, step,
+                           temperatureIndex);
+        WcdmaPhoneState::Instance().SetLnaMode(handleId, path, step + 1);
+    }
+    reports->ok = true;
+    reports->main = levels[0];
+    reports->diversity = levels[1];
+    return std::nullopt;
+}
+
+bool HasGainStepReceiver(int handleId) {
+    return Bench::Instance().Rf().Truth(handleId).wcdma.gainStepReceiver;
+}
+
 std::string RequestFields(unsigned int timeoutMs, const WcdmaRssiRequest* request) {
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
@@ -165,7 +233,21 @@ QUOR_RESULT QUOR_3Grf_Lpm_Rssi_r(int handleId, unsigned int timeoutMs,
     if (request != nullptr) {
         fields += quorsim::Format(" lpm=%u", request->lowPowerMode);
     }
-    return MeasureRssi(__func__, handleId, fields, plain, confirm);
+    if (request == nullptr || confirm == nullptr || !HasGainStepReceiver(handleId)) {
+        return MeasureRssi(__func__, handleId, fields, plain, confirm);
+    }
+    std::memset(confirm, 0, sizeof *confirm);
+    // One expected gain serves both paths.
+    const double gain[2] = {plain->gainQuarterDb / 4.0, plain->gainQuarterDb / 4.0};
+    RssiReports reports;
+    if (auto answer = MeasureGainSteps(__func__, handleId, fields, plain->uarfcn,
+                                       request->lowPowerMode != 0 ? 1 : 0, gain, &reports)) {
+        return *answer;
+    }
+    confirm->ok = reports.ok ? 1 : 0;
+    confirm->mainRssi = reports.main;
+    confirm->diversityRssi = reports.diversity;
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_3Grf_Lpm_RxDRssi_r(int handleId, unsigned int timeoutMs,
@@ -201,6 +283,19 @@ QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
             return *early;
         }
         return quorsim::kQuorInvalidArgument;
+    }
+    if (HasGainStepReceiver(handleId)) {
+        const double gain[2] = {request->mainGainQuarterDb / 4.0,
+                                request->diversityGainQuarterDb / 4.0};
+        RssiReports reports;
+        if (auto answer = MeasureGainSteps(__func__, handleId, fields, request->uarfcn,
+                                           request->lowPowerMode != 0 ? 1 : 0, gain, &reports)) {
+            return *answer;
+        }
+        confirm->ok = reports.ok ? 1 : 0;
+        confirm->mainRssi = reports.main;
+        confirm->diversityRssi = reports.diversity;
+        return quorsim::kQuorOk;
     }
     RssiReports main;
     if (auto answer = MeasurePaths(__func__, handleId, fields, request->uarfcn,
@@ -263,6 +358,28 @@ QUOR_RESULT QUOR_3Grf_SetRxPathLoss_r(int handleId, unsigned int timeoutMs,
     WcdmaPhoneState::Instance().SetRxPathLoss(handleId, request->band,
                                               request->path == kMainPathCode ? 0 : 1,
                                               request->record);
+    return quorsim::kQuorOk;
+}
+
+// The gain-step generation's table of a band and path (1 main, 2 diversity) put in force.
+QUOR_RESULT QUOR_3Grf_Set_RX_CalibrationData_r(int handleId, unsigned int timeoutMs,
+                                               const WcdmaRxCalibrationDataRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" version=%u valid=%u band=%u path=%u", request->version,
+                                  request->valid, request->band, request->path);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->valid != 1 ||
+        quorsim::FindWcdmaBand(request->band) == nullptr ||
+        (request->path != 1 && request->path != 2)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    WcdmaPhoneState::Instance().SetRxPathLossV2(handleId, request->band, request->path,
+                                                request->record);
     return quorsim::kQuorOk;
 }
 

@@ -142,6 +142,8 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
                          const std::function<bool(uint32_t, uint32_t, double)>& check,
                          const char* readDetail, const char* lpmDetail);
 
+    // "<label>" followed by one "%d, " per channel, as a report line holds it.
+    static std::string ChannelLine(const char* label, const int32_t (&values)[kWcdmaRxChannels]);
     static std::string MainSection(uint32_t band);
     static std::string DiversitySection(uint32_t band);
 

@@ -146,6 +146,17 @@ inline constexpr ConfigRow kDrxGain[kLnaModes] = {
     WCDMA_GAIN_ROW(kWcdmaRssiLnaSection, "WCDMA_LPM_M_DRX_GAIN%s", "21.0", "the diversity low-power-mode gain"),
 };
 
+// ---- The gain-step (V2) items' keys of "WCDMA RSSI/LNA table" ("%s": the gain step 1 to 6,
+// the low power mode's 4 to 6); their defaults are the plain item's values ----
+inline constexpr ConfigRow kV2HpmPdl = WCDMA_PDL_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_LNA_HPM%s_P_DL", "-90.0", "the cell power of a high-power-mode gain step");
+inline constexpr ConfigRow kV2LpmPdl = WCDMA_PDL_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_LNA_LPM%s_P_DL", "-60.0", "the cell power of a low-power-mode gain step");
+inline constexpr ConfigRow kV2HpmGain = WCDMA_GAIN_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_RX_GAIN_FOR_HPM%s", "35.0", "the Rx gain of a high-power-mode gain step");
+inline constexpr ConfigRow kV2LpmGain = WCDMA_GAIN_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_RX_GAIN_FOR_LPM%s", "15.0", "the Rx gain of a low-power-mode gain step");
+
 inline constexpr ConfigRow kCsvLog{
     "WCDMA Common", "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV report switch"};
 
@@ -169,6 +180,14 @@ inline constexpr ConfigRow kInitRowLoss[3] = {
      "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "a low-mode path loss"},
 };
 
+// The gain-step table's losses per step ("%s": the step 1 to 6).
+inline constexpr ConfigRow kInitV2HpmLoss{
+    "", "RX loss HPM G%s", K::kRealList, "dB", kMinLossDb, kMaxLossDb,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a high-power-mode path loss"};
+inline constexpr ConfigRow kInitV2LpmLoss{
+    "", "RX loss LPM G%s", K::kRealList, "dB", kMinLossDb, kMaxLossDb,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a low-power-mode path loss"};
+
 #undef WCDMA_PDL_ROW
 #undef WCDMA_GAIN_ROW
 #undef WCDMA_LEVEL_ROW
@@ -184,7 +203,8 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kElnaItemElnaPdl[1], &kElnaItemElnaPdl[2], &kElnaItemElnaPdl[3], &kElnaItemGainTableChange,
     &kPrxGain[0], &kPrxGain[1], &kPrxGain[2], &kPrxGain[3], &kDrxGain[0], &kDrxGain[1],
     &kDrxGain[2], &kDrxGain[3], &kCsvLog, &kInitTemperatureOffset, &kInitMaxUarfcn,
-    &kInitRowMaxUarfcn, &kInitRowLoss[0], &kInitRowLoss[1], &kInitRowLoss[2],
+    &kInitRowMaxUarfcn, &kInitRowLoss[0], &kInitRowLoss[1], &kInitRowLoss[2], &kV2HpmPdl,
+    &kV2LpmPdl, &kV2HpmGain, &kV2LpmGain, &kInitV2HpmLoss, &kInitV2LpmLoss,
 };
 // clang-format on
 
