@@ -51,10 +51,10 @@ class WcdmaPhoneState {
     // the middle mode's.
     int RxOffsetQuarterDb(int handle, int band, int path, std::uint32_t uarfcn, int mode,
                           int temperatureIndex) const;
-    // The gain-step generation's table of (band, path 1 main / 2 diversity): the loss (quarter dB) the phone adds
-    // on a downlink UARFCN in a power mode (0 high, 1 low) and gain step (0 to 5), the first
-    // sub-band whose highest UARFCN is not below the UARFCN, plus the band's temperature offset
-    // of the temperature index; 0 without a table.
+    // The gain-step generation's table of (band, path 1 main / 2 diversity): the loss (quarter dB)
+    // the phone adds on a downlink UARFCN in a power mode (0 high, 1 low) and gain step (0 to 5),
+    // the first sub-band whose highest UARFCN is not below the UARFCN, plus the band's temperature
+    // offset of the temperature index; 0 without a table.
     void SetRxPathLossV2(int handle, int band, int path, const WcdmaRxPathLossBandV2& record);
     std::optional<WcdmaRxPathLossBandV2> RxPathLossV2(int handle, int band, int path) const;
     int RxOffsetV2QuarterDb(int handle, int band, int path, std::uint32_t uarfcn, int powerMode,

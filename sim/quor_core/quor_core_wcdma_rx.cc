@@ -14,8 +14,8 @@
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_truth.h"
-#include "quor_core/record_front.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/record_front.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -31,8 +31,8 @@ constexpr std::uint8_t kMainPathCode = 0;
 constexpr std::uint8_t kDiversityPathCode = 2;
 
 // The quarter-dBm report of a path; nothing when the phone lacks the path on the band.
-std::optional<std::int32_t> ReportQuarterDbm(Bench& bench, int handle, int band, int path,
-                                             int mode, std::uint32_t uarfcn, double downlinkMHz) {
+std::optional<std::int32_t> ReportQuarterDbm(Bench& bench, int handle, int band, int path, int mode,
+                                             std::uint32_t uarfcn, double downlinkMHz) {
     const std::optional<double> antenna =
         quorsim::AntennaLevelDbm(bench, handle, SimRat::kWcdma, path, downlinkMHz);
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
@@ -136,15 +136,15 @@ std::optional<QUOR_RESULT> MeasureGainSteps(const char* function, int handleId,
             }
             continue;
         }
-        const double lpm =
-            powerMode == 1 && own != truth.wcdma.bands.end() ? own->second.lpmGainOffsetDb[path]
-                                                             : 0.0;
+        const double lpm = powerMode == 1 && own != truth.wcdma.bands.end()
+                               ? own->second.lpmGainOffsetDb[path]
+                               : 0.0;
         const double level =
             *raw + lpm + bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel);
-        levels[path] = static_cast<std::int32_t>(std::lround(4.0 * level)) +
-                       WcdmaPhoneState::Instance().RxOffsetV2QuarterDb(
-                           handleId, band->number, path + 1, uarfcn, powerMode, step,
-                           temperatureIndex);
+        levels[path] =
+            static_cast<std::int32_t>(std::lround(4.0 * level)) +
+            WcdmaPhoneState::Instance().RxOffsetV2QuarterDb(
+                handleId, band->number, path + 1, uarfcn, powerMode, step, temperatureIndex);
         WcdmaPhoneState::Instance().SetLnaMode(handleId, path, step + 1);
     }
     reports->ok = true;
@@ -215,8 +215,8 @@ QUOR_RESULT QueryLnaMode(const char* function, int handleId, unsigned int timeou
 
 extern "C" {
 
-QUOR_RESULT QUOR_3Grf_Rssi_r(int handleId, unsigned int timeoutMs,
-                             const WcdmaRssiRequest* request, WcdmaRssiConfirm* confirm) {
+QUOR_RESULT QUOR_3Grf_Rssi_r(int handleId, unsigned int timeoutMs, const WcdmaRssiRequest* request,
+                             WcdmaRssiConfirm* confirm) {
     return MeasureRssi(__func__, handleId, RequestFields(timeoutMs, request), request, confirm);
 }
 
@@ -355,9 +355,8 @@ QUOR_RESULT QUOR_3Grf_SetRxPathLoss_r(int handleId, unsigned int timeoutMs,
         (request->path != kMainPathCode && request->path != kDiversityPathCode)) {
         return quorsim::kQuorInvalidArgument;
     }
-    WcdmaPhoneState::Instance().SetRxPathLoss(handleId, request->band,
-                                              request->path == kMainPathCode ? 0 : 1,
-                                              request->record);
+    WcdmaPhoneState::Instance().SetRxPathLoss(
+        handleId, request->band, request->path == kMainPathCode ? 0 : 1, request->record);
     return quorsim::kQuorOk;
 }
 
@@ -408,8 +407,7 @@ QUOR_RESULT QUOR_NVRAM_3G_Compose_pathlossData_r(int handleId, const WcdmaRxPath
     return quorsim::ComposeToFront(__func__, handleId, rows, buffer, length);
 }
 
-QUOR_RESULT QUOR_NVRAM_3G_Compose_pathlossRxdData_r(int handleId,
-                                                    const WcdmaRxPathLossBand* record,
+QUOR_RESULT QUOR_NVRAM_3G_Compose_pathlossRxdData_r(int handleId, const WcdmaRxPathLossBand* record,
                                                     unsigned char* buffer, unsigned int length) {
     return quorsim::ComposeToFront(__func__, handleId, record, buffer, length);
 }

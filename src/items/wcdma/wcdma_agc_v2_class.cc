@@ -108,8 +108,8 @@ const char* CWcdmaAgcV2Class::GetCalModeString(uint32_t calMode) {
     return CalMode(calMode, kModeIndexLog).name;
 }
 
-void CWcdmaAgcV2Class::GetPwrModInfoFromCalModeIdx(uint32_t, uint32_t calMode,
-                                                   uint32_t* powerMode, uint32_t* gainIndex) {
+void CWcdmaAgcV2Class::GetPwrModInfoFromCalModeIdx(uint32_t, uint32_t calMode, uint32_t* powerMode,
+                                                   uint32_t* gainIndex) {
     const WcdmaLnaCalMode& mode =
         CalMode(calMode,
                 "CWcdmaAgcV2Class::GetPwrModInfoFromCalModeIdx(): cal_mode_idx(%u) >= "
@@ -141,9 +141,9 @@ void CWcdmaAgcV2Class::GetChannelUarfcn(uint32_t band, uint32_t channel, uint16_
 
 // The byte of a step in a table, after the index and power-mode tests; `loss` only names the
 // value in the power-mode line of a setter.
-int8_t* CWcdmaAgcV2Class::StepEntry(WcdmaRxPathLossBandV2* table, uint32_t band,
-                                    uint32_t powerMode, uint32_t channel, uint32_t gainIndex,
-                                    const char* rangeLog, const char* modeLog, int32_t loss) {
+int8_t* CWcdmaAgcV2Class::StepEntry(WcdmaRxPathLossBandV2* table, uint32_t band, uint32_t powerMode,
+                                    uint32_t channel, uint32_t gainIndex, const char* rangeLog,
+                                    const char* modeLog, int32_t loss) {
     if (band >= kWcdmaBandCount || channel >= kWcdmaRxChannels || gainIndex >= kWcdmaRxGainSteps) {
         LogError(m_handleId, rangeLog, channel, kWcdmaRxChannels, gainIndex, kWcdmaRxGainSteps);
         m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("freq_idx or gain_idx").c_str());
@@ -218,9 +218,8 @@ void CWcdmaAgcV2Class::SetGainStepLoss_RxD(uint32_t band, uint32_t powerMode, ui
                loss) = static_cast<int8_t>(loss);
 }
 
-void CWcdmaAgcV2Class::GetGainStepLossByPath(uint32_t band, uint32_t powerMode,
-                                             uint32_t channel, uint32_t gainIndex, int32_t* loss,
-                                             uint16_t path) {
+void CWcdmaAgcV2Class::GetGainStepLossByPath(uint32_t band, uint32_t powerMode, uint32_t channel,
+                                             uint32_t gainIndex, int32_t* loss, uint16_t path) {
     if (path == kWcdmaDiversityPath) {
         GetGainStepLoss_RxD(band, powerMode, channel, gainIndex, loss);
     } else {
@@ -278,9 +277,9 @@ void CWcdmaAgcV2Class::ParsePathLossDataInitialValuesBySection(const std::string
             for (uint32_t row = 0; row < kWcdmaTemperatureRows && row < offsets.size(); ++row) {
                 record->temperatureOffset[row] = QuarterDb(offsets[row]);
             }
-            const std::vector<int32_t> uarfcns = reader.IntegerListOver(
-                InSection(rows::kInitMaxUarfcn, section.c_str()), nullptr, kWcdmaRxChannels,
-                rows::kInitMaxUarfcn.defaultText);
+            const std::vector<int32_t> uarfcns =
+                reader.IntegerListOver(InSection(rows::kInitMaxUarfcn, section.c_str()), nullptr,
+                                       kWcdmaRxChannels, rows::kInitMaxUarfcn.defaultText);
             for (uint32_t ch = 0; ch < kWcdmaRxChannels && ch < uarfcns.size(); ++ch) {
                 record->entries[ch].maxUarfcn = static_cast<uint16_t>(uarfcns[ch]);
             }
@@ -293,8 +292,8 @@ void CWcdmaAgcV2Class::ParsePathLossDataInitialValuesBySection(const std::string
                                             kWcdmaRxChannels, lossRow->defaultText);
                     for (uint32_t ch = 0; ch < kWcdmaRxChannels && ch < losses.size(); ++ch) {
                         WcdmaRxPathLossEntryV2& entry = record->entries[ch];
-                        int8_t* target = lossRow == &rows::kInitV2HpmLoss ? entry.hpmLoss
-                                                                          : entry.lpmLoss;
+                        int8_t* target =
+                            lossRow == &rows::kInitV2HpmLoss ? entry.hpmLoss : entry.lpmLoss;
                         target[step - 1] = QuarterDb(losses[ch]);
                     }
                 }
@@ -303,8 +302,7 @@ void CWcdmaAgcV2Class::ParsePathLossDataInitialValuesBySection(const std::string
 }
 
 void CWcdmaAgcV2Class::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId,
-                       "QUORCalibrationLibrary::CWcdmaAgcV2Class::WriteCalibrationData",
+    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CWcdmaAgcV2Class::WriteCalibrationData",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CWcdmaAgcV2Class::WriteCalibrationData()");
                            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {

@@ -98,12 +98,12 @@ TEST_F(WcdmaAgcV2Test, FindsEveryStepOfBothPathsAndThePhoneReportsEveryCellAsSen
             for (size_t ch = 0; ch < 3; ++ch) {
                 const TrueTable t = TruthOf(truth, path, kChannels[ch]);
                 for (int g = 0; g < 6; ++g) {
-                    SCOPED_TRACE("path " + std::to_string(path) + " channel " +
-                                 std::to_string(ch) + " G" + std::to_string(g + 1));
+                    SCOPED_TRACE("path " + std::to_string(path) + " channel " + std::to_string(ch) +
+                                 " G" + std::to_string(g + 1));
                     EXPECT_NEAR(table.entries[ch].hpmLoss[g], t.hpm[g], tolerance);
                     // The derived steps inherit the noise of three measurements.
-                    EXPECT_NEAR(table.entries[ch].lpmLoss[g], t.lpm[g], g < 3 ? 3 * tolerance
-                                                                              : tolerance);
+                    EXPECT_NEAR(table.entries[ch].lpmLoss[g], t.lpm[g],
+                                g < 3 ? 3 * tolerance : tolerance);
                     EXPECT_EQ(held->entries[ch].hpmLoss[g], table.entries[ch].hpmLoss[g]);
                     EXPECT_EQ(held->entries[ch].lpmLoss[g], table.entries[ch].lpmLoss[g]);
                 }
@@ -225,8 +225,7 @@ TEST_F(WcdmaAgcV2Test, TheBenchAndTheConfigurationMakeTheRunFail) {
              quorsim::truth::Set(handle, truth);
          },
          4000, "path loss(LPM)"},
-        {"a diversity path 40 dB lossier than the byte holds", wcdma_v2_testing::V2Cfg(),
-         channels,
+        {"a diversity path 40 dB lossier than the byte holds", wcdma_v2_testing::V2Cfg(), channels,
          [](int handle) {
              quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
              truth.rx[{quorsim::SimRat::kWcdma, 1, 1}].lossDb += 40.0;
@@ -281,7 +280,8 @@ TEST_F(WcdmaAgcV2Test, TheBenchAndTheConfigurationMakeTheRunFail) {
 }
 
 TEST_F(WcdmaAgcV2Test, AnyOneCallOfTheRunFailingEndsItWithAFailure) {
-    ExpectEveryCallFailing([this] { return CWcdmaAgcV2Class(handle_, id_, true).RunCalibration(); });
+    ExpectEveryCallFailing(
+        [this] { return CWcdmaAgcV2Class(handle_, id_, true).RunCalibration(); });
 }
 
 TEST_F(WcdmaAgcV2Test, TableAccessorsRefuseWhatTheTableCannotHold) {
@@ -329,8 +329,8 @@ TEST(WcdmaLnaCalModesTest, CorrectionDerivationAndRange) {
     // HPM G1 8, HPM G4 5, LPM G4 17: LPM G1 20.
     EXPECT_EQ(DerivedLpmLoss(8, 5, 17), 20);
     EXPECT_EQ(DerivedLpmLoss(120, -3, 4), 127);
-    for (const auto& [value, fits] : {std::pair{-128, false}, {-127, true}, {126, true},
-                                      {127, false}}) {
+    for (const auto& [value, fits] :
+         {std::pair{-128, false}, {-127, true}, {126, true}, {127, false}}) {
         EXPECT_EQ(FitsGainStepLoss(value), fits) << value;
     }
     EXPECT_FALSE(FitsGainStepLoss(CorrectedGainStepLoss(-30.0, 0, INT32_MIN)));

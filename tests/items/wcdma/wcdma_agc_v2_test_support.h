@@ -48,9 +48,9 @@ inline std::string ModeKeys() {
 }
 
 // Band 1 with limits that the phones' spread of losses and step gains meets.
-inline std::string V2Cfg(const std::string& extra = "") {
+inline std::string V2Cfg(const std::string& extra = "", const std::string& bandMask = "0x01") {
     // The first of two equal keys holds: `extra` comes first.
-    return "[WCDMA Common]\r\nWCDMA_BAND = 0x01\r\n[WCDMA RSSI/LNA table]\r\n" + extra +
+    return "[WCDMA Common]\r\nWCDMA_BAND = " + bandMask + "\r\n[WCDMA RSSI/LNA table]\r\n" + extra +
            "BAND1_MAX_RX_LOSS = 8\r\nBAND1_MIN_RX_LOSS = -8\r\n"
            "BAND1_MAX_PRX_LOSS = 8\r\nBAND1_MIN_PRX_LOSS = -8\r\n" +
            ModeKeys();
