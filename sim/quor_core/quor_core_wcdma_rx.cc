@@ -92,11 +92,10 @@ std::optional<QUOR_RESULT> MeasurePaths(const char* function, int handleId,
 }
 
 // The gain step (0 to 5) of a power mode whose nominal gain is nearest the expected one.
-int NearestGainStep(const quorsim::WcdmaTruth& truth, int powerMode, double gainDb) {
+int NearestGainStep(const double (&nominalDb)[6], double gainDb) {
     int best = 0;
     for (int step = 1; step < 6; ++step) {
-        if (std::fabs(truth.stepNominalGainDb[powerMode][step] - gainDb) <
-            std::fabs(truth.stepNominalGainDb[powerMode][best] - gainDb)) {
+        if (std::fabs(nominalDb[step] - gainDb) < std::fabs(nominalDb[best] - gainDb)) {
             best = step;
         }
     }
@@ -120,11 +119,13 @@ std::optional<QUOR_RESULT> MeasureGainSteps(const char* function, int handleId,
     }
     const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, uarfcn);
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
-    const auto own = truth.wcdma.bands.find(band->number);
+    const auto found = truth.wcdma.bands.find(band->number);
+    const quorsim::WcdmaBandTruth own =
+        found != truth.wcdma.bands.end() ? found->second : quorsim::WcdmaBandTruth{};
     const int temperatureIndex = quorsim::WcdmaTemperatureIndex(truth);
     std::int32_t levels[2] = {0, 0};
     for (int path = 0; path < 2; ++path) {
-        const int step = NearestGainStep(truth.wcdma, powerMode, gainDb[path]);
+        const int step = NearestGainStep(own.stepNominalGainDb[path][powerMode], gainDb[path]);
         const std::optional<double> antenna =
             quorsim::AntennaLevelDbm(bench, handleId, SimRat::kWcdma, path, downlink);
         const std::optional<double> raw =
@@ -136,9 +137,7 @@ std::optional<QUOR_RESULT> MeasureGainSteps(const char* function, int handleId,
             }
             continue;
         }
-        const double lpm = powerMode == 1 && own != truth.wcdma.bands.end()
-                               ? own->second.lpmGainOffsetDb[path]
-                               : 0.0;
+        const double lpm = powerMode == 1 ? own.lpmGainOffsetDb[path] : 0.0;
         const double level =
             *raw + lpm + bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel);
         levels[path] =

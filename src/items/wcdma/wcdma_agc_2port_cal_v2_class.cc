@@ -3,7 +3,6 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -12,8 +11,6 @@ namespace {
 constexpr const char kDisplayName[] = "[WCDMA AGC LPM 2-port Calibration]";
 // The report section stays the V2 item's.
 constexpr const char kReportSection[] = "[WCDMA AGC V2 Calibration]";
-// The generator settles on a new channel before the phone measures.
-constexpr uint32_t kChannelSettleMs = 10;
 
 }  // namespace
 
@@ -46,40 +43,7 @@ void CWcdmaAgc2PortCalV2Class::StartLnaCalibration(uint32_t band) {
             band + 1);
         return;
     }
-    RequireLeadingChannel(band, kName);
-    const char* section = GetDisplayName();
-    for (uint32_t calMode = 0; calMode < GetLnaModeCount(); ++calMode) {
-        m_owner->ReportLine(section, "LNA mode( %s )", GetCalModeString(calMode));
-        const double cell = GetCalModePower(band, calMode);
-        TesterChangePower(cell);
-        int32_t original[kWcdmaRxChannels] = {};
-        int32_t rssi[kWcdmaRxChannels] = {};
-        uint32_t powerMode = 0;
-        uint32_t gainIndex = 0;
-        GetPwrModInfoFromCalModeIdx(band, calMode, &powerMode, &gainIndex);
-        for (uint32_t ch = 0; ch < GetChannelCount(band); ++ch) {
-            m_owner->CheckIfUserTerminate();
-            uint16_t uarfcn = 0;
-            GetChannelUarfcn(band, ch, &uarfcn);
-            if (uarfcn == 0) {
-                continue;
-            }
-            TesterChangeChannel(uarfcn);
-            PauseMilliseconds(kChannelSettleMs);
-            int32_t main = 0;
-            DutRssiMeasurement(band, uarfcn, calMode, &main, &rssi[ch]);
-            GetGainStepLoss_RxD(band, powerMode, ch, gainIndex, &original[ch]);
-            const int32_t loss = CorrectedGainStepLoss(cell, original[ch], rssi[ch]);
-            if (!FitsGainStepLoss(loss)) {
-                Fail(kName, 4000, "gain offset(RXD)");
-            }
-            SetGainStepLoss_RxD(band, powerMode, ch, gainIndex, loss);
-            DutCheckLnaMode_RxD(gainIndex + 1);
-        }
-        m_owner->ReportLine(section, "%s",
-                            ChannelLine("RxD Orignal Gain Offset, ", original).c_str());
-        m_owner->ReportLine(section, "%s", ChannelLine("RxD RSSI Measurement, ", rssi).c_str());
-    }
+    CalibrateDiversityGainSteps(band, kName);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -118,6 +118,8 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
     bool IsRxdOutputBand(uint32_t band) const;
     // The gain of an RSSI request from the cell power (RF chips up to 9 and 16).
     bool GainFromCellPower() const;
+    // The band's eLNA arrangement: 0 no eLNA, 1 diversity only, 2 main only, 3 both.
+    uint32_t ElnaTypeOfBand(uint32_t band) const;
     void ParseCalibrationConfigForLNA(TIniFile* cfg);
     void ParseCalibrationConfigForELNA(TIniFile* cfg);
     // Every non-zero channel UARFCN of the band in the row; a band without one has nothing to

@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char kDisplayName[] = "[WCDMA AGC V2 Calibration]";
 constexpr unsigned int kCalibrationDataTimeoutMs = 5000;
-constexpr const char kModeIndexLog[] =
-    "CWcdmaAgcV2Class::GetCalModeString(): cal_mode_idx(%u) >= WCDMA_LNA_CAL_MODE_NUM(%u)";
 
 // The quarter-dB byte of a value in dB (truncated toward zero); the rows keep it in range.
 int8_t QuarterDb(double db) {

@@ -97,6 +97,10 @@ class CWcdmaAgcV2Class : public CWcdmaAgcClass {
     void WriteNvramDataByBandByPath(uint32_t band, uint16_t path);
     // A band the run calibrates has a channel to measure; none is 2002 naming its section.
     void RequireLeadingChannel(uint32_t band, const char* qualifiedName);
+    // The diversity-only run of a band: the nine modes through the tester operations, the
+    // diversity losses corrected (out of the byte: 4000 "gain offset(RXD)" under
+    // `qualifiedName`) and their LNA steps checked; the main table and LPM G1 to G3 stay.
+    void CalibrateDiversityGainSteps(uint32_t band, const char* qualifiedName);
 
     double m_hpmDlPower[kWcdmaRxGainSteps] = {};
     double m_lpmDlPower[kWcdmaRxGainSteps] = {};
@@ -105,8 +109,12 @@ class CWcdmaAgcV2Class : public CWcdmaAgcClass {
     WcdmaRxPathLossBandV2 m_rxPathLossV2[kWcdmaBandCount] = {};
     WcdmaRxPathLossBandV2 m_rxdPathLossV2[kWcdmaBandCount] = {};
 
-  private:
+    // The mode's row; a mode of 9 or more logs `logText` (index, 9) and fails with 3000.
     const WcdmaLnaCalMode& CalMode(uint32_t calMode, const char* logText);
+    static constexpr const char kModeIndexLog[] =
+        "CWcdmaAgcV2Class::GetCalModeString(): cal_mode_idx(%u) >= WCDMA_LNA_CAL_MODE_NUM(%u)";
+
+  private:
     int8_t* StepEntry(WcdmaRxPathLossBandV2* table, uint32_t band, uint32_t powerMode,
                       uint32_t channel, uint32_t gainIndex, const char* rangeLog,
                       const char* modeLog, int32_t loss);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/wcdma/wcdma_agc_v2_class.h"
 
@@ -15,6 +16,8 @@ namespace {
 constexpr unsigned int kRssiTimeoutMs = 20000;
 // The phone's own temperature row.
 constexpr uint8_t kPhoneTemperatureIndex = 0xFF;
+// The generator settles on a new channel before the phone measures.
+constexpr uint32_t kChannelSettleMs = 10;
 
 }  // namespace
 
@@ -84,6 +87,43 @@ void CWcdmaAgcV2Class::StartLnaCalibration(uint32_t band) {
         }
     }
     EvaluateUnmeasuredLpmResult(band, GetChannelCount(band));
+}
+
+void CWcdmaAgcV2Class::CalibrateDiversityGainSteps(uint32_t band, const char* qualifiedName) {
+    RequireLeadingChannel(band, qualifiedName);
+    const char* section = GetDisplayName();
+    for (uint32_t calMode = 0; calMode < GetLnaModeCount(); ++calMode) {
+        m_owner->ReportLine(section, "LNA mode( %s )", GetCalModeString(calMode));
+        const double cell = GetCalModePower(band, calMode);
+        TesterChangePower(cell);
+        int32_t original[kWcdmaRxChannels] = {};
+        int32_t rssi[kWcdmaRxChannels] = {};
+        uint32_t powerMode = 0;
+        uint32_t gainIndex = 0;
+        GetPwrModInfoFromCalModeIdx(band, calMode, &powerMode, &gainIndex);
+        for (uint32_t ch = 0; ch < GetChannelCount(band); ++ch) {
+            m_owner->CheckIfUserTerminate();
+            uint16_t uarfcn = 0;
+            GetChannelUarfcn(band, ch, &uarfcn);
+            if (uarfcn == 0) {
+                continue;
+            }
+            TesterChangeChannel(uarfcn);
+            PauseMilliseconds(kChannelSettleMs);
+            int32_t main = 0;
+            DutRssiMeasurement(band, uarfcn, calMode, &main, &rssi[ch]);
+            GetGainStepLoss_RxD(band, powerMode, ch, gainIndex, &original[ch]);
+            const int32_t loss = CorrectedGainStepLoss(cell, original[ch], rssi[ch]);
+            if (!FitsGainStepLoss(loss)) {
+                Fail(qualifiedName, 4000, "gain offset(RXD)");
+            }
+            SetGainStepLoss_RxD(band, powerMode, ch, gainIndex, loss);
+            DutCheckLnaMode_RxD(gainIndex + 1);
+        }
+        m_owner->ReportLine(section, "%s",
+                            ChannelLine("RxD Orignal Gain Offset, ", original).c_str());
+        m_owner->ReportLine(section, "%s", ChannelLine("RxD RSSI Measurement, ", rssi).c_str());
+    }
 }
 
 void CWcdmaAgcV2Class::DutRssiMeasurement(uint32_t band, uint16_t uarfcn, uint32_t calMode,

@@ -58,18 +58,19 @@ inline std::string V2Cfg(const std::string& extra = "", const std::string& bandM
 
 // The level (dBm) a path of the gain-step receiver reads in a power mode and step for a level
 // at the antenna, before the phone's table.
+// Bands 1 and 5, whose downlink carrier is the UARFCN / 5 MHz.
 inline double StepRawDbm(const quorsim::PhoneTruth& truth, int path, int powerMode, int step,
-                         double antennaDbm, uint16_t uarfcn) {
-    const double lpm = powerMode == 1 ? truth.wcdma.bands.at(1).lpmGainOffsetDb[path] : 0.0;
-    return RawDbm(truth, path, step, antennaDbm, Band1DownlinkMHz(uarfcn)) + lpm;
+                         double antennaDbm, uint16_t uarfcn, int band = 1) {
+    const double lpm = powerMode == 1 ? truth.wcdma.bands.at(band).lpmGainOffsetDb[path] : 0.0;
+    return RawDbm(truth, path, step, antennaDbm, Band1DownlinkMHz(uarfcn), band) + lpm;
 }
 
 // The loss (quarter dB) that makes the phone report a cell as sent in a power mode and step.
 inline int StepTrueLoss(const quorsim::PhoneTruth& truth, int path, int powerMode, int step,
-                        double cellDbm, uint16_t uarfcn) {
+                        double cellDbm, uint16_t uarfcn, int band = 1) {
     return static_cast<int>(std::trunc(4.0 * cellDbm)) -
            static_cast<int>(
-               std::lround(4.0 * StepRawDbm(truth, path, powerMode, step, cellDbm, uarfcn)));
+               std::lround(4.0 * StepRawDbm(truth, path, powerMode, step, cellDbm, uarfcn, band)));
 }
 
 inline int8_t StepLoss(const WcdmaRxPathLossEntryV2& entry, int powerMode, int step) {
