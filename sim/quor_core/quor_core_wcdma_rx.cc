@@ -152,6 +152,22 @@ std::optional<QUOR_RESULT> MeasureGainSteps(const char* function, int handleId,
     return std::nullopt;
 }
 
+// The confirm of a gain-step measurement; `lpmFlag` names the power mode.
+template <typename Confirm>
+QUOR_RESULT AnswerGainSteps(const char* function, int handleId, const std::string& fields,
+                            std::uint16_t uarfcn, std::uint8_t lpmFlag, const double (&gainDb)[2],
+                            Confirm* confirm) {
+    RssiReports reports;
+    if (auto answer = MeasureGainSteps(function, handleId, fields, uarfcn, lpmFlag != 0 ? 1 : 0,
+                                       gainDb, &reports)) {
+        return *answer;
+    }
+    confirm->ok = reports.ok ? 1 : 0;
+    confirm->mainRssi = reports.main;
+    confirm->diversityRssi = reports.diversity;
+    return quorsim::kQuorOk;
+}
+
 bool HasGainStepReceiver(int handleId) {
     return Bench::Instance().Rf().Truth(handleId).wcdma.gainStepReceiver;
 }
@@ -238,15 +254,8 @@ QUOR_RESULT QUOR_3Grf_Lpm_Rssi_r(int handleId, unsigned int timeoutMs,
     std::memset(confirm, 0, sizeof *confirm);
     // One expected gain serves both paths.
     const double gain[2] = {plain->gainQuarterDb / 4.0, plain->gainQuarterDb / 4.0};
-    RssiReports reports;
-    if (auto answer = MeasureGainSteps(__func__, handleId, fields, plain->uarfcn,
-                                       request->lowPowerMode != 0 ? 1 : 0, gain, &reports)) {
-        return *answer;
-    }
-    confirm->ok = reports.ok ? 1 : 0;
-    confirm->mainRssi = reports.main;
-    confirm->diversityRssi = reports.diversity;
-    return quorsim::kQuorOk;
+    return AnswerGainSteps(__func__, handleId, fields, plain->uarfcn, request->lowPowerMode, gain,
+                           confirm);
 }
 
 QUOR_RESULT QUOR_3Grf_Lpm_RxDRssi_r(int handleId, unsigned int timeoutMs,
@@ -286,15 +295,8 @@ QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
     if (HasGainStepReceiver(handleId)) {
         const double gain[2] = {request->mainGainQuarterDb / 4.0,
                                 request->diversityGainQuarterDb / 4.0};
-        RssiReports reports;
-        if (auto answer = MeasureGainSteps(__func__, handleId, fields, request->uarfcn,
-                                           request->lowPowerMode != 0 ? 1 : 0, gain, &reports)) {
-            return *answer;
-        }
-        confirm->ok = reports.ok ? 1 : 0;
-        confirm->mainRssi = reports.main;
-        confirm->diversityRssi = reports.diversity;
-        return quorsim::kQuorOk;
+        return AnswerGainSteps(__func__, handleId, fields, request->uarfcn, request->lowPowerMode,
+                               gain, confirm);
     }
     RssiReports main;
     if (auto answer = MeasurePaths(__func__, handleId, fields, request->uarfcn,

@@ -30,20 +30,10 @@ double CWcdmaAgc2PortCalV2Class::RxdCellPower(uint32_t band, uint32_t calMode) {
 }
 
 void CWcdmaAgc2PortCalV2Class::StartLnaCalibration(uint32_t band) {
-    static const char* const kName =
-        "QUORCalibrationLibrary::CWcdmaAgc2PortCalV2Class::StartLnaCalibration";
     Log(m_handleId, "CWcdmaAgc2PortCalV2Class::StartLnaCalibration(): Band: %u", band);
-    const bool diversityBand = IsDiversityBand(band);
-    Log(m_handleId, "CWcdmaAgc2PortCalV2Class::StartLnaCalibration(): RxD Cal: %s",
-        diversityBand && IsRxdCheckEnabled() ? "true" : "false");
-    if (!diversityBand) {
-        Log(m_handleId,
-            "CWcdmaAgc2PortCalV2Class::StartLnaCalibration(): Band%u has no diversity path, "
-            "skipped",
-            band + 1);
-        return;
-    }
-    CalibrateDiversityGainSteps(band, kName);
+    CalibrateDiversityGainSteps(
+        band, "CWcdmaAgc2PortCalV2Class",
+        "QUORCalibrationLibrary::CWcdmaAgc2PortCalV2Class::StartLnaCalibration");
 }
 
 }  // namespace QUORCalibrationLibrary

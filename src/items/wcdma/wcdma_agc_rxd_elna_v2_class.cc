@@ -27,19 +27,9 @@ double CWcdmaAgcRXDElnaV2Class::RxdCellPower(uint32_t band, uint32_t calMode) {
 
 void CWcdmaAgcRXDElnaV2Class::StartLnaCalibration(uint32_t band) {
     Log(m_handleId, "CWcdmaAgcRXDElnaV2Class::StartLnaCalibration(): Band: %u", band + 1);
-    const bool diversityBand = IsDiversityBand(band);
-    Log(m_handleId, "CWcdmaAgcRXDElnaV2Class::StartLnaCalibration(): RxD Cal: %s",
-        diversityBand && IsRxdCheckEnabled() ? "true" : "false");
-    // Its diversity report would mean nothing.
-    if (!diversityBand) {
-        Log(m_handleId,
-            "CWcdmaAgcRXDElnaV2Class::StartLnaCalibration(): Band%u has no diversity path, "
-            "skipped",
-            band + 1);
-        return;
-    }
     CalibrateDiversityGainSteps(
-        band, "QUORCalibrationLibrary::CWcdmaAgcRXDElnaV2Class::StartLnaCalibration");
+        band, "CWcdmaAgcRXDElnaV2Class",
+        "QUORCalibrationLibrary::CWcdmaAgcRXDElnaV2Class::StartLnaCalibration");
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -97,11 +97,31 @@ class CWcdmaAgcV2Class : public CWcdmaAgcClass {
     void WriteNvramDataByBandByPath(uint32_t band, uint16_t path);
     // A band the run calibrates has a channel to measure; none is 2002 naming its section.
     void RequireLeadingChannel(uint32_t band, const char* qualifiedName);
-    // The diversity-only run of a band: the nine modes through the tester operations, the
-    // diversity losses corrected (out of the byte: 4000 "gain offset(RXD)" under
-    // `qualifiedName`) and their LNA steps checked; the main table and LPM G1 to G3 stay.
-    void CalibrateDiversityGainSteps(uint32_t band, const char* qualifiedName);
+    // The diversity-only run of a band (logged as `logName`'s): the nine modes through the
+    // tester operations, the diversity losses corrected (out of the byte: 4000 "gain
+    // offset(RXD)" under `qualifiedName`) and their LNA steps checked; the main table and LPM
+    // G1 to G3 stay. A band without a diversity path is skipped.
+    void CalibrateDiversityGainSteps(uint32_t band, const char* logName, const char* qualifiedName);
 
+  private:
+    // What one calibration pass over the nine modes corrects: the main path, the diversity
+    // path, a settling pause after each channel change, and how a loss out of the byte fails
+    // (4000 with `rangeDetail`, logged under `failureName` when it is given).
+    struct StepPaths {
+        bool main;
+        bool diversity;
+        uint32_t settleMs;
+        const char* rangeDetail;
+        const char* failureName;
+    };
+    void CalibrateGainSteps(uint32_t band, const StepPaths& paths);
+    // One step of a path's table moved by the phone's report, its LNA step checked; returns
+    // the loss it started from.
+    int32_t CorrectGainStep(uint16_t path, uint32_t band, uint32_t powerMode, uint32_t channel,
+                            uint32_t gainIndex, double cellDbm, int32_t rssi,
+                            const StepPaths& paths);
+
+  protected:
     double m_hpmDlPower[kWcdmaRxGainSteps] = {};
     double m_lpmDlPower[kWcdmaRxGainSteps] = {};
     double m_hpmRxGain[kWcdmaRxGainSteps] = {};

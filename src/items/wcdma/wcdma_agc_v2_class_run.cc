@@ -28,11 +28,58 @@ void CWcdmaAgcV2Class::RequireLeadingChannel(uint32_t band, const char* qualifie
 }
 
 void CWcdmaAgcV2Class::StartLnaCalibration(uint32_t band) {
+    static const char* const kName =
+        "QUORCalibrationLibrary::CWcdmaAgcV2Class::StartLnaCalibration";
     Log(m_handleId, "CWcdmaAgcV2Class::StartLnaCalibration(): Band(%u)", band + 1);
     const bool rxd = CalibratesRxd(band);
     Log(m_handleId, "CWcdmaAgcV2Class::StartLnaCalibration(): RxD Cal: %s", rxd ? "Y" : "N");
     // A band without a channel would pass with nothing measured.
-    RequireLeadingChannel(band, "QUORCalibrationLibrary::CWcdmaAgcV2Class::StartLnaCalibration");
+    RequireLeadingChannel(band, kName);
+    const StepPaths paths{true, rxd, 0, "gain offset", nullptr};
+    CalibrateGainSteps(band, paths);
+    EvaluateUnmeasuredLpmResult(band, GetChannelCount(band));
+}
+
+void CWcdmaAgcV2Class::CalibrateDiversityGainSteps(uint32_t band, const char* logName,
+                                                   const char* qualifiedName) {
+    const bool diversityBand = IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask());
+    Log(m_handleId, "%s::StartLnaCalibration(): RxD Cal: %s", logName,
+        diversityBand && IsRxdCheckEnabled() ? "true" : "false");
+    // Its diversity report would mean nothing.
+    if (!diversityBand) {
+        Log(m_handleId, "%s::StartLnaCalibration(): Band%u has no diversity path, skipped", logName,
+            band + 1);
+        return;
+    }
+    RequireLeadingChannel(band, qualifiedName);
+    const StepPaths paths{false, true, kChannelSettleMs, "gain offset(RXD)", qualifiedName};
+    CalibrateGainSteps(band, paths);
+}
+
+int32_t CWcdmaAgcV2Class::CorrectGainStep(uint16_t path, uint32_t band, uint32_t powerMode,
+                                          uint32_t channel, uint32_t gainIndex, double cellDbm,
+                                          int32_t rssi, const StepPaths& paths) {
+    int32_t previous = 0;
+    GetGainStepLossByPath(band, powerMode, channel, gainIndex, &previous, path);
+    const int32_t loss = CorrectedGainStepLoss(cellDbm, previous, rssi);
+    if (!FitsGainStepLoss(loss)) {
+        if (paths.failureName != nullptr) {
+            Fail(paths.failureName, 4000, paths.rangeDetail);
+        }
+        m_errorStatus.SetError(4000, paths.rangeDetail);
+        throw m_errorStatus;
+    }
+    if (path == kWcdmaDiversityPath) {
+        SetGainStepLoss_RxD(band, powerMode, channel, gainIndex, loss);
+        DutCheckLnaMode_RxD(gainIndex + 1);
+    } else {
+        SetGainStepLoss(band, powerMode, channel, gainIndex, loss);
+        DutCheckLnaMode(gainIndex + 1);
+    }
+    return previous;
+}
+
+void CWcdmaAgcV2Class::CalibrateGainSteps(uint32_t band, const StepPaths& paths) {
     const char* section = GetDisplayName();
     for (uint32_t calMode = 0; calMode < GetLnaModeCount(); ++calMode) {
         m_owner->ReportLine(section, "LNA mode( %s )", GetCalModeString(calMode));
@@ -55,74 +102,31 @@ void CWcdmaAgcV2Class::StartLnaCalibration(uint32_t band) {
             }
             uarfcns[ch] = uarfcn;
             TesterChangeChannel(uarfcn);
+            if (paths.settleMs != 0) {
+                PauseMilliseconds(paths.settleMs);
+            }
             DutRssiMeasurement(band, uarfcn, calMode, &rssi[ch], &rssiRxd[ch]);
-            GetGainStepLoss(band, powerMode, ch, gainIndex, &original[ch]);
-            const int32_t loss = CorrectedGainStepLoss(cell, original[ch], rssi[ch]);
-            if (!FitsGainStepLoss(loss)) {
-                m_errorStatus.SetError(4000, "gain offset");
-                throw m_errorStatus;
+            if (paths.main) {
+                original[ch] = CorrectGainStep(kWcdmaMainPath, band, powerMode, ch, gainIndex, cell,
+                                               rssi[ch], paths);
             }
-            SetGainStepLoss(band, powerMode, ch, gainIndex, loss);
-            DutCheckLnaMode(gainIndex + 1);
-            if (!rxd) {
-                continue;
+            if (paths.diversity) {
+                originalRxd[ch] = CorrectGainStep(kWcdmaDiversityPath, band, powerMode, ch,
+                                                  gainIndex, cell, rssiRxd[ch], paths);
             }
-            GetGainStepLoss_RxD(band, powerMode, ch, gainIndex, &originalRxd[ch]);
-            const int32_t rxdLoss = CorrectedGainStepLoss(cell, originalRxd[ch], rssiRxd[ch]);
-            if (!FitsGainStepLoss(rxdLoss)) {
-                m_errorStatus.SetError(4000, "gain offset");
-                throw m_errorStatus;
-            }
-            SetGainStepLoss_RxD(band, powerMode, ch, gainIndex, rxdLoss);
-            DutCheckLnaMode_RxD(gainIndex + 1);
         }
-        m_owner->ReportLine(section, "%s", ChannelLine("UARFCN, ", uarfcns).c_str());
-        m_owner->ReportLine(section, "%s", ChannelLine("Orignal Gain Offset, ", original).c_str());
-        m_owner->ReportLine(section, "%s", ChannelLine("RSSI Measurement, ", rssi).c_str());
-        if (rxd) {
+        if (paths.main) {
+            m_owner->ReportLine(section, "%s", ChannelLine("UARFCN, ", uarfcns).c_str());
+            m_owner->ReportLine(section, "%s",
+                                ChannelLine("Orignal Gain Offset, ", original).c_str());
+            m_owner->ReportLine(section, "%s", ChannelLine("RSSI Measurement, ", rssi).c_str());
+        }
+        if (paths.diversity) {
             m_owner->ReportLine(section, "%s",
                                 ChannelLine("RxD Orignal Gain Offset, ", originalRxd).c_str());
             m_owner->ReportLine(section, "%s",
                                 ChannelLine("RxD RSSI Measurement, ", rssiRxd).c_str());
         }
-    }
-    EvaluateUnmeasuredLpmResult(band, GetChannelCount(band));
-}
-
-void CWcdmaAgcV2Class::CalibrateDiversityGainSteps(uint32_t band, const char* qualifiedName) {
-    RequireLeadingChannel(band, qualifiedName);
-    const char* section = GetDisplayName();
-    for (uint32_t calMode = 0; calMode < GetLnaModeCount(); ++calMode) {
-        m_owner->ReportLine(section, "LNA mode( %s )", GetCalModeString(calMode));
-        const double cell = GetCalModePower(band, calMode);
-        TesterChangePower(cell);
-        int32_t original[kWcdmaRxChannels] = {};
-        int32_t rssi[kWcdmaRxChannels] = {};
-        uint32_t powerMode = 0;
-        uint32_t gainIndex = 0;
-        GetPwrModInfoFromCalModeIdx(band, calMode, &powerMode, &gainIndex);
-        for (uint32_t ch = 0; ch < GetChannelCount(band); ++ch) {
-            m_owner->CheckIfUserTerminate();
-            uint16_t uarfcn = 0;
-            GetChannelUarfcn(band, ch, &uarfcn);
-            if (uarfcn == 0) {
-                continue;
-            }
-            TesterChangeChannel(uarfcn);
-            PauseMilliseconds(kChannelSettleMs);
-            int32_t main = 0;
-            DutRssiMeasurement(band, uarfcn, calMode, &main, &rssi[ch]);
-            GetGainStepLoss_RxD(band, powerMode, ch, gainIndex, &original[ch]);
-            const int32_t loss = CorrectedGainStepLoss(cell, original[ch], rssi[ch]);
-            if (!FitsGainStepLoss(loss)) {
-                Fail(qualifiedName, 4000, "gain offset(RXD)");
-            }
-            SetGainStepLoss_RxD(band, powerMode, ch, gainIndex, loss);
-            DutCheckLnaMode_RxD(gainIndex + 1);
-        }
-        m_owner->ReportLine(section, "%s",
-                            ChannelLine("RxD Orignal Gain Offset, ", original).c_str());
-        m_owner->ReportLine(section, "%s", ChannelLine("RxD RSSI Measurement, ", rssi).c_str());
     }
 }
 
@@ -158,20 +162,11 @@ void CWcdmaAgcV2Class::DutRssiMeasurement(uint32_t band, uint16_t uarfcn, uint32
     }
 }
 
+// The base's band loop: with "RXD Two Port" the diversity table is the two-port item's to
+// check.
 void CWcdmaAgcV2Class::StartCheck() {
     Log(m_handleId, "CWcdmaAgcV2Class::StartCheck()");
-    m_owner->ReportLine(GetDisplayName(), "[WCDMA AGC CHECK]");
-    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-        if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-            continue;
-        }
-        m_owner->ReportLine(GetDisplayName(), "[AGC Band (%u)]", band + 1);
-        StartValueCheck(band);
-        // With "RXD Two Port" the diversity table is the two-port item's to check.
-        if (CalibratesRxd(band)) {
-            StartValueCheck_RxD(band);
-        }
-    }
+    CWcdmaAgcClass::StartCheck();
 }
 
 void CWcdmaAgcV2Class::StartValueCheck(uint32_t band) {

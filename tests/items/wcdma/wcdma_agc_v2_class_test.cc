@@ -19,22 +19,11 @@ namespace {
 
 using driver_testing::g_statuses;
 using wcdma_rx_testing::kChannels;
+using wcdma_rx_testing::Split;
 using wcdma_v2_testing::kModes;
 using wcdma_v2_testing::StepLoss;
 using wcdma_v2_testing::StepTrueLoss;
 using wcdma_v2_testing::WcdmaAgcV2Test;
-
-std::vector<std::string> Split(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t comma = text.find(',', start);
-        const size_t end = comma == std::string::npos ? text.size() : comma;
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
 
 std::string Db3(int quarterDb) {
     char text[32];
