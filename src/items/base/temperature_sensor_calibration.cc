@@ -213,6 +213,24 @@ void ITemperatureSensorCalibrationInterface::WriteCalibrationData() {
     });
 }
 
+void ITemperatureSensorCalibrationInterface::EnsureRecordImage(const char* lid,
+                                                               std::vector<uint8_t>& image) {
+    if (!image.empty()) {
+        return;
+    }
+    unsigned int length = 0;
+    const QUOR_RESULT result =
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
+                         TargetErrorText(answer));
+            })
+            .QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), lid, &length);
+    Log(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
+        TargetErrorText(result));
+    image.assign(length, 0);
+}
+
 void ITemperatureSensorCalibrationInterface::WriteNvramData() {
     SetNvramLid();
     uint8_t status = 0;

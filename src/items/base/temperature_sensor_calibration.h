@@ -97,6 +97,9 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
     const char* GetNvramLid() const { return m_nvramLid != nullptr ? m_nvramLid : ""; }
 
   protected:
+    // Allocates `image` with the record's length once; a failed length query throws 4001
+    // (through the item's phone-command failure).
+    void EnsureRecordImage(const char* lid, std::vector<uint8_t>& image);
     const int* ReferenceTable() const {
         return m_referenceTable == 0 ? kTadcReferenceA : kTadcReferenceB;
     }

@@ -186,23 +186,6 @@ void CGgeTemperatureSensorClass::DerivedSampleTemperature() {
     Log(m_handleId, "CGgeTemperatureSensorClass::DerivedSampleTemperature() TADC: %d", adc);
 }
 
-void CGgeTemperatureSensorClass::EnsureRecordImage(const char* lid, std::vector<uint8_t>& image) {
-    if (!image.empty()) {
-        return;
-    }
-    unsigned int length = 0;
-    const QUOR_RESULT result =
-        Calls()
-            .WithFailureAction([&](int32_t answer) {
-                LogError(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
-                         TargetErrorText(answer));
-            })
-            .QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), lid, &length);
-    Log(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
-        TargetErrorText(result));
-    image.assign(length, 0);
-}
-
 void CGgeTemperatureSensorClass::SetNvramLid() {
     m_nvramLid = kGsmTemperatureLid;
     EnsureRecordImage(m_nvramLid, m_nvramBuffer);
