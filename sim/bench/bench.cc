@@ -9,6 +9,7 @@
 #include "bench/bench_file.h"
 #include "bench/c2k_instrument_state.h"
 #include "bench/c2k_phone_state.h"
+#include "bench/c2k_rx_state.h"
 #include "bench/capability_profile.h"
 #include "bench/co_clock_state.h"
 #include "bench/dts_sequence.h"
@@ -33,6 +34,7 @@
 #include "bench/uts_sequence.h"
 #include "bench/wcdma_instrument_state.h"
 #include "bench/wcdma_phone_state.h"
+#include "bench/wcdma_caldata_state.h"
 #include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
@@ -71,6 +73,7 @@ void Bench::Reset() {
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     WcdmaPhoneState::Instance().Reset();
+    WcdmaCalDataStates().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
     TdscdmaInstrumentState().Reset();
@@ -78,6 +81,7 @@ void Bench::Reset() {
     C2kNvramState().Reset();
     C2kSessionState().Reset();
     C2kInstrumentState().Reset();
+    C2kReceiverState().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();
