@@ -231,6 +231,25 @@ void ITemperatureSensorCalibrationInterface::EnsureRecordImage(const char* lid,
     image.assign(length, 0);
 }
 
+uint32_t ITemperatureSensorCalibrationInterface::RunReportingFailures(
+    const char* qualifiedName, const std::function<uint32_t()>& run) {
+    try {
+        return run();
+    } catch (const CQuorErrorStatus& status) {
+        m_owner->ReportErrorStatus(status);
+        m_owner->AddErrorStatusReport(status);
+    } catch (const E_QUORCalibrationLibrary_STATUS_CODE code) {
+        m_owner->ReportStatusCode(code);
+        m_owner->AddErrorReport(code);
+    } catch (...) {
+        LogFatal(m_handleId, "Not handled exceptions!");
+        m_errorStatus.SetError(3000, qualifiedName);
+        m_owner->ReportErrorStatus(m_errorStatus);
+        m_owner->AddErrorStatusReport(m_errorStatus);
+    }
+    return 1;
+}
+
 void ITemperatureSensorCalibrationInterface::WriteNvramData() {
     SetNvramLid();
     uint8_t status = 0;

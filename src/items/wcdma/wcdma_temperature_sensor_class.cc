@@ -80,7 +80,7 @@ const char* CWcdmaTemperatureSensorClass::SensorSection() const {
 }
 
 uint32_t CWcdmaTemperatureSensorClass::RunCalibration() {
-    try {
+    return RunReportingFailures(kRunName, [this]() -> uint32_t {
         // UBIN mode, where the phone can switch it, until the run ends.
         const CQUORCalLibTargetCWcdmaUbinSetupHelper ubin(m_owner, m_handleId, true);
         uint32_t type = 0;
@@ -90,26 +90,11 @@ uint32_t CWcdmaTemperatureSensorClass::RunCalibration() {
                      "(0x%X) marks the sensor unusable",
                      type);
             m_errorStatus.SetError(3000, kRunName);
-            Owner().ReportErrorStatus(m_errorStatus);
-            Owner().AddErrorStatusReport(m_errorStatus);
-            return 1;
+            throw m_errorStatus;
         }
         // The driver reports its own failures, a stop request included, with their codes.
         return ITemperatureSensorCalibrationInterface::RunCalibration();
-    } catch (const CQuorErrorStatus& status) {
-        Owner().ReportErrorStatus(status);
-        Owner().AddErrorStatusReport(status);
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE code) {
-        m_errorStatus.SetError(3000, kRunName);
-        Owner().ReportStatusCode(code);
-        Owner().AddErrorReport(code);
-    } catch (...) {
-        LogFatal(m_handleId, "Not handled exceptions!");
-        m_errorStatus.SetError(3000, kRunName);
-        Owner().ReportErrorStatus(m_errorStatus);
-        Owner().AddErrorStatusReport(m_errorStatus);
-    }
-    return 1;
+    });
 }
 
 bool CWcdmaTemperatureSensorClass::IsSharedWithGroup(uint16_t groupMask) {
