@@ -23,6 +23,7 @@
 #include "bench/identity_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
+#include "bench/mmrf_afc_state.h"
 #include "bench/mmrf_caldata_store.h"
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
@@ -70,6 +71,7 @@ void Bench::Reset() {
     MmrfCalDataStore::Instance().Reset();
     LteRxState::Instance().Reset();
     LteNrModeState::Instance().Reset();
+    MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     WcdmaPhoneState::Instance().Reset();
