@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "fhc/basic_calibration_unit.h"
+#include "fhc/translator_common.h"
 #include "foundation/log/quor_log.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-constexpr size_t kFrequencySlots = 16;
+constexpr size_t kFrequencySlots = kFrequenciesPerBlock;
 constexpr uint8_t kNoCarkit = 254;
 constexpr uint32_t kTxFrequencyOffsetKhz = 90;
 constexpr uint32_t kRxScFrequencyOffsetKhz = 150;
@@ -55,17 +56,6 @@ CFhcStepFormComposer::CFhcStepFormComposer(uint32_t logHandle, const IArrangemen
       m_settings(settings),
       m_pStatus(status) {}
 
-std::string CFhcStepFormComposer::Qualified(const char* method) {
-    return std::string("QUORCalibrationLibrary::CCalibrationPlanTranslator::") + method;
-}
-
-void CFhcStepFormComposer::Raise(const std::string& detail) {
-    CQuorErrorStatus local;
-    CQuorErrorStatus& status = m_pStatus != nullptr ? *m_pStatus : local;
-    status.SetError(3000, detail.c_str());
-    throw CQuorErrorStatus(status);
-}
-
 CFhcStepFormComposer::StepWithMap CFhcStepFormComposer::SwitchStep() const {
     StepWithMap entry{};
     entry.step.portSwitch.type = kFhcStepSwitch;
@@ -103,19 +93,6 @@ CFhcStepFormComposer::StepWithMap CFhcStepFormComposer::RxStep(const std::vector
     return entry;
 }
 
-uint32_t CFhcStepFormComposer::MiddlePosition(const CBasicArrangementUnit& unit) const {
-    const auto& tx = static_cast<const CTxCalibrationUnit&>(*unit.m_pCalUnit);
-    const CalUnitRouteKey& key = tx.RouteKey();
-    std::vector<int8_t> flags =
-        m_config.GetTxCalFrequencyIdx(key.band, key.calIndex, tx.m_bwIdx, key.carkits.front());
-    flags.resize(key.frequencies.size(), 1);
-    const size_t upTo = std::min<size_t>(static_cast<size_t>(tx.m_midChannelIdx) + 1, flags.size());
-    const auto selected =
-        static_cast<uint32_t>(std::count(flags.begin(), flags.begin() + upTo, int8_t{1}));
-    // No selected frequency up to the middle channel: no position is the middle one.
-    return selected == 0 ? kStepMapNoUnit : selected - 1;
-}
-
 void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
                                        std::vector<StepGroup>* txGroups, StepGroup* table1) {
     const std::string name = Qualified("FillTxInstParamV8");
@@ -150,9 +127,12 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
     }
     const auto port =
         static_cast<uint8_t>(m_sources.InstrumentPort(key.band, key.carkits.front(), 0) & 0xFFu);
-    const bool reversible =
-        (key.type == CAL_DATA_TX || key.type == CAL_DATA_TAS_TX) && !m_settings.pdGearExtension;
-    const uint32_t middle = reversible ? MiddlePosition(unit) : kStepMapNoUnit;
+    // The phone sends the middle channel's steps in reverse only in the V9 element forms: not
+    // with the PD gear extension, and not in the WEXA1 form of a Tx base unit.
+    const bool reversible = !m_settings.pdGearExtension &&
+                            (key.type == CAL_DATA_TAS_TX ||
+                             (key.type == CAL_DATA_TX && !m_settings.txWexa1Form));
+    const uint32_t middle = reversible ? TxMiddlePosition(m_config, *calUnit) : kNoMiddlePosition;
     uint32_t table1Sections = 0;
     if (!frequencies.empty()) {
         const std::optional<uint32_t> sections = m_sources.Table1SectionCount(*calUnit);
@@ -164,7 +144,7 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
     }
     // Table 1 is measured at the middle channel's position among the frequencies the round
     // plays, so its steps and their map follow a selection that drops earlier frequencies.
-    const uint32_t table1At = reversible ? middle : MiddlePosition(unit);
+    const uint32_t table1At = reversible ? middle : TxMiddlePosition(m_config, *calUnit);
     for (size_t j = 0; j < kFrequencySlots; ++j) {
         for (size_t d = j; d < frequencies.size(); d += kFrequencySlots) {
             std::vector<int16_t> powers = prf[d];

@@ -1,0 +1,116 @@
+#pragma once
+// CFhcPhoneRequestComposer: turns the arrangement units of one fast-hopping round into the
+// request the phone executes while the instrument plays the round's step form. Generation 7:
+// one verify entry per unit (grouped by unit type), the unit's route blocks, and one element
+// per unit and frequency, ordered slot by slot with TRX-ratio Rx elements behind each Tx
+// element, as the step form plays its sub-groups. Failures fill the owner's status (3000) and
+// throw a copy of it; a failed round leaves the request partly filled and is not sent.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fhc/arrangement_sources.h"
+#include "fhc/basic_arrangement_unit.h"
+#include "fhc/step_form_composer.h"
+#include "foundation/status/quor_status.h"
+#include "platform/quor_core_mmrf_fhc_v9_request_records.h"
+
+namespace QUORCalibrationLibrary {
+
+// The timing, ratio and forms a round's request is composed with.
+struct FhcRequestSettings {
+    uint8_t ratIndex = 0;  // 0 LTE, 1 NR
+    uint8_t switchTimeMs = 0;
+    uint8_t txRxSwitchTimeMs = 0;
+    uint16_t rxMeasurementStartOffset = 0;
+    uint32_t trxFreqRatio = 1;  // Rx elements behind each Tx element
+    // The phone's PD gear extension (MMRF capability): the V9r Tx forms.
+    bool pdGearExtension = false;
+    // The calibration-data type map of the RAT (dynamic modem configuration list 26): the Tx
+    // base, Rx base and TAS Tx data types (0 when the map lacks the key).
+    uint32_t txBaseType = 0;
+    uint32_t rxBaseType = 0;
+    uint32_t tasTxType = 0;
+};
+
+// What the request reads besides the arrangement and the step sources: the Rx gain-step
+// sequences, the Tx unit's initial TPC blocks and the Rx unit's temperature compensation.
+class IFhcRequestSources : public IFhcStepSources {
+  public:
+    virtual std::vector<uint16_t> RxScCalSeq(const CBasicCalibrationUnit& unit, bool anchor,
+                                             uint8_t powerMode) = 0;
+    // One 452-byte TPC block per 16 frequencies of the unit, block 0 first; false when the
+    // handler holds no data unit for it.
+    virtual bool TpcSettingBlocks(const CBasicCalibrationUnit& unit,
+                                  std::vector<MmtstTxTpcV9Block>* blocks) = 0;
+    // The path-loss temperature compensation (1/32 dB); false without a data unit.
+    virtual bool RxTemperatureComp(const CBasicCalibrationUnit& unit,
+                                   std::vector<int16_t>* compensation) = 0;
+};
+
+class CFhcPhoneRequestComposer {
+  public:
+    CFhcPhoneRequestComposer(uint32_t logHandle, const IArrangementConfigView& config,
+                             IFhcRequestSources& sources, const FhcRequestSettings& settings,
+                             CQuorErrorStatus* status);
+
+    // Fills the zeroed `request` with the generation-7 request of the round.
+    void ComposeFhcCmdV9(const ArrangementRound& round, MmrfFhcV9StartRequest* request);
+
+  private:
+    struct V9Lists {
+        std::vector<MmrfFhcV9TxElement> tx[kFrequenciesPerBlock];
+        std::vector<MmrfFhcV9RxElement> rx[kFrequenciesPerBlock];
+    };
+    struct V9BlockIndexes {
+        uint16_t txBase = 0;
+        uint16_t txTas = 0;
+        uint16_t rxBase = 0;
+        uint16_t rxLmhb = 0;
+        uint16_t rxCb = 0;
+        uint16_t rxTas = 0;
+    };
+
+    void ComposeV9Body(const ArrangementRound& round, MmrfFhcV9StartRequest* request);
+    uint32_t V9TrxType(const CBasicArrangementUnit& unit);
+    void FillTxFhcCmdV9(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
+                        uint16_t verifySeq, uint16_t* blockIndex, V9Lists* lists);
+    void FillRxFhcCmdV9(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
+                        uint16_t verifySeq, uint16_t* blockIndex, V9Lists* lists);
+    template <typename Block>
+    void WriteRxBlock(const std::vector<int16_t> (&powers)[kFhcRxPowerModes],
+                      const std::vector<uint16_t> (&sequences)[kFhcRxPowerModes],
+                      const std::vector<int16_t>* compensation, uint16_t verifyIdx,
+                      const std::string& name, Block* block);
+    void WriteRxTasBlock(const CBasicCalibrationUnit& unit,
+                         const std::vector<int16_t> (&powers)[kFhcRxPowerModes],
+                         const std::vector<int16_t>& compensation, uint16_t verifyIdx,
+                         const std::string& name, MmrfFhcV9RxTasBlock* block);
+    void InterleaveV9(const V9Lists& lists, MmrfFhcV9StartRequest* request);
+    void DumpV9(const MmrfFhcV9StartRequest& request);
+    void CheckV9Capacity(const MmrfFhcV9StartRequest& request, const std::string& name);
+    void CheckV9Complete(const MmrfFhcV9StartRequest& request, uint32_t appended,
+                         uint32_t txPlaced, uint32_t rxPlaced);
+
+    // Reads one Rx query, passing an error status on and making any other failure 3000.
+    template <typename Query>
+    auto RxQuery(const std::string& name, const char* what, bool anchor, uint8_t powerMode,
+                 Query query) -> decltype(query());
+    const CBasicCalibrationUnit& CheckedUnit(const CBasicArrangementUnit* unit,
+                                             const std::string& name);
+    [[noreturn]] void Refuse(const std::string& detail) {
+        RaiseTranslatorFailure(m_pStatus, detail);
+    }
+
+    uint32_t m_logHandle;
+    const IArrangementConfigView& m_config;
+    IFhcRequestSources& m_sources;
+    FhcRequestSettings m_settings;
+    CQuorErrorStatus* m_pStatus;
+    // The position a round's element order has reached while it is interleaved.
+    uint32_t m_placedTx = 0;
+    uint32_t m_placedRx = 0;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,96 @@
+#pragma once
+// The surroundings of a round's phone request in the tests: Rx cell powers, gain-step
+// sequences, TAS steps and temperature compensations the test sets, and Tx TPC blocks whose
+// PA table gives entry e the PA level `paLevelBase` + e and whose three PA modes name the
+// entries in `modeEntries`; each block carries its number in its band's high byte.
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "fhc/phone_request_composer.h"
+
+namespace QUORCalibrationLibrary {
+namespace plan_testing {
+
+class RequestSources : public IFhcRequestSources {
+  public:
+    uint32_t InstrumentPort(uint16_t band, uint8_t carkit, uint8_t portType) override {
+        return 0x100u * portType + carkit + band;
+    }
+    std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        return cellPowers[mode];
+    }
+    uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        return static_cast<uint32_t>(cellPowers[mode].size());
+    }
+    std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit&, bool, uint8_t) override {
+        return {};
+    }
+    uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t) override {
+        return 0;
+    }
+    std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
+    std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
+        return 0;
+    }
+    std::vector<uint16_t> RxScCalSeq(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        if (!calSeq[mode]) {
+            std::vector<uint16_t> sequence;
+            for (size_t i = 0; i < cellPowers[mode].size(); ++i) {
+                sequence.push_back(static_cast<uint16_t>(0x300 + 16 * mode + i));
+            }
+            return sequence;
+        }
+        return *calSeq[mode];
+    }
+    bool TpcSettingBlocks(const CBasicCalibrationUnit& unit,
+                          std::vector<MmtstTxTpcV9Block>* blocks) override {
+        if (!hasTpc) {
+            return false;
+        }
+        const size_t count = tpcBlocks ? *tpcBlocks
+                                       : (unit.RouteKey().frequencies.size() + 15) / 16;
+        for (size_t j = 0; j < count; ++j) {
+            blocks->push_back(Block(unit.RouteKey().band, j));
+        }
+        return true;
+    }
+    bool RxTemperatureComp(const CBasicCalibrationUnit&, std::vector<int16_t>* out) override {
+        *out = temperature;
+        return hasTemperature;
+    }
+
+    MmtstTxTpcV9Block Block(uint16_t band, size_t number) const {
+        MmtstTxTpcV9Block block{};
+        block.band = static_cast<uint16_t>(band + 0x100 * number);
+        for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
+            block.paLevel[e].paMode = static_cast<uint8_t>(e / 4);
+            block.paLevel[e].qam256Usage = static_cast<uint8_t>(paLevelBase + e);
+            block.paLevel[e].prf = static_cast<int16_t>(32 * (23 - 3 * static_cast<int>(e)));
+            block.paLevel[e].paGain = static_cast<uint16_t>(800 + 10 * e);
+        }
+        for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+            block.couplerLoss[m] = static_cast<int16_t>(-300 - static_cast<int>(m));
+            block.mode[m].prfIndex = modeEntries[m];
+            for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
+                block.mode[m].paGain[f] = static_cast<int16_t>(0x1200 + 16 * m + f);
+                block.mode[m].detector[f] = static_cast<int16_t>(-(static_cast<int>(m) + 1));
+            }
+        }
+        return block;
+    }
+
+    std::vector<int16_t> cellPowers[2] = {{-1600, -1920}, {-2560}};
+    std::optional<std::vector<uint16_t>> calSeq[2];
+    std::vector<FhcTasRxStep> tas = {{1, 0}};
+    std::vector<int16_t> temperature = {3, -2};
+    bool hasTemperature = true;
+    bool hasTpc = true;
+    std::optional<size_t> tpcBlocks;
+    uint8_t paLevelBase = 50;
+    uint8_t modeEntries[3] = {1, 4, 7};
+};
+
+}  // namespace plan_testing
+}  // namespace QUORCalibrationLibrary
