@@ -4,6 +4,7 @@
 // PA table gives entry e the PA level `paLevelBase` + e and whose three PA modes name the
 // entries in `modeEntries`; each block carries its number in its band's high byte.
 
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -91,6 +92,62 @@ class RequestSources : public IFhcRequestSources {
     uint8_t paLevelBase = 50;
     uint8_t modeEntries[3] = {1, 4, 7};
 };
+
+// The request packed as the phone takes it: the verify entries, each family's used blocks
+// (the sum of its entries' block counts) in the phone's family order, then the elements in
+// their order.
+inline void PackV9(const MmrfFhcV9StartRequest& r, MmrfFhcV9RequestHeader* header,
+                   std::vector<uint8_t>* data) {
+    const auto append = [data](const void* from, size_t bytes) {
+        const auto* begin = static_cast<const uint8_t*>(from);
+        data->insert(data->end(), begin, begin + bytes);
+    };
+    data->clear();
+    append(r.verify, r.verifyCount * sizeof(MmrfFhcV9VerifyEntry));
+    const struct {
+        uint32_t type;
+        const void* blocks;
+        size_t bytes;
+    } families[] = {
+        {kFhcTxBase, r.txBaseBlock, sizeof r.txBaseBlock[0]},
+        {kFhcTxApt2Base, r.txApt2BaseBlock, sizeof r.txApt2BaseBlock[0]},
+        {kFhcTxTas, r.txTasBlock, sizeof r.txTasBlock[0]},
+        {kFhcTxApt2Tas, r.txApt2TasBlock, sizeof r.txApt2TasBlock[0]},
+        {kFhcTxPdExt1Base, r.txPdExt1BaseBlock, sizeof r.txPdExt1BaseBlock[0]},
+        {kFhcTxPdExt1Tas, r.txPdExt1TasBlock, sizeof r.txPdExt1TasBlock[0]},
+        {kFhcRxBase, r.rxBaseBlock, sizeof r.rxBaseBlock[0]},
+        {kFhcRxLmhb, r.rxLmhbBlock, sizeof r.rxLmhbBlock[0]},
+        {kFhcRxCb, r.rxCbBlock, sizeof r.rxCbBlock[0]},
+        {kFhcRxTas, r.rxTasBlock, sizeof r.rxTasBlock[0]},
+        {kFhcTxWexa1Base, r.txWexa1BaseBlock, sizeof r.txWexa1BaseBlock[0]},
+        {kFhcRxWexa1Base, r.rxWexa1BaseBlock, sizeof r.rxWexa1BaseBlock[0]},
+    };
+    for (const auto& family : families) {
+        size_t used = 0;
+        for (size_t i = 0; i < r.verifyCount; ++i) {
+            used += r.verify[i].trxType == family.type ? r.verify[i].blockCount : 0;
+        }
+        append(family.blocks, used * family.bytes);
+    }
+    const size_t verifyAndBlocks = data->size();
+    for (uint32_t i = 0; i < r.elementCount; ++i) {
+        const MmrfFhcV9ElementOrder& order = r.order[i];
+        if (order.isRx) {
+            append(&r.rxElement[order.rawIndex], sizeof(MmrfFhcV9RxElement));
+        } else {
+            append(&r.txElement[order.rawIndex], sizeof(MmrfFhcV9TxElement));
+        }
+    }
+    *header = {};
+    header->rat = r.rat;
+    header->switchTime = r.switchTime;
+    header->txRxSwitchTime = r.txRxSwitchTime;
+    header->rxMeasurementStartOffset = r.rxMeasurementStartOffset;
+    header->verifyBytes = static_cast<uint16_t>(r.verifyCount * sizeof(MmrfFhcV9VerifyEntry));
+    header->verifyAndBlockBytes = static_cast<uint16_t>(verifyAndBlocks);
+    header->verifyCount = r.verifyCount;
+    header->elementCount = r.elementCount;
+}
 
 }  // namespace plan_testing
 }  // namespace QUORCalibrationLibrary
