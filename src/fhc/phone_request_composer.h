@@ -3,17 +3,21 @@
 // request the phone executes while the instrument plays the round's step form. Generation 7:
 // one verify entry per unit (grouped by unit type), the unit's route blocks, and one element
 // per unit and frequency, ordered slot by slot with TRX-ratio Rx elements behind each Tx
-// element, as the step form plays its sub-groups. Failures fill the owner's status (3000) and
+// element, as the step form plays its sub-groups. Generation 6: per unit its blocks of up to
+// 16 frequencies (Tx, Rx SC, Rx GBG), and the Tx multi-coupler request. Failures fill the owner's status (3000) and
 // throw a copy of it; a failed round leaves the request partly filled and is not sent.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "fhc/arrangement_sources.h"
 #include "fhc/basic_arrangement_unit.h"
 #include "fhc/step_form_composer.h"
+#include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
+#include "platform/quor_core_mmrf_fhc_v8_records.h"
 #include "platform/quor_core_mmrf_fhc_v9_request_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -40,10 +44,15 @@ class IFhcRequestSources : public IFhcStepSources {
   public:
     virtual std::vector<uint16_t> RxScCalSeq(const CBasicCalibrationUnit& unit, bool anchor,
                                              uint8_t powerMode) = 0;
+    virtual std::vector<uint16_t> RxGbgCalSeq(const CBasicCalibrationUnit& unit, bool anchor,
+                                              uint8_t powerMode) = 0;
     // One 452-byte TPC block per 16 frequencies of the unit, block 0 first; false when the
     // handler holds no data unit for it.
     virtual bool TpcSettingBlocks(const CBasicCalibrationUnit& unit,
                                   std::vector<MmtstTxTpcV9Block>* blocks) = 0;
+    // A multi-coupler unit's setting records, one per 16 frequencies; false without them.
+    virtual bool MultiCplSettingBlocks(const CBasicCalibrationUnit& unit,
+                                       std::vector<MmtstTxMultiCplSettingBlock>* blocks) = 0;
     // The path-loss temperature compensation (1/32 dB); false without a data unit.
     virtual bool RxTemperatureComp(const CBasicCalibrationUnit& unit,
                                    std::vector<int16_t>* compensation) = 0;
@@ -57,6 +66,10 @@ class CFhcPhoneRequestComposer {
 
     // Fills the zeroed `request` with the generation-7 request of the round.
     void ComposeFhcCmdV9(const ArrangementRound& round, MmrfFhcV9StartRequest* request);
+    // Zeroes `request` and fills it with the generation-6 request of a normal round (the
+    // multi-coupler, LMHB, CB and TAS units have no part in it) or of a multi-coupler round.
+    void ComposeFhcCmdV8(const ArrangementRound& round, MmrfFhcV8StartRequest* request);
+    void ComposeFhcCmdV8(const ArrangementRound& round, MmrfFhcMultiCplRequest* request);
 
   private:
     struct V9Lists {
@@ -93,6 +106,19 @@ class CFhcPhoneRequestComposer {
     void CheckV9Complete(const MmrfFhcV9StartRequest& request, uint32_t appended,
                          uint32_t txPlaced, uint32_t rxPlaced);
 
+    void ComposeV8Body(const ArrangementRound& round, MmrfFhcV8StartRequest* request);
+    void ComposeMultiCplBody(const ArrangementRound& round, MmrfFhcMultiCplRequest* request);
+    // Counts a unit of one kind and stores its block count; a round of more units of a kind
+    // than the request lists is refused.
+    void CountV8Unit(const CBasicArrangementUnit& unit, uint16_t* count, uint8_t* blockCounts,
+                     const char* kind);
+    template <typename Request, typename Block>
+    void FillTxV8Blocks(const CBasicArrangementUnit& unit, Request* request, uint16_t* blockIndex,
+                        bool multiCoupler);
+    template <typename Block>
+    void FillRxV8Blocks(const CBasicArrangementUnit& unit, Block* blocks, uint32_t partialOnPath,
+                        uint16_t* blockIndex);
+
     // Reads one Rx query, passing an error status on and making any other failure 3000.
     template <typename Query>
     auto RxQuery(const std::string& name, const char* what, bool anchor, uint8_t powerMode,
@@ -112,5 +138,21 @@ class CFhcPhoneRequestComposer {
     uint32_t m_placedTx = 0;
     uint32_t m_placedRx = 0;
 };
+
+// An error status raised by the query passes on; any other failure becomes 3000.
+template <typename Query>
+inline auto CFhcPhoneRequestComposer::RxQuery(const std::string& name, const char* what, bool anchor,
+                                       uint8_t powerMode, Query query) -> decltype(query()) {
+    try {
+        return query();
+    } catch (const CQuorErrorStatus& failure) {
+        LogError(m_logHandle, "%s() %s", name.c_str(), failure.GetStatusText());
+        throw;
+    } catch (const std::exception&) {
+        LogError(m_logHandle, "%s() %s(isAnchor:%d, powerMode:%d) failed.", name.c_str(), what,
+                 anchor ? 1 : 0, powerMode);
+        Refuse(name);
+    }
+}
 
 }  // namespace QUORCalibrationLibrary

@@ -15,20 +15,6 @@ namespace {
 
 constexpr size_t kCalTypes = 10;
 
-bool IsAnchorType(uint32_t type) {
-    return type == CAL_DATA_RX_TYPE1_ANCHOR || type == CAL_DATA_RX_TYPE2_ANCHOR ||
-           type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB;
-}
-
-uint32_t BlockCount(size_t frequencies) {
-    return static_cast<uint32_t>((frequencies + kFrequenciesPerBlock - 1) / kFrequenciesPerBlock);
-}
-
-// The PA level the phone drives a PA-table entry with: byte 2 of the entry.
-uint8_t PaLevelOf(const TxPaLevel& entry) {
-    return entry.qam256Usage;
-}
-
 std::string JoinPrf(const int16_t* prf, size_t count) {
     std::string text;
     for (size_t i = 0; i < count; ++i) {
@@ -353,7 +339,7 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9(const CBasicArrangementUnit& unit,
     txUnit->GetPrfList(&prf);
     MmrfFhcV9VerifyEntry& entry = request->verify[verifySeq];
     const bool tas = entry.trxType == kFhcTxTas;
-    const uint32_t blockCount = BlockCount(frequencies.size());
+    const uint32_t blockCount = FrequencyBlockCount(frequencies.size());
     entry.blockCount = static_cast<uint8_t>(blockCount);
     entry.aggregatedBandwidthKhz = calUnit->m_bw;
     LogInfo(m_logHandle, "Fill %s fhcCmd.verify_seq_info[%d] blk_ind_cnt=%d", tas ? "TAS TX" : "",
@@ -455,21 +441,6 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9(const CBasicArrangementUnit& unit,
     }
 }
 
-template <typename Query>
-auto CFhcPhoneRequestComposer::RxQuery(const std::string& name, const char* what, bool anchor,
-                                       uint8_t powerMode, Query query) -> decltype(query()) {
-    try {
-        return query();
-    } catch (const CQuorErrorStatus& failure) {
-        LogError(m_logHandle, "%s() %s", name.c_str(), failure.GetStatusText());
-        throw;
-    } catch (const std::exception&) {
-        LogError(m_logHandle, "%s() %s(isAnchor:%d, powerMode:%d) failed.", name.c_str(), what,
-                 anchor ? 1 : 0, powerMode);
-        Refuse(name);
-    }
-}
-
 template <typename Block>
 void CFhcPhoneRequestComposer::WriteRxBlock(
     const std::vector<int16_t> (&powers)[kFhcRxPowerModes],
@@ -567,7 +538,7 @@ void CFhcPhoneRequestComposer::FillRxFhcCmdV9(const CBasicArrangementUnit& unit,
     MmrfFhcV9VerifyEntry& entry = request->verify[verifySeq];
     entry.blockCount = 1;  // gain steps and cell powers do not depend on the frequency
     LogInfo(m_logHandle, "Fill RX fhcCmd.verify_seq_info[%d] blk_ind_cnt=%d", verifySeq, 1);
-    const bool anchor = IsAnchorType(key.type);
+    const bool anchor = IsAnchorCalDataType(key.type);
     std::vector<int16_t> powers[kFhcRxPowerModes];
     std::vector<uint16_t> sequences[kFhcRxPowerModes];
     for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {

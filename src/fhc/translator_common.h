@@ -9,11 +9,28 @@
 #include "fhc/arrangement_sources.h"
 #include "fhc/basic_calibration_unit.h"
 #include "foundation/status/quor_status.h"
+#include "platform/quor_core_mmrf_caldata_records.h"
 
 namespace QUORCalibrationLibrary {
 
 inline constexpr uint32_t kNoMiddlePosition = 0xFFFFFFFFu;
 inline constexpr uint32_t kFrequenciesPerBlock = 16;
+
+// The Rx anchor (offset) units: their Rx getters read the anchor tables.
+inline bool IsAnchorCalDataType(uint32_t type) {
+    return type == CAL_DATA_RX_TYPE1_ANCHOR || type == CAL_DATA_RX_TYPE2_ANCHOR ||
+           type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB;
+}
+
+// Blocks of 16 frequencies a list of `frequencies` takes.
+inline uint32_t FrequencyBlockCount(size_t frequencies) {
+    return static_cast<uint32_t>((frequencies + kFrequenciesPerBlock - 1) / kFrequenciesPerBlock);
+}
+
+// The PA level the phone drives a PA-table entry with: byte 2 of the entry.
+inline uint8_t PaLevelOf(const TxPaLevel& entry) {
+    return entry.qam256Usage;
+}
 
 // "QUORCalibrationLibrary::CCalibrationPlanTranslator::<method>".
 std::string TranslatorMethod(const char* method);

@@ -25,11 +25,12 @@ class RequestSources : public IFhcRequestSources {
     uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
         return static_cast<uint32_t>(cellPowers[mode].size());
     }
-    std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit&, bool, uint8_t) override {
-        return {};
+    std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit&, bool,
+                                         uint8_t mode) override {
+        return gbgPowers[mode];
     }
-    uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t) override {
-        return 0;
+    uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        return static_cast<uint32_t>(gbgPowers[mode].size());
     }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
     std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
@@ -44,6 +45,18 @@ class RequestSources : public IFhcRequestSources {
             return sequence;
         }
         return *calSeq[mode];
+    }
+    std::vector<uint16_t> RxGbgCalSeq(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
+        return std::vector<uint16_t>(gbgPowers[mode].size(), static_cast<uint16_t>(0x500 + mode));
+    }
+    bool MultiCplSettingBlocks(const CBasicCalibrationUnit& unit,
+                               std::vector<MmtstTxMultiCplSettingBlock>* blocks) override {
+        for (size_t j = 0; j < (unit.RouteKey().frequencies.size() + 15) / 16; ++j) {
+            MmtstTxMultiCplSettingBlock block{};
+            block.bytes[0] = static_cast<uint8_t>(0xA0 + j);
+            blocks->push_back(block);
+        }
+        return hasMultiCplSettings;
     }
     bool TpcSettingBlocks(const CBasicCalibrationUnit& unit,
                           std::vector<MmtstTxTpcV9Block>* blocks) override {
@@ -84,6 +97,8 @@ class RequestSources : public IFhcRequestSources {
 
     std::vector<int16_t> cellPowers[2] = {{-1600, -1920}, {-2560}};
     std::optional<std::vector<uint16_t>> calSeq[2];
+    std::vector<int16_t> gbgPowers[2] = {{320, 320, 256}, {-640}};
+    bool hasMultiCplSettings = true;
     std::vector<FhcTasRxStep> tas = {{1, 0}};
     std::vector<int16_t> temperature = {3, -2};
     bool hasTemperature = true;
