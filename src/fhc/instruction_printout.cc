@@ -1,6 +1,9 @@
 #include "fhc/instruction_printout.h"
 
+#include <algorithm>
+
 #include "fhc/translator_common.h"
+#include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 
@@ -25,6 +28,172 @@ std::string BandCalIndexes(const std::map<uint32_t, std::set<uint32_t>>& bands) 
                 JoinUniqueToString(calIndexes, 0, ", ") + ")";
     }
     return text;
+}
+
+std::string JoinDoubles(const double* values, size_t count) {
+    return JoinArrayToString(values, static_cast<uint32_t>(count), ", ");
+}
+
+std::string JoinDurations(const uint8_t* values, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(values[i]);
+    }
+    return text;
+}
+
+// The band-form printer of one instruction: its checks fail with 3000.
+class BandFormPrinter {
+  public:
+    BandFormPrinter(uint32_t logHandle, const FhcBandFormInstruction& instruction,
+                    CQuorErrorStatus* status)
+        : m_log(logHandle), m_in(instruction), m_pStatus(status) {}
+
+    void ByBand(uint32_t b, FhcStepDurations* d) {
+        const std::string name = TranslatorMethod("PrintInstFhcCmdByBand");
+        CheckBand(b, name);
+        const FhcTrxBandParam& band = m_in.sTRxBandParam[b];
+        LogInfo(m_log,
+                "sTRxBandParam[%d].rfBand = %d, txFreqOffset = %d, rxScFreqOffset = %d, "
+                "rxGbgFreqOffset = %d, iNumberOfTxFrequencySteps = %d, "
+                "iNumberOfRxFrequencySteps = %d",
+                static_cast<int>(b), band.rfBand, static_cast<int>(band.txFreqOffset),
+                static_cast<int>(band.rxScFreqOffset), static_cast<int>(band.rxGbgFreqOffset),
+                static_cast<int>(band.iNumberOfTxFrequencySteps),
+                static_cast<int>(band.iNumberOfRxFrequencySteps));
+        for (int32_t s = 0; s < band.iNumberOfTxFrequencySteps; ++s) {
+            ByTxPart(b, static_cast<uint32_t>(s), d);
+        }
+        for (int32_t s = 0; s < band.iNumberOfRxFrequencySteps; ++s) {
+            ByRxScPart(b, static_cast<uint32_t>(s), d);
+            ByRxGbgPart(b, static_cast<uint32_t>(s), d);
+        }
+    }
+
+  private:
+    void CheckBand(uint32_t b, const std::string& name) {
+        if (b >= kFhcBandFormBands) {
+            LogError(m_log, "%s() bandArrIdx = %d is not allowed. ", name.c_str(),
+                     static_cast<int>(b));
+            RaiseTranslatorFailure(m_pStatus, ErrorDetailIndexOutOfRange("bandArrIdx"));
+        }
+    }
+    void CheckStep(uint32_t b, uint32_t s, int32_t steps, bool tx, const std::string& name) {
+        if (s >= kFhcBandFormFrequencySteps || static_cast<int32_t>(s) >= steps) {
+            LogError(m_log,
+                     tx ? "%s() txFreqArrIdx = %d is not allowed. "
+                          "instFhcCmd.sTRxBandParam[%d].iNumberOfTxFrequencySteps = %d"
+                        : "%s() rxFreqArrIdx = %d is not allowed. "
+                          "instFhcCmd.sTRxBandParam[%d].iNumberOfRxFrequencySteps = %d",
+                     name.c_str(), static_cast<int>(s), static_cast<int>(b),
+                     static_cast<int>(steps));
+            RaiseTranslatorFailure(m_pStatus,
+                                   ErrorDetailIndexOutOfRange(tx ? "txFreqArrIdx" : "rxFreqArrIdx"));
+        }
+    }
+    void CheckCount(uint32_t count, size_t room, const char* message, const std::string& name) {
+        if (count > room) {
+            LogError(m_log, message, name.c_str(), static_cast<int>(count),
+                     static_cast<int>(room));
+            RaiseTranslatorFailure(m_pStatus, name);
+        }
+    }
+    void ByTxPart(uint32_t b, uint32_t s, FhcStepDurations* d) {
+        const std::string name = TranslatorMethod("PrintInstFhcCmdByTxPart");
+        CheckBand(b, name);
+        CheckStep(b, s, m_in.sTRxBandParam[b].iNumberOfTxFrequencySteps, true, name);
+        const FhcBandTxFrequencyStep& step = m_in.sTRxBandParam[b].sTxFreqSteps[s];
+        LogInfo(m_log, "sTRxBandParam[%d].sTxFreqSteps[%d].IsDummyTx = %d, totalTxBlkCount = %d",
+                static_cast<int>(b), static_cast<int>(s), step.IsDummyTx, step.totalTxBlkCount);
+        CheckCount(step.totalTxBlkCount, kFhcBandFormTxBlocks,
+                   "%s() totalTxBlkCount = %d > %d is not allowed. ", name);
+        for (uint32_t c = 0; c < step.totalTxBlkCount; ++c) {
+            const FhcBandTxBlock& block = step.txBlock[c];
+            LogInfo(m_log,
+                    "sTRxBandParam[%d].sTxFreqSteps[%d].txBlock[%d].frequency = %d, pwrStepNum = "
+                    "%d, powerSteps = %s",
+                    static_cast<int>(b), static_cast<int>(s), static_cast<int>(c),
+                    static_cast<int>(block.frequency), block.pwrStepNum,
+                    JoinDoubles(block.powerSteps,
+                                std::min<size_t>(block.pwrStepNum, kFhcBandFormTxPowers))
+                        .c_str());
+            d->txMs += block.pwrStepNum * m_in.tx_step_width;
+            d->switchMs += c + 1 == step.totalTxBlkCount ? m_in.tx_to_rx_time : m_in.switch_time;
+        }
+    }
+    void ByRxScPart(uint32_t b, uint32_t s, FhcStepDurations* d) {
+        const std::string name = TranslatorMethod("PrintInstFhcCmdByRxScPart");
+        CheckBand(b, name);
+        CheckStep(b, s, m_in.sTRxBandParam[b].iNumberOfRxFrequencySteps, false, name);
+        const FhcBandRxFrequencyStep& step = m_in.sTRxBandParam[b].sRxFreqSteps[s];
+        LogInfo(m_log, "sTRxBandParam[%d].sRxFreqSteps[%d].totalRxScBlkCount = %d",
+                static_cast<int>(b), static_cast<int>(s), step.totalRxScBlkCount);
+        CheckCount(step.totalRxScBlkCount, kFhcBandFormRxScBlocks,
+                   "%s() totalRxScBlkCount = %d > %d is not allowed. ", name);
+        for (uint32_t c = 0; c < step.totalRxScBlkCount; ++c) {
+            const FhcBandRxScBlock& block = step.rxScBlk[c];
+            const size_t n = std::min<size_t>(block.pwrStepNum, kFhcBandFormRxScPowers);
+            LogInfo(m_log,
+                    "sTRxBandParam[%d].sRxFreqSteps[%d].rxScBlk[%d].frequency = %d, pwrStepNum = "
+                    "%d, powerSteps = %s, pwrStepDuration = %s",
+                    static_cast<int>(b), static_cast<int>(s), static_cast<int>(c),
+                    static_cast<int>(block.frequency), block.pwrStepNum,
+                    JoinDoubles(block.powerSteps, n).c_str(),
+                    JoinDurations(block.pwrStepDuration, n).c_str());
+            for (size_t i = 0; i < n; ++i) {
+                d->rxMs += block.pwrStepDuration[i];
+            }
+            d->switchMs += m_in.switch_time;
+        }
+    }
+    void ByRxGbgPart(uint32_t b, uint32_t s, FhcStepDurations* d) {
+        const std::string name = TranslatorMethod("PrintInstFhcCmdByRxGbgPart");
+        CheckBand(b, name);
+        if (s >= kFhcBandFormFrequencySteps) {
+            LogError(m_log, "%s() rxFreqArrIdx = %d is not allowed. ", name.c_str(),
+                     static_cast<int>(s));
+            RaiseTranslatorFailure(m_pStatus, ErrorDetailIndexOutOfRange("rxFreqArrIdx"));
+        }
+        const FhcBandRxFrequencyStep& step = m_in.sTRxBandParam[b].sRxFreqSteps[s];
+        LogInfo(m_log, "sTRxBandParam[%d].sRxFreqSteps[%d].totalRxGbgBlkCount = %d",
+                static_cast<int>(b), static_cast<int>(s), step.totalRxGbgBlkCount);
+        CheckCount(step.totalRxGbgBlkCount, kFhcBandFormRxGbgBlocks,
+                   "%s() totalRxGbgBlkCount = %d > %d is not allowed.", name);
+        for (uint32_t c = 0; c < step.totalRxGbgBlkCount; ++c) {
+            const FhcBandRxGbgBlock& block = step.rxGbgBlk[c];
+            const size_t hpm = std::min<size_t>(block.hpmPwrStepNum, kFhcBandFormRxGbgPowers);
+            const size_t lpm = std::min<size_t>(block.lpmPwrStepNum, kFhcBandFormRxGbgPowers);
+            LogInfo(m_log,
+                    "sTRxBandParam[%d].sRxFreqSteps[%d].rxGbgBlk[%d].frequency = %d, "
+                    "hpmPwrStepNum = %d, lpmPwrStepNum = %d, hpmPowerSteps = %s, "
+                    "hpmPwrStepDuration = %s, lpmPowerSteps = %s, lpmPwrStepDuration = %s",
+                    static_cast<int>(b), static_cast<int>(s), static_cast<int>(c),
+                    static_cast<int>(block.frequency), block.hpmPwrStepNum, block.lpmPwrStepNum,
+                    JoinDoubles(block.hpmPowerSteps, hpm).c_str(),
+                    JoinDurations(block.hpmPwrStepDuration, hpm).c_str(),
+                    JoinDoubles(block.lpmPowerSteps, lpm).c_str(),
+                    JoinDurations(block.lpmPwrStepDuration, lpm).c_str());
+            for (size_t i = 0; i < hpm; ++i) {
+                d->rxMs += block.hpmPwrStepDuration[i];
+            }
+            for (size_t i = 0; i < lpm; ++i) {
+                d->rxMs += block.lpmPwrStepDuration[i];
+            }
+            d->switchMs += m_in.switch_time;
+        }
+    }
+
+    uint32_t m_log;
+    const FhcBandFormInstruction& m_in;
+    CQuorErrorStatus* m_pStatus;
+};
+
+void LogTotals(uint32_t logHandle, const FhcStepDurations& durations) {
+    LogInfo(logHandle, "[Param] tx step test duration sec:%f", durations.txMs / 1000.0);
+    LogInfo(logHandle, "[Param] rx step test duration sec:%f", durations.rxMs / 1000.0);
+    LogInfo(logHandle, "[Param] switch step test duration sec:%f", durations.switchMs / 1000.0);
+    LogInfo(logHandle, "[Param] all test duration sec:%f",
+            (durations.txMs + durations.rxMs + durations.switchMs) / 1000.0);
 }
 
 void AddUnit(const CBasicCalibrationUnit& unit, FhcSummarySets* sets) {
@@ -81,11 +250,25 @@ FhcStepDurations PrintInstFhcCmd(uint32_t logHandle, const FhcInstruction& instr
             RaiseTranslatorFailure(status, name);
         }
     }
-    LogInfo(logHandle, "[Param] tx step test duration sec:%f", durations.txMs / 1000.0);
-    LogInfo(logHandle, "[Param] rx step test duration sec:%f", durations.rxMs / 1000.0);
-    LogInfo(logHandle, "[Param] switch step test duration sec:%f", durations.switchMs / 1000.0);
-    LogInfo(logHandle, "[Param] all test duration sec:%f",
-            (durations.txMs + durations.rxMs + durations.switchMs) / 1000.0);
+    LogTotals(logHandle, durations);
+    return durations;
+}
+
+FhcStepDurations PrintInstFhcCmd(uint32_t logHandle, const FhcBandFormInstruction& instruction,
+                                 CQuorErrorStatus* status) {
+    const std::string name = TranslatorMethod("PrintInstFhcCmd");
+    LogInfo(logHandle, "%s() S_VANTIX_EN_FHC_CA_V7_MEASUREMENT_PARAM_T: ", name.c_str());
+    LogInfo(logHandle,
+            "ratIdx = %d, bRxOnlyBand = %d, num_of_band = %d, tx_to_rx_time = %d, switch_time = "
+            "%d, tx_step_width = %d",
+            instruction.ratIdx, instruction.bRxOnlyBand, instruction.num_of_band,
+            instruction.tx_to_rx_time, instruction.switch_time, instruction.tx_step_width);
+    FhcStepDurations durations;
+    BandFormPrinter printer(logHandle, instruction, status);
+    for (uint32_t b = 0; b < instruction.num_of_band; ++b) {
+        printer.ByBand(b, &durations);
+    }
+    LogTotals(logHandle, durations);
     return durations;
 }
 

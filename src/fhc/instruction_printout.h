@@ -16,6 +16,7 @@
 #include "foundation/report/report_summary_line.h"
 #include "foundation/status/quor_status.h"
 #include "platform/instrument_fhc_records.h"
+#include "platform/instrument_fhc_v7_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -28,6 +29,11 @@ struct FhcStepDurations {
 // Logs the step form and its totals in seconds; the totals in milliseconds.
 FhcStepDurations PrintInstFhcCmd(uint32_t logHandle, const FhcInstruction& instruction,
                                  const std::vector<FhcStepMapEntry>& map,
+                                 CQuorErrorStatus* status);
+
+// Logs the band form band by band (Tx, Rx SC and Rx GBG parts of every frequency step) and
+// its totals; the totals in milliseconds. Counts beyond the form's room fail with 3000.
+FhcStepDurations PrintInstFhcCmd(uint32_t logHandle, const FhcBandFormInstruction& instruction,
                                  CQuorErrorStatus* status);
 
 // What a round's units of one direction cover; ordered, each value once.

@@ -19,10 +19,6 @@ constexpr size_t kSyncSteps = 23;
 constexpr uint32_t kSyncLeadMs = 13;
 constexpr double kSyncLowDbm = -90.0;
 
-double PowerDbm(int16_t value) {
-    return static_cast<double>(static_cast<float>(value) * 0.03125f);
-}
-
 bool IsSwitch(const FhcInstrumentStep& step) {
     return step.type == kFhcStepSwitch;
 }
@@ -156,7 +152,7 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
                 entry.step.tx.type = kFhcStepTx;
                 entry.step.tx.port = port;
                 entry.step.tx.frequencyKhz = frequencies[d] + kTxFrequencyOffsetKhz;
-                entry.step.tx.powerDbm = PowerDbm(powers[i]);
+                entry.step.tx.powerDbm = InstrumentPowerDbm(powers[i]);
                 entry.step.tx.durationMs = m_settings.txStepWidthMs;
                 entry.map = {unit.arrgmtUnitIdx, static_cast<uint32_t>(d), static_cast<uint32_t>(i),
                              0};
@@ -240,11 +236,11 @@ void CFhcStepFormComposer::FillRxGbgSteps(const CBasicArrangementUnit& unit,
             for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
                 for (size_t i = 0; i < powers[mode].size(); ++i) {
                     // A power equal to the one before in its mode holds the last step 1 ms longer.
-                    if (i > 0 && PowerDbm(powers[mode][i]) == PowerDbm(powers[mode][i - 1])) {
+                    if (i > 0 && InstrumentPowerDbm(powers[mode][i]) == InstrumentPowerDbm(powers[mode][i - 1])) {
                         ++group.back().step.rx.durationMs;
                         continue;
                     }
-                    group.push_back(RxStep(ports, frequencies[d], PowerDbm(powers[mode][i]), 1,
+                    group.push_back(RxStep(ports, frequencies[d], InstrumentPowerDbm(powers[mode][i]), 1,
                                            0.0f,
                                            {unit.arrgmtUnitIdx, static_cast<uint32_t>(d),
                                             static_cast<uint32_t>(i), mode}));
@@ -288,14 +284,14 @@ void CFhcStepFormComposer::FillRxScSteps(const CBasicArrangementUnit& unit,
             if (tas) {
                 for (const FhcTasRxStep& step : tasSteps) {
                     (*rxGroups)[j].push_back(RxStep(
-                        ports, frequency, PowerDbm(powers[step.powerMode][step.gainStepIndex]), 1,
+                        ports, frequency, InstrumentPowerDbm(powers[step.powerMode][step.gainStepIndex]), 1,
                         0.0f, {unit.arrgmtUnitIdx, position, step.gainStepIndex, step.powerMode}));
                 }
             } else {
                 for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
                     for (size_t i = 0; i < powers[mode].size(); ++i) {
                         (*rxGroups)[j].push_back(
-                            RxStep(ports, frequency, PowerDbm(powers[mode][i]), 1, 0.0f,
+                            RxStep(ports, frequency, InstrumentPowerDbm(powers[mode][i]), 1, 0.0f,
                                    {unit.arrgmtUnitIdx, position, static_cast<uint32_t>(i), mode}));
                     }
                 }

@@ -32,6 +32,11 @@ inline uint8_t PaLevelOf(const TxPaLevel& entry) {
     return entry.qam256Usage;
 }
 
+// A power of the phone's records (1/32 dBm) as the instrument takes it, dBm.
+inline double InstrumentPowerDbm(int16_t value) {
+    return static_cast<double>(static_cast<float>(value) * 0.03125f);
+}
+
 // "QUORCalibrationLibrary::CCalibrationPlanTranslator::<method>".
 std::string TranslatorMethod(const char* method);
 
