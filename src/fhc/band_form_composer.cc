@@ -56,10 +56,7 @@ void CFhcBandFormComposer::ComposeBody(const ArrangementRound& round,
     band.rxScFreqOffset = kRxScOffsetKhz;
     band.rxGbgFreqOffset = kRxGbgOffsetKhz;
     for (const CBasicArrangementUnit* unit : round) {
-        if (unit == nullptr || unit->m_pCalUnit == nullptr) {
-            LogError(m_logHandle, "%s() pCalUnit is NULL, failed.", name.c_str());
-            Refuse(ErrorDetailNullPointer("pCalUnit"));
-        }
+        CheckedRoundUnit(m_logHandle, unit, name, m_pStatus);
     }
     LogInfo(m_logHandle, "ComposeInstInstruction Tx");
     uint8_t txCount[kFhcBandFormFrequencySteps] = {};
@@ -83,19 +80,13 @@ void CFhcBandFormComposer::ComposeBody(const ArrangementRound& round,
         band.rfBand = key.band;
         LogInfo(m_logHandle, "[Band %d]", key.band);
         for (uint32_t j = 0; j < kFhcBandFormFrequencySteps; ++j) {
-            const auto* rx = dynamic_cast<const CRxArrangementUnit*>(unit);
-            const uint32_t path = rx != nullptr ? rx->pathType : RX_T1_SC;
             if (key.type == CAL_DATA_RX_TYPE1 || key.type == CAL_DATA_RX_TYPE1_ANCHOR) {
                 FillRxType1InstParam(*unit, &band, j, &scCount[j]);
             } else if (key.type == CAL_DATA_RX_TYPE2 || key.type == CAL_DATA_RX_TYPE2_ANCHOR) {
-                if (path == RX_T2_P0 || path == RX_T2_P1) {
-                    FillRxType1InstParam(*unit, &band, j, &scCount[j]);
-                } else if (path == RX_T2_GBG) {
+                if (IsType2GbgPath(m_logHandle, *unit, name, m_pStatus)) {
                     FillRxType2GbgInstParam(*unit, &band, j, &gbgCount[j]);
                 } else {
-                    LogError(m_logHandle, "%s() RX Type2 path type = %d, failed.", name.c_str(),
-                             static_cast<int>(path));
-                    Refuse(name);
+                    FillRxType1InstParam(*unit, &band, j, &scCount[j]);
                 }
             } else {
                 LogError(m_logHandle, "%s() RX cal unit type = %d, failed.", name.c_str(),
@@ -183,6 +174,24 @@ void CFhcBandFormComposer::FillTx(const CBasicArrangementUnit& unit, FhcTrxBandP
     }
 }
 
+std::vector<size_t> CFhcBandFormComposer::RxPositionsAt(uint32_t slot, size_t frequencies,
+                                                        uint8_t count, size_t room,
+                                                        const std::string& name) {
+    if (slot >= kFhcBandFormFrequencySteps) {
+        LogError(m_logHandle, "%s() freqIndex = %d >= %d, failed", name.c_str(),
+                 static_cast<int>(slot), static_cast<int>(kFhcBandFormFrequencySteps));
+        Refuse(ErrorDetailIndexOutOfRange("freqIndex"));
+    }
+    const std::vector<size_t> positions = PositionsAt(slot, frequencies);
+    // Every position of the slot takes one more of its blocks.
+    if (count + positions.size() > room) {
+        LogError(m_logHandle, "%s() totalBlkCnt = %d >= %d, failed", name.c_str(),
+                 static_cast<int>(std::max<size_t>(count, room)), static_cast<int>(room));
+        Refuse(name);
+    }
+    return positions;
+}
+
 std::vector<int16_t> CFhcBandFormComposer::CellPowers(const CBasicCalibrationUnit& unit,
                                                       uint8_t powerMode, bool gbg, size_t room,
                                                       const std::string& name) {
@@ -212,19 +221,9 @@ void CFhcBandFormComposer::FillRxType1InstParam(const CBasicArrangementUnit& uni
                                                 FhcTrxBandParam* band, uint32_t slot,
                                                 uint8_t* count) {
     const std::string name = TranslatorMethod("FillRxType1InstParam");
-    if (slot >= kFhcBandFormFrequencySteps) {
-        LogError(m_logHandle, "%s() freqIndex = %d >= %d, failed", name.c_str(),
-                 static_cast<int>(slot), static_cast<int>(kFhcBandFormFrequencySteps));
-        Refuse(ErrorDetailIndexOutOfRange("freqIndex"));
-    }
     const CBasicCalibrationUnit& calUnit = *unit.m_pCalUnit;
     const std::vector<uint32_t> frequencies = unit.KeyList();
-    for (const size_t d : PositionsAt(slot, frequencies.size())) {
-        if (*count >= kFhcBandFormRxScBlocks) {
-            LogError(m_logHandle, "%s() totalBlkCnt = %d >= %d, failed", name.c_str(), *count,
-                     static_cast<int>(kFhcBandFormRxScBlocks));
-            Refuse(name);
-        }
+    for (const size_t d : RxPositionsAt(slot, frequencies.size(), *count, kFhcBandFormRxScBlocks, name)) {
         FhcBandRxScBlock& block = band->sRxFreqSteps[slot].rxScBlk[*count];
         block.frequency = frequencies[d];
         size_t total = 0;
@@ -258,19 +257,10 @@ void CFhcBandFormComposer::FillRxType2GbgInstParam(const CBasicArrangementUnit& 
                                                    FhcTrxBandParam* band, uint32_t slot,
                                                    uint8_t* count) {
     const std::string name = TranslatorMethod("FillRxType2GbgInstParam");
-    if (slot >= kFhcBandFormFrequencySteps) {
-        LogError(m_logHandle, "%s() freqIndex = %d >= %d, failed", name.c_str(),
-                 static_cast<int>(slot), static_cast<int>(kFhcBandFormFrequencySteps));
-        Refuse(ErrorDetailIndexOutOfRange("freqIndex"));
-    }
     const CBasicCalibrationUnit& calUnit = *unit.m_pCalUnit;
     const std::vector<uint32_t> frequencies = unit.KeyList();
-    for (const size_t d : PositionsAt(slot, frequencies.size())) {
-        if (*count >= kFhcBandFormRxGbgBlocks) {
-            LogError(m_logHandle, "%s() totalBlkCnt = %d >= %d, failed", name.c_str(), *count,
-                     static_cast<int>(kFhcBandFormRxGbgBlocks));
-            Refuse(name);
-        }
+    for (const size_t d :
+         RxPositionsAt(slot, frequencies.size(), *count, kFhcBandFormRxGbgBlocks, name)) {
         FhcBandRxGbgBlock& block = band->sRxFreqSteps[slot].rxGbgBlk[*count];
         block.frequency = frequencies[d];
         const std::vector<int16_t> hpm =

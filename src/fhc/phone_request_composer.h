@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,13 @@ class CFhcPhoneRequestComposer {
     template <typename Query>
     auto RxQuery(const std::string& name, const char* what, bool anchor, uint8_t powerMode,
                  Query query) -> decltype(query());
-    const CBasicCalibrationUnit& CheckedUnit(const CBasicArrangementUnit* unit,
-                                             const std::string& name);
+    // Runs a composition: an error status raised in it is logged and passed on, any other
+    // failure becomes 3000.
+    void Composed(const char* method, const std::function<void()>& body);
+    // The Tx unit's TPC blocks, one for each of its `blocks`, with one PRF list per frequency.
+    std::vector<MmtstTxTpcV9Block> CheckedTpcBlocks(const CBasicCalibrationUnit& unit,
+                                                    uint32_t blocks, size_t prfLists,
+                                                    size_t frequencies, const std::string& name);
     [[noreturn]] void Refuse(const std::string& detail) {
         RaiseTranslatorFailure(m_pStatus, detail);
     }

@@ -13,30 +13,12 @@
 namespace QUORCalibrationLibrary {
 void CFhcPhoneRequestComposer::ComposeFhcCmdV8(const ArrangementRound& round,
                                                MmrfFhcV8StartRequest* request) {
-    const std::string name = TranslatorMethod("ComposeFhcCmdV8");
-    try {
-        ComposeV8Body(round, request);
-    } catch (const CQuorErrorStatus& failure) {
-        LogError(m_logHandle, "%s() %s", name.c_str(), failure.GetStatusText());
-        throw;
-    } catch (const std::exception&) {
-        LogError(m_logHandle, "CCalibrationPlanTranslator::ComposeFhcCmdV8() failed.");
-        Refuse(name);
-    }
+    Composed("ComposeFhcCmdV8", [&] { ComposeV8Body(round, request); });
 }
 
 void CFhcPhoneRequestComposer::ComposeFhcCmdV8(const ArrangementRound& round,
                                                MmrfFhcMultiCplRequest* request) {
-    const std::string name = TranslatorMethod("ComposeFhcCmdV8");
-    try {
-        ComposeMultiCplBody(round, request);
-    } catch (const CQuorErrorStatus& failure) {
-        LogError(m_logHandle, "%s() %s", name.c_str(), failure.GetStatusText());
-        throw;
-    } catch (const std::exception&) {
-        LogError(m_logHandle, "CCalibrationPlanTranslator::ComposeFhcCmdV8() failed.");
-        Refuse(name);
-    }
+    Composed("ComposeFhcCmdV8", [&] { ComposeMultiCplBody(round, request); });
 }
 
 void CFhcPhoneRequestComposer::CountV8Unit(const CBasicArrangementUnit& unit, uint16_t* count,
@@ -63,15 +45,8 @@ void CFhcPhoneRequestComposer::ComposeV8Body(const ArrangementRound& round,
     uint16_t gbgBlock = 0;
     bool enRoute = false;
     for (const CBasicArrangementUnit* unit : round) {
-        if (unit == nullptr) {
-            LogError(m_logHandle, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
-            Refuse(ErrorDetailNullPointer("pArrmgtUnit"));
-        }
-        if (unit->m_pCalUnit == nullptr) {
-            LogError(m_logHandle, "%s() pCalUnit is NULL, failed.", name.c_str());
-            Refuse(ErrorDetailNullPointer("pCalUnit"));
-        }
-        const uint32_t type = unit->m_pCalUnit->RouteKey().type;
+        const uint32_t type =
+            CheckedRoundUnit(m_logHandle, unit, name, m_pStatus, "pArrmgtUnit").RouteKey().type;
         switch (type) {
             case CAL_DATA_TX:
                 CountV8Unit(*unit, &request->tx.unitCount, request->tx.blockCount, "TX");
@@ -85,20 +60,16 @@ void CFhcPhoneRequestComposer::ComposeV8Body(const ArrangementRound& round,
                 break;
             case CAL_DATA_RX_TYPE2:
             case CAL_DATA_RX_TYPE2_ANCHOR: {
-                const auto* rx = dynamic_cast<const CRxArrangementUnit*>(unit);
-                const uint32_t path = rx != nullptr ? rx->pathType : RX_T1_SC;
-                if (path == RX_T2_P0 || path == RX_T2_P1) {
-                    CountV8Unit(*unit, &request->rxSc.unitCount, request->rxSc.blockCount,
-                                "RX SC");
-                    FillRxV8Blocks(*unit, request->rxScBlock, path == RX_T2_P0 ? 0 : 1, &scBlock);
-                } else if (path == RX_T2_GBG) {
+                if (IsType2GbgPath(m_logHandle, *unit, name, m_pStatus)) {
                     CountV8Unit(*unit, &request->rxGbg.unitCount, request->rxGbg.blockCount,
                                 "RX GBG");
                     FillRxV8Blocks(*unit, request->rxGbgBlock, 0, &gbgBlock);
                 } else {
-                    LogError(m_logHandle, "%s() RX Type2 path type = %d, failed.", name.c_str(),
-                             static_cast<int>(path));
-                    Refuse(name);
+                    const auto& rx = static_cast<const CRxArrangementUnit&>(*unit);
+                    CountV8Unit(*unit, &request->rxSc.unitCount, request->rxSc.blockCount,
+                                "RX SC");
+                    FillRxV8Blocks(*unit, request->rxScBlock, rx.pathType == RX_T2_P0 ? 0 : 1,
+                                   &scBlock);
                 }
                 const auto* cal = dynamic_cast<const CRxCalibrationUnit*>(unit->m_pCalUnit);
                 enRoute = enRoute || (cal != nullptr && cal->m_isEnRoute != 0);
@@ -128,15 +99,8 @@ void CFhcPhoneRequestComposer::ComposeMultiCplBody(const ArrangementRound& round
     std::memset(request, 0, sizeof *request);
     uint16_t block = 0;
     for (const CBasicArrangementUnit* unit : round) {
-        if (unit == nullptr) {
-            LogError(m_logHandle, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
-            Refuse(ErrorDetailNullPointer("pArrgmtUnit"));
-        }
-        if (unit->m_pCalUnit == nullptr) {
-            LogError(m_logHandle, "%s() pCalUnit is NULL, failed.", name.c_str());
-            Refuse(ErrorDetailNullPointer("pCalUnit"));
-        }
-        if (unit->m_pCalUnit->RouteKey().type == CAL_DATA_TX_MULTI_COUPLER) {
+        if (CheckedRoundUnit(m_logHandle, unit, name, m_pStatus).RouteKey().type ==
+            CAL_DATA_TX_MULTI_COUPLER) {
             CountV8Unit(*unit, &request->unitCount, request->blockCount, "TX Multi CPL");
             FillTxV8Blocks<MmrfFhcMultiCplRequest, MmrfFhcMultiCplTxBlock>(*unit, request, &block,
                                                                             true);
@@ -168,22 +132,8 @@ void CFhcPhoneRequestComposer::FillTxV8Blocks(const CBasicArrangementUnit& unit,
     std::vector<std::vector<int16_t>> prf;
     txUnit->GetPrfList(&prf);
     const uint32_t blocks = FrequencyBlockCount(frequencies.size());
-    std::vector<MmtstTxTpcV9Block> tpc;
-    if (!m_sources.TpcSettingBlocks(*calUnit, &tpc)) {
-        LogError(m_logHandle, "%s() GetTpcSettingIniData(calIndex:%d, unitIdx:%d) failed.",
-                 name.c_str(), key.calIndex, key.unitNumber);
-        Refuse(name);
-    }
-    if (tpc.size() < blocks) {
-        LogError(m_logHandle, "%s() vecTpcTbl.size() = %d < blkCnt = %d, failed.", name.c_str(),
-                 static_cast<int>(tpc.size()), static_cast<int>(blocks));
-        Refuse(name);
-    }
-    if (prf.size() != frequencies.size()) {
-        LogError(m_logHandle, "%s() prf.size() = %d != freqKhzList.size() = %d", name.c_str(),
-                 static_cast<int>(prf.size()), static_cast<int>(frequencies.size()));
-        Refuse(name);
-    }
+    const std::vector<MmtstTxTpcV9Block> tpc =
+        CheckedTpcBlocks(*calUnit, blocks, prf.size(), frequencies.size(), name);
     std::vector<MmtstTxMultiCplSettingBlock> settings;
     const CTxMultiCplCalibrationUnit* multiCpl = nullptr;
     if constexpr (std::is_same_v<Block, MmrfFhcMultiCplTxBlock>) {

@@ -25,42 +25,9 @@ std::string JoinPrf(const int16_t* prf, size_t count) {
 
 }  // namespace
 
-CFhcPhoneRequestComposer::CFhcPhoneRequestComposer(uint32_t logHandle,
-                                                   const IArrangementConfigView& config,
-                                                   IFhcRequestSources& sources,
-                                                   const FhcRequestSettings& settings,
-                                                   CQuorErrorStatus* status)
-    : m_logHandle(logHandle),
-      m_config(config),
-      m_sources(sources),
-      m_settings(settings),
-      m_pStatus(status) {}
-
-const CBasicCalibrationUnit& CFhcPhoneRequestComposer::CheckedUnit(
-    const CBasicArrangementUnit* unit, const std::string& name) {
-    if (unit == nullptr) {
-        LogError(m_logHandle, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
-        Refuse(ErrorDetailNullPointer("pArrgmtUnit"));
-    }
-    if (unit->m_pCalUnit == nullptr) {
-        LogError(m_logHandle, "%s() pCalUnit is NULL, failed.", name.c_str());
-        Refuse(ErrorDetailNullPointer("pCalUnit"));
-    }
-    return *unit->m_pCalUnit;
-}
-
 void CFhcPhoneRequestComposer::ComposeFhcCmdV9(const ArrangementRound& round,
                                                MmrfFhcV9StartRequest* request) {
-    const std::string name = TranslatorMethod("ComposeFhcCmdV9");
-    try {
-        ComposeV9Body(round, request);
-    } catch (const CQuorErrorStatus& failure) {
-        LogError(m_logHandle, "%s() %s", name.c_str(), failure.GetStatusText());
-        throw;
-    } catch (const std::exception&) {
-        LogError(m_logHandle, "CCalibrationPlanTranslator::ComposeFhcCmdV9() failed.");
-        Refuse(name);
-    }
+    Composed("ComposeFhcCmdV9", [&] { ComposeV9Body(round, request); });
 }
 
 uint32_t CFhcPhoneRequestComposer::V9TrxType(const CBasicArrangementUnit& unit) {
@@ -108,7 +75,7 @@ void CFhcPhoneRequestComposer::ComposeV9Body(const ArrangementRound& round,
     }
     uint16_t typeCount[kCalTypes] = {};
     for (const CBasicArrangementUnit* unit : round) {
-        const uint32_t type = CheckedUnit(unit, name).RouteKey().type;
+        const uint32_t type = CheckedRoundUnit(m_logHandle, unit, name, m_pStatus).RouteKey().type;
         if (type >= kCalTypes) {
             LogError(m_logHandle, "%s() Invalid type of calibraiotn unit: %d.", name.c_str(),
                      static_cast<int>(type));
@@ -344,22 +311,8 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9(const CBasicArrangementUnit& unit,
     entry.aggregatedBandwidthKhz = calUnit->m_bw;
     LogInfo(m_logHandle, "Fill %s fhcCmd.verify_seq_info[%d] blk_ind_cnt=%d", tas ? "TAS TX" : "",
             verifySeq, static_cast<int>(blockCount));
-    std::vector<MmtstTxTpcV9Block> tpc;
-    if (!m_sources.TpcSettingBlocks(*calUnit, &tpc)) {
-        LogError(m_logHandle, "%s() GetTpcSettingIniData(calIndex:%d, unitIdx:%d) failed.",
-                 name.c_str(), key.calIndex, key.unitNumber);
-        Refuse(name);
-    }
-    if (tpc.size() < blockCount) {
-        LogError(m_logHandle, "%s() vecTpcTbl.size() = %d < blkCnt = %d, failed.", name.c_str(),
-                 static_cast<int>(tpc.size()), static_cast<int>(blockCount));
-        Refuse(name);
-    }
-    if (prf.size() != frequencies.size()) {
-        LogError(m_logHandle, "%s() prf.size() = %d != freqKhzList.size() = %d", name.c_str(),
-                 static_cast<int>(prf.size()), static_cast<int>(frequencies.size()));
-        Refuse(name);
-    }
+    const std::vector<MmtstTxTpcV9Block> tpc =
+        CheckedTpcBlocks(*calUnit, blockCount, prf.size(), frequencies.size(), name);
     const uint32_t middle = TxMiddlePosition(m_config, *calUnit);
     for (uint32_t j = 0; j < blockCount; ++j) {
         const MmtstTxTpcV9Block& block = tpc[j];

@@ -418,19 +418,6 @@ void CFhcStepFormComposer::PlayTable1(const StepGroup& table1, bool* lastWasRx, 
     }
 }
 
-const CBasicCalibrationUnit& CFhcStepFormComposer::CheckedUnit(const CBasicArrangementUnit* unit,
-                                                               const std::string& name) {
-    if (unit == nullptr) {
-        LogError(m_logHandle, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
-        Raise(name);
-    }
-    if (unit->m_pCalUnit == nullptr) {
-        LogError(m_logHandle, "%s() pCalUnit is NULL, failed.", name.c_str());
-        Raise(name);
-    }
-    return *unit->m_pCalUnit;
-}
-
 FhcStepForm CFhcStepFormComposer::ComposeV8(const ArrangementRound& round, bool txTriggerReserved) {
     const std::string name = Qualified("ComposeInstInstructionV8");
     LogInfo(m_logHandle, "%s() txTriggerReserved=%d", name.c_str(), txTriggerReserved ? 1 : 0);
@@ -439,22 +426,16 @@ FhcStepForm CFhcStepFormComposer::ComposeV8(const ArrangementRound& round, bool 
     std::vector<StepGroup> gbgGroups(kFrequencySlots);
     StepGroup table1;  // measured in generation 7 only
     for (const CBasicArrangementUnit* unit : round) {
-        const uint32_t type = CheckedUnit(unit, name).RouteKey().type;
+        const uint32_t type = CheckedRoundUnit(m_logHandle, unit, name, m_pStatus).RouteKey().type;
         if (type == CAL_DATA_TX || type == CAL_DATA_TX_MULTI_COUPLER || type == CAL_DATA_TAS_TX) {
             FillTxSteps(*unit, &txGroups, &table1);
         } else if (type == CAL_DATA_RX_TYPE1 || type == CAL_DATA_RX_TYPE1_ANCHOR) {
             FillRxScSteps(*unit, &scGroups);
         } else if (type == CAL_DATA_RX_TYPE2 || type == CAL_DATA_RX_TYPE2_ANCHOR) {
-            const auto* rx = dynamic_cast<const CRxArrangementUnit*>(unit);
-            const uint32_t path = rx != nullptr ? rx->pathType : RX_T1_SC;
-            if (path == RX_T2_P0 || path == RX_T2_P1) {
-                FillRxScSteps(*unit, &scGroups);
-            } else if (path == RX_T2_GBG) {
+            if (IsType2GbgPath(m_logHandle, *unit, name, m_pStatus)) {
                 FillRxGbgSteps(*unit, &gbgGroups);
             } else {
-                LogError(m_logHandle, "%s() RX Type2 path type = %d, failed.", name.c_str(),
-                         static_cast<int>(path));
-                Raise(name);
+                FillRxScSteps(*unit, &scGroups);
             }
         } else {
             LogError(m_logHandle, "%s() RX cal unit type = %d, failed.", name.c_str(),
@@ -534,7 +515,7 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
     StepGroup table1;
     for (size_t u = 0; u < round.size(); ++u) {
         const CBasicArrangementUnit* unit = round[u];
-        const uint32_t type = CheckedUnit(unit, name).RouteKey().type;
+        const uint32_t type = CheckedRoundUnit(m_logHandle, unit, name, m_pStatus).RouteKey().type;
         if (rxTrigger && u == 0) {
             FillRxTriggerSync(*unit, &rxGroups[0]);
         }

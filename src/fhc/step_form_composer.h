@@ -118,8 +118,6 @@ class CFhcStepFormComposer final : public IInstInstructionComposer {
     // The calibration unit of an Rx arrangement unit; 3000 when the unit is not one.
     const CBasicCalibrationUnit& CheckedRxUnit(const CBasicArrangementUnit& unit,
                                                const char* method);
-    const CBasicCalibrationUnit& CheckedUnit(const CBasicArrangementUnit* unit,
-                                             const std::string& name);
     void FillRxTriggerSync(const CBasicArrangementUnit& unit, StepGroup* slot0);
     std::vector<uint8_t> RxPorts(const CBasicCalibrationUnit& unit, const char* method);
     std::vector<int16_t> CheckedCellPowers(const CBasicCalibrationUnit& unit, uint8_t powerMode,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fhc/arrangement_sources.h"
+#include "fhc/basic_arrangement_unit.h"
 #include "fhc/basic_calibration_unit.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
@@ -42,6 +43,17 @@ std::string TranslatorMethod(const char* method);
 
 // Sets 3000 with `detail` on `status` (a local one when there is none) and throws a copy.
 [[noreturn]] void RaiseTranslatorFailure(CQuorErrorStatus* status, const std::string& detail);
+
+// The calibration unit of a round's arrangement unit; a missing one (or a missing arrangement
+// unit) fails with 3000 and the "NULL pointer:" detail `unitName` or `calUnitName`.
+const CBasicCalibrationUnit& CheckedRoundUnit(uint32_t logHandle, const CBasicArrangementUnit* unit,
+                                              const std::string& name, CQuorErrorStatus* status,
+                                              const char* unitName = "pArrgmtUnit");
+
+// Whether a type-2 Rx unit measures the GBG path (otherwise one of its SC paths); any other
+// path type fails with 3000.
+bool IsType2GbgPath(uint32_t logHandle, const CBasicArrangementUnit& unit, const std::string& name,
+                    CQuorErrorStatus* status);
 
 // The middle channel's position among the unit's selected calibration frequencies (the
 // selection resized to the unit's list, added entries selected); kNoMiddlePosition when no

@@ -26,7 +26,7 @@ constexpr uint8_t kSwitchMs = 3;
 constexpr uint8_t kTxRxMs = 7;
 constexpr uint8_t kTxWidthMs = 2;
 
-class BandFormTest : public ::testing::Test {
+class BandFormTest : public plan_testing::RoundTest {
   public:
     CTxArrangementUnit* AddTx(uint16_t number, size_t freqs, uint8_t middle = 0xFF) {
         CTxCalibrationUnit* cal = units.Tx(number, 3, 7, freqs);
@@ -39,16 +39,6 @@ class BandFormTest : public ::testing::Test {
             Place(std::make_unique<CRxArrangementUnit>(), units.Rx(number, 3, type, 5, 6, freqs));
         unit->pathType = path;
         return unit;
-    }
-    template <typename Unit>
-    Unit* Place(std::unique_ptr<Unit> unit, CBasicCalibrationUnit* cal) {
-        unit->m_pCalUnit = cal;
-        unit->m_pStatus = &status;
-        unit->arrgmtUnitIdx = static_cast<uint32_t>(owned.size());
-        Unit* raw = unit.get();
-        round.push_back(raw);
-        owned.push_back(std::move(unit));
-        return raw;
     }
     const FhcBandFormInstruction& Compose() {
         instruction = std::make_unique<FhcBandFormInstruction>();
@@ -67,18 +57,11 @@ class BandFormTest : public ::testing::Test {
         return 0;
     }
     void Reset() {
-        owned.clear();
-        round.clear();
-        units = UnitSet{};
-        status = CQuorErrorStatus{};
+        ClearRound();
         sources = RequestSources{};
     }
 
-    CQuorErrorStatus status;
     RequestSources sources;
-    UnitSet units;
-    std::vector<std::unique_ptr<CBasicArrangementUnit>> owned;
-    ArrangementRound round;
     std::unique_ptr<FhcBandFormInstruction> instruction;
 };
 

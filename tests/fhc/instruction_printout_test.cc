@@ -22,7 +22,7 @@ using plan_testing::TestConfig;
 using plan_testing::UnitSet;
 using testing_support::CapturedLog;
 
-class PrintoutTest : public ::testing::Test {
+class PrintoutTest : public plan_testing::RoundTest {
   public:
     CTxArrangementUnit* AddTx(uint16_t number, uint16_t band, uint16_t calIndex, size_t freqs) {
         CTxCalibrationUnit* cal = units.Tx(number, band, 7, freqs);
@@ -36,16 +36,6 @@ class PrintoutTest : public ::testing::Test {
         cal->MutableRouteKey().calIndex = calIndex;
         return Place(std::make_unique<CRxArrangementUnit>(), cal);
     }
-    template <typename Unit>
-    Unit* Place(std::unique_ptr<Unit> unit, CBasicCalibrationUnit* cal) {
-        unit->m_pCalUnit = cal;
-        unit->m_pStatus = &status;
-        unit->arrgmtUnitIdx = static_cast<uint32_t>(owned.size());
-        Unit* raw = unit.get();
-        round.push_back(raw);
-        owned.push_back(std::move(unit));
-        return raw;
-    }
     FhcInstruction Instruction(FhcStepForm& form) {
         return {form.ratIndex, 1, {}, static_cast<int32_t>(form.steps.size()), form.steps.data()};
     }
@@ -55,12 +45,8 @@ class PrintoutTest : public ::testing::Test {
     }
 
     CapturedLog log;
-    CQuorErrorStatus status;
     TestConfig config;
     RequestSources sources;
-    UnitSet units;
-    std::vector<std::unique_ptr<CBasicArrangementUnit>> owned;
-    ArrangementRound round;
 };
 
 // One Tx unit of 3 frequencies (4 powers each) and one RX_Type1 unit of the same count (2 HPM,

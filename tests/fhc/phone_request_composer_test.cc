@@ -22,7 +22,7 @@ using plan_testing::RequestSources;
 using plan_testing::TestConfig;
 using plan_testing::UnitSet;
 
-class PhoneRequestTest : public ::testing::Test {
+class PhoneRequestTest : public plan_testing::RoundTest {
   public:
     CTxArrangementUnit* AddTx(uint16_t number, size_t freqs, uint8_t middle = 0xFF,
                               uint32_t type = CAL_DATA_TX) {
@@ -38,16 +38,6 @@ class PhoneRequestTest : public ::testing::Test {
         CRxCalibrationUnit* cal = units.Rx(number, 3, type, 5, 6, freqs);
         cal->MutableRouteKey().verifyIndex = static_cast<uint16_t>(40 + number);
         return Place(std::make_unique<CRxArrangementUnit>(), cal);
-    }
-    template <typename Unit>
-    Unit* Place(std::unique_ptr<Unit> unit, CBasicCalibrationUnit* cal) {
-        unit->m_pCalUnit = cal;
-        unit->m_pStatus = &status;
-        unit->arrgmtUnitIdx = static_cast<uint32_t>(owned.size());
-        Unit* raw = unit.get();
-        round.push_back(raw);
-        owned.push_back(std::move(unit));
-        return raw;
     }
     const MmrfFhcV9StartRequest& Compose() {
         request = std::make_unique<MmrfFhcV9StartRequest>();
@@ -72,19 +62,10 @@ class PhoneRequestTest : public ::testing::Test {
         }
         return order;
     }
-    void Reset() {
-        owned.clear();
-        round.clear();
-        units = UnitSet{};
-    }
 
-    CQuorErrorStatus status;
     TestConfig config;
     RequestSources sources;
     FhcRequestSettings settings{0, 3, 9, 17, 1, false, 0, 0, 0};
-    UnitSet units;
-    std::vector<std::unique_ptr<CBasicArrangementUnit>> owned;
-    ArrangementRound round;
     std::unique_ptr<MmrfFhcV9StartRequest> request;
 };
 
@@ -147,7 +128,7 @@ TEST_F(PhoneRequestTest, TrxRatioSpreadsASlotsRxElementsBehindItsTxElements) {
     } cases[] = {{1, 2, 3, "TRTRR"}, {2, 1, 5, "TRRRRR"}, {3, 2, 2, "TRRT"}, {1, 0, 2, "RR"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.order);
-        Reset();
+        ClearRound();
         settings.trxFreqRatio = c.ratio;
         for (size_t i = 0; i < c.tx; ++i) {
             AddTx(static_cast<uint16_t>(1 + i), 1);
@@ -177,7 +158,7 @@ TEST_F(PhoneRequestTest, TheMiddleChannelSendsItsStepsReversed) {
     } cases[] = {{{}, 20}, {{1, 0, 1}, 19}, {std::vector<int8_t>(21, 0), 99}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reversedAt);
-        Reset();
+        ClearRound();
         config.txSelection[{3, 101}] = c.selection;
         AddTx(1, 40, 20);
         const MmrfFhcV9StartRequest& r = Compose();
@@ -346,7 +327,7 @@ TEST_F(PhoneRequestTest, WhatTheRequestCannotHoldIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        ClearRound();
         sources = RequestSources{};
         settings = FhcRequestSettings{0, 3, 9, 17, 1, false, 0, 0, 0};
         status = CQuorErrorStatus{};
@@ -368,7 +349,7 @@ TEST_F(PhoneRequestTest, ARoundOf808UnitsIsRefusedBeforeAnythingIsFilled) {
     sources.cellPowers[1] = {-2560};
     for (size_t n : {807u, 808u}) {
         SCOPED_TRACE(n);
-        Reset();
+        ClearRound();
         for (size_t i = 0; i < n; ++i) {
             AddRx(static_cast<uint16_t>(i), 0, CAL_DATA_RX_LMHB);
         }
@@ -387,7 +368,7 @@ TEST_F(PhoneRequestTest, ElementCountsAreRefusedAtTheirArraySize) {
     } cases[] = {{3519, 0, 0}, {3520, 0, 3000}, {0, 11167, 0}, {0, 11168, 3000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tasFrequencies + c.rxFrequencies);
-        Reset();
+        ClearRound();
         if (c.tasFrequencies != 0) {
             AddTx(1, 1936);
             AddTx(2, c.tasFrequencies, 0xFF, CAL_DATA_TAS_TX);

@@ -4,11 +4,15 @@
 // PA table gives entry e the PA level `paLevelBase` + e and whose three PA modes name the
 // entries in `modeEntries`; each block carries its number in its band's high byte.
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "calibration_plan_test_support.h"
 #include "fhc/phone_request_composer.h"
 
 namespace QUORCalibrationLibrary {
@@ -106,6 +110,32 @@ class RequestSources : public IFhcRequestSources {
     std::optional<size_t> tpcBlocks;
     uint8_t paLevelBase = 50;
     uint8_t modeEntries[3] = {1, 4, 7};
+};
+
+// A round the test places calibration units in; arrangement unit n is the n-th placed.
+class RoundTest : public ::testing::Test {
+  public:
+    template <typename Unit>
+    Unit* Place(std::unique_ptr<Unit> unit, CBasicCalibrationUnit* cal) {
+        unit->m_pCalUnit = cal;
+        unit->m_pStatus = &status;
+        unit->arrgmtUnitIdx = static_cast<uint32_t>(owned.size());
+        Unit* raw = unit.get();
+        round.push_back(raw);
+        owned.push_back(std::move(unit));
+        return raw;
+    }
+    void ClearRound() {
+        owned.clear();
+        round.clear();
+        units = UnitSet{};
+        status = CQuorErrorStatus{};
+    }
+
+    CQuorErrorStatus status;
+    UnitSet units;
+    std::vector<std::unique_ptr<CBasicArrangementUnit>> owned;
+    ArrangementRound round;
 };
 
 // The request packed as the phone takes it: the verify entries, each family's used blocks

@@ -20,7 +20,7 @@ using plan_testing::RequestSources;
 using plan_testing::TestConfig;
 using plan_testing::UnitSet;
 
-class PhoneRequestV8Test : public ::testing::Test {
+class PhoneRequestV8Test : public plan_testing::RoundTest {
   public:
     CTxArrangementUnit* AddTx(uint16_t number, size_t freqs, uint8_t middle = 0xFF,
                               uint32_t type = CAL_DATA_TX) {
@@ -41,16 +41,6 @@ class PhoneRequestV8Test : public ::testing::Test {
         CRxArrangementUnit* unit = Place(std::make_unique<CRxArrangementUnit>(), cal);
         unit->pathType = path;
         return unit;
-    }
-    template <typename Unit>
-    Unit* Place(std::unique_ptr<Unit> unit, CBasicCalibrationUnit* cal) {
-        unit->m_pCalUnit = cal;
-        unit->m_pStatus = &status;
-        unit->arrgmtUnitIdx = static_cast<uint32_t>(owned.size());
-        Unit* raw = unit.get();
-        round.push_back(raw);
-        owned.push_back(std::move(unit));
-        return raw;
     }
     const MmrfFhcV8StartRequest& Compose() {
         request = std::make_unique<MmrfFhcV8StartRequest>();
@@ -73,23 +63,13 @@ class PhoneRequestV8Test : public ::testing::Test {
         }
         return 0;
     }
-    void Reset() {
-        owned.clear();
-        round.clear();
-        units = UnitSet{};
-        status = CQuorErrorStatus{};
-    }
     const std::vector<int16_t>& Prf(size_t unit, size_t d) const {
         return static_cast<CTxCalibrationUnit*>(units.list[unit])->m_prfByFreq[d];
     }
 
-    CQuorErrorStatus status;
     TestConfig config;
     RequestSources sources;
     FhcRequestSettings settings{0, 3, 9, 17, 1, false, 0, 0, 0};
-    UnitSet units;
-    std::vector<std::unique_ptr<CBasicArrangementUnit>> owned;
-    ArrangementRound round;
     std::unique_ptr<MmrfFhcV8StartRequest> request;
     std::unique_ptr<MmrfFhcMultiCplRequest> multiCpl;
 };
@@ -196,7 +176,7 @@ TEST_F(PhoneRequestV8Test, TheRatWordMarksAnEnRouteAndTheMultiCouplerForm) {
     } cases[] = {{0, true, 2, 2}, {0, false, 0, 2}, {1, false, 1, 3}, {1, true, 3, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.normal);
-        Reset();
+        ClearRound();
         settings.ratIndex = c.rat;
         AddRx(1, 1, CAL_DATA_RX_TYPE2, RX_T2_GBG, c.en);
         AddRx(2, 1, CAL_DATA_RX_TYPE1, RX_T1_SC, true);  // a type-1 unit marks nothing
@@ -313,7 +293,7 @@ TEST_F(PhoneRequestV8Test, WhatTheRequestCannotHoldIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset();
+        ClearRound();
         sources = RequestSources{};
         c.prepare(this);
         EXPECT_EQ(FailureCode(c.multiCoupler), c.code);
