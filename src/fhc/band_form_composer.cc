@@ -200,7 +200,9 @@ std::vector<int16_t> CFhcBandFormComposer::CellPowers(const CBasicCalibrationUni
                                       : m_sources.RxScCellPowers(unit, anchor, powerMode);
     const uint32_t steps = gbg ? m_sources.RxGbgCalibrationStepCount(unit, anchor, powerMode)
                                : m_sources.RxScCalibrationStepCount(unit, anchor, powerMode);
-    const char* count = !gbg ? "totalCalStep" : powerMode == 0 ? "rxGbgHpmCalStep" : "rxGbgLpmCalStep";
+    const char* count = !gbg             ? "totalCalStep"
+                        : powerMode == 0 ? "rxGbgHpmCalStep"
+                                         : "rxGbgLpmCalStep";
     if (powers.size() != steps) {
         LogError(m_logHandle,
                  gbg ? "%s() powerModeIdx = %d, vecCellPower.size() = %d != %s = %d,  failed."
@@ -223,7 +225,8 @@ void CFhcBandFormComposer::FillRxType1InstParam(const CBasicArrangementUnit& uni
     const std::string name = TranslatorMethod("FillRxType1InstParam");
     const CBasicCalibrationUnit& calUnit = *unit.m_pCalUnit;
     const std::vector<uint32_t> frequencies = unit.KeyList();
-    for (const size_t d : RxPositionsAt(slot, frequencies.size(), *count, kFhcBandFormRxScBlocks, name)) {
+    for (const size_t d :
+         RxPositionsAt(slot, frequencies.size(), *count, kFhcBandFormRxScBlocks, name)) {
         FhcBandRxScBlock& block = band->sRxFreqSteps[slot].rxScBlk[*count];
         block.frequency = frequencies[d];
         size_t total = 0;
@@ -232,7 +235,8 @@ void CFhcBandFormComposer::FillRxType1InstParam(const CBasicArrangementUnit& uni
                  CellPowers(calUnit, mode, false, kFhcBandFormRxScPowers, name)) {
                 // Both power modes share the block's 20 steps.
                 if (total >= kFhcBandFormRxScPowers) {
-                    LogError(m_logHandle, "%s() powerModeIdx = %d, totalCalStep = %d > %d,  failed.",
+                    LogError(m_logHandle,
+                             "%s() powerModeIdx = %d, totalCalStep = %d > %d,  failed.",
                              name.c_str(), mode, static_cast<int>(total + 1),
                              static_cast<int>(kFhcBandFormRxScPowers));
                     Refuse(name);

@@ -34,11 +34,11 @@ class CFhcBandFormComposer {
                                  uint32_t slot, uint8_t* count);
     // The unit's positions at a slot of the form, each needing one more of the slot's `room`
     // blocks, of which `count` are taken.
-    std::vector<size_t> RxPositionsAt(uint32_t slot, size_t frequencies, uint8_t count,
-                                      size_t room, const std::string& name);
+    std::vector<size_t> RxPositionsAt(uint32_t slot, size_t frequencies, uint8_t count, size_t room,
+                                      const std::string& name);
     // The cell powers of a power mode, as many as its calibration steps and at most `room`.
-    std::vector<int16_t> CellPowers(const CBasicCalibrationUnit& unit, uint8_t powerMode,
-                                    bool gbg, size_t room, const std::string& name);
+    std::vector<int16_t> CellPowers(const CBasicCalibrationUnit& unit, uint8_t powerMode, bool gbg,
+                                    size_t room, const std::string& name);
     [[noreturn]] void Refuse(const std::string& detail) {
         RaiseTranslatorFailure(m_pStatus, detail);
     }

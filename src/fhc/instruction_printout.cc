@@ -87,14 +87,13 @@ class BandFormPrinter {
                           "instFhcCmd.sTRxBandParam[%d].iNumberOfRxFrequencySteps = %d",
                      name.c_str(), static_cast<int>(s), static_cast<int>(b),
                      static_cast<int>(steps));
-            RaiseTranslatorFailure(m_pStatus,
-                                   ErrorDetailIndexOutOfRange(tx ? "txFreqArrIdx" : "rxFreqArrIdx"));
+            RaiseTranslatorFailure(
+                m_pStatus, ErrorDetailIndexOutOfRange(tx ? "txFreqArrIdx" : "rxFreqArrIdx"));
         }
     }
     void CheckCount(uint32_t count, size_t room, const char* message, const std::string& name) {
         if (count > room) {
-            LogError(m_log, message, name.c_str(), static_cast<int>(count),
-                     static_cast<int>(room));
+            LogError(m_log, message, name.c_str(), static_cast<int>(count), static_cast<int>(room));
             RaiseTranslatorFailure(m_pStatus, name);
         }
     }
@@ -216,7 +215,8 @@ FhcStepDurations PrintInstFhcCmd(uint32_t logHandle, const FhcInstruction& instr
         (instruction.stepCount > 0 && instruction.steps == nullptr)) {
         LogError(logHandle,
                  "%s() instStepToArrgmtStepInfo.size()(%d) != instFhcCmd.pwrStepCount(%d), failed.",
-                 name.c_str(), static_cast<int>(map.size()), static_cast<int>(instruction.stepCount));
+                 name.c_str(), static_cast<int>(map.size()),
+                 static_cast<int>(instruction.stepCount));
         RaiseTranslatorFailure(status, name);
     }
     FhcStepDurations durations;
@@ -225,7 +225,8 @@ FhcStepDurations PrintInstFhcCmd(uint32_t logHandle, const FhcInstruction& instr
         const FhcStepMapEntry& entry = map[static_cast<size_t>(i)];
         const int unit = static_cast<int>(entry.arrgmtUnitIdx);
         if (step.type == kFhcStepTx) {
-            LogInfo(logHandle, "stepIdx(%3d)(%2d,%2d,%2d   ) [TX]freqKhz=%d,pwr=%.3f,dur=%d,port=%d",
+            LogInfo(logHandle,
+                    "stepIdx(%3d)(%2d,%2d,%2d   ) [TX]freqKhz=%d,pwr=%.3f,dur=%d,port=%d",
                     static_cast<int>(i), unit, static_cast<int>(entry.freqDataIdx),
                     static_cast<int>(entry.pwrStepIdx), static_cast<int>(step.tx.frequencyKhz),
                     step.tx.powerDbm, step.tx.durationMs, step.tx.port);
@@ -272,9 +273,8 @@ FhcStepDurations PrintInstFhcCmd(uint32_t logHandle, const FhcBandFormInstructio
     return durations;
 }
 
-void CollectLogSummary(uint32_t logHandle, const ArrangementRound& round,
-                       IFhcStepSources& sources, FhcSummarySets* tx, FhcSummarySets* rx,
-                       CQuorErrorStatus* status) {
+void CollectLogSummary(uint32_t logHandle, const ArrangementRound& round, IFhcStepSources& sources,
+                       FhcSummarySets* tx, FhcSummarySets* rx, CQuorErrorStatus* status) {
     const std::string name = TranslatorMethod("CollectLogSummary");
     for (const CBasicArrangementUnit* unit : round) {
         if (unit == nullptr || unit->m_pCalUnit == nullptr) {
@@ -308,8 +308,7 @@ void CollectLogSummary(uint32_t logHandle, const ArrangementRound& round,
 
 void PrintListModeSummary(uint32_t logHandle, uint32_t ratIndex, const ArrangementRound& round,
                           const FhcInstruction& instruction, uint32_t roundNumber,
-                          uint32_t roundCount, IFhcStepSources& sources,
-                          CQuorErrorStatus* status) {
+                          uint32_t roundCount, IFhcStepSources& sources, CQuorErrorStatus* status) {
     FhcSummarySets tx;
     FhcSummarySets rx;
     CollectLogSummary(logHandle, round, sources, &tx, &rx, status);
@@ -323,10 +322,10 @@ void PrintListModeSummary(uint32_t logHandle, uint32_t ratIndex, const Arrangeme
     std::string line;
     lines.push_back(std::string(ratIndex == 1 ? "NR" : "LTE") + " Calibraiton List Mode " + "(" +
                     std::to_string(roundNumber) + "/" + std::to_string(roundCount) + ")");
-    lines.push_back(FormatSummaryLine(line, kFieldTxBands, BandCalIndexes(tx.bandCalIndexes), 1,
-                                      ": "));
-    lines.push_back(FormatSummaryLine(line, kFieldRxBands, BandCalIndexes(rx.bandCalIndexes), 1,
-                                      ": "));
+    lines.push_back(
+        FormatSummaryLine(line, kFieldTxBands, BandCalIndexes(tx.bandCalIndexes), 1, ": "));
+    lines.push_back(
+        FormatSummaryLine(line, kFieldRxBands, BandCalIndexes(rx.bandCalIndexes), 1, ": "));
     const struct {
         uint32_t title;
         uint32_t countField;

@@ -28,8 +28,7 @@ struct FhcStepDurations {
 
 // Logs the step form and its totals in seconds; the totals in milliseconds.
 FhcStepDurations PrintInstFhcCmd(uint32_t logHandle, const FhcInstruction& instruction,
-                                 const std::vector<FhcStepMapEntry>& map,
-                                 CQuorErrorStatus* status);
+                                 const std::vector<FhcStepMapEntry>& map, CQuorErrorStatus* status);
 
 // Logs the band form band by band (Tx, Rx SC and Rx GBG parts of every frequency step) and
 // its totals; the totals in milliseconds. Counts beyond the form's room fail with 3000.
@@ -46,9 +45,8 @@ struct FhcSummarySets {
 
 // Adds the Tx and TAS Tx units of the round to `tx` and its Rx type-1, LMHB, CB and TAS Rx
 // units to `rx`; other units add nothing.
-void CollectLogSummary(uint32_t logHandle, const ArrangementRound& round,
-                       IFhcStepSources& sources, FhcSummarySets* tx, FhcSummarySets* rx,
-                       CQuorErrorStatus* status);
+void CollectLogSummary(uint32_t logHandle, const ArrangementRound& round, IFhcStepSources& sources,
+                       FhcSummarySets* tx, FhcSummarySets* rx, CQuorErrorStatus* status);
 
 // The keys in order, each once, as decimals with `separator` between them, indented by
 // `indentLevel` levels.
@@ -77,7 +75,6 @@ std::string& FormatSetSummaryLine(std::string& out, uint32_t fieldId, const Keys
 // The 13 information lines of a round's list-mode summary (round counted from 1).
 void PrintListModeSummary(uint32_t logHandle, uint32_t ratIndex, const ArrangementRound& round,
                           const FhcInstruction& instruction, uint32_t roundNumber,
-                          uint32_t roundCount, IFhcStepSources& sources,
-                          CQuorErrorStatus* status);
+                          uint32_t roundCount, IFhcStepSources& sources, CQuorErrorStatus* status);
 
 }  // namespace QUORCalibrationLibrary

@@ -32,27 +32,4 @@ void CFhcPhoneRequestComposer::Composed(const char* method, const std::function<
     }
 }
 
-std::vector<MmtstTxTpcV9Block> CFhcPhoneRequestComposer::CheckedTpcBlocks(
-    const CBasicCalibrationUnit& unit, uint32_t blocks, size_t prfLists, size_t frequencies,
-    const std::string& name) {
-    const CalUnitRouteKey& key = unit.RouteKey();
-    std::vector<MmtstTxTpcV9Block> tpc;
-    if (!m_sources.TpcSettingBlocks(unit, &tpc)) {
-        LogError(m_logHandle, "%s() GetTpcSettingIniData(calIndex:%d, unitIdx:%d) failed.",
-                 name.c_str(), key.calIndex, key.unitNumber);
-        Refuse(name);
-    }
-    if (tpc.size() < blocks) {
-        LogError(m_logHandle, "%s() vecTpcTbl.size() = %d < blkCnt = %d, failed.", name.c_str(),
-                 static_cast<int>(tpc.size()), static_cast<int>(blocks));
-        Refuse(name);
-    }
-    if (prfLists != frequencies) {
-        LogError(m_logHandle, "%s() prf.size() = %d != freqKhzList.size() = %d", name.c_str(),
-                 static_cast<int>(prfLists), static_cast<int>(frequencies));
-        Refuse(name);
-    }
-    return tpc;
-}
-
 }  // namespace QUORCalibrationLibrary

@@ -4,8 +4,9 @@
 // one verify entry per unit (grouped by unit type), the unit's route blocks, and one element
 // per unit and frequency, ordered slot by slot with TRX-ratio Rx elements behind each Tx
 // element, as the step form plays its sub-groups. Generation 6: per unit its blocks of up to
-// 16 frequencies (Tx, Rx SC, Rx GBG), and the Tx multi-coupler request. Failures fill the owner's status (3000) and
-// throw a copy of it; a failed round leaves the request partly filled and is not sent.
+// 16 frequencies (Tx, Rx SC, Rx GBG), and the Tx multi-coupler request. Failures fill the owner's
+// status (3000) and throw a copy of it; a failed round leaves the request partly filled and is not
+// sent.
 
 #include <cstdint>
 #include <exception>
@@ -51,6 +52,14 @@ class IFhcRequestSources : public IFhcStepSources {
     // handler holds no data unit for it.
     virtual bool TpcSettingBlocks(const CBasicCalibrationUnit& unit,
                                   std::vector<MmtstTxTpcV9Block>* blocks) = 0;
+    // The same in the V9r and the WEXA1 block forms.
+    virtual bool TpcSettingBlocksV9r(const CBasicCalibrationUnit& unit,
+                                     std::vector<MmtstTxTpcV9rBlock>* blocks) = 0;
+    virtual bool TpcSettingBlocksWexa1(const CBasicCalibrationUnit& unit,
+                                       std::vector<MmtstTxTpcWexa1Block>* blocks) = 0;
+    // The PA level list the WEXA1 unit's data unit read from the INI file; false without it.
+    virtual bool PaLevelsInIni(const CBasicCalibrationUnit& unit,
+                               std::vector<TxPaLevel>* levels) = 0;
     // A multi-coupler unit's setting records, one per 16 frequencies; false without them.
     virtual bool MultiCplSettingBlocks(const CBasicCalibrationUnit& unit,
                                        std::vector<MmtstTxMultiCplSettingBlock>* blocks) = 0;
@@ -75,6 +84,7 @@ class CFhcPhoneRequestComposer {
   private:
     struct V9Lists {
         std::vector<MmrfFhcV9TxElement> tx[kFrequenciesPerBlock];
+        std::vector<MmrfFhcV9TxPdExtElement> pdExt[kFrequenciesPerBlock];  // V9r and WEXA1
         std::vector<MmrfFhcV9RxElement> rx[kFrequenciesPerBlock];
     };
     struct V9BlockIndexes {
@@ -90,6 +100,10 @@ class CFhcPhoneRequestComposer {
     uint32_t V9TrxType(const CBasicArrangementUnit& unit);
     void FillTxFhcCmdV9(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
                         uint16_t verifySeq, uint16_t* blockIndex, V9Lists* lists);
+    // The V9r (`wexa1` false) and WEXA1 writers: 80-byte elements whose PA levels are those
+    // of the first PA-table entry (V9r: the block's, WEXA1: the INI list's) with the step's PRF.
+    void FillTxFhcCmdV9PdExt(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
+                             uint16_t verifySeq, uint16_t* blockIndex, V9Lists* lists, bool wexa1);
     void FillRxFhcCmdV9(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
                         uint16_t verifySeq, uint16_t* blockIndex, V9Lists* lists);
     template <typename Block>
@@ -104,8 +118,7 @@ class CFhcPhoneRequestComposer {
     void InterleaveV9(const V9Lists& lists, MmrfFhcV9StartRequest* request);
     void DumpV9(const MmrfFhcV9StartRequest& request);
     void CheckV9Capacity(const MmrfFhcV9StartRequest& request, const std::string& name);
-    void CheckV9Complete(const MmrfFhcV9StartRequest& request, uint32_t appended,
-                         uint32_t txPlaced, uint32_t rxPlaced);
+    void CheckV9Complete(const MmrfFhcV9StartRequest& request, uint32_t appended);
 
     void ComposeV8Body(const ArrangementRound& round, MmrfFhcV8StartRequest* request);
     void ComposeMultiCplBody(const ArrangementRound& round, MmrfFhcMultiCplRequest* request);
@@ -127,10 +140,13 @@ class CFhcPhoneRequestComposer {
     // Runs a composition: an error status raised in it is logged and passed on, any other
     // failure becomes 3000.
     void Composed(const char* method, const std::function<void()>& body);
-    // The Tx unit's TPC blocks, one for each of its `blocks`, with one PRF list per frequency.
-    std::vector<MmtstTxTpcV9Block> CheckedTpcBlocks(const CBasicCalibrationUnit& unit,
-                                                    uint32_t blocks, size_t prfLists,
-                                                    size_t frequencies, const std::string& name);
+    // The Tx unit's TPC blocks in a form, one for each of its `blocks`, with one PRF list per
+    // frequency.
+    template <typename Block>
+    std::vector<Block> CheckedTpcBlocks(
+        bool (IFhcRequestSources::*fetch)(const CBasicCalibrationUnit&, std::vector<Block>*),
+        const CBasicCalibrationUnit& unit, uint32_t blocks, size_t prfLists, size_t frequencies,
+        const std::string& name);
     [[noreturn]] void Refuse(const std::string& detail) {
         RaiseTranslatorFailure(m_pStatus, detail);
     }
@@ -142,13 +158,40 @@ class CFhcPhoneRequestComposer {
     CQuorErrorStatus* m_pStatus;
     // The position a round's element order has reached while it is interleaved.
     uint32_t m_placedTx = 0;
+    uint32_t m_placedPdExt = 0;
     uint32_t m_placedRx = 0;
 };
 
+template <typename Block>
+std::vector<Block> CFhcPhoneRequestComposer::CheckedTpcBlocks(
+    bool (IFhcRequestSources::*fetch)(const CBasicCalibrationUnit&, std::vector<Block>*),
+    const CBasicCalibrationUnit& unit, uint32_t blocks, size_t prfLists, size_t frequencies,
+    const std::string& name) {
+    const CalUnitRouteKey& key = unit.RouteKey();
+    std::vector<Block> tpc;
+    if (!(m_sources.*fetch)(unit, &tpc)) {
+        LogError(m_logHandle, "%s() GetTpcSettingIniData(calIndex:%d, unitIdx:%d) failed.",
+                 name.c_str(), key.calIndex, key.unitNumber);
+        Refuse(name);
+    }
+    if (tpc.size() < blocks) {
+        LogError(m_logHandle, "%s() vecTpcTbl.size() = %d < blkCnt = %d, failed.", name.c_str(),
+                 static_cast<int>(tpc.size()), static_cast<int>(blocks));
+        Refuse(name);
+    }
+    if (prfLists != frequencies) {
+        LogError(m_logHandle, "%s() prf.size() = %d != freqKhzList.size() = %d", name.c_str(),
+                 static_cast<int>(prfLists), static_cast<int>(frequencies));
+        Refuse(name);
+    }
+    return tpc;
+}
+
 // An error status raised by the query passes on; any other failure becomes 3000.
 template <typename Query>
-inline auto CFhcPhoneRequestComposer::RxQuery(const std::string& name, const char* what, bool anchor,
-                                       uint8_t powerMode, Query query) -> decltype(query()) {
+inline auto CFhcPhoneRequestComposer::RxQuery(const std::string& name, const char* what,
+                                              bool anchor, uint8_t powerMode, Query query)
+    -> decltype(query()) {
     try {
         return query();
     } catch (const CQuorErrorStatus& failure) {

@@ -25,8 +25,8 @@ void CFhcPhoneRequestComposer::CountV8Unit(const CBasicArrangementUnit& unit, ui
                                            uint8_t* blockCounts, const char* kind) {
     if (*count >= kFhcV8UnitSlots) {
         const std::string name = TranslatorMethod("ComposeFhcCmdV8");
-        LogError(m_logHandle, "%s() %s unit count = %d >= %d, failed.", name.c_str(), kind,
-                 *count, static_cast<int>(kFhcV8UnitSlots));
+        LogError(m_logHandle, "%s() %s unit count = %d >= %d, failed.", name.c_str(), kind, *count,
+                 static_cast<int>(kFhcV8UnitSlots));
         Refuse(name);
     }
     blockCounts[*count] = static_cast<uint8_t>(FrequencyBlockCount(unit.KeyList().size()));
@@ -51,7 +51,7 @@ void CFhcPhoneRequestComposer::ComposeV8Body(const ArrangementRound& round,
             case CAL_DATA_TX:
                 CountV8Unit(*unit, &request->tx.unitCount, request->tx.blockCount, "TX");
                 FillTxV8Blocks<MmrfFhcV8StartRequest, MmrfFhcV8TxBlock>(*unit, request, &txBlock,
-                                                                         false);
+                                                                        false);
                 break;
             case CAL_DATA_RX_TYPE1:
             case CAL_DATA_RX_TYPE1_ANCHOR:
@@ -66,8 +66,7 @@ void CFhcPhoneRequestComposer::ComposeV8Body(const ArrangementRound& round,
                     FillRxV8Blocks(*unit, request->rxGbgBlock, 0, &gbgBlock);
                 } else {
                     const auto& rx = static_cast<const CRxArrangementUnit&>(*unit);
-                    CountV8Unit(*unit, &request->rxSc.unitCount, request->rxSc.blockCount,
-                                "RX SC");
+                    CountV8Unit(*unit, &request->rxSc.unitCount, request->rxSc.blockCount, "RX SC");
                     FillRxV8Blocks(*unit, request->rxScBlock, rx.pathType == RX_T2_P0 ? 0 : 1,
                                    &scBlock);
                 }
@@ -87,9 +86,9 @@ void CFhcPhoneRequestComposer::ComposeV8Body(const ArrangementRound& round,
             "FHC Cmd Info: rat: %d, switch_time: %d, rx_instrument_meas_start_offset: %d, "
             "tx_rx_switch_time: %d, tx_sc_1x_entry.cal_cnt: %d, rx_sc_2x_entry.cal_cnt: %d, "
             "rx_gbg_2x_entry.cal_cnt: %d",
-            static_cast<int>(request->rat), request->switchTime,
-            request->rxMeasurementStartOffset, request->txRxSwitchTime, request->tx.unitCount,
-            request->rxSc.unitCount, request->rxGbg.unitCount);
+            static_cast<int>(request->rat), request->switchTime, request->rxMeasurementStartOffset,
+            request->txRxSwitchTime, request->tx.unitCount, request->rxSc.unitCount,
+            request->rxGbg.unitCount);
 }
 
 void CFhcPhoneRequestComposer::ComposeMultiCplBody(const ArrangementRound& round,
@@ -103,7 +102,7 @@ void CFhcPhoneRequestComposer::ComposeMultiCplBody(const ArrangementRound& round
             CAL_DATA_TX_MULTI_COUPLER) {
             CountV8Unit(*unit, &request->unitCount, request->blockCount, "TX Multi CPL");
             FillTxV8Blocks<MmrfFhcMultiCplRequest, MmrfFhcMultiCplTxBlock>(*unit, request, &block,
-                                                                            true);
+                                                                           true);
         }
     }
     request->rat = m_settings.ratIndex == 1 ? 3u : 2u;
@@ -133,7 +132,8 @@ void CFhcPhoneRequestComposer::FillTxV8Blocks(const CBasicArrangementUnit& unit,
     txUnit->GetPrfList(&prf);
     const uint32_t blocks = FrequencyBlockCount(frequencies.size());
     const std::vector<MmtstTxTpcV9Block> tpc =
-        CheckedTpcBlocks(*calUnit, blocks, prf.size(), frequencies.size(), name);
+        CheckedTpcBlocks(&IFhcRequestSources::TpcSettingBlocks, *calUnit, blocks, prf.size(),
+                         frequencies.size(), name);
     std::vector<MmtstTxMultiCplSettingBlock> settings;
     const CTxMultiCplCalibrationUnit* multiCpl = nullptr;
     if constexpr (std::is_same_v<Block, MmrfFhcMultiCplTxBlock>) {
@@ -267,9 +267,10 @@ void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit,
     constexpr size_t room = gbg ? kFhcV8GbgSteps : kFhcV8ScSteps;
     for (uint32_t k = 0; k < FrequencyBlockCount(frequencies.size()); ++k) {
         if (*blockIndex >= capacity) {
-            LogError(m_logHandle,
-                     gbg ? "%s() rxGbgBlkIdx = %d >= %d, failed." : "%s() rxScBlkIdx = %d >= %d failed.",
-                     name.c_str(), *blockIndex, static_cast<int>(capacity));
+            LogError(
+                m_logHandle,
+                gbg ? "%s() rxGbgBlkIdx = %d >= %d, failed." : "%s() rxScBlkIdx = %d >= %d failed.",
+                name.c_str(), *blockIndex, static_cast<int>(capacity));
             Refuse(ErrorDetailIndexOutOfRange(gbg ? "rxGbgBlkIdx" : "rxScBlkIdx"));
         }
         Block& block = blocks[*blockIndex];
@@ -291,7 +292,8 @@ void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit,
             Refuse(name);
         }
         if (compensation.size() > kTemperatureOffsets) {
-            LogError(m_logHandle, "%s() Assign calIdx = %d, %s.temp_offset failed, tempComp.size() = %d",
+            LogError(m_logHandle,
+                     "%s() Assign calIdx = %d, %s.temp_offset failed, tempComp.size() = %d",
                      name.c_str(), key.calIndex, raw, static_cast<int>(compensation.size()));
             Refuse(name);
         }
@@ -300,8 +302,8 @@ void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit,
             block.frequencyKhz[j] = frequencies[kFrequenciesPerBlock * k + j];
         }
         for (uint8_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
-            const std::vector<int16_t> powers = RxQuery(
-                name, gbg ? "GetRxGbgCellPower" : "GetRxScCellPower", anchor, mode, [&] {
+            const std::vector<int16_t> powers =
+                RxQuery(name, gbg ? "GetRxGbgCellPower" : "GetRxScCellPower", anchor, mode, [&] {
                     return gbg ? m_sources.RxGbgCellPowers(calUnit, anchor, mode)
                                : m_sources.RxScCellPowers(calUnit, anchor, mode);
                 });
@@ -314,12 +316,12 @@ void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit,
             std::copy(powers.begin(), powers.end(), block.dlPower[mode]);
         }
         for (uint8_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
-            block.stepCount[mode] = static_cast<uint8_t>(RxQuery(
-                name, gbg ? "GetRxGbgCalibrationStepCount" : "GetRxScCalibrationStepCount", anchor,
-                mode, [&] {
-                    return gbg ? m_sources.RxGbgCalibrationStepCount(calUnit, anchor, mode)
-                               : m_sources.RxScCalibrationStepCount(calUnit, anchor, mode);
-                }));
+            block.stepCount[mode] = static_cast<uint8_t>(
+                RxQuery(name, gbg ? "GetRxGbgCalibrationStepCount" : "GetRxScCalibrationStepCount",
+                        anchor, mode, [&] {
+                            return gbg ? m_sources.RxGbgCalibrationStepCount(calUnit, anchor, mode)
+                                       : m_sources.RxScCalibrationStepCount(calUnit, anchor, mode);
+                        }));
         }
         for (uint8_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
             const std::vector<uint16_t> sequence =
@@ -333,8 +335,7 @@ void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit,
                          block.stepCount[mode]);
                 Refuse(name);
             }
-            std::copy_n(sequence.begin(), std::min(room, sequence.size()),
-                        block.calSequence[mode]);
+            std::copy_n(sequence.begin(), std::min(room, sequence.size()), block.calSequence[mode]);
         }
         if constexpr (gbg) {
             LogInfo(m_logHandle,

@@ -126,9 +126,19 @@ void CFhcPhoneRequestComposer::ComposeV9Body(const ArrangementRound& round,
             case kFhcRxTas:
                 FillRxFhcCmdV9(*unit, request, seq, &blocks.rxTas, &lists);
                 break;
+            case kFhcTxPdExt1Base:
+                FillTxFhcCmdV9PdExt(*unit, request, seq, &blocks.txBase, &lists, false);
+                break;
+            case kFhcTxPdExt1Tas:
+                FillTxFhcCmdV9PdExt(*unit, request, seq, &blocks.txTas, &lists, false);
+                break;
+            case kFhcTxWexa1Base:
+                FillTxFhcCmdV9PdExt(*unit, request, seq, &blocks.txBase, &lists, true);
+                break;
             default:
-                // The V9r, WEXA1 and APT2 Tx forms have no block writer here.
-                LogError(m_logHandle, "%s() trx_type = %d is a Tx form this library does not "
+                // The APT2 Tx forms have no block writer here.
+                LogError(m_logHandle,
+                         "%s() trx_type = %d is a Tx form this library does not "
                          "compose, failed.",
                          name.c_str(), static_cast<int>(entry.trxType));
                 Refuse(name);
@@ -140,23 +150,26 @@ void CFhcPhoneRequestComposer::ComposeV9Body(const ArrangementRound& round,
                 entry.verifyIndex, entry.band, static_cast<int>(entry.aggregatedBandwidthKhz));
     }
     uint32_t tx = 0;
+    uint32_t pdExt = 0;
     uint32_t rx = 0;
     for (size_t slot = 0; slot < kFrequenciesPerBlock; ++slot) {
         tx += static_cast<uint32_t>(lists.tx[slot].size());
+        pdExt += static_cast<uint32_t>(lists.pdExt[slot].size());
         rx += static_cast<uint32_t>(lists.rx[slot].size());
     }
     request->txElementCount = tx;
-    request->txPdExt1ElementCount = 0;
+    request->txPdExt1ElementCount = pdExt;
     request->txApt2ElementCount = 0;
     request->rxElementCount = rx;
     request->verifyCount = static_cast<uint16_t>(round.size());
-    request->elementCount = tx + rx;
+    request->elementCount = tx + pdExt + rx;
     LogInfo(m_logHandle,
             "m_trx_freq_ratio=%d, verify_seq_cnt=%d, tx_elm_raw_cnt=%d, "
             "tx_pd_ext1_elm_raw_cnt=%d, tx_apt2_elm_raw_cnt=%d, rx_elm_raw_cnt=%d, "
             "elm_raw_cnt=%d,",
             static_cast<int>(m_settings.trxFreqRatio), request->verifyCount, static_cast<int>(tx),
-            0, 0, static_cast<int>(rx), static_cast<int>(request->elementCount));
+            static_cast<int>(pdExt), 0, static_cast<int>(rx),
+            static_cast<int>(request->elementCount));
     CheckV9Capacity(*request, name);
     InterleaveV9(lists, request);
     DumpV9(*request);
@@ -171,9 +184,9 @@ void CFhcPhoneRequestComposer::ComposeV9Body(const ArrangementRound& round,
             "tx_apt2_elm_raw_cnt:%d",
             static_cast<int>(request->rat), request->switchTime, request->txRxSwitchTime,
             request->rxMeasurementStartOffset, request->verifyCount,
-            static_cast<int>(request->elementCount), static_cast<int>(tx), 0, static_cast<int>(rx),
-            0);
-    CheckV9Complete(*request, m_placedTx + m_placedRx, m_placedTx, m_placedRx);
+            static_cast<int>(request->elementCount), static_cast<int>(tx), static_cast<int>(pdExt),
+            static_cast<int>(rx), 0);
+    CheckV9Complete(*request, m_placedTx + m_placedPdExt + m_placedRx);
 }
 
 void CFhcPhoneRequestComposer::CheckV9Capacity(const MmrfFhcV9StartRequest& request,
@@ -203,6 +216,7 @@ void CFhcPhoneRequestComposer::CheckV9Capacity(const MmrfFhcV9StartRequest& requ
 
 void CFhcPhoneRequestComposer::InterleaveV9(const V9Lists& lists, MmrfFhcV9StartRequest* request) {
     m_placedTx = 0;
+    m_placedPdExt = 0;
     m_placedRx = 0;
     uint32_t at = 0;
     const auto placeRx = [&](const MmrfFhcV9RxElement& element) {
@@ -211,13 +225,21 @@ void CFhcPhoneRequestComposer::InterleaveV9(const V9Lists& lists, MmrfFhcV9Start
     };
     for (size_t slot = 0; slot < kFrequenciesPerBlock; ++slot) {
         size_t nextRx = 0;
-        for (const MmrfFhcV9TxElement& element : lists.tx[slot]) {
-            request->order[at++] = {0, 0, 0, 0, static_cast<uint16_t>(m_placedTx)};
-            request->txElement[m_placedTx++] = element;
+        const auto placeRatio = [&] {
             for (uint32_t r = 0; r < m_settings.trxFreqRatio && nextRx < lists.rx[slot].size();
                  ++r) {
                 placeRx(lists.rx[slot][nextRx++]);
             }
+        };
+        for (const MmrfFhcV9TxElement& element : lists.tx[slot]) {
+            request->order[at++] = {0, 0, 0, 0, static_cast<uint16_t>(m_placedTx)};
+            request->txElement[m_placedTx++] = element;
+            placeRatio();
+        }
+        for (const MmrfFhcV9TxPdExtElement& element : lists.pdExt[slot]) {
+            request->order[at++] = {0, 1, 0, 0, static_cast<uint16_t>(m_placedPdExt)};
+            request->txPdExt1Element[m_placedPdExt++] = element;
+            placeRatio();
         }
         for (; nextRx < lists.rx[slot].size(); ++nextRx) {
             placeRx(lists.rx[slot][nextRx]);
@@ -228,13 +250,26 @@ void CFhcPhoneRequestComposer::InterleaveV9(const V9Lists& lists, MmrfFhcV9Start
 void CFhcPhoneRequestComposer::DumpV9(const MmrfFhcV9StartRequest& request) {
     for (uint32_t i = 0; i < request.elementCount; ++i) {
         const MmrfFhcV9ElementOrder& order = request.order[i];
-        const size_t bound = order.isRx ? kFhcV9RxElements : kFhcV9TxElements;
+        const size_t bound = order.isRx       ? kFhcV9RxElements
+                             : order.isPdExt1 ? kFhcV9TxPdExt1Elements
+                                              : kFhcV9TxElements;
         if (order.rawIndex >= bound) {
             LogError(m_logHandle,
-                     order.isRx ? "[RX] elm_raw_seq[%d].raw_idx = %d >= %d failed"
-                                : "[TX] elm_raw_seq[%d].raw_idx = %d >= %d failed",
+                     order.isRx       ? "[RX] elm_raw_seq[%d].raw_idx = %d >= %d failed"
+                     : order.isPdExt1 ? "[TX_PD_EXT1] elm_raw_seq[%d].raw_idx = %d >= %d failed"
+                                      : "[TX] elm_raw_seq[%d].raw_idx = %d >= %d failed",
                      static_cast<int>(i), order.rawIndex, static_cast<int>(bound));
             Refuse(ErrorDetailIndexOutOfRange("elm_seq.raw_idx"));
+        }
+        if (order.isPdExt1) {
+            const MmrfFhcV9TxPdExtElement& tx = request.txPdExt1Element[order.rawIndex];
+            LogInfo(m_logHandle,
+                    "( %3d) [TX_PD_EXT1] raw_idx=%d, freqKhz=%d, bw=%d, blk=%d, verify_idx=%d, "
+                    "pa_seq_num=%d(%s)",
+                    static_cast<int>(i), order.rawIndex, static_cast<int>(tx.frequencyKhz),
+                    static_cast<int>(tx.bandwidthKhz), tx.block, tx.verifyIndex, tx.paStepCount,
+                    JoinPrf(tx.prf, std::min<size_t>(tx.paStepCount, kFhcPdExtSteps)).c_str());
+            continue;
         }
         if (order.isRx) {
             const MmrfFhcV9RxElement& rx = request.rxElement[order.rawIndex];
@@ -254,8 +289,7 @@ void CFhcPhoneRequestComposer::DumpV9(const MmrfFhcV9StartRequest& request) {
 }
 
 void CFhcPhoneRequestComposer::CheckV9Complete(const MmrfFhcV9StartRequest& request,
-                                               uint32_t appended, uint32_t txPlaced,
-                                               uint32_t rxPlaced) {
+                                               uint32_t appended) {
     const struct {
         bool complete;
         const char* message;
@@ -263,9 +297,12 @@ void CFhcPhoneRequestComposer::CheckV9Complete(const MmrfFhcV9StartRequest& requ
     } checks[] = {
         {appended == request.elementCount,
          "missing data in startFhcCmd.elm_raw_seq, fill fhc cmd failed", "elm_raw_seq_idx"},
-        {txPlaced == request.txElementCount,
+        {m_placedTx == request.txElementCount,
          "missing data in startFhcCmd.tx_elm_raw, fill fhc cmd failed", "tx_elm_raw_idx"},
-        {rxPlaced == request.rxElementCount,
+        {m_placedPdExt == request.txPdExt1ElementCount,
+         "missing data in startFhcCmd.tx_pd_ext1_elm_raw_cnt, fill fhc cmd failed",
+         "tx_pd_ext1_elm_raw_idx"},
+        {m_placedRx == request.rxElementCount,
          "missing data in startFhcCmd.rx_elm_raw, fill fhc cmd failed", "rx_elm_raw_idx"},
     };
     for (const auto& check : checks) {
@@ -312,14 +349,16 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9(const CBasicArrangementUnit& unit,
     LogInfo(m_logHandle, "Fill %s fhcCmd.verify_seq_info[%d] blk_ind_cnt=%d", tas ? "TAS TX" : "",
             verifySeq, static_cast<int>(blockCount));
     const std::vector<MmtstTxTpcV9Block> tpc =
-        CheckedTpcBlocks(*calUnit, blockCount, prf.size(), frequencies.size(), name);
+        CheckedTpcBlocks(&IFhcRequestSources::TpcSettingBlocks, *calUnit, blockCount, prf.size(),
+                         frequencies.size(), name);
     const uint32_t middle = TxMiddlePosition(m_config, *calUnit);
     for (uint32_t j = 0; j < blockCount; ++j) {
         const MmtstTxTpcV9Block& block = tpc[j];
         const size_t capacity = tas ? kFhcV9TxTasBlocks : kFhcV9TxBaseBlocks;
         if (*blockIndex >= capacity) {
-            LogError(m_logHandle, tas ? "%s(), type = TX_TAS, txBlkIdx = %d >= %d, failed."
-                                      : "%s(), type = TX_BASE, txBlkIdx = %d >= %d, failed.",
+            LogError(m_logHandle,
+                     tas ? "%s(), type = TX_TAS, txBlkIdx = %d >= %d, failed."
+                         : "%s(), type = TX_BASE, txBlkIdx = %d >= %d, failed.",
                      name.c_str(), *blockIndex, static_cast<int>(capacity));
             Refuse(ErrorDetailIndexOutOfRange("txBlkIdx"));
         }
@@ -348,8 +387,8 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9(const CBasicArrangementUnit& unit,
             request->txBaseBlock[*blockIndex] = block;
         }
         ++*blockIndex;
-        const size_t inBlock = std::min<size_t>(kFrequenciesPerBlock,
-                                                frequencies.size() - kFrequenciesPerBlock * j);
+        const size_t inBlock =
+            std::min<size_t>(kFrequenciesPerBlock, frequencies.size() - kFrequenciesPerBlock * j);
         for (size_t k = 0; k < inBlock; ++k) {
             const size_t p = kFrequenciesPerBlock * j + k;
             std::vector<int16_t> powers = prf[p];
@@ -495,16 +534,14 @@ void CFhcPhoneRequestComposer::FillRxFhcCmdV9(const CBasicArrangementUnit& unit,
     std::vector<int16_t> powers[kFhcRxPowerModes];
     std::vector<uint16_t> sequences[kFhcRxPowerModes];
     for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
-        powers[mode] = RxQuery(name, "GetRxScCellPower", anchor, mode, [&] {
-            return m_sources.RxScCellPowers(calUnit, anchor, mode);
-        });
-        sequences[mode] = RxQuery(name, "GetRxScCalSeq", anchor, mode, [&] {
-            return m_sources.RxScCalSeq(calUnit, anchor, mode);
-        });
+        powers[mode] = RxQuery(name, "GetRxScCellPower", anchor, mode,
+                               [&] { return m_sources.RxScCellPowers(calUnit, anchor, mode); });
+        sequences[mode] = RxQuery(name, "GetRxScCalSeq", anchor, mode,
+                                  [&] { return m_sources.RxScCalSeq(calUnit, anchor, mode); });
         if (sequences[mode].size() != powers[mode].size()) {
-            LogError(m_logHandle, "%s() vecCalSeq.size() = %d != rx_seq_num[%d] = %d",
-                     name.c_str(), static_cast<int>(sequences[mode].size()),
-                     static_cast<int>(mode), static_cast<int>(powers[mode].size()));
+            LogError(m_logHandle, "%s() vecCalSeq.size() = %d != rx_seq_num[%d] = %d", name.c_str(),
+                     static_cast<int>(sequences[mode].size()), static_cast<int>(mode),
+                     static_cast<int>(powers[mode].size()));
             Refuse(name);
         }
     }

@@ -21,7 +21,7 @@ inline constexpr std::size_t kFhcBandFormRxGbgPowers = 48;
 
 struct FhcBandTxBlock {
     uint32_t reserved;
-    uint32_t frequency;  // kHz, without the Tx offset
+    uint32_t frequency;                       // kHz, without the Tx offset
     double powerSteps[kFhcBandFormTxPowers];  // dBm
     uint8_t pwrStepNum;
     uint8_t padding[7];

@@ -47,6 +47,40 @@ static_assert(sizeof(MmrfFhcV9TxTasBlock) == 128, "V9 TAS Tx block is 128 bytes"
 static_assert(offsetof(MmrfFhcV9TxTasBlock, paGainCompensation) == 26, "record offset 24");
 static_assert(offsetof(MmrfFhcV9TxTasBlock, couplerLoss) == 74, "record offset 72");
 
+// The V9r (PD gear extension) Tx base block: its PA table and the coupler loss per PD index;
+// the rest as the calibration data holds it.
+struct MmtstTxTpcV9rBlock {
+    uint16_t band;
+    uint8_t head[4];
+    TxPaLevel paLevel[kTxBlockPaLevels];
+    int16_t couplerLoss[kTxBlockPaLevels];
+    uint8_t rest[410];
+};
+static_assert(sizeof(MmtstTxTpcV9rBlock) == 516, "V9r Tx block is 516 bytes");
+static_assert(offsetof(MmtstTxTpcV9rBlock, couplerLoss) == 86, "V9r coupler losses at 86");
+
+// The carkit record of a V9r TAS Tx route, built from its base block.
+struct MmrfFhcV9TxPdExt1TasBlock {
+    uint8_t carkit;
+    uint8_t bandwidthIndex;
+    uint16_t band;
+    uint8_t one;  // always 1
+    uint8_t zero;
+    uint16_t paGain[kTxBlockPaLevels];
+    uint8_t paGainCompensation[kTxBlockPaModes][kTxBlockFrequencies];
+    int16_t couplerLoss[kTxBlockPaLevels];
+    uint8_t detectorCompensation[4][kTxBlockFrequencies];
+    uint8_t reserved[2];
+};
+static_assert(sizeof(MmrfFhcV9TxPdExt1TasBlock) == 160, "V9r TAS Tx block is 160 bytes");
+static_assert(offsetof(MmrfFhcV9TxPdExt1TasBlock, couplerLoss) == 74, "record offset 72");
+static_assert(offsetof(MmrfFhcV9TxPdExt1TasBlock, detectorCompensation) == 94, "record offset 92");
+
+// The WEXA1 Tx base block, copied as the calibration data holds it.
+struct MmtstTxTpcWexa1Block {
+    uint8_t bytes[268];
+};
+
 inline constexpr std::size_t kFhcRxBaseSteps = 9;
 inline constexpr std::size_t kFhcRxSxOffsetSteps = 5;
 inline constexpr std::size_t kFhcRxTasSteps = 2;
@@ -108,9 +142,9 @@ struct MmrfFhcV9StartRequest {
     MmrfFhcV9VerifyEntry verify[kFhcV9VerifyEntries];
     MmtstTxTpcV9Block txBaseBlock[kFhcV9TxBaseBlocks];
     MmrfFhcV9TxTasBlock txTasBlock[kFhcV9TxTasBlocks];
-    uint8_t txPdExt1BaseBlock[kFhcV9TxPdExt1BaseBlocks][516];
-    uint8_t txPdExt1TasBlock[kFhcV9TxPdExt1TasBlocks][160];
-    uint8_t txWexa1BaseBlock[kFhcV9TxWexa1BaseBlocks][268];
+    MmtstTxTpcV9rBlock txPdExt1BaseBlock[kFhcV9TxPdExt1BaseBlocks];
+    MmrfFhcV9TxPdExt1TasBlock txPdExt1TasBlock[kFhcV9TxPdExt1TasBlocks];
+    MmtstTxTpcWexa1Block txWexa1BaseBlock[kFhcV9TxWexa1BaseBlocks];
     uint8_t txApt2BaseBlock[kFhcV9TxApt2BaseBlocks][532];
     uint8_t txApt2TasBlock[kFhcV9TxApt2TasBlocks][188];
     MmrfFhcV9RxBaseBlock rxBaseBlock[kFhcV9RxBaseBlocks];

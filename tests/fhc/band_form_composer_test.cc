@@ -154,13 +154,15 @@ TEST_F(BandFormTest, WhatTheFormCannotHoldIsRefused) {
         {"an empty round", 3000, [](BandFormTest*) {}},
         {"10 Tx powers", 0,
          [](BandFormTest* t) {
-             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 1)->m_pCalUnit)->m_prfByFreq[0].assign(
-                 10, 0);
+             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 1)->m_pCalUnit)
+                 ->m_prfByFreq[0]
+                 .assign(10, 0);
          }},
         {"11 Tx powers", 3000,
          [](BandFormTest* t) {
-             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 1)->m_pCalUnit)->m_prfByFreq[0].assign(
-                 11, 0);
+             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 1)->m_pCalUnit)
+                 ->m_prfByFreq[0]
+                 .assign(11, 0);
          }},
         {"48 SC blocks in a slot", 0,
          [](BandFormTest* t) {

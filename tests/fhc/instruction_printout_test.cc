@@ -57,8 +57,8 @@ TEST_F(PrintoutTest, TheV8RoundOfTwentySevenStepsLastsThirtyMilliseconds) {
         ->m_prfByFreq.assign(3, {736, 640, 320, 0});
     AddRx(2, 1, 201, 3);
     const FhcStepFormSettings settings{0, 1, 2, 1, 1, false, 0, 0};
-    FhcStepForm form = CFhcStepFormComposer(0, config, sources, settings, &status).ComposeV8(round,
-                                                                                            false);
+    FhcStepForm form =
+        CFhcStepFormComposer(0, config, sources, settings, &status).ComposeV8(round, false);
     ASSERT_EQ(form.steps.size(), 27u);
     const FhcStepDurations durations = PrintInstFhcCmd(0, Instruction(form), form.map, &status);
     EXPECT_EQ(durations.txMs, 12u);
@@ -71,8 +71,9 @@ TEST_F(PrintoutTest, TheV8RoundOfTwentySevenStepsLastsThirtyMilliseconds) {
     EXPECT_TRUE(Logged("ratIdx=0, isSwitchPortMode=1, pwrStepCount=27"));
     EXPECT_TRUE(Logged("stepIdx(  0)( 0, 0, 0   ) [TX]freqKhz=1920190,pwr=23.000,dur=1,port=8"));
     EXPECT_TRUE(Logged("stepIdx(  4) [--]dur=2"));
-    EXPECT_TRUE(Logged("stepIdx(  5)( 1, 0, 0, 0) [RX]freqKhz=2110150,pwr=-50.000,dur=1,"
-                       "timeOffset=0.000,portCnt=2,port=(6,7)"));
+    EXPECT_TRUE(
+        Logged("stepIdx(  5)( 1, 0, 0, 0) [RX]freqKhz=2110150,pwr=-50.000,dur=1,"
+               "timeOffset=0.000,portCnt=2,port=(6,7)"));
 }
 
 TEST_F(PrintoutTest, AnInconsistentInstructionIsRefused) {

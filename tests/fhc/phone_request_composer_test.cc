@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "calibration_plan_test_support.h"
 #include "phone_request_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -248,78 +247,116 @@ TEST_F(PhoneRequestTest, WhatTheRequestCannotHoldIsRefused) {
         const char* name;
         void (*prepare)(PhoneRequestTest*);
     } cases[] = {
-        {"RX_BASE with 9 cell powers fits", [](PhoneRequestTest* t) {
+        {"RX_BASE with 9 cell powers fits",
+         [](PhoneRequestTest* t) {
              t->sources.cellPowers[0] = std::vector<int16_t>(9, -1600);
              t->AddRx(1, 1);
          }},
-        {"RX_BASE with 10 cell powers", [](PhoneRequestTest* t) {
+        {"RX_BASE with 10 cell powers",
+         [](PhoneRequestTest* t) {
              t->sources.cellPowers[0] = std::vector<int16_t>(10, -1600);
              t->AddRx(1, 1);
          }},
-        {"LMHB with 5 cell powers fits", [](PhoneRequestTest* t) {
+        {"LMHB with 5 cell powers fits",
+         [](PhoneRequestTest* t) {
              t->sources.cellPowers[1] = std::vector<int16_t>(5, -1600);
              t->AddRx(1, 1, CAL_DATA_RX_LMHB);
          }},
-        {"CB with 6 cell powers", [](PhoneRequestTest* t) {
+        {"CB with 6 cell powers",
+         [](PhoneRequestTest* t) {
              t->sources.cellPowers[1] = std::vector<int16_t>(6, -1600);
              t->AddRx(1, 1, CAL_DATA_RX_CB);
          }},
-        {"a gain-step sequence of another length", [](PhoneRequestTest* t) {
+        {"a gain-step sequence of another length",
+         [](PhoneRequestTest* t) {
              t->sources.calSeq[1] = std::vector<uint16_t>{1, 2};
              t->AddRx(1, 1);
          }},
-        {"9 temperature compensations", [](PhoneRequestTest* t) {
+        {"9 temperature compensations",
+         [](PhoneRequestTest* t) {
              t->sources.temperature.assign(9, 1);
              t->AddRx(1, 1);
          }},
-        {"no temperature compensation", [](PhoneRequestTest* t) {
+        {"no temperature compensation",
+         [](PhoneRequestTest* t) {
              t->sources.hasTemperature = false;
              t->AddRx(1, 1);
          }},
-        {"3 TAS Rx steps", [](PhoneRequestTest* t) {
+        {"3 TAS Rx steps",
+         [](PhoneRequestTest* t) {
              t->sources.tas = {{0, 0}, {0, 1}, {1, 0}};
              t->AddRx(1, 1, CAL_DATA_TAS_RX);
          }},
-        {"a TAS Rx step past its cell powers", [](PhoneRequestTest* t) {
+        {"a TAS Rx step past its cell powers",
+         [](PhoneRequestTest* t) {
              t->sources.tas = {{1, 1}};
              t->AddRx(1, 1, CAL_DATA_TAS_RX);
          }},
-        {"11 Tx power steps", [](PhoneRequestTest* t) {
+        {"11 Tx power steps",
+         [](PhoneRequestTest* t) {
              CTxArrangementUnit* unit = t->AddTx(1, 2);
              static_cast<CTxCalibrationUnit*>(unit->m_pCalUnit)->m_prfByFreq[1].assign(11, 0);
          }},
-        {"10 Tx power steps: fits", [](PhoneRequestTest* t) {
+        {"10 Tx power steps: fits",
+         [](PhoneRequestTest* t) {
              CTxArrangementUnit* unit = t->AddTx(1, 2);
              static_cast<CTxCalibrationUnit*>(unit->m_pCalUnit)->m_prfByFreq[1].assign(10, 0);
          }},
-        {"a PA mode naming entry 10", [](PhoneRequestTest* t) {
+        {"a PA mode naming entry 10",
+         [](PhoneRequestTest* t) {
              t->sources.modeEntries[2] = 10;
              t->AddTx(1, 2);  // frequency 0 is not the middle channel
          }},
-        {"no TPC blocks", [](PhoneRequestTest* t) {
+        {"no TPC blocks",
+         [](PhoneRequestTest* t) {
              t->sources.hasTpc = false;
              t->AddTx(1, 1);
          }},
-        {"fewer TPC blocks than blocks", [](PhoneRequestTest* t) {
+        {"fewer TPC blocks than blocks",
+         [](PhoneRequestTest* t) {
              t->sources.tpcBlocks = 1;
              t->AddTx(1, 17);
          }},
-        {"a Tx unit without carkit", [](PhoneRequestTest* t) {
+        {"a Tx unit without carkit",
+         [](PhoneRequestTest* t) {
              t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits.clear();
          }},
         {"an RX_Type2 unit", [](PhoneRequestTest* t) { t->AddRx(1, 1, CAL_DATA_RX_TYPE2); }},
         {"an anchor unit", [](PhoneRequestTest* t) { t->AddRx(1, 1, CAL_DATA_RX_TYPE1_ANCHOR); }},
         {"a multi-coupler unit",
          [](PhoneRequestTest* t) { t->AddTx(1, 1, 0xFF, CAL_DATA_TX_MULTI_COUPLER); }},
-        {"the V9r form", [](PhoneRequestTest* t) {
+        {"22 steps of the V9r form",
+         [](PhoneRequestTest* t) {
              t->settings.pdGearExtension = true;
+             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 1)->m_pCalUnit)
+                 ->m_prfByFreq[0]
+                 .assign(22, 0);
+         }},
+        {"21 steps of the V9r form: fits",
+         [](PhoneRequestTest* t) {
+             t->settings.pdGearExtension = true;
+             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 1)->m_pCalUnit)
+                 ->m_prfByFreq[0]
+                 .assign(21, 0);
+         }},
+        {"a WEXA1 unit without INI PA levels",
+         [](PhoneRequestTest* t) {
+             t->settings.txBaseType = kFhcTxWexa1Base;
+             t->sources.iniLevels.clear();
              t->AddTx(1, 1);
          }},
-        {"the APT2 TAS form", [](PhoneRequestTest* t) {
+        {"a V9r TAS unit without carkit",
+         [](PhoneRequestTest* t) {
+             t->settings.pdGearExtension = true;
+             t->AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX)->m_pCalUnit->MutableRouteKey().carkits.clear();
+         }},
+        {"the APT2 TAS form",
+         [](PhoneRequestTest* t) {
              t->settings.tasTxType = kFhcTxApt2Tas;
              t->AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
          }},
-        {"the WEXA1 Rx form fits", [](PhoneRequestTest* t) {
+        {"the WEXA1 Rx form fits",
+         [](PhoneRequestTest* t) {
              t->settings.rxBaseType = kFhcRxWexa1Base;
              t->sources.temperature.assign(9, 1);  // the WEXA1 block holds none
              t->AddRx(1, 1);
@@ -336,13 +373,59 @@ TEST_F(PhoneRequestTest, WhatTheRequestCannotHoldIsRefused) {
     }
 }
 
-// WEXA1 in the type map wins over the V9r bit; the refusal names the form it chose.
-TEST_F(PhoneRequestTest, TheTypeMapsWexa1FormWinsOverTheV9rBit) {
+// The 80-byte forms send every PRF value with the PA level of the first PA-table entry that
+// carries it (0 when none does): V9r from its block's table (entry e: 32 x (23 - 3e), level
+// 50 + e), WEXA1 from the INI list (320: 77, 736: 78). WEXA1 in the type map wins over the
+// V9r bit. A slot plays its 48-byte Tx elements first, then its 80-byte ones.
+TEST_F(PhoneRequestTest, TheEightyByteFormsFindTheirPaLevelsByPrf) {
+    const struct {
+        bool wexa1;
+        std::vector<uint8_t> levels;  // of frequency 0: PRF 736, 640, 320
+    } cases[] = {{false, {50, 51, 0}}, {true, {78, 0, 77}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wexa1);
+        ClearRound();
+        settings.pdGearExtension = true;
+        settings.txBaseType = c.wexa1 ? uint32_t{kFhcTxWexa1Base} : 0u;
+        AddTx(1, 17);
+        AddRx(2, 1);
+        const MmrfFhcV9StartRequest& r = Compose();
+        EXPECT_EQ(r.verify[0].trxType, c.wexa1 ? kFhcTxWexa1Base : kFhcTxPdExt1Base);
+        ASSERT_EQ(r.txPdExt1ElementCount, 17u);
+        EXPECT_EQ(r.txElementCount, 0u);
+        EXPECT_EQ(Order().substr(0, 3), "TRT");
+        EXPECT_EQ(r.order[0].isPdExt1, 1);
+        const MmrfFhcV9TxPdExtElement& first = r.txPdExt1Element[0];
+        EXPECT_EQ(first.paStepCount, 3);
+        EXPECT_EQ(std::vector<uint8_t>(first.paLevel, first.paLevel + 3), c.levels);
+        EXPECT_EQ(std::vector<int16_t>(first.prf, first.prf + 3),
+                  (std::vector<int16_t>{736, 640, 320}));
+        EXPECT_EQ(r.txPdExt1Element[1].block, 1);  // frequency 16, slot 0 of block 1
+        if (c.wexa1) {
+            EXPECT_EQ(r.txWexa1BaseBlock[1].bytes[0], 0xB1);
+        } else {
+            EXPECT_EQ(r.txPdExt1BaseBlock[1].band, 0x103);
+            EXPECT_EQ(r.txPdExt1BaseBlock[0].couplerLoss[9], -309);
+        }
+    }
+}
+
+TEST_F(PhoneRequestTest, AV9rTasUnitGetsItsCarkitRecordFromItsBaseBlock) {
     settings.pdGearExtension = true;
-    settings.txBaseType = kFhcTxWexa1Base;
-    AddTx(1, 1);
-    EXPECT_EQ(FailureCode(), 3000);
-    EXPECT_EQ(request->verify[0].trxType, kFhcTxWexa1Base);
+    AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
+    const MmrfFhcV9StartRequest& r = Compose();
+    EXPECT_EQ(r.verify[0].trxType, kFhcTxPdExt1Tas);
+    const MmrfFhcV9TxPdExt1TasBlock& tas = r.txPdExt1TasBlock[0];
+    EXPECT_EQ(tas.carkit, 7);
+    EXPECT_EQ(tas.bandwidthIndex, 2);
+    EXPECT_EQ(tas.one, 1);
+    EXPECT_EQ(tas.paGain[3], 830);
+    EXPECT_EQ(tas.couplerLoss[9], -309);
+    // The block's bytes from 106 on count up: the u16 at 174 has low byte 68, at 322 216.
+    EXPECT_EQ(tas.paGainCompensation[0][0], 68);
+    EXPECT_EQ(tas.paGainCompensation[2][1], 274 + 2 - 106);
+    EXPECT_EQ(tas.detectorCompensation[0][0], 216);
+    EXPECT_EQ(tas.detectorCompensation[3][15], static_cast<uint8_t>(466 + 30 - 106));
 }
 
 TEST_F(PhoneRequestTest, ARoundOf808UnitsIsRefusedBeforeAnythingIsFilled) {
@@ -358,26 +441,43 @@ TEST_F(PhoneRequestTest, ARoundOf808UnitsIsRefusedBeforeAnythingIsFilled) {
     }
 }
 
-// Tx elements: 121 base blocks and 220 TAS blocks give 5,455 or 5,456; Rx elements: one unit
-// of 11,167 or 11,168 frequencies. A count equal to the array's size is refused.
+// A count equal to its array's size is refused: Tx (121 base and 220 TAS blocks) 5,455 or
+// 5,456; V9r (102 base and 149 TAS blocks) 4,015 or 4,016; Rx (one unit) 11,167 or 11,168;
+// all elements (WEXA1 base, TAS Tx and Rx) 16,623 or 16,624.
 TEST_F(PhoneRequestTest, ElementCountsAreRefusedAtTheirArraySize) {
     const struct {
-        size_t tasFrequencies;
-        size_t rxFrequencies;
+        const char* name;
+        uint32_t txBaseType;
+        bool gear;
+        size_t base;
+        size_t tas;
+        size_t rx;
         int32_t code;
-    } cases[] = {{3519, 0, 0}, {3520, 0, 3000}, {0, 11167, 0}, {0, 11168, 3000}};
+    } cases[] = {
+        {"Tx 5,455", 0, false, 1936, 3519, 0, 0},
+        {"Tx 5,456", 0, false, 1936, 3520, 0, 3000},
+        {"V9r 4,015", 0, true, 1632, 2383, 0, 0},
+        {"V9r 4,016", 0, true, 1632, 2384, 0, 3000},
+        {"Rx 11,167", 0, false, 0, 0, 11167, 0},
+        {"Rx 11,168", 0, false, 0, 0, 11168, 3000},
+        {"all 16,623", kFhcTxWexa1Base, false, 1937, 3519, 11167, 0},
+        {"all 16,624", kFhcTxWexa1Base, false, 1938, 3519, 11167, 3000},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.tasFrequencies + c.rxFrequencies);
+        SCOPED_TRACE(c.name);
         ClearRound();
-        if (c.tasFrequencies != 0) {
-            AddTx(1, 1936);
-            AddTx(2, c.tasFrequencies, 0xFF, CAL_DATA_TAS_TX);
-        } else {
-            AddRx(1, c.rxFrequencies);
+        settings.txBaseType = c.txBaseType;
+        settings.pdGearExtension = c.gear;
+        if (c.base != 0) {
+            AddTx(1, c.base);
+            AddTx(2, c.tas, 0xFF, CAL_DATA_TAS_TX);
+        }
+        if (c.rx != 0) {
+            AddRx(3, c.rx);
         }
         EXPECT_EQ(FailureCode(), c.code);
         if (c.code == 0) {
-            EXPECT_EQ(request->elementCount, c.tasFrequencies == 0 ? 11167u : 5455u);
+            EXPECT_EQ(request->elementCount, c.base + c.tas + c.rx);
         }
     }
 }

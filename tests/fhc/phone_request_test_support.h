@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,9 +38,7 @@ class RequestSources : public IFhcRequestSources {
         return static_cast<uint32_t>(gbgPowers[mode].size());
     }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
-    std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
-        return 0;
-    }
+    std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override { return 0; }
     std::vector<uint16_t> RxScCalSeq(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
         if (!calSeq[mode]) {
             std::vector<uint16_t> sequence;
@@ -67,11 +66,44 @@ class RequestSources : public IFhcRequestSources {
         if (!hasTpc) {
             return false;
         }
-        const size_t count = tpcBlocks ? *tpcBlocks
-                                       : (unit.RouteKey().frequencies.size() + 15) / 16;
+        const size_t count =
+            tpcBlocks ? *tpcBlocks : (unit.RouteKey().frequencies.size() + 15) / 16;
         for (size_t j = 0; j < count; ++j) {
             blocks->push_back(Block(unit.RouteKey().band, j));
         }
+        return true;
+    }
+    bool TpcSettingBlocksV9r(const CBasicCalibrationUnit& unit,
+                             std::vector<MmtstTxTpcV9rBlock>* blocks) override {
+        std::vector<MmtstTxTpcV9Block> v9;
+        if (!TpcSettingBlocks(unit, &v9)) {
+            return false;
+        }
+        for (const MmtstTxTpcV9Block& from : v9) {
+            MmtstTxTpcV9rBlock block{};
+            block.band = from.band;
+            std::copy(from.paLevel, from.paLevel + kTxBlockPaLevels, block.paLevel);
+            for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
+                block.couplerLoss[e] = static_cast<int16_t>(-300 - static_cast<int>(e));
+            }
+            for (size_t k = 0; k < sizeof block.rest; ++k) {
+                block.rest[k] = static_cast<uint8_t>(k);
+            }
+            blocks->push_back(block);
+        }
+        return true;
+    }
+    bool TpcSettingBlocksWexa1(const CBasicCalibrationUnit& unit,
+                               std::vector<MmtstTxTpcWexa1Block>* blocks) override {
+        for (size_t j = 0; j < (unit.RouteKey().frequencies.size() + 15) / 16; ++j) {
+            MmtstTxTpcWexa1Block block{};
+            block.bytes[0] = static_cast<uint8_t>(0xB0 + j);
+            blocks->push_back(block);
+        }
+        return hasTpc;
+    }
+    bool PaLevelsInIni(const CBasicCalibrationUnit&, std::vector<TxPaLevel>* levels) override {
+        *levels = iniLevels;
         return true;
     }
     bool RxTemperatureComp(const CBasicCalibrationUnit&, std::vector<int16_t>* out) override {
@@ -103,6 +135,7 @@ class RequestSources : public IFhcRequestSources {
     std::optional<std::vector<uint16_t>> calSeq[2];
     std::vector<int16_t> gbgPowers[2] = {{320, 320, 256}, {-640}};
     bool hasMultiCplSettings = true;
+    std::vector<TxPaLevel> iniLevels = {{0, 0, 77, 0, 320, 0}, {0, 0, 78, 0, 736, 0}};
     std::vector<FhcTasRxStep> tas = {{1, 0}};
     std::vector<int16_t> temperature = {3, -2};
     bool hasTemperature = true;

@@ -220,13 +220,15 @@ TEST_F(PhoneRequestV8Test, WhatTheRequestCannotHoldIsRefused) {
         {"61 Tx blocks", 3000, false, [](PhoneRequestV8Test* t) { t->AddTx(1, 961); }},
         {"10 power steps", 0, false,
          [](PhoneRequestV8Test* t) {
-             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 2)->m_pCalUnit)->m_prfByFreq[0].assign(
-                 10, 0);
+             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 2)->m_pCalUnit)
+                 ->m_prfByFreq[0]
+                 .assign(10, 0);
          }},
         {"11 power steps", 3000, false,
          [](PhoneRequestV8Test* t) {
-             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 2)->m_pCalUnit)->m_prfByFreq[0].assign(
-                 11, 0);
+             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 2)->m_pCalUnit)
+                 ->m_prfByFreq[0]
+                 .assign(11, 0);
          }},
         {"a PA mode naming entry 10", 3000, false,
          [](PhoneRequestV8Test* t) {
@@ -279,7 +281,9 @@ TEST_F(PhoneRequestV8Test, WhatTheRequestCannotHoldIsRefused) {
          }},
         {"a multi-coupler unit without carkit", 3000, true,
          [](PhoneRequestV8Test* t) {
-             t->AddTx(1, 1, 0, CAL_DATA_TX_MULTI_COUPLER)->m_pCalUnit->MutableRouteKey().carkits.clear();
+             t->AddTx(1, 1, 0, CAL_DATA_TX_MULTI_COUPLER)
+                 ->m_pCalUnit->MutableRouteKey()
+                 .carkits.clear();
          }},
         {"no multi-coupler settings", 3000, true,
          [](PhoneRequestV8Test* t) {

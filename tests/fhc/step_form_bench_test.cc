@@ -106,8 +106,8 @@ class StepFormBenchTest : public quorsim_test::BenchTest {
             key.type = tx ? CAL_DATA_TX : CAL_DATA_RX_TYPE1;
             key.band = kBand;
             key.calIndex = static_cast<uint16_t>(tx ? 100 : 200);
-            key.carkits = tx ? std::vector<uint8_t>{kTxCarkit}
-                             : std::vector<uint8_t>{kRxCarkit, kRxdCarkit};
+            key.carkits =
+                tx ? std::vector<uint8_t>{kTxCarkit} : std::vector<uint8_t>{kRxCarkit, kRxdCarkit};
             key.frequencies = frequencies;
             key.verifyIndex = tx ? kTxRoute : kRxRoute;
             std::unique_ptr<CBasicArrangementUnit> placed;
@@ -241,11 +241,10 @@ class StepFormBenchTest : public quorsim_test::BenchTest {
             const size_t from = middle ? kPrf.size() - 1 - map.pwrStepIdx : map.pwrStepIdx;
             const int entry = middle ? static_cast<int>(from) : kPaEntries[from];
             const uint32_t frequency = m_frequencies[map.arrgmtUnitIdx][d];
-            const double truthDbm =
-                std::min(kPrf[from] / 32.0 +
-                             mmrf_truth::TxGainDb(tx, entry, kBandwidthKhz, frequency) -
-                             tx.nominalPaGainDb,
-                         tx.saturationDbm);
+            const double truthDbm = std::min(
+                kPrf[from] / 32.0 + mmrf_truth::TxGainDb(tx, entry, kBandwidthKhz, frequency) -
+                    tx.nominalPaGainDb,
+                tx.saturationDbm);
             EXPECT_NEAR(items[i].measuredDbm, truthDbm, tolerance);
         }
         EXPECT_EQ(txSteps, 2u * 3u * kPrf.size());
@@ -261,7 +260,8 @@ class StepFormBenchTest : public quorsim_test::BenchTest {
             std::memcpy(&report, confirmData.data() + at, sizeof report);
             at += sizeof report;
             ++reports;
-            ASSERT_EQ(report.frequencyKhz, request->rxElement[request->order[n].rawIndex].frequencyKhz);
+            ASSERT_EQ(report.frequencyKhz,
+                      request->rxElement[request->order[n].rawIndex].frequencyKhz);
             for (int path = 0; path < 2; ++path) {
                 for (int mode = 0; mode < 2; ++mode) {
                     for (int k = 0; k < 9; ++k) {

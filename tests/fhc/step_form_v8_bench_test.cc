@@ -107,13 +107,12 @@ class StepFormV8BenchTest : public quorsim_test::BenchTest {
     }
 
     int Play() {
-        instruction = {form.ratIndex, 1, {}, static_cast<int32_t>(form.steps.size()),
-                       form.steps.data()};
+        instruction = {
+            form.ratIndex, 1, {}, static_cast<int32_t>(form.steps.size()), form.steps.data()};
         EXPECT_EQ(platform::VANTIX_EN_FHC_Config_r(0, &instruction), 0);
         confirm = std::make_unique<MmrfFhcV8StartConfirm>();
-        EXPECT_EQ(platform::QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(0, 10000, request.get(),
-                                                             confirm.get()),
-                  0);
+        EXPECT_EQ(
+            platform::QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(0, 10000, request.get(), confirm.get()), 0);
         items.assign(form.steps.size(), FhcResultItem{});
         FhcResult result{static_cast<uint32_t>(items.size()), 0, items.data()};
         fetchResult = platform::VANTIX_EN_FHC_FetchResult_r(0, &instruction, &result);
@@ -163,13 +162,13 @@ TEST_F(StepFormV8BenchTest, TheTwentySevenStepRoundRunsOnTheRouteTruth) {
         const size_t s = map.pwrStepIdx;
         const bool middle = d == kMiddle;
         const size_t from = middle ? kPrf.size() - 1 - s : s;
-        const int entry = middle ? static_cast<int>(kPrf.size() - 1 - s)
-                                 : (s < 3 ? kModeEntries[s] : 0);
-        const double truthDbm = std::min(
-            kPrf[from] / 32.0 +
-                mmrf_truth::TxGainDb(tx, entry, kBandwidthKhz, kTxFrequenciesKhz[d]) -
-                tx.nominalPaGainDb,
-            tx.saturationDbm);
+        const int entry =
+            middle ? static_cast<int>(kPrf.size() - 1 - s) : (s < 3 ? kModeEntries[s] : 0);
+        const double truthDbm =
+            std::min(kPrf[from] / 32.0 +
+                         mmrf_truth::TxGainDb(tx, entry, kBandwidthKhz, kTxFrequenciesKhz[d]) -
+                         tx.nominalPaGainDb,
+                     tx.saturationDbm);
         EXPECT_NEAR(items[i].measuredDbm, truthDbm, kLsb);
     }
     EXPECT_EQ(txSteps, 12u);
@@ -186,7 +185,8 @@ TEST_F(StepFormV8BenchTest, TheTwentySevenStepRoundRunsOnTheRouteTruth) {
         for (int path = 0; path < 2; ++path) {
             for (int mode = 0; mode < 2; ++mode) {
                 for (size_t k = 0; k < kCellPowers[mode].size(); ++k) {
-                    const double loss = kCellPowers[mode][k] / 32.0 - report.rssi[path][mode][k] / 32.0;
+                    const double loss =
+                        kCellPowers[mode][k] / 32.0 - report.rssi[path][mode][k] / 32.0;
                     EXPECT_NEAR(loss,
                                 mmrf_truth::RxLossDb(rx, path, mode, kGainStates[mode][k],
                                                      kRxFrequenciesKhz[f]),
