@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ class IFhcRequestSources : public IFhcStepSources {
                                      std::vector<MmtstTxTpcV9rBlock>* blocks) = 0;
     virtual bool TpcSettingBlocksWexa1(const CBasicCalibrationUnit& unit,
                                        std::vector<MmtstTxTpcWexa1Block>* blocks) = 0;
+    virtual bool TpcSettingBlocksApt2(const CBasicCalibrationUnit& unit,
+                                      std::vector<MmtstTxTpcV9DymVccBlock>* blocks) = 0;
     // The PA level list the WEXA1 unit's data unit read from the INI file; false without it.
     virtual bool PaLevelsInIni(const CBasicCalibrationUnit& unit,
                                std::vector<TxPaLevel>* levels) = 0;
@@ -85,6 +88,8 @@ class CFhcPhoneRequestComposer {
     struct V9Lists {
         std::vector<MmrfFhcV9TxElement> tx[kFrequenciesPerBlock];
         std::vector<MmrfFhcV9TxPdExtElement> pdExt[kFrequenciesPerBlock];  // V9r and WEXA1
+        // APT2, with the table-1 elements in a slot of their own behind the others.
+        std::vector<MmrfFhcV9TxApt2Element> apt2[kFrequenciesPerBlock + 1];
         std::vector<MmrfFhcV9RxElement> rx[kFrequenciesPerBlock];
     };
     struct V9BlockIndexes {
@@ -104,6 +109,10 @@ class CFhcPhoneRequestComposer {
     // of the first PA-table entry (V9r: the block's, WEXA1: the INI list's) with the step's PRF.
     void FillTxFhcCmdV9PdExt(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
                              uint16_t verifySeq, uint16_t* blockIndex, V9Lists* lists, bool wexa1);
+    // The APT2 writer: 52-byte table-0 elements as in the V9 form, and the middle channel's
+    // table-1 element.
+    void FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
+                            uint16_t verifySeq, uint16_t* blockIndex, V9Lists* lists);
     void FillRxFhcCmdV9(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
                         uint16_t verifySeq, uint16_t* blockIndex, V9Lists* lists);
     template <typename Block>
@@ -115,7 +124,7 @@ class CFhcPhoneRequestComposer {
                          const std::vector<int16_t> (&powers)[kFhcRxPowerModes],
                          const std::vector<int16_t>& compensation, uint16_t verifyIdx,
                          const std::string& name, MmrfFhcV9RxTasBlock* block);
-    void InterleaveV9(const V9Lists& lists, MmrfFhcV9StartRequest* request);
+    void InterleaveV9(const V9Lists& lists, bool hasApt2, MmrfFhcV9StartRequest* request);
     void DumpV9(const MmrfFhcV9StartRequest& request);
     void CheckV9Capacity(const MmrfFhcV9StartRequest& request, const std::string& name);
     void CheckV9Complete(const MmrfFhcV9StartRequest& request, uint32_t appended);
@@ -159,6 +168,7 @@ class CFhcPhoneRequestComposer {
     // The position a round's element order has reached while it is interleaved.
     uint32_t m_placedTx = 0;
     uint32_t m_placedPdExt = 0;
+    uint32_t m_placedApt2 = 0;
     uint32_t m_placedRx = 0;
 };
 

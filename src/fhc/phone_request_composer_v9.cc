@@ -95,6 +95,7 @@ void CFhcPhoneRequestComposer::ComposeV9Body(const ArrangementRound& round,
     }
     V9Lists lists;
     V9BlockIndexes blocks;
+    bool hasApt2 = false;
     for (const CBasicArrangementUnit* unit : round) {
         const CalUnitRouteKey& key = unit->m_pCalUnit->RouteKey();
         const uint16_t seq = nextPosition[key.type]++;
@@ -135,12 +136,17 @@ void CFhcPhoneRequestComposer::ComposeV9Body(const ArrangementRound& round,
             case kFhcTxWexa1Base:
                 FillTxFhcCmdV9PdExt(*unit, request, seq, &blocks.txBase, &lists, true);
                 break;
+            case kFhcTxApt2Base:
+                FillTxFhcCmdV9Apt2(*unit, request, seq, &blocks.txBase, &lists);
+                hasApt2 = true;
+                break;
+            case kFhcTxApt2Tas:
+                FillTxFhcCmdV9Apt2(*unit, request, seq, &blocks.txTas, &lists);
+                hasApt2 = true;
+                break;
             default:
-                // The APT2 Tx forms have no block writer here.
-                LogError(m_logHandle,
-                         "%s() trx_type = %d is a Tx form this library does not "
-                         "compose, failed.",
-                         name.c_str(), static_cast<int>(entry.trxType));
+                LogError(m_logHandle, "Not support calunit type: %d",
+                         static_cast<int>(entry.trxType));
                 Refuse(name);
         }
         LogInfo(m_logHandle,
@@ -152,26 +158,28 @@ void CFhcPhoneRequestComposer::ComposeV9Body(const ArrangementRound& round,
     uint32_t tx = 0;
     uint32_t pdExt = 0;
     uint32_t rx = 0;
+    uint32_t apt2 = static_cast<uint32_t>(lists.apt2[kFrequenciesPerBlock].size());
     for (size_t slot = 0; slot < kFrequenciesPerBlock; ++slot) {
         tx += static_cast<uint32_t>(lists.tx[slot].size());
         pdExt += static_cast<uint32_t>(lists.pdExt[slot].size());
         rx += static_cast<uint32_t>(lists.rx[slot].size());
+        apt2 += static_cast<uint32_t>(lists.apt2[slot].size());
     }
     request->txElementCount = tx;
     request->txPdExt1ElementCount = pdExt;
-    request->txApt2ElementCount = 0;
+    request->txApt2ElementCount = apt2;
     request->rxElementCount = rx;
     request->verifyCount = static_cast<uint16_t>(round.size());
-    request->elementCount = tx + pdExt + rx;
+    request->elementCount = tx + pdExt + rx + apt2;
     LogInfo(m_logHandle,
             "m_trx_freq_ratio=%d, verify_seq_cnt=%d, tx_elm_raw_cnt=%d, "
             "tx_pd_ext1_elm_raw_cnt=%d, tx_apt2_elm_raw_cnt=%d, rx_elm_raw_cnt=%d, "
             "elm_raw_cnt=%d,",
             static_cast<int>(m_settings.trxFreqRatio), request->verifyCount, static_cast<int>(tx),
-            static_cast<int>(pdExt), 0, static_cast<int>(rx),
+            static_cast<int>(pdExt), static_cast<int>(apt2), static_cast<int>(rx),
             static_cast<int>(request->elementCount));
     CheckV9Capacity(*request, name);
-    InterleaveV9(lists, request);
+    InterleaveV9(lists, hasApt2, request);
     DumpV9(*request);
     request->rat = m_settings.ratIndex == 1 ? 1u : 0u;
     request->switchTime = m_settings.switchTimeMs;
@@ -185,8 +193,8 @@ void CFhcPhoneRequestComposer::ComposeV9Body(const ArrangementRound& round,
             static_cast<int>(request->rat), request->switchTime, request->txRxSwitchTime,
             request->rxMeasurementStartOffset, request->verifyCount,
             static_cast<int>(request->elementCount), static_cast<int>(tx), static_cast<int>(pdExt),
-            static_cast<int>(rx), 0);
-    CheckV9Complete(*request, m_placedTx + m_placedPdExt + m_placedRx);
+            static_cast<int>(rx), static_cast<int>(apt2));
+    CheckV9Complete(*request, m_placedTx + m_placedPdExt + m_placedRx + m_placedApt2);
 }
 
 void CFhcPhoneRequestComposer::CheckV9Capacity(const MmrfFhcV9StartRequest& request,
@@ -214,14 +222,20 @@ void CFhcPhoneRequestComposer::CheckV9Capacity(const MmrfFhcV9StartRequest& requ
     }
 }
 
-void CFhcPhoneRequestComposer::InterleaveV9(const V9Lists& lists, MmrfFhcV9StartRequest* request) {
+void CFhcPhoneRequestComposer::InterleaveV9(const V9Lists& lists, bool hasApt2,
+                                            MmrfFhcV9StartRequest* request) {
     m_placedTx = 0;
     m_placedPdExt = 0;
+    m_placedApt2 = 0;
     m_placedRx = 0;
     uint32_t at = 0;
     const auto placeRx = [&](const MmrfFhcV9RxElement& element) {
         request->order[at++] = {1, 0, 0, 0, static_cast<uint16_t>(m_placedRx)};
         request->rxElement[m_placedRx++] = element;
+    };
+    const auto placeApt2 = [&](const MmrfFhcV9TxApt2Element& element) {
+        request->order[at++] = {0, 0, 1, 0, static_cast<uint16_t>(m_placedApt2)};
+        request->txApt2Element[m_placedApt2++] = element;
     };
     for (size_t slot = 0; slot < kFrequenciesPerBlock; ++slot) {
         size_t nextRx = 0;
@@ -231,19 +245,33 @@ void CFhcPhoneRequestComposer::InterleaveV9(const V9Lists& lists, MmrfFhcV9Start
                 placeRx(lists.rx[slot][nextRx++]);
             }
         };
-        for (const MmrfFhcV9TxElement& element : lists.tx[slot]) {
-            request->order[at++] = {0, 0, 0, 0, static_cast<uint16_t>(m_placedTx)};
-            request->txElement[m_placedTx++] = element;
-            placeRatio();
-        }
-        for (const MmrfFhcV9TxPdExtElement& element : lists.pdExt[slot]) {
-            request->order[at++] = {0, 1, 0, 0, static_cast<uint16_t>(m_placedPdExt)};
-            request->txPdExt1Element[m_placedPdExt++] = element;
-            placeRatio();
+        if (hasApt2) {
+            // An APT2 round plays its APT2 elements only: other Tx forms are left over and
+            // fail the round's completeness.
+            for (const MmrfFhcV9TxApt2Element& element : lists.apt2[slot]) {
+                placeApt2(element);
+                placeRatio();
+            }
+        } else {
+            for (const MmrfFhcV9TxElement& element : lists.tx[slot]) {
+                request->order[at++] = {0, 0, 0, 0, static_cast<uint16_t>(m_placedTx)};
+                request->txElement[m_placedTx++] = element;
+                placeRatio();
+            }
+            for (const MmrfFhcV9TxPdExtElement& element : lists.pdExt[slot]) {
+                request->order[at++] = {0, 1, 0, 0, static_cast<uint16_t>(m_placedPdExt)};
+                request->txPdExt1Element[m_placedPdExt++] = element;
+                placeRatio();
+            }
         }
         for (; nextRx < lists.rx[slot].size(); ++nextRx) {
             placeRx(lists.rx[slot][nextRx]);
         }
+    }
+    // The table-1 elements last, where the instrument plays its table-1 steps, whenever the
+    // round holds them.
+    for (const MmrfFhcV9TxApt2Element& element : lists.apt2[kFrequenciesPerBlock]) {
+        placeApt2(element);
     }
 }
 
@@ -252,14 +280,28 @@ void CFhcPhoneRequestComposer::DumpV9(const MmrfFhcV9StartRequest& request) {
         const MmrfFhcV9ElementOrder& order = request.order[i];
         const size_t bound = order.isRx       ? kFhcV9RxElements
                              : order.isPdExt1 ? kFhcV9TxPdExt1Elements
+                             : order.isApt2   ? kFhcV9TxApt2Elements
                                               : kFhcV9TxElements;
         if (order.rawIndex >= bound) {
             LogError(m_logHandle,
                      order.isRx       ? "[RX] elm_raw_seq[%d].raw_idx = %d >= %d failed"
                      : order.isPdExt1 ? "[TX_PD_EXT1] elm_raw_seq[%d].raw_idx = %d >= %d failed"
+                     : order.isApt2   ? "[TX_APT2] elm_raw_seq[%d].raw_idx = %d >= %d failed"
                                       : "[TX] elm_raw_seq[%d].raw_idx = %d >= %d failed",
                      static_cast<int>(i), order.rawIndex, static_cast<int>(bound));
             Refuse(ErrorDetailIndexOutOfRange("elm_seq.raw_idx"));
+        }
+        if (order.isApt2) {
+            const MmrfFhcV9TxApt2Element& tx = request.txApt2Element[order.rawIndex];
+            LogInfo(
+                m_logHandle,
+                "( %3d) [TX_APT2] raw_idx=%d, freqKhz=%d, bw=%d, blk=%d, table=%d, "
+                "verify_idx=%d, pa_seq_num=%d(%s)",
+                static_cast<int>(i), order.rawIndex, static_cast<int>(tx.base.frequencyKhz),
+                static_cast<int>(tx.base.bandwidthKhz), tx.base.block, tx.table,
+                tx.base.verifyIndex, tx.base.paStepCount,
+                JoinPrf(tx.base.prf, std::min<size_t>(tx.base.paStepCount, kFhcPaSteps)).c_str());
+            continue;
         }
         if (order.isPdExt1) {
             const MmrfFhcV9TxPdExtElement& tx = request.txPdExt1Element[order.rawIndex];
@@ -304,6 +346,8 @@ void CFhcPhoneRequestComposer::CheckV9Complete(const MmrfFhcV9StartRequest& requ
          "tx_pd_ext1_elm_raw_idx"},
         {m_placedRx == request.rxElementCount,
          "missing data in startFhcCmd.rx_elm_raw, fill fhc cmd failed", "rx_elm_raw_idx"},
+        {m_placedApt2 == request.txApt2ElementCount,
+         "missing data in startFhcCmd.tx_apt2_elm_raw, fill fhc cmd failed", "tx_apt2_elm_raw_idx"},
     };
     for (const auto& check : checks) {
         if (!check.complete) {

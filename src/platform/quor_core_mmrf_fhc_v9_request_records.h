@@ -81,6 +81,45 @@ struct MmtstTxTpcWexa1Block {
     uint8_t bytes[268];
 };
 
+// The APT2 (dynamic Vcc) Tx base block: ten 16-byte PA-table entries (the level of table 0 at
+// entry byte 5, of table 1 at byte 6), the coupler loss per PA mode and the PA modes'
+// compensations; the rest as the calibration data holds it.
+struct MmtstTxTpcV9DymVccBlock {
+    uint16_t band;
+    uint8_t head[4];
+    uint8_t paTable[kTxBlockPaLevels][16];
+    int16_t couplerLoss[kTxBlockPaModes];
+    uint8_t reserved[64];
+    TxPaModeCompensation mode[kTxBlockPaModes];
+    uint16_t reserved2;
+};
+static_assert(sizeof(MmtstTxTpcV9DymVccBlock) == 532, "APT2 Tx block is 532 bytes");
+static_assert(offsetof(MmtstTxTpcV9DymVccBlock, couplerLoss) == 166, "APT2 coupler at 166");
+static_assert(offsetof(MmtstTxTpcV9DymVccBlock, mode) == 236, "APT2 PA modes at 236");
+
+inline constexpr std::size_t kFhcApt2TasSteps = 9;
+
+// The carkit record of an APT2 TAS Tx route, built from its base block.
+struct MmrfFhcV9TxApt2TasBlock {
+    uint8_t carkit;
+    uint8_t bandwidthIndex;
+    uint16_t band;
+    uint8_t one;  // always 1
+    uint8_t zero;
+    uint16_t entryWord12[kTxBlockPaLevels];
+    uint16_t entryWord14[kTxBlockPaLevels];
+    uint8_t entryByte[4][kFhcApt2TasSteps];  // bytes 3, 4, 7 and 8 of the first nine entries
+    uint8_t paGainCompensation[kTxBlockPaModes][kTxBlockFrequencies];
+    int16_t couplerLoss[kTxBlockPaModes];
+    uint8_t detectorCompensation[kTxBlockPaModes][kTxBlockFrequencies];
+    uint8_t reserved[4];
+};
+static_assert(sizeof(MmrfFhcV9TxApt2TasBlock) == 188, "APT2 TAS Tx block is 188 bytes");
+static_assert(offsetof(MmrfFhcV9TxApt2TasBlock, entryByte) == 46, "record offset 44");
+static_assert(offsetof(MmrfFhcV9TxApt2TasBlock, paGainCompensation) == 82, "record offset 80");
+static_assert(offsetof(MmrfFhcV9TxApt2TasBlock, couplerLoss) == 130, "record offset 128");
+static_assert(offsetof(MmrfFhcV9TxApt2TasBlock, detectorCompensation) == 136, "record 134");
+
 inline constexpr std::size_t kFhcRxBaseSteps = 9;
 inline constexpr std::size_t kFhcRxSxOffsetSteps = 5;
 inline constexpr std::size_t kFhcRxTasSteps = 2;
@@ -145,8 +184,8 @@ struct MmrfFhcV9StartRequest {
     MmtstTxTpcV9rBlock txPdExt1BaseBlock[kFhcV9TxPdExt1BaseBlocks];
     MmrfFhcV9TxPdExt1TasBlock txPdExt1TasBlock[kFhcV9TxPdExt1TasBlocks];
     MmtstTxTpcWexa1Block txWexa1BaseBlock[kFhcV9TxWexa1BaseBlocks];
-    uint8_t txApt2BaseBlock[kFhcV9TxApt2BaseBlocks][532];
-    uint8_t txApt2TasBlock[kFhcV9TxApt2TasBlocks][188];
+    MmtstTxTpcV9DymVccBlock txApt2BaseBlock[kFhcV9TxApt2BaseBlocks];
+    MmrfFhcV9TxApt2TasBlock txApt2TasBlock[kFhcV9TxApt2TasBlocks];
     MmrfFhcV9RxBaseBlock rxBaseBlock[kFhcV9RxBaseBlocks];
     MmrfFhcV9RxSxOffsetBlock rxLmhbBlock[kFhcV9RxLmhbBlocks];
     MmrfFhcV9RxSxOffsetBlock rxCbBlock[kFhcV9RxCbBlocks];

@@ -350,7 +350,7 @@ TEST_F(PhoneRequestTest, WhatTheRequestCannotHoldIsRefused) {
              t->settings.pdGearExtension = true;
              t->AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX)->m_pCalUnit->MutableRouteKey().carkits.clear();
          }},
-        {"the APT2 TAS form",
+        {"the APT2 TAS form: fits",
          [](PhoneRequestTest* t) {
              t->settings.tasTxType = kFhcTxApt2Tas;
              t->AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
@@ -488,6 +488,122 @@ TEST_F(PhoneRequestTest, AnNrRoundWritesRatOne) {
     const MmrfFhcV9StartRequest& r = Compose();
     EXPECT_EQ(r.rat, 1u);
     EXPECT_EQ(r.switchTime, 0);
+}
+
+// An APT2 unit of 16 or 10 frequencies (middle channel 5, PRF 576, 480, 320 there) whose
+// data unit holds a table 1 of two sections: every frequency sends table 0 (levels at entry
+// byte 5: 60 + e), the middle channel reversed; then, behind every slot where the instrument
+// plays its table-1 steps, one table-1 element of the middle channel: its first two reversed
+// powers at the table-1 levels (entry byte 6: 70 + e) of entries 1 and 0.
+TEST_F(PhoneRequestTest, AnApt2UnitSendsItsTableOneStepsLast) {
+    for (const size_t freqs : {16u, 10u}) {
+        SCOPED_TRACE(freqs);
+        ClearRound();
+        settings.txBaseType = kFhcTxApt2Base;
+        sources.table1Sections = 2;
+        AddTx(1, freqs, 5);
+        AddTx(2, 4, 0xFF)->m_pCalUnit->MutableRouteKey().carkits = {9};
+        AddRx(3, 4);
+        const MmrfFhcV9StartRequest& r = Compose();
+        // Both units' table-1 elements, in round order, close the round.
+        ASSERT_EQ(r.txApt2ElementCount, freqs + 4 + 2);
+        EXPECT_EQ(r.txElementCount, 0u);
+        EXPECT_EQ(r.verify[0].trxType, kFhcTxApt2Base);
+        const uint32_t last = r.elementCount - 2;
+        ASSERT_EQ(r.order[last].isApt2, 1);
+        ASSERT_EQ(r.txApt2Element[r.order[last + 1].rawIndex].table, 1);
+        const MmrfFhcV9TxApt2Element& table1 = r.txApt2Element[r.order[last].rawIndex];
+        EXPECT_EQ(table1.table, 1);
+        EXPECT_EQ(table1.base.frequencyKhz, 1920100u + 5000u);
+        EXPECT_EQ(table1.base.paStepCount, 2);
+        EXPECT_EQ(std::vector<int16_t>(table1.base.prf, table1.base.prf + 2),
+                  (std::vector<int16_t>{320, 480}));
+        EXPECT_EQ(std::vector<uint8_t>(table1.base.paLevel, table1.base.paLevel + 2),
+                  (std::vector<uint8_t>{71, 70}));
+        for (uint32_t i = 0; i < r.txApt2ElementCount - 2; ++i) {
+            const MmrfFhcV9TxElement& e = r.txApt2Element[i].base;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r.txApt2Element[i].table, 0);
+            const bool middle = e.verifyIndex == 41 && e.frequencyKhz == 1920100u + 5000u;
+            const bool lastOfUnit2 = e.verifyIndex == 42 && e.frequencyKhz == 1920200u + 3000u;
+            EXPECT_EQ(std::vector<uint8_t>(e.paLevel, e.paLevel + 3),
+                      middle || lastOfUnit2 ? (std::vector<uint8_t>{62, 61, 60})
+                                            : (std::vector<uint8_t>{61, 64, 67}));
+        }
+        // The instrument's step form plays the same Tx steps, its table-1 steps last.
+        const FhcStepFormSettings steps{0, 3, 9, 2, 1, false, 0, 0};
+        const FhcStepForm form =
+            CFhcStepFormComposer(0, config, sources, steps, &status).ComposeV9(round, false);
+        std::vector<double> played;
+        for (const FhcInstrumentStep& step : form.steps) {
+            if (step.type == kFhcStepTx) {
+                played.push_back(step.tx.powerDbm);
+            }
+        }
+        std::vector<double> sent;
+        for (uint32_t n = 0; n < r.elementCount; ++n) {
+            if (r.order[n].isApt2) {
+                const MmrfFhcV9TxElement& e = r.txApt2Element[r.order[n].rawIndex].base;
+                for (uint32_t s = 0; s < e.paStepCount; ++s) {
+                    sent.push_back(e.prf[s] / 32.0);
+                }
+            }
+        }
+        EXPECT_EQ(played, sent);
+    }
+}
+
+TEST_F(PhoneRequestTest, AnApt2TasUnitGetsItsCarkitRecordFromItsBaseBlock) {
+    settings.tasTxType = kFhcTxApt2Tas;
+    AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
+    const MmrfFhcV9StartRequest& r = Compose();
+    EXPECT_EQ(r.verify[0].trxType, kFhcTxApt2Tas);
+    const MmrfFhcV9TxApt2TasBlock& tas = r.txApt2TasBlock[0];
+    EXPECT_EQ(tas.carkit, 7);
+    EXPECT_EQ(tas.bandwidthIndex, 2);
+    EXPECT_EQ(tas.one, 1);
+    EXPECT_EQ(tas.entryWord12[2], 32 + 12 + 256 * (32 + 13));  // entry 2, bytes 12 and 13
+    EXPECT_EQ(tas.entryWord14[9], 144 + 14 + 256 * (144 + 15));
+    EXPECT_EQ(tas.entryByte[0][8], 128 + 3);
+    EXPECT_EQ(tas.entryByte[3][0], 8);
+    EXPECT_EQ(tas.paGainCompensation[1][2], 0x12);  // low byte of 0x1212
+    EXPECT_EQ(tas.couplerLoss[2], -302);
+    EXPECT_EQ(tas.detectorCompensation[2][15], 0xFD);  // low byte of -3
+}
+
+TEST_F(PhoneRequestTest, AnApt2RoundRefusesWhatItCannotPlay) {
+    const struct {
+        const char* name;
+        size_t tas;
+        bool plainTas;
+        bool dummy;
+        int32_t code;
+    } cases[] = {
+        {"4,016 APT2 elements", 2352, false, false, 0},
+        {"4,017 APT2 elements", 2353, false, false, 3000},
+        {"a plain TAS Tx unit in an APT2 round", 1, true, false, 3000},
+        {"a dummy sends no table-1 element", 0, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRound();
+        settings.txBaseType = kFhcTxApt2Base;
+        settings.tasTxType = c.plainTas ? 0u : uint32_t{kFhcTxApt2Tas};
+        sources.table1Sections = c.tas > 1 ? 0 : 3;
+        CTxArrangementUnit* base = AddTx(1, c.tas > 1 ? 1664 : 3, 1);
+        if (c.dummy) {
+            base->isDummyArrgmtTx = true;
+            base->SetFreqList({1920100, 1921100, 1922100});
+            base->SetAssignedPrfList(std::vector<std::vector<int16_t>>(3, {320}));
+        }
+        if (c.tas != 0) {
+            AddTx(2, c.tas, 0xFF, CAL_DATA_TAS_TX);
+        }
+        EXPECT_EQ(FailureCode(), c.code);
+        if (c.dummy) {
+            EXPECT_EQ(request->txApt2ElementCount, 3u);
+        }
+    }
 }
 
 }  // namespace

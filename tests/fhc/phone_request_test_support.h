@@ -38,7 +38,9 @@ class RequestSources : public IFhcRequestSources {
         return static_cast<uint32_t>(gbgPowers[mode].size());
     }
     std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return tas; }
-    std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override { return 0; }
+    std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
+        return table1Sections;
+    }
     std::vector<uint16_t> RxScCalSeq(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
         if (!calSeq[mode]) {
             std::vector<uint16_t> sequence;
@@ -102,6 +104,28 @@ class RequestSources : public IFhcRequestSources {
         }
         return hasTpc;
     }
+    bool TpcSettingBlocksApt2(const CBasicCalibrationUnit& unit,
+                              std::vector<MmtstTxTpcV9DymVccBlock>* blocks) override {
+        std::vector<MmtstTxTpcV9Block> v9;
+        if (!TpcSettingBlocks(unit, &v9)) {
+            return false;
+        }
+        for (const MmtstTxTpcV9Block& from : v9) {
+            MmtstTxTpcV9DymVccBlock block{};
+            block.band = from.band;
+            for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
+                for (size_t b = 0; b < 16; ++b) {
+                    block.paTable[e][b] = static_cast<uint8_t>(16 * e + b);
+                }
+                block.paTable[e][5] = static_cast<uint8_t>(60 + e);  // table 0
+                block.paTable[e][6] = static_cast<uint8_t>(70 + e);  // table 1
+            }
+            std::copy(from.couplerLoss, from.couplerLoss + kTxBlockPaModes, block.couplerLoss);
+            std::copy(from.mode, from.mode + kTxBlockPaModes, block.mode);
+            blocks->push_back(block);
+        }
+        return true;
+    }
     bool PaLevelsInIni(const CBasicCalibrationUnit&, std::vector<TxPaLevel>* levels) override {
         *levels = iniLevels;
         return true;
@@ -135,6 +159,7 @@ class RequestSources : public IFhcRequestSources {
     std::optional<std::vector<uint16_t>> calSeq[2];
     std::vector<int16_t> gbgPowers[2] = {{320, 320, 256}, {-640}};
     bool hasMultiCplSettings = true;
+    std::optional<uint32_t> table1Sections = 0;
     std::vector<TxPaLevel> iniLevels = {{0, 0, 77, 0, 320, 0}, {0, 0, 78, 0, 736, 0}};
     std::vector<FhcTasRxStep> tas = {{1, 0}};
     std::vector<int16_t> temperature = {3, -2};

@@ -1,0 +1,186 @@
+// The generation-7 Tx writer of the APT2 (dynamic Vcc) form: its base and TAS blocks, table-0
+// elements as the V9 form sends them and the middle channel's table-1 element.
+
+#include <algorithm>
+#include <cstring>
+
+#include "fhc/phone_request_composer.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr size_t kTable0LevelByte = 5;
+constexpr size_t kTable1LevelByte = 6;
+
+uint16_t WordAt(const uint8_t* bytes) {
+    uint16_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+MmrfFhcV9TxApt2TasBlock Apt2TasBlock(const MmtstTxTpcV9DymVccBlock& block, uint8_t carkit,
+                                     uint8_t bandwidthIndex) {
+    MmrfFhcV9TxApt2TasBlock tas{};
+    tas.carkit = carkit;
+    tas.bandwidthIndex = bandwidthIndex;
+    tas.band = block.band;
+    tas.one = 1;
+    for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
+        tas.entryWord12[e] = WordAt(&block.paTable[e][12]);
+        tas.entryWord14[e] = WordAt(&block.paTable[e][14]);
+    }
+    const size_t bytes[] = {3, 4, 7, 8};
+    for (size_t b = 0; b < 4; ++b) {
+        for (size_t e = 0; e < kFhcApt2TasSteps; ++e) {
+            tas.entryByte[b][e] = block.paTable[e][bytes[b]];
+        }
+    }
+    for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+        tas.couplerLoss[m] = block.couplerLoss[m];
+        for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
+            tas.paGainCompensation[m][f] = static_cast<uint8_t>(block.mode[m].paGain[f] & 0xFF);
+            tas.detectorCompensation[m][f] = static_cast<uint8_t>(block.mode[m].detector[f] & 0xFF);
+        }
+    }
+    return tas;
+}
+
+}  // namespace
+
+void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& unit,
+                                                  MmrfFhcV9StartRequest* request,
+                                                  uint16_t verifySeq, uint16_t* blockIndex,
+                                                  V9Lists* lists) {
+    const std::string name = TranslatorMethod("FillTxFhcCmdV9Apt2");
+    const auto* txUnit = dynamic_cast<const CTxArrangementUnit*>(&unit);
+    if (txUnit == nullptr) {
+        LogError(m_logHandle, "%s() txArrgmtUnit is NULL, failed.", name.c_str());
+        Refuse(ErrorDetailNullPointer("txArrgmtUnit"));
+    }
+    if (verifySeq >= kFhcV9VerifyEntries) {
+        LogError(m_logHandle, "%s() verifySeqCnt = %d >= %d, failed.", name.c_str(), verifySeq,
+                 static_cast<int>(kFhcV9VerifyEntries));
+        Refuse(name);
+    }
+    const auto* calUnit = dynamic_cast<const CTxCalibrationUnit*>(unit.m_pCalUnit);
+    if (calUnit == nullptr) {
+        LogError(m_logHandle, "%s() txCalUnit is NULL, failed.", name.c_str());
+        Refuse(ErrorDetailNullPointer("txCalUnit"));
+    }
+    const CalUnitRouteKey& key = calUnit->RouteKey();
+    if (key.carkits.empty()) {
+        LogError(m_logHandle, "%s() txCarkit is empty, failed.", name.c_str());
+        Refuse(name);
+    }
+    MmrfFhcV9VerifyEntry& entry = request->verify[verifySeq];
+    const bool tas = entry.trxType == kFhcTxApt2Tas;
+    const std::vector<uint32_t> frequencies = unit.KeyList();
+    std::vector<std::vector<int16_t>> prf;
+    txUnit->GetPrfList(&prf);
+    const uint32_t blockCount = FrequencyBlockCount(frequencies.size());
+    entry.blockCount = static_cast<uint8_t>(blockCount);
+    entry.aggregatedBandwidthKhz = calUnit->m_bw;
+    LogInfo(m_logHandle, "Fill %s fhcCmd.verify_seq_info[%d] blk_ind_cnt=%d",
+            tas ? "APT2.0 TAS TX" : "APT2.0 Base TX", verifySeq, static_cast<int>(blockCount));
+    const std::vector<MmtstTxTpcV9DymVccBlock> tpc =
+        CheckedTpcBlocks(&IFhcRequestSources::TpcSettingBlocksApt2, *calUnit, blockCount,
+                         prf.size(), frequencies.size(), name);
+    const std::optional<uint32_t> table1 = m_sources.Table1SectionCount(*calUnit);
+    if (!table1) {
+        LogError(m_logHandle, "%s() pTxCalData is NULL, failed.", name.c_str());
+        Refuse(ErrorDetailNullPointer("pTxCalData"));
+    }
+    const uint32_t table1Sections = txUnit->isDummyArrgmtTx ? 0 : *table1;
+    const uint32_t middle = TxMiddlePosition(m_config, *calUnit);
+    const size_t capacity = tas ? kFhcV9TxApt2TasBlocks : kFhcV9TxApt2BaseBlocks;
+    for (uint32_t j = 0; j < blockCount; ++j) {
+        const MmtstTxTpcV9DymVccBlock& block = tpc[j];
+        if (*blockIndex >= capacity) {
+            LogError(m_logHandle,
+                     tas ? "%s(), type = TX_APT2_TAS, txBlkIdx = %d >= %d, failed."
+                         : "%s(), type = TX_APT2_BASE, txBlkIdx = %d >= %d, failed.",
+                     name.c_str(), *blockIndex, static_cast<int>(capacity));
+            Refuse(ErrorDetailIndexOutOfRange("txBlkIdx"));
+        }
+        if (tas) {
+            LogInfo(m_logHandle, "Fill fhcCmd.tx_tas_dym_vcc_base_block[txBlkIdx=%d]", *blockIndex);
+            request->txApt2TasBlock[*blockIndex] =
+                Apt2TasBlock(block, key.carkits.front(), calUnit->m_bwIdx);
+        } else {
+            LogInfo(m_logHandle, "Fill fhcCmd.tx_base_dym_vcc_base_block[txBlkIdx=%d]",
+                    *blockIndex);
+            request->txApt2BaseBlock[*blockIndex] = block;
+        }
+        ++*blockIndex;
+        const size_t inBlock =
+            std::min<size_t>(kFrequenciesPerBlock, frequencies.size() - kFrequenciesPerBlock * j);
+        const auto element = [&](size_t p, uint8_t table) {
+            MmrfFhcV9TxApt2Element apt2{};
+            MmrfFhcV9TxElement& e = apt2.base;
+            e.trxType = entry.trxType;
+            e.tasState = entry.tasState;
+            e.verifyIndex = entry.verifyIndex;
+            e.bandwidthKhz = entry.aggregatedBandwidthKhz;
+            e.block = static_cast<uint8_t>(j);
+            e.frequencyKhz = frequencies[p];
+            apt2.table = table;
+            return apt2;
+        };
+        for (size_t k = 0; k < inBlock; ++k) {
+            const size_t p = kFrequenciesPerBlock * j + k;
+            std::vector<int16_t> powers = prf[p];
+            // The element has room for ten steps; more would overrun it.
+            if (powers.size() > kFhcPaSteps) {
+                LogError(m_logHandle,
+                         "used_pwr_step_num[%d] = %d > MMTST_MAX_TX_CENTER_PA_LEVEL_NUM_V8 = %d, "
+                         "failed.",
+                         static_cast<int>(p), static_cast<int>(powers.size()),
+                         static_cast<int>(kFhcPaSteps));
+                Refuse(name);
+            }
+            MmrfFhcV9TxApt2Element apt2 = element(p, 0);
+            MmrfFhcV9TxElement& e = apt2.base;
+            e.paStepCount = static_cast<uint8_t>(powers.size());
+            if (p == middle) {
+                std::reverse(powers.begin(), powers.end());
+                for (size_t i = 0; i < powers.size(); ++i) {
+                    e.paLevel[i] = block.paTable[powers.size() - 1 - i][kTable0LevelByte];
+                }
+            } else {
+                for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+                    const uint8_t entryIndex = block.mode[m].prfIndex;
+                    if (entryIndex >= kTxBlockPaLevels) {
+                        LogError(m_logHandle, "%s() prfIdx=%d >= %d, failed.", name.c_str(),
+                                 entryIndex, static_cast<int>(kTxBlockPaLevels));
+                        Refuse(ErrorDetailIndexOutOfRange("prfIdx"));
+                    }
+                    e.paLevel[m] = block.paTable[entryIndex][kTable0LevelByte];
+                }
+            }
+            std::copy(powers.begin(), powers.end(), e.prf);
+            lists->apt2[k].push_back(apt2);
+        }
+        // The middle channel's table-1 steps: as many as the table has sections, the phone
+        // sending exactly the steps the instrument measures. They are played after every slot,
+        // where the instrument plays its table-1 steps.
+        const bool middleInBlock =
+            middle != kNoMiddlePosition && middle / kFrequenciesPerBlock == j;
+        if (table1Sections != 0 && middleInBlock) {
+            std::vector<int16_t> powers = prf[middle];
+            std::reverse(powers.begin(), powers.end());
+            const size_t count = std::min<size_t>({powers.size(), kFhcPaSteps, table1Sections});
+            MmrfFhcV9TxApt2Element apt2 = element(middle, 1);
+            MmrfFhcV9TxElement& e = apt2.base;
+            e.paStepCount = static_cast<uint8_t>(count);
+            for (size_t i = 0; i < count; ++i) {
+                e.prf[i] = powers[i];
+                e.paLevel[i] = block.paTable[count - 1 - i][kTable1LevelByte];
+            }
+            lists->apt2[kFrequenciesPerBlock].push_back(apt2);
+        }
+    }
+}
+
+}  // namespace QUORCalibrationLibrary
