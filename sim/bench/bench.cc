@@ -33,6 +33,7 @@
 #include "bench/uts_sequence.h"
 #include "bench/wcdma_instrument_state.h"
 #include "bench/wcdma_phone_state.h"
+#include "bench/wcdma_caldata_state.h"
 #include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
@@ -71,6 +72,7 @@ void Bench::Reset() {
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     WcdmaPhoneState::Instance().Reset();
+    WcdmaCalDataStates().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
     TdscdmaInstrumentState().Reset();

@@ -12,5 +12,10 @@ std::optional<QUORCalibrationLibrary::WcdmaTxCalibrationRecord> HeldTxRecord(int
     return WcdmaPhoneState::Instance().TxRecord(handle, band);
 }
 
+void HoldTxRecord(int handle, int band,
+                  const QUORCalibrationLibrary::WcdmaTxCalibrationRecord& record) {
+    WcdmaPhoneState::Instance().SetTxRecord(handle, band, record);
+}
+
 }  // namespace wcdma_tx
 }  // namespace quorsim

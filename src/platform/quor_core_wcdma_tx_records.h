@@ -128,4 +128,28 @@ inline WcdmaTxCalibrationRecord PackTxCalibrationRecord(uint8_t band, const Wcdm
     return record;
 }
 
+// The reverse of the packing: the record's DAC part laid back over `dac` (the bytes the
+// record does not carry stay as they are), and its PA control levels.
+inline void UnpackTxCalibrationRecord(const WcdmaTxCalibrationRecord& record, WcdmaTxDacRecord* dac,
+                                      WcdmaPaOctLevelData* levels) {
+    const uint8_t* in = record.dacData;
+    const auto take = [&in](void* to, std::size_t size) {
+        std::memcpy(to, in, size);
+        in += size;
+    };
+    take(dac->dcdcLevel, sizeof dac->dcdcLevel);
+    for (WcdmaTxPaModeBlock& block : dac->modes) {
+        auto* bytes = reinterpret_cast<uint8_t*>(&block);
+        take(bytes, kWcdmaTxBlockHead);
+        take(bytes + kWcdmaTxBlockTail, sizeof block - kWcdmaTxBlockTail);
+    }
+    take(dac->hysteresis, sizeof dac->hysteresis);
+    take(&dac->detectorThreshold, 2);
+    take(dac->detectorDac, sizeof dac->detectorDac + sizeof dac->detectorValue);
+    take(dac->detectorSubbands, sizeof dac->detectorSubbands + sizeof dac->detectorTemperature);
+    if (levels != nullptr) {
+        *levels = record.levels;
+    }
+}
+
 }  // namespace QUORCalibrationLibrary

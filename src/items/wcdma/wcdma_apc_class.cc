@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -279,36 +281,48 @@ void CWcdmaApcClass::ZeroSubbandCompensation(uint32_t band) {
 // ---- The calibration ----
 
 void CWcdmaApcClass::StartCalibration() {
+    Log(ICalibrationInterface::GetHandleId(), "CWcdmaApcClass::StartCalibration()");
+    RunWithinTxCalibrationSetUp(true, [this]() { CalibrateUsedBands(); });
+}
+
+void CWcdmaApcClass::RunWithinTxCalibrationSetUp(bool holdPowerControlMode,
+                                                 const std::function<void()>& calibrate) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Log(id, "CWcdmaApcClass::StartCalibration()");
     const bool aptPhone =
         (MmrfItem(kAptConfigurationItem) & kAptTraditionalCalBits) == kAptTraditionalCalBits;
     if (aptPhone) {
         ForcedTradCalIntoAptMdoe(1);
     }
     {
-        CWcdmaPowerControlModeHelper powerControl(id);
+        std::optional<CWcdmaPowerControlModeHelper> powerControl;
+        if (holdPowerControlMode) {
+            powerControl.emplace(id);
+        }
         CWcdmaPaDriftCompHelper drift(id, false, SummarizeWcdmaCapability(WcdmaCapability()));
         UpdateVpaVoltageStringPairList();
         TesterPreSetting();
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            if (!IsBandUsed(band)) {
-                continue;
-            }
-            // Each band through its own port and cable loss: a band measured through the
-            // first band's compensation would be off by the difference of the two.
-            SwitchAndConfigTxPort(band);
-            Owner().ReportLine(GetDisplayName(), "[APC Band (%d)]", static_cast<int>(band + 1));
-            TesterChangeBandForMidChannel(band);
-            StartPaControlLevelCalibration(band);
-            StartCouplerLossCalibration(band);
-            if (Owner().GetStartConfig().Flag(kSubbandFlag)) {
-                StartSubbandCalibration(band);
-            }
-        }
+        calibrate();
     }
     if (aptPhone) {
         ForcedTradCalIntoAptMdoe(2);
+    }
+}
+
+void CWcdmaApcClass::CalibrateUsedBands() {
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        if (!IsBandUsed(band)) {
+            continue;
+        }
+        // Each band through its own port and cable loss: a band measured through the first
+        // band's compensation would be off by the difference of the two.
+        SwitchAndConfigTxPort(band);
+        Owner().ReportLine(GetDisplayName(), "[APC Band (%d)]", static_cast<int>(band + 1));
+        TesterChangeBandForMidChannel(band);
+        StartPaControlLevelCalibration(band);
+        StartCouplerLossCalibration(band);
+        if (Owner().GetStartConfig().Flag(kSubbandFlag)) {
+            StartSubbandCalibration(band);
+        }
     }
 }
 

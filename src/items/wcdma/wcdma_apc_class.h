@@ -12,6 +12,7 @@
 // -1 and PA gain 65535, and takes no gain.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,19 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
 
   protected:
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    // Runs a step: the item's status goes on as it is, anything else becomes 3000 with the
+    // step's qualified name; both are logged with the name first.
+    void GuardedStep(const char* qualified, const std::function<void()>& step);
+    // A used band's tables from the initial-values file, anew for every try.
+    void LoadBandInitialValues(uint32_t band);
+    // Runs `calibrate` with the PA drift compensation held off, the supplies asked anew and
+    // the tester set up (and the power control mode held, when asked), inside an APT phone's
+    // switch into the traditional calibration.
+    void RunWithinTxCalibrationSetUp(bool holdPowerControlMode,
+                                     const std::function<void()>& calibrate);
+    // Every used band through its own port: its levels, coupler losses and, with the
+    // sub-band switch, sub-band compensations.
+    void CalibrateUsedBands();
     // Logs "<qualified>() <status text>" and throws the item's status with the code.
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* qualified);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,113 +83,112 @@ int16_t Scaled32(double value) {
     return static_cast<int16_t>(std::trunc(value * 32.0));
 }
 
-// Runs a step of the item: its own status goes on as it is, anything else becomes 3000 with
-// the step's name; both are logged with the name first.
-template <typename Step>
-void Guarded(uint32_t id, CQuorErrorStatus& status, const char* qualified, Step&& step) {
+}  // namespace
+
+void CWcdmaApcClass::GuardedStep(const char* qualified, const std::function<void()>& step) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
     try {
         step();
     } catch (const CQuorErrorStatus&) {
-        LogError(id, "%s() %s", qualified, status.GetStatusText());
+        LogError(id, "%s() %s", qualified, m_errorStatus.GetStatusText());
         throw;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
         throw;
     } catch (const std::exception&) {
-        status.SetError(3000, qualified);
-        LogError(id, "%s() %s", qualified, status.GetStatusText());
-        throw status;
+        m_errorStatus.SetError(3000, qualified);
+        LogError(id, "%s() %s", qualified, m_errorStatus.GetStatusText());
+        throw m_errorStatus;
     }
 }
 
-}  // namespace
-
 void CWcdmaApcClass::ParseCalibrationConfig() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Guarded(
-        id, m_errorStatus, "QUORCalibrationLibrary::CWcdmaApcClass::ParseCalibrationConfig", [&]() {
-            Log(id, "CWcdmaApcClass::ParseCalibrationConfig()");
-            TIniFile* cfg = Owner().GetCfg();
-            ParseWcdmaCalibrationConfig(id, cfg);
-            ConfigReader reader(cfg, m_errorStatus);
-            m_delta = reader.Real(rows::kDelta);
-            m_recursiveTimes =
-                ConfigReader(cfg, m_errorStatus, kInvalidCfgValue).Integer(rows::kRecursiveTimes);
-            m_calType = static_cast<uint8_t>(reader.Integer(rows::kCalType));
-            m_fetchDelayMs = static_cast<uint16_t>(reader.Integer(rows::kFetchDelay));
-            const std::string wantedLine = DefaultWantedLine();
-            for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                const std::string name = std::to_string(band + 1);
-                const char* n = name.c_str();
-                WcdmaTpcBandConfig& config = m_config[band];
-                for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
-                    config.gainMax[mode] =
-                        static_cast<uint16_t>(reader.Integer(rows::kGainMax[mode], n));
-                    config.gainMin[mode] =
-                        static_cast<uint16_t>(reader.Integer(rows::kGainMin[mode], n));
-                    if (config.gainMax[mode] < config.gainMin[mode]) {
-                        reader.Refuse(rows::kGainMax[mode], n, std::to_string(config.gainMax[mode]),
-                                      "below the PA gain minimum");
-                    }
-                    const std::vector<double> wanted = reader.RealListOver(
-                        rows::kWanted[mode], n, kWcdmaTpcIndexes, wantedLine.c_str());
-                    std::copy(wanted.begin(), wanted.end(), config.wanted[mode]);
+    GuardedStep("QUORCalibrationLibrary::CWcdmaApcClass::ParseCalibrationConfig", [&]() {
+        Log(id, "CWcdmaApcClass::ParseCalibrationConfig()");
+        TIniFile* cfg = Owner().GetCfg();
+        ParseWcdmaCalibrationConfig(id, cfg);
+        ConfigReader reader(cfg, m_errorStatus);
+        m_delta = reader.Real(rows::kDelta);
+        m_recursiveTimes =
+            ConfigReader(cfg, m_errorStatus, kInvalidCfgValue).Integer(rows::kRecursiveTimes);
+        m_calType = static_cast<uint8_t>(reader.Integer(rows::kCalType));
+        m_fetchDelayMs = static_cast<uint16_t>(reader.Integer(rows::kFetchDelay));
+        const std::string wantedLine = DefaultWantedLine();
+        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+            const std::string name = std::to_string(band + 1);
+            const char* n = name.c_str();
+            WcdmaTpcBandConfig& config = m_config[band];
+            for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
+                config.gainMax[mode] =
+                    static_cast<uint16_t>(reader.Integer(rows::kGainMax[mode], n));
+                config.gainMin[mode] =
+                    static_cast<uint16_t>(reader.Integer(rows::kGainMin[mode], n));
+                if (config.gainMax[mode] < config.gainMin[mode]) {
+                    reader.Refuse(rows::kGainMax[mode], n, std::to_string(config.gainMax[mode]),
+                                  "below the PA gain minimum");
                 }
-                config.detectorGainMax =
-                    static_cast<uint16_t>(reader.Integer(rows::kDetectorGainMax, n));
-                config.detectorGainMin =
-                    static_cast<uint16_t>(reader.Integer(rows::kDetectorGainMin, n));
-                if (config.detectorGainMax < config.detectorGainMin) {
-                    reader.Refuse(rows::kDetectorGainMax, n, std::to_string(config.detectorGainMax),
-                                  "below the coupler loss minimum");
-                }
-                config.subbandOffsetMax = reader.Real(rows::kSubbandOffsetMax, n);
-                config.subbandOffsetMin = reader.Real(rows::kSubbandOffsetMin, n);
-                config.detectorOffsetMax = reader.Real(rows::kDetectorOffsetMax, n);
-                config.detectorOffsetMin = reader.Real(rows::kDetectorOffsetMin, n);
-                config.wantedOffset = reader.Real(rows::kWantedOffset, n);
-                config.midUarfcn = static_cast<uint16_t>(
-                    reader.Integer(rows::kMidUarfcn, n, kDefaultMidUarfcn[band]));
+                const std::vector<double> wanted = reader.RealListOver(
+                    rows::kWanted[mode], n, kWcdmaTpcIndexes, wantedLine.c_str());
+                std::copy(wanted.begin(), wanted.end(), config.wanted[mode]);
             }
-            m_csvLog = reader.Flag(rows::kCsvLog);
-            m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);
-            m_reportManager.PrintReportTypeInformation();
-        });
+            config.detectorGainMax =
+                static_cast<uint16_t>(reader.Integer(rows::kDetectorGainMax, n));
+            config.detectorGainMin =
+                static_cast<uint16_t>(reader.Integer(rows::kDetectorGainMin, n));
+            if (config.detectorGainMax < config.detectorGainMin) {
+                reader.Refuse(rows::kDetectorGainMax, n, std::to_string(config.detectorGainMax),
+                              "below the coupler loss minimum");
+            }
+            config.subbandOffsetMax = reader.Real(rows::kSubbandOffsetMax, n);
+            config.subbandOffsetMin = reader.Real(rows::kSubbandOffsetMin, n);
+            config.detectorOffsetMax = reader.Real(rows::kDetectorOffsetMax, n);
+            config.detectorOffsetMin = reader.Real(rows::kDetectorOffsetMin, n);
+            config.wantedOffset = reader.Real(rows::kWantedOffset, n);
+            config.midUarfcn =
+                static_cast<uint16_t>(reader.Integer(rows::kMidUarfcn, n, kDefaultMidUarfcn[band]));
+        }
+        m_csvLog = reader.Flag(rows::kCsvLog);
+        m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);
+        m_reportManager.PrintReportTypeInformation();
+    });
 }
 
 void CWcdmaApcClass::PopulateInitialValues() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Guarded(id, m_errorStatus, "QUORCalibrationLibrary::CWcdmaApcClass::PopulateInitialValues",
-            [&]() {
-                Log(id, "CWcdmaApcClass::PopulateInitialValues()");
-                for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                    if (!IsBandUsed(band)) {
-                        continue;
-                    }
-                    // Every try starts from the file again, with nothing left of the last.
-                    m_txDac[band] = WcdmaTxDacRecord{};
-                    m_levels[band] = WcdmaPaOctLevelData{};
-                    ParseCompensationInitialValues(band, nullptr);
-                    ParsePaControlInitialValues(band, nullptr);
-                    ZeroSubbandCompensation(band);
-                    WriteInitialNvramData(band);
-                }
-            });
+    GuardedStep("QUORCalibrationLibrary::CWcdmaApcClass::PopulateInitialValues", [&]() {
+        Log(id, "CWcdmaApcClass::PopulateInitialValues()");
+        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+            if (!IsBandUsed(band)) {
+                continue;
+            }
+            LoadBandInitialValues(band);
+            WriteInitialNvramData(band);
+        }
+    });
+}
+
+void CWcdmaApcClass::LoadBandInitialValues(uint32_t band) {
+    // Every try starts from the file again, with nothing left of the last.
+    m_txDac[band] = WcdmaTxDacRecord{};
+    m_levels[band] = WcdmaPaOctLevelData{};
+    ParseCompensationInitialValues(band, nullptr);
+    ParsePaControlInitialValues(band, nullptr);
+    ZeroSubbandCompensation(band);
 }
 
 void CWcdmaApcClass::WriteCalibrationData() {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    Guarded(id, m_errorStatus, "QUORCalibrationLibrary::CWcdmaApcClass::WriteCalibrationData",
-            [&]() {
-                Log(id, "CWcdmaApcClass::WriteCalibrationData()");
-                for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                    if (!IsBandUsed(band)) {
-                        continue;
-                    }
-                    DumpPaControlCalibrationData(band, nullptr);
-                    DumpCompensationCalibrationData(band, nullptr);
-                    WriteCalibratedNvramData(band);
-                }
-            });
+    GuardedStep("QUORCalibrationLibrary::CWcdmaApcClass::WriteCalibrationData", [&]() {
+        Log(id, "CWcdmaApcClass::WriteCalibrationData()");
+        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+            if (!IsBandUsed(band)) {
+                continue;
+            }
+            DumpPaControlCalibrationData(band, nullptr);
+            DumpCompensationCalibrationData(band, nullptr);
+            WriteCalibratedNvramData(band);
+        }
+    });
 }
 
 void CWcdmaApcClass::ParseCompensationInitialValues(uint32_t band, TIniFile* file) {
@@ -493,7 +493,7 @@ void CWcdmaApcClass::DumpPaControlCalibrationData(uint32_t band, TIniFile* file)
 void CWcdmaApcClass::DumpPaControlExtraPaGainCalibrationData(TIniFile* file, uint32_t band) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaApcClass::DumpPaControlExtraPaGainCalibrationData");
-    for (const char* key : {"Pa control pga-g12a pa gain", "Pa control pga-g12b pa gain"}) {
+    for (const char* key : {rows::kPga12aGain.key, rows::kPga12bGain.key}) {
         WriteTpcKey(file, band, key, "0");
     }
 }

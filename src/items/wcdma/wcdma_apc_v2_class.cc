@@ -54,39 +54,38 @@ uint16_t CWcdmaApcV2Class::PgaGain(uint32_t band, uint8_t index) const {
     return index == kWcdmaFixGainPga12B ? m_pga12b[band] : 0;
 }
 
+void CWcdmaApcV2Class::SetPgaGain(uint32_t band, uint8_t index, uint16_t gain) {
+    if (index == kWcdmaFixGainPga12A) {
+        m_pga12a[band] = gain;
+    } else if (index == kWcdmaFixGainPga12B) {
+        m_pga12b[band] = gain;
+    }
+}
+
 void CWcdmaApcV2Class::ShiftLevelZeroPrf(uint32_t band, int32_t by) {
     WcdmaPaOctLevelEntry& level = MutableLevels(band).levels[0];
     level.prf = static_cast<int8_t>(std::clamp<int32_t>(level.prf + by, -128, 127));
 }
 
-// The back-off of level 0's PRF of every used band: lowered when built, restored when it
-// ends, also when the calibration fails, so that what is written after a failed try carries
-// the level's own PRF.
-class CWcdmaApcV2Class::LevelZeroBackOff {
-  public:
-    LevelZeroBackOff(CWcdmaApcV2Class& item, int32_t backOff) : m_item(item), m_backOff(backOff) {
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            m_used[band] = m_backOff != 0 && m_item.IsBandUsed(band);
-            if (m_used[band]) {
-                m_item.ShiftLevelZeroPrf(band, -m_backOff);
-            }
+// Restored also when the calibration fails, so that what is written after a failed try
+// carries the level's own PRF.
+CWcdmaApcV2Class::LevelZeroBackOff::LevelZeroBackOff(CWcdmaApcV2Class& item, int32_t backOff)
+    : m_item(item), m_backOff(backOff) {
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        m_used[band] = m_backOff != 0 && m_item.IsBandUsed(band);
+        if (m_used[band]) {
+            m_item.ShiftLevelZeroPrf(band, -m_backOff);
         }
     }
-    ~LevelZeroBackOff() {
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            if (m_used[band]) {
-                m_item.ShiftLevelZeroPrf(band, m_backOff);
-            }
-        }
-    }
-    LevelZeroBackOff(const LevelZeroBackOff&) = delete;
-    LevelZeroBackOff& operator=(const LevelZeroBackOff&) = delete;
+}
 
-  private:
-    CWcdmaApcV2Class& m_item;
-    int32_t m_backOff;
-    bool m_used[kWcdmaBandCount] = {};
-};
+CWcdmaApcV2Class::LevelZeroBackOff::~LevelZeroBackOff() {
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        if (m_used[band]) {
+            m_item.ShiftLevelZeroPrf(band, m_backOff);
+        }
+    }
+}
 
 void CWcdmaApcV2Class::StartCalibration() {
     const LevelZeroBackOff backOff(*this, m_backOff);
@@ -154,7 +153,7 @@ void CWcdmaApcV2Class::SetPga12ABGainValue(uint32_t band, int level, uint8_t ind
         ClampedGain(band, mode, static_cast<int32_t>(std::trunc((power - target) * 32.0 + gain)));
     Log(id, "SetPga12ABGainValue() fix_gain_idx(PGA_%s):%u, gain:%u ",
         index == kWcdmaFixGainPga12B ? "B" : "A", index, pga);
-    (index == kWcdmaFixGainPga12B ? m_pga12b : m_pga12a)[band] = pga;
+    SetPgaGain(band, index == kWcdmaFixGainPga12B ? kWcdmaFixGainPga12B : kWcdmaFixGainPga12A, pga);
 }
 
 void CWcdmaApcV2Class::AdjustPaLowGainModeGain(uint32_t band) {
@@ -213,8 +212,8 @@ void CWcdmaApcV2Class::DumpPaControlExtraPaGainCalibrationData(TIniFile* file, u
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaApcV2Class::DumpPaControlExtraPaGainCalibrationData");
     const std::pair<const char*, uint16_t> keys[] = {
-        {"Pa control pga-g12a pa gain", m_pga12a[band]},
-        {"Pa control pga-g12b pa gain", m_pga12b[band]}};
+        {wcdma_tx_rows::kPga12aGain.key, m_pga12a[band]},
+        {wcdma_tx_rows::kPga12bGain.key, m_pga12b[band]}};
     for (const auto& [key, gain] : keys) {
         char text[32];
         std::snprintf(text, sizeof text, "%.5lf", gain / 32.0);

@@ -47,10 +47,22 @@ class CWcdmaApcV2Class : public CWcdmaApcClass {
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     WcdmaTxCalibrationRecord ComposeTxCalibrationRecord(uint32_t band) const override;
     void WriteNvramDataByBand(uint32_t band, uint8_t flag, bool clearPgaGains);
+    // Level 0's PRF of every used band lowered by the back-off while it lives.
+    class LevelZeroBackOff {
+      public:
+        LevelZeroBackOff(CWcdmaApcV2Class& item, int32_t backOff);
+        ~LevelZeroBackOff();
+        LevelZeroBackOff(const LevelZeroBackOff&) = delete;
+        LevelZeroBackOff& operator=(const LevelZeroBackOff&) = delete;
+
+      private:
+        CWcdmaApcV2Class& m_item;
+        int32_t m_backOff;
+        bool m_used[kWcdmaBandCount] = {};
+    };
+    void SetPgaGain(uint32_t band, uint8_t index, uint16_t gain);
 
   private:
-    // Level 0's PRF lowered by the back-off while it lives (defined with the item).
-    class LevelZeroBackOff;
     // Saturated, never wrapped: a PRF off the table is refused by the level check.
     void ShiftLevelZeroPrf(uint32_t band, int32_t by);
 

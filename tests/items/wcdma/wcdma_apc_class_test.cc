@@ -437,7 +437,7 @@ TEST_F(WcdmaApcTest, LevelsAndSettingsWithoutAMeaningAreRefusedBeforeTheyReachTh
 }
 
 TEST_F(WcdmaApcTest, AnyFailingCommandOrMeasurementEndsTheRunWithAFailure) {
-    const char* const calls[] = {
+    std::vector<std::string> calls = {
         "QUOR_3Grf_TxDpch_r",
         "QUOR_3Grf_SetTxPaOctLevData_r",
         "QUOR_3Grf_SetTxDacData_B_r",
@@ -449,26 +449,14 @@ TEST_F(WcdmaApcTest, AnyFailingCommandOrMeasurementEndsTheRunWithAFailure) {
         "QUOR_NVRAM_3G_Compose_txPaOctLevData_r",
         "QUOR_NVRAM_3G_Compose_txdacData_B_r",
         "QUOR_NVRAM_4Bytes_LID_Write_Ex_r",
-        "VANTIX_WCDMA_SwitchRfPort_r",
-        "VANTIX_WCDMA_ConfigCableLoss_r",
-        "VANTIX_WCDMA_APC_PreSetting_Ex_r",
-        "VANTIX_WCDMA_APC_ChangeBand_r",
-        "VANTIX_WCDMA_APC_ChangeChannel_r",
-        "VANTIX_WCDMA_APC_ChangeExpectedPower_r",
-        "VANTIX_WCDMA_APC_Initiate",
-        "VANTIX_WCDMA_APC_FetchResult",
     };
+    calls.insert(calls.end(), kApcInstrumentCalls.begin(), kApcInstrumentCalls.end());
     handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
-    for (const char* call : calls) {
+    for (const std::string& call : calls) {
         SCOPED_TRACE(call);
         UseSetup(ApcCfg{});
         UseIni(BandSection(1, kEightLevels, 2.0));
-        quorsim::failures::Clear();
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.times = 0;  // every call from the first: a retry cannot hide it
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
+        FailEveryCall(call);
         auto item = Make();
         EXPECT_EQ(item->RunCalibration(), 1u);
         EXPECT_NE(item->ErrorStatus().GetCode(), 0);

@@ -24,6 +24,14 @@ namespace wcdma_apc_testing {
 inline constexpr int kTxPort = 1;  // the "Wcdma" profile wires every band's Tx to port 1
 inline constexpr int kCarkit = 1;
 
+// The instrument calls every Tx power item makes.
+inline const std::vector<std::string> kApcInstrumentCalls = {
+    "VANTIX_WCDMA_SwitchRfPort_r",      "VANTIX_WCDMA_ConfigCableLoss_r",
+    "VANTIX_WCDMA_APC_PreSetting_Ex_r", "VANTIX_WCDMA_APC_ChangeBand_r",
+    "VANTIX_WCDMA_APC_ChangeChannel_r", "VANTIX_WCDMA_APC_ChangeExpectedPower_r",
+    "VANTIX_WCDMA_APC_Initiate",        "VANTIX_WCDMA_APC_FetchResult",
+};
+
 // A level of the band as the INI lists it (level 7 first): PA mode letter, PRF, supply.
 struct LevelText {
     const char* mode;
@@ -118,6 +126,17 @@ class WcdmaApcTest : public driver_testing::DriverTest {
         quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{8000, lossDb}, {20000, lossDb}});
         quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, bandIndex, 0, kCarkit,
                                     {{8000, lossDb}, {20000, lossDb}});
+    }
+
+    // Every call of the function on this handle fails from the next one on: a retry of the
+    // run cannot hide it.
+    void FailEveryCall(const std::string& function) {
+        quorsim::failures::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.times = 0;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
     }
 
     void UseIni(const std::string& text) {

@@ -132,11 +132,7 @@ TEST_F(WcdmaApcV2Test, TheDumpCarriesThePathGainsAndAFailingPathCommandFailsTheR
     for (const char* call : {"QUOR_3Grf_TxDpchFixGain_r", "QUOR_3Grf_Set_TX_CalibrationData_r"}) {
         SCOPED_TRACE(call);
         UseV2(0, 1.0);
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.times = 0;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
+        FailEveryCall(call);
         auto failing = MakeV2();
         EXPECT_EQ(failing->RunCalibration(), 1u);
         EXPECT_EQ(failing->ErrorStatus().GetCode(), 4001);

@@ -171,6 +171,11 @@ inline constexpr ConfigRow kLevelVm2{
     "", "PA OCTLEVEL PMU Level Vm2", K::kIntegerList, "", 0, 255, "0", "a level's Vm2"};
 inline constexpr ConfigRow kLevelPaGain{
     "", "PA OCTLEVEL PMU Level PA Gain", K::kRealList, "dB", 0, 2047, "0", "a level's PA gain"};
+// The PGA fix-gain paths' gains of a calibration-data file (1.0 dB when a band has none).
+inline constexpr ConfigRow kPga12aGain{
+    "", "Pa control pga-g12a pa gain", K::kReal, "dB", 0, 2047, "1.0", "the PGA-12A gain"};
+inline constexpr ConfigRow kPga12bGain{
+    "", "Pa control pga-g12b pa gain", K::kReal, "dB", 0, 2047, "1.0", "the PGA-12B gain"};
 
 // clang-format on
 

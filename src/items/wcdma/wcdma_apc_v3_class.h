@@ -1,0 +1,83 @@
+#pragma once
+// CWcdmaApcV3Class: the WCDMA Tx power item of the V3 test interface. It calibrates as the
+// PGA fix-gain item does, but measures the fix-gain paths (through the V3 fix-gain command)
+// and applies the back-off only when the phone's extended Tx calibration capability says so,
+// and keeps the power control mode as it is. The Tx records of all used bands reach the phone
+// together in the RxTx calibration-data write of its generation, which the Rx path-loss and
+// fast-hopping items of the generation share; V3 takes at most five bands.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "items/wcdma/wcdma_apc_v2_class.h"
+#include "platform/quor_core_wcdma_caldata_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CWcdmaApcV3Class : public CWcdmaApcV2Class {
+  public:
+    CWcdmaApcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CWcdmaApcV3Class() override;
+
+    const char* GetClassName() const override { return "CWcdmaApcV3Class"; }
+
+    void PopulateInitialValues() override;
+    void StartCalibration() override;
+    void WriteCalibrationData() override;
+    void StartPaControlLevelCalibration(uint32_t band) override;
+    void StartDpchTxFixGain(uint8_t index) override;
+
+    // The band's Tx record at the next place of the composition; 3000 "apc_data_idx" when
+    // its places are full.
+    void ComposeApcNvramDataByBand(uint32_t band, WcdmaRxTxCompositionV3& buffer,
+                                   bool clearPgaGains = false);
+    // The composition's Tx records in requests of five.
+    void WriteApcNvramDataToTarget(const WcdmaRxTxCompositionV3& buffer);
+
+    // The PGA fix-gain paths are calibrated (and level 0 backed off).
+    virtual bool CalibratesFixGain() const { return IsPaDriftCompSupported(); }
+
+  protected:
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    // Composes every used band's Tx record (the PGA gains cleared when asked) into the
+    // generation's request and writes it.
+    virtual void WriteTxRecords(uint8_t flag, bool clearPgaGains);
+    // "QUORCalibrationLibrary::<class>::<operation>".
+    std::string Qualified(const char* operation) const;
+
+    template <typename Data>
+    void ComposeTxRecordInto(uint32_t band, Data& data, const char* limitName,
+                             bool clearPgaGains = false) {
+        const uint32_t id = ICalibrationInterface::GetHandleId();
+        Log(id, "%s::ComposeApcNvramDataByBand() Band(%u)", GetClassName(), band + 1);
+        constexpr auto places = static_cast<unsigned>(sizeof data.tx / sizeof data.tx[0]);
+        if (data.head.txCount >= places) {
+            Log(id, "%s::ComposeApcNvramDataByBand() apc_data_idx(%u) >= %s(%u)", GetClassName(),
+                data.head.txCount, limitName, places);
+            FailIndexOutOfRange("apc_data_idx", "ComposeApcNvramDataByBand");
+        }
+        WcdmaTxCalibrationRecord& record = data.tx[data.head.txCount++];
+        record = ComposeTxCalibrationRecord(band);
+        if (clearPgaGains) {
+            record.pga12aGain = 0;
+            record.pga12bGain = 0;
+        }
+    }
+    // The generation's composition of every used band's Tx record.
+    template <typename Data>
+    std::unique_ptr<Data> ComposeUsedBands(uint8_t flag, const char* limitName,
+                                           bool clearPgaGains) {
+        auto buffer = std::make_unique<Data>();
+        buffer->head.flag = flag;
+        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+            if (IsBandUsed(band)) {
+                ComposeTxRecordInto(band, *buffer, limitName, clearPgaGains);
+            }
+        }
+        return buffer;
+    }
+    [[noreturn]] void FailIndexOutOfRange(const char* what, const char* operation);
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,31 @@
+#pragma once
+// CWcdmaApcV5Class: the WCDMA Tx power item of the V5 test interface: the V3 item without PGA
+// fix-gain calibration, whose Tx records (up to eight bands) reach the phone in one V5 RxTx
+// calibration-data write.
+
+#include <cstdint>
+
+#include "items/wcdma/wcdma_apc_v3_class.h"
+
+namespace QUORCalibrationLibrary {
+
+class CWcdmaApcV5Class : public CWcdmaApcV3Class {
+  public:
+    CWcdmaApcV5Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CWcdmaApcV5Class() override;
+
+    const char* GetClassName() const override { return "CWcdmaApcV5Class"; }
+    bool CalibratesFixGain() const override { return false; }
+
+    void ComposeApcNvramDataByBand(uint32_t band, WcdmaRxTxCalibrationDataV5& buffer);
+    void WriteApcNvramDataToTarget(const WcdmaRxTxCalibrationDataV5& buffer);
+
+  protected:
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void WriteTxRecords(uint8_t flag, bool clearPgaGains) override;
+    // The write failure of the generations from V5 on: 4001 "<command>(<code>) <text>",
+    // logged with the writing operation's qualified name.
+    void FailWrite(const char* command, QUOR_RESULT result, const char* operation);
+};
+
+}  // namespace QUORCalibrationLibrary
