@@ -101,6 +101,19 @@ class CFhcPhoneRequestComposer {
         uint16_t rxTas = 0;
     };
 
+    // What a generation-7 Tx writer reads of its unit, checked: the arrangement and
+    // calibration units, the round's frequencies and PRF lists and its block count (also
+    // written, with the bandwidth, into its verify entry). A unit without carkit is refused
+    // in a TAS form, and with `needsCarkit` in every form.
+    struct TxUnitInputs {
+        const CTxArrangementUnit* arrangement = nullptr;
+        const CTxCalibrationUnit* calibration = nullptr;
+        std::vector<uint32_t> frequencies;
+        std::vector<std::vector<int16_t>> prf;
+        uint32_t blockCount = 0;
+    };
+    TxUnitInputs CheckedTxUnit(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
+                               uint16_t verifySeq, const std::string& name, bool needsCarkit);
     void ComposeV9Body(const ArrangementRound& round, MmrfFhcV9StartRequest* request);
     uint32_t V9TrxType(const CBasicArrangementUnit& unit);
     void FillTxFhcCmdV9(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
@@ -171,6 +184,21 @@ class CFhcPhoneRequestComposer {
     uint32_t m_placedApt2 = 0;
     uint32_t m_placedRx = 0;
 };
+
+// A Tx element of block `block` at `frequencyKhz`, stamped with its verify entry.
+template <typename Element>
+Element StampedTxElement(const MmrfFhcV9VerifyEntry& entry, uint32_t block, uint32_t frequencyKhz,
+                         size_t steps) {
+    Element element{};
+    element.trxType = entry.trxType;
+    element.tasState = entry.tasState;
+    element.verifyIndex = entry.verifyIndex;
+    element.bandwidthKhz = entry.aggregatedBandwidthKhz;
+    element.block = static_cast<uint8_t>(block);
+    element.frequencyKhz = frequencyKhz;
+    element.paStepCount = static_cast<uint8_t>(steps);
+    return element;
+}
 
 template <typename Block>
 std::vector<Block> CFhcPhoneRequestComposer::CheckedTpcBlocks(

@@ -54,34 +54,15 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& u
                                                   uint16_t verifySeq, uint16_t* blockIndex,
                                                   V9Lists* lists) {
     const std::string name = TranslatorMethod("FillTxFhcCmdV9Apt2");
-    const auto* txUnit = dynamic_cast<const CTxArrangementUnit*>(&unit);
-    if (txUnit == nullptr) {
-        LogError(m_logHandle, "%s() txArrgmtUnit is NULL, failed.", name.c_str());
-        Refuse(ErrorDetailNullPointer("txArrgmtUnit"));
-    }
-    if (verifySeq >= kFhcV9VerifyEntries) {
-        LogError(m_logHandle, "%s() verifySeqCnt = %d >= %d, failed.", name.c_str(), verifySeq,
-                 static_cast<int>(kFhcV9VerifyEntries));
-        Refuse(name);
-    }
-    const auto* calUnit = dynamic_cast<const CTxCalibrationUnit*>(unit.m_pCalUnit);
-    if (calUnit == nullptr) {
-        LogError(m_logHandle, "%s() txCalUnit is NULL, failed.", name.c_str());
-        Refuse(ErrorDetailNullPointer("txCalUnit"));
-    }
+    const TxUnitInputs in = CheckedTxUnit(unit, request, verifySeq, name, true);
+    const CTxArrangementUnit* txUnit = in.arrangement;
+    const CTxCalibrationUnit* calUnit = in.calibration;
     const CalUnitRouteKey& key = calUnit->RouteKey();
-    if (key.carkits.empty()) {
-        LogError(m_logHandle, "%s() txCarkit is empty, failed.", name.c_str());
-        Refuse(name);
-    }
+    const std::vector<uint32_t>& frequencies = in.frequencies;
+    const std::vector<std::vector<int16_t>>& prf = in.prf;
+    const uint32_t blockCount = in.blockCount;
     MmrfFhcV9VerifyEntry& entry = request->verify[verifySeq];
     const bool tas = entry.trxType == kFhcTxApt2Tas;
-    const std::vector<uint32_t> frequencies = unit.KeyList();
-    std::vector<std::vector<int16_t>> prf;
-    txUnit->GetPrfList(&prf);
-    const uint32_t blockCount = FrequencyBlockCount(frequencies.size());
-    entry.blockCount = static_cast<uint8_t>(blockCount);
-    entry.aggregatedBandwidthKhz = calUnit->m_bw;
     LogInfo(m_logHandle, "Fill %s fhcCmd.verify_seq_info[%d] blk_ind_cnt=%d",
             tas ? "APT2.0 TAS TX" : "APT2.0 Base TX", verifySeq, static_cast<int>(blockCount));
     const std::vector<MmtstTxTpcV9DymVccBlock> tpc =
@@ -116,15 +97,9 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& u
         ++*blockIndex;
         const size_t inBlock =
             std::min<size_t>(kFrequenciesPerBlock, frequencies.size() - kFrequenciesPerBlock * j);
-        const auto element = [&](size_t p, uint8_t table) {
+        const auto element = [&](size_t p, uint8_t table, size_t steps) {
             MmrfFhcV9TxApt2Element apt2{};
-            MmrfFhcV9TxElement& e = apt2.base;
-            e.trxType = entry.trxType;
-            e.tasState = entry.tasState;
-            e.verifyIndex = entry.verifyIndex;
-            e.bandwidthKhz = entry.aggregatedBandwidthKhz;
-            e.block = static_cast<uint8_t>(j);
-            e.frequencyKhz = frequencies[p];
+            apt2.base = StampedTxElement<MmrfFhcV9TxElement>(entry, j, frequencies[p], steps);
             apt2.table = table;
             return apt2;
         };
@@ -140,9 +115,8 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& u
                          static_cast<int>(kFhcPaSteps));
                 Refuse(name);
             }
-            MmrfFhcV9TxApt2Element apt2 = element(p, 0);
+            MmrfFhcV9TxApt2Element apt2 = element(p, 0, powers.size());
             MmrfFhcV9TxElement& e = apt2.base;
-            e.paStepCount = static_cast<uint8_t>(powers.size());
             if (p == middle) {
                 std::reverse(powers.begin(), powers.end());
                 for (size_t i = 0; i < powers.size(); ++i) {
@@ -171,9 +145,8 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& u
             std::vector<int16_t> powers = prf[middle];
             std::reverse(powers.begin(), powers.end());
             const size_t count = std::min<size_t>({powers.size(), kFhcPaSteps, table1Sections});
-            MmrfFhcV9TxApt2Element apt2 = element(middle, 1);
+            MmrfFhcV9TxApt2Element apt2 = element(middle, 1, count);
             MmrfFhcV9TxElement& e = apt2.base;
-            e.paStepCount = static_cast<uint8_t>(count);
             for (size_t i = 0; i < count; ++i) {
                 e.prf[i] = powers[i];
                 e.paLevel[i] = block.paTable[count - 1 - i][kTable1LevelByte];

@@ -361,35 +361,14 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9(const CBasicArrangementUnit& unit,
                                               MmrfFhcV9StartRequest* request, uint16_t verifySeq,
                                               uint16_t* blockIndex, V9Lists* lists) {
     const std::string name = TranslatorMethod("FillTxFhcCmdV9");
-    const auto* txUnit = dynamic_cast<const CTxArrangementUnit*>(&unit);
-    if (txUnit == nullptr) {
-        LogError(m_logHandle, "%s() txArrgmtUnit is NULL, failed.", name.c_str());
-        Refuse(ErrorDetailNullPointer("txArrgmtUnit"));
-    }
-    if (verifySeq >= kFhcV9VerifyEntries) {
-        LogError(m_logHandle, "%s() verifySeqCnt = %d >= %d, failed.", name.c_str(), verifySeq,
-                 static_cast<int>(kFhcV9VerifyEntries));
-        Refuse(name);
-    }
-    const auto* calUnit = dynamic_cast<const CTxCalibrationUnit*>(unit.m_pCalUnit);
-    if (calUnit == nullptr) {
-        LogError(m_logHandle, "%s() txCalUnit is NULL, failed.", name.c_str());
-        Refuse(ErrorDetailNullPointer("txCalUnit"));
-    }
+    const TxUnitInputs in = CheckedTxUnit(unit, request, verifySeq, name, true);
+    const CTxCalibrationUnit* calUnit = in.calibration;
     const CalUnitRouteKey& key = calUnit->RouteKey();
-    // The TAS block and the middle channel's selection both name the unit's carkit.
-    if (key.carkits.empty()) {
-        LogError(m_logHandle, "%s() txCarkit is empty, failed.", name.c_str());
-        Refuse(name);
-    }
-    const std::vector<uint32_t> frequencies = unit.KeyList();
-    std::vector<std::vector<int16_t>> prf;
-    txUnit->GetPrfList(&prf);
+    const std::vector<uint32_t>& frequencies = in.frequencies;
+    const std::vector<std::vector<int16_t>>& prf = in.prf;
+    const uint32_t blockCount = in.blockCount;
     MmrfFhcV9VerifyEntry& entry = request->verify[verifySeq];
     const bool tas = entry.trxType == kFhcTxTas;
-    const uint32_t blockCount = FrequencyBlockCount(frequencies.size());
-    entry.blockCount = static_cast<uint8_t>(blockCount);
-    entry.aggregatedBandwidthKhz = calUnit->m_bw;
     LogInfo(m_logHandle, "Fill %s fhcCmd.verify_seq_info[%d] blk_ind_cnt=%d", tas ? "TAS TX" : "",
             verifySeq, static_cast<int>(blockCount));
     const std::vector<MmtstTxTpcV9Block> tpc =
@@ -445,14 +424,8 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9(const CBasicArrangementUnit& unit,
                          static_cast<int>(kFhcPaSteps));
                 Refuse(name);
             }
-            MmrfFhcV9TxElement element{};
-            element.trxType = entry.trxType;
-            element.tasState = entry.tasState;
-            element.verifyIndex = entry.verifyIndex;
-            element.bandwidthKhz = entry.aggregatedBandwidthKhz;
-            element.block = static_cast<uint8_t>(j);
-            element.paStepCount = static_cast<uint8_t>(powers.size());
-            element.frequencyKhz = frequencies[p];
+            MmrfFhcV9TxElement element =
+                StampedTxElement<MmrfFhcV9TxElement>(entry, j, frequencies[p], powers.size());
             if (p == middle) {
                 // The middle channel plays the PA table's entries from the last used one back.
                 std::reverse(powers.begin(), powers.end());

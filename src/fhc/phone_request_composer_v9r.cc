@@ -59,35 +59,14 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9PdExt(const CBasicArrangementUnit& 
                                                    uint16_t verifySeq, uint16_t* blockIndex,
                                                    V9Lists* lists, bool wexa1) {
     const std::string name = TranslatorMethod(wexa1 ? "FillTxFhcCmdV9Wexa1" : "FillTxFhcCmdV9r");
-    const auto* txUnit = dynamic_cast<const CTxArrangementUnit*>(&unit);
-    if (txUnit == nullptr) {
-        LogError(m_logHandle, "%s() txArrgmtUnit is NULL, failed.", name.c_str());
-        Refuse(ErrorDetailNullPointer("txArrgmtUnit"));
-    }
-    if (verifySeq >= kFhcV9VerifyEntries) {
-        LogError(m_logHandle, "%s() verifySeqCnt = %d >= %d, failed.", name.c_str(), verifySeq,
-                 static_cast<int>(kFhcV9VerifyEntries));
-        Refuse(name);
-    }
-    const auto* calUnit = dynamic_cast<const CTxCalibrationUnit*>(unit.m_pCalUnit);
-    if (calUnit == nullptr) {
-        LogError(m_logHandle, "%s() txCalUnit is NULL, failed.", name.c_str());
-        Refuse(ErrorDetailNullPointer("txCalUnit"));
-    }
-    const CalUnitRouteKey& key = calUnit->RouteKey();
+    const TxUnitInputs in = CheckedTxUnit(unit, request, verifySeq, name, false);
     MmrfFhcV9VerifyEntry& entry = request->verify[verifySeq];
     const bool tas = entry.trxType == kFhcTxPdExt1Tas;
-    // The TAS block names the unit's carkit.
-    if (tas && key.carkits.empty()) {
-        LogError(m_logHandle, "%s() txCarkit is empty, failed.", name.c_str());
-        Refuse(name);
-    }
-    const std::vector<uint32_t> frequencies = unit.KeyList();
-    std::vector<std::vector<int16_t>> prf;
-    txUnit->GetPrfList(&prf);
-    const uint32_t blockCount = FrequencyBlockCount(frequencies.size());
-    entry.blockCount = static_cast<uint8_t>(blockCount);
-    entry.aggregatedBandwidthKhz = calUnit->m_bw;
+    const CTxCalibrationUnit* calUnit = in.calibration;
+    const CalUnitRouteKey& key = calUnit->RouteKey();
+    const std::vector<uint32_t>& frequencies = in.frequencies;
+    const std::vector<std::vector<int16_t>>& prf = in.prf;
+    const uint32_t blockCount = in.blockCount;
     if (wexa1) {
         LogInfo(m_logHandle, "Fill WEXA1 TX fhcCmd.verify_seq_info[%d] blk_ind_cnt=%d", verifySeq,
                 static_cast<int>(blockCount));
@@ -152,14 +131,8 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9PdExt(const CBasicArrangementUnit& 
                          static_cast<int>(kFhcPdExtSteps));
                 Refuse(name);
             }
-            MmrfFhcV9TxPdExtElement element{};
-            element.trxType = entry.trxType;
-            element.tasState = entry.tasState;
-            element.verifyIndex = entry.verifyIndex;
-            element.bandwidthKhz = entry.aggregatedBandwidthKhz;
-            element.block = static_cast<uint8_t>(j);
-            element.paStepCount = static_cast<uint8_t>(powers.size());
-            element.frequencyKhz = frequencies[p];
+            MmrfFhcV9TxPdExtElement element =
+                StampedTxElement<MmrfFhcV9TxPdExtElement>(entry, j, frequencies[p], powers.size());
             for (size_t i = 0; i < powers.size(); ++i) {
                 element.prf[i] = powers[i];
                 element.paLevel[i] = PaLevelByPrf(table, entries, powers[i]);
