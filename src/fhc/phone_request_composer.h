@@ -8,6 +8,7 @@
 // status (3000) and throw a copy of it; a failed round leaves the request partly filled and is not
 // sent.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "fhc/basic_arrangement_unit.h"
 #include "fhc/step_form_composer.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_fhc_v8_records.h"
 #include "platform/quor_core_mmrf_fhc_v9_request_records.h"
@@ -114,6 +116,14 @@ class CFhcPhoneRequestComposer {
     };
     TxUnitInputs CheckedTxUnit(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
                                uint16_t verifySeq, const std::string& name, bool needsCarkit);
+    // The 48-byte element of position `p` of block `block`: its powers (at most ten), on the
+    // middle channel reversed with the levels `levelOf` gives the PA table's last used entries
+    // back, elsewhere with the levels of the three PA modes' entries.
+    template <typename LevelOf>
+    MmrfFhcV9TxElement V9TxElement(const MmrfFhcV9VerifyEntry& entry, uint32_t block,
+                                   const TxUnitInputs& in, size_t p, bool middle,
+                                   const TxPaModeCompensation (&modes)[kTxBlockPaModes],
+                                   LevelOf levelOf, const std::string& name);
     void ComposeV9Body(const ArrangementRound& round, MmrfFhcV9StartRequest* request);
     uint32_t V9TrxType(const CBasicArrangementUnit& unit);
     void FillTxFhcCmdV9(const CBasicArrangementUnit& unit, MmrfFhcV9StartRequest* request,
@@ -197,6 +207,42 @@ Element StampedTxElement(const MmrfFhcV9VerifyEntry& entry, uint32_t block, uint
     element.block = static_cast<uint8_t>(block);
     element.frequencyKhz = frequencyKhz;
     element.paStepCount = static_cast<uint8_t>(steps);
+    return element;
+}
+
+template <typename LevelOf>
+MmrfFhcV9TxElement CFhcPhoneRequestComposer::V9TxElement(
+    const MmrfFhcV9VerifyEntry& entry, uint32_t block, const TxUnitInputs& in, size_t p,
+    bool middle, const TxPaModeCompensation (&modes)[kTxBlockPaModes], LevelOf levelOf,
+    const std::string& name) {
+    std::vector<int16_t> powers = in.prf[p];
+    // The element has room for ten steps; more would overrun it.
+    if (powers.size() > kFhcPaSteps) {
+        LogError(m_logHandle,
+                 "used_pwr_step_num[%d] = %d > MMTST_MAX_TX_CENTER_PA_LEVEL_NUM_V8 = %d, failed.",
+                 static_cast<int>(p), static_cast<int>(powers.size()),
+                 static_cast<int>(kFhcPaSteps));
+        Refuse(name);
+    }
+    MmrfFhcV9TxElement element =
+        StampedTxElement<MmrfFhcV9TxElement>(entry, block, in.frequencies[p], powers.size());
+    if (middle) {
+        std::reverse(powers.begin(), powers.end());
+        for (size_t i = 0; i < powers.size(); ++i) {
+            element.paLevel[i] = levelOf(powers.size() - 1 - i);
+        }
+    } else {
+        for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+            const uint8_t entryIndex = modes[m].prfIndex;
+            if (entryIndex >= kTxBlockPaLevels) {
+                LogError(m_logHandle, "%s() prfIdx=%d >= %d, failed.", name.c_str(), entryIndex,
+                         static_cast<int>(kTxBlockPaLevels));
+                Refuse(ErrorDetailIndexOutOfRange("prfIdx"));
+            }
+            element.paLevel[m] = levelOf(entryIndex);
+        }
+    }
+    std::copy(powers.begin(), powers.end(), element.prf);
     return element;
 }
 

@@ -105,35 +105,10 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& u
         };
         for (size_t k = 0; k < inBlock; ++k) {
             const size_t p = kFrequenciesPerBlock * j + k;
-            std::vector<int16_t> powers = prf[p];
-            // The element has room for ten steps; more would overrun it.
-            if (powers.size() > kFhcPaSteps) {
-                LogError(m_logHandle,
-                         "used_pwr_step_num[%d] = %d > MMTST_MAX_TX_CENTER_PA_LEVEL_NUM_V8 = %d, "
-                         "failed.",
-                         static_cast<int>(p), static_cast<int>(powers.size()),
-                         static_cast<int>(kFhcPaSteps));
-                Refuse(name);
-            }
-            MmrfFhcV9TxApt2Element apt2 = element(p, 0, powers.size());
-            MmrfFhcV9TxElement& e = apt2.base;
-            if (p == middle) {
-                std::reverse(powers.begin(), powers.end());
-                for (size_t i = 0; i < powers.size(); ++i) {
-                    e.paLevel[i] = block.paTable[powers.size() - 1 - i][kTable0LevelByte];
-                }
-            } else {
-                for (size_t m = 0; m < kTxBlockPaModes; ++m) {
-                    const uint8_t entryIndex = block.mode[m].prfIndex;
-                    if (entryIndex >= kTxBlockPaLevels) {
-                        LogError(m_logHandle, "%s() prfIdx=%d >= %d, failed.", name.c_str(),
-                                 entryIndex, static_cast<int>(kTxBlockPaLevels));
-                        Refuse(ErrorDetailIndexOutOfRange("prfIdx"));
-                    }
-                    e.paLevel[m] = block.paTable[entryIndex][kTable0LevelByte];
-                }
-            }
-            std::copy(powers.begin(), powers.end(), e.prf);
+            MmrfFhcV9TxApt2Element apt2{};
+            apt2.base = V9TxElement(
+                entry, j, in, p, p == middle, block.mode,
+                [&block](size_t e) { return block.paTable[e][kTable0LevelByte]; }, name);
             lists->apt2[k].push_back(apt2);
         }
         // The middle channel's table-1 steps: as many as the table has sections, the phone

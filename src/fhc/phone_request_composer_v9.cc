@@ -414,38 +414,9 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9(const CBasicArrangementUnit& unit,
             std::min<size_t>(kFrequenciesPerBlock, frequencies.size() - kFrequenciesPerBlock * j);
         for (size_t k = 0; k < inBlock; ++k) {
             const size_t p = kFrequenciesPerBlock * j + k;
-            std::vector<int16_t> powers = prf[p];
-            // The element has room for ten steps; more would overrun it.
-            if (powers.size() > kFhcPaSteps) {
-                LogError(m_logHandle,
-                         "used_pwr_step_num[%d] = %d > MMTST_MAX_TX_CENTER_PA_LEVEL_NUM_V8 = %d, "
-                         "failed.",
-                         static_cast<int>(p), static_cast<int>(powers.size()),
-                         static_cast<int>(kFhcPaSteps));
-                Refuse(name);
-            }
-            MmrfFhcV9TxElement element =
-                StampedTxElement<MmrfFhcV9TxElement>(entry, j, frequencies[p], powers.size());
-            if (p == middle) {
-                // The middle channel plays the PA table's entries from the last used one back.
-                std::reverse(powers.begin(), powers.end());
-                const size_t count = powers.size();
-                for (size_t i = 0; i < count; ++i) {
-                    element.paLevel[i] = PaLevelOf(block.paLevel[count - 1 - i]);
-                }
-            } else {
-                for (size_t m = 0; m < kTxBlockPaModes; ++m) {
-                    const uint8_t entryIndex = block.mode[m].prfIndex;
-                    if (entryIndex >= kTxBlockPaLevels) {
-                        LogError(m_logHandle, "%s() prfIdx=%d >= %d, failed.", name.c_str(),
-                                 entryIndex, static_cast<int>(kTxBlockPaLevels));
-                        Refuse(ErrorDetailIndexOutOfRange("prfIdx"));
-                    }
-                    element.paLevel[m] = PaLevelOf(block.paLevel[entryIndex]);
-                }
-            }
-            std::copy(powers.begin(), powers.end(), element.prf);
-            lists->tx[k].push_back(element);
+            lists->tx[k].push_back(V9TxElement(
+                entry, j, in, p, p == middle, block.mode,
+                [&block](size_t e) { return PaLevelOf(block.paLevel[e]); }, name));
         }
     }
 }
