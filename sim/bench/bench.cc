@@ -9,6 +9,7 @@
 #include "bench/bench_file.h"
 #include "bench/c2k_instrument_state.h"
 #include "bench/c2k_phone_state.h"
+#include "bench/c2k_rx_state.h"
 #include "bench/capability_profile.h"
 #include "bench/co_clock_state.h"
 #include "bench/dts_sequence.h"
@@ -80,6 +81,7 @@ void Bench::Reset() {
     C2kNvramState().Reset();
     C2kSessionState().Reset();
     C2kInstrumentState().Reset();
+    C2kReceiverState().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

@@ -12,6 +12,14 @@ std::optional<double> C2kUplinkMHz(int bandClass, std::uint32_t channel) {
     return std::nullopt;
 }
 
+std::optional<double> C2kDownlinkMHz(int bandClass, std::uint32_t channel) {
+    const std::optional<double> uplink = C2kUplinkMHz(bandClass, channel);
+    if (!uplink) {
+        return std::nullopt;
+    }
+    return *uplink + (bandClass == 0 ? 45.0 : 80.0);
+}
+
 std::uint32_t C2kMidChannel(int bandClass) {
     return bandClass == 0 ? 384 : 600;
 }

@@ -10,6 +10,7 @@ namespace quorsim {
 inline constexpr int kC2kBandClassCount = 2;
 
 std::optional<double> C2kUplinkMHz(int bandClass, std::uint32_t channel);
+std::optional<double> C2kDownlinkMHz(int bandClass, std::uint32_t channel);
 std::uint32_t C2kMidChannel(int bandClass);
 
 }  // namespace quorsim

@@ -10,26 +10,53 @@ namespace {
 
 constexpr double kBadPaSaturationDbm = 20.0;
 constexpr int kCarkit = 1;
-constexpr std::pair<int, int> kPorts[] = {{0, 1}, {1, 2}};  // Tx, Rx
+constexpr std::pair<int, int> kPorts[] = {{0, 1}, {1, 2}, {2, 3}};  // Tx, Rx, RxD
 // Capability words: the band classes (bit per class) and the RF chip id.
 constexpr std::size_t kBandWord = 0;
 constexpr std::size_t kRfChipIdWord = 4;
 constexpr std::uint32_t kRfChipId = 5;
+// Multi-mode capability words: the first field (20: the phone reports its Rx LNA
+// configuration), the band classes, those with diversity, the number of diversity paths.
+constexpr std::size_t kMmFirstFieldWord = 0;
+constexpr std::size_t kMmBandWord = 1;
+constexpr std::size_t kMmDiversityBandWord = 2;
+constexpr std::size_t kMmDiversityPathWord = 3;
+constexpr std::uint32_t kMmFirstField = 20;
+constexpr std::uint32_t kMmDiversityPaths = 2;
+constexpr std::uint32_t kMmCapabilityFormat = 1;
+
+bool IsLegacyName(const std::string& name) {
+    return name == "C2kLegacy" || name == "C2kLegacyBadPa";
+}
+bool IsMultiModeName(const std::string& name) {
+    return name == "C2kMultiMode" || name == "C2kMultiModeBadPa";
+}
 
 }  // namespace
 
 bool ApplyC2kPhoneProfile(Bench& bench, int handle, const std::string& name) {
     SimulatedPhone* phone = bench.Phone(handle);
-    if ((name != "C2kLegacy" && name != "C2kLegacyBadPa") || phone == nullptr) {
+    const bool multiMode = IsMultiModeName(name);
+    if ((!IsLegacyName(name) && !multiMode) || phone == nullptr) {
         return false;
     }
+    constexpr std::uint32_t kAllBandClasses = (1u << kC2kBandClassCount) - 1;
     capability::CapabilityProfile capability = capability::Profile(handle);
     capability.c2k.fill(0);
-    capability.c2k[kBandWord] = (1u << kC2kBandClassCount) - 1;
-    capability.c2k[kRfChipIdWord] = kRfChipId;
+    capability.mmc2k.fill(0);
+    if (multiMode) {
+        capability.mmc2k[kMmFirstFieldWord] = kMmFirstField;
+        capability.mmc2k[kMmBandWord] = kAllBandClasses;
+        capability.mmc2k[kMmDiversityBandWord] = kAllBandClasses;
+        capability.mmc2k[kMmDiversityPathWord] = kMmDiversityPaths;
+    } else {
+        capability.c2k[kBandWord] = kAllBandClasses;
+        capability.c2k[kRfChipIdWord] = kRfChipId;
+    }
     capability::SetProfile(handle, capability);
     PhoneProfile profile = phone->Profile();
-    profile.c2kMultiMode = false;
+    profile.c2kMultiMode = multiMode;
+    profile.c2kCapabilityFormat = multiMode ? kMmCapabilityFormat : 0;
     phone->Apply(profile);
     for (int band = 0; band < kC2kBandClassCount; ++band) {
         for (const auto& [type, port] : kPorts) {
@@ -37,8 +64,9 @@ bool ApplyC2kPhoneProfile(Bench& bench, int handle, const std::string& name) {
         }
     }
     SetProfilePa(bench, handle,
-                 name == "C2kLegacyBadPa" ? std::optional<double>(kBadPaSaturationDbm)
-                                          : std::nullopt);
+                 name == "C2kLegacyBadPa" || name == "C2kMultiModeBadPa"
+                     ? std::optional<double>(kBadPaSaturationDbm)
+                     : std::nullopt);
     return true;
 }
 

@@ -6,7 +6,16 @@
 namespace quorsim {
 namespace {
 
-enum C2kQuantity : std::uint64_t { kPaGain = 1, kSaturation, kTilt, kRipple };
+enum C2kQuantity : std::uint64_t {
+    kPaGain = 1,
+    kSaturation,
+    kTilt,
+    kRipple,
+    kRxLoss,
+    kRxSlope,
+    kLnaError,
+    kLowPowerOffset
+};
 // Keeps C2K's draws apart from every other RAT's.
 constexpr std::uint64_t kC2kTag = 0x43ULL << 40;
 
@@ -18,6 +27,10 @@ std::uint64_t Key(C2kQuantity quantity, int band, int index = 0) {
 // The design: PA gains of the high, middle and low modes, the saturation.
 constexpr double kPaGainDb[3] = {22.0, 12.0, 2.0};
 constexpr double kSaturationDbm = 27.0;
+// The receive design: the loss of the main path (the diversity paths a little more) and the
+// spread of the LNA states' gain errors.
+constexpr double kRxLossDb = 2.5;
+constexpr double kRxLossPerPathDb = 0.5;
 
 }  // namespace
 
@@ -37,6 +50,20 @@ void SeedC2kTruth(std::uint64_t seed, PhoneTruth* truth) {
         tx.rippleDb = 0.1 + spread(Key(kRipple, band), 0.05);
         tx.ripplePeriodMHz = 10.0;
         truth->tx[{SimRat::kC2k, band}] = tx;
+        for (int path = 0; path < kC2kRxPathCount; ++path) {
+            RxChainTruth rx;
+            rx.centreMHz = *C2kDownlinkMHz(band, C2kMidChannel(band));
+            const int index = 16 * path;
+            rx.lossDb =
+                kRxLossDb + kRxLossPerPathDb * path + spread(Key(kRxLoss, band, index), 1.0);
+            rx.lossSlopeDbPer100MHz = spread(Key(kRxSlope, band, index), 0.4);
+            for (int state = 0; state < kLnaStateCount; ++state) {
+                rx.lnaGainErrorDb[state] = spread(Key(kLnaError, band, index + state), 0.75);
+            }
+            truth->rx[{SimRat::kC2k, band, path}] = rx;
+            truth->c2kRx.lowPowerOffsetDb[band][path] =
+                spread(Key(kLowPowerOffset, band, index), 0.5);
+        }
     }
 }
 

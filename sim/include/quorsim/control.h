@@ -54,6 +54,7 @@
 
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
+#include "quorsim/c2k_rx_truth.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/tdscdma_detector_truth.h"
 #include "quorsim/wcdma_truth.h"
@@ -229,7 +230,8 @@ void SetRf(int handle, const PhoneRfState& state);
 std::uint32_t CalibrationCompleteNotifications(int handle);
 // A named phone profile of the bench description file ("GsmEdge", "GsmEdgeBadPa",
 // "GsmEdgeFhc", "Wcdma", "WcdmaBadPa", "Tdscdma", "TdscdmaBadPa", "C2kLegacy",
-// "C2kLegacyBadPa"); false for a name the bench does not know.
+// "C2kLegacyBadPa", "C2kMultiMode", "C2kMultiModeBadPa"); false for a name the bench does not
+// know.
 bool ApplyNamedProfile(int handle, const std::string& name);
 }  // namespace phone
 
@@ -513,6 +515,7 @@ struct PhoneTruth {
     Ad6546Truth ad6546;
     WcdmaTruth wcdma;
     TdscdmaTruth tdscdma;
+    C2kRxTruth c2kRx;  // quorsim/c2k_rx_truth.h
     // The LTE and NR routes (quorsim/mmrf_truth.h), described by the multi-mode RF profile the
     // phone is given (dynamic::UseDornPhone, dynamic::UseElvaPhone).
     MmrfTruth mmrf;

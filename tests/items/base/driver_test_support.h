@@ -166,6 +166,17 @@ class DriverTest : public testing_support::OccupiedHandleTest {
         return calls;
     }
 
+    // The fields of every journalled call of the function on this DUT, in order.
+    std::vector<std::string> JournalledFields(const std::string& function) const {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields.push_back(entry.fields);
+            }
+        }
+        return fields;
+    }
+
     testing_support::TemporaryFolder folder_;
     std::unique_ptr<ScopedTargetInformationFactory> factory_;
 };

@@ -36,6 +36,10 @@ class IC2kInterface {
     bool IsBandSupportedV3(uint32_t handleId, uint32_t bandClass, uint32_t configMask);
     bool IsBandSupportedV3_RxD(uint32_t handleId, uint32_t bandClass, uint32_t configMask);
     bool IsV3CapabilityBit4Clear();
+    // Of the V3 record last asked: its first 16-bit field (20 or more: the phone reports its
+    // Rx LNA configuration) and its number of diversity paths (the fourth word).
+    uint32_t GetV3FirstField() const { return m_v3Capability[0] & 0xFFFFu; }
+    uint32_t GetV3DiversityPathCount() const { return m_v3Capability[3]; }
     // [C2K Common] "C2K_BAND" (hexadecimal, default "0x00").
     void ParseC2kCalibrationConfig(uint32_t handleId, TIniFile* cfg);
     uint32_t GetConfiguredBandMask() const { return m_bandMask; }

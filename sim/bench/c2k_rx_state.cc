@@ -1,0 +1,102 @@
+#include "bench/c2k_rx_state.h"
+
+#include "bench/bench.h"
+#include "bench/c2k_bands.h"
+#include "bench/phone_truth.h"
+#include "bench/rf_measurement.h"
+
+namespace quorsim {
+namespace {
+
+using QUORCalibrationLibrary::kMmC2kNoChannel;
+using QUORCalibrationLibrary::kMmC2kSubbandCount;
+using QUORCalibrationLibrary::MmC2kRxCalibrationData;
+using QUORCalibrationLibrary::MmC2kRxLnaConfigBlock;
+
+constexpr std::int16_t kHpmPoints[8] = {-45, -53, -59, -65, -72, -85, 0, 0};
+constexpr std::int16_t kLpmPoints[8] = {-45, -56, -62, -70, -77, -85, 0, 0};
+constexpr std::int16_t kRangeDb = 10;
+constexpr std::uint8_t kDefaultLnaModes = 6;
+
+// The loss a record applies on a channel: that of the first sub-band reaching it.
+double AppliedLossDb(const MmC2kRxCalibrationData& record, int powerMode, int lnaMode,
+                     unsigned int channel) {
+    for (unsigned int k = 0; k < kMmC2kSubbandCount; ++k) {
+        if (record.channel[k] == kMmC2kNoChannel) {
+            break;
+        }
+        if (record.channel[k] >= channel) {
+            return record.loss[powerMode][lnaMode][kC2kAppliedTemperatureIndex][k];
+        }
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+PerHandleStore<C2kReceiver>& C2kReceiverState() {
+    static PerHandleStore<C2kReceiver> state;
+    return state;
+}
+
+MmC2kRxLnaConfigBlock C2kLnaConfigOf(const C2kReceiver& receiver, int bandClass) {
+    const auto set = receiver.lnaConfig.find(bandClass);
+    if (set != receiver.lnaConfig.end()) {
+        return set->second;
+    }
+    MmC2kRxLnaConfigBlock block{};
+    for (int path = 0; path < kC2kRxPathCount; ++path) {
+        block.points[path].hpmCount = kDefaultLnaModes;
+        block.points[path].lpmCount = kDefaultLnaModes;
+        for (int i = 0; i < 8; ++i) {
+            block.points[path].hpmPoint[i] = kHpmPoints[i];
+            block.points[path].lpmPoint[i] = kLpmPoints[i];
+            block.ranges[path].hpm[i] = {static_cast<std::int16_t>(kHpmPoints[i] - kRangeDb),
+                                         static_cast<std::int16_t>(kHpmPoints[i] + kRangeDb)};
+            block.ranges[path].lpm[i] = {static_cast<std::int16_t>(kLpmPoints[i] - kRangeDb),
+                                         static_cast<std::int16_t>(kLpmPoints[i] + kRangeDb)};
+        }
+    }
+    return block;
+}
+
+std::optional<double> C2kReportedRssiDbm(Bench& bench, int handle, int path) {
+    if (path < 0 || path >= kC2kRxPathCount) {
+        return std::nullopt;
+    }
+    bool listening = false;
+    int bandClass = 0;
+    unsigned int channel = 0;
+    int powerMode = 0;
+    int lnaMode = 0;
+    double appliedDb = 0.0;
+    C2kReceiverState().Update(handle, [&](C2kReceiver& receiver) {
+        listening = receiver.on && (receiver.pathMask & (1u << path)) != 0;
+        bandClass = receiver.bandClass;
+        channel = receiver.channel;
+        powerMode = receiver.powerMode[path];
+        lnaMode = receiver.lnaMode[path];
+        const auto record = receiver.records.find({bandClass, path});
+        if (record != receiver.records.end()) {
+            appliedDb = AppliedLossDb(record->second, powerMode, lnaMode, channel);
+        }
+    });
+    const std::optional<double> downlink = C2kDownlinkMHz(bandClass, channel);
+    if (!listening || !downlink) {
+        return std::nullopt;
+    }
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const std::optional<double> antenna =
+        AntennaLevelDbm(bench, handle, SimRat::kC2k, path, *downlink);
+    const std::optional<double> raw = RxRawLevelDbm(truth, SimRat::kC2k, bandClass, path, lnaMode,
+                                                    antenna.value_or(kSilentDbm), *downlink);
+    if (!raw) {
+        return std::nullopt;
+    }
+    const double lowPower = powerMode == 1 && bandClass < kC2kRxBandClasses
+                                ? truth.c2kRx.lowPowerOffsetDb[bandClass][path]
+                                : 0.0;
+    return *raw + lowPower - appliedDb + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
+}
+
+}  // namespace quorsim

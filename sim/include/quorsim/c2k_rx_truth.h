@@ -1,0 +1,22 @@
+#pragma once
+// The C2K receive side of a phone's truth record beside its Rx chains. The multi-mode C2K
+// phone hears the cell on a path (0 main, 1 diversity, 2 second; the diversity paths through
+// the DUT's diversity connection) through the chain truth.rx[{kC2k, band class, path}], in
+// LNA mode l of the high power mode as the chain's LNA state l (states beyond its table share
+// the last), and in the low power mode with lowPowerOffsetDb of the band class and path on
+// top. It reports that raw level less the loss its Rx calibration record holds for the power
+// mode, LNA mode, temperature index 4 and the first sub-band whose channel reaches the
+// channel (nothing past the listed sub-bands), so a calibrated loss is raw level - cell power.
+
+namespace quorsim {
+
+inline constexpr int kC2kRxPathCount = 3;
+inline constexpr int kC2kRxBandClasses = 2;
+// The temperature index whose losses the phone applies.
+inline constexpr int kC2kAppliedTemperatureIndex = 4;
+
+struct C2kRxTruth {
+    double lowPowerOffsetDb[kC2kRxBandClasses][kC2kRxPathCount] = {};
+};
+
+}  // namespace quorsim

@@ -1,0 +1,75 @@
+#pragma once
+// The configuration rows of the multi-mode C2K Rx gain item: the Rx cell and the calibration
+// points, LNA mode counts and loss limits of "C2K RSSI/LNA table" (keys per band class and
+// path: "BC%d_MAIN" and the like stand for the "%s"), and the keys of its Rx calibration
+// sections ("C2K BC%d RX [DIV|SECOND] High Power|Low Power", given with InSection).
+//
+// Ranges that are not a physical fact of the field are what a production line would still
+// call sane: cell powers from -140 to +10 dBm, channel levels from -40 to 0 dB, losses and
+// their limits within 100 dB.
+
+#include "items/base/config_rows.h"
+
+namespace QUORCalibrationLibrary {
+namespace mmc2k_rx_rows {
+
+using K = ConfigKind;
+
+inline constexpr const char kRssiTableSection[] = "C2K RSSI/LNA table";
+
+// clang-format off
+inline constexpr ConfigRow kCellPower{
+    kRssiTableSection, "C2K_RSSI_P_DL", K::kReal, "dBm", -140, 10, "-90.0", "the cell power"};
+inline constexpr ConfigRow kPichLevel{
+    kRssiTableSection, "C2K_RSSI_PICH_P_DL", K::kReal, "dB", -40, 0, "-7.0", "the PICH level"};
+inline constexpr ConfigRow kSyncLevel{
+    kRssiTableSection, "C2K_RSSI_SYNC_P_DL", K::kReal, "dB", -40, 0, "-16.0", "the SYNC level"};
+inline constexpr ConfigRow kPchLevel{
+    kRssiTableSection, "C2K_RSSI_PCH_P_DL", K::kReal, "dB", -40, 0, "-12.0", "the PCH level"};
+inline constexpr ConfigRow kFchLevel{
+    kRssiTableSection, "C2K_RSSI_FCH_P_DL", K::kReal, "dB", -40, 0, "-15.6", "the FCH level"};
+// The points and counts of a path ("BC0_MAIN", "BC1_DIVERSITY", ...). A count beyond the
+// eight LNA modes a power mode has would run past its points and losses.
+inline constexpr ConfigRow kHpmPoints{
+    kRssiTableSection, "%s_HPM_CALIBRATION_POINTS", K::kRealList, "dBm", -140, 10,
+    "-45,-53,-59,-65,-72,-85,0,0", "the high power calibration points"};
+inline constexpr ConfigRow kLpmPoints{
+    kRssiTableSection, "%s_LPM_CALIBRATION_POINTS", K::kRealList, "dBm", -140, 10,
+    "-45,-56,-62,-70,-77,-85,0,0", "the low power calibration points"};
+inline constexpr ConfigRow kHpmLnaCount{
+    kRssiTableSection, "%s_HPM_LNA_NUM", K::kInteger, "", 0, 8, "6",
+    "the high power LNA mode count"};
+inline constexpr ConfigRow kLpmLnaCount{
+    kRssiTableSection, "%s_LPM_LNA_NUM", K::kInteger, "", 0, 8, "6",
+    "the low power LNA mode count"};
+// The loss limits of a band class and path table, one per sub-band or one for all ("BC0",
+// "BC0_DIV", "BC0_SECOND"; the low power keys end in "_LOWPOWER").
+inline constexpr ConfigRow kMaxLoss{
+    kRssiTableSection, "%s_MAX_RX_LOSS", K::kRealList, "dB", -100, 100, "10",
+    "the highest Rx loss"};
+inline constexpr ConfigRow kMinLoss{
+    kRssiTableSection, "%s_MIN_RX_LOSS", K::kRealList, "dB", -100, 100, "-10",
+    "the lowest Rx loss"};
+inline constexpr ConfigRow kMaxLossLowPower{
+    kRssiTableSection, "%s_MAX_RX_LOSS_LOWPOWER", K::kRealList, "dB", -100, 100, "10",
+    "the highest low power Rx loss"};
+inline constexpr ConfigRow kMinLossLowPower{
+    kRssiTableSection, "%s_MIN_RX_LOSS_LOWPOWER", K::kRealList, "dB", -100, 100, "-10",
+    "the lowest low power Rx loss"};
+
+// ---- Rx calibration sections ----
+inline constexpr ConfigRow kSubbandChannels{
+    "", "Subband max uarfcn", K::kIntegerList, "", 0, 65535,
+    "65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,"
+    "65535", "the sub-band channels"};
+// The record holds a temperature in 8 signed bits.
+inline constexpr ConfigRow kTemperatures{
+    "", "Temperature celsius", K::kIntegerList, "degC", -128, 127, "0,0,0,0,0,0,0,0",
+    "the temperatures of the temperature indexes"};
+inline constexpr ConfigRow kLoss{
+    "", "Temperature %s", K::kRealList, "dB", -100, 100, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+    "the Rx losses of the sub-bands"};
+// clang-format on
+
+}  // namespace mmc2k_rx_rows
+}  // namespace QUORCalibrationLibrary
