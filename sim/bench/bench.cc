@@ -23,12 +23,14 @@
 #include "bench/identity_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
+#include "bench/mmrf_afc_state.h"
 #include "bench/mmrf_caldata_store.h"
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
 #include "bench/power_limit_state.h"
 #include "bench/self_cal_state.h"
+#include "bench/tdscdma_fhc_state.h"
 #include "bench/tdscdma_instrument_state.h"
 #include "bench/tdscdma_phone_state.h"
 #include "bench/uts_sequence.h"
@@ -70,12 +72,14 @@ void Bench::Reset() {
     MmrfCalDataStore::Instance().Reset();
     LteRxState::Instance().Reset();
     LteNrModeState::Instance().Reset();
+    MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
     WcdmaPhoneState::Instance().Reset();
     WcdmaCalDataStates().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
+    TdscdmaFhcRuns().Reset();
     TdscdmaInstrumentState().Reset();
     C2kPhoneState().Reset();
     C2kNvramState().Reset();

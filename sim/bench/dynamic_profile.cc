@@ -127,10 +127,11 @@ DynamicProfile ElvaProfile() {
     Append(&l[9], MaxPower(10, 2, 10000));
     Append(&l[9], MaxPower(11, 7, 5000));  // more bandwidths than the row holds
     Append(&l[9], MaxPower(12, 1, 20000));
-    Append(&l[5], MMTST_TX_RX_VERIFY_INFO_V9_T{0, 10, 20});
-    Append(&l[5], MMTST_TX_RX_VERIFY_INFO_V9_T{0, 11, 21});
-    Append(&l[6], MMTST_RX_TX_VERIFY_INFO_V9_T{0, 20, 10});
-    Append(&l[6], MMTST_RX_TX_VERIFY_INFO_V9_T{0, 21, 11});
+    // The pairing rows lead with the band of the pair.
+    Append(&l[5], MMTST_TX_RX_VERIFY_INFO_V9_T{1, 10, 20});
+    Append(&l[5], MMTST_TX_RX_VERIFY_INFO_V9_T{3, 11, 21});
+    Append(&l[6], MMTST_RX_TX_VERIFY_INFO_V9_T{1, 20, 10});
+    Append(&l[6], MMTST_RX_TX_VERIFY_INFO_V9_T{3, 21, 11});
     Append(&l[8], MMTST_CID_BLK_INFO_TX_BW_V9_T{100, {}, {1, 2, 3, 4, 5}});
     Append(&l[8], MMTST_CID_BLK_INFO_TX_BW_V9_T{101, {}, {11, 12, 13, 14, 15}});
     Append(&l[7], MMTST_CID_BLK_INFO_RX_V9_T{200, 7});

@@ -10,6 +10,7 @@
 #include "bench/c2k_phone_state.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/afc_tone.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -146,19 +147,10 @@ QUOR_RESULT QUOR_ERf_AfcSingleToneTx_r(int handleId, const ErfAfcSingleToneReque
     if (request == nullptr || request->enable == 0) {
         return quorsim::kQuorInvalidArgument;
     }
-    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
-    phone->SetCapId(request->capId);
-    quorsim::PhoneRfState state = phone->Rf();
-    state.rat = quorsim::SimRat::kLte;
-    state.band = request->band;
-    state.channel = request->ulFrequency;
-    state.frequencyMHz = request->ulFrequency / 10.0;
-    state.transmitting = true;
-    state.afcDac = request->afcDac;
-    quorsim::TxCommand tone;
-    tone.targetDbm = request->txPower / 256.0;
-    state.slots = {tone};
-    phone->SetRf(state);
+    quorsim::PutAfcToneOnAir(bench.Phone(handleId),
+                             {quorsim::SimRat::kLte, request->band, request->ulFrequency,
+                              request->ulFrequency / 10.0, request->capId, request->afcDac,
+                              request->txPower / 256.0});
     return quorsim::kQuorOk;
 }
 

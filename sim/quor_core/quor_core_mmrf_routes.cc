@@ -243,6 +243,11 @@ QUOR_RESULT QUOR_MMRf_EN_TestStop_V7_r(int handleId, unsigned int timeoutMs, uns
         return *early;
     }
     MmrfRouteState::Instance().RecordMmrfStop(handleId, ratMask);
+    // The stop ends an LTE or NR tone on air.
+    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
+    if (phone->Rf().rat == quorsim::SimRat::kLte || phone->Rf().rat == quorsim::SimRat::kNr) {
+        phone->StopRf();
+    }
     return quorsim::kQuorOk;
 }
 

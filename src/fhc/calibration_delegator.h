@@ -51,6 +51,14 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     void SetUnitList(const std::vector<CBasicCalibrationUnit*>& units) {
         m_unitList.assign(units.begin(), units.end());
     }
+    // The calibration units of the routes a preload of initial Tx data writes, and the one
+    // band set it calibrates: what the band-set parse would have given.
+    void AssignMmrfRouteList(const std::vector<CBasicCalibrationUnit*>& units) {
+        SetUnitList(units);
+    }
+    void AssignCalibrationBands(uint32_t rat, const std::set<uint16_t>& bands) {
+        m_userConfigSets[rat & 1][USER_CONFIG_CAL_BAND] = bands;
+    }
 
     // Common settings.
     void ParseCommonConfig();

@@ -198,8 +198,8 @@ struct MMTST_GetTxVerifyInfo_Element_V8_T {
     uint16_t rxVerifyIndex;
     uint16_t txVerifyIndex;
 };
-// Both V9 pairing rows: a word the library does not read, then the verify index the row
-// belongs to, then its partner.
+// Both V9 pairing rows: the band of the pair (which only the multi-mode AFC reads), then the
+// verify index the row belongs to, then its partner.
 struct MMTST_TRX_VERIFY_PAIR_V9_T {
     uint16_t reserved;
     uint16_t verifyIndex;

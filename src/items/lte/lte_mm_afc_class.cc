@@ -2,16 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/debug_output.h"
 #include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "items/base/mm_afc_cubic_fit.h"
+#include "items/base/mmrf_afc_setting_data.h"
 #include "items/base/mmrf_optimal_ini_loader.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -41,7 +41,6 @@ constexpr size_t kLteItemAfcFhc = 35;
 constexpr size_t kMmrfItemXtalInfo = 23;
 constexpr size_t kMmrfItemAfcDacInitialFromXtalInfo = 37;
 constexpr size_t kMmrfItemSupportFhcOptimalIniUpdate = 92;
-constexpr uint16_t kDefaultOriginDac = 4096;
 constexpr uint32_t kCalibratedSlopeWord = 1024;
 constexpr int kZeroReadingAttempts = 3;
 // Single tones: ten CAP IDs over the crystal's range.
@@ -60,77 +59,7 @@ std::string Qualified(const char* operation) {
     return std::string(kClass) + "::" + operation;
 }
 
-// 4096 / slope, truncated. A slope the file holds to six decimals may put the quotient a
-// hair below the whole word it was written from; within that rounding the word is taken, so
-// that an exported word imports as itself.
-uint32_t SlopeWordOf(double slope) {
-    const double word = 4096.0 / slope;
-    const double fileRounding = word * word / 4096.0 * 5e-7 + 1e-9;
-    double whole = std::floor(word);
-    if (whole + 1.0 - word <= fileRounding) {
-        whole += 1.0;
-    }
-    return static_cast<uint32_t>(whole);
-}
-
 }  // namespace
-
-LteMmAfcEvaluation FitLteMmAfcCubic(uint8_t count, const double capIds[],
-                                    const double frequencyErrors[]) {
-    using Matrix = std::vector<std::vector<double>>;
-    Matrix x(count, std::vector<double>(4));
-    Matrix xt(4, std::vector<double>(count));
-    Matrix y(count, std::vector<double>(1));
-    for (uint8_t i = 0; i < count; ++i) {
-        const double c = capIds[i];
-        x[i] = {c * c * c, c * c, c, 1.0};
-        for (size_t j = 0; j < 4; ++j) {
-            xt[j][i] = x[i][j];
-        }
-        y[i][0] = frequencyErrors[i];
-    }
-    Matrix a(4, std::vector<double>(4, 0.0));
-    MatrixMultiplyAccumulate(xt, x, &a, 4, 4, count);
-    double flat[16];
-    for (size_t i = 0; i < 16; ++i) {
-        flat[i] = a[i / 4][i % 4];
-    }
-    LteMmAfcEvaluation result;
-    // Fewer than four distinct CAP IDs leave the normal matrix singular, though rounding may
-    // give its determinant a value.
-    std::set<double> distinct(capIds, capIds + count);
-    double inverseFlat[16] = {};
-    if (distinct.size() < 4 || !InvertMatrix4x4(flat, inverseFlat)) {
-        result.singular = true;
-        return result;
-    }
-    Matrix inverse(4, std::vector<double>(4));
-    for (size_t i = 0; i < 16; ++i) {
-        inverse[i / 4][i % 4] = inverseFlat[i];
-    }
-    Matrix b(4, std::vector<double>(count, 0.0));
-    MatrixMultiplyAccumulate(inverse, xt, &b, 4, count, 4);
-    Matrix c(4, std::vector<double>(1, 0.0));
-    MatrixMultiplyAccumulate(b, y, &c, 4, 1, count);
-    for (size_t i = 0; i < 4; ++i) {
-        result.coefficients[i] = c[i][0];
-        if (!std::isfinite(c[i][0])) {
-            result.singular = true;
-            return result;
-        }
-    }
-    double best = std::fabs(EvaluateCubicPolynomial(c, 0.0));
-    for (int32_t k = 1; k <= 255; ++k) {
-        const double value = std::fabs(EvaluateCubicPolynomial(c, k));
-        if (value < best) {
-            best = value;
-            result.capId = k;
-        }
-    }
-    result.fittedErrorAtCapId = EvaluateCubicPolynomial(c, result.capId);
-    result.fittedErrorAt255 = EvaluateCubicPolynomial(c, 255.0);
-    return result;
-}
 
 CLteMmAfcClass::CLteMmAfcClass(IItemHandle* owner, uint32_t handleId)
     : IMmrfCalibrationInterface(owner, 0),
@@ -210,17 +139,8 @@ void CLteMmAfcClass::ParseTrxCaInfoForTxRoute() {
 void CLteMmAfcClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteMmAfcClass::PopulateInitialValues()");
     TIniFile* ini = Owner().GetIni();
-    try {
-        if (ini != nullptr) {
-            Import(*ini);
-            return;
-        }
-    } catch (const CQuorErrorStatus& status) {
-        // A value outside its row keeps its own refusal.
-        if (status.GetCode() == 2002) {
-            throw;
-        }
-    } catch (...) {
+    if (MmAfcInitialValuesImported(ini, [this](TIniFile& file) { Import(file); })) {
+        return;
     }
     Fail(3000, "CLteMmAfcClass::PopulateInitialValues() the initial values were not imported",
          Qualified("PopulateInitialValues").c_str());
@@ -421,16 +341,15 @@ void CLteMmAfcClass::SingleToneMeasurement() {
 }
 
 uint16_t CLteMmAfcClass::OriginDac() {
-    const uint32_t fromXtal =
-        IMmrfCalibrationInterface::MmrfItem(kMmrfItemAfcDacInitialFromXtalInfo);
-    const uint32_t xtalInfo = IMmrfCalibrationInterface::MmrfItem(kMmrfItemXtalInfo);
-    if ((m_mmrfAfcVersion == 3 || (fromXtal & 0x1) != 0) && (xtalInfo & 0x1) != 0) {
-        const auto origin = static_cast<uint16_t>((xtalInfo >> 6) & 0xFFFF);
+    bool fromXtalInfo = false;
+    const uint16_t origin = MmAfcReferenceDac(
+        m_mmrfAfcVersion, IMmrfCalibrationInterface::MmrfItem(kMmrfItemAfcDacInitialFromXtalInfo),
+        IMmrfCalibrationInterface::MmrfItem(kMmrfItemXtalInfo), &fromXtalInfo);
+    if (fromXtalInfo) {
         Log(ItemHandleId(), "CLteMmAfcClass::EvaluateResult(), use xtal_info.afc_origin_dac: %d",
             origin);
-        return origin;
     }
-    return kDefaultOriginDac;
+    return origin;
 }
 
 int16_t CLteMmAfcClass::FreqDrift() const {
@@ -451,40 +370,36 @@ void CLteMmAfcClass::EvaluateResult(uint8_t count, const double capIds[],
             Fail(4000, text, text);
         }
     }
-    const LteMmAfcEvaluation fit = FitLteMmAfcCubic(count, capIds, frequencyErrors);
+    const MmAfcCubicFit fit = FitMmAfcCubic(count, capIds, frequencyErrors);
     if (fit.singular) {
         Fail(3000, "CLteMmAfcClass::EvaluateResult() the frequency errors fit no cubic",
              Qualified("EvaluateResult").c_str());
     }
-    char coefficients[160] = {};
-    std::snprintf(coefficients, sizeof coefficients, "%f %f %f %f\n", fit.coefficients[0],
-                  fit.coefficients[1], fit.coefficients[2], fit.coefficients[3]);
-    DebugOutput(coefficients);
-    const double dac = OriginDac() - fit.fittedErrorAtCapId * 900.0 / frequencyMHz * 0.25;
+    PrintMmAfcCoefficients(fit);
     const int16_t drift = FreqDrift();
-    const double load = fit.fittedErrorAt255 * 900.0 / frequencyMHz + 900.0 * drift;
+    const MmAfcCrystalValues values =
+        MmAfcCrystalValuesOfFit(fit, OriginDac(), frequencyMHz, drift);
     // Values past their fields would wrap into ones that pass the limits.
-    if (!(dac > -1.0 && dac < 65536.0)) {
-        LogError(ItemHandleId(), "Initial DAC: %f (outside the 16-bit field)", dac);
+    if (!values.dacFits) {
+        LogError(ItemHandleId(), "Initial DAC: %f (outside the 16-bit field)", values.dac);
         ItemStatus().SetError(4000, "Initial DAC");
         throw ItemStatus();
     }
-    if (!(load > -2147483649.0 && load < 2147483648.0)) {
-        LogError(ItemHandleId(), "Cload: %f (outside the 32-bit field)", load);
+    if (!values.cloadFits) {
+        LogError(ItemHandleId(), "Cload: %f (outside the 32-bit field)", values.cload);
         ItemStatus().SetError(4000, "cload");
         throw ItemStatus();
     }
     capId = fit.capId;
-    initDac = static_cast<uint16_t>(static_cast<int32_t>(dac));
-    cload = static_cast<int32_t>(load);
+    initDac = values.initialDac;
+    cload = values.cloadValue;
     Log(ItemHandleId(), "capIdNum=%d,freq_MHz=%d,freqDrift=%d,initDac=%d,capId=%d,cload=%d", count,
         GetAfcFrequency() / 10, drift, initDac, capId, cload);
 }
 
 void CLteMmAfcClass::WriteNvram() {
     Log(ItemHandleId(), "CLteMmAfcClass::WriteNvram()");
-    SetTargetAfcSetting(m_initDac, m_slopeWord, static_cast<uint32_t>(m_capId),
-                        static_cast<uint32_t>(m_cload), m_aac);
+    WriteMmAfcSetting(*this, Setting());
 }
 
 void CLteMmAfcClass::WriteCalibrationData() {
@@ -497,117 +412,58 @@ void CLteMmAfcClass::WriteCalibrationData() {
     WriteNvram();
 }
 
+MmAfcSetting CLteMmAfcClass::Setting() const {
+    return {m_initDac, m_slopeWord, static_cast<uint32_t>(m_capId), m_cload, m_aac};
+}
+
+void CLteMmAfcClass::TakeSetting(const MmAfcSetting& setting) {
+    m_initDac = setting.initialDac;
+    m_slopeWord = setting.slopeWord;
+    m_capId = static_cast<int32_t>(setting.capId);
+    m_cload = setting.cload;
+    m_aac = setting.aac;
+}
+
 int32_t CLteMmAfcClass::ReadFromTarget(void*) {
-    try {
-        GetTargetAfcDacAndSlope(&m_initDac, &m_slopeWord);
-        uint32_t capId = 0;
-        GetTargetAfcValue3(&capId);
-        m_capId = static_cast<int32_t>(capId);
-        if (m_cloadSupported) {
-            uint32_t cload = 0;
-            GetTargetAfcValue4(&cload);
-            m_cload = static_cast<int32_t>(cload);
-        }
-        if (m_mmrfAfcVersion == 3) {
-            GetTargetAfcValue5(&m_aac);
-        }
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return MmAfcSlotResult([this] {
+        MmAfcSetting setting = Setting();
+        ReadMmAfcSetting(*this, {m_cloadSupported, m_mmrfAfcVersion}, &setting);
+        TakeSetting(setting);
+    });
 }
 
 int32_t CLteMmAfcClass::WriteToTarget(void*) {
-    try {
-        WriteNvram();
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return MmAfcSlotResult([this] { WriteNvram(); });
 }
 
 int32_t CLteMmAfcClass::ImportFromFile(void* file, const char*) {
-    if (file == nullptr) {
-        return 1;
-    }
-    try {
-        Import(*static_cast<TIniFile*>(file));
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return file != nullptr
+               ? MmAfcSlotResult([this, file] { Import(*static_cast<TIniFile*>(file)); })
+               : 1;
 }
 
 void CLteMmAfcClass::Import(TIniFile& file) {
-    ConfigReader reader(&file, ItemStatus());
-    m_initDac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfInitialValue));
-    m_slopeWord = SlopeWordOf(reader.Real(lte_rows::kMmrfSlope));
-    m_capId = reader.Integer(lte_rows::kMmrfCapId);
-    if (m_cloadSupported) {
-        m_cload = reader.Integer(lte_rows::kDcxoCload);
-    }
-    if (m_mmrfAfcVersion == 3) {
-        m_aac = static_cast<uint16_t>(reader.Integer(lte_rows::kMmrfAac));
-    }
+    MmAfcSetting setting = Setting();
+    ImportMmAfcSetting(file, {m_cloadSupported, m_mmrfAfcVersion}, ItemStatus(), &setting);
+    TakeSetting(setting);
 }
 
 int32_t CLteMmAfcClass::ExportToFile(void* file, const char*) {
-    if (file == nullptr) {
-        return 1;
-    }
-    try {
-        Export(*static_cast<TIniFile*>(file));
-    } catch (...) {
+    if (file == nullptr || !ExportMmAfcSetting(*static_cast<TIniFile*>(file),
+                                               {m_cloadSupported, m_mmrfAfcVersion}, Setting())) {
         return 1;
     }
     return 0;
 }
 
-void CLteMmAfcClass::Export(TIniFile& file) {
-    // A slope word of 0 is no slope the file could carry.
-    if (m_slopeWord == 0) {
-        Fail(3000, "CLteMmAfcClass::ExportToFile() the slope word is 0",
-             Qualified("ExportToFile").c_str());
-    }
-    bool written = WriteAfcInitValueAndSlope(file, m_initDac, 4096.0 / m_slopeWord) &&
-                   WriteCapId(file, m_capId);
-    if (m_cloadSupported) {
-        written =
-            file.WriteInteger(lte_rows::kDcxoLowPowerSection, "cload", m_cload) == E_INI_FILE_OK &&
-            written;
-    }
-    if (m_mmrfAfcVersion == 3) {
-        written =
-            file.WriteInteger(lte_rows::kMmrfAfcControlSection, "aac", m_aac) == E_INI_FILE_OK &&
-            written;
-    }
-    if (!written) {
-        Fail(3000, "CLteMmAfcClass::ExportToFile() the file did not take the setting",
-             Qualified("ExportToFile").c_str());
-    }
-}
-
 bool CLteMmAfcClass::IsSectionExist(void* file, const char*) {
-    if (file == nullptr) {
-        return false;
-    }
-    TIniFile& ini = *static_cast<TIniFile*>(file);
-    return HasAfcControlSection(ini) && (m_mmrfAfcVersion < 2 || !m_cloadSupported ||
-                                         ini.SectionExists(lte_rows::kDcxoLowPowerSection));
+    return file != nullptr && HasMmAfcSettingSections(*static_cast<TIniFile*>(file),
+                                                      {m_cloadSupported, m_mmrfAfcVersion});
 }
 
 int32_t CLteMmAfcClass::GetCalDataItemInfo(const char** name, const char** category,
                                            const char** description, uint32_t*) {
-    if (name != nullptr) {
-        *name = "MMRF AFC";
-    }
-    if (category != nullptr) {
-        *category = "General";
-    }
-    if (description != nullptr) {
-        *description = "MMRF AFC";
-    }
-    return 0;
+    return MmAfcCalDataItemInfo(name, category, description);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -14,22 +14,11 @@
 
 #include "items/base/lte/lte_afc_interface.h"
 #include "items/base/lte/lte_interface.h"
+#include "items/base/mmrf_afc_setting_data.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
-
-// The cubic fit of the frequency errors over the CAP IDs and what follows from it.
-struct LteMmAfcEvaluation {
-    bool singular = false;
-    std::array<double, 4> coefficients{};  // c0 x^3 + c1 x^2 + c2 x + c3
-    int32_t capId = 0;                     // 0..255, of the smallest |f|, the lowest on ties
-    double fittedErrorAtCapId = 0.0;
-    double fittedErrorAt255 = 0.0;
-};
-// n points (x CAP IDs, y errors in Hz); singular when the normal matrix has no inverse.
-LteMmAfcEvaluation FitLteMmAfcCubic(uint8_t count, const double capIds[],
-                                    const double frequencyErrors[]);
 
 class CLteMmAfcClass : public ILteAfcInterface {
   public:
@@ -69,7 +58,8 @@ class CLteMmAfcClass : public ILteAfcInterface {
     [[noreturn]] void Fail(int32_t code, const char* line, const char* detail);
     // Throws the item's status; the slots catch it.
     void Import(TIniFile& file);
-    void Export(TIniFile& file);
+    MmAfcSetting Setting() const;
+    void TakeSetting(const MmAfcSetting& setting);
     void SwitchPorts(uint16_t bandNumber, uint16_t* txVerifyIndex);
     void LoadOptimalIniValues(uint16_t bandNumber, uint16_t txVerifyIndex);
     void FhcAfcTxCal();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/mm_afc_cubic_fit.h"
 #include "items/base/mmrf_optimal_ini_loader.h"
 #include "items/lte/lte_mm_afc_class.h"
 #include "lte_item_test_support.h"
@@ -321,15 +322,15 @@ TEST(LteMmAfcFitTest, TheCubicsSmallestErrorAndSingularPoints) {
         const double d = capIds[i] - 100.5;
         errors[i] = 0.5 * d * d + 3.0;
     }
-    EXPECT_EQ(FitLteMmAfcCubic(10, capIds, errors).capId, 100);
+    EXPECT_EQ(FitMmAfcCubic(10, capIds, errors).capId, 100);
     // Rising from CAP ID 0 on: 0 is the best.
     for (int i = 0; i < 10; ++i) {
         errors[i] = 50.0 + 2.0 * capIds[i];
     }
-    EXPECT_EQ(FitLteMmAfcCubic(10, capIds, errors).capId, 0);
+    EXPECT_EQ(FitMmAfcCubic(10, capIds, errors).capId, 0);
     // Three distinct CAP IDs fit no cubic.
     const double three[10] = {0, 0, 0, 50, 50, 50, 100, 100, 100, 100};
-    EXPECT_TRUE(FitLteMmAfcCubic(10, three, errors).singular);
+    EXPECT_TRUE(FitMmAfcCubic(10, three, errors).singular);
 }
 
 class RecordingLoader : public IMmrfOptimalIniLoader {

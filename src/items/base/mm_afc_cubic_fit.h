@@ -1,0 +1,44 @@
+#pragma once
+// The cubic of the multi-mode AFC items: frequency error against CAP ID fitted by least
+// squares, and the whole CAP ID where the fitted error is smallest. The LTE and the multi-RAT
+// items evaluate their tones through it.
+
+#include <array>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+struct MmAfcCubicFit {
+    bool singular = false;
+    std::array<double, 4> coefficients{};  // c0 x^3 + c1 x^2 + c2 x + c3
+    int32_t capId = 0;                     // 0..255, of the smallest |f|, the lowest on ties
+    double fittedErrorAtCapId = 0.0;
+    double fittedErrorAt255 = 0.0;
+};
+// n points (x CAP IDs, y errors in Hz); singular when fewer than four CAP IDs differ or the
+// normal matrix has no inverse.
+MmAfcCubicFit FitMmAfcCubic(uint8_t count, const double capIds[], const double frequencyErrors[]);
+
+// What the fit gives the crystal setting: the initial DAC, the reference DAC less the residual
+// at the CAP ID normalised to 900 MHz at 4 Hz a DAC step, and the cload, the error at CAP ID
+// 255 normalised to 900 MHz plus 900 x the frequency drift, both truncated toward zero. A
+// value outside its field is marked so, never wrapped into one that would pass a limit.
+struct MmAfcCrystalValues {
+    bool dacFits = false;
+    bool cloadFits = false;
+    double dac = 0.0;
+    double cload = 0.0;
+    uint16_t initialDac = 0;
+    int32_t cloadValue = 0;
+};
+MmAfcCrystalValues MmAfcCrystalValuesOfFit(const MmAfcCubicFit& fit, uint16_t referenceDac,
+                                           double frequencyMHz, int16_t drift);
+// The crystal information's afc_origin_dac (bits 6 to 21) when the AFC version is 3 or the
+// DAC-from-crystal-information flag is set, and the word is valid (bit 0); else 4096.
+// `fromXtalInfo`, when given, says which.
+uint16_t MmAfcReferenceDac(uint32_t afcVersion, uint32_t fromXtalInfoWord, uint32_t xtalInfoWord,
+                           bool* fromXtalInfo);
+// The four coefficients on the process's standard output, "%f %f %f %f".
+void PrintMmAfcCoefficients(const MmAfcCubicFit& fit);
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,805 @@
+// The multi-mode AFC item on the bench. The phone's one crystal follows its truth record; in
+// the notes' law, at 900 MHz, error(c, d) = -60 (c - 137) - 0.001 (c - 137)^3 + 4 (d - 4096) Hz
+// for a DCXO, and 4 (d - 4150) Hz for a TCVCXO. Expected values come from the truth record and
+// the configuration only: the truth's best CAP ID and zero DAC, its error at CAP ID 255, its
+// slope, and the AAC code it holds.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../lte/lte_item_test_support.h"
+#include "handle/handle_array.h"
+#include "items/multirat/mm_afc_class.h"
+#include "items/multirat/mm_afc_dac_stepping.h"
+#include "items/multirat/mm_afc_tx_cal_data_handler.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/mmrf_afc.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using mmrf_testing::Capable;
+
+constexpr size_t kMmrfItemAfcNvram = 14;   // set/get, the AFC version from bit 2
+constexpr size_t kMmrfItem32kLess = 22;    // cload, the drift from bit 2
+constexpr size_t kMmrfItemMmAfc = 93;      // the multi-mode single tone
+constexpr size_t kMmrfItemRxAfcCal = 107;  // Rx AFC per RAT: bit 2 LTE, bit 3 NR
+constexpr int kDrift = 40;
+constexpr double kLteUlMHz = 836.5;  // LTE_AFC_UL_FREQUENCY's default
+constexpr uint16_t kLteBand = 5;
+constexpr uint16_t kNrBand = 1;
+constexpr double kCableDb = 2.5;
+
+class MmAfcTest : public lte_testing::LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        UseCormPhone();
+        Phone().lteTables.bands = {MmrfBandRecord{kLteBand, 0, 0}};
+        Phone().lteTables.txRoutes = {MmrfTxRouteRecord{kLteBand, 12, 0, 0, {}}};
+        Phone().lteTables.rxType1Routes = {MmrfRxType1RouteRecord{kLteBand, 20}};
+        Phone().nrTables.bands = {MmrfBandRecord{kNrBand, 0, 0}};
+        Phone().nrTables.txRoutes = {MmrfTxRouteRecord{kNrBand, 30, 0, 0, {}}};
+        Phone().nrTables.rxType1Routes = {MmrfRxType1RouteRecord{kNrBand, 40}};
+        Phone().mmrf.items[kMmrfItemRatmapSupportWm] = Capable(0x30 | 0x40);  // LTE and NR
+        Phone().mmrf.items[kMmrfItemAfcNvram] = Capable(3);
+        Phone().mmrf.items[kMmrfItem32kLess] = Capable(kDrift);
+        Phone().mmrf.items[kMmrfItemRxAfcCal] = 0x1 | 0x4 | 0x8;
+        UseCables(0);
+        UseDcxo();
+        UseCfg("[LTE AFC table]\n");
+        // The tones run at the initial values' DAC.
+        UseIni(
+            "[MMRF AFC control]\nInitial value=4096\nSlope=4.0\ncap_id=128\naac=0\n"
+            "[DCXO low power mode data]\ncload=0\n");
+    }
+
+    // Band 5 (LTE) and n1 (NR) reach instrument port 3 of carkit `carkit` through a lossy
+    // cable that the library's tables compensate.
+    void UseCables(int carkit) {
+        for (const auto& [rat, band] : {std::pair{quorsim::SimRat::kLte, int{kLteBand}},
+                                        std::pair{quorsim::SimRat::kNr, int{kNrBand}}}) {
+            for (const int type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+                quorsim::ports::SetBandCarkit(rat, band, type, carkit);
+                quorsim::ports::SetPort(rat, band, carkit, type, 3);
+            }
+            for (const int direction : {0, 1}) {
+                quorsim::ports::SetBandLoss(rat, band, direction, quorsim::ports::kEveryCarkit,
+                                            {{0, kCableDb}, {600000, kCableDb}});
+            }
+        }
+        for (const int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(Id(), 3, direction, {{0, kCableDb}, {600000, kCableDb}});
+        }
+    }
+    // The notes' DCXO over CAP IDs 0 to 255: zero at CAP ID 137, 4 Hz a DAC step (900 MHz).
+    void UseDcxo() {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = 0.0;
+        truth.crystal.ppbPerDacStep = 4.0 / 0.9;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.centreDac = 4096;
+        truth.crystal.maxCapId = 255;
+        truth.crystal.nominalCapId = 137;
+        truth.crystal.ppbPerCapIdStep = -60.0 / 0.9;
+        truth.crystal.ppbPerCapIdStep3 = -0.001 / 0.9;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        truth.crystal.lowPowerOffsetPpb = 0.0;
+        truth.crystal.aacCode = 21;
+        truth.thermal.selfHeatingC = 0.0;
+        quorsim::truth::Set(Id(), truth);
+    }
+    // The notes' TCVCXO: no CAP ID pull, zero at DAC 4150, 4 Hz a DAC step (900 MHz).
+    void UseTcvcxo() {
+        UseDcxo();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.ppbPerCapIdStep = 0.0;
+        truth.crystal.ppbPerCapIdStep3 = 0.0;
+        truth.crystal.offsetPpb = -truth.crystal.ppbPerDacStep * (4150 - 4096);
+        quorsim::truth::Set(Id(), truth);
+    }
+
+    // The truth's error in ppb (Hz at 1 GHz).
+    double TruthPpb(double capId, double dac) {
+        const quorsim::CrystalTruth k = quorsim::truth::Of(Id()).crystal;
+        const double load = capId - k.nominalCapId;
+        return k.offsetPpb + k.ppbPerDacStep * (dac - k.centreDac) + k.ppbPerCapIdStep * load +
+               k.ppbPerCapIdStep3 * load * load * load;
+    }
+    int TruthBestCapId(double dac) {
+        int best = 0;
+        for (int c = 1; c <= 255; ++c) {
+            if (std::fabs(TruthPpb(c, dac)) < std::fabs(TruthPpb(best, dac))) {
+                best = c;
+            }
+        }
+        return best;
+    }
+    double TruthZeroDac(int capId) {
+        const quorsim::CrystalTruth k = quorsim::truth::Of(Id()).crystal;
+        return k.centreDac - (TruthPpb(capId, k.centreDac)) / k.ppbPerDacStep;
+    }
+
+    uint32_t Run(bool capIdMode = true, uint32_t rat = 0) {
+        CMmAfcClass item(Handle(), id_, capIdMode, rat);
+        const uint32_t result = item.RunCalibration(false);
+        code_ = item.ErrorStatus().GetCode();
+        detail_ = item.ErrorStatus().GetDetail();
+        return result;
+    }
+    MMRfAfcSettingV3 PhoneSetting() {
+        MMRfAfcSettingV3 setting{};
+        EXPECT_EQ(platform::QUOR_MMRf_GetAfcSettingV3_r(Id(), 5000, &setting), 0);
+        return setting;
+    }
+    // The DAC of the last LTE single tone.
+    int LastLteToneDac() {
+        int dac = -1;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            const size_t at = entry.fields.find(" dac=");
+            if (entry.function == "QUOR_ERf_AfcSingleToneTx_r" && at != std::string::npos) {
+                dac = std::atoi(entry.fields.c_str() + at + 5);
+            }
+        }
+        return dac;
+    }
+    // The DACs of the NR single tones, in order.
+    std::vector<int> NrToneDacs() {
+        std::vector<int> dacs;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            const size_t at = entry.fields.find(" dac=");
+            if (entry.function == "QUOR_MMRf_AfcSingleToneTx_r" && at != std::string::npos) {
+                dacs.push_back(std::atoi(entry.fields.c_str() + at + 5));
+            }
+        }
+        return dacs;
+    }
+    void UseNrPhone() {
+        Phone().mmrf.items[kMmrfItemMmAfc] = Capable(1);
+        UseCfg("[NR AFC table]\nNR_AFC_BAND=n1\n");
+    }
+    // The phone's own cload (its crystal at CAP ID 255) lies below 0 on this crystal.
+    void UseRxTrigger(const std::string& extra = "") {
+        UseCfg(
+            "[LPM Calibration]\nDCXO_LPM_CLOAD_FREQ_MIN=-20000\nDCXO_LPM_CLOAD_FREQ_MAX=0\n"
+            "[LTE AFC table]\nAfc_Rx_Trigger_Mode=1\n" +
+            extra);
+    }
+
+    // Every phone command and instrument call of a good run, failed on its own at its own
+    // occurrence, fails the run. The stops after a tone are clean-up (logged when refused);
+    // the port handle's carkit-mode and carkit lookups are queries whose refusal is an answer.
+    void ExpectEachFailedCallFailsTheRun(const std::function<void()>& prepare, bool capIdMode,
+                                         uint32_t rat) {
+        prepare();
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(capIdMode, rat), 0u) << code_ << " " << detail_;
+        const std::set<std::string> answers = {
+            "QUOR_ERf_StopTestMode_r", "QUOR_MMRf_EN_TestStop_V7_r", "VANTIX_Common_IsCarkitMode_r",
+            "VANTIX_LTE_GetRfCarkit_r"};
+        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::map<std::string, unsigned int> seen;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (answers.count(entry.function) == 0) {
+                calls.emplace_back(entry.function, ++seen[entry.function]);
+            }
+        }
+        ASSERT_GT(calls.size(), 10u);
+        for (const auto& [function, nth] : calls) {
+            SCOPED_TRACE(function + " #" + std::to_string(nth));
+            TearDown();
+            SetUp();
+            prepare();
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            spec.nthCall = nth;
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(Run(capIdMode, rat), 1u);
+            EXPECT_NE(code_, 0);
+            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+            EXPECT_FALSE(quorsim::instrument::Generator(Id()).on) << "no tone left on";
+        }
+    }
+
+    int32_t code_ = 0;
+    std::string detail_;
+};
+
+// The LTE DCXO: ten single tones find the truth's CAP ID; the phone's setting and the file
+// hold the five values.
+TEST_F(MmAfcTest, LteCapIdModeFindsTheCrystalsCapIdAndStoresTheFiveValues) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<int> tones = {0, 29, 58, 87, 116, 145, 174, 203, 232, 255};
+    std::vector<int> twoRounds = tones;
+    twoRounds.insert(twoRounds.end(), tones.begin(), tones.end());
+    EXPECT_EQ(ToneCapIds(), twoRounds) << "AFC version 3: two rounds";
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcAacCal_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 3u) << "each round, then the final write";
+
+    ASSERT_EQ(TruthBestCapId(4096), 137);
+    const MMRfAfcSettingV3 setting = PhoneSetting();
+    EXPECT_EQ(setting.value3, 137u);
+    // The second round's tones run at the first round's DAC, a step off 4096 at most.
+    const int toneDac = LastLteToneDac();
+    EXPECT_NEAR(toneDac, 4096, 1.0);
+    EXPECT_NEAR(setting.value1, 4096, 1.0) << "the reference DAC less a residual of 0";
+    EXPECT_EQ(setting.value2, 1024u);
+    EXPECT_NEAR(static_cast<int32_t>(setting.value4), TruthPpb(255, toneDac) * 0.9 + 900.0 * kDrift,
+                1.0);
+    EXPECT_EQ(setting.value5, quorsim::truth::Of(Id()).crystal.aacCode);
+    EXPECT_EQ(quorsim::phone::CapId(Id()), 137);
+
+    TIniFile& data = CalibrationData();
+    EXPECT_EQ(data.ReadInteger("MMRF AFC control", "cap_id", -1), 137);
+    EXPECT_EQ(data.ReadInteger("MMRF AFC control", "Initial value", -1), setting.value1);
+    EXPECT_DOUBLE_EQ(data.ReadFloat("MMRF AFC control", "Slope", 0.0), 4.0);
+    EXPECT_EQ(data.ReadInteger("MMRF AFC control", "aac", -1), setting.value5);
+    EXPECT_EQ(data.ReadInteger("DCXO low power mode data", "cload", -1),
+              static_cast<int32_t>(setting.value4));
+}
+
+TEST_F(MmAfcTest, TheReferenceDacComesFromTheCrystalInformation) {
+    Phone().mmrf.items[23] = 3900u << 6 | 1u;  // xtal_info: afc_origin_dac 3900, valid
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    // The second round's tones run at 3900, where the crystal needs another CAP ID; the DAC is
+    // 3900 less that CAP ID's residual at 4 Hz a step.
+    const int toneDac = LastLteToneDac();
+    EXPECT_NEAR(toneDac, 3900, 1.0);
+    const int capId = TruthBestCapId(toneDac);
+    EXPECT_EQ(PhoneSetting().value3, static_cast<uint32_t>(capId));
+    EXPECT_NEAR(PhoneSetting().value1, 3900 - TruthPpb(capId, toneDac) * 0.9 * 0.25, 1.0);
+}
+
+TEST_F(MmAfcTest, NoiseOnTheReadingsStaysNearTheTruth) {
+    quorsim::rf::SetNoise({0.0, 20.0, 0.0, 0.0});
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(PhoneSetting().value3, 137.0, 1.0);
+    EXPECT_NEAR(PhoneSetting().value1, 4096.0, 10.0);
+}
+
+// The NR TCVCXO steps its DAC between 3800 and 4500 and lands on the truth's zero.
+TEST_F(MmAfcTest, NrDacSteppingFindsTheZeroDacAndTheSlope) {
+    UseTcvcxo();
+    UseNrPhone();
+    ASSERT_EQ(Run(false, 1), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(NrToneDacs(), (std::vector<int>{3800, 4500}));
+    const double zero = TruthZeroDac(quorsim::phone::CapId(Id()));
+    const MMRfAfcSettingV3 setting = PhoneSetting();
+    EXPECT_NEAR(setting.value1, zero, 0.5);
+    EXPECT_EQ(setting.value1, 4150);
+    // 4096 / (the truth's Hz per step at 900 MHz).
+    const double slope = quorsim::truth::Of(Id()).crystal.ppbPerDacStep * 0.9;
+    EXPECT_EQ(setting.value2, static_cast<uint32_t>(4096.0 / slope + 1e-9));
+    EXPECT_EQ(setting.value2, 1024u);
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "Initial value", -1), 4150);
+    EXPECT_DOUBLE_EQ(CalibrationData().ReadFloat("MMRF AFC control", "Slope", 0.0), 4.0);
+}
+
+TEST_F(MmAfcTest, NrDacSteppingAveragesNoisyReadings) {
+    UseTcvcxo();
+    Phone().mmrf.items[kMmrfItemMmAfc] = Capable(1);
+    UseCfg("[NR AFC table]\nNR_AFC_BAND=n1\nNR_AFC_MEASURE_COUNT=8\n");
+    quorsim::rf::SetNoise({0.0, 10.0, 0.0, 0.0});
+    ASSERT_EQ(Run(false, 1), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(NrToneDacs().size(), 16u);
+    EXPECT_NEAR(PhoneSetting().value1, 4150.0, 3.0);
+}
+
+// An NR DCXO runs the cap-ID mode on the multi-mode single tone and the NR AFC measurement.
+TEST_F(MmAfcTest, NrCapIdModeFindsTheCrystalsCapId) {
+    UseNrPhone();
+    ASSERT_EQ(Run(true, 1), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcSingleToneTx_r"), 20u) << "two rounds of ten tones";
+    EXPECT_EQ(Sent("VANTIX_EN_AFC_FetchResult_r"), 20u);
+    EXPECT_EQ(PhoneSetting().value3, 137u);
+    EXPECT_NEAR(PhoneSetting().value1, 4096, 1.0);
+    // Without the multi-mode single tone NR has no cap-ID measurement.
+    TearDown();
+    SetUp();
+    UseCfg("[NR AFC table]\nNR_AFC_BAND=n1\n");
+    EXPECT_EQ(Run(true, 1), 1u);
+    EXPECT_EQ(code_, 4004);
+    EXPECT_EQ(detail_, "Need support support_mm_afc");
+}
+
+TEST_F(MmAfcTest, DacSteppingFailures) {
+    struct Case {
+        const char* name;
+        const char* cfg;
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"measure count 0", "NR_AFC_MEASURE_COUNT=0\n", 3000,
+         "QUORCalibrationLibrary::CMmAfcClass::StartAfcCalibration"},
+        {"equal DACs", "NR_AFC_DAC1=4000\nNR_AFC_DAC2=4000\n", 3000,
+         "QUORCalibrationLibrary::CMmAfcClass::StartAfcCalibration"},
+        {"slope above the limit", "NR_MAX_AFC_SLOPE=3.5\n", 4000, "Initial SLOP"},
+        {"zero outside the DAC limits", "NR_MAX_INIT_AFC_DAC=4100\n", 4000, "Initial DAC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseTcvcxo();
+        Phone().mmrf.items[kMmrfItemMmAfc] = Capable(1);
+        UseCfg(std::string("[NR AFC table]\nNR_AFC_BAND=n1\n") + c.cfg);
+        EXPECT_EQ(Run(false, 1), 1u);
+        EXPECT_EQ(code_, c.code);
+        EXPECT_EQ(detail_, c.detail);
+        EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u) << "nothing stored";
+    }
+    // A slope of 0 in the initial values would divide by zero.
+    TearDown();
+    SetUp();
+    UseTcvcxo();
+    UseNrPhone();
+    UseIni("[MMRF AFC control]\nInitial value=4096\nSlope=0\n");
+    EXPECT_EQ(Run(false, 1), 1u);
+    EXPECT_EQ(code_, 2002);
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcSingleToneTx_r"), 0u);
+    // The slope limits are inclusive.
+    TearDown();
+    SetUp();
+    UseTcvcxo();
+    Phone().mmrf.items[kMmrfItemMmAfc] = Capable(1);
+    UseCfg("[NR AFC table]\nNR_AFC_BAND=n1\nNR_MAX_AFC_SLOPE=4.0\nNR_MIN_AFC_SLOPE=4.0\n");
+    EXPECT_EQ(Run(false, 1), 0u) << code_ << " " << detail_;
+}
+
+TEST_F(MmAfcTest, DacSteppingEvaluation) {
+    const MmAfcDacStepping notes = EvaluateDacStepping(3800, 4500, -700.0, 700.0, 9000);
+    EXPECT_EQ(notes.failure, nullptr);
+    EXPECT_EQ(notes.initialDac, 4150);
+    EXPECT_DOUBLE_EQ(notes.slope, 2.0);
+    EXPECT_EQ(notes.slopeWord, 2048);
+    EXPECT_STREQ(EvaluateDacStepping(3800, 4500, 5.0, 5.0, 9000).failure, "Divided by zero!");
+    EXPECT_STREQ(EvaluateDacStepping(4000, 4000, 1.0, 5.0, 9000).failure, "Divided by zero!");
+    EXPECT_STREQ(EvaluateDacStepping(3800, 4500, 0.0, 0.05, 9000).failure, "Freq[1]-Freq[0] == 0!");
+    // A falling line would wrap its slope word into one that passes.
+    EXPECT_TRUE(EvaluateDacStepping(3800, 4500, 700.0, -700.0, 9000).outOfRange);
+}
+
+// In Rx trigger mode the phone measures the instrument's CW tone and stores what it found.
+TEST_F(MmAfcTest, RxTriggerTakesThePhonesAnswerAndTurnsTheToneOff) {
+    UseRxTrigger();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_RxAfcCal_r"), 2u) << "version 3: sent twice";
+    EXPECT_EQ(Sent("VANTIX_LTE_GPRF_CW_Config_r"), 1u);
+    EXPECT_EQ(Sent("VANTIX_LTE_GPRF_CW_TurnOff_r"), 1u);
+    EXPECT_FALSE(quorsim::instrument::Generator(Id()).on);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u) << "the phone stored its values itself";
+    const MMRfAfcSettingV3 setting = PhoneSetting();
+    EXPECT_EQ(setting.value3, static_cast<uint32_t>(TruthBestCapId(4096)));
+    EXPECT_NEAR(setting.value1, TruthZeroDac(137), 0.5);
+    EXPECT_EQ(setting.value2, 1024u);
+    EXPECT_NEAR(static_cast<int32_t>(setting.value4), TruthPpb(255, setting.value1) * 0.9, 1.0);
+    EXPECT_EQ(setting.value5, quorsim::truth::Of(Id()).crystal.aacCode);
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1), 137);
+    EXPECT_DOUBLE_EQ(CalibrationData().ReadFloat("MMRF AFC control", "Slope", 0.0), 4.0);
+}
+
+TEST_F(MmAfcTest, RxTriggerStatusesFailWithTheirCheck) {
+    const std::map<uint32_t, const char*> texts = {
+        {1, "[AAC check fail]"}, {2, "[FOE invalid]"},      {3, "[CapID check fail]"},
+        {4, "[DAC check fail]"}, {5, "[Cload check fail]"}, {6, "[Unknow error]"}};
+    for (const auto& [status, text] : texts) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        UseRxTrigger();
+        quorsim::mmrf_afc::SetRxAfcStatus(Id(), status);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, "Command:QUOR_MMRf_RxAfcCal_r, ReturnCode:0");
+        EXPECT_EQ(mmrf_testing::LinesWith(text), 1u);
+        EXPECT_FALSE(quorsim::instrument::Generator(Id()).on) << "the tone goes off";
+        EXPECT_EQ(Sent("VANTIX_LTE_GPRF_CW_TurnOff_r"), 1u);
+    }
+    // A slope step of 0 is no result either.
+    TearDown();
+    SetUp();
+    UseRxTrigger();
+    quorsim::mmrf_afc::SetRxAfcSlopeStep(Id(), 0);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(PhoneSetting().value2, 0u) << "the phone stored nothing it could not use";
+}
+
+// The phone's own checks see the CAP ID limits the configuration gives, and the tone's level
+// the cable leaves.
+TEST_F(MmAfcTest, RxTriggerFailsOnTheBenchItself) {
+    UseRxTrigger("[LTE Crystal AFC control]\nMAX_CAL_CAP_ID=120\n");
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("[CapID check fail]"), 1u);
+
+    TearDown();
+    SetUp();
+    UseRxTrigger("LTE_DL_POWER=-110\n");
+    quorsim::rf::SetTrueLoss(Id(), 3, 1, {{0, 30.0}, {600000, 30.0}});
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[FOE invalid]"), 1u);
+}
+
+TEST_F(MmAfcTest, ZeroReadingsThreeTimesFailTheEvaluation) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.nominalCapId = 145;  // the sixth tone sits on the crystal's exact zero
+    quorsim::truth::Set(Id(), truth);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4000);
+    EXPECT_EQ(detail_, "CMmAfcClass::EvaluateResult freq_err_Hz[5] = 0!");
+    EXPECT_EQ(ToneCapIds(),
+              (std::vector<int>{0, 29, 58, 87, 116, 145, 145, 145, 174, 203, 232, 255}));
+    EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u);
+}
+
+TEST_F(MmAfcTest, CapIdModeChecks) {
+    struct Case {
+        const char* name;
+        const char* cfg;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"CAP ID above MAX_CAL_CAP_ID", "[LTE Crystal AFC control]\nMAX_CAL_CAP_ID=130\n",
+         "CAP ID"},
+        {"DAC below its limit", "[LTE AFC table]\nLTE_MIN_INIT_AFC_DAC=4200\n", "Initial DAC"},
+        {"cload above its limit", "[LPM Calibration]\nDCXO_LPM_CLOAD_FREQ_MAX=100\n", "Cload"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseCfg(c.cfg);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4000);
+        EXPECT_EQ(detail_, c.detail);
+    }
+}
+
+TEST_F(MmAfcTest, ConfigurationIsRefusedBeforeAnyTone) {
+    struct Case {
+        const char* name;
+        bool nr;
+        const char* cfg;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"NR band without n", true, "[NR AFC table]\nNR_AFC_BAND=1\n", 1002},
+        {"NR band of another letter", true, "[NR AFC table]\nNR_AFC_BAND=x5\n", 1002},
+        {"NR band the phone lacks", true, "[NR AFC table]\nNR_AFC_BAND=n78\n", 1002},
+        {"short LTE band", false, "[LTE AFC table]\nLTE_AFC_BAND=BA\n", 1002},
+        {"LTE band the phone lacks", false, "[LTE AFC table]\nLTE_AFC_BAND=BAND7\n", 1002},
+        {"LTE frequency 0", false, "[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n", 2002},
+        {"NR AAC past its field", true, "[NR AFC table]\nNR_AFC_BAND=n1\nNR_MAX_AAC=300\n", 2002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.nr) {
+            Phone().mmrf.items[kMmrfItemMmAfc] = Capable(1);
+        }
+        UseCfg(c.cfg);
+        EXPECT_EQ(Run(true, c.nr ? 1 : 0), 1u);
+        EXPECT_EQ(code_, c.code);
+        EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r") + Sent("QUOR_MMRf_AfcSingleToneTx_r"), 0u);
+    }
+    // Rx trigger without the phone's Rx AFC.
+    TearDown();
+    SetUp();
+    Phone().mmrf.items[kMmrfItemRxAfcCal] = 0;
+    UseRxTrigger();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4004);
+}
+
+// A band the phone lists without a route would calibrate on another band's route 0.
+TEST_F(MmAfcTest, ABandWithoutARouteFailsBeforeAnyTone) {
+    Phone().lteTables.txRoutes.clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "Index out of range:ucBandIndex");
+    EXPECT_EQ(ToneCapIds().size(), 0u);
+}
+
+TEST_F(MmAfcTest, BandsFollowTheCapabilityGeneration) {
+    CMmAfcClass lte(Handle(), id_, true, 0);
+    EXPECT_EQ(lte.GetBandIndex(5, 0), 0);
+    EXPECT_EQ(lte.GetBandFromIndex(0, 0), 5);
+    EXPECT_EQ(lte.GetBandIndex(7, 0), 255);
+    CMmAfcClass nr(Handle(), id_, true, 1);
+    EXPECT_EQ(nr.GetBandIndex(1, 1), 0);
+    EXPECT_EQ(nr.GetBandFromIndex(0, 1), 1);
+    EXPECT_EQ(nr.GetBandIndex(78, 1), 255);
+}
+
+TEST_F(MmAfcTest, SlopeConversions) {
+    CMmAfcClass item(Handle(), id_, true, 0);
+    item.SetSlope(2.9995);
+    EXPECT_EQ(item.GetSlopeWord(), 1366u);
+    UseIni(
+        "[MMRF AFC control]\nInitial value=4000\nSlope=2.9995\ncap_id=99\naac=7\n"
+        "[DCXO low power mode data]\ncload=50000\n");
+    ASSERT_EQ(item.ImportFromFile(Handle()->GetIni(), nullptr), 0);
+    EXPECT_EQ(item.GetSlopeWord(), 1365u) << "truncated";
+    EXPECT_EQ(item.GetInitialAfcDac(), 4000);
+    EXPECT_EQ(item.GetCapId(), 99u);
+    EXPECT_EQ(item.GetCload(), 50000);
+    EXPECT_EQ(item.GetAac(), 7);
+    UseIni("[MMRF AFC control]\nSlope=0\n[DCXO low power mode data]\ncload=1\n");
+    EXPECT_EQ(item.ImportFromFile(Handle()->GetIni(), nullptr), 1) << "a slope of 0";
+    UseIni("[DCXO low power mode data]\ncload=1\n");
+    EXPECT_EQ(item.ImportFromFile(Handle()->GetIni(), nullptr), 1) << "no [MMRF AFC control]";
+}
+
+// Read from the phone, export, import into another item and write: the phone's setting back.
+TEST_F(MmAfcTest, CalibrationDataSlotsRoundTrip) {
+    MMRfAfcSettingV3 seeded{};
+    seeded.value1 = 4321;
+    seeded.value2 = 1100;
+    seeded.value3 = 77;
+    seeded.value4 = 65000;
+    seeded.value5 = 9;
+    ASSERT_EQ(platform::QUOR_MMRf_SetAfcSettingV3_r(Id(), 5000, &seeded), 0);
+    CMmAfcClass first(Handle(), id_, true, 0);
+    ASSERT_EQ(first.ReadFromTarget(nullptr), 0);
+    ASSERT_EQ(first.ExportToFile(&CalibrationData(), nullptr), 0);
+    const MMRfAfcSettingV3 cleared{};
+    ASSERT_EQ(platform::QUOR_MMRf_SetAfcSettingV3_r(Id(), 5000, &cleared), 0);
+    CMmAfcClass second(Handle(), id_, true, 0);
+    EXPECT_TRUE(second.IsSectionExist(&CalibrationData(), nullptr));
+    ASSERT_EQ(second.ImportFromFile(&CalibrationData(), nullptr), 0);
+    ASSERT_EQ(second.WriteToTarget(nullptr), 0);
+    const MMRfAfcSettingV3 back = PhoneSetting();
+    EXPECT_EQ(back.value1, 4321);
+    EXPECT_EQ(back.value3, 77u);
+    EXPECT_EQ(back.value4, 65000u);
+    EXPECT_EQ(back.value5, 9);
+    EXPECT_NEAR(back.value2, 1100.0, 1.0);
+    const char* name = nullptr;
+    const char* category = nullptr;
+    const char* description = nullptr;
+    EXPECT_EQ(second.GetCalDataItemInfo(&name, &category, &description, nullptr), 0);
+    EXPECT_STREQ(name, "MMRF AFC");
+    EXPECT_STREQ(category, "General");
+}
+
+TEST_F(MmAfcTest, AnyOneFailedCallFailsTheLteCapIdRun) {
+    ExpectEachFailedCallFailsTheRun([] {}, true, 0);
+}
+
+TEST_F(MmAfcTest, AnyOneFailedCallFailsTheNrDacSteppingRun) {
+    ExpectEachFailedCallFailsTheRun(
+        [this] {
+            UseTcvcxo();
+            UseNrPhone();
+        },
+        false, 1);
+}
+
+TEST_F(MmAfcTest, AnyOneFailedCallFailsTheRxTriggerRun) {
+    ExpectEachFailedCallFailsTheRun([this] { UseRxTrigger(); }, true, 0);
+}
+
+// The handler double of the preload: what the item asked of it, and a write the phone refuses.
+class RecordingHandler : public IMmAfcTxCalDataHandler {
+  public:
+    struct Record {
+        std::vector<std::string> steps;
+        std::vector<uint16_t> unitVerifyIndexes;
+        uint32_t mask = 0;
+        bool refuseWrite = false;
+    };
+    explicit RecordingHandler(Record* record) : m_record(record) {}
+    void Link(CCalibrationUnit& unit, CCalibrationDelegator&, CQuorErrorStatus& status) override {
+        m_unit = &unit;
+        m_status = &status;
+        m_record->steps.push_back("Link");
+    }
+    void InitialRouteList() override {
+        m_record->steps.push_back("InitialRouteList");
+        for (const CBasicCalibrationUnit* unit : m_unit->Units()) {
+            m_record->unitVerifyIndexes.push_back(unit->RouteKey().verifyIndex);
+        }
+    }
+    bool ReadInitialDataFromFile(TIniFile* ini) override {
+        m_record->steps.push_back(ini != nullptr ? "Read" : "Read without a file");
+        return ini != nullptr;
+    }
+    bool WriteNvramData(uint32_t mask) override {
+        m_record->steps.push_back("Write");
+        m_record->mask = mask;
+        if (m_record->refuseWrite) {
+            m_status->SetError(4001, "Command:QUOR_MMRf_SetCalData_r, ReturnCode:1");
+        }
+        return !m_record->refuseWrite;
+    }
+
+  private:
+    Record* m_record;
+    CCalibrationUnit* m_unit = nullptr;
+    CQuorErrorStatus* m_status = nullptr;
+};
+
+// A generation-7 phone with the Tx-data preload holds the band's initial Tx data before the
+// tones; a preload the phone refuses fails the run before any tone.
+TEST_F(MmAfcTest, GenerationSevenPreloadsTheBandsTxDataFirst) {
+    UseElvaBands({1, 3});  // band 3 pairs Tx verify index 11 with Rx 21
+    // The phone's carkit map: band 3's Tx unit (front end 3, verify index 11) on carkit 0.
+    Phone().carkits.lteTx = {S_CARKIT_MAP_ROUTE_ENTRY{3, 3, 0, 0},
+                             S_CARKIT_MAP_ROUTE_ENTRY{11, 3, 0, 0}};
+    for (const int type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 3, 0, type, 3);
+    }
+    Phone().mmrf.items[92] = Capable(1);
+    UseCfg("[LTE AFC table]\nLTE_AFC_BAND=BAND3\n");
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000) << "no calibration-data handler";
+    EXPECT_EQ(ToneCapIds().size(), 0u);
+
+    RecordingHandler::Record record;
+    const MmAfcTxCalDataHandlerFactory previous =
+        RegisterMmAfcTxCalDataHandlerFactory([&record](IItemHandle&, uint32_t, uint32_t) {
+            return std::make_unique<RecordingHandler>(&record);
+        });
+    const uint32_t passed = Run();
+    const int32_t passedCode = code_;
+    RecordingHandler::Record refused;
+    refused.refuseWrite = true;
+    RegisterMmAfcTxCalDataHandlerFactory([&refused](IItemHandle&, uint32_t, uint32_t) {
+        return std::make_unique<RecordingHandler>(&refused);
+    });
+    quorsim::journal::Clear();
+    const uint32_t failed = Run();
+    RegisterMmAfcTxCalDataHandlerFactory(previous);
+
+    EXPECT_EQ(passed, 0u) << passedCode << " " << detail_;
+    EXPECT_EQ(record.steps,
+              (std::vector<std::string>{"Link", "InitialRouteList", "Read", "Write"}));
+    EXPECT_EQ(record.mask, 0x1001u);
+    ASSERT_FALSE(record.unitVerifyIndexes.empty());
+    EXPECT_EQ(std::set<uint16_t>(record.unitVerifyIndexes.begin(), record.unitVerifyIndexes.end()),
+              std::set<uint16_t>{11})
+        << "only the band's Tx verify index";
+    EXPECT_EQ(failed, 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(ToneCapIds().size(), 0u) << "no tone without the data";
+}
+
+// Two DUTs on one instrument in multi-DUT test mode 3 share the downlink: the Rx trigger, with
+// the port switch and the tone performed once for both.
+class MmAfcSharedDownlinkTest : public MmAfcTest {
+  protected:
+    static constexpr uint32_t kOtherId = 10;
+    void SetUp() override {
+        MmAfcTest::SetUp();
+        ASSERT_EQ(QUORCalibrationLibrary_Init(kOtherId), 0);
+        other_ = QUORCalibrationLibrary_Handle_Array::Instance().Get(kOtherId);
+        ASSERT_NE(other_, nullptr);
+        mmrf_testing::UseCfgText(other_, otherFolder_, kCfg);
+        UseCfg(kCfg);
+        other_->SetIni(Loaded(otherFolder_.File("initial.ini"), kIni));
+        other_->SetCalibrationResult(Loaded(otherFolder_.File("result.cal"), ""));
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.nominalCapId = 131;  // the other phone's crystal is its own
+        quorsim::truth::Set(static_cast<int>(kOtherId), truth);
+        for (const int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(static_cast<int>(kOtherId), 3, direction,
+                                     {{0, kCableDb}, {600000, kCableDb}});
+        }
+        for (const uint32_t id : {id_, kOtherId}) {
+            ASSERT_EQ(platform::VANTIX_OccupyHandler(static_cast<int>(id)), 0);
+            S_INSTRUMENT_START_RECORD record{};
+            ASSERT_EQ(
+                platform::VANTIX_Common_Initialize_r(static_cast<int>(id), &record, sizeof record),
+                0);
+        }
+        quorsim::instrument::SetMultiDutTestMode(3);
+        quorsim::mmrf_afc::SetSharedCommandTimeoutMs(10000);
+    }
+    void TearDown() override {
+        EXPECT_EQ(QUORCalibrationLibrary_DeInit(kOtherId), 0);
+        MmAfcTest::TearDown();
+    }
+    static std::unique_ptr<TIniFile> Loaded(const std::string& path, const std::string& text) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        auto ini = std::make_unique<TIniFile>(path.c_str());
+        EXPECT_EQ(ini->EnsureLoaded(), E_INI_FILE_OK);
+        return ini;
+    }
+    // Both items at once, each on its DUT's thread.
+    void RunBoth() {
+        std::thread other([this] {
+            CMmAfcClass item(other_, kOtherId, true, 0);
+            otherResult_ = item.RunCalibration(false);
+            otherCode_ = item.ErrorStatus().GetCode();
+        });
+        result_ = Run();
+        other.join();
+    }
+    size_t SentByBoth(const char* function) const {
+        return quorsim::journal::Count(function, Id()) +
+               quorsim::journal::Count(function, static_cast<int>(kOtherId));
+    }
+
+    static constexpr char kCfg[] =
+        "[LPM Calibration]\nDCXO_LPM_CLOAD_FREQ_MIN=-20000\nDCXO_LPM_CLOAD_FREQ_MAX=0\n";
+    static constexpr char kIni[] =
+        "[MMRF AFC control]\nInitial value=4096\nSlope=4.0\ncap_id=128\naac=0\n"
+        "[DCXO low power mode data]\ncload=0\n";
+    testing_support::TemporaryFolder otherFolder_;
+    QUORCalibrationLibrary_HANDLE* other_ = nullptr;
+    uint32_t result_ = 0;
+    uint32_t otherResult_ = 0;
+    int32_t otherCode_ = 0;
+};
+
+TEST_F(MmAfcSharedDownlinkTest, OneDutSendsTheToneAndEachPhoneFindsItsOwnCrystal) {
+    RunBoth();
+    ASSERT_EQ(result_, 0u) << code_ << " " << detail_;
+    ASSERT_EQ(otherResult_, 0u) << otherCode_;
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_SwitchMultiRxPorts_r"), 1u) << "one broadcast port switch";
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_Config_r"), 1u);
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_TurnOff_r"), 1u);
+    EXPECT_EQ(quorsim::mmrf_afc::SharedCommandsPerformed(Id(), 1) +
+                  quorsim::mmrf_afc::SharedCommandsPerformed(static_cast<int>(kOtherId), 1),
+              3u);
+    EXPECT_EQ(PhoneSetting().value3, 137u);
+    MMRfAfcSettingV3 other{};
+    ASSERT_EQ(platform::QUOR_MMRf_GetAfcSettingV3_r(static_cast<int>(kOtherId), 5000, &other), 0);
+    EXPECT_EQ(other.value3, 131u);
+    EXPECT_FALSE(quorsim::instrument::Generator(Id()).on);
+    EXPECT_FALSE(quorsim::instrument::Generator(static_cast<int>(kOtherId)).on);
+}
+
+// A failure inside the tone's frame (the performer's report is refused) fails both DUTs, and
+// both still take part in the tone-off phase: the tone ends off for both.
+TEST_F(MmAfcSharedDownlinkTest, AThrowInsideASharedFrameFailsBothAndTurnsTheToneOff) {
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_Common_SharedCommandDone_r";
+    spec.nthCall = 2;  // the first is the port switch's, the second the tone's
+    quorsim::failures::Inject(spec);
+    RunBoth();
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(otherResult_, 1u);
+    EXPECT_NE(code_, 0);
+    EXPECT_NE(otherCode_, 0);
+    EXPECT_TRUE(code_ == 5009 || otherCode_ == 5009) << "the DUT that waited: the tone failed";
+    EXPECT_EQ(SentByBoth("VANTIX_Common_SharedCommandFailed_r"), 1u);
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_Config_r"), 1u);
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_TurnOff_r"), 1u);
+    EXPECT_EQ(SentByBoth("VANTIX_Common_EndSharedCommand_r"), 6u) << "three frames each";
+    EXPECT_EQ(SentByBoth("QUOR_MMRf_RxAfcCal_r"), 0u);
+    EXPECT_FALSE(quorsim::instrument::Generator(Id()).on);
+    EXPECT_FALSE(quorsim::instrument::Generator(static_cast<int>(kOtherId)).on);
+}
+
+// A port switch that throws inside its frame ends the frame for both: no DUT waits for ever.
+TEST_F(MmAfcSharedDownlinkTest, AFailedBroadcastSwitchFailsBothWithoutWaiting) {
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_SwitchMultiRxPorts_r";
+    quorsim::failures::Inject(spec);
+    RunBoth();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(otherResult_, 1u);
+    EXPECT_TRUE(code_ == 5009 || otherCode_ == 5009);
+    EXPECT_EQ(SentByBoth("VANTIX_LTE_GPRF_CW_Config_r"), 0u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
