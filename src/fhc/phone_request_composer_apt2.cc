@@ -2,7 +2,6 @@
 // elements as the V9 form sends them and the middle channel's table-1 element.
 
 #include <algorithm>
-#include <cstring>
 
 #include "fhc/phone_request_composer.h"
 #include "foundation/log/quor_log.h"
@@ -10,15 +9,6 @@
 
 namespace QUORCalibrationLibrary {
 namespace {
-
-constexpr size_t kTable0LevelByte = 5;
-constexpr size_t kTable1LevelByte = 6;
-
-uint16_t WordAt(const uint8_t* bytes) {
-    uint16_t value = 0;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
 
 MmrfFhcV9TxApt2TasBlock Apt2TasBlock(const MmtstTxTpcV9DymVccBlock& block, uint8_t carkit,
                                      uint8_t bandwidthIndex) {
@@ -28,14 +18,15 @@ MmrfFhcV9TxApt2TasBlock Apt2TasBlock(const MmtstTxTpcV9DymVccBlock& block, uint8
     tas.band = block.band;
     tas.one = 1;
     for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
-        tas.entryWord12[e] = WordAt(&block.paTable[e][12]);
-        tas.entryWord14[e] = WordAt(&block.paTable[e][14]);
+        tas.entryWord12[e] = block.paLevel[e].paGain[0];
+        tas.entryWord14[e] = block.paLevel[e].paGain[1];
     }
-    const size_t bytes[] = {3, 4, 7, 8};
-    for (size_t b = 0; b < 4; ++b) {
-        for (size_t e = 0; e < kFhcApt2TasSteps; ++e) {
-            tas.entryByte[b][e] = block.paTable[e][bytes[b]];
-        }
+    for (size_t e = 0; e < kFhcApt2TasSteps; ++e) {
+        const TxPaLevelDymVcc& level = block.paLevel[e];
+        tas.entryByte[0][e] = level.dynamicVccScale[0];
+        tas.entryByte[1][e] = level.dynamicVccScale[1];
+        tas.entryByte[2][e] = level.gainSlope[0];
+        tas.entryByte[3][e] = level.gainSlope[1];
     }
     for (size_t m = 0; m < kTxBlockPaModes; ++m) {
         tas.couplerLoss[m] = block.couplerLoss[m];
@@ -106,9 +97,11 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& u
         for (size_t k = 0; k < inBlock; ++k) {
             const size_t p = kFrequenciesPerBlock * j + k;
             MmrfFhcV9TxApt2Element apt2{};
+            // The APT2 element's PA level is the entry's byte 5 for table 0 (byte 6 for
+            // table 1), the bytes the dynamic-VCC record names its 256QAM usage.
             apt2.base = V9TxElement(
                 entry, j, in, p, p == middle, block.mode,
-                [&block](size_t e) { return block.paTable[e][kTable0LevelByte]; }, name);
+                [&block](size_t e) { return block.paLevel[e].qam256Usage[0]; }, name);
             lists->apt2[k].push_back(apt2);
         }
         // The middle channel's table-1 steps: as many as the table has sections, the phone
@@ -124,7 +117,7 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& u
             MmrfFhcV9TxElement& e = apt2.base;
             for (size_t i = 0; i < count; ++i) {
                 e.prf[i] = powers[i];
-                e.paLevel[i] = block.paTable[count - 1 - i][kTable1LevelByte];
+                e.paLevel[i] = block.paLevel[count - 1 - i].qam256Usage[1];
             }
             lists->apt2[kFrequenciesPerBlock].push_back(apt2);
         }

@@ -81,21 +81,8 @@ struct MmtstTxTpcWexa1Block {
     uint8_t bytes[268];
 };
 
-// The APT2 (dynamic Vcc) Tx base block: ten 16-byte PA-table entries (the level of table 0 at
-// entry byte 5, of table 1 at byte 6), the coupler loss per PA mode and the PA modes'
-// compensations; the rest as the calibration data holds it.
-struct MmtstTxTpcV9DymVccBlock {
-    uint16_t band;
-    uint8_t head[4];
-    uint8_t paTable[kTxBlockPaLevels][16];
-    int16_t couplerLoss[kTxBlockPaModes];
-    uint8_t reserved[64];
-    TxPaModeCompensation mode[kTxBlockPaModes];
-    uint16_t reserved2;
-};
-static_assert(sizeof(MmtstTxTpcV9DymVccBlock) == 532, "APT2 Tx block is 532 bytes");
-static_assert(offsetof(MmtstTxTpcV9DymVccBlock, couplerLoss) == 166, "APT2 coupler at 166");
-static_assert(offsetof(MmtstTxTpcV9DymVccBlock, mode) == 236, "APT2 PA modes at 236");
+// The APT2 (dynamic Vcc) Tx base block is the calibration data's dynamic-VCC block
+// (`MmtstTxTpcV9DymVccBlock`, platform/quor_core_mmrf_caldata_records.h).
 
 inline constexpr std::size_t kFhcApt2TasSteps = 9;
 

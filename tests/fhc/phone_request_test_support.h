@@ -114,11 +114,13 @@ class RequestSources : public IFhcRequestSources {
             MmtstTxTpcV9DymVccBlock block{};
             block.band = from.band;
             for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
-                for (size_t b = 0; b < 16; ++b) {
-                    block.paTable[e][b] = static_cast<uint8_t>(16 * e + b);
+                uint8_t bytes[sizeof(TxPaLevelDymVcc)];
+                for (size_t b = 0; b < sizeof bytes; ++b) {
+                    bytes[b] = static_cast<uint8_t>(16 * e + b);
                 }
-                block.paTable[e][5] = static_cast<uint8_t>(60 + e);  // table 0
-                block.paTable[e][6] = static_cast<uint8_t>(70 + e);  // table 1
+                bytes[5] = static_cast<uint8_t>(60 + e);  // 256QAM usage of table 0
+                bytes[6] = static_cast<uint8_t>(70 + e);  // of table 1
+                std::memcpy(&block.paLevel[e], bytes, sizeof bytes);
             }
             std::copy(from.couplerLoss, from.couplerLoss + kTxBlockPaModes, block.couplerLoss);
             std::copy(from.mode, from.mode + kTxBlockPaModes, block.mode);
