@@ -1,18 +1,24 @@
 #pragma once
-// What the result checks of a fast-hopping calibration read of its data units: the route a
-// unit calibrated and, through its result accessors, the values of its result set (set 1).
-// The data units turn measurements into these tables; here they are only the reading side,
-// which the Tx and Rx data units implement. An accessor answers false (or none) for an index
-// outside its table.
+// The data units of a fast-hopping calibration: the route a unit calibrates and its tables.
+// The result checks read a unit's result set (set 1) through its accessors; the Tx unit also
+// checks, evaluates, interpolates and packs its own tables. An accessor answers false (or
+// none) for an index outside its table.
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fhc/basic_calibration_unit.h"
 #include "fhc/cal_unit_route_key.h"
+#include "fhc/route_report.h"
+#include "fhc/rx_data_unit_sources.h"
+#include "fhc/tx_cal_table_set.h"
+#include "fhc/tx_data_unit_sources.h"
+#include "foundation/status/quor_status.h"
+#include "platform/quor_core_mmrf_caldata_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -40,24 +46,68 @@ class CBaseCalibrationDataUnit {
     std::vector<uint32_t> m_freqKhzList;
     // The route of the unit in the calibration unit's table; not owned.
     CBasicCalibrationUnit* m_pCalibrationUnit = nullptr;
+    // The unit's record of its last failure, also of a step that changes no table.
+    mutable CQuorErrorStatus m_status;
+
+  protected:
+    // Sets the failure on m_status and throws a copy; the logged form logs its line first.
+    [[noreturn]] void Fail(int32_t code, const std::string& detail) const;
+    [[noreturn]] void FailLogged(int32_t code, const std::string& detail, const char* format,
+                                 ...) const __attribute__((format(printf, 4, 5)));
+    const char* RatName() const;
+
+    uint32_t m_logHandle = 0;
 };
 
+// A Tx route's data unit: its three table sets (tx_cal_table_set.h), the checks of its
+// initial PA table, the evaluation of its measurements into the result set, the sub-band
+// interpolation of the frequencies the plan skipped, and its V9 NVRAM blocks. Every failure
+// is set on m_status, logged and thrown as a copy.
 class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
   public:
-    // `set` selects the initial (0) or the result (1) tables; values in 1/32 dB (the subband
-    // compensations in 1 / m_subCompScale dB).
+    CTxCalibrationDataUnit() = default;
+    CTxCalibrationDataUnit(uint32_t logHandle, ITxDataUnitSources* sources) : m_sources(sources) {
+        m_logHandle = logHandle;
+    }
+
+    // `set` selects the initial (0) or the result (1) tables, any other value set 0; values in
+    // 1/32 dB (the subband compensations in 1 / m_subCompScale dB). False for an index outside
+    // the table, the output untouched.
     virtual bool GetPaPwrLvResult(uint8_t set, uint8_t powerLevel, uint8_t* paMode,
-                                  uint16_t* gain) const = 0;
+                                  uint16_t* gain) const;
     virtual bool GetApt2PaPwrLvResult(uint8_t set, uint8_t powerLevel, uint8_t* paMode,
-                                      uint16_t* table0Gain, uint16_t* table1Gain) const = 0;
-    virtual bool GetMidChannelCouplerLoss(uint8_t set, uint8_t paMode, int16_t* loss) const = 0;
-    virtual bool GetSubbandPaGainFreqCount(uint8_t set, uint8_t paMode, uint8_t* count) const = 0;
-    virtual bool GetSubbandCouplerLossFreqCount(uint8_t set, uint8_t pdIndex,
-                                                uint8_t* count) const = 0;
+                                      uint16_t* table0Gain, uint16_t* table1Gain) const;
+    virtual bool GetMidChannelCouplerLoss(uint8_t set, uint8_t paMode, int16_t* loss) const;
+    virtual bool GetSubbandPaGainFreqCount(uint8_t set, uint8_t paMode, uint8_t* count) const;
+    virtual bool GetSubbandCouplerLossFreqCount(uint8_t set, uint8_t pdIndex, uint8_t* count) const;
     virtual bool GetSubbandPaGainComp(uint8_t set, uint8_t freqIdx, uint8_t paMode,
-                                      int16_t* value) const = 0;
+                                      int16_t* value) const;
     virtual bool GetSubbandCouplerLossComp(uint8_t set, uint8_t freqIdx, uint8_t pdIndex,
-                                           int16_t* value) const = 0;
+                                           int16_t* value) const;
+
+    // Set 0 for index 0, set 1 for 1, set 0 for any other index.
+    const TxCalTableSet& Set(uint8_t set) const;
+    // The result set starts as a copy of the initial one; the checks' counts follow it.
+    void PrepareResultSet();
+    // The limits (dB) of measured power minus Prf; false when none are configured.
+    bool GetPowerDiffCriterion(uint16_t unitIndex, double* min, double* max) const;
+
+    // The PA table's checks (false after logging every gap; throws on bad indexes).
+    bool CheckPADataMRX();
+    bool CheckPADataPCMax();
+
+    // The Tx report of the unit's route into set 1: mid-channel PA gains and coupler losses,
+    // sub-band offsets of the calibrated frequencies.
+    bool EvaluateCalibrationResult(const TxReport& report);
+    // The sub-band offsets of the skipped frequencies, against the golden set 2.
+    void CalcInterpolation();
+
+    // The unit's V9 and dynamic-VCC blocks from set 0 or set 1 (16 frequencies each); back
+    // into set 0.
+    std::vector<MmtstTxTpcV9Block> ComposeBaseCalDataListV9(uint8_t set) const;
+    std::vector<MmtstTxTpcV9DymVccBlock> ComposeBaseCalDataListApt2(uint8_t set) const;
+    void DecomposeCalDataV9(const MmtstTxTpcV9Block* blocks, uint32_t count);
+    void DecomposeCalDataApt2(const MmtstTxTpcV9DymVccBlock* blocks, uint32_t count);
 
     uint8_t m_bwIdx = 0;
     uint32_t m_bwKhz = 0;
@@ -69,6 +119,30 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     double m_subCompScale = 32.0;  // 16 for TAS Tx units
     uint8_t m_stateIdx = 0;        // multi-coupler units
     uint8_t m_mrxIdx = 0;
+
+    TxCalTableSet m_txCalTable[3];
+    bool m_bypassTxCarkit = false;
+    bool m_readPaSubCompFromIni = false;  // sub-band PA offsets start from set 0's
+    bool m_checkMidChannel = true;        // the PA table checks apply
+    bool m_operatorMode = false;          // reads and writes the initial set
+    uint16_t m_nvramBlockCount = 0;       // 0: one per 16 frequencies
+    // Row 0: PC2 and PC3 offsets in 1/8 dB, 127 skips the class.
+    std::vector<std::vector<int8_t>> m_pcMaxOffset;
+
+  protected:
+    // "LTE BAND%d CID%d BW%d TPC" / "NR n%d CID%d BW%d TPC", the unit's file section.
+    std::string CalSection() const;
+    // The configured flags resized to the frequency count, new entries calibrated.
+    std::vector<int8_t> FrequencyFlags() const;
+    // The blocks of the unit: its NVRAM block count, else one per 16 frequencies.
+    size_t NvramBlockCount() const;
+    // A set's mode count must match its coupler losses and reference sections.
+    void CheckModeCounts(const TxCalTableSet& set, const char* method) const;
+
+    // The calibration the unit asks; 3000 when it was built without one.
+    ITxDataUnitSources& Sources() const;
+
+    ITxDataUnitSources* m_sources = nullptr;  // not owned
 };
 
 // One stored V9 path loss of an nv index: the gain it was measured at and the loss (1/32 dB).
@@ -97,17 +171,82 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     uint8_t m_scIlnaCount = 0;
 };
 
+// The Tx route measured through a TAS carkit: sub-band compensations in 1/16 dB, never held to
+// the power-difference limits, and one carkit record instead of blocks. Only LTE (0) and NR
+// (1) have its section names; another RAT fails at construction with 3000 "Unexpected rat".
+class CTasTxCalibrationDataUnit : public CTxCalibrationDataUnit {
+  public:
+    CTasTxCalibrationDataUnit(uint32_t logHandle, ITxDataUnitSources* sources, uint32_t ratIndex);
+
+    // The record from set 0 in operator mode (its "Calibrated" flag), else from set 1 (flag
+    // 1); a sub-band value beyond a signed byte is saturated. Back into set 0, keeping what
+    // the record does not carry.
+    void ComposeTasCalData(MmtstEnTxSrsLossCompensationCarkitParam* record) const;
+    void DecomposeTasCalData(const MmtstEnTxSrsLossCompensationCarkitParam& record);
+};
+
+// The gain step whose HPM/LPM difference gives the LPM rows of the HPM steps above it.
+inline constexpr uint8_t kRxLpmDerivationStep = 6;
+
+// An Rx type-1 route's data unit: per antenna path (0 main, 1 diversity) its V9 path losses by
+// power mode, frequency position and LNA NV index, measured from the route's RSSI report,
+// derived (LPM rows from HPM ones) or interpolated against the golden tables; and its V9 base
+// blocks. Every failure is set on m_status, logged and thrown as a copy.
 class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
   public:
-    virtual RxPathLossTable GetPathLossTableCopy(uint8_t path) const = 0;
+    CRxT1CalibrationDataUnit() = default;
+    CRxT1CalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources) : m_sources(sources) {
+        m_logHandle = logHandle;
+        m_calDataType = CAL_DATA_RX_TYPE1;
+    }
+
+    virtual RxPathLossTable GetPathLossTableCopy(uint8_t path) const;
     // Throws a status of code 3000 when the table holds no such value.
     virtual int16_t GetScPathLoss(const RxPathLossTable& table, uint8_t powerMode, uint8_t freqIdx,
-                                  uint8_t eLna, uint8_t iLna) const = 0;
+                                  uint8_t eLna, uint8_t iLna) const;
     // carkit -1: the unit's only entries.
     virtual std::optional<ScPathLossEntryV9> GetScPathLossDataPtrV9(const RxPathLossTable& table,
                                                                     uint8_t powerMode,
                                                                     uint8_t freqIdx, uint8_t nvIdx,
-                                                                    int16_t carkit) const = 0;
+                                                                    int16_t carkit) const;
+
+    // The V9 entry of an NV index (no carkit); throws 3000 "dataPtr" when there is none.
+    int16_t GetScPathLossV9(const RxPathLossTable& table, uint8_t powerMode, uint8_t freqIdx,
+                            uint8_t nvIdx) const;
+    static void SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode, uint8_t freqIdx,
+                                const ScGainStep& gain, int16_t value);
+
+    // The RSSI report of the unit's route into the path-loss tables, then the frequencies the
+    // plan skipped from the nearest calibrated ones and the golden tables.
+    void EvaluateCalibrationResultV9(const RxScReport& report);
+    void CalcInterpolation();
+
+    // The unit's V9 base blocks (16 frequencies each, NV indexes 0 to 7); back into the
+    // tables, keyed by the attribute's gain steps.
+    std::vector<MmtstRxPlBsV9Block> ComposeBaseCalDataListV9() const;
+    void DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks, uint32_t count);
+
+    RxPathLossTable m_pathLoss[2];        // main, diversity
+    RxPathLossTable m_goldenPathLoss[2];  // the calibration-data file's reference
+    std::vector<int16_t> m_temperatureOffsets;
+    bool m_bypassRxmCal = false;
+    bool m_bypassRxdCal = false;
+    uint32_t m_rfRoute = 0;
+
+  protected:
+    // The configured flags resized to the frequency count, new entries calibrated; every
+    // frequency of an offset unit is calibrated.
+    std::vector<int8_t> FrequencyFlags() const;
+    uint16_t AttributeIndex(const char* method) const;
+    // A path loss inside the 16-bit table's range (4000 for the path otherwise).
+    int16_t StoredPathLoss(double value, uint8_t path) const;
+    // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
+    void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
+
+    // The calibration the unit asks; 3000 when it was built without one.
+    IRxDataUnitSources& Sources() const;
+
+    IRxDataUnitSources* m_sources = nullptr;  // not owned
 };
 
 // A copy of one antenna path's type-2 tables: the SC gains per type-2 path and the GBG gains.

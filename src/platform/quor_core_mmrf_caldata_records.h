@@ -91,6 +91,60 @@ static_assert(offsetof(MmtstTxTpcV9Block, couplerLoss) == 86, "coupler losses at
 static_assert(offsetof(MmtstTxTpcV9Block, frequencyKhz) == 92, "frequencies at 92");
 static_assert(offsetof(MmtstTxTpcV9Block, mode) == 156, "PA mode compensations at 156");
 
+// A PA control entry of the two-table dynamic-VCC form: per table its DC-DC level, VCC
+// scale (x 32), 256QAM usage, gain slope (x 32) and PA gain (1/32 dB); one PRF (1/32 dBm).
+struct TxPaLevelDymVcc {
+    uint8_t paMode;
+    uint8_t dcdcLevel[2];
+    uint8_t dynamicVccScale[2];
+    uint8_t qam256Usage[2];
+    uint8_t gainSlope[2];
+    uint8_t reserved;
+    int16_t prf;
+    uint16_t paGain[2];
+};
+static_assert(sizeof(TxPaLevelDymVcc) == 16, "dynamic-VCC PA control entry is 16 bytes");
+
+// One dynamic-VCC Tx base block: the V9 block with both tables' PA control entries and the
+// section count of table 1.
+struct MmtstTxTpcV9DymVccBlock {
+    uint16_t band;
+    uint8_t calRoomTemperatureIndex;
+    uint8_t paSectionUsed;
+    uint8_t paSectionUsed1;
+    uint8_t paModeUsed;
+    TxPaLevelDymVcc paLevel[kTxBlockPaLevels];
+    int16_t couplerLoss[kTxBlockPaModes];
+    uint32_t frequencyKhz[kTxBlockFrequencies];
+    TxPaModeCompensation mode[kTxBlockPaModes];
+    uint16_t reserved;
+};
+static_assert(sizeof(MmtstTxTpcV9DymVccBlock) == 532, "dynamic-VCC Tx block is 532 bytes");
+static_assert(offsetof(MmtstTxTpcV9DymVccBlock, couplerLoss) == 166, "coupler losses at 166");
+static_assert(offsetof(MmtstTxTpcV9DymVccBlock, frequencyKhz) == 172, "frequencies at 172");
+static_assert(offsetof(MmtstTxTpcV9DymVccBlock, mode) == 236, "PA mode compensations at 236");
+
+// One carkit's Tx compensation of a TAS route: PA gains (1/32 dB), coupler losses and the
+// sub-band compensations of its first 16 frequencies as signed bytes (1/16 dB).
+struct MmtstEnTxSrsLossCompensationCarkitParam {
+    uint16_t band;
+    uint8_t calibrated;
+    uint8_t reserved;
+    uint16_t paGain[kTxBlockPaLevels];
+    int8_t paSubband[kTxBlockPaModes][kTxBlockFrequencies];
+    int16_t couplerLoss[kTxBlockPaModes];
+    int8_t couplerSubband[kTxBlockPaModes][kTxBlockFrequencies];
+    uint8_t reserved2[2];
+};
+static_assert(sizeof(MmtstEnTxSrsLossCompensationCarkitParam) == 128,
+              "TAS Tx carkit record is 126 bytes and 2 that stay 0");
+static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParam, paSubband) == 24,
+              "PA sub-band at 24");
+static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParam, couplerLoss) == 72,
+              "coupler losses at 72");
+static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParam, couplerSubband) == 78,
+              "coupler sub-band at 78");
+
 inline constexpr std::size_t kRxBlockNvIndexes = 8;
 inline constexpr std::size_t kRxBlockPaths = 2;
 

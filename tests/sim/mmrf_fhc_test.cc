@@ -12,6 +12,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
 #include "sim/mmrf_bench_link.h"
+#include "sim/mmrf_v9_round.h"
 #include "sim_test_support.h"
 
 namespace quorsim_test {
@@ -33,152 +34,8 @@ constexpr std::uint16_t kRxCalIndex = 200;
 constexpr std::uint32_t kBandwidthKhz = 10000;
 constexpr std::uint32_t kTxFrequenciesKhz[] = {1922500, 1950000, 1977500};
 constexpr std::uint32_t kRxFrequenciesKhz[] = {2112500, 2140000, 2167500};
-constexpr std::uint32_t kTxOffsetKhz = 90;
-constexpr std::uint32_t kRxOffsetKhz = 150;
 
-// PA steps of a Tx element: PA control entry and requested power (1/32 dBm).
-struct PaStep {
-    std::uint8_t entry;
-    std::int16_t prf;
-};
 const std::vector<PaStep> kPaSteps = {{0, 23 * 32}, {4, 10 * 32}, {8, -10 * 32}};
-
-double CellPowerDbm(int powerMode, int nvIndex) {
-    return -95.0 + 6.0 * nvIndex + 3.0 * powerMode;
-}
-
-template <typename Record>
-void AppendBytes(std::vector<std::uint8_t>* bytes, const Record& record) {
-    const auto* begin = reinterpret_cast<const std::uint8_t*>(&record);
-    bytes->insert(bytes->end(), begin, begin + sizeof record);
-}
-
-// One round: the phone's packed request and the instrument's step list, composed together.
-class V9Round {
-  public:
-    void AddTx(std::uint16_t verifyIndex, std::uint32_t frequencyKhz,
-               const std::vector<PaStep>& steps) {
-        AddVerify(kFhcTxBase, verifyIndex, kBandwidthKhz, sizeof(MmtstTxTpcV9Block));
-        MmrfFhcV9TxElement element{};
-        element.trxType = kFhcTxBase;
-        element.paStepCount = static_cast<std::uint8_t>(steps.size());
-        element.verifyIndex = verifyIndex;
-        element.frequencyKhz = frequencyKhz;
-        element.bandwidthKhz = kBandwidthKhz;
-        for (std::size_t s = 0; s < steps.size(); ++s) {
-            element.paLevel[s] = steps[s].entry;
-            element.prf[s] = steps[s].prf;
-            FhcInstrumentStep step{};
-            step.tx.type = kFhcStepTx;
-            step.tx.port = kTxPort;
-            step.tx.frequencyKhz = frequencyKhz + kTxOffsetKhz;
-            step.tx.powerDbm = steps[s].prf / 32.0;
-            step.tx.durationMs = 1;
-            txSteps.push_back(m_steps.size());
-            m_steps.push_back(step);
-        }
-        AddSwitch();
-        AppendBytes(&m_elements, element);
-    }
-
-    void AddRx(std::uint16_t verifyIndex, std::uint32_t frequencyKhz) {
-        AddVerify(kFhcRxBase, verifyIndex, 0, 72);
-        MmrfFhcV9RxElement element{};
-        element.trxType = kFhcRxBase;
-        element.verifyIndex = verifyIndex;
-        element.frequencyKhz = frequencyKhz;
-        for (int mode = 0; mode < 2; ++mode) {
-            for (int n = 0; n < 9; ++n) {
-                FhcInstrumentStep step{};
-                step.rx.type = kFhcStepRx;
-                step.rx.portCount = 2;
-                step.rx.port[0] = kRxPort;
-                step.rx.port[1] = kRxdPort;
-                step.rx.frequencyKhz = frequencyKhz + kRxOffsetKhz;
-                step.rx.powerDbm = CellPowerDbm(mode, n);
-                step.rx.durationMs = 1;
-                m_steps.push_back(step);
-            }
-        }
-        AddSwitch();
-        AppendBytes(&m_elements, element);
-    }
-
-    std::vector<FhcInstrumentStep>& Steps() { return m_steps; }
-    // Makes the element at a byte offset of the element data another kind.
-    void SetElementType(std::size_t offset, std::uint32_t type) {
-        std::memcpy(m_elements.data() + offset, &type, sizeof type);
-    }
-
-    // Configures the instrument, runs the phone's request and fetches the results.
-    int Run(int handle) {
-        FhcInstruction instruction{
-            0, 1, {}, static_cast<std::int32_t>(m_steps.size()), m_steps.data()};
-        configResult = platform::VANTIX_EN_FHC_Config_r(handle, &instruction);
-        MmrfFhcV9RequestHeader header{};
-        header.rat = kLte;
-        header.verifyCount = static_cast<std::uint16_t>(m_verify.size() / 16);
-        header.verifyBytes = static_cast<std::uint16_t>(m_verify.size());
-        header.verifyAndBlockBytes = static_cast<std::uint16_t>(m_verify.size() + m_blocks.size());
-        header.elementCount = m_elementCount;
-        std::vector<std::uint8_t> data = m_verify;
-        data.insert(data.end(), m_blocks.begin(), m_blocks.end());
-        data.insert(data.end(), m_elements.begin(), m_elements.end());
-        confirmData.assign(kMmrfPeerBufferBytes, 0);
-        const int dut = platform::QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r(
-            handle, 10000, &header, data.data(), static_cast<unsigned int>(data.size()), &confirm,
-            confirmData.data(), static_cast<unsigned int>(confirmData.size()));
-        if (dut != 0) {
-            return dut;
-        }
-        items.assign(m_steps.size(), FhcResultItem{});
-        FhcResult result{static_cast<std::uint32_t>(items.size()), 0, items.data()};
-        fetchResult = platform::VANTIX_EN_FHC_FetchResult_r(handle, &instruction, &result);
-        return 0;
-    }
-
-    // The answered element at a position of the confirm.
-    template <typename Report>
-    Report Answer(std::size_t position) const {
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < position; ++i) {
-            std::uint32_t type = 0;
-            std::memcpy(&type, confirmData.data() + at, sizeof type);
-            at += type == kFhcRxBase ? sizeof(MmrfFhcV9RxReport) : sizeof(MmrfFhcV9TxReport);
-        }
-        Report report{};
-        std::memcpy(&report, confirmData.data() + at, sizeof report);
-        return report;
-    }
-
-    int configResult = -1;
-    int fetchResult = -1;
-    MmrfFhcV9ConfirmHeader confirm{};
-    std::vector<std::uint8_t> confirmData;
-    std::vector<FhcResultItem> items;
-    std::vector<std::size_t> txSteps;  // positions of the Tx steps, in order
-
-  private:
-    void AddVerify(std::uint32_t type, std::uint16_t verifyIndex, std::uint32_t bandwidthKhz,
-                   std::size_t blockBytes) {
-        AppendBytes(&m_verify,
-                    MmrfFhcV9VerifyEntry{type, 0, 1, verifyIndex, kBand, 0, bandwidthKhz});
-        m_blocks.resize(m_blocks.size() + blockBytes, 0);
-        ++m_elementCount;
-    }
-    void AddSwitch() {
-        FhcInstrumentStep step{};
-        step.portSwitch.type = kFhcStepSwitch;
-        step.portSwitch.durationMs = 2;
-        m_steps.push_back(step);
-    }
-
-    std::vector<std::uint8_t> m_verify;
-    std::vector<std::uint8_t> m_blocks;
-    std::vector<std::uint8_t> m_elements;
-    std::vector<FhcInstrumentStep> m_steps;
-    std::uint32_t m_elementCount = 0;
-};
 
 class MmrfFhcTest : public BenchTest {
   protected:

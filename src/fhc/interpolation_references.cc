@@ -1,0 +1,37 @@
+#include "fhc/interpolation_references.h"
+
+namespace QUORCalibrationLibrary {
+
+InterpolationReferences::InterpolationReferences(const std::vector<int8_t>& flags)
+    : m_flags(flags) {
+    for (size_t j = 1; j < flags.size(); ++j) {
+        if (flags[j] == 1) {
+            m_b = j;
+            break;
+        }
+    }
+}
+
+std::optional<std::pair<size_t, size_t>> InterpolationReferences::For(size_t n) {
+    if (n > m_b) {
+        m_a = m_b;
+        for (size_t j = m_b + 1; j < m_flags.size(); ++j) {
+            if (m_flags[j] != 1) {
+                continue;
+            }
+            if (j > n) {
+                m_b = j;
+                break;
+            }
+            m_a = j;
+        }
+    }
+    // A run of other flags at the end leaves nothing above; the first position is no
+    // reference unless it was calibrated.
+    if (!(m_a < n && n < m_b) || m_flags[m_a] != 1 || m_flags[m_b] != 1) {
+        return std::nullopt;
+    }
+    return std::make_pair(m_a, m_b);
+}
+
+}  // namespace QUORCalibrationLibrary

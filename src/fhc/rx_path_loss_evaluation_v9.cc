@@ -1,0 +1,209 @@
+// The generation-7 Rx type-1 evaluation: every measured gain step of a calibrated frequency
+// gives a path loss per antenna path (downlink power minus RSSI), LPM rows the phone only
+// measures in HPM are derived from the step-6 difference, and a skipped frequency takes the
+// golden path loss plus the calibrated-minus-golden offset interpolated between its nearest
+// calibrated neighbours. Path losses are computed wide and range-tested before they are
+// stored, so nothing wraps into a 16-bit value.
+
+#include <cmath>
+#include <string>
+
+#include "fhc/calibration_data_unit.h"
+#include "fhc/interpolation_references.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char* kEvaluate =
+    "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9";
+constexpr const char* kInterpolate =
+    "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::CalcInterpolation";
+constexpr uint8_t kNvIndexes = 9;  // a path with a higher NV index takes no part
+constexpr double kLsb = 0.03125;
+constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
+
+}  // namespace
+
+// The LPM rows of the HPM steps above step 6: the HPM path loss less the step-6 difference
+// between HPM and LPM at the same frequency.
+void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx) {
+    const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
+    Log(m_logHandle, "[LPM Derived]");
+    const uint32_t hpmSteps = Sources().GetScGainStepCount(false, 0, attrIdx);
+    for (uint8_t path = 0; path < 2; ++path) {
+        const bool main = path == 0;
+        const ScGainStep h6 =
+            Sources().GetScGainByStep(false, 0, kRxLpmDerivationStep, attrIdx, main);
+        const ScGainStep l6 =
+            Sources().GetScGainByStep(false, 1, kRxLpmDerivationStep, attrIdx, main);
+        const int32_t delta = GetScPathLossV9(m_pathLoss[path], 0, freqIdx, h6.nvIdx) -
+                              GetScPathLossV9(m_pathLoss[path], 1, freqIdx, l6.nvIdx);
+        for (uint32_t k = kRxLpmDerivationStep + 1; k < hpmSteps; ++k) {
+            const ScGainStep gain =
+                Sources().GetScGainByStep(false, 0, static_cast<uint8_t>(k), attrIdx, main);
+            if (gain.nvIdx >= kNvIndexes || bypass[path]) {
+                continue;
+            }
+            const int32_t derived =
+                GetScPathLossV9(m_pathLoss[path], 0, freqIdx, gain.nvIdx) - delta;
+            Log(m_logHandle, "%10d,%8d, PathLoss = H - (H2 - L2) = %.3f", static_cast<int>(k),
+                gain.nvIdx, derived * kLsb);
+            SetScPathLossV9(&m_pathLoss[path], 1, freqIdx, gain, StoredPathLoss(derived, path));
+        }
+    }
+}
+
+void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& report) {
+    Log(m_logHandle, "%s() %s calUnit%d", kEvaluate, RatName(), m_unitIdx);
+    Log(m_logHandle, "isBypassRxmCal = %d, isBypassRxdCal = %d", m_bypassRxmCal, m_bypassRxdCal);
+    const bool anchor = IsRxOffsetCalData();
+    const std::vector<int8_t> flags = FrequencyFlags();
+    const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
+    LogInfo(m_logHandle,
+            "   %s RX result Band: %d, Cal Idx: %d, Fe Idx = %d, Fe Lgp Idx = %d, Type = %s",
+            RatName(), m_band, m_calIdx, m_feIdx, m_feLgpIdx, CalDataTypeName(m_calDataType));
+    size_t r = 0;
+    for (size_t i = 0; i < m_freqKhzList.size(); ++i) {
+        LogNoHeader(m_logHandle,
+                    "[Evaluate %s RX Type1 calibration result calUnit%d, Band: %d, Verify Idx: %d, "
+                    "Cal Idx: %d, Fe Idx = %d, Fe Lgp Idx = %d, type = %s, Freq%d: %d]",
+                    RatName(), m_unitIdx, m_band, m_verifyIdx, m_calIdx, m_feIdx, m_feLgpIdx,
+                    CalDataTypeName(m_calDataType), static_cast<int>(i), m_freqKhzList[i]);
+        // Only a flag of 1 is measured (the plan measures no other), so a flag of another
+        // value never shifts the report entries of the frequencies after it.
+        if (flags[i] != 1) {
+            Log(m_logHandle, "This frequency is not calibrated.");
+            continue;
+        }
+        const uint16_t attrIdx = AttributeIndex(kEvaluate);
+        Log(m_logHandle, "calIdx = %d, attrIdx = %d.", m_calIdx, attrIdx);
+        Log(m_logHandle,
+            "Power Step, nvIdx_M, mLna_M, iLna_M, aeLna_M, nvIdx_D, mLna_D, iLna_D, "
+            "aeLna_D, Frequency, DL Power,  RSSI_M,  RSSI_D, PathLoss_M, PathLoss_D");
+        const auto freqIdx = static_cast<uint8_t>(i);
+        for (uint8_t mode = 0; mode < 2; ++mode) {
+            Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
+            const uint32_t steps = Sources().GetScGainStepCount(anchor, mode, attrIdx);
+            for (uint32_t s = 0; s < steps; ++s) {
+                const auto step = static_cast<uint8_t>(s);
+                const int32_t dl =
+                    Sources().GetScDlPowerByStep(anchor, mode, step, m_calIdx, attrIdx);
+                for (uint8_t path = 0; path < 2; ++path) {
+                    const ScGainStep gain =
+                        Sources().GetScGainByStep(anchor, mode, step, attrIdx, path == 0);
+                    if (r >= report.rssiGroups.size() ||
+                        s >= report.rssiGroups[r][path][mode].size()) {
+                        FailLogged(3000, ErrorDetailIndexOutOfRange("rssi"),
+                                   "%s() no RSSI of report frequency %d, path %d, power mode %d, "
+                                   "step %d",
+                                   kEvaluate, static_cast<int>(r), path, mode, step);
+                    }
+                    const int32_t rssi = report.rssiGroups[r][path][mode][s];
+                    const int32_t loss = dl - rssi;
+                    Log(m_logHandle, "%10d,%8d,%7d,%7d,%8d,%10d,%9.3f,%8.3f,%11.3f", step,
+                        gain.nvIdx, gain.b0, gain.b1, gain.b2, m_freqKhzList[i], dl * kLsb,
+                        rssi * kLsb, loss * kLsb);
+                    if (bypass[path] || gain.nvIdx >= kNvIndexes) {
+                        continue;
+                    }
+                    SetScPathLossV9(&m_pathLoss[path], mode, freqIdx, gain,
+                                    StoredPathLoss(loss, path));
+                }
+            }
+        }
+        if (!anchor && !Sources().IsLpmDerivationOff()) {
+            DeriveLpmRows(freqIdx, attrIdx);
+        }
+        Log(m_logHandle, "%s", std::string(148, '-').c_str());
+        ++r;
+    }
+}
+
+void CRxT1CalibrationDataUnit::CalcInterpolation() {
+    Log(m_logHandle, "%s() %s calUnit%d", kInterpolate, RatName(), m_unitIdx);
+    const std::vector<int8_t> flags = FrequencyFlags();
+    const size_t count = m_freqKhzList.size();
+    const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
+    InterpolationReferences references(flags);
+    for (size_t n = 0; n < count; ++n) {
+        if (flags[n] != 0) {
+            continue;
+        }
+        if (n == 0 || n == count - 1) {
+            FailLogged(3000, kInterpolate, "%s() failed. Cannot do interpolation at freq%d",
+                       kInterpolate, static_cast<int>(n));
+        }
+        const auto found = references.For(n);
+        if (!found) {
+            FailLogged(3000, kInterpolate, "%s() failed. Cannot do interpolation at freq%d",
+                       kInterpolate, static_cast<int>(n));
+        }
+        const auto [a, b] = *found;
+        const uint32_t fA = m_freqKhzList[a];
+        const uint32_t fB = m_freqKhzList[b];
+        const uint32_t fN = m_freqKhzList[n];
+        if (fA == fB) {
+            FailLogged(3000, kInterpolate,
+                       "%s() failed. Cannot do interpolation with the same freq %d", kInterpolate,
+                       fA);
+        }
+        // Signed distances: a list out of order interpolates along its own frequencies.
+        const auto span = static_cast<float>(static_cast<double>(fB) - fA);
+        const auto along = static_cast<float>(static_cast<double>(fN) - fA);
+        LogNoHeader(m_logHandle,
+                    "[Interpolate %s RX Type1 calibration result calUnit%d, Band: %d, Verify Idx: "
+                    "%d, Cal Idx: %d, Freq%d: %d]",
+                    RatName(), m_unitIdx, m_band, m_verifyIdx, m_calIdx, static_cast<int>(n), fN);
+        const uint16_t attrIdx = AttributeIndex(kInterpolate);
+        const auto at = [](size_t index) { return static_cast<uint8_t>(index); };
+        for (uint8_t mode = 0; mode < 2; ++mode) {
+            Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
+            const uint32_t steps = Sources().GetScGainStepCount(false, mode, attrIdx);
+            for (uint32_t s = 0; s < steps; ++s) {
+                for (uint8_t path = 0; path < 2; ++path) {
+                    const ScGainStep gain = Sources().GetScGainByStep(
+                        false, mode, static_cast<uint8_t>(s), attrIdx, path == 0);
+                    if (gain.nvIdx >= kNvIndexes) {
+                        continue;
+                    }
+                    const RxPathLossTable& golden = m_goldenPathLoss[path];
+                    const RxPathLossTable& table = m_pathLoss[path];
+                    const float gA =
+                        static_cast<float>(GetScPathLossV9(golden, mode, at(a), gain.nvIdx) * kLsb);
+                    const float gB =
+                        static_cast<float>(GetScPathLossV9(golden, mode, at(b), gain.nvIdx) * kLsb);
+                    const float gN =
+                        static_cast<float>(GetScPathLossV9(golden, mode, at(n), gain.nvIdx) * kLsb);
+                    const float cA =
+                        static_cast<float>(GetScPathLossV9(table, mode, at(a), gain.nvIdx) * kLsb);
+                    const float cB =
+                        static_cast<float>(GetScPathLossV9(table, mode, at(b), gain.nvIdx) * kLsb);
+                    const float offA = cA - gA;
+                    const float offB = cB - gB;
+                    const float t = offB - offA;
+                    const auto offset = static_cast<float>(static_cast<double>(offA) +
+                                                           static_cast<double>(t) /
+                                                               static_cast<double>(span) * along);
+                    const float value = gN + offset;
+                    const double stored = std::trunc(static_cast<double>(value) * 32.0);
+                    Log(m_logHandle, "%10d,%8d,%10d,%9d,%9d,%18.3f(%d)", static_cast<int>(s),
+                        gain.nvIdx, fN, fA, fB, value, static_cast<int>(stored));
+                    if (bypass[path]) {
+                        continue;
+                    }
+                    SetScPathLossV9(&m_pathLoss[path], mode, at(n), gain,
+                                    StoredPathLoss(stored, path));
+                }
+            }
+        }
+        if (!IsRxOffsetCalData() && !Sources().IsLpmDerivationOff()) {
+            DeriveLpmRows(at(n), attrIdx);
+        }
+        Log(m_logHandle, "%s", std::string(148, '-').c_str());
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

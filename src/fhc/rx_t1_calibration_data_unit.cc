@@ -1,0 +1,96 @@
+// The Rx type-1 data unit's tables and the look-ups its evaluation steps share.
+
+#include "fhc/calibration_data_unit.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr uint8_t kNoCarkit = 0xFF;
+
+}  // namespace
+
+RxPathLossTable CRxT1CalibrationDataUnit::GetPathLossTableCopy(uint8_t path) const {
+    return m_pathLoss[path == 0 ? 0 : 1];
+}
+
+int16_t CRxT1CalibrationDataUnit::GetScPathLoss(const RxPathLossTable& table, uint8_t powerMode,
+                                                uint8_t freqIdx, uint8_t eLna, uint8_t iLna) const {
+    const auto it = table.sc.find({powerMode, freqIdx, eLna, iLna});
+    if (it == table.sc.end()) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("dataPtr"),
+                   "%s() no path loss of power mode %d, freqIdx = %d, eLna = %d, iLna = %d",
+                   "CRxT1CalibrationDataUnit::GetScPathLoss", powerMode, freqIdx, eLna, iLna);
+    }
+    return it->second;
+}
+
+std::optional<ScPathLossEntryV9> CRxT1CalibrationDataUnit::GetScPathLossDataPtrV9(
+    const RxPathLossTable& table, uint8_t powerMode, uint8_t freqIdx, uint8_t nvIdx,
+    int16_t carkit) const {
+    const uint8_t key = carkit < 0 ? kNoCarkit : static_cast<uint8_t>(carkit);
+    const auto it = table.v9.find({powerMode, freqIdx, nvIdx, key});
+    if (it == table.v9.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+int16_t CRxT1CalibrationDataUnit::GetScPathLossV9(const RxPathLossTable& table, uint8_t powerMode,
+                                                  uint8_t freqIdx, uint8_t nvIdx) const {
+    const std::optional<ScPathLossEntryV9> entry =
+        GetScPathLossDataPtrV9(table, powerMode, freqIdx, nvIdx, -1);
+    if (!entry) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("dataPtr"),
+                   "%s() data pointer is NULL, power mode %d, freqIdx = %d, nvIdx = %d",
+                   "CRxT1CalibrationDataUnit::GetScPathLossV9", powerMode, freqIdx, nvIdx);
+    }
+    return entry->pathLoss;
+}
+
+void CRxT1CalibrationDataUnit::SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode,
+                                               uint8_t freqIdx, const ScGainStep& gain,
+                                               int16_t value) {
+    table->v9[{powerMode, freqIdx, gain.nvIdx, kNoCarkit}] =
+        ScPathLossEntryV9{gain.b0, gain.b1, gain.b2, gain.nvIdx, value};
+}
+
+IRxDataUnitSources& CRxT1CalibrationDataUnit::Sources() const {
+    if (m_sources == nullptr) {
+        FailLogged(3000, "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::Sources",
+                   "Rx unit %d has no calibration to ask", m_unitIdx);
+    }
+    return *m_sources;
+}
+
+std::vector<int8_t> CRxT1CalibrationDataUnit::FrequencyFlags() const {
+    if (IsRxOffsetCalData()) {
+        return std::vector<int8_t>(m_freqKhzList.size(), 1);
+    }
+    std::vector<int8_t> flags = Sources().GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
+    flags.resize(m_freqKhzList.size(), 1);
+    return flags;
+}
+
+int16_t CRxT1CalibrationDataUnit::StoredPathLoss(double value, uint8_t path) const {
+    if (value <= -32767.0 || value >= 32767.0) {
+        FailLogged(4000, path == 0 ? "pathlossMain" : "pathlossDiv",
+                   "%s failed, Path Loss (%.0f) is out of range (min: %d, max: %d)",
+                   path == 0 ? "CheckPathLossRXM" : "CheckPathLossRXD", value, -32767, 32767);
+    }
+    return static_cast<int16_t>(value);
+}
+
+uint16_t CRxT1CalibrationDataUnit::AttributeIndex(const char* method) const {
+    const std::optional<uint16_t> attrIdx = Sources().GetAttributeIndex(m_calIdx);
+    if (!attrIdx) {
+        FailLogged(3000, method,
+                   "%s() m_pCalibrationUnit->GetGmIdxByCalIdx() failed, m_calIdx = %d", method,
+                   m_calIdx);
+    }
+    return *attrIdx;
+}
+
+}  // namespace QUORCalibrationLibrary

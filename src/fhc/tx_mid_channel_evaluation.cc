@@ -1,0 +1,375 @@
+// The Tx evaluation: the mid channel's measured powers and detector readings give the new PA
+// gain of every section and the new coupler loss of every PA mode; each other calibrated
+// frequency gives the PA gain and coupler-loss offsets of every mode against the mid channel.
+// dB operands are 32-bit floats, the combination is double, truncated toward zero; a value
+// the table cannot hold fails instead of wrapping.
+
+#include <cmath>
+#include <string>
+
+#include "fhc/calibration_data_unit.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char* kMethod =
+    "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResult";
+constexpr const char* kPowerDiff = "power Diff of measure power and Prf";
+constexpr double kLsb = 0.03125;
+
+float Db(int32_t value) {
+    return static_cast<float>(value * kLsb);
+}
+
+std::string Joined(const std::vector<uint32_t>& values) {
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(values[i]);
+    }
+    return text;
+}
+
+std::string Joined(const std::vector<uint8_t>& values) {
+    return Joined(std::vector<uint32_t>(values.begin(), values.end()));
+}
+
+// Position of frequency f among the calibrated ones.
+int ReportIndex(const std::vector<int8_t>& flags, size_t f) {
+    int count = 0;
+    for (size_t i = 0; i <= f && i < flags.size(); ++i) {
+        count += flags[i] == 1 ? 1 : 0;
+    }
+    return count - 1;
+}
+
+}  // namespace
+
+bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
+    Log(m_logHandle, "%s() %s calUnit%d", kMethod, RatName(), m_unitIdx);
+    if (m_bypassTxCarkit) {
+        Log(m_logHandle,
+            "%s() TX calUnit%d band:%d, fe:%d is bypass cal. So bypass its TX evaluation !!!",
+            kMethod, m_unitIdx, m_band, m_feIdx);
+        return true;
+    }
+    const TxCalTableSet& initial = m_txCalTable[kTxSetInitial];
+    TxCalTableSet& result = m_txCalTable[kTxSetResult];
+
+    const std::vector<int8_t> flags = FrequencyFlags();
+    size_t expected = 0;
+    for (const int8_t flag : flags) {
+        expected += flag == 1 ? 1 : 0;
+    }
+    const size_t calibrated = expected;
+    const bool table1 = m_isApt2 && result.m_pa_section_used1 != 0;
+    expected += table1 ? 1 : 0;
+    const std::pair<const char*, size_t> sizes[] = {
+        {"usedPwrStepNum", report.usedPwrStepNum.size()},
+        {"instMeasuredPwr", report.instMeasuredPwr.size()},
+        {"pd", report.pd.size()},
+        {"degree", report.degree.size()},
+        {"pa_temp_comp", report.pa_temp_comp.size()},
+        {"pd_temp_comp", report.pd_temp_comp.size()}};
+    for (const auto& [name, size] : sizes) {
+        if (size != expected) {
+            FailLogged(3000, kMethod, "%s() %s.size() %d != %d, unexpected condition", kMethod,
+                       name, static_cast<int>(size), static_cast<int>(expected));
+        }
+    }
+    const size_t frequencies = m_freqKhzList.size();
+    if (m_midChannelIdx >= frequencies) {
+        FailLogged(3000, kMethod, "%s() m_vecMidChannelIndexInIni = %d >= %d, unexpected condition",
+                   kMethod, m_midChannelIdx, static_cast<int>(frequencies));
+    }
+    if (result.m_pa_level_handle.size() < result.m_pa_section_used) {
+        FailLogged(
+            3000, kMethod,
+            "%s() m_pa_level_handle.size() = %d < m_pa_section_used = %d, unexpected condition",
+            kMethod, static_cast<int>(result.m_pa_level_handle.size()), result.m_pa_section_used);
+    }
+    if (m_isApt2 && result.m_pa_level_handle_v9_dym_vcc.size() <
+                        std::max(result.m_pa_section_used, result.m_pa_section_used1)) {
+        FailLogged(3000, kMethod,
+                   "%s() m_pa_level_handle_v9_dym_vcc.size() = %d < "
+                   "m_pa_section_used = %d, unexpected condition",
+                   kMethod, static_cast<int>(result.m_pa_level_handle_v9_dym_vcc.size()),
+                   result.m_pa_section_used);
+    }
+    if (result.m_couplerLoss.size() < result.m_pa_mode_used) {
+        FailLogged(3000, kMethod,
+                   "%s() m_couplerLoss.size() = %d < m_pa_mode_used = %d, unexpected condition",
+                   kMethod, static_cast<int>(result.m_couplerLoss.size()), result.m_pa_mode_used);
+    }
+    // Set 0 drives the loops: it must hold what they read.
+    const size_t sections = initial.m_pa_section_used;
+    if ((m_isApt2 ? initial.m_pa_level_handle_v9_dym_vcc.size() <
+                        std::max<size_t>(sections, initial.m_pa_section_used1)
+                  : initial.m_pa_level_handle.size() < sections) ||
+        initial.m_pa_level_idx.size() < initial.m_pa_mode_used ||
+        initial.m_couplerLoss.size() < initial.m_pa_mode_used ||
+        result.m_pa_level_handle.size() < sections ||
+        result.m_couplerLoss.size() < initial.m_pa_mode_used ||
+        (m_isApt2 && result.m_pa_level_handle_v9_dym_vcc.size() <
+                         std::max<size_t>(sections, initial.m_pa_section_used1))) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("m_pa_section_used"),
+                   "%s() initial tables shorter than their counts", kMethod);
+    }
+
+    const float backoff = Sources().IsTpwoSetGetCapable() ? 0.0f : result.m_wanted_power_offset;
+    if (!Sources().IsTpwoSetGetCapable()) {
+        Log(m_logHandle, "%s() evaluate APC result with power_backoff: %f", kMethod, backoff);
+    }
+    const std::string carkits = Joined(m_carkitList);
+    double diffMin = 0.0;
+    double diffMax = 0.0;
+    if (!GetPowerDiffCriterion(m_unitIdx, &diffMin, &diffMax)) {
+        LogError(m_logHandle, "Get Power Diff criterion failed, unit = %d", m_unitIdx);
+        Fail(3000, kMethod);
+    }
+    const uint32_t midKhz = m_freqKhzList[m_midChannelIdx];
+    if (flags[m_midChannelIdx] != 1) {
+        LogError(m_logHandle,
+                 "Middle channel is not calibrated. %s, Band: %d, Cal Idx: %d, BW Idx:%d",
+                 RatName(), m_band, m_calIdx, m_bwIdx);
+        Fail(3000, kMethod);
+    }
+    const int rm = ReportIndex(flags, m_midChannelIdx);
+    Log(m_logHandle,
+        "m_vecMidChannelIndexInIni = %d (rptIdx=%d), midChannelFrequency %d, m_pa_section_used = "
+        "%d, m_pa_mode_used = %d",
+        m_midChannelIdx, rm, midKhz, result.m_pa_section_used, result.m_pa_mode_used);
+    const std::string sx = Joined(m_sxIdxList);
+    LogInfo(m_logHandle,
+            "   %s TX result Band: %d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, TX BW "
+            "Index: %d, TX BW KHZ: %d, Carkit: (%s)",
+            RatName(), m_band, m_calIdx, sx.c_str(), m_feIdx, m_bwIdx, m_bwKhz, carkits.c_str());
+    const auto frequencyLine = [&](size_t f) {
+        Log(m_logHandle,
+            "-------------(freq%d)-----------------------------------------------"
+            "-------------------------------------------------------- ",
+            static_cast<int>(f));
+    };
+    LogNoHeader(m_logHandle,
+                "[Evaluate %s TX Mid Channel calibration result calUnit%d, Band: %d, Cal Idx: %d, "
+                "Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, TX BW KHZ: %d, carkit: (%s)]",
+                RatName(), m_unitIdx, m_band, m_calIdx, sx.c_str(), m_feIdx, m_bwIdx, m_bwKhz,
+                carkits.c_str());
+    frequencyLine(m_midChannelIdx);
+    Log(m_logHandle,
+        "Power Step, Frequency, Current PA Gain,    Prf, Measured Power, Difference "
+        "of Prf & Measured Power, Backoff, New PA Gain = Current PA Gain - (Prf + "
+        "Backoff - Measured Power), Temperature, PA Temperature Compensation");
+
+    // One table's sections, highest first, on report entry `at`.
+    const auto paGains = [&](size_t count, int at, int table) {
+        size_t i = 0;
+        for (size_t s = count; s-- > 0; ++i) {
+            const std::pair<const char*, size_t> steps[] = {
+                {"instMeasuredPwr", report.instMeasuredPwr[at].size()},
+                {"pa_temp_comp", report.pa_temp_comp[at].size()},
+                {"degree", report.degree[at].size()}};
+            for (const auto& [name, size] : steps) {
+                if (i >= size) {
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("instPwrIdx"),
+                               "%s() instPwrIdx = %d >= %s[%d].size() = %d", kMethod,
+                               static_cast<int>(i), name, at, static_cast<int>(size));
+                }
+            }
+            const int16_t prf = m_isApt2 ? initial.m_pa_level_handle_v9_dym_vcc[s].prf
+                                         : initial.m_pa_level_handle[s].prf;
+            const uint16_t gain = m_isApt2 ? initial.m_pa_level_handle_v9_dym_vcc[s].paGain[table]
+                                           : initial.m_pa_level_handle[s].paGain;
+            const float p = Db(prf);
+            const float g = Db(gain);
+            const float measured = static_cast<float>(report.instMeasuredPwr[at][i]);
+            const float d = measured - p;
+            const double newGain = std::trunc(static_cast<double>(g) * 32.0 -
+                                              (static_cast<double>(p) + backoff - measured) * 32.0);
+            const char* formName = !m_isApt2    ? "instMeasuredPwr"
+                                   : table == 0 ? "instMeasuredPwrTb0"
+                                                : "instMeasuredPwrTb1";
+            Log(m_logHandle,
+                m_isApt2
+                    ? (table == 0
+                           ? "%5d(Tb0),%10d,%16.5f,%7.3f,%15.5f,%35.5f,%8.3f,%12d (%.5f),%54d,%28d"
+                           : "%5d(Tb1),%10d,%16.5f,%7.3f,%15.5f,%35.5f,%8.3f,%12d (%.5f),%54d,%28d")
+                    : "%10d,%10d,%16.5f,%7.3f,%15.5f,%35.5f,%8.3f,%12d (%.5f),%54d,%28d",
+                static_cast<int>(s), midKhz, g, p, measured, d, backoff, static_cast<int>(newGain),
+                newGain * kLsb, static_cast<int16_t>(report.degree[at][i]),
+                static_cast<int16_t>(report.pa_temp_comp[at][i]));
+            if (m_calDataType == CAL_DATA_TX && (d < diffMin || d > diffMax)) {
+                LogError(m_logHandle, "%s - prf = powerDiff(%f) is out of range [%f,%f]", formName,
+                         d, diffMin, diffMax);
+                Fail(4000, kPowerDiff);
+            }
+            // A gain outside the 16-bit table is no gain the phone can store.
+            if (newGain < 0.0 || newGain > 65535.0) {
+                LogError(m_logHandle, "%s - prf gives PA gain %.0f (1/32 dB) outside 0..65535",
+                         formName, newGain);
+                Fail(4000, kPowerDiff);
+            }
+            if (m_isApt2) {
+                result.m_pa_level_handle_v9_dym_vcc[s].paGain[table] =
+                    static_cast<uint16_t>(newGain);
+            } else {
+                result.m_pa_level_handle[s].paGain = static_cast<uint16_t>(newGain);
+            }
+        }
+    };
+    paGains(sections, rm, 0);
+    if (table1) {
+        paGains(initial.m_pa_section_used1, static_cast<int>(calibrated), 1);
+    }
+
+    const auto stored16 = [&](double value, const char* what) {
+        if (value < -32768.0 || value > 32767.0) {
+            FailLogged(3000, ErrorDetailIndexOutOfRange(what),
+                       "%s() %s = %.0f outside the 16-bit table", kMethod, what, value);
+        }
+        return static_cast<int16_t>(value);
+    };
+    frequencyLine(m_midChannelIdx);
+    Log(m_logHandle,
+        "Power Step, Frequency, Current PD CPL, PD Report, Measured Power, New PD CPL "
+        "= Current PD CPL + (PD Report + Backoff - Measured Power), Temperature, PD "
+        "Temperature Compensation");
+    const auto midStep = [&](size_t m) {
+        const int k =
+            static_cast<int>(sections) - 1 - static_cast<int8_t>(initial.m_pa_level_idx[m]);
+        const std::pair<const char*, size_t> steps[] = {
+            {"instMeasuredPwr", report.instMeasuredPwr[rm].size()},
+            {"pd_temp_comp", report.pd_temp_comp[rm].size()},
+            {"degree", report.degree[rm].size()},
+            {"pd", report.pd[rm].size()}};
+        for (const auto& [name, size] : steps) {
+            if (k < 0 || static_cast<size_t>(k) >= size) {
+                FailLogged(3000, ErrorDetailIndexOutOfRange("dataPwrIdx"),
+                           "%s() dataPwrIdx = %d >= %s[%d].size() = %d", kMethod, k, name, rm,
+                           static_cast<int>(size));
+            }
+        }
+        return static_cast<size_t>(k);
+    };
+    for (size_t m = 0; m < initial.m_pa_mode_used; ++m) {
+        const size_t k = midStep(m);
+        const float c = Db(initial.m_couplerLoss[m]);
+        const float r = Db(static_cast<int16_t>(report.pd[rm][k]));
+        const float measured = static_cast<float>(report.instMeasuredPwr[rm][k]);
+        const double loss =
+            stored16(std::trunc(32.0 * c + 32.0 * (static_cast<double>(r) + backoff - measured)),
+                     "couplerLoss");
+        Log(m_logHandle, "%10d,%10d,%15.5f,%10.5f,%15.5f,%15d (%.5f),%54d,%28d",
+            static_cast<int>(m), midKhz, c, r, measured, static_cast<int>(loss), loss * kLsb,
+            static_cast<int16_t>(report.degree[rm][k]),
+            static_cast<int16_t>(report.pd_temp_comp[rm][k]));
+        result.m_couplerLoss[m] = static_cast<int16_t>(loss);
+    }
+    const std::string rule(95, '=');
+    Log(m_logHandle, "%s", rule.c_str());
+
+    LogNoHeader(m_logHandle,
+                "[Evaluate %s TX Subband Channel calibration result calUnit%d, Band: %d, Cal Idx: "
+                "%d, Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, TX BW KHZ: %d, carkit: (%s)]",
+                RatName(), m_unitIdx, m_band, m_calIdx, sx.c_str(), m_feIdx, m_bwIdx, m_bwKhz,
+                carkits.c_str());
+    Log(m_logHandle,
+        "Mid Channel PD Offset = Mid Channel PD Report + Backoff - Mid Channel "
+        "Measured Power");
+    Log(m_logHandle,
+        "New PD CPL Offset = Subband PD report + Backoff- Subband Measured Power - "
+        "Mid Channel PD Offset - 0(ignored subband PD response)");
+    Log(m_logHandle,
+        "New PA Gain Offset = Subband Measured Power - Mid Channel Measured Power%s - 0(ignored "
+        "subband PA gain response)",
+        m_readPaSubCompFromIni ? "+ Initial PA Gain Offset" : "");
+    const double scale = m_subCompScale;
+    for (size_t f = 0; f < frequencies; ++f) {
+        if (f == m_midChannelIdx) {
+            continue;
+        }
+        frequencyLine(f);
+        if (flags[f] != 1) {
+            Log(m_logHandle, "This frequency is not calibrated.");
+            continue;
+        }
+        const int rf = ReportIndex(flags, f);
+        Log(m_logHandle,
+            "Power Step, Frequency, Mid Channel Measured Power, PA Mode, PD report, "
+            "Subband Measured Power, Mid Channel PD Offset, Backoff, Initial PA Gain "
+            "Offset,   New PD CPL Offset,  New PA Gain Offset, Temperature, PA "
+            "Temperature Compensation, PD Temperature Compensation");
+        for (size_t m = 0; m < initial.m_pa_mode_used; ++m) {
+            const size_t q = initial.m_pa_level_idx[m];
+            const size_t k = midStep(m);
+            const std::pair<const char*, size_t> steps[] = {
+                {"instMeasuredPwr", report.instMeasuredPwr[rf].size()},
+                {"pd", report.pd[rf].size()},
+                {"degree", report.degree[rf].size()},
+                {"pa_temp_comp", report.pa_temp_comp[rf].size()},
+                {"pd_temp_comp", report.pd_temp_comp[rf].size()}};
+            for (const auto& [name, size] : steps) {
+                if (m >= size) {
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),
+                               "%s array size is invalid, stepIdx = %d >= %d", name,
+                               static_cast<int>(m), static_cast<int>(size));
+                }
+            }
+            for (auto* table :
+                 {&result.m_pa_sub_compensate_value, &result.m_cpl_sub_compensate_value}) {
+                const char* name = table == &result.m_pa_sub_compensate_value
+                                       ? "m_pa_sub_compensate_value"
+                                       : "m_cpl_sub_compensate_value";
+                if (m >= table->size()) {
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),
+                               "%s array size is invalid, stepIdx = %d >= %d", name,
+                               static_cast<int>(m), static_cast<int>(table->size()));
+                }
+                if (f >= (*table)[m].size()) {
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx"),
+                               "%s array size is invalid, freqIdx = %d >= %d", name,
+                               static_cast<int>(f), static_cast<int>((*table)[m].size()));
+                }
+            }
+            const float ps = static_cast<float>(report.instMeasuredPwr[rf][m]);
+            const float pm = static_cast<float>(report.instMeasuredPwr[rm][k]);
+            int16_t initialOffset = 0;
+            if (m_readPaSubCompFromIni) {
+                if (m >= initial.m_pa_sub_compensate_value.size() ||
+                    f >= initial.m_pa_sub_compensate_value[m].size()) {
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("freqIdx"),
+                               "initial m_pa_sub_compensate_value holds no freqIdx = %d",
+                               static_cast<int>(f));
+                }
+                initialOffset = initial.m_pa_sub_compensate_value[m][f];
+            }
+            const double gainOffset = stored16(
+                std::trunc(initialOffset + (static_cast<double>(ps) - pm) * scale), "paSubComp");
+            const float rs = Db(static_cast<int16_t>(report.pd[rf][m]));
+            const float rmid = Db(static_cast<int16_t>(report.pd[rm][k]));
+            const float midOffset = static_cast<float>(static_cast<double>(rmid) + backoff - pm);
+            const double lossOffset =
+                stored16(std::trunc((static_cast<double>(rs) + backoff - ps - midOffset) * scale),
+                         "cplSubComp");
+            result.m_pa_sub_compensate_value[m][f] = static_cast<int16_t>(gainOffset);
+            result.m_cpl_sub_compensate_value[m][f] = static_cast<int16_t>(lossOffset);
+            const uint8_t mode =
+                q < initial.m_pa_level_handle.size() ? initial.m_pa_level_handle[q].paMode : 0;
+            Log(m_logHandle,
+                "%10d,%10d,%27.5f,%8d,%10.5f,%23.5f,%22.5f,%8.3f,%12d (%8.5f),%7d (%10.5f),%7d "
+                "(%10.5f),%12d,%28d,%28d",
+                static_cast<int>(q), m_freqKhzList[f], pm, mode, rs, ps, midOffset, backoff,
+                initialOffset, initialOffset / scale, static_cast<int>(lossOffset),
+                lossOffset / scale, static_cast<int>(gainOffset), gainOffset / scale,
+                static_cast<int16_t>(report.degree[rf][m]),
+                static_cast<int16_t>(report.pa_temp_comp[rf][m]),
+                static_cast<int16_t>(report.pd_temp_comp[rf][m]));
+        }
+    }
+    Log(m_logHandle, "%s", rule.c_str());
+    return true;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,227 @@
+// The Rx type-1 data unit's evaluation, interpolation and block form on reports and tables
+// the test chooses, with the inputs that make each of them fail.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "data_unit_test_support.h"
+#include "fhc/calibration_data_unit.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// One HPM step and one LPM step (NV index `nv`, downlink power `dl`), no derived rows.
+class Sources final : public IRxDataUnitSources {
+  public:
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
+                                             const std::vector<uint8_t>&) override {
+        return flags;
+    }
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override {
+        return hasAttribute ? std::optional<uint16_t>(0) : std::nullopt;
+    }
+    uint32_t GetScGainStepCount(bool, uint16_t, uint16_t) override { return 1; }
+    int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return dl; }
+    ScGainStep GetScGainByStep(bool, uint16_t, uint8_t, uint16_t, bool main) override {
+        return ScGainStep{1, 2, 3, main ? nv : diversityNv};
+    }
+    bool IsLpmDerivationOff() override { return true; }
+
+    std::vector<int8_t> flags;
+    bool hasAttribute = true;
+    int16_t dl = -600;  // -18.75 dB
+    uint8_t nv = 2;
+    uint8_t diversityNv = 2;
+};
+
+using fhc_testing::CodeOf;
+
+// A report whose every frequency reads `rssi` on both paths and power modes.
+RxScReport Report(size_t frequencies, int16_t rssi) {
+    RxScReport report;
+    report.rssiGroups.resize(frequencies);
+    for (auto& group : report.rssiGroups) {
+        for (auto& path : group) {
+            for (auto& mode : path) {
+                mode.assign(1, rssi);
+            }
+        }
+    }
+    return report;
+}
+
+CRxT1CalibrationDataUnit Unit(Sources* sources, size_t frequencies) {
+    CRxT1CalibrationDataUnit unit(0, sources);
+    for (size_t f = 0; f < frequencies; ++f) {
+        unit.m_freqKhzList.push_back(2110000 + 10000 * static_cast<uint32_t>(f));
+    }
+    return unit;
+}
+
+std::optional<int16_t> Stored(const CRxT1CalibrationDataUnit& unit, uint8_t path, uint8_t mode,
+                              uint8_t freq, uint8_t nv = 2) {
+    const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], mode, freq, nv, -1);
+    return entry ? std::optional<int16_t>(entry->pathLoss) : std::nullopt;
+}
+
+// A downlink power of -18.75 dB and an RSSI of -93.75 dB give 75 dB (2400); a path loss is
+// computed wide, so an RSSI far above the downlink power is refused instead of wrapping into
+// an accepted value; at the edges of the 16-bit range 32766 passes and 32767 fails.
+TEST(RxEvaluationV9, PathLossIsDownlinkPowerLessRssiInsideTheTablesRange) {
+    struct Case {
+        const char* name;
+        int16_t dl;
+        int16_t rssi;
+        int code;
+        int16_t stored;
+    };
+    const Case cases[] = {
+        {"75 dB", -600, -3000, 0, 2400},
+        {"upper edge", 32766, 0, 0, 32766},
+        {"at the upper limit", 32767, 0, 4000, 0},
+        {"at the lower limit", -1, 32766, 4000, 0},
+        {"would wrap in 16 bits", -3200, 32000, 4000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        sources.dl = c.dl;
+        CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(Report(1, c.rssi)); }), c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(Stored(unit, 0, 0, 0), c.stored);
+            EXPECT_EQ(Stored(unit, 1, 1, 0), c.stored);
+            const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[0], 0, 0, 2, -1);
+            EXPECT_EQ(entry->eLna, 1);
+            EXPECT_EQ(entry->iLna, 2);
+            EXPECT_EQ(entry->aeLna, 3);
+        } else {
+            EXPECT_EQ(unit.m_status.GetCode(), 4000);
+            EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
+        }
+    }
+}
+
+// What the evaluation stores and where: a bypassed path and a path of NV index 9 store
+// nothing; selection [1,0,1] reads report entries 0 and 1 into positions 0 and 2, and so
+// does [1,2,1]: only the frequencies the plan measured take report entries.
+TEST(RxEvaluationV9, StoresOnlyCalibratedPathsAtTheirFrequencyPositions) {
+    for (const int8_t skipped : {0, 2}) {
+        SCOPED_TRACE(skipped);
+        Sources sources;
+        sources.diversityNv = 9;
+        CRxT1CalibrationDataUnit unit = Unit(&sources, 3);
+        sources.flags = {1, skipped, 1};
+        RxScReport report = Report(2, -3000);
+        report.rssiGroups[1][0][0][0] = -3100;
+        unit.EvaluateCalibrationResultV9(report);
+        EXPECT_EQ(Stored(unit, 0, 0, 0), 2400);
+        EXPECT_EQ(Stored(unit, 0, 0, 1), std::nullopt);
+        EXPECT_EQ(Stored(unit, 0, 0, 2), 2500);
+        EXPECT_TRUE(unit.m_pathLoss[1].v9.empty());  // NV index 9 takes no part
+    }
+    Sources sources;
+
+    CRxT1CalibrationDataUnit bypassed = Unit(&sources, 1);
+    bypassed.m_bypassRxmCal = true;
+    bypassed.EvaluateCalibrationResultV9(Report(1, -3000));
+    EXPECT_TRUE(bypassed.m_pathLoss[0].v9.empty());
+}
+
+TEST(RxEvaluationV9, RefusesAReportOrRouteItCannotRead) {
+    Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 2);
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(Report(1, -3000)); }), 3000);
+    sources.hasAttribute = false;
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(Report(2, -3000)); }), 3000);
+    CRxT1CalibrationDataUnit bare;  // built without its calibration
+    bare.m_freqKhzList = {2110000};
+    EXPECT_EQ(CodeOf([&] { bare.EvaluateCalibrationResultV9(Report(1, -3000)); }), 3000);
+}
+
+// Interpolation against golden tables: the calibrated-minus-golden offset runs linearly
+// between the references; the references must lie on either side, at other frequencies.
+TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> frequencies;
+        std::vector<int8_t> flags;
+        std::vector<int16_t> calibrated;  // at the flagged positions
+        std::vector<int16_t> golden;
+        size_t n;
+        int16_t expected;
+        int code;
+    };
+    const Case cases[] = {
+        {"halfway", {1000, 2000, 3000}, {1, 0, 1}, {32, 0, 64}, {0, 0, 0}, 1, 48, 0},
+        {"on the golden curve", {1000, 2000, 3000}, {1, 0, 1}, {32, 0, 64}, {32, 40, 64}, 1, 40, 0},
+        {"the last position skipped",
+         {1000, 2000, 3000},
+         {1, 1, 0},
+         {0, 0, 0},
+         {0, 0, 0},
+         2,
+         0,
+         3000},
+        // Signed distances: a list out of order runs along its own frequencies.
+        {"a list out of order", {1000, 3000, 2000}, {1, 0, 1}, {32, 0, 64}, {0, 0, 0}, 1, 96, 0},
+        // The last skipped position has no calibrated reference above it.
+        {"a flag of 2 at the end",
+         {1000, 2000, 3000, 4000, 5000},
+         {1, 0, 1, 0, 2},
+         {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0},
+         1,
+         0,
+         3000},
+        {"references at the same frequency",
+         {1000, 2000, 1000},
+         {1, 0, 1},
+         {0, 0, 0},
+         {0, 0, 0},
+         1,
+         0,
+         3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        sources.flags = c.flags;
+        CRxT1CalibrationDataUnit unit(0, &sources);
+        unit.m_freqKhzList = c.frequencies;
+        for (uint8_t f = 0; f < c.frequencies.size(); ++f) {
+            for (uint8_t path = 0; path < 2; ++path) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
+                    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_goldenPathLoss[path], mode, f,
+                                                              gain, c.golden[f]);
+                    if (c.flags[f] == 1) {
+                        CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[path], mode, f,
+                                                                  gain, c.calibrated[f]);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(Stored(unit, 0, 0, static_cast<uint8_t>(c.n)), c.expected);
+            EXPECT_EQ(Stored(unit, 1, 1, static_cast<uint8_t>(c.n)), c.expected);
+        }
+    }
+}
+
+// More frequencies than the phone's four blocks hold are refused both ways instead of
+// writing past the tables.
+TEST(RxBlockForms, AUnitOfMoreThanFourBlocksIsRefused) {
+    Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 65);
+    EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListV9(); }), 3000);
+    std::vector<MmtstRxPlBsV9Block> blocks(5);
+    EXPECT_EQ(CodeOf([&] { unit.DecomposeBaseCalDataV9(blocks.data(), 5); }), 3000);
+    EXPECT_EQ(unit.m_freqKhzList.size(), 65u);  // untouched
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,587 @@
+// The Tx data unit's arithmetic on inputs the test chooses: the evaluation's figures, the
+// interpolation's reference choice, the PA table checks and the V9 block form, with the
+// tables and reports that make each of them fail.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data_unit_test_support.h"
+#include "fhc/calibration_data_unit.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using Sources = fhc_testing::TxTestSources;
+using fhc_testing::CodeOf;
+
+// One PA section per mode (Prf 20 dBm, gain 25 dB), coupler -2 dB, over `frequencies`.
+CTxCalibrationDataUnit OneSectionUnit(Sources* sources, std::vector<uint32_t> frequencies,
+                                      uint8_t mid) {
+    CTxCalibrationDataUnit unit(0, sources);
+    unit.m_carkitList = {1};
+    unit.m_freqKhzList = std::move(frequencies);
+    unit.m_midChannelIdx = mid;
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    set.m_pa_section_used = 1;
+    set.m_pa_mode_used = 1;
+    set.m_pa_level_handle = {TxPaLevel{0, 0, 0, 0, 640, 800}};
+    set.m_pa_level_handle_v9_dym_vcc.assign(1, TxPaLevelDymVcc{});
+    set.m_pa_level_idx = {0};
+    set.m_couplerLoss = {-64};
+    set.m_pa_sub_compensate_value.assign(1, std::vector<int16_t>(unit.m_freqKhzList.size(), 0));
+    set.m_cpl_sub_compensate_value = set.m_pa_sub_compensate_value;
+    unit.PrepareResultSet();
+    unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
+    return unit;
+}
+
+// A report of one step per frequency: measured power and detector reading (1/32 dB).
+TxReport Report(const std::vector<std::pair<double, uint16_t>>& steps) {
+    TxReport report;
+    for (const auto& [measured, pd] : steps) {
+        report.usedPwrStepNum.push_back(1);
+        report.instMeasuredPwr.push_back({measured});
+        report.pd.push_back({pd});
+        report.degree.push_back({25});
+        report.pa_temp_comp.push_back({0});
+        report.pd_temp_comp.push_back({0});
+    }
+    return report;
+}
+
+// PaRef 25 dB, Prf 20 dBm, back-off 0.5 dB, measured 20.2 dBm: 800 - 32 * 0.3 -> 790; coupler
+// -2 dB with a detector of 20 dB: -64 + 32 * 0.3 -> -54 (-54.4 truncated). A sub-band power of
+// 19.9 dBm against 20.2 dBm gives -9.6 -> -9 at scale 32 and -4.8 -> -4 at scale 16.
+TEST(TxEvaluation, FiguresTruncateTowardZeroOnTheBackedOffDifference) {
+    for (const double scale : {32.0, 16.0}) {
+        SCOPED_TRACE(scale);
+        Sources sources;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000}, 1);
+        unit.m_subCompScale = scale;
+        ASSERT_TRUE(unit.EvaluateCalibrationResult(Report({{19.9, 640}, {20.2, 640}})));
+        const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        EXPECT_EQ(result.m_pa_level_handle[0].paGain, 790);
+        EXPECT_EQ(result.m_couplerLoss[0], -54);
+        EXPECT_EQ(result.m_pa_sub_compensate_value[0][0], scale == 32.0 ? -9 : -4);
+        EXPECT_EQ(result.m_pa_sub_compensate_value[0][1], 0);  // the mid channel keeps its own
+    }
+    // A phone that applies its wanted power offset itself is evaluated without a back-off.
+    Sources sources;
+    sources.tpwo = true;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    ASSERT_TRUE(unit.EvaluateCalibrationResult(Report({{20.2, 640}})));
+    EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 806);  // 806.4
+}
+
+// The dynamic-VCC form: table 0 from the mid channel's entry, table 1 from the report's last
+// entry (PaRef 700, Prf 20 dBm, back-off 0.5 dB, measured 19 dBm: 700 - 48 = 652); without
+// table-1 sections the report holds the calibrated frequencies only.
+TEST(TxEvaluation, DynamicVccTablesEachTakeTheirOwnReportEntry) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    unit.m_isApt2 = true;
+    TxCalTableSet& initial = unit.m_txCalTable[kTxSetInitial];
+    initial.m_pa_section_used1 = 1;
+    TxPaLevelDymVcc level{};
+    level.prf = 640;
+    level.paGain[0] = 800;
+    level.paGain[1] = 700;
+    initial.m_pa_level_handle_v9_dym_vcc = {level};
+    unit.PrepareResultSet();
+    unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
+    EXPECT_EQ(unit.m_paPwrLvNum[1], 1);
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report({{20.2, 640}})); }), 3000);
+    ASSERT_TRUE(unit.EvaluateCalibrationResult(Report({{20.2, 640}, {19.0, 0}})));
+    uint8_t mode = 0;
+    uint16_t gains[2] = {};
+    ASSERT_TRUE(unit.GetApt2PaPwrLvResult(1, 0, &mode, &gains[0], &gains[1]));
+    EXPECT_EQ(gains[0], 790);
+    EXPECT_EQ(gains[1], 652);
+    EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_couplerLoss[0], -54);
+
+    unit.m_txCalTable[kTxSetResult].m_pa_section_used1 = 0;
+    EXPECT_EQ(CodeOf([&] {
+                  unit.EvaluateCalibrationResult(Report({{20.2, 640}, {19.0, 0}}));
+              }),
+              3000);
+    EXPECT_TRUE(unit.EvaluateCalibrationResult(Report({{20.2, 640}})));
+}
+
+// Reports and tables that do not fit the unit fail with 3000 before set 1 takes a value; a
+// power difference at a limit passes, one beyond it fails with 4000.
+TEST(TxEvaluation, RefusesWhatDoesNotFitAndHoldsThePowerDifferenceToItsLimits) {
+    struct Case {
+        const char* name;
+        std::vector<int8_t> flags;
+        std::function<void(CTxCalibrationDataUnit*, Sources*)> spoil;
+        std::vector<std::pair<double, uint16_t>> steps;
+        int code;
+    };
+    const auto none = [](CTxCalibrationDataUnit*, Sources*) {};
+    const Case cases[] = {
+        {"a report missing a frequency", {}, none, {{20.0, 640}}, 3000},
+        {"the mid channel skipped", {1, 0, 1}, none, {{20.0, 640}, {20.0, 640}}, 3000},
+        {"no power-difference limits",
+         {},
+         [](CTxCalibrationDataUnit*, Sources* s) { s->hasCriteria = false; },
+         {{20.0, 640}, {20.0, 640}, {20.0, 640}},
+         3000},
+        {"a reference section past the table",
+         {},
+         [](CTxCalibrationDataUnit* u, Sources*) {
+             u->m_txCalTable[kTxSetInitial].m_pa_level_idx = {3};
+         },
+         {{20.0, 640}, {20.0, 640}, {20.0, 640}},
+         3000},
+        {"difference at the upper limit", {}, none, {{20.0, 640}, {32.0, 640}, {20.0, 640}}, 0},
+        {"difference at the lower limit", {}, none, {{20.0, 640}, {8.0, 640}, {20.0, 640}}, 0},
+        {"difference past the upper limit",
+         {},
+         none,
+         {{20.0, 640}, {32.1, 640}, {20.0, 640}},
+         4000},
+        {"difference past the lower limit", {}, none, {{20.0, 640}, {7.9, 640}, {20.0, 640}}, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        sources.flags = c.flags;
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1940000, 1950000, 1960000}, 1);
+        c.spoil(&unit, &sources);
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report(c.steps)); }), c.code);
+        // Found before the PA gains are written (the bad reference only at the couplers).
+        if (c.code == 3000 && std::string(c.name) != "a reference section past the table") {
+            EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 800);
+        }
+    }
+}
+
+// A measurement far below the table (a TAS unit is never held to the power limits) would give
+// a PA gain below 0: it fails instead of wrapping into a 16-bit gain near 2,000 dB, and the
+// gain stays as it was.
+TEST(TxEvaluation, AGainTheTableCannotHoldFailsInsteadOfWrapping) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    unit.m_calDataType = CAL_DATA_TAS_TX;
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report({{-100.0, 640}})); }), 4000);
+    EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 800);
+}
+
+// A bypassed carkit's unit evaluates nothing and says so.
+TEST(TxEvaluation, ABypassedUnitLeavesItsResultAlone) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    unit.m_bypassTxCarkit = true;
+    EXPECT_TRUE(unit.EvaluateCalibrationResult(TxReport{}));
+    EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 800);
+}
+
+// Interpolation over a unit whose calibrated rows hold `calibrated` (dB) at the flagged
+// frequencies and whose golden rows hold `golden`; the PA row of the result at index `n`.
+struct InterpolationCase {
+    const char* name;
+    std::vector<uint32_t> frequencies;
+    std::vector<int8_t> flags;
+    std::vector<double> calibrated;
+    std::vector<double> golden;
+    double scale;
+    size_t n;
+    int16_t expected;  // or the code when `code` is set
+    int code;
+};
+
+TEST(TxInterpolation, FillsSkippedFrequenciesFromTheNearestCalibratedOnes) {
+    const std::vector<uint32_t> four = {1000000, 1005000, 1007500, 1010000};
+    const std::vector<uint32_t> five = {1000000, 1002500, 1005000, 1007500, 1010000};
+    const InterpolationCase cases[] = {
+        // 1.0 and 2.0 dB at 1,000,000 and 1,010,000 kHz: 1.5 dB at 1,005,000 kHz.
+        {"halfway, scale 32", four, {1, 0, 0, 1}, {1.0, 0, 0, 2.0}, {}, 32.0, 1, 48, 0},
+        {"halfway, scale 16", four, {1, 0, 0, 1}, {1.0, 0, 0, 2.0}, {}, 16.0, 1, 24, 0},
+        {"three quarters", four, {1, 0, 0, 1}, {1.0, 0, 0, 2.0}, {}, 32.0, 2, 56, 0},
+        {"between its own neighbours",
+         five,
+         {1, 0, 1, 0, 1},
+         {0, 0, 1.0, 0, 3.0},
+         {},
+         32.0,
+         3,
+         64,
+         0},
+        {"on the golden curve",
+         four,
+         {1, 0, 0, 1},
+         {0.5, 0, 0, 0.75},
+         {0.5, 0.25, 0.125, 0.75},
+         32.0,
+         1,
+         8,
+         0},
+        {"a small negative value truncates toward zero",
+         four,
+         {1, 0, 0, 1},
+         {-0.04, 0, 0, -0.04},
+         {},
+         32.0,
+         1,
+         -1,
+         0},
+        {"the last frequency skipped", four, {1, 0, 1, 0}, {0, 0, 0, 0}, {}, 32.0, 1, 0, 3000},
+        // Flags 1,0,1,1,0,2: no calibrated frequency above the fifth.
+        {"no calibrated neighbour above",
+         {1000000, 1001000, 1002000, 1003000, 1004000, 1005000},
+         {1, 0, 1, 1, 0, 2},
+         {0, 0, 0, 0, 0, 0},
+         {},
+         32.0,
+         1,
+         0,
+         3000},
+        {"neighbours at the same frequency",
+         {1000000, 1005000, 1000000},
+         {1, 0, 1},
+         {0, 0, 0},
+         {},
+         32.0,
+         1,
+         0,
+         3000},
+        {"a list out of order",
+         {1000000, 1015000, 1010000},
+         {1, 0, 1},
+         {0, 0, 0},
+         {},
+         32.0,
+         1,
+         0,
+         3000},
+    };
+    for (const InterpolationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        sources.flags = c.flags;
+        // The mid channel is the first frequency: it is a reference, never interpolated.
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, c.frequencies, 0);
+        unit.m_subCompScale = c.scale;
+        TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        TxCalTableSet& golden = unit.m_txCalTable[kTxSetGolden];
+        golden = result;
+        for (size_t f = 0; f < c.frequencies.size(); ++f) {
+            result.m_pa_sub_compensate_value[0][f] =
+                static_cast<int16_t>(c.calibrated[f] * c.scale);
+            golden.m_pa_sub_compensate_value[0][f] =
+                c.golden.empty() ? 0 : static_cast<int16_t>(c.golden[f] * c.scale);
+        }
+        const int code = CodeOf([&] { unit.CalcInterpolation(); });
+        EXPECT_EQ(code, c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(result.m_pa_sub_compensate_value[0][c.n], c.expected);
+            // The coupler row runs the same way: all zero here.
+            EXPECT_EQ(result.m_cpl_sub_compensate_value[0][c.n], 0);
+        }
+    }
+}
+
+// Eight sections over the phone's MRX ranges (boundaries 0 and 15 dBm), three modes.
+CTxCalibrationDataUnit EightSectionUnit(Sources* sources) {
+    CTxCalibrationDataUnit unit(0, sources);
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    set.m_pa_section_used = 8;
+    set.m_pa_mode_used = 3;
+    const int16_t prf[8] = {-10, -5, 0, 5, 10, 15, 20, 26};
+    const uint8_t mode[8] = {2, 2, 2, 1, 1, 1, 0, 0};
+    for (int s = 0; s < 8; ++s) {
+        set.m_pa_level_handle.push_back(
+            TxPaLevel{mode[s], 0, 0, 0, static_cast<int16_t>(prf[s] * 32), 800});
+    }
+    set.m_pa_level_idx = {7, 4, 1};
+    unit.m_pcMaxOffset = {{0, 0}};
+    return unit;
+}
+
+TEST(TxPaDataChecks, TheMrxRangesMustBeCoveredBySectionsMapAndReferences) {
+    struct Case {
+        const char* name;
+        std::pair<int16_t, int16_t> boundary;
+        std::function<void(TxCalTableSet*)> change;
+        bool passes;
+        int code;
+    };
+    const auto none = [](TxCalTableSet*) {};
+    const Case cases[] = {
+        {"covered", {0, 15 * 32}, none, true, 0},
+        {"boundaries in the other order", {15 * 32, 0}, none, true, 0},
+        {"a gap in the middle range",
+         {0, 15 * 32},
+         [](TxCalTableSet* s) {
+             for (int i = 3; i < 6; ++i) {
+                 s->m_pa_level_handle[i].prf = -20 * 32;
+             }
+         },
+         false,
+         0},
+        {"both references in the low range",
+         {0, 15 * 32},
+         [](TxCalTableSet* s) {
+             s->m_pa_level_idx = {0, 1, 2};
+         },
+         false,
+         0},
+        {"a section of mode 3",
+         {0, 15 * 32},
+         [](TxCalTableSet* s) { s->m_pa_level_handle[2].paMode = 3; },
+         false,
+         2002},
+        {"a reference past the sections",
+         {0, 15 * 32},
+         [](TxCalTableSet* s) { s->m_pa_level_idx[1] = 8; },
+         false,
+         2002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        sources.boundary = c.boundary;
+        CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+        c.change(&unit.m_txCalTable[kTxSetInitial]);
+        bool passed = false;
+        EXPECT_EQ(CodeOf([&] { passed = unit.CheckPADataMRX(); }), c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(passed, c.passes);
+        }
+    }
+    // A phone without a boundary record is not checked.
+    Sources sources;
+    CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_idx = {0, 1, 2};
+    EXPECT_TRUE(unit.CheckPADataMRX());
+}
+
+// PC2 (26 dBm) is held against the top section, PC3 (23 dBm) against the next; an offset
+// of 127 skips its class and hands the top section to the next class.
+TEST(TxPaDataChecks, TheTopSectionsMustReachThePowerClasses) {
+    struct Case {
+        const char* name;
+        std::vector<int8_t> offsets;  // 1/8 dB
+        int16_t section6Prf;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"both reached", {0, -24}, 20 * 32, true},  // PC3 at 20 dBm
+        {"PC3 exactly at its power", {0, 0}, 23 * 32, true},
+        {"PC3 1/32 dB short", {0, 0}, 23 * 32 - 1, false},
+        {"PC2 skipped: PC3 against the top section", {127, 0}, 0, true},
+        {"PC2 raised past the top section", {8, 127}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+        unit.m_pcMaxOffset = {c.offsets};
+        unit.m_txCalTable[kTxSetInitial].m_pa_level_handle[6].prf = c.section6Prf;
+        EXPECT_EQ(unit.CheckPADataPCMax(), c.passes);
+    }
+    Sources sources;
+    CTxCalibrationDataUnit unit = EightSectionUnit(&sources);
+    unit.m_pcMaxOffset = {{0}};
+    EXPECT_EQ(CodeOf([&] { unit.CheckPADataPCMax(); }), 3000);  // too few offsets
+    unit.m_pcMaxOffset = {{0, 0}};
+    for (TxPaLevel& level : unit.m_txCalTable[kTxSetInitial].m_pa_level_handle) {
+        level.qam256Usage = 1;
+    }
+    EXPECT_EQ(CodeOf([&] { unit.CheckPADataPCMax(); }), 2002);  // no usable section left
+    sources.pcMax = false;
+    EXPECT_TRUE(unit.CheckPADataPCMax());
+}
+
+// A unit of 20 frequencies gives two V9 blocks; decoded, they give back its tables, the
+// frequency list padded to the blocks' 32 slots.
+TEST(TxBlockForms, V9BlocksCarrySixteenFrequenciesEachAndDecodeIntoTheSameTables) {
+    Sources sources;
+    std::vector<uint32_t> frequencies;
+    for (uint32_t f = 0; f < 20; ++f) {
+        frequencies.push_back(1920000 + 3000 * f);
+    }
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, frequencies, 10);
+    unit.m_band = 3;
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    for (uint32_t f = 0; f < 20; ++f) {
+        set.m_pa_sub_compensate_value[0][f] = static_cast<int16_t>(f - 7);
+        set.m_cpl_sub_compensate_value[0][f] = static_cast<int16_t>(3 * f);
+    }
+    set.m_pa_temp_offset = {{1, 2, 3, 4, 5, 6, 7, 8}};
+    set.m_pd_temp_offset = {{-1, -2, -3, -4, -5, -6, -7, -8}};
+    const std::vector<MmtstTxTpcV9Block> blocks = unit.ComposeBaseCalDataListV9(kTxSetInitial);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].frequencyKhz[3], frequencies[19]);
+    EXPECT_EQ(blocks[1].frequencyKhz[4], 0u);
+    EXPECT_EQ(blocks[1].mode[0].paGain[3], 12);
+    EXPECT_EQ(blocks[1].paLevel[0].paGain, 800);  // every block repeats the PA table
+
+    CTxCalibrationDataUnit fresh(0, &sources);
+    fresh.DecomposeCalDataV9(blocks.data(), 2);
+    const TxCalTableSet& read = fresh.m_txCalTable[kTxSetInitial];
+    ASSERT_EQ(fresh.m_freqKhzList.size(), 32u);
+    EXPECT_EQ(std::vector<uint32_t>(fresh.m_freqKhzList.begin(), fresh.m_freqKhzList.begin() + 20),
+              frequencies);
+    ASSERT_EQ(read.m_pa_sub_compensate_value.size(), 1u);
+    EXPECT_EQ(std::vector<int16_t>(read.m_pa_sub_compensate_value[0].begin(),
+                                   read.m_pa_sub_compensate_value[0].begin() + 20),
+              set.m_pa_sub_compensate_value[0]);
+    EXPECT_EQ(std::vector<int16_t>(read.m_cpl_sub_compensate_value[0].begin(),
+                                   read.m_cpl_sub_compensate_value[0].begin() + 20),
+              set.m_cpl_sub_compensate_value[0]);
+    EXPECT_EQ(read.m_pa_temp_offset, set.m_pa_temp_offset);
+    EXPECT_EQ(read.m_pd_temp_offset, set.m_pd_temp_offset);
+    EXPECT_EQ(read.m_pa_level_handle[0].prf, 640);
+    EXPECT_EQ(read.m_couplerLoss, (std::vector<int16_t>{-64, 0, 0}));  // always three
+}
+
+// The dynamic-VCC form carries both tables of every section and table 1's section count; a
+// read-back always gives 10 two-table records (unused ones zero) and 10 empty plain ones.
+TEST(TxBlockForms, DynamicVccBlocksCarryBothTablesAndDecodeIntoTheSameSet) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000, 1960000}, 0);
+    unit.m_isApt2 = true;
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    set.m_pa_section_used = 2;
+    set.m_pa_section_used1 = 1;
+    set.m_pa_level_handle.clear();
+    TxPaLevelDymVcc level{1, {9, 10}, {32, 16}, {1, 0}, {3, 4}, 0x77, -320, {800, 760}};
+    set.m_pa_level_handle_v9_dym_vcc = {level, level};
+    set.m_pa_level_handle_v9_dym_vcc[1].prf = 640;
+    set.m_pa_sub_compensate_value[0] = {5, -6};
+    const std::vector<MmtstTxTpcV9DymVccBlock> blocks = unit.ComposeBaseCalDataListApt2(0);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].paSectionUsed1, 1);
+    EXPECT_EQ(blocks[0].paLevel[0].reserved, 0);
+
+    CTxCalibrationDataUnit fresh(0, &sources);
+    fresh.DecomposeCalDataApt2(blocks.data(), 1);
+    const TxCalTableSet& read = fresh.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(read.m_pa_section_used, 2);
+    EXPECT_EQ(read.m_pa_section_used1, 1);
+    ASSERT_EQ(read.m_pa_level_handle_v9_dym_vcc.size(), 10u);
+    for (size_t s = 0; s < 2; ++s) {
+        TxPaLevelDymVcc expected = set.m_pa_level_handle_v9_dym_vcc[s];
+        expected.reserved = 0;
+        EXPECT_EQ(0,
+                  std::memcmp(&read.m_pa_level_handle_v9_dym_vcc[s], &expected, sizeof expected));
+    }
+    EXPECT_EQ(read.m_pa_level_handle_v9_dym_vcc[2].paGain[1], 0);
+    EXPECT_EQ(read.m_pa_level_handle.size(), 10u);
+    EXPECT_EQ(read.m_pa_sub_compensate_value[0][0], 5);
+    EXPECT_EQ(read.m_pa_sub_compensate_value[0][1], -6);
+    EXPECT_EQ(fresh.m_freqKhzList[1], 1960000u);
+
+    set.m_pa_section_used = 3;
+    set.m_pa_section_used1 = 3;  // neither count matches the two records
+    EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListApt2(0); }), 3000);
+}
+
+// What the block form holds at its limits: a section count of 12 keeps its header but loads
+// the 10 records there are; a mode count of 0 still loads the frequencies. A set whose counts
+// disagree with its tables composes no block at all.
+TEST(TxBlockForms, DecodingKeepsTheHeaderAndComposingRefusesCountsTheTablesBreak) {
+    Sources sources;
+    MmtstTxTpcV9Block block{};
+    block.paSectionUsed = 12;
+    block.paModeUsed = 0;
+    block.frequencyKhz[0] = 1950000;
+    block.paLevel[9].paGain = 900;
+    block.paLevel[9].reserved = 0x5A;
+    CTxCalibrationDataUnit unit(0, &sources);
+    unit.DecomposeCalDataV9(&block, 1);
+    const TxCalTableSet& read = unit.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(read.m_pa_section_used, 12);
+    ASSERT_EQ(read.m_pa_level_handle.size(), 10u);
+    EXPECT_EQ(read.m_pa_level_handle[9].paGain, 900);
+    EXPECT_EQ(read.m_pa_level_handle[9].reserved, 0);
+    ASSERT_EQ(unit.m_freqKhzList.size(), 16u);
+    EXPECT_EQ(unit.m_freqKhzList[0], 1950000u);
+    EXPECT_TRUE(read.m_pa_sub_compensate_value.empty());
+
+    CTxCalibrationDataUnit composer = OneSectionUnit(&sources, {1950000}, 0);
+    composer.m_txCalTable[kTxSetResult].m_couplerLoss.push_back(0);  // two losses, one mode
+    EXPECT_EQ(CodeOf([&] { composer.ComposeBaseCalDataListV9(kTxSetResult); }), 3000);
+    composer.m_txCalTable[kTxSetInitial].m_pa_section_used = 2;  // one record
+    EXPECT_EQ(CodeOf([&] { composer.ComposeBaseCalDataListV9(kTxSetInitial); }), 3000);
+}
+
+// A TAS unit exists for LTE and NR only; its record keeps each sub-band value as a signed
+// byte, held at the byte's limits, and its read-back keeps what the record does not carry.
+TEST(TasTxDataUnit, RecordsSaturateTheirSubbandBytesAndKeepTheTuningData) {
+    Sources sources;
+    EXPECT_EQ(CodeOf([&] { CTasTxCalibrationDataUnit(0, &sources, 2); }), 3000);
+    CTasTxCalibrationDataUnit tas(0, &sources, 1);
+    EXPECT_EQ(tas.m_subCompScale, 16.0);
+    EXPECT_EQ(tas.m_calDataType, CAL_DATA_TAS_TX);
+    TxCalTableSet& result = tas.m_txCalTable[kTxSetResult];
+    result.m_pa_section_used = 1;
+    result.m_pa_mode_used = 1;
+    result.m_pa_level_handle = {TxPaLevel{0, 0, 0, 0, 640, 812}};
+    result.m_couplerLoss = {-70};
+    result.m_pa_sub_compensate_value = {{300, -200, -16, 5}};
+    result.m_cpl_sub_compensate_value = {{-3}};
+    tas.m_band = 41;
+    MmtstEnTxSrsLossCompensationCarkitParam record{};
+    tas.ComposeTasCalData(&record);
+    EXPECT_EQ(record.band, 41);
+    EXPECT_EQ(record.calibrated, 1);
+    EXPECT_EQ(record.paGain[0], 812);
+    EXPECT_EQ(record.paSubband[0][0], 127);
+    EXPECT_EQ(record.paSubband[0][1], -128);
+    EXPECT_EQ(static_cast<uint8_t>(record.paSubband[0][2]), 0xF0);
+    EXPECT_EQ(static_cast<uint8_t>(record.couplerSubband[0][0]), 253);
+
+    tas.m_txCalTable[kTxSetInitial].m_pa_level_handle = {TxPaLevel{2, 5, 1, 0, -96, 0}};
+    tas.DecomposeTasCalData(record);
+    const TxCalTableSet& read = tas.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(read.m_pa_section_used, 10);
+    EXPECT_EQ(read.m_pa_mode_used, 3);
+    EXPECT_EQ(read.m_pa_level_handle[0].paGain, 812);
+    EXPECT_EQ(read.m_pa_level_handle[0].prf, -96);  // the tuning data stay
+    EXPECT_EQ(read.m_pa_level_handle[0].paMode, 2);
+    EXPECT_EQ(read.m_pa_sub_compensate_value[0][2], -16);
+    EXPECT_EQ(read.m_calibrated, 1u);
+    EXPECT_EQ(tas.m_freqKhzList.size(), 16u);
+
+    result.m_couplerLoss.push_back(0);  // two losses for one mode
+    EXPECT_EQ(CodeOf([&] { tas.ComposeTasCalData(&record); }), 3000);
+}
+
+// The accessors read set 1 for index 1 and set 0 for every other index; an index past a
+// table answers false.
+TEST(TxDataUnitAccessors, SetIndexesAndTableBounds) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    unit.m_txCalTable[kTxSetResult].m_couplerLoss[0] = -10;
+    int16_t loss = 0;
+    ASSERT_TRUE(unit.GetMidChannelCouplerLoss(1, 0, &loss));
+    EXPECT_EQ(loss, -10);
+    ASSERT_TRUE(unit.GetMidChannelCouplerLoss(2, 0, &loss));
+    EXPECT_EQ(loss, -64);
+    EXPECT_FALSE(unit.GetMidChannelCouplerLoss(1, 1, &loss));
+    EXPECT_EQ(loss, -64);
+    uint8_t mode = 9;
+    uint16_t gain = 0;
+    EXPECT_TRUE(unit.GetPaPwrLvResult(1, 0, &mode, &gain));
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(gain, 800);
+    EXPECT_FALSE(unit.GetPaPwrLvResult(1, 1, &mode, &gain));
+    uint8_t count = 0;
+    EXPECT_TRUE(unit.GetSubbandPaGainFreqCount(1, 0, &count));
+    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(unit.GetSubbandCouplerLossFreqCount(1, 1, &count));
+    int16_t value = 7;
+    EXPECT_FALSE(unit.GetSubbandPaGainComp(1, 1, 0, &value));
+    EXPECT_EQ(value, 7);
+    // A unit built without its calibration fails where it would ask it.
+    CTxCalibrationDataUnit bare;
+    EXPECT_EQ(CodeOf([&] { bare.CheckPADataMRX(); }), 3000);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,101 @@
+// What the Tx data units' sources answer from the V9 phone: the capabilities that change the
+// evaluation and the PA checks, and the phone's MRX Prf boundary record.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "calibration_plan_test_support.h"
+#include "fhc/calibration_data_unit.h"
+#include "fhc/calibration_delegator.h"
+#include "fhc/tx_data_unit_sources.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "target/dynamic_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// Capability items: wanted power offset set and get (byte 284), PC-max custom setting
+// (byte 416, capable and enabled).
+constexpr size_t kTpwoItem = 68;
+constexpr size_t kPcMaxItem = 101;
+
+class TxDataUnitSourcesTest : public target_testing::DynamicPhoneTest {
+  protected:
+    // The boundary record is the generation's query: 15 in generation 7, 23 in generation 6.
+    void Describe(uint8_t generation, uint32_t tpwo, uint32_t pcMax,
+                  const std::vector<int16_t>& boundary) {
+        plan_testing::UseLtePhone(Id(), generation);
+        quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Id());
+        caps.mmrf[quorsim::capability::kMmrfFirstItem + kTpwoItem] = tpwo;
+        caps.mmrf[quorsim::capability::kMmrfFirstItem + kPcMaxItem] = pcMax;
+        quorsim::capability::SetProfile(Id(), caps);
+        Edit([&](quorsim::dynamic::DynamicProfile& p) {
+            auto& rows = p.lists[0][generation == 7 ? 15 : 23];
+            rows.assign(boundary.size() * 2, 0);
+            if (!boundary.empty()) {
+                std::memcpy(rows.data(), boundary.data(), rows.size());
+            }
+        });
+        handle_->ResetTargetInfo();
+    }
+};
+
+TEST_F(TxDataUnitSourcesTest, AnswersThePhonesCapabilitiesAndBoundaries) {
+    Describe(7, 1, 3, {15 * 32, 0, 3, 4});
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    EXPECT_TRUE(sources.IsTpwoSetGetCapable());
+    EXPECT_TRUE(sources.IsPcMaxCheckEnabled());
+    const auto boundary = sources.GetPrfUsedBoundary(0);
+    ASSERT_TRUE(boundary);
+    EXPECT_EQ(boundary->first, 15 * 32);
+    EXPECT_EQ(boundary->second, 0);
+    // The configuration's switch off, or a phone capable but not enabled: no PC-max check.
+    EXPECT_FALSE(TxDataUnitSources(Handle(), delegator, false).IsPcMaxCheckEnabled());
+    Describe(7, 0, 1, {});
+    EXPECT_FALSE(sources.IsTpwoSetGetCapable());
+    EXPECT_FALSE(sources.IsPcMaxCheckEnabled());
+    EXPECT_FALSE(sources.GetPrfUsedBoundary(0));  // no record: no MRX check
+}
+
+TEST_F(TxDataUnitSourcesTest, AGenerationSixPhoneAnswersItsOwnQuery) {
+    Describe(6, 0, 0, {-3 * 32, 12 * 32});
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    const auto boundary = sources.GetPrfUsedBoundary(0);
+    ASSERT_TRUE(boundary);
+    EXPECT_EQ(boundary->first, -3 * 32);
+    EXPECT_EQ(boundary->second, 12 * 32);
+}
+
+// A boundary query the phone refuses stops the PA table's check with 4004 naming the query,
+// never a pass.
+TEST_F(TxDataUnitSourcesTest, ARefusedBoundaryQueryFailsTheMrxCheck) {
+    Describe(7, 0, 0, {15 * 32, 0});
+    quorsim::FailureSpec failure;
+    failure.function = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r";
+    failure.times = 0;
+    quorsim::failures::Inject(failure);
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    CTxCalibrationDataUnit unit(Id(), &sources);
+    unit.m_txCalTable[kTxSetInitial].m_pa_section_used = 1;
+    unit.m_txCalTable[kTxSetInitial].m_pa_mode_used = 1;
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_handle = {TxPaLevel{0, 0, 0, 0, 640, 800}};
+    unit.m_txCalTable[kTxSetInitial].m_pa_level_idx = {0};
+    try {
+        unit.CheckPADataMRX();
+        ADD_FAILURE() << "the check passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4004);
+        EXPECT_STREQ(status.GetDetail(), "E_EN_QUERY_V9_MRX_CAL_PRF_USED_BOUNDARY_INFO");
+    }
+    quorsim::failures::Clear();
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
