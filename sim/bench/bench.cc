@@ -30,6 +30,7 @@
 #include "bench/mmrf_route_state.h"
 #include "bench/power_limit_state.h"
 #include "bench/self_cal_state.h"
+#include "bench/tdscdma_fhc_state.h"
 #include "bench/tdscdma_instrument_state.h"
 #include "bench/tdscdma_phone_state.h"
 #include "bench/uts_sequence.h"
@@ -80,6 +81,7 @@ void Bench::Reset() {
     WcdmaRxV3States().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
+    TdscdmaFhcRuns().Reset();
     TdscdmaInstrumentState().Reset();
     C2kPhoneState().Reset();
     C2kNvramState().Reset();

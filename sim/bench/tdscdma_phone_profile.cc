@@ -20,6 +20,8 @@ void DefineRecords(Bench& bench, int handle) {
     profile.nvramRecords["NVRAM_EF_ZEB_TL1_CAP_DATA_LID"].length = 4;
     for (int band = 0; band < kTdscdmaBandCount; ++band) {
         profile.nvramRecords[TdscdmaTxDacLid(band)].length = sizeof(TdscdmaTxDacRecord);
+        profile.nvramRecords[TdscdmaTxPdLid(band)].length =
+            sizeof(QUORCalibrationLibrary::TdscdmaTxPdRecord);
         profile.nvramRecords[TdscdmaPathLossLid(band)].length =
             sizeof(QUORCalibrationLibrary::TdscdmaPathLossData);
     }

@@ -65,6 +65,30 @@ void LoadTdscdmaTxDacFromRecord(int handle, const char* lid, const unsigned char
     }
 }
 
+const char* TdscdmaTxPdLid(int band) {
+    static const char* const kLids[kTdscdmaBandCount] = {
+        "NVRAM_EF_ZEB_TL1_TXCLPC_BAND33_35_37_39_LID", "NVRAM_EF_ZEB_TL1_TXCLPC_BAND34_LID",
+        "NVRAM_EF_ZEB_TL1_TXCLPC_BAND36_LID",          "NVRAM_EF_ZEB_TL1_TXCLPC_BAND38_LID",
+        "NVRAM_EF_ZEB_TL1_TXCLPC_BAND40_LID",
+    };
+    return IsTdscdmaBand(band) ? kLids[band] : nullptr;
+}
+
+void LoadTdscdmaTxPdFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                               unsigned int length) {
+    using QUORCalibrationLibrary::TdscdmaTxPdRecord;
+    if (lid == nullptr || bytes == nullptr || length < sizeof(TdscdmaTxPdRecord)) {
+        return;
+    }
+    for (int band = 0; band < kTdscdmaBandCount; ++band) {
+        if (std::string(lid) == TdscdmaTxPdLid(band)) {
+            TdscdmaTxPdRecord record{};
+            std::memcpy(&record, bytes, sizeof record);
+            TdscdmaPhoneState::Instance().SetTxPd(handle, band, record);
+        }
+    }
+}
+
 namespace {
 
 constexpr std::uint16_t kAgcExtLevel = 1u << 8;
@@ -195,6 +219,14 @@ void TdscdmaPhoneState::Reset() {
     for (auto& tables : m_pathLoss) {
         tables.clear();
     }
+    for (auto& records : m_pd) {
+        records.clear();
+    }
+    for (auto& offsets : m_offsets) {
+        offsets.clear();
+    }
+    m_paStageWord.fill(std::nullopt);
+    m_txWriteResult.fill(std::nullopt);
 }
 
 void TdscdmaPhoneState::SetTxDac(int handle, int band, const TdscdmaTxDacRecord& record) {
@@ -217,4 +249,92 @@ std::optional<TdscdmaRxPathLoss> TdscdmaPhoneState::RxPathLoss(int handle, int b
     return FindByBand(m_pathLoss, handle, band);
 }
 
+void TdscdmaPhoneState::SetTxPd(int handle, int band,
+                                const QUORCalibrationLibrary::TdscdmaTxPdRecord& record) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StoreByBand(m_pd, handle, band, record);
+}
+
+std::optional<QUORCalibrationLibrary::TdscdmaTxPdRecord> TdscdmaPhoneState::TxPd(int handle,
+                                                                                 int band) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return FindByBand(m_pd, handle, band);
+}
+
+void TdscdmaPhoneState::SetOffsets(int handle, int band, const tdscdma_tx::TxDacOffsets& offsets) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StoreByBand(m_offsets, handle, band, offsets);
+}
+
+std::optional<tdscdma_tx::TxDacOffsets> TdscdmaPhoneState::Offsets(int handle, int band) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return FindByBand(m_offsets, handle, band);
+}
+
+namespace {
+
+constexpr std::uint16_t kDefaultPaStageWord = 0x0032;
+
+template <typename Value>
+void StoreForHandle(std::array<std::optional<Value>, kHandleCount>& store, int handle,
+                    Value value) {
+    if (handle >= 0 && handle < kHandleCount) {
+        store[static_cast<std::size_t>(handle)] = value;
+    }
+}
+
+template <typename Value>
+Value ValueForHandle(const std::array<std::optional<Value>, kHandleCount>& store, int handle,
+                     Value fallback) {
+    if (handle < 0 || handle >= kHandleCount) {
+        return fallback;
+    }
+    return store[static_cast<std::size_t>(handle)].value_or(fallback);
+}
+
+}  // namespace
+
+void TdscdmaPhoneState::SetPaStageWord(int handle, std::uint16_t word) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StoreForHandle(m_paStageWord, handle, word);
+}
+
+std::uint16_t TdscdmaPhoneState::PaStageWord(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ValueForHandle(m_paStageWord, handle, kDefaultPaStageWord);
+}
+
+void TdscdmaPhoneState::SetTxWriteResultCode(int handle, std::uint16_t code) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StoreForHandle(m_txWriteResult, handle, code);
+}
+
+std::uint16_t TdscdmaPhoneState::TxWriteResultCode(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ValueForHandle(m_txWriteResult, handle, QUORCalibrationLibrary::kTdscdmaTxWritten);
+}
+
+namespace tdscdma_tx {
+
+void SetPaStageWord(int handle, std::uint16_t word) {
+    TdscdmaPhoneState::Instance().SetPaStageWord(handle, word);
+}
+
+void SetTxWriteResultCode(int handle, std::uint16_t code) {
+    TdscdmaPhoneState::Instance().SetTxWriteResultCode(handle, code);
+}
+
+std::optional<QUORCalibrationLibrary::TdscdmaTxPdRecord> PdRecord(int handle, int band) {
+    return TdscdmaPhoneState::Instance().TxPd(handle, band);
+}
+
+std::optional<TxDacOffsets> Offsets(int handle, int band) {
+    return TdscdmaPhoneState::Instance().Offsets(handle, band);
+}
+
+std::optional<QUORCalibrationLibrary::TdscdmaTxDacRecord> TxDacRecord(int handle, int band) {
+    return TdscdmaPhoneState::Instance().TxDac(handle, band);
+}
+
+}  // namespace tdscdma_tx
 }  // namespace quorsim

@@ -14,6 +14,7 @@
 #include "platform/quor_core_tdscdma_rf_records.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
 #include "quorsim/control.h"
+#include "quorsim/tdscdma_tx.h"
 
 namespace quorsim {
 
@@ -56,6 +57,11 @@ const char* TdscdmaTxDacLid(int band);
 void LoadTdscdmaTxDacFromRecord(int handle, const char* lid, const unsigned char* bytes,
                                 unsigned int length);
 
+// The power-detector record names of NV bands 0 to 4, and the load of a written one.
+const char* TdscdmaTxPdLid(int band);
+void LoadTdscdmaTxPdFromRecord(int handle, const char* lid, const unsigned char* bytes,
+                               unsigned int length);
+
 // The VGA DAC the phone sends for a target power in a PA mode on a UARFCN: the target less
 // the sub-band compensation of the UARFCN's sub-band, on the line through the two points of
 // the mode whose powers bracket it (the nearest two beyond the ends); 0 with fewer than two
@@ -76,12 +82,24 @@ class TdscdmaPhoneState {
     std::optional<TdscdmaTxDacRecord> TxDac(int handle, int band) const;
     void SetRxPathLoss(int handle, int band, const TdscdmaRxPathLoss& table);
     std::optional<TdscdmaRxPathLoss> RxPathLoss(int handle, int band) const;
+    void SetTxPd(int handle, int band, const QUORCalibrationLibrary::TdscdmaTxPdRecord& record);
+    std::optional<QUORCalibrationLibrary::TdscdmaTxPdRecord> TxPd(int handle, int band) const;
+    void SetOffsets(int handle, int band, const tdscdma_tx::TxDacOffsets& offsets);
+    std::optional<tdscdma_tx::TxDacOffsets> Offsets(int handle, int band) const;
+    void SetPaStageWord(int handle, std::uint16_t word);
+    std::uint16_t PaStageWord(int handle) const;
+    void SetTxWriteResultCode(int handle, std::uint16_t code);
+    std::uint16_t TxWriteResultCode(int handle) const;
 
   private:
     TdscdmaPhoneState() = default;
     mutable std::mutex m_mutex;
     std::array<std::map<int, TdscdmaTxDacRecord>, kHandleCount> m_records;
     std::array<std::map<int, TdscdmaRxPathLoss>, kHandleCount> m_pathLoss;
+    std::array<std::map<int, QUORCalibrationLibrary::TdscdmaTxPdRecord>, kHandleCount> m_pd;
+    std::array<std::map<int, tdscdma_tx::TxDacOffsets>, kHandleCount> m_offsets;
+    std::array<std::optional<std::uint16_t>, kHandleCount> m_paStageWord;
+    std::array<std::optional<std::uint16_t>, kHandleCount> m_txWriteResult;
 };
 
 }  // namespace quorsim

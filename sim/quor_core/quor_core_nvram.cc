@@ -100,6 +100,8 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutM
                                             request->length);
         quorsim::LoadTdscdmaPathLossFromRecord(handleId, request->lid, request->buffer,
                                                request->length);
+        quorsim::LoadTdscdmaTxPdFromRecord(handleId, request->lid, request->buffer,
+                                           request->length);
     }
     return result;
 }

@@ -15,6 +15,7 @@
 #include "bench/tdscdma_bands.h"
 #include "bench/tdscdma_instrument_state.h"
 #include "bench/tdscdma_phone_state.h"
+#include "bench/tdscdma_rf_model.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
@@ -31,51 +32,19 @@ namespace {
 // The result code of a path-loss write the phone stored.
 constexpr std::uint16_t kNvramWritten = 30;
 
-// The phone transmits on the UARFCN's carrier in a PA mode at a VGA DAC.
-void Transmit(quorsim::SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode, int dac,
-              int afcDac) {
-    quorsim::TxCommand command;
-    command.paMode = paMode;
-    command.code = dac;
-    quorsim::PhoneRfState state;
-    state.rat = SimRat::kTdscdma;
-    state.band = band;
-    state.channel = uarfcn;
-    state.frequencyMHz = quorsim::TdscdmaFrequencyMHz(uarfcn);
-    state.transmitting = true;
-    state.slots = {command};
-    state.afcDac = afcDac;
-    state.lowPowerMode = phone.Rf().lowPowerMode;
-    phone.SetRf(state);
-}
-
 // The AFC DAC a Tx command runs at: that of the phone's last transmission.
 int CurrentAfcDac(const quorsim::SimulatedPhone& phone) {
     return phone.Rf().afcDac;
 }
 
-// The level the phone reports in dB on the UARFCN in a mode (a phone that measures RSCP adds
-// the downlink's P-CCPCH level); nothing for a request it refuses.
+// The level the phone reports in dB on the UARFCN in a mode, of the generator's level at its
+// antenna; nothing for a request it refuses.
 std::optional<double> ReportedDbm(Bench& bench, int handle, std::uint32_t uarfcn, int mode) {
-    const std::optional<int> band = quorsim::TdscdmaBandOfUarfcn(uarfcn);
-    if (!band || mode < 0 || mode >= quorsim::TdscdmaLnaModeCount(handle)) {
-        return std::nullopt;
-    }
     const double f = quorsim::TdscdmaFrequencyMHz(uarfcn);
     const std::optional<double> antenna =
         quorsim::AntennaLevelDbm(bench, handle, SimRat::kTdscdma, 0, f);
-    const std::optional<double> raw =
-        quorsim::RxRawLevelDbm(bench.Rf().Truth(handle), SimRat::kTdscdma, *band, 0, mode,
-                               antenna.value_or(quorsim::kSilentDbm), f);
-    if (!raw) {
-        return std::nullopt;
-    }
-    const auto table = quorsim::TdscdmaPhoneState::Instance().RxPathLoss(handle, *band);
-    const double applied = table ? quorsim::TdscdmaAppliedPathLossDb(*table, mode, uarfcn) : 0.0;
-    const double rscp = quorsim::TdscdmaReportsRscp(handle)
-                            ? quorsim::TdscdmaInstrumentState().Get(handle).pccpchCalDb
-                            : 0.0;
-    return *raw + applied + rscp + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
+    return quorsim::TdscdmaReportedDbm(bench, handle, uarfcn, mode,
+                                       antenna.value_or(quorsim::kSilentDbm));
 }
 
 // A received-power command: the report in `unit` dB, the gain its AGC settled on (with
@@ -143,27 +112,6 @@ QUOR_RESULT WritePathLoss(const char* function, int handleId, unsigned int timeo
     return quorsim::kQuorOk;
 }
 
-constexpr double kPi = 3.14159265358979323846;
-
-// The detector's reading of the TD-SCDMA transmission on air, 1/32 dB.
-int DetectorReport(Bench& bench, int handle, const quorsim::PhoneRfState& state) {
-    const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
-    const int paMode = std::clamp(state.slots.front().paMode, 0, 2);
-    const double output = quorsim::TxOutputDbm(truth, SimRat::kTdscdma, state.band,
-                                               state.slots.front(), state.frequencyMHz);
-    const auto own = truth.tdscdma.detectors.find(state.band);
-    const quorsim::TdscdmaDetectorTruth detector =
-        own != truth.tdscdma.detectors.end() ? own->second : quorsim::TdscdmaDetectorTruth{};
-    const double centre = quorsim::TxChainOf(truth, SimRat::kTdscdma, state.band).centreMHz;
-    const double period =
-        detector.detectorRipplePeriodMHz > 0.0 ? detector.detectorRipplePeriodMHz : 1.0;
-    const double detected =
-        output - detector.couplerErrorDb[paMode] +
-        detector.detectorRippleDb * std::sin(2.0 * kPi * (state.frequencyMHz - centre) / period) +
-        bench.Rf().Noise(handle, quorsim::NoiseQuantity::kPower);
-    return static_cast<int>(std::clamp(std::trunc(32.0 * detected), -32768.0, 32767.0));
-}
-
 }  // namespace
 
 extern "C" {
@@ -189,7 +137,7 @@ QUOR_RESULT ZEB_CAL_afc_start_r(int handleId, unsigned int timeoutMs, unsigned s
     if (capId != 0) {
         phone.SetCapId(capId);
     }
-    Transmit(phone, *band, uarfcn, 0, apcDac, afcDac);
+    quorsim::TdscdmaTransmit(phone, *band, uarfcn, 0, apcDac, afcDac);
     return quorsim::kQuorOk;
 }
 
@@ -209,7 +157,7 @@ QUOR_RESULT ZEB_CAL_apc_start_r(int handleId, unsigned int timeoutMs, unsigned s
         return quorsim::kQuorInvalidArgument;
     }
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
-    Transmit(phone, *band, uarfcn, paMode, apcDac, CurrentAfcDac(phone));
+    quorsim::TdscdmaTransmit(phone, *band, uarfcn, paMode, apcDac, CurrentAfcDac(phone));
     return quorsim::kQuorOk;
 }
 
@@ -229,11 +177,9 @@ QUOR_RESULT ZEB_CAL_apc_start_ex_r(int handleId, unsigned int timeoutMs, unsigne
     if (!band || paMode > 2) {
         return quorsim::kQuorInvalidArgument;
     }
-    // Without a Tx DAC record the phone has no table to close its loop on: DAC 0.
-    const auto record = quorsim::TdscdmaPhoneState::Instance().TxDac(handleId, *band);
-    const int dac = record ? quorsim::TdscdmaClosedLoopDac(*record, paMode, targetDbm, uarfcn) : 0;
+    const int dac = quorsim::TdscdmaTargetDac(handleId, *band, paMode, targetDbm, uarfcn);
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
-    Transmit(phone, *band, uarfcn, paMode, dac, CurrentAfcDac(phone));
+    quorsim::TdscdmaTransmit(phone, *band, uarfcn, paMode, dac, CurrentAfcDac(phone));
     return quorsim::kQuorOk;
 }
 
@@ -284,7 +230,7 @@ QUOR_RESULT ZEB_CAL_get_pdmeasurement_r(int handleId, unsigned int timeoutMs, sh
     if (state.rat != SimRat::kTdscdma || !state.transmitting || state.slots.empty()) {
         return quorsim::kQuorInvalidArgument;
     }
-    *report = static_cast<short>(DetectorReport(bench, handleId, state));
+    *report = static_cast<short>(quorsim::TdscdmaDetectorReport(bench, handleId, state));
     return quorsim::kQuorOk;
 }
 

@@ -1,6 +1,8 @@
 #include "items/tdscdma/tdscdma_agc_class.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -422,9 +424,27 @@ bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& re
     });
 }
 
-void CTdscdmaAgcClass::MeasureBand(uint32_t band) {
+uint16_t CTdscdmaAgcClass::MeasuringUarfcn(uint32_t band, uint32_t point) {
     const uint16_t start = m_ranges.low[band];
     const uint16_t end = m_ranges.high[band];
+    const TdscdmaPathLossRecord& record = m_records[band];
+    const uint32_t maximum = record.SubbandMax(point);
+    if (point == 0) {
+        if (maximum < start) {
+            LogError(m_handleId,
+                     "the first subband %d should not be bigger than the CFG's band's min "
+                     "uarfcn(%d)",
+                     maximum, start);
+            m_errorStatus.SetError(2002, "Subband Max UARFCN");
+            throw m_errorStatus;
+        }
+        return static_cast<uint16_t>(maximum > end ? (start + end) / 2u : (start + maximum) / 2u);
+    }
+    const uint32_t previous = record.SubbandMax(point - 1);
+    return static_cast<uint16_t>(maximum > end ? (previous + end) / 2u : (previous + maximum) / 2u);
+}
+
+void CTdscdmaAgcClass::MeasureBand(uint32_t band) {
     TdscdmaPathLossRecord& record = m_records[band];
     const bool old = IsBasebandChipOld();
     for (uint32_t mode = 0; mode < GetLnaModeNumByBand(band); ++mode) {
@@ -439,23 +459,7 @@ void CTdscdmaAgcClass::MeasureBand(uint32_t band) {
             mode < kTdscdmaLnaModeTables ? kTdscdmaLnaModeNames[mode] : "");
         for (uint32_t point = 0; point < kTdscdmaSubbands && record.SubbandMax(point) != 0;
              ++point) {
-            const uint32_t maximum = record.SubbandMax(point);
-            uint32_t uarfcn = 0;
-            if (point == 0) {
-                if (maximum < start) {
-                    LogError(m_handleId,
-                             "the first subband %d should not be bigger than the CFG's band's min "
-                             "uarfcn(%d)",
-                             maximum, start);
-                    m_errorStatus.SetError(2002, "Subband Max UARFCN");
-                    throw m_errorStatus;
-                }
-                uarfcn = maximum > end ? (start + end) / 2u : (start + maximum) / 2u;
-            } else {
-                const uint32_t previous = record.SubbandMax(point - 1);
-                uarfcn = maximum > end ? (previous + end) / 2u : (previous + maximum) / 2u;
-            }
-            request.uarfcn = static_cast<uint16_t>(uarfcn);
+            request.uarfcn = MeasuringUarfcn(band, point);
             TdscdmaRxPathLossResult result;
             if (!TDA_RxPathLoss_Measure(request, &result)) {
                 throw m_errorStatus;
@@ -541,6 +545,123 @@ void CTdscdmaAgcClass::StartCheck() {
     Owner().ReportLine(GetDisplayName(), "[AGC Calibration]");
     if (!CheckRxPathLoss()) {
         throw m_errorStatus;
+    }
+}
+
+void CTdscdmaAgcClass::ArrangeFrequencyCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    Log(m_handleId, "CTdscdmaAgcClass::ArrangeFrequencyCalibrationPlan()");
+    const uint32_t band = entry.nvBand;
+    entry.pointCount = 0;
+    for (uint32_t point = 0; point < kTdscdmaSubbands && m_records[band].SubbandMax(point) != 0;
+         ++point) {
+        const uint16_t uarfcn = MeasuringUarfcn(band, point);
+        Log(m_handleId, "MS freq_list[%d]: %d", entry.pointCount, uarfcn);
+        entry.uarfcn[entry.pointCount++] = uarfcn;
+    }
+    entry.rxTracking = IsBasebandChipOld() ? 1 : 0;
+    entry.testPointCount = entry.pointCount;
+    for (uint32_t k = 0; k < entry.pointCount; ++k) {
+        entry.testFrequencyMHz[k] = entry.uarfcn[k] / 5.0;
+        Log(m_handleId, "TEST freq_steps[%d]: %f Mhz", k, entry.testFrequencyMHz[k]);
+    }
+    entry.frequencyArranged = 1;
+}
+
+void CTdscdmaAgcClass::ArrangeLnaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    const uint32_t modes = entry.rxLnaModeCount;
+    const uint32_t band = entry.nvBand;
+    std::fill(std::begin(entry.rxStepLnaMode), std::end(entry.rxStepLnaMode), 0u);
+    std::fill(std::begin(entry.rxStepRfGain), std::end(entry.rxStepRfGain), uint8_t{0});
+    // The sequence's lists hold two steps for each of up to eight modes, the downlink powers
+    // eight modes.
+    if (modes == 0 || modes > kTdscdmaFhcDownlinkPowers) {
+        m_errorStatus.SetError(4004, ("LNA mode count " + std::to_string(modes)).c_str());
+        throw m_errorStatus;
+    }
+    entry.rxDownlinkCount = modes;
+    if (IsBasebandChipOld()) {
+        Log(m_handleId, "CTdscdmaAgcClass::ArrangeLnaModeCalibrationPlan ZEB old chip");
+        // The phone steps through the modes itself, each on its own downlink power.
+        entry.rxStepsPerPoint = static_cast<uint8_t>(modes);
+        for (uint32_t mode = 0; mode < modes; ++mode) {
+            entry.rxDownlinkDbm[mode] = GetTdaRssiDlPower(band, mode);
+        }
+    } else {
+        Log(m_handleId,
+            "CTdscdmaAgcClass::ArrangeLnaModeCalibrationPlan numberOfCalibrationLnaMode(%d)",
+            modes);
+        entry.rxStepsPerPoint = static_cast<uint8_t>(2 * modes);
+        for (uint32_t j = 0; j < modes; ++j) {
+            const uint32_t mode = modes - 1 - j;
+            const uint8_t gain = GetTdaRfGain(band, mode);
+            entry.rxStepLnaMode[2 * j] = entry.rxStepLnaMode[2 * j + 1] = mode;
+            entry.rxStepRfGain[2 * j] = entry.rxStepRfGain[2 * j + 1] = gain;
+            entry.rxDownlinkDbm[j] = GetTdaRssiDlPower(band, mode);
+        }
+    }
+    entry.rxPlanWord = 3;
+    entry.singleType = HasCapability(kTdscdmaFhcSingleType) ? 1 : 0;
+    std::string gains;
+    for (uint32_t i = 0; i < 2 * modes; ++i) {
+        gains += std::to_string(entry.rxStepRfGain[i]) + ", ";
+    }
+    Log(m_handleId, "AGC Rf Gain: %s", gains.c_str());
+    std::string powers;
+    for (uint32_t j = 0; j < entry.rxDownlinkCount; ++j) {
+        powers += std::to_string(static_cast<int>(entry.rxDownlinkDbm[j])) + ", ";
+    }
+    Log(m_handleId, "Tester rx power level: %s", powers.c_str());
+}
+
+void CTdscdmaAgcClass::EvaluateAgcCalibrationResult(TdscdmaFhcBandPlan& entry) {
+    Log(m_handleId, "CTdscdmaAgcClass::EvaluateAgcCalibrationResult()");
+    const uint32_t band = entry.nvBand;
+    TdscdmaPathLossRecord& record = m_records[band];
+    int32_t pccpch = 0;
+    if (HasCapability(kTdscdmaPathlossRscp)) {
+        TdscdmaSpecificSettings settings{};
+        Calls()
+            .WithFailureLine(m_handleId,
+                             "VANTIX_TDSCDMA_GET_SpecificSettings_r is not yet implemented")
+            .VANTIX_TDSCDMA_GET_SpecificSettings_r(static_cast<int>(m_handleId), &settings);
+        pccpch = settings.pccpchCalDb;
+    }
+    if (HasCapability(kTdscdmaFhcSingleType)) {
+        pccpch = 0;
+    }
+    Log(m_handleId, "S_VANTIX_TDSCDMA_SPECIFIC_SETTINGS_T.iPCCPCH_CAL = %d", pccpch);
+    const bool old = IsBasebandChipOld();
+    const uint32_t modes = entry.rxLnaModeCount;
+    const uint32_t steps = entry.rxStepsPerPoint;
+    for (uint32_t mode = 0; mode < modes; ++mode) {
+        // Older chips: step i is mode i; newer: the second step of the mode's pair.
+        const uint32_t step = old ? mode : 2 * (modes - 1 - mode) + 1;
+        const double downlink =
+            old ? entry.rxDownlinkDbm[mode] : entry.rxDownlinkDbm[modes - 1 - mode];
+        std::string reported;
+        std::string stored;
+        for (uint32_t p = 0; p < entry.pointCount; ++p) {
+            const size_t index = static_cast<size_t>(p) * steps + step;
+            const int32_t raw = entry.rssi.at(index);
+            // The invalid marker is judged before the P-CCPCH level is taken off, which would
+            // make it a plausible level.
+            if (raw == -1024) {
+                LogError(m_handleId, "Target < TDSCDMA RSSI measure result(-128*8) is invalid");
+                m_errorStatus.SetError(4000, "RSSI");
+                throw m_errorStatus;
+            }
+            const int32_t r = raw - 8 * pccpch;
+            entry.rssi[index] = static_cast<int16_t>(std::clamp<int32_t>(r, -32768, 32767));
+            const double loss = std::trunc(downlink * 8.0 - r);
+            record.SetPathLoss(mode, p, static_cast<int16_t>(std::clamp(loss, -32768.0, 32767.0)));
+            char item[16];
+            std::snprintf(item, sizeof item, "%6d,", r);
+            reported += item;
+            std::snprintf(item, sizeof item, "%6d,", static_cast<int>(loss));
+            stored += item;
+        }
+        Log(m_handleId, "      RSSI: %s", reported.c_str());
+        Log(m_handleId, "     NVRAM: %s", stored.c_str());
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "items/base/nvram_record_image.h"
 #include "items/base/tdscdma/tdscdma_agc_interface.h"
+#include "items/base/tdscdma/tdscdma_fhc_band_plan.h"
 #include "items/base/tdscdma/tdscdma_path_loss_record.h"
 
 namespace QUORCalibrationLibrary {
@@ -87,6 +88,14 @@ class CTdscdmaAgcClass : public ITdscdmaAgcInterface {
     // 4000 "Path loss" reported to the handle) when any is outside.
     bool CheckRxPathLoss();
 
+    // The fast-hopping plan's Rx half of an entry: the measuring UARFCNs of the band's
+    // sub-bands, then the Rx steps (older chips: the phone steps the modes itself; newer: two
+    // steps a mode, modes in descending order) and the downlink power of each mode.
+    virtual void ArrangeFrequencyCalibrationPlan(TdscdmaFhcBandPlan& entry);
+    virtual void ArrangeLnaModeCalibrationPlan(TdscdmaFhcBandPlan& entry);
+    // The entry's received powers into the band's path losses (1/8 dB).
+    virtual void EvaluateAgcCalibrationResult(TdscdmaFhcBandPlan& entry);
+
     TdscdmaPathLossRecord& Record(uint32_t band) { return m_records[band]; }
     uint8_t GetCalibratedModeCount() const { return m_calModeNum; }
 
@@ -107,6 +116,10 @@ class CTdscdmaAgcClass : public ITdscdmaAgcInterface {
     double m_maxLoss[kTdscdmaNvBandCount][kTdscdmaSubbands] = {};
     double m_minLoss[kTdscdmaNvBandCount][kTdscdmaSubbands] = {};
     TdscdmaNvFreqRangeRecord m_ranges{};
+
+    // The UARFCN a sub-band is measured at: the middle of its UARFCNs within the band's range;
+    // 2002 "Subband Max UARFCN" when the first sub-band lies below the band.
+    uint16_t MeasuringUarfcn(uint32_t band, uint32_t point);
 
   private:
     void MeasureBand(uint32_t band);

@@ -12,15 +12,19 @@
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 #include "items/base/tdscdma/tdscdma_tpc_config_rows.h"
 #include "items/tdscdma/tdscdma_agc_class.h"
+#include "items/tdscdma/tdscdma_tx_units.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
-namespace {
+namespace {}  // namespace
 
-constexpr const char* const kTpcSections[kTdscdmaNvBandCount] = {
+const char* const kTdscdmaTpcSections[kTdscdmaNvBandCount] = {
     "TDSCDMA 1850-1930MHz TPC", "TDSCDMA 2010-2025MHz TPC", "TDSCDMA 1930-1990MHz TPC",
     "TDSCDMA 2570-2620MHz TPC", "TDSCDMA 2300-2400MHz TPC"};
+
+namespace {
+
 constexpr const char* const kTxDacLids[kTdscdmaNvBandCount] = {
     "NVRAM_EF_ZEB_TL1_TXDAC_BAND33_35_37_39_LID", "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID",
     "NVRAM_EF_ZEB_TL1_TXDAC_BAND36_LID", "NVRAM_EF_ZEB_TL1_TXDAC_BAND38_LID",
@@ -40,10 +44,6 @@ constexpr uint32_t kHigh = 0;
 constexpr uint32_t kMiddle = 1;
 constexpr uint32_t kLow = 2;
 
-int16_t Eighths32(double db) {
-    return static_cast<int16_t>(std::trunc(db * 32.0));
-}
-
 // A DAC the search computed in wide arithmetic, held to the phone's 16-bit field: a saturated
 // PA must not wrap the DAC around to full power.
 uint16_t ClampDac(int64_t dac) {
@@ -52,21 +52,6 @@ uint16_t ClampDac(int64_t dac) {
 
 int64_t DacStep(double targetDb, double powerDb) {
     return static_cast<int64_t>(std::trunc((targetDb - powerDb) * 32.0));
-}
-
-std::string Db5(int16_t raw) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.5f", raw / 32.0);
-    return text;
-}
-
-// Record powers (1/32 dB) as the file holds them: dB with 5 decimals, comma-separated.
-std::string Db5List(const int16_t* raw, size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += (i == 0 ? "" : ",") + Db5(raw[i]);
-    }
-    return text;
 }
 
 }  // namespace
@@ -201,7 +186,7 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
     Log(m_handleId,
         "CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(): Band(%d), initialize (%d)", band,
         read);
-    const char* section = kTpcSections[band];
+    const char* section = kTdscdmaTpcSections[band];
     Log(m_handleId, "CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(): %s", section);
     if (read) {
         TIniFile* ini = Owner().GetIni();
@@ -214,7 +199,7 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
             const std::vector<double> values =
                 reader.RealList(InSection(row, section), mode, count);
             for (size_t i = 0; i < count; ++i) {
-                out[i] = i < values.size() ? Eighths32(values[i]) : 0;
+                out[i] = i < values.size() ? TdscdmaX32(values[i]) : 0;
             }
         };
         const bool subbandCalibration = IsSubbandCalibrationOn();
@@ -244,7 +229,7 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
         record.end1 = static_cast<uint16_t>(reader.Integer(InSection(rows::kTxEnd1, section)));
         record.start2 = static_cast<uint16_t>(reader.Integer(InSection(rows::kTxStart2, section)));
         record.end2 = static_cast<uint16_t>(reader.Integer(InSection(rows::kTxEnd2, section)));
-        record.maxPower = Eighths32(reader.Real(InSection(rows::kTxMaxPower, section)));
+        record.maxPower = TdscdmaX32(reader.Real(InSection(rows::kTxMaxPower, section)));
         record.maxPowerDac =
             static_cast<uint16_t>(reader.Integer(InSection(rows::kTxMaxVgaDac, section)));
         return true;
@@ -262,17 +247,18 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
     for (uint32_t mode = 0; mode < kTdscdmaPaModes; ++mode) {
         const std::string name = kPaModeNames[mode];
         put("VGA DAC, " + name, JoinArrayToString(record.vgaDac[mode], kTdscdmaTxPoints, ","));
-        put("Power, " + name, Db5List(record.power[mode], kTdscdmaTxPoints));
+        put("Power, " + name, TdscdmaDb5List(record.power[mode], kTdscdmaTxPoints));
         put("Subband power compensation, " + name,
-            Db5List(record.subbandCompensation[mode], kTdscdmaSubbands));
-        put("Temperature compensation, " + name, Db5List(record.temperatureCompensation[mode], 8));
+            TdscdmaDb5List(record.subbandCompensation[mode], kTdscdmaSubbands));
+        put("Temperature compensation, " + name,
+            TdscdmaDb5List(record.temperatureCompensation[mode], 8));
     }
     put("Subband Max UARFCN", JoinArrayToString(record.subbandMaxUarfcn, kTdscdmaSubbands, ","));
     put("START1", std::to_string(record.start1));
     put("END1", std::to_string(record.end1));
     put("START2", std::to_string(record.start2));
     put("END2", std::to_string(record.end2));
-    put("Max Power", Db5(record.maxPower));
+    put("Max Power", TdscdmaDb5(record.maxPower));
     put("Max VGA DAC", std::to_string(record.maxPowerDac));
     if (!CheckCalibrationDataWritten(m_handleId, written, section)) {
         m_errorStatus.SetError(3000, "QUOR_TD_APC_CAL_INI_Proc_SingleBand");
@@ -286,20 +272,26 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand(uint32_t band,
     Log(m_handleId,
         "CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand(): band(%d), txdacData(%X)", band,
         static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record)));
-    NvramRecordImage& image = *m_images[band];
-    const bool written = RunReportingToHandle(Owner(), [&] {
-        image.Allocate();
-        image.Apply("QUOR_NVRAM_Compose_TD_A_TxDacData_r", [&](uint8_t* bytes, uint32_t length) {
+    return WriteComposedRecord(
+        *m_images[band], "QUOR_NVRAM_Compose_TD_A_TxDacData_r",
+        [&](uint8_t* bytes, uint32_t length) {
             // Raw: the record image fails the compose through the item's status.
             return platform::QUOR_NVRAM_Compose_TD_A_TxDacData_r(static_cast<int>(m_handleId),
                                                                  &record, bytes, length);
-        });
+        },
+        "QUORCalibrationLibrary::CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand");
+}
+
+bool CTdscdmaApcClass::WriteComposedRecord(
+    NvramRecordImage& image, const char* composeCommand,
+    const std::function<QUOR_RESULT(uint8_t*, uint32_t)>& compose, const char* qualifiedName) {
+    const bool written = RunReportingToHandle(Owner(), [&] {
+        image.Allocate();
+        image.Apply(composeCommand, compose);
         image.Write();
     });
     if (!written) {
-        LogError(m_handleId, "%s() %s",
-                 "QUORCalibrationLibrary::CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand",
-                 m_errorStatus.GetStatusText());
+        LogError(m_handleId, "%s() %s", qualifiedName, m_errorStatus.GetStatusText());
     }
     return written;
 }
@@ -375,7 +367,7 @@ void CTdscdmaApcClass::SearchSwitchingPoint(uint32_t band, uint32_t paMode, uint
     }
     TdscdmaTxDacRecord& record = m_records[band];
     record.vgaDac[paMode][point] = request.apcDac;
-    record.power[paMode][point] = Eighths32(power);
+    record.power[paMode][point] = TdscdmaX32(power);
     Log(m_handleId, "%s(%d): %lf (quantization)--> %lf", label, request.apcDac, power,
         record.power[paMode][point] / 32.0);
 }
@@ -397,7 +389,7 @@ void CTdscdmaApcClass::CalibratePoint(uint32_t band, uint32_t paMode, uint32_t p
                              m_minPower[band][paMode][point], expected);
     measured[paMode][point] = p;
     Log(m_handleId, "Power%d: %lf", paMode + 1, p);
-    record.power[paMode][point] = Eighths32(p);
+    record.power[paMode][point] = TdscdmaX32(p);
     Log(m_handleId, "meas pwr(%.5f --> %.5f), store %d", p, record.power[paMode][point] / 32.0,
         record.power[paMode][point]);
 
@@ -483,14 +475,12 @@ void CTdscdmaApcClass::StartCalibration() {
     InitTdscdmaRf(m_handleId);
 }
 
-void CTdscdmaApcClass::SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDac) {
-    Log(m_handleId, "CTdscdmaApcClass::SubbandCal(): nv_band(%d), pa_mode(%d), apc_dac(%d)", band,
-        paMode, apcDac);
-    TdscdmaTxDacRecord& record = m_records[band];
+std::vector<TdscdmaSubbandPoint> CTdscdmaApcClass::SubbandMeasuringPoints(uint32_t band) {
+    const TdscdmaTxDacRecord& record = m_records[band];
     const uint16_t mid = MidUarfcn(band);
     const uint16_t start = m_ranges.low[band];
     const uint16_t end = m_ranges.high[band];
-    const double central = GetMidChannelPower(band, paMode, 0);
+    std::vector<TdscdmaSubbandPoint> points;
     bool midFound = false;
     for (uint32_t s = 0; s < kTdscdmaSubbands && record.subbandMaxUarfcn[s] != 0; ++s) {
         const uint16_t upperMax = record.subbandMaxUarfcn[s];
@@ -514,14 +504,26 @@ void CTdscdmaApcClass::SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDa
             lower = record.subbandMaxUarfcn[s - 1];
         }
         const uint32_t upper = std::min<uint32_t>(upperMax, end);
+        points.push_back({s, static_cast<uint16_t>((lower + upper) / 2u)});
+    }
+    return points;
+}
+
+void CTdscdmaApcClass::SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDac) {
+    Log(m_handleId, "CTdscdmaApcClass::SubbandCal(): nv_band(%d), pa_mode(%d), apc_dac(%d)", band,
+        paMode, apcDac);
+    TdscdmaTxDacRecord& record = m_records[band];
+    const double central = GetMidChannelPower(band, paMode, 0);
+    for (const TdscdmaSubbandPoint& point : SubbandMeasuringPoints(band)) {
+        const uint32_t s = point.subband;
         TdscdmaTpcMeasureRequest request;
         request.check = 1;
-        request.uarfcn = static_cast<uint16_t>((lower + upper) / 2u);
+        request.uarfcn = point.uarfcn;
         request.apcDac = apcDac;
         request.paMode = paMode;
         const double p = Measure(request, central + m_maxFreqComp[band][s],
                                  central + m_minFreqComp[band][s], central);
-        record.subbandCompensation[paMode][s] = Eighths32(central - p);
+        record.subbandCompensation[paMode][s] = TdscdmaX32(central - p);
         Log(m_handleId, "Central_pwr(%.5f) - meas pwr(%.5f) = %.5f --> (%.5f, %d)", central, p,
             central - p, record.subbandCompensation[paMode][s] / 32.0,
             record.subbandCompensation[paMode][s]);
@@ -611,6 +613,150 @@ void CTdscdmaApcClass::StartCheck() {
                  m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
+}
+
+void CTdscdmaApcClass::SetTxStep(TdscdmaFhcBandPlan& entry, uint32_t step, uint32_t paMode,
+                                 uint16_t dac, int8_t targetDbm, double expectedDbm) {
+    entry.txPaMode[step] = paMode;
+    entry.txApcDac[step] = dac;
+    entry.txTargetDbm[step] = targetDbm;
+    entry.expectedDbm[step][0] = expectedDbm;
+    entry.expectedDbm[step][1] = expectedDbm;
+}
+
+void CTdscdmaApcClass::ArrangeLnaModeCalibrationPlan(TdscdmaFhcBandPlan&) {
+    Log(m_handleId, "%s::ArrangeLnaModeCalibrationPlan()", GetClassName());
+}
+
+void CTdscdmaApcClass::ArrangeFrequencyCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    Log(m_handleId, "%s::ArrangeFrequencyCalibrationPlan()", GetClassName());
+    entry.txRetuneCount = 2;
+    entry.txRetuneCopy = 2;
+}
+
+void CTdscdmaApcClass::ArrangeOnePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    SampleTemperatureIfTraced();
+    Log(m_handleId, "CTdscdmaApcClass::ArrangeOnePaModeCalibrationPlan()");
+    const TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    SetTxStep(entry, 0, kHigh, record.maxPowerDac, 0, record.maxPower / 32.0);
+    entry.txStepCount = 1;
+    entry.txValuesPerPoint = 2;
+}
+
+void CTdscdmaApcClass::ArrangeTwoPaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    SampleTemperatureIfTraced();
+    Log(m_handleId, "CTdscdmaApcClass::ArrangeTwoPaModeCalibrationPlan()");
+    const TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    SetTxStep(entry, 0, kHigh, record.vgaDac[kHigh][0], 0, record.power[kHigh][0] / 32.0);
+    SetTxStep(entry, 1, kMiddle, record.vgaDac[kMiddle][0], 0, record.power[kMiddle][0] / 32.0);
+    SetTxStep(entry, 2, kHigh, record.maxPowerDac, 0, record.maxPower / 32.0);
+    entry.txStepCount = 3;
+    entry.txValuesPerPoint = 6;
+}
+
+void CTdscdmaApcClass::ArrangeThreePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry) {
+    SampleTemperatureIfTraced();
+    Log(m_handleId, "CTdscdmaApcClass::ArrangeThreePaModeCalibrationPlan()");
+    const TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    // The middle mode moved down by the distance between the two switching windows, where the
+    // low mode takes over.
+    const int64_t window =
+        (int64_t{record.start2} + record.end2) / 2 - (int64_t{record.start1} + record.end1) / 2;
+    const uint16_t shifted = ClampDac(int64_t{record.vgaDac[kMiddle][0]} - window * 32);
+    SetTxStep(entry, 0, kHigh, record.vgaDac[kHigh][0], 0, record.power[kHigh][0] / 32.0);
+    SetTxStep(entry, 1, kMiddle, record.vgaDac[kMiddle][0], 0, record.power[kMiddle][0] / 32.0);
+    SetTxStep(entry, 2, kMiddle, shifted, 0, record.power[kLow][0] / 32.0);
+    SetTxStep(entry, 3, kLow, record.vgaDac[kLow][0], 0, record.power[kLow][0] / 32.0);
+    SetTxStep(entry, 4, kHigh, record.maxPowerDac, 0, record.maxPower / 32.0);
+    entry.txStepCount = 5;
+    entry.txValuesPerPoint = 10;
+}
+
+namespace {
+
+// The maximum-power DAC moved by what the maximum-power step lacked of the maximum power.
+uint16_t NewMaxPowerDac(const TdscdmaTxDacRecord& record, double measured) {
+    return ClampDac(
+        static_cast<int64_t>(std::trunc(record.maxPower - measured * 32.0 + record.maxPowerDac)));
+}
+
+}  // namespace
+
+void CTdscdmaApcClass::EvaluateOnePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
+                                                          uint32_t middle) {
+    Log(m_handleId, "CTdscdmaApcClass::EvaluateOnePaModeCalibrationResult()");
+    EvaluateMaxPowerDac(entry, middle, 0);
+}
+
+void CTdscdmaApcClass::EvaluateFirstPowers(TdscdmaFhcBandPlan& entry, uint32_t middle) {
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    record.power[kHigh][0] = TdscdmaX32(entry.TxValue(middle, 0));
+    record.power[kMiddle][0] = TdscdmaX32(entry.TxValue(middle, 2));
+    Log(m_handleId, "High Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 0),
+        record.power[kHigh][0]);
+    Log(m_handleId, "Middle Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 2),
+        record.power[kMiddle][0]);
+}
+
+void CTdscdmaApcClass::EvaluateMaxPowerDac(TdscdmaFhcBandPlan& entry, uint32_t middle,
+                                           uint32_t index) {
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const uint16_t dac = NewMaxPowerDac(record, entry.TxValue(middle, index));
+    Log(m_handleId, "Max Power PA data: %d = %d + (%.3lf - %.3lf) *32 ", dac, record.maxPowerDac,
+        record.maxPower / 32.0, entry.TxValue(0, index));
+    record.maxPowerDac = dac;
+}
+
+void CTdscdmaApcClass::EvaluateTwoPaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
+                                                          uint32_t middle) {
+    Log(m_handleId, "CTdscdmaApcClass::EvaluateTwoPaModeCalibrationResult()");
+    EvaluateFirstPowers(entry, middle);
+    EvaluateMaxPowerDac(entry, middle, 4);
+}
+
+void CTdscdmaApcClass::EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& entry,
+                                                            uint32_t middle) {
+    Log(m_handleId, "CTdscdmaApcClass::EvaluateThreePaModeCalibrationResult()");
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    // The shifted middle step at the first point against the low mode's configured power: what
+    // the low mode's measured power is corrected by.
+    const auto correction =
+        static_cast<int16_t>(std::trunc(entry.TxValue(0, 4) * 32.0 - record.power[kLow][0]));
+    EvaluateFirstPowers(entry, middle);
+    record.power[kLow][0] =
+        static_cast<int16_t>(std::trunc(entry.TxValue(middle, 6) * 32.0 + correction));
+    Log(m_handleId, "Low Mode PA Power: %.3lf dBm (NVRAM: %d)", entry.TxValue(middle, 6),
+        record.power[kLow][0]);
+    EvaluateMaxPowerDac(entry, middle, 8);
+}
+
+void CTdscdmaApcClass::CompensateSubbands(TdscdmaFhcBandPlan& entry, uint32_t paModes,
+                                          uint32_t middle,
+                                          const uint32_t offsets[kTdscdmaPaModes]) {
+    Log(m_handleId, " ============ (START) Subband Compensation ============");
+    TdscdmaTxDacRecord& record = m_records[entry.nvBand];
+    const uint32_t values = entry.txValuesPerPoint;
+    for (uint32_t mode = 0; mode < paModes && mode < kTdscdmaPaModes; ++mode) {
+        Log(m_handleId, " PA mode[%d], multipy[%d], pa offset[%d]", paModes, values, offsets[mode]);
+        const double central = entry.TxValue(middle, offsets[mode]);
+        for (uint32_t p = 0; p < entry.pointCount && p < kTdscdmaSubbands; ++p) {
+            if (p == middle) {
+                continue;
+            }
+            const double measured = entry.TxValue(p, offsets[mode]);
+            record.subbandCompensation[mode][p] = TdscdmaX32(central - measured);
+            Log(m_handleId, "Central_pwr(%.5f) - meas pwr(%.5f) = %.5f --> (%.5f, %d)", central,
+                measured, central - measured, record.subbandCompensation[mode][p] / 32.0,
+                record.subbandCompensation[mode][p]);
+        }
+    }
+    Log(m_handleId, " ============= (END) Subband Compensation =============");
+}
+
+void CTdscdmaApcClass::SubbandCompensation(TdscdmaFhcBandPlan& entry, uint32_t paModes,
+                                           uint32_t middle) {
+    const uint32_t offsets[kTdscdmaPaModes] = {0, 2, 4};
+    CompensateSubbands(entry, paModes, middle, offsets);
 }
 
 }  // namespace QUORCalibrationLibrary

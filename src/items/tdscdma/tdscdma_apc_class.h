@@ -8,11 +8,14 @@
 // they are checked against the per-point and per-sub-band limits.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "items/base/nvram_record_image.h"
 #include "items/base/tdscdma/quor_cal_lib_target_zeb_temp_acquire_helper.h"
 #include "items/base/tdscdma/tdscdma_apc_interface.h"
+#include "items/base/tdscdma/tdscdma_fhc_band_plan.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -25,6 +28,15 @@ struct TdscdmaTpcMeasureRequest {
     uint16_t apcDac = 0;
     uint32_t paMode = 0;
 };
+
+// A sub-band measured for its compensation, at the middle of its UARFCNs.
+struct TdscdmaSubbandPoint {
+    uint32_t subband;
+    uint16_t uarfcn;
+};
+
+// The INI sections of the Tx power items per NV band ("<band> TPC").
+extern const char* const kTdscdmaTpcSections[kTdscdmaNvBandCount];
 
 class CTdscdmaApcClass : public ITdscdmaApcInterface {
   public:
@@ -60,6 +72,22 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
     bool TDA_TPC_Measure(const TdscdmaTpcMeasureRequest& request, double maximum, double minimum,
                          double* power);
 
+    // The fast-hopping plan's Tx half of an entry: the frequency retunes, then the Tx steps of
+    // one, two or three PA modes with the powers the instrument is to expect; after the
+    // sequence the powers and DACs of the record from the instrument's values at the middle
+    // sub-band's point `middle`, and each other point's sub-band compensation.
+    virtual void ArrangeLnaModeCalibrationPlan(TdscdmaFhcBandPlan& entry);
+    virtual void ArrangeFrequencyCalibrationPlan(TdscdmaFhcBandPlan& entry);
+    virtual void ArrangeOnePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry);
+    virtual void ArrangeTwoPaModeCalibrationPlan(TdscdmaFhcBandPlan& entry);
+    virtual void ArrangeThreePaModeCalibrationPlan(TdscdmaFhcBandPlan& entry);
+    virtual void EvaluateOnePaModeCalibrationResult(TdscdmaFhcBandPlan& entry, uint32_t middle);
+    virtual void EvaluateTwoPaModeCalibrationResult(TdscdmaFhcBandPlan& entry, uint32_t middle);
+    virtual void EvaluateThreePaModeCalibrationResult(TdscdmaFhcBandPlan& entry, uint32_t middle);
+    virtual void SubbandCompensation(TdscdmaFhcBandPlan& entry, uint32_t paModes, uint32_t middle);
+
+    // The PA modes calibrated ("TDSCDMA_APC_CAL_MODE_NUM").
+    uint8_t GetPaModeNum() const { return m_paModeNum; }
     TdscdmaTxDacRecord& Record(uint32_t band) { return m_records[band]; }
 
   protected:
@@ -70,6 +98,25 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
     double Measure(const TdscdmaTpcMeasureRequest& request, double maximum, double minimum,
                    double expected);
     void SampleTemperatureIfTraced();
+    // The sub-bands of a band's record to measure, each at its middle UARFCN: the first
+    // sub-band reaching the middle channel is skipped; 2002 "Subband Max UARFCN" when the
+    // first sub-band lies below the band.
+    std::vector<TdscdmaSubbandPoint> SubbandMeasuringPoints(uint32_t band);
+    // Tx step k of an entry: its PA mode, VGA DAC, target and the power to expect.
+    static void SetTxStep(TdscdmaFhcBandPlan& entry, uint32_t step, uint32_t paMode, uint16_t dac,
+                          int8_t targetDbm, double expectedDbm);
+    // The high and middle first powers from steps 0 and 1 at the middle point, and the
+    // maximum-power DAC from the value at `index` there.
+    void EvaluateFirstPowers(TdscdmaFhcBandPlan& entry, uint32_t middle);
+    void EvaluateMaxPowerDac(TdscdmaFhcBandPlan& entry, uint32_t middle, uint32_t index);
+    // Sub-band compensation of each calibrated mode from its value offset within a point.
+    void CompensateSubbands(TdscdmaFhcBandPlan& entry, uint32_t paModes, uint32_t middle,
+                            const uint32_t offsets[kTdscdmaPaModes]);
+    // Length query, compose and write of one NVRAM record; false, reported to the handle and
+    // logged under `qualifiedName`, when a command failed.
+    bool WriteComposedRecord(NvramRecordImage& image, const char* composeCommand,
+                             const std::function<QUOR_RESULT(uint8_t*, uint32_t)>& compose,
+                             const char* qualifiedName);
 
     TdscdmaTxDacRecord m_records[kTdscdmaNvBandCount]{};
     double m_delta = 0.5;

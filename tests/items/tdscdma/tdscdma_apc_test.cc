@@ -13,41 +13,12 @@
 #include "items/tdscdma/tdscdma_apc_class.h"
 #include "sim/sim_test_support.h"
 #include "tdscdma_item_test_support.h"
+#include "tdscdma_tx_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-using tdscdma_testing::Link;
-
-constexpr const char* kLids[2] = {"NVRAM_EF_ZEB_TL1_TXDAC_BAND33_35_37_39_LID",
-                                  "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID"};
-constexpr const char* kSections[2] = {"TDSCDMA 1850-1930MHz TPC", "TDSCDMA 2010-2025MHz TPC"};
-// Band A: NV bands 0 (9254 to 9646, middle 9450) and 1 (10054 to 10121, middle 10087).
-constexpr uint16_t kMid[2] = {9450, 10087};
-constexpr const char* kMaxima[2] = {"9400,9500,9700", "10070,10100,10130"};
-// The measured UARFCNs of sub-bands 0 and 2 (sub-band 1 holds the middle channel).
-constexpr uint16_t kSubbandUarfcn[2][2] = {{9327, 9573}, {10062, 10110}};
-
-// The links every family is measured on: a short cable, a lossy compensated one and one with
-// the instrument's noise on.
-struct LinkCase {
-    const char* name;
-    Link link;
-    double noiseDb;
-};
-const LinkCase kLinkCases[] = {
-    {"short cable", Link{}, 0.0},
-    {"lossy compensated cable", Link{8.5, 8.5, 1.5, 1.5}, 0.0},
-    {"noise on", Link{}, 0.05},
-};
-
-// Record byte offsets.
-constexpr size_t kDacAt = 0;
-constexpr size_t kPowerAt = 24;
-constexpr size_t kCompensationAt = 78;
-constexpr size_t kStart2At = 220;
-constexpr size_t kMaxPowerAt = 224;
-constexpr size_t kMaxPowerDacAt = 226;
+using namespace tdscdma_testing;
 
 class TdscdmaApcTest : public tdscdma_testing::TdscdmaItemTest {
   protected:
@@ -62,12 +33,12 @@ class TdscdmaApcTest : public tdscdma_testing::TdscdmaItemTest {
     void UseIniBands(const std::string& high = "600,450", const std::string& extra = "") {
         std::string text;
         for (int band = 0; band < 2; ++band) {
-            text += "[" + std::string(kSections[band]) + "]\nVGA DAC, PA high mode=" + high +
+            text += "[" + std::string(kTpcSections[band]) + "]\nVGA DAC, PA high mode=" + high +
                     "\nPower, PA high mode=20.75,16\nVGA DAC, PA middle mode=600\n"
                     "Power, PA middle mode=10.75\nVGA DAC, PA low mode=700\n"
                     "Power, PA low mode=3.9\nSubband power compensation, PA high mode=0.5,0.25\n"
                     "Subband Max UARFCN=" +
-                    kMaxima[band] + "\n" + extra;
+                    kSubbandMaxima[band] + "\n" + extra;
         }
         UseIni(text);
     }
@@ -86,7 +57,7 @@ class TdscdmaApcTest : public tdscdma_testing::TdscdmaItemTest {
     }
 
     int64_t Field(int band, size_t offset, bool isSigned = false) {
-        return RecordField(kLids[band], offset, 2, isSigned);
+        return RecordField(kTxDacLids[band], offset, 2, isSigned);
     }
     int Dac(int band, int mode, int point) {
         return static_cast<int>(Field(band, kDacAt + 2 * (4 * mode + point)));
@@ -116,18 +87,16 @@ class TdscdmaApcTest : public tdscdma_testing::TdscdmaItemTest {
 // short cable, a lossy compensated one and with the instrument's noise; the phone's NVRAM
 // and the file carry them.
 TEST_F(TdscdmaApcTest, PowersMaximumDacAndSwitchingPointsMatchThePaTruth) {
-    for (const LinkCase& c : kLinkCases) {
+    for (const TxLinkCase& c : kTxLinkCases) {
         SCOPED_TRACE(c.name);
-        quorsim::NoiseSigma sigma;
-        sigma.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(sigma);
+        tdscdma_testing::UsePowerNoise(c.noiseDb);
         UseLink(c.link);
         auto item = Run();
         ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
         const double slack = 4.0 * c.noiseDb;
         for (int band = 0; band < 2; ++band) {
             SCOPED_TRACE(band);
-            const uint16_t mid = kMid[band];
+            const uint16_t mid = kTxMid[band];
             // The second high point keeps its DAC and stores its measured power.
             EXPECT_EQ(Dac(band, 0, 1), 450);
             EXPECT_NEAR(Power(band, 0, 1), std::trunc(32.0 * TruthDbm(band, 0, 450, mid)),
@@ -148,11 +117,12 @@ TEST_F(TdscdmaApcTest, PowersMaximumDacAndSwitchingPointsMatchThePaTruth) {
             }
             // Without sub-band calibration the INI's compensation stands.
             EXPECT_EQ(Field(band, kCompensationAt, true), 16);
-            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "VGA DAC, PA high mode", ""),
+            EXPECT_EQ(CalibrationData().ReadString(kTpcSections[band], "VGA DAC, PA high mode", ""),
                       std::to_string(Dac(band, 0, 0)) + ",450,0,0");
-            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "Max VGA DAC", ""),
+            EXPECT_EQ(CalibrationData().ReadString(kTpcSections[band], "Max VGA DAC", ""),
                       std::to_string(Field(band, kMaxPowerDacAt)));
-            EXPECT_EQ(CalibrationData().ReadString(kSections[band], "Max Power", ""), "23.50000");
+            EXPECT_EQ(CalibrationData().ReadString(kTpcSections[band], "Max Power", ""),
+                      "23.50000");
         }
     }
 }
@@ -161,11 +131,9 @@ TEST_F(TdscdmaApcTest, PowersMaximumDacAndSwitchingPointsMatchThePaTruth) {
 // with the mode's DAC; its compensation is the PA's truth between the middle and there.
 TEST_F(TdscdmaApcTest, SubbandCompensationFollowsThePaAcrossTheBand) {
     handle_->StartConfig().SetFlag(START_FLAG_TDSCDMA_APC_OPTION, 1);
-    for (const LinkCase& c : kLinkCases) {
+    for (const TxLinkCase& c : kTxLinkCases) {
         SCOPED_TRACE(c.name);
-        quorsim::NoiseSigma sigma;
-        sigma.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(sigma);
+        tdscdma_testing::UsePowerNoise(c.noiseDb);
         UseLink(c.link);
         quorsim::journal::Clear();
         auto item = Run();
@@ -255,7 +223,7 @@ TEST_F(TdscdmaApcTest, SaturatedSearchStopsAtTheTopOfTheDacRange) {
 // truncated, defaults of the keys left out, and the compensations ignored with sub-band
 // calibration on; a band without its section fails 2000 before anything is sent.
 TEST_F(TdscdmaApcTest, InitialValuesReachThePhoneAsTheIniGivesThem) {
-    UseIni(std::string("[") + kSections[0] + "]\nSTART1=12\n[" + kSections[1] +
+    UseIni(std::string("[") + kTpcSections[0] + "]\nSTART1=12\n[" + kTpcSections[1] +
            "]\nVGA DAC, PA high mode=3000,2000,1000,500\nPower, PA high mode=23.5,20,10,0\n"
            "Subband power compensation, PA high mode=-0.04,1\nMax Power=22.0\n");
     struct Case {
@@ -281,7 +249,7 @@ TEST_F(TdscdmaApcTest, InitialValuesReachThePhoneAsTheIniGivesThem) {
         EXPECT_EQ(Field(0, kMaxPowerDacAt), 3190) << "a section of one key reads the defaults";
     }
 
-    UseIni(std::string("[") + kSections[1] + "]\nVGA DAC, PA high mode=600\n");
+    UseIni(std::string("[") + kTpcSections[1] + "]\nVGA DAC, PA high mode=600\n");
     quorsim::journal::Clear();
     auto item = Run();
     EXPECT_EQ(item->ErrorStatus().GetCode(), 2000);
@@ -390,12 +358,7 @@ TEST_F(TdscdmaApcTest, OnlyBandsOfTheMaskThePhoneSupportsTakePart) {
 
 // A failing phone or instrument call ends the item with a failure, never a pass.
 TEST_F(TdscdmaApcTest, InjectedFailuresFailTheItem) {
-    struct Case {
-        const char* function;
-        unsigned int nth;
-        int code;
-    };
-    const Case cases[] = {
+    const tdscdma_testing::InjectedFailure cases[] = {
         {"ZEB_CAL_apc_start_r", 1, 4001},
         {"ZEB_CAL_apc_start_r", 9, 4001},
         {"ZEB_CAL_stop_r", 3, 4001},
@@ -411,18 +374,10 @@ TEST_F(TdscdmaApcTest, InjectedFailuresFailTheItem) {
         {"VANTIX_TDSCDMA_SwitchRfPort_r", 1, 0},
         {"VANTIX_TDSCDMA_ConfigCableLoss_r", 2, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
-        quorsim::failures::Clear();
-        Fail(c.function, c.nth);
+    tdscdma_testing::ExpectEachFailureFailsTheItem(cases, Id(), [&] {
         auto item = Run();
-        EXPECT_EQ(result_, 1u);
-        if (c.code != 0) {
-            EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
-        } else {
-            EXPECT_NE(item->ErrorStatus().GetCode(), 0);
-        }
-    }
+        return std::make_pair(result_, item->ErrorStatus().GetCode());
+    });
 }
 
 }  // namespace

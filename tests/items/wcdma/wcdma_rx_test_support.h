@@ -28,6 +28,19 @@ inline double Band1DownlinkMHz(uint16_t uarfcn) {
     return uarfcn / 5.0;
 }
 
+// The values of a comma-separated list as written.
+inline std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t comma = text.find(',', start);
+        const size_t end = comma == std::string::npos ? text.size() : comma;
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
 struct Link {
     double trueRxDb = 2.0;
     double configuredRxDb = 2.0;

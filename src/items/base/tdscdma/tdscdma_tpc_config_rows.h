@@ -88,12 +88,33 @@ inline constexpr ConfigRow kTxMaxVgaDac{
     "", "Max VGA DAC", K::kInteger, "DAC", 0, kMaxU16, "3190",
     "the VGA DAC of the maximum power"};
 
+// ---- The closed-loop items' keys of the same INI sections ----
+inline constexpr ConfigRow kUpaMaxPowerOffset{
+    "", "UPA Max Power Offset (dB)", K::kReal, "dB", -kMaxRecordDb, kMaxRecordDb, "0.0",
+    "the UPA maximum-power offset"};
+// "%s" is the point, 0 to 2.
+inline constexpr ConfigRow kPdMidCompensation{
+    "", "PD power compensation (dB), Point %s", K::kReal, "dB", -kMaxRecordDb, kMaxRecordDb,
+    "0.0", "the detector's compensation at the middle channel"};
+inline constexpr ConfigRow kPdSubbandCompensation{
+    "", "PD Subband power compensation (dB)", K::kRealList, "dB", -kMaxRecordDb, kMaxRecordDb,
+    "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,"
+    "0.00000,0.00000,0.00000,0.00000,",
+    "the detector's compensation of a sub-band"};
+inline constexpr ConfigRow kWantedPowerOffsetV2{
+    "", "Wanted Power Offset", K::kReal, "dB", -kMaxRecordDb, kMaxRecordDb, "0.0",
+    "the wanted power offset the phone keeps"};
+inline constexpr ConfigRow kPaMiddlePowerOffset{
+    "", "PA Middle Power Offset", K::kReal, "dB", -kMaxRecordDb, kMaxRecordDb, "0.0",
+    "the PA middle power offset the phone keeps"};
+
 inline constexpr const ConfigRow* kTpcRows[] = {
     &kApcDelta, &kApcModeNum, &kTemperatureTrace, &kMaxTxPower[0], &kMaxTxPower[1],
     &kMaxTxPower[2], &kMinTxPower[0], &kMinTxPower[1], &kMinTxPower[2], &kMaxFreqComp,
     &kMinFreqComp, &kWantedPowerOffset, &kTxVgaDac, &kTxPointPower, &kTxSubbandCompensation,
     &kTxTemperatureCompensation, &kTxStart1, &kTxEnd1, &kTxStart2, &kTxEnd2, &kTxMaxPower,
-    &kTxMaxVgaDac,
+    &kTxMaxVgaDac, &kUpaMaxPowerOffset, &kPdMidCompensation, &kPdSubbandCompensation,
+    &kWantedPowerOffsetV2, &kPaMiddlePowerOffset,
 };
 // clang-format on
 
