@@ -37,6 +37,7 @@
 #include "bench/wcdma_instrument_state.h"
 #include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_caldata_state.h"
+#include "bench/wcdma_rx_v3_state.h"
 #include "bench/wcdma_test_mode_state.h"
 
 namespace quorsim {
@@ -77,6 +78,7 @@ void Bench::Reset() {
     WcdmaTestModeState::Instance().Reset();
     WcdmaPhoneState::Instance().Reset();
     WcdmaCalDataStates().Reset();
+    WcdmaRxV3States().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
     TdscdmaFhcRuns().Reset();

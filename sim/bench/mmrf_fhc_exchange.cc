@@ -248,9 +248,9 @@ class StepCursor {
     std::size_t m_next = 0;
 };
 
-class V9Run {
+class PhoneRun {
   public:
-    V9Run(Bench& bench, int handle, FhcRound* round)
+    PhoneRun(Bench& bench, int handle, FhcRound* round)
         : m_bench(bench),
           m_handle(handle),
           m_round(*round),
@@ -324,6 +324,70 @@ class V9Run {
         }
     }
 
+    // Generation 6: one Tx block's steps at position j, on the route of its band and
+    // calibration index; the PA level of a step names the PA control entry it runs.
+    void RunV8Tx(std::size_t b, const MmrfFhcV8TxBlock& block, std::size_t j,
+                 MmrfFhcV8TxRoute* report) {
+        report->band = block.band;
+        report->frequencyKhz = block.frequencyKhz[j];
+        const auto route = RouteOf(m_truth.mmrf.tx, block.band, block.calIndex, "Tx", b);
+        if (route == m_truth.mmrf.tx.end()) {
+            return;
+        }
+        const TxTables tables =
+            TxTablesOf(m_handle, m_round.rat, route->second, block.aggregatedBandwidthKhz);
+        const unsigned int steps = std::min<unsigned int>(block.powerStepCount[j], kFhcV8PaSteps);
+        for (unsigned int s = 0; s < steps; ++s) {
+            std::size_t index = 0;
+            const FhcInstrumentStep* step = m_cursor.Next(&index);
+            if (step == nullptr || step->type != kFhcStepTx ||
+                !SameCarrier(step->tx.frequencyKhz, block.frequencyKhz[j])) {
+                Fail(Format("Tx block %zu position %zu step %u: no Tx step on %u kHz", b, j, s,
+                            block.frequencyKhz[j]));
+                continue;
+            }
+            const TxStepOutput output = TxStep(
+                route->second, tables, std::min<int>(block.paLevel[j][s], kMmrfPaEntries - 1),
+                block.prf[j][s], block.aggregatedBandwidthKhz, block.frequencyKhz[j]);
+            m_round.outputDbm[index] = output.outputDbm;
+            report->detector[s] = output.detector;
+            report->temperature[s] = kReportedDegree;
+        }
+    }
+
+    // One Rx SC block's steps at position j: HPM then LPM, each gain step the LNA state its
+    // calibration sequence names.
+    void RunV8Rx(std::size_t b, const MmrfFhcV8RxScBlock& block, std::size_t j,
+                 MmrfFhcV8RxScRoute* report) {
+        report->band = block.band;
+        report->frequencyKhz = block.frequencyKhz[j];
+        const auto route = RouteOf(m_truth.mmrf.rx, block.band, block.calIndex, "Rx SC", b);
+        if (route == m_truth.mmrf.rx.end()) {
+            return;
+        }
+        const RxTables tables = RxTablesOf(m_handle, m_round.rat, route->second);
+        for (std::size_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
+            const std::size_t steps = std::min<std::size_t>(block.stepCount[mode], kFhcV8ScSteps);
+            for (std::size_t i = 0; i < steps; ++i) {
+                std::size_t index = 0;
+                const FhcInstrumentStep* step = m_cursor.Next(&index);
+                const std::uint16_t nvIndex = block.calSequence[mode][i];
+                if (step == nullptr || step->type != kFhcStepRx ||
+                    !SameCarrier(step->rx.frequencyKhz, block.frequencyKhz[j]) ||
+                    nvIndex >= kMmrfGainSteps) {
+                    Fail(Format("Rx SC block %zu position %zu step %zu: no Rx step on %u kHz", b, j,
+                                mode * kFhcV8ScSteps + i, block.frequencyKhz[j]));
+                    continue;
+                }
+                for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
+                    report->rssi[path][mode][i] =
+                        Rssi(route->second, tables, *step, static_cast<int>(path),
+                             static_cast<int>(mode), nvIndex, block.frequencyKhz[j]);
+                }
+            }
+        }
+    }
+
     void CheckLeftover() {
         if (const std::optional<std::size_t> index = m_cursor.Leftover()) {
             Fail(Format("instrument step %zu was not run by the phone", *index));
@@ -331,6 +395,22 @@ class V9Run {
     }
 
   private:
+    // The route of a generation-6 block: the one of its band and calibration index.
+    template <typename Routes>
+    typename Routes::const_iterator RouteOf(const Routes& routes, std::uint16_t band,
+                                            std::uint16_t calIndex, const char* kind,
+                                            std::size_t b) {
+        for (auto it = routes.begin(); it != routes.end(); ++it) {
+            if (it->first.first == m_round.rat && it->second.band == band &&
+                it->second.calIndex == calIndex) {
+                return it;
+            }
+        }
+        Fail(Format("%s block %zu: no route of band %u, calibration index %u", kind, b, band,
+                    calIndex));
+        return routes.end();
+    }
+
     // Echoes the element into its answer and finds its route; a route the phone lacks fails
     // the round.
     template <typename Element, typename Routes, typename Report>
@@ -463,7 +543,7 @@ QUOR_RESULT RunFhcV9Request(Bench& bench, int handle, const MmrfFhcV9RequestHead
     round.phoneRan = true;
     round.aligned = true;
     round.reason.clear();
-    V9Run run(bench, handle, &round);
+    PhoneRun run(bench, handle, &round);
     if (!configured) {
         run.Fail("no instrument instruction for the RAT");
     }
@@ -517,6 +597,81 @@ QUOR_RESULT RunFhcV9Request(Bench& bench, int handle, const MmrfFhcV9RequestHead
     confirm->status = round.aligned ? 1 : 0;
     SetText(confirm->text, round.aligned ? std::string("OK") : round.reason);
     confirm->elementCount = answered;
+    MmrfFhcState::Instance().SetRound(handle, std::move(round));
+    return kQuorOk;
+}
+
+QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartRequest& request,
+                            MmrfFhcV8StartConfirm* confirm) {
+    std::memset(confirm, 0, sizeof *confirm);
+    const int rat = static_cast<int>(request.rat & 1u);
+    const MmrfFhcV8Entry* entries[] = {&request.tx, &request.rxSc, &request.rxGbg};
+    MmrfFhcV8ConfirmEntry* answers[] = {&confirm->tx, &confirm->rxSc, &confirm->rxGbg};
+    const std::size_t capacities[] = {kFhcV8TxBlocks, kFhcV8RxScBlocks, kFhcV8RxGbgBlocks};
+    std::size_t blocks[3] = {};
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        if (request.rat > 3 || entries[kind]->unitCount > kFhcV8UnitSlots) {
+            return kQuorInvalidArgument;
+        }
+        answers[kind]->unitCount = entries[kind]->unitCount;
+        for (std::size_t u = 0; u < entries[kind]->unitCount; ++u) {
+            answers[kind]->blockCount[u] = entries[kind]->blockCount[u];
+            blocks[kind] += entries[kind]->blockCount[u];
+        }
+        if (blocks[kind] > capacities[kind]) {
+            return kQuorInvalidArgument;
+        }
+    }
+    // Reports follow the blocks: block b's first frequency is the sum of the counts before.
+    std::vector<std::size_t> txFirst;
+    std::vector<std::size_t> scFirst;
+    std::size_t txReports = 0;
+    std::size_t scReports = 0;
+    for (std::size_t b = 0; b < blocks[0]; ++b) {
+        txFirst.push_back(txReports);
+        confirm->tx.frequencyCount[b] = static_cast<std::uint8_t>(request.txBlock[b].frequencyCount);
+        txReports += std::min<std::size_t>(request.txBlock[b].frequencyCount, kFhcV8BlockFrequencies);
+    }
+    for (std::size_t b = 0; b < blocks[1]; ++b) {
+        scFirst.push_back(scReports);
+        confirm->rxSc.frequencyCount[b] =
+            static_cast<std::uint8_t>(request.rxScBlock[b].frequencyCount);
+        scReports += std::min<std::size_t>(request.rxScBlock[b].frequencyCount, kFhcV8BlockFrequencies);
+    }
+    if (txReports > kFhcV8ReportedFrequencies || scReports > kFhcV8ReportedFrequencies) {
+        return kQuorBufferTooSmall;
+    }
+    FhcRound round = MmrfFhcState::Instance().Round(handle);
+    const bool configured = round.configured && round.rat == rat;
+    round.outputDbm.assign(round.steps.size(), std::nullopt);
+    round.phoneRan = true;
+    round.aligned = true;
+    round.reason.clear();
+    PhoneRun run(bench, handle, &round);
+    if (!configured) {
+        run.Fail("no instrument instruction for the RAT");
+    }
+    if (blocks[2] != 0) {
+        run.Fail("GBG blocks are not run by this phone");
+    }
+    // Slot by slot, as the instrument plays them: every Tx block's position, then every Rx
+    // SC block's.
+    for (std::size_t j = 0; j < kFhcV8BlockFrequencies; ++j) {
+        for (std::size_t b = 0; b < blocks[0]; ++b) {
+            if (j < request.txBlock[b].frequencyCount) {
+                run.RunV8Tx(b, request.txBlock[b], j, &confirm->txRoute[txFirst[b] + j]);
+            }
+        }
+        for (std::size_t b = 0; b < blocks[1]; ++b) {
+            if (j < request.rxScBlock[b].frequencyCount) {
+                run.RunV8Rx(b, request.rxScBlock[b], j, &confirm->rxScRoute[scFirst[b] + j]);
+            }
+        }
+    }
+    run.CheckLeftover();
+    confirm->status = round.aligned ? 1 : 0;
+    const std::string text = round.aligned ? std::string("OK") : round.reason;
+    std::memcpy(confirm->text, text.data(), std::min(text.size(), sizeof confirm->text - 1));
     MmrfFhcState::Instance().SetRound(handle, std::move(round));
     return kQuorOk;
 }

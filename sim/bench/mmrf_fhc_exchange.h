@@ -64,6 +64,12 @@ QUORCalibrationLibrary::QUOR_RESULT RunFhcV9Request(
     QUORCalibrationLibrary::MmrfFhcV9ConfirmHeader* confirm, std::uint8_t* out,
     std::size_t outSize);
 
+// The generation-6 phone runs a normal round's request on the DUT's round: slot by slot each
+// Tx block's steps, then each Rx SC block's; its confirm reports per block frequency.
+QUORCalibrationLibrary::QUOR_RESULT RunFhcV8Request(
+    Bench& bench, int handle, const QUORCalibrationLibrary::MmrfFhcV8StartRequest& request,
+    QUORCalibrationLibrary::MmrfFhcV8StartConfirm* confirm);
+
 // The instrument's result of every step of the round; 0, else the failing result with its
 // reason (the verdict of a round the phone did not run on its steps).
 int FetchFhcResults(Bench& bench, int handle,

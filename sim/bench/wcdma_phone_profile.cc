@@ -37,6 +37,7 @@ void DefineRecords(Bench& bench, int handle) {
     SimulatedPhone* phone = bench.Phone(handle);
     PhoneProfile profile = phone->Profile();
     profile.nvramRecords["NVRAM_EF_UL1_AFCDAC_LID"].length = 16;
+    profile.nvramRecords["NVRAM_EF_UL1_TEMP_DAC_LID"].length = 32;
     profile.nvramRecords["NVRAM_EF_UL1_AFCCAP_LID"].length = 8;
     profile.nvramRecords["NVRAM_EF_L1_CRYSTAL_CAPDATA_LID"].length = 8;
     for (const WcdmaBand& band : WcdmaBands()) {

@@ -84,6 +84,45 @@ int WcdmaPhoneState::RxOffsetQuarterDb(int handle, int band, int path, std::uint
     return 0;
 }
 
+void WcdmaPhoneState::SetRxPathLossV2(int handle, int band, int path,
+                                      const WcdmaRxPathLossBandV2& record) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Phone* phone = Find(handle)) {
+        phone->rxV2[{band, path}] = record;
+    }
+}
+
+std::optional<WcdmaRxPathLossBandV2> WcdmaPhoneState::RxPathLossV2(int handle, int band,
+                                                                   int path) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Phone* phone = Find(handle);
+    if (phone == nullptr) {
+        return std::nullopt;
+    }
+    const auto found = phone->rxV2.find({band, path});
+    return found != phone->rxV2.end() ? std::optional<WcdmaRxPathLossBandV2>(found->second)
+                                      : std::nullopt;
+}
+
+int WcdmaPhoneState::RxOffsetV2QuarterDb(int handle, int band, int path, std::uint32_t uarfcn,
+                                         int powerMode, int step, int temperatureIndex) const {
+    const std::optional<WcdmaRxPathLossBandV2> table = RxPathLossV2(handle, band, path);
+    if (!table || step < 0 || step >= static_cast<int>(QUORCalibrationLibrary::kWcdmaRxGainSteps)) {
+        return 0;
+    }
+    const int offset =
+        temperatureIndex >= 0 &&
+                temperatureIndex < static_cast<int>(QUORCalibrationLibrary::kWcdmaTemperatureRows)
+            ? table->temperatureOffset[temperatureIndex]
+            : 0;
+    for (const auto& entry : table->entries) {
+        if (entry.maxUarfcn != 0 && entry.maxUarfcn >= uarfcn) {
+            return offset + (powerMode == 1 ? entry.lpmLoss[step] : entry.hpmLoss[step]);
+        }
+    }
+    return offset;
+}
+
 void LoadWcdmaPathLossFromRecord(int handle, const char* lid, const unsigned char* bytes,
                                  unsigned int length) {
     if (lid == nullptr || bytes == nullptr) {
@@ -382,6 +421,16 @@ void SetTemperatureIndexAnswer(int handle, std::optional<int> index) {
 
 int RxAntenna(int handle) {
     return WcdmaPhoneState::Instance().RxAntenna(handle);
+}
+
+std::optional<QUORCalibrationLibrary::WcdmaRxPathLossBandV2> HeldV2Table(int handle, int band,
+                                                                         int path) {
+    return WcdmaPhoneState::Instance().RxPathLossV2(handle, band, path);
+}
+
+void SetHeldV2Table(int handle, int band, int path,
+                    const QUORCalibrationLibrary::WcdmaRxPathLossBandV2& record) {
+    WcdmaPhoneState::Instance().SetRxPathLossV2(handle, band, path, record);
 }
 
 }  // namespace wcdma_rx

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/quor_core_wcdma_rf_records.h"
+#include "platform/quor_core_wcdma_rx_records.h"
 #include "platform/quor_core_wcdma_tx_records.h"
 #include "quorsim/control.h"
 #include "quorsim/wcdma_rx.h"
@@ -18,6 +19,7 @@ namespace quorsim {
 using QUORCalibrationLibrary::WcdmaPaOctLevelData;
 using QUORCalibrationLibrary::WcdmaPaOctLevelEntry;
 using QUORCalibrationLibrary::WcdmaRxPathLossBand;
+using QUORCalibrationLibrary::WcdmaRxPathLossBandV2;
 using QUORCalibrationLibrary::WcdmaRxPathLossRows;
 using QUORCalibrationLibrary::WcdmaTxCalibrationRecord;
 using QUORCalibrationLibrary::WcdmaTxDacRecord;
@@ -49,6 +51,14 @@ class WcdmaPhoneState {
     // the middle mode's.
     int RxOffsetQuarterDb(int handle, int band, int path, std::uint32_t uarfcn, int mode,
                           int temperatureIndex) const;
+    // The gain-step generation's table of (band, path 1 main / 2 diversity): the loss (quarter dB)
+    // the phone adds on a downlink UARFCN in a power mode (0 high, 1 low) and gain step (0 to 5),
+    // the first sub-band whose highest UARFCN is not below the UARFCN, plus the band's temperature
+    // offset of the temperature index; 0 without a table.
+    void SetRxPathLossV2(int handle, int band, int path, const WcdmaRxPathLossBandV2& record);
+    std::optional<WcdmaRxPathLossBandV2> RxPathLossV2(int handle, int band, int path) const;
+    int RxOffsetV2QuarterDb(int handle, int band, int path, std::uint32_t uarfcn, int powerMode,
+                            int step, int temperatureIndex) const;
     void SetLnaMode(int handle, int path, int mode);
     int LnaMode(int handle, int path) const;
     // What the phone answers when asked: the LNA mode of its last measurement on the path,
@@ -97,6 +107,7 @@ class WcdmaPhoneState {
     WcdmaPhoneState() = default;
     struct Phone {
         std::map<std::pair<int, int>, WcdmaRxPathLossRows> rx;
+        std::map<std::pair<int, int>, WcdmaRxPathLossBandV2> rxV2;
         std::array<int, 2> lnaMode{{-1, -1}};
         std::array<int, 2> lnaModeAnswer{{-1, -1}};
         std::optional<int> temperatureIndexAnswer;

@@ -24,6 +24,7 @@ enum WcdmaQuantity : std::uint64_t {
     kRxLna,
     kRxNoiseFloor,
     kFixGainPath,
+    kLpmGainOffset,
 };
 constexpr std::uint64_t kWcdmaTag = 0x57ULL << 40;
 
@@ -96,9 +97,11 @@ void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
             rx.centreMHz = WcdmaMidDownlinkMHz(band);
             rx.lossDb = (path == 0 ? 3.0 : 3.5) + spread(Key(kRxLoss, b, path), 1.0);
             rx.lossSlopeDbPer100MHz = spread(Key(kRxSlope, b, path), 0.4);
-            for (int mode = 0; mode < 4; ++mode) {
+            // States 4 and 5 serve the gain-step receiver's G5 and G6.
+            for (int mode = 0; mode < kLnaStateCount; ++mode) {
                 rx.lnaGainErrorDb[mode] = spread(Key(kRxLna, b, path, mode), 1.5);
             }
+            own.lpmGainOffsetDb[path] = 1.0 + spread(Key(kLpmGainOffset, b, path), 0.5);
             rx.noiseFloorDbm = -108.0 + spread(Key(kRxNoiseFloor, b, path), 1.5);
             rx.saturationDbm = -25.0;
             rx.reportStepDb = 0.25;

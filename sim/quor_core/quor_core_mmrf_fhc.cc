@@ -107,6 +107,22 @@ QUOR_RESULT QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r(int handleId, unsigned int t
                                     static_cast<std::uint8_t*>(confirmData), confirmSize);
 }
 
+QUOR_RESULT QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(int handleId, unsigned int timeoutMs,
+                                            const MmrfFhcV8StartRequest* request,
+                                            MmrfFhcV8StartConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u tx=%u sc=%u gbg=%u", request->rat,
+                                  static_cast<unsigned int>(request->tx.unitCount),
+                                  static_cast<unsigned int>(request->rxSc.unitCount),
+                                  static_cast<unsigned int>(request->rxGbg.unitCount));
+    }
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
+        return *early;
+    }
+    return quorsim::RunFhcV8Request(Bench::Instance(), handleId, *request, confirm);
+}
+
 QUOR_RESULT QUOR_MMRf_EN_SetMultiTRxCalData_r(int handleId, unsigned int timeoutMs,
                                               const MultiTrxCalDataHeader* header,
                                               const void* buffer, unsigned int bufferSize,

@@ -1,6 +1,6 @@
-// QuorCore stand-in: the temperature ADC table composed into a GSM or TD-SCDMA temperature
-// record image. The table goes to the front of the image as eight little-endian 16-bit values;
-// the rest of the image, the phone's own fields, is kept.
+// QuorCore stand-in: the temperature ADC table composed into a GSM, TD-SCDMA or WCDMA
+// temperature record image. The table goes to the front of the image as eight little-endian 16-bit
+// values; the rest of the image, the phone's own fields, is kept.
 
 #include <cstdint>
 
@@ -44,6 +44,11 @@ QUOR_RESULT QUOR_NVRAM_Compose_temperatureADC_r(int handleId, const TemperatureA
 
 QUOR_RESULT QUOR_NVRAM_Compose_TD_A_TempADC_r(int handleId, const TemperatureAdcTable* table,
                                               unsigned char* buffer, unsigned int length) {
+    return ComposeTemperatureAdc(__func__, handleId, table, buffer, length);
+}
+
+QUOR_RESULT QUOR_NVRAM_3G_Compose_tempdacData_r(int handleId, const TemperatureAdcTable* table,
+                                                unsigned char* buffer, unsigned int length) {
     return ComposeTemperatureAdc(__func__, handleId, table, buffer, length);
 }
 

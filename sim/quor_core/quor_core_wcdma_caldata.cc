@@ -2,9 +2,9 @@
 // its Tx records in force in the phone's Tx model (the phone then transmits by them, as after
 // the single-band record command) and keeps its Rx path-loss blocks per band and path; a
 // request whose counts exceed its places, or whose blocks or records name a band the phone
-// has no chain for, is refused whole. The V7 read answers what the phone holds for the bands
-// asked for (with a faulty phone's extra record or count, quorsim/wcdma_caldata.h); the V3
-// fix-gain command puts the phone's DPCH into a PGA path.
+// has no chain for, is refused whole (an empty place, band 0, is passed over). The V7 read answers
+// what the phone holds for the bands asked for (with a faulty phone's extra record or count,
+// quorsim/wcdma_caldata.h); the V3 fix-gain command puts the phone's DPCH into a PGA path.
 
 #include <cstring>
 #include <iterator>
@@ -34,12 +34,22 @@ bool KnownBand(int number) {
     return quorsim::FindWcdmaBand(number) != nullptr;
 }
 
+// A place of band 0 is empty: a V3 request gives both paths as many places as the path with
+// more blocks, the other path's extra places zero-filled.
+template <typename Block>
+bool EmptyPlace(const Block& block) {
+    return block.band == 0;
+}
+
 template <typename Block, std::size_t kPlaces>
 bool BlocksValid(const Block (&blocks)[kPlaces], std::size_t count, int path) {
     if (count > kPlaces) {
         return false;
     }
     for (std::size_t i = 0; i < count; ++i) {
+        if (EmptyPlace(blocks[i])) {
+            continue;
+        }
         if (!KnownBand(blocks[i].band) || blocks[i].path != path) {
             return false;
         }
@@ -50,6 +60,9 @@ bool BlocksValid(const Block (&blocks)[kPlaces], std::size_t count, int path) {
 template <typename Block>
 void HoldBlocks(int handle, const Block* blocks, std::size_t count, int path) {
     for (std::size_t i = 0; i < count; ++i) {
+        if (EmptyPlace(blocks[i])) {
+            continue;
+        }
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&blocks[i]);
         quorsim::WcdmaCalDataStates().Update(handle, [&](quorsim::WcdmaCalDataState& held) {
             held.rxBlocks[{blocks[i].band, path}] =

@@ -1,7 +1,9 @@
 // QuorCore stand-in: WCDMA received power. The phone hears the generator through its link and
 // the receive chain of the requested LNA mode and reports that level in quarter dBm plus the
 // path-loss entry it holds for the sub-band, mode and its temperature index; a path it lacks
-// makes the report not ok. The path-loss tables come by command or in the NVRAM records.
+// makes the report not ok. The path-loss tables come by command or in the NVRAM records. A
+// gain-step receiver (wcdma_truth.h) measures its low-power-mode requests by gain step and
+// applies its V2 table.
 
 #include <cmath>
 #include <cstring>
@@ -12,8 +14,8 @@
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_truth.h"
-#include "quor_core/record_front.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/record_front.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -29,8 +31,8 @@ constexpr std::uint8_t kMainPathCode = 0;
 constexpr std::uint8_t kDiversityPathCode = 2;
 
 // The quarter-dBm report of a path; nothing when the phone lacks the path on the band.
-std::optional<std::int32_t> ReportQuarterDbm(Bench& bench, int handle, int band, int path,
-                                             int mode, std::uint32_t uarfcn, double downlinkMHz) {
+std::optional<std::int32_t> ReportQuarterDbm(Bench& bench, int handle, int band, int path, int mode,
+                                             std::uint32_t uarfcn, double downlinkMHz) {
     const std::optional<double> antenna =
         quorsim::AntennaLevelDbm(bench, handle, SimRat::kWcdma, path, downlinkMHz);
     const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
@@ -87,6 +89,87 @@ std::optional<QUOR_RESULT> MeasurePaths(const char* function, int handleId,
     reports->main = levels[0];
     reports->diversity = levels[1];
     return std::nullopt;
+}
+
+// The gain step (0 to 5) of a power mode whose nominal gain is nearest the expected one.
+int NearestGainStep(const double (&nominalDb)[6], double gainDb) {
+    int best = 0;
+    for (int step = 1; step < 6; ++step) {
+        if (std::fabs(nominalDb[step] - gainDb) < std::fabs(nominalDb[best] - gainDb)) {
+            best = step;
+        }
+    }
+    return best;
+}
+
+// A measurement of the gain-step receiver (wcdma_truth.h): per path the step its expected gain
+// selects in the power mode. The main path must hear the cell; a diversity path the phone
+// lacks reports 0.
+std::optional<QUOR_RESULT> MeasureGainSteps(const char* function, int handleId,
+                                            const std::string& fields, std::uint16_t uarfcn,
+                                            int powerMode, const double (&gainDb)[2],
+                                            RssiReports* reports) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return early;
+    }
+    const quorsim::WcdmaBand* band = quorsim::WcdmaBandOfDownlink(uarfcn);
+    if (band == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, uarfcn);
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    const auto found = truth.wcdma.bands.find(band->number);
+    const quorsim::WcdmaBandTruth own =
+        found != truth.wcdma.bands.end() ? found->second : quorsim::WcdmaBandTruth{};
+    const int temperatureIndex = quorsim::WcdmaTemperatureIndex(truth);
+    std::int32_t levels[2] = {0, 0};
+    for (int path = 0; path < 2; ++path) {
+        const int step = NearestGainStep(own.stepNominalGainDb[path][powerMode], gainDb[path]);
+        const std::optional<double> antenna =
+            quorsim::AntennaLevelDbm(bench, handleId, SimRat::kWcdma, path, downlink);
+        const std::optional<double> raw =
+            quorsim::RxRawLevelDbm(truth, SimRat::kWcdma, band->number, path, step,
+                                   antenna.value_or(quorsim::kSilentDbm), downlink);
+        if (!raw) {
+            if (path == 0) {
+                return std::nullopt;  // the main path hears nothing: the report is not ok
+            }
+            continue;
+        }
+        const double lpm = powerMode == 1 ? own.lpmGainOffsetDb[path] : 0.0;
+        const double level =
+            *raw + lpm + bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel);
+        levels[path] =
+            static_cast<std::int32_t>(std::lround(4.0 * level)) +
+            WcdmaPhoneState::Instance().RxOffsetV2QuarterDb(
+                handleId, band->number, path + 1, uarfcn, powerMode, step, temperatureIndex);
+        WcdmaPhoneState::Instance().SetLnaMode(handleId, path, step + 1);
+    }
+    reports->ok = true;
+    reports->main = levels[0];
+    reports->diversity = levels[1];
+    return std::nullopt;
+}
+
+// The confirm of a gain-step measurement; `lpmFlag` names the power mode.
+template <typename Confirm>
+QUOR_RESULT AnswerGainSteps(const char* function, int handleId, const std::string& fields,
+                            std::uint16_t uarfcn, std::uint8_t lpmFlag, const double (&gainDb)[2],
+                            Confirm* confirm) {
+    RssiReports reports;
+    if (auto answer = MeasureGainSteps(function, handleId, fields, uarfcn, lpmFlag != 0 ? 1 : 0,
+                                       gainDb, &reports)) {
+        return *answer;
+    }
+    confirm->ok = reports.ok ? 1 : 0;
+    confirm->mainRssi = reports.main;
+    confirm->diversityRssi = reports.diversity;
+    return quorsim::kQuorOk;
+}
+
+bool HasGainStepReceiver(int handleId) {
+    return Bench::Instance().Rf().Truth(handleId).wcdma.gainStepReceiver;
 }
 
 std::string RequestFields(unsigned int timeoutMs, const WcdmaRssiRequest* request) {
@@ -147,8 +230,8 @@ QUOR_RESULT QueryLnaMode(const char* function, int handleId, unsigned int timeou
 
 extern "C" {
 
-QUOR_RESULT QUOR_3Grf_Rssi_r(int handleId, unsigned int timeoutMs,
-                             const WcdmaRssiRequest* request, WcdmaRssiConfirm* confirm) {
+QUOR_RESULT QUOR_3Grf_Rssi_r(int handleId, unsigned int timeoutMs, const WcdmaRssiRequest* request,
+                             WcdmaRssiConfirm* confirm) {
     return MeasureRssi(__func__, handleId, RequestFields(timeoutMs, request), request, confirm);
 }
 
@@ -165,7 +248,14 @@ QUOR_RESULT QUOR_3Grf_Lpm_Rssi_r(int handleId, unsigned int timeoutMs,
     if (request != nullptr) {
         fields += quorsim::Format(" lpm=%u", request->lowPowerMode);
     }
-    return MeasureRssi(__func__, handleId, fields, plain, confirm);
+    if (request == nullptr || confirm == nullptr || !HasGainStepReceiver(handleId)) {
+        return MeasureRssi(__func__, handleId, fields, plain, confirm);
+    }
+    std::memset(confirm, 0, sizeof *confirm);
+    // One expected gain serves both paths.
+    const double gain[2] = {plain->gainQuarterDb / 4.0, plain->gainQuarterDb / 4.0};
+    return AnswerGainSteps(__func__, handleId, fields, plain->uarfcn, request->lowPowerMode, gain,
+                           confirm);
 }
 
 QUOR_RESULT QUOR_3Grf_Lpm_RxDRssi_r(int handleId, unsigned int timeoutMs,
@@ -201,6 +291,12 @@ QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
             return *early;
         }
         return quorsim::kQuorInvalidArgument;
+    }
+    if (HasGainStepReceiver(handleId)) {
+        const double gain[2] = {request->mainGainQuarterDb / 4.0,
+                                request->diversityGainQuarterDb / 4.0};
+        return AnswerGainSteps(__func__, handleId, fields, request->uarfcn, request->lowPowerMode,
+                               gain, confirm);
     }
     RssiReports main;
     if (auto answer = MeasurePaths(__func__, handleId, fields, request->uarfcn,
@@ -260,9 +356,30 @@ QUOR_RESULT QUOR_3Grf_SetRxPathLoss_r(int handleId, unsigned int timeoutMs,
         (request->path != kMainPathCode && request->path != kDiversityPathCode)) {
         return quorsim::kQuorInvalidArgument;
     }
-    WcdmaPhoneState::Instance().SetRxPathLoss(handleId, request->band,
-                                              request->path == kMainPathCode ? 0 : 1,
-                                              request->record);
+    WcdmaPhoneState::Instance().SetRxPathLoss(
+        handleId, request->band, request->path == kMainPathCode ? 0 : 1, request->record);
+    return quorsim::kQuorOk;
+}
+
+// The gain-step generation's table of a band and path (1 main, 2 diversity) put in force.
+QUOR_RESULT QUOR_3Grf_Set_RX_CalibrationData_r(int handleId, unsigned int timeoutMs,
+                                               const WcdmaRxCalibrationDataRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" version=%u valid=%u band=%u path=%u", request->version,
+                                  request->valid, request->band, request->path);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->valid != 1 ||
+        quorsim::FindWcdmaBand(request->band) == nullptr ||
+        (request->path != 1 && request->path != 2)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    WcdmaPhoneState::Instance().SetRxPathLossV2(handleId, request->band, request->path,
+                                                request->record);
     return quorsim::kQuorOk;
 }
 
@@ -291,8 +408,7 @@ QUOR_RESULT QUOR_NVRAM_3G_Compose_pathlossData_r(int handleId, const WcdmaRxPath
     return quorsim::ComposeToFront(__func__, handleId, rows, buffer, length);
 }
 
-QUOR_RESULT QUOR_NVRAM_3G_Compose_pathlossRxdData_r(int handleId,
-                                                    const WcdmaRxPathLossBand* record,
+QUOR_RESULT QUOR_NVRAM_3G_Compose_pathlossRxdData_r(int handleId, const WcdmaRxPathLossBand* record,
                                                     unsigned char* buffer, unsigned int length) {
     return quorsim::ComposeToFront(__func__, handleId, record, buffer, length);
 }

@@ -1,15 +1,18 @@
 // QuorCore stand-in: WCDMA test-mode commands. The calibration information answers one entry
 // per requested band (its first byte the band number, the second the entry's position); a
 // gain selection answers the gains the phone's receive chains settle on for the downlink
-// power; the stop ends the WCDMA transmission; the mode switches only answer.
+// power (the V3 one also sets the receiver to the gain step it names, quorsim/wcdma_rx_v3.h);
+// the stop ends the WCDMA transmission; the mode switches only answer.
 
 #include <cstring>
+#include <iterator>
 
 #include "bench/bench.h"
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
-#include "bench/wcdma_truth.h"
+#include "bench/wcdma_rx_v3_state.h"
 #include "bench/wcdma_test_mode_state.h"
+#include "bench/wcdma_truth.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/test_mode_command.h"
 
@@ -60,13 +63,34 @@ void FillGains(int handle, int16_t power, WcdmaGainSelectConfirm* confirm) {
     }
     const double downlink = quorsim::WcdmaDownlinkMHz(band->number, cell.channel)
                                 .value_or(quorsim::WcdmaMidDownlinkMHz(*band));
-    const quorsim::WcdmaRxGains gains = quorsim::WcdmaRxGainsFor(
-        bench.Rf().Truth(handle), band->number, power / 32.0, downlink);
+    const quorsim::WcdmaRxGains gains =
+        quorsim::WcdmaRxGainsFor(bench.Rf().Truth(handle), band->number, power / 32.0, downlink);
     confirm->status = 0;
     confirm->rx_rf_gain = gains.rfGain[0];
     confirm->rx_digital_gain = gains.digitalGain[0];
     confirm->rxd_rf_gain = gains.rfGain[1];
     confirm->rxd_digital_gain = gains.digitalGain[1];
+}
+
+// The V3 gain selection sets the receiver to the gain step its Rx calibration sequence names,
+// in the power mode of its flag (quorsim/wcdma_rx_v3.h); the other generations' keep it.
+void SetV3GainStep(int handle, const WcdmaGainSelectRequest& request) {
+    quorsim::WcdmaRxV3States().Update(handle, [&](quorsim::WcdmaRxV3State& state) {
+        state.step.step = request.rx_cal_sequency;
+        state.step.lowPowerMode = request.lpm_mode != 0;
+    });
+}
+template <typename Request>
+void KeepGainStep(int, const Request&) {}
+
+// The V3 entries: a band the phone was given an entry for answers it whole.
+void FillV3Entries(int handle, WcdmaCalInfoConfirmV3& out, const uint8_t* bands, uint8_t count) {
+    FillEntries(out.entries, bands, count);
+    for (size_t i = 0; i < count && i < std::size(out.entries); ++i) {
+        if (const auto entry = quorsim::wcdma_rx_v3::CalInfoEntryOf(handle, bands[i])) {
+            std::memcpy(out.entries[i], entry->data(), entry->size());
+        }
+    }
 }
 
 // A calibration-information query: journalled with its bands, the confirm cleared, a request
@@ -102,7 +126,7 @@ QUOR_RESULT QUOR_3Grf_GetCalInfoV3_r(int handleId, unsigned int timeoutMs,
     return AnswerCalInfo(__func__, handleId, timeoutMs, request, confirm,
                          [handleId](const auto& req, WcdmaCalInfoConfirmV3& out) {
                              out.count = ReportedCount(handleId, req.count);
-                             FillEntries(out.entries, req.band, req.count);
+                             FillV3Entries(handleId, out, req.band, req.count);
                          });
 }
 
@@ -126,7 +150,7 @@ QUOR_RESULT QUOR_3Grf_GetCalInfoV7_r(int handleId, unsigned int timeoutMs,
                          });
 }
 
-#define QUORSIM_GAIN_SELECT(name, RequestType)                                             \
+#define QUORSIM_GAIN_SELECT(name, RequestType, setStep)                                    \
     QUOR_RESULT name(int handleId, unsigned int timeoutMs, const RequestType* request,     \
                      WcdmaGainSelectConfirm* confirm) {                                    \
         Bench& bench = Bench::Instance();                                                  \
@@ -144,12 +168,13 @@ QUOR_RESULT QUOR_3Grf_GetCalInfoV7_r(int handleId, unsigned int timeoutMs,
         }                                                                                  \
         (void)timeoutMs;                                                                   \
         FillGains(handleId, request->rx_dl_power, confirm);                                \
+        setStep(handleId, *request);                                                       \
         return quorsim::kQuorOk;                                                           \
     }
 
-QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV3_r, WcdmaGainSelectRequest)
-QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV5_r, WcdmaGainSelectRequest)
-QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV7_r, WcdmaGainSelectRequestV7)
+QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV3_r, WcdmaGainSelectRequest, SetV3GainStep)
+QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV5_r, WcdmaGainSelectRequest, KeepGainStep)
+QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV7_r, WcdmaGainSelectRequestV7, KeepGainStep)
 #undef QUORSIM_GAIN_SELECT
 
 QUOR_RESULT QUOR_3Grf_UbinModeSetup_r(int handleId, unsigned int timeoutMs, unsigned char enable) {
@@ -164,7 +189,8 @@ QUOR_RESULT QUOR_3Grf_TestStop_r(int handleId, unsigned int timeoutMs, void* con
     const QUOR_RESULT answer =
         quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, confirmSize));
     // The stop ends a WCDMA transmission on air; an idle RF stops as well.
-    if (answer == quorsim::kQuorOk && Bench::Instance().Phone(handleId)->Rf().rat == SimRat::kWcdma) {
+    if (answer == quorsim::kQuorOk &&
+        Bench::Instance().Phone(handleId)->Rf().rat == SimRat::kWcdma) {
         Bench::Instance().Phone(handleId)->StopRf();
     }
     return answer;

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "fhc/basic_calibration_unit.h"
+#include "fhc/translator_common.h"
 #include "foundation/log/quor_log.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-constexpr size_t kFrequencySlots = 16;
+constexpr size_t kFrequencySlots = kFrequenciesPerBlock;
 constexpr uint8_t kNoCarkit = 254;
 constexpr uint32_t kTxFrequencyOffsetKhz = 90;
 constexpr uint32_t kRxScFrequencyOffsetKhz = 150;
@@ -17,10 +18,6 @@ constexpr size_t kSyncSteps = 23;
 // The sync pattern's steps before the last last 13 ms together.
 constexpr uint32_t kSyncLeadMs = 13;
 constexpr double kSyncLowDbm = -90.0;
-
-double PowerDbm(int16_t value) {
-    return static_cast<double>(static_cast<float>(value) * 0.03125f);
-}
 
 bool IsSwitch(const FhcInstrumentStep& step) {
     return step.type == kFhcStepSwitch;
@@ -54,17 +51,6 @@ CFhcStepFormComposer::CFhcStepFormComposer(uint32_t logHandle, const IArrangemen
       m_sources(sources),
       m_settings(settings),
       m_pStatus(status) {}
-
-std::string CFhcStepFormComposer::Qualified(const char* method) {
-    return std::string("QUORCalibrationLibrary::CCalibrationPlanTranslator::") + method;
-}
-
-void CFhcStepFormComposer::Raise(const std::string& detail) {
-    CQuorErrorStatus local;
-    CQuorErrorStatus& status = m_pStatus != nullptr ? *m_pStatus : local;
-    status.SetError(3000, detail.c_str());
-    throw CQuorErrorStatus(status);
-}
 
 CFhcStepFormComposer::StepWithMap CFhcStepFormComposer::SwitchStep() const {
     StepWithMap entry{};
@@ -103,19 +89,6 @@ CFhcStepFormComposer::StepWithMap CFhcStepFormComposer::RxStep(const std::vector
     return entry;
 }
 
-uint32_t CFhcStepFormComposer::MiddlePosition(const CBasicArrangementUnit& unit) const {
-    const auto& tx = static_cast<const CTxCalibrationUnit&>(*unit.m_pCalUnit);
-    const CalUnitRouteKey& key = tx.RouteKey();
-    std::vector<int8_t> flags =
-        m_config.GetTxCalFrequencyIdx(key.band, key.calIndex, tx.m_bwIdx, key.carkits.front());
-    flags.resize(key.frequencies.size(), 1);
-    const size_t upTo = std::min<size_t>(static_cast<size_t>(tx.m_midChannelIdx) + 1, flags.size());
-    const auto selected =
-        static_cast<uint32_t>(std::count(flags.begin(), flags.begin() + upTo, int8_t{1}));
-    // No selected frequency up to the middle channel: no position is the middle one.
-    return selected == 0 ? kStepMapNoUnit : selected - 1;
-}
-
 void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
                                        std::vector<StepGroup>* txGroups, StepGroup* table1) {
     const std::string name = Qualified("FillTxInstParamV8");
@@ -150,9 +123,12 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
     }
     const auto port =
         static_cast<uint8_t>(m_sources.InstrumentPort(key.band, key.carkits.front(), 0) & 0xFFu);
-    const bool reversible =
-        (key.type == CAL_DATA_TX || key.type == CAL_DATA_TAS_TX) && !m_settings.pdGearExtension;
-    const uint32_t middle = reversible ? MiddlePosition(unit) : kStepMapNoUnit;
+    // The phone sends the middle channel's steps in reverse only in the V9 element forms: not
+    // with the PD gear extension, and not in the WEXA1 form of a Tx base unit.
+    const bool reversible = !m_settings.pdGearExtension &&
+                            (key.type == CAL_DATA_TAS_TX ||
+                             (key.type == CAL_DATA_TX && !m_settings.txWexa1Form));
+    const uint32_t middle = reversible ? TxMiddlePosition(m_config, *calUnit) : kNoMiddlePosition;
     uint32_t table1Sections = 0;
     if (!frequencies.empty()) {
         const std::optional<uint32_t> sections = m_sources.Table1SectionCount(*calUnit);
@@ -164,7 +140,7 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
     }
     // Table 1 is measured at the middle channel's position among the frequencies the round
     // plays, so its steps and their map follow a selection that drops earlier frequencies.
-    const uint32_t table1At = reversible ? middle : MiddlePosition(unit);
+    const uint32_t table1At = reversible ? middle : TxMiddlePosition(m_config, *calUnit);
     for (size_t j = 0; j < kFrequencySlots; ++j) {
         for (size_t d = j; d < frequencies.size(); d += kFrequencySlots) {
             std::vector<int16_t> powers = prf[d];
@@ -176,7 +152,7 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
                 entry.step.tx.type = kFhcStepTx;
                 entry.step.tx.port = port;
                 entry.step.tx.frequencyKhz = frequencies[d] + kTxFrequencyOffsetKhz;
-                entry.step.tx.powerDbm = PowerDbm(powers[i]);
+                entry.step.tx.powerDbm = InstrumentPowerDbm(powers[i]);
                 entry.step.tx.durationMs = m_settings.txStepWidthMs;
                 entry.map = {unit.arrgmtUnitIdx, static_cast<uint32_t>(d), static_cast<uint32_t>(i),
                              0};
@@ -260,11 +236,11 @@ void CFhcStepFormComposer::FillRxGbgSteps(const CBasicArrangementUnit& unit,
             for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
                 for (size_t i = 0; i < powers[mode].size(); ++i) {
                     // A power equal to the one before in its mode holds the last step 1 ms longer.
-                    if (i > 0 && PowerDbm(powers[mode][i]) == PowerDbm(powers[mode][i - 1])) {
+                    if (i > 0 && InstrumentPowerDbm(powers[mode][i]) == InstrumentPowerDbm(powers[mode][i - 1])) {
                         ++group.back().step.rx.durationMs;
                         continue;
                     }
-                    group.push_back(RxStep(ports, frequencies[d], PowerDbm(powers[mode][i]), 1,
+                    group.push_back(RxStep(ports, frequencies[d], InstrumentPowerDbm(powers[mode][i]), 1,
                                            0.0f,
                                            {unit.arrgmtUnitIdx, static_cast<uint32_t>(d),
                                             static_cast<uint32_t>(i), mode}));
@@ -308,14 +284,14 @@ void CFhcStepFormComposer::FillRxScSteps(const CBasicArrangementUnit& unit,
             if (tas) {
                 for (const FhcTasRxStep& step : tasSteps) {
                     (*rxGroups)[j].push_back(RxStep(
-                        ports, frequency, PowerDbm(powers[step.powerMode][step.gainStepIndex]), 1,
+                        ports, frequency, InstrumentPowerDbm(powers[step.powerMode][step.gainStepIndex]), 1,
                         0.0f, {unit.arrgmtUnitIdx, position, step.gainStepIndex, step.powerMode}));
                 }
             } else {
                 for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
                     for (size_t i = 0; i < powers[mode].size(); ++i) {
                         (*rxGroups)[j].push_back(
-                            RxStep(ports, frequency, PowerDbm(powers[mode][i]), 1, 0.0f,
+                            RxStep(ports, frequency, InstrumentPowerDbm(powers[mode][i]), 1, 0.0f,
                                    {unit.arrgmtUnitIdx, position, static_cast<uint32_t>(i), mode}));
                     }
                 }
@@ -442,19 +418,6 @@ void CFhcStepFormComposer::PlayTable1(const StepGroup& table1, bool* lastWasRx, 
     }
 }
 
-const CBasicCalibrationUnit& CFhcStepFormComposer::CheckedUnit(const CBasicArrangementUnit* unit,
-                                                               const std::string& name) {
-    if (unit == nullptr) {
-        LogError(m_logHandle, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
-        Raise(name);
-    }
-    if (unit->m_pCalUnit == nullptr) {
-        LogError(m_logHandle, "%s() pCalUnit is NULL, failed.", name.c_str());
-        Raise(name);
-    }
-    return *unit->m_pCalUnit;
-}
-
 FhcStepForm CFhcStepFormComposer::ComposeV8(const ArrangementRound& round, bool txTriggerReserved) {
     const std::string name = Qualified("ComposeInstInstructionV8");
     LogInfo(m_logHandle, "%s() txTriggerReserved=%d", name.c_str(), txTriggerReserved ? 1 : 0);
@@ -463,22 +426,16 @@ FhcStepForm CFhcStepFormComposer::ComposeV8(const ArrangementRound& round, bool 
     std::vector<StepGroup> gbgGroups(kFrequencySlots);
     StepGroup table1;  // measured in generation 7 only
     for (const CBasicArrangementUnit* unit : round) {
-        const uint32_t type = CheckedUnit(unit, name).RouteKey().type;
+        const uint32_t type = CheckedRoundUnit(m_logHandle, unit, name, m_pStatus).RouteKey().type;
         if (type == CAL_DATA_TX || type == CAL_DATA_TX_MULTI_COUPLER || type == CAL_DATA_TAS_TX) {
             FillTxSteps(*unit, &txGroups, &table1);
         } else if (type == CAL_DATA_RX_TYPE1 || type == CAL_DATA_RX_TYPE1_ANCHOR) {
             FillRxScSteps(*unit, &scGroups);
         } else if (type == CAL_DATA_RX_TYPE2 || type == CAL_DATA_RX_TYPE2_ANCHOR) {
-            const auto* rx = dynamic_cast<const CRxArrangementUnit*>(unit);
-            const uint32_t path = rx != nullptr ? rx->pathType : RX_T1_SC;
-            if (path == RX_T2_P0 || path == RX_T2_P1) {
-                FillRxScSteps(*unit, &scGroups);
-            } else if (path == RX_T2_GBG) {
+            if (IsType2GbgPath(m_logHandle, *unit, name, m_pStatus)) {
                 FillRxGbgSteps(*unit, &gbgGroups);
             } else {
-                LogError(m_logHandle, "%s() RX Type2 path type = %d, failed.", name.c_str(),
-                         static_cast<int>(path));
-                Raise(name);
+                FillRxScSteps(*unit, &scGroups);
             }
         } else {
             LogError(m_logHandle, "%s() RX cal unit type = %d, failed.", name.c_str(),
@@ -558,7 +515,7 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
     StepGroup table1;
     for (size_t u = 0; u < round.size(); ++u) {
         const CBasicArrangementUnit* unit = round[u];
-        const uint32_t type = CheckedUnit(unit, name).RouteKey().type;
+        const uint32_t type = CheckedRoundUnit(m_logHandle, unit, name, m_pStatus).RouteKey().type;
         if (rxTrigger && u == 0) {
             FillRxTriggerSync(*unit, &rxGroups[0]);
         }

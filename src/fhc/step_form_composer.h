@@ -15,6 +15,7 @@
 
 #include "fhc/arrangement_sources.h"
 #include "fhc/basic_arrangement_unit.h"
+#include "fhc/translator_common.h"
 #include "foundation/status/quor_status.h"
 #include "platform/instrument_fhc_records.h"
 
@@ -50,6 +51,8 @@ struct FhcStepFormSettings {
     // Rx trigger mode: the trigger pattern's level (dBm) and length (ms).
     int32_t triggerPowerLevelDbm = 0;
     uint32_t signalTimeMs = 0;
+    // The calibration-data type map gives Tx base units the WEXA1 form (no middle channel).
+    bool txWexa1Form = false;
 };
 
 // One TAS Rx step of an Rx attribute: its power mode and gain-step index.
@@ -115,10 +118,7 @@ class CFhcStepFormComposer final : public IInstInstructionComposer {
     // The calibration unit of an Rx arrangement unit; 3000 when the unit is not one.
     const CBasicCalibrationUnit& CheckedRxUnit(const CBasicArrangementUnit& unit,
                                                const char* method);
-    const CBasicCalibrationUnit& CheckedUnit(const CBasicArrangementUnit* unit,
-                                             const std::string& name);
     void FillRxTriggerSync(const CBasicArrangementUnit& unit, StepGroup* slot0);
-    uint32_t MiddlePosition(const CBasicArrangementUnit& unit) const;
     std::vector<uint8_t> RxPorts(const CBasicCalibrationUnit& unit, const char* method);
     std::vector<int16_t> CheckedCellPowers(const CBasicCalibrationUnit& unit, uint8_t powerMode,
                                            const char* method, bool gbg = false);
@@ -136,8 +136,8 @@ class CFhcStepFormComposer final : public IInstInstructionComposer {
     void Append(const StepWithMap& entry, FhcStepForm* out) const;
     void SetPreviousSwitchToTxRx(FhcStepForm* out, const char* message);
 
-    static std::string Qualified(const char* method);
-    [[noreturn]] void Raise(const std::string& detail);
+    static std::string Qualified(const char* method) { return TranslatorMethod(method); }
+    [[noreturn]] void Raise(const std::string& detail) { RaiseTranslatorFailure(m_pStatus, detail); }
 
     uint32_t m_logHandle;
     const IArrangementConfigView& m_config;

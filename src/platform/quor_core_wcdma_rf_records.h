@@ -34,14 +34,17 @@ static_assert(sizeof(WcdmaRssiRequest) == 84, "RSSI request");
 static_assert(offsetof(WcdmaRssiRequest, gainQuarterDb) == 78, "gain at 78");
 static_assert(offsetof(WcdmaRssiRequest, lnaMode) == 80, "LNA mode at 80");
 
-// The single-antenna confirm: ok flag and main RSSI in quarter dBm.
+// The single-antenna confirm: ok flag and main RSSI in quarter dBm; a phone of the
+// gain-step generation also reports its diversity path at 80.
 struct WcdmaRssiConfirm {
     uint8_t ok;
     uint8_t reserved0[75];
     int32_t mainRssi;
-    uint8_t reserved1[140];
+    int32_t diversityRssi;
+    uint8_t reserved1[136];
 };
 static_assert(sizeof(WcdmaRssiConfirm) == 220, "single-antenna confirm");
+static_assert(offsetof(WcdmaRssiConfirm, diversityRssi) == 0x50, "diversity RSSI at 0x50");
 
 // The two-antenna confirm: the main RSSI at 76, the diversity RSSI at 220.
 struct WcdmaRxDRssiConfirm {

@@ -59,6 +59,34 @@ struct WcdmaElnaRssiConfirm {
 static_assert(sizeof(WcdmaElnaRssiConfirm) == 436, "eLNA RSSI confirm");
 static_assert(offsetof(WcdmaElnaRssiConfirm, diversityRssi) == 220, "diversity RSSI at 220");
 
+// The gain-step generation's path-loss table: per sub-band its highest downlink UARFCN (0: not
+// calibrated) and a loss per gain step G1 to G6 of the high and of the low power mode, quarter
+// dB; per band eight temperature offsets (quarter dB) before the sub-bands.
+inline constexpr std::size_t kWcdmaRxGainSteps = 6;
+struct WcdmaRxPathLossEntryV2 {
+    uint16_t maxUarfcn;
+    int8_t hpmLoss[kWcdmaRxGainSteps];
+    int8_t lpmLoss[kWcdmaRxGainSteps];
+};
+static_assert(sizeof(WcdmaRxPathLossEntryV2) == 14, "V2 path-loss entry");
+
+struct WcdmaRxPathLossBandV2 {
+    int8_t temperatureOffset[kWcdmaTemperatureRows];
+    WcdmaRxPathLossEntryV2 entries[kWcdmaRxPathLossChannels];
+};
+static_assert(sizeof(WcdmaRxPathLossBandV2) == 218, "V2 path-loss band record");
+
+// The V2 table of one band and path put in force (path 1 main, 2 diversity); the version is
+// the phone's own, carried from its capability record.
+struct WcdmaRxCalibrationDataRequest {
+    uint8_t version;
+    uint8_t valid;  // 1
+    uint8_t band;   // band number
+    uint8_t path;
+    WcdmaRxPathLossBandV2 record;
+};
+static_assert(sizeof(WcdmaRxCalibrationDataRequest) == 222, "V2 Rx calibration data request");
+
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

@@ -1,7 +1,8 @@
-// A composed generation-7 step form played on the bench: the phone runs a V9 request packed
-// from the same units while the instrument plays the composed steps; the phone must find an
-// instrument step of its own kind and carrier for every step it runs, and what the instrument
-// measured at each step the map names must be the phone's route truth.
+// A composed generation-7 round played on the bench: the phone runs the composed request
+// (packed as it takes it) while the instrument plays the composed steps. Request and steps
+// must line up element for sub-group, the phone must find an instrument step of its own kind
+// and carrier for every step it runs, and what the instrument measured at each step the map
+// names, and what the phone reported, must be the phone's route truth.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "calibration_plan_test_support.h"
+#include "fhc/phone_request_composer.h"
 #include "fhc/step_form_composer.h"
+#include "phone_request_test_support.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
 #include "sim/mmrf_bench_link.h"
@@ -45,40 +48,34 @@ int16_t CellPower(int mode, int n) {
     return static_cast<int16_t>(32 * (-95 + 6 * n + 3 * mode));
 }
 
-// Ports from the instrument's own carkit look-up; Rx cell powers as the unit's steps.
-class BenchSources final : public IFhcStepSources {
+// Ports from the instrument's own carkit look-up; Rx cell powers as the unit's steps; the TPC
+// blocks give PA-table entry e the PA level e and the three PA modes the entries 0, 4 and 8.
+class BenchSources final : public plan_testing::RequestSources {
   public:
+    BenchSources() {
+        paLevelBase = 0;
+        for (size_t m = 0; m < 3; ++m) {
+            modeEntries[m] = kPaEntries[m];
+        }
+        for (int mode = 0; mode < 2; ++mode) {
+            cellPowers[mode].clear();
+            for (int n = 0; n < 9; ++n) {
+                cellPowers[mode].push_back(CellPower(mode, n));
+            }
+        }
+        temperature.clear();
+    }
     uint32_t InstrumentPort(uint16_t band, uint8_t carkit, uint8_t portType) override {
         return static_cast<uint32_t>(
             platform::VANTIX_LTE_GetRfPortByCarkit_r(0, band, carkit, portType));
     }
-    std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
-        std::vector<int16_t> powers;
-        for (int n = 0; n < 9; ++n) {
-            powers.push_back(CellPower(mode, n));
-        }
-        return powers;
-    }
-    uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t) override {
-        return 9;
-    }
-    std::vector<int16_t> RxGbgCellPowers(const CBasicCalibrationUnit&, bool, uint8_t) override {
-        return {};
-    }
-    uint32_t RxGbgCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t) override {
-        return 0;
-    }
-    std::vector<FhcTasRxStep> TasRxSteps(const CBasicCalibrationUnit&) override { return {}; }
-    std::optional<uint32_t> Table1SectionCount(const CBasicCalibrationUnit&) override {
-        return 0;  // the phone's tables hold no table 1
-    }
 };
 
-template <typename Record>
-void AppendBytes(std::vector<uint8_t>* bytes, const Record& record) {
-    const auto* begin = reinterpret_cast<const uint8_t*>(&record);
-    bytes->insert(bytes->end(), begin, begin + sizeof record);
-}
+// The round: Tx units 0 and 1 (route 10; unit 1 5 MHz above unit 0), Rx units 2 and 3
+// (route 20, likewise), three frequencies each.
+constexpr uint32_t kSecondUnitShiftKhz = 5000;
+constexpr uint8_t kSwitchMs = 2;
+constexpr uint8_t kTxRxMs = 5;
 
 class StepFormBenchTest : public quorsim_test::BenchTest {
   protected:
@@ -87,100 +84,205 @@ class StepFormBenchTest : public quorsim_test::BenchTest {
         ASSERT_NO_FATAL_FAILURE(quorsim_test::WireMmrfLink());
         // The step form asks the Rx port of every Rx carkit, the diversity one too.
         quorsim::ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 1, kRxdPort);
-
-        auto* tx = new CTxCalibrationUnit;
-        CalUnitRouteKey& txKey = tx->MutableRouteKey();
-        txKey = {};
-        txKey.type = CAL_DATA_TX;
-        txKey.band = kBand;
-        txKey.calIndex = 100;
-        txKey.carkits = {kTxCarkit};
-        txKey.frequencies = kTxFrequenciesKhz;
-        txKey.verifyIndex = kTxRoute;
-        tx->m_bw = kBandwidthKhz;
-        tx->m_midChannelIdx = kMiddle;
-        tx->m_prfByFreq.assign(kTxFrequenciesKhz.size(), kPrf);
-        m_cal.emplace_back(tx);
-        auto* rx = new CRxCalibrationUnit;
-        CalUnitRouteKey& rxKey = rx->MutableRouteKey();
-        rxKey.type = CAL_DATA_RX_TYPE1;
-        rxKey.band = kBand;
-        rxKey.calIndex = 200;
-        rxKey.carkits = {kRxCarkit, kRxdCarkit};
-        rxKey.frequencies = kRxFrequenciesKhz;
-        rxKey.verifyIndex = kRxRoute;
-        m_cal.emplace_back(rx);
-        auto txUnit = std::make_unique<CTxArrangementUnit>();
-        txUnit->m_pCalUnit = tx;
-        txUnit->arrgmtUnitIdx = 0;
-        auto rxUnit = std::make_unique<CRxArrangementUnit>();
-        rxUnit->m_pCalUnit = rx;
-        rxUnit->arrgmtUnitIdx = 1;
-        m_round = {txUnit.get(), rxUnit.get()};
-        m_units.push_back(std::move(txUnit));
-        m_units.push_back(std::move(rxUnit));
-    }
-
-    FhcStepForm Compose() {
-        const FhcStepFormSettings settings{0, 2, 5, 1, 1, false, 0, 0};
-        CFhcStepFormComposer composer(0, config, sources, settings, &status);
-        return composer.ComposeV9(m_round, false);
-    }
-
-    // The phone's request of the round, packed: per slot the Tx element, then the Rx element.
-    void Pack() {
-        AppendBytes(&m_verify,
-                    MmrfFhcV9VerifyEntry{kFhcTxBase, 0, 1, kTxRoute, kBand, 0, kBandwidthKhz});
-        AppendBytes(&m_verify, MmrfFhcV9VerifyEntry{kFhcRxBase, 0, 1, kRxRoute, kBand, 0, 0});
-        m_blockBytes = sizeof(MmtstTxTpcV9Block) + 72;
-        for (uint32_t d = 0; d < kTxFrequenciesKhz.size(); ++d) {
-            MmrfFhcV9TxElement tx{};
-            tx.trxType = kFhcTxBase;
-            tx.paStepCount = static_cast<uint8_t>(kPrf.size());
-            tx.verifyIndex = kTxRoute;
-            tx.frequencyKhz = kTxFrequenciesKhz[d];
-            tx.bandwidthKhz = kBandwidthKhz;
-            for (size_t s = 0; s < kPrf.size(); ++s) {
-                const size_t from = d == kMiddle ? kPrf.size() - 1 - s : s;
-                tx.paLevel[s] = kPaEntries[from];
-                tx.prf[s] = kPrf[from];
+        for (uint32_t u = 0; u < 4; ++u) {
+            const bool tx = u < 2;
+            std::vector<uint32_t> frequencies = tx ? kTxFrequenciesKhz : kRxFrequenciesKhz;
+            for (uint32_t& f : frequencies) {
+                f += (u % 2) * kSecondUnitShiftKhz;
             }
-            AppendBytes(&m_elements, tx);
-            MmrfFhcV9RxElement rx{};
-            rx.trxType = kFhcRxBase;
-            rx.verifyIndex = kRxRoute;
-            rx.frequencyKhz = kRxFrequenciesKhz[d];
-            AppendBytes(&m_elements, rx);
+            m_frequencies.push_back(frequencies);
+            CBasicCalibrationUnit* cal = nullptr;
+            if (tx) {
+                auto* unit = new CTxCalibrationUnit;
+                unit->m_bw = kBandwidthKhz;
+                unit->m_midChannelIdx = kMiddle;
+                unit->m_prfByFreq.assign(frequencies.size(), kPrf);
+                cal = unit;
+            } else {
+                cal = new CRxCalibrationUnit;
+            }
+            m_cal.emplace_back(cal);
+            CalUnitRouteKey& key = cal->MutableRouteKey();
+            key.type = tx ? CAL_DATA_TX : CAL_DATA_RX_TYPE1;
+            key.band = kBand;
+            key.calIndex = static_cast<uint16_t>(tx ? 100 : 200);
+            key.carkits =
+                tx ? std::vector<uint8_t>{kTxCarkit} : std::vector<uint8_t>{kRxCarkit, kRxdCarkit};
+            key.frequencies = frequencies;
+            key.verifyIndex = tx ? kTxRoute : kRxRoute;
+            std::unique_ptr<CBasicArrangementUnit> placed;
+            if (tx) {
+                placed = std::make_unique<CTxArrangementUnit>();
+            } else {
+                placed = std::make_unique<CRxArrangementUnit>();
+            }
+            placed->m_pCalUnit = cal;
+            placed->m_pStatus = &status;
+            placed->arrgmtUnitIdx = u;
+            m_round.push_back(placed.get());
+            m_units.push_back(std::move(placed));
         }
     }
 
-    // Plays the instruction and the request; the phone's confirm status.
-    int Play(FhcStepForm* form) {
+    void Compose(uint32_t ratio) {
+        const FhcStepFormSettings steps{0, kSwitchMs, kTxRxMs, 1, ratio, false, 0, 0};
+        CFhcStepFormComposer instruction(0, config, sources, steps, &status);
+        form = instruction.ComposeV9(m_round, false);
+        const FhcRequestSettings phone{0, kSwitchMs, kTxRxMs, 0, ratio, false, 0, 0, 0};
+        CFhcPhoneRequestComposer composer(0, config, sources, phone, &status);
+        request = std::make_unique<MmrfFhcV9StartRequest>();
+        composer.ComposeFhcCmdV9(m_round, request.get());
+    }
+
+    // Every element meets, in order, the instrument's next sub-group: its kind and carrier
+    // (+90 kHz Tx, +150 kHz Rx), its steps' powers and map entries, and the switch step that
+    // closes it lasts the Tx/Rx switch time where the next element changes direction.
+    void ExpectLinedUp() {
+        size_t at = 0;
+        for (uint32_t n = 0; n < request->elementCount; ++n) {
+            SCOPED_TRACE("element " + std::to_string(n));
+            const MmrfFhcV9ElementOrder& order = request->order[n];
+            const bool rx = order.isRx != 0;
+            const uint32_t frequency = rx ? request->rxElement[order.rawIndex].frequencyKhz
+                                          : request->txElement[order.rawIndex].frequencyKhz;
+            std::vector<std::pair<double, FhcStepMapEntry>> expected;
+            uint32_t unit = 0;
+            uint32_t position = 0;
+            for (uint32_t u = 0; u < 4; ++u) {
+                const auto& list = m_frequencies[u];
+                const auto found = std::find(list.begin(), list.end(), frequency);
+                if ((u >= 2) == rx && found != list.end()) {
+                    unit = u;
+                    position = static_cast<uint32_t>(found - list.begin());
+                }
+            }
+            if (rx) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    for (uint32_t i = 0; i < 9; ++i) {
+                        expected.push_back({CellPower(mode, static_cast<int>(i)) / 32.0,
+                                            {unit, position, i, mode}});
+                    }
+                }
+            } else {
+                const MmrfFhcV9TxElement& tx = request->txElement[order.rawIndex];
+                for (uint32_t i = 0; i < tx.paStepCount; ++i) {
+                    expected.push_back({tx.prf[i] / 32.0, {unit, position, i, 0}});
+                }
+            }
+            for (const auto& [power, map] : expected) {
+                ASSERT_LT(at, form.steps.size());
+                const FhcInstrumentStep& step = form.steps[at];
+                ASSERT_EQ(step.type, rx ? kFhcStepRx : kFhcStepTx);
+                EXPECT_EQ(rx ? step.rx.frequencyKhz : step.tx.frequencyKhz,
+                          frequency + (rx ? 150u : 90u));
+                EXPECT_DOUBLE_EQ(rx ? step.rx.powerDbm : step.tx.powerDbm, power);
+                EXPECT_EQ(form.map[at].arrgmtUnitIdx, map.arrgmtUnitIdx);
+                EXPECT_EQ(form.map[at].freqDataIdx, map.freqDataIdx);
+                EXPECT_EQ(form.map[at].pwrStepIdx, map.pwrStepIdx);
+                EXPECT_EQ(form.map[at].pwrMode, map.pwrMode);
+                ++at;
+            }
+            ASSERT_LT(at, form.steps.size());
+            ASSERT_EQ(form.steps[at].type, kFhcStepSwitch);
+            const bool turns =
+                n + 1 < request->elementCount && (request->order[n + 1].isRx != 0) != rx;
+            EXPECT_EQ(form.steps[at].portSwitch.durationMs, turns ? kTxRxMs : kSwitchMs);
+            EXPECT_EQ(form.map[at].arrgmtUnitIdx, kStepMapNoUnit);
+            ++at;
+        }
+        EXPECT_EQ(at, form.steps.size());
+    }
+
+    // The kinds of the request's elements in order: T for Tx, R for Rx.
+    std::string Order() const {
+        std::string order;
+        for (uint32_t i = 0; i < request->elementCount; ++i) {
+            order += request->order[i].isRx ? 'R' : 'T';
+        }
+        return order;
+    }
+
+    // Plays the instruction and the packed request; the phone's confirm status.
+    int Play() {
         FhcInstruction instruction{
-            form->ratIndex, 1, {}, static_cast<int32_t>(form->steps.size()), form->steps.data()};
+            form.ratIndex, 1, {}, static_cast<int32_t>(form.steps.size()), form.steps.data()};
         EXPECT_EQ(platform::VANTIX_EN_FHC_Config_r(0, &instruction), 0);
         MmrfFhcV9RequestHeader header{};
-        header.verifyCount = 2;
-        header.verifyBytes = static_cast<uint16_t>(m_verify.size());
-        header.verifyAndBlockBytes = static_cast<uint16_t>(m_verify.size() + m_blockBytes);
-        header.elementCount = static_cast<uint32_t>(2 * kTxFrequenciesKhz.size());
-        std::vector<uint8_t> data = m_verify;
-        data.resize(data.size() + m_blockBytes, 0);
-        data.insert(data.end(), m_elements.begin(), m_elements.end());
+        std::vector<uint8_t> data;
+        plan_testing::PackV9(*request, &header, &data);
         confirmData.assign(kMmrfPeerBufferBytes, 0);
         EXPECT_EQ(platform::QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r(
                       0, 10000, &header, data.data(), static_cast<unsigned int>(data.size()),
                       &confirm, confirmData.data(), static_cast<unsigned int>(confirmData.size())),
                   0);
-        items.assign(form->steps.size(), FhcResultItem{});
+        items.assign(form.steps.size(), FhcResultItem{});
         FhcResult result{static_cast<uint32_t>(items.size()), 0, items.data()};
         fetchResult = platform::VANTIX_EN_FHC_FetchResult_r(0, &instruction, &result);
         return confirm.status;
     }
 
+    // What the instrument measured at each Tx step and what the phone reported at each Rx
+    // element, against the route truth: the PA-table entry of a step is the PA level the TPC
+    // block gives it (entry e at level e), the middle channel playing entries 2, 1, 0 with its
+    // powers reversed, the others the PA modes' entries 0, 4, 8.
+    void ExpectTruth(double tolerance) {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        const quorsim::MmrfTxRouteTruth tx = truth.mmrf.tx.at({0, kTxRoute});
+        size_t txSteps = 0;
+        for (size_t i = 0; i < form.steps.size(); ++i) {
+            if (form.steps[i].type != kFhcStepTx) {
+                continue;
+            }
+            SCOPED_TRACE(i);
+            ++txSteps;
+            const FhcStepMapEntry& map = form.map[i];
+            const uint32_t d = map.freqDataIdx;
+            const bool middle = d == kMiddle;
+            const size_t from = middle ? kPrf.size() - 1 - map.pwrStepIdx : map.pwrStepIdx;
+            const int entry = middle ? static_cast<int>(from) : kPaEntries[from];
+            const uint32_t frequency = m_frequencies[map.arrgmtUnitIdx][d];
+            const double truthDbm = std::min(
+                kPrf[from] / 32.0 + mmrf_truth::TxGainDb(tx, entry, kBandwidthKhz, frequency) -
+                    tx.nominalPaGainDb,
+                tx.saturationDbm);
+            EXPECT_NEAR(items[i].measuredDbm, truthDbm, tolerance);
+        }
+        EXPECT_EQ(txSteps, 2u * 3u * kPrf.size());
+        const quorsim::MmrfRxRouteTruth rx = truth.mmrf.rx.at({0, kRxRoute});
+        size_t at = 0;
+        size_t reports = 0;
+        for (uint32_t n = 0; n < request->elementCount; ++n) {
+            if (!request->order[n].isRx) {
+                at += sizeof(MmrfFhcV9TxReport);
+                continue;
+            }
+            MmrfFhcV9RxReport report{};
+            std::memcpy(&report, confirmData.data() + at, sizeof report);
+            at += sizeof report;
+            ++reports;
+            ASSERT_EQ(report.frequencyKhz,
+                      request->rxElement[request->order[n].rawIndex].frequencyKhz);
+            for (int path = 0; path < 2; ++path) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    for (int k = 0; k < 9; ++k) {
+                        const double loss =
+                            CellPower(mode, k) / 32.0 - report.rssi[path][mode][k] / 32.0;
+                        EXPECT_NEAR(loss,
+                                    mmrf_truth::RxLossDb(rx, path, mode, k, report.frequencyKhz),
+                                    tolerance)
+                            << n << path << mode << k;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(reports, 6u);
+    }
+
     plan_testing::TestConfig config;
     BenchSources sources;
     CQuorErrorStatus status;
+    FhcStepForm form;
+    std::unique_ptr<MmrfFhcV9StartRequest> request;
     MmrfFhcV9ConfirmHeader confirm{};
     std::vector<uint8_t> confirmData;
     std::vector<FhcResultItem> items;
@@ -189,81 +291,39 @@ class StepFormBenchTest : public quorsim_test::BenchTest {
   private:
     std::vector<std::unique_ptr<CBasicCalibrationUnit>> m_cal;
     std::vector<std::unique_ptr<CBasicArrangementUnit>> m_units;
+    std::vector<std::vector<uint32_t>> m_frequencies;  // by arrangement unit index
     ArrangementRound m_round;
-    std::vector<uint8_t> m_verify;
-    size_t m_blockBytes = 0;
-    std::vector<uint8_t> m_elements;
 };
 
-TEST_F(StepFormBenchTest, ThePhoneRunsTheComposedStepsAndTheMapLeadsToItsTruth) {
-    FhcStepForm form = Compose();
-    Pack();
-    ASSERT_EQ(Play(&form), 1) << confirm.text;
-    ASSERT_EQ(fetchResult, 0);
-    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-    const quorsim::MmrfTxRouteTruth tx = truth.mmrf.tx.at({0, kTxRoute});
-    size_t txSteps = 0;
-    size_t rxSteps = 0;
-    for (size_t i = 0; i < form.steps.size(); ++i) {
-        const FhcStepMapEntry& map = form.map[i];
-        SCOPED_TRACE(i);
-        if (form.steps[i].type == kFhcStepRx) {
-            ++rxSteps;
-            ASSERT_EQ(map.arrgmtUnitIdx, 1u);
-            EXPECT_EQ(form.steps[i].rx.frequencyKhz, kRxFrequenciesKhz[map.freqDataIdx] + 150);
-            EXPECT_DOUBLE_EQ(form.steps[i].rx.powerDbm,
-                             CellPower(map.pwrMode, static_cast<int>(map.pwrStepIdx)) / 32.0);
-        }
-        if (form.steps[i].type != kFhcStepTx) {
-            continue;
-        }
-        ++txSteps;
-        ASSERT_EQ(map.arrgmtUnitIdx, 0u);
-        const uint32_t d = map.freqDataIdx;
-        const size_t from = d == kMiddle ? kPrf.size() - 1 - map.pwrStepIdx : map.pwrStepIdx;
-        // The instrument expects what the phone's element sends at that step.
-        EXPECT_EQ(form.steps[i].tx.frequencyKhz, kTxFrequenciesKhz[d] + 90);
-        EXPECT_DOUBLE_EQ(form.steps[i].tx.powerDbm, kPrf[from] / 32.0);
-        const double truthDbm = std::min(
-            kPrf[from] / 32.0 +
-                mmrf_truth::TxGainDb(tx, kPaEntries[from], kBandwidthKhz, kTxFrequenciesKhz[d]) -
-                tx.nominalPaGainDb,
-            tx.saturationDbm);
-        EXPECT_NEAR(items[i].measuredDbm, truthDbm, kLsb);
-    }
-    EXPECT_EQ(txSteps, 9u);
-    EXPECT_EQ(rxSteps, 3u * 18u);
-    // The Rx answers: what the cell powers of the map's steps lost on the way is the truth.
-    const quorsim::MmrfRxRouteTruth rx = truth.mmrf.rx.at({0, kRxRoute});
-    size_t at = 0;
-    for (uint32_t d = 0; d < kRxFrequenciesKhz.size(); ++d) {
-        at += sizeof(MmrfFhcV9TxReport);
-        MmrfFhcV9RxReport report{};
-        std::memcpy(&report, confirmData.data() + at, sizeof report);
-        at += sizeof report;
-        ASSERT_EQ(report.frequencyKhz, kRxFrequenciesKhz[d]);
-        for (int path = 0; path < 2; ++path) {
-            for (int mode = 0; mode < 2; ++mode) {
-                for (int n = 0; n < 9; ++n) {
-                    const double loss =
-                        CellPower(mode, n) / 32.0 - report.rssi[path][mode][n] / 32.0;
-                    EXPECT_NEAR(loss, mmrf_truth::RxLossDb(rx, path, mode, n, kRxFrequenciesKhz[d]),
-                                kLsb)
-                        << d << path << mode << n;
-                }
-            }
-        }
+// TRX ratio 1 plays Tx, Rx, Tx, Rx per slot; ratio 2 both Rx elements behind the first Tx.
+TEST_F(StepFormBenchTest, RequestAndStepsLineUpAndThePhoneRunsThemOnItsTruth) {
+    for (const auto& [ratio, order] : {std::pair<uint32_t, const char*>{1, "TRTR"}, {2, "TRRT"}}) {
+        SCOPED_TRACE(ratio);
+        Compose(ratio);
+        EXPECT_EQ(Order(), std::string(order) + order + order);
+        ExpectLinedUp();
+        ASSERT_EQ(Play(), 1) << confirm.text;
+        ASSERT_EQ(fetchResult, 0);
+        ExpectTruth(kLsb);
     }
 }
 
-// The phone drops the second frequency's Tx element: the round fails on both sides.
+// With measurement noise on, the readings still land on the truth within the noise.
+TEST_F(StepFormBenchTest, NoisyReadingsStayOnTheTruth) {
+    quorsim::rf::SetNoise({0.05, 0.0, 0.05, 0.0});
+    Compose(1);
+    ASSERT_EQ(Play(), 1) << confirm.text;
+    ASSERT_EQ(fetchResult, 0);
+    ExpectTruth(0.3);
+}
+
+// The phone drops the third element: the round fails on both sides.
 TEST_F(StepFormBenchTest, APhoneThatDropsAnElementFailsTheRound) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(0);
     truth.mmrf.faults.droppedElement = 2;
     quorsim::truth::Set(0, truth);
-    FhcStepForm form = Compose();
-    Pack();
-    EXPECT_EQ(Play(&form), 0);
+    Compose(1);
+    EXPECT_EQ(Play(), 0);
     EXPECT_NE(fetchResult, 0);
 }
 

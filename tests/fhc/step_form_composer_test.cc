@@ -207,23 +207,27 @@ TEST_F(StepFormTest, TrxRatioSetsHowManyRxSubGroupsFollowEachTxSubGroup) {
 }
 
 // The reversed frequency is the middle channel's position among the selected frequencies; a
-// PD gear extension phone is never reversed.
+// PD gear extension phone, and a Tx base unit of the WEXA1 form, whose elements send the
+// steps in list order, are never reversed.
 TEST_F(StepFormTest, MiddleChannelReversalFollowsTheSelectionAndTheGearExtension) {
     struct Case {
         std::vector<int8_t> flags;
         bool gear;
         int reversed;  // frequency position played in reverse, -1 none
+        bool wexa1 = false;
     };
     const std::vector<Case> cases = {
         {{1, 1, 1, 1}, false, 2},
         {{1, 0, 1, 1}, false, 1},
         {{0, 0, 0, 1}, false, -1},
         {{1, 1, 1, 1}, true, -1},
+        {{1, 1, 1, 1}, false, -1, true},
     };
     for (const Case& c : cases) {
         owned.clear();
         round.clear();
         settings.pdGearExtension = c.gear;
+        settings.txWexa1Form = c.wexa1;
         AddTx(1, 4, 2);
         config.txSelection[{1, 101}] = c.flags;
         const FhcStepForm form = Compose();

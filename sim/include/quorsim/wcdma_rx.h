@@ -1,9 +1,12 @@
 #pragma once
 // The simulated phones' WCDMA receive side as a test sets it apart from the truth record: a
 // faulty phone that answers its LNA mode or temperature index wrongly, and the Rx antenna
-// setting the phone was last given. ResetBench restores every phone.
+// setting the phone was last given, and the gain-step generation's path-loss table a phone
+// holds. ResetBench restores every phone.
 
 #include <optional>
+
+#include "platform/quor_core_wcdma_rx_records.h"
 
 namespace quorsim {
 namespace wcdma_rx {
@@ -16,6 +19,12 @@ void SetLnaModeAnswer(int handle, int path, int mode);
 void SetTemperatureIndexAnswer(int handle, std::optional<int> index);
 // The antenna setting of the phone's last Rx antenna command, 0 before any.
 int RxAntenna(int handle);
+// The V2 table of a band number and path (1 main, 2 diversity, as the command names them)
+// the phone holds, nothing before one is written; a test can give the phone one.
+std::optional<QUORCalibrationLibrary::WcdmaRxPathLossBandV2> HeldV2Table(int handle, int band,
+                                                                         int path);
+void SetHeldV2Table(int handle, int band, int path,
+                    const QUORCalibrationLibrary::WcdmaRxPathLossBandV2& record);
 
 }  // namespace wcdma_rx
 }  // namespace quorsim

@@ -38,10 +38,29 @@ struct WcdmaBandTruth {
     double detectorRippleDb = 0.0;
     double detectorRipplePeriodMHz = 30.0;
     double fixGainPathDb[4] = {0.0, 1.0, -1.0, 0.0};  // by fix-gain index
+    // Gain-step receiver, per path (0 main, 1 diversity): what the low power mode's gain steps
+    // measure above the high power mode's same step, dB, and the nominal gain (dB) of each
+    // step of each power mode, which an external LNA on the path raises.
+    double lpmGainOffsetDb[2] = {0.0, 0.0};
+    double stepNominalGainDb[2][2][6] = {
+        {{9.0, 15.0, 21.0, 30.0, 39.0, 51.0}, {16.0, 22.0, 28.0, 34.0, 40.0, 46.0}},
+        {{9.0, 15.0, 21.0, 30.0, 39.0, 51.0}, {16.0, 22.0, 28.0, 34.0, 40.0, 46.0}}};
 };
 
+// The gain-step receiver (the low-power-mode generation) when `gainStepReceiver` is set: two
+// power modes (0 high, 1 low) of six gain steps G1 to G6. A low-power-mode measurement
+// (QUOR_3Grf_Lpm_Rssi_r, QUOR_3Grf_ELNA_Rssi_r) names the power mode by its LPM flag and an
+// expected gain per path; the phone takes the step of that power mode whose nominal gain is
+// nearest (the lower step on a tie) and measures in it: step g of the high power mode is the
+// Rx chain's LNA state g, step g of the low one the same state plus the band's
+// lpmGainOffsetDb of the path (nominal gains: the band's stepNominalGainDb of the path). It reports
+// the level in quarter dBm plus the entry its V2 table holds for the sub-band, power mode and step,
+// plus the table's temperature offset of its temperature index, on the main path at 76 and the
+// diversity path at 80 of the plain confirm; asked for its LNA mode it answers the step number (1
+// to 6).
 struct WcdmaTruth {
     std::map<int, WcdmaBandTruth> bands;  // by band number
+    bool gainStepReceiver = false;
 };
 
 }  // namespace quorsim

@@ -9,8 +9,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-// Legacy phones without the channel query wire the thermistor to this channel.
-constexpr uint8_t kDefaultTadcChannel = 5;
 constexpr uint16_t kAdcSampleCount = 1000;
 constexpr unsigned int kAdcSumTimeoutMs = 10000;
 
@@ -28,6 +26,11 @@ QUOR_RESULT ReadAuxiliaryTemperatureAdc(uint32_t handleId, unsigned int queryTim
         uint8_t given = 0;
         channel = answers.QUOR_MISC_GetTADCChannelIndex_r(id, queryTimeoutMs, &given) ? given : 0;
     }
+    return ReadAuxiliaryTemperatureAdcOn(handleId, channel, adc);
+}
+
+QUOR_RESULT ReadAuxiliaryTemperatureAdcOn(uint32_t handleId, uint8_t channel, uint16_t* adc) {
+    const int id = static_cast<int>(handleId);
     const BbAdcMeaSumReq request{channel, kAdcSampleCount};
     uint32_t sum = 0;
     // Raw: the caller reports a refused sum by its result.

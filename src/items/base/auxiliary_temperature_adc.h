@@ -14,5 +14,9 @@ namespace QUORCalibrationLibrary {
 // an error when it failed (*adc is then left as it was).
 QUOR_RESULT ReadAuxiliaryTemperatureAdc(uint32_t handleId, unsigned int queryTimeoutMs,
                                         uint16_t* adc);
+// The same on a channel the caller settled (kDefaultTadcChannel on a phone without the
+// channel query).
+inline constexpr uint8_t kDefaultTadcChannel = 5;
+QUOR_RESULT ReadAuxiliaryTemperatureAdcOn(uint32_t handleId, uint8_t channel, uint16_t* adc);
 
 }  // namespace QUORCalibrationLibrary

@@ -213,6 +213,43 @@ void ITemperatureSensorCalibrationInterface::WriteCalibrationData() {
     });
 }
 
+void ITemperatureSensorCalibrationInterface::EnsureRecordImage(const char* lid,
+                                                               std::vector<uint8_t>& image) {
+    if (!image.empty()) {
+        return;
+    }
+    unsigned int length = 0;
+    const QUOR_RESULT result =
+        Calls()
+            .WithFailureAction([&](int32_t answer) {
+                LogError(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
+                         TargetErrorText(answer));
+            })
+            .QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), lid, &length);
+    Log(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
+        TargetErrorText(result));
+    image.assign(length, 0);
+}
+
+uint32_t ITemperatureSensorCalibrationInterface::RunReportingFailures(
+    const char* qualifiedName, const std::function<uint32_t()>& run) {
+    try {
+        return run();
+    } catch (const CQuorErrorStatus& status) {
+        m_owner->ReportErrorStatus(status);
+        m_owner->AddErrorStatusReport(status);
+    } catch (const E_QUORCalibrationLibrary_STATUS_CODE code) {
+        m_owner->ReportStatusCode(code);
+        m_owner->AddErrorReport(code);
+    } catch (...) {
+        LogFatal(m_handleId, "Not handled exceptions!");
+        m_errorStatus.SetError(3000, qualifiedName);
+        m_owner->ReportErrorStatus(m_errorStatus);
+        m_owner->AddErrorStatusReport(m_errorStatus);
+    }
+    return 1;
+}
+
 void ITemperatureSensorCalibrationInterface::WriteNvramData() {
     SetNvramLid();
     uint8_t status = 0;

@@ -11,6 +11,7 @@
 // others, visiting them with IMultiRatTemperatureSensorVisitor.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "items/base/calibration_interface.h"
@@ -97,6 +98,13 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
     const char* GetNvramLid() const { return m_nvramLid != nullptr ? m_nvramLid : ""; }
 
   protected:
+    // Runs an item's whole run; a failure that escapes it is reported to the caller and
+    // answers 1: an error status and a status code as they are, anything else as 3000 with
+    // `qualifiedName` after the fatal "Not handled exceptions!" line.
+    uint32_t RunReportingFailures(const char* qualifiedName, const std::function<uint32_t()>& run);
+    // Allocates `image` with the record's length once; a failed length query throws 4001
+    // (through the item's phone-command failure).
+    void EnsureRecordImage(const char* lid, std::vector<uint8_t>& image);
     const int* ReferenceTable() const {
         return m_referenceTable == 0 ? kTadcReferenceA : kTadcReferenceB;
     }

@@ -82,7 +82,7 @@ const char* CGgeTemperatureSensorClass::SensorSection() const {
 }
 
 uint32_t CGgeTemperatureSensorClass::RunCalibration() {
-    try {
+    return RunReportingFailures(kRunName, [this]() -> uint32_t {
         const uint16_t type = GgeItem(kGgeItemThermalSensorType);
         if ((type & 1u) != 0 && (type >> 2) == kThermalSensorUnusable) {
             m_errorStatus.SetError(4004, "thermal_sensor_type");
@@ -94,19 +94,7 @@ uint32_t CGgeTemperatureSensorClass::RunCalibration() {
         }
         SetCalibrated();
         return 0;
-    } catch (const CQuorErrorStatus& status) {
-        Owner().ReportErrorStatus(status);
-        Owner().AddErrorStatusReport(status);
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE code) {
-        Owner().ReportStatusCode(code);
-        Owner().AddErrorReport(code);
-    } catch (...) {
-        LogFatal(m_handleId, "Not handled exceptions!");
-        m_errorStatus.SetError(3000, kRunName);
-        Owner().ReportErrorStatus(m_errorStatus);
-        Owner().AddErrorStatusReport(m_errorStatus);
-    }
-    return 1;
+    });
 }
 
 bool CGgeTemperatureSensorClass::IsBypassed() {
@@ -184,23 +172,6 @@ void CGgeTemperatureSensorClass::DerivedSampleTemperature() {
     }
     m_currentAdc = adc;
     Log(m_handleId, "CGgeTemperatureSensorClass::DerivedSampleTemperature() TADC: %d", adc);
-}
-
-void CGgeTemperatureSensorClass::EnsureRecordImage(const char* lid, std::vector<uint8_t>& image) {
-    if (!image.empty()) {
-        return;
-    }
-    unsigned int length = 0;
-    const QUOR_RESULT result =
-        Calls()
-            .WithFailureAction([&](int32_t answer) {
-                LogError(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
-                         TargetErrorText(answer));
-            })
-            .QUOR_NVRAM_GetRecLen_r(static_cast<int>(m_handleId), lid, &length);
-    Log(m_handleId, "database > QUOR_NVRAM_GetRecLen NVRAM(%s): (%s)", lid,
-        TargetErrorText(result));
-    image.assign(length, 0);
 }
 
 void CGgeTemperatureSensorClass::SetNvramLid() {

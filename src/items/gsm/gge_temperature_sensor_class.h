@@ -56,8 +56,6 @@ class CGgeTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     const char* SensorSection() const;
     void WriteDataToTdd();
     void MarkOpenLoopCalibrated(const char* lid);
-    // Allocates `image` with the record's length once; a failed length query throws 4001.
-    void EnsureRecordImage(const char* lid, std::vector<uint8_t>& image);
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
     // A checked command fails the way FailCommand does.
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override {

@@ -102,6 +102,11 @@ bool CWcdmaAgcClass::GainFromCellPower() const {
     return chip <= 9 || chip == 16;
 }
 
+uint32_t CWcdmaAgcClass::ElnaTypeOfBand(uint32_t band) const {
+    return (IsElnaSupported(m_handleId, band, 0) ? 2u : 0u) |
+           (IsElnaSupported(m_handleId, band, 1) ? 1u : 0u);
+}
+
 bool CWcdmaAgcClass::IsELnaBandSupport(uint32_t band) {
     const uint32_t word = CalibrationItem(kWcdmaCalItemElnaAddition);
     const bool supported =

@@ -118,6 +118,8 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
     bool IsRxdOutputBand(uint32_t band) const;
     // The gain of an RSSI request from the cell power (RF chips up to 9 and 16).
     bool GainFromCellPower() const;
+    // The band's eLNA arrangement: 0 no eLNA, 1 diversity only, 2 main only, 3 both.
+    uint32_t ElnaTypeOfBand(uint32_t band) const;
     void ParseCalibrationConfigForLNA(TIniFile* cfg);
     void ParseCalibrationConfigForELNA(TIniFile* cfg);
     // Every non-zero channel UARFCN of the band in the row; a band without one has nothing to
@@ -142,6 +144,8 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
                          const std::function<bool(uint32_t, uint32_t, double)>& check,
                          const char* readDetail, const char* lpmDetail);
 
+    // "<label>" followed by one "%d, " per channel, as a report line holds it.
+    static std::string ChannelLine(const char* label, const int32_t (&values)[kWcdmaRxChannels]);
     static std::string MainSection(uint32_t band);
     static std::string DiversitySection(uint32_t band);
 

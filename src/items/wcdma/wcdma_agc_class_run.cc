@@ -26,20 +26,20 @@ constexpr uint32_t kTemperatureInfoItem = 4;
 constexpr int32_t kMinNewLoss = -127;
 constexpr int32_t kMaxNewLoss = 126;
 
-// "<label>" followed by one "%d, " per channel.
-std::string ChannelLine(const char* label, const int32_t (&values)[kWcdmaRxChannels]) {
+int32_t QuarterDbOf(double dbm) {
+    return static_cast<int32_t>(std::trunc(4.0 * dbm));
+}
+
+}  // namespace
+
+std::string CWcdmaAgcClass::ChannelLine(const char* label,
+                                        const int32_t (&values)[kWcdmaRxChannels]) {
     std::string line = label;
     for (int32_t value : values) {
         line += std::to_string(value) + ", ";
     }
     return line.substr(0, 1023);
 }
-
-int32_t QuarterDbOf(double dbm) {
-    return static_cast<int32_t>(std::trunc(4.0 * dbm));
-}
-
-}  // namespace
 
 void CWcdmaAgcClass::StartCalibration() {
     OperationScope scope(*this, "QUORCalibrationLibrary::CWcdmaAgcClass::StartCalibration");

@@ -3,14 +3,16 @@
 // item (the plain one or the eLNA one). It calibrates, checks, reads and writes only the
 // diversity-path losses, drives the instrument through its RxD calls and switches the
 // diversity port with its cable loss per band; the main path is neither measured into nor
-// written. The class using it names itself in error details but logs with the RxD item's
-// texts, and gives the cell power of a mode (RxdCellPower).
+// written. The class using it names itself in error details, logs with the RxD item's texts
+// unless it names another class (RxdLogName), and gives the cell power of a mode
+// (RxdCellPower).
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/wcdma/wcdma_agc_class.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -48,7 +50,7 @@ class WcdmaAgcRxdPart : public Base {
     void PopulateInitialValues() override {
         RunLoggingFailures(this->m_handleId, Qualified("PopulateInitialValues").c_str(),
                            this->m_errorStatus, [&] {
-                               Log(this->m_handleId, "CWcdmaAgcRxDClass::PopulateInitialValues()");
+                               Log(this->m_handleId, "%s::PopulateInitialValues()", RxdLogName());
                                for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
                                    if (!IsDiversityBand(band)) {
                                        continue;
@@ -63,7 +65,7 @@ class WcdmaAgcRxdPart : public Base {
     void WriteCalibrationData() override {
         RunLoggingFailures(this->m_handleId, Qualified("WriteCalibrationData").c_str(),
                            this->m_errorStatus, [&] {
-                               Log(this->m_handleId, "CWcdmaAgcRxDClass::WriteCalibrationData()");
+                               Log(this->m_handleId, "%s::WriteCalibrationData()", RxdLogName());
                                for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
                                    if (IsDiversityBand(band)) {
                                        this->DumpPathLossDataCalibrationData_RxD(band);
@@ -76,7 +78,7 @@ class WcdmaAgcRxdPart : public Base {
     void TesterPreSetting() override {
         RunLoggingFailures(
             this->m_handleId, Qualified("TesterPreSetting").c_str(), this->m_errorStatus, [&] {
-                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterPreSetting()");
+                Log(this->m_handleId, "%s::TesterPreSetting()", RxdLogName());
                 const WcdmaAgcTesterSetting setting{this->m_calDlPower[0], this->m_cpichPdl,
                                                     this->m_pichPdl, this->m_pccpchPdl,
                                                     this->m_dpchPdl};
@@ -89,7 +91,7 @@ class WcdmaAgcRxdPart : public Base {
     void TesterChangeBand(uint32_t band) override {
         RunLoggingFailures(
             this->m_handleId, Qualified("TesterChangeBand").c_str(), this->m_errorStatus, [&] {
-                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangeBand(): Band: %u", band);
+                Log(this->m_handleId, "%s::TesterChangeBand(): Band: %u", RxdLogName(), band);
                 this->SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
                 this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(
                     static_cast<int>(this->m_handleId), band);
@@ -99,7 +101,7 @@ class WcdmaAgcRxdPart : public Base {
     void TesterChangeChannel(uint16_t uarfcn) override {
         RunLoggingFailures(
             this->m_handleId, Qualified("TesterChangeChannel").c_str(), this->m_errorStatus, [&] {
-                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangeChannel() %u", uarfcn);
+                Log(this->m_handleId, "%s::TesterChangeChannel() %u", RxdLogName(), uarfcn);
                 this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeChannel_r(
                     static_cast<int>(this->m_handleId), uarfcn);
             });
@@ -108,7 +110,7 @@ class WcdmaAgcRxdPart : public Base {
     void TesterChangePower(double dbm) override {
         RunLoggingFailures(
             this->m_handleId, Qualified("TesterChangePower").c_str(), this->m_errorStatus, [&] {
-                Log(this->m_handleId, "CWcdmaAgcRxDClass::TesterChangePower() %f", dbm);
+                Log(this->m_handleId, "%s::TesterChangePower() %f", RxdLogName(), dbm);
                 this->Calls().VANTIX_WCDMA_AGC_RXD_ChangeCellPower_r(
                     static_cast<int>(this->m_handleId), dbm);
             });
@@ -177,6 +179,8 @@ class WcdmaAgcRxdPart : public Base {
   protected:
     // The cell power (dBm) of an LNA mode on the band.
     virtual double RxdCellPower(uint32_t band, uint32_t lnaMode) = 0;
+    // The class its shared log lines name.
+    virtual const char* RxdLogName() const { return "CWcdmaAgcRxDClass"; }
 
     bool IsDiversityBand(uint32_t band) const {
         return this->IsBandSupported_RxD(this->m_handleId, band, this->GetConfiguredBandMask());

@@ -22,6 +22,7 @@ using driver_testing::g_statuses;
 using driver_testing::LinesWith;
 using wcdma_rx_testing::Band1Phone;
 using wcdma_rx_testing::kChannels;
+using wcdma_rx_testing::Split;
 using wcdma_rx_testing::TrueLoss;
 using wcdma_rx_testing::WcdmaRxItemTest;
 
@@ -38,18 +39,6 @@ const char kNewStructureIni[] =
     "[WCDMA BAND1 RXD loss]\r\n"
     "Temperature Offset=0,0,0,0,0,0,0,0\r\n"
     "Max UARFCN=10562,10700,10838\r\n";
-
-std::vector<std::string> Split(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t comma = text.find(',', start);
-        const size_t end = comma == std::string::npos ? text.size() : comma;
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
 
 std::string Db2(int quarterDb) {
     char text[32];

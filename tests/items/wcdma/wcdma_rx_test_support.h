@@ -28,6 +28,19 @@ inline double Band1DownlinkMHz(uint16_t uarfcn) {
     return uarfcn / 5.0;
 }
 
+// The values of a comma-separated list as written.
+inline std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t comma = text.find(',', start);
+        const size_t end = comma == std::string::npos ? text.size() : comma;
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
 struct Link {
     double trueRxDb = 2.0;
     double configuredRxDb = 2.0;
@@ -52,6 +65,19 @@ inline int TrueLoss(const quorsim::PhoneTruth& truth, int path, int lnaMode, dou
     return static_cast<int>(std::trunc(4.0 * cellDbm)) -
            static_cast<int>(std::lround(
                4.0 * RawDbm(truth, path, lnaMode, cellDbm, Band1DownlinkMHz(uarfcn), band)));
+}
+
+// Faults of the phone's truth record: a path of band 1 (0 main, 1 diversity) lossier by `db`,
+// or without its diversity path.
+inline void AddBand1RxLoss(int handle, int path, double db) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.rx[{quorsim::SimRat::kWcdma, 1, path}].lossDb += db;
+    quorsim::truth::Set(handle, truth);
+}
+inline void DropDiversityPath(int handle) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.faults.noDiversityPath = true;
+    quorsim::truth::Set(handle, truth);
 }
 
 // The phone: RF chip 5, band 1 with diversity, the gain table switched for calibration.

@@ -45,7 +45,7 @@ bool IWcdmaCalibrationInterface::IsRxdCheckEnabled() const {
 }
 
 bool IWcdmaCalibrationInterface::IsRxdTwoPortEnabled() const {
-    return m_owner->GetStartConfig().WCDMA_RXD_TWO_PORT() != 0;
+    return !m_rxdTwoPortOff && m_owner->GetStartConfig().WCDMA_RXD_TWO_PORT() != 0;
 }
 
 }  // namespace QUORCalibrationLibrary

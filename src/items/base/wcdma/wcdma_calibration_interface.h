@@ -25,9 +25,31 @@ class IWcdmaCalibrationInterface : public ICalibrationInterface,
     virtual uint32_t RunCalibration();
 
     void OutputRfChipId(const char* section) override;
-    // The run's "RXD Check" and "RXD Two Port" flags.
+    // The run's "RXD Check" and "RXD Two Port" flags; the latter reads as off inside a
+    // CWcdmaRxdTwoPortOffHelper scope.
     bool IsRxdCheckEnabled() const;
     bool IsRxdTwoPortEnabled() const;
+
+  private:
+    friend class CWcdmaRxdTwoPortOffHelper;
+    bool m_rxdTwoPortOff = false;
+};
+
+// Within its scope the item runs as on a one-port bench: it reads "RXD Two Port" as off. The
+// flag reads as before when the scope ends, also when an exception ends it.
+class CWcdmaRxdTwoPortOffHelper {
+  public:
+    explicit CWcdmaRxdTwoPortOffHelper(IWcdmaCalibrationInterface& item)
+        : m_item(item), m_saved(item.m_rxdTwoPortOff) {
+        item.m_rxdTwoPortOff = true;
+    }
+    ~CWcdmaRxdTwoPortOffHelper() { m_item.m_rxdTwoPortOff = m_saved; }
+    CWcdmaRxdTwoPortOffHelper(const CWcdmaRxdTwoPortOffHelper&) = delete;
+    CWcdmaRxdTwoPortOffHelper& operator=(const CWcdmaRxdTwoPortOffHelper&) = delete;
+
+  private:
+    IWcdmaCalibrationInterface& m_item;
+    bool m_saved;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -146,6 +146,54 @@ inline constexpr ConfigRow kDrxGain[kLnaModes] = {
     WCDMA_GAIN_ROW(kWcdmaRssiLnaSection, "WCDMA_LPM_M_DRX_GAIN%s", "21.0", "the diversity low-power-mode gain"),
 };
 
+// ---- The gain-step (V2) items' keys of "WCDMA RSSI/LNA table" ("%s": the gain step 1 to 6,
+// the low power mode's 4 to 6); their defaults are the plain item's values ----
+inline constexpr ConfigRow kV2HpmPdl = WCDMA_PDL_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_LNA_HPM%s_P_DL", "-90.0", "the cell power of a high-power-mode gain step");
+inline constexpr ConfigRow kV2LpmPdl = WCDMA_PDL_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_LNA_LPM%s_P_DL", "-60.0", "the cell power of a low-power-mode gain step");
+inline constexpr ConfigRow kV2HpmGain = WCDMA_GAIN_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_RX_GAIN_FOR_HPM%s", "35.0", "the Rx gain of a high-power-mode gain step");
+inline constexpr ConfigRow kV2LpmGain = WCDMA_GAIN_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_RX_GAIN_FOR_LPM%s", "15.0", "the Rx gain of a low-power-mode gain step");
+
+// ---- The eLNA gain-step (eLNA V2) item's keys of "WCDMA RSSI/LNA table": the cell powers
+// per step ("%s": the step 1 to 6, the low power mode's 4 to 6), without and with an eLNA on
+// the band; the expected gains per step and path ("%s": the eLNA arrangement's suffix "",
+// "_ELNA2", "_ELNA3", "_ELNA4"), whose defaults differ by arrangement ----
+inline constexpr ConfigRow kElnaV2HpmPdl = WCDMA_PDL_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_HPM%s_DL_POWER", "-30.0", "the cell power of a high-power-mode gain step");
+inline constexpr ConfigRow kElnaV2HpmPdlElna = WCDMA_PDL_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_HPM%s_DL_POWER_ELNA", "-32.0",
+    "the eLNA cell power of a high-power-mode gain step");
+inline constexpr ConfigRow kElnaV2LpmPdl = WCDMA_PDL_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_LPM%s_DL_POWER", "-54.0", "the cell power of a low-power-mode gain step");
+inline constexpr ConfigRow kElnaV2LpmPdlElna = WCDMA_PDL_ROW(
+    kWcdmaRssiLnaSection, "WCDMA_LPM%s_DL_POWER_ELNA", "-54.0",
+    "the eLNA cell power of a low-power-mode gain step");
+#define WCDMA_STEP_GAIN_ROW(key, def) \
+    WCDMA_GAIN_ROW(kWcdmaRssiLnaSection, key, def, "the Rx gain of a gain step on a path")
+inline constexpr ConfigRow kElnaV2HpmPrxGain[6] = {
+    WCDMA_STEP_GAIN_ROW("WCDMA_HPM1_PRX_GAIN%s", "9.0"), WCDMA_STEP_GAIN_ROW("WCDMA_HPM2_PRX_GAIN%s", "15.0"),
+    WCDMA_STEP_GAIN_ROW("WCDMA_HPM3_PRX_GAIN%s", "21.0"), WCDMA_STEP_GAIN_ROW("WCDMA_HPM4_PRX_GAIN%s", "30.0"),
+    WCDMA_STEP_GAIN_ROW("WCDMA_HPM5_PRX_GAIN%s", "39.0"), WCDMA_STEP_GAIN_ROW("WCDMA_HPM6_PRX_GAIN%s", "51.0"),
+};
+inline constexpr ConfigRow kElnaV2HpmDrxGain[6] = {
+    WCDMA_STEP_GAIN_ROW("WCDMA_HPM1_DRX_GAIN%s", "9.0"), WCDMA_STEP_GAIN_ROW("WCDMA_HPM2_DRX_GAIN%s", "15.0"),
+    WCDMA_STEP_GAIN_ROW("WCDMA_HPM3_DRX_GAIN%s", "21.0"), WCDMA_STEP_GAIN_ROW("WCDMA_HPM4_DRX_GAIN%s", "30.0"),
+    WCDMA_STEP_GAIN_ROW("WCDMA_HPM5_DRX_GAIN%s", "39.0"), WCDMA_STEP_GAIN_ROW("WCDMA_HPM6_DRX_GAIN%s", "51.0"),
+};
+// Steps 4 to 6.
+inline constexpr ConfigRow kElnaV2LpmPrxGain[3] = {
+    WCDMA_STEP_GAIN_ROW("WCDMA_LPM4_PRX_GAIN%s", "34.0"), WCDMA_STEP_GAIN_ROW("WCDMA_LPM5_PRX_GAIN%s", "40.0"),
+    WCDMA_STEP_GAIN_ROW("WCDMA_LPM6_PRX_GAIN%s", "46.0"),
+};
+inline constexpr ConfigRow kElnaV2LpmDrxGain[3] = {
+    WCDMA_STEP_GAIN_ROW("WCDMA_LPM4_DRX_GAIN%s", "34.0"), WCDMA_STEP_GAIN_ROW("WCDMA_LPM5_DRX_GAIN%s", "40.0"),
+    WCDMA_STEP_GAIN_ROW("WCDMA_LPM6_DRX_GAIN%s", "46.0"),
+};
+#undef WCDMA_STEP_GAIN_ROW
+
 inline constexpr ConfigRow kCsvLog{
     "WCDMA Common", "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV report switch"};
 
@@ -169,6 +217,14 @@ inline constexpr ConfigRow kInitRowLoss[3] = {
      "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,", "a low-mode path loss"},
 };
 
+// The gain-step table's losses per step ("%s": the step 1 to 6).
+inline constexpr ConfigRow kInitV2HpmLoss{
+    "", "RX loss HPM G%s", K::kRealList, "dB", kMinLossDb, kMaxLossDb,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a high-power-mode path loss"};
+inline constexpr ConfigRow kInitV2LpmLoss{
+    "", "RX loss LPM G%s", K::kRealList, "dB", kMinLossDb, kMaxLossDb,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a low-power-mode path loss"};
+
 #undef WCDMA_PDL_ROW
 #undef WCDMA_GAIN_ROW
 #undef WCDMA_LEVEL_ROW
@@ -184,7 +240,14 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kElnaItemElnaPdl[1], &kElnaItemElnaPdl[2], &kElnaItemElnaPdl[3], &kElnaItemGainTableChange,
     &kPrxGain[0], &kPrxGain[1], &kPrxGain[2], &kPrxGain[3], &kDrxGain[0], &kDrxGain[1],
     &kDrxGain[2], &kDrxGain[3], &kCsvLog, &kInitTemperatureOffset, &kInitMaxUarfcn,
-    &kInitRowMaxUarfcn, &kInitRowLoss[0], &kInitRowLoss[1], &kInitRowLoss[2],
+    &kInitRowMaxUarfcn, &kInitRowLoss[0], &kInitRowLoss[1], &kInitRowLoss[2], &kV2HpmPdl,
+    &kV2LpmPdl, &kV2HpmGain, &kV2LpmGain, &kInitV2HpmLoss, &kInitV2LpmLoss, &kElnaV2HpmPdl,
+    &kElnaV2HpmPdlElna, &kElnaV2LpmPdl, &kElnaV2LpmPdlElna,
+    &kElnaV2HpmPrxGain[0], &kElnaV2HpmPrxGain[1], &kElnaV2HpmPrxGain[2], &kElnaV2HpmPrxGain[3],
+    &kElnaV2HpmPrxGain[4], &kElnaV2HpmPrxGain[5], &kElnaV2HpmDrxGain[0], &kElnaV2HpmDrxGain[1],
+    &kElnaV2HpmDrxGain[2], &kElnaV2HpmDrxGain[3], &kElnaV2HpmDrxGain[4], &kElnaV2HpmDrxGain[5],
+    &kElnaV2LpmPrxGain[0], &kElnaV2LpmPrxGain[1], &kElnaV2LpmPrxGain[2], &kElnaV2LpmDrxGain[0],
+    &kElnaV2LpmDrxGain[1], &kElnaV2LpmDrxGain[2],
 };
 // clang-format on
 

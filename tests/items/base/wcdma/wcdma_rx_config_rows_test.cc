@@ -3,16 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "items/base/wcdma/wcdma_rx_config_rows.h"
+#include "items/base/wcdma/wcdma_rx_v3_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 TEST(WcdmaRxConfigRows, EveryDefaultLiesInsideItsRow) {
-    for (const ConfigRow* row : wcdma_rx_rows::kAllRows) {
+    std::vector<const ConfigRow*> rows(std::begin(wcdma_rx_rows::kAllRows),
+                                       std::end(wcdma_rx_rows::kAllRows));
+    rows.insert(rows.end(), std::begin(wcdma_rx_v3_rows::kAllRows),
+                std::end(wcdma_rx_v3_rows::kAllRows));
+    for (const ConfigRow* row : rows) {
         SCOPED_TRACE(std::string(row->section) + ": " + row->key);
         std::stringstream elements(row->defaultText);
         std::string element;

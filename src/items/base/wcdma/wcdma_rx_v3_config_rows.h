@@ -1,0 +1,39 @@
+#pragma once
+// The initial-value keys of the V3 WCDMA Rx path-loss item, read from a band's path-loss
+// section ("WCDMA BAND<n> RX loss", "WCDMA BAND<n> RXD loss", given by the read): values in
+// dB that the phone takes in 1/32 dB. A temperature offset must fit the signed byte it goes
+// into (-4 to 3.96875 dB); a loss must be one the item itself could store (-1024 < 32 x loss
+// < 1023); "%s" of a loss key is the gain index + 1 (1 to 7).
+
+#include <cstddef>
+
+#include "items/base/config_rows.h"
+
+namespace QUORCalibrationLibrary {
+namespace wcdma_rx_v3_rows {
+
+using K = ConfigKind;
+
+// clang-format off
+inline constexpr double kMinLossDb = -1023.0 / 32.0;
+inline constexpr double kMaxLossDb = 1022.0 / 32.0;
+
+inline constexpr ConfigRow kTemperatureOffset{
+    "", "Temperature Offset", K::kRealList, "dB", -4.0, 127.0 / 32.0, "0,0,0,0,0,0,0,0",
+    "a temperature offset"};
+inline constexpr ConfigRow kMaxUarfcn{
+    "", "Max UARFCN", K::kIntegerList, "", 0, 65535, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+    "the highest UARFCN of a frequency segment"};
+inline constexpr ConfigRow kHpmLoss{
+    "", "RX loss HPM G%s", K::kRealList, "dB", kMinLossDb, kMaxLossDb,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a high-power-mode path loss"};
+inline constexpr ConfigRow kLpmLoss{
+    "", "RX loss LPM G%s", K::kRealList, "dB", kMinLossDb, kMaxLossDb,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a low-power-mode path loss"};
+
+inline constexpr const ConfigRow* kAllRows[] = {&kTemperatureOffset, &kMaxUarfcn, &kHpmLoss,
+                                                &kLpmLoss};
+// clang-format on
+
+}  // namespace wcdma_rx_v3_rows
+}  // namespace QUORCalibrationLibrary

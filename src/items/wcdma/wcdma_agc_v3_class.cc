@@ -1,0 +1,597 @@
+// CWcdmaAgcV3Class: the phone's calibration information, the stepped calibration and its
+// measurement, the path-loss blocks and their check, the INI sections and the writes.
+
+#include "items/wcdma/wcdma_agc_v3_class.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/common_interface.h"
+#include "items/base/wcdma/wcdma_rx_v3_config_rows.h"
+#include "target/qualified_failures.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char kReportSection[] = "[WCDMA AGC V3 Calibration]";
+constexpr const char kQualified[] = "QUORCalibrationLibrary::CWcdmaAgcV3Class::";
+constexpr unsigned int kRssiTimeoutMs = 20000;
+constexpr unsigned int kWriteTimeoutMs = 5000;
+constexpr uint8_t kBothAntennas = 3;
+constexpr uint32_t kBlocksPerRequest = 5;
+constexpr uint32_t kComposedBlocks = 8;
+// What the entry's places hold: 7 HPM gains, LPM gains 3 to 6, 11 modes.
+constexpr uint32_t kMaxHpmPoints = 7;
+constexpr uint32_t kMaxLpmPoints = 4;
+constexpr uint32_t kFirstLpmGain = 3;
+
+const char* const kModeNames[kWcdmaV3CalModes] = {"HPM M1", "HPM M2", "HPM M3", "HPM M4",
+                                                  "HPM M5", "HPM M6", "HPM M7", "LPM M4",
+                                                  "LPM M5", "LPM M6", "LPM M7"};
+
+std::string Qualified(const char* operation) {
+    return std::string(kQualified) + operation;
+}
+
+std::string IndexDetail(const char* what) {
+    return std::string("Index out of range:") + what;
+}
+
+// "<label>" followed by one "%d, " per segment.
+std::string SegmentLine(const char* label, const int32_t (&values)[kWcdmaRxSegments]) {
+    std::string line = label;
+    for (int32_t value : values) {
+        line += std::to_string(value) + ", ";
+    }
+    return line;
+}
+
+int32_t ThirtySecondsOf(double db) {
+    return static_cast<int32_t>(std::trunc(32.0 * db));
+}
+
+bool ValidLoss(int32_t loss) {
+    return loss > CWcdmaAgcV3Class::MIN_WCDMA_LOSS && loss < CWcdmaAgcV3Class::MAX_WCDMA_LOSS;
+}
+
+template <typename T, size_t N>
+std::string DbList(const T (&values)[N]) {
+    std::string text;
+    char number[32];
+    for (size_t i = 0; i < N; ++i) {
+        std::snprintf(number, sizeof number, "%.5lf", values[i] / 32.0);
+        text += (i == 0 ? "" : ",") + std::string(number);
+    }
+    return text;
+}
+
+}  // namespace
+
+CWcdmaAgcV3Class::CWcdmaAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)
+    : CWcdmaAgcClass(owner, handleId, mostDerived) {
+    m_startBanner = "-------------- WCDMA AGC V3 start --------------";
+    m_endBanner = "--------------- WCDMA AGC V3 end ---------------";
+    m_displayName = kReportSection;
+    m_reportManager.SetReportSection(kReportSection);
+}
+
+CWcdmaAgcV3Class::~CWcdmaAgcV3Class() = default;
+
+void CWcdmaAgcV3Class::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    Fail(m_operation, 4001,
+         ErrorDetailCommandErrorString(command, result, TargetErrorText(result)));
+}
+
+// ---- Calibration information ----
+
+void CWcdmaAgcV3Class::ParseCalibrationConfig() {
+    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "CWcdmaAgcV3Class::ParseCalibrationConfig()");
+        CWcdmaAgcClass::ParseCalibrationConfig();
+        GetCalInfoV3();
+    });
+}
+
+void CWcdmaAgcV3Class::GetCalInfoV3() {
+    const std::string name = Qualified("GetCalInfoV3");
+    WcdmaCalInfoRecord record{};
+    if (!GroupCalInfoBands(m_handleId, &record)) {
+        LogError(m_handleId, "CWcdmaAgcV3Class::GetCalInfoV3() QueryWcdmaCalInfoV3 failed.");
+        Fail(name.c_str(), 4001, "QUOR_3Grf_GetCalInfoV3_r");
+    }
+    std::memset(m_calInfo, 0, sizeof m_calInfo);
+    const uint32_t count = std::min<uint32_t>(record.count, kWcdmaCalInfoMaxBands);
+    const uint8_t* asked = record.band;
+    for (uint32_t k = 0; k < count; ++k) {
+        WcdmaCalInfoEntryV3 entry{};
+        std::memcpy(&entry, &record.entries[k * kWcdmaCalInfoV3EntrySize], sizeof entry);
+        // An entry is taken only for a band that exists and was asked for: its number indexes
+        // the band tables.
+        const bool requested = std::find(asked, asked + kWcdmaCalInfoMaxBands, entry.band) !=
+                               asked + kWcdmaCalInfoMaxBands;
+        if (entry.band < 1 || entry.band > kWcdmaBandCount || !requested) {
+            LogWarning(m_handleId,
+                       "CWcdmaAgcV3Class::GetCalInfoV3() entry %u names band %u, not asked for: "
+                       "skipped",
+                       k, entry.band);
+            continue;
+        }
+        // The counts bound every loop over the entry's places.
+        if (entry.hpmPoints > kMaxHpmPoints || entry.lpmPoints > kMaxLpmPoints) {
+            Fail(name.c_str(), 4005,
+                 "Band " + std::to_string(entry.band) + " calibration points (HPM " +
+                     std::to_string(entry.hpmPoints) + ", LPM " + std::to_string(entry.lpmPoints) +
+                     ") beyond HPM 7, LPM 4");
+        }
+        m_calInfo[entry.band - 1] = entry;
+    }
+}
+
+const WcdmaCalInfoEntryV3& CWcdmaAgcV3Class::CalInfo(uint32_t band) {
+    if (band >= kWcdmaBandCount) {
+        LogError(m_handleId, "CWcdmaAgcV3Class::CalInfo(): bandIdx(%u) >= Max bandIdx support(%u)",
+                 band, kWcdmaBandCount);
+        Fail(Qualified("CalInfo").c_str(), 3000, IndexDetail("bandIdx"));
+    }
+    return m_calInfo[band];
+}
+
+uint32_t CWcdmaAgcV3Class::GetTotalPointNum(uint32_t band) {
+    const WcdmaCalInfoEntryV3& entry = CalInfo(band);
+    return static_cast<uint32_t>(entry.hpmPoints) + entry.lpmPoints;
+}
+
+double CWcdmaAgcV3Class::GetCalModePower(uint32_t band, uint32_t mode) {
+    if (mode >= GetTotalPointNum(band)) {
+        LogError(m_handleId,
+                 "CWcdmaAgcV3Class::GetCalModePower(): cal_mode_idx(%u) >= "
+                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
+                 mode, GetTotalPointNum(band));
+        Fail(Qualified("GetCalModePower").c_str(), 3000, IndexDetail("cal_mode_idx"));
+    }
+    return m_calInfo[band].downlinkPower[mode] / 32.0;
+}
+
+const char* CWcdmaAgcV3Class::GetCalModeString(uint32_t mode) {
+    if (mode >= kWcdmaV3CalModes) {
+        LogError(m_handleId,
+                 "CWcdmaAgcV3Class::GetCalModeString(): cal_mode_idx(%u) >= "
+                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
+                 mode, kWcdmaV3CalModes);
+        Fail(Qualified("GetCalModeString").c_str(), 3000, IndexDetail("cal_mode_idx"));
+    }
+    return kModeNames[mode];
+}
+
+void CWcdmaAgcV3Class::GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode,
+                                                   uint32_t* powerMode, uint32_t* gain) {
+    if (mode >= GetTotalPointNum(band)) {
+        LogError(m_handleId,
+                 "CWcdmaAgcV3Class::GetPwrModInfoFromCalModeIdx(): cal_mode_idx(%u) >= "
+                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
+                 mode, GetTotalPointNum(band));
+        Fail(Qualified("GetPwrModInfoFromCalModeIdx").c_str(), 3000, IndexDetail("cal_mode_idx"));
+    }
+    const uint32_t hpm = m_calInfo[band].hpmPoints;
+    *powerMode = mode < hpm ? kWcdmaPowerModeHpm : kWcdmaPowerModeLpm;
+    *gain = mode < hpm ? mode : mode - hpm + kFirstLpmGain;
+}
+
+// ---- Path-loss blocks ----
+
+uint32_t CWcdmaAgcV3Class::GetRxChannelNum(uint32_t band) const {
+    uint32_t count = 0;
+    while (band < kWcdmaBandCount && count < kWcdmaRxSegments &&
+           m_rxmBlocks[band].segments[count].maxUarfcn != 0) {
+        ++count;
+    }
+    return count;
+}
+
+WcdmaRxPathLossBlockV3& CWcdmaAgcV3Class::MutableBlock(uint32_t band, uint32_t path) {
+    if (band >= kWcdmaBandCount) {
+        Fail(Qualified("Block").c_str(), 3000, IndexDetail("bandIdx"));
+    }
+    return path == kWcdmaRxdPath ? m_rxdBlocks[band] : m_rxmBlocks[band];
+}
+
+const WcdmaRxPathLossBlockV3& CWcdmaAgcV3Class::Block(uint32_t band, uint32_t path) {
+    return MutableBlock(band, path);
+}
+
+int16_t CWcdmaAgcV3Class::BlockLoss(uint32_t band, uint32_t path, uint32_t powerMode,
+                                    uint32_t segment, uint32_t gain) {
+    // Both paths check their indexes: the diversity one too.
+    if (segment >= kWcdmaRxSegments || gain >= kWcdmaV3Gains) {
+        LogError(m_handleId,
+                 "CWcdmaAgcV3Class::GetPathLoss() freq_idx(%u) >= %zu or gain_idx(%u) >= %u",
+                 segment, kWcdmaRxSegments, gain, kWcdmaV3Gains);
+        Fail(Qualified("GetPathLoss").c_str(), 3000, IndexDetail("freq_idx or gain_idx"));
+    }
+    const WcdmaRxPathLossSegmentV3& entry = MutableBlock(band, path).segments[segment];
+    return powerMode == kWcdmaPowerModeHpm ? entry.hpm[gain] : entry.lpm[gain];
+}
+
+void CWcdmaAgcV3Class::SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode,
+                                    uint32_t segment, uint32_t gain, int32_t loss) {
+    if (segment >= kWcdmaRxSegments || gain >= kWcdmaV3Gains) {
+        Fail(Qualified("SetPathLoss").c_str(), 3000, IndexDetail("freq_idx or gain_idx"));
+    }
+    // Checked before it is narrowed: a value out of range never wraps back into it.
+    if (!ValidLoss(loss)) {
+        LogError(m_handleId,
+                 "CWcdmaAgcV3Class::SetPathLoss() Band(%u) path(%u) freq_idx(%u) LNA mode(%s G%u) "
+                 "path loss over/under flow, %d <= %d or >= %d",
+                 band + 1, path, segment, powerMode == kWcdmaPowerModeHpm ? "HPM" : "LPM", gain,
+                 loss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
+        Fail(Qualified("SetPathLoss").c_str(), 4000, "Path loss");
+    }
+    WcdmaRxPathLossSegmentV3& entry = MutableBlock(band, path).segments[segment];
+    (powerMode == kWcdmaPowerModeHpm ? entry.hpm : entry.lpm)[gain] = static_cast<int16_t>(loss);
+}
+
+// ---- Stepped calibration ----
+
+void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
+    OperationScope scope(*this, "QUORCalibrationLibrary::CWcdmaAgcV3Class::StartLnaCalibration");
+    Log(m_handleId, "CWcdmaAgcV3Class::StartLnaCalibration(): Band(%u)", band + 1);
+    const bool rxd = CalibratesRxd(band);
+    Log(m_handleId, "CWcdmaAgcV3Class::StartLnaCalibration(): RxD Cal: %s", rxd ? "Y" : "N");
+    const uint32_t segments = GetRxChannelNum(band);
+    const char* section = GetDisplayName();
+    for (uint32_t mode = 0; mode < GetTotalPointNum(band); ++mode) {
+        m_owner->ReportLine(section, "LNA mode( %s )", GetCalModeString(mode));
+        const double power = GetCalModePower(band, mode);
+        TesterChangePower(power);
+        int32_t uarfcns[kWcdmaRxSegments] = {};
+        int32_t rssi[kWcdmaRxSegments] = {};
+        int32_t rssiRxd[kWcdmaRxSegments] = {};
+        int32_t original[kWcdmaRxSegments] = {};
+        int32_t originalRxd[kWcdmaRxSegments] = {};
+        uint32_t powerMode = 0;
+        uint32_t gain = 0;
+        GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
+        for (uint32_t j = 0; j < segments; ++j) {
+            m_owner->CheckIfUserTerminate();
+            const uint16_t uarfcn = m_rxmBlocks[band].segments[j].maxUarfcn;
+            uarfcns[j] = uarfcn;
+            TesterChangeChannel(uarfcn);
+            RunDutRssiCmd(band, uarfcn, mode, &rssi[j], &rssiRxd[j]);
+            // The new loss of a path from its report, checked before it is stored.
+            const auto calibrate = [&](uint32_t path, int32_t report, int32_t* before) {
+                *before = BlockLoss(band, path, powerMode, j, gain);
+                const int32_t loss =
+                    static_cast<int32_t>(std::trunc(power * 32.0 + *before - report));
+                if (!ValidLoss(loss)) {
+                    LogError(m_handleId,
+                             "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl "
+                             "power(%f), %s Gain Offset(%d), MIN_WCDMA_LOSS:(%d), "
+                             "MAX_WCDMA_LOSS:(%d)",
+                             uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm", loss,
+                             MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
+                    Fail(m_operation, 4000,
+                         path == kWcdmaRxdPath ? "gain offset(RXD)" : "gain offset");
+                }
+                SetBlockLoss(band, path, powerMode, j, gain, loss);
+            };
+            calibrate(kWcdmaRxmPath, rssi[j], &original[j]);
+            if (rxd) {
+                calibrate(kWcdmaRxdPath, rssiRxd[j], &originalRxd[j]);
+            }
+        }
+        m_owner->ReportLine(section, "%s", SegmentLine("UARFCN, ", uarfcns).c_str());
+        m_owner->ReportLine(section, "%s", SegmentLine("Orignal Gain Offset, ", original).c_str());
+        m_owner->ReportLine(section, "%s", SegmentLine("RSSI Measurement, ", rssi).c_str());
+        if (rxd) {
+            m_owner->ReportLine(section, "%s",
+                                SegmentLine("RxD Orignal Gain Offset, ", originalRxd).c_str());
+            m_owner->ReportLine(section, "%s",
+                                SegmentLine("RxD RSSI Measurement, ", rssiRxd).c_str());
+        }
+    }
+    EvaluateUnmeasuredLpmResult(
+        band, segments,
+        IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled());
+}
+
+void CWcdmaAgcV3Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode,
+                                     int32_t* mainRssi, int32_t* rxdRssi) {
+    OperationScope scope(*this, "QUORCalibrationLibrary::CWcdmaAgcV3Class::RunDutRssiCmd");
+    *mainRssi = 0;
+    *rxdRssi = 0;
+    Log(m_handleId, "CWcdmaAgcV3Class::DutRssiMeasurement(): Band:(%u), UARFCN:(%u), LNA mode:(%s)",
+        band + 1, uarfcn, GetCalModeString(mode));
+    uint32_t powerMode = 0;
+    uint32_t gain = 0;
+    GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
+    const uint8_t lpm = powerMode == kWcdmaPowerModeLpm ? 1 : 0;
+    const WcdmaCalInfoEntryV3& entry = m_calInfo[band];
+    const double power = GetCalModePower(band, mode);
+    WcdmaGainSelectRequest selection{};
+    selection.rx_elna_bypass = entry.rxmElnaBypass[mode];
+    selection.rxd_elna_bypass = entry.rxdElnaBypass[mode];
+    selection.antenna_path = kBothAntennas;
+    selection.lpm_mode = lpm;
+    selection.rx_elna_mode = entry.rxmElnaMode;
+    selection.rxd_elna_mode = entry.rxdElnaMode;
+    selection.rx_cal_sequency = entry.rxCalSequence[mode];
+    selection.rx_dl_power = static_cast<int16_t>(ThirtySecondsOf(power));
+    WcdmaGainSelectConfirm gains{};
+    QueryGainFromTarget(m_handleId, selection, &gains);
+    Log(m_handleId, "Downlink power                : %2.3f(%5d) (dB),", power,
+        selection.rx_dl_power);
+    Log(m_handleId,
+        "Gain value         (Main Path): %2.3f(%5d) (dB), Gain value         (Div Path): "
+        "%2.3f(%5d) (dB)",
+        gains.rx_rf_gain / 32.0, gains.rx_rf_gain, gains.rxd_rf_gain / 32.0, gains.rxd_rf_gain);
+    Log(m_handleId,
+        "Digital gain value (Main Path): %2.3f(%5d) (dB), Digital gain value (Div Path): "
+        "%2.3f(%5d) (dB)",
+        gains.rx_digital_gain / 32.0, gains.rx_digital_gain, gains.rxd_digital_gain / 32.0,
+        gains.rxd_digital_gain);
+    WcdmaRssiRequestV3 request{};
+    request.rxmElnaBypass = entry.rxmElnaBypass[mode];
+    request.rxdElnaBypass = entry.rxdElnaBypass[mode];
+    request.rxmElnaMode = entry.rxmElnaMode;
+    request.rxdElnaMode = entry.rxdElnaMode;
+    request.marker = 0xFF;
+    request.antenna = kBothAntennas;
+    request.lowPowerMode = lpm;
+    request.uarfcn = uarfcn;
+    request.rxmRfGain = gains.rx_rf_gain;
+    request.rxdRfGain = gains.rxd_rf_gain;
+    request.rxmDigitalGain = gains.rx_digital_gain;
+    request.rxdDigitalGain = gains.rxd_digital_gain;
+    WcdmaRssiConfirmV3 confirm{};
+    Calls().QUOR_3Grf_GetRssiV3_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
+    if (confirm.ok == 0) {
+        Fail(m_operation, 4001, "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true");
+    }
+    *mainRssi = confirm.rxmRssi;
+    *rxdRssi = confirm.rxdRssi;
+    Log(m_handleId, "CWcdmaAgcV3Class::DutRssiMeasurement() main_ant Value:(%5d) RSSI:(%2.3f)",
+        *mainRssi, *mainRssi / 32.0);
+    if (IsRxdCheckEnabled() && !IsRxdTwoPortEnabled()) {
+        Log(m_handleId, "CWcdmaAgcV3Class::DutRssiMeasurement() div_ant Value:(%5d) RSSI:(%2.3f)",
+            *rxdRssi, *rxdRssi / 32.0);
+    }
+}
+
+// The low-power gains 0 to 2 keep the measured gain 3's distance from the high-power mode.
+void CWcdmaAgcV3Class::EvaluateUnmeasuredLpmResult(uint32_t band, uint32_t segments, bool rxd) {
+    Log(m_handleId, "CWcdmaAgcV3Class::EvaluateUnmeasuredLpmResult()");
+    for (uint32_t path = kWcdmaRxmPath; path <= (rxd ? kWcdmaRxdPath : kWcdmaRxmPath); ++path) {
+        for (uint32_t f = 0; f < segments; ++f) {
+            const int32_t shift = BlockLoss(band, path, kWcdmaPowerModeLpm, f, kFirstLpmGain) -
+                                  BlockLoss(band, path, kWcdmaPowerModeHpm, f, kFirstLpmGain);
+            for (uint32_t g = 0; g < kFirstLpmGain; ++g) {
+                SetBlockLoss(band, path, kWcdmaPowerModeLpm, f, g,
+                             BlockLoss(band, path, kWcdmaPowerModeHpm, f, g) + shift);
+            }
+        }
+    }
+}
+
+// ---- Value check ----
+
+void CWcdmaAgcV3Class::StartCheck() {
+    Log(m_handleId, "CWcdmaAgcV3Class::StartCheck()");
+    const char* section = GetDisplayName();
+    m_owner->ReportLine(section, "[WCDMA AGC CHECK]");
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+            continue;
+        }
+        m_owner->ReportLine(section, "[AGC Band (%u)]", band + 1);
+        m_owner->ReportLine(section, "[Main Path]");
+        StartValueCheckByPath(band, kWcdmaRxmPath);
+        if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled()) {
+            m_owner->ReportLine(section, "[Diversity Path]");
+            StartValueCheckByPath(band, kWcdmaRxdPath);
+        }
+    }
+}
+
+void CWcdmaAgcV3Class::StartValueCheckByPath(uint32_t band, uint32_t path) {
+    const bool rxd = path == kWcdmaRxdPath;
+    const std::string name = Qualified("StartValueCheckByPath");
+    for (uint32_t f = 0; f < GetRxChannelNum(band); ++f) {
+        const double max = (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][f];
+        const double min = (rxd ? MinDrxLoss() : MinPrxLoss())[band][f];
+        for (uint32_t mode = 0; mode < GetTotalPointNum(band); ++mode) {
+            uint32_t powerMode = 0;
+            uint32_t gain = 0;
+            GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
+            const double loss = BlockLoss(band, path, powerMode, f, gain) / 32.0;
+            const std::string item =
+                std::string(rxd ? "AGC-Rx-DivPath-LNA" : "AGC-Rx-MainPath-LNA") +
+                GetCalModeString(mode) + "-Loss";
+            m_reportManager.ResetProperties();
+            m_reportManager.SetProperty(0, "WCDMA");
+            m_reportManager.CheckAndReport(item.c_str(), "dB", loss, max, min);
+            Log(m_handleId,
+                "CWcdmaAgcV3Class::%s(): Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, "
+                "Max: %-.3lf)",
+                rxd ? "CheckRxDLoss" : "CheckRxLoss", band + 1, f, loss, min, max);
+            const bool pass = min <= loss && loss <= max;
+            m_owner->ReportLine(GetDisplayName(),
+                                "Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, Max: "
+                                "%-.3lf), %s",
+                                band + 1, f, loss, min, max, pass ? "PASS" : "FAIL");
+            if (!pass) {
+                Fail(name.c_str(), 4000,
+                     powerMode == kWcdmaPowerModeHpm ? "path loss(HPM)" : "path loss(LPM)");
+            }
+        }
+    }
+}
+
+// ---- Initial values, the result file and the writes ----
+
+void CWcdmaAgcV3Class::ParseBlock(uint32_t band, uint32_t path, const std::string& section) {
+    namespace rows = wcdma_rx_v3_rows;
+    Log(m_handleId, "CWcdmaAgcV3Class::ParsePathLossDataInitialValuesBySection() %s",
+        section.c_str());
+    WcdmaRxPathLossBlockV3& block = MutableBlock(band, path);
+    block = WcdmaRxPathLossBlockV3{};
+    block.band = static_cast<uint8_t>(band + 1);
+    block.path = static_cast<uint8_t>(path);
+    ConfigReader reader(m_owner->GetIni(), m_errorStatus);
+    const char* name = section.c_str();
+    const std::vector<double> offsets =
+        reader.RealListOver(InSection(rows::kTemperatureOffset, name), nullptr, 8,
+                            rows::kTemperatureOffset.defaultText);
+    for (size_t k = 0; k < offsets.size() && k < 8; ++k) {
+        block.temperatureOffset[k] = static_cast<int8_t>(ThirtySecondsOf(offsets[k]));
+    }
+    const std::vector<int32_t> uarfcns = reader.IntegerListOver(
+        InSection(rows::kMaxUarfcn, name), nullptr, kWcdmaRxSegments, rows::kMaxUarfcn.defaultText);
+    for (size_t f = 0; f < uarfcns.size() && f < kWcdmaRxSegments; ++f) {
+        block.segments[f].maxUarfcn = static_cast<uint16_t>(uarfcns[f]);
+    }
+    for (uint32_t powerMode = 0; powerMode < 2; ++powerMode) {
+        const ConfigRow& row = powerMode == kWcdmaPowerModeHpm ? rows::kHpmLoss : rows::kLpmLoss;
+        for (uint32_t g = 0; g < kWcdmaV3Gains; ++g) {
+            const std::string number = std::to_string(g + 1);
+            const std::vector<double> losses = reader.RealListOver(
+                InSection(row, name), number.c_str(), kWcdmaRxSegments, row.defaultText);
+            for (size_t f = 0; f < losses.size() && f < kWcdmaRxSegments; ++f) {
+                SetBlockLoss(band, path, powerMode, static_cast<uint32_t>(f), g,
+                             ThirtySecondsOf(losses[f]));
+            }
+        }
+    }
+}
+
+void CWcdmaAgcV3Class::DumpBlock(uint32_t band, uint32_t path, const std::string& section) {
+    Log(m_handleId, "CWcdmaAgcV3Class::DumpPathLossDataCalibrationDataBySection() %s",
+        section.c_str());
+    TIniFile* file = m_owner->GetCalibrationResult();
+    if (file == nullptr) {
+        return;
+    }
+    const WcdmaRxPathLossBlockV3& block = Block(band, path);
+    const char* name = section.c_str();
+    CheckCalibrationDataWritten(
+        m_handleId,
+        file->WriteString(name, "Temperature Offset", DbList(block.temperatureOffset).c_str()),
+        name);
+    std::string uarfcns;
+    for (uint32_t f = 0; f < kWcdmaRxSegments; ++f) {
+        uarfcns += (f == 0 ? "" : ",") + std::to_string(block.segments[f].maxUarfcn);
+    }
+    CheckCalibrationDataWritten(m_handleId, file->WriteString(name, "Max UARFCN", uarfcns.c_str()),
+                                name);
+    for (uint32_t powerMode = 0; powerMode < 2; ++powerMode) {
+        for (uint32_t g = 0; g < kWcdmaV3Gains; ++g) {
+            int16_t losses[kWcdmaRxSegments] = {};
+            for (uint32_t f = 0; f < kWcdmaRxSegments; ++f) {
+                losses[f] = powerMode == kWcdmaPowerModeHpm ? block.segments[f].hpm[g]
+                                                            : block.segments[f].lpm[g];
+            }
+            const std::string key =
+                std::string(powerMode == kWcdmaPowerModeHpm ? "RX loss HPM G" : "RX loss LPM G") +
+                std::to_string(g + 1);
+            CheckCalibrationDataWritten(
+                m_handleId, file->WriteString(name, key.c_str(), DbList(losses).c_str()), name);
+        }
+    }
+}
+
+void CWcdmaAgcV3Class::ComposeBlock(uint32_t band, uint32_t path, WcdmaRxTxCompositionV3* record) {
+    const bool rxd = path == kWcdmaRxdPath;
+    Log(m_handleId, "CWcdmaAgcV3Class::ComposeAgc%sNvramDataByBand() Band(%u)", rxd ? "Rxd" : "Rxm",
+        band + 1);
+    uint8_t& count = rxd ? record->head.rxdCount : record->head.rxmCount;
+    if (count >= kComposedBlocks) {
+        LogError(m_handleId,
+                 "CWcdmaAgcV3Class::ComposeAgc%sNvramDataByBand() agc_data_idx(%u) >= "
+                 "UL1TST_WCDMA_MAX_BAND_SUPPORT(%u)",
+                 rxd ? "Rxd" : "Rxm", count, kComposedBlocks);
+        Fail(Qualified(rxd ? "ComposeAgcRxdNvramDataByBand" : "ComposeAgcRxmNvramDataByBand")
+                 .c_str(),
+             3000, IndexDetail("agc_data_idx"));
+    }
+    (rxd ? record->rxd : record->rxm)[count] = Block(band, path);
+    ++count;
+}
+
+// Groups of five bands a request; a group carries as many places on both paths, the places
+// beyond a path's own blocks empty. No block still sends one (empty) request.
+void CWcdmaAgcV3Class::WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record) {
+    OperationScope scope(*this,
+                         "QUORCalibrationLibrary::CWcdmaAgcV3Class::WriteAgcNvramDataToTarget");
+    Log(m_handleId, "CWcdmaAgcV3Class::WriteAgcNvramDataToTarget()");
+    const int32_t blocks = std::max(record.head.rxmCount, record.head.rxdCount);
+    const int32_t groups =
+        blocks == 0 ? 1 : (blocks - 1) / static_cast<int32_t>(kBlocksPerRequest) + 1;
+    std::vector<std::unique_ptr<WcdmaRxTxCalibrationDataV3>> requests;
+    for (int32_t q = 0; q < groups; ++q) {
+        auto request = std::make_unique<WcdmaRxTxCalibrationDataV3>();
+        std::memset(request.get(), 0, sizeof *request);
+        const int32_t first = q * static_cast<int32_t>(kBlocksPerRequest);
+        const int32_t k = std::min(blocks - first, static_cast<int32_t>(kBlocksPerRequest));
+        request->head.flag = record.head.flag;
+        for (int32_t j = 0; j < k; ++j) {
+            request->rxm[j] = record.rxm[first + j];
+            request->rxd[j] = record.rxd[first + j];
+        }
+        request->head.rxmCount = static_cast<uint8_t>(std::max(k, 0));
+        request->head.rxdCount = static_cast<uint8_t>(std::max(k, 0));
+        requests.push_back(std::move(request));
+    }
+    for (const auto& request : requests) {
+        Calls().QUOR_3Grf_SetRxTxCalibrationDataV3_r(static_cast<int>(m_handleId), kWriteTimeoutMs,
+                                                     request.get());
+    }
+}
+
+void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag) {
+    auto record = std::make_unique<WcdmaRxTxCompositionV3>();
+    std::memset(record.get(), 0, sizeof *record);
+    record->head.flag = flag;
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+            continue;
+        }
+        // The starting blocks come from the INI file; calibrated ones go to the result file.
+        const auto take = [&](uint32_t path, const std::string& section) {
+            if (flag == 0) {
+                ParseBlock(band, path, section);
+            } else {
+                DumpBlock(band, path, section);
+            }
+            ComposeBlock(band, path, record.get());
+        };
+        take(kWcdmaRxmPath, MainSection(band));
+        if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
+            take(kWcdmaRxdPath, DiversitySection(band));
+        }
+    }
+    WriteAgcNvramDataToTarget(*record);
+}
+
+void CWcdmaAgcV3Class::PopulateInitialValues() {
+    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "CWcdmaAgcV3Class::PopulateInitialValues()");
+        // The phone holds the starting losses before any measurement.
+        ComposeAndWrite(0);
+    });
+}
+
+void CWcdmaAgcV3Class::WriteCalibrationData() {
+    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "CWcdmaAgcV3Class::WriteCalibrationData()");
+        ComposeAndWrite(1);
+    });
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,105 @@
+#pragma once
+// CWcdmaAgcV3Class: the WCDMA Rx path-loss item of phones with the V3 test interface. The
+// phone itself tells, per band, its calibration modes (HPM points, then LPM points), their
+// downlink powers, eLNA settings and Rx calibration sequences; the INI file gives the
+// frequency segments and starting losses. For every mode and segment the item sets the cell
+// power and channel, lets the phone pick its gains and measure both paths at once, and turns
+// the difference into the path-loss block of each path (1/32 dB, segment x power mode x gain
+// index). The blocks are loaded into the phone before the measurement (so that a report
+// already includes the starting loss), checked against the per-segment limits, written to the
+// calibration-data file and, through the V3 RxTx calibration-data command, into the phone.
+//
+// Mode i below the HPM count is the high-power mode with gain index i; a later mode is the
+// low-power mode with gain index i - HPM count + 3. The low-power gains 0 to 2, which no
+// mode measures, follow from the measured ones.
+
+#include <cstdint>
+#include <string>
+
+#include "items/wcdma/wcdma_agc_class.h"
+#include "platform/quor_core_wcdma_caldata_records.h"
+#include "platform/quor_core_wcdma_rx_v3_records.h"
+
+namespace QUORCalibrationLibrary {
+
+inline constexpr uint32_t kWcdmaV3CalModes = 11;
+inline constexpr uint32_t kWcdmaV3Gains = 7;
+inline constexpr uint32_t kWcdmaRxmPath = 1;
+inline constexpr uint32_t kWcdmaRxdPath = 2;
+inline constexpr uint32_t kWcdmaPowerModeHpm = 0;
+inline constexpr uint32_t kWcdmaPowerModeLpm = 1;
+
+// The V3 calibration information of one band, as the phone reports it.
+#pragma pack(push, 1)
+struct WcdmaCalInfoEntryV3 {
+    uint8_t band;
+    uint8_t rxmElnaMode;
+    uint8_t rxdElnaMode;
+    uint8_t hpmPoints;
+    uint8_t lpmPoints;
+    uint8_t rxCalSequence[kWcdmaV3CalModes];
+    uint8_t rxmElnaBypass[kWcdmaV3CalModes];
+    uint8_t rxdElnaBypass[kWcdmaV3CalModes];
+    uint8_t unused[44];
+    int16_t downlinkPower[kWcdmaV3CalModes];  // 1/32 dBm
+};
+#pragma pack(pop)
+static_assert(sizeof(WcdmaCalInfoEntryV3) == kWcdmaCalInfoV3EntrySize, "V3 calibration entry");
+
+class CWcdmaAgcV3Class : public CWcdmaAgcClass {
+  public:
+    // Every computed or stored loss lies strictly between these (1/32 dB).
+    static constexpr int16_t MIN_WCDMA_LOSS = -1024;
+    static constexpr int16_t MAX_WCDMA_LOSS = 1023;
+
+    CWcdmaAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CWcdmaAgcV3Class() override;
+
+    const char* GetClassName() const override { return "CWcdmaAgcV3Class"; }
+
+    void StartCheck() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+    void StartLnaCalibration(uint32_t band) override;
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+
+    // The calibration information of a band index (zero for a band the phone did not report).
+    const WcdmaCalInfoEntryV3& CalInfo(uint32_t band);
+    uint32_t GetTotalPointNum(uint32_t band);
+    // Downlink power of a mode, dBm.
+    double GetCalModePower(uint32_t band, uint32_t mode);
+    const char* GetCalModeString(uint32_t mode);
+    void GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode, uint32_t* powerMode,
+                                     uint32_t* gain);
+    // The leading segments of the band's RxM block with a highest UARFCN.
+    uint32_t GetRxChannelNum(uint32_t band) const;
+
+    const WcdmaRxPathLossBlockV3& Block(uint32_t band, uint32_t path);
+    int16_t BlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
+                      uint32_t gain);
+    void SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
+                      uint32_t gain, int32_t loss);
+
+  private:
+    void GetCalInfoV3();
+    // Both paths' reports (1/32 dBm) of mode `mode` on a channel.
+    void RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode, int32_t* mainRssi,
+                       int32_t* rxdRssi);
+    void ParseBlock(uint32_t band, uint32_t path, const std::string& section);
+    void DumpBlock(uint32_t band, uint32_t path, const std::string& section);
+    void ComposeBlock(uint32_t band, uint32_t path, WcdmaRxTxCompositionV3* record);
+    void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record);
+    // Loads every supported band's blocks (from the INI or dumps them) and sends them with
+    // `flag`.
+    void ComposeAndWrite(uint8_t flag);
+    void EvaluateUnmeasuredLpmResult(uint32_t band, uint32_t segments, bool rxd);
+    void StartValueCheckByPath(uint32_t band, uint32_t path);
+    WcdmaRxPathLossBlockV3& MutableBlock(uint32_t band, uint32_t path);
+
+    WcdmaCalInfoEntryV3 m_calInfo[kWcdmaBandCount] = {};
+    WcdmaRxPathLossBlockV3 m_rxmBlocks[kWcdmaBandCount] = {};
+    WcdmaRxPathLossBlockV3 m_rxdBlocks[kWcdmaBandCount] = {};
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,45 @@
+#pragma once
+// Records of the V3 WCDMA received-power measurement: the request names the paths' eLNA
+// settings, the power mode, the downlink UARFCN and the gains the gain selection gave; the
+// confirm answers both paths at once in 1/32 dBm.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+#pragma pack(push, 1)
+
+struct WcdmaRssiRequestV3 {
+    uint8_t reserved0;
+    uint8_t rxmElnaBypass;
+    uint8_t rxdElnaBypass;
+    uint8_t reserved3;
+    uint8_t rxmElnaMode;
+    uint8_t rxdElnaMode;
+    uint8_t marker;   // 0xFF
+    uint8_t antenna;  // 3: both paths
+    uint8_t lowPowerMode;
+    uint8_t reserved9;
+    uint16_t uarfcn;
+    uint16_t rxmRfGain;  // 1/32 dB, from the gain selection
+    uint16_t rxdRfGain;
+    uint16_t rxmDigitalGain;
+    uint16_t rxdDigitalGain;
+};
+static_assert(sizeof(WcdmaRssiRequestV3) == 20, "V3 RSSI request");
+static_assert(offsetof(WcdmaRssiRequestV3, uarfcn) == 10, "UARFCN at 10");
+
+struct WcdmaRssiConfirmV3 {
+    uint8_t ok;
+    uint8_t reserved[7];
+    int16_t rxmRssi;  // 1/32 dBm
+    int16_t rxdRssi;
+    uint8_t tail[4];
+};
+static_assert(sizeof(WcdmaRssiConfirmV3) == 16, "V3 RSSI confirm");
+static_assert(offsetof(WcdmaRssiConfirmV3, rxmRssi) == 8, "main RSSI at 8");
+
+#pragma pack(pop)
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,610 @@
+// The generation-7 phone request of a round: verify entries grouped by unit type, the Tx and
+// Rx route blocks, one element per unit and frequency ordered slot by slot with TRX-ratio Rx
+// elements behind each Tx element, the middle channel's reversed steps, and the refusals
+// (3000) of what the request's arrays or blocks cannot hold.
+
+#include "fhc/phone_request_composer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "phone_request_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using plan_testing::RequestSources;
+using plan_testing::TestConfig;
+using plan_testing::UnitSet;
+
+class PhoneRequestTest : public plan_testing::RoundTest {
+  public:
+    CTxArrangementUnit* AddTx(uint16_t number, size_t freqs, uint8_t middle = 0xFF,
+                              uint32_t type = CAL_DATA_TX) {
+        CTxCalibrationUnit* cal = units.Tx(number, 3, 7, freqs, type);
+        cal->m_midChannelIdx = middle;
+        cal->m_bw = 20000;
+        cal->m_bwIdx = 2;
+        cal->MutableRouteKey().verifyIndex = static_cast<uint16_t>(40 + number);
+        cal->MutableRouteKey().tasState = static_cast<uint8_t>(number);
+        return Place(std::make_unique<CTxArrangementUnit>(), cal);
+    }
+    CRxArrangementUnit* AddRx(uint16_t number, size_t freqs, uint32_t type = CAL_DATA_RX_TYPE1) {
+        CRxCalibrationUnit* cal = units.Rx(number, 3, type, 5, 6, freqs);
+        cal->MutableRouteKey().verifyIndex = static_cast<uint16_t>(40 + number);
+        return Place(std::make_unique<CRxArrangementUnit>(), cal);
+    }
+    const MmrfFhcV9StartRequest& Compose() {
+        request = std::make_unique<MmrfFhcV9StartRequest>();
+        CFhcPhoneRequestComposer composer(0, config, sources, settings, &status);
+        composer.ComposeFhcCmdV9(round, request.get());
+        return *request;
+    }
+    int32_t FailureCode() {
+        try {
+            Compose();
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), status.GetCode());
+            return thrown.GetCode();
+        }
+        return 0;
+    }
+    // The kinds of the round's elements in order: T for Tx, R for Rx.
+    std::string Order() const {
+        std::string order;
+        for (uint32_t i = 0; i < request->elementCount; ++i) {
+            order += request->order[i].isRx ? 'R' : 'T';
+        }
+        return order;
+    }
+
+    TestConfig config;
+    RequestSources sources;
+    FhcRequestSettings settings{0, 3, 9, 17, 1, false, 0, 0, 0};
+    std::unique_ptr<MmrfFhcV9StartRequest> request;
+};
+
+TEST_F(PhoneRequestTest, VerifyEntriesAreGroupedByUnitTypeInRoundOrder) {
+    AddRx(1, 1);
+    AddTx(2, 1);
+    AddRx(3, 1, CAL_DATA_TAS_RX);
+    AddTx(4, 17);
+    const MmrfFhcV9StartRequest& r = Compose();
+    ASSERT_EQ(r.verifyCount, 4);
+    const struct {
+        uint32_t trxType;
+        uint16_t verifyIndex;
+        uint8_t blocks;
+        uint32_t bandwidth;
+    } expected[] = {{kFhcTxBase, 42, 1, 20000},
+                    {kFhcTxBase, 44, 2, 20000},
+                    {kFhcRxBase, 41, 1, 0},
+                    {kFhcRxTas, 43, 1, 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.verify[i].trxType, expected[i].trxType);
+        EXPECT_EQ(r.verify[i].verifyIndex, expected[i].verifyIndex);
+        EXPECT_EQ(r.verify[i].blockCount, expected[i].blocks);
+        EXPECT_EQ(r.verify[i].band, 3);
+        EXPECT_EQ(r.verify[i].aggregatedBandwidthKhz, expected[i].bandwidth);
+    }
+    EXPECT_EQ(r.verify[1].tasState, 4);
+    // The Tx units' three blocks follow each other: the first unit's, then the 17-frequency
+    // unit's blocks 0 and 1.
+    EXPECT_EQ(r.txBaseBlock[0].band, 3);
+    EXPECT_EQ(r.txBaseBlock[1].band, 3);
+    EXPECT_EQ(r.txBaseBlock[2].band, 0x103);
+    const MmtstTxTpcV9Block second = sources.Block(3, 1);
+    EXPECT_EQ(std::memcmp(&r.txBaseBlock[2], &second, sizeof second), 0);
+    EXPECT_EQ(r.txBaseBlock[3].band, 0);
+    // Elements: 18 Tx (the 17th frequency in slot 0 of block 1), 2 Rx.
+    EXPECT_EQ(r.txElementCount, 18u);
+    EXPECT_EQ(r.rxElementCount, 2u);
+    EXPECT_EQ(r.elementCount, 20u);
+    EXPECT_EQ(Order().substr(0, 6), "TRTRTT");  // slot 0: three Tx elements, two Rx
+    EXPECT_EQ(r.txElement[2].block, 1);
+    EXPECT_EQ(r.txElement[2].frequencyKhz, 1920000u + 16000u + 400u);
+    EXPECT_EQ(r.txElement[2].verifyIndex, 44);
+    EXPECT_EQ(r.txElement[2].bandwidthKhz, 20000u);
+    EXPECT_EQ(r.rxElement[1].trxType, kFhcRxTas);
+    // The header copies the translator's times.
+    EXPECT_EQ(r.rat, 0u);
+    EXPECT_EQ(r.switchTime, 3);
+    EXPECT_EQ(r.txRxSwitchTime, 9);
+    EXPECT_EQ(r.rxMeasurementStartOffset, 17);
+}
+
+TEST_F(PhoneRequestTest, TrxRatioSpreadsASlotsRxElementsBehindItsTxElements) {
+    const struct {
+        uint32_t ratio;
+        size_t tx;
+        size_t rx;
+        const char* order;
+    } cases[] = {{1, 2, 3, "TRTRR"}, {2, 1, 5, "TRRRRR"}, {3, 2, 2, "TRRT"}, {1, 0, 2, "RR"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        ClearRound();
+        settings.trxFreqRatio = c.ratio;
+        for (size_t i = 0; i < c.tx; ++i) {
+            AddTx(static_cast<uint16_t>(1 + i), 1);
+        }
+        for (size_t i = 0; i < c.rx; ++i) {
+            AddRx(static_cast<uint16_t>(10 + i), 1);
+        }
+        Compose();
+        EXPECT_EQ(Order(), c.order);
+        // Each kind's array is filled in order: the n-th Rx entry of the order is element n.
+        uint16_t rx = 0;
+        for (uint32_t i = 0; i < request->elementCount; ++i) {
+            if (request->order[i].isRx) {
+                EXPECT_EQ(request->order[i].rawIndex, rx++);
+            }
+        }
+    }
+}
+
+// A unit of 40 frequencies whose middle channel is index 20 has it at block 1, slot 4: that
+// element sends its powers reversed with the PA table's levels from the last used entry back;
+// every other element sends the levels of the three PA modes' entries (1, 4, 7).
+TEST_F(PhoneRequestTest, TheMiddleChannelSendsItsStepsReversed) {
+    const struct {
+        std::vector<int8_t> selection;
+        uint32_t reversedAt;  // 99: none
+    } cases[] = {{{}, 20}, {{1, 0, 1}, 19}, {std::vector<int8_t>(21, 0), 99}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reversedAt);
+        ClearRound();
+        config.txSelection[{3, 101}] = c.selection;
+        AddTx(1, 40, 20);
+        const MmrfFhcV9StartRequest& r = Compose();
+        ASSERT_EQ(r.txElementCount, 40u);
+        for (uint32_t i = 0; i < 40; ++i) {
+            const MmrfFhcV9TxElement& e = r.txElement[i];
+            const uint32_t p = 16u * e.block + (e.frequencyKhz - 1920100u) / 1000u % 16u;
+            SCOPED_TRACE(p);
+            ASSERT_EQ(e.paStepCount, 3);
+            const std::vector<int16_t>& prf =
+                static_cast<CTxCalibrationUnit*>(units.list[0])->m_prfByFreq[p];
+            if (p == c.reversedAt) {
+                EXPECT_EQ(e.block, 1);
+                EXPECT_EQ(std::vector<int16_t>(e.prf, e.prf + 3),
+                          (std::vector<int16_t>{prf[2], prf[1], prf[0]}));
+                EXPECT_EQ(std::vector<uint8_t>(e.paLevel, e.paLevel + 3),
+                          (std::vector<uint8_t>{52, 51, 50}));
+            } else {
+                EXPECT_EQ(std::vector<int16_t>(e.prf, e.prf + 3), prf);
+                EXPECT_EQ(std::vector<uint8_t>(e.paLevel, e.paLevel + 3),
+                          (std::vector<uint8_t>{51, 54, 57}));
+            }
+        }
+    }
+}
+
+TEST_F(PhoneRequestTest, ATasTxUnitGetsItsCarkitRecordFromItsBaseBlock) {
+    AddTx(1, 3, 0xFF, CAL_DATA_TAS_TX);
+    const MmrfFhcV9StartRequest& r = Compose();
+    EXPECT_EQ(r.verify[0].trxType, kFhcTxTas);
+    const MmrfFhcV9TxTasBlock& tas = r.txTasBlock[0];
+    EXPECT_EQ(tas.carkit, 7);
+    EXPECT_EQ(tas.bandwidthIndex, 2);
+    EXPECT_EQ(tas.band, 3);
+    EXPECT_EQ(tas.one, 1);
+    EXPECT_EQ(tas.paGain[9], 890);
+    EXPECT_EQ(tas.paGainCompensation[2][15], 0x2F);  // low byte of 0x122F
+    EXPECT_EQ(tas.couplerLoss[1], -301);
+    EXPECT_EQ(tas.detectorCompensation[0][0], 0xFF);  // low byte of -1
+    EXPECT_EQ(r.txElement[0].trxType, kFhcTxTas);
+    EXPECT_EQ(r.txElement[0].tasState, 1);
+}
+
+// An Rx unit of 20 frequencies has one block and 20 elements: 16 of group 0 in slots 0 to 15,
+// 4 of group 1 in slots 0 to 3.
+TEST_F(PhoneRequestTest, AnRxUnitHasOneBlockAndAnElementPerFrequency) {
+    sources.cellPowers[0] = std::vector<int16_t>(9, -1600);
+    sources.cellPowers[0][8] = -2000;
+    AddRx(1, 20);
+    const MmrfFhcV9StartRequest& r = Compose();
+    ASSERT_EQ(r.rxElementCount, 20u);
+    EXPECT_EQ(Order(), std::string(20, 'R'));
+    const uint32_t blocks[] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint32_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.rxElement[i].block, blocks[i]);
+        const uint32_t p = (r.rxElement[i].frequencyKhz - 2110000u) / 1000u;
+        EXPECT_EQ(p % 16, i < 8 ? i / 2 : i - 4);
+        EXPECT_EQ(r.rxElement[i].verifyIndex, 41);
+    }
+    const MmrfFhcV9RxBaseBlock& block = r.rxBaseBlock[0];
+    EXPECT_EQ(block.stepCount[0], 9);
+    EXPECT_EQ(block.stepCount[1], 1);
+    EXPECT_EQ(static_cast<int16_t>(block.dlPower[0][8]), -2000);
+    EXPECT_EQ(static_cast<int16_t>(block.dlPower[1][0]), -2560);
+    EXPECT_EQ(block.calSequence[0][8], 0x08);  // low byte of 0x308
+    EXPECT_EQ(block.calSequence[1][0], 0x10);
+    EXPECT_EQ(static_cast<int16_t>(block.pathLossTemperatureCompensation[1]), -2);
+}
+
+// Two TAS steps of power mode 1 both take their cell powers from the LPM list.
+TEST_F(PhoneRequestTest, TasRxStepsTakeTheCellPowersOfTheirPowerMode) {
+    sources.cellPowers[1] = {-2560, -2880};
+    sources.tas = {{1, 1}, {1, 0}};
+    AddRx(1, 2, CAL_DATA_TAS_RX);
+    const MmrfFhcV9RxTasBlock& tas = Compose().rxTasBlock[0];
+    EXPECT_EQ(tas.powerMode, 1);
+    EXPECT_EQ(tas.stepCount, 2);
+    EXPECT_EQ(tas.stepIndex[1], 1);
+    EXPECT_EQ(static_cast<int16_t>(tas.dlPower[0]), -2880);
+    EXPECT_EQ(static_cast<int16_t>(tas.dlPower[1]), -2560);
+    EXPECT_EQ(static_cast<int16_t>(tas.pathLossTemperatureCompensation[0]), 3);
+}
+
+TEST_F(PhoneRequestTest, WhatTheRequestCannotHoldIsRefused) {
+    const struct {
+        const char* name;
+        void (*prepare)(PhoneRequestTest*);
+    } cases[] = {
+        {"RX_BASE with 9 cell powers fits",
+         [](PhoneRequestTest* t) {
+             t->sources.cellPowers[0] = std::vector<int16_t>(9, -1600);
+             t->AddRx(1, 1);
+         }},
+        {"RX_BASE with 10 cell powers",
+         [](PhoneRequestTest* t) {
+             t->sources.cellPowers[0] = std::vector<int16_t>(10, -1600);
+             t->AddRx(1, 1);
+         }},
+        {"LMHB with 5 cell powers fits",
+         [](PhoneRequestTest* t) {
+             t->sources.cellPowers[1] = std::vector<int16_t>(5, -1600);
+             t->AddRx(1, 1, CAL_DATA_RX_LMHB);
+         }},
+        {"CB with 6 cell powers",
+         [](PhoneRequestTest* t) {
+             t->sources.cellPowers[1] = std::vector<int16_t>(6, -1600);
+             t->AddRx(1, 1, CAL_DATA_RX_CB);
+         }},
+        {"a gain-step sequence of another length",
+         [](PhoneRequestTest* t) {
+             t->sources.calSeq[1] = std::vector<uint16_t>{1, 2};
+             t->AddRx(1, 1);
+         }},
+        {"9 temperature compensations",
+         [](PhoneRequestTest* t) {
+             t->sources.temperature.assign(9, 1);
+             t->AddRx(1, 1);
+         }},
+        {"no temperature compensation",
+         [](PhoneRequestTest* t) {
+             t->sources.hasTemperature = false;
+             t->AddRx(1, 1);
+         }},
+        {"3 TAS Rx steps",
+         [](PhoneRequestTest* t) {
+             t->sources.tas = {{0, 0}, {0, 1}, {1, 0}};
+             t->AddRx(1, 1, CAL_DATA_TAS_RX);
+         }},
+        {"a TAS Rx step past its cell powers",
+         [](PhoneRequestTest* t) {
+             t->sources.tas = {{1, 1}};
+             t->AddRx(1, 1, CAL_DATA_TAS_RX);
+         }},
+        {"11 Tx power steps",
+         [](PhoneRequestTest* t) {
+             CTxArrangementUnit* unit = t->AddTx(1, 2);
+             static_cast<CTxCalibrationUnit*>(unit->m_pCalUnit)->m_prfByFreq[1].assign(11, 0);
+         }},
+        {"10 Tx power steps: fits",
+         [](PhoneRequestTest* t) {
+             CTxArrangementUnit* unit = t->AddTx(1, 2);
+             static_cast<CTxCalibrationUnit*>(unit->m_pCalUnit)->m_prfByFreq[1].assign(10, 0);
+         }},
+        {"a PA mode naming entry 10",
+         [](PhoneRequestTest* t) {
+             t->sources.modeEntries[2] = 10;
+             t->AddTx(1, 2);  // frequency 0 is not the middle channel
+         }},
+        {"no TPC blocks",
+         [](PhoneRequestTest* t) {
+             t->sources.hasTpc = false;
+             t->AddTx(1, 1);
+         }},
+        {"fewer TPC blocks than blocks",
+         [](PhoneRequestTest* t) {
+             t->sources.tpcBlocks = 1;
+             t->AddTx(1, 17);
+         }},
+        {"a Tx unit without carkit",
+         [](PhoneRequestTest* t) {
+             t->AddTx(1, 1)->m_pCalUnit->MutableRouteKey().carkits.clear();
+         }},
+        {"an RX_Type2 unit", [](PhoneRequestTest* t) { t->AddRx(1, 1, CAL_DATA_RX_TYPE2); }},
+        {"an anchor unit", [](PhoneRequestTest* t) { t->AddRx(1, 1, CAL_DATA_RX_TYPE1_ANCHOR); }},
+        {"a multi-coupler unit",
+         [](PhoneRequestTest* t) { t->AddTx(1, 1, 0xFF, CAL_DATA_TX_MULTI_COUPLER); }},
+        {"22 steps of the V9r form",
+         [](PhoneRequestTest* t) {
+             t->settings.pdGearExtension = true;
+             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 1)->m_pCalUnit)
+                 ->m_prfByFreq[0]
+                 .assign(22, 0);
+         }},
+        {"21 steps of the V9r form: fits",
+         [](PhoneRequestTest* t) {
+             t->settings.pdGearExtension = true;
+             static_cast<CTxCalibrationUnit*>(t->AddTx(1, 1)->m_pCalUnit)
+                 ->m_prfByFreq[0]
+                 .assign(21, 0);
+         }},
+        {"a WEXA1 unit without INI PA levels",
+         [](PhoneRequestTest* t) {
+             t->settings.txBaseType = kFhcTxWexa1Base;
+             t->sources.iniLevels.clear();
+             t->AddTx(1, 1);
+         }},
+        {"a V9r TAS unit without carkit",
+         [](PhoneRequestTest* t) {
+             t->settings.pdGearExtension = true;
+             t->AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX)->m_pCalUnit->MutableRouteKey().carkits.clear();
+         }},
+        {"the APT2 TAS form: fits",
+         [](PhoneRequestTest* t) {
+             t->settings.tasTxType = kFhcTxApt2Tas;
+             t->AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
+         }},
+        {"the WEXA1 Rx form fits",
+         [](PhoneRequestTest* t) {
+             t->settings.rxBaseType = kFhcRxWexa1Base;
+             t->sources.temperature.assign(9, 1);  // the WEXA1 block holds none
+             t->AddRx(1, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRound();
+        sources = RequestSources{};
+        settings = FhcRequestSettings{0, 3, 9, 17, 1, false, 0, 0, 0};
+        status = CQuorErrorStatus{};
+        c.prepare(this);
+        EXPECT_EQ(FailureCode(), std::string(c.name).find("fits") != std::string::npos ? 0 : 3000);
+    }
+}
+
+// The 80-byte forms send every PRF value with the PA level of the first PA-table entry that
+// carries it (0 when none does): V9r from its block's table (entry e: 32 x (23 - 3e), level
+// 50 + e), WEXA1 from the INI list (320: 77, 736: 78). WEXA1 in the type map wins over the
+// V9r bit. A slot plays its 48-byte Tx elements first, then its 80-byte ones.
+TEST_F(PhoneRequestTest, TheEightyByteFormsFindTheirPaLevelsByPrf) {
+    const struct {
+        bool wexa1;
+        std::vector<uint8_t> levels;  // of frequency 0: PRF 736, 640, 320
+    } cases[] = {{false, {50, 51, 0}}, {true, {78, 0, 77}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wexa1);
+        ClearRound();
+        settings.pdGearExtension = true;
+        settings.txBaseType = c.wexa1 ? uint32_t{kFhcTxWexa1Base} : 0u;
+        AddTx(1, 17);
+        AddRx(2, 1);
+        const MmrfFhcV9StartRequest& r = Compose();
+        EXPECT_EQ(r.verify[0].trxType, c.wexa1 ? kFhcTxWexa1Base : kFhcTxPdExt1Base);
+        ASSERT_EQ(r.txPdExt1ElementCount, 17u);
+        EXPECT_EQ(r.txElementCount, 0u);
+        EXPECT_EQ(Order().substr(0, 3), "TRT");
+        EXPECT_EQ(r.order[0].isPdExt1, 1);
+        const MmrfFhcV9TxPdExtElement& first = r.txPdExt1Element[0];
+        EXPECT_EQ(first.paStepCount, 3);
+        EXPECT_EQ(std::vector<uint8_t>(first.paLevel, first.paLevel + 3), c.levels);
+        EXPECT_EQ(std::vector<int16_t>(first.prf, first.prf + 3),
+                  (std::vector<int16_t>{736, 640, 320}));
+        EXPECT_EQ(r.txPdExt1Element[1].block, 1);  // frequency 16, slot 0 of block 1
+        if (c.wexa1) {
+            EXPECT_EQ(r.txWexa1BaseBlock[1].bytes[0], 0xB1);
+        } else {
+            EXPECT_EQ(r.txPdExt1BaseBlock[1].band, 0x103);
+            EXPECT_EQ(r.txPdExt1BaseBlock[0].couplerLoss[9], -309);
+        }
+    }
+}
+
+TEST_F(PhoneRequestTest, AV9rTasUnitGetsItsCarkitRecordFromItsBaseBlock) {
+    settings.pdGearExtension = true;
+    AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
+    const MmrfFhcV9StartRequest& r = Compose();
+    EXPECT_EQ(r.verify[0].trxType, kFhcTxPdExt1Tas);
+    const MmrfFhcV9TxPdExt1TasBlock& tas = r.txPdExt1TasBlock[0];
+    EXPECT_EQ(tas.carkit, 7);
+    EXPECT_EQ(tas.bandwidthIndex, 2);
+    EXPECT_EQ(tas.one, 1);
+    EXPECT_EQ(tas.paGain[3], 830);
+    EXPECT_EQ(tas.couplerLoss[9], -309);
+    // The block's bytes from 106 on count up: the u16 at 174 has low byte 68, at 322 216.
+    EXPECT_EQ(tas.paGainCompensation[0][0], 68);
+    EXPECT_EQ(tas.paGainCompensation[2][1], 274 + 2 - 106);
+    EXPECT_EQ(tas.detectorCompensation[0][0], 216);
+    EXPECT_EQ(tas.detectorCompensation[3][15], static_cast<uint8_t>(466 + 30 - 106));
+}
+
+TEST_F(PhoneRequestTest, ARoundOf808UnitsIsRefusedBeforeAnythingIsFilled) {
+    sources.cellPowers[1] = {-2560};
+    for (size_t n : {807u, 808u}) {
+        SCOPED_TRACE(n);
+        ClearRound();
+        for (size_t i = 0; i < n; ++i) {
+            AddRx(static_cast<uint16_t>(i), 0, CAL_DATA_RX_LMHB);
+        }
+        EXPECT_EQ(FailureCode(), n == 807 ? 0 : 3000);
+        EXPECT_EQ(request->verify[0].trxType, n == 807 ? kFhcRxLmhb : 0u);
+    }
+}
+
+// A count equal to its array's size is refused: Tx (121 base and 220 TAS blocks) 5,455 or
+// 5,456; V9r (102 base and 149 TAS blocks) 4,015 or 4,016; Rx (one unit) 11,167 or 11,168;
+// all elements (WEXA1 base, TAS Tx and Rx) 16,623 or 16,624.
+TEST_F(PhoneRequestTest, ElementCountsAreRefusedAtTheirArraySize) {
+    const struct {
+        const char* name;
+        uint32_t txBaseType;
+        bool gear;
+        size_t base;
+        size_t tas;
+        size_t rx;
+        int32_t code;
+    } cases[] = {
+        {"Tx 5,455", 0, false, 1936, 3519, 0, 0},
+        {"Tx 5,456", 0, false, 1936, 3520, 0, 3000},
+        {"V9r 4,015", 0, true, 1632, 2383, 0, 0},
+        {"V9r 4,016", 0, true, 1632, 2384, 0, 3000},
+        {"Rx 11,167", 0, false, 0, 0, 11167, 0},
+        {"Rx 11,168", 0, false, 0, 0, 11168, 3000},
+        {"all 16,623", kFhcTxWexa1Base, false, 1937, 3519, 11167, 0},
+        {"all 16,624", kFhcTxWexa1Base, false, 1938, 3519, 11167, 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRound();
+        settings.txBaseType = c.txBaseType;
+        settings.pdGearExtension = c.gear;
+        if (c.base != 0) {
+            AddTx(1, c.base);
+            AddTx(2, c.tas, 0xFF, CAL_DATA_TAS_TX);
+        }
+        if (c.rx != 0) {
+            AddRx(3, c.rx);
+        }
+        EXPECT_EQ(FailureCode(), c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(request->elementCount, c.base + c.tas + c.rx);
+        }
+    }
+}
+
+TEST_F(PhoneRequestTest, AnNrRoundWritesRatOne) {
+    settings = FhcRequestSettings{1, 0, 0, 0, 1, false, 0, 0, 0};
+    AddRx(1, 1);
+    const MmrfFhcV9StartRequest& r = Compose();
+    EXPECT_EQ(r.rat, 1u);
+    EXPECT_EQ(r.switchTime, 0);
+}
+
+// An APT2 unit of 16 or 10 frequencies (middle channel 5, PRF 576, 480, 320 there) whose
+// data unit holds a table 1 of two sections: every frequency sends table 0 (levels at entry
+// byte 5: 60 + e), the middle channel reversed; then, behind every slot where the instrument
+// plays its table-1 steps, one table-1 element of the middle channel: its first two reversed
+// powers at the table-1 levels (entry byte 6: 70 + e) of entries 1 and 0.
+TEST_F(PhoneRequestTest, AnApt2UnitSendsItsTableOneStepsLast) {
+    for (const size_t freqs : {16u, 10u}) {
+        SCOPED_TRACE(freqs);
+        ClearRound();
+        settings.txBaseType = kFhcTxApt2Base;
+        sources.table1Sections = 2;
+        AddTx(1, freqs, 5);
+        AddTx(2, 4, 0xFF)->m_pCalUnit->MutableRouteKey().carkits = {9};
+        AddRx(3, 4);
+        const MmrfFhcV9StartRequest& r = Compose();
+        // Both units' table-1 elements, in round order, close the round.
+        ASSERT_EQ(r.txApt2ElementCount, freqs + 4 + 2);
+        EXPECT_EQ(r.txElementCount, 0u);
+        EXPECT_EQ(r.verify[0].trxType, kFhcTxApt2Base);
+        const uint32_t last = r.elementCount - 2;
+        ASSERT_EQ(r.order[last].isApt2, 1);
+        ASSERT_EQ(r.txApt2Element[r.order[last + 1].rawIndex].table, 1);
+        const MmrfFhcV9TxApt2Element& table1 = r.txApt2Element[r.order[last].rawIndex];
+        EXPECT_EQ(table1.table, 1);
+        EXPECT_EQ(table1.base.frequencyKhz, 1920100u + 5000u);
+        EXPECT_EQ(table1.base.paStepCount, 2);
+        EXPECT_EQ(std::vector<int16_t>(table1.base.prf, table1.base.prf + 2),
+                  (std::vector<int16_t>{320, 480}));
+        EXPECT_EQ(std::vector<uint8_t>(table1.base.paLevel, table1.base.paLevel + 2),
+                  (std::vector<uint8_t>{71, 70}));
+        for (uint32_t i = 0; i < r.txApt2ElementCount - 2; ++i) {
+            const MmrfFhcV9TxElement& e = r.txApt2Element[i].base;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r.txApt2Element[i].table, 0);
+            const bool middle = e.verifyIndex == 41 && e.frequencyKhz == 1920100u + 5000u;
+            const bool lastOfUnit2 = e.verifyIndex == 42 && e.frequencyKhz == 1920200u + 3000u;
+            EXPECT_EQ(std::vector<uint8_t>(e.paLevel, e.paLevel + 3),
+                      middle || lastOfUnit2 ? (std::vector<uint8_t>{62, 61, 60})
+                                            : (std::vector<uint8_t>{61, 64, 67}));
+        }
+        // The instrument's step form plays the same Tx steps, its table-1 steps last.
+        const FhcStepFormSettings steps{0, 3, 9, 2, 1, false, 0, 0};
+        const FhcStepForm form =
+            CFhcStepFormComposer(0, config, sources, steps, &status).ComposeV9(round, false);
+        std::vector<double> played;
+        for (const FhcInstrumentStep& step : form.steps) {
+            if (step.type == kFhcStepTx) {
+                played.push_back(step.tx.powerDbm);
+            }
+        }
+        std::vector<double> sent;
+        for (uint32_t n = 0; n < r.elementCount; ++n) {
+            if (r.order[n].isApt2) {
+                const MmrfFhcV9TxElement& e = r.txApt2Element[r.order[n].rawIndex].base;
+                for (uint32_t s = 0; s < e.paStepCount; ++s) {
+                    sent.push_back(e.prf[s] / 32.0);
+                }
+            }
+        }
+        EXPECT_EQ(played, sent);
+    }
+}
+
+TEST_F(PhoneRequestTest, AnApt2TasUnitGetsItsCarkitRecordFromItsBaseBlock) {
+    settings.tasTxType = kFhcTxApt2Tas;
+    AddTx(1, 1, 0xFF, CAL_DATA_TAS_TX);
+    const MmrfFhcV9StartRequest& r = Compose();
+    EXPECT_EQ(r.verify[0].trxType, kFhcTxApt2Tas);
+    const MmrfFhcV9TxApt2TasBlock& tas = r.txApt2TasBlock[0];
+    EXPECT_EQ(tas.carkit, 7);
+    EXPECT_EQ(tas.bandwidthIndex, 2);
+    EXPECT_EQ(tas.one, 1);
+    EXPECT_EQ(tas.entryWord12[2], 32 + 12 + 256 * (32 + 13));  // entry 2, bytes 12 and 13
+    EXPECT_EQ(tas.entryWord14[9], 144 + 14 + 256 * (144 + 15));
+    EXPECT_EQ(tas.entryByte[0][8], 128 + 3);
+    EXPECT_EQ(tas.entryByte[3][0], 8);
+    EXPECT_EQ(tas.paGainCompensation[1][2], 0x12);  // low byte of 0x1212
+    EXPECT_EQ(tas.couplerLoss[2], -302);
+    EXPECT_EQ(tas.detectorCompensation[2][15], 0xFD);  // low byte of -3
+}
+
+TEST_F(PhoneRequestTest, AnApt2RoundRefusesWhatItCannotPlay) {
+    const struct {
+        const char* name;
+        size_t tas;
+        bool plainTas;
+        bool dummy;
+        int32_t code;
+    } cases[] = {
+        {"4,016 APT2 elements", 2352, false, false, 0},
+        {"4,017 APT2 elements", 2353, false, false, 3000},
+        {"a plain TAS Tx unit in an APT2 round", 1, true, false, 3000},
+        {"a dummy sends no table-1 element", 0, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRound();
+        settings.txBaseType = kFhcTxApt2Base;
+        settings.tasTxType = c.plainTas ? 0u : uint32_t{kFhcTxApt2Tas};
+        sources.table1Sections = c.tas > 1 ? 0 : 3;
+        CTxArrangementUnit* base = AddTx(1, c.tas > 1 ? 1664 : 3, 1);
+        if (c.dummy) {
+            base->isDummyArrgmtTx = true;
+            base->SetFreqList({1920100, 1921100, 1922100});
+            base->SetAssignedPrfList(std::vector<std::vector<int16_t>>(3, {320}));
+        }
+        if (c.tas != 0) {
+            AddTx(2, c.tas, 0xFF, CAL_DATA_TAS_TX);
+        }
+        EXPECT_EQ(FailureCode(), c.code);
+        if (c.dummy) {
+            EXPECT_EQ(request->txApt2ElementCount, 3u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

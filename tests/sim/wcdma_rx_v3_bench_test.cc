@@ -1,0 +1,117 @@
+// The bench's V3 WCDMA received power, with no item in between: both paths read through the
+// Rx chains in the gain step the last V3 gain selection set, in 1/32 dBm, plus the loss the
+// phone holds for the segment and step from the last V3 write; a path the phone lacks makes
+// the report not ok; the V3 calibration information answers the entry the phone was given.
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "quorsim/wcdma_rx_v3.h"
+#include "sim/wcdma_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using WcdmaRxV3BenchTest = BenchTest;
+
+constexpr double kCellDbm = -60.0;
+
+void SelectStep(int handle, int step, bool lpm) {
+    WcdmaGainSelectRequest selection{};
+    selection.antenna_path = 3;
+    selection.lpm_mode = lpm ? 1 : 0;
+    selection.rx_cal_sequency = static_cast<std::uint8_t>(step);
+    selection.rx_dl_power = static_cast<std::int16_t>(32 * kCellDbm);
+    WcdmaGainSelectConfirm gains{};
+    ASSERT_EQ(platform::QUOR_3Grf_GainSelectFromPowerV3_r(handle, 1000, &selection, &gains), 0);
+}
+
+std::optional<WcdmaRssiConfirmV3> Measure(int handle) {
+    WcdmaRssiRequestV3 request{};
+    request.antenna = 3;
+    request.uarfcn = kDownlinkMid;
+    WcdmaRssiConfirmV3 confirm{};
+    if (platform::QUOR_3Grf_GetRssiV3_r(handle, 20000, &request, &confirm) != 0) {
+        return std::nullopt;
+    }
+    return confirm;
+}
+
+TEST_F(WcdmaRxV3BenchTest, BothPathsReadTheirChainInTheSelectedStepPlusTheHeldLoss) {
+    WireWcdmaDut(0);
+    SendWcdmaCell(0, kCellDbm);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    // A block per path holding a different loss per step and power mode in the segment that
+    // reaches the channel; the segment below it must not count.
+    auto write = std::make_unique<WcdmaRxTxCalibrationDataV3>();
+    std::memset(write.get(), 0, sizeof *write);
+    write->head.flag = 0;
+    write->head.rxmCount = 1;
+    write->head.rxdCount = 1;
+    for (int path = 1; path <= 2; ++path) {
+        WcdmaRxPathLossBlockV3& block = path == 1 ? write->rxm[0] : write->rxd[0];
+        block.band = kBand1;
+        block.path = static_cast<std::uint8_t>(path);
+        block.segments[0].maxUarfcn = kDownlinkMid - 100;
+        block.segments[0].hpm[2] = 999;
+        block.segments[1].maxUarfcn = kDownlinkMid + 50;
+        for (int g = 0; g < 7; ++g) {
+            block.segments[1].hpm[g] = static_cast<std::int16_t>(10 * g + path);
+            block.segments[1].lpm[g] = static_cast<std::int16_t>(-10 * g - path);
+        }
+    }
+    for (int held = 0; held < 2; ++held) {
+        if (held == 1) {
+            ASSERT_EQ(platform::QUOR_3Grf_SetRxTxCalibrationDataV3_r(0, 5000, write.get()), 0);
+        }
+        for (const auto& [step, lpm] : {std::pair<int, bool>{2, false}, {4, true}}) {
+            SCOPED_TRACE(step);
+            SelectStep(0, step, lpm);
+            const std::optional<WcdmaRssiConfirmV3> confirm = Measure(0);
+            ASSERT_TRUE(confirm.has_value());
+            EXPECT_EQ(confirm->ok, 1);
+            for (int path = 0; path < 2; ++path) {
+                const int loss =
+                    held == 0 ? 0 : (lpm ? -10 * step - (path + 1) : 10 * step + path + 1);
+                const int expected = static_cast<int>(std::lround(
+                                         32.0 * ExpectedWcdmaRawDbm(truth, path, step, kCellDbm))) +
+                                     loss;
+                EXPECT_EQ(path == 0 ? confirm->rxmRssi : confirm->rxdRssi, expected) << path;
+            }
+        }
+    }
+}
+
+TEST_F(WcdmaRxV3BenchTest, APathThePhoneLacksMakesTheReportNotOk) {
+    WireWcdmaDut(0);
+    SendWcdmaCell(0, kCellDbm);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.faults.noDiversityPath = true;
+    quorsim::truth::Set(0, truth);
+    const std::optional<WcdmaRssiConfirmV3> confirm = Measure(0);
+    ASSERT_TRUE(confirm.has_value());
+    EXPECT_EQ(confirm->ok, 0);
+}
+
+TEST_F(WcdmaRxV3BenchTest, TheCalibrationInformationAnswersThePhonesEntry) {
+    quorsim::wcdma_rx_v3::CalInfoEntry entry{};
+    entry[3] = 4;  // HPM points
+    entry[4] = 2;  // LPM points
+    quorsim::wcdma_rx_v3::SetCalInfoEntry(0, 1, entry);
+    WcdmaCalInfoQueryV3Request request{};
+    request.count = 2;
+    request.band[0] = 2;
+    request.band[1] = 1;
+    WcdmaCalInfoConfirmV3 confirm{};
+    ASSERT_EQ(platform::QUOR_3Grf_GetCalInfoV3_r(0, 1000, &request, &confirm), 0);
+    EXPECT_EQ(confirm.entries[0][0], 2);
+    EXPECT_EQ(confirm.entries[0][3], 0);
+    EXPECT_EQ(confirm.entries[1][0], 1);
+    EXPECT_EQ(confirm.entries[1][3], 4);
+    EXPECT_EQ(confirm.entries[1][4], 2);
+}
+
+}  // namespace
+}  // namespace quorsim_test
