@@ -1,5 +1,5 @@
-// The multi-mode AFC item on the bench. The phone's one crystal follows its truth record; in
-// the notes' law, at 900 MHz, error(c, d) = -60 (c - 137) - 0.001 (c - 137)^3 + 4 (d - 4096) Hz
+// The multi-mode AFC item on the bench. The phone's one crystal follows its truth record, which
+// the tests set to, at 900 MHz, error(c, d) = -60 (c - 137) - 0.001 (c - 137)^3 + 4 (d - 4096) Hz
 // for a DCXO, and 4 (d - 4150) Hz for a TCVCXO. Expected values come from the truth record and
 // the configuration only: the truth's best CAP ID and zero DAC, its error at CAP ID 255, its
 // slope, and the AAC code it holds.
@@ -81,7 +81,7 @@ class MmAfcTest : public lte_testing::LteItemTest {
             quorsim::rf::SetTrueLoss(Id(), 3, direction, {{0, kCableDb}, {600000, kCableDb}});
         }
     }
-    // The notes' DCXO over CAP IDs 0 to 255: zero at CAP ID 137, 4 Hz a DAC step (900 MHz).
+    // A DCXO over CAP IDs 0 to 255: zero at CAP ID 137, 4 Hz a DAC step (900 MHz).
     void UseDcxo() {
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         truth.crystal.offsetPpb = 0.0;
@@ -98,7 +98,7 @@ class MmAfcTest : public lte_testing::LteItemTest {
         truth.thermal.selfHeatingC = 0.0;
         quorsim::truth::Set(Id(), truth);
     }
-    // The notes' TCVCXO: no CAP ID pull, zero at DAC 4150, 4 Hz a DAC step (900 MHz).
+    // A TCVCXO: no CAP ID pull, zero at DAC 4150, 4 Hz a DAC step (900 MHz).
     void UseTcvcxo() {
         UseDcxo();
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
@@ -359,11 +359,11 @@ TEST_F(MmAfcTest, DacSteppingFailures) {
 }
 
 TEST_F(MmAfcTest, DacSteppingEvaluation) {
-    const MmAfcDacStepping notes = EvaluateDacStepping(3800, 4500, -700.0, 700.0, 9000);
-    EXPECT_EQ(notes.failure, nullptr);
-    EXPECT_EQ(notes.initialDac, 4150);
-    EXPECT_DOUBLE_EQ(notes.slope, 2.0);
-    EXPECT_EQ(notes.slopeWord, 2048);
+    const MmAfcDacStepping worked = EvaluateDacStepping(3800, 4500, -700.0, 700.0, 9000);
+    EXPECT_EQ(worked.failure, nullptr);
+    EXPECT_EQ(worked.initialDac, 4150);
+    EXPECT_DOUBLE_EQ(worked.slope, 2.0);
+    EXPECT_EQ(worked.slopeWord, 2048);
     EXPECT_STREQ(EvaluateDacStepping(3800, 4500, 5.0, 5.0, 9000).failure, "Divided by zero!");
     EXPECT_STREQ(EvaluateDacStepping(4000, 4000, 1.0, 5.0, 9000).failure, "Divided by zero!");
     EXPECT_STREQ(EvaluateDacStepping(3800, 4500, 0.0, 0.05, 9000).failure, "Freq[1]-Freq[0] == 0!");
