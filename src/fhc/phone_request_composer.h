@@ -182,6 +182,16 @@ class CFhcPhoneRequestComposer {
     [[noreturn]] void Refuse(const std::string& detail) {
         RaiseTranslatorFailure(m_pStatus, detail);
     }
+    // Refuses a block index past its array: `limit` is the log line (method, index, capacity),
+    // `indexName` the index the failure names.
+    void CheckBlockRoom(size_t index, size_t capacity, const char* limit, const std::string& name,
+                        const char* indexName) {
+        if (index >= capacity) {
+            LogError(m_logHandle, limit, name.c_str(), static_cast<int>(index),
+                     static_cast<int>(capacity));
+            Refuse(ErrorDetailIndexOutOfRange(indexName));
+        }
+    }
 
     uint32_t m_logHandle;
     const IArrangementConfigView& m_config;

@@ -69,13 +69,10 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& u
     const size_t capacity = tas ? kFhcV9TxApt2TasBlocks : kFhcV9TxApt2BaseBlocks;
     for (uint32_t j = 0; j < blockCount; ++j) {
         const MmtstTxTpcV9DymVccBlock& block = tpc[j];
-        if (*blockIndex >= capacity) {
-            LogError(m_logHandle,
-                     tas ? "%s(), type = TX_APT2_TAS, txBlkIdx = %d >= %d, failed."
-                         : "%s(), type = TX_APT2_BASE, txBlkIdx = %d >= %d, failed.",
-                     name.c_str(), *blockIndex, static_cast<int>(capacity));
-            Refuse(ErrorDetailIndexOutOfRange("txBlkIdx"));
-        }
+        CheckBlockRoom(*blockIndex, capacity,
+                       tas ? "%s(), type = TX_APT2_TAS, txBlkIdx = %d >= %d, failed."
+                           : "%s(), type = TX_APT2_BASE, txBlkIdx = %d >= %d, failed.",
+                       name, "txBlkIdx");
         if (tas) {
             LogInfo(m_logHandle, "Fill fhcCmd.tx_tas_dym_vcc_base_block[txBlkIdx=%d]", *blockIndex);
             request->txApt2TasBlock[*blockIndex] =

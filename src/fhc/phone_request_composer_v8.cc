@@ -161,11 +161,8 @@ void CFhcPhoneRequestComposer::FillTxV8Blocks(const CBasicArrangementUnit& unit,
     }
     constexpr size_t capacity = sizeof request->txBlock / sizeof request->txBlock[0];
     for (uint32_t k = 0; k < blocks; ++k) {
-        if (*blockIndex >= capacity) {
-            LogError(m_logHandle, "%s() txBlkIdx = %d >= %d, failed.", name.c_str(), *blockIndex,
-                     static_cast<int>(capacity));
-            Refuse(ErrorDetailIndexOutOfRange("txBlkIdx"));
-        }
+        CheckBlockRoom(*blockIndex, capacity, "%s() txBlkIdx = %d >= %d, failed.", name,
+                       "txBlkIdx");
         Block& block = request->txBlock[*blockIndex];
         const MmtstTxTpcV9Block& table = tpc[k];
         block.band = key.band;
@@ -266,13 +263,10 @@ void CFhcPhoneRequestComposer::FillRxV8Blocks(const CBasicArrangementUnit& unit,
     constexpr size_t capacity = gbg ? kFhcV8RxGbgBlocks : kFhcV8RxScBlocks;
     constexpr size_t room = gbg ? kFhcV8GbgSteps : kFhcV8ScSteps;
     for (uint32_t k = 0; k < FrequencyBlockCount(frequencies.size()); ++k) {
-        if (*blockIndex >= capacity) {
-            LogError(
-                m_logHandle,
-                gbg ? "%s() rxGbgBlkIdx = %d >= %d, failed." : "%s() rxScBlkIdx = %d >= %d failed.",
-                name.c_str(), *blockIndex, static_cast<int>(capacity));
-            Refuse(ErrorDetailIndexOutOfRange(gbg ? "rxGbgBlkIdx" : "rxScBlkIdx"));
-        }
+        CheckBlockRoom(
+            *blockIndex, capacity,
+            gbg ? "%s() rxGbgBlkIdx = %d >= %d, failed." : "%s() rxScBlkIdx = %d >= %d failed.",
+            name, gbg ? "rxGbgBlkIdx" : "rxScBlkIdx");
         Block& block = blocks[*blockIndex];
         block.band = key.band;
         block.calIndex = key.calIndex;

@@ -378,13 +378,10 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9(const CBasicArrangementUnit& unit,
     for (uint32_t j = 0; j < blockCount; ++j) {
         const MmtstTxTpcV9Block& block = tpc[j];
         const size_t capacity = tas ? kFhcV9TxTasBlocks : kFhcV9TxBaseBlocks;
-        if (*blockIndex >= capacity) {
-            LogError(m_logHandle,
-                     tas ? "%s(), type = TX_TAS, txBlkIdx = %d >= %d, failed."
-                         : "%s(), type = TX_BASE, txBlkIdx = %d >= %d, failed.",
-                     name.c_str(), *blockIndex, static_cast<int>(capacity));
-            Refuse(ErrorDetailIndexOutOfRange("txBlkIdx"));
-        }
+        CheckBlockRoom(*blockIndex, capacity,
+                       tas ? "%s(), type = TX_TAS, txBlkIdx = %d >= %d, failed."
+                           : "%s(), type = TX_BASE, txBlkIdx = %d >= %d, failed.",
+                       name, "txBlkIdx");
         if (tas) {
             LogInfo(m_logHandle, "Fill fhcCmd.tx_tas_block[txBlkIdx=%d]", *blockIndex);
             MmrfFhcV9TxTasBlock& out = request->txTasBlock[*blockIndex];
@@ -566,11 +563,7 @@ void CFhcPhoneRequestComposer::FillRxFhcCmdV9(const CBasicArrangementUnit& unit,
         LogError(m_logHandle, "Not support calunit type: %d", static_cast<int>(entry.trxType));
         Refuse(name);
     }
-    if (*blockIndex >= forms[form].capacity) {
-        LogError(m_logHandle, forms[form].limit, name.c_str(), *blockIndex,
-                 static_cast<int>(forms[form].capacity));
-        Refuse(ErrorDetailIndexOutOfRange("rxBlkIdx"));
-    }
+    CheckBlockRoom(*blockIndex, forms[form].capacity, forms[form].limit, name, "rxBlkIdx");
     LogInfo(m_logHandle, forms[form].fill, *blockIndex);
     switch (entry.trxType) {
         case kFhcRxBase:

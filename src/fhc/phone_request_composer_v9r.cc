@@ -102,11 +102,7 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9PdExt(const CBasicArrangementUnit& 
                                     "%s(), type = TX_PD_EXT1_BASE, txBlkIdx = %d >= %d, failed.",
                                     "Fill fhcCmd.tx_pd_ext1_base_block[txBlkIdx=%d]"};
     for (uint32_t j = 0; j < blockCount; ++j) {
-        if (*blockIndex >= form.capacity) {
-            LogError(m_logHandle, form.limit, name.c_str(), *blockIndex,
-                     static_cast<int>(form.capacity));
-            Refuse(ErrorDetailIndexOutOfRange("txBlkIdx"));
-        }
+        CheckBlockRoom(*blockIndex, form.capacity, form.limit, name, "txBlkIdx");
         LogInfo(m_logHandle, form.fill, *blockIndex);
         if (wexa1) {
             request->txWexa1BaseBlock[*blockIndex] = wexa[j];
