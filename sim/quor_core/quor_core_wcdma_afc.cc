@@ -1,6 +1,7 @@
 // QuorCore stand-in: the WCDMA crystal. The phone measures the downlink of the UARFCN against
 // its crystal at the request's AFC DAC and the CAP ID in force (the one crystal every RAT
-// shares), and finds no lock without a downlink or beyond its lock range.
+// shares), and finds no lock without a downlink or beyond its lock range. The phone answers the
+// largest CAP ID of its crystal.
 
 #include <cmath>
 #include <cstdlib>
@@ -52,8 +53,8 @@ QUOR_RESULT MeasureAfc(const char* function, int handleId, unsigned int timeoutM
     }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" uarfcn=%u afcDac=%u level=%d", request->uarfcn,
-                                  request->afcDac, request->level);
+        fields += quorsim::Format(" uarfcn=%u afcDac=%u level=%d", request->uarfcn, request->afcDac,
+                                  request->level);
     }
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
@@ -80,8 +81,8 @@ QUOR_RESULT QUOR_3Grf_AFC_r(int handleId, unsigned int timeoutMs, const WcdmaAfc
     return MeasureAfc(__func__, handleId, timeoutMs, request, confirm);
 }
 
-QUOR_RESULT QUOR_3Grf_AFC_Ex_r(int handleId, unsigned int timeoutMs,
-                               const WcdmaAfcRequest* request, WcdmaAfcExConfirm* confirm) {
+QUOR_RESULT QUOR_3Grf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const WcdmaAfcRequest* request,
+                               WcdmaAfcExConfirm* confirm) {
     return MeasureAfc(__func__, handleId, timeoutMs, request, confirm);
 }
 
@@ -97,6 +98,23 @@ QUOR_RESULT QUOR_3Grf_SetCapId_r(int handleId, unsigned int timeoutMs, unsigned 
         return quorsim::kQuorInvalidArgument;
     }
     bench.Phone(handleId)->SetCapId(static_cast<int>(capId));
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_3Grf_GetMaxCapId_r(int handleId, unsigned int timeoutMs, unsigned int* maxCapId) {
+    Bench& bench = Bench::Instance();
+    if (maxCapId != nullptr) {
+        *maxCapId = 0;
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (maxCapId == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The crystal's own largest load, as its truth sets it.
+    *maxCapId = static_cast<unsigned int>(bench.Rf().Truth(handleId).crystal.maxCapId);
     return quorsim::kQuorOk;
 }
 

@@ -70,6 +70,9 @@ class CWcdmaAfcClass : public IWcdmaAfcInterface, public IMultiRatAfcCalibration
     // The RAT's share bit: the multi-mode word when valid, else the WCDMA bitmap (valid bit 0).
     bool SharesWith(bool mmrfShared, uint32_t bitmapBit) const;
     [[noreturn]] void Fail(int32_t code, const char* detail);
+    // The downlink of the AFC measurement, from the configuration.
+    uint16_t DownlinkUarfcn() const { return m_downlinkUarfcn; }
+    double DownlinkPower() const { return m_downlinkPower; }
 
   private:
     void WriteNvramByLid(const char* lid, const char* dacField, const char* slopeField);
