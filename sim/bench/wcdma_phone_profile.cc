@@ -6,6 +6,7 @@
 #include "platform/quor_core_wcdma_rf_records.h"
 #include "platform/quor_core_wcdma_tx_records.h"
 #include "quorsim/capability_records.h"
+#include "quorsim/wcdma_prach.h"
 
 namespace quorsim {
 namespace {
@@ -50,6 +51,8 @@ void DefineRecords(Bench& bench, int handle) {
             sizeof(QUORCalibrationLibrary::WcdmaPaOctLevelData);
         profile.nvramRecords["NVRAM_EF_UL1_TXDAC_BAND" + number + "_LID"].length =
             sizeof(QUORCalibrationLibrary::WcdmaTxDacRecord);
+        profile.nvramRecords["NVRAM_EF_UL1_TXPRACHTMCOMP_BAND" + number + "_LID"].length =
+            kPrachRecordLength;
     }
     phone->Apply(profile);
 }

@@ -106,6 +106,26 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutM
     return result;
 }
 
+QUOR_RESULT QUOR_NVRAM_WriteRecord_r(int handleId, unsigned int timeoutMs,
+                                     const NVRAM_LID_WRITE_REQ_T* request,
+                                     NVRAM_LID_WRITE_CNF_T* confirm) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" lid=%s record=%u length=%u", LidOf(request->lid),
+                                  static_cast<unsigned int>(request->recordIndex), request->length);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        MarkWriteFailed(confirm);
+        return *early;
+    }
+    const QUOR_RESULT result = bench.Phone(handleId)->WriteRecord(request, confirm);
+    if (result != quorsim::kQuorOk) {
+        MarkWriteFailed(confirm);
+    }
+    return result;
+}
+
 }  // extern "C"
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -89,6 +90,19 @@ QUOR_RESULT WriteToNvramByNum(uint32_t handleId, int32_t count, const char* cons
     return ForEachNvramRecord(count, lids, recordNumbers, buffers, lengths, [&](int32_t i) {
         return WriteNvramRecord(handleId, lids[i], recordNumbers[i], buffers[i], lengths[i]);
     });
+}
+
+bool IsActiveModemServerC2k(uint32_t handleId) {
+    constexpr unsigned int kC2kModemServer = 3;
+    const int id = static_cast<int>(handleId);
+    unsigned int index = 0;
+    unsigned int server = 0;
+    const AnsweredCalls answers;
+    if (!answers.QuorConn_GetMdActiveIdx(id, &index) ||
+        !answers.QuorConn_GetMdSrv(id, index, &server)) {
+        return false;
+    }
+    return server == kC2kModemServer;
 }
 
 }  // namespace QUORCalibrationLibrary

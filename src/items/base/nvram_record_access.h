@@ -42,6 +42,10 @@ QUOR_RESULT SendNvramRecordWrite(uint32_t handleId, const char* lid, uint16_t re
                                  const uint8_t* buffer, uint32_t length, unsigned int timeoutMs,
                                  uint8_t* status);
 
+// Whether the phone's active modem runs the C2K server (type 3), whose records go through the
+// C2K NVRAM write; a connection that cannot tell is not a C2K modem's.
+bool IsActiveModemServerC2k(uint32_t handleId);
+
 // The loop both use, for items that route a record elsewhere: transfer(i) for every entry in
 // order; an incomplete entry calls incomplete(i), when given, and ends the loop with 1.
 using NvramRecordTransfer = std::function<QUOR_RESULT(int32_t index)>;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr unsigned int kTxDataTimeoutMs = 5000;
 constexpr unsigned int kNvramWriteTimeoutMs = 10000;
-constexpr uint32_t kC2kModemServer = 3;
 
 }  // namespace
 
@@ -55,16 +54,7 @@ void IGsmApcInterface::ConvertTxDataToWideTemperature(const GsmTxDataSetRequest*
 }
 
 bool IGsmApcInterface::IsActiveModemServerC2k() {
-    const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
-    unsigned int index = 0;
-    unsigned int server = 0;
-    // A connection that cannot tell is not a C2K modem's.
-    const AnsweredCalls answers;
-    if (!answers.QuorConn_GetMdActiveIdx(id, &index) ||
-        !answers.QuorConn_GetMdSrv(id, index, &server)) {
-        return false;
-    }
-    return server == kC2kModemServer;
+    return QUORCalibrationLibrary::IsActiveModemServerC2k(ICalibrationInterface::GetHandleId());
 }
 
 int32_t IGsmApcInterface::WriteToNvramByNum(int32_t count, const char* const recordId[],

@@ -1,0 +1,61 @@
+// QuorCore stand-in: the WCDMA PRACH Tx temperature compensation record of a band. The
+// record opens with a word of the phone's own, holds the band's 96-byte table after it and
+// ends with the phone's own bytes (quorsim/wcdma_prach.h); composing fills the table part of the
+// caller's image and leaves every other byte as the image holds it.
+
+#include <cstring>
+
+#include "bench/bench.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+#include "quorsim/wcdma_prach.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+
+namespace {
+
+constexpr std::size_t kTableEnd = quorsim::kPrachTableOffset + sizeof(WcdmaPrachTempCompTable);
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_NVRAM_3G_Compose_PrachTxTempCompData_r(int handleId,
+                                                        const WcdmaPrachTempCompTable* table,
+                                                        unsigned char* buffer,
+                                                        unsigned int length) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
+        return *early;
+    }
+    if (table == nullptr || buffer == nullptr || length < kTableEnd) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(buffer + quorsim::kPrachTableOffset, table, sizeof *table);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NVRAM_3G_DeCompose_PrachTxTempCompData_r(int handleId,
+                                                          WcdmaPrachTempCompTable* table,
+                                                          const unsigned char* buffer,
+                                                          unsigned int length) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
+        return *early;
+    }
+    if (table == nullptr || buffer == nullptr || length < kTableEnd) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(table, buffer + quorsim::kPrachTableOffset, sizeof *table);
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary
