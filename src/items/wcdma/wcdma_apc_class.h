@@ -18,6 +18,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "items/base/wcdma/wcdma_apc_interface.h"
+#include "items/wcdma/wcdma_vpa_voltage_list.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "platform/quor_core_wcdma_tx_records.h"
 
@@ -165,15 +166,10 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     bool IsBandUsed(uint32_t band) const;
 
   private:
-    struct VpaPair {
-        uint8_t reg;
-        std::string text;
-    };
     void GetVpaVoltageStringPairList();
-    // The list, asked for on first use; 4005 when the phone offers no supply.
-    const std::vector<VpaPair>& VpaList();
+    WcdmaVpaVoltageList::Failure VpaFailure();
     // The register of a voltage text, the list's first when none has it; the text of a
-    // register likewise.
+    // register likewise. The list is asked for on first use; 4005 when it offers no supply.
     uint8_t VpaRegisterOfText(const std::string& text);
     std::string VpaTextOfRegister(uint8_t reg);
     // The phone's Tx DAC record has the DC-DC field (the first used band that answers).
@@ -208,9 +204,7 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     uint8_t m_calType = 1;
     uint16_t m_fetchDelayMs = 0;
     bool m_csvLog = false;
-    VpaVoltageListRecord m_vpaRecord{};
-    std::vector<VpaPair> m_vpaList;
-    bool m_vpaLoaded = false;
+    WcdmaVpaVoltageList m_vpa{ICalibrationInterface::GetHandleId(), "CWcdmaApcClass"};
     uint32_t m_rfChipId = 0;
     bool m_rfChipAsked = false;
 };
