@@ -37,6 +37,7 @@
 #include "bench/wcdma_instrument_state.h"
 #include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_caldata_state.h"
+#include "bench/wcdma_dpd_state.h"
 #include "bench/wcdma_rx_v3_state.h"
 #include "bench/wcdma_test_mode_state.h"
 
@@ -79,6 +80,7 @@ void Bench::Reset() {
     WcdmaPhoneState::Instance().Reset();
     WcdmaCalDataStates().Reset();
     WcdmaRxV3States().Reset();
+    WcdmaDpdStates().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
     TdscdmaFhcRuns().Reset();

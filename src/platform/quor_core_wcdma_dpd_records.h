@@ -39,9 +39,9 @@ struct WcdmaDpdPaControlTable {
     uint16_t band;
     uint16_t calDone;
     int16_t trVal[kWcdmaDpdTrValues];
-    int16_t subbandPowerOffset[kWcdmaDpdPaModes][kWcdmaDpdSubbands];      // 1/32 dB
-    int16_t temperatureOffset[kWcdmaDpdPaModes][kWcdmaDpdTemperatures];   // 1/32 dB
-    uint16_t range[2][2];                                                 // start, end
+    int16_t subbandPowerOffset[kWcdmaDpdPaModes][kWcdmaDpdSubbands];     // 1/32 dB
+    int16_t temperatureOffset[kWcdmaDpdPaModes][kWcdmaDpdTemperatures];  // 1/32 dB
+    uint16_t range[2][2];                                                // start, end
     uint8_t octLevelSections;
     uint8_t reserved[3];
     uint32_t phaseCompensation[kWcdmaDpdPhaseWords];

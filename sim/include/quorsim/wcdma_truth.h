@@ -38,6 +38,9 @@ struct WcdmaBandTruth {
     double detectorRippleDb = 0.0;
     double detectorRipplePeriodMHz = 30.0;
     double fixGainPathDb[4] = {0.0, 1.0, -1.0, 0.0};  // by fix-gain index
+    // The PA's phase turn per dB of compression (AM/PM) that its DPD calibration measures,
+    // degrees (quorsim/wcdma_dpd.h).
+    double amPmDegPerDb = 4.0;
     // Gain-step receiver, per path (0 main, 1 diversity): what the low power mode's gain steps
     // measure above the high power mode's same step, dB, and the nominal gain (dB) of each
     // step of each power mode, which an external LNA on the path raises.

@@ -18,8 +18,8 @@
 
 #include "foundation/ini/ini_file.h"
 #include "items/base/wcdma/wcdma_apc_interface.h"
-#include "items/wcdma/wcdma_vpa_voltage_list.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
+#include "items/wcdma/wcdma_vpa_voltage_list.h"
 #include "platform/quor_core_wcdma_tx_records.h"
 
 namespace QUORCalibrationLibrary {

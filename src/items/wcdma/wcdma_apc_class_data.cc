@@ -26,10 +26,6 @@ constexpr int32_t kInvalidCfgValue = 1002;
 constexpr const char kSingleModeName[] = "PA high mode";
 
 // The mid-channel uplink UARFCN of each band when the CFG names none.
-constexpr uint16_t kDefaultMidUarfcn[kWcdmaBandCount] = {9750, 9400, 1110, 1410, 4183, 4175, 2175,
-                                                         2785, 8835, 3025, 3524, 3645, 3805, 3905,
-                                                         0,    0,    0,    0,    337};
-
 // The TPC table's own line: 24 dBm at index 0 down to -55 dBm at index 79.
 std::string DefaultWantedLine() {
     std::string line;
@@ -144,8 +140,8 @@ void CWcdmaApcClass::ParseCalibrationConfig() {
             config.detectorOffsetMax = reader.Real(rows::kDetectorOffsetMax, n);
             config.detectorOffsetMin = reader.Real(rows::kDetectorOffsetMin, n);
             config.wantedOffset = reader.Real(rows::kWantedOffset, n);
-            config.midUarfcn =
-                static_cast<uint16_t>(reader.Integer(rows::kMidUarfcn, n, kDefaultMidUarfcn[band]));
+            config.midUarfcn = static_cast<uint16_t>(
+                reader.Integer(rows::kMidUarfcn, n, rows::kMidUarfcnDefaults[band]));
         }
         m_csvLog = reader.Flag(rows::kCsvLog);
         m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvLog);

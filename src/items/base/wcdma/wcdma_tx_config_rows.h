@@ -74,7 +74,10 @@ inline constexpr ConfigRow kDetectorOffsetMin{
 inline constexpr ConfigRow kWantedOffset{
     kWcdmaTpcTableSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
     "the wanted power offset"};
-// The default is the band's own mid channel, given by the read.
+// The default is the band's own mid channel, given by the read: per band index.
+inline constexpr uint16_t kMidUarfcnDefaults[19] = {9750, 9400, 1110, 1410, 4183, 4175, 2175,
+                                                    2785, 8835, 3025, 3524, 3645, 3805, 3905,
+                                                    0,    0,    0,    0,    337};
 inline constexpr ConfigRow kMidUarfcn{
     kWcdmaTpcTableSection, "BAND%s_TPC_UARFCN_UL", K::kInteger, "", 0, 65535, "",
     "the mid-channel uplink UARFCN"};
