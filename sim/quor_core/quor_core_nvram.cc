@@ -39,6 +39,39 @@ void MarkWriteFailed(NVRAM_LID_WRITE_CNF_T* confirm) {
     }
 }
 
+// A whole-record write; `loadModels` lets the phone put the records its models read in force.
+QUOR_RESULT WriteRecordCommand(const char* function, int handleId, unsigned int timeoutMs,
+                               const NVRAM_LID_WRITE_REQ_T* request,
+                               NVRAM_LID_WRITE_CNF_T* confirm, bool loadModels) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" lid=%s record=%u length=%u", LidOf(request->lid),
+                                  static_cast<unsigned int>(request->recordIndex), request->length);
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        MarkWriteFailed(confirm);
+        return *early;
+    }
+    const QUOR_RESULT result = bench.Phone(handleId)->WriteRecord(request, confirm);
+    if (result != quorsim::kQuorOk) {
+        MarkWriteFailed(confirm);
+    } else if (loadModels && confirm->status == quorsim::kNvramStatusOk) {
+        quorsim::LoadEightLevelPaFromRecord(handleId, *bench.Phone(handleId), request->lid,
+                                            request->buffer, request->length);
+        quorsim::LoadWcdmaPathLossFromRecord(handleId, request->lid, request->buffer,
+                                             request->length);
+        quorsim::LoadWcdmaTxFromRecord(handleId, request->lid, request->buffer, request->length);
+        quorsim::LoadTdscdmaTxDacFromRecord(handleId, request->lid, request->buffer,
+                                            request->length);
+        quorsim::LoadTdscdmaPathLossFromRecord(handleId, request->lid, request->buffer,
+                                               request->length);
+        quorsim::LoadTdscdmaTxPdFromRecord(handleId, request->lid, request->buffer,
+                                           request->length);
+    }
+    return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -77,53 +110,15 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Read_Ex_r(int handleId, unsigned int timeoutMs
 QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutMs,
                                              const NVRAM_LID_WRITE_REQ_T* request,
                                              NVRAM_LID_WRITE_CNF_T* confirm) {
-    Bench& bench = Bench::Instance();
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" lid=%s record=%u length=%u", LidOf(request->lid),
-                                  static_cast<unsigned int>(request->recordIndex), request->length);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        MarkWriteFailed(confirm);
-        return *early;
-    }
-    const QUOR_RESULT result = bench.Phone(handleId)->WriteRecord(request, confirm);
-    if (result != quorsim::kQuorOk) {
-        MarkWriteFailed(confirm);
-    } else if (confirm->status == quorsim::kNvramStatusOk) {
-        quorsim::LoadEightLevelPaFromRecord(handleId, *bench.Phone(handleId), request->lid,
-                                            request->buffer, request->length);
-        quorsim::LoadWcdmaPathLossFromRecord(handleId, request->lid, request->buffer,
-                                             request->length);
-        quorsim::LoadWcdmaTxFromRecord(handleId, request->lid, request->buffer, request->length);
-        quorsim::LoadTdscdmaTxDacFromRecord(handleId, request->lid, request->buffer,
-                                            request->length);
-        quorsim::LoadTdscdmaPathLossFromRecord(handleId, request->lid, request->buffer,
-                                               request->length);
-        quorsim::LoadTdscdmaTxPdFromRecord(handleId, request->lid, request->buffer,
-                                           request->length);
-    }
-    return result;
+    return WriteRecordCommand(__func__, handleId, timeoutMs, request, confirm, true);
 }
 
+// The record-write service stores the record as the 4-byte LID write does; the phone's
+// models take nothing from the records it carries.
 QUOR_RESULT QUOR_NVRAM_WriteRecord_r(int handleId, unsigned int timeoutMs,
                                      const NVRAM_LID_WRITE_REQ_T* request,
                                      NVRAM_LID_WRITE_CNF_T* confirm) {
-    Bench& bench = Bench::Instance();
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" lid=%s record=%u length=%u", LidOf(request->lid),
-                                  static_cast<unsigned int>(request->recordIndex), request->length);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        MarkWriteFailed(confirm);
-        return *early;
-    }
-    const QUOR_RESULT result = bench.Phone(handleId)->WriteRecord(request, confirm);
-    if (result != quorsim::kQuorOk) {
-        MarkWriteFailed(confirm);
-    }
-    return result;
+    return WriteRecordCommand(__func__, handleId, timeoutMs, request, confirm, false);
 }
 
 }  // extern "C"

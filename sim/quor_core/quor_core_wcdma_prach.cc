@@ -4,6 +4,7 @@
 // caller's image and leaves every other byte as the image holds it.
 
 #include <cstring>
+#include <optional>
 
 #include "bench/bench.h"
 #include "bench/text_format.h"
@@ -20,6 +21,19 @@ namespace {
 
 constexpr std::size_t kTableEnd = quorsim::kPrachTableOffset + sizeof(WcdmaPrachTempCompTable);
 
+// Journals a compose or decompose; its answer when it is refused or lacks its parts.
+std::optional<QUOR_RESULT> Begin(const char* function, int handleId, const void* table,
+                                 const void* buffer, unsigned int length) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
+        return early;
+    }
+    if (table == nullptr || buffer == nullptr || length < kTableEnd) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 extern "C" {
@@ -28,13 +42,8 @@ QUOR_RESULT QUOR_NVRAM_3G_Compose_PrachTxTempCompData_r(int handleId,
                                                         const WcdmaPrachTempCompTable* table,
                                                         unsigned char* buffer,
                                                         unsigned int length) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < kTableEnd) {
-        return quorsim::kQuorInvalidArgument;
+    if (auto refused = Begin(__func__, handleId, table, buffer, length)) {
+        return *refused;
     }
     std::memcpy(buffer + quorsim::kPrachTableOffset, table, sizeof *table);
     return quorsim::kQuorOk;
@@ -44,13 +53,8 @@ QUOR_RESULT QUOR_NVRAM_3G_DeCompose_PrachTxTempCompData_r(int handleId,
                                                           WcdmaPrachTempCompTable* table,
                                                           const unsigned char* buffer,
                                                           unsigned int length) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
-        return *early;
-    }
-    if (table == nullptr || buffer == nullptr || length < kTableEnd) {
-        return quorsim::kQuorInvalidArgument;
+    if (auto refused = Begin(__func__, handleId, table, buffer, length)) {
+        return *refused;
     }
     std::memcpy(table, buffer + quorsim::kPrachTableOffset, sizeof *table);
     return quorsim::kQuorOk;
