@@ -152,9 +152,12 @@ QUOR_RESULT QUOR_MMC2K_TxControl_r(int handleId, unsigned int timeoutMs,
     const std::string fields =
         request == nullptr
             ? quorsim::Format("timeout=%u", timeoutMs)
-            : quorsim::Format("timeout=%u rfMode=%u on=%u band=%u channel=%u offset=%d", timeoutMs,
-                              request->rfMode, request->on, request->bandClass, request->channel,
-                              request->frequencyOffsetHz);
+            : quorsim::Format(
+                  "timeout=%u rfMode=%u on=%u signal=%u band=%u channel=%u offset=%d "
+                  "rtt=%u,%u,%u,%u",
+                  timeoutMs, request->rfMode, request->on, request->signalType, request->bandClass,
+                  request->channel, request->frequencyOffsetHz, request->rtt[0], request->rtt[1],
+                  request->rtt[2], request->rttWord);
     return ChangeRadio(__func__, handleId, fields, [request](C2kRadio& radio) {
         if (request == nullptr) {
             return false;

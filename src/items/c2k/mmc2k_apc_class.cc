@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/c2k/c2k_config_rows.h"
+#include "items/base/c2k/c2k_text.h"
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 #include "items/c2k/mmc2k_tx_calibration_sections.h"
@@ -38,16 +38,6 @@ constexpr double kPdSilentDb = 0.01;
 constexpr int kPdReadings = 3;
 constexpr const char kQualifiedPrefix[] = "QUORCalibrationLibrary::CMMC2kApcClass::";
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 std::string Qualified(const char* operation) {
     return std::string(kQualifiedPrefix) + operation;
 }
@@ -70,13 +60,7 @@ CMMC2kApcClass::CMMC2kApcClass(IItemHandle* owner, uint32_t handleId)
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4038);
     m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4040);
     m_displayName = "[C2K APC Calibration]";
-    m_reportManager.SetReportSection(m_displayName);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    m_reportManager.PrintReportTypeInformation();
-    m_errorStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_FHC, MODE_INDEX_NONE);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_FHC, MODE_INDEX_NONE);
+    SetUpC2kFhcReporting();
     for (uint32_t band = 0; band < 16; ++band) {
         m_midChannel[band] = kDefaultMidChannel[band];
     }
@@ -628,8 +612,8 @@ uint32_t CMMC2kApcClass::PaModeOfLevel(uint32_t bandClass, uint32_t rfMode, uint
     const int32_t mode = GetPaModeByPaOctLevelControlIndex(bandClass, rfMode, level);
     if (mode < 0 || mode >= static_cast<int32_t>(kMmC2kPaModeCount)) {
         const std::string detail =
-            Format("Invalid return of GetPaModeByPaOctLevelControlIndex(%u, %u, %u)", bandClass,
-                   rfMode, level);
+            C2kText("Invalid return of GetPaModeByPaOctLevelControlIndex(%u, %u, %u)", bandClass,
+                    rfMode, level);
         LogError(m_handleId, "%s", detail.c_str());
         Fail(kToolFlowException, detail);
     }
@@ -654,8 +638,8 @@ void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, u
     for (uint32_t k = 0; k < m_maxIterations; ++k) {
         Log(m_handleId, "CMMC2kApcClass::SampleTxPowerPaCal()");
         const double measured = SampleTxPower(rfMode, bandClass, channel, level, prf);
-        AddReportLine(Format("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, level, paMode,
-                             search.Gain(), target, measured, m_toleranceDb));
+        AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, level, paMode,
+                              search.Gain(), target, measured, m_toleranceDb));
         const MmC2kPaGainSearch::Step step = search.Next(measured);
         switch (step.outcome) {
             case MmC2kPaGainSearch::Outcome::kDone:
@@ -683,7 +667,7 @@ void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, u
 void CMMC2kApcClass::StartPaControlLevelCalibration(uint32_t bandClass, uint32_t rfMode) {
     Log(m_handleId, "CMMC2kApcClass::StartPaControlLevelCalibration() band:%d, rf mode:%d",
         bandClass, rfMode);
-    AddReportLine(Format("[%s PA Gain calibration]", kMmC2kRfModeNames[rfMode]));
+    AddReportLine(C2kText("[%s PA Gain calibration]", kMmC2kRfModeNames[rfMode]));
     const uint32_t count = GetPaSectionCount(bandClass, rfMode);
     for (uint32_t level = count; level-- > 0;) {
         m_owner->CheckIfUserTerminate();
@@ -717,7 +701,7 @@ void CMMC2kApcClass::StartCouplerLossCalibration(uint32_t bandClass, uint32_t rf
             Log(m_handleId, "CMMC2kApcClass::StartCouplerLossCalibration() band:%d, rf mode:%d",
                 bandClass, rfMode);
             m_owner->CheckIfUserTerminate();
-            AddReportLine(Format("[%s Coupler Loss calibration]", kMmC2kRfModeNames[rfMode]));
+            AddReportLine(C2kText("[%s Coupler Loss calibration]", kMmC2kRfModeNames[rfMode]));
             AddReportLine(
                 "Band, UARFCN, PA Mode, PRF, Coupler Loss, TX Power, PD Report, Evaluated Coupler "
                 "Loss");
@@ -739,8 +723,8 @@ void CMMC2kApcClass::StartCouplerLossCalibration(uint32_t bandClass, uint32_t rf
                 const int32_t present = GetCouplerLossByPaMode(bandClass, rfMode, mode);
                 const int32_t evaluated = CouplerLossEvaluation(
                     bandClass, prf, m_wantedOffsetDb[bandClass][rfMode], txPower, pd, present);
-                AddReportLine(Format("%d, %d, %d, %d, %d, %f, %d, %d", bandClass, channel, mode,
-                                     prf, present, txPower, pd, evaluated));
+                AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %d, %d", bandClass, channel, mode,
+                                      prf, present, txPower, pd, evaluated));
                 SetCouplerLossByPaMode(bandClass, rfMode, mode, evaluated);
             }
         });
@@ -753,7 +737,7 @@ void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode
                 bandClass, rfMode);
             double power[kMmC2kPaLevelCount][kMmC2kSubbandCount] = {};
             int32_t pd[kMmC2kPaLevelCount][kMmC2kSubbandCount] = {};
-            AddReportLine(Format("[%s Subband calibration]", kMmC2kRfModeNames[rfMode]));
+            AddReportLine(C2kText("[%s Subband calibration]", kMmC2kRfModeNames[rfMode]));
             // The deltas are taken against the mid channel: it must be one of the sub-bands.
             const uint32_t reference =
                 GetSubbandIndexByUarfcn(bandClass, rfMode, m_midChannel[bandClass]);
@@ -819,9 +803,9 @@ void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode
                         Fail(kRfPerformanceFailed, "Power offset dB compensation");
                     }
                     if (!isReference(level)) {
-                        AddReportLine(Format("%d, %d, %d, %d, %f, %f, %f, %f, %s", bandClass,
-                                             channel, paMode, prf, power[level][reference],
-                                             power[level][f], pd[level][f] / 32.0, delta, "N/A"));
+                        AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f, %f, %s", bandClass,
+                                              channel, paMode, prf, power[level][reference],
+                                              power[level][f], pd[level][f] / 32.0, delta, "N/A"));
                         continue;
                     }
                     const double compensation = pd[level][f] / 32.0 - (power[level][f] - offset);
@@ -836,9 +820,9 @@ void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode
                             limits.detectorCompensationMax, channel);
                         Fail(kRfPerformanceFailed, "Power detector offset dB compensation");
                     }
-                    AddReportLine(Format("%d, %d, %d, %d, %f, %f, %f, %f, %f", bandClass, channel,
-                                         paMode, prf, power[level][reference], power[level][f],
-                                         pd[level][f] / 32.0, delta, compensation));
+                    AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f, %f, %f", bandClass, channel,
+                                          paMode, prf, power[level][reference], power[level][f],
+                                          pd[level][f] / 32.0, delta, compensation));
                 }
             }
         });
@@ -886,7 +870,7 @@ void CMMC2kApcClass::StartCalibration() {
             continue;
         }
         SwitchAndConfigTxPort(band);
-        AddReportLine(Format("[APC Band Class (%d)]", band));
+        AddReportLine(C2kText("[APC Band Class (%d)]", band));
         for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
             RunLoggingFailures(m_handleId, Qualified("StartCalibration").c_str(), m_errorStatus,
                                [&] {
@@ -917,10 +901,10 @@ void CMMC2kApcClass::CheckPaGainDac(uint32_t bandClass, uint32_t rfMode, uint32_
     const int32_t min = limits.paGainMin[paMode];
     const int32_t max = limits.paGainMax[paMode];
     const std::string item =
-        Format("%s-Tx-PA%u-Lev%u-GainDAC", kMmC2kRfModeNames[rfMode], paMode, level);
+        C2kText("%s-Tx-PA%u-Lev%u-GainDAC", kMmC2kRfModeNames[rfMode], paMode, level);
     const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", gain, max, min);
-    AddReportLine(Format("%d, %d, %d, %d, %d, %d, %s", bandClass, level, paMode, gain, min, max,
-                         pass ? "PASS" : "FAIL"));
+    AddReportLine(C2kText("%d, %d, %d, %d, %d, %d, %s", bandClass, level, paMode, gain, min, max,
+                          pass ? "PASS" : "FAIL"));
     if (!pass) {
         LogError(m_handleId, "CheckPaGainDac failed: check %d min: %d max: %d", gain, min, max);
         Fail(kRfPerformanceFailed, "PA Gain Dac");
@@ -931,11 +915,11 @@ void CMMC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t rfMode, ui
                                          int32_t loss) {
     Log(m_handleId, "CMMC2kApcClass::CheckCouplerLossDac(): Band: %d, DAC: %d", bandClass, loss);
     const Limits& limits = m_limits[bandClass];
-    const std::string item = Format("%s-Tx-PA%u-CouplerLoss", kMmC2kRfModeNames[rfMode], paMode);
+    const std::string item = C2kText("%s-Tx-PA%u-CouplerLoss", kMmC2kRfModeNames[rfMode], paMode);
     const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", loss, limits.couplerMax,
                                                      limits.couplerMin);
-    AddReportLine(Format("Band: %d, DAC: %d, MIN: %d, MAX: %d, %s", bandClass, loss,
-                         limits.couplerMin, limits.couplerMax, pass ? "PASS" : "FAIL"));
+    AddReportLine(C2kText("Band: %d, DAC: %d, MIN: %d, MAX: %d, %s", bandClass, loss,
+                          limits.couplerMin, limits.couplerMax, pass ? "PASS" : "FAIL"));
     if (!pass) {
         LogError(m_handleId, "CheckCouplerLossDac failed: check %d min: %d max: %d", loss,
                  limits.couplerMin, limits.couplerMax);
@@ -949,12 +933,12 @@ void CMMC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t
         bandClass, compensation);
     const Limits& limits = m_limits[bandClass];
     const std::string item =
-        Format("%s-Tx-PA0-Lev%u-PowCompensation", kMmC2kRfModeNames[rfMode], level);
+        C2kText("%s-Tx-PA0-Lev%u-PowCompensation", kMmC2kRfModeNames[rfMode], level);
     const bool pass = m_reportManager.CheckAndReport(
         item.c_str(), "dB", compensation, limits.paCompensationMax, limits.paCompensationMin);
-    AddReportLine(Format("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
-                         compensation, limits.paCompensationMin, limits.paCompensationMax,
-                         pass ? "PASS" : "FAIL"));
+    AddReportLine(C2kText("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
+                          compensation, limits.paCompensationMin, limits.paCompensationMax,
+                          pass ? "PASS" : "FAIL"));
     if (!pass) {
         LogError(m_handleId, "CheckPaGainSubbandCompensation failed: check %f min: %f max: %f",
                  compensation, limits.paCompensationMin, limits.paCompensationMax);
@@ -969,13 +953,13 @@ void CMMC2kApcClass::CheckCouplerSubbabndCompensation(uint32_t bandClass, uint32
         compensation);
     const Limits& limits = m_limits[bandClass];
     const std::string item =
-        Format("%s-Tx-PA%u-CouplerCompensation", kMmC2kRfModeNames[rfMode], paMode);
+        C2kText("%s-Tx-PA%u-CouplerCompensation", kMmC2kRfModeNames[rfMode], paMode);
     const bool pass = m_reportManager.CheckAndReport(item.c_str(), "dB", compensation,
                                                      limits.detectorCompensationMax,
                                                      limits.detectorCompensationMin);
-    AddReportLine(Format("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
-                         compensation, limits.detectorCompensationMin,
-                         limits.detectorCompensationMax, pass ? "PASS" : "FAIL"));
+    AddReportLine(C2kText("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
+                          compensation, limits.detectorCompensationMin,
+                          limits.detectorCompensationMax, pass ? "PASS" : "FAIL"));
     if (!pass) {
         LogError(m_handleId, "CheckCouplerSubbabndCompensation failed: check %f min: %f max: %f",
                  compensation, limits.detectorCompensationMin, limits.detectorCompensationMax);
@@ -998,7 +982,7 @@ void CMMC2kApcClass::StartValueCheck(uint32_t bandClass) {
         const MmC2kTxCalibrationData& record = RecordOf(bandClass, rf);
         const uint32_t levels = std::min<uint32_t>(record.sectionCount, kMmC2kPaLevelCount);
         for (uint32_t level = 0; level < levels; ++level) {
-            AddReportLine(Format("PA Section: %d", level));
+            AddReportLine(C2kText("PA Section: %d", level));
             const int32_t mode = GetPaModeByPaOctLevelControlIndex(bandClass, rf, level);
             if (mode < 0 || mode >= static_cast<int32_t>(kMmC2kPaModeCount)) {
                 LogError(m_handleId,
@@ -1039,7 +1023,7 @@ void CMMC2kApcClass::StartCheck() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        AddReportLine(Format("Band Class: %d", band));
+        AddReportLine(C2kText("Band Class: %d", band));
         StartValueCheck(band);
     }
 }

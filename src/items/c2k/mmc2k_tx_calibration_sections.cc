@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/c2k/c2k_channel_tables.h"
@@ -123,15 +124,6 @@ void Write(uint32_t handleId, TIniFile& file, const std::string& section, const 
            const std::string& text) {
     CheckCalibrationDataWritten(
         handleId, file.WriteString(section.c_str(), key.c_str(), text.c_str()), section.c_str());
-}
-
-template <typename T>
-std::string Joined(const T* values, size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += (i == 0 ? "" : ",") + std::to_string(values[i]);
-    }
-    return text;
 }
 
 std::string JoinedDb(TIniFile& file, const double* values, size_t count) {
@@ -258,9 +250,9 @@ void WriteMmC2kPaControlSection(uint32_t handleId, TIniFile& file, uint32_t band
     std::string modes;
     int prf[kMmC2kPaLevelCount];
     double gain[kMmC2kPaLevelCount];
-    unsigned vm0[kMmC2kPaLevelCount];
-    unsigned vm1[kMmC2kPaLevelCount];
-    unsigned dcdc[kMmC2kPaLevelCount];
+    unsigned char vm0[kMmC2kPaLevelCount];
+    unsigned char vm1[kMmC2kPaLevelCount];
+    unsigned short dcdc[kMmC2kPaLevelCount];
     for (uint32_t level = 0; level < kMmC2kPaLevelCount; ++level) {
         const MmC2kPaOctLevel& entry = record.level[level];
         modes += std::string(level == 0 ? "" : ",") +
@@ -272,19 +264,20 @@ void WriteMmC2kPaControlSection(uint32_t handleId, TIniFile& file, uint32_t band
         dcdc[level] = entry.dcdc;
     }
     Write(handleId, file, section, rows::kPaModes.key, modes);
-    Write(handleId, file, section, rows::kPrf.key, Joined(prf, kMmC2kPaLevelCount));
+    Write(handleId, file, section, rows::kPrf.key, JoinArrayToString(prf, kMmC2kPaLevelCount, ","));
     Write(handleId, file, section, rows::kPaGain.key, JoinedDb(file, gain, kMmC2kPaLevelCount));
-    Write(handleId, file, section, rows::kVm0.key, Joined(vm0, kMmC2kPaLevelCount));
-    Write(handleId, file, section, rows::kVm1.key, Joined(vm1, kMmC2kPaLevelCount));
-    Write(handleId, file, section, rows::kDc2Dc.key, Joined(dcdc, kMmC2kPaLevelCount));
+    Write(handleId, file, section, rows::kVm0.key, JoinArrayToString(vm0, kMmC2kPaLevelCount, ","));
+    Write(handleId, file, section, rows::kVm1.key, JoinArrayToString(vm1, kMmC2kPaLevelCount, ","));
+    Write(handleId, file, section, rows::kDc2Dc.key,
+          JoinArrayToString(dcdc, kMmC2kPaLevelCount, ","));
     if (paBias != nullptr) {
         Write(handleId, file, section, rows::kDc2DcHigh.key,
-              Joined(&paBias->word[1], kMmC2kPaLevelCount));
+              JoinArrayToString(&paBias->word[1], kMmC2kPaLevelCount, ","));
         Write(handleId, file, section, rows::kDc2DcLow.key,
-              Joined(&paBias->word[1 + kMmC2kPaLevelCount], kMmC2kPaLevelCount));
+              JoinArrayToString(&paBias->word[1 + kMmC2kPaLevelCount], kMmC2kPaLevelCount, ","));
     }
     Write(handleId, file, section, rows::kPhaseCompensation.key,
-          Joined(record.phaseCompensation, kMmC2kPaModeCount));
+          JoinArrayToString(record.phaseCompensation, kMmC2kPaModeCount, ","));
     Write(handleId, file, section, rows::kCouplerLoss.key,
           JoinedDb(file, record.couplerLossDb, kMmC2kPaModeCount));
 }
@@ -293,9 +286,11 @@ void WriteMmC2kTxCompensationSection(uint32_t handleId, TIniFile& file, uint32_t
                                      uint32_t rfMode, const MmC2kTxCalibrationData& record) {
     const std::string section = MmC2kTxSectionName(bandClass, rfMode);
     Write(handleId, file, section, rows::kSubbandChannels.key,
-          Joined(record.channel, kMmC2kSubbandCount));
+          JoinArrayToString(record.channel, kMmC2kSubbandCount, ","));
     Write(handleId, file, section, rows::kTemperatures.key,
-          Joined(record.temperatureC, kMmC2kTemperatureCount));
+          JoinToString(std::vector<signed char>(record.temperatureC,
+                                                record.temperatureC + kMmC2kTemperatureCount),
+                       ","));
     for (uint32_t level = 0; level < kMmC2kPaLevelCount; ++level) {
         for (uint32_t t = 0; t < kMmC2kTemperatureCount; ++t) {
             Write(handleId, file, section,

@@ -258,6 +258,38 @@ TEST_F(MmC2kApc, WithoutTheSubbandSwitchTheCompensationsKeepTheirInitialValues) 
     }
 }
 
+// The EVDO pass at the mid channel keeps the 1xRTT settings of the request the 1xRTT pass
+// left; the sub-band pass builds each request afresh.
+TEST_F(MmC2kApc, TheEvdoTransmitterCarriesTheOneXRttSettingsOnlyOnTheMidChannelPass) {
+    ASSERT_EQ(Run(), 0u);
+    size_t mid = 0;
+    size_t subbands = 0;
+    for (const std::string& fields : JournalledFields("QUOR_MMC2K_TxControl_r")) {
+        if (fields.find("rfMode=1 on=1 signal=3") == std::string::npos) {
+            continue;
+        }
+        if (fields.find("channel=400 ") != std::string::npos && mid == 0) {
+            ++mid;
+            EXPECT_NE(fields.find("rtt=2,1,0,1"), std::string::npos) << fields;
+        } else {
+            ++subbands;
+            EXPECT_NE(fields.find("rtt=0,0,0,0"), std::string::npos) << fields;
+        }
+    }
+    EXPECT_EQ(mid, 1u);
+    EXPECT_EQ(subbands, 5u);
+}
+
+// Two levels of a PA mode at one power each get their own gain: the search sends the level it
+// adjusts, not the first level of the mode at that power.
+TEST_F(MmC2kApc, LevelsSharingAPowerAreEachCalibrated) {
+    UseIni(InitialValues({{"PA OCTLEVEL PMU Level Prf", "-10,-3,2,6,6,14,18,22"}}));
+    ASSERT_EQ(Run(), 0u);
+    const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, 0);
+    EXPECT_NEAR(record.level[3].paGainDb, TrueGain(3), 2.0 / 32);
+    EXPECT_NEAR(record.level[4].paGainDb, TrueGain(3), 2.0 / 32) << "the same mode and power";
+}
+
 TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kMultiModeBadPa"));
     handle_->ResetTargetInfo();
@@ -327,6 +359,9 @@ TEST_F(MmC2kApc, RefusesConfigurationAndInitialValuesItCannotUse) {
          "C2K_TX_TEMPERATURE_INDEX=8\n",
          InitialValues(), 2002},
         {"a mid channel that is no sub-band", "BC0_TPC_UARFCN_UL=384\n", InitialValues(), 1002},
+        {"a step beyond the plan's 16-bit microseconds",
+         "[C2K FHC Factory Settings]\nSTEP_DURATION_FOR_QSIM-RCT100(ms)=70\n", InitialValues(),
+         2002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
