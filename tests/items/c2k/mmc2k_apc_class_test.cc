@@ -301,6 +301,20 @@ TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
     EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
 }
 
+// A stop before the first PA level ends the run with the transmitter switched off again.
+TEST_F(MmC2kApc, AStopEndsTheRunWithTheTransmitterOff) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    EXPECT_EQ(Run(), 1u);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(DeliveredCodes().back(), 6002u);
+    const std::vector<std::string> switches = JournalledFields("QUOR_MMC2K_TxControl_r");
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_NE(switches[1].find(" on=0 "), std::string::npos);
+    EXPECT_TRUE(JournalledFields("QUOR_MMC2K_TxAgcConfig_r").empty());
+    EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
 // The off that follows the failed search fails too: the search's failure stays the run's.
 TEST_F(MmC2kApc, AFailingOffAfterAFailedSearchKeepsTheSearchFailure) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kMultiModeBadPa"));
