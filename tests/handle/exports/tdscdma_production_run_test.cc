@@ -20,6 +20,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/ports/rf_port_handle_class.h"
+#include "handle/exports/tdscdma_calibration_entry.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
@@ -553,8 +554,8 @@ TEST_F(TdscdmaProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
     }
 }
 
-// The entry as an export: an id out of range or of a slot not in use is refused; on an
-// active handle without any TD-SCDMA flag there is nothing to calibrate.
+// The calibration entry: an id out of range or of a slot not in use is refused; on an active
+// handle without any TD-SCDMA flag there is nothing to calibrate.
 TEST_F(TdscdmaProductionRun, TheExportedEntryServesActiveHandlesOnly) {
     EXPECT_EQ(QUORCalibrationLibrary_TD_CAL_START(32), 1u);
     EXPECT_EQ(QUORCalibrationLibrary_TD_CAL_START(7), 1u);
