@@ -125,13 +125,14 @@ class MmC2kApc : public MmC2kItemTest {
         return quorsim::rf::AntennaTxDbm(Id(), quorsim::SimRat::kC2k, 0, command,
                                          825.0 + 0.030 * channel);
     }
-    // The PA gain (dB) at which the level's output is its Prf on the mid channel.
-    double TrueGain(int level) const {
+    // The PA gain (dB) at which the level's output is its Prf (plus an offset) on the mid
+    // channel.
+    double TrueGain(int level, double offsetDb = 0.0) const {
         double low = -40.0;
         double high = 60.0;
         for (int i = 0; i < 60; ++i) {
             const double gain = (low + high) / 2.0;
-            (Output(level, gain, kMid) > kPrf[level] ? low : high) = gain;
+            (Output(level, gain, kMid) > kPrf[level] + offsetDb ? low : high) = gain;
         }
         return (low + high) / 2.0;
     }
@@ -278,6 +279,38 @@ TEST_F(MmC2kApc, TheEvdoTransmitterCarriesTheOneXRttSettingsOnlyOnTheMidChannelP
     }
     EXPECT_EQ(mid, 1u);
     EXPECT_EQ(subbands, 5u);
+}
+
+// The wanted offset raises every target and enters the coupler loss; 1xRTT has its own key
+// or, without it, the EVDO one.
+TEST_F(MmC2kApc, TheWantedOffsetMovesTheTargetsOfEachRfMode) {
+    const struct {
+        const char* name;
+        std::string keys;
+        double evdoDb;
+        double rttDb;
+    } cases[] = {
+        {"own 1xRTT key", "BC0_TPC_WANTED_P_OFFSET=0.5\nBC0_TPC_WANTED_P_OFFSET_1XRTT=-0.25\n", 0.5,
+         -0.25},
+        {"EVDO key for both", "BC0_TPC_WANTED_P_OFFSET=0.5\n", 0.5, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCfg(std::string(kCfg) + c.keys);
+        ASSERT_EQ(Run(), 0u);
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const double offsets[2] = {c.rttDb, c.evdoDb};
+        for (int rf = 0; rf < 2; ++rf) {
+            const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, rf);
+            for (int level : {0, 3, 7}) {
+                EXPECT_NEAR(record.level[level].paGainDb, TrueGain(level, offsets[rf]), 2.0 / 32)
+                    << "RF mode " << rf << " level " << level;
+            }
+            EXPECT_NEAR(record.couplerLossDb[1],
+                        truth.c2kTx.couplerLossDb[0][1] + DetectorRipple(kMid) + offsets[rf],
+                        2.0 / 32);
+        }
+    }
 }
 
 // Two levels of a PA mode at one power each get their own gain: the search sends the level it
