@@ -7,9 +7,9 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/c2k/c2k_channel_tables.h"
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
 #include "items/base/common_interface.h"
+#include "items/c2k/mmc2k_subband_channels.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -17,7 +17,6 @@ namespace {
 namespace rows = mmc2k_tx_rows;
 
 constexpr int kMissingKeyword = 2001;
-constexpr int kInvalidValue = 2002;
 constexpr int kDecimals = 5;
 constexpr const char* kStartEndKeys[4] = {"Start0", "End0", "Start1", "End1"};
 constexpr const char* kPaModeKeyNames[kMmC2kPaModeCount] = {"high", "middle", "low"};
@@ -31,16 +30,9 @@ std::string DetectorKey(uint32_t paMode, uint32_t temperature) {
     return std::string(kPaModeKeyNames[paMode]) + " temperature " + std::to_string(temperature);
 }
 
-// A present key, or 2001 after the line the item logs for a missing one.
 void RequireKey(uint32_t handleId, TIniFile& file, const std::string& section,
                 const std::string& key, CQuorErrorStatus& status) {
-    if (file.KeyExists(section.c_str(), key.c_str())) {
-        return;
-    }
-    LogError(handleId, "INI's [%s] <%s> is not exist.", section.c_str(), key.c_str());
-    status.SetError(kMissingKeyword,
-                    ErrorDetailSectionKeyword(section.c_str(), key.c_str()).c_str());
-    throw status;
+    RequireMmC2kKey(handleId, file, section, key, kMissingKeyword, status);
 }
 
 // The section's reader over its rows: every key but the start and end values must exist.
@@ -196,33 +188,8 @@ void ReadMmC2kTxCompensationSection(uint32_t handleId, TIniFile& file, uint32_t 
                                     uint32_t rfMode, CQuorErrorStatus& status,
                                     MmC2kTxCalibrationData* record) {
     SectionReader section(handleId, file, bandClass, rfMode, status);
-    const char* name = section.Section().c_str();
-    const char* key = rows::kSubbandChannels.key;
-    section.Require(rows::kSubbandChannels);
-    const std::vector<int32_t> read = section.Reader().IntegerList(
-        section.Row(rows::kSubbandChannels), nullptr, kMmC2kSubbandCount);
-    uint16_t channels[kMmC2kSubbandCount];
-    for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
-        channels[k] = k < read.size() ? static_cast<uint16_t>(read[k]) : kMmC2kNoChannel;
-    }
-    for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
-        const uint16_t channel = channels[k];
-        const bool invalid = channel != kMmC2kNoChannel && !IsValidC2kChannel(bandClass, &channel);
-        const bool falling = k + 1 < kMmC2kSubbandCount && channel > channels[k + 1];
-        if (invalid || falling) {
-            if (invalid) {
-                LogError(handleId, "INI's [%s] <%s>, channel(%d) is invalid.", name, key, channel);
-            } else {
-                LogError(handleId,
-                         "INI's [%s] <%s>, channel number list must be from small to big.", name,
-                         key);
-            }
-            status.SetError(kInvalidValue,
-                            ErrorDetailSectionKeywordValue(name, key, channel).c_str());
-            throw status;
-        }
-        record->channel[k] = channel;
-    }
+    ReadMmC2kSubbandChannels(handleId, file, section.Section(), bandClass, kMissingKeyword, status,
+                             record->channel);
     section.Integers(rows::kTemperatures, record->temperatureC, kMmC2kTemperatureCount);
     for (uint32_t level = 0; level < kMmC2kPaLevelCount; ++level) {
         for (uint32_t t = 0; t < kMmC2kTemperatureCount; ++t) {

@@ -9,6 +9,7 @@
 // call sane: gains and losses in 1/32 dB within the 16 bits the phone's integers hold,
 // compensations and offsets within 100 dB.
 
+#include "items/base/c2k/mmc2k_rx_config_rows.h"
 #include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -117,13 +118,6 @@ inline constexpr ConfigRow kPhaseCompensation{
 inline constexpr ConfigRow kCouplerLoss{
     "", "Coupler loss", K::kRealList, "dB", -1023, 1023, "0,0,0",
     "the coupler losses of the PA modes"};
-inline constexpr ConfigRow kSubbandChannels{
-    "", "Subband max uarfcn", K::kIntegerList, "", 0, 65535,
-    "65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,65535,"
-    "65535", "the sub-band channels"};
-inline constexpr ConfigRow kTemperatures{
-    "", "Temperature celsius", K::kIntegerList, "degC", -128, 127, "0,0,0,0,0,0,0,0",
-    "the temperatures of the temperature indexes"};
 inline constexpr ConfigRow kPaCompensation{
     "", "Tx compensation pa gain pa level %s", K::kRealList, "dB", -100, 100,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PA gain compensations of the sub-bands"};
@@ -131,6 +125,10 @@ inline constexpr ConfigRow kDetectorCompensation{
     "", "Tx compensation power detector pa %s", K::kRealList, "dB", -100, 100,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // clang-format on
+
+// The sub-band channels and temperatures: the rows of the Rx sections.
+inline constexpr const ConfigRow& kSubbandChannels = mmc2k_rx_rows::kSubbandChannels;
+inline constexpr const ConfigRow& kTemperatures = mmc2k_rx_rows::kTemperatures;
 
 }  // namespace mmc2k_tx_rows
 }  // namespace QUORCalibrationLibrary
