@@ -61,6 +61,12 @@ inline constexpr ConfigRow kPmuVbias{
 inline constexpr ConfigRow kPmuPaGain{
     "", "PA OCTLEVEL PMU Level PA Gain", K::kRealList, "dB", kMinDb, kMaxDb, "0,0,0,0,0,0,0,0",
     "a PMU level's PA gain (1/32 dB)"};
+
+inline constexpr const ConfigRow* kAllRows[] = {
+    &kBypass, &kDpdBands, &kCalDone, &kTrVal, &kSubbandOffset, &kTemperatureOffset, &kRange[0],
+    &kRange[1], &kRange[2], &kRange[3], &kSections, &kPhaseCompensation, &kPmuPaMode, &kPmuPrf,
+    &kPmuDc2Dc, &kPmuVm1, &kPmuVm2, &kPmuVbias, &kPmuPaGain,
+};
 // clang-format on
 
 }  // namespace wcdma_dpd_rows
