@@ -22,7 +22,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr const char kReportSection[] = "[WCDMA AGC V3 Calibration]";
-constexpr const char kQualified[] = "QUORCalibrationLibrary::CWcdmaAgcV3Class::";
 constexpr unsigned int kRssiTimeoutMs = 20000;
 constexpr unsigned int kWriteTimeoutMs = 5000;
 constexpr uint8_t kBothAntennas = 3;
@@ -36,10 +35,6 @@ constexpr uint32_t kFirstLpmGain = 3;
 const char* const kModeNames[kWcdmaV3CalModes] = {"HPM M1", "HPM M2", "HPM M3", "HPM M4",
                                                   "HPM M5", "HPM M6", "HPM M7", "LPM M4",
                                                   "LPM M5", "LPM M6", "LPM M7"};
-
-std::string Qualified(const char* operation) {
-    return std::string(kQualified) + operation;
-}
 
 std::string IndexDetail(const char* what) {
     return std::string("Index out of range:") + what;
@@ -85,6 +80,10 @@ CWcdmaAgcV3Class::CWcdmaAgcV3Class(IItemHandle* owner, uint32_t handleId, bool m
 
 CWcdmaAgcV3Class::~CWcdmaAgcV3Class() = default;
 
+std::string CWcdmaAgcV3Class::Qualified(const char* operation) const {
+    return std::string("QUORCalibrationLibrary::") + GetClassName() + "::" + operation;
+}
+
 void CWcdmaAgcV3Class::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
     Fail(m_operation, 4001,
          ErrorDetailCommandErrorString(command, result, TargetErrorText(result)));
@@ -113,15 +112,7 @@ void CWcdmaAgcV3Class::GetCalInfoV3() {
     for (uint32_t k = 0; k < count; ++k) {
         WcdmaCalInfoEntryV3 entry{};
         std::memcpy(&entry, &record.entries[k * kWcdmaCalInfoV3EntrySize], sizeof entry);
-        // An entry is taken only for a band that exists and was asked for: its number indexes
-        // the band tables.
-        const bool requested = std::find(asked, asked + kWcdmaCalInfoMaxBands, entry.band) !=
-                               asked + kWcdmaCalInfoMaxBands;
-        if (entry.band < 1 || entry.band > kWcdmaBandCount || !requested) {
-            LogWarning(m_handleId,
-                       "CWcdmaAgcV3Class::GetCalInfoV3() entry %u names band %u, not asked for: "
-                       "skipped",
-                       k, entry.band);
+        if (!TakesCalInfoEntry(k, entry.band, asked)) {
             continue;
         }
         // The counts bound every loop over the entry's places.
@@ -133,6 +124,19 @@ void CWcdmaAgcV3Class::GetCalInfoV3() {
         }
         m_calInfo[entry.band - 1] = entry;
     }
+}
+
+bool CWcdmaAgcV3Class::TakesCalInfoEntry(uint32_t k, uint8_t band, const uint8_t* asked) {
+    const bool requested =
+        std::find(asked, asked + kWcdmaCalInfoMaxBands, band) != asked + kWcdmaCalInfoMaxBands;
+    if (band < 1 || band > kWcdmaBandCount || !requested) {
+        LogWarning(m_handleId,
+                   "%s::ParseCalibrationConfig() entry %u names band %u, not asked "
+                   "for: skipped",
+                   GetClassName(), k, band);
+        return false;
+    }
+    return true;
 }
 
 const WcdmaCalInfoEntryV3& CWcdmaAgcV3Class::CalInfo(uint32_t band) {
@@ -240,15 +244,29 @@ void CWcdmaAgcV3Class::SetBlockLoss(uint32_t band, uint32_t path, uint32_t power
 
 // ---- Stepped calibration ----
 
+void CWcdmaAgcV3Class::ModeOnPath(uint32_t band, uint32_t, uint32_t mode, uint32_t* powerMode,
+                                  uint32_t* gain) {
+    GetPwrModInfoFromCalModeIdx(band, mode, powerMode, gain);
+}
+
+std::string CWcdmaAgcV3Class::ModeName(uint32_t, uint32_t mode, uint32_t) {
+    return GetCalModeString(mode);
+}
+
+void CWcdmaAgcV3Class::ReportModeLine(uint32_t, uint32_t mode) {
+    m_owner->ReportLine(GetDisplayName(), "LNA mode( %s )", GetCalModeString(mode));
+}
+
 void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
-    OperationScope scope(*this, "QUORCalibrationLibrary::CWcdmaAgcV3Class::StartLnaCalibration");
-    Log(m_handleId, "CWcdmaAgcV3Class::StartLnaCalibration(): Band(%u)", band + 1);
+    const std::string operation = Qualified("StartLnaCalibration");
+    OperationScope scope(*this, operation.c_str());
+    Log(m_handleId, "%s::StartLnaCalibration(): Band(%u)", GetClassName(), band + 1);
     const bool rxd = CalibratesRxd(band);
-    Log(m_handleId, "CWcdmaAgcV3Class::StartLnaCalibration(): RxD Cal: %s", rxd ? "Y" : "N");
+    Log(m_handleId, "%s::StartLnaCalibration(): RxD Cal: %s", GetClassName(), rxd ? "Y" : "N");
     const uint32_t segments = GetRxChannelNum(band);
     const char* section = GetDisplayName();
     for (uint32_t mode = 0; mode < GetTotalPointNum(band); ++mode) {
-        m_owner->ReportLine(section, "LNA mode( %s )", GetCalModeString(mode));
+        ReportModeLine(band, mode);
         const double power = GetCalModePower(band, mode);
         TesterChangePower(power);
         int32_t uarfcns[kWcdmaRxSegments] = {};
@@ -256,9 +274,6 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
         int32_t rssiRxd[kWcdmaRxSegments] = {};
         int32_t original[kWcdmaRxSegments] = {};
         int32_t originalRxd[kWcdmaRxSegments] = {};
-        uint32_t powerMode = 0;
-        uint32_t gain = 0;
-        GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
         for (uint32_t j = 0; j < segments; ++j) {
             m_owner->CheckIfUserTerminate();
             const uint16_t uarfcn = m_rxmBlocks[band].segments[j].maxUarfcn;
@@ -267,18 +282,21 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
             RunDutRssiCmd(band, uarfcn, mode, &rssi[j], &rssiRxd[j]);
             // The new loss of a path from its report, checked before it is stored.
             const auto calibrate = [&](uint32_t path, int32_t report, int32_t* before) {
+                uint32_t powerMode = 0;
+                uint32_t gain = 0;
+                ModeOnPath(band, path, mode, &powerMode, &gain);
                 *before = BlockLoss(band, path, powerMode, j, gain);
                 const int32_t loss =
                     static_cast<int32_t>(std::trunc(power * 32.0 + *before - report));
                 if (!ValidLoss(loss)) {
                     LogError(m_handleId,
-                             "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl "
+                             "%s::StartLnaCalibration(): UARFCN:(%5u), Dl "
                              "power(%f), %s Gain Offset(%d), MIN_WCDMA_LOSS:(%d), "
                              "MAX_WCDMA_LOSS:(%d)",
-                             uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm", loss,
-                             MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
+                             GetClassName(), uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm",
+                             loss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
                     Fail(m_operation, 4000,
-                         path == kWcdmaRxdPath ? "gain offset(RXD)" : "gain offset");
+                         path == kWcdmaRxdPath ? RxdGainOffsetDetail() : "gain offset");
                 }
                 SetBlockLoss(band, path, powerMode, j, gain, loss);
             };
@@ -297,9 +315,13 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
                                 SegmentLine("RxD RSSI Measurement, ", rssiRxd).c_str());
         }
     }
-    EvaluateUnmeasuredLpmResult(
+    EvaluateUnmeasured(
         band, segments,
         IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled());
+}
+
+void CWcdmaAgcV3Class::EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd) {
+    EvaluateUnmeasuredLpmResult(band, segments, rxd);
 }
 
 void CWcdmaAgcV3Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode,
@@ -404,41 +426,50 @@ void CWcdmaAgcV3Class::StartValueCheckByPath(uint32_t band, uint32_t path) {
     const bool rxd = path == kWcdmaRxdPath;
     const std::string name = Qualified("StartValueCheckByPath");
     for (uint32_t f = 0; f < GetRxChannelNum(band); ++f) {
-        const double max = (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][f];
-        const double min = (rxd ? MinDrxLoss() : MinPrxLoss())[band][f];
         for (uint32_t mode = 0; mode < GetTotalPointNum(band); ++mode) {
             uint32_t powerMode = 0;
             uint32_t gain = 0;
-            GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
+            ModeOnPath(band, path, mode, &powerMode, &gain);
             const double loss = BlockLoss(band, path, powerMode, f, gain) / 32.0;
-            const std::string item =
-                std::string(rxd ? "AGC-Rx-DivPath-LNA" : "AGC-Rx-MainPath-LNA") +
-                GetCalModeString(mode) + "-Loss";
-            m_reportManager.ResetProperties();
-            m_reportManager.SetProperty(0, "WCDMA");
-            m_reportManager.CheckAndReport(item.c_str(), "dB", loss, max, min);
-            Log(m_handleId,
-                "CWcdmaAgcV3Class::%s(): Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, "
-                "Max: %-.3lf)",
-                rxd ? "CheckRxDLoss" : "CheckRxLoss", band + 1, f, loss, min, max);
-            const bool pass = min <= loss && loss <= max;
-            m_owner->ReportLine(GetDisplayName(),
-                                "Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, Max: "
-                                "%-.3lf), %s",
-                                band + 1, f, loss, min, max, pass ? "PASS" : "FAIL");
-            if (!pass) {
-                Fail(name.c_str(), 4000,
-                     powerMode == kWcdmaPowerModeHpm ? "path loss(HPM)" : "path loss(LPM)");
+            if (WritesCheckRows()) {
+                const std::string item =
+                    std::string(rxd ? "AGC-Rx-DivPath-LNA" : "AGC-Rx-MainPath-LNA") +
+                    ModeName(band, mode, path) + "-Loss";
+                m_reportManager.ResetProperties();
+                m_reportManager.SetProperty(0, "WCDMA");
+                m_reportManager.CheckAndReport(item.c_str(), "dB", loss,
+                                               (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][f],
+                                               (rxd ? MinDrxLoss() : MinPrxLoss())[band][f]);
+            }
+            if (!CheckPathLoss(band, f, loss, path)) {
+                Fail(name.c_str(), 4000, CheckFailureDetail(powerMode));
             }
         }
     }
+}
+
+std::string CWcdmaAgcV3Class::CheckFailureDetail(uint32_t powerMode) const {
+    return powerMode == kWcdmaPowerModeHpm ? "path loss(HPM)" : "path loss(LPM)";
+}
+
+bool CWcdmaAgcV3Class::CheckPathLoss(uint32_t band, uint32_t segment, double loss, uint32_t path) {
+    const bool rxd = path == kWcdmaRxdPath;
+    const double max = (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][segment];
+    const double min = (rxd ? MinDrxLoss() : MinPrxLoss())[band][segment];
+    Log(m_handleId, "%s::%s(): Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, Max: %-.3lf)",
+        GetClassName(), rxd ? "CheckRxDLoss" : "CheckRxLoss", band + 1, segment, loss, min, max);
+    const bool pass = min <= loss && loss <= max;
+    m_owner->ReportLine(GetDisplayName(),
+                        "Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, Max: %-.3lf), %s",
+                        band + 1, segment, loss, min, max, pass ? "PASS" : "FAIL");
+    return pass;
 }
 
 // ---- Initial values, the result file and the writes ----
 
 void CWcdmaAgcV3Class::ParseBlock(uint32_t band, uint32_t path, const std::string& section) {
     namespace rows = wcdma_rx_v3_rows;
-    Log(m_handleId, "CWcdmaAgcV3Class::ParsePathLossDataInitialValuesBySection() %s",
+    Log(m_handleId, "%s::ParsePathLossDataInitialValuesBySection() %s", GetClassName(),
         section.c_str());
     WcdmaRxPathLossBlockV3& block = MutableBlock(band, path);
     block = WcdmaRxPathLossBlockV3{};
@@ -472,7 +503,7 @@ void CWcdmaAgcV3Class::ParseBlock(uint32_t band, uint32_t path, const std::strin
 }
 
 void CWcdmaAgcV3Class::DumpBlock(uint32_t band, uint32_t path, const std::string& section) {
-    Log(m_handleId, "CWcdmaAgcV3Class::DumpPathLossDataCalibrationDataBySection() %s",
+    Log(m_handleId, "%s::DumpPathLossDataCalibrationDataBySection() %s", GetClassName(),
         section.c_str());
     TIniFile* file = m_owner->GetCalibrationResult();
     if (file == nullptr) {
@@ -508,14 +539,14 @@ void CWcdmaAgcV3Class::DumpBlock(uint32_t band, uint32_t path, const std::string
 
 void CWcdmaAgcV3Class::ComposeBlock(uint32_t band, uint32_t path, WcdmaRxTxCompositionV3* record) {
     const bool rxd = path == kWcdmaRxdPath;
-    Log(m_handleId, "CWcdmaAgcV3Class::ComposeAgc%sNvramDataByBand() Band(%u)", rxd ? "Rxd" : "Rxm",
-        band + 1);
+    Log(m_handleId, "%s::ComposeAgc%sNvramDataByBand() Band(%u)", GetClassName(),
+        rxd ? "Rxd" : "Rxm", band + 1);
     uint8_t& count = rxd ? record->head.rxdCount : record->head.rxmCount;
     if (count >= kComposedBlocks) {
         LogError(m_handleId,
-                 "CWcdmaAgcV3Class::ComposeAgc%sNvramDataByBand() agc_data_idx(%u) >= "
+                 "%s::ComposeAgc%sNvramDataByBand() agc_data_idx(%u) >= "
                  "UL1TST_WCDMA_MAX_BAND_SUPPORT(%u)",
-                 rxd ? "Rxd" : "Rxm", count, kComposedBlocks);
+                 GetClassName(), rxd ? "Rxd" : "Rxm", count, kComposedBlocks);
         Fail(Qualified(rxd ? "ComposeAgcRxdNvramDataByBand" : "ComposeAgcRxmNvramDataByBand")
                  .c_str(),
              3000, IndexDetail("agc_data_idx"));
@@ -581,7 +612,7 @@ void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag) {
 
 void CWcdmaAgcV3Class::PopulateInitialValues() {
     RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CWcdmaAgcV3Class::PopulateInitialValues()");
+        Log(m_handleId, "%s::PopulateInitialValues()", GetClassName());
         // The phone holds the starting losses before any measurement.
         ComposeAndWrite(0);
     });
@@ -589,7 +620,7 @@ void CWcdmaAgcV3Class::PopulateInitialValues() {
 
 void CWcdmaAgcV3Class::WriteCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CWcdmaAgcV3Class::WriteCalibrationData()");
+        Log(m_handleId, "%s::WriteCalibrationData()", GetClassName());
         ComposeAndWrite(1);
     });
 }

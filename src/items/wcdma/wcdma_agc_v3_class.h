@@ -66,9 +66,9 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
 
     // The calibration information of a band index (zero for a band the phone did not report).
     const WcdmaCalInfoEntryV3& CalInfo(uint32_t band);
-    uint32_t GetTotalPointNum(uint32_t band);
+    virtual uint32_t GetTotalPointNum(uint32_t band);
     // Downlink power of a mode, dBm.
-    double GetCalModePower(uint32_t band, uint32_t mode);
+    virtual double GetCalModePower(uint32_t band, uint32_t mode);
     const char* GetCalModeString(uint32_t mode);
     void GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode, uint32_t* powerMode,
                                      uint32_t* gain);
@@ -81,15 +81,40 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     void SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
                       uint32_t gain, int32_t loss);
 
+  protected:
+    // What the generations after V3 change of its run (V5 derives from this class).
+    // The power mode and gain index mode `mode` measures on a path.
+    virtual void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,
+                            uint32_t* gain);
+    // The mode's name on a path, as the check's report rows name it.
+    virtual std::string ModeName(uint32_t band, uint32_t mode, uint32_t path);
+    // The report line that opens a mode of the stepped calibration.
+    virtual void ReportModeLine(uint32_t band, uint32_t mode);
+    // Both paths' reports (1/32 dBm) of mode `mode` on a channel.
+    virtual void RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode, int32_t* mainRssi,
+                               int32_t* rxdRssi);
+    // The failure detail of a diversity loss out of range in the stepped calibration.
+    virtual const char* RxdGainOffsetDetail() const { return "gain offset(RXD)"; }
+    // Fills the gains of a band that no mode measured, after its last mode.
+    virtual void EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd);
+    virtual void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record);
+    // Whether the check writes a report row per point, and its failure detail by power mode.
+    virtual bool WritesCheckRows() const { return true; }
+    virtual std::string CheckFailureDetail(uint32_t powerMode) const;
+
+    // "QUORCalibrationLibrary::<class>::<operation>".
+    std::string Qualified(const char* operation) const;
+    // Whether entry k of the phone's calibration information, naming `band`, is taken: a band
+    // that exists and was asked for (its number indexes the band tables); else logged.
+    bool TakesCalInfoEntry(uint32_t k, uint8_t band, const uint8_t* asked);
+    // The main path's limit check of a loss (dB) of a segment, logged and reported.
+    bool CheckPathLoss(uint32_t band, uint32_t segment, double loss, uint32_t path);
+
   private:
     void GetCalInfoV3();
-    // Both paths' reports (1/32 dBm) of mode `mode` on a channel.
-    void RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode, int32_t* mainRssi,
-                       int32_t* rxdRssi);
     void ParseBlock(uint32_t band, uint32_t path, const std::string& section);
     void DumpBlock(uint32_t band, uint32_t path, const std::string& section);
     void ComposeBlock(uint32_t band, uint32_t path, WcdmaRxTxCompositionV3* record);
-    void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record);
     // Loads every supported band's blocks (from the INI or dumps them) and sends them with
     // `flag`.
     void ComposeAndWrite(uint8_t flag);

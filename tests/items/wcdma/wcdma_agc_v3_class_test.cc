@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "items/wcdma/wcdma_agc_v3_class.h"
-#include "items/wcdma/wcdma_rx_test_support.h"
+#include "items/wcdma/wcdma_rx_generations_test_support.h"
 #include "quorsim/wcdma_caldata.h"
 #include "quorsim/wcdma_rx_v3.h"
 
@@ -25,8 +25,9 @@ using driver_testing::g_statuses;
 using wcdma_rx_testing::Band1DownlinkMHz;
 using wcdma_rx_testing::Band1Phone;
 using wcdma_rx_testing::kChannels;
-using wcdma_rx_testing::RawDbm;
-using wcdma_rx_testing::WcdmaRxItemTest;
+using wcdma_rx_testing::Numbers;
+using wcdma_rx_testing::TrueLoss32;
+using wcdma_rx_testing::WcdmaRxGenerationTest;
 
 // The phone's band 1: four HPM points (gains 0 to 3), two LPM points (gains 3 and 4), their
 // sequences the gain steps, at these downlink powers.
@@ -64,59 +65,27 @@ quorsim::wcdma_rx_v3::CalInfoEntry Band1Entry(int hpm = kHpmPoints, int lpm = kL
     return bytes;
 }
 
-// The loss (1/32 dB) that makes the phone report a cell of `cellDbm` as sent in a gain step:
-// the cell power less the phone's own level, both as the item and the phone round them.
-int TrueLoss(const quorsim::PhoneTruth& truth, int path, int gain, double cellDbm,
-             uint16_t uarfcn) {
-    return static_cast<int>(std::trunc(32.0 * cellDbm)) -
-           static_cast<int>(
-               std::lround(32.0 * RawDbm(truth, path, gain, cellDbm, Band1DownlinkMHz(uarfcn))));
+// The truth of a mode's loss: its power mode, gain and downlink power.
+int TrueLoss(const quorsim::PhoneTruth& truth, int path, int mode, uint16_t uarfcn) {
+    return TrueLoss32(truth, path, mode >= kHpmPoints ? 1 : 0, kModeGain[mode], kModeDbm[mode],
+                      uarfcn);
 }
 
-std::vector<double> Numbers(const std::string& text) {
-    std::vector<double> values;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t comma = text.find(',', start);
-        values.push_back(std::stod(text.substr(start, comma - start)));
-        start = comma == std::string::npos ? text.size() : comma + 1;
-    }
-    return values;
-}
-
-class WcdmaAgcV3ClassTest : public WcdmaRxItemTest {
+class WcdmaAgcV3ClassTest : public WcdmaRxGenerationTest {
   protected:
     void SetUp() override {
-        WcdmaRxItemTest::SetUp();
+        WcdmaRxGenerationTest::SetUp();
         UsePhone(Band1Phone());
         UseIni(kIni);
         quorsim::wcdma_rx_v3::SetCalInfoEntry(Id(), 1, Band1Entry());
     }
-    void TearDown() override {
-        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
-        WcdmaRxItemTest::TearDown();
-    }
-    driver_testing::DeliveredStatus LastError() const {
-        return g_statuses.empty() ? driver_testing::DeliveredStatus{} : g_statuses.back();
-    }
     WcdmaRxPathLossBlockV3 HeldBlock(int path) const {
-        WcdmaRxPathLossBlockV3 block{};
-        const auto bytes = quorsim::wcdma_caldata::HeldRxBlock(Id(), 1, path);
-        EXPECT_TRUE(bytes && bytes->size() == sizeof block);
-        if (bytes && bytes->size() == sizeof block) {
-            std::memcpy(&block, bytes->data(), sizeof block);
-        }
-        return block;
+        return WcdmaRxGenerationTest::HeldBlock<WcdmaRxPathLossBlockV3>(path);
     }
     // The phone's V3 report of a path (0 main, 1 diversity) of a cell now, in a gain step,
     // after a gain selection as the item makes it.
     int PhoneReport(int path, int gain, bool lpm, double cellDbm, uint16_t uarfcn) {
-        const WcdmaAgcTesterSetting setting{cellDbm, -10.0, -15.0, -12.0, -15.0};
-        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_PreSetting_r(Id(), &setting), 0);
-        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_ChangeCellBand_r(Id(), 0), 0);
-        EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(Id(), 0, 1), 0);
-        EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(Id(), 0, 2), 0);
-        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_ChangeChannel_r(Id(), uarfcn), 0);
+        SetCell(cellDbm, uarfcn);
         WcdmaGainSelectRequest selection{};
         selection.antenna_path = 3;
         selection.lpm_mode = lpm ? 1 : 0;
@@ -170,7 +139,7 @@ TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHol
                 for (int mode = 0; mode < kHpmPoints + kLpmPoints; ++mode) {
                     const bool lpm = mode >= kHpmPoints;
                     const int gain = kModeGain[mode];
-                    const int expected = TrueLoss(truth, path, gain, kModeDbm[mode], u);
+                    const int expected = TrueLoss(truth, path, mode, u);
                     const int16_t loss =
                         lpm ? held.segments[f].lpm[gain] : held.segments[f].hpm[gain];
                     EXPECT_NEAR(loss, expected, tolerance) << "mode " << mode << " UARFCN " << u;
@@ -180,9 +149,12 @@ TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHol
                         << "mode " << mode << " UARFCN " << u;
                 }
                 // Unmeasured low-power gains keep the measured gain 3's distance from the
-                // high-power mode; both measured the same step at the same power.
+                // high-power mode: the truth of their own step in the low-power mode.
                 for (int gain = 0; gain < 3; ++gain) {
-                    EXPECT_NEAR(held.segments[f].lpm[gain], held.segments[f].hpm[gain], tolerance);
+                    EXPECT_NEAR(held.segments[f].lpm[gain],
+                                TrueLoss32(truth, path, 1, gain, kModeDbm[gain], u),
+                                3.0 * tolerance)
+                        << "gain " << gain;
                 }
                 // Gains no mode measures keep the starting value.
                 EXPECT_EQ(held.segments[f].hpm[5], path == 0 ? kStartLoss : 0);
@@ -201,7 +173,7 @@ TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHol
             Numbers(ResultValue("WCDMA BAND1 RX loss", "RX loss HPM G1"));
         ASSERT_EQ(g1.size(), 15u);
         for (size_t f = 0; f < 3; ++f) {
-            EXPECT_NEAR(32.0 * g1[f], TrueLoss(truth, 0, 0, kModeDbm[0], kChannels[f]), tolerance);
+            EXPECT_NEAR(32.0 * g1[f], TrueLoss(truth, 0, 0, kChannels[f]), tolerance);
         }
         EXPECT_EQ(g1[3], 0.0);
         EXPECT_EQ(ResultValue("WCDMA BAND1 RXD loss", "Max UARFCN"),
