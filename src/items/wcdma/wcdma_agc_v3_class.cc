@@ -14,6 +14,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/wcdma/wcdma_rx_v3_config_rows.h"
+#include "items/wcdma/wcdma_rx_block_text.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 
@@ -36,10 +37,6 @@ const char* const kModeNames[kWcdmaV3CalModes] = {"HPM M1", "HPM M2", "HPM M3", 
                                                   "HPM M5", "HPM M6", "HPM M7", "LPM M4",
                                                   "LPM M5", "LPM M6", "LPM M7"};
 
-std::string IndexDetail(const char* what) {
-    return std::string("Index out of range:") + what;
-}
-
 // "<label>" followed by one "%d, " per segment.
 std::string SegmentLine(const char* label, const int32_t (&values)[kWcdmaRxSegments]) {
     std::string line = label;
@@ -49,23 +46,8 @@ std::string SegmentLine(const char* label, const int32_t (&values)[kWcdmaRxSegme
     return line;
 }
 
-int32_t ThirtySecondsOf(double db) {
-    return static_cast<int32_t>(std::trunc(32.0 * db));
-}
-
 bool ValidLoss(int32_t loss) {
     return loss > CWcdmaAgcV3Class::MIN_WCDMA_LOSS && loss < CWcdmaAgcV3Class::MAX_WCDMA_LOSS;
-}
-
-template <typename T, size_t N>
-std::string DbList(const T (&values)[N]) {
-    std::string text;
-    char number[32];
-    for (size_t i = 0; i < N; ++i) {
-        std::snprintf(number, sizeof number, "%.5lf", values[i] / 32.0);
-        text += (i == 0 ? "" : ",") + std::string(number);
-    }
-    return text;
 }
 
 }  // namespace
@@ -143,7 +125,7 @@ const WcdmaCalInfoEntryV3& CWcdmaAgcV3Class::CalInfo(uint32_t band) {
     if (band >= kWcdmaBandCount) {
         LogError(m_handleId, "CWcdmaAgcV3Class::CalInfo(): bandIdx(%u) >= Max bandIdx support(%u)",
                  band, kWcdmaBandCount);
-        Fail(Qualified("CalInfo").c_str(), 3000, IndexDetail("bandIdx"));
+        Fail(Qualified("CalInfo").c_str(), 3000, ErrorDetailIndexOutOfRange("bandIdx"));
     }
     return m_calInfo[band];
 }
@@ -159,7 +141,8 @@ double CWcdmaAgcV3Class::GetCalModePower(uint32_t band, uint32_t mode) {
                  "CWcdmaAgcV3Class::GetCalModePower(): cal_mode_idx(%u) >= "
                  "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
                  mode, GetTotalPointNum(band));
-        Fail(Qualified("GetCalModePower").c_str(), 3000, IndexDetail("cal_mode_idx"));
+        Fail(Qualified("GetCalModePower").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("cal_mode_idx"));
     }
     return m_calInfo[band].downlinkPower[mode] / 32.0;
 }
@@ -170,7 +153,8 @@ const char* CWcdmaAgcV3Class::GetCalModeString(uint32_t mode) {
                  "CWcdmaAgcV3Class::GetCalModeString(): cal_mode_idx(%u) >= "
                  "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
                  mode, kWcdmaV3CalModes);
-        Fail(Qualified("GetCalModeString").c_str(), 3000, IndexDetail("cal_mode_idx"));
+        Fail(Qualified("GetCalModeString").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("cal_mode_idx"));
     }
     return kModeNames[mode];
 }
@@ -182,7 +166,8 @@ void CWcdmaAgcV3Class::GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode,
                  "CWcdmaAgcV3Class::GetPwrModInfoFromCalModeIdx(): cal_mode_idx(%u) >= "
                  "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
                  mode, GetTotalPointNum(band));
-        Fail(Qualified("GetPwrModInfoFromCalModeIdx").c_str(), 3000, IndexDetail("cal_mode_idx"));
+        Fail(Qualified("GetPwrModInfoFromCalModeIdx").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("cal_mode_idx"));
     }
     const uint32_t hpm = m_calInfo[band].hpmPoints;
     *powerMode = mode < hpm ? kWcdmaPowerModeHpm : kWcdmaPowerModeLpm;
@@ -200,9 +185,16 @@ uint32_t CWcdmaAgcV3Class::GetRxChannelNum(uint32_t band) const {
     return count;
 }
 
+uint16_t CWcdmaAgcV3Class::MaxUarfcn(uint32_t band, uint32_t segment) {
+    if (segment >= kWcdmaRxSegments) {
+        Fail(Qualified("GetMaxUarfcn").c_str(), 3000, ErrorDetailIndexOutOfRange("freq_idx"));
+    }
+    return MutableBlock(band, kWcdmaRxmPath).segments[segment].maxUarfcn;
+}
+
 WcdmaRxPathLossBlockV3& CWcdmaAgcV3Class::MutableBlock(uint32_t band, uint32_t path) {
     if (band >= kWcdmaBandCount) {
-        Fail(Qualified("Block").c_str(), 3000, IndexDetail("bandIdx"));
+        Fail(Qualified("Block").c_str(), 3000, ErrorDetailIndexOutOfRange("bandIdx"));
     }
     return path == kWcdmaRxdPath ? m_rxdBlocks[band] : m_rxmBlocks[band];
 }
@@ -218,7 +210,8 @@ int16_t CWcdmaAgcV3Class::BlockLoss(uint32_t band, uint32_t path, uint32_t power
         LogError(m_handleId,
                  "CWcdmaAgcV3Class::GetPathLoss() freq_idx(%u) >= %zu or gain_idx(%u) >= %u",
                  segment, kWcdmaRxSegments, gain, kWcdmaV3Gains);
-        Fail(Qualified("GetPathLoss").c_str(), 3000, IndexDetail("freq_idx or gain_idx"));
+        Fail(Qualified("GetPathLoss").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("freq_idx or gain_idx"));
     }
     const WcdmaRxPathLossSegmentV3& entry = MutableBlock(band, path).segments[segment];
     return powerMode == kWcdmaPowerModeHpm ? entry.hpm[gain] : entry.lpm[gain];
@@ -227,7 +220,8 @@ int16_t CWcdmaAgcV3Class::BlockLoss(uint32_t band, uint32_t path, uint32_t power
 void CWcdmaAgcV3Class::SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode,
                                     uint32_t segment, uint32_t gain, int32_t loss) {
     if (segment >= kWcdmaRxSegments || gain >= kWcdmaV3Gains) {
-        Fail(Qualified("SetPathLoss").c_str(), 3000, IndexDetail("freq_idx or gain_idx"));
+        Fail(Qualified("SetPathLoss").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("freq_idx or gain_idx"));
     }
     // Checked before it is narrowed: a value out of range never wraps back into it.
     if (!ValidLoss(loss)) {
@@ -276,7 +270,7 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
         int32_t originalRxd[kWcdmaRxSegments] = {};
         for (uint32_t j = 0; j < segments; ++j) {
             m_owner->CheckIfUserTerminate();
-            const uint16_t uarfcn = m_rxmBlocks[band].segments[j].maxUarfcn;
+            const uint16_t uarfcn = MaxUarfcn(band, j);
             uarfcns[j] = uarfcn;
             TesterChangeChannel(uarfcn);
             RunDutRssiCmd(band, uarfcn, mode, &rssi[j], &rssiRxd[j]);
@@ -549,7 +543,7 @@ void CWcdmaAgcV3Class::ComposeBlock(uint32_t band, uint32_t path, WcdmaRxTxCompo
                  GetClassName(), rxd ? "Rxd" : "Rxm", count, kComposedBlocks);
         Fail(Qualified(rxd ? "ComposeAgcRxdNvramDataByBand" : "ComposeAgcRxmNvramDataByBand")
                  .c_str(),
-             3000, IndexDetail("agc_data_idx"));
+             3000, ErrorDetailIndexOutOfRange("agc_data_idx"));
     }
     (rxd ? record->rxd : record->rxm)[count] = Block(band, path);
     ++count;

@@ -73,13 +73,16 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     void GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode, uint32_t* powerMode,
                                      uint32_t* gain);
     // The leading segments of the band's RxM block with a highest UARFCN.
-    uint32_t GetRxChannelNum(uint32_t band) const;
+    virtual uint32_t GetRxChannelNum(uint32_t band) const;
+    // The highest UARFCN of a segment of the band's RxM block.
+    virtual uint16_t MaxUarfcn(uint32_t band, uint32_t segment);
 
     const WcdmaRxPathLossBlockV3& Block(uint32_t band, uint32_t path);
-    int16_t BlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
-                      uint32_t gain);
-    void SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
-                      uint32_t gain, int32_t loss);
+    // A loss of a path's block (1/32 dB) by power mode, segment and gain index.
+    virtual int16_t BlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
+                              uint32_t gain);
+    virtual void SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
+                              uint32_t gain, int32_t loss);
 
   protected:
     // What the generations after V3 change of its run (V5 derives from this class).
@@ -102,6 +105,9 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     virtual bool WritesCheckRows() const { return true; }
     virtual std::string CheckFailureDetail(uint32_t powerMode) const;
 
+    // The check of a path of a band, segment by segment.
+    virtual void StartValueCheckByPath(uint32_t band, uint32_t path);
+
     // "QUORCalibrationLibrary::<class>::<operation>".
     std::string Qualified(const char* operation) const;
     // Whether entry k of the phone's calibration information, naming `band`, is taken: a band
@@ -119,7 +125,6 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     // `flag`.
     void ComposeAndWrite(uint8_t flag);
     void EvaluateUnmeasuredLpmResult(uint32_t band, uint32_t segments, bool rxd);
-    void StartValueCheckByPath(uint32_t band, uint32_t path);
     WcdmaRxPathLossBlockV3& MutableBlock(uint32_t band, uint32_t path);
 
     WcdmaCalInfoEntryV3 m_calInfo[kWcdmaBandCount] = {};

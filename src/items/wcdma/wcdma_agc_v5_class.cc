@@ -30,10 +30,6 @@ const char* const kHpmNames[kWcdmaV3Gains] = {"HPM M1", "HPM M2", "HPM M3", "HPM
 const char* const kLpmNames[kWcdmaV3Gains] = {"LPM M1", "LPM M2", "LPM M3", "LPM M4",
                                               "LPM M5", "LPM M6", "LPM M7"};
 
-std::string IndexDetail(const char* what) {
-    return std::string("Index out of range:") + what;
-}
-
 // One estimate: the low-power gain `target` from reference gain `reference`.
 struct Estimate {
     uint32_t target;
@@ -112,7 +108,7 @@ const WcdmaCalInfoEntryV5& CWcdmaAgcV5Class::CalInfoV5(uint32_t band) {
         LogError(m_handleId,
                  "CWcdmaAgcV5Class::GetHpmPointNum(): bandIdx(%u) >= Max bandIdx support(%u)", band,
                  kWcdmaBandCount);
-        Fail(Qualified("CalInfoV5").c_str(), 3000, IndexDetail("bandIdx"));
+        Fail(Qualified("CalInfoV5").c_str(), 3000, ErrorDetailIndexOutOfRange("bandIdx"));
     }
     return m_calInfoV5[band];
 }
@@ -128,7 +124,8 @@ double CWcdmaAgcV5Class::GetCalModePower(uint32_t band, uint32_t mode) {
                  "CWcdmaAgcV5Class::GetCalModePower(): cal_mode_idx(%u) >= "
                  "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
                  mode, GetTotalPointNum(band));
-        Fail(Qualified("GetCalModePower").c_str(), 3000, IndexDetail("cal_mode_idx"));
+        Fail(Qualified("GetCalModePower").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("cal_mode_idx"));
     }
     return m_calInfoV5[band].downlinkPower[mode] / 32.0;
 }
@@ -140,7 +137,8 @@ void CWcdmaAgcV5Class::GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t path,
                  "CWcdmaAgcV5Class::GetPwrModInfoFromCalModeIdx(): cal_seq(%u) >= "
                  "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
                  mode, GetTotalPointNum(band));
-        Fail(Qualified("GetPwrModInfoFromCalModeIdx").c_str(), 3000, IndexDetail("cal_seq"));
+        Fail(Qualified("GetPwrModInfoFromCalModeIdx").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("cal_seq"));
     }
     const WcdmaCalInfoEntryV5& entry = m_calInfoV5[band];
     if (mode < entry.hpmPoints) {
@@ -207,8 +205,21 @@ void CWcdmaAgcV5Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mo
     selection.rxd_gain_table = entry.rxdGainTable;
     WcdmaGainSelectConfirm gains{};
     QueryGainFromTargetV5(m_handleId, selection, &gains);
+    WcdmaRssiRequestV5 request{};
+    request.v3.rxmElnaBypass = entry.rxmElnaBypass[mode];
+    request.v3.rxdElnaBypass = entry.rxdElnaBypass[mode];
+    request.v3.rxmElnaMode = entry.rxmElnaMode;
+    request.v3.rxdElnaMode = entry.rxdElnaMode;
+    request.v3.lowPowerMode = lpm;
+    request.v3.uarfcn = uarfcn;
+    MeasureBothPaths(request, power, gains, mainRssi, rxdRssi);
+}
+
+void CWcdmaAgcV5Class::MeasureBothPaths(WcdmaRssiRequestV5 request, double power,
+                                        const WcdmaGainSelectConfirm& gains, int32_t* mainRssi,
+                                        int32_t* rxdRssi) {
     Log(m_handleId, "Downlink power                : %2.3f(%5d) (dB),", power,
-        selection.rx_dl_power);
+        static_cast<int32_t>(std::trunc(32.0 * power)));
     Log(m_handleId,
         "Gain value         (Main Path): %2.3f(%5d) (dB), Gain value         (Div Path): "
         "%2.3f(%5d) (dB)",
@@ -218,15 +229,8 @@ void CWcdmaAgcV5Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mo
         "%2.3f(%5d) (dB)",
         gains.rx_digital_gain / 32.0, gains.rx_digital_gain, gains.rxd_digital_gain / 32.0,
         gains.rxd_digital_gain);
-    WcdmaRssiRequestV5 request{};
-    request.v3.rxmElnaBypass = entry.rxmElnaBypass[mode];
-    request.v3.rxdElnaBypass = entry.rxdElnaBypass[mode];
-    request.v3.rxmElnaMode = entry.rxmElnaMode;
-    request.v3.rxdElnaMode = entry.rxdElnaMode;
     request.v3.marker = 0xFF;
     request.v3.antenna = kBothAntennas;
-    request.v3.lowPowerMode = lpm;
-    request.v3.uarfcn = uarfcn;
     request.v3.rxmRfGain = gains.rx_rf_gain;
     request.v3.rxdRfGain = gains.rxd_rf_gain;
     request.v3.rxmDigitalGain = gains.rx_digital_gain;
@@ -253,7 +257,7 @@ void CWcdmaAgcV5Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mo
 void CWcdmaAgcV5Class::EvaluateUnmeasured(uint32_t band, uint32_t segments, bool) {
     Log(m_handleId, "CWcdmaAgcV5Class::StartLnaCalibration(): Evaluate unmeasured Lpm Result.");
     for (uint32_t f = 0; f < segments; ++f) {
-        EvaluateUnmeasuredLpmByElnaMode(band, f, Block(band, kWcdmaRxmPath).segments[f].maxUarfcn);
+        EvaluateUnmeasuredLpmByElnaMode(band, f, MaxUarfcn(band, f));
     }
 }
 

@@ -66,6 +66,10 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
     void ReportModeLine(uint32_t band, uint32_t mode) override;
     void RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode, int32_t* mainRssi,
                        int32_t* rxdRssi) override;
+    // The V5 received power with the gains a selection gave, both paths; the request carries
+    // the point's eLNA settings, power mode and channel.
+    void MeasureBothPaths(WcdmaRssiRequestV5 request, double power,
+                          const WcdmaGainSelectConfirm& gains, int32_t* mainRssi, int32_t* rxdRssi);
     const char* RxdGainOffsetDetail() const override { return "gain offset"; }
     void EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd) override;
     void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record) override;
