@@ -255,7 +255,8 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
     const std::string operation = Qualified("StartLnaCalibration");
     OperationScope scope(*this, operation.c_str());
     Log(m_handleId, "%s::StartLnaCalibration(): Band(%u)", GetClassName(), band + 1);
-    const bool rxd = CalibratesRxd(band);
+    const bool rxd = CalibratesDiversityPath(band);
+    const bool main = CalibratesMainPath();
     Log(m_handleId, "%s::StartLnaCalibration(): RxD Cal: %s", GetClassName(), rxd ? "Y" : "N");
     const uint32_t segments = GetRxChannelNum(band);
     const char* section = GetDisplayName();
@@ -294,14 +295,19 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
                 }
                 SetBlockLoss(band, path, powerMode, j, gain, loss);
             };
-            calibrate(kWcdmaRxmPath, rssi[j], &original[j]);
+            if (main) {
+                calibrate(kWcdmaRxmPath, rssi[j], &original[j]);
+            }
             if (rxd) {
                 calibrate(kWcdmaRxdPath, rssiRxd[j], &originalRxd[j]);
             }
         }
-        m_owner->ReportLine(section, "%s", SegmentLine("UARFCN, ", uarfcns).c_str());
-        m_owner->ReportLine(section, "%s", SegmentLine("Orignal Gain Offset, ", original).c_str());
-        m_owner->ReportLine(section, "%s", SegmentLine("RSSI Measurement, ", rssi).c_str());
+        if (main) {
+            m_owner->ReportLine(section, "%s", SegmentLine("UARFCN, ", uarfcns).c_str());
+            m_owner->ReportLine(section, "%s",
+                                SegmentLine("Orignal Gain Offset, ", original).c_str());
+            m_owner->ReportLine(section, "%s", SegmentLine("RSSI Measurement, ", rssi).c_str());
+        }
         if (rxd) {
             m_owner->ReportLine(section, "%s",
                                 SegmentLine("RxD Orignal Gain Offset, ", originalRxd).c_str());
@@ -579,7 +585,11 @@ void CWcdmaAgcV3Class::WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& r
     }
 }
 
-void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag) {
+bool CWcdmaAgcV3Class::CalibratesDiversityPath(uint32_t band) const {
+    return CalibratesRxd(band);
+}
+
+void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag, bool withMain) {
     auto record = std::make_unique<WcdmaRxTxCompositionV3>();
     std::memset(record.get(), 0, sizeof *record);
     record->head.flag = flag;
@@ -596,8 +606,14 @@ void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag) {
             }
             ComposeBlock(band, path, record.get());
         };
-        take(kWcdmaRxmPath, MainSection(band));
-        if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
+        const bool rxd = IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask());
+        if (withMain) {
+            take(kWcdmaRxmPath, MainSection(band));
+        } else if (flag == 0) {
+            // The main block still gives the band's segments.
+            ParseBlock(band, kWcdmaRxmPath, MainSection(band));
+        }
+        if (rxd) {
             take(kWcdmaRxdPath, DiversitySection(band));
         }
     }

@@ -105,6 +105,13 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     virtual bool WritesCheckRows() const { return true; }
     virtual std::string CheckFailureDetail(uint32_t powerMode) const;
 
+    // Which paths the stepped calibration measures into.
+    virtual bool CalibratesMainPath() const { return true; }
+    virtual bool CalibratesDiversityPath(uint32_t band) const;
+    // Loads every supported band's blocks (flag 0: from the INI) or dumps them (flag 1) and
+    // sends them with `flag`; without `withMain` only the diversity blocks are sent (a main
+    // block is still loaded for its segments).
+    void ComposeAndWrite(uint8_t flag, bool withMain = true);
     // The check of a path of a band, segment by segment.
     virtual void StartValueCheckByPath(uint32_t band, uint32_t path);
 
@@ -121,9 +128,6 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     void ParseBlock(uint32_t band, uint32_t path, const std::string& section);
     void DumpBlock(uint32_t band, uint32_t path, const std::string& section);
     void ComposeBlock(uint32_t band, uint32_t path, WcdmaRxTxCompositionV3* record);
-    // Loads every supported band's blocks (from the INI or dumps them) and sends them with
-    // `flag`.
-    void ComposeAndWrite(uint8_t flag);
     void EvaluateUnmeasuredLpmResult(uint32_t band, uint32_t segments, bool rxd);
     WcdmaRxPathLossBlockV3& MutableBlock(uint32_t band, uint32_t path);
 
