@@ -274,6 +274,13 @@ TEST_F(WcdmaAgcV5ClassTest, ThePhonesInformationIsBoundedAndItsAbsenceIs4005) {
         EXPECT_EQ(item.RunCalibration(), 1u);
         EXPECT_EQ(LastError().code, 4005u);
     }
+    // An entry naming a band nobody asked for is passed over: band 1 has no points.
+    WcdmaCalInfoEntryV5 stray = Band1Info();
+    stray.band = 25;
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV5(Id(), 1, Bytes(stray));
+    CWcdmaAgcV5Class skipping(handle_, id_, true);
+    skipping.ParseCalibrationConfig();
+    EXPECT_EQ(skipping.GetTotalPointNum(0), 0u);
     quorsim::FailureSpec spec;
     spec.function = "QUOR_3Grf_GetCalInfoV5_r";
     spec.result = 9;

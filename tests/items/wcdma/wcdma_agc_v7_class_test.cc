@@ -301,6 +301,30 @@ TEST_F(WcdmaAgcV7ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
     }
 }
 
+TEST_F(WcdmaAgcV7ClassTest, StartingValuesMustExistAndFitTheirFields) {
+    const struct {
+        const char* text;
+        uint32_t code;
+        const char* detail;
+    } cases[] = {
+        {"[WCDMA BAND1 RX loss]\r\nTemperature Offset=40\r\nMax UARFCN=10700\r\n"
+         "[WCDMA BAND1 RXD loss]\r\nMax UARFCN=10700\r\n",
+         2002, "WCDMA BAND1 RX loss: Temperature Offset = 40"},
+        {"[WCDMA BAND1 RX loss]\r\nMax UARFCN=10700\r\n", 2000, "WCDMA BAND1 RXD loss"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        UseIni(c.text);
+        g_statuses.clear();
+        quorsim::journal::Clear();
+        CWcdmaAgcV7Class item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        EXPECT_EQ(LastError().code, c.code);
+        EXPECT_NE(LastError().detail.find(c.detail), std::string::npos) << LastError().detail;
+        EXPECT_TRUE(FieldsOf("QUOR_3Grf_GetRssiV5_r").empty());
+    }
+}
+
 TEST_F(WcdmaAgcV7ClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {
     ExpectEveryCallFailing(
         [this] { return CWcdmaAgcV7Class(handle_, id_, true).RunCalibration(); });
@@ -396,6 +420,17 @@ TEST_F(WcdmaAgcV7ClassTest, TheOperationsFailWhereTheyHaveNothingToWorkOn) {
     EXPECT_EQ(item.ReadFromTarget(Mask(0x4)), 1);
     quorsim::failures::Clear();
     EXPECT_THROW(item.WriteToTarget(Mask(0x4)), CQuorErrorStatus);
+    // A refused write of what was read throws the command's failure.
+    ASSERT_EQ(item.ReadFromTarget(Mask(0x4)), 0);
+    spec.function = "QUOR_3Grf_SetRxTxCalibrationDataV7_r";
+    quorsim::failures::Inject(spec);
+    try {
+        item.WriteToTarget(Mask(0x4));
+        ADD_FAILURE() << "no throw";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+    }
+    quorsim::failures::Clear();
     // The names of the two items.
     const char* name = nullptr;
     const char* category = nullptr;
@@ -407,6 +442,13 @@ TEST_F(WcdmaAgcV7ClassTest, TheOperationsFailWhereTheyHaveNothingToWorkOn) {
     kind = 8;
     EXPECT_EQ(item.GetCalDataItemInfo(&name, &category, &description, &kind), 0);
     EXPECT_STREQ(description, "RX Diversity Path Loss");
+    // A phone without a WCDMA band has no section in any file.
+    S_WCDMA_UE_CAPABILITY none = Band1Phone();
+    none.bandSupport = 0;
+    UsePhone(none);
+    CWcdmaAgcV7Class bandless(handle_, id_, true);
+    TIniFile band1(WriteFile("band1.ini", "[WCDMA BAND1 RX loss]\r\nMax UARFCN=10700\r\n").c_str());
+    EXPECT_FALSE(bandless.IsSectionExist(&band1, FileMask(0xC)));
 }
 
 }  // namespace
