@@ -13,7 +13,6 @@ constexpr const char kDisplayName[] = "[WCDMA AGC V3 Calibration]";
 constexpr const char kReportSection[] = "[WCDMA AGC V2 Calibration]";
 // The measured gain the unmeasured LPM gains 0 to 2 are derived from: M5.
 constexpr uint32_t kReferenceGain = 4;
-constexpr uint32_t kDerivedGains = 3;
 
 }  // namespace
 
@@ -46,13 +45,7 @@ void CWcdmaAgcRxdV3Class::EvaluateUnmeasured(uint32_t band, uint32_t segments, b
         return;
     }
     for (uint32_t f = 0; f < segments; ++f) {
-        const int32_t shift =
-            BlockLoss(band, kWcdmaRxdPath, kWcdmaPowerModeLpm, f, kReferenceGain) -
-            BlockLoss(band, kWcdmaRxdPath, kWcdmaPowerModeHpm, f, kReferenceGain);
-        for (uint32_t g = 0; g < kDerivedGains; ++g) {
-            SetBlockLoss(band, kWcdmaRxdPath, kWcdmaPowerModeLpm, f, g,
-                         BlockLoss(band, kWcdmaRxdPath, kWcdmaPowerModeHpm, f, g) + shift);
-        }
+        DeriveFromReference(band, kWcdmaRxdPath, f, kWcdmaPowerModeLpm, kReferenceGain, {0, 1, 2});
     }
 }
 

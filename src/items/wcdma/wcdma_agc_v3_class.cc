@@ -88,23 +88,30 @@ void CWcdmaAgcV3Class::GetCalInfoV3() {
         LogError(m_handleId, "CWcdmaAgcV3Class::GetCalInfoV3() QueryWcdmaCalInfoV3 failed.");
         Fail(name.c_str(), 4001, "QUOR_3Grf_GetCalInfoV3_r");
     }
-    std::memset(m_calInfo, 0, sizeof m_calInfo);
-    const uint32_t count = std::min<uint32_t>(record.count, kWcdmaCalInfoMaxBands);
-    const uint8_t* asked = record.band;
-    for (uint32_t k = 0; k < count; ++k) {
-        WcdmaCalInfoEntryV3 entry{};
-        std::memcpy(&entry, &record.entries[k * kWcdmaCalInfoV3EntrySize], sizeof entry);
-        if (!TakesCalInfoEntry(k, entry.band, asked)) {
-            continue;
-        }
-        // The counts bound every loop over the entry's places.
-        if (entry.hpmPoints > kMaxHpmPoints || entry.lpmPoints > kMaxLpmPoints) {
-            Fail(name.c_str(), 4005,
-                 "Band " + std::to_string(entry.band) + " calibration points (HPM " +
-                     std::to_string(entry.hpmPoints) + ", LPM " + std::to_string(entry.lpmPoints) +
-                     ") beyond HPM 7, LPM 4");
-        }
-        m_calInfo[entry.band - 1] = entry;
+    TakeCalInfoEntries(record.entries, record.count, record.band, m_calInfo, "GetCalInfoV3",
+                       [](const WcdmaCalInfoEntryV3& entry) {
+                           return entry.hpmPoints > kMaxHpmPoints || entry.lpmPoints > kMaxLpmPoints
+                                      ? "(HPM " + std::to_string(entry.hpmPoints) + ", LPM " +
+                                            std::to_string(entry.lpmPoints) +
+                                            ") beyond HPM 7, LPM 4"
+                                      : std::string();
+                       });
+}
+
+void CWcdmaAgcV3Class::RequireBand(uint32_t band, const char* operation) {
+    if (band >= kWcdmaBandCount) {
+        LogError(m_handleId, "%s::%s(): bandIdx(%u) >= Max bandIdx support(%u)", GetClassName(),
+                 operation, band, kWcdmaBandCount);
+        Fail(Qualified(operation).c_str(), 3000, ErrorDetailIndexOutOfRange("bandIdx"));
+    }
+}
+
+void CWcdmaAgcV3Class::RequireMode(uint32_t band, uint32_t mode, const char* operation,
+                                   const char* what) {
+    if (mode >= GetTotalPointNum(band)) {
+        LogError(m_handleId, "%s::%s(): %s(%u) >= WCDMA_MAX_LNA_CAL_MODE_NUM(%u)", GetClassName(),
+                 operation, what, mode, GetTotalPointNum(band));
+        Fail(Qualified(operation).c_str(), 3000, ErrorDetailIndexOutOfRange(what));
     }
 }
 
@@ -122,11 +129,7 @@ bool CWcdmaAgcV3Class::TakesCalInfoEntry(uint32_t k, uint8_t band, const uint8_t
 }
 
 const WcdmaCalInfoEntryV3& CWcdmaAgcV3Class::CalInfo(uint32_t band) {
-    if (band >= kWcdmaBandCount) {
-        LogError(m_handleId, "CWcdmaAgcV3Class::CalInfo(): bandIdx(%u) >= Max bandIdx support(%u)",
-                 band, kWcdmaBandCount);
-        Fail(Qualified("CalInfo").c_str(), 3000, ErrorDetailIndexOutOfRange("bandIdx"));
-    }
+    RequireBand(band, "GetHpmPointNum");
     return m_calInfo[band];
 }
 
@@ -136,14 +139,7 @@ uint32_t CWcdmaAgcV3Class::GetTotalPointNum(uint32_t band) {
 }
 
 double CWcdmaAgcV3Class::GetCalModePower(uint32_t band, uint32_t mode) {
-    if (mode >= GetTotalPointNum(band)) {
-        LogError(m_handleId,
-                 "CWcdmaAgcV3Class::GetCalModePower(): cal_mode_idx(%u) >= "
-                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
-                 mode, GetTotalPointNum(band));
-        Fail(Qualified("GetCalModePower").c_str(), 3000,
-             ErrorDetailIndexOutOfRange("cal_mode_idx"));
-    }
+    RequireMode(band, mode, "GetCalModePower");
     return m_calInfo[band].downlinkPower[mode] / 32.0;
 }
 
@@ -161,14 +157,7 @@ const char* CWcdmaAgcV3Class::GetCalModeString(uint32_t mode) {
 
 void CWcdmaAgcV3Class::GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode,
                                                    uint32_t* powerMode, uint32_t* gain) {
-    if (mode >= GetTotalPointNum(band)) {
-        LogError(m_handleId,
-                 "CWcdmaAgcV3Class::GetPwrModInfoFromCalModeIdx(): cal_mode_idx(%u) >= "
-                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
-                 mode, GetTotalPointNum(band));
-        Fail(Qualified("GetPwrModInfoFromCalModeIdx").c_str(), 3000,
-             ErrorDetailIndexOutOfRange("cal_mode_idx"));
-    }
+    RequireMode(band, mode, "GetPwrModInfoFromCalModeIdx");
     const uint32_t hpm = m_calInfo[band].hpmPoints;
     *powerMode = mode < hpm ? kWcdmaPowerModeHpm : kWcdmaPowerModeLpm;
     *gain = mode < hpm ? mode : mode - hpm + kFirstLpmGain;
@@ -335,21 +324,20 @@ void CWcdmaAgcV3Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mo
     uint32_t gain = 0;
     GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
     const uint8_t lpm = powerMode == kWcdmaPowerModeLpm ? 1 : 0;
-    const WcdmaCalInfoEntryV3& entry = m_calInfo[band];
     const double power = GetCalModePower(band, mode);
-    WcdmaGainSelectRequest selection{};
-    selection.rx_elna_bypass = entry.rxmElnaBypass[mode];
-    selection.rxd_elna_bypass = entry.rxdElnaBypass[mode];
-    selection.antenna_path = kBothAntennas;
-    selection.lpm_mode = lpm;
-    selection.rx_elna_mode = entry.rxmElnaMode;
-    selection.rxd_elna_mode = entry.rxdElnaMode;
-    selection.rx_cal_sequency = entry.rxCalSequence[mode];
-    selection.rx_dl_power = static_cast<int16_t>(ThirtySecondsOf(power));
     WcdmaGainSelectConfirm gains{};
-    QueryGainFromTarget(m_handleId, selection, &gains);
+    QueryGainFromTarget(m_handleId, SelectionOf(m_calInfo[band], mode, lpm, power), &gains);
+    WcdmaRssiRequestV3 request = RequestOf(m_calInfo[band], mode, lpm, uarfcn);
+    TakeGains(power, gains, &request);
+    WcdmaRssiConfirmV3 confirm{};
+    Calls().QUOR_3Grf_GetRssiV3_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
+    TakeReports(confirm, "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true", mainRssi, rxdRssi);
+}
+
+void CWcdmaAgcV3Class::TakeGains(double power, const WcdmaGainSelectConfirm& gains,
+                                 WcdmaRssiRequestV3* request) {
     Log(m_handleId, "Downlink power                : %2.3f(%5d) (dB),", power,
-        selection.rx_dl_power);
+        ThirtySecondsOf(power));
     Log(m_handleId,
         "Gain value         (Main Path): %2.3f(%5d) (dB), Gain value         (Div Path): "
         "%2.3f(%5d) (dB)",
@@ -359,23 +347,18 @@ void CWcdmaAgcV3Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mo
         "%2.3f(%5d) (dB)",
         gains.rx_digital_gain / 32.0, gains.rx_digital_gain, gains.rxd_digital_gain / 32.0,
         gains.rxd_digital_gain);
-    WcdmaRssiRequestV3 request{};
-    request.rxmElnaBypass = entry.rxmElnaBypass[mode];
-    request.rxdElnaBypass = entry.rxdElnaBypass[mode];
-    request.rxmElnaMode = entry.rxmElnaMode;
-    request.rxdElnaMode = entry.rxdElnaMode;
-    request.marker = 0xFF;
-    request.antenna = kBothAntennas;
-    request.lowPowerMode = lpm;
-    request.uarfcn = uarfcn;
-    request.rxmRfGain = gains.rx_rf_gain;
-    request.rxdRfGain = gains.rxd_rf_gain;
-    request.rxmDigitalGain = gains.rx_digital_gain;
-    request.rxdDigitalGain = gains.rxd_digital_gain;
-    WcdmaRssiConfirmV3 confirm{};
-    Calls().QUOR_3Grf_GetRssiV3_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
+    request->marker = 0xFF;
+    request->antenna = kBothAntennas;
+    request->rxmRfGain = gains.rx_rf_gain;
+    request->rxdRfGain = gains.rxd_rf_gain;
+    request->rxmDigitalGain = gains.rx_digital_gain;
+    request->rxdDigitalGain = gains.rxd_digital_gain;
+}
+
+void CWcdmaAgcV3Class::TakeReports(const WcdmaRssiConfirmV3& confirm, const std::string& notOk,
+                                   int32_t* mainRssi, int32_t* rxdRssi) {
     if (confirm.ok == 0) {
-        Fail(m_operation, 4001, "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true");
+        Fail(m_operation, 4001, notOk);
     }
     *mainRssi = confirm.rxmRssi;
     *rxdRssi = confirm.rxdRssi;
@@ -392,14 +375,31 @@ void CWcdmaAgcV3Class::EvaluateUnmeasuredLpmResult(uint32_t band, uint32_t segme
     Log(m_handleId, "CWcdmaAgcV3Class::EvaluateUnmeasuredLpmResult()");
     for (uint32_t path = kWcdmaRxmPath; path <= (rxd ? kWcdmaRxdPath : kWcdmaRxmPath); ++path) {
         for (uint32_t f = 0; f < segments; ++f) {
-            const int32_t shift = BlockLoss(band, path, kWcdmaPowerModeLpm, f, kFirstLpmGain) -
-                                  BlockLoss(band, path, kWcdmaPowerModeHpm, f, kFirstLpmGain);
-            for (uint32_t g = 0; g < kFirstLpmGain; ++g) {
-                SetBlockLoss(band, path, kWcdmaPowerModeLpm, f, g,
-                             BlockLoss(band, path, kWcdmaPowerModeHpm, f, g) + shift);
-            }
+            DeriveFromReference(band, path, f, kWcdmaPowerModeLpm, kFirstLpmGain, {0, 1, 2});
         }
     }
+}
+
+int32_t CWcdmaAgcV3Class::DeriveFromReference(uint32_t band, uint32_t path, uint32_t segment,
+                                              uint32_t powerMode, uint32_t reference,
+                                              std::initializer_list<uint32_t> gains) {
+    const int32_t shift = BlockLoss(band, path, powerMode, segment, reference) -
+                          BlockLoss(band, path, kWcdmaPowerModeHpm, segment, reference);
+    for (uint32_t g : gains) {
+        SetBlockLoss(band, path, powerMode, segment, g,
+                     BlockLoss(band, path, kWcdmaPowerModeHpm, segment, g) + shift);
+    }
+    return shift;
+}
+
+void CWcdmaAgcV3Class::ReportCheckRow(uint32_t band, uint32_t path, uint32_t segment,
+                                      const std::string& item, double loss) {
+    const bool rxd = path == kWcdmaRxdPath;
+    m_reportManager.ResetProperties();
+    m_reportManager.SetProperty(0, "WCDMA");
+    m_reportManager.CheckAndReport(item.c_str(), "dB", loss,
+                                   (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][segment],
+                                   (rxd ? MinDrxLoss() : MinPrxLoss())[band][segment]);
 }
 
 // ---- Value check ----
@@ -432,14 +432,10 @@ void CWcdmaAgcV3Class::StartValueCheckByPath(uint32_t band, uint32_t path) {
             ModeOnPath(band, path, mode, &powerMode, &gain);
             const double loss = BlockLoss(band, path, powerMode, f, gain) / 32.0;
             if (WritesCheckRows()) {
-                const std::string item =
-                    std::string(rxd ? "AGC-Rx-DivPath-LNA" : "AGC-Rx-MainPath-LNA") +
-                    ModeName(band, mode, path) + "-Loss";
-                m_reportManager.ResetProperties();
-                m_reportManager.SetProperty(0, "WCDMA");
-                m_reportManager.CheckAndReport(item.c_str(), "dB", loss,
-                                               (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][f],
-                                               (rxd ? MinDrxLoss() : MinPrxLoss())[band][f]);
+                ReportCheckRow(band, path, f,
+                               std::string(rxd ? "AGC-Rx-DivPath-LNA" : "AGC-Rx-MainPath-LNA") +
+                                   ModeName(band, mode, path) + "-Loss",
+                               loss);
             }
             if (!CheckPathLoss(band, f, loss, path)) {
                 Fail(name.c_str(), 4000, CheckFailureDetail(powerMode));

@@ -13,7 +13,10 @@
 // low-power mode with gain index i - HPM count + 3. The low-power gains 0 to 2, which no
 // mode measures, follow from the measured ones.
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "items/wcdma/wcdma_agc_class.h"
@@ -112,6 +115,14 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     // sends them with `flag`; without `withMain` only the diversity blocks are sent (a main
     // block is still loaded for its segments).
     void ComposeAndWrite(uint8_t flag, bool withMain = true);
+    // Gives each of `gains` of a power mode the reference gain's distance from the high-power
+    // mode: X[g] = H[g] + (X[reference] - H[reference]) on a path and segment. Answers that
+    // distance.
+    int32_t DeriveFromReference(uint32_t band, uint32_t path, uint32_t segment, uint32_t powerMode,
+                                uint32_t reference, std::initializer_list<uint32_t> gains);
+    // The check's report row of a loss (dB) against the path's limits of the segment.
+    void ReportCheckRow(uint32_t band, uint32_t path, uint32_t segment, const std::string& item,
+                        double loss);
     // The check of a path of a band, segment by segment.
     virtual void StartValueCheckByPath(uint32_t band, uint32_t path);
 
@@ -120,6 +131,69 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     // Whether entry k of the phone's calibration information, naming `band`, is taken: a band
     // that exists and was asked for (its number indexes the band tables); else logged.
     bool TakesCalInfoEntry(uint32_t k, uint8_t band, const uint8_t* asked);
+    // Takes the phone's calibration-information entries (at most eight, one after another
+    // from `bytes`) into `table` at their bands, those TakesCalInfoEntry takes. `outOfBounds`
+    // tells what of an entry's points its places cannot hold (empty when they can): error
+    // 4005, for the counts bound every loop over the places.
+    template <typename Entry, typename OutOfBounds>
+    void TakeCalInfoEntries(const uint8_t* bytes, uint32_t count, const uint8_t* asked,
+                            Entry (&table)[kWcdmaBandCount], const char* operation,
+                            OutOfBounds outOfBounds) {
+        std::memset(table, 0, sizeof table);
+        for (uint32_t k = 0; k < count && k < kWcdmaCalInfoMaxBands; ++k) {
+            Entry entry{};
+            std::memcpy(&entry, bytes + k * sizeof(Entry), sizeof entry);
+            if (!TakesCalInfoEntry(k, entry.band, asked)) {
+                continue;
+            }
+            const std::string beyond = outOfBounds(entry);
+            if (!beyond.empty()) {
+                Fail(Qualified(operation).c_str(), 4005,
+                     "Band " + std::to_string(entry.band) + " calibration points " + beyond);
+            }
+            table[entry.band - 1] = entry;
+        }
+    }
+    // The gain selection and the received-power request of a mode of the V3 and V5 entries
+    // (which name their fields alike): the mode's eLNA settings and sequence, the band's eLNA
+    // modes, both antennas, the power mode's flag and the mode's power (1/32 dBm).
+    template <typename Entry>
+    static WcdmaGainSelectRequest SelectionOf(const Entry& entry, uint32_t mode, uint8_t lpm,
+                                              double power) {
+        WcdmaGainSelectRequest selection{};
+        selection.rx_elna_bypass = entry.rxmElnaBypass[mode];
+        selection.rxd_elna_bypass = entry.rxdElnaBypass[mode];
+        selection.antenna_path = 3;
+        selection.lpm_mode = lpm;
+        selection.rx_elna_mode = entry.rxmElnaMode;
+        selection.rxd_elna_mode = entry.rxdElnaMode;
+        selection.rx_cal_sequency = entry.rxCalSequence[mode];
+        selection.rx_dl_power = static_cast<int16_t>(std::trunc(32.0 * power));
+        return selection;
+    }
+    template <typename Entry>
+    static WcdmaRssiRequestV3 RequestOf(const Entry& entry, uint32_t mode, uint8_t lpm,
+                                        uint16_t uarfcn) {
+        WcdmaRssiRequestV3 request{};
+        request.rxmElnaBypass = entry.rxmElnaBypass[mode];
+        request.rxdElnaBypass = entry.rxdElnaBypass[mode];
+        request.rxmElnaMode = entry.rxmElnaMode;
+        request.rxdElnaMode = entry.rxdElnaMode;
+        request.lowPowerMode = lpm;
+        request.uarfcn = uarfcn;
+        return request;
+    }
+    // Logs the power and the gains a selection gave and puts them into the request (both
+    // antennas).
+    void TakeGains(double power, const WcdmaGainSelectConfirm& gains, WcdmaRssiRequestV3* request);
+    // Both paths' reports of a confirm, logged; one without its ok flag fails 4001 `notOk`.
+    void TakeReports(const WcdmaRssiConfirmV3& confirm, const std::string& notOk, int32_t* mainRssi,
+                     int32_t* rxdRssi);
+    // Error 3000 (logged under the operation) for a band index beyond the tables, or a mode
+    // index not below the band's points.
+    void RequireBand(uint32_t band, const char* operation);
+    void RequireMode(uint32_t band, uint32_t mode, const char* operation,
+                     const char* what = "cal_mode_idx");
     // The main path's limit check of a loss (dB) of a segment, logged and reported.
     bool CheckPathLoss(uint32_t band, uint32_t segment, double loss, uint32_t path);
 

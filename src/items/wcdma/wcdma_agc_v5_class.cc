@@ -19,7 +19,6 @@ namespace {
 constexpr const char kReportSection[] = "[WCDMA AGC V5 Calibration]";
 constexpr unsigned int kRssiTimeoutMs = 20000;
 constexpr unsigned int kWriteTimeoutMs = 5000;
-constexpr uint8_t kBothAntennas = 3;
 constexpr const char kRssiCommand[] = "QUOR_3Grf_GetRssiV5_r";
 // What the entry's places and the blocks hold: 7 HPM and 7 LPM points, gains 0 to 6.
 constexpr uint32_t kMaxHpmPoints = 7;
@@ -77,39 +76,26 @@ void CWcdmaAgcV5Class::GetWcdmaMdCalInfoV5() {
         LogError(m_handleId, "CWcdmaAgcV5Class::GetWcdmaMdCalInfoV5() QueryWcdmaCalInfoV5 failed.");
         Fail(name.c_str(), 4005, "QueryWcdmaCalInfoV5 failed");
     }
-    std::memset(m_calInfoV5, 0, sizeof m_calInfoV5);
-    const uint32_t count = std::min<uint32_t>(record.count, kWcdmaCalInfoMaxBands);
-    for (uint32_t k = 0; k < count; ++k) {
-        WcdmaCalInfoEntryV5 entry{};
-        std::memcpy(&entry, &record.entries[k * kWcdmaCalInfoV5EntrySize], sizeof entry);
-        if (!TakesCalInfoEntry(k, entry.band, record.band)) {
-            continue;
-        }
-        // The counts bound every loop over the entry's places, the gain indexes the blocks'
-        // gains and the mode names.
-        bool gainsFit = true;
-        for (uint32_t i = entry.hpmPoints;
-             i < kWcdmaV5CalModes && i < entry.hpmPoints + entry.lpmPoints; ++i) {
-            gainsFit = gainsFit && entry.rxmLpmGain[i] < kWcdmaV3Gains &&
-                       entry.rxdLpmGain[i] < kWcdmaV3Gains;
-        }
-        if (entry.hpmPoints > kMaxHpmPoints || entry.lpmPoints > kMaxLpmPoints || !gainsFit) {
-            Fail(name.c_str(), 4005,
-                 "Band " + std::to_string(entry.band) + " calibration points (HPM " +
-                     std::to_string(entry.hpmPoints) + ", LPM " + std::to_string(entry.lpmPoints) +
-                     ") beyond HPM 7, LPM 7, or an LPM gain index beyond 6");
-        }
-        m_calInfoV5[entry.band - 1] = entry;
-    }
+    // The gain indexes index the blocks' gains and the mode names too.
+    TakeCalInfoEntries(
+        record.entries, record.count, record.band, m_calInfoV5, "GetWcdmaMdCalInfoV5",
+        [](const WcdmaCalInfoEntryV5& entry) {
+            bool gainsFit = true;
+            for (uint32_t i = entry.hpmPoints;
+                 i < kWcdmaV5CalModes && i < entry.hpmPoints + entry.lpmPoints; ++i) {
+                gainsFit = gainsFit && entry.rxmLpmGain[i] < kWcdmaV3Gains &&
+                           entry.rxdLpmGain[i] < kWcdmaV3Gains;
+            }
+            return entry.hpmPoints > kMaxHpmPoints || entry.lpmPoints > kMaxLpmPoints || !gainsFit
+                       ? "(HPM " + std::to_string(entry.hpmPoints) + ", LPM " +
+                             std::to_string(entry.lpmPoints) +
+                             ") beyond HPM 7, LPM 7, or an LPM gain index beyond 6"
+                       : std::string();
+        });
 }
 
 const WcdmaCalInfoEntryV5& CWcdmaAgcV5Class::CalInfoV5(uint32_t band) {
-    if (band >= kWcdmaBandCount) {
-        LogError(m_handleId,
-                 "CWcdmaAgcV5Class::GetHpmPointNum(): bandIdx(%u) >= Max bandIdx support(%u)", band,
-                 kWcdmaBandCount);
-        Fail(Qualified("CalInfoV5").c_str(), 3000, ErrorDetailIndexOutOfRange("bandIdx"));
-    }
+    RequireBand(band, "GetHpmPointNum");
     return m_calInfoV5[band];
 }
 
@@ -119,27 +105,13 @@ uint32_t CWcdmaAgcV5Class::GetTotalPointNum(uint32_t band) {
 }
 
 double CWcdmaAgcV5Class::GetCalModePower(uint32_t band, uint32_t mode) {
-    if (mode >= GetTotalPointNum(band)) {
-        LogError(m_handleId,
-                 "CWcdmaAgcV5Class::GetCalModePower(): cal_mode_idx(%u) >= "
-                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
-                 mode, GetTotalPointNum(band));
-        Fail(Qualified("GetCalModePower").c_str(), 3000,
-             ErrorDetailIndexOutOfRange("cal_mode_idx"));
-    }
+    RequireMode(band, mode, "GetCalModePower");
     return m_calInfoV5[band].downlinkPower[mode] / 32.0;
 }
 
 void CWcdmaAgcV5Class::GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t path, uint32_t mode,
                                                    uint32_t* powerMode, uint32_t* gain) {
-    if (mode >= GetTotalPointNum(band)) {
-        LogError(m_handleId,
-                 "CWcdmaAgcV5Class::GetPwrModInfoFromCalModeIdx(): cal_seq(%u) >= "
-                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
-                 mode, GetTotalPointNum(band));
-        Fail(Qualified("GetPwrModInfoFromCalModeIdx").c_str(), 3000,
-             ErrorDetailIndexOutOfRange("cal_seq"));
-    }
+    RequireMode(band, mode, "GetPwrModInfoFromCalModeIdx", "cal_seq");
     const WcdmaCalInfoEntryV5& entry = m_calInfoV5[band];
     if (mode < entry.hpmPoints) {
         *powerMode = kWcdmaPowerModeHpm;
@@ -192,64 +164,26 @@ void CWcdmaAgcV5Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mo
     const WcdmaCalInfoEntryV5& entry = CalInfoV5(band);
     const uint8_t lpm = mode >= entry.hpmPoints ? 1 : 0;
     const double power = GetCalModePower(band, mode);
-    WcdmaGainSelectRequest selection{};
-    selection.rx_elna_bypass = entry.rxmElnaBypass[mode];
-    selection.rxd_elna_bypass = entry.rxdElnaBypass[mode];
-    selection.antenna_path = kBothAntennas;
-    selection.lpm_mode = lpm;
-    selection.rx_elna_mode = entry.rxmElnaMode;
-    selection.rxd_elna_mode = entry.rxdElnaMode;
-    selection.rx_cal_sequency = entry.rxCalSequence[mode];
-    selection.rx_dl_power = static_cast<int16_t>(std::trunc(32.0 * power));
+    WcdmaGainSelectRequest selection = SelectionOf(entry, mode, lpm, power);
     selection.rx_gain_table = entry.rxmGainTable;
     selection.rxd_gain_table = entry.rxdGainTable;
     WcdmaGainSelectConfirm gains{};
     QueryGainFromTargetV5(m_handleId, selection, &gains);
     WcdmaRssiRequestV5 request{};
-    request.v3.rxmElnaBypass = entry.rxmElnaBypass[mode];
-    request.v3.rxdElnaBypass = entry.rxdElnaBypass[mode];
-    request.v3.rxmElnaMode = entry.rxmElnaMode;
-    request.v3.rxdElnaMode = entry.rxdElnaMode;
-    request.v3.lowPowerMode = lpm;
-    request.v3.uarfcn = uarfcn;
+    request.v3 = RequestOf(entry, mode, lpm, uarfcn);
     MeasureBothPaths(request, power, gains, mainRssi, rxdRssi);
 }
 
 void CWcdmaAgcV5Class::MeasureBothPaths(WcdmaRssiRequestV5 request, double power,
                                         const WcdmaGainSelectConfirm& gains, int32_t* mainRssi,
                                         int32_t* rxdRssi) {
-    Log(m_handleId, "Downlink power                : %2.3f(%5d) (dB),", power,
-        static_cast<int32_t>(std::trunc(32.0 * power)));
-    Log(m_handleId,
-        "Gain value         (Main Path): %2.3f(%5d) (dB), Gain value         (Div Path): "
-        "%2.3f(%5d) (dB)",
-        gains.rx_rf_gain / 32.0, gains.rx_rf_gain, gains.rxd_rf_gain / 32.0, gains.rxd_rf_gain);
-    Log(m_handleId,
-        "Digital gain value (Main Path): %2.3f(%5d) (dB), Digital gain value (Div Path): "
-        "%2.3f(%5d) (dB)",
-        gains.rx_digital_gain / 32.0, gains.rx_digital_gain, gains.rxd_digital_gain / 32.0,
-        gains.rxd_digital_gain);
-    request.v3.marker = 0xFF;
-    request.v3.antenna = kBothAntennas;
-    request.v3.rxmRfGain = gains.rx_rf_gain;
-    request.v3.rxdRfGain = gains.rxd_rf_gain;
-    request.v3.rxmDigitalGain = gains.rx_digital_gain;
-    request.v3.rxdDigitalGain = gains.rxd_digital_gain;
+    TakeGains(power, gains, &request.v3);
     WcdmaRssiConfirmV3 confirm{};
     Calls().QUOR_3Grf_GetRssiV5_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
-    if (confirm.ok == 0) {
-        Fail(m_operation, 4001,
-             std::string(kRssiCommand) + " (0) (" + std::to_string(confirm.ok) + ") " +
-                 TargetErrorText(0));
-    }
-    *mainRssi = confirm.rxmRssi;
-    *rxdRssi = confirm.rxdRssi;
-    Log(m_handleId, "CWcdmaAgcV3Class::DutRssiMeasurement() main_ant Value:(%5d) RSSI:(%2.3f)",
-        *mainRssi, *mainRssi / 32.0);
-    if (IsRxdCheckEnabled() && !IsRxdTwoPortEnabled()) {
-        Log(m_handleId, "CWcdmaAgcV3Class::DutRssiMeasurement() div_ant Value:(%5d) RSSI:(%2.3f)",
-            *rxdRssi, *rxdRssi / 32.0);
-    }
+    TakeReports(confirm,
+                std::string(kRssiCommand) + " (0) (" + std::to_string(confirm.ok) + ") " +
+                    TargetErrorText(0),
+                mainRssi, rxdRssi);
 }
 
 // ---- Unmeasured low-power gains ----
@@ -304,9 +238,8 @@ void CWcdmaAgcV5Class::EvaluateUnmeasuredLpmByElnaMode(uint32_t band, uint32_t s
         for (size_t k = 0; k < count; ++k) {
             const Estimate& e = rules[k];
             const int32_t high = BlockLoss(band, path, kWcdmaPowerModeHpm, segment, e.target);
-            const int32_t delta = BlockLoss(band, path, kWcdmaPowerModeLpm, segment, e.reference) -
-                                  BlockLoss(band, path, kWcdmaPowerModeHpm, segment, e.reference);
-            SetBlockLoss(band, path, kWcdmaPowerModeLpm, segment, e.target, high + delta);
+            const int32_t delta = DeriveFromReference(band, path, segment, kWcdmaPowerModeLpm,
+                                                      e.reference, {e.target});
             const std::string gainName = "LPM" + std::to_string(e.target);
             const std::string highDb = std::to_string(high / 32.0);
             const std::string highRaw = std::to_string(high);

@@ -85,8 +85,8 @@ void CWcdmaAgcV7Class::GetWcdmaMdCalInfoV7() {
         LogError(m_handleId, "CWcdmaAgcV7Class::GetWcdmaMdCalInfoV7() QueryWcdmaCalInfoV7 failed.");
         Fail(name.c_str(), 4005, "QueryWcdmaCalInfoV7 failed");
     }
-    WcdmaCalInfoConfirmV7 confirm{};
-    std::memcpy(&confirm, record->bytes, sizeof confirm);
+    uint16_t count = 0;
+    std::memcpy(&count, record->bytes, sizeof count);
     // The bands asked for: those the query listed.
     uint8_t asked[kWcdmaCalInfoMaxBands] = {};
     uint32_t listed = 0;
@@ -95,39 +95,29 @@ void CWcdmaAgcV7Class::GetWcdmaMdCalInfoV7() {
             asked[listed++] = static_cast<uint8_t>(band + 1);
         }
     }
-    std::memset(m_calInfoV7, 0, sizeof m_calInfoV7);
-    const uint32_t count = std::min<uint32_t>(confirm.count, kWcdmaCalInfoMaxBands);
-    for (uint32_t k = 0; k < count; ++k) {
-        const WcdmaCalInfoEntryV7& entry = confirm.entries[k];
-        if (!TakesCalInfoEntry(k, entry.band, asked)) {
-            continue;
-        }
-        // The counts bound the entry's places and the plan's point arrays (and the result's
-        // columns), the gain indexes the blocks' gains and the mode names.
-        const uint32_t total = entry.hpmPoints + entry.lpmPoints + entry.tkmPoints;
-        bool gainsFit = true;
-        for (uint32_t i = entry.hpmPoints; i < total && i < kMaxPoints; ++i) {
-            gainsFit = gainsFit && entry.gainIndex[i] < kWcdmaV7Gains;
-        }
-        if (entry.hpmPoints > kMaxHpmPoints || entry.lpmPoints > kMaxLpmPoints ||
-            entry.tkmPoints > kMaxTkmPoints || total > kMaxPoints || !gainsFit) {
-            Fail(name.c_str(), 4005,
-                 "Band " + std::to_string(entry.band) + " calibration points (HPM " +
-                     std::to_string(entry.hpmPoints) + ", LPM " + std::to_string(entry.lpmPoints) +
-                     ", TKM " + std::to_string(entry.tkmPoints) +
-                     ") beyond HPM 8, LPM 5, TKM 2, 14 in all, or a gain index beyond 7");
-        }
-        m_calInfoV7[entry.band - 1] = entry;
-    }
+    // The counts bound the plan's point arrays (and the result's columns) too, the gain
+    // indexes the blocks' gains and the mode names.
+    TakeCalInfoEntries(
+        record->bytes + sizeof count, count, asked, m_calInfoV7, "GetWcdmaMdCalInfoV7",
+        [](const WcdmaCalInfoEntryV7& entry) {
+            const uint32_t total = entry.hpmPoints + entry.lpmPoints + entry.tkmPoints;
+            bool gainsFit = true;
+            for (uint32_t i = entry.hpmPoints; i < total && i < kMaxPoints; ++i) {
+                gainsFit = gainsFit && entry.gainIndex[i] < kWcdmaV7Gains;
+            }
+            return entry.hpmPoints > kMaxHpmPoints || entry.lpmPoints > kMaxLpmPoints ||
+                           entry.tkmPoints > kMaxTkmPoints || total > kMaxPoints || !gainsFit
+                       ? "(HPM " + std::to_string(entry.hpmPoints) + ", LPM " +
+                             std::to_string(entry.lpmPoints) + ", TKM " +
+                             std::to_string(entry.tkmPoints) +
+                             ") beyond HPM 8, LPM 5, TKM 2, 14 in all, or a gain "
+                             "index beyond 7"
+                       : std::string();
+        });
 }
 
 const WcdmaCalInfoEntryV7& CWcdmaAgcV7Class::CalInfoV7(uint32_t band) {
-    if (band >= kWcdmaBandCount) {
-        LogError(m_handleId,
-                 "CWcdmaAgcV7Class::GetHpmPointNum(): bandIdx(%u) >= Max bandIdx support(%u)", band,
-                 kWcdmaBandCount);
-        Fail(Qualified("CalInfoV7").c_str(), 3000, ErrorDetailIndexOutOfRange("bandIdx"));
-    }
+    RequireBand(band, "GetHpmPointNum");
     return m_calInfoV7[band];
 }
 
@@ -137,23 +127,13 @@ uint32_t CWcdmaAgcV7Class::GetTotalPointNum(uint32_t band) {
 }
 
 double CWcdmaAgcV7Class::GetCalModePower(uint32_t band, uint32_t mode) {
-    if (mode >= GetTotalPointNum(band)) {
-        LogError(m_handleId,
-                 "CWcdmaAgcV7Class::GetCalModePower(): cal_mode_idx(%u) >= "
-                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
-                 mode, GetTotalPointNum(band));
-        Fail(Qualified("GetCalModePower").c_str(), 3000,
-             ErrorDetailIndexOutOfRange("cal_mode_idx"));
-    }
+    RequireMode(band, mode, "GetCalModePower");
     return m_calInfoV7[band].downlinkPower[mode] / 32.0;
 }
 
 uint32_t CWcdmaAgcV7Class::GetRxCalPwrMode(uint32_t band, uint32_t mode) {
     const WcdmaCalInfoEntryV7& entry = CalInfoV7(band);
-    if (mode >= GetTotalPointNum(band)) {
-        Fail(Qualified("GetRxCalPwrMode").c_str(), 3000,
-             ErrorDetailIndexOutOfRange("cal_mode_idx"));
-    }
+    RequireMode(band, mode, "GetRxCalPwrMode");
     if (mode < entry.hpmPoints) {
         return kWcdmaPowerModeHpm;
     }
@@ -307,17 +287,10 @@ void CWcdmaAgcV7Class::EvaluateUnmeasuredLpmAndTkm(uint32_t band, uint32_t segme
     const bool rxd =
         IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
     for (uint32_t path = kWcdmaRxmPath; path <= (rxd ? kWcdmaRxdPath : kWcdmaRxmPath); ++path) {
-        const auto high = [&](uint32_t g) {
-            return BlockLoss(band, path, kWcdmaPowerModeHpm, segment, g);
-        };
-        const int32_t lpmDelta = BlockLoss(band, path, kWcdmaPowerModeLpm, segment, 2) - high(2);
-        for (uint32_t g : {0u, 1u}) {
-            SetBlockLoss(band, path, kWcdmaPowerModeLpm, segment, g, high(g) + lpmDelta);
-        }
-        const int32_t tkmDelta = BlockLoss(band, path, kWcdmaPowerModeTkm, segment, 4) - high(4);
-        for (uint32_t g : {0u, 1u, 2u, 3u, 5u}) {
-            SetBlockLoss(band, path, kWcdmaPowerModeTkm, segment, g, high(g) + tkmDelta);
-        }
+        const int32_t lpmDelta =
+            DeriveFromReference(band, path, segment, kWcdmaPowerModeLpm, 2, {0, 1});
+        const int32_t tkmDelta =
+            DeriveFromReference(band, path, segment, kWcdmaPowerModeTkm, 4, {0, 1, 2, 3, 5});
         SetBlockLoss(band, path, kWcdmaPowerModeTkm, segment, 6,
                      BlockLoss(band, path, kWcdmaPowerModeLpm, segment, 6));
         Log(m_handleId,
@@ -337,14 +310,10 @@ void CWcdmaAgcV7Class::StartValueCheckByPath(uint32_t band, uint32_t path) {
         for (uint32_t powerMode = 0; powerMode < kWcdmaV7PowerModes; ++powerMode) {
             for (uint32_t g = 0; g < kWcdmaV7Gains; ++g) {
                 const double loss = BlockLoss(band, path, powerMode, f, g) / 32.0;
-                const std::string item =
-                    std::string(rxd ? "AGC-Rx-DivPath-LNA(" : "AGC-Rx-MainPath-LNA(") +
-                    std::to_string(g) + ")-" + kPowerModeNames[powerMode] + "-Loss";
-                m_reportManager.ResetProperties();
-                m_reportManager.SetProperty(0, "WCDMA");
-                m_reportManager.CheckAndReport(item.c_str(), "dB", loss,
-                                               (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][f],
-                                               (rxd ? MinDrxLoss() : MinPrxLoss())[band][f]);
+                ReportCheckRow(band, path, f,
+                               std::string(rxd ? "AGC-Rx-DivPath-LNA(" : "AGC-Rx-MainPath-LNA(") +
+                                   std::to_string(g) + ")-" + kPowerModeNames[powerMode] + "-Loss",
+                               loss);
                 if (!CheckPathLoss(band, f, loss, path)) {
                     LogError(m_handleId, "%s() %s", name.c_str(), "path loss out of limits");
                     Fail(name.c_str(), 4000,
@@ -543,19 +512,12 @@ bool CWcdmaAgcV7Class::IsPhoneBand(uint32_t band) const {
 }
 
 bool CWcdmaAgcV7Class::Succeeded(const char* operation, const std::function<void()>& step) {
-    const std::string qualified = Qualified(operation);
     try {
-        step();
+        RunLoggingFailures(m_handleId, Qualified(operation).c_str(), m_errorStatus, step);
         return true;
     } catch (const CQuorErrorStatus&) {
-        LogError(m_handleId, "%s() %s", qualified.c_str(), m_errorStatus.GetStatusText());
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        throw;
-    } catch (const std::exception&) {
-        m_errorStatus.SetError(3000, qualified.c_str());
-        LogError(m_handleId, "%s() %s", qualified.c_str(), m_errorStatus.GetStatusText());
+        return false;
     }
-    return false;
 }
 
 // Every band the phone supports, in requests of eight; each block returned goes to the band
