@@ -60,11 +60,6 @@ class WcdmaAgcRxdV3ClassTest : public WcdmaRxGenerationTest {
         quorsim::wcdma_rx_v3::SetCalInfoEntry(Id(), 1, Band1Entry());
         UseDiversityPort(7.0, 7.0);
     }
-    // Band 1's diversity port (3) through a true loss and the loss the instrument compensates.
-    void UseDiversityPort(double trueDb, double configuredDb) {
-        quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8000, trueDb}});
-        ConfigureBandLoss(0, 2, configuredDb);
-    }
 };
 
 TEST_F(WcdmaAgcRxdV3ClassTest, OnlyTheDiversityBlockFindsTheTruthThroughTheDiversityPort) {
@@ -143,13 +138,7 @@ TEST_F(WcdmaAgcRxdV3ClassTest, WithoutRxdCheckNothingChangesButTheDiversityBlock
 }
 
 TEST_F(WcdmaAgcRxdV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
-    struct Case {
-        const char* name;
-        std::function<void(int handle)> fault;
-        uint32_t code;
-        const char* detail;
-    };
-    const Case cases[] = {
+    const std::vector<wcdma_rx_testing::BenchFault> cases = {
         {"a diversity path 10 dB lossier than the limits allow",
          [](int handle) { wcdma_rx_testing::AddBand1RxLoss(handle, 1, 10.0); }, 4000,
          "path loss(HPM)"},
@@ -160,21 +149,14 @@ TEST_F(WcdmaAgcRxdV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
          [](int handle) { wcdma_rx_testing::DropDiversityPath(handle); }, 4001,
          "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true"},
     };
-    const quorsim::PhoneTruth healthy = quorsim::truth::Of(Id());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        quorsim::truth::Set(Id(), healthy);
-        c.fault(Id());
-        quorsim::journal::Clear();
-        g_statuses.clear();
-        CWcdmaAgcRxdV3Class item(handle_, id_, true);
-        EXPECT_EQ(item.RunCalibration(), 1u);
-        EXPECT_EQ(LastError().code, c.code);
-        EXPECT_EQ(LastError().detail.rfind(c.detail, 0), 0u) << LastError().detail;
-        const std::vector<std::string> writes = FieldsOf("QUOR_3Grf_SetRxTxCalibrationDataV3_r");
-        ASSERT_EQ(writes.size(), 1u) << "only the initial blocks reach the phone";
-        EXPECT_NE(writes[0].find("flag=0"), std::string::npos);
-    }
+    ExpectBenchFaults(
+        cases, [this] { return CWcdmaAgcRxdV3Class(handle_, id_, true).RunCalibration(); },
+        [this] {
+            const std::vector<std::string> writes =
+                FieldsOf("QUOR_3Grf_SetRxTxCalibrationDataV3_r");
+            ASSERT_EQ(writes.size(), 1u) << "only the initial blocks reach the phone";
+            EXPECT_NE(writes[0].find("flag=0"), std::string::npos);
+        });
 }
 
 TEST_F(WcdmaAgcRxdV3ClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {

@@ -105,27 +105,8 @@ class WcdmaAgcV3ClassTest : public WcdmaRxGenerationTest {
 };
 
 TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHoldsIt) {
-    struct Case {
-        const char* name;
-        wcdma_rx_testing::Link link;
-        double noiseDb;
-    };
-    const Case cases[] = {
-        {"short cable", {2.0, 2.0}, 0.0},
-        {"lossy compensated cable", {9.5, 9.5}, 0.0},
-        {"noise on", {2.0, 2.0}, 0.02},
-    };
     const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UseLink(c.link);
-        quorsim::NoiseSigma sigma;
-        sigma.rxLevelDb = c.noiseDb;
-        quorsim::rf::SetNoise(sigma);
-        quorsim::journal::Clear();
-        // One LSB of rounding, and four deviations of the noise of a single reading.
-        const double tolerance = 1.0 + 4.0 * 32.0 * c.noiseDb;
-
+    ForEachBenchCondition([&](double tolerance) {
         CWcdmaAgcV3Class item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
         for (int path = 0; path < 2; ++path) {
@@ -179,7 +160,7 @@ TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHol
         EXPECT_EQ(ResultValue("WCDMA BAND1 RXD loss", "Max UARFCN"),
                   "10562,10700,10838,0,0,0,0,0,0,0,0,0,0,0,0");
         EXPECT_EQ(Numbers(ResultValue("WCDMA BAND1 RX loss", "Temperature Offset")).at(0), 0.5);
-    }
+    });
 }
 
 TEST_F(WcdmaAgcV3ClassTest, ABandWithoutADiversityPathWritesItsMainBlockAlone) {
@@ -243,13 +224,7 @@ TEST_F(WcdmaAgcV3ClassTest, ThePhonesInformationIsBoundedBeforeItIndexesAnything
 }
 
 TEST_F(WcdmaAgcV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
-    struct Case {
-        const char* name;
-        std::function<void(int handle)> fault;
-        uint32_t code;
-        const char* detail;
-    };
-    const Case cases[] = {
+    const std::vector<wcdma_rx_testing::BenchFault> cases = {
         {"a main path 10 dB lossier than the limits allow",
          [](int handle) { wcdma_rx_testing::AddBand1RxLoss(handle, 0, 10.0); }, 4000,
          "path loss(HPM)"},
@@ -266,32 +241,17 @@ TEST_F(WcdmaAgcV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
         {"a phone without its diversity path",
          [](int handle) { wcdma_rx_testing::DropDiversityPath(handle); }, 4001,
          "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true"},
-        {"a refused measurement",
-         [](int) {
-             quorsim::FailureSpec spec;
-             spec.function = "QUOR_3Grf_GetRssiV3_r";
-             spec.result = 9;
-             quorsim::failures::Inject(spec);
-         },
-         4001, "Command:QUOR_3Grf_GetRssiV3_r, ReturnCode:9, Error String: "},
+        {"a refused measurement", wcdma_rx_testing::Refused("QUOR_3Grf_GetRssiV3_r", 9), 4001,
+         "Command:QUOR_3Grf_GetRssiV3_r, ReturnCode:9, Error String: "},
     };
-    const quorsim::PhoneTruth healthy = quorsim::truth::Of(Id());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        quorsim::truth::Set(Id(), healthy);
-        quorsim::failures::Clear();
-        c.fault(Id());
-        quorsim::journal::Clear();
-        g_statuses.clear();
-        CWcdmaAgcV3Class item(handle_, id_, true);
-        EXPECT_EQ(item.RunCalibration(), 1u);
-        EXPECT_EQ(LastError().code, c.code);
-        EXPECT_EQ(LastError().detail.rfind(c.detail, 0), 0u) << LastError().detail;
-        const std::vector<std::string> writes = FieldsOf("QUOR_3Grf_SetRxTxCalibrationDataV3_r");
-        ASSERT_EQ(writes.size(), 1u) << "only the initial blocks reach the phone";
-        EXPECT_NE(writes[0].find("flag=0"), std::string::npos);
-    }
-    quorsim::failures::Clear();
+    ExpectBenchFaults(
+        cases, [this] { return CWcdmaAgcV3Class(handle_, id_, true).RunCalibration(); },
+        [this] {
+            const std::vector<std::string> writes =
+                FieldsOf("QUOR_3Grf_SetRxTxCalibrationDataV3_r");
+            ASSERT_EQ(writes.size(), 1u) << "only the initial blocks reach the phone";
+            EXPECT_NE(writes[0].find("flag=0"), std::string::npos);
+        });
 }
 
 TEST_F(WcdmaAgcV3ClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {

@@ -105,26 +105,8 @@ class WcdmaAgcV5ClassTest : public WcdmaRxGenerationTest {
 };
 
 TEST_F(WcdmaAgcV5ClassTest, FindsAndEstimatesTheTruthOfEveryPathAndThePhoneHoldsIt) {
-    struct Case {
-        const char* name;
-        wcdma_rx_testing::Link link;
-        double noiseDb;
-    };
-    const Case cases[] = {
-        {"short cable", {2.0, 2.0}, 0.0},
-        {"lossy compensated cable", {9.5, 9.5}, 0.0},
-        {"noise on", {2.0, 2.0}, 0.02},
-    };
     const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UseLink(c.link);
-        quorsim::NoiseSigma sigma;
-        sigma.rxLevelDb = c.noiseDb;
-        quorsim::rf::SetNoise(sigma);
-        quorsim::journal::Clear();
-        const double tolerance = 1.0 + 4.0 * 32.0 * c.noiseDb;
-
+    ForEachBenchCondition([&](double tolerance) {
         CWcdmaAgcV5Class item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
         for (int path = 0; path < 2; ++path) {
@@ -175,7 +157,7 @@ TEST_F(WcdmaAgcV5ClassTest, FindsAndEstimatesTheTruthOfEveryPathAndThePhoneHolds
         ASSERT_EQ(g5.size(), 15u);
         EXPECT_NEAR(32.0 * g5[1],
                     TrueLoss32(truth, 1, 1, 3, kModeDbm[kHpmPoints + 1], kChannels[1]), tolerance);
-    }
+    });
 }
 
 TEST_F(WcdmaAgcV5ClassTest, EachElnaModeEstimatesItsOwnGainsFromItsOwnReferences) {
@@ -293,13 +275,7 @@ TEST_F(WcdmaAgcV5ClassTest, ThePhonesInformationIsBoundedAndItsAbsenceIs4005) {
 }
 
 TEST_F(WcdmaAgcV5ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
-    struct Case {
-        const char* name;
-        std::function<void(int handle)> fault;
-        uint32_t code;
-        const char* detail;
-    };
-    const Case cases[] = {
+    const std::vector<wcdma_rx_testing::BenchFault> cases = {
         {"a main path 10 dB lossier than the limits allow",
          [](int handle) { wcdma_rx_testing::AddBand1RxLoss(handle, 0, 10.0); }, 4000,
          "HPM path loss"},
@@ -316,40 +292,19 @@ TEST_F(WcdmaAgcV5ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
         {"a phone without its diversity path",
          [](int handle) { wcdma_rx_testing::DropDiversityPath(handle); }, 4001,
          "QUOR_3Grf_GetRssiV5_r (0) (0) "},
-        {"a refused measurement",
-         [](int) {
-             quorsim::FailureSpec spec;
-             spec.function = "QUOR_3Grf_GetRssiV5_r";
-             spec.result = 9;
-             quorsim::failures::Inject(spec);
-         },
-         4001, "QUOR_3Grf_GetRssiV5_r (9) (0) "},
-        {"a refused write",
-         [](int) {
-             quorsim::FailureSpec spec;
-             spec.function = "QUOR_3Grf_SetRxTxCalibrationDataV5_r";
-             spec.result = 7;
-             quorsim::failures::Inject(spec);
-         },
+        {"a refused measurement", wcdma_rx_testing::Refused("QUOR_3Grf_GetRssiV5_r", 9), 4001,
+         "QUOR_3Grf_GetRssiV5_r (9) (0) "},
+        {"a refused write", wcdma_rx_testing::Refused("QUOR_3Grf_SetRxTxCalibrationDataV5_r", 7),
          4001, "QUOR_3Grf_SetRxTxCalibrationDataV5_r(7) "},
     };
-    const quorsim::PhoneTruth healthy = quorsim::truth::Of(Id());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        quorsim::truth::Set(Id(), healthy);
-        quorsim::failures::Clear();
-        c.fault(Id());
-        quorsim::journal::Clear();
-        g_statuses.clear();
-        CWcdmaAgcV5Class item(handle_, id_, true);
-        EXPECT_EQ(item.RunCalibration(), 1u);
-        EXPECT_EQ(LastError().code, c.code);
-        EXPECT_EQ(LastError().detail.rfind(c.detail, 0), 0u) << LastError().detail;
-        // Nothing calibrated reaches the phone.
-        for (const std::string& write : FieldsOf("QUOR_3Grf_SetRxTxCalibrationDataV5_r")) {
-            EXPECT_EQ(write.find("flag=1"), std::string::npos) << write;
-        }
-    }
+    ExpectBenchFaults(
+        cases, [this] { return CWcdmaAgcV5Class(handle_, id_, true).RunCalibration(); },
+        [this] {
+            // Nothing calibrated reaches the phone.
+            for (const std::string& write : FieldsOf("QUOR_3Grf_SetRxTxCalibrationDataV5_r")) {
+                EXPECT_EQ(write.find("flag=1"), std::string::npos) << write;
+            }
+        });
 }
 
 TEST_F(WcdmaAgcV5ClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {

@@ -150,28 +150,11 @@ class WcdmaAgcV7ClassTest : public WcdmaRxGenerationTest {
 };
 
 TEST_F(WcdmaAgcV7ClassTest, FindsAndEstimatesTheTruthOfEveryPowerModeAndThePhoneHoldsIt) {
-    struct Case {
-        const char* name;
-        wcdma_rx_testing::Link link;
-        double noiseDb;
-    };
-    const Case cases[] = {
-        {"short cable", {2.0, 2.0}, 0.0},
-        {"lossy compensated cable", {9.5, 9.5}, 0.0},
-        {"noise on", {2.0, 2.0}, 0.02},
-    };
     const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UseLink(c.link);
-        quorsim::NoiseSigma sigma;
-        sigma.rxLevelDb = c.noiseDb;
-        quorsim::rf::SetNoise(sigma);
+    ForEachBenchCondition([&](double tolerance) {
         // A phone that holds nothing yet: the V7 run sends no starting values.
         quorsim::wcdma_caldata::HoldRxBlock(Id(), 1, 1, {});
         quorsim::wcdma_caldata::HoldRxBlock(Id(), 1, 2, {});
-        quorsim::journal::Clear();
-        const double tolerance = 1.0 + 4.0 * 32.0 * c.noiseDb;
 
         CWcdmaAgcV7Class item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
@@ -221,7 +204,7 @@ TEST_F(WcdmaAgcV7ClassTest, FindsAndEstimatesTheTruthOfEveryPowerModeAndThePhone
         ASSERT_EQ(tkm5.size(), 15u);
         EXPECT_NEAR(32.0 * tkm5[2], TrueLoss32(truth, 0, 2, 4, kPointDbm[12], kChannels[2]),
                     tolerance);
-    }
+    });
 }
 
 TEST_F(WcdmaAgcV7ClassTest, PointsMapToPowerModesAndGainsWithinTheirBounds) {
@@ -256,13 +239,7 @@ TEST_F(WcdmaAgcV7ClassTest, PointsMapToPowerModesAndGainsWithinTheirBounds) {
 }
 
 TEST_F(WcdmaAgcV7ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
-    struct Case {
-        const char* name;
-        std::function<void(int handle)> fault;
-        uint32_t code;
-        const char* detail;
-    };
-    const Case cases[] = {
+    const std::vector<wcdma_rx_testing::BenchFault> cases = {
         {"a main path 10 dB lossier than the limits allow",
          [](int handle) { wcdma_rx_testing::AddBand1RxLoss(handle, 0, 10.0); }, 4000,
          "HPM path loss"},
@@ -276,29 +253,12 @@ TEST_F(WcdmaAgcV7ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
         {"a phone without its diversity path",
          [](int handle) { wcdma_rx_testing::DropDiversityPath(handle); }, 4001,
          "QUOR_3Grf_GetRssiV5_r (0) (0) "},
-        {"a refused write",
-         [](int) {
-             quorsim::FailureSpec spec;
-             spec.function = "QUOR_3Grf_SetRxTxCalibrationDataV7_r";
-             spec.result = 7;
-             quorsim::failures::Inject(spec);
-         },
+        {"a refused write", wcdma_rx_testing::Refused("QUOR_3Grf_SetRxTxCalibrationDataV7_r", 7),
          4001, "QUOR_3Grf_SetRxTxCalibrationDataV7_r(7) "},
     };
-    const quorsim::PhoneTruth healthy = quorsim::truth::Of(Id());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        quorsim::truth::Set(Id(), healthy);
-        quorsim::failures::Clear();
-        c.fault(Id());
-        quorsim::journal::Clear();
-        g_statuses.clear();
-        CWcdmaAgcV7Class item(handle_, id_, true);
-        EXPECT_EQ(item.RunCalibration(), 1u);
-        EXPECT_EQ(LastError().code, c.code);
-        EXPECT_EQ(LastError().detail.rfind(c.detail, 0), 0u) << LastError().detail;
-        EXPECT_FALSE(quorsim::wcdma_caldata::HeldRxBlock(Id(), 1, 1).has_value());
-    }
+    ExpectBenchFaults(
+        cases, [this] { return CWcdmaAgcV7Class(handle_, id_, true).RunCalibration(); },
+        [this] { EXPECT_FALSE(quorsim::wcdma_caldata::HeldRxBlock(Id(), 1, 1).has_value()); });
 }
 
 TEST_F(WcdmaAgcV7ClassTest, StartingValuesMustExistAndFitTheirFields) {

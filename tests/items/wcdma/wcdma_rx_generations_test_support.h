@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,71 @@ inline std::vector<double> Numbers(const std::string& text) {
     return values;
 }
 
+// A fault the bench gives a healthy phone, and the failure the run must end with: its code and
+// the start of its detail.
+struct BenchFault {
+    const char* name;
+    std::function<void(int handle)> fault;
+    uint32_t code;
+    const char* detail;
+};
+
+// A failure the phone's command `function` answers with `result`.
+inline std::function<void(int)> Refused(const char* function, int result) {
+    return [function, result](int) {
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.result = result;
+        quorsim::failures::Inject(spec);
+    };
+}
+
 class WcdmaRxGenerationTest : public WcdmaRxItemTest {
   protected:
+    // Runs `check` on a short cable, on a lossy one the instrument compensates and with noise
+    // on, each with the condition's tolerance: one LSB of rounding and four deviations of the
+    // noise of a single reading.
+    void ForEachBenchCondition(const std::function<void(double tolerance)>& check) {
+        const struct {
+            const char* name;
+            Link link;
+            double noiseDb;
+        } conditions[] = {
+            {"short cable", {2.0, 2.0}, 0.0},
+            {"lossy compensated cable", {9.5, 9.5}, 0.0},
+            {"noise on", {2.0, 2.0}, 0.02},
+        };
+        for (const auto& c : conditions) {
+            SCOPED_TRACE(c.name);
+            UseLink(c.link);
+            quorsim::NoiseSigma sigma;
+            sigma.rxLevelDb = c.noiseDb;
+            quorsim::rf::SetNoise(sigma);
+            quorsim::journal::Clear();
+            check(1.0 + 4.0 * 32.0 * c.noiseDb);
+        }
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+    }
+    // Runs the item once a fault, each on the healthy phone: every run fails with the fault's
+    // code and detail, and `reachedPhone` then looks at what reached the phone.
+    void ExpectBenchFaults(const std::vector<BenchFault>& faults,
+                           const std::function<uint32_t()>& run,
+                           const std::function<void()>& reachedPhone) {
+        const quorsim::PhoneTruth healthy = quorsim::truth::Of(Id());
+        for (const BenchFault& c : faults) {
+            SCOPED_TRACE(c.name);
+            quorsim::truth::Set(Id(), healthy);
+            quorsim::failures::Clear();
+            c.fault(Id());
+            quorsim::journal::Clear();
+            driver_testing::g_statuses.clear();
+            EXPECT_EQ(run(), 1u);
+            EXPECT_EQ(LastError().code, c.code);
+            EXPECT_EQ(LastError().detail.rfind(c.detail, 0), 0u) << LastError().detail;
+            reachedPhone();
+        }
+        quorsim::failures::Clear();
+    }
     void TearDown() override {
         quorsim::rf::SetNoise(quorsim::NoiseSigma{});
         quorsim::failures::Clear();
