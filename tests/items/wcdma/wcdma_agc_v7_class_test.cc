@@ -261,6 +261,27 @@ TEST_F(WcdmaAgcV7ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
         [this] { EXPECT_FALSE(quorsim::wcdma_caldata::HeldRxBlock(Id(), 1, 1).has_value()); });
 }
 
+TEST_F(WcdmaAgcV7ClassTest, ABypassedCarkitKeepsTheLossesOfTheIniFile) {
+    // Band 1 goes by carkit 14 on every path, and the CFG bypasses carkit 14.
+    wcdma_testing::g_wcdmaCarkits = std::vector<S_CARKIT_MAP_LEGACY_ENTRY>{{1, 14, 14, 14}};
+    UseCfg(std::string(kBand1Cfg) + "[Bypass Setting]\r\nBypassCarkitNumber_WCDMA = 14\r\n");
+    UseIni(
+        "[WCDMA BAND1 RX loss]\r\nMax UARFCN=10562,10700,10838\r\nRX loss HPM G1=2,2,2\r\n"
+        "RX loss TKM G8=-1.5,0,0\r\n"
+        "[WCDMA BAND1 RXD loss]\r\nMax UARFCN=10562,10700,10838\r\nRX loss LPM G3=1,1,1\r\n");
+    CWcdmaAgcV7Class item(handle_, id_, true);
+    ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
+    // The file's losses are read, and no measurement or estimate replaces them.
+    const auto main = HeldBlock<WcdmaRxPathLossBlockV7>(1);
+    const auto diversity = HeldBlock<WcdmaRxPathLossBlockV7>(2);
+    EXPECT_EQ(main.segments[0].hpm[0], 64);
+    EXPECT_EQ(main.segments[0].hpm[1], 0);
+    EXPECT_EQ(main.segments[0].tkm[7], -48);
+    EXPECT_EQ(main.segments[0].lpm[0], 0);
+    EXPECT_EQ(diversity.segments[2].lpm[2], 32);
+    EXPECT_EQ(diversity.segments[2].hpm[0], 0);
+}
+
 TEST_F(WcdmaAgcV7ClassTest, StartingValuesMustExistAndFitTheirFields) {
     const struct {
         const char* text;
@@ -391,6 +412,18 @@ TEST_F(WcdmaAgcV7ClassTest, TheOperationsFailWhereTheyHaveNothingToWorkOn) {
         EXPECT_EQ(status.GetCode(), 4001);
     }
     quorsim::failures::Clear();
+    // A faulty phone answering band 1 with a block that names band 19, not asked for: passed
+    // over, so nothing arrived to write.
+    WcdmaRxPathLossBlockV7 stray = DistinctBlock(1, 1);
+    stray.band = 19;
+    quorsim::wcdma_caldata::HoldRxBlock(Id(), 1, 1, BytesOf(stray));
+    for (int band : {2, 5}) {
+        quorsim::wcdma_caldata::HoldRxBlock(Id(), band, 1, {});
+    }
+    CWcdmaAgcV7Class strayReader(handle_, id_, true);
+    ASSERT_EQ(strayReader.ReadFromTarget(Mask(0x4)), 0);
+    EXPECT_EQ(strayReader.BlockV7(18, 1).band, 0);
+    EXPECT_THROW(strayReader.WriteToTarget(Mask(0x4)), CQuorErrorStatus);
     // The names of the two items.
     const char* name = nullptr;
     const char* category = nullptr;
