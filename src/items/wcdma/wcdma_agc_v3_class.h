@@ -12,6 +12,10 @@
 // Mode i below the HPM count is the high-power mode with gain index i; a later mode is the
 // low-power mode with gain index i - HPM count + 3. The low-power gains 0 to 2, which no
 // mode measures, follow from the measured ones.
+//
+// The later generations (V5, V7) and the two-port diversity item run this item's stepped
+// calibration, check and writes through its protected hooks: the mode of a path, the
+// measurement, the estimation of unmeasured gains, the blocks, the write, the check's rows.
 
 #include <cmath>
 #include <cstdint>
