@@ -171,6 +171,23 @@ TEST_F(PlanExecutionBenchTest, WithMeasurementNoiseTheReportsStayWithinItsSpread
     ExpectTruth({5 * sigma.powerDb, 5 * sigma.rxLevelDb + 2 * kLsb});
 }
 
+// With the diversity path measured in an iteration of its own, the phone runs every round
+// once per iteration, the instrument's Rx port following the iteration's carkit; the merged
+// reports are still the truth.
+TEST_F(PlanExecutionBenchTest, ASeparateDiversityIterationRunsEachRoundTwice) {
+    BenchDut& dut = *duts[0];
+    dut.plan->isSeparateRXD = 1;
+    dut.ArrangeTwoRounds();
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r", dut.id), 4u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchMultiRxPorts_r", dut.id), 0u);
+    const Tolerance tol{0.01, 2 * kLsb};
+    ExpectTxTruth(dut, *dut.txUnit, tol);
+    ExpectRxTruth(dut, *dut.rxUnit, tol);
+    ExpectRxTruth(dut, *dut.rxUnit2, tol);
+}
+
 // A phone whose confirm claims one frequency more for an Rx block than the request holds
 // fails its round: the confirm does not answer the request.
 TEST_F(PlanExecutionBenchTest, AConfirmThatDoesNotAnswerTheRequestFailsTheRun) {
