@@ -98,6 +98,13 @@ class CCalibrationPlan {
 
   private:
     void ExecuteRoundsExt();
+    // A new generation-6 report of a unit measured on `frequencies` frequencies.
+    static RouteReport NewRouteReport(const CalUnitRouteKey& key, size_t frequencies);
+    // One Rx block of the confirm's SC or GBG reports appended to a report.
+    struct RxReportKind;
+    template <typename Report>
+    void CollectDutRxBlock(const RxReportKind& kind, uint32_t blkIdx, uint32_t* freqIdx,
+                           const MmrfFhcV8StartConfirm& confirm, Report* report);
     FhcRoundContext RoundContext(const ArrangementRound& round);
     void CollectDutRxScCalibrationRpt(uint32_t blkIdx, uint32_t* freqIdx,
                                       const MmrfFhcV8StartConfirm& confirm, RxScReport* report);

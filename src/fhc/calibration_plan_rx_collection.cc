@@ -66,39 +66,89 @@ RouteReport* CCalibrationPlan::FindRxT1Report(uint16_t band, uint16_t feIndex, u
     return nullptr;
 }
 
-void CCalibrationPlan::CollectDutRxScCalibrationRpt(uint32_t blkIdx, uint32_t* freqIdx,
-                                                    const MmrfFhcV8StartConfirm& confirm,
-                                                    RxScReport* report) {
-    const std::string name = Qualified("CollectDutRxScCalibrationRpt");
+RouteReport CCalibrationPlan::NewRouteReport(const CalUnitRouteKey& key, size_t frequencies) {
+    RouteReport report;
+    report.type = key.type;
+    report.unitIndex = key.unitNumber;
+    report.band = key.band;
+    report.calIndex = key.calIndex;
+    report.feIndex = key.feUnit;
+    report.sxListIndex = key.sxListIndex;
+    report.sxList = key.sxOrRfRouteList;
+    report.freqNum = static_cast<uint32_t>(frequencies);
+    return report;
+}
+
+// What tells the SC and GBG reports of a confirm apart.
+struct CCalibrationPlan::RxReportKind {
+    const char* method;
+    const char* blockName;  // the cursors' names in a refusal
+    const char* frequencyName;
+    const MmrfFhcV8ConfirmEntry MmrfFhcV8StartConfirm::*entry;
+    size_t reports;  // how many the confirm holds
+    const char* countLine;
+    const char* entryLine;
+};
+
+namespace {
+
+// The report entry of one frequency: SC as the confirm holds it; GBG with the power mode
+// after the GBG path (the confirm holds it before).
+void AppendEntry(const MmrfFhcV8RxScRoute& route, RxScReport* report) {
+    auto& group = report->rssiGroups.emplace_back();
+    for (size_t path = 0; path < 2; ++path) {
+        for (size_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
+            group[path][mode].assign(route.rssi[path][mode],
+                                     route.rssi[path][mode] + kFhcV8ScSteps);
+        }
+    }
+}
+
+void AppendEntry(const MmrfFhcV8RxGbgRoute& route, RxGbgReport* report) {
+    auto& group = report->rssiGroups.emplace_back();
+    for (size_t path = 0; path < 2; ++path) {
+        for (size_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
+            for (size_t gbg = 0; gbg < 2; ++gbg) {
+                std::memcpy(group[path][gbg][mode].data(), route.rssi[path][mode][gbg],
+                            sizeof route.rssi[path][mode][gbg]);
+            }
+        }
+    }
+}
+
+const MmrfFhcV8RxScRoute& RouteAt(const MmrfFhcV8StartConfirm& confirm, size_t i, RxScReport*) {
+    return confirm.rxScRoute[i];
+}
+
+const MmrfFhcV8RxGbgRoute& RouteAt(const MmrfFhcV8StartConfirm& confirm, size_t i, RxGbgReport*) {
+    return confirm.rxGbgRoute[i];
+}
+
+}  // namespace
+
+template <typename Report>
+void CCalibrationPlan::CollectDutRxBlock(const RxReportKind& kind, uint32_t blkIdx,
+                                         uint32_t* freqIdx, const MmrfFhcV8StartConfirm& confirm,
+                                         Report* report) {
+    const std::string name = Qualified(kind.method);
     try {
         m_handle.CheckIfUserTerminate();
         // The cursors follow the round's units: past the confirm's lists nothing was reported.
         if (blkIdx >= kFhcV8UnitSlots) {
-            LogError(m_handleId, "%s() rxScCnfBlkIdx = %u >= %u, failed.", name.c_str(), blkIdx,
-                     static_cast<unsigned>(kFhcV8UnitSlots));
-            Raise(3000, ErrorDetailIndexOutOfRange("rxScCnfBlkIdx"));
+            LogError(m_handleId, "%s() %s = %u >= %u, failed.", name.c_str(), kind.blockName,
+                     blkIdx, static_cast<unsigned>(kFhcV8UnitSlots));
+            Raise(3000, ErrorDetailIndexOutOfRange(kind.blockName));
         }
-        const uint32_t count = confirm.rxSc.frequencyCount[blkIdx];
-        Log(m_handleId, "[DUT][CNF][SC] startFhcResult.rx_sc_2x_entry.freq_num[%u] = %u", blkIdx,
-            count);
+        const uint32_t count = (confirm.*kind.entry).frequencyCount[blkIdx];
+        Log(m_handleId, kind.countLine, blkIdx, count);
         for (uint32_t k = 0; k < count; ++k) {
-            if (*freqIdx >= kFhcV8ReportedFrequencies) {
-                LogError(m_handleId, "%s() rxScCnfFreqIdx = %u >= %u, failed.", name.c_str(),
-                         *freqIdx, static_cast<unsigned>(kFhcV8ReportedFrequencies));
-                Raise(3000, ErrorDetailIndexOutOfRange("rxScCnfFreqIdx"));
+            if (*freqIdx >= kind.reports) {
+                LogError(m_handleId, "%s() %s = %u >= %u, failed.", name.c_str(),
+                         kind.frequencyName, *freqIdx, static_cast<unsigned>(kind.reports));
+                Raise(3000, ErrorDetailIndexOutOfRange(kind.frequencyName));
             }
-            Log(m_handleId,
-                "[DUT][CNF][SC] get rssi from "
-                "startFhcResult.rx_sc_2x_route[rxScCnfFreqIdx:%u].rx_sc_2x_rpt.rssi",
-                *freqIdx);
-            const MmrfFhcV8RxScRoute& route = confirm.rxScRoute[*freqIdx];
-            auto& group = report->rssiGroups.emplace_back();
-            for (size_t path = 0; path < 2; ++path) {
-                for (size_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
-                    group[path][mode].assign(route.rssi[path][mode],
-                                             route.rssi[path][mode] + kFhcV8ScSteps);
-                }
-            }
+            Log(m_handleId, kind.entryLine, *freqIdx);
+            AppendEntry(RouteAt(confirm, *freqIdx, report), report);
             ++*freqIdx;
         }
     } catch (const CQuorErrorStatus& failure) {
@@ -110,50 +160,34 @@ void CCalibrationPlan::CollectDutRxScCalibrationRpt(uint32_t blkIdx, uint32_t* f
     }
 }
 
+void CCalibrationPlan::CollectDutRxScCalibrationRpt(uint32_t blkIdx, uint32_t* freqIdx,
+                                                    const MmrfFhcV8StartConfirm& confirm,
+                                                    RxScReport* report) {
+    static const RxReportKind kSc{
+        "CollectDutRxScCalibrationRpt",
+        "rxScCnfBlkIdx",
+        "rxScCnfFreqIdx",
+        &MmrfFhcV8StartConfirm::rxSc,
+        kFhcV8ReportedFrequencies,
+        "[DUT][CNF][SC] startFhcResult.rx_sc_2x_entry.freq_num[%u] = %u",
+        "[DUT][CNF][SC] get rssi from "
+        "startFhcResult.rx_sc_2x_route[rxScCnfFreqIdx:%u].rx_sc_2x_rpt.rssi"};
+    CollectDutRxBlock(kSc, blkIdx, freqIdx, confirm, report);
+}
+
 void CCalibrationPlan::CollectDutRxGbgCalibrationRpt(uint32_t blkIdx, uint32_t* freqIdx,
                                                      const MmrfFhcV8StartConfirm& confirm,
                                                      RxGbgReport* report) {
-    const std::string name = Qualified("CollectDutRxGbgCalibrationRpt");
-    try {
-        m_handle.CheckIfUserTerminate();
-        if (blkIdx >= kFhcV8UnitSlots) {
-            LogError(m_handleId, "%s() rxGbgCnfBlkIdx = %u >= %u, failed.", name.c_str(), blkIdx,
-                     static_cast<unsigned>(kFhcV8UnitSlots));
-            Raise(3000, ErrorDetailIndexOutOfRange("rxGbgCnfBlkIdx"));
-        }
-        const uint32_t count = confirm.rxGbg.frequencyCount[blkIdx];
-        Log(m_handleId, "[DUT][CNF][GBG] startFhcResult.rx_gbg_2x_entry.freq_num[%u] = %u", blkIdx,
-            count);
-        for (uint32_t k = 0; k < count; ++k) {
-            if (*freqIdx >= kFhcV8ReportedGbgFrequencies) {
-                LogError(m_handleId, "%s() rxGbgCnfFreqIdx = %u >= %u, failed.", name.c_str(),
-                         *freqIdx, static_cast<unsigned>(kFhcV8ReportedGbgFrequencies));
-                Raise(3000, ErrorDetailIndexOutOfRange("rxGbgCnfFreqIdx"));
-            }
-            Log(m_handleId,
-                "[DUT][CNF][GBG] get rssi from "
-                "startFhcResult.rx_gbg_2x_route[rxGbgCnfFreqIdx:%u].rx_gbg_2x_rpt.rssi",
-                *freqIdx);
-            const MmrfFhcV8RxGbgRoute& route = confirm.rxGbgRoute[*freqIdx];
-            auto& group = report->rssiGroups.emplace_back();
-            // The confirm holds the power mode before the GBG path, the report after it.
-            for (size_t path = 0; path < 2; ++path) {
-                for (size_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
-                    for (size_t gbg = 0; gbg < 2; ++gbg) {
-                        std::memcpy(group[path][gbg][mode].data(), route.rssi[path][mode][gbg],
-                                    sizeof route.rssi[path][mode][gbg]);
-                    }
-                }
-            }
-            ++*freqIdx;
-        }
-    } catch (const CQuorErrorStatus& failure) {
-        LogError(m_handleId, "%s() %s", name.c_str(), failure.GetStatusText());
-        throw;
-    } catch (const std::exception&) {
-        LogError(m_handleId, "%s() failed.", name.c_str());
-        Raise(3000, name);
-    }
+    static const RxReportKind kGbg{
+        "CollectDutRxGbgCalibrationRpt",
+        "rxGbgCnfBlkIdx",
+        "rxGbgCnfFreqIdx",
+        &MmrfFhcV8StartConfirm::rxGbg,
+        kFhcV8ReportedGbgFrequencies,
+        "[DUT][CNF][GBG] startFhcResult.rx_gbg_2x_entry.freq_num[%u] = %u",
+        "[DUT][CNF][GBG] get rssi from "
+        "startFhcResult.rx_gbg_2x_route[rxGbgCnfFreqIdx:%u].rx_gbg_2x_rpt.rssi"};
+    CollectDutRxBlock(kGbg, blkIdx, freqIdx, confirm, report);
 }
 
 std::array<std::optional<int16_t>, 2> CCalibrationPlan::RxLossOffsets(const CalUnitRouteKey& key,
@@ -272,14 +306,7 @@ void CCalibrationPlan::CollectRxReport(const ArrangementRound& round,
         RouteReport created;
         if (found == nullptr) {
             Log(m_handleId, "Find existed report = 0, use pNewReport");
-            created.type = key.type;
-            created.unitIndex = key.unitNumber;
-            created.band = key.band;
-            created.calIndex = key.calIndex;
-            created.feIndex = key.feUnit;
-            created.sxListIndex = key.sxListIndex;
-            created.sxList = key.sxOrRfRouteList;
-            created.freqNum = static_cast<uint32_t>(frequencies.size());
+            created = NewRouteReport(key, frequencies.size());
         } else {
             Log(m_handleId, "Find existed report = 1, use pFoundReport");
         }

@@ -191,15 +191,7 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
             key.band, key.unitNumber, key.calIndex, key.feUnit, key.sxListIndex,
             JoinToString(key.sxOrRfRouteList, ", ").c_str(), bwIdx,
             static_cast<int>(frequencies.size()));
-        RouteReport report;
-        report.type = key.type;
-        report.unitIndex = key.unitNumber;
-        report.band = key.band;
-        report.calIndex = key.calIndex;
-        report.feIndex = key.feUnit;
-        report.sxListIndex = key.sxListIndex;
-        report.sxList = key.sxOrRfRouteList;
-        report.freqNum = static_cast<uint32_t>(frequencies.size());
+        RouteReport report = NewRouteReport(key, frequencies.size());
         report.txRpt.bwIdx = bwIdx;
         TxReport& tx = report.txRpt;
         const uint32_t blocks = FrequencyBlockCount(frequencies.size());

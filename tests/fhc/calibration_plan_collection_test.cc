@@ -40,21 +40,22 @@ class PlanCollectionTest : public target_testing::DynamicPhoneTest {
         confirm_ = std::make_unique<MmrfFhcV8StartConfirm>();
         request_ = std::make_unique<MmrfFhcV8StartRequest>();
     }
-    CRxArrangementUnit* Rx(CBasicCalibrationUnit* cal, uint32_t path = RX_T1_SC) {
-        auto* unit = new CRxArrangementUnit;
-        unit->m_pCalUnit = cal;
-        unit->m_pStatus = &status_;
-        unit->pathType = path;
-        owned_.emplace_back(unit);
-        return unit;
-    }
-    CTxArrangementUnit* Tx(CTxCalibrationUnit* cal, uint32_t index) {
-        auto* unit = new CTxArrangementUnit;
+    template <typename Unit>
+    Unit* Own(CBasicCalibrationUnit* cal, uint32_t index) {
+        auto* unit = new Unit;
         unit->m_pCalUnit = cal;
         unit->m_pStatus = &status_;
         unit->arrgmtUnitIdx = index;
         owned_.emplace_back(unit);
         return unit;
+    }
+    CRxArrangementUnit* Rx(CBasicCalibrationUnit* cal, uint32_t path = RX_T1_SC) {
+        CRxArrangementUnit* unit = Own<CRxArrangementUnit>(cal, 0);
+        unit->pathType = path;
+        return unit;
+    }
+    CTxArrangementUnit* Tx(CTxCalibrationUnit* cal, uint32_t index) {
+        return Own<CTxArrangementUnit>(cal, index);
     }
     // SC reports: the blocks' frequency counts and coded entries.
     void ScBlocks(const std::vector<uint8_t>& counts) {
@@ -394,6 +395,23 @@ TEST_F(PlanCollectionTest, CompletenessWantsOneReportPerUnit) {
         EXPECT_EQ(Failure([&] { plan_->CheckReportCompleteness(); }).first, code) << reports.size();
     }
     plan_->rounds.clear();  // the test owns the units
+}
+
+// Only a generation-6 phone runs these rounds: another fails before anything is sent.
+TEST_F(PlanCollectionTest, AnotherGenerationIsRefusedBeforeAnyRound) {
+    plan_testing::UseLtePhone(Id(), 7);
+    handle_->ResetTargetInfo();
+    CRxCalibrationUnit* rx = units_.Rx(0, 1, CAL_DATA_RX_TYPE1, 4, 6, 2);
+    auto plan = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
+    plan->pStatus = &status_;
+    ASSERT_EQ(plan->Generation(), 7);
+    plan->rounds = {{Rx(rx)}};
+    quorsim::journal::Clear();
+    const auto [code, detail] = Failure([&] { plan->ExecuteCalibrationPlanExt(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Unsupported generation");
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+    plan->rounds.clear();  // the test owns the units
 }
 
 }  // namespace

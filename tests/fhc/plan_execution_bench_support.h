@@ -157,19 +157,19 @@ struct BenchDut {
         calUnits.emplace_back(cal);
         return cal;
     }
-    CTxArrangementUnit* Arranged(CTxCalibrationUnit* cal, uint32_t index) {
-        auto* unit = new CTxArrangementUnit;
+    template <typename Unit>
+    Unit* Place(CBasicCalibrationUnit* cal, uint32_t index) {
+        auto* unit = new Unit;
         unit->m_pCalUnit = cal;
         unit->m_pStatus = &status;
         unit->arrgmtUnitIdx = index;
         return unit;
     }
+    CTxArrangementUnit* Arranged(CTxCalibrationUnit* cal, uint32_t index) {
+        return Place<CTxArrangementUnit>(cal, index);
+    }
     CRxArrangementUnit* Arranged(CRxCalibrationUnit* cal, uint32_t index) {
-        auto* unit = new CRxArrangementUnit;
-        unit->m_pCalUnit = cal;
-        unit->m_pStatus = &status;
-        unit->arrgmtUnitIdx = index;
-        return unit;
+        return Place<CRxArrangementUnit>(cal, index);
     }
     // A Tx trigger on the Tx route: one power (its first PRF) per frequency.
     CTxArrangementUnit* Trigger(CTxCalibrationUnit* cal, const std::vector<uint32_t>& frequencies,
