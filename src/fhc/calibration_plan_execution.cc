@@ -60,6 +60,12 @@ void CCalibrationPlan::ExecuteCalibrationPlanExt() {
 
 void CCalibrationPlan::ExecuteRoundsExt() {
     Log(m_handleId, "%s()", kExecuteExt);
+    // The rounds are the generation-6 phone's requests; another phone cannot run them.
+    if (m_generation != 6) {
+        LogError(m_handleId, "%s() %s failed. Unsupported generation.", kExecuteExt,
+                 m_ratIdx == 0 ? "LTE" : "NR");
+        Raise(3000, "Unsupported generation");
+    }
     m_handle.CheckIfUserTerminate();
     Log(m_handleId, "%s() isSeparateRXD = %d", kExecuteExt, isSeparateRXD);
     if (pTranslator == nullptr) {

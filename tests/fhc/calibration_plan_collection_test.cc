@@ -397,21 +397,30 @@ TEST_F(PlanCollectionTest, CompletenessWantsOneReportPerUnit) {
     plan_->rounds.clear();  // the test owns the units
 }
 
+class PlanOtherGenerationTest : public target_testing::DynamicPhoneTest {
+  protected:
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        plan_testing::UseLtePhone(Id(), 7);
+        handle_->ResetTargetInfo();
+    }
+};
+
 // Only a generation-6 phone runs these rounds: another fails before anything is sent.
-TEST_F(PlanCollectionTest, AnotherGenerationIsRefusedBeforeAnyRound) {
-    plan_testing::UseLtePhone(Id(), 7);
-    handle_->ResetTargetInfo();
-    CRxCalibrationUnit* rx = units_.Rx(0, 1, CAL_DATA_RX_TYPE1, 4, 6, 2);
+TEST_F(PlanOtherGenerationTest, AnotherGenerationIsRefusedBeforeAnyRound) {
+    UnitSet units;
+    CQuorErrorStatus status;
     auto plan = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
-    plan->pStatus = &status_;
+    plan->pStatus = &status;
     ASSERT_EQ(plan->Generation(), 7);
-    plan->rounds = {{Rx(rx)}};
+    auto* unit = new CRxArrangementUnit;
+    unit->m_pCalUnit = units.Rx(0, 1, CAL_DATA_RX_TYPE1, 4, 6, 2);
+    plan->rounds = {{unit}};
     quorsim::journal::Clear();
     const auto [code, detail] = Failure([&] { plan->ExecuteCalibrationPlanExt(); });
     EXPECT_EQ(code, 3000);
     EXPECT_EQ(detail, "Unsupported generation");
     EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
-    plan->rounds.clear();  // the test owns the units
 }
 
 }  // namespace

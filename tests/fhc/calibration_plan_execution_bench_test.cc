@@ -188,6 +188,32 @@ TEST_F(PlanExecutionBenchTest, ASeparateDiversityIterationRunsEachRoundTwice) {
     ExpectRxTruth(dut, *dut.rxUnit2, tol);
 }
 
+// Combining the carkits of a round, the instrument switches no port (the steps name theirs)
+// and applies the loss averaged over the round's carkits: the reports are still the truth.
+TEST_F(PlanExecutionBenchTest, ACarkitCombinedRunSwitchesNoPortAndKeepsTheTruth) {
+    BenchDut& dut = *duts[0];
+    dut.plan->enCarkitCombine = 1;
+    dut.ArrangeTwoRounds();
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchRfPort_r", dut.id), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchMultiRxPorts_r", dut.id), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", dut.id), 2u);
+    const Tolerance tol{0.01, 2 * kLsb};
+    ExpectTxTruth(dut, *dut.txUnit, tol);
+    ExpectRxTruth(dut, *dut.rxUnit, tol);
+    ExpectRxTruth(dut, *dut.rxUnit2, tol);
+}
+
+// A plan without rounds commands nothing and is complete.
+TEST_F(PlanExecutionBenchTest, APlanWithoutRoundsCommandsNothing) {
+    BenchDut& dut = *duts[0];
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    EXPECT_TRUE(quorsim::journal::EntriesOf(dut.id).empty());
+    EXPECT_TRUE(dut.plan->routeReports.empty());
+}
+
 // A phone whose confirm claims one frequency more for an Rx block than the request holds
 // fails its round: the confirm does not answer the request.
 TEST_F(PlanExecutionBenchTest, AConfirmThatDoesNotAnswerTheRequestFailsTheRun) {
