@@ -132,15 +132,18 @@ class PlanExecutionBenchTest : public execution_testing::TwoDutBench {
             return false;
         }
     }
+    // The reports of a DUT's two rounds; the trigger of the second leaves none of its own.
+    static void ExpectDutTruth(const BenchDut& dut, const Tolerance& tol) {
+        SCOPED_TRACE(dut.id);
+        ASSERT_EQ(dut.plan->routeReports.size(), 3u);
+        EXPECT_EQ(ReportOf(*dut.plan, 3), nullptr);
+        ExpectTxTruth(dut, *dut.txUnit, tol);
+        ExpectRxTruth(dut, *dut.rxUnit, tol);
+        ExpectRxTruth(dut, *dut.rxUnit2, tol);
+    }
     void ExpectTruth(const Tolerance& tol) {
         for (const auto& dut : duts) {
-            SCOPED_TRACE(dut->id);
-            // The trigger of the second round leaves no report of its own.
-            ASSERT_EQ(dut->plan->routeReports.size(), 3u);
-            EXPECT_EQ(ReportOf(*dut->plan, 3), nullptr);
-            ExpectTxTruth(*dut, *dut->txUnit, tol);
-            ExpectRxTruth(*dut, *dut->rxUnit, tol);
-            ExpectRxTruth(*dut, *dut->rxUnit2, tol);
+            ExpectDutTruth(*dut, tol);
         }
     }
 };
@@ -182,10 +185,7 @@ TEST_F(PlanExecutionBenchTest, ASeparateDiversityIterationRunsEachRoundTwice) {
     ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r", dut.id), 4u);
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchMultiRxPorts_r", dut.id), 0u);
-    const Tolerance tol{0.01, 2 * kLsb};
-    ExpectTxTruth(dut, *dut.txUnit, tol);
-    ExpectRxTruth(dut, *dut.rxUnit, tol);
-    ExpectRxTruth(dut, *dut.rxUnit2, tol);
+    ExpectDutTruth(dut, {0.01, 2 * kLsb});
 }
 
 // Combining the carkits of a round, the instrument switches no port (the steps name theirs)
@@ -199,10 +199,7 @@ TEST_F(PlanExecutionBenchTest, ACarkitCombinedRunSwitchesNoPortAndKeepsTheTruth)
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchRfPort_r", dut.id), 0u);
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchMultiRxPorts_r", dut.id), 0u);
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", dut.id), 2u);
-    const Tolerance tol{0.01, 2 * kLsb};
-    ExpectTxTruth(dut, *dut.txUnit, tol);
-    ExpectRxTruth(dut, *dut.rxUnit, tol);
-    ExpectRxTruth(dut, *dut.rxUnit2, tol);
+    ExpectDutTruth(dut, {0.01, 2 * kLsb});
 }
 
 // A plan without rounds commands nothing and is complete.
