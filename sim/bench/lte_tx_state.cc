@@ -46,20 +46,23 @@ int NearestSubband(const lte_tx::StoredTpc& stored, int band, std::uint16_t ulFr
     return best;
 }
 
-// The level of PA mode q the phone takes for P dBm; -1 when the record has none of the mode.
+// The level of PA mode q whose PRF lies nearest P dBm (the lower level on a tie); -1 when the
+// record has none of the mode.
 int ToneLevel(const LteTpcRecord& record, int paMode, double powerDbm) {
-    int last = -1;
+    int best = -1;
+    double bestDistance = 0.0;
     const std::size_t count = record.levelCount < kLteTpcLevels ? record.levelCount : kLteTpcLevels;
     for (std::size_t level = 0; level < count; ++level) {
         if (record.paMode[level] != paMode) {
             continue;
         }
-        if (record.prf[level] >= 10.0 * powerDbm - 0.5) {
-            return static_cast<int>(level);
+        const double distance = std::fabs(record.prf[level] - 10.0 * powerDbm);
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(level);
+            bestDistance = distance;
         }
-        last = static_cast<int>(level);
     }
-    return last;
+    return best;
 }
 
 }  // namespace

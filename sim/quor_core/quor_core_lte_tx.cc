@@ -144,9 +144,9 @@ QUOR_RESULT QUOR_ERf_GetPowerDectorValue_r(int handleId, unsigned int timeoutMs,
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
     }
-    const quorsim::PhoneRfState state = bench.Phone(handleId)->Rf();
+    // The detector holds the reading of the last tone, also once the test mode has stopped.
     const auto tone = quorsim::LteTxState::Instance().Phones().Get(handleId).tone;
-    if (confirm == nullptr || !tone || !state.transmitting || state.rat != quorsim::SimRat::kLte) {
+    if (confirm == nullptr || !tone) {
         return quorsim::kQuorInvalidArgument;
     }
     const double report =

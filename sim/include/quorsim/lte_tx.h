@@ -7,8 +7,8 @@
 // record it holds (QUOR_ERf_SetTpcSetting_r, or the band-channel form whose sub-band entries
 // are EARFCNs), with the PA gains of the run-time command in force over the record's until the
 // next record write. A single tone of PA mode q at P dBm takes the level L of the record whose
-// PA mode is q and whose PRF (0.1 dBm) is the first at least 10 P - 0.5 (else the mode's last
-// level), and transmits, at f kHz,
+// PA mode is q and whose PRF (0.1 dBm) lies nearest 10 P (the lower level on a tie), and
+// transmits, at f kHz,
 //   output = min(P + gain(L, f) - G_L / 32 - S(q, t, k) / 32, saturationDbm)
 // with gain(L, f) = mmrf_truth::TxGainDb(route, L, the route's first bandwidth, f), G_L the
 // level's PA gain in force, S the record's PA sub-band compensation of PA mode q, the phone's
@@ -16,8 +16,8 @@
 // nearest f (0 without sub-bands). A phone without a level of mode q transmits by PA entry 0
 // with G = 32 * nominalPaGainDb. Its detector reports
 //   round(32 * (output + mmrf_truth::CouplerDb(route, q, f)) - K_q - D(q, t, k))
-// with K the record's coupler loss and D its detector sub-band compensation. The LTE test-mode
-// stop ends the tone. The instrument's LTE Tx power measurement reads the tone at the uplink
+// with K the record's coupler loss and D its detector sub-band compensation; it holds the last
+// tone's reading after the tone ends. The LTE test-mode stop ends the tone. The instrument's LTE Tx power measurement reads the tone at the uplink
 // frequency it is set to through the DUT's Tx link, with the power noise: nothing when no tone
 // is on air there.
 //
