@@ -11,6 +11,7 @@
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/lte/lte_path_loss_tables.h"
+#include "items/lte/lte_temperature_sensor_class.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
@@ -213,9 +214,8 @@ bool CLteAgcClass::ReadPathLossDataFromFile(TIniFile* file, uint16_t bandNumber,
 void CLteAgcClass::StartCalibration() {
     Log(ItemHandleId(), "CLteAgcClass::StartCalibration ()");
     if (m_useCalibratedTemperatureMeter) {
-        // No calibrated LTE temperature meter is available to take the index from.
-        FailLogged(3000, "StartCalibration",
-                   "the calibrated LTE temperature meter is not available");
+        CLteTemperatureSensorClass sensor(&Owner(), ItemHandleId());
+        SetCurrentTemperatureIndex(sensor.EvaluateCurrentTemperatureIndex());
     }
     TesterPreSetting();
     RetrieveTempIdx();
