@@ -35,9 +35,9 @@
 #include "bench/tdscdma_instrument_state.h"
 #include "bench/tdscdma_phone_state.h"
 #include "bench/uts_sequence.h"
+#include "bench/wcdma_caldata_state.h"
 #include "bench/wcdma_instrument_state.h"
 #include "bench/wcdma_phone_state.h"
-#include "bench/wcdma_caldata_state.h"
 #include "bench/wcdma_rx_v3_state.h"
 #include "bench/wcdma_test_mode_state.h"
 

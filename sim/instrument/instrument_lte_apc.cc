@@ -60,8 +60,8 @@ int VANTIX_LTE_APC_ChangeBand_r(int handleId, unsigned int bandIndex) {
 int VANTIX_LTE_APC_ChangeUlFrequency_r(int handleId, const LteApcUlFrequency* record) {
     std::string fields;
     if (record != nullptr) {
-        fields = quorsim::Format("ulFrequency=%u offset=%d", record->ulFrequency,
-                                 record->toneOffset);
+        fields =
+            quorsim::Format("ulFrequency=%u offset=%d", record->ulFrequency, record->toneOffset);
     }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;

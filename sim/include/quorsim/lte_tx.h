@@ -17,9 +17,9 @@
 // with G = 32 * nominalPaGainDb. Its detector reports
 //   round(32 * (output + mmrf_truth::CouplerDb(route, q, f)) - K_q - D(q, t, k))
 // with K the record's coupler loss and D its detector sub-band compensation; it holds the last
-// tone's reading after the tone ends. The LTE test-mode stop ends the tone. The instrument's LTE Tx power measurement reads the tone at the uplink
-// frequency it is set to through the DUT's Tx link, with the power noise: nothing when no tone
-// is on air there.
+// tone's reading after the tone ends. The LTE test-mode stop ends the tone. The instrument's LTE Tx
+// power measurement reads the tone at the uplink frequency it is set to through the DUT's Tx link,
+// with the power noise: nothing when no tone is on air there.
 //
 // The RF temperature command reports the thermistor ADC summed over the samples it is asked
 // for (each conversion the divider's exact value), with status 1. A store that refuses writes

@@ -132,8 +132,7 @@ void CLteApcClass::RetrieveTempIdx() {
         })
         .QUOR_ERf_GetTemperatureInfo_r(static_cast<int>(ItemHandleId()), kTimeoutMs, &info);
     if (info.temperatureIndex < 0 || info.temperatureIndex >= 8) {
-        Fail(4005,
-             "temperature index " + std::to_string(info.temperatureIndex) + " outside 0..7");
+        Fail(4005, "temperature index " + std::to_string(info.temperatureIndex) + " outside 0..7");
     }
     SetCurrentTemperatureIndex(static_cast<uint8_t>(info.temperatureIndex));
 }
@@ -155,83 +154,86 @@ uint32_t CLteApcClass::GetFrequencyStep(uint8_t bandIndex) {
 
 void CLteApcClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteApcClass::ParseCalibrationConfig()");
-    RunLoggingFailures(ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
-        ParseLteCalibrationBandConfig();
-        ParseUpLinkCentralChannel();
-        ConfigReader reader(Cfg(), ItemStatus());
-        namespace rows = lte_tpc_rows;
-        m_tpcDelta = reader.Real(rows::kTpcDelta);
-        m_recursiveTimes = static_cast<uint32_t>(reader.Integer(rows::kTpcRecursiveTimes));
-        for (const uint8_t band : m_calibrationBandList) {
-            const std::string name = BandName(band);
-            for (size_t m = 0; m < kLteTpcPaModes; ++m) {
-                const int32_t maximum = reader.Integer(rows::kPaGainMax[m], name.c_str());
-                const int32_t minimum = reader.Integer(rows::kPaGainMin[m], name.c_str());
-                RefuseMaximumBelowMinimum(reader, rows::kPaGainMax[m], name.c_str(), maximum,
-                                          minimum);
-                m_paGainMax[band][m] = static_cast<uint16_t>(maximum);
-                m_paGainMin[band][m] = static_cast<uint16_t>(minimum);
-            }
-            const int32_t couplerMax = reader.Integer(rows::kCouplerLossMax, name.c_str());
-            const int32_t couplerMin = reader.Integer(rows::kCouplerLossMin, name.c_str());
-            RefuseMaximumBelowMinimum(reader, rows::kCouplerLossMax, name.c_str(), couplerMax,
-                                      couplerMin);
-            m_couplerLossMax[band] = static_cast<int16_t>(couplerMax);
-            m_couplerLossMin[band] = static_cast<int16_t>(couplerMin);
-            m_subbandPaCompMax[band] = reader.Real(rows::kSubbandPaCompMax, name.c_str());
-            m_subbandPaCompMin[band] = reader.Real(rows::kSubbandPaCompMin, name.c_str());
-            m_subbandPdCompMax[band] = reader.Real(rows::kSubbandPdCompMax, name.c_str());
-            m_subbandPdCompMin[band] = reader.Real(rows::kSubbandPdCompMin, name.c_str());
-        }
-        for (const uint8_t band : m_calibrationBandList) {
-            const std::string name = BandName(band);
-            m_wantedPowerOffset[band] = reader.Real(rows::kWantedPowerOffset, name.c_str());
-            const int32_t high = reader.Integer(rows::kMaxPowerSetting[0], name.c_str());
-            m_maxPowerSetting[band][0] = static_cast<int16_t>(high);
-            m_maxPowerSetting[band][1] =
-                static_cast<int16_t>(reader.Integer(rows::kMaxPowerSetting[1], name.c_str(), high));
-            m_maxPowerSetting[band][2] =
-                static_cast<int16_t>(reader.Integer(rows::kMaxPowerSetting[2], name.c_str(), high));
-            for (size_t m = 0; m < kLteTpcPaModes; ++m) {
-                std::string fallback;
-                for (size_t i = 0; i < kLteWantedPowers; ++i) {
-                    fallback += (i == 0 ? "" : ",") +
-                                std::to_string(m_maxPowerSetting[band][m] - static_cast<int>(i));
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
+            ParseLteCalibrationBandConfig();
+            ParseUpLinkCentralChannel();
+            ConfigReader reader(Cfg(), ItemStatus());
+            namespace rows = lte_tpc_rows;
+            m_tpcDelta = reader.Real(rows::kTpcDelta);
+            m_recursiveTimes = static_cast<uint32_t>(reader.Integer(rows::kTpcRecursiveTimes));
+            for (const uint8_t band : m_calibrationBandList) {
+                const std::string name = BandName(band);
+                for (size_t m = 0; m < kLteTpcPaModes; ++m) {
+                    const int32_t maximum = reader.Integer(rows::kPaGainMax[m], name.c_str());
+                    const int32_t minimum = reader.Integer(rows::kPaGainMin[m], name.c_str());
+                    RefuseMaximumBelowMinimum(reader, rows::kPaGainMax[m], name.c_str(), maximum,
+                                              minimum);
+                    m_paGainMax[band][m] = static_cast<uint16_t>(maximum);
+                    m_paGainMin[band][m] = static_cast<uint16_t>(minimum);
                 }
-                const std::vector<double> wanted = reader.RealListOver(
-                    rows::kWantedPower[m], name.c_str(), kLteWantedPowers, fallback.c_str());
-                double* row = &m_wantedPower[(band * kLteTpcPaModes + m) * kLteWantedPowers];
-                for (size_t i = 0; i < kLteWantedPowers && i < wanted.size(); ++i) {
-                    row[i] = wanted[i];
+                const int32_t couplerMax = reader.Integer(rows::kCouplerLossMax, name.c_str());
+                const int32_t couplerMin = reader.Integer(rows::kCouplerLossMin, name.c_str());
+                RefuseMaximumBelowMinimum(reader, rows::kCouplerLossMax, name.c_str(), couplerMax,
+                                          couplerMin);
+                m_couplerLossMax[band] = static_cast<int16_t>(couplerMax);
+                m_couplerLossMin[band] = static_cast<int16_t>(couplerMin);
+                m_subbandPaCompMax[band] = reader.Real(rows::kSubbandPaCompMax, name.c_str());
+                m_subbandPaCompMin[band] = reader.Real(rows::kSubbandPaCompMin, name.c_str());
+                m_subbandPdCompMax[band] = reader.Real(rows::kSubbandPdCompMax, name.c_str());
+                m_subbandPdCompMin[band] = reader.Real(rows::kSubbandPdCompMin, name.c_str());
+            }
+            for (const uint8_t band : m_calibrationBandList) {
+                const std::string name = BandName(band);
+                m_wantedPowerOffset[band] = reader.Real(rows::kWantedPowerOffset, name.c_str());
+                const int32_t high = reader.Integer(rows::kMaxPowerSetting[0], name.c_str());
+                m_maxPowerSetting[band][0] = static_cast<int16_t>(high);
+                m_maxPowerSetting[band][1] = static_cast<int16_t>(
+                    reader.Integer(rows::kMaxPowerSetting[1], name.c_str(), high));
+                m_maxPowerSetting[band][2] = static_cast<int16_t>(
+                    reader.Integer(rows::kMaxPowerSetting[2], name.c_str(), high));
+                for (size_t m = 0; m < kLteTpcPaModes; ++m) {
+                    std::string fallback;
+                    for (size_t i = 0; i < kLteWantedPowers; ++i) {
+                        fallback +=
+                            (i == 0 ? "" : ",") +
+                            std::to_string(m_maxPowerSetting[band][m] - static_cast<int>(i));
+                    }
+                    const std::vector<double> wanted = reader.RealListOver(
+                        rows::kWantedPower[m], name.c_str(), kLteWantedPowers, fallback.c_str());
+                    double* row = &m_wantedPower[(band * kLteTpcPaModes + m) * kLteWantedPowers];
+                    for (size_t i = 0; i < kLteWantedPowers && i < wanted.size(); ++i) {
+                        row[i] = wanted[i];
+                    }
                 }
             }
-        }
-        m_useCalibratedTemperatureMeter = reader.Flag(rows::kUseCalibratedTemperatureMeter);
-        const int32_t calibration = reader.Integer(rows::kTemperatureIndex);
-        const int32_t initial = reader.Integer(rows::kInitialTemperatureIndex);
-        m_calTemperatureIndex = static_cast<uint8_t>(calibration > 0 ? calibration - 1 : 0);
-        m_initTemperatureIndex = static_cast<uint8_t>(initial > 0 ? initial - 1 : 0);
-        m_triggerDelay = static_cast<uint32_t>(reader.Integer(rows::kTriggerDelay));
-        m_midChannelCalMode = static_cast<uint8_t>(reader.Integer(rows::kMidChannelCalMode));
-        m_fhcPaGainOffset = reader.Real(rows::kFhcPaGainOffset);
-        m_singleToneOffset = kSingleToneOffset;
-    });
+            m_useCalibratedTemperatureMeter = reader.Flag(rows::kUseCalibratedTemperatureMeter);
+            const int32_t calibration = reader.Integer(rows::kTemperatureIndex);
+            const int32_t initial = reader.Integer(rows::kInitialTemperatureIndex);
+            m_calTemperatureIndex = static_cast<uint8_t>(calibration > 0 ? calibration - 1 : 0);
+            m_initTemperatureIndex = static_cast<uint8_t>(initial > 0 ? initial - 1 : 0);
+            m_triggerDelay = static_cast<uint32_t>(reader.Integer(rows::kTriggerDelay));
+            m_midChannelCalMode = static_cast<uint8_t>(reader.Integer(rows::kMidChannelCalMode));
+            m_fhcPaGainOffset = reader.Real(rows::kFhcPaGainOffset);
+            m_singleToneOffset = kSingleToneOffset;
+        });
 }
 
 void CLteApcClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteApcClass::PopulateInitialValues()");
-    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(), [&] {
-        for (const uint8_t band : m_calibrationBandList) {
-            if (IsRxOnlyBand(band)) {
-                continue;
-            }
-            ParsePaControlInitialValues(band);
-            if (SubbandCalibrationOn()) {
-                ZeroSubbandCompensation(band);
-            }
-            WriteNvramDataByBand(band);
-        }
-    });
+    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+                       [&] {
+                           for (const uint8_t band : m_calibrationBandList) {
+                               if (IsRxOnlyBand(band)) {
+                                   continue;
+                               }
+                               ParsePaControlInitialValues(band);
+                               if (SubbandCalibrationOn()) {
+                                   ZeroSubbandCompensation(band);
+                               }
+                               WriteNvramDataByBand(band);
+                           }
+                       });
 }
 
 void CLteApcClass::ParsePaControlInitialValues(uint8_t bandIndex) {
@@ -273,20 +275,22 @@ void CLteApcClass::WriteNvramDataByBand(uint8_t bandIndex) {
                      .c_str());
     };
     if ((LteCapability().calibrationItems[kItemFrequencyBasedTpc] & 1u) != 0) {
-        Calls().WithFailureAction(logFailure).QUOR_ERf_SetTpcSetting_r(id, bandNumber, &record,
-                                                                       kTimeoutMs);
+        Calls()
+            .WithFailureAction(logFailure)
+            .QUOR_ERf_SetTpcSetting_r(id, bandNumber, &record, kTimeoutMs);
         return;
     }
     // The band-channel form carries the sub-bands as uplink EARFCNs; the item keeps 100 kHz.
     for (size_t k = 0; k < kLteTpcSubbands; ++k) {
         const uint16_t frequency = record.subbandFrequency[k];
         if (frequency != 0) {
-            record.subbandFrequency[k] = static_cast<uint16_t>(
-                ConvertFrequencyToEarfcn(bandIndex, frequency, false) + 0.5);
+            record.subbandFrequency[k] =
+                static_cast<uint16_t>(ConvertFrequencyToEarfcn(bandIndex, frequency, false) + 0.5);
         }
     }
-    Calls().WithFailureAction(logFailure).QUOR_ERf_SetTpcSetting_Bc_r(id, bandNumber, &record,
-                                                                      kTimeoutMs);
+    Calls()
+        .WithFailureAction(logFailure)
+        .QUOR_ERf_SetTpcSetting_Bc_r(id, bandNumber, &record, kTimeoutMs);
 }
 
 void CLteApcClass::SetOctLevelPaControlRuntimeToTarget(uint8_t bandIndex) {
@@ -352,26 +356,24 @@ void CLteApcClass::TesterPreSetting() {
 
 void CLteApcClass::TesterChangeBandForMidChannel(uint8_t bandIndex) {
     Log(ItemHandleId(), "CLteApcClass::TesterChangeBandForMidChannel() %d", BandNumber(bandIndex));
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangeBandForMidChannel").c_str(),
-                       ItemStatus(), [&] {
-                           Calls().VANTIX_LTE_APC_ChangeBand_r(static_cast<int>(ItemHandleId()),
-                                                               bandIndex);
-                           TesterChangeUlFrequency(UpLinkCentralFrequency(bandIndex));
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("TesterChangeBandForMidChannel").c_str(), ItemStatus(), [&] {
+            Calls().VANTIX_LTE_APC_ChangeBand_r(static_cast<int>(ItemHandleId()), bandIndex);
+            TesterChangeUlFrequency(UpLinkCentralFrequency(bandIndex));
+        });
 }
 
 void CLteApcClass::TesterChangeUlFrequency(uint16_t frequency) {
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangeUlFrequency").c_str(), ItemStatus(),
-                       [&] {
-                           const LteApcUlFrequency record{frequency, m_singleToneOffset};
-                           Calls().VANTIX_LTE_APC_ChangeUlFrequency_r(
-                               static_cast<int>(ItemHandleId()), &record);
-                       });
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("TesterChangeUlFrequency").c_str(), ItemStatus(), [&] {
+            const LteApcUlFrequency record{frequency, m_singleToneOffset};
+            Calls().VANTIX_LTE_APC_ChangeUlFrequency_r(static_cast<int>(ItemHandleId()), &record);
+        });
 }
 
 void CLteApcClass::TesterChangeExpectedPower(double powerDbm) {
-    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangeExpectedPower").c_str(),
-                       ItemStatus(), [&] {
+    RunLoggingFailures(ItemHandleId(), Qualified("TesterChangeExpectedPower").c_str(), ItemStatus(),
+                       [&] {
                            Calls().VANTIX_LTE_APC_ChangeExpectedPower_r(
                                static_cast<int>(ItemHandleId()), static_cast<int>(powerDbm));
                        });
@@ -379,7 +381,8 @@ void CLteApcClass::TesterChangeExpectedPower(double powerDbm) {
 
 double CLteApcClass::SampleTxPower(uint8_t bandIndex, uint16_t frequency, uint8_t paMode,
                                    double powerDbm) {
-    Log(ItemHandleId(), "CLteApcClass::SampleTxPower() Band: %d, Freq: %d, PA MODE: %d, Power: %.2f",
+    Log(ItemHandleId(),
+        "CLteApcClass::SampleTxPower() Band: %d, Freq: %d, PA MODE: %d, Power: %.2f",
         BandNumber(bandIndex), frequency, paMode, powerDbm);
     double measured = 0.0;
     RunLoggingFailures(ItemHandleId(), Qualified("SampleTxPower").c_str(), ItemStatus(), [&] {
@@ -542,10 +545,10 @@ void CLteApcClass::StartPaControlLevelCalibrationByIndex(uint8_t bandIndex, uint
         Fail(3000, Qualified("StartPaControlLevelCalibrationByIndex"));
     }
     const int middle = MiddleTpcSubband(record, mid);
-    const int16_t compensation =
-        middle < 0 ? 0
-                   : GetTpcTableReferenceByTableIndex(1, bandIndex)
-                         .paCompensation[paMode][m_calTemperatureIndex][middle];
+    const int16_t compensation = middle < 0
+                                     ? 0
+                                     : GetTpcTableReferenceByTableIndex(1, bandIndex)
+                                           .paCompensation[paMode][m_calTemperatureIndex][middle];
     const int64_t offset = gain - compensation;
     Log(ItemHandleId(),
         "CLteApcClass::OffsetPaGainCompensation() PA Gain(%lld) = Ori. PA Gain(%lld) - Comp.(%d)",
@@ -696,7 +699,8 @@ void CLteApcClass::StartValueCheck(uint8_t bandIndex) {
     const LteTpcRecord& record = GetTpcTableReferenceByTableIndex(0, bandIndex);
     const auto fail = [&](const char* method, const char* detail) {
         ItemStatus().SetError(4000, detail);
-        LogError(ItemHandleId(), "%s() %s", Qualified(method).c_str(), ItemStatus().GetStatusText());
+        LogError(ItemHandleId(), "%s() %s", Qualified(method).c_str(),
+                 ItemStatus().GetStatusText());
         throw ItemStatus();
     };
     for (size_t level = 0; level < TpcLevelCount(record); ++level) {
@@ -705,7 +709,8 @@ void CLteApcClass::StartValueCheck(uint8_t bandIndex) {
             Fail(3000, ErrorDetailIndexOutOfRange("pa_mode"));
         }
         const int gain = record.paGain[level];
-        Log(ItemHandleId(), "CLteApcClass::CheckPaGainDac(): Band: %d, PA mode: %d, PA Gain DAC: %d",
+        Log(ItemHandleId(),
+            "CLteApcClass::CheckPaGainDac(): Band: %d, PA mode: %d, PA Gain DAC: %d",
             BandNumber(bandIndex), m, gain);
         if (gain < m_paGainMin[bandIndex][m] || gain > m_paGainMax[bandIndex][m]) {
             LogError(ItemHandleId(), "CheckPaGainDac failed: check %d min: %d min: %d", gain,
@@ -751,25 +756,26 @@ void CLteApcClass::StartValueCheck(uint8_t bandIndex) {
 
 void CLteApcClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteApcClass::WriteCalibrationData()");
-    RunLoggingFailures(ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(), [&] {
-        for (const uint8_t band : m_calibrationBandList) {
-            if (IsRxOnlyBand(band)) {
-                continue;
+    RunLoggingFailures(
+        ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(), [&] {
+            for (const uint8_t band : m_calibrationBandList) {
+                if (IsRxOnlyBand(band)) {
+                    continue;
+                }
+                // Without the sub-band switch nothing was calibrated or saved to fold back: the
+                // initial rows stay as they were read.
+                if (SubbandCalibrationOn()) {
+                    OffsetSubbandCompensation(band);
+                    RestoreSubbandCompensation(band);
+                }
+                TIniFile* file = ICommonInterface::Owner().GetCalibrationResult();
+                if (file != nullptr &&
+                    !WriteTpcTableToFile(*file, band, GetTpcTableReferenceByTableIndex(0, band))) {
+                    throw ItemStatus();
+                }
+                WriteNvramDataByBand(band);
             }
-            // Without the sub-band switch nothing was calibrated or saved to fold back: the
-            // initial rows stay as they were read.
-            if (SubbandCalibrationOn()) {
-                OffsetSubbandCompensation(band);
-                RestoreSubbandCompensation(band);
-            }
-            TIniFile* file = ICommonInterface::Owner().GetCalibrationResult();
-            if (file != nullptr &&
-                !WriteTpcTableToFile(*file, band, GetTpcTableReferenceByTableIndex(0, band))) {
-                throw ItemStatus();
-            }
-            WriteNvramDataByBand(band);
-        }
-    });
+        });
 }
 
 void CLteApcClass::OffsetSubbandCompensation(uint8_t bandIndex) {
@@ -785,8 +791,8 @@ void CLteApcClass::OffsetSubbandCompensation(uint8_t bandIndex) {
     const int middle = MiddleTpcSubband(working, UpLinkCentralFrequency(bandIndex));
     for (size_t m = 0; m < kLteTpcPaModes; ++m) {
         for (size_t f = 0; f < kLteTpcSubbands; ++f) {
-            working.paCompensation[m][i][f] = static_cast<int16_t>(
-                working.paCompensation[m][c][f] - initial.paCompensation[m][c][f]);
+            working.paCompensation[m][i][f] = static_cast<int16_t>(working.paCompensation[m][c][f] -
+                                                                   initial.paCompensation[m][c][f]);
             working.detectorCompensation[m][i][f] = static_cast<int16_t>(
                 working.detectorCompensation[m][c][f] - initial.detectorCompensation[m][c][f]);
         }
@@ -796,7 +802,8 @@ void CLteApcClass::OffsetSubbandCompensation(uint8_t bandIndex) {
         const int16_t pa = working.paCompensation[m][i][middle];
         const int16_t pd = working.detectorCompensation[m][i][middle];
         for (size_t f = 0; f < kLteTpcSubbands; ++f) {
-            working.paCompensation[m][i][f] = static_cast<int16_t>(working.paCompensation[m][i][f] - pa);
+            working.paCompensation[m][i][f] =
+                static_cast<int16_t>(working.paCompensation[m][i][f] - pa);
             working.detectorCompensation[m][i][f] =
                 static_cast<int16_t>(working.detectorCompensation[m][i][f] - pd);
         }

@@ -110,7 +110,7 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     double m_subbandPdCompMin[kLteBandIndexLimit] = {};
     double m_wantedPowerOffset[kLteBandIndexLimit] = {};
     int16_t m_maxPowerSetting[kLteBandIndexLimit][kLteTpcPaModes] = {};
-    std::vector<double> m_wantedPower;  // [band][PA mode][TPC index]
+    std::vector<double> m_wantedPower;   // [band][PA mode][TPC index]
     std::vector<LteTpcRecord> m_tables;  // [table][band]
 };
 

@@ -42,7 +42,8 @@ std::vector<std::string> Tokens(const std::string& text) {
         if (c == ',') {
             const size_t first = token.find_first_not_of(" \t");
             const size_t last = token.find_last_not_of(" \t");
-            tokens.push_back(first == std::string::npos ? "" : token.substr(first, last - first + 1));
+            tokens.push_back(first == std::string::npos ? ""
+                                                        : token.substr(first, last - first + 1));
             token.clear();
         } else {
             token += c;
@@ -83,8 +84,8 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
     record.levelCount = static_cast<uint8_t>(reader.Integer(row(rows::kLevelCount)));
     const std::vector<double> start = reader.RealListOver(row(rows::kHysteresisStart), nullptr, 2,
                                                           rows::kHysteresisStart.defaultText);
-    const std::vector<double> end =
-        reader.RealListOver(row(rows::kHysteresisEnd), nullptr, 2, rows::kHysteresisEnd.defaultText);
+    const std::vector<double> end = reader.RealListOver(row(rows::kHysteresisEnd), nullptr, 2,
+                                                        rows::kHysteresisEnd.defaultText);
     record.hysteresisStart1 = static_cast<int16_t>(start[0] * 32);
     record.hysteresisStart2 = static_cast<int16_t>(start[1] * 32);
     record.hysteresisEnd1 = static_cast<int16_t>(end[0] * 32);
@@ -96,8 +97,8 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
     const std::vector<double> gain =
         reader.RealListOver(row(rows::kPaGain), nullptr, kLteTpcLevels, rows::kPaGain.defaultText);
     const std::vector<std::string> dc2dc = Tokens(reader.Raw(row(rows::kDc2dcLevel), nullptr));
-    const std::vector<int32_t> vbias = reader.IntegerListOver(row(rows::kVbiasDac), nullptr,
-                                                              kLteTpcLevels, rows::kVbiasDac.defaultText);
+    const std::vector<int32_t> vbias = reader.IntegerListOver(
+        row(rows::kVbiasDac), nullptr, kLteTpcLevels, rows::kVbiasDac.defaultText);
     const std::vector<int32_t> vm0 =
         reader.IntegerListOver(row(rows::kVm0), nullptr, kLteTpcLevels, rows::kVm0.defaultText);
     const std::vector<int32_t> vm1 =
@@ -109,7 +110,8 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
         record.paGain[level] = static_cast<uint16_t>(gain[level] * 32);
         const std::string text = level < dc2dc.size() ? dc2dc[level] : "0.9V";
         if (text.size() > kDc2dcTextLimit) {
-            reader.Refuse(row(rows::kDc2dcLevel), nullptr, text, "a level text of at most 9 characters");
+            reader.Refuse(row(rows::kDc2dcLevel), nullptr, text,
+                          "a level text of at most 9 characters");
         }
         record.dc2dcLevel[level] = static_cast<uint8_t>(
             GetDc2dcLevelIndex(text.c_str(), PackDc2dcLevelOptions(false, false, 0)));
@@ -140,8 +142,10 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
             continue;
         }
         const double frequency =
-            byEarfcn ? ConvertEarfcnToFrequency(bandIndex, static_cast<uint16_t>(entries[k]), false) + 0.5
-                     : entries[k];
+            byEarfcn
+                ? ConvertEarfcnToFrequency(bandIndex, static_cast<uint16_t>(entries[k]), false) +
+                      0.5
+                : entries[k];
         if (frequency / 10.0 < uplink.low - 1e-6 || frequency / 10.0 > uplink.high + 1e-6) {
             reader.Refuse(frequencyRow, nullptr, std::to_string(entries[k]),
                           "a sub-band outside the band's uplink");
@@ -153,7 +157,8 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
         for (size_t m = 0; m < kLteTpcPaModes; ++m) {
             std::string key = DetectorRowKey(m, t);
             // The calibration temperature's row may be given without its suffix.
-            const std::string plain = std::string("Tx compensation power detector pa ") + kModeNames[m];
+            const std::string plain =
+                std::string("Tx compensation power detector pa ") + kModeNames[m];
             if (t == m_calTemperatureIndex && file->KeyExists(section.c_str(), plain.c_str())) {
                 key = plain;
             }
@@ -166,8 +171,10 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
         }
     }
     for (size_t m = 0; m < kLteTpcPaModes; ++m) {
-        const std::string key = std::string("Tx compensation power detector coupler loss ") + kModeNames[m];
-        record.couplerLoss[m] = static_cast<int16_t>(reader.Real(keyed(rows::kCouplerLoss, key)) * 32);
+        const std::string key =
+            std::string("Tx compensation power detector coupler loss ") + kModeNames[m];
+        record.couplerLoss[m] =
+            static_cast<int16_t>(reader.Real(keyed(rows::kCouplerLoss, key)) * 32);
     }
     record.temperatureIndex = m_initTemperatureIndex;
     return true;
@@ -210,7 +217,8 @@ bool CLteApcClass::WriteTpcTableToFile(TIniFile& file, uint8_t bandIndex,
         Joined(record.subbandFrequency, kLteTpcSubbands, integer));
     for (size_t t = 0; t < kLteTpcTemperatures; ++t) {
         for (size_t m = 0; m < kLteTpcPaModes; ++m) {
-            put(DetectorRowKey(m, t), Joined(record.detectorCompensation[m][t], kLteTpcSubbands, db));
+            put(DetectorRowKey(m, t),
+                Joined(record.detectorCompensation[m][t], kLteTpcSubbands, db));
         }
     }
     for (size_t m = 0; m < kLteTpcPaModes; ++m) {

@@ -128,7 +128,9 @@ void CLteTemperatureSensorClass::SetCalFileKeys() {
     m_keyPrefix = kTableKeyPrefix;
 }
 
-void CLteTemperatureSensorClass::SetNvramLid() { m_nvramLid = kTemperatureLid; }
+void CLteTemperatureSensorClass::SetNvramLid() {
+    m_nvramLid = kTemperatureLid;
+}
 
 void CLteTemperatureSensorClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
     m_errorStatus.SetError(4001, ErrorDetailCommand(command, result).c_str());

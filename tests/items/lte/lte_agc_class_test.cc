@@ -226,8 +226,8 @@ TEST_F(LteAgcStepTest, TheCalibratedTemperatureMeterGivesTheSubRangeMeasured) {
         "[LTE Temperature ADC table]\nLTE_TADC_CURRENT_TEMPERATURE=25\n");
     const int table[8] = {100, 200, 60000, 50000, 40000, 30000, 20000, 10000};
     for (int i = 0; i < 8; ++i) {
-        CalibrationData().WriteInteger("LTE Temperature Sensor", ("ADC" + std::to_string(i)).c_str(),
-                                       table[i]);
+        CalibrationData().WriteInteger("LTE Temperature Sensor",
+                                       ("ADC" + std::to_string(i)).c_str(), table[i]);
     }
     ASSERT_GT(quorsim::phone::ThermistorAdc(Id()), 200);
     auto item = MakeItem();

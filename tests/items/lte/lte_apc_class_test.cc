@@ -219,9 +219,9 @@ TEST_F(LteApcTest, NoiseAndTheBandChannelFormStillLandOnTheTruth) {
         // file keep 100 kHz.
         LteTpcRecord record = stored->record;
         for (size_t k = 0; k < band->subbands.size(); ++k) {
-            EXPECT_EQ(quorsim::lte_tx::UplinkFrequencyOfEarfcn(band->number,
-                                                                record.subbandFrequency[k]),
-                      band->subbands[k]);
+            EXPECT_EQ(
+                quorsim::lte_tx::UplinkFrequencyOfEarfcn(band->number, record.subbandFrequency[k]),
+                band->subbands[k]);
             record.subbandFrequency[k] = band->subbands[k];
         }
         // Three readings' scatter and the truncation of a code: within 2 codes.
@@ -310,8 +310,7 @@ TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
         {Cfg("LTE_TX_TEMPERATURE_INDEX=9\n"), "", "LTE_TX_TEMPERATURE_INDEX = 9"},
         {Cfg("BAND1_PA_HI_MAX_P_SETTING=90\n"), "", "BAND1_PA_HI_MAX_P_SETTING = 90"},
         {Cfg(), "[LTE BAND1 TPC]\nPa control level=9\n", "Pa control level = 9"},
-        {Cfg(), "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz)=21000\n",
-         "21000"},
+        {Cfg(), "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz)=21000\n", "21000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);

@@ -82,7 +82,8 @@ class LteTemperatureSensorTest : public LteItemTest {
     // What the calibration must give: each reference value - the curve at the CFG temperature
     // + the bench's thermistor reading.
     Table Expected(double current, const int* reference, const Table& curve = kReferenceCurve) {
-        const double shift = quorsim::phone::ThermistorAdc(Id()) - CurveAt(curve, reference, current);
+        const double shift =
+            quorsim::phone::ThermistorAdc(Id()) - CurveAt(curve, reference, current);
         Table table;
         for (int value : curve) {
             table.push_back(static_cast<int>(std::lround(value + shift)));
@@ -134,7 +135,6 @@ TEST_F(LteTemperatureSensorTest, TheTableMovesThroughTheThermistorReading) {
             EXPECT_NE(entry.fields.find("timeout=2000 count=10"), std::string::npos);
         }
     }
-
 }
 
 TEST_F(LteTemperatureSensorTest, CapabilityWordsChooseSectionReferenceTableAndGroup) {
@@ -196,7 +196,8 @@ TEST_F(LteTemperatureSensorTest, TheCapabilityAndTheBenchMakeTheRunFail) {
         auto sensor = MakeSensor();
         EXPECT_EQ(sensor->RunCalibration(), 1u);
         EXPECT_EQ(sensor->ErrorStatus().GetCode(), c.code);
-        EXPECT_NE(std::string(sensor->ErrorStatus().GetDetail()).find(c.function), std::string::npos);
+        EXPECT_NE(std::string(sensor->ErrorStatus().GetDetail()).find(c.function),
+                  std::string::npos);
         EXPECT_FALSE(sensor->IsCalibrated());
         quorsim::failures::Clear();
     }
