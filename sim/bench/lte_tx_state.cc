@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bench/bench.h"
+#include "bench/lte_route_lookup.h"
 #include "bench/phone_truth.h"
 #include "quorsim/lte_rx.h"
 
@@ -110,21 +111,7 @@ std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency
 namespace lte_tx {
 
 std::optional<MmrfTxRouteTruth> TxRoute(int handle, int band, std::uint16_t ulFrequency) {
-    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
-    const std::uint32_t khz = ulFrequency * 100u;
-    std::optional<MmrfTxRouteTruth> first;
-    for (const auto& [key, route] : truth.mmrf.tx) {
-        if (key.first != 0 || route.band != band) {
-            continue;
-        }
-        if (khz >= route.lowKhz && khz <= route.highKhz) {
-            return route;
-        }
-        if (!first) {
-            first = route;
-        }
-    }
-    return first;
+    return LteRouteAt(Bench::Instance().Rf().Truth(handle).mmrf.tx, band, ulFrequency * 100u);
 }
 
 std::optional<StoredTpc> StoredTpcRecord(int handle, int band) {

@@ -8,6 +8,7 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
+#include "items/base/lte/lte_temperature_info.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/lte/lte_temperature_sensor_class.h"
@@ -124,17 +125,11 @@ void CLteApcClass::RetrieveTempIdx() {
         return;
     }
     Log(ItemHandleId(), "CLteApcClass::RetrieveTempIdx()");
-    LteTemperatureInfo info{};
-    Calls()
-        .WithFailureAction([&](int32_t answer) {
-            LogError(ItemHandleId(), "QUOR_ERf_GetTemperatureInfo_r (%d) %s", answer,
-                     TargetErrorText(answer));
-        })
-        .QUOR_ERf_GetTemperatureInfo_r(static_cast<int>(ItemHandleId()), kTimeoutMs, &info);
-    if (info.temperatureIndex < 0 || info.temperatureIndex >= 8) {
-        Fail(4005, "temperature index " + std::to_string(info.temperatureIndex) + " outside 0..7");
+    const int16_t index = QueryLteTemperatureIndex(Calls(), ItemHandleId());
+    if (index < 0 || index >= static_cast<int16_t>(kLteTpcTemperatures)) {
+        Fail(4005, "temperature index " + std::to_string(index) + " outside 0..7");
     }
-    SetCurrentTemperatureIndex(static_cast<uint8_t>(info.temperatureIndex));
+    SetCurrentTemperatureIndex(static_cast<uint8_t>(index));
 }
 
 uint32_t CLteApcClass::GetFrequencyStep(uint8_t bandIndex) {

@@ -262,6 +262,34 @@ TEST_F(LteApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
     EXPECT_EQ(phone.paGain[5], 0);
 }
 
+TEST_F(LteApcTest, TheCalibratedTemperatureMeterChoosesTheRowsCalibrated) {
+    // The sensor's table puts the phone at index 2 (temperature 3) while the initial tables are
+    // those of temperature 4; the INI's temperature-3 row of PA mode high has 0.25 dB at the
+    // middle sub-band. The calibrated row lands in temperature 4 relative to that middle value,
+    // and temperature 3 keeps the INI's row.
+    SetLteItem(kItemTemperatureInfo, 0);
+    UseCfg(Cfg("LTE_TX_USE_CALIBRATED_TEMPERATURE_METER=1\n") +
+           "[LTE Temperature ADC table]\nLTE_TADC_CURRENT_TEMPERATURE=25\n");
+    const int table[8] = {100, 200, 60000, 50000, 40000, 30000, 20000, 10000};
+    for (int i = 0; i < 8; ++i) {
+        CalibrationData().WriteInteger("LTE Temperature Sensor",
+                                       ("ADC" + std::to_string(i)).c_str(), table[i]);
+    }
+    UseIni(Ini(kBand1) + "Tx compensation pa gain pa high temperature 3=0,0,0.25,0,0\n" +
+           Ini(kBand3));
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(item->CalibrationTemperatureIndex(), 2);
+    EXPECT_EQ(Sent("QUOR_ERf_GetRfTemperature_r"), 1u);
+    const LteTpcRecord phone = PhoneRecord(kBand1);
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(phone.paCompensation[0][2][k], k == 2 ? 8 : 0) << k;
+        if (k != 2) {
+            EXPECT_NEAR(phone.paCompensation[0][3][k], TruePaCompensation(kBand1, k) + 8, 1.0) << k;
+        }
+    }
+}
+
 TEST_F(LteApcTest, TheBenchMakesTheSweepFailAndCalibrationModeEndsOff) {
     struct Case {
         const char* name;
