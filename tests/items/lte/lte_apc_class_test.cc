@@ -362,6 +362,17 @@ TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
     EXPECT_EQ(Sent("QUOR_ERf_ApcSingleToneTx_r"), 0u) << "level 7 is the first calibrated";
 }
 
+TEST_F(LteApcTest, APhoneTemperatureIndexBeyondTheTablesIsRefused) {
+    // At 110 degrees the phone reports sub-range 8, which no table row has.
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.thermal.chamberC = 110.0;
+    quorsim::truth::Set(Id(), truth);
+    auto item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(false), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4005);
+    EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"));
+}
+
 TEST_F(LteApcTest, EachFailedCallEndsTheRunWithAFailure) {
     // One band of five levels and three sub-bands keeps the run short.
     UseCfg("[LTE Common]\nLTE_BAND=3\n[LTE TPC table]\n");

@@ -202,6 +202,17 @@ TEST_F(LteTemperatureSensorTest, TheCapabilityAndTheBenchMakeTheRunFail) {
         quorsim::failures::Clear();
     }
 
+    // A reading beyond 16 bits is refused, not wrapped into a plausible one.
+    quorsim::PhoneTruth hot = quorsim::truth::Of(Id());
+    const double offset = hot.thermal.adcOffset;
+    hot.thermal.adcOffset = 70000.0;
+    quorsim::truth::Set(Id(), hot);
+    auto beyond16 = MakeSensor();
+    EXPECT_EQ(beyond16->RunCalibration(), 1u);
+    EXPECT_EQ(beyond16->ErrorStatus().GetCode(), 4005);
+    hot.thermal.adcOffset = offset;
+    quorsim::truth::Set(Id(), hot);
+
     // A store that refuses writes; a table pushed past the ADC limits by the reading.
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.mmrf.faults.storeRefusesWrites = true;
