@@ -373,6 +373,62 @@ TEST_F(LteApcTest, APhoneTemperatureIndexBeyondTheTablesIsRefused) {
     EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"));
 }
 
+TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
+    UseCfg(Cfg("LTE_TX_TEMPERATURE_INDEX=0\n"));
+    UseIni(
+        "[LTE BAND1 TPC]\nPa control level=4\nPa control pa mode=H,X,L,Mid\n"
+        "Tx compensation pa gain earfcn=18300,0,18599\n"
+        "Tx compensation pa gain frequency(100KHz)=19300,19400\n"
+        "Tx compensation power detector pa low=1,0.5\n"
+        "Tx compensation power detector pa low temperature 1=2,2\n"
+        "Tx compensation power detector coupler loss middle=-1.5\n");
+    auto item = MakeItem();
+    item->ParseCalibrationConfig();
+    EXPECT_EQ(item->CalibrationTemperatureIndex(), 0) << "0 reads as the first temperature";
+    LteTpcRecord record{};
+    ASSERT_TRUE(item->ReadTpcTableFromFile(handle_->GetIni(), kBand1.index, record));
+    EXPECT_EQ(record.levelCount, 4);
+    const uint8_t modes[8] = {0, 1, 2, 1, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(record.paMode, modes, 8), 0);
+    // EARFCNs win over frequencies: F = 1920 MHz + 0.1 (N - 18000); 0 stays 0.
+    EXPECT_EQ(record.subbandFrequency[0], 19500);
+    EXPECT_EQ(record.subbandFrequency[1], 0);
+    EXPECT_EQ(record.subbandFrequency[2], 19799);
+    // The calibration temperature's row may come without its suffix.
+    EXPECT_EQ(record.detectorCompensation[2][0][0], 32);
+    EXPECT_EQ(record.detectorCompensation[2][0][1], 16);
+    EXPECT_EQ(record.couplerLoss[1], -48);
+    EXPECT_EQ(record.temperatureIndex, 3);
+
+    // A band without its section reads as an all-zero record.
+    LteTpcRecord absent = record;
+    ASSERT_TRUE(item->ReadTpcTableFromFile(handle_->GetIni(), kBand3.index, absent));
+    const LteTpcRecord zero{};
+    EXPECT_EQ(std::memcmp(&absent, &zero, sizeof zero), 0);
+}
+
+TEST_F(LteApcTest, AMiddleFrequencyBeyondTheSubbandsOrNoSubbandsAtAll) {
+    // Band 1's sub-bands all lie below its middle: the last one stands for the middle and is
+    // not measured; band 3 has none and calibrates levels and coupler losses only.
+    UseIni(
+        "[LTE BAND1 TPC]\nPa control level=2\nPa control pa mode=H,H\nPa control prf=23,20\n"
+        "Pa control pa gain=18,18\nTx compensation pa gain frequency(100KHz)=19220,19350\n"
+        "[LTE BAND3 TPC]\nPa control level=2\nPa control pa mode=H,H\nPa control prf=23,20\n"
+        "Pa control pa gain=18,18\n");
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    const LteTpcRecord band1 = PhoneRecord(kBand1);
+    const auto route = TruthRoute(kBand1);
+    EXPECT_NEAR(band1.paCompensation[0][3][0],
+                32.0 * (quorsim::mmrf_truth::TxGainDb(route, 0, 0, 1922000) -
+                        quorsim::mmrf_truth::TxGainDb(route, 0, 0, 1950000)),
+                1.0);
+    EXPECT_EQ(band1.paCompensation[0][3][1], 0);
+    const LteTpcRecord band3 = PhoneRecord(kBand3);
+    EXPECT_NEAR(band3.paGain[1], TrueCode(kBand3, 1), 1.0);
+    EXPECT_EQ(band3.subbandFrequency[0], 0);
+}
+
 TEST_F(LteApcTest, EachFailedCallEndsTheRunWithAFailure) {
     // One band of five levels and three sub-bands keeps the run short.
     UseCfg("[LTE Common]\nLTE_BAND=3\n[LTE TPC table]\n");
