@@ -117,12 +117,12 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_SetParameter_WCNTxRxTest
  * 0x5430 or 0x1852 stops the run; a null flag never does. The ANSI forms take UTF-8 paths. */
 
 /* The status callback is used unless one is registered for the handle already. */
-QUORCAL_API int32_t QUORCAL_CALL
-QUORCalibrationLibrary_Start(uint32_t handleId, const S_START_CONFIG_A* cfg,
-                             QUORCalibrationLibrary_STATUS_CallBack callback, int* stopFlag);
-QUORCAL_API int32_t QUORCAL_CALL
-QUORCalibrationLibrary_StartW(uint32_t handleId, const S_START_CONFIG* cfg,
-                              QUORCalibrationLibrary_STATUS_CallBack callback, int* stopFlag);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_Start(
+    uint32_t handleId, const S_START_CONFIG_A* cfg, QUORCalibrationLibrary_STATUS_CallBack callback,
+    int* stopFlag);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartW(
+    uint32_t handleId, const S_START_CONFIG* cfg, QUORCalibrationLibrary_STATUS_CallBack callback,
+    int* stopFlag);
 /* Every status code reported during the run is also copied into `statusOut` (may be null). */
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithRetrunedStatusCode(
     uint32_t handleId, const S_START_CONFIG_A* cfg, S_STATUS_RECORD* statusOut, int* stopFlag);
@@ -141,8 +141,8 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithRetrunedStatusC
     uint32_t handleId, const S_START_CONFIG_A* cfg, S_STATUS_RECORD* statusOut,
     uint32_t* userContext, int* stopFlag);
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThreadW(
-    uint32_t handleId, const S_START_CONFIG* cfg, S_STATUS_RECORD* statusOut, uint32_t* userContext,
-    int* stopFlag);
+    uint32_t handleId, const S_START_CONFIG* cfg, S_STATUS_RECORD* statusOut,
+    uint32_t* userContext, int* stopFlag);
 /* `viHandle` is the caller's instrument-bus handle, 0 when the instrument library opens its
  * own. */
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithViHandleForMultiThread(
