@@ -20,7 +20,6 @@
 #include "items/wcdma/wcdma_apc_v3_class.h"
 #include "items/wcdma/wcdma_apc_v5_class.h"
 #include "items/wcdma/wcdma_apc_v7_class.h"
-#include "items/wcdma/wcdma_dcxo_afc_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -57,9 +56,10 @@ constexpr auto kAgc = &BuildWcdmaItem<T, IWcdmaAgcInterface>;
 template <typename T>
 constexpr auto kApc = &BuildWcdmaItem<T, IWcdmaApcInterface>;
 
+// Not built yet: the DCXO item's own calibration (the class so far only takes a CAP ID that
+// another RAT calibrated).
 const WcdmaItemRow kAfcRows[] = {
-    {"CWcdmaDcxoAfcClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_DCXO_AFC, nullptr,
-     &BuildWcdmaItem<CWcdmaDcxoAfcClass, IWcdmaCalibrationInterface>, kWhole},
+    {"CWcdmaDcxoAfcClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_DCXO_AFC, nullptr, nullptr, kWhole},
     {"CWcdmaAfcClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_AFC, nullptr,
      &BuildWcdmaItem<CWcdmaAfcClass, IWcdmaCalibrationInterface>, kWhole},
 };
