@@ -186,7 +186,8 @@ int32_t RunWcdmaSelfCalibration(QUORCalibrationLibrary_HANDLE& handle, bool post
         (!Flag(handle, START_FLAG_WCDMA_AGC) && !Flag(handle, START_FLAG_WCDMA_APC))) {
         return 0;
     }
-    CQuorErrorStatus status = FlowStatus(ITEM_INDEX_SELF_CAL);
+    CQuorErrorStatus status =
+        FlowStatus(post ? ITEM_INDEX_POST_SELF_CALIBRATION : ITEM_INDEX_PRE_SELF_CALIBRATION);
     const WcdmaSelfCalRow* row = ChooseBuiltRow(handle, handle.GetStartConfig(), WcdmaSelfCalRows(),
                                                 ChoiceFacts(handle), status, kSelfCalFlowName);
     return static_cast<int32_t>(
