@@ -63,6 +63,25 @@ std::string Chosen(const ItemRows<Row>& rows, const Record& r,
     return row == nullptr ? "" : row->itemClass;
 }
 
+// A record and the class a slot's rows choose for it: without the FHC flag (or without the
+// second flag the case names) and with it.
+struct ChoiceCase {
+    const char* name;
+    Record record;
+    const char* without;
+    const char* with;
+};
+
+template <typename Row>
+void ExpectChoices(const ItemRows<Row>& rows, std::initializer_list<ChoiceCase> cases,
+                   std::initializer_list<E_START_CONFIG_FLAG> base,
+                   std::initializer_list<E_START_CONFIG_FLAG> withFlags) {
+    for (const ChoiceCase& c : cases) {
+        EXPECT_EQ(Chosen(rows, c.record, base), c.without) << c.name;
+        EXPECT_EQ(Chosen(rows, c.record, withFlags), c.with) << c.name;
+    }
+}
+
 TEST(WcdmaItemRows, TheCrystalItemIsTheDcxoOneWhenBothFlagsAreSet) {
     EXPECT_EQ(Chosen(WcdmaAfcRows(), {}, {START_FLAG_WCDMA_AFC}), "CWcdmaAfcClass");
     EXPECT_EQ(Chosen(WcdmaAfcRows(), {}, {START_FLAG_WCDMA_DCXO_AFC}), "CWcdmaDcxoAfcClass");
@@ -74,154 +93,129 @@ TEST(WcdmaItemRows, TheCrystalItemIsTheDcxoOneWhenBothFlagsAreSet) {
 // The Rx gain generation of the record: the multi-mode generation first, then the gain-step
 // receiver and the external LNA; the sixth generation has its own item only for fast hopping.
 TEST(WcdmaItemRows, RxGainClassFollowsTheGenerationAndOnlyFastHoppingHasTheSixth) {
-    const struct {
-        const char* name;
-        Record record;
-        const char* traditional;
-        const char* fastHopping;
-    } cases[] = {
-        {"plain", {}, "CWcdmaAgcClass", "CWcdmaAgcClass"},
-        {"external LNA", {0, {{kElnaMain, 1}}}, "CWcdmaAgcELNAClass", "CWcdmaAgcELNAClass"},
-        {"diversity LNA", {0, {{kElnaDiversity, 1}}}, "CWcdmaAgcELNAClass", "CWcdmaAgcELNAClass"},
-        {"gain steps",
-         {0, {{kRfChipWord, ChipWord(6, 3)}}},
-         "CWcdmaAgcV2Class",
-         "CWcdmaAgcV2Class"},
-        {"gain steps, other chip",
-         {0, {{kRfChipWord, ChipWord(6, 2)}}},
-         "CWcdmaAgcClass",
-         "CWcdmaAgcClass"},
-        {"gain steps, external LNA",
-         {0, {{kRfChipWord, ChipWord(6, 3)}, {kElnaMain, 1}}},
-         "CWcdmaAgcElnaV2Class",
-         "CWcdmaAgcElnaV2Class"},
-        {"generation 1",
-         {0, {{kGenerationWord, Capable(1)}, {kElnaMain, 1}}},
-         "CWcdmaAgcV3Class",
-         "CWcdmaAgcV3Class"},
-        {"generation 2",
-         {0, {{kGenerationWord, Capable(2)}}},
-         "CWcdmaAgcV5Class",
-         "CWcdmaAgcV5Class"},
-        {"generation 3",
-         {0, {{kGenerationWord, Capable(3)}}},
-         "CWcdmaAgcClass",
-         "CWcdmaAgcV7Class"},
-        {"generation word not valid",
-         {0, {{kGenerationWord, 3u << 2}}},
-         "CWcdmaAgcClass",
-         "CWcdmaAgcClass"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Chosen(WcdmaAgcRows(), c.record), c.traditional) << c.name;
-        EXPECT_EQ(Chosen(WcdmaAgcRows(), c.record, {START_FLAG_WCDMA_FHC}), c.fastHopping)
-            << c.name;
-    }
+    ExpectChoices(
+        WcdmaAgcRows(),
+        {
+            {"plain", {}, "CWcdmaAgcClass", "CWcdmaAgcClass"},
+            {"external LNA", {0, {{kElnaMain, 1}}}, "CWcdmaAgcELNAClass", "CWcdmaAgcELNAClass"},
+            {"diversity LNA",
+             {0, {{kElnaDiversity, 1}}},
+             "CWcdmaAgcELNAClass",
+             "CWcdmaAgcELNAClass"},
+            {"gain steps",
+             {0, {{kRfChipWord, ChipWord(6, 3)}}},
+             "CWcdmaAgcV2Class",
+             "CWcdmaAgcV2Class"},
+            {"gain steps, other chip",
+             {0, {{kRfChipWord, ChipWord(6, 2)}}},
+             "CWcdmaAgcClass",
+             "CWcdmaAgcClass"},
+            {"gain steps, external LNA",
+             {0, {{kRfChipWord, ChipWord(6, 3)}, {kElnaMain, 1}}},
+             "CWcdmaAgcElnaV2Class",
+             "CWcdmaAgcElnaV2Class"},
+            {"generation 1",
+             {0, {{kGenerationWord, Capable(1)}, {kElnaMain, 1}}},
+             "CWcdmaAgcV3Class",
+             "CWcdmaAgcV3Class"},
+            {"generation 2",
+             {0, {{kGenerationWord, Capable(2)}}},
+             "CWcdmaAgcV5Class",
+             "CWcdmaAgcV5Class"},
+            {"generation 3",
+             {0, {{kGenerationWord, Capable(3)}}},
+             "CWcdmaAgcClass",
+             "CWcdmaAgcV7Class"},
+            {"generation word not valid",
+             {0, {{kGenerationWord, 3u << 2}}},
+             "CWcdmaAgcClass",
+             "CWcdmaAgcClass"},
+        },
+        {}, {START_FLAG_WCDMA_FHC});
 }
 
 TEST(WcdmaItemRows, TxPowerClassFollowsTheGenerationAndOnlyFastHoppingHasTheSixth) {
-    const struct {
-        const char* name;
-        Record record;
-        const char* traditional;
-        const char* fastHopping;
-    } cases[] = {
-        {"capability not valid", {}, "CWcdmaApcKeltraClass", "CWcdmaApcKeltraClass"},
-        {"capable", {1, {}}, "CWcdmaApcClass", "CWcdmaApcClass"},
-        {"APC extension", {1, {{kApcExtend, 1}}}, "CWcdmaApcV2Class", "CWcdmaApcV2Class"},
-        {"generation 1",
-         {1, {{kGenerationWord, Capable(1)}}},
-         "CWcdmaApcV3Class",
-         "CWcdmaApcV3Class"},
-        {"generation 2",
-         {0, {{kGenerationWord, Capable(2)}}},
-         "CWcdmaApcV5Class",
-         "CWcdmaApcV5Class"},
-        {"generation 3",
-         {1, {{kGenerationWord, Capable(3)}}},
-         "CWcdmaApcClass",
-         "CWcdmaApcV7Class"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Chosen(WcdmaApcRows(), c.record), c.traditional) << c.name;
-        EXPECT_EQ(Chosen(WcdmaApcRows(), c.record, {START_FLAG_WCDMA_FHC}), c.fastHopping)
-            << c.name;
-    }
+    ExpectChoices(
+        WcdmaApcRows(),
+        {
+            {"capability not valid", {}, "CWcdmaApcKeltraClass", "CWcdmaApcKeltraClass"},
+            {"capable", {1, {}}, "CWcdmaApcClass", "CWcdmaApcClass"},
+            {"APC extension", {1, {{kApcExtend, 1}}}, "CWcdmaApcV2Class", "CWcdmaApcV2Class"},
+            {"generation 1",
+             {1, {{kGenerationWord, Capable(1)}}},
+             "CWcdmaApcV3Class",
+             "CWcdmaApcV3Class"},
+            {"generation 2",
+             {0, {{kGenerationWord, Capable(2)}}},
+             "CWcdmaApcV5Class",
+             "CWcdmaApcV5Class"},
+            {"generation 3",
+             {1, {{kGenerationWord, Capable(3)}}},
+             "CWcdmaApcClass",
+             "CWcdmaApcV7Class"},
+        },
+        {}, {START_FLAG_WCDMA_FHC});
 }
 
 TEST(WcdmaItemRows, FastHoppingClassFollowsItsGenerationAndTheTwoPortFlag) {
-    const struct {
-        const char* name;
-        Record record;
-        const char* onePort;
-        const char* twoPorts;
-    } cases[] = {
-        {"plain", {}, "CWcdmaFhcClass", "CWcdmaFhcClass"},
-        {"external LNA", {0, {{kElnaMain, 1}}}, "CWcdmaFhcV2Class", "CWcdmaFhcV2MultiPortClass"},
-        {"generation 1",
-         {0, {{kGenerationWord, Capable(1)}}},
-         "CWcdmaFhcV3Class",
-         "CWcdmaFhcV3MultiPortClass"},
-        {"generation 2",
-         {0, {{kGenerationWord, Capable(2)}}},
-         "CWcdmaFhcV5Class",
-         "CWcdmaFhcV5MultiPortClass"},
-        {"generation 3",
-         {0, {{kGenerationWord, Capable(3)}}},
-         "CWcdmaFhcV7Class",
-         "CWcdmaFhcV7Class"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Chosen(WcdmaFhcRows(), c.record, {START_FLAG_WCDMA_FHC}), c.onePort) << c.name;
-        EXPECT_EQ(
-            Chosen(WcdmaFhcRows(), c.record, {START_FLAG_WCDMA_FHC, START_FLAG_WCDMA_RXD_TWO_PORT}),
-            c.twoPorts)
-            << c.name;
-    }
+    ExpectChoices(WcdmaFhcRows(),
+                  {
+                      {"plain", {}, "CWcdmaFhcClass", "CWcdmaFhcClass"},
+                      {"external LNA",
+                       {0, {{kElnaMain, 1}}},
+                       "CWcdmaFhcV2Class",
+                       "CWcdmaFhcV2MultiPortClass"},
+                      {"generation 1",
+                       {0, {{kGenerationWord, Capable(1)}}},
+                       "CWcdmaFhcV3Class",
+                       "CWcdmaFhcV3MultiPortClass"},
+                      {"generation 2",
+                       {0, {{kGenerationWord, Capable(2)}}},
+                       "CWcdmaFhcV5Class",
+                       "CWcdmaFhcV5MultiPortClass"},
+                      {"generation 3",
+                       {0, {{kGenerationWord, Capable(3)}}},
+                       "CWcdmaFhcV7Class",
+                       "CWcdmaFhcV7Class"},
+                  },
+                  {START_FLAG_WCDMA_FHC}, {START_FLAG_WCDMA_FHC, START_FLAG_WCDMA_RXD_TWO_PORT});
 }
 
 // The diversity path: the first multi-mode generation's own item, else by external LNA and
 // the RF chip word; a fast-hopping run leaves the first generation's and the gain-step
 // receiver's external-LNA form to the fast-hopping item.
 TEST(WcdmaItemRows, DiversityClassFollowsTheGenerationTheLnaAndTheRfChip) {
-    const struct {
-        const char* name;
-        Record record;
-        const char* traditional;
-        const char* fastHopping;
-    } cases[] = {
-        {"plain", {}, "CWcdmaAgcRxDClass", "CWcdmaAgcRxDClass"},
-        {"gain steps",
-         {0, {{kRfChipWord, ChipWord(6, 3)}}},
-         "CWcdmaAgc2PortCalV2Class",
-         "CWcdmaAgc2PortCalV2Class"},
-        {"chip word not valid",
-         {0, {{kRfChipWord, ChipWord(6, 3) & ~1u}}},
-         "CWcdmaAgcRxDClass",
-         "CWcdmaAgcRxDClass"},
-        {"external LNA",
-         {0, {{kElnaDiversity, 1}}},
-         "CWcdmaAgcRxDELNAClass",
-         "CWcdmaAgcRxDELNAClass"},
-        {"gain steps, external LNA",
-         {0, {{kRfChipWord, ChipWord(6, 3)}, {kElnaMain, 1}}},
-         "CWcdmaAgcRXDElnaV2Class",
-         ""},
-        {"generation 1", {0, {{kGenerationWord, Capable(1)}}}, "CWcdmaAgcRxdV3Class", ""},
-        {"generation 1, other low bits",
-         {0, {{kGenerationWord, Capable(1) | 0x2}}},
-         "CWcdmaAgcRxdV3Class",
-         ""},
-        {"generation 2",
-         {0, {{kGenerationWord, Capable(2)}}},
-         "CWcdmaAgcRxDClass",
-         "CWcdmaAgcRxDClass"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Chosen(WcdmaRxdRows(), c.record), c.traditional) << c.name;
-        EXPECT_EQ(Chosen(WcdmaRxdRows(), c.record, {START_FLAG_WCDMA_FHC}), c.fastHopping)
-            << c.name;
-    }
+    ExpectChoices(
+        WcdmaRxdRows(),
+        {
+            {"plain", {}, "CWcdmaAgcRxDClass", "CWcdmaAgcRxDClass"},
+            {"gain steps",
+             {0, {{kRfChipWord, ChipWord(6, 3)}}},
+             "CWcdmaAgc2PortCalV2Class",
+             "CWcdmaAgc2PortCalV2Class"},
+            {"chip word not valid",
+             {0, {{kRfChipWord, ChipWord(6, 3) & ~1u}}},
+             "CWcdmaAgcRxDClass",
+             "CWcdmaAgcRxDClass"},
+            {"external LNA",
+             {0, {{kElnaDiversity, 1}}},
+             "CWcdmaAgcRxDELNAClass",
+             "CWcdmaAgcRxDELNAClass"},
+            {"gain steps, external LNA",
+             {0, {{kRfChipWord, ChipWord(6, 3)}, {kElnaMain, 1}}},
+             "CWcdmaAgcRXDElnaV2Class",
+             ""},
+            {"generation 1", {0, {{kGenerationWord, Capable(1)}}}, "CWcdmaAgcRxdV3Class", ""},
+            {"generation 1, other low bits",
+             {0, {{kGenerationWord, Capable(1) | 0x2}}},
+             "CWcdmaAgcRxdV3Class",
+             ""},
+            {"generation 2",
+             {0, {{kGenerationWord, Capable(2)}}},
+             "CWcdmaAgcRxDClass",
+             "CWcdmaAgcRxDClass"},
+        },
+        {}, {START_FLAG_WCDMA_FHC});
 }
 
 TEST(WcdmaItemRows, DpdClassFollowsTheValidVersionWord) {
