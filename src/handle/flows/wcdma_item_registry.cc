@@ -34,22 +34,19 @@ std::unique_ptr<Item> BuildWcdmaItem(QUORCalibrationLibrary_HANDLE& handle,
     return std::make_unique<T>(&handle, handle.GetHandleId(), args..., true);
 }
 
-template <uint32_t Version>
-bool CalFlow(const WcdmaChoiceFacts& f) {
-    return f.calFlowVersion == Version;
+// The row of one generation: the facts' field names it.
+template <uint32_t WcdmaChoiceFacts::*Field, uint32_t Version>
+bool Generation(const WcdmaChoiceFacts& f) {
+    return f.*Field == Version;
 }
 template <uint32_t Version>
-bool ApcFlow(const WcdmaChoiceFacts& f) {
-    return f.apcFlowVersion == Version;
-}
+constexpr auto CalFlow = &Generation<&WcdmaChoiceFacts::calFlowVersion, Version>;
 template <uint32_t Version>
-bool FhcFlow(const WcdmaChoiceFacts& f) {
-    return f.fhcFlowVersion == Version;
-}
+constexpr auto ApcFlow = &Generation<&WcdmaChoiceFacts::apcFlowVersion, Version>;
 template <uint32_t Version>
-bool Dpd(const WcdmaChoiceFacts& f) {
-    return f.dpdVersion == Version;
-}
+constexpr auto FhcFlow = &Generation<&WcdmaChoiceFacts::fhcFlowVersion, Version>;
+template <uint32_t Version>
+constexpr auto Dpd = &Generation<&WcdmaChoiceFacts::dpdVersion, Version>;
 
 template <typename T>
 constexpr auto kAgc = &BuildWcdmaItem<T, IWcdmaAgcInterface>;
@@ -80,23 +77,23 @@ bool FastHoppingApcFlow5(const WcdmaChoiceFacts& f) {
 
 // Not built yet: the Rx gain items of the fifth and sixth generations.
 const WcdmaAgcRow kAgcRows[] = {
-    {"CWcdmaAgcELNAClass", RAT_INDEX_WCDMA, kNoItemFlag, &CalFlow<1>, kAgc<CWcdmaAgcELNAClass>,
+    {"CWcdmaAgcELNAClass", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<1>, kAgc<CWcdmaAgcELNAClass>,
      kWhole},
-    {"CWcdmaAgcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, &CalFlow<2>, kAgc<CWcdmaAgcV2Class>, kWhole},
-    {"CWcdmaAgcElnaV2Class", RAT_INDEX_WCDMA, kNoItemFlag, &CalFlow<3>, kAgc<CWcdmaAgcElnaV2Class>,
+    {"CWcdmaAgcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<2>, kAgc<CWcdmaAgcV2Class>, kWhole},
+    {"CWcdmaAgcElnaV2Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<3>, kAgc<CWcdmaAgcElnaV2Class>,
      kWhole},
-    {"CWcdmaAgcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, &CalFlow<4>, kAgc<CWcdmaAgcV3Class>, kWhole},
-    {"CWcdmaAgcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, &CalFlow<5>, nullptr, kWhole},
+    {"CWcdmaAgcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<4>, kAgc<CWcdmaAgcV3Class>, kWhole},
+    {"CWcdmaAgcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<5>, nullptr, kWhole},
     {"CWcdmaAgcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, &FastHoppingCalFlow6, nullptr, kWhole},
     {"CWcdmaAgcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, kAgc<CWcdmaAgcClass>, kWhole},
 };
 
 const WcdmaApcRow kApcRows[] = {
-    {"CWcdmaApcKeltraClass", RAT_INDEX_WCDMA, kNoItemFlag, &ApcFlow<0>, kApc<CWcdmaApcKeltraClass>,
+    {"CWcdmaApcKeltraClass", RAT_INDEX_WCDMA, kNoItemFlag, ApcFlow<0>, kApc<CWcdmaApcKeltraClass>,
      kWhole},
-    {"CWcdmaApcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, &ApcFlow<2>, kApc<CWcdmaApcV2Class>, kWhole},
-    {"CWcdmaApcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, &ApcFlow<3>, kApc<CWcdmaApcV3Class>, kWhole},
-    {"CWcdmaApcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, &ApcFlow<4>, kApc<CWcdmaApcV5Class>, kWhole},
+    {"CWcdmaApcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, ApcFlow<2>, kApc<CWcdmaApcV2Class>, kWhole},
+    {"CWcdmaApcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, ApcFlow<3>, kApc<CWcdmaApcV3Class>, kWhole},
+    {"CWcdmaApcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, ApcFlow<4>, kApc<CWcdmaApcV5Class>, kWhole},
     {"CWcdmaApcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, &FastHoppingApcFlow5, kApc<CWcdmaApcV7Class>,
      kWhole},
     {"CWcdmaApcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, kApc<CWcdmaApcClass>, kWhole},
@@ -105,16 +102,16 @@ const WcdmaApcRow kApcRows[] = {
 // Not built yet: every fast-hopping item. The multi-port forms serve the first three
 // generations when the diversity path has its own tester port.
 const WcdmaFhcRow kFhcRows[] = {
-    {"CWcdmaFhcV2MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, &FhcFlow<1>,
+    {"CWcdmaFhcV2MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<1>,
      nullptr, kWhole},
-    {"CWcdmaFhcV3MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, &FhcFlow<2>,
+    {"CWcdmaFhcV3MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<2>,
      nullptr, kWhole},
-    {"CWcdmaFhcV5MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, &FhcFlow<3>,
+    {"CWcdmaFhcV5MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<3>,
      nullptr, kWhole},
-    {"CWcdmaFhcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, &FhcFlow<1>, nullptr, kWhole},
-    {"CWcdmaFhcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, &FhcFlow<2>, nullptr, kWhole},
-    {"CWcdmaFhcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, &FhcFlow<3>, nullptr, kWhole},
-    {"CWcdmaFhcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, &FhcFlow<4>, nullptr, kWhole},
+    {"CWcdmaFhcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<1>, nullptr, kWhole},
+    {"CWcdmaFhcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<2>, nullptr, kWhole},
+    {"CWcdmaFhcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<3>, nullptr, kWhole},
+    {"CWcdmaFhcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<4>, nullptr, kWhole},
     {"CWcdmaFhcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
 };
 
@@ -148,9 +145,9 @@ const WcdmaAgcRow kRxdRows[] = {
 
 // Not built yet: the DPD items.
 const WcdmaItemRow kDpdRows[] = {
-    {"CWcdmaDpdV2Class", RAT_INDEX_WCDMA, kNoItemFlag, &Dpd<1>, nullptr, kWhole},
-    {"CWcdmaDpdV3Class", RAT_INDEX_WCDMA, kNoItemFlag, &Dpd<2>, nullptr, kWhole},
-    {"CWcdmaDpdV5Class", RAT_INDEX_WCDMA, kNoItemFlag, &Dpd<3>, nullptr, kWhole},
+    {"CWcdmaDpdV2Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<1>, nullptr, kWhole},
+    {"CWcdmaDpdV3Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<2>, nullptr, kWhole},
+    {"CWcdmaDpdV5Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<3>, nullptr, kWhole},
 };
 
 }  // namespace
