@@ -14,11 +14,11 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/ports/rf_port_handle_class.h"
+#include "handle/exports/production_run_test_support.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_wcdma_rf_records.h"
 #include "platform/quor_core_wcdma_tx_records.h"
@@ -33,10 +33,6 @@ namespace {
 using testing_support::NumberList;
 
 const std::string kExamples = QUORCAL_EXAMPLES_DIR;
-
-std::string Example(const std::string& name) {
-    return ReadFile(kExamples + "/" + name);
-}
 
 // One DUT's files and result, with the flags of the sample: AFC, AGC (with the diversity
 // path's check) and APC.
@@ -85,21 +81,6 @@ std::string BandText(int band) {
     return std::to_string(band);
 }
 
-std::vector<uint8_t> Record(int id, const std::string& lid) {
-    return quorsim::phone::NvramRecord(id, lid, 1).value_or(std::vector<uint8_t>{});
-}
-
-template <typename T>
-T RecordAs(int id, const std::string& lid, size_t offset = 0) {
-    T value{};
-    const std::vector<uint8_t> bytes = Record(id, lid);
-    EXPECT_GE(bytes.size(), offset + sizeof value) << lid;
-    if (bytes.size() >= offset + sizeof value) {
-        std::memcpy(&value, bytes.data() + offset, sizeof value);
-    }
-    return value;
-}
-
 std::string MainLossLid(int band) {
     return "NVRAM_EF_UL1_PATHLOSS_BAND" + BandText(band) + "_LID";
 }
@@ -142,15 +123,6 @@ std::vector<std::string> TextList(const std::string& text) {
     }
     return parts;
 }
-
-// The true loss of a DUT's Tx and Rx connections and the cable loss the instrument knows of
-// them, flat over the bands; both Rx paths alike.
-struct Link {
-    double trueTxDb = 0.0;
-    double configuredTxDb = 0.0;
-    double trueRxDb = 0.0;
-    double configuredRxDb = 0.0;
-};
 
 // How far a calibrated value may sit from what the truth asks of it: the model's residual
 // (the crystal's cubic term over the two-point fit, the quarter dB the path-loss records
@@ -369,37 +341,8 @@ class WcdmaProductionRun : public ::testing::Test {
 
 // The items of the sample in their run order, by the names of the banners that open and
 // close each item's log (the close only when it passed).
-const char* const kSampleItems[] = {"WCDMA AFC", "WCDMA AGC",
-                                    "WCDMA APC (8-level DC2DC PA control)"};
-
-std::string StartBanner(const std::string& item) {
-    return "-------------- " + item + " start --------------";
-}
-std::string EndBanner(const std::string& item) {
-    return "--------------- " + item + " end ---------------";
-}
-
-void ExpectEveryItemStartedAndPassed(const std::string& log) {
-    size_t from = 0;
-    for (const char* item : kSampleItems) {
-        const size_t started = log.find(StartBanner(item), from);
-        ASSERT_NE(started, std::string::npos) << item;
-        const size_t passed = log.find(EndBanner(item), started);
-        ASSERT_NE(passed, std::string::npos) << item;
-        from = passed;
-    }
-    EXPECT_NE(log.find("Calibration Done.", from), std::string::npos);
-}
-
-std::vector<S_ERROR_STATUS_RECORD> Errors() {
-    std::vector<S_ERROR_STATUS_RECORD> errors;
-    for (const S_ERROR_STATUS_RECORD& record : g_received.errors) {
-        if (record.kind == 2) {
-            errors.push_back(record);
-        }
-    }
-    return errors;
-}
+const std::vector<std::string> kSampleItems = {"WCDMA AFC", "WCDMA AGC",
+                                               "WCDMA APC (8-level DC2DC PA control)"};
 
 // One phone, on a short cable, on a lossy one the instrument compensates and with the
 // tester's noise: the crystal, the Rx path loss of both paths and the Tx power land on the
@@ -427,7 +370,7 @@ TEST_F(WcdmaProductionRun, OnePhoneIsCalibratedToItsTruthOnEveryLink) {
         quorsim::rf::SetNoise(c.sigma);
         WcdmaDut dut(0);
         ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
-        ExpectEveryItemStartedAndPassed(dut.files.Log());
+        ExpectEveryItemStartedAndPassed(dut.files.Log(), kSampleItems);
         ExpectCalibratedToTruth(0, TolerancesFor(c.sigma), dut.files.File("run.cal"));
         const std::string csv = dut.files.Csv();
         EXPECT_GT(CountOf(csv, "PASS"), 20u);
@@ -440,21 +383,11 @@ TEST_F(WcdmaProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
     for (uint32_t id = 0; id < 8; ++id) {
         duts.push_back(std::make_unique<WcdmaDut>(id));
     }
-    std::vector<std::thread> threads;
-    for (auto& dut : duts) {
-        threads.emplace_back([&dut] {
-            uint32_t context = dut->id;
-            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
-                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    StartTogether(duts);
     std::map<uint32_t, std::map<std::string, std::vector<uint8_t>>> together;
     for (const auto& dut : duts) {
         EXPECT_EQ(dut->result, 0) << dut->id;
-        ExpectEveryItemStartedAndPassed(dut->files.Log());
+        ExpectEveryItemStartedAndPassed(dut->files.Log(), kSampleItems);
         ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor({}),
                                 dut->files.File("run.cal"));
         together[dut->id] = CalibrationRecords(static_cast<int>(dut->id));
@@ -593,22 +526,14 @@ TEST_F(WcdmaProductionRun, AnAacCrystalIsRefusedToTheWcdmaSideUnlessLteCalibrate
     EXPECT_EQ(dut.files.Log().find("-------------- WCDMA"), std::string::npos);
 }
 
-// The calls a passing run makes whose refusal is not a failure of the run, each by its rule:
-// the end of the run, whose failures are only logged; a name asked for the log only;
-// capability queries whose refusal is their answer (no CA table; no WCDMA RF capability
-// items, which this phone does not set anyway); a yes/no question (not in carkit mode); the
-// mark and the release around an item and the RF stop after it, whose refusals are logged.
-const std::set<std::string> kCallsWhoseFailureIsLogged = {
-    "VANTIX_Common_Disconnect_r",
-    "VANTIX_Common_Deinitialize_r",
-    "VANTIX_Common_GetInstrumentTypeName",
-    "QUOR_ERf_GetRfCaConfigV7_r",
-    "QUOR_3Grf_GetRfCapability_r",
-    "VANTIX_Common_IsCarkitMode_r",
-    "VANTIX_Common_MarkSyncPhase_r",
-    "VANTIX_Instrument_UNLOCK_r",
-    "QUOR_3Grf_TestStop_r",
-};
+// Beside the calls of every run whose failure is only logged: a capability query whose
+// refusal is its answer (no WCDMA RF capability items, which this phone does not set anyway)
+// and the RF stop after an item, whose refusal is logged.
+std::set<std::string> WcdmaCallsWhoseFailureIsLogged() {
+    std::set<std::string> calls = CallsWhoseFailureIsLogged();
+    calls.insert({"QUOR_3Grf_GetRfCapability_r", "QUOR_3Grf_TestStop_r"});
+    return calls;
+}
 
 // Each phone and instrument call the sample run makes, failed on its own (its first call),
 // ends the run with a failure and never with "Calibration Done.".
@@ -617,29 +542,17 @@ TEST_F(WcdmaProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
     {
         WcdmaDut dut(0);
         ASSERT_EQ(dut.Start(), 0);
-        std::set<std::string> seen;
-        for (const std::string& call : CallsOf(0)) {
-            if (seen.insert(call).second && kCallsWhoseFailureIsLogged.count(call) == 0) {
-                calls.push_back(call);
-            }
-        }
+        calls = CallsThatMustFailTheRun(0, WcdmaCallsWhoseFailureIsLogged());
     }
     ASSERT_GT(calls.size(), 20u);
-    for (const std::string& call : calls) {
-        SCOPED_TRACE(call);
-        quorsim::ResetBench();
-        UseProfile("Wcdma", 1);
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = 1;
-        spec.times = 1;
-        spec.handle = 0;
-        spec.errorText = "injected";
-        quorsim::failures::Inject(spec);
-        WcdmaDut dut(0);
-        EXPECT_NE(dut.Start(), 0);
-        EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
-    }
+    ExpectEachCallFailingFailsTheRun(
+        calls, [this] { UseProfile("Wcdma", 1); },
+        [](std::string* log) {
+            WcdmaDut dut(0);
+            const int32_t result = dut.Start();
+            *log = dut.files.Log();
+            return result;
+        });
 }
 
 }  // namespace
