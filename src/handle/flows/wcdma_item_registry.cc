@@ -12,8 +12,11 @@
 #include "items/wcdma/wcdma_agc_rxd_class.h"
 #include "items/wcdma/wcdma_agc_rxd_elna_class.h"
 #include "items/wcdma/wcdma_agc_rxd_elna_v2_class.h"
+#include "items/wcdma/wcdma_agc_rxd_v3_class.h"
 #include "items/wcdma/wcdma_agc_v2_class.h"
 #include "items/wcdma/wcdma_agc_v3_class.h"
+#include "items/wcdma/wcdma_agc_v5_class.h"
+#include "items/wcdma/wcdma_agc_v7_class.h"
 #include "items/wcdma/wcdma_apc_class.h"
 #include "items/wcdma/wcdma_apc_keltra_class.h"
 #include "items/wcdma/wcdma_apc_v2_class.h"
@@ -75,7 +78,6 @@ bool FastHoppingApcFlow5(const WcdmaChoiceFacts& f) {
     return f.fastHopping && f.apcFlowVersion == 5;
 }
 
-// Not built yet: the Rx gain items of the fifth and sixth generations.
 const WcdmaAgcRow kAgcRows[] = {
     {"CWcdmaAgcELNAClass", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<1>, kAgc<CWcdmaAgcELNAClass>,
      kWhole},
@@ -83,8 +85,9 @@ const WcdmaAgcRow kAgcRows[] = {
     {"CWcdmaAgcElnaV2Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<3>, kAgc<CWcdmaAgcElnaV2Class>,
      kWhole},
     {"CWcdmaAgcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<4>, kAgc<CWcdmaAgcV3Class>, kWhole},
-    {"CWcdmaAgcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<5>, nullptr, kWhole},
-    {"CWcdmaAgcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, &FastHoppingCalFlow6, nullptr, kWhole},
+    {"CWcdmaAgcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<5>, kAgc<CWcdmaAgcV5Class>, kWhole},
+    {"CWcdmaAgcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, &FastHoppingCalFlow6,
+     kAgc<CWcdmaAgcV7Class>, kWhole},
     {"CWcdmaAgcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, kAgc<CWcdmaAgcClass>, kWhole},
 };
 
@@ -119,8 +122,8 @@ const WcdmaFhcRow kFhcRows[] = {
 // without; so does a gain-step receiver with an external LNA.
 const WcdmaAgcRow kRxdRows[] = {
     {"CWcdmaAgcRxdV3Class", RAT_INDEX_WCDMA, kNoItemFlag,
-     [](const WcdmaChoiceFacts& f) { return f.firstMdGeneration && !f.fastHopping; }, nullptr,
-     kWhole},
+     [](const WcdmaChoiceFacts& f) { return f.firstMdGeneration && !f.fastHopping; },
+     kAgc<CWcdmaAgcRxdV3Class>, kWhole},
     {"CWcdmaAgcRXDElnaV2Class", RAT_INDEX_WCDMA, kNoItemFlag,
      [](const WcdmaChoiceFacts& f) {
          return !f.firstMdGeneration && f.externalLna && f.gainStepReceiver && !f.fastHopping;

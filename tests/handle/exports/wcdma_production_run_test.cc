@@ -435,8 +435,7 @@ uint32_t Capable(uint32_t value) {
 // other class in its place and nothing after it. The DPD row counts only while the CFG does
 // not bypass DPD.
 TEST_F(WcdmaProductionRun, AClassNotBuiltYetFailsTheRunByName) {
-    // WCDMA calibration items of the capability record: the generation word and the DPD word.
-    constexpr size_t kGenerationWord = 17;
+    // The DPD word of the capability record's WCDMA calibration items.
     constexpr size_t kDpdWord = 18;
     // Multi-mode capability: the pre self-calibration ratmap, the WCDMA bit.
     constexpr size_t kRfSelfCalItem = 2;
@@ -451,8 +450,6 @@ TEST_F(WcdmaProductionRun, AClassNotBuiltYetFailsTheRunByName) {
         bool bypassDpd;
     };
     const Case cases[] = {
-        {"CWcdmaAgcV5Class", kGenerationWord, Capable(2), START_FLAG_WCDMA_AFC,
-         "WCDMA RX Path Loss", false, false},
         {"CWcdmaFhcClass", 0, 0, START_FLAG_WCDMA_FHC, "WCDMA FHC", false, false},
         {"CWcdmaDcxoAfcClass", 0, 0, START_FLAG_WCDMA_DCXO_AFC, "WCDMA AFC", false, false},
         {"CWcdmaDpdV2Class", kDpdWord, Capable(1), START_FLAG_WCDMA_AFC, "WCDMA DPD", true, false},
