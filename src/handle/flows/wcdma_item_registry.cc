@@ -23,6 +23,9 @@
 #include "items/wcdma/wcdma_apc_v3_class.h"
 #include "items/wcdma/wcdma_apc_v5_class.h"
 #include "items/wcdma/wcdma_apc_v7_class.h"
+#include "items/wcdma/wcdma_dcxo_afc_class.h"
+#include "items/wcdma/wcdma_dpd_v2_class.h"
+#include "items/wcdma/wcdma_dpd_v3_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -56,10 +59,9 @@ constexpr auto kAgc = &BuildWcdmaItem<T, IWcdmaAgcInterface>;
 template <typename T>
 constexpr auto kApc = &BuildWcdmaItem<T, IWcdmaApcInterface>;
 
-// Not built yet: the DCXO item's own calibration (the class so far only takes a CAP ID that
-// another RAT calibrated).
 const WcdmaItemRow kAfcRows[] = {
-    {"CWcdmaDcxoAfcClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_DCXO_AFC, nullptr, nullptr, kWhole},
+    {"CWcdmaDcxoAfcClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_DCXO_AFC, nullptr,
+     &BuildWcdmaItem<CWcdmaDcxoAfcClass, IWcdmaCalibrationInterface>, kWhole},
     {"CWcdmaAfcClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_AFC, nullptr,
      &BuildWcdmaItem<CWcdmaAfcClass, IWcdmaCalibrationInterface>, kWhole},
 };
@@ -86,8 +88,8 @@ const WcdmaAgcRow kAgcRows[] = {
      kWhole},
     {"CWcdmaAgcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<4>, kAgc<CWcdmaAgcV3Class>, kWhole},
     {"CWcdmaAgcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<5>, kAgc<CWcdmaAgcV5Class>, kWhole},
-    {"CWcdmaAgcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, &FastHoppingCalFlow6,
-     kAgc<CWcdmaAgcV7Class>, kWhole},
+    {"CWcdmaAgcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, &FastHoppingCalFlow6, kAgc<CWcdmaAgcV7Class>,
+     kWhole},
     {"CWcdmaAgcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, kAgc<CWcdmaAgcClass>, kWhole},
 };
 
@@ -146,11 +148,13 @@ const WcdmaAgcRow kRxdRows[] = {
      kAgc<CWcdmaAgcRxDClass>, kWhole},
 };
 
-// Not built yet: the DPD items.
 const WcdmaItemRow kDpdRows[] = {
-    {"CWcdmaDpdV2Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<1>, nullptr, kWhole},
-    {"CWcdmaDpdV3Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<2>, nullptr, kWhole},
-    {"CWcdmaDpdV5Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<3>, nullptr, kWhole},
+    {"CWcdmaDpdV2Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<1>,
+     &BuildWcdmaItem<CWcdmaDpdV2Class, IWcdmaCalibrationInterface>, kWhole},
+    {"CWcdmaDpdV3Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<2>,
+     &BuildWcdmaItem<CWcdmaDpdV3Class, IWcdmaCalibrationInterface>, kWhole},
+    {"CWcdmaDpdV5Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<3>,
+     &BuildWcdmaItem<CWcdmaDpdV5Class, IWcdmaCalibrationInterface>, kWhole},
 };
 
 }  // namespace

@@ -451,8 +451,6 @@ TEST_F(WcdmaProductionRun, AClassNotBuiltYetFailsTheRunByName) {
     };
     const Case cases[] = {
         {"CWcdmaFhcClass", 0, 0, START_FLAG_WCDMA_FHC, "WCDMA FHC", false, false},
-        {"CWcdmaDcxoAfcClass", 0, 0, START_FLAG_WCDMA_DCXO_AFC, "WCDMA AFC", false, false},
-        {"CWcdmaDpdV2Class", kDpdWord, Capable(1), START_FLAG_WCDMA_AFC, "WCDMA DPD", true, false},
         {"", kDpdWord, Capable(1), START_FLAG_WCDMA_AFC, "", true, true},
         {"CWcdmaSelfCalClass", 0, 0, START_FLAG_WCDMA_AFC, "WCDMA Pre-self Calibration", false,
          false},

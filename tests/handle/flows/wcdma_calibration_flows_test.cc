@@ -7,6 +7,7 @@
 #include "handle/flows/wcdma_calibration_flows.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -138,7 +139,7 @@ TEST_F(WcdmaFlowTest, AFailingRxItemFailsTheStepAfterTheTxItemRan) {
 }
 
 // AFC runs the AFC item in its own block of tool usage, outside UBIN mode; the DCXO flag,
-// alone or with AFC, chooses the DCXO item, whose calibration is not built; no flag, nothing.
+// alone or with AFC, chooses the DCXO item in the same block instead; no flag, nothing.
 TEST_F(WcdmaFlowTest, TheCrystalFlagsChooseTheCrystalItem) {
     Set(START_FLAG_WCDMA_AFC);
     ASSERT_EQ(RunWcdmaAfc(H()), 0);
@@ -152,8 +153,18 @@ TEST_F(WcdmaFlowTest, TheCrystalFlagsChooseTheCrystalItem) {
             Set(START_FLAG_WCDMA_AFC);
         }
         g_lines.clear();
-        EXPECT_THROW(RunWcdmaAfc(H()), CQuorErrorStatus);
-        EXPECT_EQ(Marks(), std::vector<std::string>{"CWcdmaDcxoAfcClass"});
+        // This CFG lacks the DCXO item's keys, so the item itself fails; which item ran is
+        // what counts here.
+        try {
+            EXPECT_NE(RunWcdmaAfc(H()), 0);
+        } catch (const CQuorErrorStatus& error) {
+            EXPECT_NE(error.GetCode(), 0);
+        }
+        const std::vector<std::string> marks = Marks();
+        ASSERT_GE(marks.size(), 2u);
+        EXPECT_EQ(marks[0], "usage 7");
+        EXPECT_EQ(marks[1], Start("WCDMA DCXO AFC"));
+        EXPECT_EQ(std::count(marks.begin(), marks.end(), Start("WCDMA AFC")), 0);
     }
     handle_->StartConfig().Assign(S_START_CONFIG{});
     g_lines.clear();
@@ -209,27 +220,33 @@ TEST_F(WcdmaFlowTest, TheDpdSlotFollowsTheApcFlagTheVersionWordAndTheBypass) {
     Set(START_FLAG_WCDMA_AFC);  // opens the calibration without an Rx or Tx item
     EXPECT_EQ(RunWcdmaCalibration(H()), 0) << "no APC flag";
     Set(START_FLAG_WCDMA_APC);
+    const std::string dpdStart = Start("WCDMA DPD PA AND DPD calibration");
     struct Case {
         const char* bypass;
+        bool dpdRuns;
         int32_t code;  // 0: the step passes
     };
-    for (const Case& c : {Case{nullptr, 4004}, Case{"0", 4004}, Case{"1", 0}, Case{"2", 2002}}) {
+    for (const Case& c : {Case{nullptr, true, 0}, Case{"0", true, 0}, Case{"1", false, 0},
+                          Case{"2", false, 2002}}) {
         SCOPED_TRACE(c.bypass != nullptr ? c.bypass : "no key");
         UseCfg(c.bypass == nullptr
                    ? m_cfg
                    : m_cfg + "\n[WCDMA DPD Common]\nBYPASS_DPD_CALIBRATION = " + c.bypass + "\n");
-        if (c.code == 0) {
-            EXPECT_EQ(RunWcdmaCalibration(H()), 0);
-            continue;
-        }
+        g_lines.clear();
+        int32_t result = 0;
+        int32_t code = 0;
         try {
-            RunWcdmaCalibration(H());
-            ADD_FAILURE() << "not refused";
+            result = RunWcdmaCalibration(H());
         } catch (const CQuorErrorStatus& error) {
-            EXPECT_EQ(error.GetCode(), c.code);
-            if (c.code == 4004) {
-                EXPECT_STREQ(error.GetDetail(), "CWcdmaDpdV2Class is not built in this library");
-            }
+            code = error.GetCode();
+        }
+        const std::vector<std::string> marks = Marks();
+        EXPECT_EQ(std::count(marks.begin(), marks.end(), dpdStart), c.dpdRuns ? 1 : 0);
+        if (c.code == 0) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(code, 0);
+        } else {
+            EXPECT_EQ(code, c.code);
         }
     }
 }

@@ -248,11 +248,10 @@ TEST(WcdmaItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     CollectUnbuilt(WcdmaRxdRows(), unbuilt);
     CollectUnbuilt(WcdmaDpdRows(), unbuilt);
     EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CWcdmaDcxoAfcClass", "CWcdmaSelfCalClass", "CWcdmaFhcClass",
-                                     "CWcdmaFhcV2Class", "CWcdmaFhcV3Class", "CWcdmaFhcV5Class",
-                                     "CWcdmaFhcV7Class", "CWcdmaFhcV2MultiPortClass",
-                                     "CWcdmaFhcV3MultiPortClass", "CWcdmaFhcV5MultiPortClass",
-                                     "CWcdmaDpdV2Class", "CWcdmaDpdV3Class", "CWcdmaDpdV5Class"}));
+              (std::set<std::string>{"CWcdmaSelfCalClass", "CWcdmaFhcClass", "CWcdmaFhcV2Class",
+                                     "CWcdmaFhcV3Class", "CWcdmaFhcV5Class", "CWcdmaFhcV7Class",
+                                     "CWcdmaFhcV2MultiPortClass", "CWcdmaFhcV3MultiPortClass",
+                                     "CWcdmaFhcV5MultiPortClass"}));
 }
 
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {
