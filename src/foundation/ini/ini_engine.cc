@@ -740,16 +740,19 @@ CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
     if (key.expanding || depth >= kMaxReferenceDepth) {
         return {true, 0};
     }
+    // Past the work bound every reference to a value with references gives the empty text,
+    // even one whose complete text an earlier read left: what a read gives must not depend on
+    // which texts are already known.
+    if (m_readWork >= kMaxReadWork) {
+        m_readWorkCut = true;
+        return {true, 0};
+    }
     if (const Expansion* complete = CompleteAt(key, depth)) {
         m_expandOut.append(complete->text, complete->length);
         return {false, complete->nesting};
     }
     if (const Expansion* memo = MemoAt(key, depth)) {
         m_expandOut.append(m_memoArena, memo->memoOffset, memo->memoLength);
-        return {true, 0};
-    }
-    if (m_readWork >= kMaxReadWork) {
-        m_readWorkCut = true;
         return {true, 0};
     }
     const size_t start = m_expandOut.size();
@@ -795,6 +798,11 @@ CSimpleIniTempl::Outcome CSimpleIniTempl::ExpandInto(Key& key, int depth) {
             const Section* s = otherSection ? FindSection(section) : m_sections[key.section];
             Key* target = s != nullptr ? FindInherited(s, name, HashIniName(name)) : nullptr;
             if (target == nullptr) {
+                continue;
+            }
+            if (target->hasReference && m_readWork >= kMaxReadWork) {
+                m_readWorkCut = true;
+                cutShort = true;
                 continue;
             }
             // A reference that would make this value's text longer than the bound gives the

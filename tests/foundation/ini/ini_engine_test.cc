@@ -253,6 +253,29 @@ TEST(IniEngine, ReadsDependOnTheContentAloneNeverOnEarlierReads) {
     }
 }
 
+TEST(IniEngine, PastTheWorkBoundAReadDoesNotUseTextsEarlierReadsLeft) {
+    // d0 leads through a chain deeper than the bound, every level as long as the length bound
+    // allows, so following it uses up the work of a read; c comes after it in b.
+    std::string text = "[S]\nbig = " + std::string(600000, 'b') + "\n";
+    for (int i = 0; i < 70; ++i) {
+        text += "d" + std::to_string(i) + " = ${big}${d" + std::to_string(i + 1) + "}\n";
+    }
+    text += "d70 = end\np = P\nc = <${p}>\nb = ${d0}${c}\n";
+    for (bool cFirst : {false, true}) {
+        CSimpleIniTempl ini;
+        ASSERT_EQ(LoadText(ini, text), INI_ENGINE_OK);
+        testing_ini::DebugTexts texts;
+        if (cFirst) {
+            EXPECT_EQ(Value(ini, "S", "c"), "<P>");
+        }
+        // The reference to c is past the work bound whether or not c was read before.
+        EXPECT_EQ(Value(ini, "S", "b"), std::string(600000, 'b')) << cFirst;
+        EXPECT_EQ(Value(ini, "S", "c"), "<P>");
+        ASSERT_EQ(texts.Get().size(), 1u) << cFirst;
+        EXPECT_EQ(texts.Get()[0].rfind("Expansion of S::b cut short: ", 0), 0u) << texts.Get()[0];
+    }
+}
+
 TEST(IniEngine, ExpansionIsBoundedInLengthAndWork) {
     // Thirty lines each naming the next twice: 2^29 bytes unbounded.
     std::string doubling = "[S]\n";
