@@ -18,8 +18,14 @@ using quorsim::Bench;
 using quorsim::MmrfCalDataStore;
 using quorsim::PhoneNeed;
 
+// Clears the confirm (when the call has one), starts the command and checks that its records
+// are given: the result to give back at once, nothing when the command goes on.
+template <typename Confirm>
 std::optional<QUOR_RESULT> Begin(const char* function, int handle, const std::string& fields,
-                                 bool recordsGiven) {
+                                 bool recordsGiven, Confirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
     if (auto early =
             Bench::Instance().BeginTargetCommand(function, handle, fields, PhoneNeed::kReady)) {
         return early;
@@ -30,6 +36,27 @@ std::optional<QUOR_RESULT> Begin(const char* function, int handle, const std::st
     return std::nullopt;
 }
 
+// The journal fields of a tuning request or a TPWO request.
+template <typename Request>
+std::string TuningFields(unsigned int timeoutMs, const Request* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u trx=%u cids=%u", request->rat,
+                                  static_cast<unsigned int>(request->trxType),
+                                  static_cast<unsigned int>(request->cidCount));
+    }
+    return fields;
+}
+
+std::string TpwoFields(unsigned int timeoutMs, const MmrfTpwoRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u entries=%u", request->rat,
+                                  static_cast<unsigned int>(request->entryCount));
+    }
+    return fields;
+}
+
 }  // namespace
 
 extern "C" {
@@ -37,16 +64,8 @@ extern "C" {
 QUOR_RESULT QUOR_MMRf_EN_SET_TRX_RF_TUNNING_DATA_r(int handleId, unsigned int timeoutMs,
                                                    const MmrfTuningSetRequest* request,
                                                    MmrfTuningSetConfirm* confirm) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    const std::string fields =
-        request == nullptr
-            ? quorsim::Format("timeout=%u", timeoutMs)
-            : quorsim::Format("timeout=%u rat=%u trx=%u cids=%u", timeoutMs, request->rat,
-                              static_cast<unsigned int>(request->trxType),
-                              static_cast<unsigned int>(request->cidCount));
-    if (auto early = Begin(__func__, handleId, fields, request != nullptr && confirm != nullptr)) {
+    if (auto early = Begin(__func__, handleId, TuningFields(timeoutMs, request),
+                           request != nullptr && confirm != nullptr, confirm)) {
         return *early;
     }
     if (request->rat > 1 || request->trxType > 1 || request->cidCount > kTuningSetEntries) {
@@ -64,16 +83,8 @@ QUOR_RESULT QUOR_MMRf_EN_SET_TRX_RF_TUNNING_DATA_r(int handleId, unsigned int ti
 QUOR_RESULT QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r(int handleId, unsigned int timeoutMs,
                                                    const MmrfTuningGetRequest* request,
                                                    MmrfTuningGetConfirm* confirm) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    const std::string fields =
-        request == nullptr
-            ? quorsim::Format("timeout=%u", timeoutMs)
-            : quorsim::Format("timeout=%u rat=%u trx=%u cids=%u", timeoutMs, request->rat,
-                              static_cast<unsigned int>(request->trxType),
-                              static_cast<unsigned int>(request->cidCount));
-    if (auto early = Begin(__func__, handleId, fields, request != nullptr && confirm != nullptr)) {
+    if (auto early = Begin(__func__, handleId, TuningFields(timeoutMs, request),
+                           request != nullptr && confirm != nullptr, confirm)) {
         return *early;
     }
     if (request->rat > 1 || request->cidCount > kTuningGetIndexes) {
@@ -93,12 +104,8 @@ QUOR_RESULT QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r(int handleId, unsigned int ti
 
 QUOR_RESULT QUOR_MMRf_EN_SetTPWO_r(int handleId, unsigned int timeoutMs,
                                    const MmrfTpwoRequest* request) {
-    const std::string fields =
-        request == nullptr
-            ? quorsim::Format("timeout=%u", timeoutMs)
-            : quorsim::Format("timeout=%u rat=%u entries=%u", timeoutMs, request->rat,
-                              static_cast<unsigned int>(request->entryCount));
-    if (auto early = Begin(__func__, handleId, fields, request != nullptr)) {
+    if (auto early = Begin(__func__, handleId, TpwoFields(timeoutMs, request), request != nullptr,
+                           static_cast<MmrfTuningSetConfirm*>(nullptr))) {
         return *early;
     }
     if (request->rat > 1 || request->entryCount > kTpwoEntries) {
@@ -114,15 +121,8 @@ QUOR_RESULT QUOR_MMRf_EN_SetTPWO_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_MMRf_EN_GetTPWO_r(int handleId, unsigned int timeoutMs,
                                    const MmrfTpwoRequest* request, MmrfTpwoGetConfirm* confirm) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    const std::string fields =
-        request == nullptr
-            ? quorsim::Format("timeout=%u", timeoutMs)
-            : quorsim::Format("timeout=%u rat=%u entries=%u", timeoutMs, request->rat,
-                              static_cast<unsigned int>(request->entryCount));
-    if (auto early = Begin(__func__, handleId, fields, request != nullptr && confirm != nullptr)) {
+    if (auto early = Begin(__func__, handleId, TpwoFields(timeoutMs, request),
+                           request != nullptr && confirm != nullptr, confirm)) {
         return *early;
     }
     if (request->rat > 1 || request->entryCount > kTpwoEntries) {
@@ -143,16 +143,14 @@ QUOR_RESULT QUOR_MMRf_EN_GetPCMaxCustomSetting_r(int handleId, unsigned int time
                                                  const MmrfPcMaxRequest* request,
                                                  MmrfPcMaxConfirm* confirm, void* output,
                                                  unsigned int outputSize) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
     const std::string fields =
         request == nullptr
             ? quorsim::Format("timeout=%u", timeoutMs)
             : quorsim::Format("timeout=%u rat=%u format=%u cids=%u out=%u", timeoutMs, request->rat,
                               request->formatIndex, request->cidCount, outputSize);
-    if (auto early = Begin(__func__, handleId, fields,
-                           request != nullptr && confirm != nullptr && output != nullptr)) {
+    if (auto early =
+            Begin(__func__, handleId, fields,
+                  request != nullptr && confirm != nullptr && output != nullptr, confirm)) {
         return *early;
     }
     if (request->rat > 1 || request->formatIndex != 0 || request->cidCount > kPcMaxIndexes ||

@@ -581,35 +581,27 @@ bool CCalBaseDataHandler::ParseGetTpwoData(MmrfTpwoRequest* request,
 
 bool CCalBaseDataHandler::ReadTxTunningDataFromDUT() {
     Log(m_handleId, "%s()", Qualified("ReadTxTunningDataFromDUT").c_str());
-    MmrfTuningGetRequest request{};
-    request.rat = m_ratIndex;
-    request.trxType = 0;
-    auto confirm = std::make_unique<MmrfTuningGetConfirm>();
-    for (const auto& unit : m_units) {
-        if (unit->m_calDataType != CAL_DATA_TX &&
-            unit->m_calDataType != CAL_DATA_TX_MULTI_COUPLER) {
-            continue;
-        }
-        if (request.cidCount == kTuningGetIndexes) {
-            GetTrxRfTuningData(request, confirm.get());
-            request.cidCount = 0;
-        }
-        request.calIndex[request.cidCount++] = unit->m_calIdx;
-    }
-    if (request.cidCount > 0) {
-        GetTrxRfTuningData(request, confirm.get());
-    }
+    ReadTunningData(0);
     return true;
 }
 
 bool CCalBaseDataHandler::ReadRxTunningDataFromDUT() {
     Log(m_handleId, "%s()", Qualified("ReadRxTunningDataFromDUT").c_str());
+    ReadTunningData(1);
+    return true;
+}
+
+void CCalBaseDataHandler::ReadTunningData(uint8_t trxType) {
     MmrfTuningGetRequest request{};
     request.rat = m_ratIndex;
-    request.trxType = 1;
+    request.trxType = trxType;
     auto confirm = std::make_unique<MmrfTuningGetConfirm>();
     for (const auto& unit : m_units) {
-        if (unit->m_calDataType != CAL_DATA_RX_TYPE1) {
+        const uint32_t type = unit->m_calDataType;
+        const bool wanted = trxType == 0
+                                ? (type == CAL_DATA_TX || type == CAL_DATA_TX_MULTI_COUPLER)
+                                : type == CAL_DATA_RX_TYPE1;
+        if (!wanted) {
             continue;
         }
         if (request.cidCount == kTuningGetIndexes) {
@@ -621,7 +613,6 @@ bool CCalBaseDataHandler::ReadRxTunningDataFromDUT() {
     if (request.cidCount > 0) {
         GetTrxRfTuningData(request, confirm.get());
     }
-    return true;
 }
 
 void CCalBaseDataHandler::GetTrxRfTuningData(const MmrfTuningGetRequest& request,

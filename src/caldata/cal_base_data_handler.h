@@ -123,6 +123,8 @@ class CCalBaseDataHandler {
     // Sends one TPWO get and stores the answers into the units of its entries.
     bool ParseGetTpwoData(MmrfTpwoRequest* request,
                           const std::map<size_t, CTxCalibrationDataUnit*>& units);
+    // The tuning records of every Tx (0) or Rx (1) unit, 480 indexes a get.
+    void ReadTunningData(uint8_t trxType);
     // Sends one tuning get and stores the records into the units of their indexes.
     void GetTrxRfTuningData(const MmrfTuningGetRequest& request, MmrfTuningGetConfirm* confirm);
 

@@ -42,39 +42,6 @@ CCalDataHandlerV9::CCalDataHandlerV9(IItemHandle& handle, uint32_t handleId, uin
     m_className = "CCalDataHandlerV9";
 }
 
-bool CCalDataHandlerV9::ReadNvramTasTxCalData() {
-    if (IsMultiTrxCalDataSupported()) {
-        return ReadNvramMultiCalData(CAL_DATA_TAS_TX);
-    }
-    LogError(m_handleId, "%s() per-command TAS read is not supported",
-             Qualified("ReadNvramTasTxCalData").c_str());
-    return false;
-}
-
-bool CCalDataHandlerV9::ReadNvramTasRxCalData() {
-    if (IsMultiTrxCalDataSupported()) {
-        return ReadNvramMultiCalData(CAL_DATA_TAS_RX);
-    }
-    LogError(m_handleId, "%s() per-command TAS read is not supported",
-             Qualified("ReadNvramTasRxCalData").c_str());
-    return false;
-}
-
-bool CCalDataHandlerV9::ReadNvramRxCalData(uint32_t type) {
-    if (IsMultiTrxCalDataSupported()) {
-        return ReadNvramMultiCalData(type);
-    }
-    LogError(m_handleId, "%s() per-command Rx read is not supported",
-             Qualified("ReadNvramRxCalData").c_str());
-    return false;
-}
-
-bool CCalDataHandlerV9::ReadNvramTxCalDataV9() {
-    LogError(m_handleId, "%s() per-command Tx read is not supported",
-             Qualified("ReadNvramTxCalDataV9").c_str());
-    return false;
-}
-
 void CCalDataHandlerV9::WriteNvramDataFlowV9(uint32_t option) {
     const std::string name = Qualified("WriteNvramDataFlowV9");
     if ((option & kNvramTxBase) != 0) {
@@ -299,40 +266,11 @@ CCalDataHandlerV9r::CCalDataHandlerV9r(IItemHandle& handle, uint32_t handleId, u
     m_className = "CCalDataHandlerV9r";
 }
 
-bool CCalDataHandlerV9r::ReadNvramTasTxCalData() {
-    if (IsMultiTrxCalDataSupported()) {
-        return ReadNvramMultiCalData(CAL_DATA_TAS_TX);
-    }
-    LogError(m_handleId, "%s() per-command TAS read is not supported",
-             Qualified("ReadNvramTasTxCalData").c_str());
-    return false;
-}
-
-bool CCalDataHandlerV9r::ReadNvramTasRxCalData() {
-    if (IsMultiTrxCalDataSupported()) {
-        return ReadNvramMultiCalData(CAL_DATA_TAS_RX);
-    }
-    LogError(m_handleId, "%s() per-command TAS read is not supported",
-             Qualified("ReadNvramTasRxCalData").c_str());
-    return false;
-}
-
 bool CCalDataHandlerV9r::ReadNvramRxCalData(uint32_t type) {
-    if (IsMultiTrxCalDataSupported()) {
-        return ReadNvramMultiCalData(type);
-    }
-    if (type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB) {
+    if (!IsMultiTrxCalDataSupported() && (type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB)) {
         return true;
     }
-    LogError(m_handleId, "%s() per-command Rx read is not supported",
-             Qualified("ReadNvramRxCalData").c_str());
-    return false;
-}
-
-bool CCalDataHandlerV9r::ReadNvramTxCalDataV9() {
-    LogError(m_handleId, "%s() per-command Tx read is not supported",
-             Qualified("ReadNvramTxCalDataV9").c_str());
-    return false;
+    return CCalDataInterfaceV9::ReadNvramRxCalData(type);
 }
 
 void CCalDataHandlerV9r::WriteNvramDataFlowV9(uint32_t option) {

@@ -16,10 +16,6 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
   public:
     CCalDataHandlerV9(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex);
 
-    bool ReadNvramTasTxCalData() override;
-    bool ReadNvramTasRxCalData() override;
-    bool ReadNvramRxCalData(uint32_t type) override;
-    bool ReadNvramTxCalDataV9() override;
     void WriteNvramDataFlowV9(uint32_t option) override;
 
     // One batch loop of a type (0 or 1) of the per-command write.
@@ -37,10 +33,9 @@ class CCalDataHandlerV9r : public CCalDataInterfaceV9 {
   public:
     CCalDataHandlerV9r(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex);
 
-    bool ReadNvramTasTxCalData() override;
-    bool ReadNvramTasRxCalData() override;
+    // The V9r phone keeps no SX-offset data apart: without the multi-TRx exchange their
+    // read has nothing to do.
     bool ReadNvramRxCalData(uint32_t type) override;
-    bool ReadNvramTxCalDataV9() override;
     void WriteNvramDataFlowV9(uint32_t option) override;
 };
 

@@ -120,6 +120,33 @@ bool CCalDataInterfaceV9::ReadNvramTxCalData() {
     return blocks && tpwo;
 }
 
+bool CCalDataInterfaceV9::ReadMultiOrRefuse(uint32_t type, const char* operation) {
+    if (IsMultiTrxCalDataSupported()) {
+        return ReadNvramMultiCalData(type);
+    }
+    LogError(m_handleId, "%s() %s: the per-command read is not supported",
+             Qualified(operation).c_str(), CBaseCalibrationDataUnit::GetCalDataTypeName(type));
+    return false;
+}
+
+bool CCalDataInterfaceV9::ReadNvramTasTxCalData() {
+    return ReadMultiOrRefuse(CAL_DATA_TAS_TX, "ReadNvramTasTxCalData");
+}
+
+bool CCalDataInterfaceV9::ReadNvramTasRxCalData() {
+    return ReadMultiOrRefuse(CAL_DATA_TAS_RX, "ReadNvramTasRxCalData");
+}
+
+bool CCalDataInterfaceV9::ReadNvramRxCalData(uint32_t type) {
+    return ReadMultiOrRefuse(type, "ReadNvramRxCalData");
+}
+
+bool CCalDataInterfaceV9::ReadNvramTxCalDataV9() {
+    LogError(m_handleId, "%s() the per-command read is not supported",
+             Qualified("ReadNvramTxCalDataV9").c_str());
+    return false;
+}
+
 bool CCalDataInterfaceV9::SkippedInExchange(const CBaseCalibrationDataUnit& unit, bool write,
                                             bool skipDummy) const {
     if (write && unit.m_isPartial && !unit.m_isLoaded) {

@@ -20,9 +20,14 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
 
     void WriteNvramCalData(uint32_t option) override;
     bool ReadNvramTxCalData() override;
+    // Through the multi-TRx exchange; the per-command reads are not part of this build and
+    // answer false.
+    bool ReadNvramTasTxCalData() override;
+    bool ReadNvramTasRxCalData() override;
+    bool ReadNvramRxCalData(uint32_t type) override;
     bool EvaluateCalibrationResult(const CCalibrationPlan& plan) override;
     // The write and Tx read a phone without the multi-TRx commands gets.
-    virtual bool ReadNvramTxCalDataV9() = 0;
+    virtual bool ReadNvramTxCalDataV9();
     virtual void WriteNvramDataFlowV9(uint32_t option) = 0;
 
     bool IsMultiTrxCalDataSupported() { return m_formatAgent->IsMultiTRxCalDataSupported(); }
@@ -53,6 +58,8 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
     bool ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& confirm,
                                 const std::vector<uint8_t>& records);
 
+    // The multi-TRx read of a type, or the refusal of its per-command read.
+    bool ReadMultiOrRefuse(uint32_t type, const char* operation);
     // A unit the exchange of its type leaves out.
     bool SkippedInExchange(const CBaseCalibrationDataUnit& unit, bool write, bool skipDummy) const;
     // Blocks a read asks of a unit: the route's block count, else one per 16 frequencies.

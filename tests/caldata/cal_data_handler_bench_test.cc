@@ -13,6 +13,7 @@
 
 #include "cal_data_handler_test_support.h"
 #include "caldata/cal_data_handler_generation.h"
+#include "fhc/tx_route_round.h"
 #include "quorsim/mmrf_fhc.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/mmrf_v9_round.h"
@@ -38,17 +39,11 @@ class CalDataHandlerBenchTest : public CalDataHandlerTest {
         return static_cast<int16_t>(kSections[section].prfDbm * 32);
     }
     std::vector<PaStep> StepsAt(size_t f) const {
-        std::vector<PaStep> steps;
-        if (f == kMid) {
-            for (size_t s = kSections.size(); s-- > 0;) {
-                steps.push_back({static_cast<uint8_t>(s), Prf(s)});
-            }
-        } else {
-            for (const uint8_t s : kReference) {
-                steps.push_back({s, Prf(s)});
-            }
+        std::vector<int16_t> prf;
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            prf.push_back(Prf(s));
         }
-        return steps;
+        return fhc_testing::PlanTxSteps(f, kMid, prf, kReference);
     }
     // One round over every frequency, read into the route's Tx report.
     TxReport Measure() {
@@ -58,28 +53,11 @@ class CalDataHandlerBenchTest : public CalDataHandlerTest {
         }
         EXPECT_EQ(round.Run(0), 0);
         EXPECT_EQ(round.confirm.status, 1) << round.confirm.text;
-        TxReport report;
-        report.bwIdx = m_bwIdx;
-        size_t step = 0;
+        std::vector<size_t> steps;
         for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
-            const size_t count = StepsAt(f).size();
-            const auto answer = round.Answer<MmrfFhcV9TxReport>(f);
-            report.usedPwrStepNum.push_back(static_cast<uint8_t>(count));
-            report.instMeasuredPwr.emplace_back();
-            report.pd.emplace_back();
-            report.degree.emplace_back();
-            report.pa_temp_comp.emplace_back();
-            report.pd_temp_comp.emplace_back();
-            for (size_t s = 0; s < count; ++s, ++step) {
-                report.instMeasuredPwr.back().push_back(
-                    round.items[round.txSteps[step]].measuredDbm);
-                report.pd.back().push_back(answer.detector[s]);
-                report.degree.back().push_back(answer.temperature[s]);
-                report.pa_temp_comp.back().push_back(answer.paTemperatureCompensation[s]);
-                report.pd_temp_comp.back().push_back(answer.detectorTemperatureCompensation[s]);
-            }
+            steps.push_back(StepsAt(f).size());
         }
-        return report;
+        return fhc_testing::TxReportOf(round, steps, m_bwIdx);
     }
     // What the phone transmits for every section at every frequency, in round order.
     std::vector<double> Transmitted() {

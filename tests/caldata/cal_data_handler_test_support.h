@@ -1,8 +1,8 @@
 #pragma once
 // A V9-interface LTE phone on DUT 0's compensated lossy link (sim/mmrf_bench_link.h) whose
 // capability records the test fills in; its band 1 Tx route's PA gain and coupler change
-// linearly across the band, with a calibration-data handler over routes the test
-// builds: Tx units take the route's PA table as the initial-value file would give it, Rx units
+// linearly across the band (fhc/tx_route_round.h), with a calibration-data handler over routes the
+// test builds: Tx units take the route's PA table as the initial-value file would give it, Rx units
 // the path losses the test sets. The phone reports the record versions the test chooses.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "caldata/cal_data_handler_v9.h"
 #include "fhc/data_unit_test_support.h"
+#include "fhc/tx_route_round.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_caldata.h"
@@ -86,19 +87,9 @@ class CalDataHandlerTest : public testing_support::OccupiedHandleTest {
         txSources.boundary = std::make_pair<int16_t, int16_t>(15 * 32, 0);
         txSources.pcMax = false;
         txSources.flags = {1, 1, 1, 1, 1};
-        quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-        quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({0, kTxRoute});
-        tx.rippleDb = 0.0;
-        tx.gainSlopeDbPerMHz = 0.021;
-        tx.couplerSlopeDbPerMHz = -0.013;
-        tx.saturationDbm = 30.0;
-        for (size_t s = 0; s < kSections.size(); ++s) {
-            tx.paGainDb[s] = 26.37 - 0.61 * static_cast<double>(s);
-        }
-        tx.couplerDb[0] = -1.71;
-        tx.couplerDb[1] = -2.23;
-        tx.couplerDb[2] = -3.08;
-        quorsim::truth::Set(0, truth);
+        const quorsim::PhoneTruth truth =
+            fhc_testing::LinearTxRouteTruth(0, kTxRoute, kSections.size());
+        const quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({0, kTxRoute});
         m_txCalIndex = tx.calIndex;
         for (size_t b = 0; b < tx.bandwidthsKhz.size(); ++b) {
             if (tx.bandwidthsKhz[b] == kBandwidthKhz) {
