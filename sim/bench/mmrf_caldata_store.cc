@@ -425,7 +425,27 @@ bool MmrfCalDataStore::TrxWriteStatusRefused(int handle) const {
     return m_phones[handle].trxWriteStatusRefused;
 }
 
+void MmrfCalDataStore::SetTuningExtraRecords(int handle, std::uint16_t extra) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones[handle].tuningExtraRecords = extra;
+}
+
+std::uint16_t MmrfCalDataStore::TuningExtraRecords(int handle) const {
+    if (!Valid(handle)) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_phones[handle].tuningExtraRecords;
+}
+
 namespace mmrf_caldata {
+
+void SetTuningExtraRecords(int handle, std::uint16_t extra) {
+    MmrfCalDataStore::Instance().SetTuningExtraRecords(handle, extra);
+}
 
 void SetPcMaxSetting(int handle, int rat, std::uint16_t calIndex, const PcMaxSetting& setting) {
     MmrfCalDataStore::Instance().SetPcMax(handle, rat, calIndex, setting);

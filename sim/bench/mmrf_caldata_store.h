@@ -87,6 +87,8 @@ class MmrfCalDataStore {
     // result 0), as one whose L1 refused the data does.
     void SetTrxWriteStatusRefused(int handle, bool refused);
     bool TrxWriteStatusRefused(int handle) const;
+    void SetTuningExtraRecords(int handle, std::uint16_t extra);
+    std::uint16_t TuningExtraRecords(int handle) const;
 
   private:
     MmrfCalDataStore() = default;
@@ -105,6 +107,7 @@ class MmrfCalDataStore {
         std::map<TxBandwidthKey, std::int16_t> tpwo;
         std::map<PcMaxKey, PcMaxSetting> pcMax;
         bool trxWriteStatusRefused = false;
+        std::uint16_t tuningExtraRecords = 0;
     };
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
 

@@ -98,7 +98,8 @@ QUOR_RESULT QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r(int handleId, unsigned int ti
             std::memcpy(confirm->record[i], record->data(), sizeof confirm->record[i]);
         }
     }
-    confirm->recordCount = request->cidCount;
+    confirm->recordCount = static_cast<uint16_t>(
+        request->cidCount + MmrfCalDataStore::Instance().TuningExtraRecords(handleId));
     return quorsim::kQuorOk;
 }
 

@@ -167,6 +167,32 @@ TEST_F(CalDataHandlerBenchTest, CalibratedRouteWrittenThroughTheExchangeTransmit
     }
 }
 
+// The bench makes the calibration fail: a PA that saturates at 8 dBm fails the evaluation
+// with 4000, and a store that refuses writes fails the write with 4001 before any marker.
+TEST_F(CalDataHandlerBenchTest, ASaturatingPaOrARefusingStoreFailsTheCalibration) {
+    TxRoute(0, m_txCalIndex);
+    auto handler = MakeHandler(Routes());
+    FillTx(&TxUnit(*handler, 0), kFrequenciesKhz);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramTxEmiOnly));
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.tx.at({0, kTxRoute}).saturationDbm = 8.0;
+    quorsim::truth::Set(0, truth);
+    CCalibrationPlan plan(Handle(), 0, 0);
+    RouteReportV9 report;
+    report.type = CAL_DATA_TX;
+    report.calIndex = m_txCalIndex;
+    report.txRpt = Measure();
+    plan.routeReportsV9.push_back(report);
+    EXPECT_EQ(CodeOf([&] { handler->EvaluateCalibrationResult(plan); }), 4000);
+
+    truth.mmrf.tx.at({0, kTxRoute}).saturationDbm = 30.0;
+    truth.mmrf.faults.storeRefusesWrites = true;
+    quorsim::truth::Set(0, truth);
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramTxBase); }), 4001);
+    EXPECT_EQ(FieldsOf(kSet).size(), 1u) << "no marker after the refused write";
+}
+
 // 150 Tx units of two blocks (916 bytes each) and 30 Rx units of three (3,348): no exchange
 // carries more than 61,440 bytes, a unit is never split, the marker closes the data, and the
 // units read back into fresh ones hold the tables the test gave.

@@ -123,6 +123,22 @@ TEST_F(CalDataSideDataTest, TuningDataGoesInRequestsOf465AndReadsBackIntoTheUnit
     EXPECT_EQ(fresh->Units()[466]->m_sxIdxList[0], 77u);
 }
 
+// A phone that claims more records than it was asked for: the records past the asked indexes
+// belong to no unit (read as index 0 they would overwrite the unit of index 0).
+TEST_F(CalDataSideDataTest, TuningRecordsBeyondTheAskedIndexesAreNotTaken) {
+    TxRoute(0, 0);
+    TxRoute(1, 5);
+    auto handler = MakeHandler(Routes());
+    FillTx(&TxUnit(*handler, 0), {1920000, 1930000});
+    FillTx(&TxUnit(*handler, 1), {1940000});
+    handler->WriteNvramCalData(kNvramTxTuning);
+    quorsim::mmrf_caldata::SetTuningExtraRecords(0, 3);
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxTuning));
+    EXPECT_EQ(fresh->Units()[0]->m_freqKhzList, (std::vector<uint32_t>{1920000, 1930000}));
+    EXPECT_EQ(fresh->Units()[1]->m_freqKhzList, (std::vector<uint32_t>{1940000}));
+}
+
 TEST_F(CalDataSideDataTest, ATuningRecordOfMoreThanSixteenFrequenciesIsRefusedBeforeSending) {
     TxRoute(0, 5);
     auto handler = MakeHandler(Routes());
@@ -168,6 +184,21 @@ TEST_F(CalDataSideDataTest, PcMaxIsAskedTwoHundredIndexesAtATime) {
     auto other = MakeHandler(Routes());
     EXPECT_EQ(CodeOf([&] { other->GetPCMaxSetting(); }), 3000);
     EXPECT_STREQ(status.GetDetail(), "Unsupport");
+}
+
+// The initial-value read asks the PC-max setting first, whose refusal fails it with 4001; a
+// unit without an initial-value reader fails the calibration's read.
+TEST_F(CalDataSideDataTest, TheInitialReadNeedsPcMaxAndEveryUnitsValues) {
+    Phone().mmrf.items[kPcMaxItem] = 3;
+    TxRoute(0, m_txCalIndex);
+    quorsim::failures::Inject(
+        quorsim::FailureSpec{"QUOR_MMRf_EN_GetPCMaxCustomSetting_r", 1, 1, 0, 7, "refused", 5011});
+    auto handler = MakeHandler(Routes());
+    EXPECT_EQ(CodeOf([&] { handler->ReadInitialDataFromFile(nullptr, 1); }), 4001);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_GetPCMaxCustomSetting_r", 0), 1u);
+    EXPECT_EQ(CodeOf([&] { handler->ReadInitialDataFromFile(nullptr, 1); }), 3000);
+    EXPECT_STREQ(status.GetDetail(), "Read INI data failed.");
+    EXPECT_FALSE(handler->Units()[0]->m_isLoaded);
 }
 
 TEST_F(CalDataSideDataTest, TheEvaluationRefusesATypeOrAUnitItDoesNotHave) {

@@ -4,7 +4,7 @@
 // (TPWO, 1/32 dB) of each Tx calibration index and bandwidth, both as the library last wrote
 // them, and the PC-max custom setting the phone answers per calibration index (three values,
 // zeros unless a test sets them). A test can make the phone answer its per-command V9 writes
-// with status 0 while the command itself succeeds.
+// with status 0 while the command itself succeeds, and claim more tuning records than asked.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +28,8 @@ void SetTuningRecord(int handle, int rat, int trxType, std::uint16_t calIndex,
 std::optional<std::int16_t> StoredTpwo(int handle, int rat, std::uint32_t bandwidthKhz,
                                        std::uint16_t calIndex);
 void SetTrxWriteStatusRefused(int handle, bool refused);
+// The phone's tuning answers claim this many records more than were asked for.
+void SetTuningExtraRecords(int handle, std::uint16_t extra);
 
 }  // namespace mmrf_caldata
 }  // namespace quorsim
