@@ -105,12 +105,6 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_GetDLLVer(uint32_t* majo
                                                                   uint32_t* build,
                                                                   uint32_t* revision);
 
-/* The TD-SCDMA calibration of an active handle's run: the fast-hopping calibration with the
- * TD-SCDMA FHC flag of its start record, else the Rx gain (AGC) and Tx power (APC) items. 0
- * success, otherwise the failing result or 1 (an inactive handle or an id of 32 or more, or an
- * error reported through the handle's callbacks). */
-QUORCAL_API uint32_t QUORCAL_CALL QUORCalibrationLibrary_TD_CAL_START(uint32_t handleId);
-
 /* The Tx and Rx switches of the WiFi and Bluetooth tests; every start sets all four to 1. */
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_SetParameter_WCNTxRxTest(
     uint32_t handleId, uint8_t wifiTx, uint8_t wifiRx, uint8_t btTx, uint8_t btRx);

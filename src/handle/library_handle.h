@@ -403,7 +403,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     void LoadConfiguration(const wchar_t* cfgPath, const wchar_t* iniPath, const wchar_t* calPath,
                            const wchar_t* goldenPath);
     // First makes platform-support flag 0 say whether the phone's LTE RF generation is 3 or
-    // newer (a set flag only; a phone that cannot tell clears it). Then refuses
+    // newer (a set flag only; a failed query throws its 4001 and leaves the flag). Then refuses
     // (CQuorErrorStatus 3000) a null record and items the platform cannot run.
     void CheckPlatformSupport(const S_START_CONFIG* cfg);
     // Asks the phone on every call; false without target information.

@@ -213,21 +213,21 @@ void QUORCalibrationLibrary_HANDLE::CheckPlatformSupport(const S_START_CONFIG* c
     static const char* const kName =
         "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::CheckPlatformSupport";
     // A phone too old for the capability queries keeps every gated getter from asking it for
-    // the rest of the handle's life. Whatever goes wrong while asking clears the flag.
+    // the rest of the handle's life. A question that failed passes on and leaves the flag as
+    // it was: its failure is no answer, and a cleared flag would have the run go on with zero
+    // capability records.
     S_PLATFORM_SUPPORT_INFO support{};
+    bool targetBuilt = true;
     try {
         GetPlatformSupportInfo(&support);
-        if (support.flags[0] != 0) {
-            support.flags[0] = IsLabTuningSupported() ? 1 : 0;
-            SetPlatformSupportInfo(support);
-        }
     } catch (...) {
-        support.flags[0] = 0;
-        try {
-            SetPlatformSupportInfo(support);
-        } catch (...) {
-            // Without target information there is nothing to store the flag in.
-        }
+        // Target information that cannot be built holds no flag; the run's first capability
+        // question builds it again, inside the run's error handling.
+        targetBuilt = false;
+    }
+    if (targetBuilt && support.flags[0] != 0) {
+        support.flags[0] = IsLabTuningSupported() ? 1 : 0;
+        SetPlatformSupportInfo(support);
     }
     const char* detail = nullptr;
     if (cfg == nullptr) {

@@ -115,16 +115,27 @@ void CopyMmrfUeCapability(IItemHandle& handle, uint32_t items[127]) {
 }
 
 bool QueryLabTuningSupport(uint32_t handleId) {
-    if (QuorApi().QUOR_QueryIfFunctionSupportedByTarget_r(static_cast<int>(handleId),
-                                                          kLteCapabilityTimeoutMs,
-                                                          "QUOR_ERf_GetRfCapability_r") != 0) {
+    constexpr char kCapabilityCommand[] = "QUOR_ERf_GetRfCapability_r";
+    const int id = static_cast<int>(handleId);
+    // Only the target's "no such function" says the platform is too old; a support query or a
+    // capability query that failed says nothing about the platform, and reading it as "too
+    // old" would switch off every capability query of the handle and run on zero records.
+    const QUOR_RESULT support = QuorApi().QUOR_QueryIfFunctionSupportedByTarget_r(
+        id, kLteCapabilityTimeoutMs, kCapabilityCommand);
+    if (support == kQuorFunctionNotSupported) {
         return false;
     }
+    if (support != 0) {
+        ThrowTargetCommandFailure(handleId, "QUOR_QueryIfFunctionSupportedByTarget_r", support,
+                                  RAT_INDEX_LTE);
+    }
     S_LTE_UE_CAPABILITY capability{};
-    if (QuorApi().QUOR_ERf_GetRfCapability_r(static_cast<int>(handleId), kLteCapabilityTimeoutMs,
-                                             &kLteCapabilityRequest, sizeof kLteCapabilityRequest,
-                                             &capability, sizeof capability) != 0) {
-        return false;
+    const QUOR_RESULT result =
+        QuorApi().QUOR_ERf_GetRfCapability_r(id, kLteCapabilityTimeoutMs, &kLteCapabilityRequest,
+                                             sizeof kLteCapabilityRequest, &capability,
+                                             sizeof capability);
+    if (result != 0) {
+        ThrowTargetCommandFailure(handleId, kCapabilityCommand, result, RAT_INDEX_LTE);
     }
     return (capability.calibrationItems[kLteItemGenerationVersion] & ~3u) >=
            kLabTuningGenerationWord;

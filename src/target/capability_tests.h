@@ -30,7 +30,9 @@ bool IsEtDpdCapabilityPresent(IItemHandle& handle);
 // The 127 items of the handle's block into a 508-byte buffer.
 void CopyMmrfUeCapability(IItemHandle& handle, uint32_t items[127]);
 
-// Asks the phone itself, on every call, whether its LTE RF generation is 3 or newer.
+// Asks the phone itself, on every call, whether its LTE RF generation is 3 or newer: false
+// when the phone has no LTE capability query; a failed support or capability query throws
+// 4001 (RAT LTE) naming the command.
 bool QueryLabTuningSupport(uint32_t handleId);
 
 }  // namespace QUORCalibrationLibrary

@@ -160,15 +160,16 @@ TEST_F(TargetInformation, FailedC2kQueryIsError4001OfC2k) {
 }
 
 // The LTE generation word the phone reports and what lab tuning makes of it; asked anew on
-// every call.
+// every call. Only a phone without the LTE capability query answers "no"; a support query or
+// a capability query that failed is no answer and throws its command's 4001.
 TEST_F(TargetInformation, LabTuningNeedsLteGenerationThree) {
     struct Case {
         uint32_t word;
         int32_t support;
         bool supported;
     };
-    for (const Case& c : {Case{0x0B, 0, false}, Case{0x0C, 0, true}, Case{0x15, 0, true},
-                          Case{0x15, 31, false}, Case{0x15, 2, false}}) {
+    for (const Case& c :
+         {Case{0x0B, 0, false}, Case{0x0C, 0, true}, Case{0x15, 0, true}, Case{0x15, 31, false}}) {
         SCOPED_TRACE(c.word);
         quorsim::capability::SetLteCalibrationItem(Id(), kLteItemGenerationVersion, c.word);
         quorsim::capability::SetSupportAnswer(Id(), kLteCommand, c.support);
@@ -176,16 +177,40 @@ TEST_F(TargetInformation, LabTuningNeedsLteGenerationThree) {
     }
     EXPECT_EQ(Sent(kLteCommand), 3u);
 
-    quorsim::capability::SetSupportAnswer(Id(), kLteCommand, 0);
-    quorsim::failures::Inject({kLteCommand, 1, 1, Id(), 3, ""});
-    EXPECT_FALSE(handle_->IsLabTuningSupported());
+    struct Failure {
+        const char* command;
+        int32_t support;
+        bool inject;
+    };
+    for (const Failure& f : {Failure{kSupportQuery, 2, false}, Failure{kLteCommand, 0, true}}) {
+        SCOPED_TRACE(f.command);
+        quorsim::capability::SetSupportAnswer(Id(), kLteCommand, f.support);
+        if (f.inject) {
+            quorsim::failures::Inject({kLteCommand, 1, 1, Id(), 3, ""});
+        }
+        try {
+            handle_->IsLabTuningSupported();
+            ADD_FAILURE() << "a failed query answered";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4001);
+            EXPECT_EQ(status.GetRat(), RAT_INDEX_LTE);
+            EXPECT_NE(std::string(status.GetDetail()).find(f.command), std::string::npos)
+                << status.GetDetail();
+        }
+    }
 }
 
 // The run-start check replaces a set flag 0 by the lab-tuning answer; a cleared flag stays.
+// A failed query passes on and leaves the flag set, so the phone's records are still asked
+// for rather than read as zero.
 TEST_F(TargetInformation, PlatformCheckReplacesFlagZeroByTheLteGeneration) {
     S_START_CONFIG cfg{};
     S_PLATFORM_SUPPORT_INFO info;
     handle_->CheckPlatformSupport(&cfg);
+    EXPECT_EQ(handle_->GetPlatformSupportInfo(&info)->flags[0], 1);
+
+    quorsim::failures::Inject({kLteCommand, 1, 1, Id(), 3, ""});
+    EXPECT_THROW(handle_->CheckPlatformSupport(&cfg), CQuorErrorStatus);
     EXPECT_EQ(handle_->GetPlatformSupportInfo(&info)->flags[0], 1);
 
     quorsim::capability::SetLteCalibrationItem(Id(), kLteItemGenerationVersion, 0x09);

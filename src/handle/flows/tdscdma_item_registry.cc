@@ -9,6 +9,9 @@
 #include "items/tdscdma/tdscdma_agc_elna_v3_class.h"
 #include "items/tdscdma/tdscdma_agc_v3_class.h"
 #include "items/tdscdma/tdscdma_apc_class.h"
+#include "items/tdscdma/tdscdma_apc_dorvan_class.h"
+#include "items/tdscdma/tdscdma_apc_v3_class.h"
+#include "items/tdscdma/tdscdma_fhc_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -46,18 +49,21 @@ const TdscdmaAgcRow kAgcRows[] = {
      &BuildTdscdmaItem<CTdscdmaAgcClass, CTdscdmaAgcClass>, kWhole},
 };
 
-// Not built yet: the NVRAM-version-2 and the closed-loop Tx power items.
 const TdscdmaApcRow kApcRows[] = {
-    {"CTdscdmaApcV3Class", RAT_INDEX_TDSCDMA, kNoItemFlag, &NvramVersion2, nullptr, kWhole},
+    {"CTdscdmaApcV3Class", RAT_INDEX_TDSCDMA, kNoItemFlag, &NvramVersion2,
+     &BuildTdscdmaItem<CTdscdmaApcV3Class, CTdscdmaApcClass>, kWhole},
     {"CTdscdmaApcClass", RAT_INDEX_TDSCDMA, kNoItemFlag,
      [](const TdscdmaChoiceFacts& f) { return f.rfChipId == kOpenLoopRfChip; },
      &BuildTdscdmaItem<CTdscdmaApcClass, CTdscdmaApcClass>, kWhole},
-    {"CTdscdmaApcDorvanClass", RAT_INDEX_TDSCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CTdscdmaApcDorvanClass", RAT_INDEX_TDSCDMA, kNoItemFlag, nullptr,
+     &BuildTdscdmaItem<CTdscdmaApcDorvanClass, CTdscdmaApcClass>, kWhole},
 };
 
-// Not built yet: the fast-hopping item.
 const TdscdmaFhcRow kFhcRows[] = {
-    {"CTdscdmaFhcClass", RAT_INDEX_TDSCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CTdscdmaFhcClass", RAT_INDEX_TDSCDMA, kNoItemFlag, nullptr,
+     &BuildTdscdmaItem<CTdscdmaFhcClass, ITdscdmaFhcInterface, CTdscdmaAgcClass*,
+                       CTdscdmaApcClass*>,
+     kWhole},
 };
 
 }  // namespace

@@ -267,7 +267,6 @@ const char* const kBuiltExports[] = {
     "QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThreadW",
     "QUORCalibrationLibrary_StartWithViHandleForMultiThread",
     "QUORCalibrationLibrary_StartWithViHandleForMultiThreadW",
-    "QUORCalibrationLibrary_TD_CAL_START",
 };
 
 // The rest of the library's interface, not built yet: together with the built ones, no other
@@ -308,6 +307,8 @@ TEST(SharedLibrary, ExportsTheInterfaceFunctionsAndNothingElse) {
     ASSERT_FALSE(symbols.empty()) << "no dynamic symbols read from " << path;
     std::set<std::string> interface(std::begin(kBuiltExports), std::end(kBuiltExports));
     interface.insert(std::begin(kExportsToBuild), std::end(kExportsToBuild));
+    // The interface is 49 functions; the library's internal entries are none of them.
+    EXPECT_EQ(interface.size(), 49u);
     std::set<std::string> exported;
     for (const DynamicSymbol& symbol : symbols) {
         EXPECT_EQ(interface.count(symbol.name), 1u)

@@ -2,8 +2,8 @@
 // phones of the bench's open-loop TD-SCDMA profile, one phone and eight on one shared tester,
 // on a short cable, a lossy compensated one and with the instrument's noise; what the crystal,
 // Rx gain and Tx power items wrote to each phone's NVRAM and result file against the phone's
-// truth record; a phone whose PA gives out; targets whose Tx power or fast-hopping class the
-// library does not build; and every phone and instrument call of the run failing on its own.
+// truth record; the fast-hopping path; a phone whose PA gives out; a failed capability
+// question at the start; and every phone and instrument call of the run failing on its own.
 // Every expected value comes from the CFG and INI texts, the truth record and the bench's NV
 // band plan.
 
@@ -20,6 +20,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/ports/rf_port_handle_class.h"
+#include "handle/exports/tdscdma_calibration_entry.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
@@ -413,47 +414,78 @@ TEST_F(TdscdmaProductionRun, APaGivingOutFailsTheRunWithTheTxItemsStatus) {
     EXPECT_GT(CountOf(dut.files.Csv(), "FAIL"), 0u);
 }
 
-// A phone of the closed-loop transceiver, and the fast-hopping flag on an open-loop one: the
-// class each calls for is not built, so the run fails naming it and runs no other class in
-// its place.
-TEST_F(TdscdmaProductionRun, AClassNotBuiltYetFailsTheRunByName) {
-    struct Case {
-        const char* profile;
-        bool fastHopping;
-        const char* missing;
-        const char* itemText;
-        bool rxRuns;
-    };
-    const Case cases[] = {
-        {"Tdscdma", false, "CTdscdmaApcDorvanClass", "TDSCDMA Calibration", true},
-        {"TdscdmaOpenLoop", true, "CTdscdmaFhcClass", "TDSCDMA FHC", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.missing);
+// The fast-hopping flag: the Rx gain and Tx power items run inside the fast-hopping item's
+// sequences, on a lossy compensated cable and with noise, and what they write lands on the
+// phone's truth as the traditional path's does.
+TEST_F(TdscdmaProductionRun, TheFastHoppingPathCalibratesThePhoneToItsTruth) {
+    quorsim::NoiseSigma noisy;
+    noisy.powerDb = 0.05;
+    noisy.frequencyHz = 10.0;
+    noisy.rxLevelDb = 0.05;
+    UseProfile("TdscdmaOpenLoop", 1);
+    UseLink(0, Link{5.5, 5.5, 3.0, 3.0});
+    quorsim::rf::SetNoise(noisy);
+    TdscdmaDut dut(0);
+    QUORCAL_START_FLAG(&dut.files.Record(), START_FLAG_TDSCDMA_FHC) = 1;
+
+    ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+    const std::string log = dut.files.Log();
+    EXPECT_NE(log.find(StartBanner("TDSCDMA (ZEB) FHC")), std::string::npos);
+    EXPECT_NE(log.find(EndBanner("TDSCDMA (ZEB) FHC")), std::string::npos);
+    EXPECT_NE(log.find("Calibration Done."), std::string::npos);
+    // The sequences measure each PA mode's first point on the band's middle channel; the
+    // other points keep what the INI gives them.
+    TIniFile result(dut.files.File("run.cal").c_str());
+    ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const Tolerances limits = TolerancesFor(noisy);
+    ExpectCrystal(0, truth, limits, result);
+    for (int band = 0; band < kBands; ++band) {
+        SCOPED_TRACE(kBandNames[band]);
+        ExpectRx(0, band, truth, limits, result);
+        const auto record = RecordAs<TdscdmaTxDacRecord>(0, kTxDacLids[band]);
+        for (int m = 0; m < 2; ++m) {
+            const int dac = record.vgaDac[m][0];
+            const double truthDbm = quorsim_test::ExpectedChainTxDbm(
+                truth, quorsim::SimRat::kTdscdma, band, m, dac,
+                (kFirstMHz[band] + kLastMHz[band]) / 2.0);
+            EXPECT_NEAR(record.power[m][0], 32.0 * truthDbm, limits.txCodes)
+                << kPaModes[m] << " DAC " << dac;
+        }
+    }
+    EXPECT_EQ(CountOf(dut.files.Csv(), "FAIL"), 0u);
+}
+
+// A failed LTE capability question at the start (its support query or the query itself) is
+// no answer about the platform: the run fails with the command's 4001 before any item, and
+// never goes on with capability records read as zero.
+TEST_F(TdscdmaProductionRun, AFailedCapabilityQuestionAtTheStartFailsTheRun) {
+    for (const char* call :
+         {"QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_ERf_GetRfCapability_r"}) {
+        SCOPED_TRACE(call);
         quorsim::ResetBench();
         g_received = Received{};
-        UseProfile(c.profile, 1);
+        UseProfile("TdscdmaOpenLoop", 1);
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.handle = 0;
+        quorsim::failures::Inject(spec);
         TdscdmaDut dut(0);
-        QUORCAL_START_FLAG(&dut.files.Record(), START_FLAG_TDSCDMA_FHC) = c.fastHopping ? 1 : 0;
         ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
         QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
 
         EXPECT_EQ(dut.Start(), 1);
 
         const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
-        ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors[0].code, 4004u);
-        EXPECT_STREQ(errors[0].itemText, c.itemText);
-        EXPECT_EQ(std::string(errors[0].extraMessage),
-                  std::string(c.missing) + " is not built in this library");
-        const std::string log = dut.files.Log();
-        EXPECT_NE(log.find(std::string(c.missing) + " is not built in this library"),
-                  std::string::npos);
-        EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
-        EXPECT_EQ(log.find(EndBanner("TDSCDMA AGC")) != std::string::npos, c.rxRuns);
-        EXPECT_EQ(log.find(StartBanner("TDSCDMA APC")), std::string::npos);
-        EXPECT_NE(dut.files.Csv().find(std::string("Error report: ") + c.itemText),
-                  std::string::npos);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, 4001u);
+        EXPECT_NE(std::string(errors[0].extraMessage).find(call), std::string::npos)
+            << errors[0].extraMessage;
+        EXPECT_EQ(dut.files.Log().find("-------------- TDSCDMA"), std::string::npos);
+        EXPECT_EQ(quorsim::journal::Count("ZEB_CAL_apc_start_r", 0) +
+                      quorsim::journal::Count("ZEB_CAL_agc_ex_r", 0),
+                  0u);
     }
 }
 
@@ -522,8 +554,8 @@ TEST_F(TdscdmaProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
     }
 }
 
-// The entry as an export: an id out of range or of a slot not in use is refused; on an
-// active handle without any TD-SCDMA flag there is nothing to calibrate.
+// The calibration entry: an id out of range or of a slot not in use is refused; on an active
+// handle without any TD-SCDMA flag there is nothing to calibrate.
 TEST_F(TdscdmaProductionRun, TheExportedEntryServesActiveHandlesOnly) {
     EXPECT_EQ(QUORCalibrationLibrary_TD_CAL_START(32), 1u);
     EXPECT_EQ(QUORCalibrationLibrary_TD_CAL_START(7), 1u);

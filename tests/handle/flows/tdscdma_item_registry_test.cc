@@ -1,13 +1,11 @@
 // The TD-SCDMA item rows of the run flows: which class each slot's rows choose for the
-// target's TD-SCDMA capability, which rows name a class this library does not build yet, and
-// that every row that builds an item builds the class it names, holding the instrument as the
-// row says.
+// target's TD-SCDMA capability, and that every row builds the class it names, holding the
+// instrument as the row says.
 
 #include "handle/flows/tdscdma_item_registry.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "items/base/tdscdma/tdscdma_fhc_interface.h"
@@ -76,36 +74,13 @@ TEST(TdscdmaItemRows, TxPowerClassFollowsTheNvramVersionThenTheTransceiver) {
     EXPECT_EQ(Chosen(TdscdmaFhcRows(), FactsOf(1, 0, 0, 0)), "CTdscdmaFhcClass");
 }
 
-// The classes the run flows refuse by name until they are built: exactly these rows have no
-// factory, every other one has.
-TEST(TdscdmaItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
-    std::set<std::string> unbuilt;
-    for (const TdscdmaAgcRow& row : TdscdmaAgcRows()) {
-        EXPECT_NE(row.make, nullptr) << row.itemClass;
-    }
-    for (const TdscdmaApcRow& row : TdscdmaApcRows()) {
-        if (row.make == nullptr) {
-            unbuilt.insert(row.itemClass);
-        }
-    }
-    for (const TdscdmaFhcRow& row : TdscdmaFhcRows()) {
-        if (row.make == nullptr) {
-            unbuilt.insert(row.itemClass);
-        }
-    }
-    EXPECT_EQ(unbuilt, (std::set<std::string>{"CTdscdmaApcV3Class", "CTdscdmaApcDorvanClass",
-                                              "CTdscdmaFhcClass"}));
-}
-
 class TdscdmaItemRowFactoryTest : public tdscdma_testing::TdscdmaItemTest {
   protected:
     template <typename Row, typename... Args>
     void ExpectBuiltRowsBuildTheirClass(const ItemRows<Row>& rows, Args... args) {
         for (const Row& row : rows) {
             EXPECT_EQ(row.rat, RAT_INDEX_TDSCDMA) << row.itemClass;
-            if (row.make == nullptr) {
-                continue;
-            }
+            ASSERT_NE(row.make, nullptr) << row.itemClass;
             const auto item = row.make(*handle_, "test", args...);
             ASSERT_NE(item, nullptr) << row.itemClass;
             EXPECT_STREQ(item->GetClassName(), row.itemClass);
@@ -114,7 +89,7 @@ class TdscdmaItemRowFactoryTest : public tdscdma_testing::TdscdmaItemTest {
     }
 };
 
-TEST_F(TdscdmaItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
+TEST_F(TdscdmaItemRowFactoryTest, EveryRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(TdscdmaAgcRows());
     ExpectBuiltRowsBuildTheirClass(TdscdmaApcRows());
     ExpectBuiltRowsBuildTheirClass(TdscdmaFhcRows(), static_cast<CTdscdmaAgcClass*>(nullptr),

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "items/tdscdma/tdscdma_apc_choice.h"
 #include "items/tdscdma/tdscdma_apc_dorvan_class.h"
 #include "items/tdscdma/tdscdma_apc_v3_class.h"
 #include "quorsim/tdscdma_tx.h"
@@ -352,28 +351,6 @@ TEST_F(TdscdmaApcClosedLoopTest, NvramVersion2SendsItsRecordsByCommand) {
     item = Run<CTdscdmaApcV3Class>();
     EXPECT_EQ(result_, 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
-}
-
-// The run flows' choice: NVRAM version 2 first, then the transceiver.
-TEST_F(TdscdmaApcClosedLoopTest, ChoiceByNvramVersionAndTransceiver) {
-    struct Case {
-        uint32_t nvramAccess;
-        uint16_t rfChipId;
-        const char* className;
-    };
-    const Case cases[] = {
-        {0, 1, "CTdscdmaApcClass"},
-        {kPdCalibration, 1, "CTdscdmaApcClass"},
-        {0, 2, "CTdscdmaApcDorvanClass"},
-        {kPdCalibration, 3, "CTdscdmaApcDorvanClass"},
-        {kNvramVersion2, 1, "CTdscdmaApcV3Class"},
-        {kNvramVersion2 | 1u, 2, "CTdscdmaApcV3Class"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.className);
-        UsePhone(c.nvramAccess, c.rfChipId);
-        EXPECT_STREQ(MakeTdscdmaApcItem(handle_, id_)->GetClassName(), c.className);
-    }
 }
 
 }  // namespace

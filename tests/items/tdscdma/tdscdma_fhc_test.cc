@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "items/tdscdma/tdscdma_apc_choice.h"
 #include "items/tdscdma/tdscdma_apc_dorvan_class.h"
 #include "items/tdscdma/tdscdma_fhc_class.h"
 #include "quorsim/tdscdma_fhc.h"

@@ -1,16 +1,16 @@
-// The TD-SCDMA calibration entry as an export: the run's own entry on an active handle, with
-// the last catch of every export, so that no error leaves it.
+// The TD-SCDMA calibration entry: the run's own entry on an active handle, with the last catch
+// of every export, so that no error leaves it.
 
-#include "QUORCalibrationLibrary.h"
+#include "handle/exports/tdscdma_calibration_entry.h"
+
 #include "foundation/log/quor_log.h"
 #include "handle/exports/export_guard.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/handle_array.h"
 
-using QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE;
-using QUORCalibrationLibrary::QUORCalibrationLibrary_Handle_Array;
+namespace QUORCalibrationLibrary {
 
-QUORCAL_API uint32_t QUORCAL_CALL QUORCalibrationLibrary_TD_CAL_START(uint32_t handleId) {
+uint32_t QUORCalibrationLibrary_TD_CAL_START(uint32_t handleId) {
     namespace q = QUORCalibrationLibrary;
     if (handleId >= QUORCalibrationLibrary_Handle_Array::kHandleCount) {
         return 1;
@@ -35,3 +35,5 @@ QUORCAL_API uint32_t QUORCAL_CALL QUORCalibrationLibrary_TD_CAL_START(uint32_t h
     }
     return 1;
 }
+
+}  // namespace QUORCalibrationLibrary
