@@ -77,9 +77,11 @@ CCalBaseDataHandler::CCalBaseDataHandler(IItemHandle& handle, uint32_t handleId,
     : m_handle(handle),
       m_handleId(handleId),
       m_ratIndex(ratIndex),
-      m_modemGeneration(handle.GetModemGenerationByCapability()),
-      m_formatAgent(std::make_unique<CMMRfCalDataFormatAgent>(handle, ratIndex, m_modemGeneration,
-                                                              m_errorStatus)) {}
+      m_modemGeneration(handle.GetModemGenerationByCapability()) {
+    // The agent takes the status once the handler's own is in place.
+    m_formatAgent = std::make_unique<CMMRfCalDataFormatAgent>(handle, ratIndex, m_modemGeneration,
+                                                              m_errorStatus);
+}
 
 CCalBaseDataHandler::~CCalBaseDataHandler() = default;
 
