@@ -140,6 +140,102 @@ bool CCalBaseDataHandler::GetFrequencyList(uint32_t type, uint16_t calIdx, uint1
     return true;
 }
 
+bool CCalBaseDataHandler::GetTpcSettingIniOringinalData(uint32_t type, uint16_t calIdx,
+                                                        uint16_t unitIdx,
+                                                        TxCalTableSet* out) const {
+    const auto* tx =
+        dynamic_cast<const CTxCalibrationDataUnit*>(GetCalDataUnit(type, calIdx, unitIdx));
+    if (tx == nullptr) {
+        return false;
+    }
+    *out = tx->m_txCalTable[kTxSetInitial];
+    return true;
+}
+
+bool CCalBaseDataHandler::GetRxTemperatureComp(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
+                                               std::vector<int16_t>* out) const {
+    const auto* rx =
+        dynamic_cast<const CRxT1CalibrationDataUnit*>(GetCalDataUnit(type, calIdx, unitIdx));
+    if (rx == nullptr) {
+        return false;
+    }
+    *out = rx->m_temperatureOffsets;
+    return true;
+}
+
+std::vector<CBaseCalibrationDataUnit*> CCalBaseDataHandler::GetCalDataUnitList(
+    const std::vector<CBasicCalibrationUnit*>& routes) const {
+    std::vector<CBaseCalibrationDataUnit*> units;
+    for (const CBasicCalibrationUnit* route : routes) {
+        const CalUnitRouteKey& key = route->RouteKey();
+        CBaseCalibrationDataUnit* unit = GetCalDataUnit(key.type, key.calIndex, key.unitNumber);
+        if (unit == nullptr) {
+            Fail(3000, ErrorDetailNullPointer("pBasicCalDataUnit"),
+                 "type = %d, calIndex = %d, unitIndex = %d, GetCalibrationDataUnit() failed",
+                 static_cast<int>(key.type), static_cast<int>(key.calIndex),
+                 static_cast<int>(key.unitNumber));
+        }
+        units.push_back(unit);
+    }
+    return units;
+}
+
+bool CCalBaseDataHandler::IsSectionExist(TIniFile* ini, uint32_t mask) const {
+    std::vector<uint32_t> types;
+    if (m_modemGeneration == 6) {
+        if ((mask & 0x1u) != 0) {
+            types.push_back(CAL_DATA_TX);
+        }
+        if ((mask & 0x2u) != 0) {
+            types.insert(types.end(), {CAL_DATA_RX_TYPE1, CAL_DATA_RX_TYPE2,
+                                       CAL_DATA_RX_TYPE1_ANCHOR, CAL_DATA_RX_TYPE2_ANCHOR});
+        }
+    } else if (m_modemGeneration == 7) {
+        if ((mask & 0x101u) != 0) {
+            types.push_back(CAL_DATA_TX);
+        }
+        if ((mask & 0x40u) != 0) {
+            types.push_back(CAL_DATA_TAS_TX);
+        }
+        if ((mask & 0x202u) != 0) {
+            types.insert(types.end(), {CAL_DATA_RX_TYPE1, CAL_DATA_RX_LMHB, CAL_DATA_RX_CB});
+        }
+        if ((mask & 0x80u) != 0) {
+            types.push_back(CAL_DATA_TAS_RX);
+        }
+    }
+    for (const auto& unit : m_units) {
+        if (std::find(types.begin(), types.end(), unit->m_calDataType) != types.end() &&
+            unit->IsSectionExist(ini, mask)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+uint8_t CCalBaseDataHandler::GetRxTasSupportCarkitNum() {
+    if (m_tasRxCarkitCount != 0) {
+        return m_tasRxCarkitCount;
+    }
+    const std::string name = Qualified("GetRxTasSupportCarkitNum");
+    if (m_formatAgent->IsMultiTRxCalDataSupported()) {
+        const uint8_t version = CheckMultiCalDataVer(CAL_DATA_TAS_RX);
+        if (version == 1 || version == 104) {
+            m_tasRxCarkitCount = 2;
+        } else if (version == 103) {
+            m_tasRxCarkitCount = 7;
+        } else {
+            Fail(3000, name, "%s() calDataVer(%d) for RX_TAS is not supported yet.", name.c_str(),
+                 static_cast<int>(version));
+        }
+    } else {
+        const uint32_t dimension = CapabilityItem(kMmrfItemCalDataTasDimension);
+        m_tasRxCarkitCount =
+            (dimension & 1u) != 0 ? static_cast<uint8_t>((dimension >> 2) & 0xFFu) : 7;
+    }
+    return m_tasRxCarkitCount;
+}
+
 bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUnit*>& routes) {
     const std::string name = Qualified("InitialRouteList");
     Log(m_handleId, "%s()", name.c_str());

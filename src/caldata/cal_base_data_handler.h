@@ -81,6 +81,21 @@ class CCalBaseDataHandler {
     bool GetFrequencyList(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
                           std::vector<uint32_t>* out) const;
 
+    // The first initial record of the Tx unit (its file or read-back values); false when no
+    // unit matches.
+    bool GetTpcSettingIniOringinalData(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
+                                       TxCalTableSet* out) const;
+    // The temperature offsets of the Rx unit; false when no unit matches.
+    bool GetRxTemperatureComp(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
+                              std::vector<int16_t>* out) const;
+    // The unit of every route, in route order; a route without its unit fails 3000.
+    std::vector<CBaseCalibrationDataUnit*> GetCalDataUnitList(
+        const std::vector<CBasicCalibrationUnit*>& routes) const;
+    // Whether the file holds the section of a unit of the kinds the mask names.
+    bool IsSectionExist(TIniFile* ini, uint32_t mask) const;
+    // The TAS Rx carkits a unit holds per path, asked once.
+    uint8_t GetRxTasSupportCarkitNum();
+
     // The phone's multi-calibration-data version of a type; 127 when it reports none.
     uint8_t GetCalDataVersion(uint32_t type);
     // The same, failing 3000 on 127.
@@ -147,6 +162,7 @@ class CCalBaseDataHandler {
     ITxDataUnitSources* m_txSourcesInUse = nullptr;
     IRxDataUnitSources* m_rxSourcesInUse = nullptr;
     std::string m_className = "CCalBaseDataHandler";
+    uint8_t m_tasRxCarkitCount = 0;
 };
 
 template <typename Step>

@@ -201,6 +201,40 @@ TEST_F(CalDataSideDataTest, TheInitialReadNeedsPcMaxAndEveryUnitsValues) {
     EXPECT_FALSE(handler->Units()[0]->m_isLoaded);
 }
 
+// The lookups the plan and its translator use: a unit's initial Tx record and Rx temperature
+// offsets, the units of a route list, the TAS Rx carkit count by version or capability.
+TEST_F(CalDataSideDataTest, LookupsAnswerTheUnitsOfTheirRoutes) {
+    ReportVersions(0, {{0, 100}, {1, 100}, {5, 103}});
+    TxRoute(0, m_txCalIndex);
+    RxRoute(1, 400, 3);
+    auto handler = MakeHandler(Routes());
+    FillTx(&TxUnit(*handler, 0), kFrequenciesKhz, 6);
+    static_cast<CRxT1CalibrationDataUnit&>(*handler->Units()[1]).m_temperatureOffsets = {1, -2, 3};
+    TxCalTableSet set;
+    ASSERT_TRUE(handler->GetTpcSettingIniOringinalData(CAL_DATA_TX, m_txCalIndex, 0, &set));
+    EXPECT_EQ(set.m_couplerLoss, (std::vector<int16_t>{-6, -6, -6}));
+    EXPECT_FALSE(handler->GetTpcSettingIniOringinalData(CAL_DATA_TX, m_txCalIndex, 1, &set));
+    std::vector<int16_t> offsets;
+    ASSERT_TRUE(handler->GetRxTemperatureComp(CAL_DATA_RX_TYPE1, 400, 1, &offsets));
+    EXPECT_EQ(offsets, (std::vector<int16_t>{1, -2, 3}));
+    std::vector<uint32_t> frequencies = {9};
+    EXPECT_FALSE(handler->GetFrequencyList(CAL_DATA_RX_TYPE1, 401, 1, &frequencies));
+    EXPECT_TRUE(frequencies.empty());
+    EXPECT_EQ(handler->GetCalDataUnitList(Routes()).size(), 2u);
+    CTxCalibrationUnit stray;
+    stray.MutableRouteKey().calIndex = 999;
+    EXPECT_EQ(CodeOf([&] { handler->GetCalDataUnitList({&stray}); }), 3000);
+    EXPECT_EQ(handler->GetRxTasSupportCarkitNum(), 7);
+}
+
+TEST_F(CalDataSideDataTest, WithoutTheExchangeTheTasDimensionGivesTheCarkitCount) {
+    ReportVersions(0, {});
+    TxRoute(0, m_txCalIndex);
+    EXPECT_EQ(MakeHandler(Routes())->GetRxTasSupportCarkitNum(), 7);
+    Phone().mmrf.items[90] = Capable(4);
+    EXPECT_EQ(MakeHandler(Routes())->GetRxTasSupportCarkitNum(), 4);
+}
+
 TEST_F(CalDataSideDataTest, TheEvaluationRefusesATypeOrAUnitItDoesNotHave) {
     TxRoute(0, m_txCalIndex);
     RxRoute(1, 300, 4)->MutableRouteKey().type = CAL_DATA_RX_TYPE1_ANCHOR;
