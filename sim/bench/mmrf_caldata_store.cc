@@ -343,4 +343,134 @@ unsigned int MmrfCalDataStore::LastDataMarks(int handle, int rat) const {
     return m_phones[handle].marks[rat];
 }
 
+void MmrfCalDataStore::SetTuning(int handle, int rat, int trxType, std::uint16_t calIndex,
+                                 const std::uint8_t* record) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones[handle].tuning[TuningKey{rat, trxType, calIndex}] =
+        std::vector<std::uint8_t>(record, record + kTuningRecordBytes);
+}
+
+std::optional<std::vector<std::uint8_t>> MmrfCalDataStore::Tuning(int handle, int rat, int trxType,
+                                                                  std::uint16_t calIndex) const {
+    if (!Valid(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& tuning = m_phones[handle].tuning;
+    const auto found = tuning.find(TuningKey{rat, trxType, calIndex});
+    if (found == tuning.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void MmrfCalDataStore::SetTpwo(int handle, int rat, std::uint32_t bandwidthKhz,
+                               std::uint16_t calIndex, std::int16_t tpwo) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones[handle].tpwo[TxBandwidthKey{rat, calIndex, bandwidthKhz}] = tpwo;
+}
+
+std::optional<std::int16_t> MmrfCalDataStore::Tpwo(int handle, int rat, std::uint32_t bandwidthKhz,
+                                                   std::uint16_t calIndex) const {
+    if (!Valid(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& tpwo = m_phones[handle].tpwo;
+    const auto found = tpwo.find(TxBandwidthKey{rat, calIndex, bandwidthKhz});
+    if (found == tpwo.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void MmrfCalDataStore::SetPcMax(int handle, int rat, std::uint16_t calIndex,
+                                const PcMaxSetting& setting) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones[handle].pcMax[PcMaxKey{rat, calIndex}] = setting;
+}
+
+PcMaxSetting MmrfCalDataStore::PcMax(int handle, int rat, std::uint16_t calIndex) const {
+    if (!Valid(handle)) {
+        return {};
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& pcMax = m_phones[handle].pcMax;
+    const auto found = pcMax.find(PcMaxKey{rat, calIndex});
+    return found != pcMax.end() ? found->second : PcMaxSetting{};
+}
+
+void MmrfCalDataStore::SetTrxWriteStatusRefused(int handle, bool refused) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones[handle].trxWriteStatusRefused = refused;
+}
+
+bool MmrfCalDataStore::TrxWriteStatusRefused(int handle) const {
+    if (!Valid(handle)) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_phones[handle].trxWriteStatusRefused;
+}
+
+void MmrfCalDataStore::SetTuningExtraRecords(int handle, std::uint16_t extra) {
+    if (!Valid(handle)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones[handle].tuningExtraRecords = extra;
+}
+
+std::uint16_t MmrfCalDataStore::TuningExtraRecords(int handle) const {
+    if (!Valid(handle)) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_phones[handle].tuningExtraRecords;
+}
+
+namespace mmrf_caldata {
+
+void SetTuningExtraRecords(int handle, std::uint16_t extra) {
+    MmrfCalDataStore::Instance().SetTuningExtraRecords(handle, extra);
+}
+
+void SetPcMaxSetting(int handle, int rat, std::uint16_t calIndex, const PcMaxSetting& setting) {
+    MmrfCalDataStore::Instance().SetPcMax(handle, rat, calIndex, setting);
+}
+
+std::optional<std::vector<std::uint8_t>> TuningRecord(int handle, int rat, int trxType,
+                                                      std::uint16_t calIndex) {
+    return MmrfCalDataStore::Instance().Tuning(handle, rat, trxType, calIndex);
+}
+
+void SetTuningRecord(int handle, int rat, int trxType, std::uint16_t calIndex,
+                     const std::vector<std::uint8_t>& record) {
+    std::vector<std::uint8_t> full(record);
+    full.resize(kTuningRecordBytes, 0);
+    MmrfCalDataStore::Instance().SetTuning(handle, rat, trxType, calIndex, full.data());
+}
+
+std::optional<std::int16_t> StoredTpwo(int handle, int rat, std::uint32_t bandwidthKhz,
+                                       std::uint16_t calIndex) {
+    return MmrfCalDataStore::Instance().Tpwo(handle, rat, bandwidthKhz, calIndex);
+}
+
+void SetTrxWriteStatusRefused(int handle, bool refused) {
+    MmrfCalDataStore::Instance().SetTrxWriteStatusRefused(handle, refused);
+}
+
+}  // namespace mmrf_caldata
 }  // namespace quorsim

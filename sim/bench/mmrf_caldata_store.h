@@ -18,6 +18,7 @@
 
 #include "platform/quor_core_records.h"
 #include "quorsim/control.h"
+#include "quorsim/mmrf_caldata.h"
 
 namespace quorsim {
 
@@ -69,17 +70,44 @@ class MmrfCalDataStore {
     // Last-calibration-data marks the phone received for a RAT.
     unsigned int LastDataMarks(int handle, int rat) const;
 
+    // The tuning records (128 bytes) the phone keeps per RAT, direction (0 Tx, 1 Rx) and
+    // calibration index; the TPWO (1/32 dB) per RAT, bandwidth and calibration index; the
+    // PC-max custom setting it answers per RAT and calibration index (none: zeros).
+    void SetTuning(int handle, int rat, int trxType, std::uint16_t calIndex,
+                   const std::uint8_t* record);
+    std::optional<std::vector<std::uint8_t>> Tuning(int handle, int rat, int trxType,
+                                                    std::uint16_t calIndex) const;
+    void SetTpwo(int handle, int rat, std::uint32_t bandwidthKhz, std::uint16_t calIndex,
+                 std::int16_t tpwo);
+    std::optional<std::int16_t> Tpwo(int handle, int rat, std::uint32_t bandwidthKhz,
+                                     std::uint16_t calIndex) const;
+    void SetPcMax(int handle, int rat, std::uint16_t calIndex, const PcMaxSetting& setting);
+    PcMaxSetting PcMax(int handle, int rat, std::uint16_t calIndex) const;
+    // A phone that answers its per-command V9 writes with status 0 (and the command's
+    // result 0), as one whose L1 refused the data does.
+    void SetTrxWriteStatusRefused(int handle, bool refused);
+    bool TrxWriteStatusRefused(int handle) const;
+    void SetTuningExtraRecords(int handle, std::uint16_t extra);
+    std::uint16_t TuningExtraRecords(int handle) const;
+
   private:
     MmrfCalDataStore() = default;
     // rat, version, cal index, bandwidth index, carkit
     using TxKey = std::tuple<int, std::uint32_t, std::uint16_t, std::uint8_t, std::uint8_t>;
     using RxKey = std::tuple<int, std::uint32_t, std::uint16_t>;  // rat, version, cal index
     using TxBandwidthKey = std::tuple<int, std::uint16_t, std::uint32_t>;  // rat, cal, kHz
+    using TuningKey = std::tuple<int, int, std::uint16_t>;  // rat, direction, cal index
+    using PcMaxKey = std::tuple<int, std::uint16_t>;        // rat, cal index
     struct PhoneStore {
         std::map<TxKey, StoredCalUnit> tx;
         std::map<TxBandwidthKey, StoredCalUnit> txByBandwidth;
         std::map<RxKey, StoredCalUnit> rx;
         unsigned int marks[2] = {0, 0};
+        std::map<TuningKey, std::vector<std::uint8_t>> tuning;
+        std::map<TxBandwidthKey, std::int16_t> tpwo;
+        std::map<PcMaxKey, PcMaxSetting> pcMax;
+        bool trxWriteStatusRefused = false;
+        std::uint16_t tuningExtraRecords = 0;
     };
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
 

@@ -108,8 +108,8 @@ QUOR_RESULT QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r(int handleId, unsigned int t
 }
 
 QUOR_RESULT QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(int handleId, unsigned int timeoutMs,
-                                            const MmrfFhcV8StartRequest* request,
-                                            MmrfFhcV8StartConfirm* confirm) {
+                                             const MmrfFhcV8StartRequest* request,
+                                             MmrfFhcV8StartConfirm* confirm) {
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=%u tx=%u sc=%u gbg=%u", request->rat,
@@ -185,6 +185,10 @@ QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V9_r(int handleId, unsigned int timeoutMs
     if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
         SetTrxStatus(confirm, false, "write refused by the calibration-data store");
         return quorsim::kQuorWriteRefused;
+    }
+    if (MmrfCalDataStore::Instance().TrxWriteStatusRefused(handleId)) {
+        SetTrxStatus(confirm, false, "L1 refused the calibration data");
+        return quorsim::kQuorOk;
     }
     std::string reason;
     if (!MmrfCalDataStore::Instance().WriteTrxV9(handleId, *request, &reason)) {

@@ -1,10 +1,14 @@
-// What every data unit shares: how it fails and how it names its RAT.
+// What every data unit shares: how it fails and how it names its RAT, its NVRAM block count
+// and per-block done flags, and its frequency key of the calibration-data file.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 
 #include "fhc/calibration_data_unit.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
 #include "target/cfg_key_text.h"
 
 namespace QUORCalibrationLibrary {
@@ -27,6 +31,133 @@ void CBaseCalibrationDataUnit::FailLogged(int32_t code, const std::string& detai
 
 const char* CBaseCalibrationDataUnit::RatName() const {
     return MmrfRatName(m_ratIndex);
+}
+
+namespace {
+
+constexpr uint32_t kFrequenciesPerBlock = 16;
+constexpr const char* kResetName =
+    "QUORCalibrationLibrary::CBaseCalibrationDataUnit::ResetReadWriteNvramDoneFlag";
+constexpr const char* kCheckIdxName =
+    "QUORCalibrationLibrary::CBaseCalibrationDataUnit::CheckNvramDoneFlagBlkIdx";
+constexpr const char* kAllDoneName =
+    "QUORCalibrationLibrary::CBaseCalibrationDataUnit::IsAllReadWriteNvramDone";
+constexpr const char* kWriteFreqName =
+    "QUORCalibrationLibrary::CBaseCalibrationDataUnit::WriteFrequencyToFile";
+
+}  // namespace
+
+const char* CBaseCalibrationDataUnit::GetCalDataTypeName(uint32_t type) {
+    static constexpr const char* kNames[] = {
+        "TX",      "RX_Type1", "RX_Type2", "RX_Type1_Anchor", "RX_Type2_Anchor", "TX_MultiCoupler",
+        "RX_LMHB", "RX_CB",    "TAS_TX",   "TAS_RX"};
+    return type < sizeof kNames / sizeof kNames[0] ? kNames[type] : "";
+}
+
+uint32_t CBaseCalibrationDataUnit::GetNvramBlockCount() const {
+    const uint32_t count = static_cast<uint32_t>((m_freqKhzList.size() + kFrequenciesPerBlock - 1) /
+                                                 kFrequenciesPerBlock);
+    return (m_isPartial && count == 0) ? m_fixedBlockCount : count;
+}
+
+void CBaseCalibrationDataUnit::ResetReadWriteNvramDoneFlag(bool value) {
+    switch (m_calDataType) {
+        case CAL_DATA_TX:
+        case CAL_DATA_RX_TYPE1:
+        case CAL_DATA_RX_TYPE2:
+        // Multi-coupler units are written block by block as Tx units are: sizing their flags
+        // the same way lets a handler that holds them reset every unit before a write.
+        case CAL_DATA_TX_MULTI_COUPLER: {
+            const uint32_t count = GetNvramBlockCount();
+            isWriteNvramDoneFlagByIdx.assign(count != 0 ? count : m_fixedBlockCount, value);
+            return;
+        }
+        case CAL_DATA_RX_TYPE1_ANCHOR:
+        case CAL_DATA_RX_TYPE2_ANCHOR:
+        case CAL_DATA_RX_LMHB:
+        case CAL_DATA_RX_CB:
+        case CAL_DATA_TAS_TX:
+        case CAL_DATA_TAS_RX:
+            isWriteNvramDoneFlagByIdx.assign(1, value);
+            return;
+        default:
+            FailLogged(3000, kResetName, "%s() m_calDataType = %d, unexpected condition",
+                       kResetName, static_cast<int>(m_calDataType));
+    }
+}
+
+void CBaseCalibrationDataUnit::CheckNvramDoneFlagBlkIdx(size_t blkIdx) const {
+    if (blkIdx >= isWriteNvramDoneFlagByIdx.size()) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("blkIdx"),
+                   "%s() blkIdx = %zu >= isWriteNvramDoneFlagByIdx.size() = %zu, unexpected "
+                   "situation, need to check flow",
+                   kCheckIdxName, blkIdx, isWriteNvramDoneFlagByIdx.size());
+    }
+}
+
+void CBaseCalibrationDataUnit::SetNvramDoneFlag(size_t blkIdx) {
+    CheckNvramDoneFlagBlkIdx(blkIdx);
+    isWriteNvramDoneFlagByIdx[blkIdx] = true;
+}
+
+bool CBaseCalibrationDataUnit::IsNvramDoneFlagSet(size_t blkIdx) const {
+    CheckNvramDoneFlagBlkIdx(blkIdx);
+    return isWriteNvramDoneFlagByIdx[blkIdx];
+}
+
+bool CBaseCalibrationDataUnit::IsAllReadWriteNvramDone() const {
+    if (!isWriteNvramDoneFlagByIdx.empty()) {
+        return std::all_of(isWriteNvramDoneFlagByIdx.begin(), isWriteNvramDoneFlagByIdx.end(),
+                           [](bool done) { return done; });
+    }
+    if (m_isPartial) {
+        Log(m_logHandle, "%s() isWriteNvramDoneFlagByIdx is empty, skip due to ZERO blkCount.",
+            kAllDoneName);
+        return true;
+    }
+    FailLogged(3000, kAllDoneName,
+               "%s() isWriteNvramDoneFlagByIdx is empty, unexpected situation, need to check "
+               "flow.",
+               kAllDoneName);
+}
+
+void CBaseCalibrationDataUnit::WriteFrequencyToFile(TIniFile* ini, const char* section,
+                                                    const char* key) const {
+    try {
+        Log(m_logHandle, "%s() [%s] %s", kWriteFreqName, section, key);
+        std::vector<uint32_t> values(m_freqSlotCount, 0);
+        std::copy_n(m_freqKhzList.begin(), std::min<size_t>(m_freqKhzList.size(), values.size()),
+                    values.begin());
+        char* text = nullptr;
+        ini->UIntArrayToString(&text, values.data(), static_cast<int>(values.size()), ',');
+        // A frequency key the file did not take would leave the dump looking complete.
+        if (ini->WriteString(section, key, text != nullptr ? text : "") != E_INI_FILE_OK) {
+            LogError(m_logHandle, "%s() failed to write frequency to file.", kWriteFreqName);
+            Fail(3000, kWriteFreqName);
+        }
+    } catch (const CQuorErrorStatus& status) {
+        LogError(m_logHandle, "%s() %s", kWriteFreqName, status.GetStatusText());
+        throw;
+    } catch (const std::exception&) {
+        LogError(m_logHandle, "%s() failed to write frequency to file.", kWriteFreqName);
+        Fail(3000, kWriteFreqName);
+    }
+}
+
+int CBaseCalibrationDataUnit::ReadInitialDataFromFile(TIniFile*, uint32_t, uint8_t) {
+    LogError(m_logHandle, "%s %s unit has no initial-value reader", RatName(),
+             GetCalDataTypeName(m_calDataType));
+    return 1;
+}
+
+bool CBaseCalibrationDataUnit::DumpCalibrationData2File(TIniFile*, uint32_t, uint8_t) {
+    LogError(m_logHandle, "%s %s unit has no calibration-data file writer", RatName(),
+             GetCalDataTypeName(m_calDataType));
+    return false;
+}
+
+bool CBaseCalibrationDataUnit::IsSectionExist(TIniFile*, uint32_t) const {
+    return false;
 }
 
 }  // namespace QUORCalibrationLibrary

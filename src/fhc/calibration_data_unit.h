@@ -17,6 +17,7 @@
 #include "fhc/rx_data_unit_sources.h"
 #include "fhc/tx_cal_table_set.h"
 #include "fhc/tx_data_unit_sources.h"
+#include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 
@@ -32,6 +33,38 @@ class CBaseCalibrationDataUnit {
                m_calDataType == CAL_DATA_RX_TYPE2_ANCHOR || m_calDataType == CAL_DATA_RX_LMHB ||
                m_calDataType == CAL_DATA_RX_CB;
     }
+    bool IsTxCalData() const { return IsTxCalDataType(m_calDataType); }
+    bool IsRxSxOffsetCalData() const {
+        return m_calDataType == CAL_DATA_RX_LMHB || m_calDataType == CAL_DATA_RX_CB;
+    }
+    // The Rx kinds LTE and NR can share.
+    bool IsCrossRatShareCalData() const {
+        return m_calDataType == CAL_DATA_RX_TYPE1 || IsRxSxOffsetCalData() ||
+               m_calDataType == CAL_DATA_TAS_RX;
+    }
+    // The name of a type 0 to 9; empty for any other.
+    static const char* GetCalDataTypeName(uint32_t type);
+
+    // The unit's NVRAM blocks and their done flags (one per block; one per unit for the kinds
+    // that travel as one record). Every flag call checks its index first (3000 outside).
+    uint32_t GetNvramBlockCount() const;
+    size_t GetFrequencyCount() const { return m_freqKhzList.size(); }
+    void ResetReadWriteNvramDoneFlag(bool value);
+    void CheckNvramDoneFlagBlkIdx(size_t blkIdx) const;
+    void SetNvramDoneFlag(size_t blkIdx);
+    bool IsNvramDoneFlagSet(size_t blkIdx) const;
+    // An empty flag list is complete only for a partial unit (a zero block count).
+    bool IsAllReadWriteNvramDone() const;
+    // The frequency list padded with 0 (or cut) to the unit's frequency slot count.
+    void WriteFrequencyToFile(TIniFile* ini, const char* section, const char* key) const;
+
+    // The unit's own initial-value read (0 when read), result dump and section test; a kind
+    // without a calibration-data file form answers that it read, wrote and holds nothing.
+    virtual int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version);
+    virtual bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version);
+    virtual bool IsSectionExist(TIniFile* ini, uint32_t option) const;
+    virtual bool HasExtraCalData() const { return false; }
+    void SetLogHandle(uint32_t logHandle) { m_logHandle = logHandle; }
 
     uint32_t m_calDataType = CAL_DATA_TX;
     uint32_t m_ratIndex = 0;  // 0 LTE, 1 NR
@@ -48,6 +81,14 @@ class CBaseCalibrationDataUnit {
     CBasicCalibrationUnit* m_pCalibrationUnit = nullptr;
     // The unit's record of its last failure, also of a step that changes no table.
     mutable CQuorErrorStatus m_status;
+
+    std::vector<bool> isWriteNvramDoneFlagByIdx;
+    bool m_isPartial = false;  // only part of the routes is updated; written once loaded
+    bool m_isLoaded = false;   // read back from the phone or from the initial-value file
+    bool m_useTuningData = false;
+    uint16_t m_fixedBlockCount = 0;  // the route's block count, for partial units
+    uint32_t m_freqSlotCount = 64;   // frequency values the calibration-data file keeps
+    uint32_t m_freqLimit[2] = {0, 0};
 
   protected:
     // Sets the failure on m_status and throws a copy; the logged form logs its line first.
@@ -128,6 +169,8 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     uint16_t m_nvramBlockCount = 0;       // 0: one per 16 frequencies
     // Row 0: PC2 and PC3 offsets in 1/8 dB, 127 skips the class.
     std::vector<std::vector<int8_t>> m_pcMaxOffset;
+    float m_tpwoNew = 0.0f;     // dB, what the calibration computed
+    float m_tpwoStored = 0.0f;  // dB, what the phone holds
 
   protected:
     // "LTE BAND%d CID%d BW%d TPC" / "NR n%d CID%d BW%d TPC", the unit's file section.

@@ -15,6 +15,7 @@
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "fhc/tx_route_round.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/mmrf_bench_link.h"
@@ -56,20 +57,8 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
         sources.pcMax = false;
         // A route whose gain and coupler change linearly across the band, so that the values
         // between calibrated frequencies follow from those at them.
-        quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-        quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({0, kTxRoute});
-        tx.rippleDb = 0.0;
-        tx.gainSlopeDbPerMHz = 0.021;
-        tx.couplerSlopeDbPerMHz = -0.013;
-        tx.saturationDbm = 30.0;
-        for (size_t s = 0; s < kSections.size(); ++s) {
-            tx.paGainDb[s] = 26.37 - 0.61 * static_cast<double>(s);
-        }
-        tx.couplerDb[0] = -1.71;
-        tx.couplerDb[1] = -2.23;
-        tx.couplerDb[2] = -3.08;
-        quorsim::truth::Set(0, truth);
-        m_truth = truth;
+        m_truth = fhc_testing::LinearTxRouteTruth(0, kTxRoute, kSections.size());
+        const quorsim::MmrfTxRouteTruth& tx = m_truth.mmrf.tx.at({0, kTxRoute});
         m_bwIdx = static_cast<uint8_t>(
             std::find(tx.bandwidthsKhz.begin(), tx.bandwidthsKhz.end(), kBandwidthKhz) -
             tx.bandwidthsKhz.begin());
@@ -150,17 +139,11 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
     // The steps the plan gives a frequency: at the mid channel every section from the top,
     // elsewhere the reference section of each PA mode.
     std::vector<PaStep> StepsAt(size_t f) const {
-        std::vector<PaStep> steps;
-        if (f == kMid) {
-            for (size_t s = kSections.size(); s-- > 0;) {
-                steps.push_back({static_cast<uint8_t>(s), Prf(s)});
-            }
-        } else {
-            for (const uint8_t s : kReference) {
-                steps.push_back({s, Prf(s)});
-            }
+        std::vector<int16_t> prf;
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            prf.push_back(Prf(s));
         }
-        return steps;
+        return fhc_testing::PlanTxSteps(f, kMid, prf, kReference);
     }
 
     // Plays one round over the calibrated frequencies and reads the route's Tx report out of
@@ -178,28 +161,11 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
         EXPECT_EQ(round.configResult, 0);
         EXPECT_EQ(round.confirm.status, 1) << round.confirm.text;
         EXPECT_EQ(round.fetchResult, 0);
-        TxReport report;
-        report.bwIdx = m_bwIdx;
-        size_t step = 0;
-        for (size_t e = 0; e < frequencies.size(); ++e) {
-            const size_t count = StepsAt(frequencies[e]).size();
-            const auto answer = round.Answer<MmrfFhcV9TxReport>(e);
-            report.usedPwrStepNum.push_back(static_cast<uint8_t>(count));
-            report.instMeasuredPwr.emplace_back();
-            report.pd.emplace_back();
-            report.degree.emplace_back();
-            report.pa_temp_comp.emplace_back();
-            report.pd_temp_comp.emplace_back();
-            for (size_t s = 0; s < count; ++s, ++step) {
-                report.instMeasuredPwr.back().push_back(
-                    round.items[round.txSteps[step]].measuredDbm);
-                report.pd.back().push_back(answer.detector[s]);
-                report.degree.back().push_back(answer.temperature[s]);
-                report.pa_temp_comp.back().push_back(answer.paTemperatureCompensation[s]);
-                report.pd_temp_comp.back().push_back(answer.detectorTemperatureCompensation[s]);
-            }
+        std::vector<size_t> steps;
+        for (const size_t f : frequencies) {
+            steps.push_back(StepsAt(f).size());
         }
-        return report;
+        return fhc_testing::TxReportOf(round, steps, m_bwIdx);
     }
 
     // The result set against the truth: new PA gains and coupler losses at the mid channel,

@@ -23,25 +23,25 @@ inline const std::vector<quorsim::LossPoint> kTxLoss = {{19200, 4.25}, {19800, 4
 inline const std::vector<quorsim::LossPoint> kRxLoss = {{21100, 3.0}, {21700, 3.5}};
 inline const std::vector<quorsim::LossPoint> kRxdLoss = {{21100, 3.25}, {21700, 3.5}};
 
-// Connects the instrument of DUT 0 to the V9 phone over that link.
-inline void WireMmrfLink() {
+// Connects the instrument of a DUT (0 by default) to the V9 phone over that link.
+inline void WireMmrfLink(int handle = 0) {
     namespace ports = quorsim::ports;
     using quorsim::SimRat;
-    ASSERT_EQ(ConnectInstrument(0), 0);
-    quorsim::dynamic::UseElvaPhone(0);
+    ASSERT_EQ(ConnectInstrument(handle), 0);
+    quorsim::dynamic::UseElvaPhone(handle);
     ports::SetPort(SimRat::kLte, kMmrfBand, kTxCarkit, 0, kTxPort);
     ports::SetPort(SimRat::kLte, kMmrfBand, kRxCarkit, 1, kRxPort);
     ports::SetPort(SimRat::kLte, kMmrfBand, kRxdCarkit, 2, kRxdPort);
     ports::SetBandLoss(SimRat::kLte, kMmrfBand, 0, kTxCarkit, kTxLoss);
     ports::SetBandLoss(SimRat::kLte, kMmrfBand, 1, kRxCarkit, kRxLoss);
     ports::SetBandLoss(SimRat::kLte, kMmrfBand, 2, kRxdCarkit, kRxdLoss);
-    quorsim::rf::SetTrueLoss(0, kTxPort, 0, kTxLoss);
-    quorsim::rf::SetTrueLoss(0, kRxPort, 1, kRxLoss);
-    quorsim::rf::SetTrueLoss(0, kRxdPort, 2, kRxdLoss);
+    quorsim::rf::SetTrueLoss(handle, kTxPort, 0, kTxLoss);
+    quorsim::rf::SetTrueLoss(handle, kRxPort, 1, kRxLoss);
+    quorsim::rf::SetTrueLoss(handle, kRxdPort, 2, kRxdLoss);
     const int wired[3] = {kTxPort, kRxPort, kRxdPort};
     for (unsigned int type = 0; type < 3; ++type) {
-        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, type, wired[type]), 0);
-        ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_r(0, kMmrfBand, type, 0), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(handle, type, wired[type]), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_r(handle, kMmrfBand, type, 0), 0);
     }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// The calibration data an LTE or NR phone keeps beside its blocks (quorsim/mmrf_fhc.h): the
+// RF tuning record (128 bytes) of each Tx and Rx calibration index, the Tx power offset
+// (TPWO, 1/32 dB) of each Tx calibration index and bandwidth, both as the library last wrote
+// them, and the PC-max custom setting the phone answers per calibration index (three values,
+// zeros unless a test sets them). A test can make the phone answer its per-command V9 writes
+// with status 0 while the command itself succeeds, and claim more tuning records than asked.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quorsim {
+
+using PcMaxSetting = std::array<std::int16_t, 3>;
+inline constexpr std::size_t kTuningRecordBytes = 128;
+
+namespace mmrf_caldata {
+
+void SetPcMaxSetting(int handle, int rat, std::uint16_t calIndex, const PcMaxSetting& setting);
+// trxType 0 Tx, 1 Rx; none when the library never wrote that index.
+std::optional<std::vector<std::uint8_t>> TuningRecord(int handle, int rat, int trxType,
+                                                      std::uint16_t calIndex);
+// A record the phone holds as if the library had written it (kTuningRecordBytes).
+void SetTuningRecord(int handle, int rat, int trxType, std::uint16_t calIndex,
+                     const std::vector<std::uint8_t>& record);
+std::optional<std::int16_t> StoredTpwo(int handle, int rat, std::uint32_t bandwidthKhz,
+                                       std::uint16_t calIndex);
+void SetTrxWriteStatusRefused(int handle, bool refused);
+// The phone's tuning answers claim this many records more than were asked for.
+void SetTuningExtraRecords(int handle, std::uint16_t extra);
+
+}  // namespace mmrf_caldata
+}  // namespace quorsim

@@ -1,0 +1,178 @@
+#pragma once
+// CCalBaseDataHandler: the common base of the calibration-data handlers of one LTE or NR
+// fast-hopping calibration. It owns one data unit per calibration route (by calibration-data
+// type), loads their initial values with the phone's PC-max offsets, drives the generation's
+// write and read over all units with the per-block done flags, writes the TPWO record and
+// reads the RF tuning data, and dumps the units into the calibration-data file. Every failure
+// is stored in the owner's error status and thrown as a copy, except where an operation is
+// said to answer false. A handler runs on its calibration's thread and takes no lock.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fhc/calibration_data_unit.h"
+#include "fhc/calibration_delegator.h"
+#include "fhc/calibration_plan.h"
+#include "fhc/calibration_unit.h"
+#include "fhc/rx_data_unit_sources.h"
+#include "fhc/tx_data_unit_sources.h"
+#include "foundation/ini/ini_file.h"
+#include "foundation/status/quor_status.h"
+#include "handle/item_handle_view.h"
+#include "platform/quor_core_records.h"
+#include "target/mmrf_cal_data_format_agent.h"
+
+namespace QUORCalibrationLibrary {
+
+// The option word of the write, read and dump flows.
+enum NvramWriteOption : uint32_t {
+    kNvramTxBase = 0x1,
+    kNvramRxBase = 0x2,
+    kNvramTxTas = 0x40,
+    kNvramRxTas = 0x80,
+    kNvramTxTuning = 0x100,
+    kNvramRxTuning = 0x200,
+    kNvramTxEmiOnly = 0x1000,
+    kNvramCrossRat = 0x2000,
+};
+
+inline constexpr uint8_t kInvalidCalDataVersion = 127;  // MMTST_INVALID_CALDATA_VERSION
+
+class CCalBaseDataHandler {
+  public:
+    CCalBaseDataHandler(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex);
+    virtual ~CCalBaseDataHandler();
+    CCalBaseDataHandler(const CCalBaseDataHandler&) = delete;
+    CCalBaseDataHandler& operator=(const CCalBaseDataHandler&) = delete;
+
+    // The calibration's objects; not owned. The error status also goes to the format agent.
+    void SetCalibrationUnit(CCalibrationUnit* unit) { m_calibrationUnit = unit; }
+    void SetDelegator(CCalibrationDelegator* delegator) { m_delegator = delegator; }
+    void SetErrorStatus(CQuorErrorStatus* status);
+    // What the units ask of the calibration; by default the delegator's and the calibration
+    // unit's own answers. Not owned.
+    void SetDataUnitSources(ITxDataUnitSources* tx, IRxDataUnitSources* rx) {
+        m_txSourcesInUse = tx;
+        m_rxSourcesInUse = rx;
+    }
+    // Another item uses the handler only to push initial-file data.
+    void SetPartialUpdate(bool partial) { m_partialUpdate = partial; }
+
+    // The first unit of that type, calibration index and unit index; null when none.
+    virtual CBaseCalibrationDataUnit* GetCalDataUnit(uint32_t type, uint16_t calIdx,
+                                                     uint16_t unitIdx) const;
+    virtual void WriteNvramCalData(uint32_t option) = 0;
+    virtual bool ReadNvramTasTxCalData() { return true; }
+    virtual bool ReadNvramTasRxCalData() { return true; }
+    virtual bool ReadNvramTxCalData() = 0;
+    // type 1, 2, 6 or 7.
+    virtual bool ReadNvramRxCalData(uint32_t type) = 0;
+    virtual bool EvaluateCalibrationResult(const CCalibrationPlan& plan) = 0;
+
+    void ClearDataUnits() { m_units.clear(); }
+    // One unit per route of a defined type; false for an empty list.
+    bool InitialRouteList(const std::vector<CBasicCalibrationUnit*>& routes);
+    void ApplyDelegatorSettings();
+    const std::vector<std::unique_ptr<CBaseCalibrationDataUnit>>& Units() const { return m_units; }
+    // Clears `out`, then the found unit's frequencies; false when no unit matches.
+    bool GetFrequencyList(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
+                          std::vector<uint32_t>* out) const;
+
+    // The first initial record of the Tx unit (its file or read-back values); false when no
+    // unit matches.
+    bool GetTpcSettingIniOringinalData(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
+                                       TxCalTableSet* out) const;
+    // The temperature offsets of the Rx unit; false when no unit matches.
+    bool GetRxTemperatureComp(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
+                              std::vector<int16_t>* out) const;
+    // The unit of every route, in route order; a route without its unit fails 3000.
+    std::vector<CBaseCalibrationDataUnit*> GetCalDataUnitList(
+        const std::vector<CBasicCalibrationUnit*>& routes) const;
+    // Whether the file holds the section of a unit of the kinds the mask names.
+    bool IsSectionExist(TIniFile* ini, uint32_t mask) const;
+    // The TAS Rx carkits a unit holds per path, asked once.
+    uint8_t GetRxTasSupportCarkitNum();
+
+    // The phone's multi-calibration-data version of a type; 127 when it reports none.
+    uint8_t GetCalDataVersion(uint32_t type);
+    // The same, failing 3000 on 127.
+    uint8_t CheckMultiCalDataVer(uint32_t type);
+
+    // False with 4004 in the status when the PC-max read fails; throws otherwise.
+    bool ReadInitialDataFromFile(TIniFile* ini, uint32_t option);
+    bool GetPCMaxSetting();
+
+    void ResetReadWriteNvramDoneFlag();
+    // Every unit is tested (a dummy Tx unit never fails it); each incomplete one is logged.
+    bool IsAllReadWriteNvramDone();
+    bool WriteNvramData(uint32_t option);
+    // Every step runs; the result is the AND of all.
+    bool ReadNvramData(uint32_t option);
+    bool DumpCalibrationData(TIniFile* ini, uint32_t option);
+
+    // TPWO and RF tuning data (the phone keeps them apart from the blocks).
+    void WriteNvramTPWOData();
+    bool ReadTxTunningDataFromDUT();
+    bool ReadRxTunningDataFromDUT();
+
+    const char* RatName() const;
+    uint32_t RatIndex() const { return m_ratIndex; }
+    uint8_t ModemGeneration() const { return m_modemGeneration; }
+    // A 32-bit item of the phone's multi-mode RF capability block.
+    uint32_t CapabilityItem(size_t item);
+    bool IsPdGearExtension();
+
+  protected:
+    // Logs the line as an error, stores code and detail and throws the status.
+    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* format, ...) const
+        __attribute__((format(printf, 4, 5)));
+    // Runs a unit's step: a status the unit throws becomes the handler's and passes on.
+    template <typename Step>
+    auto UnitStep(Step step) -> decltype(step());
+    CQuorErrorStatus& Status() const { return *m_errorStatus; }
+    std::string Qualified(const char* operation) const;
+
+    // Sends one TPWO get and stores the answers into the units of its entries.
+    bool ParseGetTpwoData(MmrfTpwoRequest* request,
+                          const std::map<size_t, CTxCalibrationDataUnit*>& units);
+    // The tuning records of every Tx (0) or Rx (1) unit, 480 indexes a get.
+    void ReadTunningData(uint8_t trxType);
+    // Sends one tuning get and stores the records into the units of their indexes.
+    void GetTrxRfTuningData(const MmrfTuningGetRequest& request, MmrfTuningGetConfirm* confirm);
+
+    IItemHandle& m_handle;
+    uint32_t m_handleId;
+    uint32_t m_ratIndex;
+    uint8_t m_modemGeneration;
+    std::vector<std::unique_ptr<CBaseCalibrationDataUnit>> m_units;
+    // Band -> the frequency list of its RX_Type1 base unit, filled by the Rx read-back.
+    std::map<uint16_t, std::vector<uint32_t>> m_baseFrequencies;
+    std::vector<CBasicCalibrationUnit*> m_routes;  // not owned
+    CCalibrationDelegator* m_delegator = nullptr;
+    CCalibrationUnit* m_calibrationUnit = nullptr;
+    bool m_partialUpdate = false;
+    std::unique_ptr<CMMRfCalDataFormatAgent> m_formatAgent;
+    CQuorErrorStatus m_ownStatus;  // until the owner gives its own
+    CQuorErrorStatus* m_errorStatus = &m_ownStatus;
+    std::unique_ptr<TxDataUnitSources> m_txSources;
+    std::unique_ptr<RxDataUnitSources> m_rxSources;
+    ITxDataUnitSources* m_txSourcesInUse = nullptr;
+    IRxDataUnitSources* m_rxSourcesInUse = nullptr;
+    std::string m_className = "CCalBaseDataHandler";
+    uint8_t m_tasRxCarkitCount = 0;
+};
+
+template <typename Step>
+auto CCalBaseDataHandler::UnitStep(Step step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const CQuorErrorStatus& status) {
+        *m_errorStatus = status;
+        throw;
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,752 @@
+#include "caldata/cal_data_interface_v9.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "caldata/cal_data_call_failure.h"
+#include "caldata/cal_data_capability_items.h"
+#include "caldata/multi_trx_block_codec.h"
+#include "foundation/common/text_format.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/report/report_summary_line.h"
+#include "foundation/status/error_detail.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr uint32_t kMultiTrxTimeoutMs = 60000;
+constexpr uint32_t kTuningSetTimeoutMs = 30000;
+constexpr size_t kUnitHeaderBytes = sizeof(MultiTrxTxUnitHeader);
+constexpr uint32_t kEvaluateResultField = 23;
+
+bool IsTxFamily(uint32_t type) {
+    return type == CAL_DATA_TX || type == CAL_DATA_TAS_TX;
+}
+
+bool IsMultiTrxType(uint32_t type) {
+    return type == CAL_DATA_TX || type == CAL_DATA_RX_TYPE1 || type == CAL_DATA_RX_LMHB ||
+           type == CAL_DATA_RX_CB || type == CAL_DATA_TAS_TX || type == CAL_DATA_TAS_RX;
+}
+
+// The types that travel as one record per calibration index.
+bool IsOneRecordPerCid(uint32_t type) {
+    return type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB || type == CAL_DATA_TAS_RX;
+}
+
+// The versions whose record holds exactly one block.
+bool IsOneBlockVersion(bool txFamily, uint32_t version) {
+    if (txFamily) {
+        return version == 1 || version == 102 || version == 103 || version == 105;
+    }
+    return version == 1 || version == 101 || version == 102 || version == 103 || version == 104;
+}
+
+bool IsDummyTxUnit(const CBaseCalibrationDataUnit& unit) {
+    return IsTxFamily(unit.m_calDataType) &&
+           static_cast<const CTxCalibrationDataUnit&>(unit).m_isDummyTx;
+}
+
+void MarkAllBlocks(CBaseCalibrationDataUnit& unit) {
+    for (size_t b = 0; b < unit.isWriteNvramDoneFlagByIdx.size(); ++b) {
+        unit.SetNvramDoneFlag(b);
+    }
+}
+
+std::string StatusText(const char (&text)[128]) {
+    return std::string(text, strnlen(text, sizeof text));
+}
+
+template <typename Header>
+Header HeaderAt(const uint8_t* at) {
+    Header header{};
+    std::memcpy(&header, at, sizeof header);
+    return header;
+}
+
+template <typename Header>
+void PutHeader(std::vector<uint8_t>* buffer, size_t offset, const Header& header) {
+    std::memcpy(buffer->data() + offset, &header, sizeof header);
+}
+
+}  // namespace
+
+void CCalDataInterfaceV9::WriteNvramCalData(uint32_t option) {
+    if (!IsMultiTrxCalDataSupported()) {
+        WriteNvramDataFlowV9(option);
+        return;
+    }
+    if ((option & (kNvramTxBase | kNvramRxBase | kNvramTxTas | kNvramRxTas)) != 0) {
+        if ((option & kNvramTxBase) != 0) {
+            Log(m_handleId, "----- Start to set %s TX base calibration data -----", RatName());
+            WriteNvramMultiCalData(CAL_DATA_TX, option);
+        }
+        if ((option & kNvramTxTas) != 0) {
+            Log(m_handleId, "----- Start to set %s TX TAS calibration data -----", RatName());
+            WriteNvramMultiCalData(CAL_DATA_TAS_TX, 0);
+        }
+        if ((option & kNvramRxBase) != 0) {
+            Log(m_handleId, "----- Start to set %s RX calibration data -----", RatName());
+            for (const uint32_t type : {CAL_DATA_RX_TYPE1, CAL_DATA_RX_LMHB, CAL_DATA_RX_CB}) {
+                WriteNvramMultiCalData(type, option);
+            }
+        }
+        if ((option & kNvramRxTas) != 0) {
+            Log(m_handleId, "----- Start to set %s RX TAS calibration data -----", RatName());
+            WriteNvramMultiCalData(CAL_DATA_TAS_RX, option);
+        }
+        Log(m_handleId, "----- Start to set %s NVRAM last_cal_data -----", RatName());
+        SetNvramMultiLastCalData(option);
+    }
+    if ((option & kNvramTxTuning) != 0) {
+        Log(m_handleId, "----- Start to set %s TX Tuning data -----", RatName());
+        WriteNvramTuningDataV9r(CAL_DATA_TX);
+    }
+    if ((option & kNvramRxTuning) != 0) {
+        Log(m_handleId, "----- Start to set %s RX Tuning data -----", RatName());
+        WriteNvramTuningDataV9r(CAL_DATA_RX_TYPE1);
+    }
+}
+
+bool CCalDataInterfaceV9::ReadNvramTxCalData() {
+    if (!IsMultiTrxCalDataSupported()) {
+        return ReadNvramTxCalDataV9();
+    }
+    const bool blocks = ReadNvramMultiCalData(CAL_DATA_TX);
+    const bool tpwo = ReadNvramTPWOData();
+    return blocks && tpwo;
+}
+
+bool CCalDataInterfaceV9::ReadMultiOrRefuse(uint32_t type, const char* operation) {
+    if (IsMultiTrxCalDataSupported()) {
+        return ReadNvramMultiCalData(type);
+    }
+    LogError(m_handleId, "%s() %s: the per-command read is not supported",
+             Qualified(operation).c_str(), CBaseCalibrationDataUnit::GetCalDataTypeName(type));
+    return false;
+}
+
+bool CCalDataInterfaceV9::ReadNvramTasTxCalData() {
+    return ReadMultiOrRefuse(CAL_DATA_TAS_TX, "ReadNvramTasTxCalData");
+}
+
+bool CCalDataInterfaceV9::ReadNvramTasRxCalData() {
+    return ReadMultiOrRefuse(CAL_DATA_TAS_RX, "ReadNvramTasRxCalData");
+}
+
+bool CCalDataInterfaceV9::ReadNvramRxCalData(uint32_t type) {
+    return ReadMultiOrRefuse(type, "ReadNvramRxCalData");
+}
+
+bool CCalDataInterfaceV9::ReadNvramTxCalDataV9() {
+    LogError(m_handleId, "%s() the per-command read is not supported",
+             Qualified("ReadNvramTxCalDataV9").c_str());
+    return false;
+}
+
+bool CCalDataInterfaceV9::SkippedInExchange(const CBaseCalibrationDataUnit& unit, bool write,
+                                            bool skipDummy) const {
+    if (write && unit.m_isPartial && !unit.m_isLoaded) {
+        Log(m_handleId, "UnitIdx: %d, Cid, %d, Type: %s pass for native + not loaded",
+            static_cast<int>(unit.m_unitIdx), static_cast<int>(unit.m_calIdx),
+            CBaseCalibrationDataUnit::GetCalDataTypeName(unit.m_calDataType));
+        return true;
+    }
+    if (unit.IsAllReadWriteNvramDone()) {
+        Log(m_handleId, "UnitIdx: %d, Cid, %d, Type: %s pass for all blk done",
+            static_cast<int>(unit.m_unitIdx), static_cast<int>(unit.m_calIdx),
+            CBaseCalibrationDataUnit::GetCalDataTypeName(unit.m_calDataType));
+        return true;
+    }
+    return skipDummy && IsDummyTxUnit(unit);
+}
+
+uint16_t CCalDataInterfaceV9::ReadBlockCount(const CBaseCalibrationDataUnit& unit) {
+    if (IsOneRecordPerCid(unit.m_calDataType)) {
+        return 1;
+    }
+    // Outside partial updates the route's count is 0; a read of 0 blocks would read nothing
+    // and still pass.
+    return unit.m_fixedBlockCount != 0 ? unit.m_fixedBlockCount
+                                       : static_cast<uint16_t>(unit.GetNvramBlockCount());
+}
+
+CCalDataInterfaceV9::BufferSize CCalDataInterfaceV9::CollectMultiCalDataBufferSize(uint32_t type,
+                                                                                   bool write,
+                                                                                   bool skipDummy) {
+    const std::string name = Qualified("CollectMultiCalDataBufferSize");
+    Log(m_handleId, "%s()", name.c_str());
+    if (!IsMultiTrxType(type)) {
+        Fail(3000, name, "%s() Unsupport calData type(%d)", name.c_str(), static_cast<int>(type));
+    }
+    BufferSize size;
+    int version = -1;
+    std::set<uint16_t> counted;
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType != type ||
+            UnitStep([&] { return SkippedInExchange(*unit, write, skipDummy); })) {
+            continue;
+        }
+        if (version < 0) {
+            version = CheckMultiCalDataVer(type);
+        }
+        uint32_t blocks = write ? unit->GetNvramBlockCount() : ReadBlockCount(*unit);
+        if (IsOneRecordPerCid(type)) {
+            blocks = 1;
+            if (!counted.insert(unit->m_calIdx).second) {
+                continue;
+            }
+        }
+        const size_t unitSize =
+            kUnitHeaderBytes +
+            blocks * MultiTrxBlockBytes(IsTxFamily(type), static_cast<uint32_t>(version));
+        if (size.data + unitSize > kMmrfPeerBufferBytes) {
+            Log(m_handleId,
+                "Exceed buffer size limit(%zu) to fill new unit (now size: %zu, try size: %zu)",
+                kMmrfPeerBufferBytes, size.data, size.data + unitSize);
+            Log(m_handleId,
+                "Fill this unit in next cmd: [type(%s) unit%4d]: %s ver = %3d, bandNo = %3d, "
+                "calIdx = %3d, freqCount = %2zu, blkCount = %u",
+                CBaseCalibrationDataUnit::GetCalDataTypeName(type),
+                static_cast<int>(unit->m_unitIdx), RatName(), version,
+                static_cast<int>(unit->m_band), static_cast<int>(unit->m_calIdx),
+                unit->GetFrequencyCount(), blocks);
+            size.pending = true;
+            break;
+        }
+        size.data += unitSize;
+        size.headers += kUnitHeaderBytes;
+    }
+    return size;
+}
+
+bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDataHeader* header,
+                                                   std::vector<uint8_t>* buffer) {
+    const std::string name = Qualified("FillNvramCmdMultiCalData");
+    Log(m_handleId, "%s()", name.c_str());
+    if (buffer->size() > kMmrfPeerBufferBytes) {
+        Fail(3000, name,
+             "%s() failed. Data size (%zu bytes) is larger than MAX_PEER_BUF_SIZE %zu bytes",
+             name.c_str(), buffer->size(), kMmrfPeerBufferBytes);
+    }
+    header->rat = m_ratIndex;
+    const bool txFamily = IsTxFamily(type);
+    const uint32_t version = CheckMultiCalDataVer(type);
+    const size_t blockBytes = MultiTrxBlockBytes(txFamily, version);
+    size_t offset = 0;
+    bool placed = false;
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType != type ||
+            UnitStep([&] { return SkippedInExchange(*unit, true, false); })) {
+            continue;
+        }
+        if (header->opMode == 0 && IsDummyTxUnit(*unit)) {
+            UnitStep([&] { MarkAllBlocks(*unit); });
+            continue;
+        }
+        std::vector<uint8_t> blocks;
+        const bool known = UnitStep([&] {
+            if (txFamily) {
+                const auto& tx = static_cast<const CTxCalibrationDataUnit&>(*unit);
+                const uint8_t set = (header->opMode != 0 || tx.m_isPartial || tx.m_operatorMode)
+                                        ? kTxSetInitial
+                                        : kTxSetResult;
+                return ComposeTxBlocks(tx, version, set, &blocks);
+            }
+            return ComposeRxBlocks(static_cast<const CRxT1CalibrationDataUnit&>(*unit), version,
+                                   &blocks);
+        });
+        if (!known || blockBytes == 0) {
+            Fail(3000, name, "%s() Unsupported %s multi caldata ver: %u", name.c_str(),
+                 txFamily ? "Tx" : "Rx", version);
+        }
+        const size_t count = blocks.size() / blockBytes;
+        if (count > 1 && IsOneBlockVersion(txFamily, version)) {
+            Fail(3000, name, "%s",
+                 txFamily ? "More than 1 blk for TX TAS unit" : "More than 1 blk for RX TAS unit");
+        }
+        if (offset + kUnitHeaderBytes + blocks.size() > buffer->size()) {
+            // The size collection counted fewer blocks than the unit holds.
+            if (!placed) {
+                Fail(3000, name,
+                     "%s() Unexpected buffer fill error! bufLengthFilled(%zu) > peerBufferLen(%zu)",
+                     name.c_str(), offset + kUnitHeaderBytes + blocks.size(), buffer->size());
+            }
+            break;
+        }
+        if (txFamily) {
+            const auto& tx = static_cast<const CTxCalibrationDataUnit&>(*unit);
+            MultiTrxTxUnitHeader unitHeader{};
+            unitHeader.version = version;
+            unitHeader.blockCount = static_cast<uint16_t>(count);
+            unitHeader.calIndex = tx.m_calIdx;
+            unitHeader.bandwidthIndex = tx.m_bwIdx;
+            unitHeader.txCarkit = tx.m_carkitList.empty() ? 0 : tx.m_carkitList[0];
+            PutHeader(buffer, offset, unitHeader);
+            ++header->txUnitCount;
+        } else {
+            MultiTrxRxUnitHeader unitHeader{};
+            unitHeader.version = version;
+            unitHeader.blockCount = static_cast<uint16_t>(count);
+            unitHeader.calIndex = unit->m_calIdx;
+            PutHeader(buffer, offset, unitHeader);
+            ++header->rxUnitCount;
+        }
+        offset += kUnitHeaderBytes;
+        std::memcpy(buffer->data() + offset, blocks.data(), blocks.size());
+        offset += blocks.size();
+        UnitStep([&] { MarkAllBlocks(*unit); });
+        placed = true;
+        Log(m_handleId,
+            "Cal Data[type(%s) unit%4d]: %s ver = %3u, bandNo = %3d, calIdx = %3d, freqCount = "
+            "%2zu, blkCount = %zu, bufSize = %5zu",
+            CBaseCalibrationDataUnit::GetCalDataTypeName(type), static_cast<int>(unit->m_unitIdx),
+            RatName(), version, static_cast<int>(unit->m_band), static_cast<int>(unit->m_calIdx),
+            unit->GetFrequencyCount(), count, offset);
+    }
+    // The exchange carries what was placed, not the room the collection reserved.
+    buffer->resize(offset);
+    return placed;
+}
+
+void CCalDataInterfaceV9::WriteNvramMultiCalData(uint32_t type, uint32_t option) {
+    const std::string name = Qualified("WriteNvramMultiCalData");
+    Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(), static_cast<int>(type));
+    for (;;) {
+        const BufferSize size =
+            CollectMultiCalDataBufferSize(type, true, (option & kNvramTxEmiOnly) == 0);
+        if (size.data == 0) {
+            if (size.pending) {
+                // A unit larger than one exchange would otherwise stay unwritten unnoticed.
+                Fail(3000, name, "%s() calDataType = %d: a unit does not fit one exchange",
+                     name.c_str(), static_cast<int>(type));
+            }
+            Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d. Stop!", name.c_str(),
+                static_cast<int>(type), 0);
+            return;
+        }
+        std::vector<uint8_t> buffer(size.data, 0);
+        MultiTrxCalDataHeader header{};
+        header.opMode = (option & kNvramTxEmiOnly) != 0 ? 2 : 0;
+        if (!FillNvramCmdMultiCalData(type, &header, &buffer)) {
+            Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d. Stop!", name.c_str(),
+                static_cast<int>(type), 0);
+            return;
+        }
+        Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d", name.c_str(),
+            static_cast<int>(type), 1);
+        ExecuteSetMultiTrxCalDataCmd(header, buffer);
+    }
+}
+
+void CCalDataInterfaceV9::ExecuteSetMultiTrxCalDataCmd(const MultiTrxCalDataHeader& header,
+                                                       const std::vector<uint8_t>& buffer) {
+    Log(m_handleId, "%s() %s", Qualified("ExecuteSetMultiTrxCalDataCmd").c_str(), RatName());
+    MultiTrxCalDataConfirm confirm{};
+    CalDataCallFailure failure(m_handleId, Status(), 4001, ", cnf status: ", &confirm.status);
+    CheckedCalls(failure).QUOR_MMRf_EN_SetMultiTRxCalData_r(
+        static_cast<int>(m_handleId), kMultiTrxTimeoutMs, &header,
+        buffer.empty() ? nullptr : buffer.data(), static_cast<unsigned int>(buffer.size()),
+        &confirm);
+}
+
+void CCalDataInterfaceV9::SetNvramMultiLastCalData(uint32_t option) {
+    Log(m_handleId, "%s() %s", Qualified("SetNvramMultiLastCalData").c_str(), RatName());
+    MultiTrxCalDataHeader header{};
+    header.rat = (option & kNvramCrossRat) != 0 ? 1 - m_ratIndex : m_ratIndex;
+    header.opMode = (option & kNvramTxEmiOnly) != 0 ? 3 : 1;
+    Log(m_handleId, "setCalDataReq.rat = %u, op_mode = %d", header.rat,
+        static_cast<int>(header.opMode));
+    ExecuteSetMultiTrxCalDataCmd(header, {});
+}
+
+bool CCalDataInterfaceV9::FillMultiReadNvramHeader(uint32_t type, MultiTrxCalDataHeader* header,
+                                                   std::vector<uint8_t>* headers) {
+    Log(m_handleId, "%s()", Qualified("FillMultiReadNvramHeader").c_str());
+    m_readMap.clear();
+    m_readBlocks.clear();
+    header->rat = m_ratIndex;
+    const uint32_t version = CheckMultiCalDataVer(type);
+    size_t offset = 0;
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType != type ||
+            UnitStep([&] { return unit->IsAllReadWriteNvramDone(); }) || IsDummyTxUnit(*unit)) {
+            continue;
+        }
+        if (offset + kUnitHeaderBytes > headers->size()) {
+            break;
+        }
+        const uint16_t blocks = ReadBlockCount(*unit);
+        unit->m_isLoaded = false;
+        m_readMap[unit->m_calIdx].push_back(unit.get());
+        m_readBlocks[unit.get()] = blocks;
+        if (IsTxFamily(type)) {
+            MultiTrxTxUnitHeader unitHeader{};
+            unitHeader.version = version;
+            unitHeader.blockCount = blocks;
+            unitHeader.calIndex = unit->m_calIdx;
+            const auto& tx = static_cast<const CTxCalibrationDataUnit&>(*unit);
+            unitHeader.bandwidthIndex = tx.m_bwIdx;
+            unitHeader.txCarkit = tx.m_carkitList.empty() ? 0 : tx.m_carkitList[0];
+            PutHeader(headers, offset, unitHeader);
+            ++header->txUnitCount;
+        } else {
+            MultiTrxRxUnitHeader unitHeader{};
+            unitHeader.version = version;
+            unitHeader.blockCount = blocks;
+            unitHeader.calIndex = unit->m_calIdx;
+            PutHeader(headers, offset, unitHeader);
+            ++header->rxUnitCount;
+        }
+        offset += kUnitHeaderBytes;
+        UnitStep([&] { MarkAllBlocks(*unit); });
+    }
+    headers->resize(offset);
+    return offset > 0;
+}
+
+bool CCalDataInterfaceV9::ReadNvramMultiCalData(uint32_t type) {
+    const std::string name = Qualified("ReadNvramMultiCalData");
+    Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(), static_cast<int>(type));
+    for (;;) {
+        const BufferSize size = CollectMultiCalDataBufferSize(type, false, true);
+        if (size.headers == 0) {
+            if (size.pending) {
+                LogError(m_handleId, "%s() calDataType = %d: a unit does not fit one exchange",
+                         name.c_str(), static_cast<int>(type));
+                return false;
+            }
+            Log(m_handleId, "%s() calDataType = %d, isExistDataToRead = %d. Stop!", name.c_str(),
+                static_cast<int>(type), 0);
+            return true;
+        }
+        std::vector<uint8_t> headers(size.headers, 0);
+        Log(m_handleId, "req buffer init done, size = %zu", size.headers);
+        std::vector<uint8_t> records(size.data, 0);
+        Log(m_handleId, "cnf buffer init done, size = %zu", size.data);
+        MultiTrxCalDataHeader header{};
+        if (!FillMultiReadNvramHeader(type, &header, &headers)) {
+            Log(m_handleId, "%s() calDataType = %d, isExistDataToRead = %d. Stop!", name.c_str(),
+                static_cast<int>(type), 0);
+            return true;
+        }
+        Log(m_handleId, "%s() calDataType = %d, isExistDataToRead = %d", name.c_str(),
+            static_cast<int>(type), 1);
+        ExecuteGetMultiTrxCalDataCmd(header, headers, &records);
+    }
+}
+
+void CCalDataInterfaceV9::ExecuteGetMultiTrxCalDataCmd(const MultiTrxCalDataHeader& header,
+                                                       const std::vector<uint8_t>& headers,
+                                                       std::vector<uint8_t>* records) {
+    const char* command = "QUOR_MMRf_EN_GetMultiTRxCalData_r";
+    Log(m_handleId, "%s() %s", Qualified("ExecuteGetMultiTrxCalDataCmd").c_str(), RatName());
+    MultiTrxCalDataConfirm confirm{};
+    CalDataCallFailure failure(m_handleId, Status(), 4001,
+                               ", DUT request failed, cnf status: ", &confirm.status);
+    CheckedCalls(failure).QUOR_MMRf_EN_GetMultiTRxCalData_r(
+        static_cast<int>(m_handleId), kMultiTrxTimeoutMs, &header, headers.data(),
+        static_cast<unsigned int>(headers.size()), &confirm, records->data(),
+        static_cast<unsigned int>(records->size()));
+    if (!ParseGetMultiCalDataV9(confirm, *records)) {
+        const std::string detail = ErrorDetailCommand(command, 0) + ", parse cal data failed.";
+        Fail(3000, detail, "%s() %s, cnf status: %s", command, detail.c_str(),
+             StatusText(confirm.status).c_str());
+    }
+}
+
+bool CCalDataInterfaceV9::ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& confirm,
+                                                 const std::vector<uint8_t>& records) {
+    const std::string name = Qualified("ParseGetMultiCalDataV9");
+    Log(m_handleId, "%s() %s", name.c_str(), RatName());
+    size_t offset = 0;
+    bool result = true;
+    const size_t units = static_cast<size_t>(confirm.txUnitCount) + confirm.rxUnitCount;
+    try {
+        for (size_t i = 0; i < units; ++i) {
+            const bool tx = i < confirm.txUnitCount;
+            // The phone's counts could run the headers past the answer.
+            if (records.size() - offset < kUnitHeaderBytes) {
+                LogError(m_handleId,
+                         "%s() parse buff fail: offset (%zu) > bufferLength(%zu), offset overflow.",
+                         name.c_str(), offset + kUnitHeaderBytes, records.size());
+                return false;
+            }
+            const auto unitHeader = HeaderAt<MultiTrxTxUnitHeader>(records.data() + offset);
+            offset += kUnitHeaderBytes;
+            const auto found = m_readMap.find(unitHeader.calIndex);
+            if (found == m_readMap.end()) {
+                LogError(m_handleId, "%s() failed: %s data unit not found!", name.c_str(),
+                         tx ? "Tx" : "Rx");
+                return false;
+            }
+            const size_t blockBytes = MultiTrxBlockBytes(tx, unitHeader.version);
+            if (blockBytes == 0) {
+                LogError(m_handleId, "%s() Unsupported %s multi caldata ver: %u", name.c_str(),
+                         tx ? "Tx" : "Rx", unitHeader.version);
+                return false;
+            }
+            std::vector<CBaseCalibrationDataUnit*> targets;
+            if (tx) {
+                CBaseCalibrationDataUnit* chosen = found->second.back();
+                for (CBaseCalibrationDataUnit* unit : found->second) {
+                    const auto* txUnit = static_cast<const CTxCalibrationDataUnit*>(unit);
+                    const uint8_t carkit =
+                        txUnit->m_carkitList.empty() ? 0 : txUnit->m_carkitList[0];
+                    if (txUnit->m_bwIdx == unitHeader.bandwidthIndex &&
+                        carkit == unitHeader.txCarkit) {
+                        chosen = unit;
+                        break;
+                    }
+                }
+                targets.push_back(chosen);
+            } else {
+                targets = found->second;
+            }
+            // A unit takes at most the blocks it asked for: more would not fit its tables.
+            for (const CBaseCalibrationDataUnit* unit : targets) {
+                if (unitHeader.blockCount > m_readBlocks[unit]) {
+                    LogError(m_handleId, "%s() cid %d answers %u blocks, %u asked", name.c_str(),
+                             static_cast<int>(unitHeader.calIndex), unitHeader.blockCount,
+                             m_readBlocks[unit]);
+                    return false;
+                }
+            }
+            const size_t bytes = blockBytes * unitHeader.blockCount;
+            if (records.size() - offset < bytes) {
+                LogError(m_handleId,
+                         "%s() parse buff fail: offset (%zu) > bufferLength(%zu), offset overflow.",
+                         name.c_str(), offset + bytes, records.size());
+                return false;
+            }
+            const uint8_t* data = records.data() + offset;
+            offset += bytes;
+            if (unitHeader.blockCount == 0) {
+                // Nothing held for the unit: reading it back gives no data.
+                LogError(m_handleId, "%s() %s cid %d: the phone holds no data", name.c_str(),
+                         tx ? "Tx" : "Rx", static_cast<int>(unitHeader.calIndex));
+                result = false;
+                continue;
+            }
+            for (CBaseCalibrationDataUnit* unit : targets) {
+                const bool known = UnitStep([&] {
+                    if (tx) {
+                        return ParseTxBlocks(*static_cast<CTxCalibrationDataUnit*>(unit),
+                                             unitHeader.version, data, unitHeader.blockCount);
+                    }
+                    return ParseRxBlocks(*static_cast<CRxT1CalibrationDataUnit*>(unit),
+                                         unitHeader.version, data, unitHeader.blockCount);
+                });
+                if (!known) {
+                    LogError(m_handleId, "%s() Unsupported %s multi caldata ver: %u", name.c_str(),
+                             tx ? "Tx" : "Rx", unitHeader.version);
+                    return false;
+                }
+                unit->m_isLoaded = true;
+                if (!tx && unitHeader.version == kCalDataVerV9) {
+                    m_baseFrequencies[unit->m_band] = unit->m_freqKhzList;
+                }
+            }
+        }
+    } catch (...) {
+        return false;
+    }
+    return result;
+}
+
+void CCalDataInterfaceV9::WriteNvramTuningDataV9r(uint32_t type) {
+    const std::string name = Qualified("WriteNvramTuningDataV9r");
+    Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(), static_cast<int>(type));
+    if (type != CAL_DATA_TX && type != CAL_DATA_RX_TYPE1) {
+        Fail(3000, name, "%s() The function does not handle calDataType = %d, Need to check flow",
+             name.c_str(), static_cast<int>(type));
+    }
+    auto request = std::make_unique<MmrfTuningSetRequest>();
+    request->rat = m_ratIndex;
+    request->trxType = type == CAL_DATA_TX ? 0 : 1;
+    auto send = [&] {
+        const std::string execute = Qualified("ExecuteSetTrxTuningDataCmdV9r");
+        Log(m_handleId, "%s() %s", execute.c_str(), RatName());
+        Log(m_handleId, "rat:%u, trx_type:%d, cid_num:%d", request->rat,
+            static_cast<int>(request->trxType), static_cast<int>(request->cidCount));
+        MmrfTuningSetConfirm confirm{};
+        CalDataCallFailure failure(m_handleId, Status());
+        CheckedCalls(failure).QUOR_MMRf_EN_SET_TRX_RF_TUNNING_DATA_r(
+            static_cast<int>(m_handleId), kTuningSetTimeoutMs, request.get(), &confirm);
+        if (confirm.status != 0) {
+            Fail(3000, execute, "ExecuteSetTrxTuningDataCmdV9r failed! status = %d",
+                 static_cast<int>(confirm.status));
+        }
+        Log(m_handleId, "ExecuteSetTrxTuningDataCmdV9r OK! status = %d", 0);
+    };
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType != type || (unit->m_isPartial && !unit->m_isLoaded)) {
+            continue;
+        }
+        if (request->cidCount == kTuningSetEntries) {
+            send();
+            std::memset(request->entries, 0, sizeof request->entries);
+            request->cidCount = 0;
+        }
+        MmrfTuningSetEntry& entry = request->entries[request->cidCount];
+        entry.calIndex = unit->m_calIdx;
+        if (unit->GetFrequencyCount() > kTuningFrequencies) {
+            Fail(3000, name, "The number of %s frequencies = %zu exceeds %zu, failed.",
+                 type == CAL_DATA_TX ? "tx" : "rx", unit->GetFrequencyCount(), kTuningFrequencies);
+        }
+        if (type == CAL_DATA_TX) {
+            const auto& tx = static_cast<const CTxCalibrationDataUnit&>(*unit);
+            const TxCalTableSet& set = tx.m_txCalTable[kTxSetInitial];
+            Log(m_handleId,
+                "TX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, bwIdx = %d, bwKhz = %u, "
+                "freqCount = %zu",
+                static_cast<int>(tx.m_unitIdx), RatName(), static_cast<int>(tx.m_band),
+                static_cast<int>(tx.m_calIdx), static_cast<int>(tx.m_bwIdx), tx.m_bwKhz,
+                tx.GetFrequencyCount());
+            if (set.m_pa_level_handle.size() > kTuningPaLevels) {
+                Fail(3000, name, "The number of PA level handle = %zu exceeds %zu, failed.",
+                     set.m_pa_level_handle.size(), kTuningPaLevels);
+            }
+            if (set.m_pa_level_idx.size() > kTuningPaLevelIndexes) {
+                Fail(3000, name, "The number of PA level index = %zu exceeds %zu, failed.",
+                     set.m_pa_level_idx.size(), kTuningPaLevelIndexes);
+            }
+            MmrfTxTuningRecord record{};
+            record.band = tx.m_band;
+            record.calRoomTemperatureIndex = set.m_temp_idx;
+            record.paSectionUsed = set.m_pa_section_used;
+            record.paModeUsed = set.m_pa_mode_used;
+            std::copy(tx.m_freqKhzList.begin(), tx.m_freqKhzList.end(), record.subbandFrequencyKhz);
+            for (size_t h = 0; h < set.m_pa_level_handle.size(); ++h) {
+                record.paModeIndex[h] = set.m_pa_level_handle[h].paMode;
+                record.dcdcLevel[h] = set.m_pa_level_handle[h].dcdcLevel;
+                record.qam256Used[h] = set.m_pa_level_handle[h].qam256Usage;
+                record.prf[h] = set.m_pa_level_handle[h].prf;
+            }
+            std::copy(set.m_pa_level_idx.begin(), set.m_pa_level_idx.end(), record.paLevelIndex);
+            std::memcpy(entry.record, &record, sizeof record);
+        } else {
+            Log(m_handleId,
+                "RX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+                "freqCount = %zu",
+                static_cast<int>(unit->m_unitIdx), RatName(), static_cast<int>(unit->m_band),
+                static_cast<int>(unit->m_calIdx), static_cast<int>(unit->m_feIdx),
+                JoinToString(
+                    std::vector<unsigned int>(unit->m_sxIdxList.begin(), unit->m_sxIdxList.end()),
+                    ", ")
+                    .c_str(),
+                unit->GetFrequencyCount());
+            MmrfRxTuningRecord record{};
+            record.band = unit->m_band;
+            record.baseRfRoute = unit->m_sxIdxList.empty() ? 0 : unit->m_sxIdxList[0];
+            std::copy(unit->m_freqKhzList.begin(), unit->m_freqKhzList.end(),
+                      record.subbandFrequencyKhz);
+            std::memcpy(entry.record, &record, kRxTuningRecordBytesUsed);
+        }
+        ++request->cidCount;
+    }
+    if (request->cidCount != 0) {
+        send();
+    }
+}
+
+bool CCalDataInterfaceV9::ReadNvramTPWOData() {
+    if ((CapabilityItem(kMmrfItemCalDataTpwoSetGet) & 1u) == 0) {
+        return true;
+    }
+    Log(m_handleId, "%s() %s", Qualified("ReadNvramTPWOData").c_str(), RatName());
+    auto request = std::make_unique<MmrfTpwoRequest>();
+    std::map<size_t, CTxCalibrationDataUnit*> positions;
+    bool result = true;
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType != CAL_DATA_TX || IsDummyTxUnit(*unit)) {
+            continue;
+        }
+        // One request holds 7,680 entries; the rest go into the next.
+        if (request->entryCount == kTpwoEntries) {
+            result = ParseGetTpwoData(request.get(), positions) && result;
+            std::memset(request.get(), 0, sizeof *request);
+            positions.clear();
+        }
+        auto* tx = static_cast<CTxCalibrationDataUnit*>(unit.get());
+        positions[request->entryCount] = tx;
+        MmrfTpwoEntry& entry = request->entries[request->entryCount++];
+        entry.bandwidthKhz = tx->m_bwKhz;
+        entry.calIndex = tx->m_calIdx;
+    }
+    if (request->entryCount != 0) {
+        result = ParseGetTpwoData(request.get(), positions) && result;
+    }
+    return result;
+}
+
+bool CCalDataInterfaceV9::EvaluateCalibrationResult(const CCalibrationPlan& plan) {
+    const std::string name = Qualified("EvaluateCalibrationResult");
+    Log(m_handleId, "%s() %s", name.c_str(), RatName());
+    m_handle.CheckIfUserTerminate();
+    std::string title;
+    LogInfo(m_handleId, "%s", FormatSummaryLine(title, kEvaluateResultField, "", 0, ": ").c_str());
+    const std::vector<RouteReportV9> reports = plan.routeReportsV9;
+    const bool pdGear = IsPdGearExtension();
+    try {
+        for (size_t i = 0; i < reports.size(); ++i) {
+            const RouteReportV9& report = reports[i];
+            Log(m_handleId, "%s() %s, routeRptIdx = %zu, routeRpt.type = %d", name.c_str(),
+                RatName(), i, static_cast<int>(report.type));
+            CBaseCalibrationDataUnit* unit =
+                GetCalDataUnit(report.type, report.calIndex, report.unitIndex);
+            if (unit == nullptr) {
+                Fail(3000, ErrorDetailNullPointer("pBasicCalDataUnit"),
+                     "routeRpt.type = %d, calIndex = %d, unitIndex = %d, GetCalibrationDataUnit() "
+                     "failed",
+                     static_cast<int>(report.type), static_cast<int>(report.calIndex),
+                     static_cast<int>(report.unitIndex));
+            }
+            switch (report.type) {
+                case CAL_DATA_TX:
+                case CAL_DATA_TAS_TX: {
+                    if (pdGear) {
+                        // The power-detector gear evaluation is not part of this build.
+                        Fail(3000, name, "%s() %s, PD gear extension evaluation is not supported",
+                             name.c_str(), RatName());
+                    }
+                    auto* tx = static_cast<CTxCalibrationDataUnit*>(unit);
+                    UnitStep([&] {
+                        tx->EvaluateCalibrationResult(report.txRpt);
+                        tx->CalcInterpolation();
+                    });
+                    break;
+                }
+                case CAL_DATA_RX_TYPE1:
+                case CAL_DATA_RX_LMHB:
+                case CAL_DATA_RX_CB: {
+                    auto* rx = static_cast<CRxT1CalibrationDataUnit*>(unit);
+                    UnitStep([&] {
+                        rx->EvaluateCalibrationResultV9(report.rxRpt);
+                        rx->CalcInterpolation();
+                    });
+                    break;
+                }
+                default:
+                    Fail(3000, name, "%s() %s, routeRpt.type = %d, unexpected condition",
+                         name.c_str(), RatName(), static_cast<int>(report.type));
+            }
+        }
+    } catch (const CQuorErrorStatus&) {
+        LogError(m_handleId, "%s() %s", name.c_str(), Status().GetStatusText());
+        throw;
+    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
+        LogError(m_handleId, "%s() %s failed.", name.c_str(), RatName());
+        throw;
+    } catch (...) {
+        LogError(m_handleId, "%s() %s failed.", name.c_str(), RatName());
+        Status().SetError(3000, name.c_str());
+        throw CQuorErrorStatus(Status());
+    }
+    return true;
+}
+
+}  // namespace QUORCalibrationLibrary

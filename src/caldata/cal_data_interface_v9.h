@@ -1,0 +1,74 @@
+#pragma once
+// CCalDataInterfaceV9: the common base of the V9 and V9r handlers. On a phone that takes the
+// multi-TRx calibration data it writes and reads the blocks of many units of one type in a
+// few exchanges of at most 61,440 bytes (units packed in list order until the next would not
+// fit, marked as they are placed), closes the RAT's data with the last-calibration-data
+// marker, writes the RF tuning data, reads the TPWO record with the Tx data, and dispatches
+// the plan's route reports to the units' evaluation.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "caldata/cal_base_data_handler.h"
+
+namespace QUORCalibrationLibrary {
+
+class CCalDataInterfaceV9 : public CCalBaseDataHandler {
+  public:
+    using CCalBaseDataHandler::CCalBaseDataHandler;
+
+    void WriteNvramCalData(uint32_t option) override;
+    bool ReadNvramTxCalData() override;
+    // Through the multi-TRx exchange; the per-command reads are not part of this build and
+    // answer false.
+    bool ReadNvramTasTxCalData() override;
+    bool ReadNvramTasRxCalData() override;
+    bool ReadNvramRxCalData(uint32_t type) override;
+    bool EvaluateCalibrationResult(const CCalibrationPlan& plan) override;
+    // The write and Tx read a phone without the multi-TRx commands gets.
+    virtual bool ReadNvramTxCalDataV9();
+    virtual void WriteNvramDataFlowV9(uint32_t option) = 0;
+
+    bool IsMultiTrxCalDataSupported() { return m_formatAgent->IsMultiTRxCalDataSupported(); }
+    // Every pending unit of a type, exchange by exchange.
+    void WriteNvramMultiCalData(uint32_t type, uint32_t option);
+    bool ReadNvramMultiCalData(uint32_t type);
+    void SetNvramMultiLastCalData(uint32_t option);
+    void WriteNvramTuningDataV9r(uint32_t type);
+    bool ReadNvramTPWOData();
+
+  protected:
+    // What the next exchange of a type holds: bytes of the records and of the unit headers.
+    struct BufferSize {
+        size_t data = 0;
+        size_t headers = 0;
+        bool pending = false;  // a unit waits that did not fit
+    };
+    BufferSize CollectMultiCalDataBufferSize(uint32_t type, bool write, bool skipDummy);
+    bool FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDataHeader* header,
+                                  std::vector<uint8_t>* buffer);
+    bool FillMultiReadNvramHeader(uint32_t type, MultiTrxCalDataHeader* header,
+                                  std::vector<uint8_t>* headers);
+    void ExecuteSetMultiTrxCalDataCmd(const MultiTrxCalDataHeader& header,
+                                      const std::vector<uint8_t>& buffer);
+    void ExecuteGetMultiTrxCalDataCmd(const MultiTrxCalDataHeader& header,
+                                      const std::vector<uint8_t>& headers,
+                                      std::vector<uint8_t>* records);
+    bool ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& confirm,
+                                const std::vector<uint8_t>& records);
+
+    // The multi-TRx read of a type, or the refusal of its per-command read.
+    bool ReadMultiOrRefuse(uint32_t type, const char* operation);
+    // A unit the exchange of its type leaves out.
+    bool SkippedInExchange(const CBaseCalibrationDataUnit& unit, bool write, bool skipDummy) const;
+    // Blocks a read asks of a unit: the route's block count, else one per 16 frequencies.
+    static uint16_t ReadBlockCount(const CBaseCalibrationDataUnit& unit);
+
+    // The units of the last read by calibration index, with the blocks asked of each.
+    std::map<uint16_t, std::vector<CBaseCalibrationDataUnit*>> m_readMap;
+    std::map<const CBaseCalibrationDataUnit*, uint16_t> m_readBlocks;
+    uint32_t m_writeOption = 0;
+};
+
+}  // namespace QUORCalibrationLibrary
