@@ -14,37 +14,28 @@
 #include <string>
 #include <vector>
 
+#include "items/base/temperature_sensor_test_support.h"
 #include "items/tdscdma/tdscdma_item_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 using driver_testing::g_statuses;
-using Table = std::vector<int>;
+using tadc_testing::Item;
+using tadc_testing::kReferenceA;
+using tadc_testing::kReferenceB;
+using tadc_testing::Table;
+using tadc_testing::TableAt;
 
 constexpr const char kTdLid[] = "NVRAM_EF_ZEB_TL1_TEMP_DAC_LID";
 constexpr const char kGsmLid[] = "NVRAM_EF_L1_TEMPERATURE_ADC_LID";
 constexpr const char kSection[] = "TDSCDMA Temperature Sensor";
 constexpr const char kExternalSection[] = "TDSCDMA External Temperature Sensor";
-const int kReferenceA[8] = {-10, 5, 20, 35, 45, 55, 60, 65};
-const int kReferenceB[8] = {-10, 5, 20, 35, 55, 70, 85, 90};
 
 // Temperature-source flags: through the GSM layer (bit 3), the RF capability query (bit 4).
 constexpr uint16_t kGsmLayer = 1u << 3;
 constexpr uint16_t kQueryExApi = 1u << 4;
-constexpr uint32_t Item(uint32_t value) {
-    return value << 2 | 1u;
-}
 
-double TableAt(const Table& table, const int* reference, double t) {
-    for (int i = 1; i < 8; ++i) {
-        if (t <= reference[i]) {
-            return table[i - 1] + (table[i] - table[i - 1]) * (t - reference[i - 1]) /
-                                      (reference[i] - reference[i - 1]);
-        }
-    }
-    return table[7];
-}
 
 class TdscdmaTemperatureSensorTest : public tdscdma_testing::TdscdmaItemTest {
   protected:
@@ -99,11 +90,7 @@ class TdscdmaTemperatureSensorTest : public tdscdma_testing::TdscdmaItemTest {
     Table StoredTable(const char* lid) {
         const std::vector<uint8_t> bytes =
             quorsim::phone::NvramRecord(Id(), lid).value_or(std::vector<uint8_t>{});
-        Table table;
-        for (size_t i = 0; i + 1 < bytes.size() && table.size() < 8; i += 2) {
-            table.push_back(bytes[i] | bytes[i + 1] << 8);
-        }
-        return table;
+        return tadc_testing::RecordTable(bytes);
     }
     Table FileTable(const char* section) {
         Table table;
