@@ -190,6 +190,15 @@ constexpr const char* kBuiltItemFlags[] = {
     "TDSCDMA_APC",
     "TDSCDMA_APC_OPTION",
     "TDSCDMA_FHC",  // refused: the fast-hopping item is not built yet
+
+    "WCDMA_DCXO_AFC",  // refused: the DCXO item's own calibration is not built yet
+    "WCDMA_AFC",
+    "WCDMA_AGC",
+    "WCDMA_APC",
+    "WCDMA_APC_OPTION",
+    "WCDMA_FHC",  // refused: the fast-hopping items are not built yet
+    "WCDMA_RXD_CHECK",
+    "WCDMA_RXD_TWO_PORT",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

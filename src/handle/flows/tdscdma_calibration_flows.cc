@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "handle/flows/flow_refusal.h"
 #include "handle/flows/tdscdma_item_choice.h"
 #include "handle/flows/tdscdma_item_registry.h"
 #include "handle/handle_array.h"
@@ -47,17 +48,6 @@ void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
     handle.SetMmrfToolUsage(kTdscdmaRatMap, usage);
 }
 
-// What a flow cannot serve: reported, in the run summary, logged under the flow's name and
-// thrown.
-[[noreturn]] void Refuse(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
-                         const char* flowName, int32_t code, const std::string& detail) {
-    status.SetError(code, detail.c_str());
-    handle.ReportErrorStatus(status);
-    handle.AddErrorStatusReport(status);
-    LogError(handle.GetHandleId(), "%s() %s", flowName, status.GetStatusText());
-    throw status;
-}
-
 bool IsActive(const QUORCalibrationLibrary_HANDLE& handle) {
     return QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(handle.GetHandleId());
 }
@@ -84,12 +74,11 @@ const Row& ChooseBuilt(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row
                        const char* flowName) {
     const Row* row = ChooseItemRow(rows, handle.GetStartConfig(), facts);
     if (row == nullptr) {
-        Refuse(handle, status, flowName, kCapabilityNotSupported,
-               "no TD-SCDMA item serves this target");
+        RefuseFlow(handle, status, flowName, kCapabilityNotSupported,
+                   "no TD-SCDMA item serves this target");
     }
     if (row->make == nullptr) {
-        Refuse(handle, status, flowName, kCapabilityNotSupported,
-               std::string(row->itemClass) + " is not built in this library");
+        RefuseClassNotBuilt(handle, status, flowName, row->itemClass);
     }
     return *row;
 }
@@ -121,7 +110,7 @@ int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
     CQuorErrorStatus status(999, ITEM_INDEX_AFC, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA, nullptr);
     if (!IsActive(handle)) {
-        Refuse(handle, status, kAfcFlowName, kInvalidHandle, "Invalid QUOR Handle");
+        RefuseFlow(handle, status, kAfcFlowName, kInvalidHandle, "Invalid QUOR Handle");
     }
     const bool capId = start.Flag(START_FLAG_TDSCDMA_CAP_ID);
     const bool afc = start.Flag(START_FLAG_TDSCDMA_AFC);
@@ -131,8 +120,8 @@ int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
     const uint32_t afcNvram = MmrfCapability(handle).items[kMmrfItemSupportMmrfAfcNvram];
     if (IsCapable(afcNvram) && (CapabilityValue(afcNvram) & 0xFF) == kAacAfcVersion &&
         !start.Flag(START_FLAG_LTE_CAP_ID)) {
-        Refuse(handle, status, kAfcFlowName, kInvalidItem,
-               "Please check the calibration item: GSM or LTE AFC (crystal)");
+        RefuseFlow(handle, status, kAfcFlowName, kInvalidItem,
+                   "Please check the calibration item: GSM or LTE AFC (crystal)");
     }
     const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, id, true);
     SendToolUsage(handle, kToolUsageBlockBegins);

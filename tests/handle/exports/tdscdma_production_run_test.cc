@@ -15,11 +15,11 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/ports/rf_port_handle_class.h"
+#include "handle/exports/production_run_test_support.h"
 #include "handle/exports/tdscdma_calibration_entry.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
@@ -55,25 +55,6 @@ constexpr int kCarkit = 1;
 constexpr int kTxPort = 1;
 constexpr int kRxPort = 2;
 
-std::string Example(const std::string& name) {
-    return ReadFile(kExamples + "/" + name);
-}
-
-std::vector<uint8_t> Record(int id, const std::string& lid) {
-    return quorsim::phone::NvramRecord(id, lid, 1).value_or(std::vector<uint8_t>{});
-}
-
-template <typename T>
-T RecordAs(int id, const std::string& lid, size_t offset = 0) {
-    T value{};
-    const std::vector<uint8_t> bytes = Record(id, lid);
-    EXPECT_GE(bytes.size(), offset + sizeof value) << lid;
-    if (bytes.size() >= offset + sizeof value) {
-        std::memcpy(&value, bytes.data() + offset, sizeof value);
-    }
-    return value;
-}
-
 // The calibration records of the four items, by LID.
 std::map<std::string, std::vector<uint8_t>> CalibrationRecords(int id) {
     std::map<std::string, std::vector<uint8_t>> records;
@@ -107,15 +88,6 @@ struct TdscdmaDut {
     uint32_t id;
     StartFiles files;
     int32_t result = -1;
-};
-
-// The true loss of a DUT's Tx and Rx connections and the cable loss the instrument knows of
-// them, flat over the band.
-struct Link {
-    double trueTxDb = 0.0;
-    double configuredTxDb = 0.0;
-    double trueRxDb = 0.0;
-    double configuredRxDb = 0.0;
 };
 
 // How far a calibrated value may sit from what the truth asks of it: the model's residual
@@ -291,36 +263,8 @@ class TdscdmaProductionRun : public ::testing::Test {
 
 // The items of the sample in their run order, by the names of the banners that open and
 // close each item's log (the close only when it passed).
-const char* const kSampleItems[] = {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC", "TDSCDMA APC"};
-
-std::string StartBanner(const std::string& item) {
-    return "-------------- " + item + " start --------------";
-}
-std::string EndBanner(const std::string& item) {
-    return "--------------- " + item + " end ---------------";
-}
-
-void ExpectEveryItemStartedAndPassed(const std::string& log) {
-    size_t from = 0;
-    for (const char* item : kSampleItems) {
-        const size_t started = log.find(StartBanner(item), from);
-        ASSERT_NE(started, std::string::npos) << item;
-        const size_t passed = log.find(EndBanner(item), started);
-        ASSERT_NE(passed, std::string::npos) << item;
-        from = passed;
-    }
-    EXPECT_NE(log.find("Calibration Done.", from), std::string::npos);
-}
-
-std::vector<S_ERROR_STATUS_RECORD> Errors() {
-    std::vector<S_ERROR_STATUS_RECORD> errors;
-    for (const S_ERROR_STATUS_RECORD& record : g_received.errors) {
-        if (record.kind == 2) {
-            errors.push_back(record);
-        }
-    }
-    return errors;
-}
+const std::vector<std::string> kSampleItems = {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC",
+                                               "TDSCDMA APC"};
 
 // One phone, on a short cable, on a lossy one the instrument compensates and with the
 // tester's noise: the crystal, the Rx path loss and the Tx power land on the phone's truth.
@@ -347,7 +291,7 @@ TEST_F(TdscdmaProductionRun, OnePhoneIsCalibratedToItsTruthOnEveryLink) {
         quorsim::rf::SetNoise(c.sigma);
         TdscdmaDut dut(0);
         ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
-        ExpectEveryItemStartedAndPassed(dut.files.Log());
+        ExpectEveryItemStartedAndPassed(dut.files.Log(), kSampleItems);
         ExpectCalibratedToTruth(0, TolerancesFor(c.sigma), dut.files.File("run.cal"));
         const std::string csv = dut.files.Csv();
         EXPECT_GT(CountOf(csv, "PASS"), 20u);
@@ -360,21 +304,11 @@ TEST_F(TdscdmaProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
     for (uint32_t id = 0; id < 8; ++id) {
         duts.push_back(std::make_unique<TdscdmaDut>(id));
     }
-    std::vector<std::thread> threads;
-    for (auto& dut : duts) {
-        threads.emplace_back([&dut] {
-            uint32_t context = dut->id;
-            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
-                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    StartTogether(duts);
     std::map<uint32_t, std::map<std::string, std::vector<uint8_t>>> together;
     for (const auto& dut : duts) {
         EXPECT_EQ(dut->result, 0) << dut->id;
-        ExpectEveryItemStartedAndPassed(dut->files.Log());
+        ExpectEveryItemStartedAndPassed(dut->files.Log(), kSampleItems);
         ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor({}),
                                 dut->files.File("run.cal"));
         together[dut->id] = CalibrationRecords(static_cast<int>(dut->id));
@@ -447,9 +381,9 @@ TEST_F(TdscdmaProductionRun, TheFastHoppingPathCalibratesThePhoneToItsTruth) {
         const auto record = RecordAs<TdscdmaTxDacRecord>(0, kTxDacLids[band]);
         for (int m = 0; m < 2; ++m) {
             const int dac = record.vgaDac[m][0];
-            const double truthDbm = quorsim_test::ExpectedChainTxDbm(
-                truth, quorsim::SimRat::kTdscdma, band, m, dac,
-                (kFirstMHz[band] + kLastMHz[band]) / 2.0);
+            const double truthDbm =
+                quorsim_test::ExpectedChainTxDbm(truth, quorsim::SimRat::kTdscdma, band, m, dac,
+                                                 (kFirstMHz[band] + kLastMHz[band]) / 2.0);
             EXPECT_NEAR(record.power[m][0], 32.0 * truthDbm, limits.txCodes)
                 << kPaModes[m] << " DAC " << dac;
         }
@@ -511,17 +445,6 @@ TEST_F(TdscdmaProductionRun, AnAacCrystalIsRefusedToTheTdscdmaSideUnlessLteCalib
     EXPECT_NE(withLte.files.Log().find(StartBanner("TDSCDMA CAP ID")), std::string::npos);
 }
 
-// The calls a passing run makes whose refusal is not a failure of the run, each by its rule:
-// the end of the run, whose failures are only logged; a name asked for the log only; a
-// capability query whose refusal is its answer (no CA table); a yes/no question (not in
-// carkit mode); the mark and the release around an item, whose refusals are logged.
-const std::set<std::string> kCallsWhoseFailureIsLogged = {
-    "VANTIX_Common_Disconnect_r",          "VANTIX_Common_Deinitialize_r",
-    "VANTIX_Common_GetInstrumentTypeName", "QUOR_ERf_GetRfCaConfigV7_r",
-    "VANTIX_Common_IsCarkitMode_r",        "VANTIX_Common_MarkSyncPhase_r",
-    "VANTIX_Instrument_UNLOCK_r",
-};
-
 // Each phone and instrument call the sample run makes, failed on its own (its first call),
 // ends the run with a failure and never with "Calibration Done.".
 TEST_F(TdscdmaProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
@@ -529,29 +452,17 @@ TEST_F(TdscdmaProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
     {
         TdscdmaDut dut(0);
         ASSERT_EQ(dut.Start(), 0);
-        std::set<std::string> seen;
-        for (const std::string& call : CallsOf(0)) {
-            if (seen.insert(call).second && kCallsWhoseFailureIsLogged.count(call) == 0) {
-                calls.push_back(call);
-            }
-        }
+        calls = CallsThatMustFailTheRun(0, CallsWhoseFailureIsLogged());
     }
     ASSERT_GT(calls.size(), 20u);
-    for (const std::string& call : calls) {
-        SCOPED_TRACE(call);
-        quorsim::ResetBench();
-        UseProfile("TdscdmaOpenLoop", 1);
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = 1;
-        spec.times = 1;
-        spec.handle = 0;
-        spec.errorText = "injected";
-        quorsim::failures::Inject(spec);
-        TdscdmaDut dut(0);
-        EXPECT_NE(dut.Start(), 0);
-        EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
-    }
+    ExpectEachCallFailingFailsTheRun(
+        calls, [this] { UseProfile("TdscdmaOpenLoop", 1); },
+        [](std::string* log) {
+            TdscdmaDut dut(0);
+            const int32_t result = dut.Start();
+            *log = dut.files.Log();
+            return result;
+        });
 }
 
 // The calibration entry: an id out of range or of a slot not in use is refused; on an active

@@ -1,0 +1,23 @@
+#include "handle/flows/flow_refusal.h"
+
+#include "foundation/log/quor_log.h"
+#include "handle/library_handle.h"
+
+namespace QUORCalibrationLibrary {
+
+void RefuseFlow(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                const char* flowName, int32_t code, const std::string& detail) {
+    status.SetError(code, detail.c_str());
+    handle.ReportErrorStatus(status);
+    handle.AddErrorStatusReport(status);
+    LogError(handle.GetHandleId(), "%s() %s", flowName, status.GetStatusText());
+    throw status;
+}
+
+void RefuseClassNotBuilt(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                         const char* flowName, const char* itemClass) {
+    RefuseFlow(handle, status, flowName, kClassNotBuilt,
+               std::string(itemClass) + " is not built in this library");
+}
+
+}  // namespace QUORCalibrationLibrary

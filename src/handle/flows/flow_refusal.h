@@ -1,0 +1,40 @@
+#pragma once
+// What a run flow cannot serve (a target it refuses, a setting it cannot take, an item class
+// this library does not build) ends the run the one way: the flow's error status is reported,
+// added to the run summary, logged under the flow's qualified name and thrown.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/status/quor_status.h"
+#include "handle/flows/item_registry.h"
+
+namespace QUORCalibrationLibrary {
+
+class QUORCalibrationLibrary_HANDLE;
+
+// The code of a row whose class the library does not build.
+inline constexpr int32_t kClassNotBuilt = 4004;
+
+[[noreturn]] void RefuseFlow(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                             const char* flowName, int32_t code, const std::string& detail);
+
+// "<class> is not built in this library", refused as above.
+[[noreturn]] void RefuseClassNotBuilt(QUORCalibrationLibrary_HANDLE& handle,
+                                      CQuorErrorStatus& status, const char* flowName,
+                                      const char* itemClass);
+
+// The row the start record and the facts choose, null when none applies; a chosen row of a
+// class not built refuses the run.
+template <typename Row, typename Facts>
+const Row* ChooseBuiltRow(QUORCalibrationLibrary_HANDLE& handle, const StartConfigImage& start,
+                          const ItemRows<Row>& rows, const Facts& facts, CQuorErrorStatus& status,
+                          const char* flowName) {
+    const Row* row = ChooseItemRow(rows, start, facts);
+    if (row != nullptr && row->make == nullptr) {
+        RefuseClassNotBuilt(handle, status, flowName, row->itemClass);
+    }
+    return row;
+}
+
+}  // namespace QUORCalibrationLibrary
