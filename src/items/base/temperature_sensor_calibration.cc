@@ -259,9 +259,9 @@ void ITemperatureSensorCalibrationInterface::WriteRecordImage(const char* lid,
                                                               std::vector<uint8_t>& image) {
     const char* name = lid != nullptr ? lid : "";
     uint8_t status = 0;
-    const QUOR_RESULT result = SendNvramRecordWrite(
-        m_handleId, lid, 1, image.data(), static_cast<uint32_t>(image.size()), kNvramTimeoutMs,
-        &status);
+    const QUOR_RESULT result =
+        SendNvramRecordWrite(m_handleId, lid, 1, image.data(), static_cast<uint32_t>(image.size()),
+                             kNvramTimeoutMs, &status);
     // A command that went through but whose record the phone refused wrote nothing either.
     if (result != 0 || status != 0) {
         LogError(m_handleId, "Target < write NVRAM(%s): %s", name, TargetErrorText(result));

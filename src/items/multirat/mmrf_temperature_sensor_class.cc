@@ -40,19 +40,19 @@ constexpr uint16_t kRfTempRequest = 10;
 constexpr uint32_t kRfTempScale = 10;
 
 constexpr ConfigRow kCurrentTemperatureRow{
-    kCfgSection, "MMRF_TADC_CURRENT_TEMPERATURE", ConfigKind::kReal, "degrees", -50, 150, "25.0",
-    "the temperature of the calibration"};
-constexpr ConfigRow kMaxAdcRow{kCfgSection, "MAX_TEMP_ADC", ConfigKind::kInteger, "",
-                               0,           65535,          "4096", "the highest table value"};
-constexpr ConfigRow kMinAdcRow{kCfgSection, "MIN_TEMP_ADC", ConfigKind::kInteger, "",
-                               0,           65535,          "0",    "the lowest table value"};
-constexpr ConfigRow kPaEffectOffsetRow{kCfgSection, "PA Effect Offset", ConfigKind::kInteger, "",
-                                       -65535,      65535,              "0",
-                                       "the PA's effect on the ADC"};
+    kCfgSection, "MMRF_TADC_CURRENT_TEMPERATURE",     ConfigKind::kReal, "degrees", -50, 150,
+    "25.0",      "the temperature of the calibration"};
+constexpr ConfigRow kMaxAdcRow{kCfgSection, "MAX_TEMP_ADC", ConfigKind::kInteger,     "", 0,
+                               65535,       "4096",         "the highest table value"};
+constexpr ConfigRow kMinAdcRow{
+    kCfgSection, "MIN_TEMP_ADC", ConfigKind::kInteger, "", 0, 65535, "0", "the lowest table value"};
+constexpr ConfigRow kPaEffectOffsetRow{
+    kCfgSection, "PA Effect Offset",          ConfigKind::kInteger, "", -65535, 65535,
+    "0",         "the PA's effect on the ADC"};
 // One chip's table: up to eight 16-bit ADC values.
-constexpr ConfigRow kRficRow{kSection, "RFIC%s", ConfigKind::kIntegerList, "",
-                             0,        65535,    "0,0,0,0,0,0,0,0,",
-                             "a chip's 16-bit temperature ADC values"};
+constexpr ConfigRow kRficRow{
+    kSection, "RFIC%s", ConfigKind::kIntegerList, "",
+    0,        65535,    "0,0,0,0,0,0,0,0,",       "a chip's 16-bit temperature ADC values"};
 
 constexpr E_QUORCalibrationLibrary_STATUS_CODE Code(uint32_t code) {
     return static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(code);
@@ -194,8 +194,7 @@ void CMmrfTemperatureSensorClass::CheckReferencesAscend() {
     // The interpolation divides by the step between neighbours.
     for (int point = 1; point < kMmrfTadcPointCount; ++point) {
         if (m_referenceC[point] <= m_referenceC[point - 1]) {
-            LogError(m_handleId,
-                     "The reference temperatures do not rise: %d at point %d after %d",
+            LogError(m_handleId, "The reference temperatures do not rise: %d at point %d after %d",
                      m_referenceC[point], point, m_referenceC[point - 1]);
             m_errorStatus.SetError(3000, kEvaluationName);
             throw m_errorStatus;
@@ -230,8 +229,8 @@ void CMmrfTemperatureSensorClass::TemperatureSensorEvaluation(uint32_t rfic) {
     const int32_t r = static_cast<uint16_t>(static_cast<int32_t>(exact));
     const int32_t s = m_sample[rfic];
     Log(m_handleId,
-        "Current temperature reference point is evaluated as %7d, offset (%7d = %7d-%7d)", r,
-        r - s, r, s);
+        "Current temperature reference point is evaluated as %7d, offset (%7d = %7d-%7d)", r, r - s,
+        r, s);
     Log(m_handleId, "Calibration ref point TADC %3.2f = %4d", t, r);
     for (int j = 0; j < kMmrfTadcPointCount; ++j) {
         const int32_t initial = table[j];
@@ -268,8 +267,7 @@ void CMmrfTemperatureSensorClass::WriteRows(TIniFile* file) {
             text += std::to_string(m_tadc[rfic][j]) + ",";
         }
         CheckCalibrationDataWritten(
-            m_handleId, file->WriteString(kSection, RficKey(rfic).c_str(), text.c_str()),
-            kSection);
+            m_handleId, file->WriteString(kSection, RficKey(rfic).c_str(), text.c_str()), kSection);
     }
 }
 
@@ -288,8 +286,7 @@ void CMmrfTemperatureSensorClass::WriteNvram() {
     MMRfTadcTable request{};
     for (uint32_t rfic = 0; rfic < m_rficCount; ++rfic) {
         for (int j = 0; j < kMmrfTadcPointCount; ++j) {
-            request.table[rfic * kMmrfTadcPointCount + j] =
-                static_cast<uint16_t>(m_tadc[rfic][j]);
+            request.table[rfic * kMmrfTadcPointCount + j] = static_cast<uint16_t>(m_tadc[rfic][j]);
         }
     }
     const QUOR_RESULT result =
@@ -297,8 +294,7 @@ void CMmrfTemperatureSensorClass::WriteNvram() {
             .WithFailureAction([this](int32_t answer) {
                 LogError(m_handleId, "Target < write NVRAM: %s", TargetErrorText(answer));
             })
-            .QUOR_MMRf_SetTadcSetting_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                        &request);
+            .QUOR_MMRf_SetTadcSetting_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &request);
     Log(m_handleId, "Target < write NVRAM: (%s)", TargetErrorText(result));
 }
 
@@ -313,8 +309,7 @@ int32_t CMmrfTemperatureSensorClass::ReadFromTarget(void*) {
                     LogError(m_handleId, "QUOR_MMRf_GetTadcSetting_r (%d) (%s)", answer,
                              TargetErrorText(answer));
                 })
-                .QUOR_MMRf_GetTadcSetting_r(static_cast<int>(m_handleId), kReadTimeoutMs,
-                                            &setting);
+                .QUOR_MMRf_GetTadcSetting_r(static_cast<int>(m_handleId), kReadTimeoutMs, &setting);
             std::memcpy(m_referenceC, setting.referenceC, sizeof m_referenceC);
             for (int rfic = 0; rfic < kMmrfTadcRficRoom; ++rfic) {
                 for (int j = 0; j < kMmrfTadcPointCount; ++j) {

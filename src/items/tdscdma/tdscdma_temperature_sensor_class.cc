@@ -42,8 +42,7 @@ constexpr E_QUORCalibrationLibrary_STATUS_CODE Code(uint32_t code) {
 }  // namespace
 
 CTdscdmaTemperatureSensorClass::CTdscdmaTemperatureSensorClass(IItemHandle* owner,
-                                                               uint32_t handleId,
-                                                               bool mostDerived)
+                                                               uint32_t handleId, bool mostDerived)
     : ITemperatureSensorCalibrationInterface(owner, handleId),
       ITdscdmaInterface(owner, &m_errorStatus, mostDerived) {
     m_startStatusCode = Code(704);
@@ -149,8 +148,8 @@ void CTdscdmaTemperatureSensorClass::ComposeTable(const char* lid, bool gsmLayou
     EnsureRecordImage(lid, image);
     TemperatureAdcTable table{};
     std::memcpy(table.adc, m_tadc, sizeof table.adc);
-    const char* name = gsmLayout ? "QUOR_NVRAM_Compose_temperatureADC"
-                                 : "QUOR_NVRAM_Compose_TD_A_TempADC";
+    const char* name =
+        gsmLayout ? "QUOR_NVRAM_Compose_temperatureADC" : "QUOR_NVRAM_Compose_TD_A_TempADC";
     auto calls = Calls().WithFailureAction([&](int32_t answer) {
         LogError(m_handleId, "database > %s NVRAM(%s): (%s)", name, lid, TargetErrorText(answer));
     });

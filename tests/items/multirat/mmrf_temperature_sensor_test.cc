@@ -130,8 +130,8 @@ TEST_F(MmrfTemperatureSensorTest, OneChipTakesTemperatureAndSampleFromTheEfuse) 
     // -5 degrees as a signed byte, and the chip's true ADC there.
     const int celsius = -5;
     const uint32_t sample = static_cast<uint32_t>(std::lround(TrueAdc(0, celsius)));
-    UseChips(1, 0x3u | (static_cast<uint32_t>(static_cast<uint8_t>(celsius)) << 2) |
-                    (sample << 10));
+    UseChips(1,
+             0x3u | (static_cast<uint32_t>(static_cast<uint8_t>(celsius)) << 2) | (sample << 10));
     UseFiles(25.0, 1);
     SetChamber(60.0);  // the eFuse, not the chamber, says where the sample was taken
     quorsim::journal::Clear();
@@ -158,11 +158,9 @@ TEST_F(MmrfTemperatureSensorTest, ThePhoneTheBenchAndTheFilesMakeTheRunFail) {
         const char* detail;
     };
     const Case cases[] = {
-        {"the first reference temperature",
-         [this] { UseFiles(-20.0, 2); }, 3000,
+        {"the first reference temperature", [this] { UseFiles(-20.0, 2); }, 3000,
          "QUORCalibrationLibrary::CMmrfTemperatureSensorClass::TemperatureSensorEvaluation"},
-        {"above the last reference temperature",
-         [this] { UseFiles(121.0, 2); }, 3000, ""},
+        {"above the last reference temperature", [this] { UseFiles(121.0, 2); }, 3000, ""},
         {"reference temperatures that do not rise",
          [this] {
              quorsim::mmrf_tadc::TadcTruth truth = quorsim::mmrf_tadc::Truth(Id());
@@ -170,8 +168,7 @@ TEST_F(MmrfTemperatureSensorTest, ThePhoneTheBenchAndTheFilesMakeTheRunFail) {
              quorsim::mmrf_tadc::SetTruth(Id(), truth);
          },
          3000, "QUORCalibrationLibrary::CMmrfTemperatureSensorClass::TemperatureSensorEvaluation"},
-        {"nine chips", [this] { UseChips(9); }, 4004,
-         "support_query_temp_info"},
+        {"nine chips", [this] { UseChips(9); }, 4004, "support_query_temp_info"},
         {"a chip count without its valid bit",
          [this] {
              quorsim::capability::SetMmrfItem(Id(), kItemQueryTempInfo, 2u << 2);
@@ -192,10 +189,8 @@ TEST_F(MmrfTemperatureSensorTest, ThePhoneTheBenchAndTheFilesMakeTheRunFail) {
              quorsim::mmrf_tadc::SetTruth(Id(), truth);
          },
          4000, "Temperature compensation"},
-        {"an INI without the second chip", [this] { UseFiles(25, 1); },
-         2002, ""},
-        {"a CFG without its section", [this] { UseCfg(""); }, 1000,
-         ""},
+        {"an INI without the second chip", [this] { UseFiles(25, 1); }, 2002, ""},
+        {"a CFG without its section", [this] { UseCfg(""); }, 1000, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

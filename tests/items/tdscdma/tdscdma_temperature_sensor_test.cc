@@ -36,7 +36,6 @@ constexpr const char kExternalSection[] = "TDSCDMA External Temperature Sensor";
 constexpr uint16_t kGsmLayer = 1u << 3;
 constexpr uint16_t kQueryExApi = 1u << 4;
 
-
 class TdscdmaTemperatureSensorTest : public tdscdma_testing::TdscdmaItemTest {
   protected:
     void SetUp() override {

@@ -33,7 +33,6 @@ constexpr const char kExternalSection[] = "WCDMA External Temperature Sensor";
 constexpr uint32_t kGl1Bit = 1u << 10;
 constexpr uint32_t kRfSourceBit = 1u << 17;
 
-
 class WcdmaTemperatureSensorTest : public wcdma_rx_testing::WcdmaRxItemTest {
   protected:
     void SetUp() override {
