@@ -30,6 +30,7 @@
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
+#include "bench/mmrf_tadc_state.h"
 #include "bench/power_limit_state.h"
 #include "bench/self_cal_state.h"
 #include "bench/tdscdma_fhc_state.h"
@@ -72,6 +73,7 @@ void Bench::Reset() {
     CapabilityProfiles::Instance().Reset();
     MmrfRouteState::Instance().Reset();
     MmrfPowerState::Instance().Reset();
+    MmrfTadcPhones().Reset();
     MmrfFhcState::Instance().Reset();
     MmrfCalDataStore::Instance().Reset();
     LteRxState::Instance().Reset();

@@ -252,20 +252,25 @@ uint32_t ITemperatureSensorCalibrationInterface::RunReportingFailures(
 
 void ITemperatureSensorCalibrationInterface::WriteNvramData() {
     SetNvramLid();
+    WriteRecordImage(m_nvramLid, m_nvramBuffer);
+}
+
+void ITemperatureSensorCalibrationInterface::WriteRecordImage(const char* lid,
+                                                              std::vector<uint8_t>& image) {
+    const char* name = lid != nullptr ? lid : "";
     uint8_t status = 0;
     const QUOR_RESULT result =
-        SendNvramRecordWrite(m_handleId, m_nvramLid, 1, m_nvramBuffer.data(),
-                             static_cast<uint32_t>(m_nvramBuffer.size()), kNvramTimeoutMs, &status);
+        SendNvramRecordWrite(m_handleId, lid, 1, image.data(), static_cast<uint32_t>(image.size()),
+                             kNvramTimeoutMs, &status);
     // A command that went through but whose record the phone refused wrote nothing either.
     if (result != 0 || status != 0) {
-        LogError(m_handleId, "Target < write NVRAM(%s): %s", GetNvramLid(),
-                 TargetErrorText(result));
+        LogError(m_handleId, "Target < write NVRAM(%s): %s", name, TargetErrorText(result));
         LogError(m_handleId, "NVRAM return status: %d", status);
         m_errorStatus.SetError(
             4001, ErrorDetailCommand(kNvramWrite, result != 0 ? result : status).c_str());
         throw m_errorStatus;
     }
-    Log(m_handleId, "Target < write NVRAM(%s): (%s)", GetNvramLid(), TargetErrorText(0));
+    Log(m_handleId, "Target < write NVRAM(%s): (%s)", name, TargetErrorText(0));
 }
 
 void ITemperatureSensorCalibrationInterface::ReadCalibrationData() {

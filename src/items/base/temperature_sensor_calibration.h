@@ -105,6 +105,9 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
     // Allocates `image` with the record's length once; a failed length query throws 4001
     // (through the item's phone-command failure).
     void EnsureRecordImage(const char* lid, std::vector<uint8_t>& image);
+    // Writes `image` as record 1 of `lid`; a refused write, or one the phone did not store, is
+    // error 4001.
+    void WriteRecordImage(const char* lid, std::vector<uint8_t>& image);
     const int* ReferenceTable() const {
         return m_referenceTable == 0 ? kTadcReferenceA : kTadcReferenceB;
     }

@@ -209,27 +209,16 @@ void CGgeTemperatureSensorClass::WriteDataToTdd() {
     std::memcpy(table.adc, m_tadc, sizeof table.adc);
     const int id = static_cast<int>(m_handleId);
     const uint32_t length = static_cast<uint32_t>(m_tddImage.size());
-    QUOR_RESULT result =
+    const QUOR_RESULT result =
         Calls()
             .WithFailureAction([&](int32_t answer) {
                 LogError(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
                          kTdscdmaTemperatureLid, TargetErrorText(answer));
             })
             .QUOR_NVRAM_Compose_TD_A_TempADC_r(id, &table, m_tddImage.data(), length);
-    const char* text = TargetErrorText(result);
     Log(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
-        kTdscdmaTemperatureLid, text);
-    uint8_t status = 0;
-    result = SendNvramRecordWrite(m_handleId, kTdscdmaTemperatureLid, 1, m_tddImage.data(), length,
-                                  kRecordTimeoutMs, &status);
-    // A record the phone took but did not store is as unwritten as a refused command.
-    if (result != 0 || status != 0) {
-        LogError(m_handleId, "Target < write NVRAM(%s): %s", kTdscdmaTemperatureLid,
-                 TargetErrorText(result));
-        LogError(m_handleId, "NVRAM return status: %d", status);
-        FailCommand(kRecordWrite, result != 0 ? result : status);
-    }
-    Log(m_handleId, "Target < write NVRAM(%s): (%s)", kTdscdmaTemperatureLid, TargetErrorText(0));
+        kTdscdmaTemperatureLid, TargetErrorText(result));
+    WriteRecordImage(kTdscdmaTemperatureLid, m_tddImage);
 }
 
 void CGgeTemperatureSensorClass::PostCalibration() {

@@ -13,37 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "items/base/temperature_sensor_test_support.h"
 #include "items/wcdma/wcdma_rx_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 using driver_testing::g_statuses;
-using Table = std::vector<int>;
+using tadc_testing::Item;
+using tadc_testing::kReferenceA;
+using tadc_testing::kReferenceB;
+using tadc_testing::Table;
+using tadc_testing::TableAt;
 
 constexpr const char kLid[] = "NVRAM_EF_UL1_TEMP_DAC_LID";
 constexpr const char kSection[] = "WCDMA Temperature Sensor";
 constexpr const char kExternalSection[] = "WCDMA External Temperature Sensor";
-const int kReferenceA[8] = {-10, 5, 20, 35, 45, 55, 60, 65};
-const int kReferenceB[8] = {-10, 5, 20, 35, 55, 70, 85, 90};
 
 constexpr uint32_t kGl1Bit = 1u << 10;
 constexpr uint32_t kRfSourceBit = 1u << 17;
-// A capability item word: the valid bit and the value from bit 2.
-constexpr uint32_t Item(uint32_t value) {
-    return value << 2 | 1u;
-}
-
-// The value of an 8-point table at t between the reference points that hold it.
-double TableAt(const Table& table, const int* reference, double t) {
-    for (int i = 1; i < 8; ++i) {
-        if (t <= reference[i]) {
-            return table[i - 1] + (table[i] - table[i - 1]) * (t - reference[i - 1]) /
-                                      (reference[i] - reference[i - 1]);
-        }
-    }
-    return table[7];
-}
 
 class WcdmaTemperatureSensorTest : public wcdma_rx_testing::WcdmaRxItemTest {
   protected:
@@ -95,11 +83,7 @@ class WcdmaTemperatureSensorTest : public wcdma_rx_testing::WcdmaRxItemTest {
     Table StoredTable() {
         const std::vector<uint8_t> bytes =
             quorsim::phone::NvramRecord(Id(), kLid).value_or(std::vector<uint8_t>{});
-        Table table;
-        for (size_t i = 0; i + 1 < bytes.size() && table.size() < 8; i += 2) {
-            table.push_back(bytes[i] | bytes[i + 1] << 8);
-        }
-        return table;
+        return tadc_testing::RecordTable(bytes);
     }
     Table FileTable(const char* section) {
         Table table;
