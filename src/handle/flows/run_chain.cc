@@ -1,5 +1,6 @@
 #include "handle/flows/run_chain.h"
 
+#include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/library_handle.h"
@@ -13,6 +14,7 @@ const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunGgeCalibration", &RunGgeCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest", &RunTdscdmaCalibrationAndTest,
      true},
+    {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "handle/flows/flow_refusal.h"
 #include "handle/flows/tdscdma_item_choice.h"
 #include "handle/flows/tdscdma_item_registry.h"
 #include "handle/handle_array.h"
@@ -40,22 +41,10 @@ constexpr uint16_t kPostSelfCal = 1;
 constexpr uint32_t kAacAfcVersion = 3;
 
 constexpr int32_t kInvalidHandle = 3000;
-constexpr int32_t kCapabilityNotSupported = 4004;
 constexpr int32_t kInvalidItem = 6001;
 
 void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
     handle.SetMmrfToolUsage(kTdscdmaRatMap, usage);
-}
-
-// What a flow cannot serve: reported, in the run summary, logged under the flow's name and
-// thrown.
-[[noreturn]] void Refuse(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
-                         const char* flowName, int32_t code, const std::string& detail) {
-    status.SetError(code, detail.c_str());
-    handle.ReportErrorStatus(status);
-    handle.AddErrorStatusReport(status);
-    LogError(handle.GetHandleId(), "%s() %s", flowName, status.GetStatusText());
-    throw status;
 }
 
 bool IsActive(const QUORCalibrationLibrary_HANDLE& handle) {
@@ -82,16 +71,8 @@ template <typename Row>
 const Row& ChooseBuilt(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
                        const TdscdmaChoiceFacts& facts, CQuorErrorStatus& status,
                        const char* flowName) {
-    const Row* row = ChooseItemRow(rows, handle.GetStartConfig(), facts);
-    if (row == nullptr) {
-        Refuse(handle, status, flowName, kCapabilityNotSupported,
-               "no TD-SCDMA item serves this target");
-    }
-    if (row->make == nullptr) {
-        Refuse(handle, status, flowName, kCapabilityNotSupported,
-               std::string(row->itemClass) + " is not built in this library");
-    }
-    return *row;
+    return ChooseBuiltRow(handle, rows, handle.GetStartConfig(), facts, status, flowName,
+                          "no TD-SCDMA item serves this target");
 }
 
 template <typename Row>
@@ -121,7 +102,7 @@ int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
     CQuorErrorStatus status(999, ITEM_INDEX_AFC, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA, nullptr);
     if (!IsActive(handle)) {
-        Refuse(handle, status, kAfcFlowName, kInvalidHandle, "Invalid QUOR Handle");
+        RefuseFlow(handle, status, kAfcFlowName, kInvalidHandle, "Invalid QUOR Handle");
     }
     const bool capId = start.Flag(START_FLAG_TDSCDMA_CAP_ID);
     const bool afc = start.Flag(START_FLAG_TDSCDMA_AFC);
@@ -131,7 +112,7 @@ int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
     const uint32_t afcNvram = MmrfCapability(handle).items[kMmrfItemSupportMmrfAfcNvram];
     if (IsCapable(afcNvram) && (CapabilityValue(afcNvram) & 0xFF) == kAacAfcVersion &&
         !start.Flag(START_FLAG_LTE_CAP_ID)) {
-        Refuse(handle, status, kAfcFlowName, kInvalidItem,
+        RefuseFlow(handle, status, kAfcFlowName, kInvalidItem,
                "Please check the calibration item: GSM or LTE AFC (crystal)");
     }
     const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, id, true);

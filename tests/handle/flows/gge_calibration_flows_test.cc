@@ -574,6 +574,7 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunAfcCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
+                         "QUORCalibrationLibrary_HANDLE::RunC2kCalibration",
                          "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
 
     // A refused crystal step ends the chain before any calibration item.

@@ -1,0 +1,31 @@
+#include "handle/flows/flow_refusal.h"
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "handle/library_handle.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+constexpr int32_t kTargetCommandFailed = 4001;
+}  // namespace
+
+void RefuseFlow(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                const char* flowName, int32_t code, const std::string& detail) {
+    status.SetError(code, detail.c_str());
+    handle.ReportErrorStatus(status);
+    handle.AddErrorStatusReport(status);
+    LogError(handle.GetHandleId(), "%s() %s", flowName, status.GetStatusText());
+    throw status;
+}
+
+void CheckFlowCommand(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                      const char* flowName, const char* command, int result) {
+    if (result != 0) {
+        RefuseFlow(handle, status, flowName, kTargetCommandFailed,
+                   ErrorDetailCommandErrorString(command, result, TargetErrorText(result)));
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

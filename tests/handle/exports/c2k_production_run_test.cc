@@ -1,0 +1,553 @@
+// The C2K production run through the start exports: the sample's CFG and INI files on phones
+// of the bench's multi-mode C2K profile (crystal and Rx path loss of band class 0 on the main
+// and both diversity paths), one phone and eight on one shared tester, on a short cable, a
+// lossy compensated one and with the instrument's noise; a phone of the legacy command set
+// (crystal, around the common item's opening and closing); a receiver the bench makes fail;
+// item classes the library does not build; the Rx calibration's signal; and every phone and
+// instrument call of the multi-mode run failing on its own. Every expected value comes from
+// the CFG and INI texts, the truth record and the bench's C2K channel plan.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/ini/ini_file.h"
+#include "foundation/ports/rf_port_handle_class.h"
+#include "handle/start_test_support.h"
+#include "platform/quor_core_c2k_crystal_records.h"
+#include "platform/quor_core_c2k_nvram_records.h"
+#include "platform/quor_core_crystal_records.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/c2k_rx.h"
+#include "quorsim/capability.h"
+#include "sim/sim_test_support.h"
+#include "target/quor_target_information.h"
+
+namespace QUORCalibrationLibrary {
+namespace start_testing {
+namespace {
+
+using testing_support::NumberList;
+
+const std::string kExamples = QUORCAL_EXAMPLES_DIR;
+
+// The tester ports of the profile's band classes (carkit 1): Tx, Rx and diversity.
+constexpr int kCarkit = 1;
+constexpr int kTxPort = 1;
+constexpr int kRxPort = 2;
+constexpr int kRxdPort = 3;
+// The Rx sections of the initial values, per path, and the phone's six LNA modes of each
+// power mode.
+const char* const kPathSections[3] = {"C2K BC0 RX", "C2K BC0 RX DIV", "C2K BC0 RX SECOND"};
+constexpr int kPhoneLnaModes = 6;
+constexpr int kTemperatures = 8;
+
+std::string Example(const std::string& name) {
+    return ReadFile(kExamples + "/" + name);
+}
+
+// Band class 0 of the bench's channel plan: the downlink of a channel.
+double DownlinkMHz(double channel) {
+    return 870.0 + 0.030 * channel;
+}
+
+// One DUT's files and result, with the flags of the sample: DCXO AFC, AFC, AGC and the
+// diversity check.
+struct C2kDut {
+    explicit C2kDut(uint32_t dutIndex) : id(dutIndex) {
+        files.Write("run.cfg", Example("c2k_production_run.cfg"));
+        files.Write("run.ini", Example("c2k_initial_values.ini"));
+        S_START_CONFIG& record = files.Record();
+        record.dutIndex = dutIndex;
+        record.c2kDeviceType = 5;
+        for (int flag : {START_FLAG_C2K_DCXO_AFC, START_FLAG_C2K_AFC, START_FLAG_C2K_AGC,
+                         START_FLAG_C2K_RXD_CHECK}) {
+            Set(flag, 1);
+        }
+    }
+    void Set(int flag, uint8_t value) { QUORCAL_START_FLAG(&files.Record(), flag) = value; }
+    int32_t Start() {
+        result = QUORCalibrationLibrary_StartW(id, &files.Record(), &OnStatus, nullptr);
+        return result;
+    }
+    uint32_t id;
+    StartFiles files;
+    int32_t result = -1;
+};
+
+// The true loss of a DUT's connections and the cable loss the instrument knows of them, flat
+// over the band class, and the instrument's noise.
+struct Link {
+    const char* name;
+    double trueDb;
+    double configuredDb;
+    quorsim::NoiseSigma sigma;
+};
+
+quorsim::NoiseSigma Noisy() {
+    quorsim::NoiseSigma sigma;
+    sigma.frequencyHz = 5.0;
+    sigma.rxLevelDb = 0.05;
+    return sigma;
+}
+
+class C2kProductionRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quorsim::ResetBench();
+        g_received = Received{};
+        ASSERT_EQ(ini_.EnsureLoaded(), E_INI_FILE_OK);
+        ASSERT_EQ(cfg_.EnsureLoaded(), E_INI_FILE_OK);
+        UseProfile("C2kMultiMode");
+    }
+    void TearDown() override { quorsim::ResetBench(); }
+
+    // The phone answers its own capabilities, as in the shared library.
+    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
+
+    void UseProfile(const char* name, int count = 8) {
+        for (int id = 0; id < count; ++id) {
+            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
+        }
+    }
+
+    void UseLink(int id, const Link& link) {
+        for (int direction : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX, RF_PORT_TYPE_RXD}) {
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kC2k, 0, direction, kCarkit,
+                                        {{8000, link.configuredDb}}, id);
+        }
+        quorsim::rf::SetTrueLoss(id, kTxPort, RF_PORT_TYPE_TX, {{8000, link.trueDb}});
+        quorsim::rf::SetTrueLoss(id, kRxPort, RF_PORT_TYPE_RX, {{8000, link.trueDb}});
+        quorsim::rf::SetTrueLoss(id, kRxdPort, RF_PORT_TYPE_RXD, {{8000, link.trueDb}});
+        quorsim::rf::SetNoise(link.sigma);
+    }
+
+    // The crystal at the CAP ID and DAC the phone holds is on frequency, its slope is its own,
+    // and the calibration-data file names them: within 5 ppb (the search's step and the
+    // crystal's cubic term) widened by six noise deviations of a frequency error.
+    void ExpectCrystal(int id, int dac, int slopeInv, int capId, const quorsim::NoiseSigma& sigma,
+                       TIniFile& result) {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+        const double carrierMHz = 836.52;  // the CFG's channel 384 of band class 0
+        const double limitPpb = 5.0 + 6.0 * sigma.frequencyHz * 1000.0 / carrierMHz;
+        EXPECT_EQ(quorsim::phone::CapId(id), capId);
+        EXPECT_NEAR(quorsim_test::ExpectedErrorPpb(truth, dac, capId), 0.0, limitPpb)
+            << "DAC " << dac << " CAP ID " << capId;
+        const double ppbPerDac = (quorsim_test::ExpectedErrorPpb(truth, dac + 100, capId) -
+                                  quorsim_test::ExpectedErrorPpb(truth, dac - 100, capId)) /
+                                 200.0;
+        const double trueSlopeInv = 4096.0 / (ppbPerDac * 0.9);
+        EXPECT_NEAR(slopeInv, trueSlopeInv, 0.05 * std::fabs(trueSlopeInv));
+        EXPECT_EQ(result.ReadInteger("C2K AFC control", "CapId", -1), capId);
+    }
+
+    void ExpectMultiModeCrystal(int id, const quorsim::NoiseSigma& sigma, TIniFile& result) {
+        MmC2kAfcData data{};
+        ASSERT_EQ(platform::QUOR_MMC2K_GetAfcData_r(id, 5000, &data), 0);
+        ExpectCrystal(id, data.initDac, data.slopeInv, data.capId, sigma, result);
+    }
+
+    // Rx: per path, power mode, LNA mode and sub-band channel of the INI, the loss the phone
+    // holds is its raw level of the cell at the mode's calibration point less that point.
+    void ExpectRx(int id, const Link& link, TIniFile& result) {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+        const MmC2kRxLnaConfigBlock points = quorsim::c2k_rx::LnaConfig(id, 0);
+        const double tolerance = 1e-6 + 5.0 * link.sigma.rxLevelDb;
+        for (int path = 0; path < 3; ++path) {
+            SCOPED_TRACE(kPathSections[path]);
+            const MmC2kRxCalibrationData record = quorsim::c2k_rx::Record(id, 0, path);
+            for (int mode = 0; mode < 2; ++mode) {
+                const std::string section =
+                    std::string(kPathSections[path]) + (mode == 0 ? " High Power" : " Low Power");
+                const std::vector<double> channels =
+                    NumberList(ini_.ReadString(section.c_str(), "Subband max uarfcn", ""));
+                ASSERT_EQ(channels.size(), 3u);
+                for (int lna = 0; lna < kPhoneLnaModes; ++lna) {
+                    const double point = mode == 0 ? points.points[path].hpmPoint[lna]
+                                                   : points.points[path].lpmPoint[lna];
+                    for (size_t k = 0; k < channels.size(); ++k) {
+                        const double antenna = point - link.trueDb + link.configuredDb;
+                        const double raw = quorsim_test::ExpectedChainRxDbm(
+                            truth, quorsim::SimRat::kC2k, 0, path, lna, antenna,
+                            DownlinkMHz(channels[k]));
+                        const double expected =
+                            raw + (mode == 1 ? truth.c2kRx.lowPowerOffsetDb[0][path] : 0.0) -
+                            point;
+                        for (int t = 0; t < kTemperatures; ++t) {
+                            EXPECT_NEAR(record.loss[mode][lna][t][k], expected, tolerance)
+                                << "mode " << mode << " lna " << lna << " t " << t << " channel "
+                                << channels[k];
+                        }
+                    }
+                    const std::string key = "Temperature 4 RX loss mode" + std::to_string(lna);
+                    const std::vector<double> file =
+                        NumberList(result.ReadString(section.c_str(), key.c_str(), ""));
+                    ASSERT_GE(file.size(), 3u) << section << " " << key;
+                    EXPECT_NEAR(file[0], record.loss[mode][lna][4][0], 1e-5) << key;
+                }
+            }
+        }
+    }
+
+    TIniFile cfg_{(kExamples + "/c2k_production_run.cfg").c_str()};
+    TIniFile ini_{(kExamples + "/c2k_initial_values.ini").c_str()};
+};
+
+std::string StartBanner(const std::string& item) {
+    return "-------------- " + item + " start --------------";
+}
+std::string EndBanner(const std::string& item) {
+    return "--------------- " + item + " end ---------------";
+}
+
+void ExpectItemsStartedAndPassed(const std::string& log, const std::vector<std::string>& items) {
+    size_t from = 0;
+    for (const std::string& item : items) {
+        const size_t started = log.find(StartBanner(item), from);
+        ASSERT_NE(started, std::string::npos) << item;
+        const size_t passed = log.find(EndBanner(item), started);
+        ASSERT_NE(passed, std::string::npos) << item;
+        from = passed;
+    }
+    EXPECT_NE(log.find("Calibration Done.", from), std::string::npos);
+}
+
+std::vector<S_ERROR_STATUS_RECORD> Errors() {
+    std::vector<S_ERROR_STATUS_RECORD> errors;
+    for (const S_ERROR_STATUS_RECORD& record : g_received.errors) {
+        if (record.kind == 2) {
+            errors.push_back(record);
+        }
+    }
+    return errors;
+}
+
+std::vector<std::string> FieldsOf(int id, const std::string& function) {
+    std::vector<std::string> fields;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(id)) {
+        if (entry.function == function) {
+            fields.push_back(entry.fields);
+        }
+    }
+    return fields;
+}
+
+// One multi-mode phone on a short cable, a lossy compensated one and with the tester's noise:
+// the CAP ID item alone serves both crystal flags, then the Rx gain item, in UBIN mode with
+// the RF driver initialised after each step.
+TEST_F(C2kProductionRun, AMultiModePhoneIsCalibratedToItsTruthOnEveryLink) {
+    const Link links[] = {
+        {"short cable", 0.0, 0.0, {}},
+        {"lossy compensated cable", 6.5, 6.5, {}},
+        {"noise on", 0.8, 0.8, Noisy()},
+    };
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.name);
+        quorsim::ResetBench();
+        UseProfile("C2kMultiMode", 1);
+        UseLink(0, link);
+        C2kDut dut(0);
+        ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+        const std::string log = dut.files.Log();
+        ExpectItemsStartedAndPassed(log, {"C2K CAP ID", "C2K AGC"});
+        EXPECT_EQ(log.find(StartBanner("C2K AFC")), std::string::npos);
+        TIniFile result(dut.files.File("run.cal").c_str());
+        ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
+        ExpectMultiModeCrystal(0, link.sigma, result);
+        ExpectRx(0, link, result);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMC2K_InitRfDriver_r", 0) >= 2, true);
+        EXPECT_EQ(FieldsOf(0, "QUOR_MMC2K_UbinModeSetup_r").size() % 2, 0u)
+            << "every UBIN mode entered is left";
+        EXPECT_EQ(CountOf(dut.files.Csv(), "FAIL"), 0u);
+    }
+}
+
+TEST_F(C2kProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
+    std::vector<std::unique_ptr<C2kDut>> duts;
+    for (uint32_t id = 0; id < 8; ++id) {
+        duts.push_back(std::make_unique<C2kDut>(id));
+    }
+    std::vector<std::thread> threads;
+    for (auto& dut : duts) {
+        threads.emplace_back([&dut] {
+            uint32_t context = dut->id;
+            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
+                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::map<uint32_t, std::vector<double>> together;
+    for (const auto& dut : duts) {
+        SCOPED_TRACE(dut->id);
+        const int id = static_cast<int>(dut->id);
+        EXPECT_EQ(dut->result, 0);
+        ExpectItemsStartedAndPassed(dut->files.Log(), {"C2K CAP ID", "C2K AGC"});
+        TIniFile result(dut->files.File("run.cal").c_str());
+        ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
+        ExpectMultiModeCrystal(id, {}, result);
+        ExpectRx(id, Link{"short", 0.0, 0.0, {}}, result);
+        together[dut->id] = {static_cast<double>(quorsim::phone::CapId(id)),
+                             quorsim::c2k_rx::Record(id, 0, 0).loss[0][0][0][0],
+                             quorsim::c2k_rx::Record(id, 0, 1).loss[1][3][0][2]};
+    }
+    // Phones differ: the same values on two phones would mean one phone's results reached
+    // another.
+    EXPECT_NE(together[0], together[1]);
+    quorsim::ResetBench();
+    UseProfile("C2kMultiMode");
+    C2kDut alone(5);
+    EXPECT_EQ(alone.Start(), 0);
+    EXPECT_EQ((std::vector<double>{static_cast<double>(quorsim::phone::CapId(5)),
+                                   quorsim::c2k_rx::Record(5, 0, 0).loss[0][0][0][0],
+                                   quorsim::c2k_rx::Record(5, 0, 1).loss[1][3][0][2]}),
+              together[5]);
+}
+
+// A phone of the legacy command set: the common item's pre-processing opens the calibration,
+// the DCXO AFC item calibrates the crystal (the AFC flag adds nothing to it) and lands on the
+// truth on a lossy compensated cable with noise.
+TEST_F(C2kProductionRun, ALegacyPhoneHasItsCrystalCalibratedToItsTruth) {
+    UseProfile("C2kLegacy", 1);
+    const Link link{"lossy compensated cable with noise", 5.0, 5.0, Noisy()};
+    UseLink(0, link);
+    C2kDut dut(0);
+    dut.Set(START_FLAG_C2K_AGC, 0);
+    dut.Set(START_FLAG_C2K_RXD_CHECK, 0);
+
+    ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+    const std::string log = dut.files.Log();
+    ExpectItemsStartedAndPassed(log, {"C2K DCXO AFC"});
+    EXPECT_NE(log.find("CC2kCommonClass::CalPreProcess()"), std::string::npos);
+    EXPECT_LT(log.find("CC2kCommonClass::CalPreProcess()"), log.find(StartBanner("C2K DCXO AFC")));
+    EXPECT_EQ(log.find(StartBanner("C2K AFC")), std::string::npos);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMC2K_UbinModeSetup_r", 0), 0u);
+    C2kAfcNvramRecord record{};
+    ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, 16, reinterpret_cast<uint8_t*>(&record),
+                                             sizeof record),
+              0);
+    TIniFile result(dut.files.File("run.cal").c_str());
+    ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
+    ExpectCrystal(0, record.initDac, record.slopeInv, static_cast<int>(record.capId), link.sigma,
+                  result);
+}
+
+// A legacy phone with the TADC flag only: the crystal step still opens the legacy calibration
+// with the common item's pre-processing; the calibration step runs the common item, the
+// temperature sensor item, whose table is shifted through the thermistor's true ADC at the
+// CFG's current temperature, and the common item's closing.
+TEST_F(C2kProductionRun, ALegacyTemperatureSensorRunIsOpenedAndClosedByTheCommonItem) {
+    UseProfile("C2kLegacy", 1);
+    C2kDut dut(0);
+    for (int flag : {START_FLAG_C2K_DCXO_AFC, START_FLAG_C2K_AFC, START_FLAG_C2K_AGC,
+                     START_FLAG_C2K_RXD_CHECK}) {
+        dut.Set(flag, 0);
+    }
+    dut.Set(START_FLAG_C2K_TADC, 1);
+    const int temperatures[8] = {-20, 0, 25, 40, 55, 70, 85, 100};
+    const int adcs[8] = {3500, 3000, 2400, 2000, 1500, 1100, 800, 600};
+    std::string table = "TempCelsius = ";
+    for (int i = 0; i < 8; ++i) {
+        table += (i != 0 ? "," : "") + std::to_string(temperatures[i]);
+    }
+    table += "\r\nTempAdcValue = ";
+    for (int i = 0; i < 8; ++i) {
+        table += (i != 0 ? "," : "") + std::to_string(adcs[i]);
+    }
+    dut.files.Write("run.cfg", Example("c2k_production_run.cfg") +
+                                   "\r\n[C2K temperature ADC table]\r\n"
+                                   "C2K_TADC_CURRENT_TEMPERATURE = 25\r\n"
+                                   "MAX_TEMP_ADC = 4095\r\nMIN_TEMP_ADC = 0\r\n");
+    dut.files.Write("run.ini", Example("c2k_initial_values.ini") +
+                                   "\r\n[C2K Temperature Sensor]\r\n" + table +
+                                   "\r\n[C2K Temperature Sensor 2]\r\n" + table + "\r\n");
+
+    ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+    const std::string log = dut.files.Log();
+    const size_t opened = log.find("CC2kCommonClass::CalPreProcess()");
+    const size_t closed = log.find("CC2kCommonClass::CalPostProcess()");
+    ASSERT_NE(opened, std::string::npos);
+    ASSERT_NE(closed, std::string::npos);
+    EXPECT_LT(opened, log.find(StartBanner("C2K Temperature Sensor")));
+    EXPECT_GT(closed, log.find(EndBanner("C2K Temperature Sensor")));
+    // The thermistor's ADC at the chamber's temperature, from the bench's thermal truth; the
+    // table's 25-degree point moves onto it.
+    const quorsim::ThermalTruth t = quorsim::truth::Of(0).thermal;
+    const int sample = static_cast<int>(std::lround(
+        t.adcOffset +
+        t.adcGain * t.adcFullScale * quorsim::thermal::DividerRatio(t.chamberC + t.selfHeatingC)));
+    C2kTemperatureTableRecord record{};
+    ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, 17, reinterpret_cast<uint8_t*>(&record),
+                                             sizeof record),
+              0);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(record.points[i].temperatureC, temperatures[i]) << i;
+        EXPECT_EQ(record.points[i].adc, adcs[i] + sample - adcs[2]) << i;
+    }
+    // The closing sets the calibration flag and flushes NVRAM.
+    const std::vector<std::string> flags = FieldsOf(0, "QUOR_C2K_SetCalibrationFlag_r");
+    ASSERT_FALSE(flags.empty());
+    EXPECT_NE(flags.back().find("flag=1"), std::string::npos) << flags.back();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_C2K_FlushNvram_r", 0) >= 1, true);
+}
+
+// A diversity path that loses 14 dB more than the limits allow: the Rx gain item fails the
+// run with its limit status after the crystal passed, and the RF driver is not initialised
+// after it.
+TEST_F(C2kProductionRun, AWeakDiversityReceiverFailsTheRunWithTheRxItemsStatus) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.rx.at({quorsim::SimRat::kC2k, 0, 1}).lossDb = 14.0;
+    quorsim::truth::Set(0, truth);
+    C2kDut dut(0);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+
+    EXPECT_EQ(dut.Start(), 1);
+
+    const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 4000u);
+    EXPECT_STREQ(errors[0].extraMessage, "pathloss(div)");
+    const std::string log = dut.files.Log();
+    EXPECT_NE(log.find(EndBanner("C2K CAP ID")), std::string::npos);
+    EXPECT_NE(log.find(StartBanner("C2K AGC")), std::string::npos);
+    EXPECT_EQ(log.find(EndBanner("C2K AGC")), std::string::npos);
+    EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
+    EXPECT_NE(dut.files.Csv().find("Error report: C2K FHC: DUT - RF performance check "
+                                   "failed(pathloss(div))"),
+              std::string::npos);
+    // One initialisation after the crystal step; none after the failed Rx gain item.
+    const std::vector<quorsim::JournalEntry> entries = quorsim::journal::EntriesOf(0);
+    size_t lastInit = 0;
+    size_t lastRx = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        lastInit = entries[i].function == "QUOR_MMC2K_InitRfDriver_r" ? i : lastInit;
+        lastRx = entries[i].function == "QUOR_MMC2K_RxControl_r" ? i : lastRx;
+    }
+    EXPECT_LT(lastInit, lastRx);
+}
+
+// Item classes the library does not build: the run fails naming the class the target calls
+// for, before any item of the step is built, and runs no other class in its place.
+TEST_F(C2kProductionRun, AClassNotBuiltFailsTheRunByName) {
+    struct Case {
+        const char* profile;
+        std::vector<int> flags;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"C2kMultiMode", {START_FLAG_C2K_APC}, "CMMC2kApcClass"},
+        {"C2kMultiMode", {START_FLAG_C2K_AGC, START_FLAG_C2K_FHC}, "CMMC2kApcClass"},
+        {"C2kLegacy", {START_FLAG_C2K_AGC}, "CC2kAgcClassQuassa"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        quorsim::ResetBench();
+        g_received = Received{};
+        UseProfile(c.profile, 1);
+        C2kDut dut(0);
+        for (int flag : {START_FLAG_C2K_DCXO_AFC, START_FLAG_C2K_AFC, START_FLAG_C2K_AGC,
+                         START_FLAG_C2K_RXD_CHECK}) {
+            dut.Set(flag, 0);
+        }
+        for (int flag : c.flags) {
+            dut.Set(flag, 1);
+        }
+        ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+        QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+
+        EXPECT_EQ(dut.Start(), 1);
+
+        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].code, 4004u);
+        EXPECT_STREQ(errors[0].itemText, "C2K Calibration");
+        EXPECT_EQ(std::string(errors[0].extraMessage),
+                  std::string(c.missing) + " is not built in this library");
+        const std::string log = dut.files.Log();
+        EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
+        EXPECT_EQ(log.find(StartBanner("C2K AGC")), std::string::npos);
+        EXPECT_NE(dut.files.Csv().find("Error report: C2K Calibration"), std::string::npos);
+    }
+}
+
+// The Rx calibration's downlink: a multi-mode phone whose capability word 7 has bit 0 set
+// takes a CW signal, any other the modulated one; the instrument is told and the log says so.
+TEST_F(C2kProductionRun, TheRxCalibrationSignalFollowsTheMultiModeCapability) {
+    for (const uint32_t word7 : {0u, 1u}) {
+        SCOPED_TRACE(word7);
+        quorsim::ResetBench();
+        UseProfile("C2kMultiMode", 1);
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(0);
+        profile.mmc2k[7] = word7;
+        quorsim::capability::SetProfile(0, profile);
+        C2kDut dut(0);
+        dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+        dut.Set(START_FLAG_C2K_AFC, 0);
+        ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+        const std::vector<std::string> fields = FieldsOf(0, "VANTIX_C2K_GetRxCalSignalType_r");
+        ASSERT_EQ(fields.size(), 1u);
+        EXPECT_NE(fields[0].find(word7 == 1 ? "type=1" : "type=0"), std::string::npos)
+            << fields[0];
+        EXPECT_NE(dut.files.Log().find(word7 == 1 ? "Use CW signal for RX cal"
+                                                  : "Use modulation signal for RX cal"),
+                  std::string::npos);
+    }
+}
+
+// The calls a passing run makes whose refusal is not a failure of the run, each by its rule:
+// the end of the run, whose failures are only logged; a name asked for the log only; a
+// capability query whose refusal is its answer (no CA table); a yes/no question (not in
+// carkit mode); the mark and the release around an item, whose refusals are logged; the UBIN
+// mode's switch off, which only logs its failure.
+const std::set<std::string> kCallsWhoseFailureIsLogged = {
+    "VANTIX_Common_Disconnect_r",          "VANTIX_Common_Deinitialize_r",
+    "VANTIX_Common_GetInstrumentTypeName", "QUOR_ERf_GetRfCaConfigV7_r",
+    "VANTIX_Common_IsCarkitMode_r",        "VANTIX_Common_MarkSyncPhase_r",
+    "VANTIX_Instrument_UNLOCK_r",
+};
+
+// Each phone and instrument call the sample run makes, failed on its own (its first call),
+// ends the run with a failure and never with "Calibration Done.".
+TEST_F(C2kProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
+    std::vector<std::string> calls;
+    {
+        C2kDut dut(0);
+        ASSERT_EQ(dut.Start(), 0);
+        std::set<std::string> seen;
+        for (const std::string& call : CallsOf(0)) {
+            if (seen.insert(call).second && kCallsWhoseFailureIsLogged.count(call) == 0) {
+                calls.push_back(call);
+            }
+        }
+    }
+    ASSERT_GT(calls.size(), 20u);
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        quorsim::ResetBench();
+        UseProfile("C2kMultiMode", 1);
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.nthCall = 1;
+        spec.times = 1;
+        spec.handle = 0;
+        spec.errorText = "injected";
+        quorsim::failures::Inject(spec);
+        C2kDut dut(0);
+        EXPECT_NE(dut.Start(), 0);
+        EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace start_testing
+}  // namespace QUORCalibrationLibrary
