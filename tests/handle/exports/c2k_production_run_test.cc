@@ -504,6 +504,63 @@ TEST_F(C2kProductionRun, TheRxCalibrationSignalFollowsTheMultiModeCapability) {
     }
 }
 
+// The multi-mode calibration step's gates around the Rx gain item: the pre self-calibration
+// runs where the multi-mode RF capability offers it and bit 2 of the CFG's bypass bitmap is
+// clear; capability word 7 bit 2 sends the DPD calibration flag whatever follows; a DPD item
+// needs the APC flag, so an Rx-only run builds none.
+TEST_F(C2kProductionRun, TheMultiModeCalibrationGatesFollowCapabilityAndCfg) {
+    struct Case {
+        const char* name;
+        bool selfCalCapable;
+        int bypassBitmap;
+        uint32_t word4;
+        uint32_t word7;
+        bool selfCalRuns;
+        bool dpdFlagSent;
+    };
+    const Case cases[] = {
+        {"plain", false, 0, 0, 0, false, false},
+        {"self-calibration", true, 0, 0, 0, true, false},
+        {"self-calibration bypassed", true, 4, 0, 0, false, false},
+        {"other RATs bypassed", true, 3, 0, 0, true, false},
+        {"DPD flag without DPD", false, 0, 0, 4, false, true},
+        {"DPD supported, no APC", false, 0, 1, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        UseProfile("C2kMultiMode", 1);
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(0);
+        profile.mmc2k[4] = c.word4;
+        profile.mmc2k[7] = c.word7;
+        quorsim::capability::SetProfile(0, profile);
+        if (c.selfCalCapable) {
+            quorsim::capability::SetMmrfItem(0, 2, quorsim::capability::Capable(4));
+        }
+        C2kDut dut(0);
+        dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+        dut.Set(START_FLAG_C2K_AFC, 0);
+        dut.files.Write("run.cfg", Example("c2k_production_run.cfg") +
+                                       "\r\n[Self Calibration]\r\nBypass Self Calibration "
+                                       "Bitmap = " +
+                                       std::to_string(c.bypassBitmap) + "\r\n");
+
+        ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+        const std::string log = dut.files.Log();
+        EXPECT_EQ(log.find("CRfSelfCalClass::StartCalibration() rat_index 2 = C2K") !=
+                      std::string::npos,
+                  c.selfCalRuns);
+        const std::vector<std::string> flags = FieldsOf(0, "QUOR_MMC2K_SetDpdCalibrationFlag_r");
+        EXPECT_EQ(flags.size(), c.dpdFlagSent ? 1u : 0u);
+        if (!flags.empty()) {
+            EXPECT_NE(flags[0].find("size=8 flag=1"), std::string::npos) << flags[0];
+        }
+        EXPECT_EQ(log.find("CC2kDpdV3Class"), std::string::npos);
+        ExpectItemsStartedAndPassed(log, {"C2K AGC"});
+    }
+}
+
 // The calls a passing run makes whose refusal is not a failure of the run, each by its rule:
 // the end of the run, whose failures are only logged; a name asked for the log only; a
 // capability query whose refusal is its answer (no CA table); a yes/no question (not in
