@@ -20,6 +20,7 @@
 //                        (1/32 dB) and TruePower.<m>.<p>: 32 times the phone's true output at
 //                        that DAC on the band's middle channel; MaxPowerDac, MaxPower and
 //                        TrueMaxPower likewise.
+//   [C2K Crystal], [C2K Rx <path>.<power mode>]  of a multi-mode C2K phone: c2k_phone_record.h.
 
 #include <string>
 

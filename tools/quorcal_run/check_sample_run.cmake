@@ -5,7 +5,7 @@
 #   cmake -DTOOL=<quorcal_run> -DEXAMPLES=<examples folder> -DOUTPUT=<fresh output folder>
 #         -DDUTS=<count> [-DLIBRARY_DIR=<folder>] [-DITEMS=<name,...>] [-DCFG=<cfg file>]
 #         [-DINI=<ini file>] [-DEXPECT_ITEMS=<class,...>] [-DEXPECT_BANNERS=<item,...>]
-#         [-DEXPECT_SECTIONS=<section|...>] [-DTDSCDMA_BANDS=<name|...>]
+#         [-DEXPECT_SECTIONS=<section|...>] [-DTDSCDMA_BANDS=<name|...>] [-DC2K_TRUTH=ON]
 #         [-DEXPECT_EXIT=<status> [-DEXPECT_LOG=<text>] [-DEXPECT_REPORT=<text>]]
 #         -P check_sample_run.cmake
 #
@@ -18,8 +18,9 @@
 # EXPECT_BANNERS does what EXPECT_ITEMS does for items that open and close their log with a
 # banner ("-------------- <item> start ---..." and, when they pass, "... <item> end ---").
 # TDSCDMA_BANDS (the names of the NV bands' result sections, NV band 0 first) asks for the
-# TD-SCDMA truth check of check_tdscdma_truth.cmake on every passing DUT: the stand-ins then
-# write each phone's record file into <OUTPUT>/phones.
+# TD-SCDMA truth check of check_tdscdma_truth.cmake on every passing DUT, C2K_TRUTH the C2K one
+# of check_c2k_truth.cmake: the stand-ins then write each phone's record file into
+# <OUTPUT>/phones.
 
 foreach(required TOOL EXAMPLES OUTPUT DUTS)
     if(NOT DEFINED ${required})
@@ -55,7 +56,7 @@ if(DEFINED ITEMS AND NOT ITEMS STREQUAL "")
 endif()
 
 set(launcher "")
-if(DEFINED TDSCDMA_BANDS)
+if(DEFINED TDSCDMA_BANDS OR C2K_TRUTH)
     set(records "${OUTPUT}/phones")
     file(MAKE_DIRECTORY "${records}")
     set(launcher "${CMAKE_COMMAND}" -E env "QUORSIM_RECORD_DIR=${records}")
@@ -183,6 +184,16 @@ foreach(dut RANGE 0 ${last})
                 file(READ "${record}" record_text)
                 file(READ "${base}.ini" result_text)
                 include("${CMAKE_CURRENT_LIST_DIR}/check_tdscdma_truth.cmake")
+            endif()
+        endif()
+        if(C2K_TRUTH)
+            set(record "${records}/phone${dut}.ini")
+            if(NOT EXISTS "${record}" OR NOT EXISTS "${base}.ini")
+                fail("DUT${dut}: phone record ${record} or result file ${base}.ini missing")
+            else()
+                file(READ "${record}" record_text)
+                file(READ "${base}.ini" result_text)
+                include("${CMAKE_CURRENT_LIST_DIR}/check_c2k_truth.cmake")
             endif()
         endif()
         if(DEFINED EXPECT_SECTIONS)
