@@ -123,8 +123,9 @@ int VANTIX_C2K_GetRxCalSignalType_r(int handleId, int signalType) {
         return Bench::Instance().Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
                                                    "C2K Rx calibration signal type");
     }
-    quorsim::C2kInstrumentState().Update(
-        handleId, [signalType](quorsim::C2kMeasurements& set) { set.rxCalSignalType = signalType; });
+    quorsim::C2kInstrumentState().Update(handleId, [signalType](quorsim::C2kMeasurements& set) {
+        set.rxCalSignalType = signalType;
+    });
     return quorsim::kInstrumentOk;
 }
 

@@ -46,8 +46,9 @@ QUOR_RESULT QUOR_MMC2K_SetDpdCalibrationFlag_r(int handleId, unsigned int timeou
     if (request == nullptr || requestSize != kRequestSize || bytes[0] > 1) {
         return quorsim::kQuorInvalidArgument;
     }
-    quorsim::C2kSessionState().Update(
-        handleId, [&](quorsim::C2kSession& session) { session.dpdCalibrationFlag = bytes[0] != 0; });
+    quorsim::C2kSessionState().Update(handleId, [&](quorsim::C2kSession& session) {
+        session.dpdCalibrationFlag = bytes[0] != 0;
+    });
     return quorsim::kQuorOk;
 }
 

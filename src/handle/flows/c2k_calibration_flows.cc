@@ -81,20 +81,20 @@ bool IsMultiMode(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status
 S_MMC2K_UE_CAPABILITY QueryMmCapability(QUORCalibrationLibrary_HANDLE& handle,
                                         CQuorErrorStatus& status, const char* flowName) {
     S_MMC2K_UE_CAPABILITY record{};
-    CheckFlowCommand(handle, status, flowName, "QUOR_MMC2K_QueryTargetCapability_r",
-                     platform::QUOR_MMC2K_QueryTargetCapability_r(
-                         static_cast<int>(handle.GetHandleId()), kCapabilityTimeoutMs,
-                         record.words));
+    CheckFlowCommand(
+        handle, status, flowName, "QUOR_MMC2K_QueryTargetCapability_r",
+        platform::QUOR_MMC2K_QueryTargetCapability_r(static_cast<int>(handle.GetHandleId()),
+                                                     kCapabilityTimeoutMs, record.words));
     return record;
 }
 
 S_C2K_UE_CAPABILITY QueryLegacyCapability(QUORCalibrationLibrary_HANDLE& handle,
                                           CQuorErrorStatus& status, const char* flowName) {
     S_C2K_UE_CAPABILITY record{};
-    CheckFlowCommand(handle, status, flowName, "QUOR_C2K_QueryTargetCapability_r",
-                     platform::QUOR_C2K_QueryTargetCapability_r(
-                         static_cast<int>(handle.GetHandleId()), kCapabilityTimeoutMs,
-                         record.words));
+    CheckFlowCommand(
+        handle, status, flowName, "QUOR_C2K_QueryTargetCapability_r",
+        platform::QUOR_C2K_QueryTargetCapability_r(static_cast<int>(handle.GetHandleId()),
+                                                   kCapabilityTimeoutMs, record.words));
     return record;
 }
 
@@ -229,8 +229,8 @@ int32_t RunMultiModeCalibration(QUORCalibrationLibrary_HANDLE& handle, CQuorErro
         request.flag = 1;
         CheckFlowCommand(handle, status, name, "QUOR_MMC2K_SetDpdCalibrationFlag_r",
                          platform::QUOR_MMC2K_SetDpdCalibrationFlag_r(
-                             static_cast<int>(handle.GetHandleId()), kCapabilityTimeoutMs,
-                             &request, sizeof request));
+                             static_cast<int>(handle.GetHandleId()), kCapabilityTimeoutMs, &request,
+                             sizeof request));
     }
     ConfigReader reader(handle.GetCfg(), status);
     if (capability.words[kDpdWord] != 0 && reader.Integer(kBypassDpd) == 0 &&

@@ -64,8 +64,8 @@ const C2kDpdRow kDpdRows[] = {
 const C2kCrystalRow kLegacyCrystalRows[] = {
     {"CC2kDcxoAfcClass", RAT_INDEX_C2K, START_FLAG_C2K_DCXO_AFC, nullptr,
      &BuildC2kCrystalItem<CC2kDcxoAfcClass>, kWhole},
-    {"CC2kAfcClass", RAT_INDEX_C2K, START_FLAG_C2K_AFC, nullptr,
-     &BuildC2kCrystalItem<CC2kAfcClass>, kWhole},
+    {"CC2kAfcClass", RAT_INDEX_C2K, START_FLAG_C2K_AFC, nullptr, &BuildC2kCrystalItem<CC2kAfcClass>,
+     kWhole},
 };
 
 // Not built yet: the legacy Rx gain, Tx power and fast-hopping items of either family.

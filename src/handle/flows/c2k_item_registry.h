@@ -29,8 +29,8 @@ struct C2kChoiceFacts {
 using C2kCrystalRow = ItemRow<C2kChoiceFacts, ItemBuilder<IC2kCalibrationInterface>>;
 using C2kAgcRow = ItemRow<C2kChoiceFacts, ItemBuilder<IC2kAgcInterface>>;
 using C2kApcRow = ItemRow<C2kChoiceFacts, ItemBuilder<IC2kApcInterface>>;
-using C2kFhcRow = ItemRow<C2kChoiceFacts,
-                          ItemBuilder<IC2kFhcInterface, IC2kAgcInterface*, IC2kApcInterface*>>;
+using C2kFhcRow =
+    ItemRow<C2kChoiceFacts, ItemBuilder<IC2kFhcInterface, IC2kAgcInterface*, IC2kApcInterface*>>;
 using C2kDpdRow = ItemRow<C2kChoiceFacts, ItemBuilder<IC2kCalibrationInterface>>;
 
 ItemRows<C2kCrystalRow> MmC2kCrystalRows();

@@ -29,8 +29,7 @@ void CheckFlowCommand(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& s
 template <typename Row, typename Facts>
 const Row& ChooseBuiltRow(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
                           const StartConfigImage& start, const Facts& facts,
-                          CQuorErrorStatus& status, const char* flowName,
-                          const char* noRowDetail) {
+                          CQuorErrorStatus& status, const char* flowName, const char* noRowDetail) {
     const Row* row = ChooseItemRow(rows, start, facts);
     if (row == nullptr) {
         RefuseFlow(handle, status, flowName, kFlowCapabilityNotSupported, noRowDetail);

@@ -113,7 +113,7 @@ int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
     if (IsCapable(afcNvram) && (CapabilityValue(afcNvram) & 0xFF) == kAacAfcVersion &&
         !start.Flag(START_FLAG_LTE_CAP_ID)) {
         RefuseFlow(handle, status, kAfcFlowName, kInvalidItem,
-               "Please check the calibration item: GSM or LTE AFC (crystal)");
+                   "Please check the calibration item: GSM or LTE AFC (crystal)");
     }
     const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, id, true);
     SendToolUsage(handle, kToolUsageBlockBegins);

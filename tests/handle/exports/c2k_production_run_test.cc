@@ -19,6 +19,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/ports/rf_port_handle_class.h"
+#include "handle/exports/production_run_support.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_c2k_nvram_records.h"
@@ -177,8 +178,7 @@ class C2kProductionRun : public ::testing::Test {
                             truth, quorsim::SimRat::kC2k, 0, path, lna, antenna,
                             DownlinkMHz(channels[k]));
                         const double expected =
-                            raw + (mode == 1 ? truth.c2kRx.lowPowerOffsetDb[0][path] : 0.0) -
-                            point;
+                            raw + (mode == 1 ? truth.c2kRx.lowPowerOffsetDb[0][path] : 0.0) - point;
                         for (int t = 0; t < kTemperatures; ++t) {
                             EXPECT_NEAR(record.loss[mode][lna][t][k], expected, tolerance)
                                 << "mode " << mode << " lna " << lna << " t " << t << " channel "
@@ -198,45 +198,6 @@ class C2kProductionRun : public ::testing::Test {
     TIniFile cfg_{(kExamples + "/c2k_production_run.cfg").c_str()};
     TIniFile ini_{(kExamples + "/c2k_initial_values.ini").c_str()};
 };
-
-std::string StartBanner(const std::string& item) {
-    return "-------------- " + item + " start --------------";
-}
-std::string EndBanner(const std::string& item) {
-    return "--------------- " + item + " end ---------------";
-}
-
-void ExpectItemsStartedAndPassed(const std::string& log, const std::vector<std::string>& items) {
-    size_t from = 0;
-    for (const std::string& item : items) {
-        const size_t started = log.find(StartBanner(item), from);
-        ASSERT_NE(started, std::string::npos) << item;
-        const size_t passed = log.find(EndBanner(item), started);
-        ASSERT_NE(passed, std::string::npos) << item;
-        from = passed;
-    }
-    EXPECT_NE(log.find("Calibration Done.", from), std::string::npos);
-}
-
-std::vector<S_ERROR_STATUS_RECORD> Errors() {
-    std::vector<S_ERROR_STATUS_RECORD> errors;
-    for (const S_ERROR_STATUS_RECORD& record : g_received.errors) {
-        if (record.kind == 2) {
-            errors.push_back(record);
-        }
-    }
-    return errors;
-}
-
-std::vector<std::string> FieldsOf(int id, const std::string& function) {
-    std::vector<std::string> fields;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(id)) {
-        if (entry.function == function) {
-            fields.push_back(entry.fields);
-        }
-    }
-    return fields;
-}
 
 // One multi-mode phone on a short cable, a lossy compensated one and with the tester's noise:
 // the CAP ID item alone serves both crystal flags, then the Rx gain item, in UBIN mode with
@@ -262,7 +223,7 @@ TEST_F(C2kProductionRun, AMultiModePhoneIsCalibratedToItsTruthOnEveryLink) {
         ExpectMultiModeCrystal(0, link.sigma, result);
         ExpectRx(0, link, result);
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMC2K_InitRfDriver_r", 0) >= 2, true);
-        EXPECT_EQ(FieldsOf(0, "QUOR_MMC2K_UbinModeSetup_r").size() % 2, 0u)
+        EXPECT_EQ(AllFieldsOf(0, "QUOR_MMC2K_UbinModeSetup_r").size() % 2, 0u)
             << "every UBIN mode entered is left";
         EXPECT_EQ(CountOf(dut.files.Csv(), "FAIL"), 0u);
     }
@@ -382,9 +343,9 @@ TEST_F(C2kProductionRun, ALegacyTemperatureSensorRunIsOpenedAndClosedByTheCommon
     // The thermistor's ADC at the chamber's temperature, from the bench's thermal truth; the
     // table's 25-degree point moves onto it.
     const quorsim::ThermalTruth t = quorsim::truth::Of(0).thermal;
-    const int sample = static_cast<int>(std::lround(
-        t.adcOffset +
-        t.adcGain * t.adcFullScale * quorsim::thermal::DividerRatio(t.chamberC + t.selfHeatingC)));
+    const int sample = static_cast<int>(
+        std::lround(t.adcOffset + t.adcGain * t.adcFullScale *
+                                      quorsim::thermal::DividerRatio(t.chamberC + t.selfHeatingC)));
     C2kTemperatureTableRecord record{};
     ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, 17, reinterpret_cast<uint8_t*>(&record),
                                              sizeof record),
@@ -394,7 +355,7 @@ TEST_F(C2kProductionRun, ALegacyTemperatureSensorRunIsOpenedAndClosedByTheCommon
         EXPECT_EQ(record.points[i].adc, adcs[i] + sample - adcs[2]) << i;
     }
     // The closing sets the calibration flag and flushes NVRAM.
-    const std::vector<std::string> flags = FieldsOf(0, "QUOR_C2K_SetCalibrationFlag_r");
+    const std::vector<std::string> flags = AllFieldsOf(0, "QUOR_C2K_SetCalibrationFlag_r");
     ASSERT_FALSE(flags.empty());
     EXPECT_NE(flags.back().find("flag=1"), std::string::npos) << flags.back();
     EXPECT_EQ(quorsim::journal::Count("QUOR_C2K_FlushNvram_r", 0) >= 1, true);
@@ -494,10 +455,9 @@ TEST_F(C2kProductionRun, TheRxCalibrationSignalFollowsTheMultiModeCapability) {
         dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
         dut.Set(START_FLAG_C2K_AFC, 0);
         ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
-        const std::vector<std::string> fields = FieldsOf(0, "VANTIX_C2K_GetRxCalSignalType_r");
+        const std::vector<std::string> fields = AllFieldsOf(0, "VANTIX_C2K_GetRxCalSignalType_r");
         ASSERT_EQ(fields.size(), 1u);
-        EXPECT_NE(fields[0].find(word7 == 1 ? "type=1" : "type=0"), std::string::npos)
-            << fields[0];
+        EXPECT_NE(fields[0].find(word7 == 1 ? "type=1" : "type=0"), std::string::npos) << fields[0];
         EXPECT_NE(dut.files.Log().find(word7 == 1 ? "Use CW signal for RX cal"
                                                   : "Use modulation signal for RX cal"),
                   std::string::npos);
@@ -548,10 +508,10 @@ TEST_F(C2kProductionRun, TheMultiModeCalibrationGatesFollowCapabilityAndCfg) {
         ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
 
         const std::string log = dut.files.Log();
-        EXPECT_EQ(log.find("CRfSelfCalClass::StartCalibration() rat_index 2 = C2K") !=
-                      std::string::npos,
-                  c.selfCalRuns);
-        const std::vector<std::string> flags = FieldsOf(0, "QUOR_MMC2K_SetDpdCalibrationFlag_r");
+        EXPECT_EQ(
+            log.find("CRfSelfCalClass::StartCalibration() rat_index 2 = C2K") != std::string::npos,
+            c.selfCalRuns);
+        const std::vector<std::string> flags = AllFieldsOf(0, "QUOR_MMC2K_SetDpdCalibrationFlag_r");
         EXPECT_EQ(flags.size(), c.dpdFlagSent ? 1u : 0u);
         if (!flags.empty()) {
             EXPECT_NE(flags[0].find("size=8 flag=1"), std::string::npos) << flags[0];
@@ -561,18 +521,6 @@ TEST_F(C2kProductionRun, TheMultiModeCalibrationGatesFollowCapabilityAndCfg) {
     }
 }
 
-// The calls a passing run makes whose refusal is not a failure of the run, each by its rule:
-// the end of the run, whose failures are only logged; a name asked for the log only; a
-// capability query whose refusal is its answer (no CA table); a yes/no question (not in
-// carkit mode); the mark and the release around an item, whose refusals are logged; the UBIN
-// mode's switch off, which only logs its failure.
-const std::set<std::string> kCallsWhoseFailureIsLogged = {
-    "VANTIX_Common_Disconnect_r",          "VANTIX_Common_Deinitialize_r",
-    "VANTIX_Common_GetInstrumentTypeName", "QUOR_ERf_GetRfCaConfigV7_r",
-    "VANTIX_Common_IsCarkitMode_r",        "VANTIX_Common_MarkSyncPhase_r",
-    "VANTIX_Instrument_UNLOCK_r",
-};
-
 // Each phone and instrument call the sample run makes, failed on its own (its first call),
 // ends the run with a failure and never with "Calibration Done.".
 TEST_F(C2kProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
@@ -580,25 +528,14 @@ TEST_F(C2kProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
     {
         C2kDut dut(0);
         ASSERT_EQ(dut.Start(), 0);
-        std::set<std::string> seen;
-        for (const std::string& call : CallsOf(0)) {
-            if (seen.insert(call).second && kCallsWhoseFailureIsLogged.count(call) == 0) {
-                calls.push_back(call);
-            }
-        }
+        calls = CallsToFail(0);
     }
     ASSERT_GT(calls.size(), 20u);
     for (const std::string& call : calls) {
         SCOPED_TRACE(call);
         quorsim::ResetBench();
         UseProfile("C2kMultiMode", 1);
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = 1;
-        spec.times = 1;
-        spec.handle = 0;
-        spec.errorText = "injected";
-        quorsim::failures::Inject(spec);
+        FailNextCall(call, 0);
         C2kDut dut(0);
         EXPECT_NE(dut.Start(), 0);
         EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);

@@ -20,6 +20,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/ports/rf_port_handle_class.h"
+#include "handle/exports/production_run_support.h"
 #include "handle/exports/tdscdma_calibration_entry.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
@@ -291,35 +292,9 @@ class TdscdmaProductionRun : public ::testing::Test {
 
 // The items of the sample in their run order, by the names of the banners that open and
 // close each item's log (the close only when it passed).
-const char* const kSampleItems[] = {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC", "TDSCDMA APC"};
-
-std::string StartBanner(const std::string& item) {
-    return "-------------- " + item + " start --------------";
-}
-std::string EndBanner(const std::string& item) {
-    return "--------------- " + item + " end ---------------";
-}
-
 void ExpectEveryItemStartedAndPassed(const std::string& log) {
-    size_t from = 0;
-    for (const char* item : kSampleItems) {
-        const size_t started = log.find(StartBanner(item), from);
-        ASSERT_NE(started, std::string::npos) << item;
-        const size_t passed = log.find(EndBanner(item), started);
-        ASSERT_NE(passed, std::string::npos) << item;
-        from = passed;
-    }
-    EXPECT_NE(log.find("Calibration Done.", from), std::string::npos);
-}
-
-std::vector<S_ERROR_STATUS_RECORD> Errors() {
-    std::vector<S_ERROR_STATUS_RECORD> errors;
-    for (const S_ERROR_STATUS_RECORD& record : g_received.errors) {
-        if (record.kind == 2) {
-            errors.push_back(record);
-        }
-    }
-    return errors;
+    ExpectItemsStartedAndPassed(log,
+                                {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC", "TDSCDMA APC"});
 }
 
 // One phone, on a short cable, on a lossy one the instrument compensates and with the
@@ -447,9 +422,9 @@ TEST_F(TdscdmaProductionRun, TheFastHoppingPathCalibratesThePhoneToItsTruth) {
         const auto record = RecordAs<TdscdmaTxDacRecord>(0, kTxDacLids[band]);
         for (int m = 0; m < 2; ++m) {
             const int dac = record.vgaDac[m][0];
-            const double truthDbm = quorsim_test::ExpectedChainTxDbm(
-                truth, quorsim::SimRat::kTdscdma, band, m, dac,
-                (kFirstMHz[band] + kLastMHz[band]) / 2.0);
+            const double truthDbm =
+                quorsim_test::ExpectedChainTxDbm(truth, quorsim::SimRat::kTdscdma, band, m, dac,
+                                                 (kFirstMHz[band] + kLastMHz[band]) / 2.0);
             EXPECT_NEAR(record.power[m][0], 32.0 * truthDbm, limits.txCodes)
                 << kPaModes[m] << " DAC " << dac;
         }
@@ -511,17 +486,6 @@ TEST_F(TdscdmaProductionRun, AnAacCrystalIsRefusedToTheTdscdmaSideUnlessLteCalib
     EXPECT_NE(withLte.files.Log().find(StartBanner("TDSCDMA CAP ID")), std::string::npos);
 }
 
-// The calls a passing run makes whose refusal is not a failure of the run, each by its rule:
-// the end of the run, whose failures are only logged; a name asked for the log only; a
-// capability query whose refusal is its answer (no CA table); a yes/no question (not in
-// carkit mode); the mark and the release around an item, whose refusals are logged.
-const std::set<std::string> kCallsWhoseFailureIsLogged = {
-    "VANTIX_Common_Disconnect_r",          "VANTIX_Common_Deinitialize_r",
-    "VANTIX_Common_GetInstrumentTypeName", "QUOR_ERf_GetRfCaConfigV7_r",
-    "VANTIX_Common_IsCarkitMode_r",        "VANTIX_Common_MarkSyncPhase_r",
-    "VANTIX_Instrument_UNLOCK_r",
-};
-
 // Each phone and instrument call the sample run makes, failed on its own (its first call),
 // ends the run with a failure and never with "Calibration Done.".
 TEST_F(TdscdmaProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
@@ -529,25 +493,14 @@ TEST_F(TdscdmaProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
     {
         TdscdmaDut dut(0);
         ASSERT_EQ(dut.Start(), 0);
-        std::set<std::string> seen;
-        for (const std::string& call : CallsOf(0)) {
-            if (seen.insert(call).second && kCallsWhoseFailureIsLogged.count(call) == 0) {
-                calls.push_back(call);
-            }
-        }
+        calls = CallsToFail(0);
     }
     ASSERT_GT(calls.size(), 20u);
     for (const std::string& call : calls) {
         SCOPED_TRACE(call);
         quorsim::ResetBench();
         UseProfile("TdscdmaOpenLoop", 1);
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = 1;
-        spec.times = 1;
-        spec.handle = 0;
-        spec.errorText = "injected";
-        quorsim::failures::Inject(spec);
+        FailNextCall(call, 0);
         TdscdmaDut dut(0);
         EXPECT_NE(dut.Start(), 0);
         EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);

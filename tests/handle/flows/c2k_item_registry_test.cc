@@ -80,10 +80,10 @@ TEST(C2kItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     collect(LegacyC2kAgcRows());
     collect(LegacyC2kApcRows());
     collect(LegacyC2kFhcRows());
-    EXPECT_EQ(unbuilt, (std::set<std::string>{"CMMC2kApcClass", "CMMC2kFhcClass", "CC2kDpdV3Class",
-                                              "CC2kAgcClass", "CC2kAgcClassQuassa",
-                                              "CC2kApcClass", "CC2kApcClassQuassa",
-                                              "CC2kFhcClass", "CC2kFhcClassQuassa"}));
+    EXPECT_EQ(unbuilt,
+              (std::set<std::string>{"CMMC2kApcClass", "CMMC2kFhcClass", "CC2kDpdV3Class",
+                                     "CC2kAgcClass", "CC2kAgcClassQuassa", "CC2kApcClass",
+                                     "CC2kApcClassQuassa", "CC2kFhcClass", "CC2kFhcClassQuassa"}));
 }
 
 class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {
