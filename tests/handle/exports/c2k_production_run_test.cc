@@ -14,7 +14,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
@@ -98,24 +97,13 @@ quorsim::NoiseSigma Noisy() {
     return sigma;
 }
 
-class C2kProductionRun : public ::testing::Test {
+class C2kProductionRun : public ProductionRunTest {
   protected:
+    C2kProductionRun() : ProductionRunTest("C2kMultiMode") {}
     void SetUp() override {
-        quorsim::ResetBench();
-        g_received = Received{};
-        ASSERT_EQ(ini_.EnsureLoaded(), E_INI_FILE_OK);
+        ProductionRunTest::SetUp();
         ASSERT_EQ(cfg_.EnsureLoaded(), E_INI_FILE_OK);
-        UseProfile("C2kMultiMode");
-    }
-    void TearDown() override { quorsim::ResetBench(); }
-
-    // The phone answers its own capabilities, as in the shared library.
-    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
-
-    void UseProfile(const char* name, int count = 8) {
-        for (int id = 0; id < count; ++id) {
-            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
-        }
+        ASSERT_EQ(ini_.EnsureLoaded(), E_INI_FILE_OK);
     }
 
     void UseLink(int id, const Link& link) {
@@ -234,17 +222,7 @@ TEST_F(C2kProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
     for (uint32_t id = 0; id < 8; ++id) {
         duts.push_back(std::make_unique<C2kDut>(id));
     }
-    std::vector<std::thread> threads;
-    for (auto& dut : duts) {
-        threads.emplace_back([&dut] {
-            uint32_t context = dut->id;
-            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
-                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    StartTogether(duts);
     std::map<uint32_t, std::vector<double>> together;
     for (const auto& dut : duts) {
         SCOPED_TRACE(dut->id);

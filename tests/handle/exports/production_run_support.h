@@ -5,14 +5,56 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "handle/start_test_support.h"
+#include "target/quor_target_information.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {
+
+// A production-run test: a fresh bench before and after, the first eight phones of the named
+// profile, and phones that answer their own capabilities, as in the shared library.
+class ProductionRunTest : public ::testing::Test {
+  protected:
+    explicit ProductionRunTest(const char* profile) : profile_(profile) {}
+    void SetUp() override {
+        quorsim::ResetBench();
+        g_received = Received{};
+        UseProfile(profile_);
+    }
+    void TearDown() override { quorsim::ResetBench(); }
+
+    void UseProfile(const char* name, int count = 8) {
+        for (int id = 0; id < count; ++id) {
+            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
+        }
+    }
+
+    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
+    const char* profile_;
+};
+
+// Starts every DUT at once on its own thread through the multi-thread start; each keeps its
+// result. A DUT has `id`, `files` and `result`.
+template <typename Dut>
+void StartTogether(std::vector<std::unique_ptr<Dut>>& duts) {
+    std::vector<std::thread> threads;
+    for (auto& dut : duts) {
+        threads.emplace_back([&dut] {
+            uint32_t context = dut->id;
+            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
+                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
 
 inline std::string StartBanner(const std::string& item) {
     return "-------------- " + item + " start --------------";

@@ -15,7 +15,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
@@ -130,24 +129,13 @@ struct Tolerances {
     double maxPowerDb = 0.0;
 };
 
-class TdscdmaProductionRun : public ::testing::Test {
+class TdscdmaProductionRun : public ProductionRunTest {
   protected:
+    TdscdmaProductionRun() : ProductionRunTest("TdscdmaOpenLoop") {}
     void SetUp() override {
-        quorsim::ResetBench();
-        g_received = Received{};
+        ProductionRunTest::SetUp();
         ASSERT_EQ(cfg_.EnsureLoaded(), E_INI_FILE_OK);
         ASSERT_EQ(ini_.EnsureLoaded(), E_INI_FILE_OK);
-        UseProfile("TdscdmaOpenLoop");
-    }
-    void TearDown() override { quorsim::ResetBench(); }
-
-    // The phone answers its own capabilities, as in the shared library.
-    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
-
-    void UseProfile(const char* name, int count = 8) {
-        for (int id = 0; id < count; ++id) {
-            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
-        }
     }
 
     void UseLink(int id, const Link& link) {
@@ -335,17 +323,7 @@ TEST_F(TdscdmaProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
     for (uint32_t id = 0; id < 8; ++id) {
         duts.push_back(std::make_unique<TdscdmaDut>(id));
     }
-    std::vector<std::thread> threads;
-    for (auto& dut : duts) {
-        threads.emplace_back([&dut] {
-            uint32_t context = dut->id;
-            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
-                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    StartTogether(duts);
     std::map<uint32_t, std::map<std::string, std::vector<uint8_t>>> together;
     for (const auto& dut : duts) {
         EXPECT_EQ(dut->result, 0) << dut->id;
