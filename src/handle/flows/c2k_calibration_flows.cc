@@ -168,7 +168,8 @@ bool PreSelfCalBypassed(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus&
 }
 
 // The Rx gain and Tx power items, or the fast-hopping item on one of each; the first failure
-// ends it. The Rx gain, Tx power and fast-hopping rows of a command set.
+// ends it (the tool-usage block still closes). The Rx gain, Tx power and fast-hopping rows of
+// a command set; a class not built is refused before any item of the slot runs.
 template <typename AgcRows, typename ApcRows, typename FhcRows>
 int32_t RunTransceiverItems(QUORCalibrationLibrary_HANDLE& handle, const C2kChoiceFacts& facts,
                             CQuorErrorStatus& status, const char* flowName, AgcRows agcRows,
@@ -186,15 +187,20 @@ int32_t RunTransceiverItems(QUORCalibrationLibrary_HANDLE& handle, const C2kChoi
         return static_cast<int32_t>(
             fhcRow.make(handle, flowName, rx.get(), tx.get())->RunCalibration(true));
     }
+    // Both classes are known to be built before the block opens.
+    const C2kAgcRow* agcRow =
+        agc ? &ChooseBuilt(handle, agcRows, facts, status, flowName) : nullptr;
+    const C2kApcRow* apcRow =
+        apc ? &ChooseBuilt(handle, apcRows, facts, status, flowName) : nullptr;
     if (toolUsage) {
         SendToolUsage(handle, kToolUsageBlockBegins);
     }
     int32_t result = 0;
-    if (agc) {
-        result = RunChosen(handle, agcRows, facts, status, flowName);
+    if (agcRow != nullptr) {
+        result = static_cast<int32_t>(agcRow->make(handle, flowName)->RunCalibration(true));
     }
-    if (result == 0 && apc) {
-        result = RunChosen(handle, apcRows, facts, status, flowName);
+    if (result == 0 && apcRow != nullptr) {
+        result = static_cast<int32_t>(apcRow->make(handle, flowName)->RunCalibration(true));
     }
     if (toolUsage) {
         SendToolUsage(handle, kToolUsageBlockEnds);

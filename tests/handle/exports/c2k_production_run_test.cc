@@ -385,6 +385,7 @@ TEST_F(C2kProductionRun, AClassNotBuiltFailsTheRunByName) {
     };
     const Case cases[] = {
         {"C2kMultiMode", {START_FLAG_C2K_APC}, "CMMC2kApcClass"},
+        {"C2kMultiMode", {START_FLAG_C2K_AGC, START_FLAG_C2K_APC}, "CMMC2kApcClass"},
         {"C2kMultiMode", {START_FLAG_C2K_AGC, START_FLAG_C2K_FHC}, "CMMC2kApcClass"},
         {"C2kLegacy", {START_FLAG_C2K_AGC}, "CC2kAgcClassQuassa"},
     };
@@ -496,6 +497,58 @@ TEST_F(C2kProductionRun, TheMultiModeCalibrationGatesFollowCapabilityAndCfg) {
         }
         EXPECT_EQ(log.find("CC2kDpdV3Class"), std::string::npos);
         ExpectItemsStartedAndPassed(log, {"C2K AGC"});
+    }
+}
+
+// The flows' marks in the order the log has them: the C2K items' banners, the C2K UBIN mode
+// and the C2K tool usages.
+std::vector<std::string> Marks(const std::string& log) {
+    std::vector<std::string> marks;
+    size_t from = 0;
+    for (size_t end = log.find('\n'); end != std::string::npos;
+         from = end + 1, end = log.find('\n', from)) {
+        const std::string line = log.substr(from, end - from);
+        const size_t banner = line.find("-------------- C2K ");
+        if (banner != std::string::npos) {
+            const size_t at = banner + 15;
+            marks.push_back(line.substr(at, line.find(" ---", at) - at));
+        } else if (line.find("Init C2K UBIN mode") != std::string::npos) {
+            marks.emplace_back("UBIN on");
+        } else if (line.find("Deinit C2K UBIN mode") != std::string::npos) {
+            marks.emplace_back("UBIN off");
+        } else if (line.find("RAT index: 4, RunLteSetToolUsage: ") != std::string::npos) {
+            marks.push_back("usage " + line.substr(line.rfind(' ') + 1));
+        } else if (line.find("Use modulation signal for RX cal") != std::string::npos) {
+            marks.emplace_back("modulated");
+        }
+    }
+    return marks;
+}
+
+// Each multi-mode step runs in C2K UBIN mode; the Rx gain item runs inside one block of tool
+// usage, which closes also when the item fails, and the step is left in UBIN mode off.
+TEST_F(C2kProductionRun, TheMultiModeStepsRunInUbinModeAndOneToolUsageBlock) {
+    for (const bool weakReceiver : {false, true}) {
+        SCOPED_TRACE(weakReceiver ? "a failing Rx gain item" : "passing");
+        quorsim::ResetBench();
+        UseProfile("C2kMultiMode", 1);
+        // Tool usage for C2K, the block modes included.
+        quorsim::capability::SetMmrfItem(0, 9, quorsim::capability::Capable(4) | 1u << 17);
+        if (weakReceiver) {
+            quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+            truth.rx.at({quorsim::SimRat::kC2k, 0, 1}).lossDb = 14.0;
+            quorsim::truth::Set(0, truth);
+        }
+        C2kDut dut(0);
+        EXPECT_EQ(dut.Start(), weakReceiver ? 1 : 0);
+        std::vector<std::string> expected = {"UBIN on",        "modulated", "C2K CAP ID start",
+                                             "C2K CAP ID end", "UBIN off",  "UBIN on",
+                                             "modulated",      "usage 7",   "C2K AGC start"};
+        if (!weakReceiver) {
+            expected.emplace_back("C2K AGC end");
+        }
+        expected.insert(expected.end(), {"usage 8", "UBIN off"});
+        EXPECT_EQ(Marks(dut.files.Log()), expected);
     }
 }
 
