@@ -10,6 +10,7 @@
 #include "bench/c2k_instrument_state.h"
 #include "bench/c2k_phone_state.h"
 #include "bench/c2k_rx_state.h"
+#include "bench/c2k_tx_state.h"
 #include "bench/capability_profile.h"
 #include "bench/co_clock_state.h"
 #include "bench/dts_sequence.h"
@@ -88,6 +89,7 @@ void Bench::Reset() {
     C2kSessionState().Reset();
     C2kInstrumentState().Reset();
     C2kReceiverState().Reset();
+    C2kTxState().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

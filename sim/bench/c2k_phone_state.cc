@@ -2,6 +2,7 @@
 
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
+#include "bench/c2k_tx_state.h"
 
 namespace quorsim {
 
@@ -49,7 +50,8 @@ void ApplyC2kRadio(Bench& bench, int handle) {
     }
     TxCommand command;
     command.paMode = radio.paMode;
-    command.targetDbm = radio.wantedDbm - radio.paGainDb;
+    command.targetDbm = radio.wantedDbm - radio.paGainDb -
+                        (radio.multiModeAgc ? C2kPaCompensationDb(handle, radio) : 0.0);
     command.paLevel = radio.paMode;
     PhoneRfState state;
     state.rat = SimRat::kC2k;

@@ -5,7 +5,8 @@
 // at once. The multi-mode C2K commands drive the same radio. Its C2K NVRAM records are kept
 // by (band class, record type); the AFC record written there (or the multi-mode AFC data)
 // holds the DAC the crystal runs at until an AFC command sets one, and puts its CAP ID in
-// force.
+// force. A multi-mode Tx AGC set-up sends its PA oct level less the PA gain compensation of
+// the Tx calibration record the phone holds (quorsim/c2k_tx_truth.h).
 
 #include <cstdint>
 #include <map>
@@ -31,6 +32,12 @@ struct C2kRadio {
     double wantedDbm = 0.0;
     double paGainDb = 0.0;
     int paMode = 0;
+    // The multi-mode Tx AGC set-up: the RF mode of the transmitter, the PA oct level and the
+    // coupler loss the power detector reads through (bench/c2k_tx_state.h).
+    bool multiModeAgc = false;
+    int rfMode = 0;
+    int paOctLevel = 0;
+    double couplerLossDb = 0.0;
 };
 
 PerHandleStore<C2kRadio>& C2kPhoneState();

@@ -14,7 +14,9 @@ enum C2kQuantity : std::uint64_t {
     kRxLoss,
     kRxSlope,
     kLnaError,
-    kLowPowerOffset
+    kLowPowerOffset,
+    kCouplerLoss,
+    kDetectorRipple
 };
 // Keeps C2K's draws apart from every other RAT's.
 constexpr std::uint64_t kC2kTag = 0x43ULL << 40;
@@ -31,6 +33,9 @@ constexpr double kSaturationDbm = 27.0;
 // spread of the LNA states' gain errors.
 constexpr double kRxLossDb = 2.5;
 constexpr double kRxLossPerPathDb = 0.5;
+// The power detector's coupler design loss and its ripple across the band.
+constexpr double kCouplerLossDb = 3.0;
+constexpr double kDetectorRippleDb = 0.15;
 
 }  // namespace
 
@@ -50,6 +55,12 @@ void SeedC2kTruth(std::uint64_t seed, PhoneTruth* truth) {
         tx.rippleDb = 0.1 + spread(Key(kRipple, band), 0.05);
         tx.ripplePeriodMHz = 10.0;
         truth->tx[{SimRat::kC2k, band}] = tx;
+        for (int mode = 0; mode < 3; ++mode) {
+            truth->c2kTx.couplerLossDb[band][mode] =
+                kCouplerLossDb + spread(Key(kCouplerLoss, band, mode), 1.0);
+        }
+        truth->c2kTx.detectorRippleDb[band] =
+            kDetectorRippleDb + spread(Key(kDetectorRipple, band), 0.05);
         for (int path = 0; path < kC2kRxPathCount; ++path) {
             RxChainTruth rx;
             rx.centreMHz = *C2kDownlinkMHz(band, C2kMidChannel(band));

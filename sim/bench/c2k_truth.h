@@ -5,8 +5,8 @@
 // control level m, whose true gain paLevelGainDb[m] is the PA's true gain in that mode; so
 // the output is W + (true gain - G), compressed to the saturation, with the band's tilt and
 // ripple. The crystal is the one of the whole phone. SeedC2kTruth draws the chains for a seed,
-// each band spread around a production design, and its Rx chains of the main, diversity and
-// second paths (quorsim/c2k_rx_truth.h).
+// each band spread around a production design, its Rx chains of the main, diversity and
+// second paths (quorsim/c2k_rx_truth.h) and its power detector (quorsim/c2k_tx_truth.h).
 
 #include <cstdint>
 

@@ -2,7 +2,8 @@
 // decide what the phone puts on air; the AFC commands change the DAC and the CAP ID of the one
 // crystal only where the request marks them valid. The multi-mode C2K transmitter, Tx AGC and
 // AFC commands are the same radio's: the transmitter sends its carrier at the request's
-// frequency offset, as the legacy tone does.
+// frequency offset, as the legacy tone does, and the Tx AGC set-up of its RF mode sends a PA
+// oct level (quorsim/c2k_tx_truth.h).
 
 #include <cstring>
 
@@ -104,6 +105,7 @@ QUOR_RESULT QUOR_C2K_TxAgcConfig_r(int handleId, unsigned int timeoutMs,
         radio.wantedDbm = request->wantedDbm;
         radio.paGainDb = request->paGainDb;
         radio.paMode = request->paMode;
+        radio.multiModeAgc = false;
         return true;
     });
 }
@@ -150,9 +152,12 @@ QUOR_RESULT QUOR_MMC2K_TxControl_r(int handleId, unsigned int timeoutMs,
     const std::string fields =
         request == nullptr
             ? quorsim::Format("timeout=%u", timeoutMs)
-            : quorsim::Format("timeout=%u rfMode=%u on=%u band=%u channel=%u offset=%d", timeoutMs,
-                              request->rfMode, request->on, request->bandClass, request->channel,
-                              request->frequencyOffsetHz);
+            : quorsim::Format(
+                  "timeout=%u rfMode=%u on=%u signal=%u band=%u channel=%u offset=%d "
+                  "rtt=%u,%u,%u,%u",
+                  timeoutMs, request->rfMode, request->on, request->signalType, request->bandClass,
+                  request->channel, request->frequencyOffsetHz, request->rtt[0], request->rtt[1],
+                  request->rtt[2], request->rttWord);
     return ChangeRadio(__func__, handleId, fields, [request](C2kRadio& radio) {
         if (request == nullptr) {
             return false;
@@ -166,6 +171,7 @@ QUOR_RESULT QUOR_MMC2K_TxControl_r(int handleId, unsigned int timeoutMs,
         radio.toneHz = request->frequencyOffsetHz;
         radio.bandClass = request->bandClass;
         radio.channel = request->channel;
+        radio.rfMode = request->rfMode;
         return true;
     });
 }
@@ -173,17 +179,25 @@ QUOR_RESULT QUOR_MMC2K_TxControl_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMC2K_TxAgcConfig_r(int handleId, unsigned int timeoutMs,
                                      const MmC2kTxAgcConfigRequest* request) {
     const std::string fields =
-        request == nullptr
-            ? quorsim::Format("timeout=%u", timeoutMs)
-            : quorsim::Format("timeout=%u paMode=%u requested=%.3f gain=%.3f", timeoutMs,
-                              request->paMode, request->requestedDbm, request->paGainDb);
+        request == nullptr ? quorsim::Format("timeout=%u", timeoutMs)
+                           : quorsim::Format(
+                                 "timeout=%u rfMode=%u level=%u paMode=%u requested=%.3f gain=%.3f "
+                                 "coupler=%.3f",
+                                 timeoutMs, request->rfMode, request->paOctLevel, request->paMode,
+                                 request->requestedDbm, request->paGainDb, request->couplerLossDb);
     return ChangeRadio(__func__, handleId, fields, [request](C2kRadio& radio) {
         if (request == nullptr || request->paMode > 2) {
+            return false;
+        }
+        if (request->paOctLevel >= kMmC2kPaLevelCount || request->rfMode != radio.rfMode) {
             return false;
         }
         radio.wantedDbm = request->requestedDbm;
         radio.paGainDb = request->paGainDb;
         radio.paMode = request->paMode;
+        radio.multiModeAgc = true;
+        radio.paOctLevel = request->paOctLevel;
+        radio.couplerLossDb = request->couplerLossDb;
         return true;
     });
 }

@@ -194,7 +194,7 @@ constexpr const char* kBuiltItemFlags[] = {
     "C2K_DCXO_AFC",
     "C2K_AFC",
     "C2K_AGC",
-    "C2K_APC",  // refused: the C2K Tx power items are not built yet
+    "C2K_APC",  // refused on legacy phones: their Tx power items are not built yet
     "C2K_FHC",  // refused: the C2K fast-hopping items are not built yet
     "C2K_RXD_CHECK",
 };

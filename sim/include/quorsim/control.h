@@ -55,6 +55,7 @@
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/c2k_rx_truth.h"
+#include "quorsim/c2k_tx_truth.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/tdscdma_detector_truth.h"
 #include "quorsim/wcdma_truth.h"
@@ -517,6 +518,7 @@ struct PhoneTruth {
     WcdmaTruth wcdma;
     TdscdmaTruth tdscdma;
     C2kRxTruth c2kRx;  // quorsim/c2k_rx_truth.h
+    C2kTxTruth c2kTx;  // quorsim/c2k_tx_truth.h
     // The LTE and NR routes (quorsim/mmrf_truth.h), described by the multi-mode RF profile the
     // phone is given (dynamic::UseDornPhone, dynamic::UseElvaPhone).
     MmrfTruth mmrf;

@@ -10,6 +10,7 @@
 #include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/c2k/mmc2k_afc_class.h"
 #include "items/c2k/mmc2k_agc_class.h"
+#include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_cap_id_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -50,10 +51,12 @@ const C2kAgcRow kMmAgcRows[] = {
      &BuildC2kItem<CMMC2kAgcClass, IC2kAgcInterface>, kWhole},
 };
 
-// Not built yet: the multi-mode Tx power and fast-hopping items, and the DPD item.
 const C2kApcRow kMmApcRows[] = {
-    {"CMMC2kApcClass", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CMMC2kApcClass", RAT_INDEX_C2K, kNoItemFlag, nullptr,
+     &BuildC2kItem<CMMC2kApcClass, IC2kApcInterface>, kWhole},
 };
+
+// Not built yet: the multi-mode fast-hopping item and the DPD item.
 const C2kFhcRow kMmFhcRows[] = {
     {"CMMC2kFhcClass", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
 };

@@ -1,7 +1,6 @@
 #include "items/c2k/mmc2k_agc_class.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/c2k/c2k_config_rows.h"
+#include "items/base/c2k/c2k_text.h"
 #include "items/base/c2k/mmc2k_rx_config_rows.h"
 #include "items/c2k/mmc2k_rx_calibration_sections.h"
 #include "target/qualified_failures.h"
@@ -30,16 +30,6 @@ constexpr int kRfPerformanceFailed = 4000;
 constexpr int kInvalidInfo = 4005;
 constexpr int kToolFlowException = 3000;
 constexpr int kMissingCfgKeyword = 1001;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 uint32_t MaskOf(const void* argument) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument));
@@ -68,13 +58,7 @@ CMMC2kAgcClass::CMMC2kAgcClass(IItemHandle* owner, uint32_t handleId)
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4020);
     m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4022);
     m_displayName = "[C2K AGC Calibration]";
-    m_reportManager.SetReportSection(m_displayName);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    m_reportManager.PrintReportTypeInformation();
-    m_errorStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_FHC, MODE_INDEX_NONE);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_FHC, MODE_INDEX_NONE);
+    SetUpC2kFhcReporting();
 }
 
 CMMC2kAgcClass::~CMMC2kAgcClass() = default;
@@ -419,7 +403,7 @@ void CMMC2kAgcClass::CalibratePath(uint32_t bandClass, uint32_t path) {
                 }
                 SwitchReceiver(true, mask, bandClass, channel);
                 for (uint32_t lna = 0; lna < modes.count[mode]; ++lna) {
-                    AddReportLine(Format("%s Mode, LNA mode( %d )", kPowerModeNames[mode], lna));
+                    AddReportLine(C2kText("%s Mode, LNA mode( %d )", kPowerModeNames[mode], lna));
                     const double point = modes.pointDbm[mode][lna];
                     if (main) {
                         TesterChangePower(point);
@@ -437,8 +421,8 @@ void CMMC2kAgcClass::CalibratePath(uint32_t bandClass, uint32_t path) {
                     for (uint32_t t = 0; t < kMmC2kTemperatureCount; ++t) {
                         double& value = record.loss[mode][lna][t][k];
                         value += measured;
-                        AddReportLine(Format("[%s Channel.%u, LNA mode.%u, tempIdx.%d, Loss (%f)]",
-                                             kMmC2kRxPathNames[path], channel, lna, t, value));
+                        AddReportLine(C2kText("[%s Channel.%u, LNA mode.%u, tempIdx.%d, Loss (%f)]",
+                                              kMmC2kRxPathNames[path], channel, lna, t, value));
                         if (t != kCheckedTemperature) {
                             continue;
                         }
@@ -546,16 +530,16 @@ bool CMMC2kAgcClass::CheckSubbandCompensation(uint32_t bandClass, uint32_t path,
     const double min = m_limits[bandClass][path].min[subband][powerMode];
     const double max = m_limits[bandClass][path].max[subband][powerMode];
     const uint16_t channel = RecordOf(bandClass, path).channel[subband];
-    const std::string values = Format(
+    const std::string values = C2kText(
         "band: %d, tempIdx: %d, LNA Mode: %d, freqIdx: %d, UARFCN: %d, compensation: %f, "
         "(Min: %f, Max: %f)",
         bandClass, temperature, lna, subband, channel, value, min, max);
     const std::string item =
-        main ? Format("RxM-%cPM-LNA%u-PathLoss", kPowerModeLetters[powerMode], lna)
-             : Format("RxD-Path%u-%cPM-LNA%u-PathLoss", path, kPowerModeLetters[powerMode], lna);
+        main ? C2kText("RxM-%cPM-LNA%u-PathLoss", kPowerModeLetters[powerMode], lna)
+             : C2kText("RxD-Path%u-%cPM-LNA%u-PathLoss", path, kPowerModeLetters[powerMode], lna);
     Log(m_handleId, "%s%s",
         main ? "CMMC2kAgcClass::CheckSubbandCompensation(): "
-             : Format("CMMC2kAgcClass::CheckSubbandCompensation_RxD(): path: %u, ", path).c_str(),
+             : C2kText("CMMC2kAgcClass::CheckSubbandCompensation_RxD(): path: %u, ", path).c_str(),
         values.c_str());
     const bool pass = m_reportManager.CheckAndReport(item.c_str(), "dB", value, max, min);
     AddReportLine(values + ", " + (pass ? "PASS" : "FAIL"));
@@ -570,8 +554,8 @@ void CMMC2kAgcClass::CheckPathValues(uint32_t bandClass, uint32_t path) {
     const LnaModes& modes = m_lnaModes[bandClass][path];
     for (uint32_t mode = 0; mode < kMmC2kPowerModeCount; ++mode) {
         for (uint32_t lna = 0; lna < modes.count[mode]; ++lna) {
-            AddReportLine(Format("[%s Mode, Temperature %d, LNA mode %d]", kPowerModeNames[mode],
-                                 kCheckedTemperature, lna));
+            AddReportLine(C2kText("[%s Mode, Temperature %d, LNA mode %d]", kPowerModeNames[mode],
+                                  kCheckedTemperature, lna));
             for (uint32_t k = 0; k < kMmC2kSubbandCount && record.channel[k] != kMmC2kNoChannel;
                  ++k) {
                 m_reportManager.SetProperty(3, record.channel[k]);
@@ -607,7 +591,7 @@ void CMMC2kAgcClass::StartValueCheck_RxD(uint32_t bandClass) {
     m_reportManager.SetProperty(0, "C2K");
     m_reportManager.SetProperty(2, bandClass);
     for (uint32_t path = 1; path <= std::min(m_diversityPaths, kTableDiversityPaths); ++path) {
-        AddReportLine(Format("[%s Path]", kMmC2kRxPathNames[path]));
+        AddReportLine(C2kText("[%s Path]", kMmC2kRxPathNames[path]));
         CheckPathValues(bandClass, path);
     }
 }
@@ -619,7 +603,7 @@ void CMMC2kAgcClass::StartCheck() {
         if (!IsBandEnabled(band)) {
             continue;
         }
-        AddReportLine(Format("[AGC Band Class (%d)]", band));
+        AddReportLine(C2kText("[AGC Band Class (%d)]", band));
         StartValueCheck(band);
         if (IsDiversityEnabled(band) && IsRxdCheckOn()) {
             StartValueCheck_RxD(band);

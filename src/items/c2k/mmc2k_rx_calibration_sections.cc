@@ -10,6 +10,7 @@
 #include "items/base/c2k/c2k_channel_tables.h"
 #include "items/base/c2k/mmc2k_rx_config_rows.h"
 #include "items/base/common_interface.h"
+#include "items/c2k/mmc2k_subband_channels.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -26,21 +27,7 @@ std::string LossKeyName(uint32_t temperature, uint32_t lna) {
 
 void RequireKey(uint32_t handleId, TIniFile& file, const std::string& section, const char* key,
                 CQuorErrorStatus& status) {
-    if (file.KeyExists(section.c_str(), key)) {
-        return;
-    }
-    LogError(handleId, "INI's [%s] <%s> is not exist.", section.c_str(), key);
-    status.SetError(kMissingSection, ErrorDetailSectionKeyword(section.c_str(), key).c_str());
-    throw status;
-}
-
-[[noreturn]] void RefuseChannel(uint32_t handleId, const std::string& line,
-                                const std::string& section, const char* key, uint16_t channel,
-                                CQuorErrorStatus& status) {
-    LogError(handleId, "%s", line.c_str());
-    status.SetError(kInvalidValue,
-                    ErrorDetailSectionKeywordValue(section.c_str(), key, channel).c_str());
-    throw status;
+    RequireMmC2kKey(handleId, file, section, key, kMissingSection, status);
 }
 
 std::string Formatted(const char* format, const char* a, const char* b, const char* c = "") {
@@ -65,39 +52,21 @@ void ReadMmC2kRxSections(uint32_t handleId, TIniFile& file, uint32_t bandClass, 
     for (uint32_t mode = 0; mode < kMmC2kPowerModeCount; ++mode) {
         const std::string section = MmC2kRxSectionName(bandClass, path, mode);
         const char* name = section.c_str();
-        RequireKey(handleId, file, section, channelKey, status);
         uint16_t channels[kMmC2kSubbandCount];
-        std::fill(std::begin(channels), std::end(channels), kMmC2kNoChannel);
-        const std::vector<int32_t> read = reader.IntegerList(
-            InSection(mmc2k_rx_rows::kSubbandChannels, name), nullptr, kMmC2kSubbandCount);
-        for (size_t k = 0; k < read.size(); ++k) {
-            channels[k] = static_cast<uint16_t>(read[k]);
-        }
+        ReadMmC2kSubbandChannels(handleId, file, section, bandClass, kMissingSection, status,
+                                 channels);
         if (mode == 0) {
             std::copy(std::begin(channels), std::end(channels), highList);
             highSection = section;
         }
         for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
             const uint16_t channel = channels[k];
-            if (channel != kMmC2kNoChannel && !IsValidC2kChannel(bandClass, &channel)) {
-                RefuseChannel(handleId,
-                              Formatted("INI's [%s] <%s>, channel(", name, channelKey) +
-                                  std::to_string(channel) + ") is invalid.",
-                              section, channelKey, channel, status);
-            }
-            if (k + 1 < kMmC2kSubbandCount && channel > channels[k + 1]) {
-                RefuseChannel(handleId,
-                              Formatted("INI's [%s] <%s>, channel number list must be from "
-                                        "small to big.",
-                                        name, channelKey),
-                              section, channelKey, channel, status);
-            }
             if (mode == 1 && channel != highList[k]) {
-                RefuseChannel(handleId,
-                              Formatted("INI's <%s> value of section [%s] and [%s] must be "
-                                        "identical.",
-                                        channelKey, name, highSection.c_str()),
-                              section, channelKey, channel, status);
+                RefuseMmC2kChannel(handleId,
+                                   Formatted("INI's <%s> value of section [%s] and [%s] must be "
+                                             "identical.",
+                                             channelKey, name, highSection.c_str()),
+                                   section, channelKey, channel, status);
             }
             record->channel[k] = channel;
         }

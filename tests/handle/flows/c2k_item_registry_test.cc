@@ -81,7 +81,7 @@ TEST(C2kItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     collect(LegacyC2kApcRows());
     collect(LegacyC2kFhcRows());
     EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CMMC2kApcClass", "CMMC2kFhcClass", "CC2kDpdV3Class",
+              (std::set<std::string>{"CMMC2kFhcClass", "CC2kDpdV3Class",
                                      "CC2kAgcClass", "CC2kAgcClassQuassa", "CC2kApcClass",
                                      "CC2kApcClassQuassa", "CC2kFhcClass", "CC2kFhcClassQuassa"}));
 }
@@ -106,6 +106,7 @@ class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {
 TEST_F(C2kItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(MmC2kCrystalRows());
     ExpectBuiltRowsBuildTheirClass(MmC2kAgcRows());
+    ExpectBuiltRowsBuildTheirClass(MmC2kApcRows());
     ExpectBuiltRowsBuildTheirClass(LegacyC2kCrystalRows());
 }
 

@@ -13,6 +13,16 @@ IC2kCalibrationInterface::IC2kCalibrationInterface(IItemHandle* owner, uint32_t 
 
 IC2kCalibrationInterface::~IC2kCalibrationInterface() = default;
 
+void IC2kCalibrationInterface::SetUpC2kFhcReporting() {
+    m_reportManager.SetReportSection(m_displayName);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    m_reportManager.PrintReportTypeInformation();
+    m_errorStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_FHC, MODE_INDEX_NONE);
+    m_infoStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_FHC, MODE_INDEX_NONE);
+}
+
 uint32_t IC2kCalibrationInterface::RunCalibration(bool useInstrument) {
     try {
         GetUeCapability(m_handleId);

@@ -18,6 +18,12 @@ class IC2kCalibrationInterface : public ICalibrationInterface, public IC2kInterf
     // 0 when the item succeeded, 1 when it failed or its preparation threw (a status code is
     // reported as it is, anything else as 30).
     uint32_t RunCalibration(bool useInstrument) override;
+
+  protected:
+    // The set-up of the C2K Rx gain, Tx power and fast-hopping items: the report section is
+    // the display name, only the caller's report callback is on, and their statuses read
+    // "C2K FHC".
+    void SetUpC2kFhcReporting();
 };
 
 }  // namespace QUORCalibrationLibrary

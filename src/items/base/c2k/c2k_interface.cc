@@ -11,7 +11,9 @@
 namespace QUORCalibrationLibrary {
 namespace {
 constexpr uint32_t kV3CapabilityFormat = 1;
-}
+// The word of the DPD flag, PA bias and 1xRTT-only bits.
+constexpr size_t kV3FeatureWord = 7;
+}  // namespace
 
 IC2kInterface::IC2kInterface(IItemHandle* owner, uint32_t handleId, CQuorErrorStatus* status)
     : m_targetAccess(owner, handleId), m_c2kOwner(owner), m_c2kHandleId(handleId) {
@@ -113,7 +115,14 @@ bool IC2kInterface::IsV3CapabilityBit4Clear() {
     if (m_v3 == nullptr) {
         GetUeCapabilityV3(m_c2kHandleId);
     }
-    return (m_v3Capability[6] & (1u << 4)) == 0;
+    return (m_v3Capability[kV3FeatureWord] & (1u << 4)) == 0;
+}
+
+bool IC2kInterface::IsV3PaBiasKept() {
+    if (m_v3 == nullptr) {
+        GetUeCapabilityV3(m_c2kHandleId);
+    }
+    return (m_v3Capability[kV3FeatureWord] & (1u << 3)) != 0;
 }
 
 void IC2kInterface::ParseC2kCalibrationConfig(uint32_t handleId, TIniFile* cfg) {

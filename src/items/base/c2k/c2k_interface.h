@@ -35,7 +35,10 @@ class IC2kInterface {
     bool IsBandSupported_RxD(uint32_t handleId, uint32_t bandClass, uint32_t configMask);
     bool IsBandSupportedV3(uint32_t handleId, uint32_t bandClass, uint32_t configMask);
     bool IsBandSupportedV3_RxD(uint32_t handleId, uint32_t bandClass, uint32_t configMask);
+    // Of the eighth word of the V3 record: bit 4 clear, the phone has EVDO beside 1xRTT; bit 3
+    // set, it keeps PA bias data (the DC2DC levels at high and low temperature).
     bool IsV3CapabilityBit4Clear();
+    bool IsV3PaBiasKept();
     // Of the V3 record last asked: its first 16-bit field (20 or more: the phone reports its
     // Rx LNA configuration) and its number of diversity paths (the fourth word).
     uint32_t GetV3FirstField() const { return m_v3Capability[0] & 0xFFFFu; }

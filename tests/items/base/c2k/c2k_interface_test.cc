@@ -36,9 +36,9 @@ class C2kInterface : public DriverTest {
         profile.c2k = {bands, rxdBands, rxd, 0, chip, 0};
         quorsim::capability::SetProfile(Id(), profile);
     }
-    void UseV3Phone(uint32_t bands, uint32_t word6) {
+    void UseV3Phone(uint32_t bands, uint32_t word7) {
         quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-        profile.mmc2k = {0x12345, bands, 0, 0, 0, 0, word6, 0};
+        profile.mmc2k = {0x12345, bands, 0, 0, 0, 0, 0, word7};
         quorsim::capability::SetProfile(Id(), profile);
         quorsim::PhoneProfile phone = quorsim::phone::Profile(Id());
         phone.c2kCapabilityFormat = 1;
@@ -95,6 +95,7 @@ TEST_F(C2kInterface, FormatOnePhonesAnswerFromTheV3Record) {
     c2k.ParseC2kCalibrationConfig(id_, handle_->GetCfg());
     EXPECT_EQ(c2k.GetFirstSupportedBand(id_, 0), 5u);
     EXPECT_FALSE(c2k.IsV3CapabilityBit4Clear());
+    EXPECT_FALSE(c2k.IsV3PaBiasKept());
     c2k.GetUeCapability(id_);
     EXPECT_EQ(Sent("QUOR_C2K_QueryTargetCapability_r"), 0u);
     EXPECT_EQ(c2k.GetRfId(id_), 0x2345u) << "the legacy record is absent, so it asks again";

@@ -1,0 +1,1031 @@
+#include "items/c2k/mmc2k_apc_class.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/c2k/c2k_config_rows.h"
+#include "items/base/c2k/c2k_text.h"
+#include "items/base/c2k/mmc2k_tx_config_rows.h"
+#include "items/c2k/mmc2k_pa_gain_search.h"
+#include "items/c2k/mmc2k_tx_calibration_sections.h"
+#include "platform/sibling_calls.h"
+#include "target/qualified_failures.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+namespace rows = mmc2k_tx_rows;
+
+constexpr unsigned int kTimeoutMs = 5000;
+constexpr uint32_t kAllBands = 0xFFFFFFFFu;
+constexpr uint32_t kRfMode1xRtt = 0;
+constexpr uint8_t kSignalType[kMmC2kRfModeCount] = {2, 3};
+constexpr const char* kPaModeNames[kMmC2kPaModeCount] = {"PA_HIGH", "PA_MID", "PA_LOW"};
+constexpr int32_t kInvalidCfgValue = 1002;
+constexpr int32_t kToolFlowException = 3000;
+constexpr int32_t kRfPerformanceFailed = 4000;
+constexpr int32_t kInvalidInfo = 4005;
+// The default mid channel of each band class.
+constexpr uint16_t kDefaultMidChannel[16] = {400, 600, 79,  76,  325, 210, 525, 70,
+                                             25,  25,  500, 160, 139, 525, 525, 300};
+// A detector reading this close to 0 dB is read again, at most three times in all.
+constexpr double kPdSilentDb = 0.01;
+constexpr int kPdReadings = 3;
+constexpr const char kQualifiedPrefix[] = "QUORCalibrationLibrary::CMMC2kApcClass::";
+
+std::string Qualified(const char* operation) {
+    return std::string(kQualifiedPrefix) + operation;
+}
+
+std::string BandName(uint32_t bandClass) {
+    return "BC" + std::to_string(bandClass);
+}
+
+int32_t ThirtySecondsOf(double valueDb) {
+    return static_cast<int32_t>(std::trunc(valueDb * 32.0));
+}
+
+}  // namespace
+
+CMMC2kApcClass::CMMC2kApcClass(IItemHandle* owner, uint32_t handleId)
+    : IC2kApcInterface(owner, handleId),
+      m_records(new MmC2kTxCalibrationData[16 * kMmC2kRfModeCount]()) {
+    m_startBanner = "-------------- C2K APC (8-level DC2DC PA control) start --------------";
+    m_endBanner = "--------------- C2K APC (8-level DC2DC PA control) end ---------------";
+    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4038);
+    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4040);
+    m_displayName = "[C2K APC Calibration]";
+    SetUpC2kFhcReporting();
+    for (uint32_t band = 0; band < 16; ++band) {
+        m_midChannel[band] = kDefaultMidChannel[band];
+    }
+}
+
+CMMC2kApcClass::~CMMC2kApcClass() = default;
+
+// ---- Records ----
+
+MmC2kTxCalibrationData& CMMC2kApcClass::RecordOf(uint32_t bandClass, uint32_t rfMode) {
+    return m_records[(bandClass % 16) * kMmC2kRfModeCount + rfMode % kMmC2kRfModeCount];
+}
+
+const MmC2kTxCalibrationData& CMMC2kApcClass::Record(uint32_t bandClass, uint32_t rfMode) const {
+    return m_records[(bandClass % 16) * kMmC2kRfModeCount + rfMode % kMmC2kRfModeCount];
+}
+
+const MmC2kPaOctLevel* CMMC2kApcClass::LevelOf(uint32_t bandClass, uint32_t rfMode,
+                                               uint32_t level) const {
+    const MmC2kTxCalibrationData& record = Record(bandClass, rfMode);
+    if (level >= record.sectionCount || level >= kMmC2kPaLevelCount) {
+        return nullptr;
+    }
+    return &record.level[level];
+}
+
+uint32_t CMMC2kApcClass::GetTxChannelCount(uint32_t bandClass, uint32_t rfMode) const {
+    const MmC2kTxCalibrationData& record = Record(bandClass, rfMode);
+    uint32_t count = 0;
+    while (count < kMmC2kSubbandCount && record.channel[count] != kMmC2kNoChannel) {
+        ++count;
+    }
+    return count;
+}
+
+uint32_t CMMC2kApcClass::GetPaSectionCount(uint32_t bandClass, uint32_t rfMode) const {
+    return Record(bandClass, rfMode).sectionCount;
+}
+
+int32_t CMMC2kApcClass::GetPrfByPaOctLevelControlIndex(uint32_t bandClass, uint32_t rfMode,
+                                                       uint32_t level) const {
+    const MmC2kPaOctLevel* entry = LevelOf(bandClass, rfMode, level);
+    const int32_t prf = entry != nullptr ? entry->prfDbm : -1;
+    Log(m_handleId,
+        "CMMC2kApcClass::GetPrfByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PRF: "
+        "%d",
+        bandClass, level, prf);
+    return prf;
+}
+
+int32_t CMMC2kApcClass::GetPaModeByPaOctLevelControlIndex(uint32_t bandClass, uint32_t rfMode,
+                                                          uint32_t level) const {
+    const MmC2kPaOctLevel* entry = LevelOf(bandClass, rfMode, level);
+    const int32_t mode = entry != nullptr ? entry->paMode : -1;
+    Log(m_handleId,
+        "CMMC2kApcClass::GetPaModeByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, "
+        "PA Mode: %d",
+        bandClass, level, mode);
+    return mode;
+}
+
+int32_t CMMC2kApcClass::GetPaGainByPaOctLevelControlIndex(uint32_t bandClass, uint32_t rfMode,
+                                                          uint32_t level) const {
+    const MmC2kPaOctLevel* entry = LevelOf(bandClass, rfMode, level);
+    const int32_t gain = entry != nullptr ? ThirtySecondsOf(entry->paGainDb) : -1;
+    Log(m_handleId,
+        "CMMC2kApcClass::GetPaGainByPaOctLevelControlIndex(): Band: %d, RF mode: %d, PA Control "
+        "Index: %d, PA Gain: %d",
+        bandClass, rfMode, level, gain);
+    return gain;
+}
+
+void CMMC2kApcClass::SetPaGainByPaOctLevelControlIndex(uint32_t bandClass, uint32_t rfMode,
+                                                       uint32_t level, int32_t gain) {
+    Log(m_handleId,
+        "CMMC2kApcClass::SetPaGainByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PA "
+        "Gain: %d",
+        bandClass, level, gain);
+    if (LevelOf(bandClass, rfMode, level) != nullptr) {
+        RecordOf(bandClass, rfMode).level[level].paGainDb = gain / 32.0;
+    }
+}
+
+int32_t CMMC2kApcClass::GetCouplerLossByPaMode(uint32_t bandClass, uint32_t rfMode,
+                                               uint32_t paMode) const {
+    const int32_t loss =
+        ThirtySecondsOf(Record(bandClass, rfMode).couplerLossDb[paMode % kMmC2kPaModeCount]);
+    Log(m_handleId,
+        "CMMC2kApcClass::GetCouplerLossByPaMode(): Band: %d, PA Mode: %d, coupler_loss: %d",
+        bandClass, paMode, loss);
+    return loss;
+}
+
+void CMMC2kApcClass::SetCouplerLossByPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                                            int32_t loss) {
+    RecordOf(bandClass, rfMode).couplerLossDb[paMode % kMmC2kPaModeCount] = loss / 32.0;
+    Log(m_handleId,
+        "CMMC2kApcClass::SetCouplerLossByPaMode(): Band: %d, PA Mode: %d, coupler_loss: %d "
+        "(%.3lf dB)",
+        bandClass, paMode, loss, loss / 32.0);
+}
+
+int32_t CMMC2kApcClass::GetFirstLevelOfPaMode(uint32_t bandClass, uint32_t rfMode,
+                                              uint32_t paMode) const {
+    const MmC2kTxCalibrationData& record = Record(bandClass, rfMode);
+    for (uint32_t level = 0; level < record.sectionCount && level < kMmC2kPaLevelCount; ++level) {
+        if (record.level[level].paMode == paMode) {
+            return static_cast<int32_t>(level);
+        }
+    }
+    return -1;
+}
+
+int32_t CMMC2kApcClass::GetLastLevelOfPaMode(uint32_t bandClass, uint32_t rfMode,
+                                             uint32_t paMode) const {
+    const MmC2kTxCalibrationData& record = Record(bandClass, rfMode);
+    int32_t last = -1;
+    for (uint32_t level = 0; level < record.sectionCount && level < kMmC2kPaLevelCount; ++level) {
+        if (record.level[level].paMode == paMode) {
+            last = static_cast<int32_t>(level);
+        }
+    }
+    return last;
+}
+
+int32_t CMMC2kApcClass::GetReferenceLevelOfPaMode(uint32_t bandClass, uint32_t rfMode,
+                                                  uint32_t paMode) const {
+    const int32_t first = GetFirstLevelOfPaMode(bandClass, rfMode, paMode);
+    const int32_t last = GetLastLevelOfPaMode(bandClass, rfMode, paMode);
+    if (first < 0 || paMode >= kMmC2kPaModeCount) {
+        return -1;
+    }
+    switch (paMode) {
+        case 0:
+            return last;
+        case 1:
+            return (first + last) / 2;
+        default:
+            return first;
+    }
+}
+
+uint32_t CMMC2kApcClass::GetSubbandIndexByUarfcn(uint32_t bandClass, uint32_t rfMode,
+                                                 uint16_t channel) const {
+    const MmC2kTxCalibrationData& record = Record(bandClass, rfMode);
+    for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
+        if (record.channel[k] == channel) {
+            return k;
+        }
+    }
+    return kNoSubband;
+}
+
+// ---- Helpers ----
+
+bool CMMC2kApcClass::IsBandEnabled(uint32_t bandClass) {
+    return IsBandSupportedV3(m_handleId, bandClass, GetConfiguredBandMask());
+}
+
+void CMMC2kApcClass::AddReportLine(const std::string& line) {
+    m_owner->AddReportLine(m_displayName, line);
+}
+
+void CMMC2kApcClass::Fail(int32_t code, const std::string& detail) {
+    m_errorStatus.SetError(code, detail.c_str());
+    throw m_errorStatus;
+}
+
+void CMMC2kApcClass::RefreshCapability() {
+    GetUeCapabilityV3(m_handleId);
+    m_rfModeCount = IsV3CapabilityBit4Clear() ? kMmC2kRfModeCount : 1;
+    m_paBiasKept = IsV3PaBiasKept();
+}
+
+// ---- Configuration ----
+
+void CMMC2kApcClass::ReadBandLimits(ConfigReader& reader, uint32_t bandClass) {
+    TIniFile* cfg = m_owner->GetCfg();
+    const std::string band = BandName(bandClass);
+    Limits& limits = m_limits[bandClass];
+    for (uint32_t mode = 0; mode < kMmC2kPaModeCount; ++mode) {
+        const std::string name = band + "_C2K_TPC_" + kPaModeNames[mode];
+        limits.paGainMax[mode] = reader.Integer(rows::kPaGainMax, name.c_str());
+        limits.paGainMin[mode] = reader.Integer(rows::kPaGainMin, name.c_str());
+    }
+    limits.couplerMax = reader.Integer(rows::kCouplerLossMax, band.c_str());
+    limits.couplerMin = reader.Integer(rows::kCouplerLossMin, band.c_str());
+    limits.paCompensationMax = reader.Real(rows::kPaCompensationMax, band.c_str());
+    limits.paCompensationMin = reader.Real(rows::kPaCompensationMin, band.c_str());
+    limits.detectorCompensationMax = reader.Real(rows::kDetectorCompensationMax, band.c_str());
+    limits.detectorCompensationMin = reader.Real(rows::kDetectorCompensationMin, band.c_str());
+    const double evdo = reader.Real(rows::kWantedOffset, band.c_str());
+    m_wantedOffsetDb[bandClass][1] = evdo;
+    const std::string rtt = ConfigKeyName(rows::kWantedOffset1xRtt, band.c_str());
+    m_wantedOffsetDb[bandClass][0] =
+        cfg != nullptr && cfg->KeyExists(rows::kWantedOffset1xRtt.section, rtt.c_str())
+            ? reader.Real(rows::kWantedOffset1xRtt, band.c_str())
+            : evdo;
+}
+
+void CMMC2kApcClass::ReadInstrumentDurations(ConfigReader& reader) {
+    for (uint32_t type = 0; type < kInstrumentTypeCount; ++type) {
+        // Raw: the answer is a name; an empty one is the failure, handled below.
+        const char* name =
+            platform::VANTIX_Common_GetInstrumentTypeName(static_cast<int>(m_handleId), type);
+        if (name == nullptr || *name == '\0') {
+            InstrumentCallFailed("VANTIX_Common_GetInstrumentTypeName", -1);
+            Fail(kToolFlowException, "VANTIX_Common_GetInstrumentTypeName");
+        }
+        m_rxReadyUs[type] = static_cast<uint16_t>(reader.Integer(rows::kRxReadyDuration, name));
+        m_stepMs[type] = reader.Real(rows::kStepDuration, name);
+        m_retuneMs[type] = reader.Real(rows::kRetuneDuration, name);
+    }
+}
+
+void CMMC2kApcClass::ParseCalibrationConfig() {
+    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "CMMC2kApcClass::ParseCalibrationConfig()");
+        ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
+        RefreshCapability();
+        ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
+        m_toleranceDb = reader.Real(rows::kTolerance);
+        m_maxIterations = static_cast<uint32_t>(reader.Integer(rows::kMaxIterations));
+        for (uint32_t band = 0; band < 16; ++band) {
+            m_midChannel[band] = static_cast<uint16_t>(reader.Integer(
+                rows::kMidChannel, BandName(band).c_str(), kDefaultMidChannel[band]));
+        }
+        for (uint32_t band = 0; band < 16; ++band) {
+            if (IsBandEnabled(band)) {
+                ReadBandLimits(reader, band);
+            }
+        }
+        ReadInstrumentDurations(reader);
+        m_txTemperatureIndex = static_cast<uint32_t>(reader.Integer(rows::kTxTemperatureIndex));
+        m_csvEnabled = reader.Flag(c2k_rows::kCsvLog);
+        m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvEnabled);
+        m_reportManager.PrintReportTypeInformation();
+    });
+}
+
+// ---- Initial values, results, files ----
+
+void CMMC2kApcClass::ParsePaControlInitialValues(TIniFile& file, uint32_t bandClass) {
+    Log(m_handleId, "CMMC2kApcClass::ParsePaControlInitialValues() %d", bandClass);
+    for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
+        ReadMmC2kPaControlSection(m_handleId, file, bandClass, rf, m_errorStatus,
+                                  &RecordOf(bandClass, rf),
+                                  m_paBiasKept ? &m_paBias[bandClass][rf] : nullptr);
+    }
+}
+
+void CMMC2kApcClass::ParseCompensationInitialValues(TIniFile& file, uint32_t bandClass) {
+    Log(m_handleId, "CMMC2kApcClass::ParseCompensationInitialValues() %d", bandClass);
+    for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
+        ReadMmC2kTxCompensationSection(m_handleId, file, bandClass, rf, m_errorStatus,
+                                       &RecordOf(bandClass, rf));
+    }
+}
+
+void CMMC2kApcClass::WriteSubbandCompensationByBand(uint32_t bandClass) {
+    Log(m_handleId, "CMMC2kApcClass::WriteSubbandCompensationByBand() %d", bandClass);
+    for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
+        Calls().QUOR_MMC2K_SetTxData_r(static_cast<int>(m_handleId), kTimeoutMs, 0, bandClass, rf,
+                                       &RecordOf(bandClass, rf));
+        if (m_paBiasKept) {
+            Calls().QUOR_MMC2K_SetPaBias_r(static_cast<int>(m_handleId), kTimeoutMs, 1, bandClass,
+                                           rf, &m_paBias[bandClass][rf]);
+        }
+    }
+}
+
+void CMMC2kApcClass::WriteNvramDataByBand(uint32_t bandClass) {
+    Log(m_handleId, "CMMC2kApcClass::WriteNvramDataByBand() %d", bandClass);
+    for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
+        Calls().QUOR_MMC2K_SetTxData_r(static_cast<int>(m_handleId), kTimeoutMs, 1, bandClass, rf,
+                                       &RecordOf(bandClass, rf));
+    }
+}
+
+void CMMC2kApcClass::DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass) {
+    Log(m_handleId, "CMMC2kApcClass::DumpPaControlCalibrationData() %d", bandClass);
+    if (IsCarkitBypassed(bandClass, RF_PORT_TYPE_TX)) {
+        Log(m_handleId, "Bypass TX of band: %d", bandClass);
+        return;
+    }
+    for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
+        WriteMmC2kPaControlSection(m_handleId, file, bandClass, rf, RecordOf(bandClass, rf),
+                                   m_paBiasKept ? &m_paBias[bandClass][rf] : nullptr);
+    }
+}
+
+void CMMC2kApcClass::DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass) {
+    Log(m_handleId, "CMMC2kApcClass::DumpCompensationCalibrationData() %d", bandClass);
+    if (IsCarkitBypassed(bandClass, RF_PORT_TYPE_TX)) {
+        Log(m_handleId, "Bypass TX of band: %d", bandClass);
+        return;
+    }
+    for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
+        WriteMmC2kTxCompensationSection(m_handleId, file, bandClass, rf, RecordOf(bandClass, rf));
+    }
+}
+
+void CMMC2kApcClass::PopulateInitialValues() {
+    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "CMMC2kApcClass::PopulateInitialValues()");
+        TIniFile* ini = m_owner->GetIni();
+        for (uint32_t band = 0; band < 16; ++band) {
+            if (!IsBandEnabled(band)) {
+                continue;
+            }
+            if (ini == nullptr) {
+                Fail(2000, ErrorDetailSection("INI"));
+            }
+            ParsePaControlInitialValues(*ini, band);
+            ParseCompensationInitialValues(*ini, band);
+            WriteSubbandCompensationByBand(band);
+        }
+        Calls().QUOR_MMC2K_InitRfDriver_r(static_cast<int>(m_handleId), kTimeoutMs);
+    });
+}
+
+void CMMC2kApcClass::WriteCalibrationData() {
+    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "CMMC2kApcClass::WriteCalibrationData()");
+        TIniFile* file = m_owner->GetCalibrationResult();
+        for (uint32_t band = 0; band < 16; ++band) {
+            if (!IsBandEnabled(band)) {
+                continue;
+            }
+            if (file != nullptr) {
+                DumpPaControlCalibrationData(*file, band);
+                DumpCompensationCalibrationData(*file, band);
+            }
+            WriteNvramDataByBand(band);
+        }
+    });
+}
+
+int32_t CMMC2kApcClass::RunCalDataSlot(const char* qualifiedName,
+                                       const std::function<void(uint32_t bandClass)>& perBand,
+                                       const std::function<void()>& after) {
+    try {
+        RunLoggingFailures(m_handleId, qualifiedName, m_errorStatus, [&] {
+            RefreshCapability();
+            for (uint32_t band = 0; band < 16; ++band) {
+                // Every band class the phone supports, whatever the CFG's mask.
+                if (IsBandSupportedV3(m_handleId, band, kAllBands)) {
+                    perBand(band);
+                }
+            }
+            if (after) {
+                after();
+            }
+        });
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CMMC2kApcClass::ReadFromTarget(void*) {
+    return RunCalDataSlot(Qualified("ReadFromTarget").c_str(), [&](uint32_t band) {
+        for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
+            Calls().QUOR_MMC2K_GetTxData_r(static_cast<int>(m_handleId), kTimeoutMs, band, rf,
+                                           &RecordOf(band, rf));
+            if (m_paBiasKept) {
+                Calls().QUOR_MMC2K_GetPaBias_r(static_cast<int>(m_handleId), kTimeoutMs, band, rf,
+                                               &m_paBias[band][rf]);
+            }
+        }
+    });
+}
+
+int32_t CMMC2kApcClass::WriteToTarget(void*) {
+    return RunCalDataSlot(
+        Qualified("WriteToTarget").c_str(), [&](uint32_t band) { WriteNvramDataByBand(band); },
+        [&] { Calls().QUOR_MMC2K_InitRfDriver_r(static_cast<int>(m_handleId), kTimeoutMs); });
+}
+
+int32_t CMMC2kApcClass::ImportFromFile(void* file, const char*) {
+    auto* ini = static_cast<TIniFile*>(file);
+    if (ini == nullptr) {
+        return 1;
+    }
+    return RunCalDataSlot(Qualified("ImportFromFile").c_str(), [&](uint32_t band) {
+        ParsePaControlInitialValues(*ini, band);
+        ParseCompensationInitialValues(*ini, band);
+    });
+}
+
+int32_t CMMC2kApcClass::ExportToFile(void* file, const char*) {
+    auto* ini = static_cast<TIniFile*>(file);
+    if (ini == nullptr) {
+        return 1;
+    }
+    return RunCalDataSlot(Qualified("ExportToFile").c_str(), [&](uint32_t band) {
+        DumpPaControlCalibrationData(*ini, band);
+        DumpCompensationCalibrationData(*ini, band);
+    });
+}
+
+bool CMMC2kApcClass::IsSectionExist(void* file, const char*) {
+    auto* ini = static_cast<TIniFile*>(file);
+    if (ini == nullptr) {
+        return false;
+    }
+    for (uint32_t band = 0; band < 16; ++band) {
+        if (IsBandSupportedV3(m_handleId, band, kAllBands) &&
+            ini->SectionExists(MmC2kTxSectionName(band, kRfMode1xRtt).c_str())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t CMMC2kApcClass::GetCalDataItemInfo(const char** itemName, const char** ratName,
+                                           const char** description, uint32_t*) {
+    if (itemName != nullptr) {
+        *itemName = "TPC";
+    }
+    if (ratName != nullptr) {
+        *ratName = "C2K";
+    }
+    if (description != nullptr) {
+        *description = "C2K TPC calibration data";
+    }
+    return 0;
+}
+
+// ---- Instrument and phone ----
+
+void CMMC2kApcClass::TesterPreSetting() {
+    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "CMMC2kApcClass::TesterPreSetting()");
+        const C2kApcPreSetting setting{{3000.0, 616.7, 0.0}, 0};
+        Calls().VANTIX_C2K_APC_PreSetting_r(static_cast<int>(m_handleId), &setting);
+    });
+}
+
+void CMMC2kApcClass::TesterChangeBandForMidChannel(uint32_t bandClass) {
+    RunLoggingFailures(
+        m_handleId, Qualified("TesterChangeBandForMidChannel").c_str(), m_errorStatus, [&] {
+            Log(m_handleId, "CMMC2kApcClass::TesterChangeBandForMidChannel() %d", bandClass);
+            Calls().VANTIX_C2K_APC_ChangeBand_r(static_cast<int>(m_handleId), bandClass);
+            Calls().VANTIX_C2K_APC_ChangeChannel_r(static_cast<int>(m_handleId),
+                                                   m_midChannel[bandClass]);
+        });
+}
+
+void CMMC2kApcClass::TesterChangeExpectedPower(int32_t prf) {
+    Calls().VANTIX_C2K_APC_ChangeExpectedPower_r(static_cast<int>(m_handleId), prf);
+}
+
+void CMMC2kApcClass::TxControl(bool on, uint32_t bandClass, uint32_t rfMode, uint16_t channel) {
+    if (on) {
+        m_txControl.rfMode = static_cast<uint8_t>(rfMode);
+        m_txControl.on = 1;
+        m_txControl.signalType = kSignalType[rfMode % kMmC2kRfModeCount];
+        m_txControl.bandClass = static_cast<uint8_t>(bandClass);
+        m_txControl.channel = channel;
+        if (rfMode == kRfMode1xRtt) {
+            m_txControl.rtt[0] = 2;
+            m_txControl.rtt[1] = 1;
+            m_txControl.rtt[2] = 0;
+            m_txControl.rttWord = 1;
+        }
+        Calls().QUOR_MMC2K_TxControl_r(static_cast<int>(m_handleId), kTimeoutMs, &m_txControl);
+        m_txOn = true;
+        return;
+    }
+    m_txOn = false;
+    MmC2kTxControlRequest off = m_txControl;
+    off.on = 0;
+    Calls().QUOR_MMC2K_TxControl_r(static_cast<int>(m_handleId), kTimeoutMs, &off);
+}
+
+void CMMC2kApcClass::WithTransmitterOffAfter(const std::function<void()>& pass) {
+    try {
+        pass();
+    } catch (...) {
+        if (m_txOn) {
+            const CQuorErrorStatus first = m_errorStatus;
+            try {
+                TxControl(false, m_txControl.bandClass, m_txControl.rfMode, m_txControl.channel);
+            } catch (...) {
+                LogError(m_handleId, "the transmitter could not be switched off after a failure");
+                m_errorStatus = first;
+            }
+        }
+        throw;
+    }
+}
+
+// The level is sent as the level measured: a power shared by two levels of a PA mode, or
+// levels out of order, cannot make the phone transmit another level's gain.
+void CMMC2kApcClass::DutTx(uint32_t rfMode, uint32_t bandClass, uint32_t level, int32_t powerDbm) {
+    Log(m_handleId, "CMMC2kApcClass::DutTx(): OctLevelIdx: %d", level);
+    const MmC2kTxCalibrationData& record = RecordOf(bandClass, rfMode);
+    const MmC2kPaOctLevel& entry = record.level[level % kMmC2kPaLevelCount];
+    MmC2kTxAgcConfigRequest request{};
+    request.rfMode = static_cast<uint8_t>(rfMode);
+    request.fixed1 = 1;
+    request.paOctLevel = static_cast<uint8_t>(level);
+    request.paMode = entry.paMode;
+    request.requestedDbm = powerDbm;
+    request.requestedDbmAgain = powerDbm;
+    request.paGainDb = entry.paGainDb;
+    request.couplerLossDb = record.couplerLossDb[entry.paMode % kMmC2kPaModeCount];
+    request.vm0 = entry.vm0;
+    request.vm1 = entry.vm1;
+    request.dcdc = entry.dcdc;
+    Calls().QUOR_MMC2K_TxAgcConfig_r(static_cast<int>(m_handleId), kTimeoutMs, &request);
+}
+
+double CMMC2kApcClass::SampleTxPower(uint32_t rfMode, uint32_t bandClass, uint16_t channel,
+                                     uint32_t level, int32_t powerDbm) {
+    double measured = -999.0;
+    RunLoggingFailures(m_handleId, Qualified("SampleTxPower").c_str(), m_errorStatus, [&] {
+        Log(m_handleId,
+            "CMMC2kApcClass::SampleTxPower() Band: %d, UARFCN: %d, PA Mode: %d, PRF: %d", bandClass,
+            channel, RecordOf(bandClass, rfMode).level[level].paMode, powerDbm);
+        DutTx(rfMode, bandClass, level, powerDbm);
+        Calls().VANTIX_C2K_APC_Initiate_r(static_cast<int>(m_handleId));
+        Calls().VANTIX_C2K_APC_FetchResult_r(static_cast<int>(m_handleId), &measured);
+        Log(m_handleId, "CMMC2kApcClass::SampleTxPower() = %f", measured);
+    });
+    return measured;
+}
+
+int32_t CMMC2kApcClass::InitiatePdMeasurement() {
+    Log(m_handleId, "CMMC2kApcClass::InitiatePdMeasurement()");
+    MmC2kPowerDetectorConfirm confirm{};
+    for (int reading = 0; reading < kPdReadings; ++reading) {
+        Calls().QUOR_MMC2K_GetPowerDetectorResult_r(static_cast<int>(m_handleId), kTimeoutMs,
+                                                    &confirm);
+        if (!std::isfinite(confirm.pdDbm)) {
+            LogError(m_handleId, "the power detector answered no number");
+            Fail(kInvalidInfo, "PD Report");
+        }
+        if (std::fabs(confirm.pdDbm) > kPdSilentDb) {
+            break;
+        }
+    }
+    Log(m_handleId, "CMMC2kApcClass::InitiatePdMeasurement() = %f", confirm.pdDbm);
+    return MmC2kPdReport(confirm.pdDbm);
+}
+
+uint32_t CMMC2kApcClass::PaModeOfLevel(uint32_t bandClass, uint32_t rfMode, uint32_t level) {
+    const int32_t mode = GetPaModeByPaOctLevelControlIndex(bandClass, rfMode, level);
+    if (mode < 0 || mode >= static_cast<int32_t>(kMmC2kPaModeCount)) {
+        const std::string detail =
+            C2kText("Invalid return of GetPaModeByPaOctLevelControlIndex(%u, %u, %u)", bandClass,
+                    rfMode, level);
+        LogError(m_handleId, "%s", detail.c_str());
+        Fail(kToolFlowException, detail);
+    }
+    return static_cast<uint32_t>(mode);
+}
+
+// ---- Procedure ----
+
+void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uint32_t rfMode,
+                                                           uint32_t level) {
+    Log(m_handleId, "CMMC2kApcClass::StartPaControlLevelCalibrationByIndex()");
+    const int32_t prf = GetPrfByPaOctLevelControlIndex(bandClass, rfMode, level);
+    RunLoggingFailures(m_handleId, Qualified("StartPaControlLevelCalibrationByIndex").c_str(),
+                       m_errorStatus, [&] { TesterChangeExpectedPower(prf); });
+    const double target = prf + m_wantedOffsetDb[bandClass][rfMode];
+    const uint32_t paMode = PaModeOfLevel(bandClass, rfMode, level);
+    const uint16_t channel = m_midChannel[bandClass];
+    const int32_t maximum = m_limits[bandClass].paGainMax[paMode];
+    MmC2kPaGainSearch search(GetPaGainByPaOctLevelControlIndex(bandClass, rfMode, level), maximum,
+                             target, m_toleranceDb);
+    AddReportLine("Band, UARFCN, Oct Level Index, PA Mode, PA Gain, Target Power, TX Power, Delta");
+    for (uint32_t k = 0; k < m_maxIterations; ++k) {
+        Log(m_handleId, "CMMC2kApcClass::SampleTxPowerPaCal()");
+        const double measured = SampleTxPower(rfMode, bandClass, channel, level, prf);
+        AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, level, paMode,
+                              search.Gain(), target, measured, m_toleranceDb));
+        const MmC2kPaGainSearch::Step step = search.Next(measured);
+        switch (step.outcome) {
+            case MmC2kPaGainSearch::Outcome::kDone:
+                SetPaGainByPaOctLevelControlIndex(bandClass, rfMode, level, step.gain);
+                return;
+            case MmC2kPaGainSearch::Outcome::kPingPong:
+                LogError(m_handleId, "PA Gain (%d) ping/pong effect detected", step.candidate);
+                Fail(kRfPerformanceFailed, "PA Gain(ping/pong effect detected)");
+            case MmC2kPaGainSearch::Outcome::kMoved:
+                break;
+        }
+        if (step.aboveMaximum) {
+            Log(m_handleId, "PA Gain (%d) exceed the max limit(%d), so set to max", step.candidate,
+                maximum);
+        } else if (step.belowZero) {
+            Log(m_handleId, "PA Gain (%d) below 0, so set to 0", step.candidate);
+        }
+        SetPaGainByPaOctLevelControlIndex(bandClass, rfMode, level, step.gain);
+    }
+    LogError(m_handleId, "PA Gain calibraion unable to converge after (%d) attempts",
+             m_maxIterations);
+    Fail(kRfPerformanceFailed, "PA Gain(EXCEEDS_MAX_ITERATION)");
+}
+
+void CMMC2kApcClass::StartPaControlLevelCalibration(uint32_t bandClass, uint32_t rfMode) {
+    Log(m_handleId, "CMMC2kApcClass::StartPaControlLevelCalibration() band:%d, rf mode:%d",
+        bandClass, rfMode);
+    AddReportLine(C2kText("[%s PA Gain calibration]", kMmC2kRfModeNames[rfMode]));
+    const uint32_t count = GetPaSectionCount(bandClass, rfMode);
+    for (uint32_t level = count; level-- > 0;) {
+        m_owner->CheckIfUserTerminate();
+        StartPaControlLevelCalibrationByIndex(bandClass, rfMode, level);
+    }
+}
+
+int32_t CMMC2kApcClass::CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
+                                              double measuredDbm, int32_t pdReport,
+                                              int32_t initialLoss) {
+    Log(m_handleId, "CMMC2kApcClass::CouplerLossEvaluation()");
+    const double txPower = measuredDbm - offsetDb;
+    const int32_t evaluated =
+        MmC2kEvaluatedCouplerLoss(initialLoss, pdReport, measuredDbm, offsetDb);
+    Log(m_handleId,
+        "[Result] Evaluated Coupler Loss(%d) = INI Coupler Loss(%d) + TX Power(%f dBm)*32 - PD "
+        "Report(%d, %f dBm) from [PRF: %d] when real Pout(%f) - offset(%f)",
+        evaluated, initialLoss, txPower, pdReport, pdReport / 32.0, prf, measuredDbm, offsetDb);
+    const Limits& limits = m_limits[bandClass % 16];
+    if (evaluated > limits.couplerMax || evaluated < limits.couplerMin) {
+        LogError(m_handleId, "coupler loss (%d) exceed the range[%d, %d]", evaluated,
+                 limits.couplerMin, limits.couplerMax);
+        Fail(kRfPerformanceFailed, "Coupler loss");
+    }
+    return evaluated;
+}
+
+void CMMC2kApcClass::StartCouplerLossCalibration(uint32_t bandClass, uint32_t rfMode) {
+    RunLoggingFailures(
+        m_handleId, Qualified("StartCouplerLossCalibration").c_str(), m_errorStatus, [&] {
+            Log(m_handleId, "CMMC2kApcClass::StartCouplerLossCalibration() band:%d, rf mode:%d",
+                bandClass, rfMode);
+            m_owner->CheckIfUserTerminate();
+            AddReportLine(C2kText("[%s Coupler Loss calibration]", kMmC2kRfModeNames[rfMode]));
+            AddReportLine(
+                "Band, UARFCN, PA Mode, PRF, Coupler Loss, TX Power, PD Report, Evaluated Coupler "
+                "Loss");
+            const uint16_t channel = m_midChannel[bandClass];
+            for (uint32_t mode = 0; mode < kMmC2kPaModeCount; ++mode) {
+                const int32_t level = GetReferenceLevelOfPaMode(bandClass, rfMode, mode);
+                if (level < 0) {
+                    continue;
+                }
+                const int32_t prf =
+                    GetPrfByPaOctLevelControlIndex(bandClass, rfMode, static_cast<uint32_t>(level));
+                m_couplerReferencePrf[mode] = prf;
+                TesterChangeExpectedPower(prf);
+                Log(m_handleId, "CMMC2kApcClass::SampleTxPowerCouplerLossCal()");
+                const double txPower =
+                    SampleTxPower(rfMode, bandClass, channel, static_cast<uint32_t>(level), prf);
+                Log(m_handleId, "CMMC2kApcClass::InitiatePdMeasurementCouplerLossCal()");
+                const int32_t pd = InitiatePdMeasurement();
+                const int32_t present = GetCouplerLossByPaMode(bandClass, rfMode, mode);
+                const int32_t evaluated = CouplerLossEvaluation(
+                    bandClass, prf, m_wantedOffsetDb[bandClass][rfMode], txPower, pd, present);
+                AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %d, %d", bandClass, channel, mode,
+                                      prf, present, txPower, pd, evaluated));
+                SetCouplerLossByPaMode(bandClass, rfMode, mode, evaluated);
+            }
+        });
+}
+
+void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode) {
+    RunLoggingFailures(
+        m_handleId, Qualified("StartSubbandCalibration").c_str(), m_errorStatus, [&] {
+            Log(m_handleId, "CMMC2kApcClass::StartSubbandCalibration() band:%d, rf mode:%d",
+                bandClass, rfMode);
+            double power[kMmC2kPaLevelCount][kMmC2kSubbandCount] = {};
+            int32_t pd[kMmC2kPaLevelCount][kMmC2kSubbandCount] = {};
+            AddReportLine(C2kText("[%s Subband calibration]", kMmC2kRfModeNames[rfMode]));
+            // The deltas are taken against the mid channel: it must be one of the sub-bands.
+            const uint32_t reference =
+                GetSubbandIndexByUarfcn(bandClass, rfMode, m_midChannel[bandClass]);
+            if (reference >= kMmC2kSubbandCount) {
+                LogError(
+                    m_handleId,
+                    "Middle channel is not found, please check the CFG file and INI file that the "
+                    "BC*_TPC_UARFCN_UL is defined in the SubbandMaxUarfcn");
+                Fail(kInvalidCfgValue, ErrorDetailSection("BC*_TPC_UARFCN_UL"));
+            }
+            const uint32_t levels = GetPaSectionCount(bandClass, rfMode);
+            const uint32_t subbands = GetTxChannelCount(bandClass, rfMode);
+            auto isReference = [&](uint32_t level) {
+                for (uint32_t mode = 0; mode < kMmC2kPaModeCount; ++mode) {
+                    if (GetReferenceLevelOfPaMode(bandClass, rfMode, mode) ==
+                        static_cast<int32_t>(level)) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            for (uint32_t f = 0; f < subbands; ++f) {
+                m_owner->CheckIfUserTerminate();
+                const uint16_t channel = RecordOf(bandClass, rfMode).channel[f];
+                Calls().VANTIX_C2K_APC_ChangeChannel_r(static_cast<int>(m_handleId), channel);
+                m_txControl = MmC2kTxControlRequest{};
+                WithTransmitterOffAfter([&] {
+                    TxControl(true, bandClass, rfMode, channel);
+                    for (uint32_t level = levels; level-- > 0;) {
+                        const int32_t prf =
+                            GetPrfByPaOctLevelControlIndex(bandClass, rfMode, level);
+                        PaModeOfLevel(bandClass, rfMode, level);
+                        TesterChangeExpectedPower(prf);
+                        Log(m_handleId, "CMMC2kApcClass::SampleTxPowerSubbandCal()");
+                        power[level][f] = SampleTxPower(rfMode, bandClass, channel, level, prf);
+                        if (isReference(level)) {
+                            Log(m_handleId, "CMMC2kApcClass::InitiatePdMeasurementSubbandCal()");
+                            pd[level][f] = InitiatePdMeasurement();
+                        }
+                    }
+                    TxControl(false, bandClass, rfMode, channel);
+                });
+            }
+            AddReportLine(
+                "Band, UARFCN, PA Mode, Prf, Reference Power, TX Power, PD Report, PA "
+                "Compensation, "
+                "Coupler Compensation");
+            const Limits& limits = m_limits[bandClass];
+            const double offset = m_wantedOffsetDb[bandClass][rfMode];
+            for (uint32_t f = 0; f < subbands; ++f) {
+                const uint16_t channel = RecordOf(bandClass, rfMode).channel[f];
+                for (uint32_t level = levels; level-- > 0;) {
+                    const int32_t prf = GetPrfByPaOctLevelControlIndex(bandClass, rfMode, level);
+                    const uint32_t paMode = PaModeOfLevel(bandClass, rfMode, level);
+                    const double delta = power[level][f] - power[level][reference];
+                    m_paFrequencyDeltaDb[level][f] = delta;
+                    if (delta > limits.paCompensationMax || delta < limits.paCompensationMin) {
+                        LogError(m_handleId,
+                                 "Power offset dB compensation(%.2f) is invalid[%.2f, %.2f] in "
+                                 "UARFCN:%5d",
+                                 delta, limits.paCompensationMin, limits.paCompensationMax,
+                                 channel);
+                        Fail(kRfPerformanceFailed, "Power offset dB compensation");
+                    }
+                    if (!isReference(level)) {
+                        AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f, %f, %s", bandClass,
+                                              channel, paMode, prf, power[level][reference],
+                                              power[level][f], pd[level][f] / 32.0, delta, "N/A"));
+                        continue;
+                    }
+                    const double compensation = pd[level][f] / 32.0 - (power[level][f] - offset);
+                    m_detectorFrequencyCompensationDb[paMode][f] = compensation;
+                    if (compensation > limits.detectorCompensationMax ||
+                        compensation < limits.detectorCompensationMin) {
+                        LogError(
+                            m_handleId,
+                            "Power detector offset dB compensation(%.2f) is invalid[%.2f, %.2f] "
+                            "in UARFCN:%5d",
+                            compensation, limits.detectorCompensationMin,
+                            limits.detectorCompensationMax, channel);
+                        Fail(kRfPerformanceFailed, "Power detector offset dB compensation");
+                    }
+                    AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f, %f, %f", bandClass, channel,
+                                          paMode, prf, power[level][reference], power[level][f],
+                                          pd[level][f] / 32.0, delta, compensation));
+                }
+            }
+        });
+}
+
+void CMMC2kApcClass::EvaluateSubbandCompensationResult(uint32_t bandClass, uint32_t rfMode) {
+    Log(m_handleId, "CMMC2kApcClass::EvaluateSubbandCompensationResult()");
+    LogNoHeader(m_handleId,
+                "octLevelIdx, tempIdx, freqIdx, PaGainDelta, PaGainComp, CouplerLossDelta, "
+                "CouplerLossComp");
+    MmC2kTxCalibrationData& record = RecordOf(bandClass, rfMode);
+    const uint32_t levels = std::min<uint32_t>(record.sectionCount, kMmC2kPaLevelCount);
+    for (uint32_t level = 0; level < levels; ++level) {
+        const uint32_t mode = record.level[level].paMode;
+        const bool reference =
+            mode < kMmC2kPaModeCount &&
+            GetReferenceLevelOfPaMode(bandClass, rfMode, mode) == static_cast<int32_t>(level);
+        for (uint32_t t = 0; t < kMmC2kTemperatureCount; ++t) {
+            for (uint32_t f = 0; f < kMmC2kSubbandCount && record.channel[f] != kMmC2kNoChannel;
+                 ++f) {
+                double& pa = record.paGainCompensationDb[level][t][f];
+                pa += m_paFrequencyDeltaDb[level][f];
+                if (!reference) {
+                    LogNoHeader(m_handleId, "%11d, %7d, %7d, %11f, %10f, %16s, %15s", level, t, f,
+                                m_paFrequencyDeltaDb[level][f], pa, "N/A", "N/A");
+                    continue;
+                }
+                double& detector = record.detectorCompensationDb[mode][t][f];
+                detector += m_detectorFrequencyCompensationDb[mode][f];
+                LogNoHeader(m_handleId, "%11d, %7d, %7d, %11f, %10f, %16f, %15f", level, t, f,
+                            m_paFrequencyDeltaDb[level][f], pa,
+                            m_detectorFrequencyCompensationDb[mode][f], detector);
+            }
+        }
+    }
+}
+
+void CMMC2kApcClass::StartCalibration() {
+    Log(m_handleId, "CMMC2kApcClass::StartCalibration()");
+    m_txControl = MmC2kTxControlRequest{};
+    TesterPreSetting();
+    const bool subbands = m_owner->GetStartConfig().C2K_APC_OPTION() != 0;
+    for (uint32_t band = 0; band < 16; ++band) {
+        if (!IsBandEnabled(band)) {
+            continue;
+        }
+        SwitchAndConfigTxPort(band);
+        AddReportLine(C2kText("[APC Band Class (%d)]", band));
+        for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
+            RunLoggingFailures(m_handleId, Qualified("StartCalibration").c_str(), m_errorStatus,
+                               [&] {
+                                   WithTransmitterOffAfter([&] {
+                                       TxControl(true, band, rf, m_midChannel[band]);
+                                       TesterChangeBandForMidChannel(band);
+                                       StartPaControlLevelCalibration(band, rf);
+                                       StartCouplerLossCalibration(band, rf);
+                                       TxControl(false, band, rf, m_midChannel[band]);
+                                   });
+                                   if (subbands) {
+                                       StartSubbandCalibration(band, rf);
+                                       EvaluateSubbandCompensationResult(band, rf);
+                                   }
+                               });
+        }
+    }
+}
+
+// ---- Check ----
+
+void CMMC2kApcClass::CheckPaGainDac(uint32_t bandClass, uint32_t rfMode, uint32_t level,
+                                    uint32_t paMode, int32_t gain) {
+    Log(m_handleId,
+        "CMMC2kApcClass::CheckPaGainDac(): Band: %d, PA Section: %d, PA Mode: %d, PA Gain DAC: %d",
+        bandClass, level, paMode, gain);
+    const Limits& limits = m_limits[bandClass];
+    const int32_t min = limits.paGainMin[paMode];
+    const int32_t max = limits.paGainMax[paMode];
+    const std::string item =
+        C2kText("%s-Tx-PA%u-Lev%u-GainDAC", kMmC2kRfModeNames[rfMode], paMode, level);
+    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", gain, max, min);
+    AddReportLine(C2kText("%d, %d, %d, %d, %d, %d, %s", bandClass, level, paMode, gain, min, max,
+                          pass ? "PASS" : "FAIL"));
+    if (!pass) {
+        LogError(m_handleId, "CheckPaGainDac failed: check %d min: %d max: %d", gain, min, max);
+        Fail(kRfPerformanceFailed, "PA Gain Dac");
+    }
+}
+
+void CMMC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                                         int32_t loss) {
+    Log(m_handleId, "CMMC2kApcClass::CheckCouplerLossDac(): Band: %d, DAC: %d", bandClass, loss);
+    const Limits& limits = m_limits[bandClass];
+    const std::string item = C2kText("%s-Tx-PA%u-CouplerLoss", kMmC2kRfModeNames[rfMode], paMode);
+    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", loss, limits.couplerMax,
+                                                     limits.couplerMin);
+    AddReportLine(C2kText("Band: %d, DAC: %d, MIN: %d, MAX: %d, %s", bandClass, loss,
+                          limits.couplerMin, limits.couplerMax, pass ? "PASS" : "FAIL"));
+    if (!pass) {
+        LogError(m_handleId, "CheckCouplerLossDac failed: check %d min: %d max: %d", loss,
+                 limits.couplerMin, limits.couplerMax);
+        Fail(kRfPerformanceFailed, "Coupler Loss Dac");
+    }
+}
+
+void CMMC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t rfMode,
+                                                    uint32_t level, double compensation) {
+    Log(m_handleId, "CMMC2kApcClass::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f",
+        bandClass, compensation);
+    const Limits& limits = m_limits[bandClass];
+    const std::string item =
+        C2kText("%s-Tx-PA0-Lev%u-PowCompensation", kMmC2kRfModeNames[rfMode], level);
+    const bool pass = m_reportManager.CheckAndReport(
+        item.c_str(), "dB", compensation, limits.paCompensationMax, limits.paCompensationMin);
+    AddReportLine(C2kText("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
+                          compensation, limits.paCompensationMin, limits.paCompensationMax,
+                          pass ? "PASS" : "FAIL"));
+    if (!pass) {
+        LogError(m_handleId, "CheckPaGainSubbandCompensation failed: check %f min: %f max: %f",
+                 compensation, limits.paCompensationMin, limits.paCompensationMax);
+        Fail(kRfPerformanceFailed, "PA Gain");
+    }
+}
+
+void CMMC2kApcClass::CheckCouplerSubbabndCompensation(uint32_t bandClass, uint32_t rfMode,
+                                                      uint32_t paMode, double compensation) {
+    Log(m_handleId,
+        "CMMC2kApcClass::CheckCouplerSubbabndCompensation(): Band: %d, compensation: %f", bandClass,
+        compensation);
+    const Limits& limits = m_limits[bandClass];
+    const std::string item =
+        C2kText("%s-Tx-PA%u-CouplerCompensation", kMmC2kRfModeNames[rfMode], paMode);
+    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "dB", compensation,
+                                                     limits.detectorCompensationMax,
+                                                     limits.detectorCompensationMin);
+    AddReportLine(C2kText("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
+                          compensation, limits.detectorCompensationMin,
+                          limits.detectorCompensationMax, pass ? "PASS" : "FAIL"));
+    if (!pass) {
+        LogError(m_handleId, "CheckCouplerSubbabndCompensation failed: check %f min: %f max: %f",
+                 compensation, limits.detectorCompensationMin, limits.detectorCompensationMax);
+        Fail(kRfPerformanceFailed, "Coupler Loss");
+    }
+}
+
+void CMMC2kApcClass::StartValueCheck(uint32_t bandClass) {
+    if (IsCarkitBypassed(bandClass, RF_PORT_TYPE_TX)) {
+        Log(m_handleId, "Bypass TX of band: %d", bandClass);
+        return;
+    }
+    AddReportLine("Band, PA Mode, PA Gain DAC, MIN, MAX, Check Result");
+    m_reportManager.ResetProperties();
+    m_reportManager.SetProperty(0, "C2K");
+    m_reportManager.SetProperty(2, bandClass);
+    m_reportManager.SetProperty(3, m_midChannel[bandClass]);
+    const uint32_t t = m_txTemperatureIndex;
+    for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
+        const MmC2kTxCalibrationData& record = RecordOf(bandClass, rf);
+        const uint32_t levels = std::min<uint32_t>(record.sectionCount, kMmC2kPaLevelCount);
+        for (uint32_t level = 0; level < levels; ++level) {
+            AddReportLine(C2kText("PA Section: %d", level));
+            const int32_t mode = GetPaModeByPaOctLevelControlIndex(bandClass, rf, level);
+            if (mode < 0 || mode >= static_cast<int32_t>(kMmC2kPaModeCount)) {
+                LogError(m_handleId,
+                         "Invalid return of GetPaModeByPaOctLevelControlIndex(%d, %d, %d)",
+                         bandClass, rf, level);
+                Fail(kToolFlowException, "paMode < 0");
+            }
+            CheckPaGainDac(bandClass, rf, level, static_cast<uint32_t>(mode),
+                           GetPaGainByPaOctLevelControlIndex(bandClass, rf, level));
+        }
+        for (uint32_t mode = 0; mode < kMmC2kPaModeCount; ++mode) {
+            CheckCouplerLossDac(bandClass, rf, mode, GetCouplerLossByPaMode(bandClass, rf, mode));
+        }
+        const uint32_t subbands = GetTxChannelCount(bandClass, rf);
+        for (uint32_t level = 0; level < kMmC2kPaLevelCount; ++level) {
+            for (uint32_t f = 0; f < subbands; ++f) {
+                m_reportManager.SetProperty(3, record.channel[f]);
+                CheckPaGainSubbandCompensation(bandClass, rf, level,
+                                               record.paGainCompensationDb[level][t][f]);
+            }
+        }
+        for (uint32_t mode = 0; mode < kMmC2kPaModeCount; ++mode) {
+            for (uint32_t f = 0; f < subbands; ++f) {
+                m_reportManager.SetProperty(3, record.channel[f]);
+                CheckCouplerSubbabndCompensation(bandClass, rf, mode,
+                                                 record.detectorCompensationDb[mode][t][f]);
+            }
+        }
+    }
+}
+
+void CMMC2kApcClass::StartCheck() {
+    Log(m_handleId, "CMMC2kApcClass::StartCheck()");
+    AddReportLine("[C2K APC CHECK]");
+    m_reportManager.ResetProperties();
+    m_reportManager.SetProperty(0, "C2K");
+    for (uint32_t band = 0; band < 16; ++band) {
+        if (!IsBandEnabled(band)) {
+            continue;
+        }
+        AddReportLine(C2kText("Band Class: %d", band));
+        StartValueCheck(band);
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

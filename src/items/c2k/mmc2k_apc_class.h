@@ -1,0 +1,167 @@
+#pragma once
+// CMMC2kApcClass: the Tx power item of phones with the multi-mode C2K command set ("C2K APC
+// (8-level DC2DC PA control)"). For every enabled band class and RF mode (1xRTT, and EVDO
+// unless the phone is 1xRTT only) the phone transmits on the band's mid channel: the PA gain
+// of every PA oct level is searched, from the last level down, until the instrument sees the
+// level's reference power plus the wanted offset; the power detector, read at each PA mode's
+// reference level, gives the mode's coupler loss; with the run's sub-band switch the same is
+// measured on every sub-band and the deltas to the mid channel enter every temperature column
+// of the compensation tables. The records go to the phone (write mode 0 with the initial
+// values, 1 with the results) and to the calibration-data file; the calibration-data operator
+// moves them between the phone and files through slots 11 to 16 (item "TPC").
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "items/base/c2k/c2k_apc_interface.h"
+#include "items/base/config_rows.h"
+#include "platform/quor_core_c2k_crystal_records.h"
+#include "platform/quor_core_mmc2k_tx_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CMMC2kApcClass : public IC2kApcInterface {
+  public:
+    static constexpr uint32_t kInstrumentTypeCount = 28;
+    static constexpr uint32_t kNoSubband = kMmC2kSubbandCount;
+
+    CMMC2kApcClass(IItemHandle* owner, uint32_t handleId);
+    ~CMMC2kApcClass() override;
+
+    const char* GetClassName() const override { return "CMMC2kApcClass"; }
+
+    void StartCheck() override;
+    void StartCalibration() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+    int32_t ReadFromTarget(void* unused) override;
+    int32_t WriteToTarget(void* unused) override;
+    int32_t ImportFromFile(void* file, const char* unused) override;
+    int32_t ExportToFile(void* file, const char* unused) override;
+    bool IsSectionExist(void* file, const char* unused) override;
+    int32_t GetCalDataItemInfo(const char** itemName, const char** ratName,
+                               const char** description, uint32_t* unused) override;
+
+    // The coupler loss the detector gives (1/32 dB); outside the band's limits 4000.
+    int32_t CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
+                                  double measuredDbm, int32_t pdReport, int32_t initialLoss);
+    void StartValueCheck(uint32_t bandClass);
+
+    // The records and what the fast-hopping plan reads of them.
+    uint32_t GetRfModeCount() const { return m_rfModeCount; }
+    uint32_t GetTxChannelCount(uint32_t bandClass, uint32_t rfMode) const;
+    uint32_t GetPaSectionCount(uint32_t bandClass, uint32_t rfMode) const;
+    int32_t GetPrfByPaOctLevelControlIndex(uint32_t bandClass, uint32_t rfMode,
+                                           uint32_t level) const;
+    int32_t GetPaModeByPaOctLevelControlIndex(uint32_t bandClass, uint32_t rfMode,
+                                              uint32_t level) const;
+    int32_t GetPaGainByPaOctLevelControlIndex(uint32_t bandClass, uint32_t rfMode,
+                                              uint32_t level) const;
+    void SetPaGainByPaOctLevelControlIndex(uint32_t bandClass, uint32_t rfMode, uint32_t level,
+                                           int32_t gain);
+    int32_t GetCouplerLossByPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
+    void SetCouplerLossByPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode, int32_t loss);
+    int32_t GetFirstLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
+    int32_t GetLastLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
+    int32_t GetReferenceLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
+    uint32_t GetSubbandIndexByUarfcn(uint32_t bandClass, uint32_t rfMode, uint16_t channel) const;
+    uint16_t GetMidChannel(uint32_t bandClass) const { return m_midChannel[bandClass % 16]; }
+    double GetWantedPowerOffset(uint32_t bandClass, uint32_t rfMode) const {
+        return m_wantedOffsetDb[bandClass % 16][rfMode % kMmC2kRfModeCount];
+    }
+    uint16_t GetRxReadyDuration(uint32_t type) const {
+        return m_rxReadyUs[type % kInstrumentTypeCount];
+    }
+    double GetStepDuration(uint32_t type) const { return m_stepMs[type % kInstrumentTypeCount]; }
+    double GetRetuneDuration(uint32_t type) const {
+        return m_retuneMs[type % kInstrumentTypeCount];
+    }
+    const MmC2kTxCalibrationData& Record(uint32_t bandClass, uint32_t rfMode) const;
+
+  private:
+    struct Limits {
+        int32_t paGainMax[kMmC2kPaModeCount] = {};
+        int32_t paGainMin[kMmC2kPaModeCount] = {};
+        int32_t couplerMax = 0;
+        int32_t couplerMin = 0;
+        double paCompensationMax = 0.0;
+        double paCompensationMin = 0.0;
+        double detectorCompensationMax = 0.0;
+        double detectorCompensationMin = 0.0;
+    };
+
+    MmC2kTxCalibrationData& RecordOf(uint32_t bandClass, uint32_t rfMode);
+    const MmC2kPaOctLevel* LevelOf(uint32_t bandClass, uint32_t rfMode, uint32_t level) const;
+    bool IsBandEnabled(uint32_t bandClass);
+    // The V3 capability asked again: the RF modes and whether the phone keeps PA bias data.
+    void RefreshCapability();
+    void ReadBandLimits(ConfigReader& reader, uint32_t bandClass);
+    void ReadInstrumentDurations(ConfigReader& reader);
+
+    void ParsePaControlInitialValues(TIniFile& file, uint32_t bandClass);
+    void ParseCompensationInitialValues(TIniFile& file, uint32_t bandClass);
+    void WriteSubbandCompensationByBand(uint32_t bandClass);
+    void WriteNvramDataByBand(uint32_t bandClass);
+    void DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass);
+    void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass);
+
+    void TesterPreSetting();
+    void TesterChangeBandForMidChannel(uint32_t bandClass);
+    void TesterChangeExpectedPower(int32_t prf);
+    void TxControl(bool on, uint32_t bandClass, uint32_t rfMode, uint16_t channel);
+    // Runs `pass` with the transmitter switched off on every way out; an off that fails then
+    // is logged and the failure that ended the pass stays the item's.
+    void WithTransmitterOffAfter(const std::function<void()>& pass);
+    void DutTx(uint32_t rfMode, uint32_t bandClass, uint32_t level, int32_t powerDbm);
+    double SampleTxPower(uint32_t rfMode, uint32_t bandClass, uint16_t channel, uint32_t level,
+                         int32_t powerDbm);
+    int32_t InitiatePdMeasurement();
+    uint32_t PaModeOfLevel(uint32_t bandClass, uint32_t rfMode, uint32_t level);
+    void StartPaControlLevelCalibration(uint32_t bandClass, uint32_t rfMode);
+    void StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uint32_t rfMode, uint32_t level);
+    void StartCouplerLossCalibration(uint32_t bandClass, uint32_t rfMode);
+    void StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode);
+    void EvaluateSubbandCompensationResult(uint32_t bandClass, uint32_t rfMode);
+
+    void CheckPaGainDac(uint32_t bandClass, uint32_t rfMode, uint32_t level, uint32_t paMode,
+                        int32_t gain);
+    void CheckCouplerLossDac(uint32_t bandClass, uint32_t rfMode, uint32_t paMode, int32_t loss);
+    void CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t rfMode, uint32_t level,
+                                        double compensation);
+    void CheckCouplerSubbabndCompensation(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                                          double compensation);
+
+    // Slots 11 to 14: the capability, then `perBand` for every band class the phone supports;
+    // 1 when anything failed.
+    int32_t RunCalDataSlot(const char* qualifiedName,
+                           const std::function<void(uint32_t bandClass)>& perBand,
+                           const std::function<void()>& after = nullptr);
+    void AddReportLine(const std::string& line);
+    [[noreturn]] void Fail(int32_t code, const std::string& detail);
+
+    double m_toleranceDb = 0.5;
+    uint32_t m_maxIterations = 10;
+    Limits m_limits[16];
+    double m_wantedOffsetDb[16][kMmC2kRfModeCount] = {};
+    uint16_t m_midChannel[16] = {};
+    int32_t m_couplerReferencePrf[kMmC2kPaModeCount] = {};
+    double m_paFrequencyDeltaDb[kMmC2kPaLevelCount][kMmC2kSubbandCount] = {};
+    double m_detectorFrequencyCompensationDb[kMmC2kPaModeCount][kMmC2kSubbandCount] = {};
+    uint32_t m_txTemperatureIndex = 4;
+    uint16_t m_rxReadyUs[kInstrumentTypeCount] = {};
+    double m_stepMs[kInstrumentTypeCount] = {};
+    double m_retuneMs[kInstrumentTypeCount] = {};
+    bool m_csvEnabled = false;
+    uint32_t m_rfModeCount = kMmC2kRfModeCount;
+    bool m_paBiasKept = false;
+    // [band class][RF mode], on the heap: 32 records of 11.5 KB.
+    std::unique_ptr<MmC2kTxCalibrationData[]> m_records;
+    MmC2kPaBiasData m_paBias[16][kMmC2kRfModeCount] = {};
+    bool m_txOn = false;
+    MmC2kTxControlRequest m_txControl{};
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,27 @@
+#pragma once
+// The keys the multi-mode C2K Rx and Tx calibration sections share: a key that must be present
+// (its absence logged as "INI's [%s] <%s> is not exist." and thrown with the item's code) and
+// the sub-band channels "Subband max uarfcn", each a channel of the band class or the end mark,
+// never falling.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/ini/ini_file.h"
+#include "foundation/status/quor_status.h"
+
+namespace QUORCalibrationLibrary {
+
+void RequireMmC2kKey(uint32_t handleId, TIniFile& file, const std::string& section,
+                     const std::string& key, int32_t missingCode, CQuorErrorStatus& status);
+// Logs the line and throws 2002 with the section, key and channel.
+[[noreturn]] void RefuseMmC2kChannel(uint32_t handleId, const std::string& line,
+                                     const std::string& section, const char* key, uint16_t channel,
+                                     CQuorErrorStatus& status);
+// The 16 channels of the section (kMmC2kNoChannel after the listed ones): a missing key throws
+// `missingCode`, a channel the band class lacks or one above the next 2002.
+void ReadMmC2kSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
+                              uint32_t bandClass, int32_t missingCode, CQuorErrorStatus& status,
+                              uint16_t* channels);
+
+}  // namespace QUORCalibrationLibrary

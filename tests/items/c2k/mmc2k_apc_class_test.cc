@@ -1,0 +1,586 @@
+// The multi-mode C2K Tx power item on the bench: the PA gains, coupler losses and sub-band
+// compensations it finds and writes to the phone and the calibration-data file, against the
+// phone's Tx chain and detector truth and the powers of the initial values; the weak PA that
+// fails it; its configuration and initial-value refusals; the calibration-data slots' round
+// trip; and the failures that end it with the transmitter off.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "items/c2k/mmc2k_apc_class.h"
+#include "items/c2k/mmc2k_item_test_support.h"
+#include "quorsim/c2k_tx.h"
+#include "sim/sim_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using mmc2k_testing::Link;
+using mmc2k_testing::MmC2kItemTest;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint16_t kMid = 400;
+constexpr uint16_t kChannels[] = {100, 250, 400, 550, 700};
+constexpr int kLevels = 8;
+constexpr int kPaModeOf[kLevels] = {2, 2, 1, 1, 1, 0, 0, 0};
+constexpr int kPrf[kLevels] = {-10, -3, 2, 6, 10, 14, 18, 22};
+constexpr int kReferenceLevel[3] = {7, 3, 0};  // high: last, middle: (2 + 4) / 2, low: first
+constexpr double kInitialCouplerDb = 2.5;
+constexpr double kInitialColdCompensationDb = 0.25;  // level 2, temperature index 1
+constexpr size_t kFeatureWord = 7;
+
+std::string Repeated(const std::string& value, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ",") + value;
+    }
+    return text;
+}
+
+// One Tx section of initial values; `changed` replaces (or, with an empty value, removes) keys.
+std::string TxSection(const std::string& name,
+                      const std::map<std::string, std::string>& changed = {}) {
+    std::map<std::string, std::string> keys = {
+        {"PA OCTLEVEL Sections", "8"},
+        {"PA OCTLEVEL PMU Level PA Mode", "L,L,M,M,M,H,H,H"},
+        {"PA OCTLEVEL PMU Level Prf", "-10,-3,2,6,10,14,18,22"},
+        {"PA OCTLEVEL PMU Level PA Gain", "3,3,11,11,11,21,21,21"},
+        {"PA OCTLEVEL PMU Level Vm0", "0,0,1,1,1,1,1,1"},
+        {"PA OCTLEVEL PMU Level Vm1", "0,0,0,0,0,1,1,1"},
+        {"PA OCTLEVEL PMU Level Dc2Dc", "600,600,1300,1400,1500,2600,3000,3400"},
+        {"PA OCTLEVEL PA Phase Compensation", "0,5,-5"},
+        {"Coupler loss", "2.5,2.5,2.5"},
+        {"Subband max uarfcn", "100,250,400,550,700"},
+        {"Temperature celsius", "-20,0,10,25,40,55,70,85"},
+    };
+    for (int level = 0; level < 8; ++level) {
+        for (int t = 0; t < 8; ++t) {
+            keys["Tx compensation pa gain pa level " + std::to_string(level) + " temperature " +
+                 std::to_string(t)] =
+                level == 2 && t == 1 ? Repeated("0.25", 16) : Repeated("0", 16);
+        }
+    }
+    for (const char* mode : {"high", "middle", "low"}) {
+        for (int t = 0; t < 8; ++t) {
+            keys[std::string("Tx compensation power detector pa ") + mode + " temperature " +
+                 std::to_string(t)] = Repeated("0", 16);
+        }
+    }
+    for (const auto& [key, value] : changed) {
+        if (value.empty()) {
+            keys.erase(key);
+        } else {
+            keys[key] = value;
+        }
+    }
+    std::string text = "[" + name + "]\n";
+    for (const auto& [key, value] : keys) {
+        text += key + "=" + value + "\n";
+    }
+    return text;
+}
+
+std::string InitialValues(const std::map<std::string, std::string>& changed = {}) {
+    return TxSection("C2K BC0 TX 1xRTT", changed) + TxSection("C2K BC0 TX EVDO", changed);
+}
+
+class MmC2kApc : public MmC2kItemTest {
+  protected:
+    void SetUp() override {
+        MmC2kItemTest::SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_C2K_APC_OPTION, 1);
+        // A chain and detector that vary across the band by several times the tolerances.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::TxChainTruth& chain = truth.tx.at({quorsim::SimRat::kC2k, 0});
+        chain.tiltDbPer100MHz = 1.2;
+        chain.rippleDb = 0.4;
+        truth.c2kTx.detectorRippleDb[0] = 0.5;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(kCfg);
+        UseIni(InitialValues());
+    }
+
+    uint32_t Run() {
+        item_ = std::make_unique<CMMC2kApcClass>(handle_, id_);
+        return item_->RunCalibration(true);
+    }
+
+    void UsePowerNoise(double sigmaDb) {
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = sigmaDb;
+        quorsim::rf::SetNoise(sigma);
+    }
+
+    // The phone's output at its antenna for a level sent at its Prf with a PA gain, on a
+    // channel of band class 0: the truth's power-target burst.
+    double Output(int level, double gainDb, uint16_t channel) const {
+        quorsim::TxCommand command;
+        command.paMode = kPaModeOf[level];
+        command.paLevel = kPaModeOf[level];
+        command.targetDbm = kPrf[level] - gainDb;
+        return quorsim::rf::AntennaTxDbm(Id(), quorsim::SimRat::kC2k, 0, command,
+                                         825.0 + 0.030 * channel);
+    }
+    // The PA gain (dB) at which the level's output is its Prf (plus an offset) on the mid
+    // channel.
+    double TrueGain(int level, double offsetDb = 0.0) const {
+        double low = -40.0;
+        double high = 60.0;
+        for (int i = 0; i < 60; ++i) {
+            const double gain = (low + high) / 2.0;
+            (Output(level, gain, kMid) > kPrf[level] + offsetDb ? low : high) = gain;
+        }
+        return (low + high) / 2.0;
+    }
+    double DetectorRipple(uint16_t channel) const {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const double centre = truth.tx.at({quorsim::SimRat::kC2k, 0}).centreMHz;
+        return truth.c2kTx.detectorRippleDb[0] *
+               std::sin(2.0 * kPi * (825.0 + 0.030 * channel - centre) /
+                        truth.c2kTx.detectorRipplePeriodMHz);
+    }
+
+    static constexpr const char* kCfg =
+        "[C2K Common]\nC2K_BAND = 0x01\n"
+        "[C2K TPC table]\nC2K_TPC_DELTA=0.05\nBC0_C2K_TPC_PA_LOW_GAIN_MIN=0\n";
+    std::unique_ptr<CMMC2kApcClass> item_;
+};
+
+TEST_F(MmC2kApc, FindsGainsCouplerLossesAndSubbandCompensationsAgainstTheTruth) {
+    const struct {
+        Link link;
+        double powerNoiseDb;
+    } cases[] = {{mmc2k_testing::kQuiet, 0.0},
+                 {{"noise on", 0.0, 0.0, 0.0}, 0.01},
+                 {{"lossy compensated cable", 6.5, 6.5, 0.0}, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link.name);
+        UseLink(c.link);
+        UsePowerNoise(c.powerNoiseDb);
+        ASSERT_EQ(Run(), 0u);
+        // The gain search stops within 0.05 dB and stores the 1/32 dB below its correction.
+        const double gainTolerance = 2.0 / 32 + 4.0 * c.powerNoiseDb;
+        const double compensationTolerance = 2.5 / 32 + 6.0 * c.powerNoiseDb;
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (int rf = 0; rf < 2; ++rf) {
+            SCOPED_TRACE(rf == 0 ? "1xRTT" : "EVDO");
+            const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, rf);
+            EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, rf), 1u) << "the results last";
+            ASSERT_EQ(record.sectionCount, 8);
+            for (int level = 0; level < kLevels; ++level) {
+                EXPECT_NEAR(record.level[level].paGainDb, TrueGain(level), gainTolerance)
+                    << "level " << level;
+                EXPECT_EQ(record.level[level].prfDbm, kPrf[level]);
+            }
+            for (int mode = 0; mode < 3; ++mode) {
+                EXPECT_NEAR(record.couplerLossDb[mode],
+                            truth.c2kTx.couplerLossDb[0][mode] + DetectorRipple(kMid),
+                            gainTolerance)
+                    << "PA mode " << mode;
+            }
+            for (int f = 0; f < 5; ++f) {
+                for (int level = 0; level < kLevels; ++level) {
+                    const double gain = TrueGain(level);
+                    const double delta =
+                        Output(level, gain, kChannels[f]) - Output(level, gain, kMid);
+                    for (int t = 0; t < 8; ++t) {
+                        const double initial =
+                            level == 2 && t == 1 ? kInitialColdCompensationDb : 0.0;
+                        EXPECT_NEAR(record.paGainCompensationDb[level][t][f], initial + delta,
+                                    compensationTolerance)
+                            << "level " << level << " t " << t << " sub-band " << f;
+                    }
+                }
+                for (int mode = 0; mode < 3; ++mode) {
+                    const double expected = DetectorRipple(kChannels[f]) - DetectorRipple(kMid);
+                    EXPECT_NEAR(record.detectorCompensationDb[mode][2][f], expected,
+                                compensationTolerance)
+                        << "PA mode " << mode << " sub-band " << f;
+                }
+            }
+            EXPECT_EQ(record.paGainCompensationDb[0][4][5], 0.0) << "past the sub-bands";
+        }
+        // The calibration-data file holds the gains at the nearest 1/32 dB.
+        const std::string gains =
+            CalibrationData().ReadString("C2K BC0 TX EVDO", "PA OCTLEVEL PMU Level PA Gain", "");
+        const double lastGain = std::stod(gains.substr(gains.rfind(',') + 1));
+        EXPECT_NEAR(lastGain, TrueGain(7), gainTolerance + 1.0 / 64);
+        EXPECT_EQ(std::fmod(lastGain * 32.0, 1.0), 0.0);
+        EXPECT_EQ(
+            CalibrationData().ReadString("C2K BC0 TX 1xRTT", "PA OCTLEVEL PMU Level PA Mode", ""),
+            "L,L,M,M,M,H,H,H");
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
+// The calibrated phone, transmitting each level with the gain and the compensation it holds,
+// puts out the level's Prf on every sub-band.
+TEST_F(MmC2kApc, TheWrittenRecordPutsEveryLevelOnItsPowerAcrossTheBand) {
+    ASSERT_EQ(Run(), 0u);
+    const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, 0);
+    for (uint16_t channel : {kChannels[0], kChannels[3]}) {
+        MmC2kTxControlRequest on{};
+        on.on = 1;
+        on.signalType = 2;
+        on.channel = channel;
+        ASSERT_EQ(platform::QUOR_MMC2K_TxControl_r(Id(), 5000, &on), 0);
+        ASSERT_EQ(platform::VANTIX_C2K_APC_ChangeChannel_r(Id(), channel), 0);
+        for (int level : {1, 4, 6}) {
+            MmC2kTxAgcConfigRequest agc{};
+            agc.fixed1 = 1;
+            agc.paOctLevel = static_cast<uint8_t>(level);
+            agc.paMode = static_cast<uint8_t>(kPaModeOf[level]);
+            agc.requestedDbm = kPrf[level];
+            agc.paGainDb = record.level[level].paGainDb;
+            ASSERT_EQ(platform::QUOR_MMC2K_TxAgcConfig_r(Id(), 5000, &agc), 0);
+            double measured = 0.0;
+            ASSERT_EQ(platform::VANTIX_C2K_APC_Initiate_r(Id()), 0);
+            ASSERT_EQ(platform::VANTIX_C2K_APC_FetchResult_r(Id(), &measured), 0);
+            EXPECT_NEAR(measured, kPrf[level], 0.15) << "level " << level << " on " << channel;
+        }
+    }
+}
+
+TEST_F(MmC2kApc, WithoutTheSubbandSwitchTheCompensationsKeepTheirInitialValues) {
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_APC_OPTION, 0);
+    ASSERT_EQ(Run(), 0u);
+    const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, 1);
+    EXPECT_EQ(record.paGainCompensationDb[2][1][0], kInitialColdCompensationDb);
+    EXPECT_EQ(record.paGainCompensationDb[5][4][0], 0.0);
+    EXPECT_EQ(record.detectorCompensationDb[0][4][4], 0.0);
+    // One RF mode each: on, off; and no channel but the mid one.
+    EXPECT_EQ(JournalledFields("QUOR_MMC2K_TxControl_r").size(), 4u);
+    for (const std::string& fields : JournalledFields("VANTIX_C2K_APC_ChangeChannel_r")) {
+        EXPECT_EQ(fields, "channel=400");
+    }
+}
+
+// The EVDO pass at the mid channel keeps the 1xRTT settings of the request the 1xRTT pass
+// left; the sub-band pass builds each request afresh.
+TEST_F(MmC2kApc, TheEvdoTransmitterCarriesTheOneXRttSettingsOnlyOnTheMidChannelPass) {
+    ASSERT_EQ(Run(), 0u);
+    size_t mid = 0;
+    size_t subbands = 0;
+    for (const std::string& fields : JournalledFields("QUOR_MMC2K_TxControl_r")) {
+        if (fields.find("rfMode=1 on=1 signal=3") == std::string::npos) {
+            continue;
+        }
+        if (fields.find("channel=400 ") != std::string::npos && mid == 0) {
+            ++mid;
+            EXPECT_NE(fields.find("rtt=2,1,0,1"), std::string::npos) << fields;
+        } else {
+            ++subbands;
+            EXPECT_NE(fields.find("rtt=0,0,0,0"), std::string::npos) << fields;
+        }
+    }
+    EXPECT_EQ(mid, 1u);
+    EXPECT_EQ(subbands, 5u);
+}
+
+// The wanted offset raises every target and enters the coupler loss; 1xRTT has its own key
+// or, without it, the EVDO one.
+TEST_F(MmC2kApc, TheWantedOffsetMovesTheTargetsOfEachRfMode) {
+    const struct {
+        const char* name;
+        std::string keys;
+        double evdoDb;
+        double rttDb;
+    } cases[] = {
+        {"own 1xRTT key", "BC0_TPC_WANTED_P_OFFSET=0.5\nBC0_TPC_WANTED_P_OFFSET_1XRTT=-0.25\n", 0.5,
+         -0.25},
+        {"EVDO key for both", "BC0_TPC_WANTED_P_OFFSET=0.5\n", 0.5, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCfg(std::string(kCfg) + c.keys);
+        ASSERT_EQ(Run(), 0u);
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const double offsets[2] = {c.rttDb, c.evdoDb};
+        for (int rf = 0; rf < 2; ++rf) {
+            const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, rf);
+            for (int level : {0, 3, 7}) {
+                EXPECT_NEAR(record.level[level].paGainDb, TrueGain(level, offsets[rf]), 2.0 / 32)
+                    << "RF mode " << rf << " level " << level;
+            }
+            EXPECT_NEAR(record.couplerLossDb[1],
+                        truth.c2kTx.couplerLossDb[0][1] + DetectorRipple(kMid) + offsets[rf],
+                        2.0 / 32);
+        }
+    }
+}
+
+// Two levels of a PA mode at one power each get their own gain: the search sends the level it
+// adjusts, not the first level of the mode at that power.
+TEST_F(MmC2kApc, LevelsSharingAPowerAreEachCalibrated) {
+    UseIni(InitialValues({{"PA OCTLEVEL PMU Level Prf", "-10,-3,2,6,6,14,18,22"}}));
+    ASSERT_EQ(Run(), 0u);
+    const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, 0);
+    EXPECT_NEAR(record.level[3].paGainDb, TrueGain(3), 2.0 / 32);
+    EXPECT_NEAR(record.level[4].paGainDb, TrueGain(3), 2.0 / 32) << "the same mode and power";
+}
+
+TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kMultiModeBadPa"));
+    handle_->ResetTargetInfo();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(DeliveredCodes().back(), 4000u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA Gain(EXCEEDS_MAX_ITERATION)");
+    EXPECT_EQ(LinesWith("PA Gain calibraion unable to converge after (10) attempts"), 1u);
+    EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
+}
+
+// A stop before the first PA level ends the run with the transmitter switched off again.
+TEST_F(MmC2kApc, AStopEndsTheRunWithTheTransmitterOff) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    EXPECT_EQ(Run(), 1u);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(DeliveredCodes().back(), 6002u);
+    const std::vector<std::string> switches = JournalledFields("QUOR_MMC2K_TxControl_r");
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_NE(switches[1].find(" on=0 "), std::string::npos);
+    EXPECT_TRUE(JournalledFields("QUOR_MMC2K_TxAgcConfig_r").empty());
+    EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
+// The off that follows the failed search fails too: the search's failure stays the run's.
+TEST_F(MmC2kApc, AFailingOffAfterAFailedSearchKeepsTheSearchFailure) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kMultiModeBadPa"));
+    handle_->ResetTargetInfo();
+    Fail("QUOR_MMC2K_TxControl_r", 2);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(DeliveredCodes().back(), 4000u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA Gain(EXCEEDS_MAX_ITERATION)");
+    EXPECT_EQ(LinesWith("the transmitter could not be switched off after a failure"), 1u);
+}
+
+TEST_F(MmC2kApc, AOneXRttPhoneWithPaBiasSendsItsBiasAndNoEvdo) {
+    UseCapabilityWord(kFeatureWord, (1u << 4) | (1u << 3));
+    UseIni(TxSection("C2K BC0 TX 1xRTT",
+                     {{"PA OCTLEVEL PMU Level Dc2Dc HT", "3300,3200,3100,3000,2900,2800,2700,2600"},
+                      {"PA OCTLEVEL PMU Level Dc2Dc LT", "700,710,720"}}));
+    ASSERT_EQ(Run(), 0u);
+    for (const std::string& fields : JournalledFields("QUOR_MMC2K_SetTxData_r")) {
+        EXPECT_NE(fields.find("rfMode=0"), std::string::npos) << fields;
+    }
+    const std::optional<MmC2kPaBiasData> bias = quorsim::c2k_tx::PaBias(Id(), 0, 0);
+    ASSERT_TRUE(bias.has_value());
+    EXPECT_EQ(bias->word[1], 3300);
+    EXPECT_EQ(bias->word[8], 2600);
+    EXPECT_EQ(bias->word[9], 700);
+    EXPECT_EQ(bias->word[11], 720);
+    EXPECT_EQ(bias->word[12], 0) << "missing values read as 0";
+    EXPECT_EQ(
+        CalibrationData().ReadString("C2K BC0 TX 1xRTT", "PA OCTLEVEL PMU Level Dc2Dc LT", ""),
+        "700,710,720,0,0,0,0,0");
+    EXPECT_FALSE(CalibrationData().SectionExists("C2K BC0 TX EVDO"));
+
+    driver_testing::g_statuses.clear();
+    UseIni(TxSection("C2K BC0 TX 1xRTT", {{"PA OCTLEVEL PMU Level Dc2Dc HT", "3300"}}));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(DeliveredCodes().back(), 2001u) << "the low temperature levels are missing";
+}
+
+TEST_F(MmC2kApc, RefusesConfigurationAndInitialValuesItCannotUse) {
+    const struct {
+        const char* name;
+        std::string cfg;
+        std::string ini;
+        uint32_t code;
+    } cases[] = {
+        {"a Prf beyond 8 bits", "", InitialValues({{"PA OCTLEVEL PMU Level Prf", "200"}}), 2002},
+        {"nine PA oct levels", "", InitialValues({{"PA OCTLEVEL Sections", "9"}}), 2002},
+        {"a channel after the end mark", "",
+         InitialValues({{"Subband max uarfcn", "100,65535,400"}}), 2002},
+        {"a channel band class 0 lacks", "", InitialValues({{"Subband max uarfcn", "400,900"}}),
+         2002},
+        {"a missing key", "", InitialValues({{"Coupler loss", ""}}), 2001},
+        {"no measurement per level", "C2K_TPC_RECURSIVE_TIMES=0\n", InitialValues(), 2002},
+        {"a temperature index beyond the record",
+         "[C2K FHC Factory Settings]\n"
+         "C2K_TX_TEMPERATURE_INDEX=8\n",
+         InitialValues(), 2002},
+        {"a mid channel that is no sub-band", "BC0_TPC_UARFCN_UL=384\n", InitialValues(), 1002},
+        {"a step beyond the plan's 16-bit microseconds",
+         "[C2K FHC Factory Settings]\nSTEP_DURATION_FOR_QSIM-RCT100(ms)=70\n", InitialValues(),
+         2002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver_testing::g_statuses.clear();
+        UseCfg(std::string(kCfg) + c.cfg);
+        UseIni(c.ini);
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(DeliveredCodes().empty());
+        EXPECT_EQ(DeliveredCodes().back(), c.code);
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+    // Start and end values may be missing; the two letters H and M leave six levels of mode 3,
+    // which the search refuses.
+    driver_testing::g_statuses.clear();
+    UseCfg(kCfg);
+    UseIni(InitialValues({{"PA OCTLEVEL PMU Level PA Mode", "H,M"}}));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(DeliveredCodes().back(), 3000u);
+}
+
+// The calibration-data operator's path: read the phone, export, import into a fresh item,
+// write: the phone holds the same records byte for byte.
+TEST_F(MmC2kApc, CalibrationDataRoundTripKeepsThePhonesRecords) {
+    MmC2kTxCalibrationData held[2][2];
+    for (int band = 0; band < 2; ++band) {
+        for (int rf = 0; rf < 2; ++rf) {
+            MmC2kTxCalibrationData& record = held[band][rf];
+            std::memset(&record, 0, sizeof record);
+            record.start0 = -3;
+            record.end1 = 7;
+            record.sectionCount = 8;
+            for (int level = 0; level < 8; ++level) {
+                record.level[level].paMode = static_cast<uint8_t>(kPaModeOf[level]);
+                record.level[level].prfDbm = static_cast<int16_t>(kPrf[level]);
+                record.level[level].paGainDb = 3.0 + level + 0.03125 * (band + rf);
+                record.level[level].vm0 = static_cast<uint8_t>(level % 2);
+                record.level[level].dcdc = static_cast<uint16_t>(600 + 100 * level);
+            }
+            for (int k = 0; k < 16; ++k) {
+                record.channel[k] = k < 4 ? static_cast<uint16_t>(100 * (k + 1)) : kMmC2kNoChannel;
+            }
+            for (int t = 0; t < 8; ++t) {
+                record.temperatureC[t] = static_cast<int8_t>(-30 + 15 * t);
+                for (int k = 0; k < 16; ++k) {
+                    for (int level = 0; level < 8; ++level) {
+                        record.paGainCompensationDb[level][t][k] = 0.03125 * (level - t + k) - 0.5;
+                    }
+                    for (int mode = 0; mode < 3; ++mode) {
+                        record.detectorCompensationDb[mode][t][k] = 0.0625 * (mode + t - k);
+                    }
+                }
+            }
+            record.couplerLossDb[1] = 3.5;
+            record.phaseCompensation[2] = -12;
+            quorsim::c2k_tx::SetRecord(Id(), band, rf, record);
+        }
+    }
+    TIniFile exported(WriteFile("export.cal", "").c_str());
+    ASSERT_EQ(exported.EnsureLoaded(), E_INI_FILE_OK);
+    {
+        CMMC2kApcClass reader(handle_, id_);
+        ASSERT_EQ(reader.ReadFromTarget(nullptr), 0);
+        ASSERT_EQ(reader.ExportToFile(&exported, nullptr), 0);
+        EXPECT_TRUE(reader.IsSectionExist(&exported, nullptr));
+    }
+    for (int band = 0; band < 2; ++band) {
+        for (int rf = 0; rf < 2; ++rf) {
+            quorsim::c2k_tx::SetRecord(Id(), band, rf, MmC2kTxCalibrationData{});
+        }
+    }
+    CMMC2kApcClass writer(handle_, id_);
+    ASSERT_EQ(writer.ImportFromFile(&exported, nullptr), 0);
+    ASSERT_EQ(writer.WriteToTarget(nullptr), 0);
+    for (int band = 0; band < 2; ++band) {
+        for (int rf = 0; rf < 2; ++rf) {
+            const MmC2kTxCalibrationData now = quorsim::c2k_tx::Record(Id(), band, rf);
+            EXPECT_EQ(std::memcmp(&now, &held[band][rf], sizeof now), 0)
+                << "band " << band << " RF mode " << rf;
+        }
+    }
+    const char* name = nullptr;
+    const char* rat = nullptr;
+    const char* description = nullptr;
+    EXPECT_EQ(writer.GetCalDataItemInfo(&name, &rat, &description, nullptr), 0);
+    EXPECT_STREQ(name, "TPC");
+    EXPECT_STREQ(rat, "C2K");
+    EXPECT_STREQ(description, "C2K TPC calibration data");
+}
+
+TEST_F(MmC2kApc, TheExportRoundsToThirtySecondsWhileThePhoneKeepsItsValue) {
+    MmC2kTxCalibrationData record{};
+    record.sectionCount = 1;
+    record.level[0].paGainDb = 1.01;
+    for (uint16_t& channel : record.channel) {
+        channel = kMmC2kNoChannel;
+    }
+    quorsim::c2k_tx::SetRecord(Id(), 0, 0, record);
+    CMMC2kApcClass item(handle_, id_);
+    ASSERT_EQ(item.ReadFromTarget(nullptr), 0);
+    EXPECT_EQ(item.GetPaGainByPaOctLevelControlIndex(0, 0, 0), 32);
+    EXPECT_EQ(item.Record(0, 0).level[0].paGainDb, 1.01);
+    TIniFile exported(WriteFile("rounded.cal", "").c_str());
+    ASSERT_EQ(exported.EnsureLoaded(), E_INI_FILE_OK);
+    ASSERT_EQ(item.ExportToFile(&exported, nullptr), 0);
+    EXPECT_EQ(exported.ReadString("C2K BC0 TX 1xRTT", "PA OCTLEVEL PMU Level PA Gain", ""),
+              "1.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
+
+    TIniFile evdoOnly(WriteFile("evdo.cal", TxSection("C2K BC0 TX EVDO")).c_str());
+    ASSERT_EQ(evdoOnly.EnsureLoaded(), E_INI_FILE_OK);
+    EXPECT_FALSE(item.IsSectionExist(&evdoOnly, nullptr));
+}
+
+TEST_F(MmC2kApc, CalibrationDataSlotsAnswerOneOnAFailure) {
+    CMMC2kApcClass item(handle_, id_);
+    Fail("QUOR_MMC2K_GetTxData_r");
+    EXPECT_EQ(item.ReadFromTarget(nullptr), 1);
+    Fail("QUOR_MMC2K_SetTxData_r");
+    EXPECT_EQ(item.WriteToTarget(nullptr), 1);
+    Fail("QUOR_MMC2K_InitRfDriver_r");
+    EXPECT_EQ(item.WriteToTarget(nullptr), 1);
+    TIniFile empty(WriteFile("empty.cal", "").c_str());
+    ASSERT_EQ(empty.EnsureLoaded(), E_INI_FILE_OK);
+    EXPECT_EQ(item.ImportFromFile(&empty, nullptr), 1);
+    EXPECT_FALSE(item.IsSectionExist(&empty, nullptr));
+}
+
+// Every phone and instrument call of the run, failed on its own (a repeated one in the
+// middle of the run), ends it with a failure.
+struct FailingCall {
+    const char* function;
+    unsigned int nth;
+};
+class MmC2kApcFailingCall : public MmC2kApc, public testing::WithParamInterface<FailingCall> {};
+
+TEST_P(MmC2kApcFailingCall, EndsTheRunWithAFailure) {
+    Fail(GetParam().function, GetParam().nth);
+    EXPECT_EQ(Run(), 1u);
+    ASSERT_FALSE(DeliveredCodes().empty());
+    EXPECT_NE(DeliveredCodes().back(), 0u);
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    // No transmitter is left on, unless its off (every second switch) is the failing command.
+    if (std::string(GetParam().function) != "QUOR_MMC2K_TxControl_r" || GetParam().nth % 2 == 1) {
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, MmC2kApcFailingCall,
+                         testing::Values(FailingCall{"QUOR_MMC2K_QueryTargetCapability_r", 2},
+                                         FailingCall{"VANTIX_Common_GetInstrumentTypeName", 5},
+                                         FailingCall{"QUOR_MMC2K_SetTxData_r", 2},
+                                         FailingCall{"QUOR_MMC2K_SetTxData_r", 3},
+                                         FailingCall{"QUOR_MMC2K_InitRfDriver_r", 1},
+                                         FailingCall{"QUOR_MMC2K_TxControl_r", 1},
+                                         FailingCall{"QUOR_MMC2K_TxControl_r", 2},
+                                         FailingCall{"QUOR_MMC2K_TxControl_r", 7},
+                                         FailingCall{"QUOR_MMC2K_TxAgcConfig_r", 9},
+                                         FailingCall{"QUOR_MMC2K_GetPowerDetectorResult_r", 2},
+                                         FailingCall{"QUOR_MMC2K_GetPowerDetectorResult_r", 6},
+                                         FailingCall{"VANTIX_C2K_APC_PreSetting_r", 1},
+                                         FailingCall{"VANTIX_C2K_APC_ChangeBand_r", 2},
+                                         FailingCall{"VANTIX_C2K_APC_ChangeChannel_r", 1},
+                                         FailingCall{"VANTIX_C2K_APC_ChangeChannel_r", 4},
+                                         FailingCall{"VANTIX_C2K_APC_ChangeExpectedPower_r", 3},
+                                         FailingCall{"VANTIX_C2K_APC_ChangeExpectedPower_r", 12},
+                                         FailingCall{"VANTIX_C2K_APC_Initiate_r", 5},
+                                         FailingCall{"VANTIX_C2K_APC_FetchResult_r", 30},
+                                         FailingCall{"VANTIX_C2K_SwitchRfPort_r", 1},
+                                         FailingCall{"VANTIX_C2K_ConfigCableLoss_r", 1}),
+                         [](const testing::TestParamInfo<FailingCall>& info) {
+                             return std::string(info.param.function) + "_" +
+                                    std::to_string(info.param.nth);
+                         });
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

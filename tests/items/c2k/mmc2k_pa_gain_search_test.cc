@@ -1,0 +1,89 @@
+// The multi-mode C2K PA gain search and the coupler-loss evaluation, given the measurements
+// directly: when a level is done and what it stores, how the search moves on each side of
+// the target and between two measurements, and where it stops moving or leaves the gain range.
+
+#include <gtest/gtest.h>
+
+#include "items/c2k/mmc2k_pa_gain_search.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using Outcome = MmC2kPaGainSearch::Outcome;
+
+TEST(MmC2kPaGainSearch, ALevelIsDoneWithinTheToleranceAndStoresTheMissOnItsGain) {
+    const struct {
+        double measured;
+        Outcome outcome;
+        int32_t gain;
+    } cases[] = {
+        {20.5, Outcome::kDone, 900 + 16},  // on the edge of 0.5 dB: done
+        {19.5, Outcome::kDone, 900 - 16},
+        {20.51, Outcome::kMoved, 900 + 16},  // just outside: the first step moves by the miss
+        {20.0, Outcome::kDone, 900},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.measured);
+        MmC2kPaGainSearch search(900, 1280, 20.0, 0.5);
+        const MmC2kPaGainSearch::Step step = search.Next(c.measured);
+        EXPECT_EQ(step.outcome, c.outcome);
+        EXPECT_EQ(step.gain, c.gain);
+    }
+    EXPECT_TRUE(MmC2kPowerTrackingTerminated(20.0, -0.5, 20.4)) << "the tolerance's magnitude";
+}
+
+TEST(MmC2kPaGainSearch, MovesByTheMissThenAlongTheLineThroughTwoMeasurementsAcrossTheTarget) {
+    MmC2kPaGainSearch search(900, 1280, 23.0, 0.01);
+    MmC2kPaGainSearch::Step step = search.Next(22.0);  // 1 dB low: 32 steps down
+    EXPECT_EQ(step.outcome, Outcome::kMoved);
+    EXPECT_EQ(step.gain, 868);
+    step = search.Next(22.5);  // still low: from the previous candidate by the miss
+    EXPECT_EQ(step.gain, 868 - 16);
+    step = search.Next(23.8);  // across the target: the line through (868, 22.5), (852, 23.8)
+    // slope -16 / 1.3; b = 852 + 16 / 1.3 * 23.8 + 0.5; c = slope * 23 + b, then + 0.5, truncated.
+    const double slope = -16.0 / 1.3;
+    const double b = 852 - slope * 23.8 + 0.5;
+    EXPECT_EQ(step.gain, static_cast<int32_t>(slope * 23.0 + b + 0.5));
+    EXPECT_EQ(step.gain, 862);
+}
+
+TEST(MmC2kPaGainSearch, ACandidateThatCannotMoveTheSearchIsPingPong) {
+    MmC2kPaGainSearch search(900, 1280, 23.0, 0.01);
+    const MmC2kPaGainSearch::Step step = search.Next(23.02);  // 0.64 of a step: truncated to 0
+    EXPECT_EQ(step.outcome, Outcome::kPingPong);
+    EXPECT_EQ(step.candidate, 900);
+}
+
+// A candidate beyond the range is sent clamped; the next same-side step starts from the
+// candidate itself. A negative candidate is sent as 0, never wrapped to a large gain.
+TEST(MmC2kPaGainSearch, CandidatesOutsideTheRangeAreClampedButTheSearchKeepsItsCourse) {
+    MmC2kPaGainSearch high(1200, 1280, 20.0, 0.1);
+    MmC2kPaGainSearch::Step step = high.Next(30.0);  // 10 dB high: 1520
+    EXPECT_TRUE(step.aboveMaximum);
+    EXPECT_EQ(step.candidate, 1520);
+    EXPECT_EQ(step.gain, 1280);
+    step = high.Next(28.0);  // still high: 1520 + 256
+    EXPECT_EQ(step.candidate, 1776);
+    EXPECT_EQ(step.gain, 1280);
+
+    MmC2kPaGainSearch low(100, 1280, 20.0, 0.1);
+    step = low.Next(15.0);  // 5 dB low: 100 - 160
+    EXPECT_TRUE(step.belowZero);
+    EXPECT_EQ(step.candidate, -60);
+    EXPECT_EQ(step.gain, 0);
+    step = low.Next(16.0);
+    EXPECT_EQ(step.candidate, -60 - 128);
+    EXPECT_EQ(step.gain, 0);
+}
+
+TEST(MmC2kPaGainSearch, TheCouplerLossAddsTheDetectorAndTakesTheOutputLessItsOffset) {
+    EXPECT_EQ(MmC2kEvaluatedCouplerLoss(64, 600, 20.0, 0.5), 40);   // 64 + 600 - 32 * 19.5
+    EXPECT_EQ(MmC2kEvaluatedCouplerLoss(100, 736, 23.4, 0.0), 87);  // 87.2 truncated
+    EXPECT_EQ(MmC2kEvaluatedCouplerLoss(0, 0, 0.1, 0.0), -3);       // toward zero
+    EXPECT_EQ(MmC2kPdReport(17.3), 553);
+    EXPECT_EQ(MmC2kPdReport(-0.04), -1);
+    EXPECT_GT(MmC2kPdReport(1.0e30), 1 << 24) << "far outside every limit, not wrapped";
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
