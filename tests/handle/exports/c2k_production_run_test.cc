@@ -1,11 +1,13 @@
 // The C2K production run through the start exports: the sample's CFG and INI files on phones
 // of the bench's multi-mode C2K profile (crystal and Rx path loss of band class 0 on the main
-// and both diversity paths), one phone and eight on one shared tester, on a short cable, a
-// lossy compensated one and with the instrument's noise; a phone of the legacy command set
-// (crystal, around the common item's opening and closing); a receiver the bench makes fail;
-// item classes the library does not build; the Rx calibration's signal; and every phone and
-// instrument call of the multi-mode run failing on its own. Every expected value comes from
-// the CFG and INI texts, the truth record and the bench's C2K channel plan.
+// and both diversity paths, and with the Tx power flag the Tx power of every PA oct level),
+// one phone and eight on one shared tester, on a short cable, a lossy compensated one and
+// with the instrument's noise; a phone of the legacy command set (crystal, temperature sensor,
+// around the common item's opening and closing); a receiver and a PA the bench makes fail;
+// item classes the library does not build; the Rx calibration's signal, the UBIN mode and
+// tool-usage block, the self-calibration and DPD gates; and every phone and instrument call
+// of the multi-mode run failing on its own. Every expected value comes from the CFG and INI
+// texts, the truth record and the bench's C2K channel plan.
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,10 @@
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_c2k_nvram_records.h"
 #include "platform/quor_core_crystal_records.h"
+#include "platform/quor_core_mmc2k_tx_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/c2k_rx.h"
+#include "quorsim/c2k_tx.h"
 #include "quorsim/capability.h"
 #include "sim/sim_test_support.h"
 #include "target/quor_target_information.h"
@@ -375,6 +379,118 @@ TEST_F(C2kProductionRun, AWeakDiversityReceiverFailsTheRunWithTheRxItemsStatus) 
     EXPECT_LT(lastInit, lastRx);
 }
 
+// The initial values of the multi-mode Tx power item for both RF modes of band class 0: eight
+// PA oct levels, each with its PA mode, power (Prf) and starting PA gain, the sub-bands and
+// temperatures of its compensation tables, all starting at 0.
+const char* const kPaModes = "L,L,M,M,M,H,H,H";
+const char* const kPrfs = "-10,-3,2,6,10,14,18,22";
+
+std::string TxInitialValues() {
+    auto zeros = [] {
+        std::string text = "0";
+        for (int i = 1; i < 16; ++i) {
+            text += ",0";
+        }
+        return text;
+    };
+    std::string text;
+    for (const char* rf : {"1xRTT", "EVDO"}) {
+        text += std::string("\n[C2K BC0 TX ") + rf + "]\n" +
+                "PA OCTLEVEL Sections = 8\nPA OCTLEVEL PMU Level PA Mode = " + kPaModes +
+                "\nPA OCTLEVEL PMU Level Prf = " + kPrfs +
+                "\nPA OCTLEVEL PMU Level PA Gain = 3,3,11,11,11,21,21,21\n"
+                "PA OCTLEVEL PMU Level Vm0 = 0,0,1,1,1,1,1,1\n"
+                "PA OCTLEVEL PMU Level Vm1 = 0,0,0,0,0,1,1,1\n"
+                "PA OCTLEVEL PMU Level Dc2Dc = 600,600,1300,1400,1500,2600,3000,3400\n"
+                "PA OCTLEVEL PA Phase Compensation = 0,5,-5\nCoupler loss = 2.5,2.5,2.5\n"
+                "Subband max uarfcn = 100,250,400,550,700\n"
+                "Temperature celsius = -20,0,10,25,40,55,70,85\n";
+        for (int level = 0; level < 8; ++level) {
+            for (int t = 0; t < 8; ++t) {
+                text += "Tx compensation pa gain pa level " + std::to_string(level) +
+                        " temperature " + std::to_string(t) + " = " + zeros() + "\n";
+            }
+        }
+        for (const char* mode : {"high", "middle", "low"}) {
+            for (int t = 0; t < 8; ++t) {
+                text += std::string("Tx compensation power detector pa ") + mode + " temperature " +
+                        std::to_string(t) + " = " + zeros() + "\n";
+            }
+        }
+    }
+    return text;
+}
+
+// A multi-mode DUT with the Tx power flag and the item's files.
+void UseTxPower(C2kDut& dut) {
+    dut.Set(START_FLAG_C2K_APC, 1);
+    dut.files.Write("run.cfg", Example("c2k_production_run.cfg") +
+                                   "\r\n[C2K TPC table]\r\nC2K_TPC_DELTA = 0.05\r\n"
+                                   "BC0_C2K_TPC_PA_LOW_GAIN_MIN = 0\r\n");
+    dut.files.Write("run.ini", Example("c2k_initial_values.ini") + TxInitialValues());
+}
+
+// The Tx power item after the Rx gain item, on a lossy compensated cable and with the
+// instrument's power noise: each PA oct level, sent at its Prf with the PA gain the phone
+// holds for it, puts out its Prf at the antenna on the middle channel (400) of both RF modes'
+// records, within the item's 0.05 dB search step, a 1/32 dB of the record and the noise.
+TEST_F(C2kProductionRun, TheMultiModeTxPowerItemPutsEveryLevelOnItsPower) {
+    const std::vector<double> prf = NumberList(kPrfs);
+    const int paModeOf[8] = {2, 2, 1, 1, 1, 0, 0, 0};  // L, M, H of kPaModes
+    for (const double noiseDb : {0.0, 0.01}) {
+        SCOPED_TRACE(noiseDb);
+        quorsim::ResetBench();
+        UseProfile("C2kMultiMode", 1);
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = noiseDb;
+        UseLink(0, Link{"lossy compensated cable", 6.0, 6.0, sigma});
+        C2kDut dut(0);
+        UseTxPower(dut);
+
+        ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+        ExpectItemsStartedAndPassed(
+            dut.files.Log(), {"C2K CAP ID", "C2K AGC", "C2K APC (8-level DC2DC PA control)"});
+        for (int rf = 0; rf < 2; ++rf) {
+            SCOPED_TRACE(rf == 0 ? "1xRTT" : "EVDO");
+            const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(0, 0, rf);
+            ASSERT_EQ(record.sectionCount, 8);
+            for (int level = 0; level < 8; ++level) {
+                quorsim::TxCommand command;
+                command.paMode = paModeOf[level];
+                command.paLevel = paModeOf[level];
+                command.targetDbm = prf[level] - record.level[level].paGainDb;
+                const double output = quorsim::rf::AntennaTxDbm(0, quorsim::SimRat::kC2k, 0,
+                                                                command, 825.0 + 0.030 * 400);
+                EXPECT_NEAR(output, prf[level], 0.05 + 1.0 / 32 + 4.0 * noiseDb)
+                    << "level " << level;
+            }
+        }
+    }
+}
+
+// A PA that gives out: the Tx power item's gain search cannot reach the upper levels and
+// fails the run with its status after the crystal and Rx items passed.
+TEST_F(C2kProductionRun, APaGivingOutFailsTheRunWithTheTxItemsStatus) {
+    UseProfile("C2kMultiModeBadPa", 1);
+    C2kDut dut(0);
+    UseTxPower(dut);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+
+    EXPECT_EQ(dut.Start(), 1);
+
+    const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 4000u);
+    EXPECT_STREQ(errors[0].extraMessage, "PA Gain(EXCEEDS_MAX_ITERATION)");
+    const std::string log = dut.files.Log();
+    EXPECT_NE(log.find(EndBanner("C2K AGC")), std::string::npos);
+    EXPECT_NE(log.find(StartBanner("C2K APC (8-level DC2DC PA control)")), std::string::npos);
+    EXPECT_EQ(log.find(EndBanner("C2K APC (8-level DC2DC PA control)")), std::string::npos);
+    EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
+}
+
 // Item classes the library does not build: the run fails naming the class the target calls
 // for, before any item of the step is built, and runs no other class in its place.
 TEST_F(C2kProductionRun, AClassNotBuiltFailsTheRunByName) {
@@ -384,10 +500,10 @@ TEST_F(C2kProductionRun, AClassNotBuiltFailsTheRunByName) {
         const char* missing;
     };
     const Case cases[] = {
-        {"C2kMultiMode", {START_FLAG_C2K_APC}, "CMMC2kApcClass"},
-        {"C2kMultiMode", {START_FLAG_C2K_AGC, START_FLAG_C2K_APC}, "CMMC2kApcClass"},
-        {"C2kMultiMode", {START_FLAG_C2K_AGC, START_FLAG_C2K_FHC}, "CMMC2kApcClass"},
+        {"C2kMultiMode", {START_FLAG_C2K_AGC, START_FLAG_C2K_FHC}, "CMMC2kFhcClass"},
         {"C2kLegacy", {START_FLAG_C2K_AGC}, "CC2kAgcClassQuassa"},
+        {"C2kLegacy", {START_FLAG_C2K_AGC, START_FLAG_C2K_APC}, "CC2kAgcClassQuassa"},
+        {"C2kLegacy", {START_FLAG_C2K_APC}, "CC2kApcClassQuassa"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.missing);
@@ -552,12 +668,13 @@ TEST_F(C2kProductionRun, TheMultiModeStepsRunInUbinModeAndOneToolUsageBlock) {
     }
 }
 
-// Each phone and instrument call the sample run makes, failed on its own (its first call),
-// ends the run with a failure and never with "Calibration Done.".
+// Each phone and instrument call of the sample run with the Tx power item, failed on its own
+// (its first call), ends the run with a failure and never with "Calibration Done.".
 TEST_F(C2kProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
     std::vector<std::string> calls;
     {
         C2kDut dut(0);
+        UseTxPower(dut);
         ASSERT_EQ(dut.Start(), 0);
         calls = CallsToFail(0);
     }
@@ -568,6 +685,7 @@ TEST_F(C2kProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
         UseProfile("C2kMultiMode", 1);
         FailNextCall(call, 0);
         C2kDut dut(0);
+        UseTxPower(dut);
         EXPECT_NE(dut.Start(), 0);
         EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
     }
