@@ -3,6 +3,7 @@
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
 #include "quorsim/c2k_rx.h"
+#include "quorsim/c2k_tx.h"
 
 namespace quorsim {
 namespace {
@@ -63,6 +64,47 @@ void WriteRx(int handle, const PhoneTruth& truth, std::ostream& out) {
     }
 }
 
+// Per RF mode with a Tx calibration record: each PA oct level's Prf and PA gain as the phone
+// holds them, and the phone's true output at the antenna when it sends the level at its Prf
+// with that gain, on the middle channel of the record's sub-bands.
+void WriteTx(int handle, std::ostream& out) {
+    for (int rf = 0; rf < 2; ++rf) {
+        const cal::MmC2kTxCalibrationData record = c2k_tx::Record(handle, kBandClass, rf);
+        if (record.sectionCount == 0) {
+            continue;
+        }
+        int channels = 0;
+        while (channels < static_cast<int>(cal::kMmC2kSubbandCount) &&
+               record.channel[channels] != cal::kMmC2kNoChannel) {
+            ++channels;
+        }
+        if (channels == 0) {
+            continue;
+        }
+        const int channel = record.channel[channels / 2];
+        const std::optional<double> uplink = C2kUplinkMHz(kBandClass, channel);
+        if (!uplink) {
+            continue;
+        }
+        out << "[C2K Tx " << rf << "]\n"
+            << "Channel = " << channel << "\n";
+        for (int level = 0;
+             level < record.sectionCount && level < static_cast<int>(cal::kMmC2kPaLevelCount);
+             ++level) {
+            const cal::MmC2kPaOctLevel& held = record.level[level];
+            TxCommand command;
+            command.paMode = held.paMode;
+            command.paLevel = held.paMode;
+            command.targetDbm = held.prfDbm - held.paGainDb;
+            out << "Prf." << level << " = " << held.prfDbm << "\n"
+                << "PaGain." << level << " = " << held.paGainDb << "\n"
+                << "Output." << level << " = "
+                << rf::AntennaTxDbm(handle, SimRat::kC2k, kBandClass, command, *uplink) << "\n";
+        }
+        out << "\n";
+    }
+}
+
 }  // namespace
 
 void WriteC2kPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -76,6 +118,7 @@ void WriteC2kPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
     }
     WriteCrystal(data, truth, out);
     WriteRx(handle, truth, out);
+    WriteTx(handle, out);
 }
 
 }  // namespace quorsim

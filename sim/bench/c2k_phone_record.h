@@ -4,8 +4,12 @@
 // multi-mode AFC data, the crystal's true error there (ppb) and its true slope inverse.
 // [C2K Rx <path>.<power mode>] of band class 0: per LNA mode the phone has and sub-band, the
 // loss its Rx calibration record holds at temperature index 4 (Loss.<lna>.<sub-band>) and the
-// loss its truth gives at the LNA mode's calibration point (TrueLoss.<lna>.<sub-band>). Nothing
-// for a phone of the legacy set or one whose crystal was not calibrated.
+// loss its truth gives at the LNA mode's calibration point (TrueLoss.<lna>.<sub-band>).
+// [C2K Tx <RF mode>] of band class 0 (1xRTT 0, EVDO 1): the middle channel of the record's
+// sub-bands, and per PA oct level the Prf and PA gain the phone holds and its true output at
+// the antenna sending the level at its Prf with that gain there (Prf.<level>, PaGain.<level>,
+// Output.<level>). Nothing for a phone of the legacy set or one whose crystal was not
+// calibrated.
 
 #include <ostream>
 

@@ -8,7 +8,8 @@
 # The tolerances are the items' own: the CAP ID search and the two-point DAC fit leave the
 # crystal within 5 ppb (its cubic term and the DAC step), its slope inverse within 5 %; the Rx
 # gain item's loss is the report less the calibration point, which the quiet bench gives
-# within a hundredth of a dB; the result file's losses are the held ones as written.
+# within a hundredth of a dB; the result file's losses are the held ones as written; the Tx
+# power item's levels as the Tx part below says.
 
 include("${CMAKE_CURRENT_LIST_DIR}/truth_check_macros.cmake")
 
@@ -67,3 +68,28 @@ endforeach()
 if(c2k_points EQUAL 0)
     fail("DUT${dut}: the phone holds no Rx calibration record of band class 0")
 endif()
+
+# Tx: every PA oct level of both RF modes, sent at its Prf with the PA gain the phone holds,
+# puts out its Prf within the search's 0.05 dB, a 1/32 dB of the record and a hundredth; the
+# result file holds the gains as the phone does, to the 1/32 dB it rounds them to.
+set(c2k_rf_names "1xRTT;EVDO")
+foreach(c2k_rf RANGE 0 1)
+    list(GET c2k_rf_names ${c2k_rf} c2k_rf_name)
+    set(c2k_section "C2K Tx ${c2k_rf}")
+    string(FIND "${record_text}" "[${c2k_section}]" c2k_found)
+    if(c2k_found EQUAL -1)
+        fail("DUT${dut}: the phone holds no ${c2k_rf_name} Tx calibration record")
+        continue()
+    endif()
+    foreach(c2k_level RANGE 0 7)
+        truth_record("${c2k_section}" "Prf.${c2k_level}" c2k_prf)
+        truth_record("${c2k_section}" "Output.${c2k_level}" c2k_output)
+        truth_expect_near("${c2k_rf_name} PA oct level ${c2k_level} output against its Prf (dBm)"
+                          "${c2k_output}" "${c2k_prf}" 92)
+        truth_record("${c2k_section}" "PaGain.${c2k_level}" c2k_gain)
+        truth_result_element("C2K BC0 TX ${c2k_rf_name}" "PA OCTLEVEL PMU Level PA Gain"
+                             ${c2k_level} c2k_filed)
+        truth_expect_near("result file ${c2k_rf_name} PA oct level ${c2k_level} PA gain"
+                          "${c2k_filed}" "${c2k_gain}" 17)
+    endforeach()
+endforeach()

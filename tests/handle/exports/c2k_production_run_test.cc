@@ -379,55 +379,9 @@ TEST_F(C2kProductionRun, AWeakDiversityReceiverFailsTheRunWithTheRxItemsStatus) 
     EXPECT_LT(lastInit, lastRx);
 }
 
-// The initial values of the multi-mode Tx power item for both RF modes of band class 0: eight
-// PA oct levels, each with its PA mode, power (Prf) and starting PA gain, the sub-bands and
-// temperatures of its compensation tables, all starting at 0.
-const char* const kPaModes = "L,L,M,M,M,H,H,H";
-const char* const kPrfs = "-10,-3,2,6,10,14,18,22";
-
-std::string TxInitialValues() {
-    auto zeros = [] {
-        std::string text = "0";
-        for (int i = 1; i < 16; ++i) {
-            text += ",0";
-        }
-        return text;
-    };
-    std::string text;
-    for (const char* rf : {"1xRTT", "EVDO"}) {
-        text += std::string("\n[C2K BC0 TX ") + rf + "]\n" +
-                "PA OCTLEVEL Sections = 8\nPA OCTLEVEL PMU Level PA Mode = " + kPaModes +
-                "\nPA OCTLEVEL PMU Level Prf = " + kPrfs +
-                "\nPA OCTLEVEL PMU Level PA Gain = 3,3,11,11,11,21,21,21\n"
-                "PA OCTLEVEL PMU Level Vm0 = 0,0,1,1,1,1,1,1\n"
-                "PA OCTLEVEL PMU Level Vm1 = 0,0,0,0,0,1,1,1\n"
-                "PA OCTLEVEL PMU Level Dc2Dc = 600,600,1300,1400,1500,2600,3000,3400\n"
-                "PA OCTLEVEL PA Phase Compensation = 0,5,-5\nCoupler loss = 2.5,2.5,2.5\n"
-                "Subband max uarfcn = 100,250,400,550,700\n"
-                "Temperature celsius = -20,0,10,25,40,55,70,85\n";
-        for (int level = 0; level < 8; ++level) {
-            for (int t = 0; t < 8; ++t) {
-                text += "Tx compensation pa gain pa level " + std::to_string(level) +
-                        " temperature " + std::to_string(t) + " = " + zeros() + "\n";
-            }
-        }
-        for (const char* mode : {"high", "middle", "low"}) {
-            for (int t = 0; t < 8; ++t) {
-                text += std::string("Tx compensation power detector pa ") + mode + " temperature " +
-                        std::to_string(t) + " = " + zeros() + "\n";
-            }
-        }
-    }
-    return text;
-}
-
-// A multi-mode DUT with the Tx power flag and the item's files.
+// A multi-mode DUT of the sample with the Tx power flag.
 void UseTxPower(C2kDut& dut) {
     dut.Set(START_FLAG_C2K_APC, 1);
-    dut.files.Write("run.cfg", Example("c2k_production_run.cfg") +
-                                   "\r\n[C2K TPC table]\r\nC2K_TPC_DELTA = 0.05\r\n"
-                                   "BC0_C2K_TPC_PA_LOW_GAIN_MIN = 0\r\n");
-    dut.files.Write("run.ini", Example("c2k_initial_values.ini") + TxInitialValues());
 }
 
 // The Tx power item after the Rx gain item, on a lossy compensated cable and with the
@@ -435,8 +389,10 @@ void UseTxPower(C2kDut& dut) {
 // holds for it, puts out its Prf at the antenna on the middle channel (400) of both RF modes'
 // records, within the item's 0.05 dB search step, a 1/32 dB of the record and the noise.
 TEST_F(C2kProductionRun, TheMultiModeTxPowerItemPutsEveryLevelOnItsPower) {
-    const std::vector<double> prf = NumberList(kPrfs);
-    const int paModeOf[8] = {2, 2, 1, 1, 1, 0, 0, 0};  // L, M, H of kPaModes
+    const std::vector<double> prf =
+        NumberList(ini_.ReadString("C2K BC0 TX 1xRTT", "PA OCTLEVEL PMU Level Prf", ""));
+    ASSERT_EQ(prf.size(), 8u);
+    const int paModeOf[8] = {2, 2, 1, 1, 1, 0, 0, 0};  // the INI's L,L,M,M,M,H,H,H
     for (const double noiseDb : {0.0, 0.01}) {
         SCOPED_TRACE(noiseDb);
         quorsim::ResetBench();
