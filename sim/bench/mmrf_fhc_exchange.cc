@@ -629,14 +629,17 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
     std::size_t scReports = 0;
     for (std::size_t b = 0; b < blocks[0]; ++b) {
         txFirst.push_back(txReports);
-        confirm->tx.frequencyCount[b] = static_cast<std::uint8_t>(request.txBlock[b].frequencyCount);
-        txReports += std::min<std::size_t>(request.txBlock[b].frequencyCount, kFhcV8BlockFrequencies);
+        confirm->tx.frequencyCount[b] =
+            static_cast<std::uint8_t>(request.txBlock[b].frequencyCount);
+        txReports +=
+            std::min<std::size_t>(request.txBlock[b].frequencyCount, kFhcV8BlockFrequencies);
     }
     for (std::size_t b = 0; b < blocks[1]; ++b) {
         scFirst.push_back(scReports);
         confirm->rxSc.frequencyCount[b] =
             static_cast<std::uint8_t>(request.rxScBlock[b].frequencyCount);
-        scReports += std::min<std::size_t>(request.rxScBlock[b].frequencyCount, kFhcV8BlockFrequencies);
+        scReports +=
+            std::min<std::size_t>(request.rxScBlock[b].frequencyCount, kFhcV8BlockFrequencies);
     }
     if (txReports > kFhcV8ReportedFrequencies || scReports > kFhcV8ReportedFrequencies) {
         return kQuorBufferTooSmall;
@@ -669,6 +672,11 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
         }
     }
     run.CheckLeftover();
+    const std::optional<unsigned int> miscounted =
+        bench.Rf().Truth(handle).mmrf.faults.miscountedRxScBlock;
+    if (miscounted && *miscounted < blocks[1]) {
+        ++confirm->rxSc.frequencyCount[*miscounted];
+    }
     confirm->status = round.aligned ? 1 : 0;
     const std::string text = round.aligned ? std::string("OK") : round.reason;
     std::memcpy(confirm->text, text.data(), std::min(text.size(), sizeof confirm->text - 1));

@@ -257,8 +257,10 @@ double SimulatedRfPorts::TableLossLocked(int handle, const ports::AppliedLoss& a
         const auto found = m_carkitLosses.find({direction, carkit});
         return found != m_carkitLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
     }
+    // A loss averaged over Rx carkits is that of their Rx tables on either antenna.
+    const int direction = applied.averaged && applied.direction == 2 ? 1 : applied.direction;
     const std::vector<ports::LossPoint>* table =
-        BandTableLocked(handle, applied.rat, applied.band, applied.direction, carkit);
+        BandTableLocked(handle, applied.rat, applied.band, direction, carkit);
     return table != nullptr ? InterpolateLoss(*table, frequency) : 0.0;
 }
 

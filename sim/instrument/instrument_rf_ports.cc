@@ -203,8 +203,10 @@ int ConfigAverageLoss(const char* function, SimRat rat, int handle, unsigned int
         rxList.enableCarkitCount > QUORCalibrationLibrary::kCarkitListCapacity) {
         return quorsim::kInstrumentInvalidArgument;
     }
+    // The averaged Rx loss serves both Rx antennas (main and diversity).
     for (const auto& [direction, list] : {std::pair<int, const CarkitList&>{0, txList},
-                                          std::pair<int, const CarkitList&>{1, rxList}}) {
+                                          std::pair<int, const CarkitList&>{1, rxList},
+                                          std::pair<int, const CarkitList&>{2, rxList}}) {
         quorsim::ports::AppliedLoss loss;
         loss.rat = rat;
         loss.band = static_cast<int>(band);
@@ -248,6 +250,13 @@ OffsetAnswer QueryBandLossOffset(const char* function, SimRat rat, int handle, u
     answer.lossDb =
         Ports().BandLossDb(rat, static_cast<int>(band), static_cast<int>(direction),
                            OffsetCarkit(rat, band, direction, carkit), frequency, handle);
+    // Under a loss averaged over several carkits the offset is what the carkit's own loss
+    // adds to the average the instrument compensates already.
+    const auto applied = Ports().Applied(handle, rat, static_cast<int>(direction));
+    if (applied && applied->averaged && applied->band == static_cast<int>(band)) {
+        answer.lossDb -=
+            Ports().ConfiguredLossDb(handle, rat, static_cast<int>(direction), frequency, 0);
+    }
     return answer;
 }
 

@@ -5,12 +5,17 @@
 // back from the log, and the cable loss the plan applies to what the DUT and the instrument
 // report. Failures fill the owner's status and throw a copy of it.
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fhc/arrangement_sources.h"
 #include "fhc/basic_arrangement_unit.h"
+#include "fhc/fhc_round_context.h"
+#include "fhc/fhc_round_translator.h"
 #include "fhc/route_report.h"
 #include "handle/item_handle_view.h"
 
@@ -50,6 +55,37 @@ class CCalibrationPlan {
     uint32_t RatIndex() const { return m_ratIdx; }
     uint8_t Generation() const { return m_generation; }
 
+    // ---- Execution of generation-6 rounds on the instrument's step form ----
+    // Every round in order: composed, run by the round executor and collected into the route
+    // reports; a failure ends the execution (the reports collected stay).
+    void ExecuteCalibrationPlanExt();
+    // The Rx Type 2 units whose SC paths were not measured take the report of the Rx Type 1
+    // unit of their band, FE and SX.
+    void CopySharedReport();
+    // Every unit of the plan has exactly one route report (a dummy Tx trigger none).
+    void CheckReportCompleteness();
+
+    // ---- Report collection of one generation-6 round ----
+    // The measured power of every Tx unit of the round by arrangement unit index: one row per
+    // frequency, one cell per PRF entry, each with the Tx cable loss of the unit's carkit
+    // added (every cell a step reached once; an unreached cell of a used step fails).
+    using TxMeasPowerMap = std::map<int32_t, std::vector<std::vector<double>>>;
+    // Per arrangement unit index, which cells a step reached.
+    using TxReachedMap = std::map<int32_t, std::vector<std::vector<bool>>>;
+    TxMeasPowerMap InitTxMeasPowerData(const ArrangementRound& round, bool addLoss);
+    TxMeasPowerMap CollectTxMeasPower(const ArrangementRound& round,
+                                      const std::vector<FhcResultItem>& results,
+                                      const std::vector<FhcStepMapEntry>& stepMap,
+                                      TxReachedMap* reached = nullptr);
+    void CollectTxReport(const ArrangementRound& round, const MmrfFhcV8StartRequest& request,
+                         const MmrfFhcV8StartConfirm& confirm,
+                         const std::vector<FhcResultItem>& results,
+                         const std::vector<FhcStepMapEntry>& stepMap);
+    void CollectRxReport(const ArrangementRound& round, const MmrfFhcV8StartConfirm& confirm,
+                         bool addLossOffset);
+    RouteReport* FindRouteReport(uint32_t type, uint16_t calIndex, uint16_t unitIndex);
+    RouteReport* FindRxT1Report(uint16_t band, uint16_t feIndex, uint16_t sxIndex);
+
     uint8_t enBandCombine = 0;
     uint8_t enCarkitCombine = 0;
     uint8_t isSeparateRXD = 0;
@@ -57,8 +93,29 @@ class CCalibrationPlan {
     std::vector<RouteReport> routeReports;
     std::vector<RouteReportV9> routeReportsV9;
     CQuorErrorStatus* pStatus = nullptr;
+    IFhcRoundTranslator* pTranslator = nullptr;
+    const IFhcRoundConfig* pDelegator = nullptr;
 
   private:
+    void ExecuteRoundsExt();
+    // A new generation-6 report of a unit measured on `frequencies` frequencies.
+    static RouteReport NewRouteReport(const CalUnitRouteKey& key, size_t frequencies);
+    // One Rx block of the confirm's SC or GBG reports appended to a report.
+    struct RxReportKind;
+    template <typename Report>
+    void CollectDutRxBlock(const RxReportKind& kind, uint32_t blkIdx, uint32_t* freqIdx,
+                           const MmrfFhcV8StartConfirm& confirm, Report* report);
+    FhcRoundContext RoundContext(const ArrangementRound& round);
+    void CollectDutRxScCalibrationRpt(uint32_t blkIdx, uint32_t* freqIdx,
+                                      const MmrfFhcV8StartConfirm& confirm, RxScReport* report);
+    void CollectDutRxGbgCalibrationRpt(uint32_t blkIdx, uint32_t* freqIdx,
+                                       const MmrfFhcV8StartConfirm& confirm, RxGbgReport* report);
+    void AddScRssiLossOffset(const CBasicArrangementUnit* unit, RxScReport* report);
+    void AddGbgRssiLossOffset(const CBasicArrangementUnit* unit, RxGbgReport* report);
+    // The loss offset (1/32 dB) of each antenna path of an Rx unit at frequency `f` (kHz);
+    // nothing for a path without carkit.
+    std::array<std::optional<int16_t>, 2> RxLossOffsets(const CalUnitRouteKey& key, uint32_t f,
+                                                        const char* method);
     [[noreturn]] void Raise(int32_t code, const std::string& detail);
     CQuorErrorStatus& Status();
     // The calibration unit of a round's unit; 3000 with the name of what is missing.

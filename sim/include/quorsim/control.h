@@ -704,6 +704,9 @@ struct AppliedLoss {
     std::vector<unsigned int> options;
 };
 // The latest configuration of (handle, RAT, direction); use RAT kNone for a per-carkit one.
+// A loss averaged over Rx carkits is applied to both Rx directions (1 and 2), from the
+// carkits' Rx tables; while it is in force for a band and direction, the per-band loss-offset
+// query answers the carkit's loss less that average.
 std::optional<AppliedLoss> Applied(int handle, SimRat rat, int direction);
 
 }  // namespace ports

@@ -21,7 +21,8 @@
 // A step requested at Prf (1/32 dBm) transmits
 //   min(Prf / 32 + gain - G / 32 - S(q, f) / 32, saturationDbm)
 // with G the entry's stored PA gain and S the stored PA sub-band compensation (the phone's
-// defaults without stored tables: G = 32 * nominalPaGainDb, S = 0). Its detector reads
+// defaults without stored tables: G = 32 * nominalPaGainDb, S = 0, and entry e in PA mode
+// e * 3 / 10). Its detector reads
 //   round(32 * (output + couplerDb[q] + couplerSlopeDbPerMHz * (f - c) / 1000
 //               - K(q) / 32 - D(q, f) / 32))
 // with K the stored coupler loss and D the stored detector sub-band compensation (0 without).
@@ -76,6 +77,9 @@ struct MmrfFaults {
     // transmits nor measures it and leaves it out of its confirm.
     std::optional<unsigned int> droppedElement;
     bool storeRefusesWrites = false;  // every calibration-data write fails
+    // Generation 6: the confirm claims one frequency more for this Rx SC block (0 first) of
+    // the request than the block holds.
+    std::optional<unsigned int> miscountedRxScBlock;
 };
 
 // Keys: (RAT selector 0 LTE / 1 NR, verify index).

@@ -1,0 +1,173 @@
+#include "fhc/calibration_cmd_executor.h"
+
+#include <cstring>
+#include <exception>
+
+#include "fhc/fhc_execution_config_rows.h"
+#include "fhc/round_confirm_v8.h"
+#include "fhc/step_timer.h"
+#include "foundation/common/text_format.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/checked_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char kStartExecution[] =
+    "QUORCalibrationLibrary::CCalibrationCmdExecutor::StartExecution";
+constexpr const char kFetchInstrumentV8[] =
+    "QUORCalibrationLibrary::CCalibrationCmdExecutor::FetchInstrumentV8";
+constexpr int32_t kDutCommandFailed = 4001;
+constexpr int32_t kFetchFailed = 5002;
+
+IRfPortOwner* PortOwnerOf(IItemHandle& handle) {
+    return dynamic_cast<IRfPortOwner*>(&handle);
+}
+
+}  // namespace
+
+CCalibrationCmdExecutor::CCalibrationCmdExecutor(IItemHandle& handle, uint32_t handleId,
+                                                 uint32_t ratIdx, CQuorErrorStatus* status)
+    : m_handle(handle),
+      m_handleId(handleId),
+      m_ratIdx(ratIdx),
+      m_pStatus(status),
+      m_pRfPortHandle(std::make_unique<CRfPortHandleClass>(
+          handleId, ratIdx == 0 ? RAT_INDEX_LTE : RAT_INDEX_NR, PortOwnerOf(handle), status)) {}
+
+CCalibrationCmdExecutor::~CCalibrationCmdExecutor() = default;
+
+void CCalibrationCmdExecutor::Raise(int32_t code, const std::string& detail) {
+    m_pStatus->SetError(code, detail.c_str());
+    throw CQuorErrorStatus(*m_pStatus);
+}
+
+void CCalibrationCmdExecutor::AddRoundDetail(CQuorErrorStatus& failure,
+                                             const FhcRoundContext& context, uint16_t band) {
+    if (failure.GetCode() != kDutCommandFailed && failure.GetCode() != kFetchFailed) {
+        return;
+    }
+    const std::string detail = std::string(failure.GetDetail()) +
+                               ", band: " + std::to_string(band) + ", TX carkits " +
+                               JoinToString(context.txCarkits, ", ") + ", RX carkits " +
+                               JoinToString(context.rxCarkits, ", ");
+    failure.SetDetail(detail.c_str());
+    m_pStatus->SetDetail(detail.c_str());
+}
+
+void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
+                                             const MmrfFhcV8StartRequest& request,
+                                             FhcInstruction* instruction,
+                                             MmrfFhcV8StartConfirm* confirm,
+                                             std::vector<FhcResultItem>* results) {
+    Log(m_handleId,
+        "%s() isSeparateRxd(%d), txCarkit(%s), rxCarkit(%s), isSwitchPortMode(%d), "
+        "isRxTriggerMode(%d)",
+        kStartExecution, context.isSeparateRXD, JoinToString(context.txCarkits, ", ").c_str(),
+        JoinToString(context.rxCarkits, ", ").c_str(), instruction->isSwitchPortMode,
+        context.isRxTriggerMode);
+    CStepTimer timer(m_handleId);
+    if (instruction->isSwitchPortMode == 0) {
+        if (context.txCarkits.size() != 1) {
+            LogError(m_handleId, "%s() txCarkit count is not 1, not handled condition",
+                     kStartExecution);
+            Raise(3000, kStartExecution);
+        }
+        if (!context.rxCarkits.empty() && context.rxCarkits.size() != 2) {
+            LogError(m_handleId, "%s() rxCarkit count is not 0 and not 2, not handled condition",
+                     kStartExecution);
+            Raise(3000, kStartExecution);
+        }
+    }
+    const uint16_t band = request.txBlock[0].band;
+    const uint32_t iterations = context.isSeparateRXD != 0 && !context.rxCarkits.empty() ? 2 : 1;
+    // One confirm per iteration; the caller's is written only once the round passed.
+    std::unique_ptr<MmrfFhcV8StartConfirm> confirms[2] = {
+        std::make_unique<MmrfFhcV8StartConfirm>(), std::make_unique<MmrfFhcV8StartConfirm>()};
+    const int32_t steps = instruction->stepCount < 0 ? 0 : instruction->stepCount;
+    results->assign(static_cast<size_t>(steps), FhcResultItem{});
+    for (uint32_t i = 1; i <= iterations; ++i) {
+        Log(m_handleId, "Antenna Iteration: %d/%d", static_cast<int>(i),
+            static_cast<int>(iterations));
+        timer.Start("SwitchPortAndConfigLoss");
+        if (instruction->isSwitchPortMode != 0) {
+            if (context.isSeparateRXD != 0) {
+                SeparatePortV8(i - 1, instruction);
+            }
+        } else {
+            SwitchPortAndConfigLoss(context, i - 1, band, false);
+        }
+        ConfigAllCarkitAveLoss(context, band);
+        timer.Stop("");
+        timer.Start("ConfigInstrument");
+        ConfigInstrumentV8(*instruction);
+        timer.Stop("");
+        try {
+            timer.Start("SendDutFhcCmd");
+            SendDutFhcCmd(request, confirms[i - 1].get());
+            timer.Stop("");
+            timer.Start("FetchInstrument");
+            FetchInstrumentV8(*instruction, results);
+            timer.Stop("");
+        } catch (CQuorErrorStatus& failure) {
+            AddRoundDetail(failure, context, band);
+            throw;
+        }
+        if (!CheckDutReqCnf(m_handleId, request, *confirms[i - 1])) {
+            LogError(m_handleId, "DUT FHC Req and Cnf are not matched. failed.");
+            Raise(3000, kStartExecution);
+        }
+    }
+    if (iterations == 2) {
+        MergeRxdResult(m_handleId, confirms[0].get(), *confirms[1]);
+    }
+    std::memcpy(confirm, confirms[0].get(), sizeof *confirm);
+}
+
+void CCalibrationCmdExecutor::ConfigInstrumentV8(const FhcInstruction& instruction) {
+    LogNoHeader(m_handleId, "[FHC Config Instrument V8]");
+    Log(m_handleId, "[Instrument configure FHC start]");
+    StatusCallFailure failure(m_handleId, *m_pStatus);
+    CheckedCalls(failure).VANTIX_EN_FHC_Config_r(static_cast<int>(m_handleId), &instruction);
+    Log(m_handleId, "[Instrument configure FHC end]");
+}
+
+void CCalibrationCmdExecutor::SendDutFhcCmd(const MmrfFhcV8StartRequest& request,
+                                            MmrfFhcV8StartConfirm* confirm) {
+    LogNoHeader(m_handleId, "[FHC Send DUT Command]");
+    // Read at every round, so that a changed setting takes effect at once.
+    ConfigReader reader(m_handle.GetCfg(), *m_pStatus);
+    const int32_t timeout =
+        reader.Integer(InSection(fhc_rows::kCmdTimeout, m_ratIdx == 0 ? "LTE FHC" : "NR FHC"));
+    Log(m_handleId, "[DUT FHC command start]");
+    CodeOnlyCallFailure failure(m_handleId, *m_pStatus);
+    CheckedCalls(failure)
+        .WithFailureLine(m_handleId, "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r () failed.")
+        .QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(static_cast<int>(m_handleId),
+                                          static_cast<unsigned int>(timeout), &request, confirm);
+    Log(m_handleId, "[DUT FHC command end]");
+}
+
+void CCalibrationCmdExecutor::FetchInstrumentV8(const FhcInstruction& instruction,
+                                                std::vector<FhcResultItem>* results) {
+    LogNoHeader(m_handleId, "[FHC Fetch Instrument V8]");
+    Log(m_handleId, "[Instrument fetch start]");
+    FhcResult result{static_cast<uint32_t>(results->size()), 0, results->data()};
+    try {
+        StatusCallFailure failure(m_handleId, *m_pStatus);
+        CheckedCalls(failure).VANTIX_EN_FHC_FetchResult_r(static_cast<int>(m_handleId),
+                                                          &instruction, &result);
+    } catch (const CQuorErrorStatus& failure) {
+        // The instrument's own error is the one caught; the log names it.
+        LogError(m_handleId, "%s() %s", kFetchInstrumentV8, failure.GetStatusText());
+        throw;
+    } catch (const std::exception&) {
+        LogError(m_handleId, "VANTIX_EN_FHC_FetchResult_r() fetch Instrument failed.");
+        Raise(kFetchFailed, kFetchInstrumentV8);
+    }
+    Log(m_handleId, "[Instrument fetch end]");
+}
+
+}  // namespace QUORCalibrationLibrary

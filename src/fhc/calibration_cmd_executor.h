@@ -1,0 +1,71 @@
+#pragma once
+// CCalibrationCmdExecutor: runs one generation-6 fast-hopping round against the instrument and
+// the DUT. Per antenna iteration (two when the diversity path is measured on its own and the
+// round has Rx carkits) it connects the instrument's ports to the round's carkits and applies
+// the cable losses, configures the instrument's step form, has the DUT run its request, fetches
+// the instrument's results and checks that the DUT's confirm answers the request; a second
+// iteration's diversity reports are merged into the first confirm. The confirm and the results
+// are left with the caller. Every failure fills the caller's status and throws a copy of it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fhc/fhc_round_context.h"
+#include "foundation/ports/rf_port_handle_class.h"
+#include "foundation/status/quor_status.h"
+#include "handle/item_handle_view.h"
+#include "platform/instrument_fhc_records.h"
+#include "platform/instrument_port_records.h"
+#include "platform/quor_core_mmrf_fhc_v8_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CCalibrationCmdExecutor {
+  public:
+    // ratIdx 0 LTE, 1 NR; the ports and losses are those of that RAT. `status` is the
+    // owner's, filled by every failure (the port handler's too).
+    CCalibrationCmdExecutor(IItemHandle& handle, uint32_t handleId, uint32_t ratIdx,
+                            CQuorErrorStatus* status);
+    virtual ~CCalibrationCmdExecutor();
+    CCalibrationCmdExecutor(const CCalibrationCmdExecutor&) = delete;
+    CCalibrationCmdExecutor& operator=(const CCalibrationCmdExecutor&) = delete;
+
+    // The step-form round: `instruction` points at the round's steps (narrowed in place to
+    // one Rx port per iteration in switch-port mode with a separate diversity iteration);
+    // `results` gets one item per step.
+    void StartExecution(const FhcRoundContext& context, const MmrfFhcV8StartRequest& request,
+                        FhcInstruction* instruction, MmrfFhcV8StartConfirm* confirm,
+                        std::vector<FhcResultItem>* results);
+
+    // Ports and losses of one antenna iteration (0 main, 1 diversity).
+    void SwitchPortAndConfigLoss(const FhcRoundContext& context, uint32_t antIterIdx, uint16_t band,
+                                 bool configureLosses);
+    // One loss averaged over all carkits of the round per direction.
+    void ConfigAllCarkitAveLoss(const FhcRoundContext& context, uint16_t band);
+    // The carkits of a list that are not 254, at most 16.
+    void GetValidCarkitIndex(const std::vector<uint8_t>& carkits, CarkitList* list);
+    // The instrument's Rx port of each carkit of the list.
+    void GetValidInstrumentRfPort(uint16_t band, const CarkitList& carkits, RfPortList* ports);
+    // Narrows every Rx step to the port of the antenna iteration.
+    void SeparatePortV8(uint32_t antIterIdx, FhcInstruction* instruction);
+
+  private:
+    void ConfigInstrumentV8(const FhcInstruction& instruction);
+    void SendDutFhcCmd(const MmrfFhcV8StartRequest& request, MmrfFhcV8StartConfirm* confirm);
+    void FetchInstrumentV8(const FhcInstruction& instruction, std::vector<FhcResultItem>* results);
+    // Per carkit in carkit mode, else per band, for a direction (0 Tx, 1 Rx).
+    void ConfigLossOfCarkit(uint16_t band, int8_t carkit, uint8_t direction);
+    // A DUT command (4001) or fetch (5002) failure carries the round's band and carkits.
+    void AddRoundDetail(CQuorErrorStatus& failure, const FhcRoundContext& context, uint16_t band);
+    [[noreturn]] void Raise(int32_t code, const std::string& detail);
+
+    IItemHandle& m_handle;
+    uint32_t m_handleId;
+    uint32_t m_ratIdx;
+    CQuorErrorStatus* m_pStatus;
+    std::unique_ptr<CRfPortHandleClass> m_pRfPortHandle;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,286 @@
+// The Tx report collection of generation-6 rounds on the step form: the instrument's measured
+// power of every step, placed by the step map into its unit's table (with the unit's Tx cable
+// loss added), and per Tx unit, walking the request's Tx blocks and the confirm's Tx reports in
+// round order, the steps the DUT used and its detector and temperature readings.
+
+#include <cmath>
+
+#include "fhc/calibration_plan.h"
+#include "fhc/translator_common.h"
+#include "foundation/common/text_format.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char kPlan[] = "QUORCalibrationLibrary::CCalibrationPlan::";
+constexpr int32_t kNotMeasured = 5002;
+
+std::string Qualified(const char* method) {
+    return std::string(kPlan) + method;
+}
+
+bool IsTxTableType(uint32_t type) {
+    return type == CAL_DATA_TX || type == CAL_DATA_TX_MULTI_COUPLER || type == CAL_DATA_TAS_TX;
+}
+
+}  // namespace
+
+CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::InitTxMeasPowerData(
+    const ArrangementRound& round, bool addLoss) {
+    const std::string name = Qualified("InitTxMeasPowerData");
+    TxMeasPowerMap tables;
+    for (const CBasicArrangementUnit* unit : round) {
+        const CalUnitRouteKey& key =
+            CalUnitOf(unit, "InitTxMeasPowerData", "%s() pArrgmtUnit is NULL, failed.",
+                      "%s() pCalUnit is NULL, failed.")
+                .RouteKey();
+        if (!IsTxTableType(key.type)) {
+            continue;
+        }
+        const auto index = static_cast<int32_t>(unit->arrgmtUnitIdx);
+        if (tables.count(index) != 0) {
+            LogError(m_handleId,
+                     "%s() duplicated arrangement unit in the round, failed. Need to check flow.",
+                     name.c_str());
+            Raise(3000, name);
+        }
+        const auto* tx = dynamic_cast<const CTxArrangementUnit*>(unit);
+        if (tx == nullptr) {
+            LogError(m_handleId, "%s() pTxArrgmtUnit is NULL, failed.", name.c_str());
+            Raise(3000, ErrorDetailNullPointer("pTxArrgmtUnit"));
+        }
+        const std::vector<uint32_t> frequencies = unit->KeyList();
+        std::vector<std::vector<int16_t>> prf;
+        tx->GetPrfList(&prf);
+        if (frequencies.size() != prf.size()) {
+            LogError(m_handleId, "%s() cal freq count %d != prf freq count = %d", name.c_str(),
+                     static_cast<int>(frequencies.size()), static_cast<int>(prf.size()));
+            Raise(3000, name);
+        }
+        if (key.carkits.empty()) {
+            LogError(m_handleId, "%s() no tx carkit , cannot find loss offset", name.c_str());
+            Raise(3000, name);
+        }
+        const uint8_t carkit = key.carkits[0];
+        std::vector<std::vector<double>> table;
+        for (size_t f = 0; f < frequencies.size(); ++f) {
+            double start = 0.0;
+            if (addLoss) {
+                // In 100 kHz, wide enough for every NR FR1 frequency.
+                const uint32_t f100 = frequencies[f] / 100u;
+                start = GetCableLoss(key.band, 0, carkit, f100);
+                Log(m_handleId, "band=%d, txCarkit=%d, freqIn100KHz=%u, lossOffset=%f", key.band,
+                    carkit, f100, start);
+            }
+            table.emplace_back(prf[f].size(), start);
+        }
+        tables.emplace(index, std::move(table));
+    }
+    return tables;
+}
+
+CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
+    const ArrangementRound& round, const std::vector<FhcResultItem>& results,
+    const std::vector<FhcStepMapEntry>& stepMap, TxReachedMap* reached) {
+    const std::string name = Qualified("CollectTxMeasPower");
+    Log(m_handleId, "%s()", name.c_str());
+    if (stepMap.size() != results.size()) {
+        LogError(m_handleId,
+                 "%s() instStepToArrgmtStepInfo.size()(%d) != instFhcCnf.pwrStepCount(%d), failed.",
+                 name.c_str(), static_cast<int>(stepMap.size()), static_cast<int>(results.size()));
+        Raise(3000, name);
+    }
+    TxMeasPowerMap tables = InitTxMeasPowerData(round, true);
+    TxReachedMap marks;
+    for (const auto& [index, table] : tables) {
+        auto& rows = marks[index];
+        for (const auto& row : table) {
+            rows.emplace_back(row.size(), false);
+        }
+    }
+    Log(m_handleId, "TX(instStep):(arrgmtUnitIndex,freqIdx,pwrIdx)");
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (results[i].kind != kFhcStepTx) {
+            continue;
+        }
+        const FhcStepMapEntry& step = stepMap[i];
+        const auto index = static_cast<int32_t>(step.arrgmtUnitIdx);
+        if (index < 0) {
+            LogError(m_handleId,
+                     "%s() something wrong happened, stepInfo.arrgmtUnitIndex=%d, failed.",
+                     name.c_str(), index);
+            Raise(3000, ErrorDetailIndexOutOfRange("stepInfo.arrgmtUnitIndex"));
+        }
+        const auto table = tables.find(index);
+        if (table == tables.end()) {
+            LogError(m_handleId,
+                     "%s() something wrong happened, this round does not have TX "
+                     "arrgmtUnitIndex=%d, failed.",
+                     name.c_str(), index);
+            Raise(3000, name);
+        }
+        if (step.freqDataIdx >= table->second.size()) {
+            LogError(m_handleId,
+                     "%s() something wrong happened, this round does not have freqIdx=%d, failed.",
+                     name.c_str(), static_cast<int>(step.freqDataIdx));
+            Raise(3000, ErrorDetailIndexOutOfRange("stepInfo.freqIdx"));
+        }
+        std::vector<double>& row = table->second[step.freqDataIdx];
+        if (step.pwrStepIdx >= row.size()) {
+            LogError(m_handleId,
+                     "%s() something wrong happened, this round does not have freqIdx=%d, "
+                     "pwrIdx=%d, failed.",
+                     name.c_str(), static_cast<int>(step.freqDataIdx),
+                     static_cast<int>(step.pwrStepIdx));
+            Raise(3000, ErrorDetailIndexOutOfRange("stepInfo.pwrIdx"));
+        }
+        // A second step into one cell would report the sum of two powers as one.
+        std::vector<bool>::reference mark = marks[index][step.freqDataIdx][step.pwrStepIdx];
+        if (mark) {
+            LogError(m_handleId,
+                     "%s() something wrong happened, freqIdx=%d, pwrIdx=%d of arrgmtUnitIndex=%d "
+                     "is measured twice, failed.",
+                     name.c_str(), static_cast<int>(step.freqDataIdx),
+                     static_cast<int>(step.pwrStepIdx), index);
+            Raise(3000, name);
+        }
+        mark = true;
+        double& cell = row[step.pwrStepIdx];
+        cell += results[i].measuredDbm;
+        Log(m_handleId, "TX(%4d):(%d,%d,%d) measPower[freq%d][pwr%d]=%.3f (ori=%.3f)",
+            static_cast<int>(i), index, static_cast<int>(step.freqDataIdx),
+            static_cast<int>(step.pwrStepIdx), static_cast<int>(step.freqDataIdx),
+            static_cast<int>(step.pwrStepIdx), cell, results[i].measuredDbm);
+    }
+    if (reached != nullptr) {
+        *reached = std::move(marks);
+    }
+    return tables;
+}
+
+void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
+                                       const MmrfFhcV8StartRequest& request,
+                                       const MmrfFhcV8StartConfirm& confirm,
+                                       const std::vector<FhcResultItem>& results,
+                                       const std::vector<FhcStepMapEntry>& stepMap) {
+    const std::string name = Qualified("CollectTxReport");
+    TxReachedMap reached;
+    const TxMeasPowerMap tables = CollectTxMeasPower(round, results, stepMap, &reached);
+    uint32_t requestBlock = 0;
+    uint32_t confirmEntry = 0;
+    for (size_t u = 0; u < round.size(); ++u) {
+        const CBasicArrangementUnit* unit = round[u];
+        const CBasicCalibrationUnit& cal =
+            CalUnitOf(unit, "CollectTxReport", "%s() pArrgmtUnit is NULL, failed.",
+                      "%s() pCalUnit is NULL, failed.");
+        const CalUnitRouteKey& key = cal.RouteKey();
+        if (key.type != CAL_DATA_TX) {
+            continue;
+        }
+        Log(m_handleId, "%s() start to collect TX result arrgmtUnitVecIdx = %d", name.c_str(),
+            static_cast<int>(u));
+        const std::vector<uint32_t> frequencies = unit->KeyList();
+        const auto* txCal = dynamic_cast<const CTxCalibrationUnit*>(&cal);
+        const uint8_t bwIdx = txCal != nullptr ? txCal->m_bwIdx : 0;
+        Log(m_handleId,
+            " ---- Find TX Report: Band: %d, UnitIdx: %d, CalIdx: %d, FE: %d, sxListIndex:%d, sx: "
+            "(%s), BwIdx: %d, FreqNum: %d --- ",
+            key.band, key.unitNumber, key.calIndex, key.feUnit, key.sxListIndex,
+            JoinToString(key.sxOrRfRouteList, ", ").c_str(), bwIdx,
+            static_cast<int>(frequencies.size()));
+        RouteReport report = NewRouteReport(key, frequencies.size());
+        report.txRpt.bwIdx = bwIdx;
+        TxReport& tx = report.txRpt;
+        const uint32_t blocks = FrequencyBlockCount(frequencies.size());
+        for (uint32_t b = 0; b < blocks; ++b) {
+            if (requestBlock >= kFhcV8TxBlocks) {
+                LogError(m_handleId, "%s() txReqBlkIdx = %u >= %u, failed", name.c_str(),
+                         requestBlock, static_cast<unsigned>(kFhcV8TxBlocks));
+                Raise(3000, ErrorDetailIndexOutOfRange("txReqBlkIdx"));
+            }
+            const MmrfFhcV8TxBlock& block = request.txBlock[requestBlock];
+            const uint32_t count = block.frequencyCount;
+            Log(m_handleId, "freqCount = %u", count);
+            Log(m_handleId,
+                "[TX][DUT][REQ] blkIdx = %u, dutFhcCmd.tx_sc_1x_block[%u].tx_sc_1x_info.freq_num "
+                "= %u",
+                b, requestBlock, count);
+            for (uint32_t f = 0; f < count; ++f) {
+                if (f >= kFhcV8BlockFrequencies) {
+                    LogError(m_handleId, "%s() freqIdx = %u >= %u, failed", name.c_str(), f,
+                             static_cast<unsigned>(kFhcV8BlockFrequencies));
+                    Raise(3000, ErrorDetailIndexOutOfRange("freqIdx"));
+                }
+                const uint8_t used = block.powerStepCount[f];
+                Log(m_handleId,
+                    "[TX][DUT][REQ] "
+                    "dutFhcCmd.tx_sc_1x_block[%u].tx_sc_1x_raw.used_pwr_step_num[%u] "
+                    "= %d",
+                    requestBlock, f, used);
+                // A report holds ten steps; more would read the next report's values.
+                if (used > kFhcV8PaSteps) {
+                    LogError(m_handleId, "%s() used_pwr_step_num = %d > %u, failed", name.c_str(),
+                             used, static_cast<unsigned>(kFhcV8PaSteps));
+                    Raise(3000, ErrorDetailIndexOutOfRange("used_pwr_step_num"));
+                }
+                if (confirmEntry >= kFhcV8ReportedFrequencies) {
+                    LogError(m_handleId,
+                             "Cnf Tx Freq count overflow failed. txCnfFreqIdx = %u > %u",
+                             confirmEntry, static_cast<unsigned>(kFhcV8ReportedFrequencies));
+                    Raise(3000, ErrorDetailIndexOutOfRange("txCnfFreqIdx"));
+                }
+                tx.usedPwrStepNum.push_back(used);
+                Log(m_handleId, "[TX][DUT][CNF] tx_sc_1x_route[%u]", confirmEntry);
+                const MmrfFhcV8TxRoute& route = confirm.txRoute[confirmEntry];
+                tx.pd.emplace_back(route.detector, route.detector + used);
+                tx.degree.emplace_back(route.temperature, route.temperature + used);
+                tx.pa_temp_comp.emplace_back(route.paTemperatureCompensation,
+                                             route.paTemperatureCompensation + used);
+                tx.pd_temp_comp.emplace_back(route.detectorTemperatureCompensation,
+                                             route.detectorTemperatureCompensation + used);
+                ++confirmEntry;
+            }
+            ++requestBlock;
+        }
+        const auto* txUnit = dynamic_cast<const CTxArrangementUnit*>(unit);
+        if (txUnit != nullptr && txUnit->isDummyArrgmtTx) {
+            Log(m_handleId, "arrgmtUnitVecIdx = %d. Dummy TX, bypass save report",
+                static_cast<int>(u));
+            continue;
+        }
+        const auto index = static_cast<int32_t>(unit->arrgmtUnitIdx);
+        const auto table = tables.find(index);
+        if (table == tables.end()) {
+            LogError(m_handleId,
+                     "%s() cannot find tx meas power rpt of arrgmtUnitIndex=%d, failed.",
+                     name.c_str(), index);
+            Raise(3000, name);
+        }
+        // Every step the DUT used was measured: a cell holding the cable loss alone is no
+        // measured power.
+        const auto& marks = reached[index];
+        for (size_t f = 0; f < tx.usedPwrStepNum.size(); ++f) {
+            for (size_t p = 0; p < tx.usedPwrStepNum[f]; ++p) {
+                if (f >= marks.size() || p >= marks[f].size() || !marks[f][p]) {
+                    LogError(m_handleId,
+                             "%s() measPower[freq%d][pwr%d] of arrgmtUnitIndex=%d was not "
+                             "measured, failed.",
+                             name.c_str(), static_cast<int>(f), static_cast<int>(p), index);
+                    Raise(kNotMeasured, name);
+                }
+            }
+        }
+        tx.instMeasuredPwr = table->second;
+        Log(m_handleId,
+            "--- Save TX Report: Band: %d, UnitIdx: %d, CalIdx: %d, FE: %d, sxListIndex:%d, sx: "
+            "(%s), BwIdx: %d, FreqNum: %d --- ",
+            report.band, report.unitIndex, report.calIndex, report.feIndex, report.sxListIndex,
+            JoinToString(report.sxList, ", ").c_str(), tx.bwIdx, static_cast<int>(report.freqNum));
+        routeReports.push_back(std::move(report));
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,71 @@
+#pragma once
+// What the plan's execution of generation-6 rounds asks of the objects around it: the
+// translator (a round's phone request and its instrument step form with the step map) and the
+// configuration (trigger mode, bypassed carkits, the Rx-trigger settings). The adapters below
+// put the translator's composers and the delegator behind them.
+
+#include <cstdint>
+#include <vector>
+
+#include "fhc/arrangement_sources.h"
+#include "fhc/calibration_delegator.h"
+#include "fhc/phone_request_composer.h"
+#include "fhc/step_form_composer.h"
+#include "platform/quor_core_mmrf_fhc_v8_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class IFhcRoundTranslator {
+  public:
+    virtual ~IFhcRoundTranslator() = default;
+    virtual void ComposeFhcCmd(const ArrangementRound& round, MmrfFhcV8StartRequest* request) = 0;
+    virtual FhcStepForm ComposeInstInstructionV8(const ArrangementRound& round) = 0;
+};
+
+class IFhcRoundConfig {
+  public:
+    virtual ~IFhcRoundConfig() = default;
+    virtual bool IsRxTriggerMode() const = 0;
+    virtual std::vector<uint8_t> GetBypassCarkits() const = 0;
+    virtual bool IsMultiDutMode() const = 0;
+    virtual uint32_t SignalTime() const = 0;
+    virtual uint16_t TriggerPowerOffset() const = 0;
+    virtual uint32_t TriggerPowerLevel() const = 0;
+};
+
+// The generation-6 halves of the translator: the phone's request and the step form, composed
+// as the round stands (its Tx triggers are units of its own).
+class FhcRoundTranslatorV8 final : public IFhcRoundTranslator {
+  public:
+    FhcRoundTranslatorV8(CFhcPhoneRequestComposer& request, CFhcStepFormComposer& steps)
+        : m_request(request), m_steps(steps) {}
+    void ComposeFhcCmd(const ArrangementRound& round, MmrfFhcV8StartRequest* request) override {
+        m_request.ComposeFhcCmdV8(round, request);
+    }
+    FhcStepForm ComposeInstInstructionV8(const ArrangementRound& round) override {
+        return m_steps.ComposeV8(round, false);
+    }
+
+  private:
+    CFhcPhoneRequestComposer& m_request;
+    CFhcStepFormComposer& m_steps;
+};
+
+class DelegatorRoundConfig final : public IFhcRoundConfig {
+  public:
+    explicit DelegatorRoundConfig(const CCalibrationDelegator& delegator)
+        : m_delegator(delegator) {}
+    bool IsRxTriggerMode() const override { return m_delegator.IsRxTriggerMode(); }
+    std::vector<uint8_t> GetBypassCarkits() const override { return m_delegator.BypassedCarkits(); }
+    bool IsMultiDutMode() const override { return m_delegator.IsMultiDutMode(); }
+    uint32_t SignalTime() const override { return static_cast<uint32_t>(m_delegator.SignalTime()); }
+    uint16_t TriggerPowerOffset() const override { return m_delegator.TriggerPowerOffset(); }
+    uint32_t TriggerPowerLevel() const override {
+        return static_cast<uint32_t>(m_delegator.TriggerPowerLevel());
+    }
+
+  private:
+    const CCalibrationDelegator& m_delegator;
+};
+
+}  // namespace QUORCalibrationLibrary

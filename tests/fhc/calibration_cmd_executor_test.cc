@@ -1,0 +1,176 @@
+// The round executor's instrument connections on the bench: which ports an antenna iteration
+// switches for the round's carkits, the loss averaged over them, the Rx steps narrowed to one
+// port per iteration, and the carkit counts a round must have.
+
+#include "fhc/calibration_cmd_executor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calibration_unit_test_support.h"
+#include "quorsim/control.h"
+#include "sim/sim_test_support.h"
+#include "target/dynamic_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using fhc_testing::Failure;
+using quorsim::SimRat;
+
+constexpr uint16_t kBand = 1;
+constexpr char kSwitch[] =
+    "QUORCalibrationLibrary::CCalibrationCmdExecutor::SwitchPortAndConfigLoss";
+
+// Carkit c of band 1 is wired to port 10 + c for every port type.
+class CmdExecutorTest : public target_testing::DynamicPhoneTest {
+  protected:
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        ASSERT_EQ(quorsim_test::ConnectInstrument(Id()), 0);
+        for (int carkit = 0; carkit < 14; ++carkit) {
+            for (int type = 0; type < 3; ++type) {
+                quorsim::ports::SetPort(SimRat::kLte, kBand, carkit, type, 10 + carkit);
+            }
+        }
+        executor_ = std::make_unique<CCalibrationCmdExecutor>(Handle(), Handle().GetHandleId(), 0,
+                                                              &status_);
+        quorsim::journal::Clear();
+    }
+    FhcRoundContext Context(std::vector<uint8_t> tx, std::vector<uint8_t> rx) {
+        FhcRoundContext context;
+        context.txCarkits = std::move(tx);
+        context.rxCarkits = std::move(rx);
+        return context;
+    }
+    size_t Calls(const char* function) const { return quorsim::journal::Count(function, Id()); }
+
+    CQuorErrorStatus status_;
+    std::unique_ptr<CCalibrationCmdExecutor> executor_;
+};
+
+TEST_F(CmdExecutorTest, ValidCarkitsAreTheFirstSixteenThatAreNot254) {
+    CarkitList list{};
+    executor_->GetValidCarkitIndex({254, 1, 2}, &list);
+    EXPECT_EQ(list.enableCarkitCount, 2);
+    EXPECT_EQ(list.carkit[0], 1);
+    EXPECT_EQ(list.carkit[1], 2);
+    std::vector<uint8_t> many(18, 3);
+    many[16] = 4;
+    executor_->GetValidCarkitIndex(many, &list);
+    EXPECT_EQ(list.enableCarkitCount, 16);
+    RfPortList ports{};
+    executor_->GetValidInstrumentRfPort(kBand, list, &ports);
+    EXPECT_EQ(ports.enablePortCount, 16);
+    EXPECT_EQ(ports.rfPort[15], 13);
+}
+
+// Sixteen carkits besides any number of 254 entries are averaged; a seventeenth is refused.
+TEST_F(CmdExecutorTest, TheAveragedLossTakesSixteenCarkitsADirection) {
+    std::vector<uint8_t> sixteen;
+    for (uint8_t c = 0; c < 16; ++c) {
+        sixteen.push_back(c % 14);
+        sixteen.push_back(254);
+    }
+    executor_->ConfigAllCarkitAveLoss(Context(sixteen, {4, 254, 6}), kBand);
+    ASSERT_EQ(Calls("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r"), 1u);
+    const auto applied = quorsim::ports::Applied(Id(), SimRat::kLte, 1);
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(applied->averaged);
+    EXPECT_EQ(applied->carkits, (std::vector<int>{4, 6}));
+    sixteen.push_back(5);
+    for (const bool tx : {true, false}) {
+        const auto [code, detail] = Failure([&] {
+            executor_->ConfigAllCarkitAveLoss(tx ? Context(sixteen, {4, 6}) : Context({2}, sixteen),
+                                              kBand);
+        });
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail,
+                  "QUORCalibrationLibrary::CCalibrationCmdExecutor::ConfigAllCarkitAveLoss");
+    }
+}
+
+// How an iteration connects the round: the Tx port (never in Rx-trigger mode), then the Rx
+// ports of the iteration's own carkit, of every sharing DUT, or both of this DUT's.
+TEST_F(CmdExecutorTest, AnIterationSwitchesThePortsOfItsWay) {
+    // Rx-trigger mode switches no Tx port, even without Tx carkits.
+    FhcRoundContext trigger = Context({}, {});
+    trigger.isRxTriggerMode = 1;
+    executor_->SwitchPortAndConfigLoss(trigger, 0, kBand, true);
+    EXPECT_EQ(Calls("VANTIX_LTE_SwitchRfPort_r"), 0u);
+
+    // A separate diversity iteration switches its own carkit; 254 switches nothing.
+    FhcRoundContext separate = Context({2}, {3, 254});
+    separate.isSeparateRXD = 1;
+    executor_->SwitchPortAndConfigLoss(separate, 0, kBand, false);
+    EXPECT_EQ(quorsim::ports::LastSwitch(Id(), SimRat::kLte)->port, 13);
+    executor_->SwitchPortAndConfigLoss(separate, 1, kBand, false);
+    EXPECT_EQ(Calls("VANTIX_LTE_SwitchRfPort_r"), 3u);  // Tx twice, Rx once
+
+    // Both Rx ports of the DUT at once, or the sharing DUTs' without the bypassed carkit.
+    executor_->SwitchPortAndConfigLoss(Context({2}, {4, 6}), 0, kBand, true);
+    EXPECT_EQ(quorsim::ports::LastMultiRxSwitch(Id(), SimRat::kLte), (std::vector<int>{14, 16}));
+    EXPECT_EQ(Calls("VANTIX_LTE_ConfigMultiRxCableLoss_r"), 1u);
+    FhcRoundContext shared = Context({2}, {2, 3});
+    shared.m_isMultiDutMode = 1;
+    shared.bypassedCarkits = {3};
+    executor_->SwitchPortAndConfigLoss(shared, 0, kBand, false);
+    EXPECT_EQ(quorsim::ports::LastMultiRxSwitch(Id(), SimRat::kLte), (std::vector<int>{12}));
+
+    // What no iteration can switch.
+    const std::vector<std::pair<FhcRoundContext, uint32_t>> refused = {{Context({}, {4, 6}), 0},
+                                                                       {Context({254}, {4, 6}), 0},
+                                                                       {Context({2}, {5}), 0},
+                                                                       {Context({2}, {4, 6}), 2}};
+    for (const auto& [context, iteration] : refused) {
+        const auto [code, detail] =
+            Failure([&] { executor_->SwitchPortAndConfigLoss(context, iteration, kBand, false); });
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail, kSwitch);
+    }
+}
+
+// In switch-port mode each iteration narrows every Rx step to one port, in place: the second
+// iteration starts from the first iteration's steps.
+TEST_F(CmdExecutorTest, SeparatePortsNarrowTheRxStepsInPlace) {
+    std::vector<FhcInstrumentStep> steps(2);
+    steps[0].tx.type = kFhcStepTx;
+    steps[0].tx.port = 9;
+    steps[1].rx.type = kFhcStepRx;
+    steps[1].rx.portCount = 2;
+    steps[1].rx.port[0] = 14;
+    steps[1].rx.port[1] = 16;
+    FhcInstruction instruction{0, 1, {}, 2, steps.data()};
+    executor_->SeparatePortV8(0, &instruction);
+    EXPECT_EQ(steps[1].rx.portCount, 1);
+    EXPECT_EQ(steps[1].rx.port[0], 14);
+    executor_->SeparatePortV8(1, &instruction);
+    EXPECT_EQ(steps[1].rx.port[0], 16);
+    EXPECT_EQ(steps[0].tx.port, 9);
+    const auto [code, detail] = Failure([&] { executor_->SeparatePortV8(8, &instruction); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Index out of range:antIterIdx");
+}
+
+// Outside switch-port mode a round has one Tx carkit and no or two Rx carkits; nothing is
+// switched or sent otherwise.
+TEST_F(CmdExecutorTest, ARoundOfOtherCarkitCountsIsRefusedBeforeAnything) {
+    auto request = std::make_unique<MmrfFhcV8StartRequest>();
+    auto confirm = std::make_unique<MmrfFhcV8StartConfirm>();
+    FhcInstruction instruction{0, 0, {}, 0, nullptr};
+    std::vector<FhcResultItem> results;
+    for (const FhcRoundContext& context : {Context({2, 3}, {4, 6}), Context({2}, {4})}) {
+        const auto [code, detail] = Failure([&] {
+            executor_->StartExecution(context, *request, &instruction, confirm.get(), &results);
+        });
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationCmdExecutor::StartExecution");
+    }
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,313 @@
+// Generation-6 plans executed end to end on the bench by two DUTs sharing one instrument: the
+// round executor switches the ports and applies the losses averaged over the round's carkits,
+// the phone runs each round's request while the instrument plays its step form, and the plan
+// collects the route reports. What a report holds is compared with the bench's truth: the true
+// path loss per route, path, power mode, LNA state and frequency, and the phone's output per
+// frequency and power.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plan_execution_bench_support.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_truth.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using execution_testing::BenchDut;
+using execution_testing::kBandwidthKhz;
+using execution_testing::kCellPowers;
+using execution_testing::kGainStates;
+using execution_testing::kPrf;
+using execution_testing::TxEntry;
+using execution_testing::TxPrf;
+namespace mmrf_truth = quorsim::mmrf_truth;
+
+constexpr double kLsb = 1.0 / 32.0;
+
+struct Tolerance {
+    double txDb;
+    double rxDb;
+};
+
+const RouteReport* ReportOf(const CCalibrationPlan& plan, uint16_t unit) {
+    for (const RouteReport& report : plan.routeReports) {
+        if (report.unitIndex == unit) {
+            return &report;
+        }
+    }
+    return nullptr;
+}
+
+// The Tx report of a unit against the phone's output at each frequency and power, and its
+// detector readings against the detector's truth.
+void ExpectTxTruth(const BenchDut& dut, const CTxCalibrationUnit& unit, const Tolerance& tol) {
+    const RouteReport* report = ReportOf(*dut.plan, unit.RouteKey().unitNumber);
+    ASSERT_NE(report, nullptr);
+    const std::vector<uint32_t>& frequencies = unit.RouteKey().frequencies;
+    const TxReport& tx = report->txRpt;
+    EXPECT_EQ(report->type, CAL_DATA_TX);
+    EXPECT_EQ(report->freqNum, frequencies.size());
+    EXPECT_EQ(tx.bwIdx, 1);
+    ASSERT_EQ(tx.usedPwrStepNum.size(), frequencies.size());
+    ASSERT_EQ(tx.instMeasuredPwr.size(), frequencies.size());
+    ASSERT_EQ(tx.pd.size(), frequencies.size());
+    for (size_t f = 0; f < frequencies.size(); ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(tx.usedPwrStepNum[f], kPrf.size());
+        ASSERT_EQ(tx.instMeasuredPwr[f].size(), kPrf.size());
+        ASSERT_EQ(tx.pd[f].size(), kPrf.size());
+        const bool middle = f == unit.m_midChannelIdx;
+        for (size_t p = 0; p < kPrf.size(); ++p) {
+            const int entry = TxEntry(middle, p);
+            const double output =
+                std::min(TxPrf(middle, p) / 32.0 +
+                             mmrf_truth::TxGainDb(dut.tx, entry, kBandwidthKhz, frequencies[f]) -
+                             dut.tx.nominalPaGainDb,
+                         dut.tx.saturationDbm);
+            EXPECT_NEAR(tx.instMeasuredPwr[f][p], output, tol.txDb) << p;
+            // Without stored tables entry e runs PA mode e * 3 / 10.
+            const double detector =
+                output + mmrf_truth::CouplerDb(dut.tx, entry * 3 / 10, frequencies[f]);
+            EXPECT_NEAR(static_cast<int16_t>(tx.pd[f][p]) / 32.0, detector, kLsb) << p;
+        }
+    }
+}
+
+// The Rx report of a type-1 unit: per frequency, path, power mode and gain step the cell power
+// less the reported RSSI is the route's true loss.
+void ExpectRxTruth(const BenchDut& dut, const CRxCalibrationUnit& unit, const Tolerance& tol) {
+    const RouteReport* report = ReportOf(*dut.plan, unit.RouteKey().unitNumber);
+    ASSERT_NE(report, nullptr);
+    const std::vector<uint32_t>& frequencies = unit.RouteKey().frequencies;
+    EXPECT_EQ(report->type, CAL_DATA_RX_TYPE1);
+    EXPECT_EQ(report->calIndex, dut.rx.calIndex);
+    const RxScReport& rx = report->rxRpt.rxT1Rpt;
+    ASSERT_EQ(rx.rssiGroups.size(), frequencies.size());
+    for (size_t f = 0; f < frequencies.size(); ++f) {
+        for (int path = 0; path < 2; ++path) {
+            for (int mode = 0; mode < 2; ++mode) {
+                for (size_t k = 0; k < kCellPowers[mode].size(); ++k) {
+                    const double loss =
+                        (kCellPowers[mode][k] - rx.rssiGroups[f][path][mode][k]) / 32.0;
+                    EXPECT_NEAR(loss,
+                                mmrf_truth::RxLossDb(dut.rx, path, mode, kGainStates[mode][k],
+                                                     frequencies[f]),
+                                tol.rxDb)
+                        << "f" << f << " path" << path << " mode" << mode << " step" << k;
+                }
+            }
+        }
+    }
+}
+
+class PlanExecutionBenchTest : public execution_testing::TwoDutBench {
+  protected:
+    // Both DUTs run their plans at once, each on its own thread; false when one threw.
+    bool RunBoth() {
+        bool passed[2] = {false, false};
+        std::vector<std::thread> threads;
+        for (int d = 0; d < 2; ++d) {
+            threads.emplace_back([this, d, &passed] { passed[d] = Run(*duts[d]); });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        return passed[0] && passed[1];
+    }
+    static bool Run(BenchDut& dut) {
+        try {
+            dut.plan->ExecuteCalibrationPlanExt();
+            dut.plan->CheckReportCompleteness();
+            return true;
+        } catch (const CQuorErrorStatus& failure) {
+            dut.failure = failure;
+            return false;
+        }
+    }
+    // The reports of a DUT's two rounds; the trigger of the second leaves none of its own.
+    static void ExpectDutTruth(const BenchDut& dut, const Tolerance& tol) {
+        SCOPED_TRACE(dut.id);
+        ASSERT_EQ(dut.plan->routeReports.size(), 3u);
+        EXPECT_EQ(ReportOf(*dut.plan, 3), nullptr);
+        ExpectTxTruth(dut, *dut.txUnit, tol);
+        ExpectRxTruth(dut, *dut.rxUnit, tol);
+        ExpectRxTruth(dut, *dut.rxUnit2, tol);
+    }
+    void ExpectTruth(const Tolerance& tol) {
+        for (const auto& dut : duts) {
+            ExpectDutTruth(*dut, tol);
+        }
+    }
+};
+
+// Each DUT's reports are its own phone's truth through its own lossy cable, which the
+// instrument compensates by the averaged loss and the plan by each carkit's offset from it.
+TEST_F(PlanExecutionBenchTest, TwoDutsSharingTheInstrumentReportTheirOwnTruth) {
+    for (auto& dut : duts) {
+        dut->ArrangeTwoRounds();
+    }
+    // The two phones and their links differ, so that a crossed report would show.
+    ASSERT_NE(duts[0]->tx.paGainDb[0], duts[1]->tx.paGainDb[0]);
+    ASSERT_TRUE(RunBoth()) << duts[0]->failure.GetStatusText() << " / "
+                           << duts[1]->failure.GetStatusText();
+    ExpectTruth({0.01, 2 * kLsb});
+}
+
+TEST_F(PlanExecutionBenchTest, WithMeasurementNoiseTheReportsStayWithinItsSpread) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.05;
+    sigma.rxLevelDb = 0.1;
+    quorsim::rf::SetNoise(sigma);
+    for (auto& dut : duts) {
+        dut->ArrangeTwoRounds();
+    }
+    ASSERT_TRUE(RunBoth()) << duts[0]->failure.GetStatusText() << " / "
+                           << duts[1]->failure.GetStatusText();
+    ExpectTruth({5 * sigma.powerDb, 5 * sigma.rxLevelDb + 2 * kLsb});
+}
+
+// With the diversity path measured in an iteration of its own, the phone runs every round
+// once per iteration, the instrument's Rx port following the iteration's carkit; the merged
+// reports are still the truth.
+TEST_F(PlanExecutionBenchTest, ASeparateDiversityIterationRunsEachRoundTwice) {
+    BenchDut& dut = *duts[0];
+    dut.plan->isSeparateRXD = 1;
+    dut.ArrangeTwoRounds();
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r", dut.id), 4u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchMultiRxPorts_r", dut.id), 0u);
+    ExpectDutTruth(dut, {0.01, 2 * kLsb});
+}
+
+// Combining the carkits of a round, the instrument switches no port (the steps name theirs)
+// and applies the loss averaged over the round's carkits: the reports are still the truth.
+TEST_F(PlanExecutionBenchTest, ACarkitCombinedRunSwitchesNoPortAndKeepsTheTruth) {
+    BenchDut& dut = *duts[0];
+    dut.plan->enCarkitCombine = 1;
+    dut.ArrangeTwoRounds();
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchRfPort_r", dut.id), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchMultiRxPorts_r", dut.id), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", dut.id), 2u);
+    ExpectDutTruth(dut, {0.01, 2 * kLsb});
+}
+
+// A plan without rounds commands nothing and is complete.
+TEST_F(PlanExecutionBenchTest, APlanWithoutRoundsCommandsNothing) {
+    BenchDut& dut = *duts[0];
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    EXPECT_TRUE(quorsim::journal::EntriesOf(dut.id).empty());
+    EXPECT_TRUE(dut.plan->routeReports.empty());
+}
+
+// A phone whose confirm claims one frequency more for an Rx block than the request holds
+// fails its round: the confirm does not answer the request.
+TEST_F(PlanExecutionBenchTest, AConfirmThatDoesNotAnswerTheRequestFailsTheRun) {
+    BenchDut& dut = *duts[0];
+    quorsim::PhoneTruth truth = quorsim::truth::Of(dut.id);
+    truth.mmrf.faults.miscountedRxScBlock = 0;
+    quorsim::truth::Set(dut.id, truth);
+    dut.ArrangeTwoRounds();
+    EXPECT_FALSE(Run(dut));
+    EXPECT_EQ(dut.failure.GetCode(), 3000);
+    EXPECT_TRUE(dut.plan->routeReports.empty());
+}
+
+// Every phone and instrument call of a passing run, failed on its own at its own occurrence,
+// ends the run with a failure: never with a pass, never with the reports of every round. The
+// port handle's carkit-mode query is one whose refusal is an answer (the per-band loss).
+TEST_F(PlanExecutionBenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
+    BenchDut& dut = *duts[0];
+    dut.ArrangeTwoRounds();
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    std::vector<std::pair<std::string, unsigned int>> calls;
+    std::map<std::string, unsigned int> seen;
+    std::set<std::string> kinds;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
+        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
+            calls.emplace_back(entry.function, ++seen[entry.function]);
+            kinds.insert(entry.function);
+        }
+    }
+    // The port switches, the averaged loss, the step form, the phone's run, the fetch and
+    // the loss offsets of both directions.
+    ASSERT_GE(kinds.size(), 6u);
+    for (const auto& [call, nth] : calls) {
+        SCOPED_TRACE(call + " #" + std::to_string(nth));
+        dut.plan->routeReports.clear();
+        dut.failure = CQuorErrorStatus();
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.nthCall = nth;
+        spec.handle = dut.id;
+        spec.result = 7;
+        quorsim::failures::Inject(spec);
+        EXPECT_FALSE(Run(dut));
+        quorsim::failures::Clear();
+        EXPECT_NE(dut.failure.GetCode(), 999) << "failed without a status of its own";
+        EXPECT_LT(dut.plan->routeReports.size(), 3u);
+    }
+}
+
+// The phone's refusal carries the round it failed in.
+TEST_F(PlanExecutionBenchTest, ARefusedRoundNamesItsBandAndCarkits) {
+    BenchDut& dut = *duts[0];
+    dut.ArrangeTwoRounds();
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r";
+    spec.handle = dut.id;
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    EXPECT_FALSE(Run(dut));
+    EXPECT_EQ(dut.failure.GetCode(), 4001);
+    EXPECT_STREQ(dut.failure.GetDetail(),
+                 "Command:QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r, ReturnCode:7, band: 1, TX carkits 2, "
+                 "RX carkits 4, 6");
+}
+
+// A stop request seen while the second round is collected ends the run with 6002; the first
+// round's reports stay.
+TEST_F(PlanExecutionBenchTest, AStopDuringTheSecondRoundKeepsTheFirstRoundsReports) {
+    BenchDut& dut = *duts[0];
+    dut.ArrangeTwoRounds();
+    const int32_t stop = 0x5430;
+    struct StoppingTranslator final : IFhcRoundTranslator {
+        StoppingTranslator(IFhcRoundTranslator& inner, QUORCalibrationLibrary_HANDLE* handle,
+                           const int32_t* flag)
+            : inner(inner), handle(handle), flag(flag) {}
+        void ComposeFhcCmd(const ArrangementRound& round, MmrfFhcV8StartRequest* r) override {
+            if (++rounds == 2) {
+                handle->SetStopFlag(flag);
+            }
+            inner.ComposeFhcCmd(round, r);
+        }
+        FhcStepForm ComposeInstInstructionV8(const ArrangementRound& round) override {
+            return inner.ComposeInstInstructionV8(round);
+        }
+        IFhcRoundTranslator& inner;
+        QUORCalibrationLibrary_HANDLE* handle;
+        const int32_t* flag;
+        int rounds = 0;
+    } stopping(*dut.translator, dut.handle, &stop);
+    dut.plan->pTranslator = &stopping;
+    EXPECT_FALSE(Run(dut));
+    EXPECT_EQ(dut.failure.GetCode(), 6002);
+    ASSERT_EQ(dut.plan->routeReports.size(), 2u);
+    EXPECT_NE(ReportOf(*dut.plan, 0), nullptr);
+    EXPECT_NE(ReportOf(*dut.plan, 1), nullptr);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,260 @@
+#pragma once
+// Generation-6 plans executed on the bench: DUTs 0 and 1 share one instrument, each with the
+// V9 profile's LTE band 1 routes (Tx verify index 10 at 10 MHz, Rx verify index 20) and a
+// lossy link of its own that the instrument's tables describe as it is (a compensated cable).
+// Each DUT composes its rounds with the translator's generation-6 composers over sources the
+// test sets: Tx TPC blocks whose PA table gives entry e the PA level e and whose PA modes name
+// entries 0, 4 and 8; Rx cell powers of -50 and -60 dBm (HPM, LNA states 0 and 3) and -70 dBm
+// (LPM, state 5).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "calibration_plan_test_support.h"
+#include "fhc/calibration_plan.h"
+#include "fhc/phone_request_composer.h"
+#include "fhc/step_form_composer.h"
+#include "handle/handle_array.h"
+#include "handle/library_handle.h"
+#include "phone_request_test_support.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "quorsim/mmrf_truth.h"
+#include "sim/sim_test_support.h"
+#include "target/dynamic_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace execution_testing {
+
+using quorsim::LossPoint;
+using quorsim::SimRat;
+
+inline constexpr uint16_t kBand = 1;
+inline constexpr uint32_t kBandwidthKhz = 10000;
+inline constexpr uint8_t kTxCarkit = 2;
+inline constexpr uint8_t kRxCarkit = 4;
+inline constexpr uint8_t kRxdCarkit = 6;
+inline constexpr int kTxPort = 3;
+inline constexpr int kRxPort = 5;
+inline constexpr int kRxdPort = 7;
+inline const std::vector<int16_t> kPrf = {23 * 32, 15 * 32, 5 * 32, -10 * 32};
+inline const uint8_t kModeEntries[3] = {0, 4, 8};
+inline const std::vector<int16_t> kCellPowers[2] = {{-50 * 32, -60 * 32}, {-70 * 32}};
+inline const std::vector<uint16_t> kGainStates[2] = {{0, 3}, {5}};
+
+// The PA-table entry a Tx step runs: on the middle channel the powers are played reversed on
+// entries n-1 .. 0, elsewhere on the PA modes' entries (entry 0 past them).
+inline int TxEntry(bool middle, size_t step) {
+    return middle ? static_cast<int>(kPrf.size() - 1 - step) : (step < 3 ? kModeEntries[step] : 0);
+}
+inline int16_t TxPrf(bool middle, size_t step) {
+    return kPrf[middle ? kPrf.size() - 1 - step : step];
+}
+
+// Frequencies of a unit: `count` of them from `first` kHz, `spacing` apart.
+inline std::vector<uint32_t> Frequencies(uint32_t first, uint32_t spacing, size_t count) {
+    std::vector<uint32_t> list;
+    for (size_t i = 0; i < count; ++i) {
+        list.push_back(first + spacing * static_cast<uint32_t>(i));
+    }
+    return list;
+}
+
+class DutSources final : public plan_testing::RequestSources {
+  public:
+    explicit DutSources(int dut) : m_dut(dut) {
+        paLevelBase = 0;
+        std::copy(kModeEntries, kModeEntries + 3, modeEntries);
+        for (int mode = 0; mode < 2; ++mode) {
+            cellPowers[mode] = kCellPowers[mode];
+            calSeq[mode] = kGainStates[mode];
+        }
+        temperature.clear();
+    }
+    // The ports the bench wires (below), so that every instrument call of a run is the
+    // library's own.
+    uint32_t InstrumentPort(uint16_t, uint8_t carkit, uint8_t portType) override {
+        if (portType == 0) {
+            return kTxPort;
+        }
+        return carkit == kRxdCarkit ? kRxdPort : kRxPort;
+    }
+    int dut() const { return m_dut; }
+
+  private:
+    int m_dut;
+};
+
+// One DUT: its handle, its link, its route truth and a plan over its composers.
+struct BenchDut {
+    explicit BenchDut(int dutId) : id(dutId), sources(dutId) {}
+
+    // The link's true losses equal the instrument's tables: `offsetDb` more than DUT 0's.
+    void Wire(double offsetDb) {
+        namespace ports = quorsim::ports;
+        txLoss = {{19200, 4.25 + offsetDb}, {19800, 4.75 + offsetDb}};
+        rxLoss = {{21100, 3.0 + offsetDb}, {21700, 3.5 + offsetDb}};
+        rxdLoss = {{21100, 5.25 + offsetDb}, {21700, 5.75 + offsetDb}};
+        ASSERT_EQ(quorsim_test::ConnectInstrument(id), 0);
+        quorsim::dynamic::UseElvaPhone(id);
+        plan_testing::SetLteGeneration(id, 6);
+        ports::SetBandLoss(SimRat::kLte, kBand, 0, kTxCarkit, txLoss, id);
+        ports::SetBandLoss(SimRat::kLte, kBand, 1, kRxCarkit, rxLoss, id);
+        ports::SetBandLoss(SimRat::kLte, kBand, 1, kRxdCarkit, rxdLoss, id);
+        quorsim::rf::SetTrueLoss(id, kTxPort, 0, txLoss);
+        quorsim::rf::SetTrueLoss(id, kRxPort, 1, rxLoss);
+        quorsim::rf::SetTrueLoss(id, kRxdPort, 2, rxdLoss);
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+        tx = truth.mmrf.tx.at({0, 10});
+        rx = truth.mmrf.rx.at({0, 20});
+    }
+
+    // Builds the plan over the handle and the composers.
+    void MakePlan(IItemHandle& itemHandle) {
+        const FhcStepFormSettings stepSettings{0, 1, 2, 1, 1, false, 0, 0};
+        steps = std::make_unique<CFhcStepFormComposer>(static_cast<uint32_t>(id), config, sources,
+                                                       stepSettings, &status);
+        const FhcRequestSettings phoneSettings{0, 1, 2, 0, 1, false, 0, 0, 0};
+        request = std::make_unique<CFhcPhoneRequestComposer>(static_cast<uint32_t>(id), config,
+                                                             sources, phoneSettings, &status);
+        translator = std::make_unique<FhcRoundTranslatorV8>(*request, *steps);
+        plan = std::make_unique<CCalibrationPlan>(itemHandle, static_cast<uint32_t>(id), 0);
+        plan->pStatus = &status;
+        plan->pTranslator = translator.get();
+        plan->enBandCombine = 1;
+    }
+
+    CTxCalibrationUnit* TxUnit(uint16_t number, const std::vector<uint32_t>& frequencies,
+                               uint8_t middle) {
+        auto* cal = new CTxCalibrationUnit;
+        CalUnitRouteKey& key = cal->MutableRouteKey();
+        key.type = CAL_DATA_TX;
+        key.unitNumber = number;
+        key.band = kBand;
+        key.calIndex = tx.calIndex;
+        key.carkits = {kTxCarkit};
+        key.frequencies = frequencies;
+        cal->m_bw = kBandwidthKhz;
+        cal->m_midChannelIdx = middle;
+        cal->m_prfByFreq.assign(frequencies.size(), kPrf);
+        cal->m_bwIdx = 1;
+        calUnits.emplace_back(cal);
+        return cal;
+    }
+    CRxCalibrationUnit* RxUnit(uint16_t number, const std::vector<uint32_t>& frequencies) {
+        auto* cal = new CRxCalibrationUnit;
+        CalUnitRouteKey& key = cal->MutableRouteKey();
+        key.type = CAL_DATA_RX_TYPE1;
+        key.unitNumber = number;
+        key.band = kBand;
+        key.calIndex = rx.calIndex;
+        key.carkits = {kRxCarkit, kRxdCarkit};
+        key.frequencies = frequencies;
+        key.sxOrRfRouteList = {1};
+        calUnits.emplace_back(cal);
+        return cal;
+    }
+    template <typename Unit>
+    Unit* Place(CBasicCalibrationUnit* cal, uint32_t index) {
+        auto* unit = new Unit;
+        unit->m_pCalUnit = cal;
+        unit->m_pStatus = &status;
+        unit->arrgmtUnitIdx = index;
+        return unit;
+    }
+    CTxArrangementUnit* Arranged(CTxCalibrationUnit* cal, uint32_t index) {
+        return Place<CTxArrangementUnit>(cal, index);
+    }
+    CRxArrangementUnit* Arranged(CRxCalibrationUnit* cal, uint32_t index) {
+        return Place<CRxArrangementUnit>(cal, index);
+    }
+    // A Tx trigger on the Tx route: one power (its first PRF) per frequency.
+    CTxArrangementUnit* Trigger(CTxCalibrationUnit* cal, const std::vector<uint32_t>& frequencies,
+                                uint32_t index) {
+        CTxArrangementUnit* unit = Arranged(cal, index);
+        unit->isDummyArrgmtTx = true;
+        unit->SetFreqList(frequencies);
+        unit->SetAssignedPrfList(std::vector<std::vector<int16_t>>(frequencies.size(), {kPrf[0]}));
+        return unit;
+    }
+
+    // Two rounds: a Tx unit of 20 frequencies (blocks of 16 and 4) with an Rx unit of five,
+    // then a Tx trigger of three frequencies with another Rx unit of three.
+    void ArrangeTwoRounds() {
+        txUnit = TxUnit(0, Frequencies(1922500, 2500, 20), 10);
+        rxUnit = RxUnit(1, Frequencies(2112500, 10000, 5));
+        rxUnit2 = RxUnit(2, Frequencies(2115000, 20000, 3));
+        CTxCalibrationUnit* triggerRoute = TxUnit(3, Frequencies(1930000, 10000, 3), 1);
+        plan->rounds = {
+            {Arranged(txUnit, 0), Arranged(rxUnit, 1)},
+            {Trigger(triggerRoute, Frequencies(1930000, 10000, 3), 2), Arranged(rxUnit2, 3)}};
+    }
+
+    int id;
+    QUORCalibrationLibrary_HANDLE* handle = nullptr;
+    std::vector<LossPoint> txLoss;
+    std::vector<LossPoint> rxLoss;
+    std::vector<LossPoint> rxdLoss;
+    quorsim::MmrfTxRouteTruth tx;
+    quorsim::MmrfRxRouteTruth rx;
+    plan_testing::TestConfig config;
+    DutSources sources;
+    CQuorErrorStatus status;
+    CQuorErrorStatus failure;  // what ended the DUT's last run
+    std::unique_ptr<CFhcStepFormComposer> steps;
+    std::unique_ptr<CFhcPhoneRequestComposer> request;
+    std::unique_ptr<FhcRoundTranslatorV8> translator;
+    std::unique_ptr<CCalibrationPlan> plan;
+    std::vector<std::unique_ptr<CBasicCalibrationUnit>> calUnits;
+    CTxCalibrationUnit* txUnit = nullptr;
+    CRxCalibrationUnit* rxUnit = nullptr;
+    CRxCalibrationUnit* rxUnit2 = nullptr;
+};
+
+// Two occupied handles over the bench, target information read from the phones' profiles.
+class TwoDutBench : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quorsim::ResetBench();
+        m_factory.emplace(&target_testing::BuildProfileTargetInformation);
+        for (int id = 0; id < 2; ++id) {
+            duts.push_back(std::make_unique<BenchDut>(id));
+            ASSERT_EQ(QUORCalibrationLibrary_Init(static_cast<uint32_t>(id)), 0);
+            duts[id]->handle =
+                QUORCalibrationLibrary_Handle_Array::Instance().Get(static_cast<uint32_t>(id));
+            ASSERT_NE(duts[id]->handle, nullptr);
+        }
+        // The instrument's ports serve both DUTs; the Rx steps name both Rx carkits by their
+        // main-antenna port.
+        namespace ports = quorsim::ports;
+        ports::SetPort(SimRat::kLte, kBand, kTxCarkit, 0, kTxPort);
+        ports::SetPort(SimRat::kLte, kBand, kRxCarkit, 1, kRxPort);
+        ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 1, kRxdPort);
+        ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 2, kRxdPort);
+        for (int id = 0; id < 2; ++id) {
+            ASSERT_NO_FATAL_FAILURE(duts[id]->Wire(0.5 * id));
+            duts[id]->handle->ResetTargetInfo();
+            duts[id]->MakePlan(*duts[id]->handle);
+        }
+    }
+    void TearDown() override {
+        for (auto& dut : duts) {
+            dut->plan.reset();
+            dut->handle->SetStopFlag(nullptr);
+            EXPECT_EQ(QUORCalibrationLibrary_DeInit(static_cast<uint32_t>(dut->id)), 0);
+        }
+        m_factory.reset();
+        quorsim::ResetBench();
+    }
+
+    std::vector<std::unique_ptr<BenchDut>> duts;
+
+  private:
+    std::optional<ScopedTargetInformationFactory> m_factory;
+};
+
+}  // namespace execution_testing
+}  // namespace QUORCalibrationLibrary
