@@ -13,6 +13,7 @@
 #include "bench/phone_truth.h"
 #include "bench/tdscdma_bands.h"
 #include "bench/tdscdma_phone_state.h"
+#include "bench/wcdma_phone_record.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
 
 namespace quorsim {
@@ -27,50 +28,28 @@ constexpr double kRxProbeDbm = -60.0;
 // The DAC span over which the crystal's slope is taken, either side of the record's DAC.
 constexpr int kSlopeSpan = 100;
 
-std::optional<std::vector<std::uint8_t>> Stored(int handle, const char* lid) {
-    std::optional<std::vector<std::uint8_t>> bytes = phone::NvramRecord(handle, lid, 1);
-    if (!bytes.has_value()) {
-        return std::nullopt;
-    }
-    for (const std::uint8_t byte : *bytes) {
-        if (byte != 0) {
-            return bytes;
-        }
-    }
-    return std::nullopt;  // never written
-}
-
-template <typename T>
-T FieldAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-    T value{};
-    if (bytes.size() >= offset + sizeof value) {
-        std::memcpy(&value, bytes.data() + offset, sizeof value);
-    }
-    return value;
-}
-
 void WriteCrystal(int handle, const PhoneTruth& truth, std::ostream& out) {
-    const auto afc = Stored(handle, kAfcLid);
+    const auto afc = StoredRecord(handle, kAfcLid);
     if (!afc.has_value()) {
         return;
     }
-    const auto cap = Stored(handle, kCapLid);
-    const int capId =
-        cap.has_value() ? static_cast<int>(FieldAt<std::uint32_t>(*cap, 0)) : phone::CapId(handle);
-    const int dac = FieldAt<std::uint16_t>(*afc, 0);
+    const auto cap = StoredRecord(handle, kCapLid);
+    const int capId = cap.has_value() ? static_cast<int>(RecordFieldAt<std::uint32_t>(*cap, 0))
+                                      : phone::CapId(handle);
+    const int dac = RecordFieldAt<std::uint16_t>(*afc, 0);
     const double ppbPerDac = (FrequencyErrorPpb(truth, dac + kSlopeSpan, capId, false) -
                               FrequencyErrorPpb(truth, dac - kSlopeSpan, capId, false)) /
                              (2.0 * kSlopeSpan);
     out << "[TDSCDMA Crystal]\n"
         << "CapId = " << capId << "\n"
         << "InitialDac = " << dac << "\n"
-        << "Slope = " << FieldAt<std::uint16_t>(*afc, 2) << "\n"
+        << "Slope = " << RecordFieldAt<std::uint16_t>(*afc, 2) << "\n"
         << "ErrorPpb = " << FrequencyErrorPpb(truth, dac, capId, false) << "\n"
         << "TrueSlope = " << 4096.0 / (ppbPerDac * 900.0 / 1000.0) << "\n\n";
 }
 
 void WriteRx(int handle, int band, const PhoneTruth& truth, std::ostream& out) {
-    const auto bytes = Stored(handle, TdscdmaPathLossLid(band));
+    const auto bytes = StoredRecord(handle, TdscdmaPathLossLid(band));
     if (!bytes.has_value() || bytes->size() < sizeof(cal::TdscdmaPathLossData)) {
         return;
     }
@@ -105,7 +84,7 @@ double TrueEighthsOf32(int handle, int band, int paMode, int dac) {
 }
 
 void WriteTx(int handle, int band, std::ostream& out) {
-    const auto bytes = Stored(handle, TdscdmaTxDacLid(band));
+    const auto bytes = StoredRecord(handle, TdscdmaTxDacLid(band));
     if (!bytes.has_value() || bytes->size() < sizeof(TdscdmaTxDacRecord)) {
         return;
     }
@@ -131,6 +110,19 @@ void WriteTx(int handle, int band, std::ostream& out) {
 
 }  // namespace
 
+std::optional<std::vector<std::uint8_t>> StoredRecord(int handle, const char* lid) {
+    std::optional<std::vector<std::uint8_t>> bytes = phone::NvramRecord(handle, lid, 1);
+    if (!bytes.has_value()) {
+        return std::nullopt;
+    }
+    for (const std::uint8_t byte : *bytes) {
+        if (byte != 0) {
+            return bytes;
+        }
+    }
+    return std::nullopt;  // never written
+}
+
 std::string PhoneRecordText(int handle) {
     const PhoneTruth truth = truth::Of(handle);
     std::ostringstream out;
@@ -142,6 +134,7 @@ std::string PhoneRecordText(int handle) {
         WriteRx(handle, band, truth, out);
         WriteTx(handle, band, out);
     }
+    WriteWcdmaRecordSections(handle, truth, out);
     WriteC2kPhoneRecord(handle, truth, out);
     return out.str();
 }

@@ -20,13 +20,32 @@
 //                        (1/32 dB) and TruePower.<m>.<p>: 32 times the phone's true output at
 //                        that DAC on the band's middle channel; MaxPowerDac, MaxPower and
 //                        TrueMaxPower likewise.
+// and the WCDMA sections of wcdma_phone_record.h.
 //   [C2K Crystal], [C2K Rx <path>.<power mode>]  of a multi-mode C2K phone: c2k_phone_record.h.
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quorsim {
 
 inline constexpr const char* kRecordDirVariable = "QUORSIM_RECORD_DIR";
+
+// The record the phone holds under the LID when it was written (not all zeros).
+std::optional<std::vector<std::uint8_t>> StoredRecord(int handle, const char* lid);
+
+// A field of a record's bytes; zero past their end.
+template <typename T>
+T RecordFieldAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    T value{};
+    if (bytes.size() >= offset + sizeof value) {
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+    }
+    return value;
+}
 
 // Writes the handle's record file when the variable names a folder; false when it could not.
 bool WritePhoneRecordFile(int handle);

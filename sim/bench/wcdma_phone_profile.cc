@@ -40,6 +40,8 @@ void DefineRecords(Bench& bench, int handle) {
     profile.nvramRecords["NVRAM_EF_UL1_TEMP_DAC_LID"].length = 32;
     profile.nvramRecords["NVRAM_EF_UL1_AFCCAP_LID"].length = 8;
     profile.nvramRecords["NVRAM_EF_L1_CRYSTAL_CAPDATA_LID"].length = 8;
+    // The GSM side's crystal record, which the phone's WCDMA side shares unless it has its own.
+    profile.nvramRecords["NVRAM_EF_L1_AFCDATA_LID"].length = 16;
     for (const WcdmaBand& band : WcdmaBands()) {
         const std::string number = std::to_string(band.number);
         profile.nvramRecords["NVRAM_EF_UL1_PATHLOSS_BAND" + number + "_LID"].length =

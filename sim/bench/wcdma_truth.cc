@@ -25,6 +25,7 @@ enum WcdmaQuantity : std::uint64_t {
     kRxNoiseFloor,
     kFixGainPath,
     kLpmGainOffset,
+    kTkmGainOffset,
 };
 constexpr std::uint64_t kWcdmaTag = 0x57ULL << 40;
 
@@ -102,6 +103,7 @@ void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
                 rx.lnaGainErrorDb[mode] = spread(Key(kRxLna, b, path, mode), 1.5);
             }
             own.lpmGainOffsetDb[path] = 1.0 + spread(Key(kLpmGainOffset, b, path), 0.5);
+            own.tkmGainOffsetDb[path] = 2.0 + spread(Key(kTkmGainOffset, b, path), 0.5);
             rx.noiseFloorDbm = -108.0 + spread(Key(kRxNoiseFloor, b, path), 1.5);
             rx.saturationDbm = -25.0;
             rx.reportStepDb = 0.25;

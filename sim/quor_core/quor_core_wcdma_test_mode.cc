@@ -1,11 +1,15 @@
 // QuorCore stand-in: WCDMA test-mode commands. The calibration information answers one entry
 // per requested band (its first byte the band number, the second the entry's position); a
 // gain selection answers the gains the phone's receive chains settle on for the downlink
-// power (the V3 one also sets the receiver to the gain step it names, quorsim/wcdma_rx_v3.h);
-// the stop ends the WCDMA transmission; the mode switches only answer.
+// power and sets the receiver to the power mode and gain steps it names (quorsim/wcdma_rx_v3.h,
+// which also holds the entries a test gives the phone); the stop ends the WCDMA transmission;
+// the mode switches only answer.
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <tuple>
 
 #include "bench/bench.h"
 #include "bench/text_format.h"
@@ -72,25 +76,69 @@ void FillGains(int handle, int16_t power, WcdmaGainSelectConfirm* confirm) {
     confirm->rxd_digital_gain = gains.digitalGain[1];
 }
 
-// The V3 gain selection sets the receiver to the gain step its Rx calibration sequence names,
-// in the power mode of its flag (quorsim/wcdma_rx_v3.h); the other generations' keep it.
-void SetV3GainStep(int handle, const WcdmaGainSelectRequest& request) {
+// The gain selections set the receiver's power mode and the steps of its paths
+// (quorsim/wcdma_rx_v3.h).
+void SetGainStep(int handle, int powerMode, int mainStep, int diversityStep) {
     quorsim::WcdmaRxV3States().Update(handle, [&](quorsim::WcdmaRxV3State& state) {
-        state.step.step = request.rx_cal_sequency;
-        state.step.lowPowerMode = request.lpm_mode != 0;
+        state.step.powerMode = powerMode;
+        state.step.step[0] = mainStep;
+        state.step.step[1] = diversityStep;
     });
 }
-template <typename Request>
-void KeepGainStep(int, const Request&) {}
+
+void SetV3GainStep(int handle, const WcdmaGainSelectRequest& request) {
+    SetGainStep(handle, request.lpm_mode != 0 ? 1 : 0, request.rx_cal_sequency,
+                request.rx_cal_sequency);
+}
+
+// V5 entry places: the point counts, the sequences, and the low-power gain index of each path.
+constexpr size_t kV5HpmPoints = 3;
+constexpr size_t kV5LpmPoints = 4;
+constexpr size_t kV5Sequences = 5;
+constexpr size_t kV5RxmLpmGain = 160;
+constexpr size_t kV5RxdLpmGain = 174;
+constexpr size_t kV5Modes = 14;
+
+void SetV5GainStep(int handle, const WcdmaGainSelectRequest& request) {
+    const int sequence = request.rx_cal_sequency;
+    int steps[2] = {sequence, sequence};
+    const bool lpm = request.lpm_mode != 0;
+    const int band = Bench::Instance().InstrumentRfState().Generator(handle).band;
+    if (const auto entry = quorsim::wcdma_rx_v3::CalInfoEntryV5Of(handle, band); entry && lpm) {
+        const size_t hpm = (*entry)[kV5HpmPoints];
+        const size_t total = std::min(kV5Modes, hpm + (*entry)[kV5LpmPoints]);
+        for (size_t i = hpm; i < total; ++i) {
+            if ((*entry)[kV5Sequences + i] == sequence) {
+                steps[0] = (*entry)[kV5RxmLpmGain + i];
+                steps[1] = (*entry)[kV5RxdLpmGain + i];
+                break;
+            }
+        }
+    }
+    SetGainStep(handle, lpm ? 1 : 0, steps[0], steps[1]);
+}
+
+void SetV7GainStep(int handle, const WcdmaGainSelectRequestV7& request) {
+    SetGainStep(handle, request.power_mode, request.rx_cal_sequency, request.rx_cal_sequency);
+}
+
+// The entries a test gave the phone, in the places of the bands asked for.
+template <typename Entry, typename Lookup>
+void FillGivenEntries(uint8_t* entries, size_t places, const uint8_t* bands, uint8_t count,
+                      Lookup lookup) {
+    for (size_t i = 0; i < count && i < places; ++i) {
+        if (const std::optional<Entry> entry = lookup(bands[i])) {
+            std::memcpy(entries + i * entry->size(), entry->data(), entry->size());
+        }
+    }
+}
 
 // The V3 entries: a band the phone was given an entry for answers it whole.
 void FillV3Entries(int handle, WcdmaCalInfoConfirmV3& out, const uint8_t* bands, uint8_t count) {
     FillEntries(out.entries, bands, count);
-    for (size_t i = 0; i < count && i < std::size(out.entries); ++i) {
-        if (const auto entry = quorsim::wcdma_rx_v3::CalInfoEntryOf(handle, bands[i])) {
-            std::memcpy(out.entries[i], entry->data(), entry->size());
-        }
-    }
+    FillGivenEntries<quorsim::wcdma_rx_v3::CalInfoEntry>(
+        &out.entries[0][0], std::size(out.entries), bands, count,
+        [handle](int band) { return quorsim::wcdma_rx_v3::CalInfoEntryOf(handle, band); });
 }
 
 // A calibration-information query: journalled with its bands, the confirm cleared, a request
@@ -137,17 +185,33 @@ QUOR_RESULT QUOR_3Grf_GetCalInfoV5_r(int handleId, unsigned int timeoutMs,
                          [handleId](const auto& req, WcdmaCalInfoConfirmV5& out) {
                              out.count = ReportedCount(handleId, req.count);
                              FillEntries(out.entries, req.band, req.count);
+                             FillGivenEntries<quorsim::wcdma_rx_v3::CalInfoEntryV5>(
+                                 &out.entries[0][0], std::size(out.entries), req.band, req.count,
+                                 [handleId](int band) {
+                                     return quorsim::wcdma_rx_v3::CalInfoEntryV5Of(handleId, band);
+                                 });
                          });
 }
 
 QUOR_RESULT QUOR_3Grf_GetCalInfoV7_r(int handleId, unsigned int timeoutMs,
                                      const WcdmaCalInfoRequest* request,
                                      WcdmaCalInfoV7Record* confirm) {
-    return AnswerCalInfo(__func__, handleId, timeoutMs, request, confirm,
-                         [](const auto& req, WcdmaCalInfoV7Record& out) {
-                             out.bytes[0] = req.count;
-                             std::memcpy(&out.bytes[1], req.band, req.count);
-                         });
+    return AnswerCalInfo(
+        __func__, handleId, timeoutMs, request, confirm,
+        [handleId](const auto& req, WcdmaCalInfoV7Record& out) {
+            // A count, then an entry of 154 bytes per band asked for.
+            const uint16_t count = ReportedCount(handleId, req.count);
+            std::memcpy(out.bytes, &count, sizeof count);
+            uint8_t* entries = out.bytes + sizeof count;
+            constexpr size_t kEntry = std::tuple_size<quorsim::wcdma_rx_v3::CalInfoEntryV7>::value;
+            for (size_t i = 0; i < req.count && i < kWcdmaCalInfoMaxBands; ++i) {
+                entries[i * kEntry] = req.band[i];
+            }
+            FillGivenEntries<quorsim::wcdma_rx_v3::CalInfoEntryV7>(
+                entries, kWcdmaCalInfoMaxBands, req.band, req.count, [handleId](int band) {
+                    return quorsim::wcdma_rx_v3::CalInfoEntryV7Of(handleId, band);
+                });
+        });
 }
 
 #define QUORSIM_GAIN_SELECT(name, RequestType, setStep)                                    \
@@ -173,8 +237,8 @@ QUOR_RESULT QUOR_3Grf_GetCalInfoV7_r(int handleId, unsigned int timeoutMs,
     }
 
 QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV3_r, WcdmaGainSelectRequest, SetV3GainStep)
-QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV5_r, WcdmaGainSelectRequest, KeepGainStep)
-QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV7_r, WcdmaGainSelectRequestV7, KeepGainStep)
+QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV5_r, WcdmaGainSelectRequest, SetV5GainStep)
+QUORSIM_GAIN_SELECT(QUOR_3Grf_GainSelectFromPowerV7_r, WcdmaGainSelectRequestV7, SetV7GainStep)
 #undef QUORSIM_GAIN_SELECT
 
 QUOR_RESULT QUOR_3Grf_UbinModeSetup_r(int handleId, unsigned int timeoutMs, unsigned char enable) {

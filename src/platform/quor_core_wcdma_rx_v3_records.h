@@ -1,7 +1,7 @@
 #pragma once
-// Records of the V3 WCDMA received-power measurement: the request names the paths' eLNA
-// settings, the power mode, the downlink UARFCN and the gains the gain selection gave; the
-// confirm answers both paths at once in 1/32 dBm.
+// Records of the V3 and V5 WCDMA received-power measurements: the request names the paths'
+// eLNA settings, the power mode, the downlink UARFCN and the gains the gain selection gave;
+// the confirm (one layout for both) answers both paths at once in 1/32 dBm.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +39,13 @@ struct WcdmaRssiConfirmV3 {
 };
 static_assert(sizeof(WcdmaRssiConfirmV3) == 16, "V3 RSSI confirm");
 static_assert(offsetof(WcdmaRssiConfirmV3, rxmRssi) == 8, "main RSSI at 8");
+
+// The V5 request: the V3 one and two bytes more, zero.
+struct WcdmaRssiRequestV5 {
+    WcdmaRssiRequestV3 v3;
+    uint8_t reserved[2];
+};
+static_assert(sizeof(WcdmaRssiRequestV5) == 22, "V5 RSSI request");
 
 #pragma pack(pop)
 

@@ -1,7 +1,8 @@
-// The bench's V3 WCDMA received power, with no item in between: both paths read through the
-// Rx chains in the gain step the last V3 gain selection set, in 1/32 dBm, plus the loss the
-// phone holds for the segment and step from the last V3 write; a path the phone lacks makes
-// the report not ok; the V3 calibration information answers the entry the phone was given.
+// The bench's V3, V5 and V7 WCDMA received power, with no item in between: both paths read
+// through the Rx chains in the power mode and gain steps the last gain selection set, in 1/32
+// dBm, plus the loss the phone holds for the segment, power mode and step from the last write;
+// a path the phone lacks makes the report not ok; the calibration information answers the
+// entry the phone was given, in its generation's layout.
 
 #include <cmath>
 #include <cstring>
@@ -75,9 +76,13 @@ TEST_F(WcdmaRxV3BenchTest, BothPathsReadTheirChainInTheSelectedStepPlusTheHeldLo
             for (int path = 0; path < 2; ++path) {
                 const int loss =
                     held == 0 ? 0 : (lpm ? -10 * step - (path + 1) : 10 * step + path + 1);
-                const int expected = static_cast<int>(std::lround(
-                                         32.0 * ExpectedWcdmaRawDbm(truth, path, step, kCellDbm))) +
-                                     loss;
+                // The low-power mode reads the same state, offset by the band's LPM offset.
+                const double offset =
+                    lpm ? truth.wcdma.bands.at(kBand1).lpmGainOffsetDb[path] : 0.0;
+                const int expected =
+                    static_cast<int>(std::lround(
+                        32.0 * (ExpectedWcdmaRawDbm(truth, path, step, kCellDbm) + offset))) +
+                    loss;
                 EXPECT_EQ(path == 0 ? confirm->rxmRssi : confirm->rxdRssi, expected) << path;
             }
         }
@@ -111,6 +116,112 @@ TEST_F(WcdmaRxV3BenchTest, TheCalibrationInformationAnswersThePhonesEntry) {
     EXPECT_EQ(confirm.entries[1][0], 1);
     EXPECT_EQ(confirm.entries[1][3], 4);
     EXPECT_EQ(confirm.entries[1][4], 2);
+}
+
+// The V5 gain selection gives each path the low-power gain the phone's own entry names for the
+// point of the sequence; the V5 received power reads them as the V3 one does.
+TEST_F(WcdmaRxV3BenchTest, TheV5SelectionTakesEachPathsLowPowerGainFromThePhonesEntry) {
+    WireWcdmaDut(0);
+    SendWcdmaCell(0, kCellDbm);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    quorsim::wcdma_rx_v3::CalInfoEntryV5 entry{};
+    entry[3] = 2;        // HPM points
+    entry[4] = 1;        // LPM points
+    entry[5 + 2] = 9;    // the LPM point's sequence
+    entry[160 + 2] = 4;  // its main-path gain
+    entry[174 + 2] = 1;  // its diversity-path gain
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV5(0, kBand1, entry);
+    const struct {
+        bool lpm;
+        int sequence;
+        int steps[2];
+    } cases[] = {{false, 3, {3, 3}}, {true, 9, {4, 1}}, {true, 2, {2, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        WcdmaGainSelectRequest selection{};
+        selection.lpm_mode = c.lpm ? 1 : 0;
+        selection.rx_cal_sequency = static_cast<std::uint8_t>(c.sequence);
+        selection.rx_dl_power = static_cast<std::int16_t>(32 * kCellDbm);
+        WcdmaGainSelectConfirm gains{};
+        ASSERT_EQ(platform::QUOR_3Grf_GainSelectFromPowerV5_r(0, 1000, &selection, &gains), 0);
+        WcdmaRssiRequestV5 request{};
+        request.v3.uarfcn = kDownlinkMid;
+        WcdmaRssiConfirmV3 confirm{};
+        ASSERT_EQ(platform::QUOR_3Grf_GetRssiV5_r(0, 20000, &request, &confirm), 0);
+        ASSERT_EQ(confirm.ok, 1);
+        for (int path = 0; path < 2; ++path) {
+            const double offset = c.lpm ? truth.wcdma.bands.at(kBand1).lpmGainOffsetDb[path] : 0.0;
+            EXPECT_EQ(
+                path == 0 ? confirm.rxmRssi : confirm.rxdRssi,
+                std::lround(32.0 *
+                            (ExpectedWcdmaRawDbm(truth, path, c.steps[path], kCellDbm) + offset)))
+                << path;
+        }
+    }
+}
+
+// The V7 gain selection names the power mode, TKM included; the V7 block's entry of that mode
+// and step is added to the report.
+TEST_F(WcdmaRxV3BenchTest, TheV7SelectionReadsTheThirdPowerModeWithItsHeldLoss) {
+    WireWcdmaDut(0);
+    SendWcdmaCell(0, kCellDbm);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    auto write = std::make_unique<WcdmaRxTxCalibrationDataV7>();
+    std::memset(write.get(), 0, sizeof *write);
+    write->head.rxmCount = 1;
+    write->rxm[0].band = kBand1;
+    write->rxm[0].path = 1;
+    write->rxm[0].segments[0].maxUarfcn = kDownlinkMid;
+    write->rxm[0].segments[0].tkm[7] = -77;
+    write->rxm[0].segments[0].lpm[7] = 55;
+    ASSERT_EQ(platform::QUOR_3Grf_SetRxTxCalibrationDataV7_r(0, 5000, write.get()), 0);
+    WcdmaGainSelectRequestV7 selection{};
+    selection.power_mode = 2;
+    selection.rx_cal_sequency = 7;
+    selection.rx_dl_power = static_cast<std::int16_t>(32 * kCellDbm);
+    WcdmaGainSelectConfirm gains{};
+    ASSERT_EQ(platform::QUOR_3Grf_GainSelectFromPowerV7_r(0, 1000, &selection, &gains), 0);
+    WcdmaRssiRequestV5 request{};
+    request.v3.uarfcn = kDownlinkMid;
+    WcdmaRssiConfirmV3 confirm{};
+    ASSERT_EQ(platform::QUOR_3Grf_GetRssiV5_r(0, 20000, &request, &confirm), 0);
+    ASSERT_EQ(confirm.ok, 1);
+    const quorsim::WcdmaBandTruth& band = truth.wcdma.bands.at(kBand1);
+    // Step 7 reads the chain's last LNA state; the diversity path holds no block.
+    EXPECT_EQ(confirm.rxmRssi, std::lround(32.0 * (ExpectedWcdmaRawDbm(truth, 0, 5, kCellDbm) +
+                                                   band.tkmGainOffsetDb[0])) -
+                                   77);
+    EXPECT_EQ(confirm.rxdRssi, std::lround(32.0 * (ExpectedWcdmaRawDbm(truth, 1, 5, kCellDbm) +
+                                                   band.tkmGainOffsetDb[1])));
+}
+
+TEST_F(WcdmaRxV3BenchTest, TheV5AndV7InformationAnswerThePhonesEntriesInTheirLayouts) {
+    quorsim::wcdma_rx_v3::CalInfoEntryV5 v5{};
+    v5[3] = 7;
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV5(0, 1, v5);
+    quorsim::wcdma_rx_v3::CalInfoEntryV7 v7{};
+    v7[1] = 8;  // HPM points
+    v7[3] = 2;  // TKM points
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV7(0, 1, v7);
+    WcdmaCalInfoRequest request{};
+    request.count = 2;
+    request.band[0] = 2;
+    request.band[1] = 1;
+    WcdmaCalInfoConfirmV5 confirm{};
+    ASSERT_EQ(platform::QUOR_3Grf_GetCalInfoV5_r(0, 1000, &request, &confirm), 0);
+    EXPECT_EQ(confirm.count, 2);
+    EXPECT_EQ(confirm.entries[0][0], 2);
+    EXPECT_EQ(confirm.entries[1][0], 1);
+    EXPECT_EQ(confirm.entries[1][3], 7);
+    WcdmaCalInfoV7Record record{};
+    ASSERT_EQ(platform::QUOR_3Grf_GetCalInfoV7_r(0, 1000, &request, &record), 0);
+    // A u16 count, then 154 bytes an entry.
+    EXPECT_EQ(record.bytes[0], 2);
+    EXPECT_EQ(record.bytes[1], 0);
+    EXPECT_EQ(record.bytes[2], 2);
+    EXPECT_EQ(record.bytes[2 + 154], 1);
+    EXPECT_EQ(record.bytes[2 + 154 + 1], 8);
+    EXPECT_EQ(record.bytes[2 + 154 + 3], 2);
 }
 
 }  // namespace

@@ -197,6 +197,14 @@ constexpr const char* kBuiltItemFlags[] = {
     "C2K_APC",  // refused on legacy phones: their Tx power items are not built yet
     "C2K_FHC",  // refused: the C2K fast-hopping items are not built yet
     "C2K_RXD_CHECK",
+    "WCDMA_DCXO_AFC",  // refused: the DCXO item's own calibration is not built yet
+    "WCDMA_AFC",
+    "WCDMA_AGC",
+    "WCDMA_APC",
+    "WCDMA_APC_OPTION",
+    "WCDMA_FHC",  // refused: the fast-hopping items are not built yet
+    "WCDMA_RXD_CHECK",
+    "WCDMA_RXD_TWO_PORT",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

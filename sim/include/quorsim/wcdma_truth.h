@@ -42,6 +42,8 @@ struct WcdmaBandTruth {
     // measure above the high power mode's same step, dB, and the nominal gain (dB) of each
     // step of each power mode, which an external LNA on the path raises.
     double lpmGainOffsetDb[2] = {0.0, 0.0};
+    // The same for the third power mode (TKM) of the V7 generation's receiver.
+    double tkmGainOffsetDb[2] = {0.0, 0.0};
     double stepNominalGainDb[2][2][6] = {
         {{9.0, 15.0, 21.0, 30.0, 39.0, 51.0}, {16.0, 22.0, 28.0, 34.0, 40.0, 46.0}},
         {{9.0, 15.0, 21.0, 30.0, 39.0, 51.0}, {16.0, 22.0, 28.0, 34.0, 40.0, 46.0}}};

@@ -138,8 +138,11 @@ template <typename Row>
 const Row& ChooseBuilt(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
                        const C2kChoiceFacts& facts, CQuorErrorStatus& status,
                        const char* flowName) {
-    return ChooseBuiltRow(handle, rows, handle.GetStartConfig(), facts, status, flowName,
-                          "no C2K item serves this target");
+    const Row* row = ChooseBuiltRow(handle, handle.GetStartConfig(), rows, facts, status, flowName);
+    if (row == nullptr) {
+        RefuseFlow(handle, status, flowName, kClassNotBuilt, "no C2K item serves this target");
+    }
+    return *row;
 }
 
 template <typename Row>

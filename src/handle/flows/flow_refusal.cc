@@ -7,10 +7,6 @@
 
 namespace QUORCalibrationLibrary {
 
-namespace {
-constexpr int32_t kTargetCommandFailed = 4001;
-}  // namespace
-
 void RefuseFlow(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                 const char* flowName, int32_t code, const std::string& detail) {
     status.SetError(code, detail.c_str());
@@ -20,8 +16,15 @@ void RefuseFlow(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
     throw status;
 }
 
+void RefuseClassNotBuilt(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                         const char* flowName, const char* itemClass) {
+    RefuseFlow(handle, status, flowName, kClassNotBuilt,
+               std::string(itemClass) + " is not built in this library");
+}
+
 void CheckFlowCommand(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                       const char* flowName, const char* command, int result) {
+    constexpr int32_t kTargetCommandFailed = 4001;
     if (result != 0) {
         RefuseFlow(handle, status, flowName, kTargetCommandFailed,
                    ErrorDetailCommandErrorString(command, result, TargetErrorText(result)));

@@ -1,9 +1,7 @@
 #pragma once
-// What a run flow cannot serve, in one form for every RAT's flows: the error is set on the
-// step's status, reported through the handle, added to the run summary, logged
-// "<flow>() <status text>" at error level under the flow's qualified name, and thrown. A row
-// chosen for the target whose class this library does not build is refused the same way with
-// 4004 "<class> is not built in this library"; nothing is built in its place.
+// What a run flow cannot serve (a target it refuses, a setting it cannot take, an item class
+// this library does not build) ends the run the one way: the flow's error status is reported,
+// added to the run summary, logged under the flow's qualified name and thrown.
 
 #include <cstdint>
 #include <string>
@@ -15,30 +13,33 @@ namespace QUORCalibrationLibrary {
 
 class QUORCalibrationLibrary_HANDLE;
 
-inline constexpr int32_t kFlowCapabilityNotSupported = 4004;
+// The code of a row whose class the library does not build.
+inline constexpr int32_t kClassNotBuilt = 4004;
 
 [[noreturn]] void RefuseFlow(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                              const char* flowName, int32_t code, const std::string& detail);
+
+// "<class> is not built in this library", refused as above.
+[[noreturn]] void RefuseClassNotBuilt(QUORCalibrationLibrary_HANDLE& handle,
+                                      CQuorErrorStatus& status, const char* flowName,
+                                      const char* itemClass);
 
 // A target command the flow sends itself: a non-zero result is refused with 4001 and the
 // command-failure detail (the command, its return code and the target's text of it).
 void CheckFlowCommand(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                       const char* flowName, const char* command, int result);
 
-// The chosen row of a slot; no row (`noRowDetail`) or a row without a factory is refused.
+// The row the start record and the facts choose, null when none applies; a chosen row of a
+// class not built refuses the run.
 template <typename Row, typename Facts>
-const Row& ChooseBuiltRow(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
-                          const StartConfigImage& start, const Facts& facts,
-                          CQuorErrorStatus& status, const char* flowName, const char* noRowDetail) {
+const Row* ChooseBuiltRow(QUORCalibrationLibrary_HANDLE& handle, const StartConfigImage& start,
+                          const ItemRows<Row>& rows, const Facts& facts, CQuorErrorStatus& status,
+                          const char* flowName) {
     const Row* row = ChooseItemRow(rows, start, facts);
-    if (row == nullptr) {
-        RefuseFlow(handle, status, flowName, kFlowCapabilityNotSupported, noRowDetail);
+    if (row != nullptr && row->make == nullptr) {
+        RefuseClassNotBuilt(handle, status, flowName, row->itemClass);
     }
-    if (row->make == nullptr) {
-        RefuseFlow(handle, status, flowName, kFlowCapabilityNotSupported,
-                   std::string(row->itemClass) + " is not built in this library");
-    }
-    return *row;
+    return row;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -8,6 +8,7 @@
 #include "handle/flows/gge_item_registry.h"
 #include "handle/flows/gge_item_runner.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
+#include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/library_handle.h"
 #include "items/base/gsm/gsm_interface.h"
 #include "items/gsm/edge_apc_class.h"
@@ -388,6 +389,9 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
 
 int32_t RunAfcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     if (const int32_t result = RunGgeAfc(handle); result != 0) {
+        return result;
+    }
+    if (const int32_t result = RunWcdmaAfc(handle); result != 0) {
         return result;
     }
     if (const int32_t result = RunTdscdmaAfc(handle); result != 0) {

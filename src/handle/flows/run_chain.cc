@@ -3,6 +3,7 @@
 #include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
+#include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/library_handle.h"
 
 namespace QUORCalibrationLibrary {
@@ -12,6 +13,8 @@ namespace {
 const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunAfcCalibration", &RunAfcCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunGgeCalibration", &RunGgeCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest", &RunWcdmaCalibrationAndTest,
+     true},
     {"QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest", &RunTdscdmaCalibrationAndTest,
      true},
     {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},

@@ -41,6 +41,7 @@ constexpr uint16_t kPostSelfCal = 1;
 constexpr uint32_t kAacAfcVersion = 3;
 
 constexpr int32_t kInvalidHandle = 3000;
+constexpr int32_t kCapabilityNotSupported = 4004;
 constexpr int32_t kInvalidItem = 6001;
 
 void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
@@ -71,8 +72,15 @@ template <typename Row>
 const Row& ChooseBuilt(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
                        const TdscdmaChoiceFacts& facts, CQuorErrorStatus& status,
                        const char* flowName) {
-    return ChooseBuiltRow(handle, rows, handle.GetStartConfig(), facts, status, flowName,
-                          "no TD-SCDMA item serves this target");
+    const Row* row = ChooseItemRow(rows, handle.GetStartConfig(), facts);
+    if (row == nullptr) {
+        RefuseFlow(handle, status, flowName, kCapabilityNotSupported,
+                   "no TD-SCDMA item serves this target");
+    }
+    if (row->make == nullptr) {
+        RefuseClassNotBuilt(handle, status, flowName, row->itemClass);
+    }
+    return *row;
 }
 
 template <typename Row>

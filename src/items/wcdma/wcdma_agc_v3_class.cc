@@ -14,6 +14,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/wcdma/wcdma_rx_v3_config_rows.h"
+#include "items/wcdma/wcdma_rx_block_text.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 
@@ -22,7 +23,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr const char kReportSection[] = "[WCDMA AGC V3 Calibration]";
-constexpr const char kQualified[] = "QUORCalibrationLibrary::CWcdmaAgcV3Class::";
 constexpr unsigned int kRssiTimeoutMs = 20000;
 constexpr unsigned int kWriteTimeoutMs = 5000;
 constexpr uint8_t kBothAntennas = 3;
@@ -37,14 +37,6 @@ const char* const kModeNames[kWcdmaV3CalModes] = {"HPM M1", "HPM M2", "HPM M3", 
                                                   "HPM M5", "HPM M6", "HPM M7", "LPM M4",
                                                   "LPM M5", "LPM M6", "LPM M7"};
 
-std::string Qualified(const char* operation) {
-    return std::string(kQualified) + operation;
-}
-
-std::string IndexDetail(const char* what) {
-    return std::string("Index out of range:") + what;
-}
-
 // "<label>" followed by one "%d, " per segment.
 std::string SegmentLine(const char* label, const int32_t (&values)[kWcdmaRxSegments]) {
     std::string line = label;
@@ -54,23 +46,8 @@ std::string SegmentLine(const char* label, const int32_t (&values)[kWcdmaRxSegme
     return line;
 }
 
-int32_t ThirtySecondsOf(double db) {
-    return static_cast<int32_t>(std::trunc(32.0 * db));
-}
-
 bool ValidLoss(int32_t loss) {
     return loss > CWcdmaAgcV3Class::MIN_WCDMA_LOSS && loss < CWcdmaAgcV3Class::MAX_WCDMA_LOSS;
-}
-
-template <typename T, size_t N>
-std::string DbList(const T (&values)[N]) {
-    std::string text;
-    char number[32];
-    for (size_t i = 0; i < N; ++i) {
-        std::snprintf(number, sizeof number, "%.5lf", values[i] / 32.0);
-        text += (i == 0 ? "" : ",") + std::string(number);
-    }
-    return text;
 }
 
 }  // namespace
@@ -84,6 +61,10 @@ CWcdmaAgcV3Class::CWcdmaAgcV3Class(IItemHandle* owner, uint32_t handleId, bool m
 }
 
 CWcdmaAgcV3Class::~CWcdmaAgcV3Class() = default;
+
+std::string CWcdmaAgcV3Class::Qualified(const char* operation) const {
+    return std::string("QUORCalibrationLibrary::") + GetClassName() + "::" + operation;
+}
 
 void CWcdmaAgcV3Class::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
     Fail(m_operation, 4001,
@@ -107,40 +88,48 @@ void CWcdmaAgcV3Class::GetCalInfoV3() {
         LogError(m_handleId, "CWcdmaAgcV3Class::GetCalInfoV3() QueryWcdmaCalInfoV3 failed.");
         Fail(name.c_str(), 4001, "QUOR_3Grf_GetCalInfoV3_r");
     }
-    std::memset(m_calInfo, 0, sizeof m_calInfo);
-    const uint32_t count = std::min<uint32_t>(record.count, kWcdmaCalInfoMaxBands);
-    const uint8_t* asked = record.band;
-    for (uint32_t k = 0; k < count; ++k) {
-        WcdmaCalInfoEntryV3 entry{};
-        std::memcpy(&entry, &record.entries[k * kWcdmaCalInfoV3EntrySize], sizeof entry);
-        // An entry is taken only for a band that exists and was asked for: its number indexes
-        // the band tables.
-        const bool requested = std::find(asked, asked + kWcdmaCalInfoMaxBands, entry.band) !=
-                               asked + kWcdmaCalInfoMaxBands;
-        if (entry.band < 1 || entry.band > kWcdmaBandCount || !requested) {
-            LogWarning(m_handleId,
-                       "CWcdmaAgcV3Class::GetCalInfoV3() entry %u names band %u, not asked for: "
-                       "skipped",
-                       k, entry.band);
-            continue;
-        }
-        // The counts bound every loop over the entry's places.
-        if (entry.hpmPoints > kMaxHpmPoints || entry.lpmPoints > kMaxLpmPoints) {
-            Fail(name.c_str(), 4005,
-                 "Band " + std::to_string(entry.band) + " calibration points (HPM " +
-                     std::to_string(entry.hpmPoints) + ", LPM " + std::to_string(entry.lpmPoints) +
-                     ") beyond HPM 7, LPM 4");
-        }
-        m_calInfo[entry.band - 1] = entry;
+    TakeCalInfoEntries(record.entries, record.count, record.band, m_calInfo, "GetCalInfoV3",
+                       [](const WcdmaCalInfoEntryV3& entry) {
+                           return entry.hpmPoints > kMaxHpmPoints || entry.lpmPoints > kMaxLpmPoints
+                                      ? "(HPM " + std::to_string(entry.hpmPoints) + ", LPM " +
+                                            std::to_string(entry.lpmPoints) +
+                                            ") beyond HPM 7, LPM 4"
+                                      : std::string();
+                       });
+}
+
+void CWcdmaAgcV3Class::RequireBand(uint32_t band, const char* operation) {
+    if (band >= kWcdmaBandCount) {
+        LogError(m_handleId, "%s::%s(): bandIdx(%u) >= Max bandIdx support(%u)", GetClassName(),
+                 operation, band, kWcdmaBandCount);
+        Fail(Qualified(operation).c_str(), 3000, ErrorDetailIndexOutOfRange("bandIdx"));
     }
 }
 
-const WcdmaCalInfoEntryV3& CWcdmaAgcV3Class::CalInfo(uint32_t band) {
-    if (band >= kWcdmaBandCount) {
-        LogError(m_handleId, "CWcdmaAgcV3Class::CalInfo(): bandIdx(%u) >= Max bandIdx support(%u)",
-                 band, kWcdmaBandCount);
-        Fail(Qualified("CalInfo").c_str(), 3000, IndexDetail("bandIdx"));
+void CWcdmaAgcV3Class::RequireMode(uint32_t band, uint32_t mode, const char* operation,
+                                   const char* what) {
+    if (mode >= GetTotalPointNum(band)) {
+        LogError(m_handleId, "%s::%s(): %s(%u) >= WCDMA_MAX_LNA_CAL_MODE_NUM(%u)", GetClassName(),
+                 operation, what, mode, GetTotalPointNum(band));
+        Fail(Qualified(operation).c_str(), 3000, ErrorDetailIndexOutOfRange(what));
     }
+}
+
+bool CWcdmaAgcV3Class::TakesCalInfoEntry(uint32_t k, uint8_t band, const uint8_t* asked) {
+    const bool requested =
+        std::find(asked, asked + kWcdmaCalInfoMaxBands, band) != asked + kWcdmaCalInfoMaxBands;
+    if (band < 1 || band > kWcdmaBandCount || !requested) {
+        LogWarning(m_handleId,
+                   "%s::ParseCalibrationConfig() entry %u names band %u, not asked "
+                   "for: skipped",
+                   GetClassName(), k, band);
+        return false;
+    }
+    return true;
+}
+
+const WcdmaCalInfoEntryV3& CWcdmaAgcV3Class::CalInfo(uint32_t band) {
+    RequireBand(band, "GetHpmPointNum");
     return m_calInfo[band];
 }
 
@@ -150,13 +139,7 @@ uint32_t CWcdmaAgcV3Class::GetTotalPointNum(uint32_t band) {
 }
 
 double CWcdmaAgcV3Class::GetCalModePower(uint32_t band, uint32_t mode) {
-    if (mode >= GetTotalPointNum(band)) {
-        LogError(m_handleId,
-                 "CWcdmaAgcV3Class::GetCalModePower(): cal_mode_idx(%u) >= "
-                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
-                 mode, GetTotalPointNum(band));
-        Fail(Qualified("GetCalModePower").c_str(), 3000, IndexDetail("cal_mode_idx"));
-    }
+    RequireMode(band, mode, "GetCalModePower");
     return m_calInfo[band].downlinkPower[mode] / 32.0;
 }
 
@@ -166,20 +149,15 @@ const char* CWcdmaAgcV3Class::GetCalModeString(uint32_t mode) {
                  "CWcdmaAgcV3Class::GetCalModeString(): cal_mode_idx(%u) >= "
                  "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
                  mode, kWcdmaV3CalModes);
-        Fail(Qualified("GetCalModeString").c_str(), 3000, IndexDetail("cal_mode_idx"));
+        Fail(Qualified("GetCalModeString").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("cal_mode_idx"));
     }
     return kModeNames[mode];
 }
 
 void CWcdmaAgcV3Class::GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode,
                                                    uint32_t* powerMode, uint32_t* gain) {
-    if (mode >= GetTotalPointNum(band)) {
-        LogError(m_handleId,
-                 "CWcdmaAgcV3Class::GetPwrModInfoFromCalModeIdx(): cal_mode_idx(%u) >= "
-                 "WCDMA_MAX_LNA_CAL_MODE_NUM(%u)",
-                 mode, GetTotalPointNum(band));
-        Fail(Qualified("GetPwrModInfoFromCalModeIdx").c_str(), 3000, IndexDetail("cal_mode_idx"));
-    }
+    RequireMode(band, mode, "GetPwrModInfoFromCalModeIdx");
     const uint32_t hpm = m_calInfo[band].hpmPoints;
     *powerMode = mode < hpm ? kWcdmaPowerModeHpm : kWcdmaPowerModeLpm;
     *gain = mode < hpm ? mode : mode - hpm + kFirstLpmGain;
@@ -196,9 +174,16 @@ uint32_t CWcdmaAgcV3Class::GetRxChannelNum(uint32_t band) const {
     return count;
 }
 
+uint16_t CWcdmaAgcV3Class::MaxUarfcn(uint32_t band, uint32_t segment) {
+    if (segment >= kWcdmaRxSegments) {
+        Fail(Qualified("GetMaxUarfcn").c_str(), 3000, ErrorDetailIndexOutOfRange("freq_idx"));
+    }
+    return MutableBlock(band, kWcdmaRxmPath).segments[segment].maxUarfcn;
+}
+
 WcdmaRxPathLossBlockV3& CWcdmaAgcV3Class::MutableBlock(uint32_t band, uint32_t path) {
     if (band >= kWcdmaBandCount) {
-        Fail(Qualified("Block").c_str(), 3000, IndexDetail("bandIdx"));
+        Fail(Qualified("Block").c_str(), 3000, ErrorDetailIndexOutOfRange("bandIdx"));
     }
     return path == kWcdmaRxdPath ? m_rxdBlocks[band] : m_rxmBlocks[band];
 }
@@ -214,7 +199,8 @@ int16_t CWcdmaAgcV3Class::BlockLoss(uint32_t band, uint32_t path, uint32_t power
         LogError(m_handleId,
                  "CWcdmaAgcV3Class::GetPathLoss() freq_idx(%u) >= %zu or gain_idx(%u) >= %u",
                  segment, kWcdmaRxSegments, gain, kWcdmaV3Gains);
-        Fail(Qualified("GetPathLoss").c_str(), 3000, IndexDetail("freq_idx or gain_idx"));
+        Fail(Qualified("GetPathLoss").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("freq_idx or gain_idx"));
     }
     const WcdmaRxPathLossSegmentV3& entry = MutableBlock(band, path).segments[segment];
     return powerMode == kWcdmaPowerModeHpm ? entry.hpm[gain] : entry.lpm[gain];
@@ -223,7 +209,8 @@ int16_t CWcdmaAgcV3Class::BlockLoss(uint32_t band, uint32_t path, uint32_t power
 void CWcdmaAgcV3Class::SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode,
                                     uint32_t segment, uint32_t gain, int32_t loss) {
     if (segment >= kWcdmaRxSegments || gain >= kWcdmaV3Gains) {
-        Fail(Qualified("SetPathLoss").c_str(), 3000, IndexDetail("freq_idx or gain_idx"));
+        Fail(Qualified("SetPathLoss").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("freq_idx or gain_idx"));
     }
     // Checked before it is narrowed: a value out of range never wraps back into it.
     if (!ValidLoss(loss)) {
@@ -240,15 +227,30 @@ void CWcdmaAgcV3Class::SetBlockLoss(uint32_t band, uint32_t path, uint32_t power
 
 // ---- Stepped calibration ----
 
+void CWcdmaAgcV3Class::ModeOnPath(uint32_t band, uint32_t, uint32_t mode, uint32_t* powerMode,
+                                  uint32_t* gain) {
+    GetPwrModInfoFromCalModeIdx(band, mode, powerMode, gain);
+}
+
+std::string CWcdmaAgcV3Class::ModeName(uint32_t, uint32_t mode, uint32_t) {
+    return GetCalModeString(mode);
+}
+
+void CWcdmaAgcV3Class::ReportModeLine(uint32_t, uint32_t mode) {
+    m_owner->ReportLine(GetDisplayName(), "LNA mode( %s )", GetCalModeString(mode));
+}
+
 void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
-    OperationScope scope(*this, "QUORCalibrationLibrary::CWcdmaAgcV3Class::StartLnaCalibration");
-    Log(m_handleId, "CWcdmaAgcV3Class::StartLnaCalibration(): Band(%u)", band + 1);
-    const bool rxd = CalibratesRxd(band);
-    Log(m_handleId, "CWcdmaAgcV3Class::StartLnaCalibration(): RxD Cal: %s", rxd ? "Y" : "N");
+    const std::string operation = Qualified("StartLnaCalibration");
+    OperationScope scope(*this, operation.c_str());
+    Log(m_handleId, "%s::StartLnaCalibration(): Band(%u)", GetClassName(), band + 1);
+    const bool rxd = CalibratesDiversityPath(band);
+    const bool main = CalibratesMainPath();
+    Log(m_handleId, "%s::StartLnaCalibration(): RxD Cal: %s", GetClassName(), rxd ? "Y" : "N");
     const uint32_t segments = GetRxChannelNum(band);
     const char* section = GetDisplayName();
     for (uint32_t mode = 0; mode < GetTotalPointNum(band); ++mode) {
-        m_owner->ReportLine(section, "LNA mode( %s )", GetCalModeString(mode));
+        ReportModeLine(band, mode);
         const double power = GetCalModePower(band, mode);
         TesterChangePower(power);
         int32_t uarfcns[kWcdmaRxSegments] = {};
@@ -256,40 +258,45 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
         int32_t rssiRxd[kWcdmaRxSegments] = {};
         int32_t original[kWcdmaRxSegments] = {};
         int32_t originalRxd[kWcdmaRxSegments] = {};
-        uint32_t powerMode = 0;
-        uint32_t gain = 0;
-        GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
         for (uint32_t j = 0; j < segments; ++j) {
             m_owner->CheckIfUserTerminate();
-            const uint16_t uarfcn = m_rxmBlocks[band].segments[j].maxUarfcn;
+            const uint16_t uarfcn = MaxUarfcn(band, j);
             uarfcns[j] = uarfcn;
             TesterChangeChannel(uarfcn);
             RunDutRssiCmd(band, uarfcn, mode, &rssi[j], &rssiRxd[j]);
             // The new loss of a path from its report, checked before it is stored.
             const auto calibrate = [&](uint32_t path, int32_t report, int32_t* before) {
+                uint32_t powerMode = 0;
+                uint32_t gain = 0;
+                ModeOnPath(band, path, mode, &powerMode, &gain);
                 *before = BlockLoss(band, path, powerMode, j, gain);
                 const int32_t loss =
                     static_cast<int32_t>(std::trunc(power * 32.0 + *before - report));
                 if (!ValidLoss(loss)) {
                     LogError(m_handleId,
-                             "CWcdmaAgcV3Class::StartLnaCalibration(): UARFCN:(%5u), Dl "
+                             "%s::StartLnaCalibration(): UARFCN:(%5u), Dl "
                              "power(%f), %s Gain Offset(%d), MIN_WCDMA_LOSS:(%d), "
                              "MAX_WCDMA_LOSS:(%d)",
-                             uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm", loss,
-                             MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
+                             GetClassName(), uarfcn, power, path == kWcdmaRxdPath ? "Rxd" : "Rxm",
+                             loss, MIN_WCDMA_LOSS, MAX_WCDMA_LOSS);
                     Fail(m_operation, 4000,
-                         path == kWcdmaRxdPath ? "gain offset(RXD)" : "gain offset");
+                         path == kWcdmaRxdPath ? RxdGainOffsetDetail() : "gain offset");
                 }
                 SetBlockLoss(band, path, powerMode, j, gain, loss);
             };
-            calibrate(kWcdmaRxmPath, rssi[j], &original[j]);
+            if (main) {
+                calibrate(kWcdmaRxmPath, rssi[j], &original[j]);
+            }
             if (rxd) {
                 calibrate(kWcdmaRxdPath, rssiRxd[j], &originalRxd[j]);
             }
         }
-        m_owner->ReportLine(section, "%s", SegmentLine("UARFCN, ", uarfcns).c_str());
-        m_owner->ReportLine(section, "%s", SegmentLine("Orignal Gain Offset, ", original).c_str());
-        m_owner->ReportLine(section, "%s", SegmentLine("RSSI Measurement, ", rssi).c_str());
+        if (main) {
+            m_owner->ReportLine(section, "%s", SegmentLine("UARFCN, ", uarfcns).c_str());
+            m_owner->ReportLine(section, "%s",
+                                SegmentLine("Orignal Gain Offset, ", original).c_str());
+            m_owner->ReportLine(section, "%s", SegmentLine("RSSI Measurement, ", rssi).c_str());
+        }
         if (rxd) {
             m_owner->ReportLine(section, "%s",
                                 SegmentLine("RxD Orignal Gain Offset, ", originalRxd).c_str());
@@ -297,9 +304,13 @@ void CWcdmaAgcV3Class::StartLnaCalibration(uint32_t band) {
                                 SegmentLine("RxD RSSI Measurement, ", rssiRxd).c_str());
         }
     }
-    EvaluateUnmeasuredLpmResult(
+    EvaluateUnmeasured(
         band, segments,
         IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled());
+}
+
+void CWcdmaAgcV3Class::EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd) {
+    EvaluateUnmeasuredLpmResult(band, segments, rxd);
 }
 
 void CWcdmaAgcV3Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode,
@@ -313,21 +324,20 @@ void CWcdmaAgcV3Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mo
     uint32_t gain = 0;
     GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
     const uint8_t lpm = powerMode == kWcdmaPowerModeLpm ? 1 : 0;
-    const WcdmaCalInfoEntryV3& entry = m_calInfo[band];
     const double power = GetCalModePower(band, mode);
-    WcdmaGainSelectRequest selection{};
-    selection.rx_elna_bypass = entry.rxmElnaBypass[mode];
-    selection.rxd_elna_bypass = entry.rxdElnaBypass[mode];
-    selection.antenna_path = kBothAntennas;
-    selection.lpm_mode = lpm;
-    selection.rx_elna_mode = entry.rxmElnaMode;
-    selection.rxd_elna_mode = entry.rxdElnaMode;
-    selection.rx_cal_sequency = entry.rxCalSequence[mode];
-    selection.rx_dl_power = static_cast<int16_t>(ThirtySecondsOf(power));
     WcdmaGainSelectConfirm gains{};
-    QueryGainFromTarget(m_handleId, selection, &gains);
+    QueryGainFromTarget(m_handleId, SelectionOf(m_calInfo[band], mode, lpm, power), &gains);
+    WcdmaRssiRequestV3 request = RequestOf(m_calInfo[band], mode, lpm, uarfcn);
+    TakeGains(power, gains, &request);
+    WcdmaRssiConfirmV3 confirm{};
+    Calls().QUOR_3Grf_GetRssiV3_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
+    TakeReports(confirm, "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true", mainRssi, rxdRssi);
+}
+
+void CWcdmaAgcV3Class::TakeGains(double power, const WcdmaGainSelectConfirm& gains,
+                                 WcdmaRssiRequestV3* request) {
     Log(m_handleId, "Downlink power                : %2.3f(%5d) (dB),", power,
-        selection.rx_dl_power);
+        ThirtySecondsOf(power));
     Log(m_handleId,
         "Gain value         (Main Path): %2.3f(%5d) (dB), Gain value         (Div Path): "
         "%2.3f(%5d) (dB)",
@@ -337,23 +347,18 @@ void CWcdmaAgcV3Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mo
         "%2.3f(%5d) (dB)",
         gains.rx_digital_gain / 32.0, gains.rx_digital_gain, gains.rxd_digital_gain / 32.0,
         gains.rxd_digital_gain);
-    WcdmaRssiRequestV3 request{};
-    request.rxmElnaBypass = entry.rxmElnaBypass[mode];
-    request.rxdElnaBypass = entry.rxdElnaBypass[mode];
-    request.rxmElnaMode = entry.rxmElnaMode;
-    request.rxdElnaMode = entry.rxdElnaMode;
-    request.marker = 0xFF;
-    request.antenna = kBothAntennas;
-    request.lowPowerMode = lpm;
-    request.uarfcn = uarfcn;
-    request.rxmRfGain = gains.rx_rf_gain;
-    request.rxdRfGain = gains.rxd_rf_gain;
-    request.rxmDigitalGain = gains.rx_digital_gain;
-    request.rxdDigitalGain = gains.rxd_digital_gain;
-    WcdmaRssiConfirmV3 confirm{};
-    Calls().QUOR_3Grf_GetRssiV3_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
+    request->marker = 0xFF;
+    request->antenna = kBothAntennas;
+    request->rxmRfGain = gains.rx_rf_gain;
+    request->rxdRfGain = gains.rxd_rf_gain;
+    request->rxmDigitalGain = gains.rx_digital_gain;
+    request->rxdDigitalGain = gains.rxd_digital_gain;
+}
+
+void CWcdmaAgcV3Class::TakeReports(const WcdmaRssiConfirmV3& confirm, const std::string& notOk,
+                                   int32_t* mainRssi, int32_t* rxdRssi) {
     if (confirm.ok == 0) {
-        Fail(m_operation, 4001, "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true");
+        Fail(m_operation, 4001, notOk);
     }
     *mainRssi = confirm.rxmRssi;
     *rxdRssi = confirm.rxdRssi;
@@ -370,14 +375,31 @@ void CWcdmaAgcV3Class::EvaluateUnmeasuredLpmResult(uint32_t band, uint32_t segme
     Log(m_handleId, "CWcdmaAgcV3Class::EvaluateUnmeasuredLpmResult()");
     for (uint32_t path = kWcdmaRxmPath; path <= (rxd ? kWcdmaRxdPath : kWcdmaRxmPath); ++path) {
         for (uint32_t f = 0; f < segments; ++f) {
-            const int32_t shift = BlockLoss(band, path, kWcdmaPowerModeLpm, f, kFirstLpmGain) -
-                                  BlockLoss(band, path, kWcdmaPowerModeHpm, f, kFirstLpmGain);
-            for (uint32_t g = 0; g < kFirstLpmGain; ++g) {
-                SetBlockLoss(band, path, kWcdmaPowerModeLpm, f, g,
-                             BlockLoss(band, path, kWcdmaPowerModeHpm, f, g) + shift);
-            }
+            DeriveFromReference(band, path, f, kWcdmaPowerModeLpm, kFirstLpmGain, {0, 1, 2});
         }
     }
+}
+
+int32_t CWcdmaAgcV3Class::DeriveFromReference(uint32_t band, uint32_t path, uint32_t segment,
+                                              uint32_t powerMode, uint32_t reference,
+                                              std::initializer_list<uint32_t> gains) {
+    const int32_t shift = BlockLoss(band, path, powerMode, segment, reference) -
+                          BlockLoss(band, path, kWcdmaPowerModeHpm, segment, reference);
+    for (uint32_t g : gains) {
+        SetBlockLoss(band, path, powerMode, segment, g,
+                     BlockLoss(band, path, kWcdmaPowerModeHpm, segment, g) + shift);
+    }
+    return shift;
+}
+
+void CWcdmaAgcV3Class::ReportCheckRow(uint32_t band, uint32_t path, uint32_t segment,
+                                      const std::string& item, double loss) {
+    const bool rxd = path == kWcdmaRxdPath;
+    m_reportManager.ResetProperties();
+    m_reportManager.SetProperty(0, "WCDMA");
+    m_reportManager.CheckAndReport(item.c_str(), "dB", loss,
+                                   (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][segment],
+                                   (rxd ? MinDrxLoss() : MinPrxLoss())[band][segment]);
 }
 
 // ---- Value check ----
@@ -404,41 +426,46 @@ void CWcdmaAgcV3Class::StartValueCheckByPath(uint32_t band, uint32_t path) {
     const bool rxd = path == kWcdmaRxdPath;
     const std::string name = Qualified("StartValueCheckByPath");
     for (uint32_t f = 0; f < GetRxChannelNum(band); ++f) {
-        const double max = (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][f];
-        const double min = (rxd ? MinDrxLoss() : MinPrxLoss())[band][f];
         for (uint32_t mode = 0; mode < GetTotalPointNum(band); ++mode) {
             uint32_t powerMode = 0;
             uint32_t gain = 0;
-            GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
+            ModeOnPath(band, path, mode, &powerMode, &gain);
             const double loss = BlockLoss(band, path, powerMode, f, gain) / 32.0;
-            const std::string item =
-                std::string(rxd ? "AGC-Rx-DivPath-LNA" : "AGC-Rx-MainPath-LNA") +
-                GetCalModeString(mode) + "-Loss";
-            m_reportManager.ResetProperties();
-            m_reportManager.SetProperty(0, "WCDMA");
-            m_reportManager.CheckAndReport(item.c_str(), "dB", loss, max, min);
-            Log(m_handleId,
-                "CWcdmaAgcV3Class::%s(): Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, "
-                "Max: %-.3lf)",
-                rxd ? "CheckRxDLoss" : "CheckRxLoss", band + 1, f, loss, min, max);
-            const bool pass = min <= loss && loss <= max;
-            m_owner->ReportLine(GetDisplayName(),
-                                "Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, Max: "
-                                "%-.3lf), %s",
-                                band + 1, f, loss, min, max, pass ? "PASS" : "FAIL");
-            if (!pass) {
-                Fail(name.c_str(), 4000,
-                     powerMode == kWcdmaPowerModeHpm ? "path loss(HPM)" : "path loss(LPM)");
+            if (WritesCheckRows()) {
+                ReportCheckRow(band, path, f,
+                               std::string(rxd ? "AGC-Rx-DivPath-LNA" : "AGC-Rx-MainPath-LNA") +
+                                   ModeName(band, mode, path) + "-Loss",
+                               loss);
+            }
+            if (!CheckPathLoss(band, f, loss, path)) {
+                Fail(name.c_str(), 4000, CheckFailureDetail(powerMode));
             }
         }
     }
+}
+
+std::string CWcdmaAgcV3Class::CheckFailureDetail(uint32_t powerMode) const {
+    return powerMode == kWcdmaPowerModeHpm ? "path loss(HPM)" : "path loss(LPM)";
+}
+
+bool CWcdmaAgcV3Class::CheckPathLoss(uint32_t band, uint32_t segment, double loss, uint32_t path) {
+    const bool rxd = path == kWcdmaRxdPath;
+    const double max = (rxd ? MaxDrxLoss() : MaxPrxLoss())[band][segment];
+    const double min = (rxd ? MinDrxLoss() : MinPrxLoss())[band][segment];
+    Log(m_handleId, "%s::%s(): Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, Max: %-.3lf)",
+        GetClassName(), rxd ? "CheckRxDLoss" : "CheckRxLoss", band + 1, segment, loss, min, max);
+    const bool pass = min <= loss && loss <= max;
+    m_owner->ReportLine(GetDisplayName(),
+                        "Band: %u, freq_idx: %2u, loss: %-.3lf, (Min: %-.3lf, Max: %-.3lf), %s",
+                        band + 1, segment, loss, min, max, pass ? "PASS" : "FAIL");
+    return pass;
 }
 
 // ---- Initial values, the result file and the writes ----
 
 void CWcdmaAgcV3Class::ParseBlock(uint32_t band, uint32_t path, const std::string& section) {
     namespace rows = wcdma_rx_v3_rows;
-    Log(m_handleId, "CWcdmaAgcV3Class::ParsePathLossDataInitialValuesBySection() %s",
+    Log(m_handleId, "%s::ParsePathLossDataInitialValuesBySection() %s", GetClassName(),
         section.c_str());
     WcdmaRxPathLossBlockV3& block = MutableBlock(band, path);
     block = WcdmaRxPathLossBlockV3{};
@@ -472,7 +499,7 @@ void CWcdmaAgcV3Class::ParseBlock(uint32_t band, uint32_t path, const std::strin
 }
 
 void CWcdmaAgcV3Class::DumpBlock(uint32_t band, uint32_t path, const std::string& section) {
-    Log(m_handleId, "CWcdmaAgcV3Class::DumpPathLossDataCalibrationDataBySection() %s",
+    Log(m_handleId, "%s::DumpPathLossDataCalibrationDataBySection() %s", GetClassName(),
         section.c_str());
     TIniFile* file = m_owner->GetCalibrationResult();
     if (file == nullptr) {
@@ -508,17 +535,17 @@ void CWcdmaAgcV3Class::DumpBlock(uint32_t band, uint32_t path, const std::string
 
 void CWcdmaAgcV3Class::ComposeBlock(uint32_t band, uint32_t path, WcdmaRxTxCompositionV3* record) {
     const bool rxd = path == kWcdmaRxdPath;
-    Log(m_handleId, "CWcdmaAgcV3Class::ComposeAgc%sNvramDataByBand() Band(%u)", rxd ? "Rxd" : "Rxm",
-        band + 1);
+    Log(m_handleId, "%s::ComposeAgc%sNvramDataByBand() Band(%u)", GetClassName(),
+        rxd ? "Rxd" : "Rxm", band + 1);
     uint8_t& count = rxd ? record->head.rxdCount : record->head.rxmCount;
     if (count >= kComposedBlocks) {
         LogError(m_handleId,
-                 "CWcdmaAgcV3Class::ComposeAgc%sNvramDataByBand() agc_data_idx(%u) >= "
+                 "%s::ComposeAgc%sNvramDataByBand() agc_data_idx(%u) >= "
                  "UL1TST_WCDMA_MAX_BAND_SUPPORT(%u)",
-                 rxd ? "Rxd" : "Rxm", count, kComposedBlocks);
+                 GetClassName(), rxd ? "Rxd" : "Rxm", count, kComposedBlocks);
         Fail(Qualified(rxd ? "ComposeAgcRxdNvramDataByBand" : "ComposeAgcRxmNvramDataByBand")
                  .c_str(),
-             3000, IndexDetail("agc_data_idx"));
+             3000, ErrorDetailIndexOutOfRange("agc_data_idx"));
     }
     (rxd ? record->rxd : record->rxm)[count] = Block(band, path);
     ++count;
@@ -554,7 +581,11 @@ void CWcdmaAgcV3Class::WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& r
     }
 }
 
-void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag) {
+bool CWcdmaAgcV3Class::CalibratesDiversityPath(uint32_t band) const {
+    return CalibratesRxd(band);
+}
+
+void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag, bool withMain) {
     auto record = std::make_unique<WcdmaRxTxCompositionV3>();
     std::memset(record.get(), 0, sizeof *record);
     record->head.flag = flag;
@@ -571,8 +602,14 @@ void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag) {
             }
             ComposeBlock(band, path, record.get());
         };
-        take(kWcdmaRxmPath, MainSection(band));
-        if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
+        const bool rxd = IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask());
+        if (withMain) {
+            take(kWcdmaRxmPath, MainSection(band));
+        } else if (flag == 0) {
+            // The main block still gives the band's segments.
+            ParseBlock(band, kWcdmaRxmPath, MainSection(band));
+        }
+        if (rxd) {
             take(kWcdmaRxdPath, DiversitySection(band));
         }
     }
@@ -581,7 +618,7 @@ void CWcdmaAgcV3Class::ComposeAndWrite(uint8_t flag) {
 
 void CWcdmaAgcV3Class::PopulateInitialValues() {
     RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CWcdmaAgcV3Class::PopulateInitialValues()");
+        Log(m_handleId, "%s::PopulateInitialValues()", GetClassName());
         // The phone holds the starting losses before any measurement.
         ComposeAndWrite(0);
     });
@@ -589,7 +626,7 @@ void CWcdmaAgcV3Class::PopulateInitialValues() {
 
 void CWcdmaAgcV3Class::WriteCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CWcdmaAgcV3Class::WriteCalibrationData()");
+        Log(m_handleId, "%s::WriteCalibrationData()", GetClassName());
         ComposeAndWrite(1);
     });
 }

@@ -12,8 +12,15 @@
 // Mode i below the HPM count is the high-power mode with gain index i; a later mode is the
 // low-power mode with gain index i - HPM count + 3. The low-power gains 0 to 2, which no
 // mode measures, follow from the measured ones.
+//
+// The later generations (V5, V7) and the two-port diversity item run this item's stepped
+// calibration, check and writes through its protected hooks: the mode of a path, the
+// measurement, the estimation of unmeasured gains, the blocks, the write, the check's rows.
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "items/wcdma/wcdma_agc_class.h"
@@ -66,35 +73,140 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
 
     // The calibration information of a band index (zero for a band the phone did not report).
     const WcdmaCalInfoEntryV3& CalInfo(uint32_t band);
-    uint32_t GetTotalPointNum(uint32_t band);
+    virtual uint32_t GetTotalPointNum(uint32_t band);
     // Downlink power of a mode, dBm.
-    double GetCalModePower(uint32_t band, uint32_t mode);
+    virtual double GetCalModePower(uint32_t band, uint32_t mode);
     const char* GetCalModeString(uint32_t mode);
     void GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode, uint32_t* powerMode,
                                      uint32_t* gain);
     // The leading segments of the band's RxM block with a highest UARFCN.
-    uint32_t GetRxChannelNum(uint32_t band) const;
+    virtual uint32_t GetRxChannelNum(uint32_t band) const;
+    // The highest UARFCN of a segment of the band's RxM block.
+    virtual uint16_t MaxUarfcn(uint32_t band, uint32_t segment);
 
     const WcdmaRxPathLossBlockV3& Block(uint32_t band, uint32_t path);
-    int16_t BlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
-                      uint32_t gain);
-    void SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
-                      uint32_t gain, int32_t loss);
+    // A loss of a path's block (1/32 dB) by power mode, segment and gain index.
+    virtual int16_t BlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
+                              uint32_t gain);
+    virtual void SetBlockLoss(uint32_t band, uint32_t path, uint32_t powerMode, uint32_t segment,
+                              uint32_t gain, int32_t loss);
+
+  protected:
+    // What the generations after V3 change of its run (V5 derives from this class).
+    // The power mode and gain index mode `mode` measures on a path.
+    virtual void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,
+                            uint32_t* gain);
+    // The mode's name on a path, as the check's report rows name it.
+    virtual std::string ModeName(uint32_t band, uint32_t mode, uint32_t path);
+    // The report line that opens a mode of the stepped calibration.
+    virtual void ReportModeLine(uint32_t band, uint32_t mode);
+    // Both paths' reports (1/32 dBm) of mode `mode` on a channel.
+    virtual void RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode, int32_t* mainRssi,
+                               int32_t* rxdRssi);
+    // The failure detail of a diversity loss out of range in the stepped calibration.
+    virtual const char* RxdGainOffsetDetail() const { return "gain offset(RXD)"; }
+    // Fills the gains of a band that no mode measured, after its last mode.
+    virtual void EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd);
+    virtual void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record);
+    // Whether the check writes a report row per point, and its failure detail by power mode.
+    virtual bool WritesCheckRows() const { return true; }
+    virtual std::string CheckFailureDetail(uint32_t powerMode) const;
+
+    // Which paths the stepped calibration measures into.
+    virtual bool CalibratesMainPath() const { return true; }
+    virtual bool CalibratesDiversityPath(uint32_t band) const;
+    // Loads every supported band's blocks (flag 0: from the INI) or dumps them (flag 1) and
+    // sends them with `flag`; without `withMain` only the diversity blocks are sent (a main
+    // block is still loaded for its segments).
+    void ComposeAndWrite(uint8_t flag, bool withMain = true);
+    // Gives each of `gains` of a power mode the reference gain's distance from the high-power
+    // mode: X[g] = H[g] + (X[reference] - H[reference]) on a path and segment. Answers that
+    // distance.
+    int32_t DeriveFromReference(uint32_t band, uint32_t path, uint32_t segment, uint32_t powerMode,
+                                uint32_t reference, std::initializer_list<uint32_t> gains);
+    // The check's report row of a loss (dB) against the path's limits of the segment.
+    void ReportCheckRow(uint32_t band, uint32_t path, uint32_t segment, const std::string& item,
+                        double loss);
+    // The check of a path of a band, segment by segment.
+    virtual void StartValueCheckByPath(uint32_t band, uint32_t path);
+
+    // "QUORCalibrationLibrary::<class>::<operation>".
+    std::string Qualified(const char* operation) const;
+    // Whether entry k of the phone's calibration information, naming `band`, is taken: a band
+    // that exists and was asked for (its number indexes the band tables); else logged.
+    bool TakesCalInfoEntry(uint32_t k, uint8_t band, const uint8_t* asked);
+    // Takes the phone's calibration-information entries (at most eight, one after another
+    // from `bytes`) into `table` at their bands, those TakesCalInfoEntry takes. `outOfBounds`
+    // tells what of an entry's points its places cannot hold (empty when they can): error
+    // 4005, for the counts bound every loop over the places.
+    template <typename Entry, typename OutOfBounds>
+    void TakeCalInfoEntries(const uint8_t* bytes, uint32_t count, const uint8_t* asked,
+                            Entry (&table)[kWcdmaBandCount], const char* operation,
+                            OutOfBounds outOfBounds) {
+        std::memset(table, 0, sizeof table);
+        for (uint32_t k = 0; k < count && k < kWcdmaCalInfoMaxBands; ++k) {
+            Entry entry{};
+            std::memcpy(&entry, bytes + k * sizeof(Entry), sizeof entry);
+            if (!TakesCalInfoEntry(k, entry.band, asked)) {
+                continue;
+            }
+            const std::string beyond = outOfBounds(entry);
+            if (!beyond.empty()) {
+                Fail(Qualified(operation).c_str(), 4005,
+                     "Band " + std::to_string(entry.band) + " calibration points " + beyond);
+            }
+            table[entry.band - 1] = entry;
+        }
+    }
+    // The gain selection and the received-power request of a mode of the V3 and V5 entries
+    // (which name their fields alike): the mode's eLNA settings and sequence, the band's eLNA
+    // modes, both antennas, the power mode's flag and the mode's power (1/32 dBm).
+    template <typename Entry>
+    static WcdmaGainSelectRequest SelectionOf(const Entry& entry, uint32_t mode, uint8_t lpm,
+                                              double power) {
+        WcdmaGainSelectRequest selection{};
+        selection.rx_elna_bypass = entry.rxmElnaBypass[mode];
+        selection.rxd_elna_bypass = entry.rxdElnaBypass[mode];
+        selection.antenna_path = 3;
+        selection.lpm_mode = lpm;
+        selection.rx_elna_mode = entry.rxmElnaMode;
+        selection.rxd_elna_mode = entry.rxdElnaMode;
+        selection.rx_cal_sequency = entry.rxCalSequence[mode];
+        selection.rx_dl_power = static_cast<int16_t>(std::trunc(32.0 * power));
+        return selection;
+    }
+    template <typename Entry>
+    static WcdmaRssiRequestV3 RequestOf(const Entry& entry, uint32_t mode, uint8_t lpm,
+                                        uint16_t uarfcn) {
+        WcdmaRssiRequestV3 request{};
+        request.rxmElnaBypass = entry.rxmElnaBypass[mode];
+        request.rxdElnaBypass = entry.rxdElnaBypass[mode];
+        request.rxmElnaMode = entry.rxmElnaMode;
+        request.rxdElnaMode = entry.rxdElnaMode;
+        request.lowPowerMode = lpm;
+        request.uarfcn = uarfcn;
+        return request;
+    }
+    // Logs the power and the gains a selection gave and puts them into the request (both
+    // antennas).
+    void TakeGains(double power, const WcdmaGainSelectConfirm& gains, WcdmaRssiRequestV3* request);
+    // Both paths' reports of a confirm, logged; one without its ok flag fails 4001 `notOk`.
+    void TakeReports(const WcdmaRssiConfirmV3& confirm, const std::string& notOk, int32_t* mainRssi,
+                     int32_t* rxdRssi);
+    // Error 3000 (logged under the operation) for a band index beyond the tables, or a mode
+    // index not below the band's points.
+    void RequireBand(uint32_t band, const char* operation);
+    void RequireMode(uint32_t band, uint32_t mode, const char* operation,
+                     const char* what = "cal_mode_idx");
+    // The main path's limit check of a loss (dB) of a segment, logged and reported.
+    bool CheckPathLoss(uint32_t band, uint32_t segment, double loss, uint32_t path);
 
   private:
     void GetCalInfoV3();
-    // Both paths' reports (1/32 dBm) of mode `mode` on a channel.
-    void RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode, int32_t* mainRssi,
-                       int32_t* rxdRssi);
     void ParseBlock(uint32_t band, uint32_t path, const std::string& section);
     void DumpBlock(uint32_t band, uint32_t path, const std::string& section);
     void ComposeBlock(uint32_t band, uint32_t path, WcdmaRxTxCompositionV3* record);
-    void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record);
-    // Loads every supported band's blocks (from the INI or dumps them) and sends them with
-    // `flag`.
-    void ComposeAndWrite(uint8_t flag);
     void EvaluateUnmeasuredLpmResult(uint32_t band, uint32_t segments, bool rxd);
-    void StartValueCheckByPath(uint32_t band, uint32_t path);
     WcdmaRxPathLossBlockV3& MutableBlock(uint32_t band, uint32_t path);
 
     WcdmaCalInfoEntryV3 m_calInfo[kWcdmaBandCount] = {};

@@ -20,7 +20,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/ports/rf_port_handle_class.h"
-#include "handle/exports/production_run_support.h"
+#include "handle/exports/production_run_test_support.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_c2k_nvram_records.h"
@@ -52,9 +52,6 @@ const char* const kPathSections[3] = {"C2K BC0 RX", "C2K BC0 RX DIV", "C2K BC0 R
 constexpr int kPhoneLnaModes = 6;
 constexpr int kTemperatures = 8;
 
-std::string Example(const std::string& name) {
-    return ReadFile(kExamples + "/" + name);
-}
 
 // Band class 0 of the bench's channel plan: the downlink of a channel.
 double DownlinkMHz(double channel) {
@@ -87,7 +84,7 @@ struct C2kDut {
 
 // The true loss of a DUT's connections and the cable loss the instrument knows of them, flat
 // over the band class, and the instrument's noise.
-struct Link {
+struct C2kLink {
     const char* name;
     double trueDb;
     double configuredDb;
@@ -101,16 +98,27 @@ quorsim::NoiseSigma Noisy() {
     return sigma;
 }
 
-class C2kProductionRun : public ProductionRunTest {
+class C2kProductionRun : public ::testing::Test {
   protected:
-    C2kProductionRun() : ProductionRunTest("C2kMultiMode") {}
     void SetUp() override {
-        ProductionRunTest::SetUp();
+        quorsim::ResetBench();
+        g_received = Received{};
+        UseProfile("C2kMultiMode");
         ASSERT_EQ(cfg_.EnsureLoaded(), E_INI_FILE_OK);
         ASSERT_EQ(ini_.EnsureLoaded(), E_INI_FILE_OK);
     }
+    void TearDown() override { quorsim::ResetBench(); }
 
-    void UseLink(int id, const Link& link) {
+    void UseProfile(const char* name, int count = 8) {
+        for (int id = 0; id < count; ++id) {
+            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
+        }
+    }
+
+    // The phone answers its own capabilities, as in the shared library.
+    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
+
+    void UseLink(int id, const C2kLink& link) {
         for (int direction : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX, RF_PORT_TYPE_RXD}) {
             quorsim::ports::SetBandLoss(quorsim::SimRat::kC2k, 0, direction, kCarkit,
                                         {{8000, link.configuredDb}}, id);
@@ -148,7 +156,7 @@ class C2kProductionRun : public ProductionRunTest {
 
     // Rx: per path, power mode, LNA mode and sub-band channel of the INI, the loss the phone
     // holds is its raw level of the cell at the mode's calibration point less that point.
-    void ExpectRx(int id, const Link& link, TIniFile& result) {
+    void ExpectRx(int id, const C2kLink& link, TIniFile& result) {
         const quorsim::PhoneTruth truth = quorsim::truth::Of(id);
         const MmC2kRxLnaConfigBlock points = quorsim::c2k_rx::LnaConfig(id, 0);
         const double tolerance = 1e-6 + 5.0 * link.sigma.rxLevelDb;
@@ -191,16 +199,27 @@ class C2kProductionRun : public ProductionRunTest {
     TIniFile ini_{(kExamples + "/c2k_initial_values.ini").c_str()};
 };
 
+// The journal's fields of every call of that name the handle made, oldest first.
+std::vector<std::string> AllFieldsOf(int handle, const std::string& function) {
+    std::vector<std::string> fields;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
+        if (entry.function == function) {
+            fields.push_back(entry.fields);
+        }
+    }
+    return fields;
+}
+
 // One multi-mode phone on a short cable, a lossy compensated one and with the tester's noise:
 // the CAP ID item alone serves both crystal flags, then the Rx gain item, in UBIN mode with
 // the RF driver initialised after each step.
 TEST_F(C2kProductionRun, AMultiModePhoneIsCalibratedToItsTruthOnEveryLink) {
-    const Link links[] = {
+    const C2kLink links[] = {
         {"short cable", 0.0, 0.0, {}},
         {"lossy compensated cable", 6.5, 6.5, {}},
         {"noise on", 0.8, 0.8, Noisy()},
     };
-    for (const Link& link : links) {
+    for (const C2kLink& link : links) {
         SCOPED_TRACE(link.name);
         quorsim::ResetBench();
         UseProfile("C2kMultiMode", 1);
@@ -208,7 +227,7 @@ TEST_F(C2kProductionRun, AMultiModePhoneIsCalibratedToItsTruthOnEveryLink) {
         C2kDut dut(0);
         ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
         const std::string log = dut.files.Log();
-        ExpectItemsStartedAndPassed(log, {"C2K CAP ID", "C2K AGC"});
+        ExpectEveryItemStartedAndPassed(log, {"C2K CAP ID", "C2K AGC"});
         EXPECT_EQ(log.find(StartBanner("C2K AFC")), std::string::npos);
         TIniFile result(dut.files.File("run.cal").c_str());
         ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
@@ -232,11 +251,11 @@ TEST_F(C2kProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
         SCOPED_TRACE(dut->id);
         const int id = static_cast<int>(dut->id);
         EXPECT_EQ(dut->result, 0);
-        ExpectItemsStartedAndPassed(dut->files.Log(), {"C2K CAP ID", "C2K AGC"});
+        ExpectEveryItemStartedAndPassed(dut->files.Log(), {"C2K CAP ID", "C2K AGC"});
         TIniFile result(dut->files.File("run.cal").c_str());
         ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
         ExpectMultiModeCrystal(id, {}, result);
-        ExpectRx(id, Link{"short", 0.0, 0.0, {}}, result);
+        ExpectRx(id, C2kLink{"short", 0.0, 0.0, {}}, result);
         together[dut->id] = {static_cast<double>(quorsim::phone::CapId(id)),
                              quorsim::c2k_rx::Record(id, 0, 0).loss[0][0][0][0],
                              quorsim::c2k_rx::Record(id, 0, 1).loss[1][3][0][2]};
@@ -259,7 +278,7 @@ TEST_F(C2kProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
 // truth on a lossy compensated cable with noise.
 TEST_F(C2kProductionRun, ALegacyPhoneHasItsCrystalCalibratedToItsTruth) {
     UseProfile("C2kLegacy", 1);
-    const Link link{"lossy compensated cable with noise", 5.0, 5.0, Noisy()};
+    const C2kLink link{"lossy compensated cable with noise", 5.0, 5.0, Noisy()};
     UseLink(0, link);
     C2kDut dut(0);
     dut.Set(START_FLAG_C2K_AGC, 0);
@@ -268,7 +287,7 @@ TEST_F(C2kProductionRun, ALegacyPhoneHasItsCrystalCalibratedToItsTruth) {
     ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
 
     const std::string log = dut.files.Log();
-    ExpectItemsStartedAndPassed(log, {"C2K DCXO AFC"});
+    ExpectEveryItemStartedAndPassed(log, {"C2K DCXO AFC"});
     EXPECT_NE(log.find("CC2kCommonClass::CalPreProcess()"), std::string::npos);
     EXPECT_LT(log.find("CC2kCommonClass::CalPreProcess()"), log.find(StartBanner("C2K DCXO AFC")));
     EXPECT_EQ(log.find(StartBanner("C2K AFC")), std::string::npos);
@@ -399,13 +418,13 @@ TEST_F(C2kProductionRun, TheMultiModeTxPowerItemPutsEveryLevelOnItsPower) {
         UseProfile("C2kMultiMode", 1);
         quorsim::NoiseSigma sigma;
         sigma.powerDb = noiseDb;
-        UseLink(0, Link{"lossy compensated cable", 6.0, 6.0, sigma});
+        UseLink(0, C2kLink{"lossy compensated cable", 6.0, 6.0, sigma});
         C2kDut dut(0);
         UseTxPower(dut);
 
         ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
 
-        ExpectItemsStartedAndPassed(
+        ExpectEveryItemStartedAndPassed(
             dut.files.Log(), {"C2K CAP ID", "C2K AGC", "C2K APC (8-level DC2DC PA control)"});
         for (int rf = 0; rf < 2; ++rf) {
             SCOPED_TRACE(rf == 0 ? "1xRTT" : "EVDO");
@@ -568,7 +587,7 @@ TEST_F(C2kProductionRun, TheMultiModeCalibrationGatesFollowCapabilityAndCfg) {
             EXPECT_NE(flags[0].find("size=8 flag=1"), std::string::npos) << flags[0];
         }
         EXPECT_EQ(log.find("CC2kDpdV3Class"), std::string::npos);
-        ExpectItemsStartedAndPassed(log, {"C2K AGC"});
+        ExpectEveryItemStartedAndPassed(log, {"C2K AGC"});
     }
 }
 
@@ -632,19 +651,18 @@ TEST_F(C2kProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
         C2kDut dut(0);
         UseTxPower(dut);
         ASSERT_EQ(dut.Start(), 0);
-        calls = CallsToFail(0);
+        calls = CallsThatMustFailTheRun(0, CallsWhoseFailureIsLogged());
     }
     ASSERT_GT(calls.size(), 20u);
-    for (const std::string& call : calls) {
-        SCOPED_TRACE(call);
-        quorsim::ResetBench();
-        UseProfile("C2kMultiMode", 1);
-        FailNextCall(call, 0);
-        C2kDut dut(0);
-        UseTxPower(dut);
-        EXPECT_NE(dut.Start(), 0);
-        EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
-    }
+    ExpectEachCallFailingFailsTheRun(
+        calls, [this] { UseProfile("C2kMultiMode", 1); },
+        [](std::string* log) {
+            C2kDut dut(0);
+            UseTxPower(dut);
+            const int32_t result = dut.Start();
+            *log = dut.files.Log();
+            return result;
+        });
 }
 
 }  // namespace

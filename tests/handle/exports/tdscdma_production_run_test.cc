@@ -19,7 +19,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/ports/rf_port_handle_class.h"
-#include "handle/exports/production_run_support.h"
+#include "handle/exports/production_run_test_support.h"
 #include "handle/exports/tdscdma_calibration_entry.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
@@ -54,25 +54,6 @@ const char* const kPaModes[3] = {"PA high mode", "PA middle mode", "PA low mode"
 constexpr int kCarkit = 1;
 constexpr int kTxPort = 1;
 constexpr int kRxPort = 2;
-
-std::string Example(const std::string& name) {
-    return ReadFile(kExamples + "/" + name);
-}
-
-std::vector<uint8_t> Record(int id, const std::string& lid) {
-    return quorsim::phone::NvramRecord(id, lid, 1).value_or(std::vector<uint8_t>{});
-}
-
-template <typename T>
-T RecordAs(int id, const std::string& lid, size_t offset = 0) {
-    T value{};
-    const std::vector<uint8_t> bytes = Record(id, lid);
-    EXPECT_GE(bytes.size(), offset + sizeof value) << lid;
-    if (bytes.size() >= offset + sizeof value) {
-        std::memcpy(&value, bytes.data() + offset, sizeof value);
-    }
-    return value;
-}
 
 // The calibration records of the four items, by LID.
 std::map<std::string, std::vector<uint8_t>> CalibrationRecords(int id) {
@@ -109,15 +90,6 @@ struct TdscdmaDut {
     int32_t result = -1;
 };
 
-// The true loss of a DUT's Tx and Rx connections and the cable loss the instrument knows of
-// them, flat over the band.
-struct Link {
-    double trueTxDb = 0.0;
-    double configuredTxDb = 0.0;
-    double trueRxDb = 0.0;
-    double configuredRxDb = 0.0;
-};
-
 // How far a calibrated value may sit from what the truth asks of it: the model's residual
 // (the two-point crystal fit over the crystal's cubic term, one code of the path-loss and Tx
 // records) widened by four deviations of the noise each value was measured through.
@@ -129,13 +101,24 @@ struct Tolerances {
     double maxPowerDb = 0.0;
 };
 
-class TdscdmaProductionRun : public ProductionRunTest {
+class TdscdmaProductionRun : public ::testing::Test {
   protected:
-    TdscdmaProductionRun() : ProductionRunTest("TdscdmaOpenLoop") {}
     void SetUp() override {
-        ProductionRunTest::SetUp();
+        quorsim::ResetBench();
+        g_received = Received{};
         ASSERT_EQ(cfg_.EnsureLoaded(), E_INI_FILE_OK);
         ASSERT_EQ(ini_.EnsureLoaded(), E_INI_FILE_OK);
+        UseProfile("TdscdmaOpenLoop");
+    }
+    void TearDown() override { quorsim::ResetBench(); }
+
+    // The phone answers its own capabilities, as in the shared library.
+    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
+
+    void UseProfile(const char* name, int count = 8) {
+        for (int id = 0; id < count; ++id) {
+            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
+        }
     }
 
     void UseLink(int id, const Link& link) {
@@ -280,10 +263,8 @@ class TdscdmaProductionRun : public ProductionRunTest {
 
 // The items of the sample in their run order, by the names of the banners that open and
 // close each item's log (the close only when it passed).
-void ExpectEveryItemStartedAndPassed(const std::string& log) {
-    ExpectItemsStartedAndPassed(log,
-                                {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC", "TDSCDMA APC"});
-}
+const std::vector<std::string> kSampleItems = {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC",
+                                               "TDSCDMA APC"};
 
 // One phone, on a short cable, on a lossy one the instrument compensates and with the
 // tester's noise: the crystal, the Rx path loss and the Tx power land on the phone's truth.
@@ -310,7 +291,7 @@ TEST_F(TdscdmaProductionRun, OnePhoneIsCalibratedToItsTruthOnEveryLink) {
         quorsim::rf::SetNoise(c.sigma);
         TdscdmaDut dut(0);
         ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
-        ExpectEveryItemStartedAndPassed(dut.files.Log());
+        ExpectEveryItemStartedAndPassed(dut.files.Log(), kSampleItems);
         ExpectCalibratedToTruth(0, TolerancesFor(c.sigma), dut.files.File("run.cal"));
         const std::string csv = dut.files.Csv();
         EXPECT_GT(CountOf(csv, "PASS"), 20u);
@@ -327,7 +308,7 @@ TEST_F(TdscdmaProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
     std::map<uint32_t, std::map<std::string, std::vector<uint8_t>>> together;
     for (const auto& dut : duts) {
         EXPECT_EQ(dut->result, 0) << dut->id;
-        ExpectEveryItemStartedAndPassed(dut->files.Log());
+        ExpectEveryItemStartedAndPassed(dut->files.Log(), kSampleItems);
         ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor({}),
                                 dut->files.File("run.cal"));
         together[dut->id] = CalibrationRecords(static_cast<int>(dut->id));
@@ -410,63 +391,6 @@ TEST_F(TdscdmaProductionRun, TheFastHoppingPathCalibratesThePhoneToItsTruth) {
     EXPECT_EQ(CountOf(dut.files.Csv(), "FAIL"), 0u);
 }
 
-// A phone of the closed-loop transceiver (the `Tdscdma` profile, RF chip 2) takes the
-// closed-loop Tx power item. Its initial values give two points per PA mode on the phone's
-// own PA (as a golden file of its design would), so that the closed loop the phone runs on
-// them reaches its targets; the CFG keeps the items' default limits. The first pass keeps the
-// middle mode's measured power at its DAC, in NVRAM and in the result file.
-TEST_F(TdscdmaProductionRun, AClosedLoopPhoneTakesTheClosedLoopItem) {
-    UseProfile("Tdscdma", 1);
-    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-    const int dacs[3][2] = {{600, 300}, {700, 400}, {900, 600}};
-    const uint16_t middle[kBands] = {9450, 10087};
-    const char* const maxima[kBands] = {"9400,9500,9700", "10070,10100,10130"};
-    auto truthDbm = [&truth, &middle](int band, int mode, int dac) {
-        return quorsim_test::ExpectedChainTxDbm(truth, quorsim::SimRat::kTdscdma, band, mode, dac,
-                                                middle[band] / 5.0);
-    };
-    std::string ini = Example("tdscdma_initial_values.ini");
-    ini = ini.substr(0, ini.find("[TDSCDMA 1850-1930MHz TPC]"));
-    for (int band = 0; band < kBands; ++band) {
-        ini += std::string("[TDSCDMA ") + kBandNames[band] + " TPC]\n";
-        for (int m = 0; m < 3; ++m) {
-            ini += std::string("VGA DAC, ") + kPaModes[m] + " = " + std::to_string(dacs[m][0]) +
-                   "," + std::to_string(dacs[m][1]) + "\nPower, " + kPaModes[m] + " = " +
-                   std::to_string(truthDbm(band, m, dacs[m][0])) + "," +
-                   std::to_string(truthDbm(band, m, dacs[m][1])) + "\n";
-        }
-        ini += std::string("Subband Max UARFCN = ") + maxima[band] + "\n\n";
-    }
-    std::string cfg = Example("tdscdma_production_run.cfg");
-    const size_t table = cfg.find("[TDSCDMA TPC table]");
-    ASSERT_NE(table, std::string::npos);
-    const size_t next = cfg.find("\n[", table);
-    cfg = cfg.substr(0, table) + "[TDSCDMA TPC table]\n" +
-          (next == std::string::npos ? "" : cfg.substr(next + 1));
-    TdscdmaDut dut(0);
-    dut.files.Write("run.ini", ini);
-    dut.files.Write("run.cfg", cfg);
-
-    ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
-
-    const std::string log = dut.files.Log();
-    ExpectItemsStartedAndPassed(log, {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC",
-                                      "DORVAN TDSCDMA APC"});
-    TIniFile result(dut.files.File("run.cal").c_str());
-    ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
-    for (int band = 0; band < kBands; ++band) {
-        SCOPED_TRACE(kBandNames[band]);
-        const auto record = RecordAs<TdscdmaTxDacRecord>(0, kTxDacLids[band]);
-        EXPECT_NEAR(record.power[1][0], 32.0 * truthDbm(band, 1, dacs[1][0]), 1.5)
-            << "the middle mode's first point";
-        const std::string section = std::string("TDSCDMA ") + kBandNames[band] + " TPC";
-        const std::vector<double> file =
-            NumberList(result.ReadString(section.c_str(), "Power, PA middle mode", ""));
-        ASSERT_FALSE(file.empty());
-        EXPECT_NEAR(32.0 * file[0], record.power[1][0], 0.01);
-    }
-}
-
 // A failed LTE capability question at the start (its support query or the query itself) is
 // no answer about the platform: the run fails with the command's 4001 before any item, and
 // never goes on with capability records read as zero.
@@ -528,18 +452,17 @@ TEST_F(TdscdmaProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
     {
         TdscdmaDut dut(0);
         ASSERT_EQ(dut.Start(), 0);
-        calls = CallsToFail(0);
+        calls = CallsThatMustFailTheRun(0, CallsWhoseFailureIsLogged());
     }
     ASSERT_GT(calls.size(), 20u);
-    for (const std::string& call : calls) {
-        SCOPED_TRACE(call);
-        quorsim::ResetBench();
-        UseProfile("TdscdmaOpenLoop", 1);
-        FailNextCall(call, 0);
-        TdscdmaDut dut(0);
-        EXPECT_NE(dut.Start(), 0);
-        EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
-    }
+    ExpectEachCallFailingFailsTheRun(
+        calls, [this] { UseProfile("TdscdmaOpenLoop", 1); },
+        [](std::string* log) {
+            TdscdmaDut dut(0);
+            const int32_t result = dut.Start();
+            *log = dut.files.Log();
+            return result;
+        });
 }
 
 // The calibration entry: an id out of range or of a slot not in use is refused; on an active

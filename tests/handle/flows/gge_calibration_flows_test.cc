@@ -573,6 +573,7 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "QUORCalibrationLibrary_HANDLE::RunAfcCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
+                         "QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunC2kCalibration",
                          "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "items/base/driver_test_support.h"
 
@@ -15,6 +16,8 @@ namespace wcdma_testing {
 inline S_WCDMA_UE_CAPABILITY g_wcdma{};
 // The phone's own record while unset.
 inline std::optional<S_TDSCDMA_UE_CAPABILITY> g_tdscdma;
+// The WCDMA carkit mapping the phone answers, when a test sets one.
+inline std::optional<std::vector<S_CARKIT_MAP_LEGACY_ENTRY>> g_wcdmaCarkits;
 
 class CWcdmaRecordTargetInformation : public ITargetInformation {
   public:
@@ -53,7 +56,12 @@ class CWcdmaRecordTargetInformation : public ITargetInformation {
     void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override {
         m_inner->GetMmrfUeCapability(capability);
     }
-    void GetCarkitMapInfo(CarkitMapRecord* record) override { m_inner->GetCarkitMapInfo(record); }
+    void GetCarkitMapInfo(CarkitMapRecord* record) override {
+        m_inner->GetCarkitMapInfo(record);
+        if (g_wcdmaCarkits) {
+            record->wcdma = *g_wcdmaCarkits;
+        }
+    }
     MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                              const std::vector<uint16_t>* bands) override {
         return m_inner->GetTasVerifyList(rat, bands);
@@ -99,6 +107,7 @@ class WcdmaHandleTest : public driver_testing::DriverTest {
     void SetUp() override {
         g_wcdma = PhoneWithBands(9);
         g_tdscdma.reset();
+        g_wcdmaCarkits.reset();
         DriverTest::SetUp();
         m_wcdmaFactory =
             std::make_unique<ScopedTargetInformationFactory>(&BuildWcdmaRecordTargetInformation);

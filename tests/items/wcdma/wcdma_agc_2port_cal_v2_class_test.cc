@@ -39,11 +39,6 @@ class WcdmaAgc2PortCalV2Test : public wcdma_v2_testing::WcdmaAgcV2Test {
                         "RX loss LPM G1=1.5,0.25,-2\r\nRX loss LPM G3=-0.5\r\n"));
         UseDiversityPort(7.0, 7.0);
     }
-    // Band 1's diversity port (3) through a true loss and the loss the instrument compensates.
-    void UseDiversityPort(double trueDb, double configuredDb) {
-        quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8000, trueDb}});
-        ConfigureBandLoss(0, 2, configuredDb);
-    }
 };
 
 TEST_F(WcdmaAgc2PortCalV2Test, OnlyTheDiversityTableFindsTheTruthThroughTheDiversityPort) {

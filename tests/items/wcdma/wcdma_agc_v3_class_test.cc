@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "items/wcdma/wcdma_agc_v3_class.h"
-#include "items/wcdma/wcdma_rx_test_support.h"
+#include "items/wcdma/wcdma_rx_generations_test_support.h"
 #include "quorsim/wcdma_caldata.h"
 #include "quorsim/wcdma_rx_v3.h"
 
@@ -25,8 +25,9 @@ using driver_testing::g_statuses;
 using wcdma_rx_testing::Band1DownlinkMHz;
 using wcdma_rx_testing::Band1Phone;
 using wcdma_rx_testing::kChannels;
-using wcdma_rx_testing::RawDbm;
-using wcdma_rx_testing::WcdmaRxItemTest;
+using wcdma_rx_testing::Numbers;
+using wcdma_rx_testing::TrueLoss32;
+using wcdma_rx_testing::WcdmaRxGenerationTest;
 
 // The phone's band 1: four HPM points (gains 0 to 3), two LPM points (gains 3 and 4), their
 // sequences the gain steps, at these downlink powers.
@@ -64,59 +65,27 @@ quorsim::wcdma_rx_v3::CalInfoEntry Band1Entry(int hpm = kHpmPoints, int lpm = kL
     return bytes;
 }
 
-// The loss (1/32 dB) that makes the phone report a cell of `cellDbm` as sent in a gain step:
-// the cell power less the phone's own level, both as the item and the phone round them.
-int TrueLoss(const quorsim::PhoneTruth& truth, int path, int gain, double cellDbm,
-             uint16_t uarfcn) {
-    return static_cast<int>(std::trunc(32.0 * cellDbm)) -
-           static_cast<int>(
-               std::lround(32.0 * RawDbm(truth, path, gain, cellDbm, Band1DownlinkMHz(uarfcn))));
+// The truth of a mode's loss: its power mode, gain and downlink power.
+int TrueLoss(const quorsim::PhoneTruth& truth, int path, int mode, uint16_t uarfcn) {
+    return TrueLoss32(truth, path, mode >= kHpmPoints ? 1 : 0, kModeGain[mode], kModeDbm[mode],
+                      uarfcn);
 }
 
-std::vector<double> Numbers(const std::string& text) {
-    std::vector<double> values;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t comma = text.find(',', start);
-        values.push_back(std::stod(text.substr(start, comma - start)));
-        start = comma == std::string::npos ? text.size() : comma + 1;
-    }
-    return values;
-}
-
-class WcdmaAgcV3ClassTest : public WcdmaRxItemTest {
+class WcdmaAgcV3ClassTest : public WcdmaRxGenerationTest {
   protected:
     void SetUp() override {
-        WcdmaRxItemTest::SetUp();
+        WcdmaRxGenerationTest::SetUp();
         UsePhone(Band1Phone());
         UseIni(kIni);
         quorsim::wcdma_rx_v3::SetCalInfoEntry(Id(), 1, Band1Entry());
     }
-    void TearDown() override {
-        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
-        WcdmaRxItemTest::TearDown();
-    }
-    driver_testing::DeliveredStatus LastError() const {
-        return g_statuses.empty() ? driver_testing::DeliveredStatus{} : g_statuses.back();
-    }
     WcdmaRxPathLossBlockV3 HeldBlock(int path) const {
-        WcdmaRxPathLossBlockV3 block{};
-        const auto bytes = quorsim::wcdma_caldata::HeldRxBlock(Id(), 1, path);
-        EXPECT_TRUE(bytes && bytes->size() == sizeof block);
-        if (bytes && bytes->size() == sizeof block) {
-            std::memcpy(&block, bytes->data(), sizeof block);
-        }
-        return block;
+        return WcdmaRxGenerationTest::HeldBlock<WcdmaRxPathLossBlockV3>(path);
     }
     // The phone's V3 report of a path (0 main, 1 diversity) of a cell now, in a gain step,
     // after a gain selection as the item makes it.
     int PhoneReport(int path, int gain, bool lpm, double cellDbm, uint16_t uarfcn) {
-        const WcdmaAgcTesterSetting setting{cellDbm, -10.0, -15.0, -12.0, -15.0};
-        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_PreSetting_r(Id(), &setting), 0);
-        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_ChangeCellBand_r(Id(), 0), 0);
-        EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(Id(), 0, 1), 0);
-        EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(Id(), 0, 2), 0);
-        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_ChangeChannel_r(Id(), uarfcn), 0);
+        SetCell(cellDbm, uarfcn);
         WcdmaGainSelectRequest selection{};
         selection.antenna_path = 3;
         selection.lpm_mode = lpm ? 1 : 0;
@@ -136,27 +105,8 @@ class WcdmaAgcV3ClassTest : public WcdmaRxItemTest {
 };
 
 TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHoldsIt) {
-    struct Case {
-        const char* name;
-        wcdma_rx_testing::Link link;
-        double noiseDb;
-    };
-    const Case cases[] = {
-        {"short cable", {2.0, 2.0}, 0.0},
-        {"lossy compensated cable", {9.5, 9.5}, 0.0},
-        {"noise on", {2.0, 2.0}, 0.02},
-    };
     const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UseLink(c.link);
-        quorsim::NoiseSigma sigma;
-        sigma.rxLevelDb = c.noiseDb;
-        quorsim::rf::SetNoise(sigma);
-        quorsim::journal::Clear();
-        // One LSB of rounding, and four deviations of the noise of a single reading.
-        const double tolerance = 1.0 + 4.0 * 32.0 * c.noiseDb;
-
+    ForEachBenchCondition([&](double tolerance) {
         CWcdmaAgcV3Class item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u) << LastError().detail;
         for (int path = 0; path < 2; ++path) {
@@ -170,7 +120,7 @@ TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHol
                 for (int mode = 0; mode < kHpmPoints + kLpmPoints; ++mode) {
                     const bool lpm = mode >= kHpmPoints;
                     const int gain = kModeGain[mode];
-                    const int expected = TrueLoss(truth, path, gain, kModeDbm[mode], u);
+                    const int expected = TrueLoss(truth, path, mode, u);
                     const int16_t loss =
                         lpm ? held.segments[f].lpm[gain] : held.segments[f].hpm[gain];
                     EXPECT_NEAR(loss, expected, tolerance) << "mode " << mode << " UARFCN " << u;
@@ -180,9 +130,12 @@ TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHol
                         << "mode " << mode << " UARFCN " << u;
                 }
                 // Unmeasured low-power gains keep the measured gain 3's distance from the
-                // high-power mode; both measured the same step at the same power.
+                // high-power mode: the truth of their own step in the low-power mode.
                 for (int gain = 0; gain < 3; ++gain) {
-                    EXPECT_NEAR(held.segments[f].lpm[gain], held.segments[f].hpm[gain], tolerance);
+                    EXPECT_NEAR(held.segments[f].lpm[gain],
+                                TrueLoss32(truth, path, 1, gain, kModeDbm[gain], u),
+                                3.0 * tolerance)
+                        << "gain " << gain;
                 }
                 // Gains no mode measures keep the starting value.
                 EXPECT_EQ(held.segments[f].hpm[5], path == 0 ? kStartLoss : 0);
@@ -201,13 +154,13 @@ TEST_F(WcdmaAgcV3ClassTest, FindsTheTruthOfEveryModeSegmentAndPathAndThePhoneHol
             Numbers(ResultValue("WCDMA BAND1 RX loss", "RX loss HPM G1"));
         ASSERT_EQ(g1.size(), 15u);
         for (size_t f = 0; f < 3; ++f) {
-            EXPECT_NEAR(32.0 * g1[f], TrueLoss(truth, 0, 0, kModeDbm[0], kChannels[f]), tolerance);
+            EXPECT_NEAR(32.0 * g1[f], TrueLoss(truth, 0, 0, kChannels[f]), tolerance);
         }
         EXPECT_EQ(g1[3], 0.0);
         EXPECT_EQ(ResultValue("WCDMA BAND1 RXD loss", "Max UARFCN"),
                   "10562,10700,10838,0,0,0,0,0,0,0,0,0,0,0,0");
         EXPECT_EQ(Numbers(ResultValue("WCDMA BAND1 RX loss", "Temperature Offset")).at(0), 0.5);
-    }
+    });
 }
 
 TEST_F(WcdmaAgcV3ClassTest, ABandWithoutADiversityPathWritesItsMainBlockAlone) {
@@ -271,13 +224,7 @@ TEST_F(WcdmaAgcV3ClassTest, ThePhonesInformationIsBoundedBeforeItIndexesAnything
 }
 
 TEST_F(WcdmaAgcV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
-    struct Case {
-        const char* name;
-        std::function<void(int handle)> fault;
-        uint32_t code;
-        const char* detail;
-    };
-    const Case cases[] = {
+    const std::vector<wcdma_rx_testing::BenchFault> cases = {
         {"a main path 10 dB lossier than the limits allow",
          [](int handle) { wcdma_rx_testing::AddBand1RxLoss(handle, 0, 10.0); }, 4000,
          "path loss(HPM)"},
@@ -294,32 +241,17 @@ TEST_F(WcdmaAgcV3ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {
         {"a phone without its diversity path",
          [](int handle) { wcdma_rx_testing::DropDiversityPath(handle); }, 4001,
          "QUOR_3Grf_GetRssiV3_r() fail, sRssiCnf.ok != true"},
-        {"a refused measurement",
-         [](int) {
-             quorsim::FailureSpec spec;
-             spec.function = "QUOR_3Grf_GetRssiV3_r";
-             spec.result = 9;
-             quorsim::failures::Inject(spec);
-         },
-         4001, "Command:QUOR_3Grf_GetRssiV3_r, ReturnCode:9, Error String: "},
+        {"a refused measurement", wcdma_rx_testing::Refused("QUOR_3Grf_GetRssiV3_r", 9), 4001,
+         "Command:QUOR_3Grf_GetRssiV3_r, ReturnCode:9, Error String: "},
     };
-    const quorsim::PhoneTruth healthy = quorsim::truth::Of(Id());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        quorsim::truth::Set(Id(), healthy);
-        quorsim::failures::Clear();
-        c.fault(Id());
-        quorsim::journal::Clear();
-        g_statuses.clear();
-        CWcdmaAgcV3Class item(handle_, id_, true);
-        EXPECT_EQ(item.RunCalibration(), 1u);
-        EXPECT_EQ(LastError().code, c.code);
-        EXPECT_EQ(LastError().detail.rfind(c.detail, 0), 0u) << LastError().detail;
-        const std::vector<std::string> writes = FieldsOf("QUOR_3Grf_SetRxTxCalibrationDataV3_r");
-        ASSERT_EQ(writes.size(), 1u) << "only the initial blocks reach the phone";
-        EXPECT_NE(writes[0].find("flag=0"), std::string::npos);
-    }
-    quorsim::failures::Clear();
+    ExpectBenchFaults(
+        cases, [this] { return CWcdmaAgcV3Class(handle_, id_, true).RunCalibration(); },
+        [this] {
+            const std::vector<std::string> writes =
+                FieldsOf("QUOR_3Grf_SetRxTxCalibrationDataV3_r");
+            ASSERT_EQ(writes.size(), 1u) << "only the initial blocks reach the phone";
+            EXPECT_NE(writes[0].find("flag=0"), std::string::npos);
+        });
 }
 
 TEST_F(WcdmaAgcV3ClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {

@@ -127,6 +127,12 @@ class WcdmaRxItemTest : public wcdma_testing::WcdmaHandleTest {
                                     {{8000, link.configuredRxDb}});
     }
 
+    // Band 1's diversity port (3) through a true loss and the loss the instrument compensates.
+    void UseDiversityPort(double trueDb, double configuredDb) {
+        quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8000, trueDb}});
+        ConfigureBandLoss(0, 2, configuredDb);
+    }
+
     // A band's port of a path (1 main, 2 diversity) configured for `configuredDb`; the true
     // loss of the port is set by frequency with SetTrueLoss.
     void ConfigureBandLoss(int bandIndex, int direction, double configuredDb) {

@@ -1,9 +1,10 @@
 #pragma once
-// The initial-value keys of the V3 WCDMA Rx path-loss item, read from a band's path-loss
-// section ("WCDMA BAND<n> RX loss", "WCDMA BAND<n> RXD loss", given by the read): values in
-// dB that the phone takes in 1/32 dB. A temperature offset must fit the signed byte it goes
-// into (-4 to 3.96875 dB); a loss must be one the item itself could store (-1024 < 32 x loss
-// < 1023); "%s" of a loss key is the gain index + 1 (1 to 7).
+// The initial-value keys of the V3, V5 and V7 WCDMA Rx path-loss items, read from a band's
+// path-loss section ("WCDMA BAND<n> RX loss", "WCDMA BAND<n> RXD loss", given by the read):
+// values in dB that the phone takes in 1/32 dB. A temperature offset must fit the field it
+// goes into (V3/V5: a signed byte, -4 to 3.96875 dB; V7: 16 bits, held to the losses' range);
+// a loss must be one the item itself could store (-1024 < 32 x loss < 1023); "%s" of a loss
+// key is the gain index + 1 (1 to 7; V7: 1 to 8, and its third power mode's TKM keys).
 
 #include <cstddef>
 
@@ -31,8 +32,15 @@ inline constexpr ConfigRow kLpmLoss{
     "", "RX loss LPM G%s", K::kRealList, "dB", kMinLossDb, kMaxLossDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a low-power-mode path loss"};
 
+inline constexpr ConfigRow kTemperatureOffsetV7{
+    "", "Temperature Offset", K::kRealList, "dB", kMinLossDb, kMaxLossDb, "0,0,0,0,0,0,0,0",
+    "a temperature offset"};
+inline constexpr ConfigRow kTkmLoss{
+    "", "RX loss TKM G%s", K::kRealList, "dB", kMinLossDb, kMaxLossDb,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a TKM path loss"};
+
 inline constexpr const ConfigRow* kAllRows[] = {&kTemperatureOffset, &kMaxUarfcn, &kHpmLoss,
-                                                &kLpmLoss};
+                                                &kLpmLoss, &kTemperatureOffsetV7, &kTkmLoss};
 // clang-format on
 
 }  // namespace wcdma_rx_v3_rows

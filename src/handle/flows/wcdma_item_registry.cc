@@ -1,0 +1,180 @@
+#include "handle/flows/wcdma_item_registry.h"
+
+#include <memory>
+
+#include "handle/library_handle.h"
+#include "items/base/wcdma/wcdma_fhc_interface.h"
+#include "items/wcdma/wcdma_afc_class.h"
+#include "items/wcdma/wcdma_agc_2port_cal_v2_class.h"
+#include "items/wcdma/wcdma_agc_class.h"
+#include "items/wcdma/wcdma_agc_elna_class.h"
+#include "items/wcdma/wcdma_agc_elna_v2_class.h"
+#include "items/wcdma/wcdma_agc_rxd_class.h"
+#include "items/wcdma/wcdma_agc_rxd_elna_class.h"
+#include "items/wcdma/wcdma_agc_rxd_elna_v2_class.h"
+#include "items/wcdma/wcdma_agc_rxd_v3_class.h"
+#include "items/wcdma/wcdma_agc_v2_class.h"
+#include "items/wcdma/wcdma_agc_v3_class.h"
+#include "items/wcdma/wcdma_agc_v5_class.h"
+#include "items/wcdma/wcdma_agc_v7_class.h"
+#include "items/wcdma/wcdma_apc_class.h"
+#include "items/wcdma/wcdma_apc_keltra_class.h"
+#include "items/wcdma/wcdma_apc_v2_class.h"
+#include "items/wcdma/wcdma_apc_v3_class.h"
+#include "items/wcdma/wcdma_apc_v5_class.h"
+#include "items/wcdma/wcdma_apc_v7_class.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
+
+// WCDMA items are built with (handle, handle id, ..., true) and throw when they cannot be.
+template <typename T, typename Item, typename... Args>
+std::unique_ptr<Item> BuildWcdmaItem(QUORCalibrationLibrary_HANDLE& handle,
+                                     const char* /*flowName*/, Args... args) {
+    return std::make_unique<T>(&handle, handle.GetHandleId(), args..., true);
+}
+
+// The row of one generation: the facts' field names it.
+template <uint32_t WcdmaChoiceFacts::*Field, uint32_t Version>
+bool Generation(const WcdmaChoiceFacts& f) {
+    return f.*Field == Version;
+}
+template <uint32_t Version>
+constexpr auto CalFlow = &Generation<&WcdmaChoiceFacts::calFlowVersion, Version>;
+template <uint32_t Version>
+constexpr auto ApcFlow = &Generation<&WcdmaChoiceFacts::apcFlowVersion, Version>;
+template <uint32_t Version>
+constexpr auto FhcFlow = &Generation<&WcdmaChoiceFacts::fhcFlowVersion, Version>;
+template <uint32_t Version>
+constexpr auto Dpd = &Generation<&WcdmaChoiceFacts::dpdVersion, Version>;
+
+template <typename T>
+constexpr auto kAgc = &BuildWcdmaItem<T, IWcdmaAgcInterface>;
+template <typename T>
+constexpr auto kApc = &BuildWcdmaItem<T, IWcdmaApcInterface>;
+
+// Not built yet: the DCXO item's own calibration (the class so far only takes a CAP ID that
+// another RAT calibrated).
+const WcdmaItemRow kAfcRows[] = {
+    {"CWcdmaDcxoAfcClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_DCXO_AFC, nullptr, nullptr, kWhole},
+    {"CWcdmaAfcClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_AFC, nullptr,
+     &BuildWcdmaItem<CWcdmaAfcClass, IWcdmaCalibrationInterface>, kWhole},
+};
+
+// Not built yet: the WCDMA self-calibration.
+const WcdmaSelfCalRow kSelfCalRows[] = {
+    {"CWcdmaSelfCalClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+
+// The sixth generation has its own Rx gain and Tx power items only for the fast-hopping item;
+// the traditional calibration serves it with the first ones.
+bool FastHoppingCalFlow6(const WcdmaChoiceFacts& f) {
+    return f.fastHopping && f.calFlowVersion == 6;
+}
+bool FastHoppingApcFlow5(const WcdmaChoiceFacts& f) {
+    return f.fastHopping && f.apcFlowVersion == 5;
+}
+
+const WcdmaAgcRow kAgcRows[] = {
+    {"CWcdmaAgcELNAClass", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<1>, kAgc<CWcdmaAgcELNAClass>,
+     kWhole},
+    {"CWcdmaAgcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<2>, kAgc<CWcdmaAgcV2Class>, kWhole},
+    {"CWcdmaAgcElnaV2Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<3>, kAgc<CWcdmaAgcElnaV2Class>,
+     kWhole},
+    {"CWcdmaAgcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<4>, kAgc<CWcdmaAgcV3Class>, kWhole},
+    {"CWcdmaAgcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, CalFlow<5>, kAgc<CWcdmaAgcV5Class>, kWhole},
+    {"CWcdmaAgcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, &FastHoppingCalFlow6,
+     kAgc<CWcdmaAgcV7Class>, kWhole},
+    {"CWcdmaAgcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, kAgc<CWcdmaAgcClass>, kWhole},
+};
+
+const WcdmaApcRow kApcRows[] = {
+    {"CWcdmaApcKeltraClass", RAT_INDEX_WCDMA, kNoItemFlag, ApcFlow<0>, kApc<CWcdmaApcKeltraClass>,
+     kWhole},
+    {"CWcdmaApcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, ApcFlow<2>, kApc<CWcdmaApcV2Class>, kWhole},
+    {"CWcdmaApcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, ApcFlow<3>, kApc<CWcdmaApcV3Class>, kWhole},
+    {"CWcdmaApcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, ApcFlow<4>, kApc<CWcdmaApcV5Class>, kWhole},
+    {"CWcdmaApcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, &FastHoppingApcFlow5, kApc<CWcdmaApcV7Class>,
+     kWhole},
+    {"CWcdmaApcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, kApc<CWcdmaApcClass>, kWhole},
+};
+
+// Not built yet: every fast-hopping item. The multi-port forms serve the first three
+// generations when the diversity path has its own tester port.
+const WcdmaFhcRow kFhcRows[] = {
+    {"CWcdmaFhcV2MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<1>,
+     nullptr, kWhole},
+    {"CWcdmaFhcV3MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<2>,
+     nullptr, kWhole},
+    {"CWcdmaFhcV5MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<3>,
+     nullptr, kWhole},
+    {"CWcdmaFhcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<1>, nullptr, kWhole},
+    {"CWcdmaFhcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<2>, nullptr, kWhole},
+    {"CWcdmaFhcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<3>, nullptr, kWhole},
+    {"CWcdmaFhcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<4>, nullptr, kWhole},
+    {"CWcdmaFhcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+
+// The first multi-mode generation has its own diversity item, which a fast-hopping run does
+// without; so does a gain-step receiver with an external LNA.
+const WcdmaAgcRow kRxdRows[] = {
+    {"CWcdmaAgcRxdV3Class", RAT_INDEX_WCDMA, kNoItemFlag,
+     [](const WcdmaChoiceFacts& f) { return f.firstMdGeneration && !f.fastHopping; },
+     kAgc<CWcdmaAgcRxdV3Class>, kWhole},
+    {"CWcdmaAgcRXDElnaV2Class", RAT_INDEX_WCDMA, kNoItemFlag,
+     [](const WcdmaChoiceFacts& f) {
+         return !f.firstMdGeneration && f.externalLna && f.gainStepReceiver && !f.fastHopping;
+     },
+     kAgc<CWcdmaAgcRXDElnaV2Class>, kWhole},
+    {"CWcdmaAgcRxDELNAClass", RAT_INDEX_WCDMA, kNoItemFlag,
+     [](const WcdmaChoiceFacts& f) {
+         return !f.firstMdGeneration && f.externalLna && !f.gainStepReceiver;
+     },
+     kAgc<CWcdmaAgcRxDELNAClass>, kWhole},
+    {"CWcdmaAgc2PortCalV2Class", RAT_INDEX_WCDMA, kNoItemFlag,
+     [](const WcdmaChoiceFacts& f) {
+         return !f.firstMdGeneration && !f.externalLna && f.gainStepReceiver;
+     },
+     kAgc<CWcdmaAgc2PortCalV2Class>, kWhole},
+    {"CWcdmaAgcRxDClass", RAT_INDEX_WCDMA, kNoItemFlag,
+     [](const WcdmaChoiceFacts& f) {
+         return !f.firstMdGeneration && !f.externalLna && !f.gainStepReceiver;
+     },
+     kAgc<CWcdmaAgcRxDClass>, kWhole},
+};
+
+// Not built yet: the DPD items.
+const WcdmaItemRow kDpdRows[] = {
+    {"CWcdmaDpdV2Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<1>, nullptr, kWhole},
+    {"CWcdmaDpdV3Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<2>, nullptr, kWhole},
+    {"CWcdmaDpdV5Class", RAT_INDEX_WCDMA, kNoItemFlag, Dpd<3>, nullptr, kWhole},
+};
+
+}  // namespace
+
+ItemRows<WcdmaItemRow> WcdmaAfcRows() {
+    return RowsOf(kAfcRows);
+}
+ItemRows<WcdmaSelfCalRow> WcdmaSelfCalRows() {
+    return RowsOf(kSelfCalRows);
+}
+ItemRows<WcdmaAgcRow> WcdmaAgcRows() {
+    return RowsOf(kAgcRows);
+}
+ItemRows<WcdmaApcRow> WcdmaApcRows() {
+    return RowsOf(kApcRows);
+}
+ItemRows<WcdmaFhcRow> WcdmaFhcRows() {
+    return RowsOf(kFhcRows);
+}
+ItemRows<WcdmaAgcRow> WcdmaRxdRows() {
+    return RowsOf(kRxdRows);
+}
+ItemRows<WcdmaItemRow> WcdmaDpdRows() {
+    return RowsOf(kDpdRows);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,85 @@
+#pragma once
+// CWcdmaAgcV5Class: the WCDMA Rx path-loss item of phones with the V5 test interface. It runs
+// as the V3 item does (the same blocks, INI sections, limits and check drivers) with the
+// phone's V5 side: up to seven HPM and seven LPM points a band, each LPM point naming per
+// path the low-power gain index it measures; the V5 gain selection and received power; one
+// V5 RxTx calibration-data write for all bands. The low-power gains no point measures follow
+// from the measured ones by the rule of the path's eLNA mode.
+
+#include <cstdint>
+#include <string>
+
+#include "items/wcdma/wcdma_agc_v3_class.h"
+
+namespace QUORCalibrationLibrary {
+
+inline constexpr uint32_t kWcdmaV5CalModes = 14;
+
+// The V5 calibration information of one band, as the phone reports it.
+#pragma pack(push, 1)
+struct WcdmaCalInfoEntryV5 {
+    uint8_t band;
+    uint8_t rxmElnaMode;
+    uint8_t rxdElnaMode;
+    uint8_t hpmPoints;
+    uint8_t lpmPoints;
+    uint8_t rxCalSequence[kWcdmaV5CalModes];
+    uint8_t rxmElnaBypass[kWcdmaV5CalModes];
+    uint8_t rxdElnaBypass[kWcdmaV5CalModes];
+    uint8_t unused47[57];
+    int16_t downlinkPower[kWcdmaV5CalModes];  // 1/32 dBm
+    uint8_t unused132[28];
+    uint8_t rxmLpmGain[kWcdmaV5CalModes];  // the low-power gain index of an LPM point
+    uint8_t rxdLpmGain[kWcdmaV5CalModes];
+    uint8_t rxmGainTable;
+    uint8_t rxdGainTable;
+};
+#pragma pack(pop)
+static_assert(sizeof(WcdmaCalInfoEntryV5) == kWcdmaCalInfoV5EntrySize, "V5 calibration entry");
+static_assert(offsetof(WcdmaCalInfoEntryV5, downlinkPower) == 104, "V5 powers at 104");
+static_assert(offsetof(WcdmaCalInfoEntryV5, rxmLpmGain) == 160, "V5 LPM gains at 160");
+
+class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
+  public:
+    CWcdmaAgcV5Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CWcdmaAgcV5Class() override;
+
+    const char* GetClassName() const override { return "CWcdmaAgcV5Class"; }
+
+    void ParseCalibrationConfig() override;
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+
+    const WcdmaCalInfoEntryV5& CalInfoV5(uint32_t band);
+    uint32_t GetTotalPointNum(uint32_t band) override;
+    double GetCalModePower(uint32_t band, uint32_t mode) override;
+    // Mode i below the HPM count is HPM gain i; a later one LPM with the path's gain index.
+    void GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t path, uint32_t mode,
+                                     uint32_t* powerMode, uint32_t* gain);
+    const char* GetCalModeStringByPath(uint32_t band, uint32_t mode, uint32_t path);
+    // The low-power gains of a segment that no point measured, by the path's eLNA mode.
+    void EvaluateUnmeasuredLpmByElnaMode(uint32_t band, uint32_t segment, uint16_t uarfcn);
+
+  protected:
+    void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,
+                    uint32_t* gain) override;
+    std::string ModeName(uint32_t band, uint32_t mode, uint32_t path) override;
+    void ReportModeLine(uint32_t band, uint32_t mode) override;
+    void RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mode, int32_t* mainRssi,
+                       int32_t* rxdRssi) override;
+    // The V5 received power with the gains a selection gave, both paths; the request carries
+    // the point's eLNA settings, power mode and channel.
+    void MeasureBothPaths(WcdmaRssiRequestV5 request, double power,
+                          const WcdmaGainSelectConfirm& gains, int32_t* mainRssi, int32_t* rxdRssi);
+    const char* RxdGainOffsetDetail() const override { return "gain offset"; }
+    void EvaluateUnmeasured(uint32_t band, uint32_t segments, bool rxd) override;
+    void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record) override;
+    bool WritesCheckRows() const override { return false; }
+    std::string CheckFailureDetail(uint32_t powerMode) const override;
+
+  private:
+    void GetWcdmaMdCalInfoV5();
+
+    WcdmaCalInfoEntryV5 m_calInfoV5[kWcdmaBandCount] = {};
+};
+
+}  // namespace QUORCalibrationLibrary

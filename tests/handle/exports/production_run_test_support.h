@@ -1,0 +1,152 @@
+#pragma once
+// What the production-run tests of the RATs share: the sample files of examples/, a phone's
+// NVRAM records, a DUT's link to the tester, the banners of the items in a DUT's log, the
+// error records a run delivered, several DUTs started at once on their own threads, and the
+// calls of a passing run that each failed on its own must fail the run.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "handle/start_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace start_testing {
+
+inline std::string Example(const std::string& name) {
+    return ReadFile(std::string(QUORCAL_EXAMPLES_DIR) + "/" + name);
+}
+
+// A phone's NVRAM record (its first record), empty when it has none.
+inline std::vector<uint8_t> Record(int id, const std::string& lid) {
+    return quorsim::phone::NvramRecord(id, lid, 1).value_or(std::vector<uint8_t>{});
+}
+
+template <typename T>
+T RecordAs(int id, const std::string& lid, size_t offset = 0) {
+    T value{};
+    const std::vector<uint8_t> bytes = Record(id, lid);
+    EXPECT_GE(bytes.size(), offset + sizeof value) << lid;
+    if (bytes.size() >= offset + sizeof value) {
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+    }
+    return value;
+}
+
+// The true loss of a DUT's Tx and Rx connections and the cable loss the instrument knows of
+// them, flat over the bands.
+struct Link {
+    double trueTxDb = 0.0;
+    double configuredTxDb = 0.0;
+    double trueRxDb = 0.0;
+    double configuredRxDb = 0.0;
+};
+
+// The banners that open and close an item's log (the close only when it passed).
+inline std::string StartBanner(const std::string& item) {
+    return "-------------- " + item + " start --------------";
+}
+inline std::string EndBanner(const std::string& item) {
+    return "--------------- " + item + " end ---------------";
+}
+
+// Each item opened and closed in its turn, and the run ended with "Calibration Done.".
+inline void ExpectEveryItemStartedAndPassed(const std::string& log,
+                                            const std::vector<std::string>& items) {
+    size_t from = 0;
+    for (const std::string& item : items) {
+        const size_t started = log.find(StartBanner(item), from);
+        ASSERT_NE(started, std::string::npos) << item;
+        const size_t passed = log.find(EndBanner(item), started);
+        ASSERT_NE(passed, std::string::npos) << item;
+        from = passed;
+    }
+    EXPECT_NE(log.find("Calibration Done.", from), std::string::npos);
+}
+
+// The error statuses (not the notices) the error callback received.
+inline std::vector<S_ERROR_STATUS_RECORD> Errors() {
+    std::vector<S_ERROR_STATUS_RECORD> errors;
+    for (const S_ERROR_STATUS_RECORD& record : g_received.errors) {
+        if (record.kind == 2) {
+            errors.push_back(record);
+        }
+    }
+    return errors;
+}
+
+// Starts every DUT (id, files, result) at once, each on its own thread with its handle id,
+// and waits for all of them.
+template <typename Dut>
+void StartTogether(std::vector<std::unique_ptr<Dut>>& duts) {
+    std::vector<std::thread> threads;
+    for (auto& dut : duts) {
+        threads.emplace_back([&dut] {
+            uint32_t context = dut->id;
+            dut->result = QUORCalibrationLibrary_StartForMultiThreadW(
+                dut->id, &dut->files.Record(), &OnMtStatus, &context, nullptr);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+// The calls of every run whose refusal is not a failure of the run, each by its rule: the end
+// of the run, whose failures are only logged; a name asked for the log only; a capability
+// query whose refusal is its answer (no CA table); a yes/no question (not in carkit mode);
+// the mark and the release around an item, whose refusals are logged.
+inline const std::set<std::string>& CallsWhoseFailureIsLogged() {
+    static const std::set<std::string> calls = {
+        "VANTIX_Common_Disconnect_r",          "VANTIX_Common_Deinitialize_r",
+        "VANTIX_Common_GetInstrumentTypeName", "QUOR_ERf_GetRfCaConfigV7_r",
+        "VANTIX_Common_IsCarkitMode_r",        "VANTIX_Common_MarkSyncPhase_r",
+        "VANTIX_Instrument_UNLOCK_r",
+    };
+    return calls;
+}
+
+// The distinct calls a DUT's passing run made, in their first order, but those whose failure
+// is only logged.
+inline std::vector<std::string> CallsThatMustFailTheRun(int id,
+                                                        const std::set<std::string>& logged) {
+    std::vector<std::string> calls;
+    std::set<std::string> seen;
+    for (const std::string& call : CallsOf(id)) {
+        if (seen.insert(call).second && logged.count(call) == 0) {
+            calls.push_back(call);
+        }
+    }
+    return calls;
+}
+
+// Fails each call on its own (its first call on handle 0) on a bench `prepare` sets up anew;
+// `start` runs the DUT and gives its result and log: never a pass, never "Calibration Done.".
+inline void ExpectEachCallFailingFailsTheRun(
+    const std::vector<std::string>& calls, const std::function<void()>& prepare,
+    const std::function<int32_t(std::string* log)>& start) {
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        quorsim::ResetBench();
+        prepare();
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.nthCall = 1;
+        spec.times = 1;
+        spec.handle = 0;
+        spec.errorText = "injected";
+        quorsim::failures::Inject(spec);
+        std::string log;
+        EXPECT_NE(start(&log), 0);
+        EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
+    }
+}
+
+}  // namespace start_testing
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,238 @@
+// The WCDMA run flows on a handle of the simulated bench: the order of the items, the UBIN
+// mode and tool-usage brackets around them, what a failing item skips (and what it does not),
+// which crystal item the AFC flags run, the diversity-path item after the calibration, and
+// the self-calibration and DPD slots by capability and CFG. The sample's CFG and INI files
+// give the items what they need.
+
+#include "handle/flows/wcdma_calibration_flows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "items/base/driver_test_support.h"
+#include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using driver_testing::g_lines;
+
+const std::string kExamples = QUORCAL_EXAMPLES_DIR;
+
+// Multi-mode RF capability items and the WCDMA ratmap bit.
+constexpr size_t kRfSelfCalItem = 2;
+constexpr size_t kRfPostSelfCalItem = 17;
+constexpr size_t kToolUsageItem = 9;
+constexpr uint32_t kWcdmaBit = 8;
+// WCDMA calibration items: the UBIN mode switch and the DPD version word.
+constexpr size_t kUbinSwitchItem = 7;
+constexpr size_t kDpdWord = 18;
+
+uint32_t Capable(uint32_t value) {
+    return 1u | (value << 2);
+}
+
+class WcdmaFlowTest : public driver_testing::DriverTest {
+  protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "Wcdma"));
+        // The five-band phone, in UBIN mode for calibration.
+        phone_.capability |= 1u << 6;
+        phone_.bandSupport = 0x9B;
+        phone_.rxdBandSupport = 0x9B;
+        phone_.calibrationItems[kUbinSwitchItem] = 1;
+        DescribePhone();
+        // Tool usage for WCDMA, the block modes included.
+        quorsim::capability::SetMmrfItem(Id(), kToolUsageItem, Capable(kWcdmaBit) | 1u << 17);
+        handle_->ResetTargetInfo();
+        handle_->SetCalibrationResult(
+            std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
+        m_cfg = testing_support::ReadFile(kExamples + "/wcdma_production_run.cfg");
+        UseCfg(m_cfg);
+        handle_->SetIni(std::make_unique<TIniFile>(
+            WriteFile("run.ini", testing_support::ReadFile(kExamples + "/wcdma_initial_values.ini"))
+                .c_str()));
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+    }
+    void DescribePhone() {
+        quorsim::capability::Describe(Id(), phone_);
+        handle_->ResetTargetInfo();
+    }
+    void Set(E_START_CONFIG_FLAG flag) { handle_->StartConfig().SetFlag(flag, 1); }
+    QUORCalibrationLibrary_HANDLE& H() { return *handle_; }
+
+    // The flows' marks in the order the log has them: the items' banners, the UBIN mode and
+    // the tool usages.
+    static std::vector<std::string> Marks() {
+        std::vector<std::string> marks;
+        for (const std::string& line : g_lines) {
+            const size_t banner = line.find("-------------- WCDMA ");
+            if (banner != std::string::npos) {
+                const size_t from = banner + 15;
+                marks.push_back(line.substr(from, line.find(" ---", from) - from));
+            } else if (line.find("UBIN init.") != std::string::npos) {
+                marks.emplace_back("UBIN on");
+            } else if (line.find("UBIN deinit.") != std::string::npos) {
+                marks.emplace_back("UBIN off");
+            } else if (line.find("RAT index: 8, RunLteSetToolUsage: ") != std::string::npos) {
+                marks.push_back("usage " + line.substr(line.rfind(' ') + 1));
+            } else if (const size_t refused = line.find(" is not built in this library");
+                       refused != std::string::npos) {
+                const size_t from = line.find_last_of("( ", refused - 1) + 1;
+                marks.push_back(line.substr(from, refused - from));
+            }
+        }
+        return marks;
+    }
+    void FailAlways(const char* function) {
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.times = 0;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+    }
+
+    quorsim::capability::WcdmaPhone phone_;
+    std::string m_cfg;
+};
+
+const char kApc[] = "WCDMA APC (8-level DC2DC PA control)";
+std::string Start(const std::string& item) {
+    return item + " start";
+}
+std::string End(const std::string& item) {
+    return item + " end";
+}
+
+// The chain's step enters UBIN mode and the calibration enters it again; the Rx gain and Tx
+// power items run in that order in one block of tool usage, each followed by its
+// configuration check.
+TEST_F(WcdmaFlowTest, TheCalibrationRunsInNestedUbinModeInsideOneToolUsageBlock) {
+    Set(START_FLAG_WCDMA_AGC);
+    Set(START_FLAG_WCDMA_APC);
+    ASSERT_EQ(RunWcdmaCalibrationAndTest(H()), 0);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{
+                           "UBIN on", "UBIN on", "usage 7", Start("WCDMA AGC"), End("WCDMA AGC"),
+                           Start("WCDMA AGC"), End("WCDMA AGC"), Start(kApc), End(kApc),
+                           Start(kApc), End(kApc), "usage 8", "UBIN off", "UBIN off"}));
+}
+
+// A failing Rx gain item does not keep the Tx power item from running, and the block's
+// closing usage is still sent; the step ends with the Rx gain item's failure and the
+// diversity path is not calibrated.
+TEST_F(WcdmaFlowTest, AFailingRxItemFailsTheStepAfterTheTxItemRan) {
+    Set(START_FLAG_WCDMA_AGC);
+    Set(START_FLAG_WCDMA_APC);
+    Set(START_FLAG_WCDMA_RXD_CHECK);
+    Set(START_FLAG_WCDMA_RXD_TWO_PORT);
+    FailAlways("VANTIX_WCDMA_AGC_PreSetting_r");
+    EXPECT_EQ(RunWcdmaCalibrationAndTest(H()), 1);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{
+                           "UBIN on", "UBIN on", "usage 7", Start("WCDMA AGC"), Start(kApc),
+                           End(kApc), Start(kApc), End(kApc), "usage 8", "UBIN off", "UBIN off"}));
+    EXPECT_EQ(driver_testing::LinesWith("RunWcdmaTradCal():816 failed!").size(), 1u);
+}
+
+// AFC runs the AFC item in its own block of tool usage, outside UBIN mode; the DCXO flag,
+// alone or with AFC, chooses the DCXO item, whose calibration is not built; no flag, nothing.
+TEST_F(WcdmaFlowTest, TheCrystalFlagsChooseTheCrystalItem) {
+    Set(START_FLAG_WCDMA_AFC);
+    ASSERT_EQ(RunWcdmaAfc(H()), 0);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"usage 7", Start("WCDMA AFC"), End("WCDMA AFC"),
+                                                 "usage 8"}));
+    for (bool afc : {true, false}) {
+        SCOPED_TRACE(afc ? "DCXO AFC and AFC" : "DCXO AFC");
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        Set(START_FLAG_WCDMA_DCXO_AFC);
+        if (afc) {
+            Set(START_FLAG_WCDMA_AFC);
+        }
+        g_lines.clear();
+        EXPECT_THROW(RunWcdmaAfc(H()), CQuorErrorStatus);
+        EXPECT_EQ(Marks(), std::vector<std::string>{"CWcdmaDcxoAfcClass"});
+    }
+    handle_->StartConfig().Assign(S_START_CONFIG{});
+    g_lines.clear();
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunWcdmaAfc(H()), 0);
+    EXPECT_TRUE(Marks().empty());
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+}
+
+// With AGC, RXD Two Port and RXD Check the diversity path's item follows the traditional
+// calibration, still in UBIN mode; without RXD Two Port it does not run.
+TEST_F(WcdmaFlowTest, TheDiversityItemFollowsTheCalibrationWithBothRxdFlags) {
+    Set(START_FLAG_WCDMA_AGC);
+    Set(START_FLAG_WCDMA_RXD_CHECK);
+    ASSERT_EQ(RunWcdmaTrxCalibration(H()), 0);
+    const std::vector<std::string> withoutRxd = Marks();
+    EXPECT_EQ(withoutRxd, (std::vector<std::string>{"UBIN on", "usage 7", Start("WCDMA AGC"),
+                                                    End("WCDMA AGC"), Start("WCDMA AGC"),
+                                                    End("WCDMA AGC"), "usage 8", "UBIN off"}));
+    Set(START_FLAG_WCDMA_RXD_TWO_PORT);
+    g_lines.clear();
+    ASSERT_EQ(RunWcdmaTrxCalibration(H()), 0);
+    std::vector<std::string> expected(withoutRxd.begin(), withoutRxd.end() - 1);
+    expected.insert(expected.end(), {Start("WCDMA AGC RXD"), End("WCDMA AGC RXD"), "UBIN off"});
+    EXPECT_EQ(Marks(), expected);
+}
+
+// The self-calibrations run only for an Rx or Tx calibration of a phone that has them; the
+// WCDMA self-calibration is not built, so such a phone's calibration is refused by name.
+TEST_F(WcdmaFlowTest, TheSelfCalibrationSlotsFollowTheCapabilityAndTheRxTxFlags) {
+    Set(START_FLAG_WCDMA_AFC);
+    quorsim::capability::SetMmrfItem(Id(), kRfPostSelfCalItem, Capable(kWcdmaBit));
+    handle_->ResetTargetInfo();
+    EXPECT_EQ(RunWcdmaSelfCalibration(H(), true), 0) << "no AGC or APC flag";
+    Set(START_FLAG_WCDMA_AGC);
+    EXPECT_EQ(RunWcdmaSelfCalibration(H(), false), 0) << "no pre self-calibration";
+    g_lines.clear();
+    EXPECT_THROW(RunWcdmaSelfCalibration(H(), true), CQuorErrorStatus);
+    EXPECT_EQ(Marks(), std::vector<std::string>{"CWcdmaSelfCalClass"});
+    // Another RAT's bit does not count.
+    quorsim::capability::SetMmrfItem(Id(), kRfPostSelfCalItem, Capable(2));
+    quorsim::capability::SetMmrfItem(Id(), kRfSelfCalItem, Capable(2));
+    handle_->ResetTargetInfo();
+    EXPECT_EQ(RunWcdmaSelfCalibration(H(), true), 0);
+    EXPECT_EQ(RunWcdmaSelfCalibration(H(), false), 0);
+}
+
+// The DPD slot follows the Tx power calibration of a phone with a valid DPD version word,
+// unless the CFG bypasses it; a bypass that is neither 0 nor 1 is refused.
+TEST_F(WcdmaFlowTest, TheDpdSlotFollowsTheApcFlagTheVersionWordAndTheBypass) {
+    phone_.calibrationItems[kDpdWord] = Capable(1);
+    DescribePhone();
+    Set(START_FLAG_WCDMA_AFC);  // opens the calibration without an Rx or Tx item
+    EXPECT_EQ(RunWcdmaCalibration(H()), 0) << "no APC flag";
+    Set(START_FLAG_WCDMA_APC);
+    struct Case {
+        const char* bypass;
+        int32_t code;  // 0: the step passes
+    };
+    for (const Case& c : {Case{nullptr, 4004}, Case{"0", 4004}, Case{"1", 0}, Case{"2", 2002}}) {
+        SCOPED_TRACE(c.bypass != nullptr ? c.bypass : "no key");
+        UseCfg(c.bypass == nullptr
+                   ? m_cfg
+                   : m_cfg + "\n[WCDMA DPD Common]\nBYPASS_DPD_CALIBRATION = " + c.bypass + "\n");
+        if (c.code == 0) {
+            EXPECT_EQ(RunWcdmaCalibration(H()), 0);
+            continue;
+        }
+        try {
+            RunWcdmaCalibration(H());
+            ADD_FAILURE() << "not refused";
+        } catch (const CQuorErrorStatus& error) {
+            EXPECT_EQ(error.GetCode(), c.code);
+            if (c.code == 4004) {
+                EXPECT_STREQ(error.GetDetail(), "CWcdmaDpdV2Class is not built in this library");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,141 @@
+#pragma once
+// The gain-step WCDMA Rx path-loss item tests (the V3, V5 and V7 generations): the loss the
+// phone's truth record gives a path in a power mode and gain step, the blocks the phone holds,
+// and the numbers of a calibration-data value.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "items/wcdma/wcdma_rx_test_support.h"
+#include "quorsim/wcdma_caldata.h"
+
+namespace QUORCalibrationLibrary {
+namespace wcdma_rx_testing {
+
+// The loss (1/32 dB) that makes the phone report a cell of `cellDbm` as sent in a power mode
+// (0 high, 1 low, 2 TKM) and gain step: the cell power less the phone's own level (LNA state
+// min(step, 5), plus the band's offset of the power mode), both as the item and the phone
+// round them.
+inline int TrueLoss32(const quorsim::PhoneTruth& truth, int path, int powerMode, int gain,
+                      double cellDbm, uint16_t uarfcn) {
+    const quorsim::WcdmaBandTruth& band = truth.wcdma.bands.at(1);
+    const double offset = powerMode == 1   ? band.lpmGainOffsetDb[path]
+                          : powerMode == 2 ? band.tkmGainOffsetDb[path]
+                                           : 0.0;
+    const double raw =
+        RawDbm(truth, path, std::min(gain, 5), cellDbm, Band1DownlinkMHz(uarfcn)) + offset;
+    return static_cast<int>(std::trunc(32.0 * cellDbm)) - static_cast<int>(std::lround(32.0 * raw));
+}
+
+inline std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> values;
+    for (const std::string& part : Split(text)) {
+        values.push_back(std::stod(part));
+    }
+    return values;
+}
+
+// A fault the bench gives a healthy phone, and the failure the run must end with: its code and
+// the start of its detail.
+struct BenchFault {
+    const char* name;
+    std::function<void(int handle)> fault;
+    uint32_t code;
+    const char* detail;
+};
+
+// A failure the phone's command `function` answers with `result`.
+inline std::function<void(int)> Refused(const char* function, int result) {
+    return [function, result](int) {
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.result = result;
+        quorsim::failures::Inject(spec);
+    };
+}
+
+class WcdmaRxGenerationTest : public WcdmaRxItemTest {
+  protected:
+    // Runs `check` on a short cable, on a lossy one the instrument compensates and with noise
+    // on, each with the condition's tolerance: one LSB of rounding and four deviations of the
+    // noise of a single reading.
+    void ForEachBenchCondition(const std::function<void(double tolerance)>& check) {
+        const struct {
+            const char* name;
+            Link link;
+            double noiseDb;
+        } conditions[] = {
+            {"short cable", {2.0, 2.0}, 0.0},
+            {"lossy compensated cable", {9.5, 9.5}, 0.0},
+            {"noise on", {2.0, 2.0}, 0.02},
+        };
+        for (const auto& c : conditions) {
+            SCOPED_TRACE(c.name);
+            UseLink(c.link);
+            quorsim::NoiseSigma sigma;
+            sigma.rxLevelDb = c.noiseDb;
+            quorsim::rf::SetNoise(sigma);
+            quorsim::journal::Clear();
+            check(1.0 + 4.0 * 32.0 * c.noiseDb);
+        }
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+    }
+    // Runs the item once a fault, each on the healthy phone: every run fails with the fault's
+    // code and detail, and `reachedPhone` then looks at what reached the phone.
+    void ExpectBenchFaults(const std::vector<BenchFault>& faults,
+                           const std::function<uint32_t()>& run,
+                           const std::function<void()>& reachedPhone) {
+        const quorsim::PhoneTruth healthy = quorsim::truth::Of(Id());
+        for (const BenchFault& c : faults) {
+            SCOPED_TRACE(c.name);
+            quorsim::truth::Set(Id(), healthy);
+            quorsim::failures::Clear();
+            c.fault(Id());
+            quorsim::journal::Clear();
+            driver_testing::g_statuses.clear();
+            EXPECT_EQ(run(), 1u);
+            EXPECT_EQ(LastError().code, c.code);
+            EXPECT_EQ(LastError().detail.rfind(c.detail, 0), 0u) << LastError().detail;
+            reachedPhone();
+        }
+        quorsim::failures::Clear();
+    }
+    void TearDown() override {
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+        quorsim::failures::Clear();
+        WcdmaRxItemTest::TearDown();
+    }
+    driver_testing::DeliveredStatus LastError() const {
+        return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}
+                                                  : driver_testing::g_statuses.back();
+    }
+    // The block the phone holds for band 1 and a path (1 main, 2 diversity).
+    template <typename Block>
+    Block HeldBlock(int path, int band = 1) const {
+        Block block{};
+        const auto bytes = quorsim::wcdma_caldata::HeldRxBlock(Id(), band, path);
+        EXPECT_TRUE(bytes && bytes->size() == sizeof block);
+        if (bytes && bytes->size() == sizeof block) {
+            std::memcpy(&block, bytes->data(), sizeof block);
+        }
+        return block;
+    }
+    // Sets the cell as the item's tester set-up does, band 1.
+    void SetCell(double cellDbm, uint16_t uarfcn) {
+        const WcdmaAgcTesterSetting setting{cellDbm, -10.0, -15.0, -12.0, -15.0};
+        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_PreSetting_r(Id(), &setting), 0);
+        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_ChangeCellBand_r(Id(), 0), 0);
+        EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(Id(), 0, 1), 0);
+        EXPECT_EQ(platform::VANTIX_WCDMA_ConfigCableLoss_r(Id(), 0, 2), 0);
+        EXPECT_EQ(platform::VANTIX_WCDMA_AGC_ChangeChannel_r(Id(), uarfcn), 0);
+    }
+};
+
+}  // namespace wcdma_rx_testing
+}  // namespace QUORCalibrationLibrary
