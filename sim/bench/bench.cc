@@ -24,6 +24,7 @@
 #include "bench/identity_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
+#include "bench/lte_tx_state.h"
 #include "bench/mmrf_afc_state.h"
 #include "bench/mmrf_caldata_store.h"
 #include "bench/mmrf_fhc_exchange.h"
@@ -73,6 +74,7 @@ void Bench::Reset() {
     MmrfFhcState::Instance().Reset();
     MmrfCalDataStore::Instance().Reset();
     LteRxState::Instance().Reset();
+    LteTxState::Instance().Reset();
     LteNrModeState::Instance().Reset();
     MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bench/bench.h"
+#include "bench/lte_route_lookup.h"
 #include "bench/phone_truth.h"
 #include "quorsim/lte_rx.h"
 
@@ -40,21 +41,7 @@ int TemperatureIndex(int handle) {
 }
 
 std::optional<MmrfRxRouteTruth> RxRoute(int handle, int band, std::uint16_t dlFrequency) {
-    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
-    const std::uint32_t khz = dlFrequency * 100u;
-    std::optional<MmrfRxRouteTruth> first;
-    for (const auto& [key, route] : truth.mmrf.rx) {
-        if (key.first != 0 || route.band != band) {
-            continue;
-        }
-        if (khz >= route.lowKhz && khz <= route.highKhz) {
-            return route;
-        }
-        if (!first) {
-            first = route;
-        }
-    }
-    return first;
+    return LteRouteAt(Bench::Instance().Rf().Truth(handle).mmrf.rx, band, dlFrequency * 100u);
 }
 
 std::optional<QUORCalibrationLibrary::LtePathLossBlock> StoredPathLoss(int handle, int band) {

@@ -13,6 +13,7 @@
 #include "platform/instrument_gge_ad6546_records.h"
 #include "platform/instrument_lte_afc_records.h"
 #include "platform/instrument_lte_agc_records.h"
+#include "platform/instrument_lte_apc_records.h"
 #include "platform/instrument_nr_afc_records.h"
 #include "platform/instrument_port_records.h"
 #include "platform/instrument_wcdma_records.h"

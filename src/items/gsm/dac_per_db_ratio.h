@@ -5,18 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace QUORCalibrationLibrary {
 
-// False, ratio untouched, when the last change or the power move is zero or the ratio is not
-// finite.
-inline bool LearntDacPerDb(int32_t lastChange, double powerBefore, double powerAfter,
+// The change is in DAC codes: the one sent, or the unrounded step it was rounded from. False,
+// ratio untouched, when the change or the power move is zero or the ratio is not finite.
+inline bool LearntDacPerDb(double lastChange, double powerBefore, double powerAfter,
                            double* ratio) {
-    if (lastChange == 0 || powerBefore == powerAfter) {
+    if (lastChange == 0.0 || powerBefore == powerAfter) {
         return false;
     }
-    const double learnt = std::fabs(static_cast<double>(lastChange) / (powerAfter - powerBefore));
+    const double learnt = std::fabs(lastChange / (powerAfter - powerBefore));
     if (!std::isfinite(learnt)) {
         return false;
     }

@@ -82,8 +82,8 @@ void CEdgeApcClass::EDGEFULLCalibration() {
                 dac);
 
             // The DAC stays in its 10-bit range: what the table keeps is what was sent.
-            TxLevelLoop loop({m_apcDelta, kAdaptBelowDbm, kMinC, kMaxC, kDacMax},
-                             m_epskCorrection[band][i], p);
+            TxLevelLoop loop({m_apcDelta, kAdaptBelowDbm, kMinC, kMaxC, kDacMax}, kFullPclLoopForm,
+                             m_epskCorrection[band][i]);
             int32_t sent = -1;
             int32_t j = 0;
             while (j < recursiveTimes) {
@@ -91,7 +91,7 @@ void CEdgeApcClass::EDGEFULLCalibration() {
                 if (loop.Reached(wanted, p)) {
                     break;
                 }
-                const TxLevelStep next = loop.Next(static_cast<uint32_t>(j), wanted, p, dac);
+                const TxLevelStep next = loop.Next(wanted, p, dac);
                 if (next.learnt) {
                     Log(id, "new C = %f", loop.DacPerDb());
                 }

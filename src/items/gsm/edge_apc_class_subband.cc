@@ -2,17 +2,15 @@
 // other sub-band scales it with a Q14 weight (16384 = 1.0) that the item moves until the
 // power there lies within the band's flatness range of the power at C0.
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/gsm/dac_per_db_ratio.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "items/gsm/subband_weighting.h"
+#include "items/gsm/tx_level_loop.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -163,46 +161,40 @@ void CEdgeApcClass::SubBandCalibration() {
                     throw CQuorErrorStatus(m_errorStatus);
                 }
                 int32_t dac = dac0;
-                double c = m_epskCorrection[band][s];
                 const double range =
                     p == 0 ? m_flatnessRange[band].range : m_flatnessRange[band].rangeMidLevel;
+                // The DAC here is the weighting times the level's DAC, never sent itself: it
+                // has no range (the form does not keep one).
+                TxLevelLoop loop({range, kAdaptBelowDbm, 0.0, kMaxCorrection, 0},
+                                 kEpskSubbandLoopForm, m_epskCorrection[band][s]);
                 double power = 0.0;
-                double previous = 0.0;
-                int32_t lastChange = 0;
                 bool within = false;
                 for (uint32_t j = 0; j < m_recursiveTimes; ++j) {
                     Owner().CheckIfUserTerminate();
                     SampleTxPower(arfcn, wanted, pcl, kContinuousFrames, &power);
                     Log(id, "Read TX power = %lf, (reference: %f, diff: %f)", power, reference[p],
                         power - reference[p]);
-                    if (std::fabs(power - reference[p]) <= range) {
+                    if (loop.Reached(reference[p], power)) {
                         GetSubbandWeighting(static_cast<int32_t>(band), sub,
                                             static_cast<uint16_t>(pcl), &w);
                         Log(id, "Final weighting = %f", w);
                         within = true;
                         break;
                     }
-                    double learnt = 0.0;
-                    if (j >= 2 && (power < kAdaptBelowDbm || std::fabs(previous - power) > range) &&
-                        LearntDacPerDb(lastChange, previous, power, &learnt)) {
-                        c = std::min(BoundedDacPerDb(learnt, c), kMaxCorrection);
-                        Log(id, "new C = %f", c);
+                    const TxLevelStep next = loop.Next(reference[p], power, dac);
+                    if (next.learnt) {
+                        Log(id, "new C = %f", loop.DacPerDb());
                     }
-                    const double step = (reference[p] - power) * c;
-                    const auto change =
-                        static_cast<int32_t>(step > 0 ? std::floor(step + 1) : std::ceil(step - 1));
-                    Log(id, "ss1 = %d", change);
-                    dac += change;
-                    lastChange = change;
+                    Log(id, "ss1 = %d", next.dac - dac);
+                    dac = next.dac;
                     Log(id, "last dac = %d", dac);
                     w = static_cast<double>(dac) / dac0;
                     SetSubbandWeighting(static_cast<int32_t>(band), sub, static_cast<uint16_t>(pcl),
                                         w);
                     Log(id, "new weighting = %f", w);
-                    previous = power;
                     REQ_RfEPSKSetRampTable(static_cast<int32_t>(band));
                 }
-                if (!within && std::fabs(power - reference[p]) > range) {
+                if (!within && !loop.Reached(reference[p], power)) {
                     LogError(id, "( Out of Range ), read TX power = %.3f, check range = %.1f",
                              power, range);
                     m_errorStatus.SetError(4000, "Measure Power");

@@ -179,13 +179,13 @@ void CGSMApcClass::GSMFULLCalibration() {
             // The table keeps a DAC the phone can take: a step below 0 must not wrap to the top
             // of the range.
             TxLevelLoop loop({m_apcDelta, kSlopeEstimatePowerLimit, 0.0, kMaxAdaptiveC, kMaxApcDac},
-                             m_cList[band][i], measured);
+                             kFullPclLoopForm, m_cList[band][i]);
             for (uint32_t t = 0; t < m_recursiveTimes; ++t) {
                 Owner().CheckIfUserTerminate();
                 if (loop.Reached(target, measured)) {
                     break;
                 }
-                const TxLevelStep next = loop.Next(t, target, measured, table.levelDac[i]);
+                const TxLevelStep next = loop.Next(target, measured, table.levelDac[i]);
                 if (next.learnt) {
                     Log(id, "new C = %f", loop.DacPerDb());
                 }

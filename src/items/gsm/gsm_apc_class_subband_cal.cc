@@ -3,14 +3,13 @@
 // burst falls in, and the item moves each weighting until the power there is the level's
 // wanted power within the band's sub-band tolerance.
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
-#include "items/gsm/dac_per_db_ratio.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/tx_level_loop.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -141,9 +140,12 @@ void CGSMApcClass::CalibrateSubband(uint32_t band, uint32_t j, int32_t mid) {
                                    "GSMSubBandCalibration");
             throw m_errorStatus;
         }
-        double c = m_cList[band][level];
         const double wanted = m_wantedPower[band][level];
         auto dac = static_cast<int32_t>(std::trunc(baseDac * w));
+        // The DAC here is the weighting times the level's DAC, never sent itself: it has no
+        // range (the form does not keep one).
+        TxLevelLoop loop({tolerance, kSlopeEstimatePowerLimit, 0.0, kMaxAdaptiveC, 0},
+                         kGmskSubbandLoopForm, m_cList[band][level]);
         Owner().CheckIfUserTerminate();
         double measured = 0.0;
         {
@@ -162,40 +164,29 @@ void CGSMApcClass::CalibrateSubband(uint32_t band, uint32_t j, int32_t mid) {
                 Log(id, "Mid_channel = %d,index = %d", GetC0(band), mid);
                 break;
             }
-            if (std::fabs(measured - wanted) <= tolerance) {
+            if (loop.Reached(wanted, measured)) {
                 Log(id, "ARFCN = %d,PCL = %d ,Measure_power = %f, WANTED_P = %f ,weighting = %f",
                     arfcn, pcl, measured, wanted, w);
                 break;
             }
-            const double step = (wanted - measured) * c;
-            const auto change =
-                static_cast<int32_t>(step > 0.0 ? std::floor(step + 1.0) : std::ceil(step - 1.0));
-            Log(id, "ss1 = %d", change);
-            dac += change;
+            const int32_t next = loop.Step(wanted, measured, dac);
+            Log(id, "ss1 = %d", next - dac);
+            dac = next;
             Log(id, "last dac = %d", dac);
             w = static_cast<double>(dac) / baseDac;
             SetSubbandWeighting(band, j, pcl, w);
             Log(id, "new weighting = %f", w);
             REQ_RfSetRampTable2(band);
-            const double previous = measured;
             {
                 CQUORCalLibTargetGsmRfStopHelper stop(id);
                 TransmitOrThrowAt(arfcn, static_cast<int16_t>(pcl));
                 measured = MeasureBurstAt(arfcn, wanted, static_cast<int16_t>(pcl));
                 Log(id, "Measure_power = %f", measured);
             }
-            if (t >= 2 &&
-                (measured < kSlopeEstimatePowerLimit ||
-                 std::fabs(previous - measured) > tolerance) &&
-                previous != measured) {
-                const double estimate = std::fabs(step / (previous - measured));
-                // An estimate of 0 or not a number is noise, not the PA.
-                if (std::isfinite(estimate) && estimate > 0.0) {
-                    c = std::min(BoundedDacPerDb(estimate, c), kMaxAdaptiveC);
-                }
-                Log(id, "new C = %f", c);
+            if (loop.Learn(measured)) {
+                Log(id, "new C = %f", loop.DacPerDb());
             }
-            if (t + 1 == m_recursiveTimes && std::fabs(measured - wanted) > tolerance) {
+            if (t + 1 == m_recursiveTimes && !loop.Reached(wanted, measured)) {
                 Owner().ReportLine(GetDisplayName(), "%s, %d, %d, %3.5f, %3.5f, %3.5f, %s",
                                    kGsmBandName[band], arfcn, pcl, measured, wanted, w,
                                    "( Out of Range )");

@@ -8,29 +8,49 @@
 namespace QUORCalibrationLibrary {
 
 bool TxLevelLoop::Reached(double wanted, double reading) const {
+    if (m_form.inclusiveTolerance) {
+        return std::fabs(reading - wanted) <= m_limits.tolerance;
+    }
     return wanted - m_limits.tolerance < reading && reading < wanted + m_limits.tolerance;
 }
 
-TxLevelStep TxLevelLoop::Next(uint32_t adjustment, double wanted, double reading, int32_t dac) {
-    bool learnt = false;
-    double ratio = 0.0;
-    // The first two readings follow the configured ratio: a learnt one needs a change that
-    // has moved the power.
-    if (adjustment >= 2 &&
-        (reading < m_limits.adaptBelowDbm ||
-         std::fabs(m_previous - reading) > m_limits.tolerance) &&
-        LearntDacPerDb(m_lastChange, m_previous, reading, &ratio)) {
-        m_dacPerDb = std::clamp(BoundedDacPerDb(ratio, m_dacPerDb), m_limits.minDacPerDb,
-                                m_limits.maxDacPerDb);
-        learnt = true;
+bool TxLevelLoop::Learn(double reading) {
+    // A learnt ratio needs a change that has moved the power (the last one sent is change
+    // m_changes - 1); the first changes follow the configured ratio.
+    if (m_changes <= m_form.firstTeachingChange) {
+        return false;
     }
+    if (!(reading < m_limits.adaptBelowDbm ||
+          std::fabs(m_previous - reading) > m_limits.tolerance)) {
+        return false;
+    }
+    const double change =
+        m_form.learnFromStep ? m_lastStep : static_cast<double>(m_lastChange);
+    double ratio = 0.0;
+    if (!LearntDacPerDb(change, m_previous, reading, &ratio)) {
+        return false;
+    }
+    m_dacPerDb = std::clamp(BoundedDacPerDb(ratio, m_dacPerDb), m_limits.minDacPerDb,
+                            m_limits.maxDacPerDb);
+    return true;
+}
+
+int32_t TxLevelLoop::Step(double wanted, double reading, int32_t dac) {
     const double step = (wanted - reading) * m_dacPerDb;
     const auto change =
         static_cast<int32_t>(step > 0.0 ? std::floor(step + 1.0) : std::ceil(step - 1.0));
-    const int32_t next = std::clamp(dac + change, 0, m_limits.maxDac);
+    const int32_t next =
+        m_form.clampDac ? std::clamp(dac + change, 0, m_limits.maxDac) : dac + change;
+    m_lastStep = step;
     m_lastChange = next - dac;
     m_previous = reading;
-    return {next, learnt};
+    ++m_changes;
+    return next;
+}
+
+TxLevelStep TxLevelLoop::Next(double wanted, double reading, int32_t dac) {
+    const bool learnt = Learn(reading);
+    return {Step(wanted, reading, dac), learnt};
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -10,7 +10,9 @@
 #include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
+#include "items/base/lte/lte_temperature_info.h"
 #include "items/lte/lte_path_loss_tables.h"
+#include "items/lte/lte_temperature_sensor_class.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
@@ -213,9 +215,8 @@ bool CLteAgcClass::ReadPathLossDataFromFile(TIniFile* file, uint16_t bandNumber,
 void CLteAgcClass::StartCalibration() {
     Log(ItemHandleId(), "CLteAgcClass::StartCalibration ()");
     if (m_useCalibratedTemperatureMeter) {
-        // No calibrated LTE temperature meter is available to take the index from.
-        FailLogged(3000, "StartCalibration",
-                   "the calibrated LTE temperature meter is not available");
+        CLteTemperatureSensorClass sensor(&Owner(), ItemHandleId());
+        SetCurrentTemperatureIndex(sensor.EvaluateCurrentTemperatureIndex());
     }
     TesterPreSetting();
     RetrieveTempIdx();
@@ -240,18 +241,12 @@ void CLteAgcClass::RetrieveTempIdx() {
         return;
     }
     Log(ItemHandleId(), "CLteAgcClass::RetrieveTempIdx()");
-    LteTemperatureInfo info{};
-    Calls()
-        .WithFailureAction([&](int32_t answer) {
-            LogError(ItemHandleId(), "QUOR_ERf_GetTemperatureInfo_r (%d) %s", answer,
-                     TargetErrorText(answer));
-        })
-        .QUOR_ERf_GetTemperatureInfo_r(static_cast<int>(ItemHandleId()), kTimeoutMs, &info);
-    if (info.temperatureIndex < 0) {
+    const int16_t index = QueryLteTemperatureIndex(Calls(), ItemHandleId());
+    if (index < 0) {
         FailLogged(4005, "RetrieveTempIdx",
-                   "temperature index " + std::to_string(info.temperatureIndex) + " outside 0..7");
+                   "temperature index " + std::to_string(index) + " outside 0..7");
     }
-    SetCurrentTemperatureIndex(static_cast<uint32_t>(info.temperatureIndex));
+    SetCurrentTemperatureIndex(static_cast<uint32_t>(index));
 }
 
 void CLteAgcClass::TesterPreSetting() {

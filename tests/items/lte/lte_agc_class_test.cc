@@ -212,3 +212,33 @@ TEST_F(LteAgcStepTest, TheTemperatureIndexComesFromThePhoneOrTheConfiguration) {
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+TEST_F(LteAgcStepTest, TheCalibratedTemperatureMeterGivesTheSubRangeMeasured) {
+    // A phone without temperature information, and a sensor table in the calibration-data file
+    // whose entry 2 is the first the bench's thermistor reading does not exceed.
+    SetLteItem(lte_testing::kLteItemTemperatureInfo, 0);
+    UseCfg(
+        "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\n"
+        "LTE_RSSI_USE_CALIBRATED_TEMPERATURE_METER=1\n"
+        "[LTE Temperature ADC table]\nLTE_TADC_CURRENT_TEMPERATURE=25\n");
+    const int table[8] = {100, 200, 60000, 50000, 40000, 30000, 20000, 10000};
+    for (int i = 0; i < 8; ++i) {
+        CalibrationData().WriteInteger("LTE Temperature Sensor",
+                                       ("ADC" + std::to_string(i)).c_str(), table[i]);
+    }
+    ASSERT_GT(quorsim::phone::ThermistorAdc(Id()), 200);
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(Sent("QUOR_ERf_GetRfTemperature_r"), 1u);
+    EXPECT_EQ(item->CurrentTemperatureIndex(), 2);
+    const LtePathLossBlock block = PhoneBlock();
+    for (size_t f = 0; f < 3; ++f) {
+        EXPECT_NEAR(block.mainLoss[2][f][0], TruthLoss(0, 0, kBand3Frequencies[f]), 1.0) << f;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,146 @@
+#include "bench/lte_tx_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "bench/bench.h"
+#include "bench/lte_route_lookup.h"
+#include "bench/phone_truth.h"
+#include "quorsim/lte_rx.h"
+
+namespace quorsim {
+
+using QUORCalibrationLibrary::kLteTpcLevels;
+using QUORCalibrationLibrary::kLteTpcSubbands;
+using QUORCalibrationLibrary::LteTpcRecord;
+
+LteTxState& LteTxState::Instance() {
+    static LteTxState* state = new LteTxState;
+    return *state;
+}
+
+void LteTxState::Reset() {
+    m_phones.Reset();
+    m_measurements.Reset();
+}
+
+namespace {
+
+// The sub-band entry whose frequency lies nearest the tone's; -1 without sub-bands.
+int NearestSubband(const lte_tx::StoredTpc& stored, int band, std::uint16_t ulFrequency) {
+    int best = -1;
+    int bestDistance = 0;
+    for (std::size_t k = 0; k < kLteTpcSubbands; ++k) {
+        const std::uint16_t entry = stored.record.subbandFrequency[k];
+        if (entry == 0) {
+            break;
+        }
+        const int frequency =
+            stored.earfcnForm ? lte_tx::UplinkFrequencyOfEarfcn(band, entry) : entry;
+        const int distance = std::abs(frequency - static_cast<int>(ulFrequency));
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(k);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The level of PA mode q whose PRF lies nearest P dBm (the lower level on a tie); -1 when the
+// record has none of the mode.
+int ToneLevel(const LteTpcRecord& record, int paMode, double powerDbm) {
+    int best = -1;
+    double bestDistance = 0.0;
+    const std::size_t count = record.levelCount < kLteTpcLevels ? record.levelCount : kLteTpcLevels;
+    for (std::size_t level = 0; level < count; ++level) {
+        if (record.paMode[level] != paMode) {
+            continue;
+        }
+        const double distance = std::fabs(record.prf[level] - 10.0 * powerDbm);
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(level);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
+                                 double powerDbm) {
+    const auto route = lte_tx::TxRoute(handle, band, ulFrequency);
+    if (!route || paMode < 0 || paMode >= kMmrfPaModes) {
+        return std::nullopt;
+    }
+    const LteTxPhone phone = LteTxState::Instance().Phones().Get(handle);
+    const auto found = phone.bands.find(band);
+    const LteTxBand held = found != phone.bands.end() ? found->second : LteTxBand{};
+    const std::uint32_t khz = ulFrequency * 100u;
+    const std::uint32_t bandwidth = route->bandwidthsKhz.empty() ? 0 : route->bandwidthsKhz.front();
+    const int temperature = lte_rx::TemperatureIndex(handle);
+    int level = -1;
+    double storedGain = 32.0 * route->nominalPaGainDb;
+    int paCompensation = 0;
+    LteTone tone;
+    tone.band = band;
+    tone.ulFrequency = ulFrequency;
+    tone.paMode = paMode;
+    if (held.stored) {
+        const LteTpcRecord& record = held.stored->record;
+        level = ToneLevel(record, paMode, powerDbm);
+        if (level >= 0) {
+            storedGain = held.runTimeGains ? (*held.runTimeGains)[static_cast<std::size_t>(level)]
+                                           : record.paGain[level];
+        }
+        tone.couplerLoss = record.couplerLoss[paMode];
+        const int k = NearestSubband(*held.stored, band, ulFrequency);
+        if (k >= 0 && temperature < static_cast<int>(QUORCalibrationLibrary::kLteTpcTemperatures)) {
+            paCompensation = record.paCompensation[paMode][temperature][k];
+            tone.detectorCompensation = record.detectorCompensation[paMode][temperature][k];
+        }
+    }
+    const double gain = mmrf_truth::TxGainDb(*route, level < 0 ? 0 : level, bandwidth, khz);
+    const double linear = powerDbm + gain - storedGain / 32.0 - paCompensation / 32.0;
+    tone.outputDbm = std::min(linear, route->saturationDbm);
+    tone.detectorDb = tone.outputDbm + mmrf_truth::CouplerDb(*route, paMode, khz);
+    return tone;
+}
+
+namespace lte_tx {
+
+std::optional<MmrfTxRouteTruth> TxRoute(int handle, int band, std::uint16_t ulFrequency) {
+    return LteRouteAt(Bench::Instance().Rf().Truth(handle).mmrf.tx, band, ulFrequency * 100u);
+}
+
+std::optional<StoredTpc> StoredTpcRecord(int handle, int band) {
+    const LteTxPhone phone = LteTxState::Instance().Phones().Get(handle);
+    const auto found = phone.bands.find(band);
+    if (found == phone.bands.end()) {
+        return std::nullopt;
+    }
+    return found->second.stored;
+}
+
+std::optional<QUORCalibrationLibrary::LteTadcSetting> StoredTadc(int handle) {
+    return LteTxState::Instance().Phones().Get(handle).tadc;
+}
+
+std::uint16_t UplinkFrequencyOfEarfcn(int band, std::uint32_t earfcn) {
+    // The 3GPP uplink tables: lowest frequency (100 kHz) and EARFCN offset of bands 1 to 8.
+    static constexpr struct {
+        int low;
+        int offset;
+    } kUplink[] = {{19200, 18000}, {18500, 18600}, {17100, 19200}, {17100, 19950},
+                   {8240, 20400},  {8300, 20650},  {25000, 20750}, {8800, 21450}};
+    if (band < 1 || band > 8) {
+        return 0;
+    }
+    const auto& row = kUplink[band - 1];
+    const int frequency = row.low + static_cast<int>(earfcn) - row.offset;
+    return frequency > 0 && frequency <= 65535 ? static_cast<std::uint16_t>(frequency) : 0;
+}
+
+}  // namespace lte_tx
+}  // namespace quorsim

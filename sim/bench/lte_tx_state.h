@@ -1,0 +1,60 @@
+#pragma once
+// The LTE transmit state of the bench: per phone the TPC record of each band it holds, the
+// run-time PA gains in force, its tone on air and its TADC table; per DUT the instrument's LTE
+// Tx power measurement (set up, uplink frequency, initiated).
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "bench/per_handle_store.h"
+#include "quorsim/lte_tx.h"
+
+namespace quorsim {
+
+struct LteTxBand {
+    std::optional<lte_tx::StoredTpc> stored;
+    std::optional<std::array<std::uint16_t, QUORCalibrationLibrary::kLteTpcLevels>> runTimeGains;
+};
+
+struct LteTone {
+    int band = 0;
+    std::uint16_t ulFrequency = 0;
+    int paMode = 0;
+    double outputDbm = 0.0;
+    double detectorDb = 0.0;  // what the detector reads before the stored corrections, dB
+    int couplerLoss = 0;      // the stored K and D, 1/32 dB
+    int detectorCompensation = 0;
+};
+
+struct LteApcMeasurement {
+    bool setUp = false;
+    std::uint16_t ulFrequency = 0;
+    bool initiated = false;
+};
+
+struct LteTxPhone {
+    std::map<int, LteTxBand> bands;
+    std::optional<LteTone> tone;
+    std::optional<QUORCalibrationLibrary::LteTadcSetting> tadc;
+};
+
+class LteTxState {
+  public:
+    static LteTxState& Instance();
+    void Reset();
+
+    PerHandleStore<LteTxPhone>& Phones() { return m_phones; }
+    PerHandleStore<LteApcMeasurement>& Measurements() { return m_measurements; }
+
+  private:
+    PerHandleStore<LteTxPhone> m_phones;
+    PerHandleStore<LteApcMeasurement> m_measurements;
+};
+
+// The tone a phone sends for a request of PA mode q at P dBm, by the band's record in force.
+std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
+                                 double powerDbm);
+
+}  // namespace quorsim

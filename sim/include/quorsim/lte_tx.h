@@ -1,0 +1,52 @@
+#pragma once
+// The LTE RF's transmit side outside fast hopping, on the phone's one multi-mode truth record
+// (quorsim/mmrf_truth.h), and the TADC table of its temperature sensor.
+//
+// A band's Tx route is the LTE Tx route of that band number whose range holds the uplink
+// frequency (else the band's first LTE Tx route). The phone transmits by the band's TPC
+// record it holds (QUOR_ERf_SetTpcSetting_r, or the band-channel form whose sub-band entries
+// are EARFCNs), with the PA gains of the run-time command in force over the record's until the
+// next record write. A single tone of PA mode q at P dBm takes the level L of the record whose
+// PA mode is q and whose PRF (0.1 dBm) lies nearest 10 P (the lower level on a tie), and
+// transmits, at f kHz,
+//   output = min(P + gain(L, f) - G_L / 32 - S(q, t, k) / 32, saturationDbm)
+// with gain(L, f) = mmrf_truth::TxGainDb(route, L, the route's first bandwidth, f), G_L the
+// level's PA gain in force, S the record's PA sub-band compensation of PA mode q, the phone's
+// temperature index t (lte_rx::TemperatureIndex) and the sub-band k whose frequency lies
+// nearest f (0 without sub-bands). A phone without a level of mode q transmits by PA entry 0
+// with G = 32 * nominalPaGainDb. Its detector reports
+//   round(32 * (output + mmrf_truth::CouplerDb(route, q, f)) - K_q - D(q, t, k))
+// with K the record's coupler loss and D its detector sub-band compensation; it holds the last
+// tone's reading after the tone ends. The LTE test-mode stop ends the tone. The instrument's LTE Tx
+// power measurement reads the tone at the uplink frequency it is set to through the DUT's Tx link,
+// with the power noise: nothing when no tone is on air there.
+//
+// The RF temperature command reports the thermistor ADC summed over the samples it is asked
+// for (each conversion the divider's exact value), with status 1. A store that refuses writes
+// (MmrfFaults::storeRefusesWrites) refuses the TADC and TPC writes.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/quor_core_lte_tx_records.h"
+#include "quorsim/mmrf_truth.h"
+
+namespace quorsim {
+namespace lte_tx {
+
+struct StoredTpc {
+    QUORCalibrationLibrary::LteTpcRecord record{};
+    bool earfcnForm = false;  // sub-band entries as EARFCNs (the band-channel command)
+};
+
+std::optional<MmrfTxRouteTruth> TxRoute(int handle, int band, std::uint16_t ulFrequency);
+// The band's TPC record as the phone received it; nothing before a write.
+std::optional<StoredTpc> StoredTpcRecord(int handle, int band);
+// The TADC table the phone holds; nothing before a write.
+std::optional<QUORCalibrationLibrary::LteTadcSetting> StoredTadc(int handle);
+// The uplink frequency (100 kHz, rounded) of an uplink EARFCN of bands 1 to 8; 0 for another
+// band.
+std::uint16_t UplinkFrequencyOfEarfcn(int band, std::uint32_t earfcn);
+
+}  // namespace lte_tx
+}  // namespace quorsim

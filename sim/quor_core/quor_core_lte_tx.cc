@@ -1,0 +1,197 @@
+// QuorCore stand-in: the LTE RF transmit commands outside fast hopping (quorsim/lte_tx.h). The
+// phone samples its thermistor and keeps the TADC table it is given; it keeps each band's TPC
+// record and the run-time PA gains, sends the Tx power calibration's single tone by them on
+// the band's Tx route, and reports the tone through its detector.
+
+#include <cmath>
+
+#include "bench/bench.h"
+#include "bench/lte_tx_state.h"
+#include "bench/phone_truth.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+
+namespace {
+
+bool StoreRefusesWrites(int handleId) {
+    return Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites;
+}
+
+QUOR_RESULT StoreTpc(const char* function, int handleId, unsigned char band,
+                     const LteTpcRecord* record, unsigned int timeoutMs, bool earfcnForm) {
+    Bench& bench = Bench::Instance();
+    std::string fields =
+        quorsim::Format("timeout=%u band=%u", timeoutMs, static_cast<unsigned>(band));
+    if (record != nullptr) {
+        fields += quorsim::Format(" levels=%u", static_cast<unsigned>(record->levelCount));
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (record == nullptr || record->levelCount > kLteTpcLevels) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (StoreRefusesWrites(handleId)) {
+        return quorsim::kQuorWriteRefused;
+    }
+    quorsim::LteTxState::Instance().Phones().Update(handleId, [&](quorsim::LteTxPhone& phone) {
+        quorsim::LteTxBand& held = phone.bands[band];
+        held.stored = quorsim::lte_tx::StoredTpc{*record, earfcnForm};
+        held.runTimeGains.reset();
+    });
+    return quorsim::kQuorOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_ERf_GetRfTemperature_r(int handleId, unsigned int timeoutMs,
+                                        unsigned int sampleCount,
+                                        LteRfTemperatureConfirm* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        *confirm = LteRfTemperatureConfirm{};
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u count=%u", timeoutMs, sampleCount),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr || sampleCount == 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double total =
+        std::round(sampleCount * quorsim::ThermistorAdcExactOf(bench.Rf().Truth(handleId)));
+    confirm->sum = static_cast<std::uint32_t>(std::fmin(std::fmax(total, 0.0), 4294967295.0));
+    confirm->status = 1;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SetTadcSetting_r(int handleId, unsigned int timeoutMs,
+                                      const LteTadcSetting* setting) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (setting != nullptr) {
+        fields += " adc=";
+        for (size_t i = 0; i < kLteTadcPoints; ++i) {
+            fields += quorsim::Format(i == 0 ? "%u" : ",%u", setting->adc[i]);
+        }
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (setting == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (StoreRefusesWrites(handleId)) {
+        return quorsim::kQuorWriteRefused;
+    }
+    quorsim::LteTxState::Instance().Phones().Update(
+        handleId, [&](quorsim::LteTxPhone& phone) { phone.tadc = *setting; });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_ApcSingleToneTx_r(int handleId, const LteApcSingleToneRequest* request,
+                                       unsigned int timeoutMs) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u ulFrequency=%u paMode=%u power=%d",
+                                  static_cast<unsigned>(request->band), request->ulFrequency,
+                                  static_cast<unsigned>(request->paMode), request->powerQ8);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->enable == 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const auto tone = quorsim::LteToneOf(handleId, request->band, request->ulFrequency,
+                                         request->paMode, request->powerQ8 / 256.0);
+    if (!tone) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::LteTxState::Instance().Phones().Update(
+        handleId, [&](quorsim::LteTxPhone& phone) { phone.tone = *tone; });
+    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
+    quorsim::PhoneRfState state = phone->Rf();
+    state.rat = quorsim::SimRat::kLte;
+    state.band = request->band;
+    state.channel = request->ulFrequency;
+    state.frequencyMHz = request->ulFrequency / 10.0;
+    state.transmitting = true;
+    quorsim::TxCommand command;
+    command.targetDbm = tone->outputDbm;
+    state.slots = {command};
+    phone->SetRf(state);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_GetPowerDectorValue_r(int handleId, unsigned int timeoutMs,
+                                           LtePowerDetectorConfirm* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        *confirm = LtePowerDetectorConfirm{};
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    // The detector holds the reading of the last tone, also once the test mode has stopped.
+    const auto tone = quorsim::LteTxState::Instance().Phones().Get(handleId).tone;
+    if (confirm == nullptr || !tone) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double report =
+        std::round(32.0 * tone->detectorDb) - tone->couplerLoss - tone->detectorCompensation;
+    confirm->report = static_cast<int16_t>(std::fmin(std::fmax(report, -32768.0), 32767.0));
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_UpdateRunTimePaGains_r(int handleId, const LteRunTimePaGains* request,
+                                            unsigned int timeoutMs) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u gains=", static_cast<unsigned>(request->band));
+        for (size_t i = 0; i < kLteTpcLevels; ++i) {
+            fields += quorsim::Format(i == 0 ? "%u" : ",%u", request->paGain[i]);
+        }
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::LteTxState::Instance().Phones().Update(handleId, [&](quorsim::LteTxPhone& phone) {
+        std::array<std::uint16_t, kLteTpcLevels> gains{};
+        for (size_t i = 0; i < kLteTpcLevels; ++i) {
+            gains[i] = request->paGain[i];
+        }
+        phone.bands[request->band].runTimeGains = gains;
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SetTpcSetting_r(int handleId, unsigned char band, const LteTpcRecord* record,
+                                     unsigned int timeoutMs) {
+    return StoreTpc(__func__, handleId, band, record, timeoutMs, false);
+}
+
+QUOR_RESULT QUOR_ERf_SetTpcSetting_Bc_r(int handleId, unsigned char band,
+                                        const LteTpcRecord* record, unsigned int timeoutMs) {
+    return StoreTpc(__func__, handleId, band, record, timeoutMs, true);
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,447 @@
+// The LTE Tx power item's traditional sweep on the simulated bench: bands 1 and 3 of a phone
+// whose Tx routes have known truth (a PA gain per level, a coupler loss per PA mode, a slope
+// and ripple across the band), reached through a lossy Tx cable that the library compensates.
+// Every expected figure comes from the configuration text and the route truth: the level's
+// gain code is 32 x the route's true gain at the middle frequency, the coupler loss 32 x the
+// true coupler loss, the sub-band compensations 32 x what the truth changes across the band.
+
+#include "items/lte/lte_apc_class.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lte_item_test_support.h"
+#include "quorsim/lte_tx.h"
+#include "quorsim/mmrf_truth.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_testing {
+namespace {
+
+constexpr size_t kItemFrequencyBasedTpc = 3;
+constexpr size_t kItemTemperatureInfo = 5;
+constexpr int kModeOfLevel[8] = {0, 0, 0, 1, 1, 1, 2, 2};
+constexpr int kPrfOfLevel[8] = {23, 20, 17, 14, 11, 8, 5, 2};
+
+struct Band {
+    uint8_t index;
+    uint16_t number;
+    uint32_t lowKhz;
+    uint32_t highKhz;
+    uint16_t middle;  // the band's uplink centre, 100 kHz
+    std::vector<uint16_t> subbands;
+};
+const Band kBand1{0, 1, 1920000, 1980000, 19500, {19220, 19350, 19500, 19650, 19780}};
+const Band kBand3{2, 3, 1710000, 1785000, 17475, {17120, 17300, 17475, 17650, 17830}};
+
+// Band 3 with five levels and three sub-bands.
+constexpr char kFiveLevelBand3[] =
+    "[LTE BAND3 TPC]\nPa control level=5\nPa control pa mode=H,H,M,M,L\n"
+    "Pa control prf=23,20,14,11,5\nPa control pa gain=18,18,15,15,12\n"
+    "Tx compensation pa gain frequency(100KHz)=17120,17475,17830\n";
+
+class LteApcTest : public LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        SetBandMap(kLteBandMapSupport, {kBand1.index, kBand3.index});
+        SetLteItem(kItemFrequencyBasedTpc, 1);
+        SetLteItem(kItemTemperatureInfo, 1);
+        Phone().mmrf.items[9] = Capable(0x30);  // tool usage for the LTE RATs
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.selfHeatingC = 0.0;
+        truth.mmrf.tx[{0, 101}] = Route(kBand1, 0.0);
+        truth.mmrf.tx[{0, 103}] = Route(kBand3, 1.3);
+        quorsim::truth::Set(Id(), truth);
+        UseCable(2.5);
+        UseCfg(Cfg());
+        UseIni(Ini(kBand1) + Ini(kBand3));
+        SetSubbandSwitch(true);
+    }
+    static quorsim::MmrfTxRouteTruth Route(const Band& band, double shift) {
+        quorsim::MmrfTxRouteTruth route;
+        route.band = band.number;
+        route.lowKhz = band.lowKhz;
+        route.highKhz = band.highKhz;
+        const double gains[8] = {22.1, 21.4, 20.6, 18.3, 17.7, 16.2, 15.5, 14.9};
+        for (int level = 0; level < 8; ++level) {
+            route.paGainDb[level] = gains[level] + shift;
+        }
+        route.gainSlopeDbPerMHz = 0.012;
+        route.rippleDb = 0.15;
+        route.ripplePeriodMHz = 50.0;
+        route.saturationDbm = 30.0;
+        route.couplerDb[0] = 2.3 - shift;
+        route.couplerDb[1] = 1.7;
+        route.couplerDb[2] = -1.2;
+        route.couplerSlopeDbPerMHz = 0.006;
+        return route;
+    }
+    // One Tx cable on port 3 for both bands, lossDb true, the same compensated.
+    void UseCable(double lossDb) {
+        for (const Band* band : {&kBand1, &kBand3}) {
+            quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, band->index, RF_PORT_TYPE_TX, 1);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, band->index, 1, RF_PORT_TYPE_TX, 3);
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, band->index, 0,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{17000, lossDb}, {20000, lossDb}});
+        }
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, lossDb}, {20000, lossDb}});
+    }
+    void SetSubbandSwitch(bool on) {
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, on ? 1 : 0);
+    }
+    static std::string Cfg(const std::string& extra = "") {
+        return "[LTE Common]\nLTE_BAND=1,3\n[LTE TPC table]\n" + extra;
+    }
+    // The initial record: 8 levels, gains 3 dB below the truth's codes, no coupler loss, and
+    // a temperature-1 compensation row that calibration must leave alone.
+    static std::string Ini(const Band& band) {
+        std::string text = "[LTE BAND" + std::to_string(band.number) + " TPC]\n";
+        text += "Pa control level=8\nPa control pa mode=H,H,H,M,M,M,L,L\n";
+        text += "Pa control prf=23,20,17,14,11,8,5,2\n";
+        text += "Pa control pa gain=18,18,18,15,15,13,12,12\n";
+        text += "Tx compensation pa gain frequency(100KHz)=";
+        for (size_t k = 0; k < band.subbands.size(); ++k) {
+            text += (k == 0 ? "" : ",") + std::to_string(band.subbands[k]);
+        }
+        text += "\nTx compensation pa gain pa high temperature 1=0.5,0.5,0.5,0.5,0.5\n";
+        return text;
+    }
+    std::unique_ptr<CLteApcClass> MakeItem() {
+        handle_->ResetTargetInfo();
+        return std::make_unique<CLteApcClass>(Handle(), id_);
+    }
+    static quorsim::MmrfTxRouteTruth TruthRoute(const Band& band) {
+        return quorsim::truth::Of(9).mmrf.tx.at({0, band.number == 1 ? 101 : 103});
+    }
+    // The truth's code of a level: the gain that makes its output its nominal power.
+    static double TrueCode(const Band& band, int level) {
+        return 32.0 * quorsim::mmrf_truth::TxGainDb(TruthRoute(band), level, 0, band.middle * 100u);
+    }
+    static double TrueCoupler(const Band& band, int mode) {
+        return 32.0 * quorsim::mmrf_truth::CouplerDb(TruthRoute(band), mode, band.middle * 100u);
+    }
+    static double TruePaCompensation(const Band& band, size_t k) {
+        const auto route = TruthRoute(band);
+        return 32.0 * (quorsim::mmrf_truth::TxGainDb(route, 0, 0, band.subbands[k] * 100u) -
+                       quorsim::mmrf_truth::TxGainDb(route, 0, 0, band.middle * 100u));
+    }
+    // What the detector needs at a sub-band beside the coupler loss the phone holds (itself
+    // held to the truth): the true coupler there less that loss.
+    static double TrueDetectorCompensation(const Band& band, int mode, size_t k,
+                                           int16_t couplerLoss) {
+        const auto route = TruthRoute(band);
+        return 32.0 * quorsim::mmrf_truth::CouplerDb(route, mode, band.subbands[k] * 100u) -
+               couplerLoss;
+    }
+    LteTpcRecord PhoneRecord(const Band& band) {
+        const auto stored = quorsim::lte_tx::StoredTpcRecord(Id(), band.number);
+        EXPECT_TRUE(stored.has_value());
+        return stored ? stored->record : LteTpcRecord{};
+    }
+    // Every calibrated figure of a band's record against the truth, within `tolerance` codes.
+    void ExpectRecordAtTruth(const Band& band, const LteTpcRecord& record, double tolerance) {
+        for (int level = 0; level < 8; ++level) {
+            EXPECT_NEAR(record.paGain[level], TrueCode(band, level), tolerance)
+                << "band " << band.number << " level " << level;
+        }
+        for (int mode = 0; mode < 3; ++mode) {
+            EXPECT_NEAR(record.couplerLoss[mode], TrueCoupler(band, mode), tolerance)
+                << "band " << band.number << " PA mode " << mode;
+            for (size_t k = 0; k < band.subbands.size(); ++k) {
+                // The initial temperature (4, index 3) holds the calibrated rows.
+                EXPECT_NEAR(record.paCompensation[mode][3][k], TruePaCompensation(band, k),
+                            tolerance)
+                    << "band " << band.number << " mode " << mode << " sub-band " << k;
+                // The detector reports whole 1/32 dB: half a code more.
+                EXPECT_NEAR(record.detectorCompensation[mode][3][k],
+                            TrueDetectorCompensation(band, mode, k, record.couplerLoss[mode]),
+                            tolerance + 0.5)
+                    << "band " << band.number << " mode " << mode << " sub-band " << k;
+                // Temperature 1's row is the file's.
+                EXPECT_EQ(record.paCompensation[mode][0][k], mode == 0 ? 16 : 0);
+            }
+        }
+    }
+    std::vector<std::string> ToolUsageModes() {
+        std::vector<std::string> modes;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_MMRf_SetToolUsage_r") {
+                modes.push_back(entry.fields.substr(entry.fields.find("mode=")));
+            }
+        }
+        return modes;
+    }
+};
+
+TEST_F(LteApcTest, EveryFigureOfBands1And3LandsOnTheTruthInThePhoneAndTheFile) {
+    auto item = MakeItem();
+    quorsim::journal::Clear();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    for (const Band* band : {&kBand1, &kBand3}) {
+        SCOPED_TRACE("band " + std::to_string(band->number));
+        const LteTpcRecord phone = PhoneRecord(*band);
+        ExpectRecordAtTruth(*band, phone, 1.0);
+        EXPECT_FALSE(quorsim::lte_tx::StoredTpcRecord(Id(), band->number)->earfcnForm);
+        EXPECT_EQ(std::memcmp(&phone, &item->GetTpcTableReferenceByTableIndex(0, band->index),
+                              sizeof phone),
+                  0)
+            << "the phone holds table 0";
+        // The calibration-data file reads back to the same record.
+        auto reader = MakeItem();
+        reader->ParseCalibrationConfig();
+        LteTpcRecord file{};
+        ASSERT_TRUE(reader->ReadTpcTableFromFile(&CalibrationData(), band->index, file));
+        EXPECT_EQ(std::memcmp(&file, &phone, sizeof file), 0) << "the file holds table 0";
+    }
+    EXPECT_EQ(ToolUsageModes(), (std::vector<std::string>{"mode=1", "mode=0"}));
+}
+
+TEST_F(LteApcTest, NoiseAndTheBandChannelFormStillLandOnTheTruth) {
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.01;
+    quorsim::rf::SetNoise(noise);
+    SetLteItem(kItemFrequencyBasedTpc, 0);
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    for (const Band* band : {&kBand1, &kBand3}) {
+        SCOPED_TRACE("band " + std::to_string(band->number));
+        const auto stored = quorsim::lte_tx::StoredTpcRecord(Id(), band->number);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->earfcnForm);
+        // The phone gets uplink EARFCNs (3GPP: F = F_low + 0.1 (N - N_offs)); the item and the
+        // file keep 100 kHz.
+        LteTpcRecord record = stored->record;
+        for (size_t k = 0; k < band->subbands.size(); ++k) {
+            EXPECT_EQ(
+                quorsim::lte_tx::UplinkFrequencyOfEarfcn(band->number, record.subbandFrequency[k]),
+                band->subbands[k]);
+            record.subbandFrequency[k] = band->subbands[k];
+        }
+        // Three readings' scatter and the truncation of a code: within 2 codes.
+        ExpectRecordAtTruth(*band, record, 2.0);
+        EXPECT_EQ(item->GetTpcTableReferenceByTableIndex(0, band->index).subbandFrequency[0],
+                  band->subbands[0]);
+    }
+}
+
+TEST_F(LteApcTest, WithoutTheSubbandSwitchOnlyLevelsAndCouplerChangeAndTheRowsStay) {
+    SetSubbandSwitch(false);
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    const LteTpcRecord phone = PhoneRecord(kBand1);
+    for (int level = 0; level < 8; ++level) {
+        EXPECT_NEAR(phone.paGain[level], TrueCode(kBand1, level), 1.0) << level;
+    }
+    EXPECT_NEAR(phone.couplerLoss[1], TrueCoupler(kBand1, 1), 1.0);
+    // The file's temperature-1 row and the zero rows elsewhere are kept as they were read.
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(phone.paCompensation[0][0][k], 16);
+        EXPECT_EQ(phone.paCompensation[0][3][k], 0);
+    }
+    EXPECT_EQ(Sent("QUOR_ERf_GetPowerDectorValue_r"), 6u) << "one coupler point per mode";
+}
+
+TEST_F(LteApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
+    UseIni(Ini(kBand1) + kFiveLevelBand3);
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    const LteTpcRecord phone = PhoneRecord(kBand3);
+    EXPECT_EQ(phone.levelCount, 5);
+    // Every level it has, and only those: the phone's level L transmits by the truth's PA
+    // entry L.
+    for (int level = 0; level < 5; ++level) {
+        EXPECT_NEAR(phone.paGain[level], TrueCode(kBand3, level), 1.0) << level;
+    }
+    EXPECT_EQ(phone.paGain[5], 0);
+}
+
+TEST_F(LteApcTest, TheCalibratedTemperatureMeterChoosesTheRowsCalibrated) {
+    // The sensor's table puts the phone at index 2 (temperature 3) while the initial tables are
+    // those of temperature 4; the INI's temperature-3 row of PA mode high has 0.25 dB at the
+    // middle sub-band. The calibrated row lands in temperature 4 relative to that middle value,
+    // and temperature 3 keeps the INI's row.
+    SetLteItem(kItemTemperatureInfo, 0);
+    UseCfg(Cfg("LTE_TX_USE_CALIBRATED_TEMPERATURE_METER=1\n") +
+           "[LTE Temperature ADC table]\nLTE_TADC_CURRENT_TEMPERATURE=25\n");
+    const int table[8] = {100, 200, 60000, 50000, 40000, 30000, 20000, 10000};
+    for (int i = 0; i < 8; ++i) {
+        CalibrationData().WriteInteger("LTE Temperature Sensor",
+                                       ("ADC" + std::to_string(i)).c_str(), table[i]);
+    }
+    UseIni(Ini(kBand1) + "Tx compensation pa gain pa high temperature 3=0,0,0.25,0,0\n" +
+           Ini(kBand3));
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    EXPECT_EQ(item->CalibrationTemperatureIndex(), 2);
+    EXPECT_EQ(Sent("QUOR_ERf_GetRfTemperature_r"), 1u);
+    const LteTpcRecord phone = PhoneRecord(kBand1);
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(phone.paCompensation[0][2][k], k == 2 ? 8 : 0) << k;
+        if (k != 2) {
+            EXPECT_NEAR(phone.paCompensation[0][3][k], TruePaCompensation(kBand1, k) + 8, 1.0) << k;
+        }
+    }
+}
+
+TEST_F(LteApcTest, TheBenchMakesTheSweepFailAndCalibrationModeEndsOff) {
+    struct Case {
+        const char* name;
+        void (*fault)(quorsim::MmrfTxRouteTruth& route);
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"coupler loss past its limit",
+         [](quorsim::MmrfTxRouteTruth& route) { route.couplerDb[1] = 12.0; }, 4000,
+         "PD Coupler Loss"},
+        {"a PA saturating below the top level",
+         [](quorsim::MmrfTxRouteTruth& route) { route.saturationDbm = 19.0; }, 3000,
+         "StartPaControlLevelCalibrationByIndex"},
+        {"a sub-band beyond its limit",
+         [](quorsim::MmrfTxRouteTruth& route) { route.gainSlopeDbPerMHz = 0.1; }, 4000,
+         "PA Compensation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        c.fault(truth.mmrf.tx.at({0, 103}));
+        quorsim::truth::Set(Id(), truth);
+        auto item = MakeItem();
+        quorsim::journal::Clear();
+        EXPECT_EQ(item->RunCalibration(false), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        EXPECT_NE(std::string(item->ErrorStatus().GetDetail()).find(c.detail), std::string::npos)
+            << item->ErrorStatus().GetDetail();
+        EXPECT_EQ(ToolUsageModes(), (std::vector<std::string>{"mode=1", "mode=0"}))
+            << "calibration mode is off after the failed sweep";
+        EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"))
+            << "nothing written as calibrated";
+    }
+}
+
+TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
+    struct Case {
+        std::string cfg;
+        std::string ini;
+        const char* part;
+    };
+    const Case cases[] = {
+        {Cfg("LTE_TX_TEMPERATURE_INDEX=9\n"), "", "LTE_TX_TEMPERATURE_INDEX = 9"},
+        {Cfg("BAND1_PA_HI_MAX_P_SETTING=90\n"), "", "BAND1_PA_HI_MAX_P_SETTING = 90"},
+        {Cfg(), "[LTE BAND1 TPC]\nPa control level=9\n", "Pa control level = 9"},
+        {Cfg(), "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz)=21000\n", "21000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        UseCfg(c.cfg);
+        UseIni(c.ini.empty() ? Ini(kBand1) + Ini(kBand3) : c.ini);
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(false), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+        EXPECT_NE(std::string(item->ErrorStatus().GetDetail()).find(c.part), std::string::npos)
+            << item->ErrorStatus().GetDetail();
+    }
+    // A level whose TPC index lies outside the wanted-power row (0 - 2 < 0): 3000 at that
+    // level, before its tone.
+    UseCfg(Cfg("BAND1_PA_LOW_MAX_P_SETTING=0\n"));
+    UseIni(Ini(kBand1) + Ini(kBand3));
+    auto item = MakeItem();
+    quorsim::journal::Clear();
+    EXPECT_EQ(item->RunCalibration(false), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    EXPECT_NE(std::string(item->ErrorStatus().GetDetail()).find("tpcIndex"), std::string::npos);
+    EXPECT_EQ(Sent("QUOR_ERf_ApcSingleToneTx_r"), 0u) << "level 7 is the first calibrated";
+}
+
+TEST_F(LteApcTest, APhoneTemperatureIndexBeyondTheTablesIsRefused) {
+    // At 110 degrees the phone reports sub-range 8, which no table row has.
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.thermal.chamberC = 110.0;
+    quorsim::truth::Set(Id(), truth);
+    auto item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(false), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4005);
+    EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"));
+}
+
+TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
+    UseCfg(Cfg("LTE_TX_TEMPERATURE_INDEX=0\n"));
+    UseIni(
+        "[LTE BAND1 TPC]\nPa control level=4\nPa control pa mode=H,X,L,Mid\n"
+        "Tx compensation pa gain earfcn=18300,0,18599\n"
+        "Tx compensation pa gain frequency(100KHz)=19300,19400\n"
+        "Tx compensation power detector pa low=1,0.5\n"
+        "Tx compensation power detector pa low temperature 1=2,2\n"
+        "Tx compensation power detector coupler loss middle=-1.5\n");
+    auto item = MakeItem();
+    item->ParseCalibrationConfig();
+    EXPECT_EQ(item->CalibrationTemperatureIndex(), 0) << "0 reads as the first temperature";
+    LteTpcRecord record{};
+    ASSERT_TRUE(item->ReadTpcTableFromFile(handle_->GetIni(), kBand1.index, record));
+    EXPECT_EQ(record.levelCount, 4);
+    const uint8_t modes[8] = {0, 1, 2, 1, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(record.paMode, modes, 8), 0);
+    // EARFCNs win over frequencies: F = 1920 MHz + 0.1 (N - 18000); 0 stays 0.
+    EXPECT_EQ(record.subbandFrequency[0], 19500);
+    EXPECT_EQ(record.subbandFrequency[1], 0);
+    EXPECT_EQ(record.subbandFrequency[2], 19799);
+    // The calibration temperature's row may come without its suffix.
+    EXPECT_EQ(record.detectorCompensation[2][0][0], 32);
+    EXPECT_EQ(record.detectorCompensation[2][0][1], 16);
+    EXPECT_EQ(record.couplerLoss[1], -48);
+    EXPECT_EQ(record.temperatureIndex, 3);
+
+    // A band without its section reads as an all-zero record.
+    LteTpcRecord absent = record;
+    ASSERT_TRUE(item->ReadTpcTableFromFile(handle_->GetIni(), kBand3.index, absent));
+    const LteTpcRecord zero{};
+    EXPECT_EQ(std::memcmp(&absent, &zero, sizeof zero), 0);
+}
+
+TEST_F(LteApcTest, AMiddleFrequencyBeyondTheSubbandsOrNoSubbandsAtAll) {
+    // Band 1's sub-bands all lie below its middle: the last one stands for the middle and is
+    // not measured; band 3 has none and calibrates levels and coupler losses only.
+    UseIni(
+        "[LTE BAND1 TPC]\nPa control level=2\nPa control pa mode=H,H\nPa control prf=23,20\n"
+        "Pa control pa gain=18,18\nTx compensation pa gain frequency(100KHz)=19220,19350\n"
+        "[LTE BAND3 TPC]\nPa control level=2\nPa control pa mode=H,H\nPa control prf=23,20\n"
+        "Pa control pa gain=18,18\n");
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    const LteTpcRecord band1 = PhoneRecord(kBand1);
+    const auto route = TruthRoute(kBand1);
+    EXPECT_NEAR(band1.paCompensation[0][3][0],
+                32.0 * (quorsim::mmrf_truth::TxGainDb(route, 0, 0, 1922000) -
+                        quorsim::mmrf_truth::TxGainDb(route, 0, 0, 1950000)),
+                1.0);
+    EXPECT_EQ(band1.paCompensation[0][3][1], 0);
+    const LteTpcRecord band3 = PhoneRecord(kBand3);
+    EXPECT_NEAR(band3.paGain[1], TrueCode(kBand3, 1), 1.0);
+    EXPECT_EQ(band3.subbandFrequency[0], 0);
+}
+
+TEST_F(LteApcTest, EachFailedCallEndsTheRunWithAFailure) {
+    // One band of five levels and three sub-bands keeps the run short.
+    UseCfg("[LTE Common]\nLTE_BAND=3\n[LTE TPC table]\n");
+    UseIni(kFiveLevelBand3);
+    std::unique_ptr<CLteApcClass> item;
+    ExpectEachFailedCallFailsTheRun(
+        [&] {
+            item = MakeItem();
+            return item->RunCalibration(false);
+        },
+        [&] { return item->ErrorStatus().GetCode(); });
+}
+
+}  // namespace
+}  // namespace lte_testing
+}  // namespace QUORCalibrationLibrary
