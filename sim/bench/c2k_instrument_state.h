@@ -13,6 +13,7 @@ namespace quorsim {
 
 struct C2kMeasurements {
     std::optional<QUORCalibrationLibrary::C2kAfcPreSetting> afc;
+    std::optional<int> rxCalSignalType;  // 1 CW, 0 modulated
     bool apcSetUp = false;
     int apcBandClass = 0;
     std::uint32_t apcChannel = 0;

@@ -47,10 +47,11 @@ using C2kNvram = std::map<std::pair<unsigned int, unsigned int>, std::vector<std
 PerHandleStore<C2kNvram>& C2kNvramState();
 // The phone's C2K calibration session: its protocol stack, the calibration flag, whether the
 // NVRAM was flushed since its last write, and the calibration NVRAM initialisations in order
-// (the mode of each; -1 for the plain form).
+// (the mode of each; -1 for the plain form); and the multi-mode DPD calibration flag.
 struct C2kSession {
     bool stackOn = true;
     bool calibrationFlag = true;
+    bool dpdCalibrationFlag = false;
     bool flushed = true;
     std::vector<int> nvramInits;
 };

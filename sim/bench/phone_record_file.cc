@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench/c2k_phone_record.h"
 #include "bench/phone_truth.h"
 #include "bench/tdscdma_bands.h"
 #include "bench/tdscdma_phone_state.h"
@@ -134,6 +135,7 @@ std::string PhoneRecordText(int handle) {
         WriteTx(handle, band, out);
     }
     WriteWcdmaRecordSections(handle, truth, out);
+    WriteC2kPhoneRecord(handle, truth, out);
     return out.str();
 }
 

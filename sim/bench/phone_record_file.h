@@ -21,6 +21,7 @@
 //                        that DAC on the band's middle channel; MaxPowerDac, MaxPower and
 //                        TrueMaxPower likewise.
 // and the WCDMA sections of wcdma_phone_record.h.
+//   [C2K Crystal], [C2K Rx <path>.<power mode>]  of a multi-mode C2K phone: c2k_phone_record.h.
 
 #include <cstddef>
 #include <cstdint>

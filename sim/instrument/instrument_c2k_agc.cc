@@ -1,10 +1,11 @@
 // Instrument library stand-in: the C2K Rx cell. Its generator sends the C2K downlink at the
 // cell power on the band class and channel it is set to; the main and the diversity (RXD)
 // calls set the same generator, and each path of the phone hears it through the port the DUT
-// last switched to for that path.
+// last switched to for that path. It keeps the Rx calibration's signal type (CW or modulated).
 
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
+#include "bench/c2k_instrument_state.h"
 #include "bench/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
@@ -110,6 +111,22 @@ int VANTIX_C2K_AGC_RXD_ChangeChannel_r(int handleId, unsigned short channel) {
 }
 int VANTIX_C2K_AGC_RXD_ChangeCellPower_r(int handleId, double powerDbm) {
     return ChangePower(__func__, handleId, powerDbm);
+}
+
+// The downlink the Rx calibration takes: 1 a CW signal, 0 the modulated one.
+int VANTIX_C2K_GetRxCalSignalType_r(int handleId, int signalType) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("type=%d", signalType))) {
+        return *early;
+    }
+    if (signalType != 0 && signalType != 1) {
+        return Bench::Instance().Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                                   "C2K Rx calibration signal type");
+    }
+    quorsim::C2kInstrumentState().Update(handleId, [signalType](quorsim::C2kMeasurements& set) {
+        set.rxCalSignalType = signalType;
+    });
+    return quorsim::kInstrumentOk;
 }
 
 }  // extern "C"

@@ -1,6 +1,11 @@
-// QuorCore stand-in: legacy C2K commands.
+// QuorCore stand-in: the C2K command-set format and the multi-mode DPD calibration flag.
+
+#include <cstdint>
+#include <cstring>
 
 #include "bench/bench.h"
+#include "bench/c2k_phone_state.h"
+#include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -20,6 +25,30 @@ QUOR_RESULT QUOR_C2K_GetCapabilityFormat(int handleId, unsigned int* format) {
         return quorsim::kQuorInvalidArgument;
     }
     *format = bench.Phone(handleId)->C2kCapabilityFormat();
+    return quorsim::kQuorOk;
+}
+
+// The request: the flag byte, three zero bytes and a zero word.
+QUOR_RESULT QUOR_MMC2K_SetDpdCalibrationFlag_r(int handleId, unsigned int timeoutMs,
+                                               const void* request, unsigned int requestSize) {
+    Bench& bench = Bench::Instance();
+    constexpr unsigned int kRequestSize = 8;
+    std::uint8_t bytes[kRequestSize] = {};
+    if (request != nullptr && requestSize == kRequestSize) {
+        std::memcpy(bytes, request, kRequestSize);
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u size=%u flag=%u", timeoutMs, requestSize, bytes[0]),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || requestSize != kRequestSize || bytes[0] > 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::C2kSessionState().Update(handleId, [&](quorsim::C2kSession& session) {
+        session.dpdCalibrationFlag = bytes[0] != 0;
+    });
     return quorsim::kQuorOk;
 }
 

@@ -130,10 +130,9 @@ bool QueryLabTuningSupport(uint32_t handleId) {
                                   RAT_INDEX_LTE);
     }
     S_LTE_UE_CAPABILITY capability{};
-    const QUOR_RESULT result =
-        QuorApi().QUOR_ERf_GetRfCapability_r(id, kLteCapabilityTimeoutMs, &kLteCapabilityRequest,
-                                             sizeof kLteCapabilityRequest, &capability,
-                                             sizeof capability);
+    const QUOR_RESULT result = QuorApi().QUOR_ERf_GetRfCapability_r(
+        id, kLteCapabilityTimeoutMs, &kLteCapabilityRequest, sizeof kLteCapabilityRequest,
+        &capability, sizeof capability);
     if (result != 0) {
         ThrowTargetCommandFailure(handleId, kCapabilityCommand, result, RAT_INDEX_LTE);
     }

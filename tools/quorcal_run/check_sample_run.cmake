@@ -6,7 +6,7 @@
 #         -DDUTS=<count> [-DLIBRARY_DIR=<folder>] [-DITEMS=<name,...>] [-DCFG=<cfg file>]
 #         [-DINI=<ini file>] [-DEXPECT_ITEMS=<class,...>] [-DEXPECT_BANNERS=<item,...>]
 #         [-DEXPECT_SECTIONS=<section|...>] [-DTDSCDMA_BANDS=<name|...>]
-#         [-DWCDMA_BANDS=<number|...>]
+#         [-DWCDMA_BANDS=<number|...>] [-DC2K_TRUTH=ON]
 #         [-DEXPECT_EXIT=<status> [-DEXPECT_LOG=<text>] [-DEXPECT_REPORT=<text>]]
 #         -P check_sample_run.cmake
 #
@@ -21,7 +21,8 @@
 # TDSCDMA_BANDS (the names of the NV bands' result sections, NV band 0 first) asks for the
 # TD-SCDMA truth check of check_tdscdma_truth.cmake on every passing DUT: the stand-ins then
 # write each phone's record file into <OUTPUT>/phones. WCDMA_BANDS (band numbers) asks for the
-# WCDMA truth check of check_wcdma_truth.cmake in the same way.
+# WCDMA truth check of check_wcdma_truth.cmake in the same way, C2K_TRUTH the C2K one of
+# check_c2k_truth.cmake.
 
 foreach(required TOOL EXAMPLES OUTPUT DUTS)
     if(NOT DEFINED ${required})
@@ -57,7 +58,7 @@ if(DEFINED ITEMS AND NOT ITEMS STREQUAL "")
 endif()
 
 set(launcher "")
-if(DEFINED TDSCDMA_BANDS OR DEFINED WCDMA_BANDS)
+if(DEFINED TDSCDMA_BANDS OR DEFINED WCDMA_BANDS OR C2K_TRUTH)
     set(records "${OUTPUT}/phones")
     file(MAKE_DIRECTORY "${records}")
     set(launcher "${CMAKE_COMMAND}" -E env "QUORSIM_RECORD_DIR=${records}")
@@ -177,7 +178,7 @@ foreach(dut RANGE 0 ${last})
                 endforeach()
             endforeach()
         endif()
-        if(DEFINED TDSCDMA_BANDS OR DEFINED WCDMA_BANDS)
+        if(DEFINED TDSCDMA_BANDS OR DEFINED WCDMA_BANDS OR C2K_TRUTH)
             set(record "${records}/phone${dut}.ini")
             if(NOT EXISTS "${record}" OR NOT EXISTS "${base}.ini")
                 fail("DUT${dut}: phone record ${record} or result file ${base}.ini missing")
@@ -189,6 +190,9 @@ foreach(dut RANGE 0 ${last})
                 endif()
                 if(DEFINED WCDMA_BANDS)
                     include("${CMAKE_CURRENT_LIST_DIR}/check_wcdma_truth.cmake")
+                endif()
+                if(C2K_TRUTH)
+                    include("${CMAKE_CURRENT_LIST_DIR}/check_c2k_truth.cmake")
                 endif()
             endif()
         endif()

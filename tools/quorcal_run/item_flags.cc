@@ -189,8 +189,14 @@ constexpr const char* kBuiltItemFlags[] = {
     "TDSCDMA_AGC",
     "TDSCDMA_APC",
     "TDSCDMA_APC_OPTION",
-    "TDSCDMA_FHC",  // refused: the fast-hopping item is not built yet
-
+    "TDSCDMA_FHC",
+    "C2K_TADC",
+    "C2K_DCXO_AFC",
+    "C2K_AFC",
+    "C2K_AGC",
+    "C2K_APC",  // refused on legacy phones: their Tx power items are not built yet
+    "C2K_FHC",  // refused: the C2K fast-hopping items are not built yet
+    "C2K_RXD_CHECK",
     "WCDMA_DCXO_AFC",  // refused: the DCXO item's own calibration is not built yet
     "WCDMA_AFC",
     "WCDMA_AGC",

@@ -1,7 +1,9 @@
 #include "handle/flows/flow_refusal.h"
 
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
 #include "handle/library_handle.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -18,6 +20,15 @@ void RefuseClassNotBuilt(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus
                          const char* flowName, const char* itemClass) {
     RefuseFlow(handle, status, flowName, kClassNotBuilt,
                std::string(itemClass) + " is not built in this library");
+}
+
+void CheckFlowCommand(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                      const char* flowName, const char* command, int result) {
+    constexpr int32_t kTargetCommandFailed = 4001;
+    if (result != 0) {
+        RefuseFlow(handle, status, flowName, kTargetCommandFailed,
+                   ErrorDetailCommandErrorString(command, result, TargetErrorText(result)));
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

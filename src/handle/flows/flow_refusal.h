@@ -24,6 +24,11 @@ inline constexpr int32_t kClassNotBuilt = 4004;
                                       CQuorErrorStatus& status, const char* flowName,
                                       const char* itemClass);
 
+// A target command the flow sends itself: a non-zero result is refused with 4001 and the
+// command-failure detail (the command, its return code and the target's text of it).
+void CheckFlowCommand(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                      const char* flowName, const char* command, int result);
+
 // The row the start record and the facts choose, null when none applies; a chosen row of a
 // class not built refuses the run.
 template <typename Row, typename Facts>

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/gge_item_choice.h"
 #include "handle/flows/gge_item_registry.h"
 #include "handle/flows/gge_item_runner.h"
@@ -393,7 +394,10 @@ int32_t RunAfcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     if (const int32_t result = RunWcdmaAfc(handle); result != 0) {
         return result;
     }
-    return RunTdscdmaAfc(handle);
+    if (const int32_t result = RunTdscdmaAfc(handle); result != 0) {
+        return result;
+    }
+    return RunC2kAfc(handle);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1,5 +1,6 @@
 #include "handle/flows/run_chain.h"
 
+#include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/wcdma_calibration_flows.h"
@@ -16,6 +17,7 @@ const RunChainStep kDefaultChain[] = {
      true},
     {"QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest", &RunTdscdmaCalibrationAndTest,
      true},
+    {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},

@@ -391,6 +391,63 @@ TEST_F(TdscdmaProductionRun, TheFastHoppingPathCalibratesThePhoneToItsTruth) {
     EXPECT_EQ(CountOf(dut.files.Csv(), "FAIL"), 0u);
 }
 
+// A phone of the closed-loop transceiver (the `Tdscdma` profile, RF chip 2) takes the
+// closed-loop Tx power item. Its initial values give two points per PA mode on the phone's
+// own PA (as a golden file of its design would), so that the closed loop the phone runs on
+// them reaches its targets; the CFG keeps the items' default limits. The first pass keeps the
+// middle mode's measured power at its DAC, in NVRAM and in the result file.
+TEST_F(TdscdmaProductionRun, AClosedLoopPhoneTakesTheClosedLoopItem) {
+    UseProfile("Tdscdma", 1);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const int dacs[3][2] = {{600, 300}, {700, 400}, {900, 600}};
+    const uint16_t middle[kBands] = {9450, 10087};
+    const char* const maxima[kBands] = {"9400,9500,9700", "10070,10100,10130"};
+    auto truthDbm = [&truth, &middle](int band, int mode, int dac) {
+        return quorsim_test::ExpectedChainTxDbm(truth, quorsim::SimRat::kTdscdma, band, mode, dac,
+                                                middle[band] / 5.0);
+    };
+    std::string ini = Example("tdscdma_initial_values.ini");
+    ini = ini.substr(0, ini.find("[TDSCDMA 1850-1930MHz TPC]"));
+    for (int band = 0; band < kBands; ++band) {
+        ini += std::string("[TDSCDMA ") + kBandNames[band] + " TPC]\n";
+        for (int m = 0; m < 3; ++m) {
+            ini += std::string("VGA DAC, ") + kPaModes[m] + " = " + std::to_string(dacs[m][0]) +
+                   "," + std::to_string(dacs[m][1]) + "\nPower, " + kPaModes[m] + " = " +
+                   std::to_string(truthDbm(band, m, dacs[m][0])) + "," +
+                   std::to_string(truthDbm(band, m, dacs[m][1])) + "\n";
+        }
+        ini += std::string("Subband Max UARFCN = ") + maxima[band] + "\n\n";
+    }
+    std::string cfg = Example("tdscdma_production_run.cfg");
+    const size_t table = cfg.find("[TDSCDMA TPC table]");
+    ASSERT_NE(table, std::string::npos);
+    const size_t next = cfg.find("\n[", table);
+    cfg = cfg.substr(0, table) + "[TDSCDMA TPC table]\n" +
+          (next == std::string::npos ? "" : cfg.substr(next + 1));
+    TdscdmaDut dut(0);
+    dut.files.Write("run.ini", ini);
+    dut.files.Write("run.cfg", cfg);
+
+    ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+    const std::string log = dut.files.Log();
+    ExpectEveryItemStartedAndPassed(
+        log, {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC", "DORVAN TDSCDMA APC"});
+    TIniFile result(dut.files.File("run.cal").c_str());
+    ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
+    for (int band = 0; band < kBands; ++band) {
+        SCOPED_TRACE(kBandNames[band]);
+        const auto record = RecordAs<TdscdmaTxDacRecord>(0, kTxDacLids[band]);
+        EXPECT_NEAR(record.power[1][0], 32.0 * truthDbm(band, 1, dacs[1][0]), 1.5)
+            << "the middle mode's first point";
+        const std::string section = std::string("TDSCDMA ") + kBandNames[band] + " TPC";
+        const std::vector<double> file =
+            NumberList(result.ReadString(section.c_str(), "Power, PA middle mode", ""));
+        ASSERT_FALSE(file.empty());
+        EXPECT_NEAR(32.0 * file[0], record.power[1][0], 0.01);
+    }
+}
+
 // A failed LTE capability question at the start (its support query or the query itself) is
 // no answer about the platform: the run fails with the command's 4001 before any item, and
 // never goes on with capability records read as zero.

@@ -575,6 +575,7 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
+                         "QUORCalibrationLibrary_HANDLE::RunC2kCalibration",
                          "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
 
     // A refused crystal step ends the chain before any calibration item.

@@ -1,0 +1,375 @@
+#include "handle/flows/c2k_calibration_flows.h"
+
+#include <memory>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "handle/flows/c2k_item_registry.h"
+#include "handle/flows/flow_refusal.h"
+#include "handle/library_handle.h"
+#include "items/base/c2k/c2k_agc_interface.h"
+#include "items/base/c2k/c2k_apc_interface.h"
+#include "items/base/c2k/c2k_fhc_interface.h"
+#include "items/base/c2k/quor_cal_lib_target_c_c2k_ubin_setup_helper.h"
+#include "items/base/config_rows.h"
+#include "items/c2k/c2k_common_class.h"
+#include "items/c2k/c2k_temperature_sensor_class.h"
+#include "items/multirat/rf_self_cal_class.h"
+#include "items/multirat/self_cal_config_rows.h"
+#include "platform/sibling_calls.h"
+#include "target/mmrf_capability_agent.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr char kAfcFlowName[] = "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunC2KAfc";
+constexpr char kCalibrationFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunC2kCalibration";
+
+constexpr unsigned int kCapabilityTimeoutMs = 5000;
+constexpr unsigned int kRfDriverTimeoutMs = 5000;
+constexpr unsigned int kSupportQueryTimeoutMs = 1000;
+constexpr unsigned int kMmrfCapabilityTimeoutMs = 3000;
+constexpr uint32_t kMultiModeFormat = 1;
+
+// The multi-mode capability: the first 16-bit field (pre self-calibration below 27), word 4
+// (DPD supported), word 7 bit 0 (Rx calibration with a CW signal) and bit 2 (DPD calibration
+// flag before DPD). The legacy capability's word 4 chooses the item classes.
+constexpr uint32_t kPreSelfCalFirstFieldLimit = 27;
+constexpr size_t kDpdWord = 4;
+constexpr size_t kRxOptionsWord = 7;
+constexpr uint32_t kCwRxSignalBit = 0x1;
+constexpr uint32_t kDpdFlagBit = 0x4;
+constexpr size_t kLegacyItemWord = 4;
+constexpr uint32_t kLegacyBaseClasses = 3;
+
+// The C2K RAT of the tool usage and of the self-calibration ratmaps, and its RF RAT number.
+constexpr uint32_t kC2kRatMap = 4;
+constexpr uint32_t kC2kRfRat = 2;
+constexpr uint16_t kPreSelfCal = 0;
+constexpr int kToolUsageBlockBegins = 7;
+constexpr int kToolUsageBlockEnds = 8;
+
+constexpr int32_t kInstrumentCallFailed = 5011;
+
+// clang-format off
+inline constexpr ConfigRow kBypassDpd{
+    "C2K DPD Common", "BYPASS_DPD_CALIBRATION", ConfigKind::kInteger, "", 0, 2147483647, "0",
+    "non-zero: the C2K calibration builds no DPD item"};
+// clang-format on
+
+// The request of the DPD calibration flag: the flag, three zero bytes and a zero word.
+struct MmC2kDpdFlagRequest {
+    uint8_t flag;
+    uint8_t zero[3];
+    uint32_t reserved;
+};
+static_assert(sizeof(MmC2kDpdFlagRequest) == 8);
+
+// The format the target's C2K commands take; asked anew by every step.
+bool IsMultiMode(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                 const char* flowName) {
+    unsigned int format = 0;
+    CheckFlowCommand(
+        handle, status, flowName, "QUOR_C2K_GetCapabilityFormat",
+        platform::QUOR_C2K_GetCapabilityFormat(static_cast<int>(handle.GetHandleId()), &format));
+    return format == kMultiModeFormat;
+}
+
+S_MMC2K_UE_CAPABILITY QueryMmCapability(QUORCalibrationLibrary_HANDLE& handle,
+                                        CQuorErrorStatus& status, const char* flowName) {
+    S_MMC2K_UE_CAPABILITY record{};
+    CheckFlowCommand(
+        handle, status, flowName, "QUOR_MMC2K_QueryTargetCapability_r",
+        platform::QUOR_MMC2K_QueryTargetCapability_r(static_cast<int>(handle.GetHandleId()),
+                                                     kCapabilityTimeoutMs, record.words));
+    return record;
+}
+
+S_C2K_UE_CAPABILITY QueryLegacyCapability(QUORCalibrationLibrary_HANDLE& handle,
+                                          CQuorErrorStatus& status, const char* flowName) {
+    S_C2K_UE_CAPABILITY record{};
+    CheckFlowCommand(
+        handle, status, flowName, "QUOR_C2K_QueryTargetCapability_r",
+        platform::QUOR_C2K_QueryTargetCapability_r(static_cast<int>(handle.GetHandleId()),
+                                                   kCapabilityTimeoutMs, record.words));
+    return record;
+}
+
+// Tells the instrument which downlink the Rx calibration takes.
+void SelectRxCalSignal(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                       const char* flowName, bool cw) {
+    const uint32_t id = handle.GetHandleId();
+    const int result = platform::VANTIX_C2K_GetRxCalSignalType_r(static_cast<int>(id), cw ? 1 : 0);
+    if (result != 0) {
+        RefuseFlow(handle, status, flowName, kInstrumentCallFailed,
+                   ErrorDetailCommand("VANTIX_C2K_GetRxCalSignalType_r", result));
+    }
+    Log(id, cw ? "Use CW signal for RX cal" : "Use modulation signal for RX cal");
+}
+
+// Whether the target has a function; a support query that failed is refused, not read as
+// "no".
+bool TargetHasFunction(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                       const char* flowName, const char* function) {
+    const int result = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
+        static_cast<int>(handle.GetHandleId()), kSupportQueryTimeoutMs, function);
+    if (result == kQuorFunctionNotSupported) {
+        return false;
+    }
+    CheckFlowCommand(handle, status, flowName, "QUOR_QueryIfFunctionSupportedByTarget_r", result);
+    return true;
+}
+
+void InitRfDriver(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                  const char* flowName) {
+    CheckFlowCommand(handle, status, flowName, "QUOR_MMC2K_InitRfDriver_r",
+                     platform::QUOR_MMC2K_InitRfDriver_r(static_cast<int>(handle.GetHandleId()),
+                                                         kRfDriverTimeoutMs));
+}
+
+void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
+    handle.SetMmrfToolUsage(kC2kRatMap, usage);
+}
+
+template <typename Row>
+const Row& ChooseBuilt(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
+                       const C2kChoiceFacts& facts, CQuorErrorStatus& status,
+                       const char* flowName) {
+    const Row* row = ChooseBuiltRow(handle, handle.GetStartConfig(), rows, facts, status, flowName);
+    if (row == nullptr) {
+        RefuseFlow(handle, status, flowName, kClassNotBuilt, "no C2K item serves this target");
+    }
+    return *row;
+}
+
+template <typename Row>
+int32_t RunChosen(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
+                  const C2kChoiceFacts& facts, CQuorErrorStatus& status, const char* flowName) {
+    const Row& row = ChooseBuilt(handle, rows, facts, status, flowName);
+    return static_cast<int32_t>(row.make(handle, flowName)->RunCalibration(true));
+}
+
+int32_t RunPreSelfCal(QUORCalibrationLibrary_HANDLE& handle) {
+    CRfSelfCalClass item(&handle, handle.GetHandleId(), kC2kRfRat, kPreSelfCal);
+    return static_cast<int32_t>(item.RunCalibration(true));
+}
+
+bool RfSelfCalCapable(QUORCalibrationLibrary_HANDLE& handle, bool orV2) {
+    S_MMRF_UE_CAPABILITY mmrf{};
+    handle.GetMmrfUeCapability(&mmrf);
+    return IsCapable(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) ||
+           (orV2 && IsCapable(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2]));
+}
+
+// Bit 2 of the CFG's self-calibration bypass bitmap.
+bool PreSelfCalBypassed(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status) {
+    ConfigReader reader(handle.GetCfg(), status);
+    return (reader.Integer(self_cal_rows::kBypassBitmap) & kC2kRatMap) != 0;
+}
+
+// The Rx gain and Tx power items, or the fast-hopping item on one of each; the first failure
+// ends it (the tool-usage block still closes). The Rx gain, Tx power and fast-hopping rows of
+// a command set; a class not built is refused before any item of the slot runs.
+template <typename AgcRows, typename ApcRows, typename FhcRows>
+int32_t RunTransceiverItems(QUORCalibrationLibrary_HANDLE& handle, const C2kChoiceFacts& facts,
+                            CQuorErrorStatus& status, const char* flowName, AgcRows agcRows,
+                            ApcRows apcRows, FhcRows fhcRows, bool toolUsage) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    const bool agc = start.Flag(START_FLAG_C2K_AGC);
+    const bool apc = start.Flag(START_FLAG_C2K_APC);
+    if (start.Flag(START_FLAG_C2K_FHC)) {
+        // Every class is known to be built before any item is.
+        const C2kAgcRow& agcRow = ChooseBuilt(handle, agcRows, facts, status, flowName);
+        const C2kApcRow& apcRow = ChooseBuilt(handle, apcRows, facts, status, flowName);
+        const C2kFhcRow& fhcRow = ChooseBuilt(handle, fhcRows, facts, status, flowName);
+        const std::unique_ptr<IC2kAgcInterface> rx = agcRow.make(handle, flowName);
+        const std::unique_ptr<IC2kApcInterface> tx = apcRow.make(handle, flowName);
+        return static_cast<int32_t>(
+            fhcRow.make(handle, flowName, rx.get(), tx.get())->RunCalibration(true));
+    }
+    // Both classes are known to be built before the block opens.
+    const C2kAgcRow* agcRow =
+        agc ? &ChooseBuilt(handle, agcRows, facts, status, flowName) : nullptr;
+    const C2kApcRow* apcRow =
+        apc ? &ChooseBuilt(handle, apcRows, facts, status, flowName) : nullptr;
+    if (toolUsage) {
+        SendToolUsage(handle, kToolUsageBlockBegins);
+    }
+    int32_t result = 0;
+    if (agcRow != nullptr) {
+        result = static_cast<int32_t>(agcRow->make(handle, flowName)->RunCalibration(true));
+    }
+    if (result == 0 && apcRow != nullptr) {
+        result = static_cast<int32_t>(apcRow->make(handle, flowName)->RunCalibration(true));
+    }
+    if (toolUsage) {
+        SendToolUsage(handle, kToolUsageBlockEnds);
+    }
+    return result;
+}
+
+int32_t RunMultiModeCalibration(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status) {
+    const char* name = kCalibrationFlowName;
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!start.Flag(START_FLAG_C2K_AGC) && !start.Flag(START_FLAG_C2K_APC)) {
+        return 0;
+    }
+    const CQUORCalLibTargetCC2kUbinSetupHelper ubin(handle.GetHandleId());
+    const S_MMC2K_UE_CAPABILITY capability = QueryMmCapability(handle, status, name);
+    SelectRxCalSignal(handle, status, name,
+                      (capability.words[kRxOptionsWord] & kCwRxSignalBit) != 0);
+    if ((capability.words[0] & 0xFFFFu) < kPreSelfCalFirstFieldLimit &&
+        !PreSelfCalBypassed(handle, status) && RfSelfCalCapable(handle, true)) {
+        if (const int32_t result = RunPreSelfCal(handle); result != 0) {
+            return result;
+        }
+    }
+    const C2kChoiceFacts facts;
+    if (const int32_t result = RunTransceiverItems(handle, facts, status, name, MmC2kAgcRows(),
+                                                   MmC2kApcRows(), MmC2kFhcRows(), true);
+        result != 0) {
+        return result;
+    }
+    if ((capability.words[kRxOptionsWord] & kDpdFlagBit) != 0) {
+        MmC2kDpdFlagRequest request{};
+        request.flag = 1;
+        CheckFlowCommand(handle, status, name, "QUOR_MMC2K_SetDpdCalibrationFlag_r",
+                         platform::QUOR_MMC2K_SetDpdCalibrationFlag_r(
+                             static_cast<int>(handle.GetHandleId()), kCapabilityTimeoutMs, &request,
+                             sizeof request));
+    }
+    ConfigReader reader(handle.GetCfg(), status);
+    if (capability.words[kDpdWord] != 0 && reader.Integer(kBypassDpd) == 0 &&
+        start.Flag(START_FLAG_C2K_APC)) {
+        if (const int32_t result = RunChosen(handle, C2kDpdRows(), facts, status, name);
+            result != 0) {
+            return result;
+        }
+    }
+    InitRfDriver(handle, status, name);
+    return 0;
+}
+
+// The legacy calibration: the common item, the temperature sensor, the self-calibration of
+// the base classes, then the Rx gain and Tx power items; closed by the common item's
+// post-processing when it ran.
+int32_t RunLegacyCalibration(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status) {
+    const char* name = kCalibrationFlowName;
+    const uint32_t id = handle.GetHandleId();
+    const StartConfigImage& start = handle.GetStartConfig();
+    const bool tadc = start.Flag(START_FLAG_C2K_TADC);
+    const bool agc = start.Flag(START_FLAG_C2K_AGC);
+    const bool apc = start.Flag(START_FLAG_C2K_APC);
+    if (agc) {
+        SelectRxCalSignal(handle, status, name, false);
+    }
+    C2kChoiceFacts facts;
+    if (tadc || agc || apc ||
+        start.AnyFlag(START_FLAG_C2K_NSFT_TPC, START_FLAG_C2K_NSFT_LIST_MODE)) {
+        facts.legacyItemWord = QueryLegacyCapability(handle, status, name).words[kLegacyItemWord];
+    }
+    std::unique_ptr<CC2kCommonClass> common;
+    if (tadc || agc || apc) {
+        common = std::make_unique<CC2kCommonClass>(&handle, id, true);
+        if (const uint32_t result = common->RunCalibration(false); result != 0) {
+            return static_cast<int32_t>(result);
+        }
+    }
+    if (tadc) {
+        CC2kTemperatureSensorClass sensor(&handle, id);
+        if (const uint32_t result = sensor.RunCalibration(); result != 0) {
+            return static_cast<int32_t>(result);
+        }
+    }
+    if (facts.legacyItemWord == kLegacyBaseClasses && (agc || apc) &&
+        TargetHasFunction(handle, status, name, "QUOR_MMRf_GetRfCapability_r")) {
+        if (const int32_t result = RunPreSelfCal(handle); result != 0) {
+            return result;
+        }
+    }
+    if (agc || apc) {
+        if (const int32_t result =
+                RunTransceiverItems(handle, facts, status, name, LegacyC2kAgcRows(),
+                                    LegacyC2kApcRows(), LegacyC2kFhcRows(), false);
+            result != 0) {
+            return result;
+        }
+    }
+    if (common != nullptr) {
+        if (const QUOR_RESULT result = common->CalPostProcess(); result != 0) {
+            return static_cast<int32_t>(result);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t RunC2kAfc(QUORCalibrationLibrary_HANDLE& handle) {
+    const char* name = kAfcFlowName;
+    const uint32_t id = handle.GetHandleId();
+    const StartConfigImage& start = handle.GetStartConfig();
+    CQuorErrorStatus status(999, ITEM_INDEX_AFC, MODE_INDEX_NONE, RAT_INDEX_C2K, nullptr);
+    const bool crystal = start.Flag(START_FLAG_C2K_DCXO_AFC) || start.Flag(START_FLAG_C2K_AFC);
+    const bool legacyCommon = start.AnyFlag(START_FLAG_C2K_TADC, START_FLAG_C2K_APC);
+    if (!crystal && !legacyCommon) {
+        return 0;
+    }
+    const C2kChoiceFacts facts;
+    if (IsMultiMode(handle, status, name)) {
+        if (!crystal) {
+            return 0;
+        }
+        const CQUORCalLibTargetCC2kUbinSetupHelper ubin(id);
+        const S_MMC2K_UE_CAPABILITY capability = QueryMmCapability(handle, status, name);
+        SelectRxCalSignal(handle, status, name,
+                          (capability.words[kRxOptionsWord] & kCwRxSignalBit) != 0);
+        if (TargetHasFunction(handle, status, name, "QUOR_MMRf_GetRfCapability_r")) {
+            // Asked for the target's own sake; the record is not used further.
+            const QUOR_CAPABILITY_REQ_T request{4, 0x1FC};
+            S_MMRF_UE_CAPABILITY record{};
+            CheckFlowCommand(handle, status, name, "QUOR_MMRf_GetRfCapability_r",
+                             platform::QUOR_MMRf_GetRfCapability_r(
+                                 static_cast<int>(id), kMmrfCapabilityTimeoutMs, &request,
+                                 sizeof request, &record, sizeof record));
+        }
+        // With both flags only the CAP ID item runs: it calibrates the AFC DAC as well.
+        if (const int32_t result = RunChosen(handle, MmC2kCrystalRows(), facts, status, name);
+            result != 0) {
+            return result;
+        }
+        InitRfDriver(handle, status, name);
+        return 0;
+    }
+    if (crystal) {
+        QueryLegacyCapability(handle, status, name);
+    }
+    // The common item's pre-processing opens the legacy calibration also for the items of
+    // the calibration step; its post-processing belongs to that step.
+    const auto common = std::make_unique<CC2kCommonClass>(&handle, id, true);
+    if (const QUOR_RESULT result = common->CalPreProcess(); result != 0) {
+        return static_cast<int32_t>(result);
+    }
+    if (crystal) {
+        return RunChosen(handle, LegacyC2kCrystalRows(), facts, status, name);
+    }
+    return 0;
+}
+
+int32_t RunC2kCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!start.Flag(START_FLAG_C2K_TADC) && !start.Flag(START_FLAG_C2K_AGC) &&
+        !start.Flag(START_FLAG_C2K_APC) &&
+        !start.AnyFlag(START_FLAG_C2K_NSFT_TPC, START_FLAG_C2K_NSFT_LIST_MODE)) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_C2K, nullptr);
+    return IsMultiMode(handle, status, kCalibrationFlowName)
+               ? RunMultiModeCalibration(handle, status)
+               : RunLegacyCalibration(handle, status);
+}
+
+}  // namespace QUORCalibrationLibrary
