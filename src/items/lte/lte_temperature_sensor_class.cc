@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "handle/target_information.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -62,8 +63,8 @@ void CLteTemperatureSensorClass::Accept(IMultiRatTemperatureSensorVisitor& visit
 
 bool CLteTemperatureSensorClass::ItemValue(size_t item, uint32_t* value) const {
     const uint32_t word = LteCapability().calibrationItems[item];
-    *value = word >> 2;
-    return (word & 1u) != 0;
+    *value = CapabilityValue(word);
+    return IsCapable(word);
 }
 
 const char* CLteTemperatureSensorClass::SensorSection() const {

@@ -350,6 +350,7 @@ bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& re
             "RF Gain(%d), Tracking(%d)",
             request.uarfcn, request.afcDac, request.lnaMode, request.rfGain, request.tracking);
         Calls().VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(id, request.uarfcn);
+        // Raw: the name is asked for the log line only; none leaves it empty.
         const char* instrument = platform::VANTIX_Common_GetInstrumentTypeName(
             id, Owner().GetStartConfig().DeviceType(StartDeviceType::kTdscdma));
         Log(m_handleId, "%s < UARFCN = %d", instrument != nullptr ? instrument : "",
@@ -393,15 +394,7 @@ bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& re
             return;
         }
         // The phone measured RSCP: the P-CCPCH level of the downlink comes off its report.
-        TdscdmaSpecificSettings settings{};
-        if (platform::VANTIX_TDSCDMA_GET_SpecificSettings_r(id, &settings) != 0) {
-            // Raw: the failure has its own text and code (the instrument library refuses the
-            // query where it lacks it; the text is the one log readers know).
-            LogError(m_handleId, "VANTIX_TDSCDMA_GET_SpecificSettings_r is not yet implemented");
-            m_errorStatus.SetError(5011, "VANTIX_TDSCDMA_GET_SpecificSettings_r");
-            throw m_errorStatus;
-        }
-        const int32_t pccpch = settings.pccpchCalDb;
+        const int32_t pccpch = ReadSpecificSettings(m_handleId, m_errorStatus).pccpchCalDb;
         Log(m_handleId,
             "S_VANTIX_TDSCDMA_SPECIFIC_SETTINGS_T.iPCCPCH_CAL = %d, RSCP = %-5.3f, RSSI = %-5.3f",
             pccpch, eighths * 0.125, eighths * 0.125 - pccpch);
@@ -619,12 +612,7 @@ void CTdscdmaAgcClass::EvaluateAgcCalibrationResult(TdscdmaFhcBandPlan& entry) {
     TdscdmaPathLossRecord& record = m_records[band];
     int32_t pccpch = 0;
     if (HasCapability(kTdscdmaPathlossRscp)) {
-        TdscdmaSpecificSettings settings{};
-        Calls()
-            .WithFailureLine(m_handleId,
-                             "VANTIX_TDSCDMA_GET_SpecificSettings_r is not yet implemented")
-            .VANTIX_TDSCDMA_GET_SpecificSettings_r(static_cast<int>(m_handleId), &settings);
-        pccpch = settings.pccpchCalDb;
+        pccpch = ReadSpecificSettings(m_handleId, m_errorStatus).pccpchCalDb;
     }
     if (HasCapability(kTdscdmaFhcSingleType)) {
         pccpch = 0;

@@ -140,17 +140,9 @@ void CTdscdmaFhcClass::StartCalibration() {
 
 void CTdscdmaFhcClass::ArrangeCalibrationPlan() {
     Log(m_handleId, "CTdscdmaFhcClass::ArrangeCalibrationPlan()");
-    TdscdmaSpecificSettings settings{};
     // Without the instrument's settings the plan stays empty and the run would write
     // unmeasured values: the run fails instead.
-    const bool known =
-        AnsweredCalls([this](int32_t) {
-            LogError(m_handleId, "VANTIX_TDSCDMA_GET_SpecificSettings_r is not yet implemented");
-        }).VANTIX_TDSCDMA_GET_SpecificSettings_r(static_cast<int>(m_handleId), &settings);
-    if (!known) {
-        m_errorStatus.SetError(5011, "VANTIX_TDSCDMA_GET_SpecificSettings_r");
-        throw m_errorStatus;
-    }
+    const TdscdmaSpecificSettings settings = ReadSpecificSettings(m_handleId, m_errorStatus);
     const bool singleType = (TdscdmaCapability().capability & kTdscdmaFhcSingleType) != 0;
     for (TdscdmaFhcBandPlan& entry : m_plan) {
         ArrangeEntry(entry, singleType && settings.fhcSingleType != 0);

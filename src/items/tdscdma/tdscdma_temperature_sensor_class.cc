@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "handle/target_information.h"
 #include "items/base/tdscdma/quor_cal_lib_target_c_tdscdma_ubin_setup_helper.h"
 #include "items/base/tdscdma/quor_cal_lib_target_zeb_temp_acquire_helper.h"
 #include "target/target_command.h"
@@ -66,8 +67,8 @@ void CTdscdmaTemperatureSensorClass::Accept(IMultiRatTemperatureSensorVisitor& v
 
 bool CTdscdmaTemperatureSensorClass::ItemValue(uint32_t item, uint32_t* value) const {
     const uint32_t word = TdscdmaCalibrationItem(item);
-    *value = word >> 2;
-    return (word & 1u) != 0;
+    *value = CapabilityValue(word);
+    return IsCapable(word);
 }
 
 const char* CTdscdmaTemperatureSensorClass::SensorSection() const {

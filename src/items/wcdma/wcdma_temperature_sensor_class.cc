@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "handle/target_information.h"
 #include "items/base/auxiliary_temperature_adc.h"
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_setup_helper.h"
 #include "target/target_command.h"
@@ -68,8 +69,8 @@ void CWcdmaTemperatureSensorClass::Accept(IMultiRatTemperatureSensorVisitor& vis
 
 bool CWcdmaTemperatureSensorClass::ItemValue(uint32_t item, uint32_t* value) const {
     const uint32_t word = CalibrationItem(item);
-    *value = word >> 2;
-    return (word & 1u) != 0;
+    *value = CapabilityValue(word);
+    return IsCapable(word);
 }
 
 const char* CWcdmaTemperatureSensorClass::SensorSection() const {

@@ -127,4 +127,17 @@ void ITdscdmaInterface::InitTdscdmaRf(uint32_t handleId) {
     Log(handleId, "Target < Init TDSCDMA RF");
 }
 
+TdscdmaSpecificSettings ITdscdmaInterface::ReadSpecificSettings(uint32_t handleId,
+                                                                CQuorErrorStatus& status) {
+    constexpr char kQuery[] = "VANTIX_TDSCDMA_GET_SpecificSettings_r";
+    TdscdmaSpecificSettings settings{};
+    if (!AnsweredCalls([handleId](int32_t) {
+             LogError(handleId, "VANTIX_TDSCDMA_GET_SpecificSettings_r is not yet implemented");
+         }).VANTIX_TDSCDMA_GET_SpecificSettings_r(static_cast<int>(handleId), &settings)) {
+        status.SetError(5011, kQuery);
+        throw status;
+    }
+    return settings;
+}
+
 }  // namespace QUORCalibrationLibrary

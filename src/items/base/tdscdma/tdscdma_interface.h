@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "foundation/ports/rf_port_handle_class.h"
+#include "foundation/status/quor_status.h"
 #include "items/base/tdscdma/tdscdma_capability_interface.h"
+#include "platform/quor_core_tdscdma_rx_records.h"
 #include "target/mmrf_carkit_mapping_handle_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -39,6 +41,11 @@ class ITdscdmaInterface : public ITdscdmaCapabilityInterface {
 
     // Resets the TD-SCDMA RF; a failure throws 4001 (RAT TD-SCDMA).
     static void InitTdscdmaRf(uint32_t handleId);
+    // The instrument's TD-SCDMA settings. An instrument library without the query refuses it:
+    // the refusal is logged with the line log readers know it by and throws `status` with
+    // 5011 naming the query.
+    static TdscdmaSpecificSettings ReadSpecificSettings(uint32_t handleId,
+                                                        CQuorErrorStatus& status);
 
   private:
     uint8_t Carkit(uint32_t band, uint32_t portType) const;
