@@ -52,7 +52,6 @@ const char* const kPathSections[3] = {"C2K BC0 RX", "C2K BC0 RX DIV", "C2K BC0 R
 constexpr int kPhoneLnaModes = 6;
 constexpr int kTemperatures = 8;
 
-
 // Band class 0 of the bench's channel plan: the downlink of a channel.
 double DownlinkMHz(double channel) {
     return 870.0 + 0.030 * channel;
@@ -108,12 +107,6 @@ class C2kProductionRun : public ::testing::Test {
         ASSERT_EQ(ini_.EnsureLoaded(), E_INI_FILE_OK);
     }
     void TearDown() override { quorsim::ResetBench(); }
-
-    void UseProfile(const char* name, int count = 8) {
-        for (int id = 0; id < count; ++id) {
-            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
-        }
-    }
 
     // The phone answers its own capabilities, as in the shared library.
     ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};

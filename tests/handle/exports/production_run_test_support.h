@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -47,6 +48,32 @@ struct Link {
     double trueRxDb = 0.0;
     double configuredRxDb = 0.0;
 };
+
+// The links a RAT's production run is calibrated on: a short cable, a lossy one the
+// instrument compensates, and a short one with the tester's noise.
+struct LinkCase {
+    const char* name;
+    Link link;
+    quorsim::NoiseSigma sigma;
+};
+inline std::vector<LinkCase> ShortLossyAndNoisyLinks() {
+    quorsim::NoiseSigma noisy;
+    noisy.powerDb = 0.05;
+    noisy.frequencyHz = 10.0;
+    noisy.rxLevelDb = 0.05;
+    return {
+        {"short cable", Link{}, {}},
+        {"lossy compensated cable", Link{6.5, 6.5, 4.0, 4.0}, {}},
+        {"noise on", Link{0.8, 0.8, 1.1, 1.1}, noisy},
+    };
+}
+
+// The phones 0 to count - 1 take the bench's named profile.
+inline void UseProfile(const char* name, int count = 8) {
+    for (int id = 0; id < count; ++id) {
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
+    }
+}
 
 // The banners that open and close an item's log (the close only when it passed).
 inline std::string StartBanner(const std::string& item) {
@@ -95,6 +122,33 @@ void StartTogether(std::vector<std::unique_ptr<Dut>>& duts) {
     }
     for (std::thread& thread : threads) {
         thread.join();
+    }
+}
+
+// Eight phones of `profile` started together on one tester, then phones 0 and 5 each alone
+// on a fresh bench: `check` holds what a DUT's run must give, `records` what a phone holds
+// afterwards. Each phone holds the same alone as together, and phones 0 and 1 differ (the
+// same records on two phones would mean one phone's results reached another).
+template <typename Dut, typename Check, typename Records>
+void ExpectEightTogetherAsEachAlone(const char* profile, Check check, Records records) {
+    std::vector<std::unique_ptr<Dut>> duts;
+    for (uint32_t id = 0; id < 8; ++id) {
+        duts.push_back(std::make_unique<Dut>(id));
+    }
+    StartTogether(duts);
+    std::map<uint32_t, decltype(records(0))> together;
+    for (const auto& dut : duts) {
+        EXPECT_EQ(dut->result, 0) << dut->id;
+        check(*dut);
+        together[dut->id] = records(static_cast<int>(dut->id));
+    }
+    EXPECT_NE(together[0], together[1]);
+    for (uint32_t id : {0u, 5u}) {
+        quorsim::ResetBench();
+        UseProfile(profile);
+        Dut alone(id);
+        EXPECT_EQ(alone.Start(), 0);
+        EXPECT_EQ(records(static_cast<int>(id)), together[id]) << "phone " << id;
     }
 }
 

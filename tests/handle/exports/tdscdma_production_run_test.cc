@@ -115,12 +115,6 @@ class TdscdmaProductionRun : public ::testing::Test {
     // The phone answers its own capabilities, as in the shared library.
     ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
 
-    void UseProfile(const char* name, int count = 8) {
-        for (int id = 0; id < count; ++id) {
-            ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, name)) << name;
-        }
-    }
-
     void UseLink(int id, const Link& link) {
         for (int band = 0; band < kBands; ++band) {
             quorsim::ports::SetBandLoss(quorsim::SimRat::kTdscdma, band, RF_PORT_TYPE_TX, kCarkit,
@@ -269,21 +263,7 @@ const std::vector<std::string> kSampleItems = {"TDSCDMA CAP ID", "TDSCDMA AFC", 
 // One phone, on a short cable, on a lossy one the instrument compensates and with the
 // tester's noise: the crystal, the Rx path loss and the Tx power land on the phone's truth.
 TEST_F(TdscdmaProductionRun, OnePhoneIsCalibratedToItsTruthOnEveryLink) {
-    struct Case {
-        const char* name;
-        Link link;
-        quorsim::NoiseSigma sigma;
-    };
-    quorsim::NoiseSigma noisy;
-    noisy.powerDb = 0.05;
-    noisy.frequencyHz = 10.0;
-    noisy.rxLevelDb = 0.05;
-    const Case cases[] = {
-        {"short cable", Link{}, {}},
-        {"lossy compensated cable", Link{6.5, 6.5, 4.0, 4.0}, {}},
-        {"noise on", Link{0.8, 0.8, 1.1, 1.1}, noisy},
-    };
-    for (const Case& c : cases) {
+    for (const LinkCase& c : ShortLossyAndNoisyLinks()) {
         SCOPED_TRACE(c.name);
         quorsim::ResetBench();
         UseProfile("TdscdmaOpenLoop", 1);
@@ -300,29 +280,14 @@ TEST_F(TdscdmaProductionRun, OnePhoneIsCalibratedToItsTruthOnEveryLink) {
 }
 
 TEST_F(TdscdmaProductionRun, EightPhonesOnOneTesterGiveWhatEachGivesAlone) {
-    std::vector<std::unique_ptr<TdscdmaDut>> duts;
-    for (uint32_t id = 0; id < 8; ++id) {
-        duts.push_back(std::make_unique<TdscdmaDut>(id));
-    }
-    StartTogether(duts);
-    std::map<uint32_t, std::map<std::string, std::vector<uint8_t>>> together;
-    for (const auto& dut : duts) {
-        EXPECT_EQ(dut->result, 0) << dut->id;
-        ExpectEveryItemStartedAndPassed(dut->files.Log(), kSampleItems);
-        ExpectCalibratedToTruth(static_cast<int>(dut->id), TolerancesFor({}),
-                                dut->files.File("run.cal"));
-        together[dut->id] = CalibrationRecords(static_cast<int>(dut->id));
-    }
-    // Phones differ: the same records on two phones would mean one phone's results reached
-    // another.
-    EXPECT_NE(together[0], together[1]);
-    for (uint32_t id : {0u, 5u}) {
-        quorsim::ResetBench();
-        UseProfile("TdscdmaOpenLoop");
-        TdscdmaDut alone(id);
-        EXPECT_EQ(alone.Start(), 0);
-        EXPECT_EQ(CalibrationRecords(static_cast<int>(id)), together[id]) << "phone " << id;
-    }
+    ExpectEightTogetherAsEachAlone<TdscdmaDut>(
+        "TdscdmaOpenLoop",
+        [this](TdscdmaDut& dut) {
+            ExpectEveryItemStartedAndPassed(dut.files.Log(), kSampleItems);
+            ExpectCalibratedToTruth(static_cast<int>(dut.id), TolerancesFor({}),
+                                    dut.files.File("run.cal"));
+        },
+        &CalibrationRecords);
 }
 
 // A PA that gives out at 20 dBm cannot reach the 20.3 dBm the CFG asks of the high mode's
