@@ -91,6 +91,14 @@ TEST_F(MultiRatTemperatureSensorTest, DisagreeingGroupsFailBeforeAnyWriteUnlessB
             EXPECT_TRUE(Writes().empty()) << "nothing written";
         }
     }
+    // The setting is 0 or 1.
+    UseFiles(30.0, {kGgeRat, kLteRat}, "[MultiRAT TADC]\nbypass capability consistency check=2\n");
+    g_statuses.clear();
+    quorsim::journal::Clear();
+    auto sensor = Make();
+    EXPECT_EQ(Run(*sensor), 1u);
+    EXPECT_TRUE(Delivered(2002, "MultiRAT TADC: bypass capability consistency check = 2 ("));
+    EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(MultiRatTemperatureSensorTest, RatsThePhoneOrTheFilesLeaveOutArePassedOver) {
