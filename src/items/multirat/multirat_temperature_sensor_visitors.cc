@@ -50,15 +50,38 @@ void CMultiRatTemperatureSensorGroupingVisitor::Visit(CGgeTemperatureSensorClass
 }
 
 void CMultiRatTemperatureSensorGroupingVisitor::Visit(CTdscdmaTemperatureSensorClass& sensor) {
-    Group(sensor, "TDSCDMA", sensor.IsTdscdmaSupported(m_handleId));
+    const char* failedQuery = nullptr;
+    const bool supported = sensor.IsTdscdmaSupported(m_handleId, &failedQuery);
+    FailUnanswered(failedQuery, "TDSCDMA");
+    Group(sensor, "TDSCDMA", supported);
 }
 
 void CMultiRatTemperatureSensorGroupingVisitor::Visit(CWcdmaTemperatureSensorClass& sensor) {
-    Group(sensor, "WCDMA", sensor.IsWcdmaSupported(m_handleId));
+    const char* failedQuery = nullptr;
+    const bool supported = sensor.IsWcdmaSupported(m_handleId, &failedQuery);
+    FailUnanswered(failedQuery, "WCDMA");
+    Group(sensor, "WCDMA", supported);
 }
 
 void CMultiRatTemperatureSensorGroupingVisitor::Visit(CLteTemperatureSensorClass& sensor) {
-    Group(sensor, "LTE", sensor.IsLteTxPuschSupported(m_handleId));
+    const char* failedQuery = nullptr;
+    const bool supported = sensor.IsLteTxPuschSupported(m_handleId, &failedQuery);
+    FailUnanswered(failedQuery, "LTE");
+    Group(sensor, "LTE", supported);
+}
+
+void CMultiRatTemperatureSensorGroupingVisitor::FailUnanswered(const char* failedQuery,
+                                                               const char* rat) {
+    if (failedQuery == nullptr) {
+        return;
+    }
+    // Passed over, the RAT's sensor would stay uncalibrated in a run that passes.
+    LogError(m_handleId,
+             "CMultiRatTemperatureSensorGroupingVisitor::Visit(): the phone did not tell whether "
+             "it supports %s",
+             rat);
+    m_errorStatus.SetError(4001, failedQuery);
+    throw m_errorStatus;
 }
 
 void CMultiRatTemperatureSensorGroupingVisitor::Group(

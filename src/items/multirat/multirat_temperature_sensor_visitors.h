@@ -2,7 +2,8 @@
 // The visitors that walk the multi-RAT temperature-sensor item and its per-RAT sensor items,
 // always in the order GGE, TD-SCDMA, WCDMA, LTE:
 //  - grouping: passes over the RATs the phone does not support (marked calibrated) and builds
-//    each supported item's sensor group from its capability;
+//    each supported item's sensor group from its capability; a support question the phone
+//    leaves unanswered is error 4001, never a RAT passed over;
 //  - capability sanity: the RATs that say they share a sensor must report the same group, or
 //    error 3000 before anything is calibrated;
 //  - iterative: calibrates every item that is neither calibrated nor bypassed; a failing item
@@ -30,6 +31,8 @@ class CMultiRatTemperatureSensorGroupingVisitor : public IMultiRatTemperatureSen
 
   private:
     void Group(ITemperatureSensorCalibrationInterface& sensor, const char* rat, bool supported);
+    // Error 4001 naming the query when the phone's support question failed.
+    void FailUnanswered(const char* failedQuery, const char* rat);
 };
 
 class CMultiRatTemperatureSensorCapabilitySanityVisitor : public IMultiRatTemperatureSensorVisitor {

@@ -186,11 +186,12 @@ TEST_F(MultiRatTemperatureSensorTest, AnyOneCallOfTheRunFailingEndsItWithAFailur
     std::vector<std::string> calls;
     for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
         const std::string& f = entry.function;
-        // Support questions answer either way; the texts carry no failure, and the driver's
-        // instrument marks are no part of the items' work.
+        // The support questions the items ask of optional commands answer either way (the RATs'
+        // own ones below); the texts carry no failure, and the driver's instrument marks are no
+        // part of the items' work.
         if (f == "QUOR_QueryIfFunctionSupportedByTarget_r" || f == "QUOR_GetErrorString" ||
-            f == "QUOR_Rf_GetRfChipIdText" || f == "QUOR_Util_QueryTargetOptionInfo_r" ||
-            f.rfind("VANTIX_", 0) == 0 || std::find(calls.begin(), calls.end(), f) != calls.end()) {
+            f == "QUOR_Rf_GetRfChipIdText" || f.rfind("VANTIX_", 0) == 0 ||
+            std::find(calls.begin(), calls.end(), f) != calls.end()) {
             continue;
         }
         calls.push_back(f);
@@ -205,6 +206,24 @@ TEST_F(MultiRatTemperatureSensorTest, AnyOneCallOfTheRunFailingEndsItWithAFailur
         spec.handle = Id();
         quorsim::failures::Inject(spec);
         EXPECT_EQ(Run(*sensor), 1u);
+        quorsim::failures::Clear();
+    }
+    // A phone that does not tell whether it has a RAT fails the run: that RAT's sensor would
+    // otherwise stay uncalibrated.
+    for (const char* query :
+         {"QUOR_Util_QueryTargetOptionInfo_r", "QUOR_QueryIfFunctionSupportedByTarget_r"}) {
+        SCOPED_TRACE(query);
+        auto sensor = Make();
+        quorsim::FailureSpec spec;
+        spec.function = query;
+        spec.times = 0;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        g_statuses.clear();
+        quorsim::journal::Clear();
+        EXPECT_EQ(Run(*sensor), 1u);
+        EXPECT_TRUE(Delivered(4001, query));
+        EXPECT_TRUE(Writes().empty());
         quorsim::failures::Clear();
     }
 }
