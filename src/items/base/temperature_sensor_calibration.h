@@ -144,7 +144,12 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
 
 class IMultiRatTemperatureSensorVisitor : public ICommonInterface {
   public:
-    using ICommonInterface::ICommonInterface;
+    // Its failures are the multi-RAT temperature-sensor item's.
+    IMultiRatTemperatureSensorVisitor(IItemHandle* owner, uint32_t handleId)
+        : ICommonInterface(owner, handleId) {
+        m_errorStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_MULTIRAT_TADC, MODE_INDEX_NONE);
+        m_infoStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_MULTIRAT_TADC, MODE_INDEX_NONE);
+    }
 
     // A visitor has no results to check.
     void StartCheck() override {}
