@@ -31,22 +31,37 @@ TEST_F(MultiRatTemperatureSensorTest, GgeAndLteSharingASensorPassAndEveryRatRuns
     sensors.tdscdmaFlags = kTdscdmaGsmLayer;
     UseSensors(sensors);
     const Table truth = TrueTable(30.0);
-    auto sensor = Make();
-    ASSERT_EQ(Run(*sensor), 0u) << (g_statuses.empty() ? "" : g_statuses.back().detail);
-    EXPECT_EQ(sensor->Item(CMultiRatTemperatureSensorClass::kGgeSlot)->GetGroupMask(), 9u);
-    EXPECT_EQ(sensor->Item(CMultiRatTemperatureSensorClass::kLteSlot)->GetGroupMask(), 9u);
-    EXPECT_EQ(sensor->Item(CMultiRatTemperatureSensorClass::kTdscdmaSlot)->GetGroupMask(), 4u);
-    EXPECT_EQ(sensor->Item(CMultiRatTemperatureSensorClass::kWcdmaSlot)->GetGroupMask(), 2u);
-    // GGE's table is in its file section; the GSM record took TD-SCDMA's after it.
-    ExpectCalibrated(kGgeRat, truth, 30.0, false);
-    for (const Rat rat : {kTdscdmaRat, kWcdmaRat, kLteRat}) {
-        ExpectCalibrated(rat, truth, 30.0);
+    // No instrument takes part: measurement noise and a lossy, compensated cable change nothing.
+    for (const bool noisyLossy : {false, true}) {
+        SCOPED_TRACE(noisyLossy ? "noise on, lossy compensated cable" : "quiet bench");
+        if (noisyLossy) {
+            quorsim::NoiseSigma sigma;
+            sigma.powerDb = 0.5;
+            sigma.frequencyHz = 20.0;
+            sigma.rxLevelDb = 0.5;
+            quorsim::rf::SetNoise(sigma);
+            quorsim::rf::SetTrueLoss(Id(), 1, 0, {{8000, 3.0}});
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 0, 0, quorsim::ports::kEveryCarkit,
+                                        {{8000, 3.0}});
+        }
+        quorsim::journal::Clear();
+        auto sensor = Make();
+        ASSERT_EQ(Run(*sensor), 0u) << (g_statuses.empty() ? "" : g_statuses.back().detail);
+        EXPECT_EQ(sensor->Item(CMultiRatTemperatureSensorClass::kGgeSlot)->GetGroupMask(), 9u);
+        EXPECT_EQ(sensor->Item(CMultiRatTemperatureSensorClass::kLteSlot)->GetGroupMask(), 9u);
+        EXPECT_EQ(sensor->Item(CMultiRatTemperatureSensorClass::kTdscdmaSlot)->GetGroupMask(), 4u);
+        EXPECT_EQ(sensor->Item(CMultiRatTemperatureSensorClass::kWcdmaSlot)->GetGroupMask(), 2u);
+        // GGE's table is in its file section; the GSM record took TD-SCDMA's after it.
+        ExpectCalibrated(kGgeRat, truth, 30.0, false);
+        for (const Rat rat : {kTdscdmaRat, kWcdmaRat, kLteRat}) {
+            ExpectCalibrated(rat, truth, 30.0);
+        }
+        // GGE, then TD-SCDMA with its copy into the GSM record (its temperature comes through
+        // the GSM layer), WCDMA, LTE.
+        EXPECT_EQ(Writes(), (std::vector<std::string>{kGsmLid, kTdLid, kGsmLid, kWcdmaLid, "LTE"}));
+        EXPECT_EQ(StoredTable(kGsmLid), StoredTable(kTdLid));
+        EXPECT_EQ(Sent("QUOR_Rf_GetTXPCTemperature_r"), 1u) << "TD-SCDMA through the GSM layer";
     }
-    // GGE, then TD-SCDMA with its copy into the GSM record (its temperature comes through the
-    // GSM layer), WCDMA, LTE.
-    EXPECT_EQ(Writes(), (std::vector<std::string>{kGsmLid, kTdLid, kGsmLid, kWcdmaLid, "LTE"}));
-    EXPECT_EQ(StoredTable(kGsmLid), StoredTable(kTdLid));
-    EXPECT_EQ(Sent("QUOR_Rf_GetTXPCTemperature_r"), 1u) << "TD-SCDMA through the GSM layer";
 }
 
 TEST_F(MultiRatTemperatureSensorTest, DisagreeingGroupsFailBeforeAnyWriteUnlessBypassed) {
