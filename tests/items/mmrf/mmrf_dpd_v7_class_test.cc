@@ -1,0 +1,93 @@
+// The multi-mode RF DPD item's band list, uplink centres, route records and section names.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "items/mmrf/mmrf_dpd_v7_class.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+MmrfDpdRoute Route(uint16_t band, uint32_t caIndexPlusOne, uint32_t bandwidth) {
+    MmrfDpdRoute route;
+    std::memset(&route, 0xA5, sizeof route);
+    CMmrfDpdV7Class::InitDpdRoute(&route, band, 7, 2, 20000, caIndexPlusOne, bandwidth);
+    return route;
+}
+
+TEST(MmrfDpdV7, SectionNamesFollowTheRatAndTheCarrierAggregationPosition) {
+    struct Case {
+        uint16_t rat;
+        uint16_t band;
+        uint32_t ca;
+        uint32_t bandwidth;
+        const char* name;
+    };
+    const Case cases[] = {
+        {CMmrfDpdV7Class::kRatLte, 3, 0, 5, "LTE BAND3 BW5 DPD"},
+        {CMmrfDpdV7Class::kRatLte, 3, 2, 5, "LTE BAND3 CA1 BW5 DPD"},
+        {CMmrfDpdV7Class::kRatLte, 41, 1, 0, "LTE BAND41 CA0 BW0 DPD"},
+        {CMmrfDpdV7Class::kRatNr, 78, 0, 2, "NR n78 BW2 DPD"},
+        {CMmrfDpdV7Class::kRatNr, 78, 3, 1, "NR n78 CA2 BW1 DPD"},
+        // Every code but LTE's is NR.
+        {7, 1, 0, 3, "NR n1 BW3 DPD"},
+    };
+    for (const Case& c : cases) {
+        const CMmrfDpdV7Class item(c.rat, {});
+        char out[CMmrfDpdV7Class::kSectionNameSize];
+        const int written = item.FormatDpdSectionName(Route(c.band, c.ca, c.bandwidth), out);
+        EXPECT_STREQ(out, c.name);
+        EXPECT_EQ(written, static_cast<int>(std::strlen(c.name))) << c.name;
+        EXPECT_EQ(item.IsLteRat(), c.rat == CMmrfDpdV7Class::kRatLte) << c.name;
+    }
+}
+
+TEST(MmrfDpdV7, TheRouteRecordTakesItsSixFieldsAndClearsTheResultFields) {
+    const MmrfDpdRoute route = Route(66, 4, 9);
+    EXPECT_EQ(route.band, 66);
+    EXPECT_EQ(route.route, 7);
+    EXPECT_EQ(route.blockNumber, 2);
+    EXPECT_EQ(route.boundaryKhz, 20000u);
+    EXPECT_EQ(route.caIndexPlusOne, 4u);
+    EXPECT_EQ(route.bandwidth, 9u);
+    EXPECT_EQ(route.resultIndex, 0u);
+    EXPECT_EQ(route.resultCount, 0u);
+}
+
+TEST(MmrfDpdV7, TheBandListHoldsOnlyItsBands) {
+    const CMmrfDpdV7Class empty(CMmrfDpdV7Class::kRatLte, {});
+    EXPECT_FALSE(empty.IsBandInList(0));
+    EXPECT_FALSE(empty.IsBandInList(1));
+
+    const CMmrfDpdV7Class item(CMmrfDpdV7Class::kRatLte, {1, 3, 41});
+    EXPECT_TRUE(item.IsBandInList(3));
+    EXPECT_TRUE(item.IsBandInList(41));
+    EXPECT_FALSE(item.IsBandInList(7));
+    // Compared as 16-bit numbers: 257 is not band 1.
+    EXPECT_FALSE(item.IsBandInList(257));
+
+    // Only 64 bands are kept; the 65th is not in the list.
+    std::vector<uint8_t> many;
+    for (int b = 1; b <= 65; ++b) {
+        many.push_back(static_cast<uint8_t>(b));
+    }
+    const CMmrfDpdV7Class full(CMmrfDpdV7Class::kRatNr, many);
+    EXPECT_TRUE(full.IsBandInList(64));
+    EXPECT_FALSE(full.IsBandInList(65));
+}
+
+TEST(MmrfDpdV7, UplinkCentresComeFromTheRatsBandTableIn100kHz) {
+    const CMmrfDpdV7Class lte(CMmrfDpdV7Class::kRatLte, {});
+    const CMmrfDpdV7Class nr(CMmrfDpdV7Class::kRatNr, {});
+    // LTE band 3: 1710-1785 MHz; band 1: 1920-1980 MHz; NR n78: 3300-3800 MHz.
+    EXPECT_EQ(lte.GetUlCenterFreq100kHz(3), 17475);
+    EXPECT_EQ(lte.GetUlCenterFreq100kHz(1), 19500);
+    EXPECT_EQ(nr.GetUlCenterFreq100kHz(78), 35500);
+    // n78 is no LTE band, and no table holds band 200.
+    EXPECT_EQ(lte.GetUlCenterFreq100kHz(78), 0);
+    EXPECT_EQ(nr.GetUlCenterFreq100kHz(200), 0);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
