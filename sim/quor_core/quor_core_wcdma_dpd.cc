@@ -9,6 +9,7 @@
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_dpd_state.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/quor_core_lte_dpd.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -168,18 +169,30 @@ extern "C" {
 QUOR_RESULT QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r(int handleId, unsigned int timeoutMs,
                                                        const WcdmaDpdSetPartialRequestV2* request,
                                                        WcdmaDpdSetPartialConfirmV2* confirm) {
+    // The LTE records share the buffer; the RAT bit at its head tells them apart.
+    if (request != nullptr && request->ratBit == kLteDpdRatBit) {
+        return LteDpdSetPartialV2(__func__, handleId, timeoutMs, request, confirm);
+    }
     return SetPartial(__func__, handleId, timeoutMs, request, confirm, 5);
 }
 
 QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r(int handleId, unsigned int timeoutMs,
                                                   const WcdmaDpdStartRequestV2* request,
                                                   WcdmaDpdStartConfirmV2* confirm) {
+    // The LTE records share the buffer; the RAT bit at its head tells them apart.
+    if (request != nullptr && request->ratBit == kLteDpdRatBit) {
+        return LteDpdStartV2(__func__, handleId, timeoutMs, request, confirm);
+    }
     return Start(__func__, handleId, timeoutMs, request, confirm, 5);
 }
 
 QUOR_RESULT QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r(int handleId, unsigned int timeoutMs,
                                                    const WcdmaDpdGetAllRequestV2* request,
                                                    WcdmaDpdGetAllConfirmV2* confirm) {
+    // The LTE records share the buffer; the RAT bit at its head tells them apart.
+    if (request != nullptr && request->ratBit == kLteDpdRatBit) {
+        return LteDpdGetAllV2(__func__, handleId, timeoutMs, request, confirm);
+    }
     return GetAll(__func__, handleId, timeoutMs, request, confirm, 5, true);
 }
 

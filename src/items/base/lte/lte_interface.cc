@@ -325,6 +325,40 @@ bool ILteInterface::GetCompensationRouteList(uint32_t handleId, const uint32_t* 
     return !IsRouteTypeKnown(*type) || WalkRowList(handleId, *type, kLayouts, kMessages, table);
 }
 
+void ILteInterface::GetDpdRouteTypeFlags(uint32_t handleId, LteRouteFlags* flags) const {
+    // 35 rows of 132 bytes each: the count at 0, the band at 2 and up to 48 routes from 36.
+    // The plain groups are the Tx type-1 rows; the CCA and the filter groups follow the Rx
+    // type-2 rows.
+    struct Group {
+        size_t at;
+        uint8_t bit;
+    };
+    static constexpr Group kGroups[] = {{704, 1u << 0}, {15124, 1u << 2}, {19744, 1u << 1}};
+    constexpr size_t kRows = 35;
+    constexpr size_t kRowSize = 132;
+    constexpr size_t kRoutesAt = 36;
+    constexpr size_t kRoom = (kRowSize - kRoutesAt) / 2;
+    for (const Group& group : kGroups) {
+        for (size_t row = 0; row < kRows; ++row) {
+            const size_t at = group.at + row * kRowSize;
+            const size_t count = std::min<size_t>(m_caArea[at], kRoom);
+            for (size_t k = 0; k < count; ++k) {
+                const uint16_t route = AreaU16(at + kRoutesAt + 2 * k);
+                if (route >= flags->size()) {
+                    Log(handleId, "ILteInterface::GetDpdRouteTypeFlags() route %d skipped", route);
+                    continue;
+                }
+                (*flags)[route] |= group.bit;
+            }
+        }
+    }
+    for (uint8_t& flag : *flags) {
+        if ((flag & 0x6u) == 0x6u) {
+            flag |= 1u << 3;
+        }
+    }
+}
+
 bool ILteInterface::GetCompensationRouteListV3(uint32_t handleId, const uint32_t* type,
                                                LteCompensationRouteTable* table) const {
     static constexpr RowLayout kLayouts[] = {

@@ -92,6 +92,12 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
                                       LteCompensationRouteTable* table, LteRouteFlags* flags,
                                       uint8_t maxRoutes, bool markCaRoutes) const;
 
+    // The DPD route-type flags of the generation-2 route groups, ORed into `flags`: bit 0 for
+    // a route of the plain (Tx type 1) groups, bit 1 of the filter groups, bit 2 of the CCA
+    // groups, bit 3 for a route of both the filter and the CCA groups. A route id beyond the
+    // table is skipped with a log line.
+    void GetDpdRouteTypeFlags(uint32_t handleId, LteRouteFlags* flags) const;
+
     const S_LTE_UE_CAPABILITY& LteCapability() const { return m_capability; }
     uint16_t AfcDac() const { return m_afcDac; }
 

@@ -1,0 +1,49 @@
+#pragma once
+// The LTE DPD factory calibration of a simulated phone, second command generation, per Tx
+// route and route type (0 plain, 1 filter). The set command makes the phone hold each PA
+// control record by its (route, type); a record of band 0 gets route status 0. The start
+// command calibrates the listed (route, type) pairs (one without a held record, or a frequency
+// of 0: status 0). The get command answers the listed pairs in request order (one not
+// calibrated: status 0). A confirm's count is the request's.
+//
+// The route's PA is the LTE Tx route of the phone's multi-mode truth whose verify index is the
+// route id (else the record band's first LTE Tx route; else saturation 28 dBm). It compresses
+//   C(x) = kKneeDb * log10(1 + 10^((x - saturationDbm) / kKneeDb))                 dB
+// at a drive of x dBm and turns its phase by kAmPmDegPerDb degrees per dB of C. A calibrated
+// pair answers
+// - its held record with Cal done 1, the route type at the filter flag's place and each
+//   level's PA gain less round(32 * C(prf / 10));
+// - Tx path compensation i (256 values): round(32 * C(sat - 16 + i / 16));
+// - for sub-band s, gain number g and point k, with x = sat - 12 + k + 0.5 g + 0.1 s:
+//   AM round(1024 * 10^(-C(x) / 20)), PM round(16 * kAmPmDegPerDb * C(x)).
+// Faults a test gives a handle make the confirms answer other statuses or counts.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/quor_core_lte_dpd_records.h"
+
+namespace quorsim {
+namespace lte_dpd {
+
+inline constexpr double kKneeDb = 1.5;
+inline constexpr double kAmPmDegPerDb = 4.0;
+
+struct Faults {
+    int coarseStatus = -1;       // -1: the phone's own answer
+    int zeroRouteStatusAt = -1;  // this position of every set confirm answers 0
+    int startStatus = -1;
+    int getStatus = -1;
+    int countOffset = 0;  // added to every set and get confirm's count
+};
+void SetFaults(int handle, const Faults& faults);
+
+// The record the phone holds for a (route, type), as the set command gave it.
+std::optional<QUORCalibrationLibrary::LteDpdPaControlRecordV2> HeldRecord(int handle, int route,
+                                                                          int type);
+double SaturationDbm(int handle, int route, int band);
+// C(x) of the route's PA, dB.
+double CompressionDb(int handle, int route, int band, double driveDbm);
+
+}  // namespace lte_dpd
+}  // namespace quorsim

@@ -1,0 +1,139 @@
+// QuorCore stand-in: the LTE DPD factory calibration of the second command generation, over
+// the phone's PA control records per route and its PA model (quorsim/lte_dpd.h).
+
+#include "quor_core/quor_core_lte_dpd.h"
+
+#include <cstring>
+#include <memory>
+
+#include "bench/bench.h"
+#include "bench/lte_dpd_state.h"
+#include "bench/text_format.h"
+#include "platform/quor_core_lte_dpd_records.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::LteDpdState;
+using quorsim::PhoneNeed;
+
+namespace {
+
+constexpr int kStatusOk = 1;
+constexpr int kStatusInvalid = 0;
+
+template <typename Field>
+Field Answered(int own, int fault) {
+    return static_cast<Field>(fault >= 0 ? fault : own);
+}
+
+}  // namespace
+
+QUOR_RESULT LteDpdSetPartialV2(const char* function, int handleId, unsigned int timeoutMs,
+                               const WcdmaDpdSetPartialRequestV2* wire,
+                               WcdmaDpdSetPartialConfirmV2* wireConfirm) {
+    auto request = std::make_unique<LteDpdSetRequestV2>();
+    LteDpdWireCopy(*wire, request.get());
+    std::string fields = quorsim::Format("timeout=%u rat=%u records=%u", timeoutMs, request->ratBit,
+                                         request->recordCount);
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (wireConfirm == nullptr || request->recordCount > kLteDpdV2SetRecords) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    LteDpdSetConfirmV2 confirm{};
+    quorsim::LteDpdStates().Update(handleId, [&](LteDpdState& state) {
+        for (unsigned int k = 0; k < request->recordCount; ++k) {
+            const LteDpdPaControlRecordV2& record = request->records[k];
+            const int type = record.filterFlag != 0 ? 1 : 0;
+            const bool taken =
+                record.band != 0 && static_cast<int>(k) != state.faults.zeroRouteStatusAt;
+            confirm.routeStatus[k] = taken ? kStatusOk : kStatusInvalid;
+            if (taken) {
+                state.held[{record.route, type}] = record;
+                state.calibrated.erase({record.route, type});
+            }
+        }
+        confirm.routeCount = static_cast<uint16_t>(request->recordCount + state.faults.countOffset);
+        confirm.coarseStatus = Answered<uint16_t>(kStatusOk, state.faults.coarseStatus);
+    });
+    LteDpdWireCopy(confirm, wireConfirm);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT LteDpdStartV2(const char* function, int handleId, unsigned int timeoutMs,
+                          const WcdmaDpdStartRequestV2* wire, WcdmaDpdStartConfirmV2* wireConfirm) {
+    auto request = std::make_unique<LteDpdStartRequestV2>();
+    LteDpdWireCopy(*wire, request.get());
+    std::string fields = quorsim::Format("timeout=%u rat=%u entries=%u", timeoutMs, request->ratBit,
+                                         request->entryCount);
+    for (unsigned int k = 0; k < request->entryCount && k < kLteDpdV2StartEntries; ++k) {
+        const LteDpdStartEntryV2& entry = request->entries[k];
+        fields += quorsim::Format(" (%u,%u,%u)", entry.route, entry.routeType, entry.frequency);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (wireConfirm == nullptr || request->entryCount > kLteDpdV2StartEntries) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    LteDpdStartConfirmV2 confirm{};
+    quorsim::LteDpdStates().Update(handleId, [&](LteDpdState& state) {
+        int status = kStatusOk;
+        for (unsigned int k = 0; k < request->entryCount; ++k) {
+            const LteDpdStartEntryV2& entry = request->entries[k];
+            const quorsim::LteDpdPair pair{entry.route, entry.routeType};
+            if (state.held.count(pair) == 0 || entry.frequency == 0) {
+                status = kStatusInvalid;
+                continue;
+            }
+            state.calibrated.insert(pair);
+        }
+        confirm.status = Answered<uint16_t>(status, state.faults.startStatus);
+    });
+    LteDpdWireCopy(confirm, wireConfirm);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT LteDpdGetAllV2(const char* function, int handleId, unsigned int timeoutMs,
+                           const WcdmaDpdGetAllRequestV2* wire,
+                           WcdmaDpdGetAllConfirmV2* wireConfirm) {
+    LteDpdGetRequestV2 request{};
+    LteDpdWireCopy(*wire, &request);
+    std::string fields = quorsim::Format("timeout=%u rat=%u entries=%u", timeoutMs, request.ratBit,
+                                         request.entryCount);
+    for (unsigned int k = 0; k < request.entryCount && k < kLteDpdV2GetRoutes; ++k) {
+        fields +=
+            quorsim::Format(" (%u,%u)", request.entries[k].route, request.entries[k].routeType);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (wireConfirm == nullptr || request.entryCount > kLteDpdV2GetRoutes) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    auto confirm = std::make_unique<LteDpdGetConfirmV2>();
+    *confirm = LteDpdGetConfirmV2{};
+    const LteDpdState state = quorsim::LteDpdStates().Get(handleId);
+    int status = kStatusOk;
+    for (unsigned int k = 0; k < request.entryCount; ++k) {
+        const quorsim::LteDpdPair pair{request.entries[k].route, request.entries[k].routeType};
+        if (state.calibrated.count(pair) == 0) {
+            status = kStatusInvalid;
+            continue;
+        }
+        confirm->records[k] = quorsim::LteDpdAnswerOf(handleId, state.held.at(pair), pair.second);
+    }
+    confirm->recordCount = static_cast<uint16_t>(request.entryCount + state.faults.countOffset);
+    confirm->status = Answered<uint16_t>(status, state.faults.getStatus);
+    LteDpdWireCopy(*confirm, wireConfirm);
+    return quorsim::kQuorOk;
+}
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,603 @@
+#include "items/lte/lte_dpd_v2_class.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "foundation/common/dc2dc_level.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
+#include "items/base/lte/lte_dpd_config_rows.h"
+#include "target/qualified_failures.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kStartTimeoutMs = 60000;
+constexpr unsigned int kSetTimeoutMs = 30000;
+constexpr unsigned int kGetTimeoutMs = 30000;
+constexpr const char* kSetCommand = "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r";
+constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r";
+constexpr const char* kGetCommand = "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r";
+constexpr const char* kPaLevelNames[kLteDpdPaGainLevels] = {"high", "middle", "low"};
+constexpr uint8_t kDc2dcLevelStringCount = 53;
+// The route types this generation calibrates: plain and filter.
+constexpr uint8_t kCalibratedTypes = 2;
+
+// [type][CA position above 0]
+constexpr const char* kDpdSections[4][2] = {
+    {"LTE BAND%d DPD", "LTE BAND%d Route CA%d DPD"},
+    {"LTE BAND%d FILTER DPD", "LTE BAND%d Route CA%d FILTER DPD"},
+    {"LTE BAND%d CCA DPD", "LTE BAND%d Route CA%d CCA DPD"},
+    {"LTE BAND%d CCA FILTER DPD", "LTE BAND%d Route CA%d CCA FILTER DPD"}};
+constexpr const char* kTpcSections[4][2] = {
+    {"LTE BAND%d TPC", "LTE BAND%d Route CA%d TPC"},
+    {"LTE BAND%d FILTER TPC", "LTE BAND%d Route CA%d FILTER TPC"},
+    {"LTE BAND%d CCA TPC", "LTE BAND%d Route CA%d CCA TPC"},
+    {"LTE BAND%d CCA FILTER TPC", "LTE BAND%d Route CA%d CCA FILTER TPC"}};
+
+std::string SectionName(const char* const (&formats)[4][2], uint16_t band, uint32_t position,
+                        uint32_t type) {
+    char text[96];
+    const char* const* row = formats[type < 4 ? type : 0];
+    if (position == 0) {
+        std::snprintf(text, sizeof text, row[0], band);
+    } else {
+        std::snprintf(text, sizeof text, row[1], band, static_cast<int>(position - 1));
+    }
+    return text;
+}
+
+int16_t Scaled(double value, double scale) {
+    return static_cast<int16_t>(std::trunc(value * scale));
+}
+
+std::string Joined(const std::vector<std::string>& values) {
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += (i == 0 ? "" : ",") + values[i];
+    }
+    return text;
+}
+
+template <typename Value, typename Format>
+std::string List(const Value* values, size_t count, Format format) {
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < count; ++i) {
+        texts.push_back(format(values[i]));
+    }
+    return Joined(texts);
+}
+
+std::string Fixed(double value, const char* format) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The words of a list separated by commas or blanks.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ',' || std::isspace(static_cast<unsigned char>(c)) != 0) {
+            if (!word.empty()) {
+                words.push_back(word);
+                word.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+}  // namespace
+
+CLteDpdV2Class::CLteDpdV2Class(IItemHandle* owner, uint32_t handleId, uint32_t ratIndex,
+                               bool mostDerived)
+    : CMmrfDpdPaAndDpdClass(ratIndex), ILteCalibrationInterface(owner, handleId, mostDerived) {
+    ICommonInterface::m_startBanner =
+        "-------------- LTE DPD PA AND DPD calibration start --------------";
+    ICommonInterface::m_endBanner =
+        "--------------- LTE DPD PA AND DPD calibration end ---------------";
+    ICommonInterface::m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(3328);
+    ICommonInterface::m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(3329);
+    ICommonInterface::m_displayName = "[LTE DPD]";
+    ICommonInterface::m_errorStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_DPD, MODE_INDEX_NONE);
+    ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_DPD, MODE_INDEX_NONE);
+}
+
+CLteDpdV2Class::~CLteDpdV2Class() = default;
+
+void CLteDpdV2Class::Fail(int32_t code, const std::string& detail) {
+    ItemStatus().SetError(code, detail.c_str());
+    throw ItemStatus();
+}
+
+std::string CLteDpdV2Class::DpdSectionName(uint16_t band, uint32_t position, uint32_t type) {
+    return SectionName(kDpdSections, band, position, type);
+}
+
+std::string CLteDpdV2Class::TpcSectionName(uint16_t band, uint32_t position, uint32_t type) {
+    return SectionName(kTpcSections, band, position, type);
+}
+
+uint8_t CLteDpdV2Class::GetDpdBandIndex(uint16_t band, uint8_t* index) const {
+    const uint8_t found = GetBandIndexByNumber(band);
+    if (found < kLteBandIndexLimit) {
+        *index = found;
+        return found;
+    }
+    *index = 255;
+    return kLteBandIndexLimit;
+}
+
+uint16_t CLteDpdV2Class::GetDpdBandNumber(uint8_t index) const {
+    return GetBandNumberByIndex(index);
+}
+
+void CLteDpdV2Class::StartCheck() {
+    Log(ItemHandleId(), "CLteDpdV2Class::StartCheck()");
+}
+
+void CLteDpdV2Class::ParseCalibrationConfig() {
+    Log(ItemHandleId(), "CLteDpdV2Class::ParseCalibrationConfig()");
+    GetUeCapability();
+    ParseDpdPaCommonCalibrationConfig();
+}
+
+void CLteDpdV2Class::GetUeCapability() {
+    Log(ItemHandleId(), "CLteDpdV2Class::GetUeCapability()");
+    ParseLteDpdCalibrationBandConfig(true);
+    PreInitCaRouteInformation();
+}
+
+void CLteDpdV2Class::PreInitCaRouteInformation() {
+    const uint32_t id = ItemHandleId();
+    m_bandRoutes = LteCompensationRouteTable{};
+    const uint32_t txType = 0;
+    if (!GetCompensationRouteList(id, &txType, &m_bandRoutes)) {
+        ItemStatus().SetError(4005, "Band not support");
+        LogError(id, "%s() %s", "QUORCalibrationLibrary::CLteDpdV2Class::PreInitCaRouteInformation",
+                 ItemStatus().GetStatusText());
+        throw ItemStatus();
+    }
+    GetDpdRouteTypeFlags(id, &m_routeTypeFlags);
+}
+
+void CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig() {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig()");
+    RunLoggingFailures(
+        id, "QUORCalibrationLibrary::CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig",
+        ItemStatus(), [&] {
+            ConfigReader reader(Cfg(), ItemStatus(), 1002);
+            for (uint8_t index : DpdBands()) {
+                const std::string band = std::to_string(GetDpdBandNumber(index));
+                const double centre = std::trunc(GetBandCenterFrequency(index, false));
+                const int32_t fallback =
+                    centre >= 0.0 && centre <= 65535.0 ? static_cast<int32_t>(centre) : 0;
+                m_aptRefChannel[index] = static_cast<uint16_t>(
+                    reader.Integer(lte_dpd_rows::kAptRefChannel, band.c_str(), fallback));
+            }
+        });
+}
+
+uint16_t CLteDpdV2Class::GetAptRefChannelByBand(uint16_t band) {
+    uint8_t index = 0;
+    if (GetDpdBandIndex(band, &index) >= kLteBandIndexLimit) {
+        LogError(ItemHandleId(), "CLteDpdV2Class::GetAptRefChannelByBand() Band%d has no index",
+                 band);
+        Fail(3000, "Band" + std::to_string(band) + " has no band index");
+    }
+    return m_aptRefChannel[index];
+}
+
+std::vector<CLteDpdV2Class::TakenRoute> CLteDpdV2Class::TakenRoutes() {
+    const uint32_t id = ItemHandleId();
+    std::vector<TakenRoute> taken;
+    for (uint8_t index : DpdBands()) {
+        const S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry = m_bandRoutes[index];
+        const uint16_t band = GetDpdBandNumber(index);
+        for (uint8_t p = 0; p < entry.routeCount && p < kLteCompensationRoutes; ++p) {
+            const uint16_t route = entry.routes[p];
+            if (route >= m_routeTypeFlags.size()) {
+                Log(id, "CLteDpdV2Class: Band%d route %d beyond the route table, skipped", band,
+                    route);
+                continue;
+            }
+            for (uint8_t t = 0; t < kCalibratedTypes; ++t) {
+                if ((m_routeTypeFlags[route] & (1u << t)) != 0) {
+                    taken.push_back({index, band, p, t, route});
+                }
+            }
+        }
+    }
+    // Every route is started in one request and fetched six a request.
+    if (taken.size() > kGetRequests * kLteDpdV2GetRoutes) {
+        LogError(id, "CLteDpdV2Class: %zu routes, at most %zu", taken.size(),
+                 kGetRequests * kLteDpdV2GetRoutes);
+        Fail(3000, "too many DPD routes (" + std::to_string(taken.size()) + ")");
+    }
+    return taken;
+}
+
+uint16_t CLteDpdV2Class::RouteOfFile(const std::string& section, uint16_t route) {
+    ConfigReader reader(Owner().GetIni(), ItemStatus());
+    const int32_t fromFile = reader.Integer(InSection(lte_dpd_rows::kRoute, section.c_str()));
+    if (fromFile != route) {
+        LogWarning(ItemHandleId(), "UE supported route (%d) is inconsistent with INI file (%d).",
+                   route, fromFile);
+    }
+    return route;
+}
+
+void CLteDpdV2Class::PopulateInitialValues() {
+    Log(ItemHandleId(), "CLteDpdV2Class::PopulateInitialValues()");
+    auto request = std::make_unique<LteDpdSetRequestV2>();
+    *request = LteDpdSetRequestV2{};
+    uint16_t count = 0;
+    for (const TakenRoute& taken : TakenRoutes()) {
+        m_routes[taken.route] = {taken.band, taken.position};
+        ReadPaControlTableFromFile(DpdSectionName(taken.band, taken.position, taken.type),
+                                   taken.band, &request->records[count], taken.type == 1,
+                                   taken.route);
+        if (++count == kLteDpdV2SetRecords) {
+            WriteNvramData(request.get(), count);
+            *request = LteDpdSetRequestV2{};
+            count = 0;
+        }
+    }
+    if (count != 0) {
+        WriteNvramData(request.get(), count);
+    }
+}
+
+void CLteDpdV2Class::ReadPaControlTableFromFile(const std::string& section, uint16_t band,
+                                                LteDpdPaControlRecordV2* record, bool filter,
+                                                uint16_t route) {
+    namespace rows = lte_dpd_rows;
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV2Class::ReadPaControlTableFromFile() %s", section.c_str());
+    RunLoggingFailures(
+        id, "QUORCalibrationLibrary::CLteDpdV2Class::ReadPaControlTableFromFile", ItemStatus(),
+        [&] {
+            TIniFile* ini = Owner().GetIni();
+            if (ini == nullptr || !ini->SectionExists(section.c_str())) {
+                Fail(2000, ErrorDetailSection(section.c_str()));
+            }
+            const char* s = section.c_str();
+            ConfigReader reader(ini, ItemStatus());
+            record->band = band;
+            record->filterFlag = filter ? 1 : 0;
+            for (int level = 0; level < kLteDpdPaGainLevels; ++level) {
+                for (int t = 0; t < kLteDpdTemperatures; ++t) {
+                    const std::string name =
+                        std::string(kPaLevelNames[level]) + " temperature " + std::to_string(t + 1);
+                    const std::vector<double> values = reader.RealList(
+                        InSection(rows::kPaGainCompensation, s), name.c_str(), kLteDpdSubbands);
+                    for (size_t i = 0; i < values.size(); ++i) {
+                        record->paGainCompensation[level][t][i] = Scaled(values[i], 32.0);
+                    }
+                }
+            }
+            record->route = RouteOfFile(section, route);
+            record->calDone = static_cast<uint16_t>(reader.Integer(InSection(rows::kCalDone, s)));
+            for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
+                const std::string n = std::to_string(sub);
+                const std::vector<int32_t> values =
+                    reader.IntegerList(InSection(rows::kTrVal, s), n.c_str(), kLteDpdTrValues);
+                for (size_t i = 0; i < values.size(); ++i) {
+                    record->trVal[sub][i] = static_cast<int16_t>(values[i]);
+                }
+            }
+            // 1-based in the file; 0 or a missing key is the first index as well.
+            const int32_t temperature = reader.Integer(InSection(rows::kTemperatureIndex, s));
+            record->temperatureIndex = static_cast<uint8_t>(temperature > 0 ? temperature - 1 : 0);
+            record->paControlLevel =
+                static_cast<uint8_t>(reader.Integer(InSection(rows::kPaControlLevel, s)));
+            const std::vector<double> starts =
+                reader.RealList(InSection(rows::kHysteresisStart, s), nullptr, 2);
+            const std::vector<double> ends =
+                reader.RealList(InSection(rows::kHysteresisEnd, s), nullptr, 2);
+            for (size_t i = 0; i < starts.size(); ++i) {
+                record->hysteresis[i][0] = Scaled(starts[i], 32.0);
+            }
+            for (size_t i = 0; i < ends.size(); ++i) {
+                record->hysteresis[i][1] = Scaled(ends[i], 32.0);
+            }
+            const std::vector<std::string> levels =
+                Words(reader.Text(InSection(rows::kDc2dcLevel, s)));
+            for (size_t i = 0; i < levels.size() && i < kLteDpdPaLevels; ++i) {
+                record->dc2dcLevel[i] =
+                    static_cast<uint8_t>(GetDc2dcLevelValueByOptions(levels[i].c_str(), 0));
+            }
+            const std::vector<std::string> modes = Words(reader.Text(InSection(rows::kPaMode, s)));
+            for (size_t i = 0; i < modes.size() && i < kLteDpdPaLevels; ++i) {
+                record->paMode[i] = modes[i] == "H" ? 0 : modes[i] == "L" ? 2 : 1;
+            }
+            const std::vector<double> prf =
+                reader.RealList(InSection(rows::kPrf, s), nullptr, kLteDpdPaLevels);
+            for (size_t i = 0; i < prf.size(); ++i) {
+                record->prf[i] = Scaled(prf[i], 10.0);
+            }
+            const std::vector<double> gains =
+                reader.RealList(InSection(rows::kPaGain, s), nullptr, kLteDpdPaLevels);
+            for (size_t i = 0; i < gains.size(); ++i) {
+                record->paGain[i] = Scaled(gains[i], 32.0);
+            }
+            const std::vector<int32_t> vbias =
+                reader.IntegerList(InSection(rows::kVbiasDac, s), nullptr, kLteDpdPaLevels);
+            for (size_t i = 0; i < vbias.size(); ++i) {
+                record->vbiasDac[i] = static_cast<uint16_t>(vbias[i]);
+            }
+            const std::vector<int32_t> vm0 =
+                reader.IntegerList(InSection(rows::kVm0, s), nullptr, kLteDpdPaLevels);
+            for (size_t i = 0; i < vm0.size(); ++i) {
+                record->vm0[i] = static_cast<uint8_t>(vm0[i]);
+            }
+            const std::vector<int32_t> vm1 =
+                reader.IntegerList(InSection(rows::kVm1, s), nullptr, kLteDpdPaLevels);
+            for (size_t i = 0; i < vm1.size(); ++i) {
+                record->vm1[i] = static_cast<uint8_t>(vm1[i]);
+            }
+        });
+}
+
+void CLteDpdV2Class::WriteNvramData(LteDpdSetRequestV2* request, uint16_t count) {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV2Class::WriteNvramData()");
+    request->ratBit = static_cast<uint16_t>(RatMask());
+    request->recordCount = count;
+    auto wire = std::make_unique<WcdmaDpdSetPartialRequestV2>();
+    LteDpdWireCopy(*request, wire.get());
+    WcdmaDpdSetPartialConfirmV2 wireConfirm{};
+    Calls().QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r(static_cast<int>(id), kSetTimeoutMs,
+                                                       wire.get(), &wireConfirm);
+    LteDpdSetConfirmV2 confirm{};
+    LteDpdWireCopy(wireConfirm, &confirm);
+    const std::string head = std::string(kSetCommand) + "()";
+    // A confirm that claims more routes than were sent would read statuses of none.
+    if (confirm.routeCount > count) {
+        LogError(id, "%s with inconsistent number of route (confirm: %d, request: %d)", kSetCommand,
+                 confirm.routeCount, count);
+        Fail(4001, head + " failed with inconsistent number of route");
+    }
+    switch (confirm.coarseStatus) {
+        case 1:
+            break;
+        case 0:
+            LogError(id,
+                     "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_r with error "
+                     "MMRF_TEST_SET_LTE_DPDPA_DPD_COARSE_INVALID");
+            Fail(4001, head +
+                           " failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.coarse_status = "
+                           "MMRF_TEST_SET_LTE_DPDPA_DPD_COARSE_INVALID");
+        case 2:
+            LogError(id,
+                     "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_r with error "
+                     "MMRF_TEST_SET_LTE_DPDPA_DPD_COARSE_PEER_SIZE_MISMATCH");
+            Fail(4001, head +
+                           " failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.coarse_status = "
+                           "MMRF_TEST_SET_LTE_DPDPA_DPD_COARSE_PEER_SIZE_MISMATCH");
+        default:
+            LogError(id, "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_r with unknown error (%d)",
+                     confirm.coarseStatus);
+            Fail(4001, head + " failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.coarse_status = " +
+                           std::to_string(confirm.coarseStatus));
+    }
+    for (uint16_t i = 0; i < confirm.routeCount; ++i) {
+        if (confirm.routeStatus[i] == 0) {
+            Fail(4001, head + " failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.route_status[" +
+                           std::to_string(i) + "] = 0");
+        }
+    }
+}
+
+uint16_t CLteDpdV2Class::GetNearestCentralFreqFromFile(const std::string& section,
+                                                       uint16_t wanted) {
+    const ConfigRow row = InSection(lte_dpd_rows::kCompensationFrequency, section.c_str());
+    ConfigReader reader(Owner().GetIni(), ItemStatus());
+    for (int32_t frequency : reader.IntegerList(row, nullptr, kLteDpdSubbands)) {
+        if (frequency >= wanted) {
+            return static_cast<uint16_t>(frequency);
+        }
+    }
+    LogError(ItemHandleId(),
+             "CLteDpdV2Class::GetNearestCentralFreqFromFile() Can't not find any frequency that "
+             "larger than (equal to) central frequency in [%s].",
+             section.c_str());
+    Fail(2002, ErrorDetailSectionKeywordValue(section.c_str(), row.key,
+                                              reader.Raw(row, nullptr).c_str()));
+}
+
+void CLteDpdV2Class::StartCalibration() {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV2Class::StartCalibration()");
+    auto request = std::make_unique<LteDpdStartRequestV2>();
+    *request = LteDpdStartRequestV2{};
+    request->ratBit = static_cast<uint16_t>(RatMask());
+    for (const TakenRoute& taken : TakenRoutes()) {
+        LteDpdStartEntryV2& entry = request->entries[request->entryCount++];
+        entry.route =
+            RouteOfFile(DpdSectionName(taken.band, taken.position, taken.type), taken.route);
+        entry.routeType = taken.type;
+        entry.frequency =
+            GetNearestCentralFreqFromFile(TpcSectionName(taken.band, taken.position, taken.type),
+                                          GetAptRefChannelByBand(taken.band));
+    }
+    auto wire = std::make_unique<WcdmaDpdStartRequestV2>();
+    LteDpdWireCopy(*request, wire.get());
+    WcdmaDpdStartConfirmV2 wireConfirm{};
+    Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r(static_cast<int>(id), kStartTimeoutMs, wire.get(),
+                                                  &wireConfirm);
+    LteDpdStartConfirmV2 confirm{};
+    LteDpdWireCopy(wireConfirm, &confirm);
+    if (confirm.status == 1) {
+        return;
+    }
+    const std::string head =
+        std::string(kStartCommand) + "() failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_status = ";
+    if (confirm.status == 0 || confirm.status == 2) {
+        const char* name = confirm.status == 0 ? "MMRF_TEST_START_LTE_DPDPA_DPD_INVALID"
+                                               : "MMRF_TEST_START_LTE_DPDPA_DPD_PEER_SIZE_MISMATCH";
+        LogError(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_r with error %s", name);
+        Fail(4001, head + name);
+    }
+    LogError(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_r with unknown error (%d)", confirm.status);
+    Fail(4001, head + std::to_string(confirm.status));
+}
+
+void CLteDpdV2Class::WriteCalibrationData() {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV2Class::WriteCalibrationData()");
+    Log(id, "CLteDpdV2Class::GetGetCmdParam()");
+    std::vector<LteDpdGetRequestV2> requests;
+    for (const TakenRoute& taken : TakenRoutes()) {
+        if (requests.empty() || requests.back().entryCount == kLteDpdV2GetRoutes) {
+            requests.push_back(LteDpdGetRequestV2{});
+            requests.back().ratBit = static_cast<uint16_t>(RatMask());
+        }
+        LteDpdGetRequestV2& request = requests.back();
+        request.entries[request.entryCount++] = {
+            RouteOfFile(DpdSectionName(taken.band, taken.position, taken.type), taken.route),
+            taken.type};
+    }
+    const std::string head = std::string(kGetCommand) + "()";
+    for (const LteDpdGetRequestV2& request : requests) {
+        WcdmaDpdGetAllRequestV2 wire{};
+        LteDpdWireCopy(request, &wire);
+        auto wireConfirm = std::make_unique<WcdmaDpdGetAllConfirmV2>();
+        *wireConfirm = WcdmaDpdGetAllConfirmV2{};
+        Calls().QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r(static_cast<int>(id), kGetTimeoutMs, &wire,
+                                                       wireConfirm.get());
+        auto confirm = std::make_unique<LteDpdGetConfirmV2>();
+        LteDpdWireCopy(*wireConfirm, confirm.get());
+        if (confirm->status != 1) {
+            const std::string detail =
+                head + " failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.get_status = ";
+            if (confirm->status == 0) {
+                LogError(id,
+                         "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with error "
+                         "MMRF_TEST_GET_LTE_DPDPA_DPD_INVALID");
+                Fail(4001, detail + "MMRF_TEST_GET_LTE_DPDPA_DPD_INVALID");
+            }
+            LogError(id, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with unknown error (%d)",
+                     confirm->status);
+            Fail(4001, detail + std::to_string(confirm->status));
+        }
+        // Every route asked for is answered, and no more than the confirm holds.
+        if (confirm->recordCount != request.entryCount) {
+            LogError(id, "%s with inconsistent number of route (confirm: %d, request: %d)",
+                     kGetCommand, confirm->recordCount, request.entryCount);
+            Fail(4001, head + " failed with inconsistent number of route");
+        }
+        for (uint16_t k = 0; k < confirm->recordCount; ++k) {
+            const LteDpdResultRecordV2& result = confirm->records[k];
+            const uint16_t route = result.table.route;
+            const uint16_t type = result.table.filterFlag;
+            if (route >= kRouteEntries || type >= kCalibratedTypes ||
+                m_routes[route].band != result.table.band) {
+                LogError(id, "%s result %d: band %d route %d type %d was not asked for",
+                         kGetCommand, k, result.table.band, route, type);
+                Fail(4001, head + " failed with a route not asked for");
+            }
+            const std::string section =
+                DpdSectionName(result.table.band, m_routes[route].caPosition, type);
+            WritePaControlTableToFile(section, result);
+            WriteDpdToFile(section, result);
+        }
+    }
+}
+
+void CLteDpdV2Class::WritePaControlTableToFile(const std::string& section,
+                                               const LteDpdResultRecordV2& result) {
+    namespace rows = lte_dpd_rows;
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV2Class::WritePaControlTableToFile() %s", section.c_str());
+    TIniFile* file = Owner().GetCalibrationResult();
+    if (file == nullptr) {
+        Fail(3000, ErrorDetailNullPointer("file"));
+    }
+    const char* s = section.c_str();
+    const auto write = [&](const std::string& key, const std::string& value) {
+        CheckCalibrationDataWritten(
+            id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
+    };
+    const auto integer = [](auto v) { return std::to_string(v); };
+    const auto db = [](int16_t v) { return Fixed(v / 32.0, "%.5f"); };
+    const LteDpdPaControlRecordV2& table = result.table;
+    for (int level = 0; level < kLteDpdPaGainLevels; ++level) {
+        for (int t = 0; t < kLteDpdTemperatures; ++t) {
+            const std::string name =
+                std::string(kPaLevelNames[level]) + " temperature " + std::to_string(t + 1);
+            write(ConfigKeyName(rows::kPaGainCompensation, name.c_str()),
+                  List(table.paGainCompensation[level][t], kLteDpdSubbands, db));
+        }
+    }
+    write(rows::kRoute.key, std::to_string(table.route));
+    write(rows::kCalDone.key, std::to_string(table.calDone));
+    for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
+        write(ConfigKeyName(rows::kTrVal, std::to_string(sub).c_str()),
+              List(table.trVal[sub], kLteDpdTrValues, integer));
+    }
+    write(rows::kPaControlLevel.key, std::to_string(table.paControlLevel));
+    write(rows::kTemperatureIndex.key, std::to_string(table.temperatureIndex + 1));
+    const int16_t starts[2] = {table.hysteresis[0][0], table.hysteresis[1][0]};
+    const int16_t ends[2] = {table.hysteresis[0][1], table.hysteresis[1][1]};
+    write(rows::kHysteresisStart.key, List(starts, 2, db));
+    write(rows::kHysteresisEnd.key, List(ends, 2, db));
+    write(rows::kDc2dcLevel.key, List(table.dc2dcLevel, kLteDpdPaLevels, [](uint8_t v) {
+              return std::string(GetDc2dcLevelString(v, kDc2dcLevelStringCount));
+          }));
+    write(rows::kPaMode.key, List(table.paMode, kLteDpdPaLevels, [](uint8_t v) {
+              return std::string(v == 1 ? "M" : v == 2 ? "L" : "H");
+          }));
+    // PRFs and PA gains are signed: a negative value reads back as itself.
+    write(rows::kPrf.key,
+          List(table.prf, kLteDpdPaLevels, [](int16_t v) { return Fixed(v / 10.0, "%.1f"); }));
+    write(rows::kPaGain.key, List(table.paGain, kLteDpdPaLevels, db));
+    write(rows::kVbiasDac.key, List(table.vbiasDac, kLteDpdPaLevels, integer));
+    write(rows::kVm0.key, List(table.vm0, kLteDpdPaLevels, integer));
+    write(rows::kVm1.key, List(table.vm1, kLteDpdPaLevels, integer));
+}
+
+void CLteDpdV2Class::WriteDpdToFile(const std::string& section,
+                                    const LteDpdResultRecordV2& result) {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteDpdV2Class::WriteDpdToFile() %s", section.c_str());
+    TIniFile* file = Owner().GetCalibrationResult();
+    const char* s = section.c_str();
+    const auto write = [&](const std::string& key, const std::string& value) {
+        CheckCalibrationDataWritten(
+            id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
+    };
+    const auto integer = [](auto v) { return std::to_string(v); };
+    Log(id, "CLteDpdV2Class::DumpDpdAmLutPerBand() %s", s);
+    for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
+        for (int g = 0; g < kLteDpdGainNumbers; ++g) {
+            char key[48];
+            std::snprintf(key, sizeof key, "Subband%d AM Gain Num%d", sub, g);
+            write(key, List(result.amGain[sub][g], kLteDpdGainPoints, integer));
+        }
+    }
+    Log(id, "CLteDpdV2Class::DumpDpdPmLutPerBand() %s", s);
+    for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
+        for (int g = 0; g < kLteDpdGainNumbers; ++g) {
+            char key[48];
+            std::snprintf(key, sizeof key, "Subband%d PM Gain Num%d", sub, g);
+            write(key, List(result.pmGain[sub][g], kLteDpdGainPoints, integer));
+        }
+    }
+    Log(id, "CLteDpdV2Class::DpdImplicitArrayPerBand() %s", s);
+    write("Tx path compensation", List(result.txPathCompensation, kLteDpdTxPathValues, integer));
+}
+
+}  // namespace QUORCalibrationLibrary

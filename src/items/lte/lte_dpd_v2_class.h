@@ -1,0 +1,93 @@
+#pragma once
+// CLteDpdV2Class: the LTE DPD item of the phone's second combined DPD-PA-and-DPD command
+// generation, per LTE band and Tx route. The phone calibrates its PA control tables and DPD
+// tables by itself: the item hands it a PA control record for every plain and filter route of
+// every configured DPD band (initial values from the route's DPD section of the INI file) in
+// sets of up to 63, starts one calibration of all those routes at the first compensation
+// frequency of each route at or above its band's APT reference channel, reads the results
+// back six routes a request and writes each route's calibrated record, AM and PM look-up
+// tables and Tx path compensation into its DPD section of the calibration-data file. It
+// measures nothing and writes no NVRAM record.
+//
+// Routes come from the phone's compensation route lists (the band's routes in order, the
+// position being the CA position) and its route groups (plain, filter, CCA, CCA filter); the
+// CCA types are recorded but not calibrated here.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "items/base/lte/lte_calibration_interface.h"
+#include "items/mmrf/mmrf_dpd_pa_and_dpd_class.h"
+#include "platform/quor_core_lte_dpd_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInterface {
+  public:
+    static constexpr uint32_t kLteDpdRatIndex = 4;
+
+    CLteDpdV2Class(IItemHandle* owner, uint32_t handleId, uint32_t ratIndex = kLteDpdRatIndex,
+                   bool mostDerived = true);
+    ~CLteDpdV2Class() override;
+
+    using ICommonInterface::ErrorStatus;
+    const char* GetClassName() const override { return "CLteDpdV2Class"; }
+
+    // The band's position in the phone's band table into `index` and as the result; 255 and
+    // 64 for a band the phone does not list.
+    virtual uint8_t GetDpdBandIndex(uint16_t band, uint8_t* index) const;
+
+    void StartCheck() override;
+    void StartCalibration() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+
+    // "LTE BAND%d DPD", "LTE BAND%d Route CA%d FILTER TPC" and the like for a route of type 0
+    // (plain), 1 (filter), 2 (CCA) or 3 (CCA filter) at CA position p of its band.
+    static std::string DpdSectionName(uint16_t band, uint32_t position, uint32_t type);
+    static std::string TpcSectionName(uint16_t band, uint32_t position, uint32_t type);
+
+    const LteRouteFlags& RouteTypeFlags() const { return m_routeTypeFlags; }
+
+  protected:
+    // A route the walk takes: the band, its route list position and the route type.
+    struct TakenRoute {
+        uint8_t bandIndex;
+        uint16_t band;
+        uint8_t position;
+        uint8_t type;
+        uint16_t route;
+    };
+    std::vector<TakenRoute> TakenRoutes();
+    void GetUeCapability();
+    void PreInitCaRouteInformation();
+    void ParseDpdPaCommonCalibrationConfig();
+    uint16_t GetAptRefChannelByBand(uint16_t band);
+    uint16_t GetDpdBandNumber(uint8_t index) const;
+    uint16_t GetNearestCentralFreqFromFile(const std::string& section, uint16_t wanted);
+    // The "Route" key of the route's DPD section; the phone's route wins when they differ.
+    uint16_t RouteOfFile(const std::string& section, uint16_t route);
+    void ReadPaControlTableFromFile(const std::string& section, uint16_t band,
+                                    LteDpdPaControlRecordV2* record, bool filter, uint16_t route);
+    void WriteNvramData(LteDpdSetRequestV2* request, uint16_t count);
+    void WritePaControlTableToFile(const std::string& section, const LteDpdResultRecordV2& result);
+    void WriteDpdToFile(const std::string& section, const LteDpdResultRecordV2& result);
+    [[noreturn]] void Fail(int32_t code, const std::string& detail);
+
+  private:
+    struct RouteEntry {
+        uint16_t band = 0;
+        uint8_t caPosition = 0;
+    };
+    static constexpr size_t kRouteEntries = 1024;
+    static constexpr size_t kGetRequests = 170;
+
+    RouteEntry m_routes[kRouteEntries] = {};
+    LteRouteFlags m_routeTypeFlags{};
+    uint16_t m_aptRefChannel[kLteBandIndexLimit] = {};
+    LteCompensationRouteTable m_bandRoutes{};
+};
+
+}  // namespace QUORCalibrationLibrary
