@@ -1,5 +1,6 @@
 #include "bench/lte_dpd_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bench/bench.h"
@@ -72,6 +73,33 @@ QUORCalibrationLibrary::LteDpdResultRecordV2 LteDpdAnswerOf(
                     std::lround(1024.0 * std::pow(10.0, -compression / 20.0)));
                 answer.pmGain[s][g][k] = static_cast<std::int16_t>(
                     std::lround(16.0 * lte_dpd::kAmPmDegPerDb * compression));
+            }
+        }
+    }
+    return answer;
+}
+
+QUORCalibrationLibrary::LteDpdV3ResultRecord LteDpdAnswerV3Of(
+    int handle, const QUORCalibrationLibrary::LteDpdPaControlRecordV2& held, int path) {
+    using namespace QUORCalibrationLibrary;
+    const LteDpdResultRecordV2 wide = LteDpdAnswerOf(handle, held, path);
+    const double saturation = lte_dpd::SaturationDbm(handle, held.route, held.band);
+    const auto c = [&](double x) {
+        return lte_dpd::CompressionDb(handle, held.route, held.band, x);
+    };
+    LteDpdV3ResultRecord answer{};
+    answer.table = wide.table;
+    for (int i = 0; i < kLteDpdV3TxPathValues; ++i) {
+        answer.txPathCompensation[i] = wide.txPathCompensation[i];
+    }
+    for (int s = 0; s < kLteDpdSubbands; ++s) {
+        for (int g = 0; g < kLteDpdGainNumbers; ++g) {
+            for (int k = 0; k < kLteDpdGainPoints; ++k) {
+                const double compression = c(saturation - 12.0 + k + 0.5 * g + 0.1 * s);
+                answer.amGain[s][g][k] = static_cast<std::uint8_t>(
+                    std::lround(128.0 * std::pow(10.0, -compression / 20.0)));
+                answer.pmGain[s][g][k] = static_cast<std::int8_t>(
+                    std::clamp<long>(std::lround(lte_dpd::kAmPmDegPerDb * compression), -128, 127));
             }
         }
     }

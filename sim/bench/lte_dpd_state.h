@@ -21,8 +21,10 @@ struct LteDpdState {
 };
 PerHandleStore<LteDpdState>& LteDpdStates();
 
-// A calibrated pair's answer.
+// A calibrated pair's answer in V2's widths; V3 narrows it (LteDpdAnswerV3Of).
 QUORCalibrationLibrary::LteDpdResultRecordV2 LteDpdAnswerOf(
     int handle, const QUORCalibrationLibrary::LteDpdPaControlRecordV2& held, int type);
+QUORCalibrationLibrary::LteDpdV3ResultRecord LteDpdAnswerV3Of(
+    int handle, const QUORCalibrationLibrary::LteDpdPaControlRecordV2& held, int path);
 
 }  // namespace quorsim

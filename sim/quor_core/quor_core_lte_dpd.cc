@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kStatusOk = 1;
 constexpr int kStatusInvalid = 0;
+constexpr int kStatusBandMismatch = 2;
 
 template <typename Field>
 Field Answered(int own, int fault) {
@@ -49,9 +50,13 @@ QUOR_RESULT LteDpdSetPartialV2(const char* function, int handleId, unsigned int 
         for (unsigned int k = 0; k < request->recordCount; ++k) {
             const LteDpdPaControlRecordV2& record = request->records[k];
             const int type = record.filterFlag != 0 ? 1 : 0;
+            // A status the item takes for success still has the phone hold the record.
+            const bool fault = static_cast<int>(k) == state.faults.routeStatusAt;
             const bool taken =
-                record.band != 0 && static_cast<int>(k) != state.faults.zeroRouteStatusAt;
-            confirm.routeStatus[k] = taken ? kStatusOk : kStatusInvalid;
+                fault ? state.faults.routeStatus != kStatusInvalid : record.band != 0;
+            confirm.routeStatus[k] = static_cast<uint16_t>(fault   ? state.faults.routeStatus
+                                                           : taken ? kStatusOk
+                                                                   : kStatusInvalid);
             if (taken) {
                 state.held[{record.route, type}] = record;
                 state.calibrated.erase({record.route, type});
@@ -131,6 +136,118 @@ QUOR_RESULT LteDpdGetAllV2(const char* function, int handleId, unsigned int time
     }
     confirm->recordCount = static_cast<uint16_t>(request.entryCount + state.faults.countOffset);
     confirm->status = Answered<uint16_t>(status, state.faults.getStatus);
+    LteDpdWireCopy(*confirm, wireConfirm);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT LteDpdSetPartialV3(const char* function, int handleId, unsigned int timeoutMs,
+                               const WcdmaDpdSetPartialRequestV3* wire,
+                               WcdmaDpdSetPartialConfirmV3* wireConfirm) {
+    auto request = std::make_unique<LteDpdV3SetRequest>();
+    LteDpdWireCopy(*wire, request.get());
+    std::string fields = quorsim::Format("timeout=%u rat=%u records=%u", timeoutMs, request->ratBit,
+                                         request->recordCount);
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (wireConfirm == nullptr || request->recordCount > kLteDpdV2SetRecords) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    LteDpdV3SetConfirm confirm{};
+    quorsim::LteDpdStates().Update(handleId, [&](LteDpdState& state) {
+        for (unsigned int k = 0; k < request->recordCount; ++k) {
+            const LteDpdPaControlRecordV2& record = request->records[k];
+            const int path = record.filterFlag;
+            const bool fault = static_cast<int>(k) == state.faults.routeStatusAt;
+            const bool taken = fault ? state.faults.routeStatus != kStatusInvalid &&
+                                           state.faults.routeStatus != kStatusBandMismatch
+                                     : record.band != 0;
+            confirm.routeStatus[k] = static_cast<uint8_t>(fault   ? state.faults.routeStatus
+                                                          : taken ? kStatusOk
+                                                                  : kStatusBandMismatch);
+            if (taken) {
+                state.held[{record.route, path}] = record;
+                state.calibrated.erase({record.route, path});
+            }
+        }
+        confirm.routeCount = static_cast<uint16_t>(request->recordCount + state.faults.countOffset);
+        confirm.coarseStatus = Answered<uint8_t>(kStatusOk, state.faults.coarseStatus);
+    });
+    LteDpdWireCopy(confirm, wireConfirm);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT LteDpdStartV3(const char* function, int handleId, unsigned int timeoutMs,
+                          const WcdmaDpdStartRequestV3* wire, WcdmaDpdStartConfirmV3* wireConfirm) {
+    auto request = std::make_unique<LteDpdV3StartRequest>();
+    LteDpdWireCopy(*wire, request.get());
+    std::string fields = quorsim::Format("timeout=%u rat=%u entries=%u bands=%u", timeoutMs,
+                                         request->ratBit, request->entryCount, request->bandCount);
+    for (unsigned int k = 0; k < request->entryCount && k < kLteDpdV2StartEntries; ++k) {
+        const LteDpdV3StartEntry& entry = request->entries[k];
+        fields += quorsim::Format(" (%u,%u,%u,%d)", entry.route, entry.path, entry.frequency,
+                                  entry.wantedPowerOffset);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (wireConfirm == nullptr || request->entryCount > kLteDpdV2StartEntries) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    LteDpdV3StartConfirm confirm{};
+    quorsim::LteDpdStates().Update(handleId, [&](LteDpdState& state) {
+        int status = kStatusOk;
+        for (unsigned int k = 0; k < request->entryCount; ++k) {
+            const LteDpdV3StartEntry& entry = request->entries[k];
+            const quorsim::LteDpdPair pair{entry.route, entry.path};
+            const auto held = state.held.find(pair);
+            if (held == state.held.end() || entry.frequency == 0) {
+                status = kStatusInvalid;
+                continue;
+            }
+            state.calibrated.insert(pair);
+        }
+        confirm.status = Answered<uint8_t>(status, state.faults.startStatus);
+        if (confirm.status != kStatusOk && request->entryCount > 0) {
+            const auto first =
+                state.held.find({request->entries[0].route, request->entries[0].path});
+            confirm.band = first != state.held.end() ? first->second.band : 0;
+        }
+    });
+    LteDpdWireCopy(confirm, wireConfirm);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT LteDpdGetAllV3(const char* function, int handleId, unsigned int timeoutMs,
+                           const WcdmaDpdGetAllRequestV3* wire,
+                           WcdmaDpdGetAllConfirmV3* wireConfirm) {
+    LteDpdV3GetRequest request{};
+    LteDpdWireCopy(*wire, &request);
+    std::string fields = quorsim::Format("timeout=%u rat=%u entries=%u", timeoutMs, request.ratBit,
+                                         request.entryCount);
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (wireConfirm == nullptr || request.entryCount > kLteDpdV3GetRoutes) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    auto confirm = std::make_unique<LteDpdV3GetConfirm>();
+    *confirm = LteDpdV3GetConfirm{};
+    const LteDpdState state = quorsim::LteDpdStates().Get(handleId);
+    int status = kStatusOk;
+    for (unsigned int k = 0; k < request.entryCount; ++k) {
+        const quorsim::LteDpdPair pair{request.entries[k].route, request.entries[k].routeType};
+        if (state.calibrated.count(pair) == 0) {
+            status = kStatusInvalid;
+            continue;
+        }
+        confirm->records[k] = quorsim::LteDpdAnswerV3Of(handleId, state.held.at(pair), pair.second);
+    }
+    confirm->recordCount = static_cast<uint16_t>(request.entryCount + state.faults.countOffset);
+    confirm->status = Answered<uint8_t>(status, state.faults.getStatus);
     LteDpdWireCopy(*confirm, wireConfirm);
     return quorsim::kQuorOk;
 }

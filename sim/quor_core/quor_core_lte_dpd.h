@@ -1,6 +1,6 @@
 #pragma once
-// QuorCore stand-in: the LTE side of the multi-mode RF DPD commands of the second generation.
-// The commands' entry points hand a request whose RAT bit is LTE's here.
+// QuorCore stand-in: the LTE side of the multi-mode RF DPD commands of the second and third
+// generations. The commands' entry points hand a request whose RAT bit is LTE's here.
 
 #include "platform/quor_core_lte_dpd_records.h"
 #include "platform/sibling_exports.h"
@@ -16,6 +16,15 @@ QUOR_RESULT LteDpdStartV2(const char* function, int handleId, unsigned int timeo
 QUOR_RESULT LteDpdGetAllV2(const char* function, int handleId, unsigned int timeoutMs,
                            const WcdmaDpdGetAllRequestV2* request,
                            WcdmaDpdGetAllConfirmV2* confirm);
+
+QUOR_RESULT LteDpdSetPartialV3(const char* function, int handleId, unsigned int timeoutMs,
+                               const WcdmaDpdSetPartialRequestV3* request,
+                               WcdmaDpdSetPartialConfirmV3* confirm);
+QUOR_RESULT LteDpdStartV3(const char* function, int handleId, unsigned int timeoutMs,
+                          const WcdmaDpdStartRequestV3* request, WcdmaDpdStartConfirmV3* confirm);
+QUOR_RESULT LteDpdGetAllV3(const char* function, int handleId, unsigned int timeoutMs,
+                           const WcdmaDpdGetAllRequestV3* request,
+                           WcdmaDpdGetAllConfirmV3* confirm);
 
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary

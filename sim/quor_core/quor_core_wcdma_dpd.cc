@@ -199,18 +199,27 @@ QUOR_RESULT QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r(int handleId, unsigned int ti
 QUOR_RESULT QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r(int handleId, unsigned int timeoutMs,
                                                        const WcdmaDpdSetPartialRequestV3* request,
                                                        WcdmaDpdSetPartialConfirmV3* confirm) {
+    if (request != nullptr && request->ratBit == kLteDpdRatBit) {
+        return LteDpdSetPartialV3(__func__, handleId, timeoutMs, request, confirm);
+    }
     return SetPartial(__func__, handleId, timeoutMs, request, confirm, 5);
 }
 
 QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r(int handleId, unsigned int timeoutMs,
                                                   const WcdmaDpdStartRequestV3* request,
                                                   WcdmaDpdStartConfirmV3* confirm) {
+    if (request != nullptr && request->ratBit == kLteDpdRatBit) {
+        return LteDpdStartV3(__func__, handleId, timeoutMs, request, confirm);
+    }
     return Start(__func__, handleId, timeoutMs, request, confirm, 5);
 }
 
 QUOR_RESULT QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r(int handleId, unsigned int timeoutMs,
                                                    const WcdmaDpdGetAllRequestV3* request,
                                                    WcdmaDpdGetAllConfirmV3* confirm) {
+    if (request != nullptr && request->ratBit == kLteDpdRatBit) {
+        return LteDpdGetAllV3(__func__, handleId, timeoutMs, request, confirm);
+    }
     return GetAll(__func__, handleId, timeoutMs, request, confirm, 5, false);
 }
 

@@ -30,6 +30,10 @@ inline constexpr int kLteDpdTxPathValues = 256;
 inline constexpr int kLteDpdV2SetRecords = 63;
 inline constexpr int kLteDpdV2StartEntries = 1024;
 inline constexpr int kLteDpdV2GetRoutes = 6;
+inline constexpr int kLteDpdV3TxPathValues = 240;
+inline constexpr int kLteDpdV3StartBands = 25;
+inline constexpr int kLteDpdV3GetRoutes = 11;
+inline constexpr int kLteDpdV3Results = 28;
 
 #pragma pack(push, 1)
 struct LteDpdPaControlRecordV2 {
@@ -103,6 +107,64 @@ struct LteDpdGetConfirmV2 {
     uint16_t reserved1;
     LteDpdResultRecordV2 records[kLteDpdV2GetRoutes];
 };
+
+// ---- V3: the same PA control record with the path (0 plain, 1 filter, 2 CCA, 3 CCA filter)
+// at the filter flag's place and Cal done in its low byte, the high byte 0 ----
+struct LteDpdV3SetRequest {
+    uint16_t ratBit;
+    uint16_t recordCount;  // 1-63
+    uint8_t reserved0[24];
+    LteDpdPaControlRecordV2 records[kLteDpdV2SetRecords];
+    uint8_t reserved[2];
+};
+struct LteDpdV3SetConfirm {
+    uint16_t reserved0;
+    uint16_t routeCount;
+    uint8_t coarseStatus;                      // 0 invalid, 1 ok, 2 peer size mismatch
+    uint8_t routeStatus[kLteDpdV2SetRecords];  // 0 invalid, 2 band mismatch
+};
+struct LteDpdV3StartEntry {
+    uint16_t route;
+    uint16_t path;
+    uint16_t frequency;         // 100 kHz
+    int16_t wantedPowerOffset;  // 1/32 dB
+};
+struct LteDpdV3StartRequest {
+    uint16_t ratBit;
+    uint16_t entryCount;
+    uint16_t bandCount;
+    uint16_t bands[kLteDpdV3StartBands];
+    LteDpdV3StartEntry entries[kLteDpdV2StartEntries];
+};
+struct LteDpdV3StartConfirm {
+    uint8_t reserved0[4];
+    uint8_t status;  // 1 ok
+    uint8_t reserved1;
+    uint16_t band;
+    uint32_t subband;
+    uint32_t gain;
+    int16_t paGain;
+    uint8_t reserved2[18];
+};
+struct LteDpdV3GetRequest {
+    uint16_t ratBit;
+    uint16_t entryCount;  // 1-11
+    LteDpdGetEntryV2 entries[kLteDpdV3GetRoutes];
+};
+struct LteDpdV3ResultRecord {
+    LteDpdPaControlRecordV2 table;
+    int16_t txPathCompensation[kLteDpdV3TxPathValues];
+    uint8_t amGain[kLteDpdSubbands][kLteDpdGainNumbers][kLteDpdGainPoints];
+    int8_t pmGain[kLteDpdSubbands][kLteDpdGainNumbers][kLteDpdGainPoints];
+};
+struct LteDpdV3GetConfirm {
+    uint16_t reserved0;
+    uint16_t recordCount;
+    uint8_t status;  // 0 invalid, 1 ok
+    uint8_t reserved1[3];
+    LteDpdV3ResultRecord records[kLteDpdV3Results];
+    uint8_t reserved[1664];
+};
 #pragma pack(pop)
 
 static_assert(sizeof(LteDpdPaControlRecordV2) == 998, "PA control record");
@@ -125,6 +187,19 @@ static_assert(sizeof(LteDpdResultRecordV2) == 9190, "result record");
 static_assert(offsetof(LteDpdResultRecordV2, amGain) == 1510, "AM table");
 static_assert(offsetof(LteDpdResultRecordV2, pmGain) == 5350, "PM table");
 static_assert(sizeof(LteDpdGetConfirmV2) == 55148, "get confirm");
+static_assert(sizeof(LteDpdV3SetRequest) == 62904, "V3 set request");
+static_assert(offsetof(LteDpdV3SetRequest, records) == 28, "V3 records");
+static_assert(sizeof(LteDpdV3SetConfirm) == 68, "V3 set confirm");
+static_assert(sizeof(LteDpdV3StartRequest) == 8248, "V3 start request");
+static_assert(offsetof(LteDpdV3StartRequest, entries) == 56, "V3 start entries");
+static_assert(sizeof(LteDpdV3StartConfirm) == 36, "V3 start confirm");
+static_assert(offsetof(LteDpdV3StartConfirm, paGain) == 16, "V3 start PA gain");
+static_assert(sizeof(LteDpdV3GetRequest) == 48, "V3 get request");
+static_assert(sizeof(LteDpdV3ResultRecord) == 5318, "V3 result record");
+static_assert(offsetof(LteDpdV3ResultRecord, amGain) == 1478, "V3 AM table");
+static_assert(offsetof(LteDpdV3ResultRecord, pmGain) == 3398, "V3 PM table");
+static_assert(sizeof(LteDpdV3GetConfirm) == 150576, "V3 get confirm");
+static_assert(offsetof(LteDpdV3GetConfirm, records) == 8, "V3 results");
 
 // The bytes of one RAT's record in the command's buffer of another RAT's type, and back.
 template <typename To, typename From>

@@ -1,7 +1,8 @@
 #pragma once
-// The LTE DPD factory calibration of a simulated phone, second command generation, per Tx
-// route and route type (0 plain, 1 filter). The set command makes the phone hold each PA
-// control record by its (route, type); a record of band 0 gets route status 0. The start
+// The LTE DPD factory calibration of a simulated phone, second and third command generations,
+// per Tx route and route type or path (V2: 0 plain, 1 filter by the filter flag; V3: the path
+// 0-3 at its place). The set command makes the phone hold each PA control record by its
+// (route, type); a record of band 0 gets route status 0 (V3: 2, band mismatch). The start
 // command calibrates the listed (route, type) pairs (one without a held record, or a frequency
 // of 0: status 0). The get command answers the listed pairs in request order (one not
 // calibrated: status 0). A confirm's count is the request's.
@@ -13,9 +14,10 @@
 // pair answers
 // - its held record with Cal done 1, the route type at the filter flag's place and each
 //   level's PA gain less round(32 * C(prf / 10));
-// - Tx path compensation i (256 values): round(32 * C(sat - 16 + i / 16));
+// - Tx path compensation i (256 values in V2, 240 in V3): round(32 * C(sat - 16 + i / 16));
 // - for sub-band s, gain number g and point k, with x = sat - 12 + k + 0.5 g + 0.1 s:
-//   AM round(1024 * 10^(-C(x) / 20)), PM round(16 * kAmPmDegPerDb * C(x)).
+//   V2: AM round(1024 * 10^(-C(x) / 20)), PM round(16 * kAmPmDegPerDb * C(x));
+//   V3: AM round(128 * 10^(-C(x) / 20)), PM round(kAmPmDegPerDb * C(x)) within -128..127.
 // Faults a test gives a handle make the confirms answer other statuses or counts.
 
 #include <cstdint>
@@ -30,8 +32,9 @@ inline constexpr double kKneeDb = 1.5;
 inline constexpr double kAmPmDegPerDb = 4.0;
 
 struct Faults {
-    int coarseStatus = -1;       // -1: the phone's own answer
-    int zeroRouteStatusAt = -1;  // this position of every set confirm answers 0
+    int coarseStatus = -1;   // -1: the phone's own answer
+    int routeStatusAt = -1;  // this position of every set confirm answers routeStatus
+    int routeStatus = 0;
     int startStatus = -1;
     int getStatus = -1;
     int countOffset = 0;  // added to every set and get confirm's count

@@ -1,5 +1,6 @@
 #include "items/lte/lte_dpd_v2_class.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -208,22 +209,21 @@ std::vector<CLteDpdV2Class::TakenRoute> CLteDpdV2Class::TakenRoutes() {
         const uint16_t band = GetDpdBandNumber(index);
         for (uint8_t p = 0; p < entry.routeCount && p < kLteCompensationRoutes; ++p) {
             const uint16_t route = entry.routes[p];
-            if (route >= m_routeTypeFlags.size()) {
-                Log(id, "CLteDpdV2Class: Band%d route %d beyond the route table, skipped", band,
+            if (route >= RouteFlagLimit() || route >= kRouteEntries) {
+                Log(id, "%s: Band%d route %d beyond the route table, skipped", LogName(), band,
                     route);
                 continue;
             }
-            for (uint8_t t = 0; t < kCalibratedTypes; ++t) {
+            for (uint8_t t = 0; t < PathCount(); ++t) {
                 if ((m_routeTypeFlags[route] & (1u << t)) != 0) {
                     taken.push_back({index, band, p, t, route});
                 }
             }
         }
     }
-    // Every route is started in one request and fetched six a request.
-    if (taken.size() > kGetRequests * kLteDpdV2GetRoutes) {
-        LogError(id, "CLteDpdV2Class: %zu routes, at most %zu", taken.size(),
-                 kGetRequests * kLteDpdV2GetRoutes);
+    // Every route is started in one request and fetched in bounded batches.
+    if (taken.size() > MostRoutes()) {
+        LogError(id, "%s: %zu routes, at most %zu", LogName(), taken.size(), MostRoutes());
         Fail(3000, "too many DPD routes (" + std::to_string(taken.size()) + ")");
     }
     return taken;
@@ -240,32 +240,30 @@ uint16_t CLteDpdV2Class::RouteOfFile(const std::string& section, uint16_t route)
 }
 
 void CLteDpdV2Class::PopulateInitialValues() {
-    Log(ItemHandleId(), "CLteDpdV2Class::PopulateInitialValues()");
-    auto request = std::make_unique<LteDpdSetRequestV2>();
-    *request = LteDpdSetRequestV2{};
+    Log(ItemHandleId(), "%s::PopulateInitialValues()", LogName());
+    std::vector<LteDpdPaControlRecordV2> batch(kLteDpdV2SetRecords);
     uint16_t count = 0;
     for (const TakenRoute& taken : TakenRoutes()) {
         m_routes[taken.route] = {taken.band, taken.position};
+        batch[count] = LteDpdPaControlRecordV2{};
         ReadPaControlTableFromFile(DpdSectionName(taken.band, taken.position, taken.type),
-                                   taken.band, &request->records[count], taken.type == 1,
-                                   taken.route);
+                                   taken.band, &batch[count], taken.type, taken.route);
         if (++count == kLteDpdV2SetRecords) {
-            WriteNvramData(request.get(), count);
-            *request = LteDpdSetRequestV2{};
+            SendRecords(batch.data(), count);
             count = 0;
         }
     }
     if (count != 0) {
-        WriteNvramData(request.get(), count);
+        SendRecords(batch.data(), count);
     }
 }
 
 void CLteDpdV2Class::ReadPaControlTableFromFile(const std::string& section, uint16_t band,
-                                                LteDpdPaControlRecordV2* record, bool filter,
+                                                LteDpdPaControlRecordV2* record, uint8_t type,
                                                 uint16_t route) {
     namespace rows = lte_dpd_rows;
     const uint32_t id = ItemHandleId();
-    Log(id, "CLteDpdV2Class::ReadPaControlTableFromFile() %s", section.c_str());
+    Log(id, "%s::ReadPaControlTableFromFile() %s", LogName(), section.c_str());
     RunLoggingFailures(
         id, "QUORCalibrationLibrary::CLteDpdV2Class::ReadPaControlTableFromFile", ItemStatus(),
         [&] {
@@ -276,7 +274,8 @@ void CLteDpdV2Class::ReadPaControlTableFromFile(const std::string& section, uint
             const char* s = section.c_str();
             ConfigReader reader(ini, ItemStatus());
             record->band = band;
-            record->filterFlag = filter ? 1 : 0;
+            // V2 marks a filter route; later generations name the path.
+            record->filterFlag = PathCount() == 2 ? (type == 1 ? 1 : 0) : type;
             for (int level = 0; level < kLteDpdPaGainLevels; ++level) {
                 for (int t = 0; t < kLteDpdTemperatures; ++t) {
                     const std::string name =
@@ -289,7 +288,12 @@ void CLteDpdV2Class::ReadPaControlTableFromFile(const std::string& section, uint
                 }
             }
             record->route = RouteOfFile(section, route);
-            record->calDone = static_cast<uint16_t>(reader.Integer(InSection(rows::kCalDone, s)));
+            const int32_t calDone = reader.Integer(InSection(rows::kCalDone, s));
+            if (static_cast<uint32_t>(calDone) > CalDoneMax()) {
+                reader.Refuse(InSection(rows::kCalDone, s), nullptr, std::to_string(calDone),
+                              "beyond the record's Cal done field");
+            }
+            record->calDone = static_cast<uint16_t>(calDone);
             for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
                 const std::string n = std::to_string(sub);
                 const std::vector<int32_t> values =
@@ -351,11 +355,24 @@ void CLteDpdV2Class::ReadPaControlTableFromFile(const std::string& section, uint
         });
 }
 
-void CLteDpdV2Class::WriteNvramData(LteDpdSetRequestV2* request, uint16_t count) {
+void CLteDpdV2Class::CheckCount(const char* command, uint32_t confirmCount, uint32_t requestCount) {
+    if (confirmCount != requestCount) {
+        LogError(ItemHandleId(), "%s with inconsistent number of route (confirm: %d, request: %d)",
+                 command, confirmCount, requestCount);
+        Fail(4001, std::string(command) + "() failed with inconsistent number of route (confirm: " +
+                       std::to_string(confirmCount) + ", request: " + std::to_string(requestCount) +
+                       ")");
+    }
+}
+
+void CLteDpdV2Class::SendRecords(const LteDpdPaControlRecordV2* records, uint16_t count) {
     const uint32_t id = ItemHandleId();
     Log(id, "CLteDpdV2Class::WriteNvramData()");
+    auto request = std::make_unique<LteDpdSetRequestV2>();
+    *request = LteDpdSetRequestV2{};
     request->ratBit = static_cast<uint16_t>(RatMask());
     request->recordCount = count;
+    std::copy(records, records + count, request->records);
     auto wire = std::make_unique<WcdmaDpdSetPartialRequestV2>();
     LteDpdWireCopy(*request, wire.get());
     WcdmaDpdSetPartialConfirmV2 wireConfirm{};
@@ -364,12 +381,8 @@ void CLteDpdV2Class::WriteNvramData(LteDpdSetRequestV2* request, uint16_t count)
     LteDpdSetConfirmV2 confirm{};
     LteDpdWireCopy(wireConfirm, &confirm);
     const std::string head = std::string(kSetCommand) + "()";
-    // A confirm that claims more routes than were sent would read statuses of none.
-    if (confirm.routeCount > count) {
-        LogError(id, "%s with inconsistent number of route (confirm: %d, request: %d)", kSetCommand,
-                 confirm.routeCount, count);
-        Fail(4001, head + " failed with inconsistent number of route");
-    }
+    // A confirm that claims other routes than were sent would judge statuses of none.
+    CheckCount(kSetCommand, confirm.routeCount, count);
     switch (confirm.coarseStatus) {
         case 1:
             break;
@@ -419,19 +432,26 @@ uint16_t CLteDpdV2Class::GetNearestCentralFreqFromFile(const std::string& sectio
 }
 
 void CLteDpdV2Class::StartCalibration() {
+    Log(ItemHandleId(), "%s::StartCalibration()", LogName());
+    std::vector<StartEntry> entries;
+    for (const TakenRoute& taken : TakenRoutes()) {
+        entries.push_back(
+            {taken.bandIndex,
+             RouteOfFile(DpdSectionName(taken.band, taken.position, taken.type), taken.route),
+             taken.type,
+             GetNearestCentralFreqFromFile(TpcSectionName(taken.band, taken.position, taken.type),
+                                           GetAptRefChannelByBand(taken.band))});
+    }
+    SendStart(entries);
+}
+
+void CLteDpdV2Class::SendStart(const std::vector<StartEntry>& entries) {
     const uint32_t id = ItemHandleId();
-    Log(id, "CLteDpdV2Class::StartCalibration()");
     auto request = std::make_unique<LteDpdStartRequestV2>();
     *request = LteDpdStartRequestV2{};
     request->ratBit = static_cast<uint16_t>(RatMask());
-    for (const TakenRoute& taken : TakenRoutes()) {
-        LteDpdStartEntryV2& entry = request->entries[request->entryCount++];
-        entry.route =
-            RouteOfFile(DpdSectionName(taken.band, taken.position, taken.type), taken.route);
-        entry.routeType = taken.type;
-        entry.frequency =
-            GetNearestCentralFreqFromFile(TpcSectionName(taken.band, taken.position, taken.type),
-                                          GetAptRefChannelByBand(taken.band));
+    for (const StartEntry& from : entries) {
+        request->entries[request->entryCount++] = {from.route, from.type, from.frequency};
     }
     auto wire = std::make_unique<WcdmaDpdStartRequestV2>();
     LteDpdWireCopy(*request, wire.get());
@@ -457,71 +477,89 @@ void CLteDpdV2Class::StartCalibration() {
 
 void CLteDpdV2Class::WriteCalibrationData() {
     const uint32_t id = ItemHandleId();
-    Log(id, "CLteDpdV2Class::WriteCalibrationData()");
-    Log(id, "CLteDpdV2Class::GetGetCmdParam()");
-    std::vector<LteDpdGetRequestV2> requests;
+    Log(id, "%s::WriteCalibrationData()", LogName());
+    Log(id, "%s::GetGetCmdParam()", LogName());
+    std::vector<std::vector<LteDpdGetEntryV2>> batches;
     for (const TakenRoute& taken : TakenRoutes()) {
-        if (requests.empty() || requests.back().entryCount == kLteDpdV2GetRoutes) {
-            requests.push_back(LteDpdGetRequestV2{});
-            requests.back().ratBit = static_cast<uint16_t>(RatMask());
+        if (batches.empty() || batches.back().size() == GetBatchSize()) {
+            batches.emplace_back();
         }
-        LteDpdGetRequestV2& request = requests.back();
-        request.entries[request.entryCount++] = {
-            RouteOfFile(DpdSectionName(taken.band, taken.position, taken.type), taken.route),
-            taken.type};
+        batches.back().push_back(
+            {RouteOfFile(DpdSectionName(taken.band, taken.position, taken.type), taken.route),
+             taken.type});
     }
-    const std::string head = std::string(kGetCommand) + "()";
-    for (const LteDpdGetRequestV2& request : requests) {
-        WcdmaDpdGetAllRequestV2 wire{};
-        LteDpdWireCopy(request, &wire);
-        auto wireConfirm = std::make_unique<WcdmaDpdGetAllConfirmV2>();
-        *wireConfirm = WcdmaDpdGetAllConfirmV2{};
-        Calls().QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r(static_cast<int>(id), kGetTimeoutMs, &wire,
-                                                       wireConfirm.get());
-        auto confirm = std::make_unique<LteDpdGetConfirmV2>();
-        LteDpdWireCopy(*wireConfirm, confirm.get());
-        if (confirm->status != 1) {
-            const std::string detail =
-                head + " failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.get_status = ";
-            if (confirm->status == 0) {
-                LogError(id,
-                         "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with error "
-                         "MMRF_TEST_GET_LTE_DPDPA_DPD_INVALID");
-                Fail(4001, detail + "MMRF_TEST_GET_LTE_DPDPA_DPD_INVALID");
-            }
-            LogError(id, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with unknown error (%d)",
-                     confirm->status);
-            Fail(4001, detail + std::to_string(confirm->status));
-        }
-        // Every route asked for is answered, and no more than the confirm holds.
-        if (confirm->recordCount != request.entryCount) {
-            LogError(id, "%s with inconsistent number of route (confirm: %d, request: %d)",
-                     kGetCommand, confirm->recordCount, request.entryCount);
-            Fail(4001, head + " failed with inconsistent number of route");
-        }
-        for (uint16_t k = 0; k < confirm->recordCount; ++k) {
-            const LteDpdResultRecordV2& result = confirm->records[k];
-            const uint16_t route = result.table.route;
-            const uint16_t type = result.table.filterFlag;
-            if (route >= kRouteEntries || type >= kCalibratedTypes ||
-                m_routes[route].band != result.table.band) {
-                LogError(id, "%s result %d: band %d route %d type %d was not asked for",
-                         kGetCommand, k, result.table.band, route, type);
-                Fail(4001, head + " failed with a route not asked for");
+    for (const std::vector<LteDpdGetEntryV2>& batch : batches) {
+        const std::vector<RouteResult> results = FetchResults(batch);
+        for (size_t k = 0; k < results.size(); ++k) {
+            const LteDpdPaControlRecordV2& table = results[k].table;
+            const uint16_t route = table.route;
+            const uint16_t type = table.filterFlag;
+            // Results come in request order; another route's table is not this one's.
+            if (route != batch[k].route || type != batch[k].routeType ||
+                m_routes[route].band != table.band) {
+                LogError(id, "%s::WriteCalibrationData() result %zu is band %d route %d path %d",
+                         LogName(), k, table.band, route, type);
+                Fail(4001, std::string(LogName()) +
+                               "::WriteCalibrationData() failed with a route not asked for");
             }
             const std::string section =
-                DpdSectionName(result.table.band, m_routes[route].caPosition, type);
-            WritePaControlTableToFile(section, result);
-            WriteDpdToFile(section, result);
+                DpdSectionName(table.band, m_routes[route].caPosition, type);
+            WritePaControlTableToFile(section, results[k]);
+            WriteDpdToFile(section, results[k]);
         }
     }
 }
 
+std::vector<CLteDpdV2Class::RouteResult> CLteDpdV2Class::FetchResults(
+    const std::vector<LteDpdGetEntryV2>& entries) {
+    const uint32_t id = ItemHandleId();
+    LteDpdGetRequestV2 request{};
+    request.ratBit = static_cast<uint16_t>(RatMask());
+    request.entryCount = static_cast<uint16_t>(entries.size());
+    std::copy(entries.begin(), entries.end(), request.entries);
+    WcdmaDpdGetAllRequestV2 wire{};
+    LteDpdWireCopy(request, &wire);
+    auto wireConfirm = std::make_unique<WcdmaDpdGetAllConfirmV2>();
+    *wireConfirm = WcdmaDpdGetAllConfirmV2{};
+    Calls().QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r(static_cast<int>(id), kGetTimeoutMs, &wire,
+                                                   wireConfirm.get());
+    auto confirm = std::make_unique<LteDpdGetConfirmV2>();
+    LteDpdWireCopy(*wireConfirm, confirm.get());
+    const std::string head = std::string(kGetCommand) + "()";
+    if (confirm->status != 1) {
+        const std::string detail =
+            head + " failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.get_status = ";
+        if (confirm->status == 0) {
+            LogError(id,
+                     "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with error "
+                     "MMRF_TEST_GET_LTE_DPDPA_DPD_INVALID");
+            Fail(4001, detail + "MMRF_TEST_GET_LTE_DPDPA_DPD_INVALID");
+        }
+        LogError(id, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_r with unknown error (%d)",
+                 confirm->status);
+        Fail(4001, detail + std::to_string(confirm->status));
+    }
+    // Every route asked for is answered, and no more than the confirm holds.
+    CheckCount(kGetCommand, confirm->recordCount, request.entryCount);
+    std::vector<RouteResult> results;
+    for (uint16_t k = 0; k < confirm->recordCount; ++k) {
+        const LteDpdResultRecordV2& from = confirm->records[k];
+        RouteResult result;
+        result.table = from.table;
+        result.txPathCompensation.assign(std::begin(from.txPathCompensation),
+                                         std::end(from.txPathCompensation));
+        result.amGain.assign(&from.amGain[0][0][0], &from.amGain[0][0][0] + 15 * 8 * 16);
+        result.pmGain.assign(&from.pmGain[0][0][0], &from.pmGain[0][0][0] + 15 * 8 * 16);
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
 void CLteDpdV2Class::WritePaControlTableToFile(const std::string& section,
-                                               const LteDpdResultRecordV2& result) {
+                                               const RouteResult& result) {
     namespace rows = lte_dpd_rows;
     const uint32_t id = ItemHandleId();
-    Log(id, "CLteDpdV2Class::WritePaControlTableToFile() %s", section.c_str());
+    Log(id, "%s::WritePaControlTableToFile() %s", LogName(), section.c_str());
     TIniFile* file = Owner().GetCalibrationResult();
     if (file == nullptr) {
         Fail(3000, ErrorDetailNullPointer("file"));
@@ -569,35 +607,37 @@ void CLteDpdV2Class::WritePaControlTableToFile(const std::string& section,
     write(rows::kVm1.key, List(table.vm1, kLteDpdPaLevels, integer));
 }
 
-void CLteDpdV2Class::WriteDpdToFile(const std::string& section,
-                                    const LteDpdResultRecordV2& result) {
+void CLteDpdV2Class::WriteDpdToFile(const std::string& section, const RouteResult& result) {
     const uint32_t id = ItemHandleId();
-    Log(id, "CLteDpdV2Class::WriteDpdToFile() %s", section.c_str());
+    Log(id, "%s::WriteDpdToFile() %s", LogName(), section.c_str());
     TIniFile* file = Owner().GetCalibrationResult();
     const char* s = section.c_str();
     const auto write = [&](const std::string& key, const std::string& value) {
         CheckCalibrationDataWritten(
             id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
     };
-    const auto integer = [](auto v) { return std::to_string(v); };
-    Log(id, "CLteDpdV2Class::DumpDpdAmLutPerBand() %s", s);
-    for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
-        for (int g = 0; g < kLteDpdGainNumbers; ++g) {
-            char key[48];
-            std::snprintf(key, sizeof key, "Subband%d AM Gain Num%d", sub, g);
-            write(key, List(result.amGain[sub][g], kLteDpdGainPoints, integer));
+    const auto integer = [](int32_t v) { return std::to_string(v); };
+    const auto values = [&](const std::vector<int32_t>& all, size_t from, size_t count) {
+        return from + count <= all.size() ? List(all.data() + from, count, integer) : std::string();
+    };
+    for (const char* kind : {"AM", "PM"}) {
+        Log(id, kind[0] == 'A' ? "%s::DumpDpdAmLutPerBand() %s" : "%s::DumpDpdPmLutPerBand() %s",
+            LogName(), s);
+        const std::vector<int32_t>& table = kind[0] == 'A' ? result.amGain : result.pmGain;
+        for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
+            for (int g = 0; g < kLteDpdGainNumbers; ++g) {
+                char key[48];
+                std::snprintf(key, sizeof key, "Subband%d %s Gain Num%d", sub, kind, g);
+                write(key, values(table,
+                                  (static_cast<size_t>(sub) * kLteDpdGainNumbers + g) *
+                                      kLteDpdGainPoints,
+                                  kLteDpdGainPoints));
+            }
         }
     }
-    Log(id, "CLteDpdV2Class::DumpDpdPmLutPerBand() %s", s);
-    for (int sub = 0; sub < kLteDpdSubbands; ++sub) {
-        for (int g = 0; g < kLteDpdGainNumbers; ++g) {
-            char key[48];
-            std::snprintf(key, sizeof key, "Subband%d PM Gain Num%d", sub, g);
-            write(key, List(result.pmGain[sub][g], kLteDpdGainPoints, integer));
-        }
-    }
-    Log(id, "CLteDpdV2Class::DpdImplicitArrayPerBand() %s", s);
-    write("Tx path compensation", List(result.txPathCompensation, kLteDpdTxPathValues, integer));
+    Log(id, "%s::DpdImplicitArrayPerBand() %s", LogName(), s);
+    write("Tx path compensation",
+          values(result.txPathCompensation, 0, result.txPathCompensation.size()));
 }
 
 }  // namespace QUORCalibrationLibrary

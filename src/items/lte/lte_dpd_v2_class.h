@@ -26,6 +26,7 @@ namespace QUORCalibrationLibrary {
 class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInterface {
   public:
     static constexpr uint32_t kLteDpdRatIndex = 4;
+    static constexpr size_t kGetRequests = 170;
 
     CLteDpdV2Class(IItemHandle* owner, uint32_t handleId, uint32_t ratIndex = kLteDpdRatIndex,
                    bool mostDerived = true);
@@ -52,7 +53,7 @@ class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInter
     const LteRouteFlags& RouteTypeFlags() const { return m_routeTypeFlags; }
 
   protected:
-    // A route the walk takes: the band, its route list position and the route type.
+    // A route the walk takes: the band, its route list position and the route type (path).
     struct TakenRoute {
         uint8_t bandIndex;
         uint16_t band;
@@ -60,9 +61,36 @@ class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInter
         uint8_t type;
         uint16_t route;
     };
+    struct StartEntry {
+        uint8_t bandIndex;
+        uint16_t route;
+        uint8_t type;
+        uint16_t frequency;
+    };
+    // One route's answer of a get request, whatever the generation's field widths.
+    struct RouteResult {
+        LteDpdPaControlRecordV2 table{};
+        std::vector<int32_t> txPathCompensation;
+        // [subband][gain number][point], 15 x 8 x 16 in that order.
+        std::vector<int32_t> amGain;
+        std::vector<int32_t> pmGain;
+    };
+
+    // The generation's route model and limits.
+    virtual uint8_t PathCount() const { return 2; }
+    virtual size_t RouteFlagLimit() const { return 256; }
+    virtual size_t MostRoutes() const { return kGetRequests * kLteDpdV2GetRoutes; }
+    virtual size_t GetBatchSize() const { return kLteDpdV2GetRoutes; }
+    virtual uint32_t CalDoneMax() const { return 65535; }
+    virtual const char* LogName() const { return "CLteDpdV2Class"; }
+    virtual void PreInitCaRouteInformation();
+    // The generation's exchange with the phone, each with the checks of its confirm.
+    virtual void SendRecords(const LteDpdPaControlRecordV2* records, uint16_t count);
+    virtual void SendStart(const std::vector<StartEntry>& entries);
+    virtual std::vector<RouteResult> FetchResults(const std::vector<LteDpdGetEntryV2>& entries);
+
     std::vector<TakenRoute> TakenRoutes();
     void GetUeCapability();
-    void PreInitCaRouteInformation();
     void ParseDpdPaCommonCalibrationConfig();
     uint16_t GetAptRefChannelByBand(uint16_t band);
     uint16_t GetDpdBandNumber(uint8_t index) const;
@@ -70,11 +98,15 @@ class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInter
     // The "Route" key of the route's DPD section; the phone's route wins when they differ.
     uint16_t RouteOfFile(const std::string& section, uint16_t route);
     void ReadPaControlTableFromFile(const std::string& section, uint16_t band,
-                                    LteDpdPaControlRecordV2* record, bool filter, uint16_t route);
-    void WriteNvramData(LteDpdSetRequestV2* request, uint16_t count);
-    void WritePaControlTableToFile(const std::string& section, const LteDpdResultRecordV2& result);
-    void WriteDpdToFile(const std::string& section, const LteDpdResultRecordV2& result);
+                                    LteDpdPaControlRecordV2* record, uint8_t type, uint16_t route);
+    // Fails 4001 naming the command when the confirm's count differs from the request's.
+    void CheckCount(const char* command, uint32_t confirmCount, uint32_t requestCount);
+    void WritePaControlTableToFile(const std::string& section, const RouteResult& result);
+    void WriteDpdToFile(const std::string& section, const RouteResult& result);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
+
+    LteRouteFlags m_routeTypeFlags{};
+    LteCompensationRouteTable m_bandRoutes{};
 
   private:
     struct RouteEntry {
@@ -82,12 +114,9 @@ class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInter
         uint8_t caPosition = 0;
     };
     static constexpr size_t kRouteEntries = 1024;
-    static constexpr size_t kGetRequests = 170;
 
     RouteEntry m_routes[kRouteEntries] = {};
-    LteRouteFlags m_routeTypeFlags{};
     uint16_t m_aptRefChannel[kLteBandIndexLimit] = {};
-    LteCompensationRouteTable m_bandRoutes{};
 };
 
 }  // namespace QUORCalibrationLibrary

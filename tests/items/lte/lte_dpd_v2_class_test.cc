@@ -321,7 +321,7 @@ TEST_F(LteDpdV2Test, ConfirmStatusesFailTheRunWithTheirDetail) {
         return f;
     };
     const Case cases[] = {
-        {faults([](auto& f) { f.zeroRouteStatusAt = 2; }),
+        {faults([](auto& f) { f.routeStatusAt = 2; }),
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r() failed, "
          "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.route_status[2] = 0"},
         {faults([](auto& f) { f.coarseStatus = 0; }),
@@ -336,7 +336,8 @@ TEST_F(LteDpdV2Test, ConfirmStatusesFailTheRunWithTheirDetail) {
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r() failed, "
          "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.coarse_status = 9"},
         {faults([](auto& f) { f.countOffset = 1; }),
-         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r() failed with inconsistent number of route"},
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r() failed with inconsistent number of route "
+         "(confirm: 64, request: 63)"},
         {faults([](auto& f) { f.startStatus = 0; }),
          "QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r() failed, "
          "cnf.cnfParam.mm_dpd_cnf.lte_dpd_status = MMRF_TEST_START_LTE_DPDPA_DPD_INVALID"},

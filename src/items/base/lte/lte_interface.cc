@@ -325,26 +325,28 @@ bool ILteInterface::GetCompensationRouteList(uint32_t handleId, const uint32_t* 
     return !IsRouteTypeKnown(*type) || WalkRowList(handleId, *type, kLayouts, kMessages, table);
 }
 
-void ILteInterface::GetDpdRouteTypeFlags(uint32_t handleId, LteRouteFlags* flags) const {
-    // 35 rows of 132 bytes each: the count at 0, the band at 2 and up to 48 routes from 36.
-    // The plain groups are the Tx type-1 rows; the CCA and the filter groups follow the Rx
-    // type-2 rows.
-    struct Group {
-        size_t at;
-        uint8_t bit;
-    };
-    static constexpr Group kGroups[] = {{704, 1u << 0}, {15124, 1u << 2}, {19744, 1u << 1}};
-    constexpr size_t kRows = 35;
-    constexpr size_t kRowSize = 132;
-    constexpr size_t kRoutesAt = 36;
-    constexpr size_t kRoom = (kRowSize - kRoutesAt) / 2;
-    for (const Group& group : kGroups) {
-        for (size_t row = 0; row < kRows; ++row) {
-            const size_t at = group.at + row * kRowSize;
-            const size_t count = std::min<size_t>(m_caArea[at], kRoom);
+// A route-group list: `rows` rows of `rowSize` bytes from `at`, each with its count at 0, its
+// band at 2 and its routes from `routesAt`; the flag bit its routes get.
+struct ILteInterface::RouteGroup {
+    size_t at;
+    size_t rows;
+    size_t rowSize;
+    size_t routesAt;
+    uint8_t bit;
+};
+
+void ILteInterface::MarkRouteGroups(uint32_t handleId, const RouteGroup* groups, size_t limit,
+                                    LteRouteFlags* flags) const {
+    limit = std::min(limit, flags->size());
+    for (size_t g = 0; g < 3; ++g) {
+        const RouteGroup& group = groups[g];
+        const size_t room = (group.rowSize - group.routesAt) / 2;
+        for (size_t row = 0; row < group.rows; ++row) {
+            const size_t at = group.at + row * group.rowSize;
+            const size_t count = std::min<size_t>(m_caArea[at], room);
             for (size_t k = 0; k < count; ++k) {
-                const uint16_t route = AreaU16(at + kRoutesAt + 2 * k);
-                if (route >= flags->size()) {
+                const uint16_t route = AreaU16(at + group.routesAt + 2 * k);
+                if (route >= limit) {
                     Log(handleId, "ILteInterface::GetDpdRouteTypeFlags() route %d skipped", route);
                     continue;
                 }
@@ -352,11 +354,28 @@ void ILteInterface::GetDpdRouteTypeFlags(uint32_t handleId, LteRouteFlags* flags
             }
         }
     }
-    for (uint8_t& flag : *flags) {
-        if ((flag & 0x6u) == 0x6u) {
-            flag |= 1u << 3;
+    for (size_t route = 0; route < limit; ++route) {
+        if (((*flags)[route] & 0x6u) == 0x6u) {
+            (*flags)[route] |= 1u << 3;
         }
     }
+}
+
+void ILteInterface::GetDpdRouteTypeFlags(uint32_t handleId, LteRouteFlags* flags) const {
+    // The plain groups are the Tx type-1 rows; the CCA and the filter groups follow the Rx
+    // type-2 rows in the same row form.
+    static constexpr RouteGroup kGroups[] = {
+        {704, 35, 132, 36, 1u << 0}, {15124, 35, 132, 36, 1u << 2}, {19744, 35, 132, 36, 1u << 1}};
+    MarkRouteGroups(handleId, kGroups, flags->size(), flags);
+}
+
+void ILteInterface::GetDpdRouteTypeFlagsV3(uint32_t handleId, LteRouteFlags* flags,
+                                           size_t limit) const {
+    // The plain groups are the 25 Tx type-1 rows; the CCA and the filter groups follow the Rx
+    // type-2 rows, 25 rows of 132 bytes each.
+    static constexpr RouteGroup kGroups[] = {
+        {128, 25, 516, 100, 1u << 0}, {38428, 25, 132, 36, 1u << 2}, {41728, 25, 132, 36, 1u << 1}};
+    MarkRouteGroups(handleId, kGroups, limit, flags);
 }
 
 bool ILteInterface::GetCompensationRouteListV3(uint32_t handleId, const uint32_t* type,

@@ -97,6 +97,8 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
     // groups, bit 3 for a route of both the filter and the CCA groups. A route id beyond the
     // table is skipped with a log line.
     void GetDpdRouteTypeFlags(uint32_t handleId, LteRouteFlags* flags) const;
+    // The same from the generation-3 route groups, for route ids below `limit`.
+    void GetDpdRouteTypeFlagsV3(uint32_t handleId, LteRouteFlags* flags, size_t limit) const;
 
     const S_LTE_UE_CAPABILITY& LteCapability() const { return m_capability; }
     uint16_t AfcDac() const { return m_afcDac; }
@@ -121,6 +123,9 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
     IItemHandle* m_lteOwner;  // not owned
 
   private:
+    struct RouteGroup;
+    void MarkRouteGroups(uint32_t handleId, const RouteGroup* groups, size_t limit,
+                         LteRouteFlags* flags) const;
     struct RowLayout;
     bool WalkRowList(uint32_t handleId, uint32_t type, const RowLayout* layouts,
                      const char* const* messages, LteCompensationRouteTable* table) const;

@@ -1,0 +1,254 @@
+// The LTE DPD V3 item on the simulated phone: four paths per route from the phone's
+// generation-3 route lists and groups, the wanted power offsets in the start, the results
+// eleven routes a request in the V3 widths (compared with the phone's DPD model), the route
+// statuses that fail and those that pass, and the failure of every call.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "items/base/lte/lte_band_records.h"
+#include "items/lte/lte_dpd_v3_class.h"
+#include "lte_item_test_support.h"
+#include "quorsim/lte_dpd.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using lte_testing::LteItemTest;
+
+std::string DpdSection(const std::string& name, int route) {
+    return "[" + name + "]\nRoute = " + std::to_string(route) +
+           "\nCal done = 0\nTemperature Index = 1\nPa control level = 8\n"
+           "Pa control pa mode = H,H,H,M,M,M,L,X\n"
+           "Pa control prf = 24,22,20,15,12,9,4,1\n"
+           "Pa control pa gain = 20,19,18,17,16,15,14,13\n";
+}
+
+class LteDpdV3Test : public LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        SetGeneration(3);
+        PutU16(0, 1);
+        PutU16(2, 3);
+        SetBandMap(kLteBandMapSupport, {0, 1});
+        SetBandMap(kLteBandMapDpd, {0, 1});
+        UseCfg(
+            "[LTE DPD]\nLTE_DPD_BAND = 1,3\nBAND1_DPD_APT_REF_CHANNEL = 19400\n"
+            "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.3\n"
+            "BAND3_TPC_WANTED_P_OFFSET = -0.3\n");
+        // Band 1: plain routes 10, 11 and 60 (beyond the route table). Band 3: route 20 on
+        // every path (plain, filter, CCA).
+        PutRow(128, 100, 1, {10, 11, 60});
+        PutRow(128 + 516, 100, 3, {20});
+        PutRow(41728, 36, 3, {20});
+        PutRow(38428, 36, 3, {20});
+        std::string ini;
+        for (const char* name : {"LTE BAND1 DPD", "LTE BAND1 Route CA0 DPD"}) {
+            ini += DpdSection(name, name[10] == 'R' ? 11 : 10);
+        }
+        ini +=
+            "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz) = 19220,19500\n"
+            "[LTE BAND1 Route CA0 TPC]\nTx compensation pa gain frequency(100KHz) = 19450\n";
+        for (uint32_t path = 0; path < 4; ++path) {
+            ini += DpdSection(CLteDpdV2Class::DpdSectionName(3, 0, path), 20);
+            ini += "[" + CLteDpdV2Class::TpcSectionName(3, 0, path) +
+                   "]\nTx compensation pa gain frequency(100KHz) = 17120,17480\n";
+        }
+        UseIni(ini);
+    }
+    void PutRow(size_t at, size_t routesAt, uint16_t band, const std::vector<uint16_t>& routes) {
+        Area()[at] = static_cast<uint8_t>(routes.size());
+        PutU16(at + 2, band);
+        for (size_t i = 0; i < routes.size(); ++i) {
+            PutU16(at + routesAt + 2 * i, routes[i]);
+        }
+    }
+    uint32_t Run() {
+        CLteDpdV3Class item(Handle(), id_);
+        const uint32_t result = item.RunCalibration(false);
+        code_ = item.ErrorStatus().GetCode();
+        detail_ = item.ErrorStatus().GetDetail();
+        return result;
+    }
+    std::string OnlyFields(const char* function) {
+        std::string fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields += entry.fields + "|";
+            }
+        }
+        return fields;
+    }
+    std::string Key(const std::string& section, const std::string& key) {
+        return CalibrationData().ReadString(section.c_str(), key.c_str(), "<none>");
+    }
+    static std::vector<long> Numbers(const std::string& text) {
+        std::vector<long> values;
+        for (const char* at = text.c_str(); *at != '\0';) {
+            char* end = nullptr;
+            values.push_back(std::strtol(at, &end, 10));
+            if (end == at) {
+                break;
+            }
+            at = *end == ',' ? end + 1 : end;
+        }
+        return values;
+    }
+
+    void ExpectEveryPathCalibrated();
+
+    int32_t code_ = 0;
+    std::string detail_;
+};
+
+TEST_F(LteDpdV3Test, EveryPathOfARouteIsCalibratedWithItsBandsWantedOffset) {
+    // The phone calibrates by itself: noise and a lossy, compensated cable change nothing.
+    for (const bool noisy : {true, false}) {
+        SCOPED_TRACE(noisy ? "noise on" : "lossy cable");
+        TearDown();
+        SetUp();
+        if (noisy) {
+            quorsim::NoiseSigma noise;
+            noise.powerDb = 0.8;
+            quorsim::rf::SetNoise(noise);
+        } else {
+            UseCompensatedTxCable(0, 14.0);
+            UseCompensatedTxCable(1, 14.0);
+        }
+        ExpectEveryPathCalibrated();
+    }
+}
+
+void LteDpdV3Test::ExpectEveryPathCalibrated() {
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::string sets = OnlyFields("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r");
+    EXPECT_NE(sets.find("records=6|"), std::string::npos) << sets;
+    const std::string start = OnlyFields("QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r");
+    // 0.3 dB is 9.6 / 32 dB, rounded half away from zero to 10.
+    EXPECT_NE(start.find("entries=6 bands=2"), std::string::npos) << start;
+    EXPECT_NE(start.find("(10,0,19500,10)"), std::string::npos) << start;
+    EXPECT_NE(start.find("(11,0,19450,10)"), std::string::npos) << start;
+    EXPECT_NE(start.find("(20,3,17480,-10)"), std::string::npos) << start;
+    EXPECT_EQ(start.find("(60,"), std::string::npos) << "route 60 lies beyond the route table";
+    EXPECT_EQ(OnlyFields("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r"),
+              "timeout=60000 rat=16 entries=6|");
+
+    for (uint32_t path = 0; path < 4; ++path) {
+        const std::string s = CLteDpdV2Class::DpdSectionName(3, 0, path);
+        SCOPED_TRACE(s);
+        const auto held = quorsim::lte_dpd::HeldRecord(Id(), 20, static_cast<int>(path));
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(held->filterFlag, path);
+        EXPECT_EQ(held->temperatureIndex, 0);
+        EXPECT_EQ(held->paMode[7], 1) << "a letter other than H and L is the middle mode";
+        EXPECT_EQ(Key(s, "Cal done"), "1");
+        EXPECT_EQ(Key(s, "Pa control pa mode"), "H,H,H,M,M,M,L,M");
+        const auto c = [&](double x) { return quorsim::lte_dpd::CompressionDb(Id(), 20, 3, x); };
+        const double sat = quorsim::lte_dpd::SaturationDbm(Id(), 20, 3);
+        const std::vector<long> txPath = Numbers(Key(s, "Tx path compensation"));
+        ASSERT_EQ(txPath.size(), 240u);
+        EXPECT_EQ(txPath[239], std::lround(32.0 * c(sat - 16.0 + 239 / 16.0)));
+        const double x = sat - 12.0 + 15 + 0.5 * 7 + 0.1 * 14;
+        EXPECT_EQ(Numbers(Key(s, "Subband14 AM Gain Num7"))[15],
+                  std::lround(128.0 * std::pow(10.0, -c(x) / 20.0)));
+        EXPECT_EQ(Numbers(Key(s, "Subband14 PM Gain Num7"))[15],
+                  std::clamp<long>(std::lround(quorsim::lte_dpd::kAmPmDegPerDb * c(x)), -128, 127));
+        // Level 0: 20 dB at a PRF of 24 dBm, less the compression there.
+        EXPECT_NEAR(std::stod(Key(s, "Pa control pa gain")),
+                    (640 - std::lround(32.0 * c(24.0))) / 32.0, 1e-5);
+    }
+}
+
+TEST_F(LteDpdV3Test, RouteStatusesZeroAndTwoFailAndOthersPass) {
+    struct Case {
+        quorsim::lte_dpd::Faults faults;
+        int32_t code;
+        const char* detail;
+    };
+    const auto faults = [](auto set) {
+        quorsim::lte_dpd::Faults f;
+        set(f);
+        return f;
+    };
+    const Case cases[] = {
+        {faults([](auto& f) {
+             f.routeStatusAt = 2;
+             f.routeStatus = 3;
+         }),
+         0, ""},
+        {faults([](auto& f) {
+             f.routeStatusAt = 2;
+             f.routeStatus = 2;
+         }),
+         4001,
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed, "
+         "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.route_status[2] = "
+         "ERF_TEST_SET_DPDPA_DPD_ROUTE_BAND_MISMATCH"},
+        {faults([](auto& f) {
+             f.routeStatusAt = 0;
+             f.routeStatus = 0;
+         }),
+         4001,
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed, "
+         "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.route_status[0] = "
+         "ERF_TEST_SET_DPDPA_DPD_ROUTE_INVALID"},
+        {faults([](auto& f) { f.countOffset = -1; }), 4001,
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed with inconsistent number of route "
+         "(confirm: 5, request: 6)"},
+        {faults([](auto& f) { f.coarseStatus = 2; }), 4001,
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r() failed, "
+         "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.coarse_status = "
+         "ERF_TEST_SET_DPDPA_DPD_COARSE_PEER_SIZE_MISMATCH"},
+        {faults([](auto& f) { f.startStatus = 5; }), 4001,
+         "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r() failed, "
+         "cnf.cnfParam.mm_dpd_cnf.lte_dpd_status.status = 5"},
+        {faults([](auto& f) { f.getStatus = 0; }), 4001,
+         "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r() failed, "
+         "cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.get_status = ERF_TEST_GET_DPD_INVALID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        TearDown();
+        SetUp();
+        quorsim::lte_dpd::SetFaults(Id(), c.faults);
+        EXPECT_EQ(Run(), c.code == 0 ? 0u : 1u);
+        if (c.code != 0) {
+            EXPECT_EQ(code_, c.code);
+            EXPECT_EQ(detail_, c.detail);
+        }
+    }
+}
+
+TEST_F(LteDpdV3Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<std::pair<std::string, unsigned int>> calls;
+    std::map<std::string, unsigned int> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        calls.emplace_back(entry.function, ++seen[entry.function]);
+    }
+    ASSERT_GE(calls.size(), 3u);
+    for (const auto& [function, nth] : calls) {
+        SCOPED_TRACE(function + " #" + std::to_string(nth));
+        TearDown();
+        SetUp();
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.handle = Id();
+        spec.nthCall = nth;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_NE(code_, 0);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
