@@ -296,6 +296,14 @@ TEST_F(CalDataExports, ReadExportImportAndWriteCarryThePhonesRecordsThroughAFile
     // One notice after all items.
     EXPECT_EQ(quorsim::self_cal::FactoryEvents(kId),
               (std::vector<std::pair<uint32_t, uint32_t>>{{1, 4}}));
+    // A file that cannot be saved exports nothing.
+    const std::wstring unwritable = folder_.WideFile("missing-folder/caldata.ini");
+    EXPECT_EQ(QUORCalibrationLibrary_ExportCalDataToFile(kId, unwritable.c_str(), &writes.record, 0,
+                                                         nullptr),
+              1);
+    const S_ERROR_STATUS_RECORD& last = g_received.errors.back();
+    EXPECT_EQ(last.code, 3002u);
+    EXPECT_STREQ(last.extraMessage, "Calibration data file save failed.");
     Request none({});
     EXPECT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &none.record, 0, nullptr), 0);
     EXPECT_EQ(quorsim::self_cal::FactoryEvents(kId).size(), 1u);
