@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -307,6 +308,39 @@ TEST_F(CalDataExports, ReadExportImportAndWriteCarryThePhonesRecordsThroughAFile
     Request none({});
     EXPECT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &none.record, 0, nullptr), 0);
     EXPECT_EQ(quorsim::self_cal::FactoryEvents(kId).size(), 1u);
+}
+
+TEST_F(CalDataExports, AFileListsTheItemsItHoldsAndADuplicatedKeyIsWarnedAboutButImported) {
+    const std::string path = folder_.Path() + "/holds_epsk.ini";
+    {
+        std::ofstream file(path);
+        file << "[EPSK Open-Loop TXPC]\nReference Temperature = 40\ncalibrated = 2\n"
+                "calibrated = 0\n";
+    }
+    const std::wstring wide = folder_.WideFile("holds_epsk.ini");
+    EXPECT_EQ(QUORCalibrationLibrary_GetFileCalDataItemCount(kId, wide.c_str()), 1);
+    std::vector<S_CAL_DATA_ITEM_T> items(3);
+    int32_t capacity = 3;
+    ASSERT_EQ(
+        QUORCalibrationLibrary_GetFileCalDataItemArray(kId, wide.c_str(), &capacity, items.data()),
+        0);
+    EXPECT_EQ(items[0].itemId, kEpskTxpc);
+    EXPECT_EQ(items[1].itemId, 0) << "only the item the file holds";
+    EXPECT_EQ(QUORCalibrationLibrary_GetFileCalDataItemArray(kId, nullptr, &capacity, items.data()),
+              1);
+
+    g_received.lines.clear();
+    Request request({kEpskTxpc});
+    ASSERT_EQ(QUORCalibrationLibrary_ImportCalDataFromFile(kId, wide.c_str(), &request.record, 0,
+                                                           nullptr),
+              0);
+    EXPECT_TRUE(HasLine(g_received.lines, "Incorrect data due to the duplicated definitions"));
+    EXPECT_TRUE(HasLine(g_received.lines, "Please check the input INI file: " + path));
+    ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
+    std::vector<uint8_t> expected = TxpcRecord(7);
+    expected[0] = 2;  // the first definition counts
+    expected[162] = 40;
+    EXPECT_EQ(Stored(kEpskTxpcLid), expected);
 }
 
 TEST_F(CalDataExports, WriteAndExportRefuseItemsNeverReadAndTheAbortFlagEndsEveryItem) {
