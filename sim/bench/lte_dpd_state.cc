@@ -29,6 +29,21 @@ std::optional<QUORCalibrationLibrary::LteDpdPaControlRecordV2> HeldRecord(int ha
     return found->second;
 }
 
+void SetV5Capability(int handle, const QUORCalibrationLibrary::LteDpdV5RfCapability& capability) {
+    LteDpdStates().Update(handle,
+                          [&capability](LteDpdState& state) { state.v5Capability = capability; });
+}
+
+std::optional<QUORCalibrationLibrary::LteDpdV5PaControlTable> HeldV5Table(int handle, int route,
+                                                                          int path) {
+    const LteDpdState state = LteDpdStates().Get(handle);
+    const auto found = state.heldV5.find({route, path});
+    if (found == state.heldV5.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 double SaturationDbm(int handle, int route, int band) {
     const MmrfTruth truth = Bench::Instance().Rf().Truth(handle).mmrf;
     const auto own = truth.tx.find({0, static_cast<std::uint16_t>(route)});
@@ -100,6 +115,37 @@ QUORCalibrationLibrary::LteDpdV3ResultRecord LteDpdAnswerV3Of(
                     std::lround(128.0 * std::pow(10.0, -compression / 20.0)));
                 answer.pmGain[s][g][k] = static_cast<std::int8_t>(
                     std::clamp<long>(std::lround(lte_dpd::kAmPmDegPerDb * compression), -128, 127));
+            }
+        }
+    }
+    return answer;
+}
+
+QUORCalibrationLibrary::LteDpdV5ResultRecord LteDpdAnswerV5Of(
+    int handle, const QUORCalibrationLibrary::LteDpdV5PaControlTable& held) {
+    using namespace QUORCalibrationLibrary;
+    const double saturation = lte_dpd::SaturationDbm(handle, held.route, held.band);
+    const auto c = [&](double x) {
+        return lte_dpd::CompressionDb(handle, held.route, held.band, x);
+    };
+    LteDpdV5ResultRecord answer{};
+    answer.table = held;
+    answer.table.calDone = 1;
+    for (int l = 0; l < kLteDpdPaLevels; ++l) {
+        answer.table.paGain[l] =
+            static_cast<std::int16_t>(held.paGain[l] - std::lround(32.0 * c(held.prf[l] / 10.0)));
+    }
+    for (int s = 0; s < kLteDpdSubbands; ++s) {
+        for (int g = 0; g < kLteDpdGainNumbers; ++g) {
+            const double x = saturation - 12.0 + 0.5 * g + 0.1 * s;
+            answer.norm[s][g] = static_cast<std::int16_t>(std::lround(32.0 * c(x)));
+            for (int j = 0; j < kLteDpdV5LutGroups; ++j) {
+                auto& group = answer.lut[s][g].groups[j];
+                group.value = static_cast<std::uint16_t>(
+                    std::lround(1024.0 * std::pow(10.0, -c(x + j) / 20.0)));
+                group.first = static_cast<std::int32_t>(
+                    std::lround(16.0 * lte_dpd::kAmPmDegPerDb * c(x + j)));
+                group.second = j;
             }
         }
     }

@@ -17,6 +17,8 @@ using LteDpdPair = std::pair<int, int>;  // (route, type)
 struct LteDpdState {
     std::map<LteDpdPair, QUORCalibrationLibrary::LteDpdPaControlRecordV2> held;
     std::set<LteDpdPair> calibrated;
+    std::map<LteDpdPair, QUORCalibrationLibrary::LteDpdV5PaControlTable> heldV5;
+    QUORCalibrationLibrary::LteDpdV5RfCapability v5Capability{};
     lte_dpd::Faults faults;
 };
 PerHandleStore<LteDpdState>& LteDpdStates();
@@ -26,5 +28,8 @@ QUORCalibrationLibrary::LteDpdResultRecordV2 LteDpdAnswerOf(
     int handle, const QUORCalibrationLibrary::LteDpdPaControlRecordV2& held, int type);
 QUORCalibrationLibrary::LteDpdV3ResultRecord LteDpdAnswerV3Of(
     int handle, const QUORCalibrationLibrary::LteDpdPaControlRecordV2& held, int path);
+
+QUORCalibrationLibrary::LteDpdV5ResultRecord LteDpdAnswerV5Of(
+    int handle, const QUORCalibrationLibrary::LteDpdV5PaControlTable& held);
 
 }  // namespace quorsim

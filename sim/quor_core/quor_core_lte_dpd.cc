@@ -252,5 +252,86 @@ QUOR_RESULT LteDpdGetAllV3(const char* function, int handleId, unsigned int time
     return quorsim::kQuorOk;
 }
 
+QUOR_RESULT LteDpdSetPartialV5(const char* function, int handleId, unsigned int timeoutMs,
+                               const WcdmaDpdSetPartialRequestV5* wire,
+                               WcdmaDpdSetPartialConfirmV5* wireConfirm) {
+    auto request = std::make_unique<LteDpdV5SetRequest>();
+    LteDpdWireCopy(*wire, request.get());
+    std::string fields = quorsim::Format("timeout=%u rat=%u tables=%u", timeoutMs, request->ratBit,
+                                         request->tableCount);
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (wireConfirm == nullptr || request->tableCount > kLteDpdV5SetTables) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(static_cast<void*>(wireConfirm), 0, sizeof *wireConfirm);
+    quorsim::LteDpdStates().Update(handleId, [&](LteDpdState& state) {
+        for (unsigned int k = 0; k < request->tableCount; ++k) {
+            const LteDpdV5PaControlTable& table = request->tables[k];
+            const quorsim::LteDpdPair pair{table.route, table.path};
+            LteDpdPaControlRecordV2 record{};
+            record.band = table.band;
+            record.route = table.route;
+            record.filterFlag = table.path;
+            state.held[pair] = record;
+            state.heldV5[pair] = table;
+            state.calibrated.erase(pair);
+        }
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT LteDpdGetAllV5(const char* function, int handleId, unsigned int timeoutMs,
+                           const WcdmaDpdGetAllRequestV5* wire,
+                           WcdmaDpdGetAllConfirmV5* wireConfirm) {
+    LteDpdV3GetRequest request{};
+    LteDpdWireCopy(*wire, &request);
+    std::string fields = quorsim::Format("timeout=%u rat=%u entries=%u", timeoutMs, request.ratBit,
+                                         request.entryCount);
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (wireConfirm == nullptr || request.entryCount > kLteDpdV3GetRoutes) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    auto confirm = std::make_unique<LteDpdV5GetConfirm>();
+    *confirm = LteDpdV5GetConfirm{};
+    const LteDpdState state = quorsim::LteDpdStates().Get(handleId);
+    for (unsigned int k = 0; k < request.entryCount; ++k) {
+        const quorsim::LteDpdPair pair{request.entries[k].route, request.entries[k].routeType};
+        if (state.calibrated.count(pair) != 0 && state.heldV5.count(pair) != 0 &&
+            static_cast<int>(k) != state.faults.dropResultAt) {
+            confirm->records[k] = quorsim::LteDpdAnswerV5Of(handleId, state.heldV5.at(pair));
+        }
+    }
+    LteDpdWireCopy(*confirm, wireConfirm);
+    return quorsim::kQuorOk;
+}
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+extern "C" {
+
+QUOR_RESULT QUOR_ERf_GetDpdRfCapability_V5_r(int handleId, unsigned int timeoutMs,
+                                             LteDpdV5RfCapability* capability) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (capability == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *capability = quorsim::LteDpdStates().Get(handleId).v5Capability;
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary

@@ -26,5 +26,12 @@ QUOR_RESULT LteDpdGetAllV3(const char* function, int handleId, unsigned int time
                            const WcdmaDpdGetAllRequestV3* request,
                            WcdmaDpdGetAllConfirmV3* confirm);
 
+QUOR_RESULT LteDpdSetPartialV5(const char* function, int handleId, unsigned int timeoutMs,
+                               const WcdmaDpdSetPartialRequestV5* request,
+                               WcdmaDpdSetPartialConfirmV5* confirm);
+QUOR_RESULT LteDpdGetAllV5(const char* function, int handleId, unsigned int timeoutMs,
+                           const WcdmaDpdGetAllRequestV5* request,
+                           WcdmaDpdGetAllConfirmV5* confirm);
+
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary

@@ -226,6 +226,9 @@ QUOR_RESULT QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r(int handleId, unsigned int ti
 QUOR_RESULT QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r(int handleId, unsigned int timeoutMs,
                                                        const WcdmaDpdSetPartialRequestV5* request,
                                                        WcdmaDpdSetPartialConfirmV5* confirm) {
+    if (request != nullptr && request->ratBit == kLteDpdRatBit) {
+        return LteDpdSetPartialV5(__func__, handleId, timeoutMs, request, confirm);
+    }
     return SetPartial(__func__, handleId, timeoutMs, request, confirm, 8);
 }
 
@@ -238,6 +241,9 @@ QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V5_r(int handleId, unsigned int tim
 QUOR_RESULT QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V5_r(int handleId, unsigned int timeoutMs,
                                                    const WcdmaDpdGetAllRequestV5* request,
                                                    WcdmaDpdGetAllConfirmV5* confirm) {
+    if (request != nullptr && request->ratBit == kLteDpdRatBit) {
+        return LteDpdGetAllV5(__func__, handleId, timeoutMs, request, confirm);
+    }
     return GetAll(__func__, handleId, timeoutMs, request, confirm, 8, false);
 }
 

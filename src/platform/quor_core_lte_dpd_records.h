@@ -34,6 +34,10 @@ inline constexpr int kLteDpdV3TxPathValues = 240;
 inline constexpr int kLteDpdV3StartBands = 25;
 inline constexpr int kLteDpdV3GetRoutes = 11;
 inline constexpr int kLteDpdV3Results = 28;
+inline constexpr int kLteDpdV5Groups = 25;
+inline constexpr int kLteDpdV5GroupRoutes = 6;
+inline constexpr int kLteDpdV5SetTables = 120;
+inline constexpr int kLteDpdV5LutGroups = 3;
 
 #pragma pack(push, 1)
 struct LteDpdPaControlRecordV2 {
@@ -165,6 +169,60 @@ struct LteDpdV3GetConfirm {
     LteDpdV3ResultRecord records[kLteDpdV3Results];
     uint8_t reserved[1664];
 };
+
+// ---- V5: the phone names its DPD routes; smaller records ----
+struct LteDpdV5RouteGroup {
+    uint16_t band;
+    uint16_t routeCount;  // at most 6
+    uint16_t routes[kLteDpdV5GroupRoutes];
+    uint16_t calibrate[kLteDpdV5GroupRoutes];
+};
+struct LteDpdV5RfCapability {
+    uint16_t levelCheckSwitch;  // 0: the PA levels beyond a band's count must be 0
+    uint16_t mainGroupCount;
+    uint16_t ccaGroupCount;
+    uint16_t sixLevelBandCount;
+    LteDpdV5RouteGroup mainGroups[kLteDpdV5Groups];
+    LteDpdV5RouteGroup ccaGroups[kLteDpdV5Groups];
+    uint16_t sixLevelBands[kLteDpdV5Groups];
+};
+struct LteDpdV5PaControlTable {
+    uint16_t band;
+    uint16_t route;
+    uint16_t path;
+    uint8_t paControlLevel;
+    uint8_t temperatureIndex;  // 0-based
+    int16_t prf[kLteDpdPaLevels];
+    int16_t paGain[kLteDpdPaLevels];
+    uint8_t dc2dcLevel[kLteDpdPaLevels];
+    int16_t paGainCompensation[kLteDpdTemperatures][kLteDpdSubbands];  // high PA mode
+    uint16_t compensationFrequency[kLteDpdSubbands];                   // 100 kHz
+    uint8_t calDone;
+    uint8_t reserved;
+    int16_t trVal[kLteDpdSubbands][kLteDpdTrValues];
+};
+struct LteDpdV5SetRequest {
+    uint16_t ratBit;
+    uint16_t tableCount;  // 1-120
+    LteDpdV5PaControlTable tables[kLteDpdV5SetTables];
+};
+struct LteDpdV5LutEntry {
+    struct {
+        uint16_t value;
+        uint8_t reserved[2];
+        int32_t first;
+        int32_t second;
+    } groups[kLteDpdV5LutGroups];
+};
+struct LteDpdV5ResultRecord {
+    LteDpdV5PaControlTable table;
+    int16_t norm[kLteDpdSubbands][kLteDpdGainNumbers];
+    LteDpdV5LutEntry lut[kLteDpdSubbands][kLteDpdGainNumbers];
+};
+struct LteDpdV5GetConfirm {
+    uint8_t reserved[8];
+    LteDpdV5ResultRecord records[kLteDpdV3GetRoutes];
+};
 #pragma pack(pop)
 
 static_assert(sizeof(LteDpdPaControlRecordV2) == 998, "PA control record");
@@ -200,6 +258,20 @@ static_assert(offsetof(LteDpdV3ResultRecord, amGain) == 1478, "V3 AM table");
 static_assert(offsetof(LteDpdV3ResultRecord, pmGain) == 3398, "V3 PM table");
 static_assert(sizeof(LteDpdV3GetConfirm) == 150576, "V3 get confirm");
 static_assert(offsetof(LteDpdV3GetConfirm, records) == 8, "V3 results");
+static_assert(sizeof(LteDpdV5RouteGroup) == 28, "V5 route group");
+static_assert(sizeof(LteDpdV5RfCapability) == 1458, "V5 DPD RF capability");
+static_assert(offsetof(LteDpdV5RfCapability, ccaGroups) == 708, "V5 CCA groups");
+static_assert(offsetof(LteDpdV5RfCapability, sixLevelBands) == 1408, "V5 six-level bands");
+static_assert(sizeof(LteDpdV5PaControlTable) == 500, "V5 PA control table");
+static_assert(offsetof(LteDpdV5PaControlTable, paGainCompensation) == 48, "V5 compensation");
+static_assert(offsetof(LteDpdV5PaControlTable, compensationFrequency) == 288, "V5 frequencies");
+static_assert(offsetof(LteDpdV5PaControlTable, calDone) == 318, "V5 Cal done");
+static_assert(offsetof(LteDpdV5PaControlTable, trVal) == 320, "V5 Tr Val");
+static_assert(sizeof(LteDpdV5SetRequest) == 60004, "V5 set request");
+static_assert(sizeof(LteDpdV5LutEntry) == 36, "V5 LUT entry");
+static_assert(sizeof(LteDpdV5ResultRecord) == 5060, "V5 result record");
+static_assert(offsetof(LteDpdV5ResultRecord, lut) == 740, "V5 LUT");
+static_assert(sizeof(LteDpdV5GetConfirm) == 55668, "V5 get confirm");
 
 // The bytes of one RAT's record in the command's buffer of another RAT's type, and back.
 template <typename To, typename From>

@@ -18,6 +18,12 @@
 // - for sub-band s, gain number g and point k, with x = sat - 12 + k + 0.5 g + 0.1 s:
 //   V2: AM round(1024 * 10^(-C(x) / 20)), PM round(16 * kAmPmDegPerDb * C(x));
 //   V3: AM round(128 * 10^(-C(x) / 20)), PM round(kAmPmDegPerDb * C(x)) within -128..127.
+// The fifth generation answers its DPD RF capability as the test describes it (all zero by
+// default), holds its 500-byte tables by (route, path) (and starts them through the V3 start)
+// and answers a calibrated pair with its table (Cal done 1, PA gains as above), DPD norm
+// (s, g) round(32 * C(x)) and LUT entry (s, g) group j {round(1024 * 10^(-C(x + j) / 20)),
+// round(16 * kAmPmDegPerDb * C(x + j)), j}, with x = sat - 12 + 0.5 g + 0.1 s. Its set and
+// get confirms carry no status; an uncalibrated pair's result stays zero.
 // Faults a test gives a handle make the confirms answer other statuses or counts.
 
 #include <cstdint>
@@ -37,7 +43,8 @@ struct Faults {
     int routeStatus = 0;
     int startStatus = -1;
     int getStatus = -1;
-    int countOffset = 0;  // added to every set and get confirm's count
+    int countOffset = 0;    // added to every set and get confirm's count
+    int dropResultAt = -1;  // V5: this position of every get confirm stays zero
 };
 void SetFaults(int handle, const Faults& faults);
 
@@ -45,6 +52,9 @@ void SetFaults(int handle, const Faults& faults);
 std::optional<QUORCalibrationLibrary::LteDpdPaControlRecordV2> HeldRecord(int handle, int route,
                                                                           int type);
 double SaturationDbm(int handle, int route, int band);
+void SetV5Capability(int handle, const QUORCalibrationLibrary::LteDpdV5RfCapability& capability);
+std::optional<QUORCalibrationLibrary::LteDpdV5PaControlTable> HeldV5Table(int handle, int route,
+                                                                          int path);
 // C(x) of the route's PA, dB.
 double CompressionDb(int handle, int route, int band, double driveDbm);
 

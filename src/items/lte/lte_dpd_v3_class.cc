@@ -126,13 +126,23 @@ void CLteDpdV3Class::SendStart(const std::vector<StartEntry>& entries) {
     if (request->entryCount == 0) {
         return;
     }
+    SendStartRequest(*request);
+}
+
+void CLteDpdV3Class::SendStartRequest(const LteDpdV3StartRequest& request) {
+    const uint32_t id = ItemHandleId();
     auto wire = std::make_unique<WcdmaDpdStartRequestV3>();
-    LteDpdWireCopy(*request, wire.get());
+    LteDpdWireCopy(request, wire.get());
     WcdmaDpdStartConfirmV3 wireConfirm{};
     Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r(static_cast<int>(id), kStartTimeoutMs, wire.get(),
                                                   &wireConfirm);
     LteDpdV3StartConfirm confirm{};
     LteDpdWireCopy(wireConfirm, &confirm);
+    CheckStartConfirm(confirm);
+}
+
+void CLteDpdV3Class::CheckStartConfirm(const LteDpdV3StartConfirm& confirm) {
+    const uint32_t id = ItemHandleId();
     if (confirm.status == 1) {
         Log(id, "%s is OK (1)", kStartCommand);
         return;

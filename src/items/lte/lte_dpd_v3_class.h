@@ -29,6 +29,9 @@ class CLteDpdV3Class : public CLteDpdV2Class {
     void SendRecords(const LteDpdPaControlRecordV2* records, uint16_t count) override;
     void SendStart(const std::vector<StartEntry>& entries) override;
     std::vector<RouteResult> FetchResults(const std::vector<LteDpdGetEntryV2>& entries) override;
+    // Sends a start request that holds at least one route and judges its confirm.
+    void SendStartRequest(const LteDpdV3StartRequest& request);
+    virtual void CheckStartConfirm(const LteDpdV3StartConfirm& confirm);
 
   private:
     double m_wantedPowerOffset[kLteBandIndexLimit] = {};

@@ -21,6 +21,9 @@ inline constexpr ConfigRow kAptRefChannel{
     "LTE DPD", "BAND%s_DPD_APT_REF_CHANNEL", K::kInteger, "100 kHz", 0, 65535, "0",
     "a band's APT reference channel"};
 
+inline constexpr ConfigRow kLteBands{
+    "LTE Common", "LTE_BAND", K::kIntegerList, "", 0, 255, "1,2,3,4,5", "the LTE band numbers"};
+
 inline constexpr ConfigRow kRoute{"", "Route", K::kInteger, "", 0, 65535, "0", "the route id"};
 inline constexpr ConfigRow kCalDone{"", "Cal done", K::kInteger, "", 0, 65535, "0", "Cal done"};
 inline constexpr ConfigRow kTrVal{
@@ -64,7 +67,7 @@ inline constexpr ConfigRow kCompensationFrequency{
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a compensation frequency"};
 
 inline constexpr const ConfigRow* kAllRows[] = {
-    &kAptRefChannel, &kRoute, &kCalDone, &kTrVal, &kTemperatureIndex, &kPaControlLevel,
+    &kAptRefChannel, &kLteBands, &kRoute, &kCalDone, &kTrVal, &kTemperatureIndex, &kPaControlLevel,
     &kHysteresisStart, &kHysteresisEnd, &kPaMode, &kPrf, &kPaGain, &kDc2dcLevel, &kVbiasDac,
     &kVm0, &kVm1, &kPaGainCompensation, &kCompensationFrequency,
 };
