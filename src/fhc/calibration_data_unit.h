@@ -96,6 +96,11 @@ class CBaseCalibrationDataUnit {
     [[noreturn]] void FailLogged(int32_t code, const std::string& detail, const char* format,
                                  ...) const __attribute__((format(printf, 4, 5)));
     const char* RatName() const;
+    // A calibration-data file value in its stored unit: value times scale, truncated toward
+    // zero, inside [low, high]; otherwise (not a number, or beyond the field) 2002 naming the
+    // section, key and value is set and thrown rather than the value wrapped.
+    int32_t FileValue(double value, double scale, int32_t low, int32_t high,
+                      const std::string& section, const char* key) const;
 
     uint32_t m_logHandle = 0;
 };
@@ -150,6 +155,43 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     void DecomposeCalDataV9(const MmtstTxTpcV9Block* blocks, uint32_t count);
     void DecomposeCalDataApt2(const MmtstTxTpcV9DymVccBlock* blocks, uint32_t count);
 
+    // The calibration-data file. The initial read fills set 0 from the unit's sections (0 read,
+    // 1 a check failed, 2 a section is missing, 3 a value could not be read), tells the route
+    // its frequencies, middle channel and Prf table, and starts set 1 from set 0. The dump
+    // writes set 1, or set 0 in operator mode. `option` bit 0x1 asks for the calibration
+    // data, 0x100 for the tuning data (frequencies and PA control table).
+    int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    bool IsTxCalSection(uint32_t option) const;
+    bool IsTxTuningSection(uint32_t option) const;
+    // The tuning data's section: its own when the phone keeps the tuning data apart.
+    std::string TuningSection() const;
+
+    bool ReadUlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
+    // Both throw the unit's status on a value that cannot be read.
+    void ReadPaControlTableFromFile(TIniFile* ini, const std::string& calSection,
+                                    const std::string& tuningSection, uint32_t option,
+                                    uint8_t version);
+    void ReadTxCompTableFromFile(TIniFile* ini, const std::string& calSection,
+                                 const std::string& tuningSection, uint32_t option);
+    bool ReadTxCouplerLossFromFile(TIniFile* ini, const std::string& section);
+    bool ReadTxSubCompTableFromFile(TIniFile* ini, const std::string& section);
+    // A bypassed carkit is not measured: the file's PD sub-band values are its result.
+    bool ReadTxSubCompTableAsCalDataFromFile(TIniFile* ini, const std::string& section);
+    // Some configured frequency is skipped, so the golden set 2 is needed.
+    bool HasUnselectedTxCalFreq() const;
+    // Set 1's PD sub-band rows: one per PA mode (per PD gear with the extension), zeros.
+    void InitPdSubCompRows();
+
+    void WritePaControlTableToFile(TIniFile* ini, const std::string& calSection,
+                                   const std::string& tuningSection, uint32_t option,
+                                   uint8_t version) const;
+    void WriteTxCouplerLossToFile(TIniFile* ini, const TxCalTableSet& set,
+                                  const std::string& section) const;
+    void WriteTxCompTableToFile(TIniFile* ini, const std::string& calSection,
+                                const std::string& tuningSection, uint32_t option) const;
+
     uint8_t m_bwIdx = 0;
     uint32_t m_bwKhz = 0;
     uint8_t m_midChannelIdx = 0;  // into m_freqKhzList
@@ -177,6 +219,17 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     std::string CalSection() const;
     // The configured flags resized to the frequency count, new entries calibrated.
     std::vector<int8_t> FrequencyFlags() const;
+    // The set the dump and the blocks of an operator take: 0 in operator mode, else 1.
+    const TxCalTableSet& DumpSet() const;
+    // The Prf values every frequency measures: at the middle channel every section's, at the
+    // others each mode's reference section's (with the PD gear extension's extra values);
+    // false after logging a reference that names no section.
+    bool BuildPrfByFreq(const std::string& tuningSection, uint32_t option,
+                        std::vector<std::vector<int16_t>>* prf);
+    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
+    int ReadInitialTables(TIniFile* ini, uint32_t option, uint8_t version);
+    // The header keys of set 0 from the tuning section.
+    void ReadHeaderFromFile(TIniFile* ini, const std::string& section, bool wantedPowerOffset);
     // The blocks of the unit: its NVRAM block count, else one per 16 frequencies.
     size_t NvramBlockCount() const;
     // A set's mode count must match its coupler losses and reference sections.
