@@ -322,12 +322,43 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     std::vector<MmtstRxPlBsV9Block> ComposeBaseCalDataListV9() const;
     void DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks, uint32_t count);
 
+    // The calibration-data file (a base route of a generation-7 phone): the Cal sections hold
+    // the temperature offsets and the path losses by gain ("RX Loss HPM HG(18)+G2+g1"), the
+    // Tuning sections the frequency list. The initial read answers 0 read, 1 the route took
+    // no frequency list, 2 a section is missing, 3 a value could not be read; a refused read
+    // leaves the unit as it was. `option` bit 0x2 asks for the calibration data, 0x200 for the
+    // tuning data, as far as the unit's data come from the phone (m_nativeData).
+    int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    bool IsReadCalSection(uint32_t option) const;
+    bool IsWriteCalSection(uint32_t option) const;
+    bool IsTuningSection(uint32_t option) const;
+    // Path 0 main ("RX loss"), 1 diversity ("RXD loss"); `tuning` the "Tuning Data" form.
+    std::string RxSection(uint8_t path, bool tuning) const;
+    // The Tuning section of a path: its own when the phone keeps the tuning data apart.
+    std::string TuningSection(uint8_t path) const;
+
+    bool ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
+    bool ReadTemperatureOffsetFromFile(TIniFile* ini, const std::string& section);
+    // A missing key fails with 2001 naming section and key.
+    bool ReadPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
+                                     RxPathLossTable* table, bool mainPath);
+    void WriteTemperatureOffsetToFile(TIniFile* ini, const std::string& section) const;
+    void WritePathLossTableToFileV9(TIniFile* ini, const std::string& section,
+                                    const RxPathLossTable& table, bool mainPath) const;
+    void DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t option) const;
+    void DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t option) const;
+
     RxPathLossTable m_pathLoss[2];        // main, diversity
     RxPathLossTable m_goldenPathLoss[2];  // the calibration-data file's reference
     std::vector<int16_t> m_temperatureOffsets;
     bool m_bypassRxmCal = false;
     bool m_bypassRxdCal = false;
     uint32_t m_rfRoute = 0;
+    // The unit's data come from the phone or an imported file (the calibration-data
+    // operator) rather than from a calibration.
+    bool m_nativeData = false;
 
   protected:
     // The configured flags resized to the frequency count, new entries calibrated; every
@@ -338,6 +369,11 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     int16_t StoredPathLoss(double value, uint8_t path) const;
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
+    // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
+    std::vector<std::pair<ScGainStep, std::string>> PathLossKeys(uint8_t powerMode,
+                                                                 bool mainPath) const;
+    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
+    int ReadInitialTables(TIniFile* ini, uint32_t option);
 
     // The calibration the unit asks; 3000 when it was built without one.
     IRxDataUnitSources& Sources() const;

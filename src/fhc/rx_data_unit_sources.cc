@@ -47,4 +47,9 @@ bool RxDataUnitSources::IsLpmDerivationOff() {
     return (m_handle.GetMmrfUeCapability(&block)->items[kMmrfItemNoLpmDerivation] & 1u) != 0;
 }
 
+bool RxDataUnitSources::SetRxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                      const std::vector<uint32_t>& frequencies) {
+    return m_calibrationUnit.SetRxFreqList(type, &calIndex, &unitIndex, frequencies);
+}
+
 }  // namespace QUORCalibrationLibrary

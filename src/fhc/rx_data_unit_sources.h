@@ -33,6 +33,10 @@ class IRxDataUnitSources {
                                        uint16_t attrIdx, bool mainPath) = 0;
     // The phone keeps no LPM row derived from its HPM rows.
     virtual bool IsLpmDerivationOff() = 0;
+    // The frequencies the route of (type, calibration index, unit index) measures, as the
+    // calibration-data file gives them; false when the calibration has no such Rx route.
+    virtual bool SetRxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                               const std::vector<uint32_t>& frequencies) = 0;
 };
 
 class RxDataUnitSources final : public IRxDataUnitSources {
@@ -49,6 +53,8 @@ class RxDataUnitSources final : public IRxDataUnitSources {
     ScGainStep GetScGainByStep(bool anchor, uint16_t powerMode, uint8_t step, uint16_t attrIdx,
                                bool mainPath) override;
     bool IsLpmDerivationOff() override;
+    bool SetRxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                       const std::vector<uint32_t>& frequencies) override;
 
   private:
     IItemHandle& m_handle;

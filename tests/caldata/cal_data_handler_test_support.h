@@ -53,6 +53,11 @@ class RxSources final : public IRxDataUnitSources {
         return ScGainStep{step, static_cast<uint8_t>(main ? 0 : 1), 0, step};
     }
     bool IsLpmDerivationOff() override { return true; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
+        routeFrequencies = list;
+        return true;
+    }
+    std::vector<uint32_t> routeFrequencies;
 };
 
 // The versions the phone reports: {type index, version}; none is a phone without the

@@ -51,6 +51,11 @@ class Sources final : public IRxDataUnitSources {
         return ScGainStep{step, static_cast<uint8_t>(main ? 0 : 1), 0, step};
     }
     bool IsLpmDerivationOff() override { return false; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
+        routeFrequencies = list;
+        return true;
+    }
+    std::vector<uint32_t> routeFrequencies;
 
     std::vector<int8_t> flags;
 };

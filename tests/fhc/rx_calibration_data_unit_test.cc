@@ -28,6 +28,11 @@ class Sources final : public IRxDataUnitSources {
         return ScGainStep{1, 2, 3, main ? nv : diversityNv};
     }
     bool IsLpmDerivationOff() override { return true; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
+        routeFrequencies = list;
+        return true;
+    }
+    std::vector<uint32_t> routeFrequencies;
 
     std::vector<int8_t> flags;
     bool hasAttribute = true;
