@@ -825,6 +825,10 @@ TEST_F(MmAfcPreloadTest, ARefusedWriteOrARefusedSectionFailsTheRunBeforeAnyTone)
     EXPECT_TRUE(ToneCapIds().empty());
 }
 
+TEST_F(MmAfcPreloadTest, AnyOneFailedCallFailsThePreloadedRun) {
+    ExpectEachFailedCallFailsTheRun([this] { UseIni(std::string(kAfc) + kSection); }, true, 0);
+}
+
 // Two DUTs on one instrument in multi-DUT test mode 3 share the downlink: the Rx trigger, with
 // the port switch and the tone performed once for both.
 class MmAfcSharedDownlinkTest : public MmAfcTest {
