@@ -227,7 +227,7 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     bool BuildPrfByFreq(const std::string& tuningSection, uint32_t option,
                         std::vector<std::vector<int16_t>>* prf);
     // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
-    int ReadInitialTables(TIniFile* ini, uint32_t option, uint8_t version);
+    virtual int ReadInitialTables(TIniFile* ini, uint32_t option, uint8_t version);
     // The header keys of set 0 from the tuning section.
     void ReadHeaderFromFile(TIniFile* ini, const std::string& section, bool wantedPowerOffset);
     // The blocks of the unit: its NVRAM block count, else one per 16 frequencies.
@@ -279,6 +279,22 @@ class CTasTxCalibrationDataUnit : public CTxCalibrationDataUnit {
     // the record does not carry.
     void ComposeTasCalData(MmtstEnTxSrsLossCompensationCarkitParam* record) const;
     void DecomposeTasCalData(const MmtstEnTxSrsLossCompensationCarkitParam& record);
+
+    // The carkit's section of the calibration-data file ("..., carkit%d"): a calibration reads
+    // the route's tuning data from the base section and the carkit's values from it; an
+    // operator's import reads the carkit section alone. The initial read never throws but for
+    // a stop request: 0 read, 1 a check failed, 2 a section is missing, 3 a value could not be
+    // read.
+    // The carkit's gains, coupler losses, 16 sub-band values per mode and "Calibrated".
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    std::string TasSection() const;
+    bool ReadPaGainTableFromFile(TIniFile* ini, const std::string& section, uint16_t count);
+    bool ReadApt2PaControlInfoFromFile(TIniFile* ini, const std::string& section, uint16_t count);
+    bool ReadGoldenTxSubCompTableFromFile(TIniFile* ini, const std::string& section);
+
+  protected:
+    int ReadInitialTables(TIniFile* ini, uint32_t option, uint8_t version) override;
 };
 
 // The gain step whose HPM/LPM difference gives the LPM rows of the HPM steps above it.

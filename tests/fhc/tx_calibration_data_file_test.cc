@@ -365,5 +365,83 @@ TEST_F(TxCalibrationDataFileTest, SixteenFrequenciesMustSpanTwoHundredMegahertz)
                  "UL Frequency count is 0. Please check tuning data from DUT");
 }
 
+// The TAS carkit: a calibration takes the route's values from the base section (sub-band
+// values at 1/16 dB: 0.125 dB -> 2); its dump writes the carkit's section, 16 values a mode
+// and "Calibrated" = 1, which an operator's import reads back into the same tables. 17
+// frequencies fail the check, and a value the tables cannot hold fails the import as
+// unreadable (3), not as a missing section (2) that an import would accept.
+TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNeverAccepted) {
+    const auto tasUnit = [&](bool operatorMode) {
+        CTasTxCalibrationDataUnit unit(0, &sources, 0);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {3};
+        unit.m_freqLimit[0] = 1920000;
+        unit.m_freqLimit[1] = 1980000;
+        unit.m_operatorMode = operatorMode;
+        unit.m_readPaSubCompFromIni = true;
+        return unit;
+    };
+    auto golden = File("golden.ini", kGolden);
+    CTasTxCalibrationDataUnit unit = tasUnit(false);
+    ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+        << unit.m_status.GetStatusText();
+    const TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(set.m_pa_level_handle[2].paGain, 648);
+    EXPECT_EQ(set.m_pa_sub_compensate_value[0], (std::vector<int16_t>{8, -4, 0, 2, 24}));
+    EXPECT_EQ(sources.routeMid, 2);
+
+    auto dump = File("tas.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x1, 0));
+    ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+    auto reread = std::make_unique<TIniFile>(folder.File("tas.ini").c_str());
+    const char* tas = "LTE BAND1 CID0 BW3 TPC, carkit3";
+    EXPECT_EQ(reread->ReadInteger(tas, "Calibrated", -1), 1);
+    EXPECT_EQ(reread->ReadString(tas, "Tx compensation pa gain pa 0", ""),
+              "0.50000,-0.25000,0.00000,0.12500,1.50000,0.00000,0.00000,0.00000,0.00000,0.00000,"
+              "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
+    EXPECT_FALSE(reread->SectionExists(kCal)) << "the carkit's section only";
+    EXPECT_TRUE(unit.IsSectionExist(reread.get(), 0));
+
+    CTasTxCalibrationDataUnit fresh = tasUnit(true);
+    ASSERT_EQ(fresh.ReadInitialDataFromFile(reread.get(), 0x1, 0), 0)
+        << fresh.m_status.GetStatusText();
+    const TxCalTableSet& read = fresh.m_txCalTable[kTxSetInitial];
+    const TxCalTableSet& sent = unit.m_txCalTable[kTxSetResult];
+    EXPECT_EQ(read.m_calibrated, 1u);
+    ASSERT_EQ(read.m_pa_level_handle.size(), 10u);
+    for (size_t s = 0; s < sent.m_pa_level_handle.size(); ++s) {
+        EXPECT_EQ(read.m_pa_level_handle[s].paGain, sent.m_pa_level_handle[s].paGain) << s;
+    }
+    EXPECT_EQ(read.m_couplerLoss, sent.m_couplerLoss);
+    for (size_t m = 0; m < 3; ++m) {
+        std::vector<int16_t> want = sent.m_pa_sub_compensate_value[m];
+        want.resize(16, 0);
+        EXPECT_EQ(read.m_pa_sub_compensate_value[m], want) << m;
+    }
+
+    std::string seventeen = kGolden;
+    const std::string from = "1922500,1936250,1950000,1963750,1977500,0,0";
+    std::string list;
+    for (int i = 0; i < 17; ++i) {
+        list += std::to_string(1921000 + 15000 * i) + (i < 16 ? "," : "");
+    }
+    seventeen.replace(seventeen.find(from), from.size(), list);
+    auto many = File("many.ini", seventeen);
+    CTasTxCalibrationDataUnit wide = tasUnit(false);
+    wide.m_freqLimit[1] = 2200000;
+    sources.centralKhz = 1925000;
+    EXPECT_EQ(wide.ReadInitialDataFromFile(many.get(), 0x1, 0), 1);
+
+    std::string bad = std::string("[") + tas + "]\nPa control pa gain=5000\nCalibrated=1\n";
+    auto badFile = File("bad.ini", bad);
+    CTasTxCalibrationDataUnit refused = tasUnit(true);
+    EXPECT_EQ(refused.ReadInitialDataFromFile(badFile.get(), 0x1, 0), 3);
+    EXPECT_EQ(refused.m_status.GetCode(), 2002);
+    EXPECT_TRUE(refused.m_freqKhzList.empty()) << "left as it was";
+    CTasTxCalibrationDataUnit absent = tasUnit(true);
+    EXPECT_EQ(absent.ReadInitialDataFromFile(golden.get(), 0x1, 0), 2);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
