@@ -365,6 +365,14 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
                                     const RxPathLossTable& table, bool mainPath) const;
     void DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t option) const;
     void DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t option) const;
+    // The SX-offset units (RX_LMHB one channel, RX_CB two): their "RF%d RX loss Offset"
+    // sections, and the reduction of the file's frequency list to their channels.
+    std::string SxOffsetSection(uint8_t path) const;
+    bool CheckAnchorSplitBandInfo(TIniFile* ini, std::vector<uint32_t>* frequencies);
+    // 0 read, 2 the section is missing, 3 a key is missing or unreadable.
+    int ReadSxOffsetPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
+                                            RxPathLossTable* table, bool mainPath);
+    void DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t path) const;
 
     RxPathLossTable m_pathLoss[2];        // main, diversity
     RxPathLossTable m_goldenPathLoss[2];  // the calibration-data file's reference
@@ -375,6 +383,7 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // The unit's data come from the phone or an imported file (the calibration-data
     // operator) rather than from a calibration.
     bool m_nativeData = false;
+    std::vector<uint8_t> m_subBandIdxList;  // SX-offset units: the channels' positions
 
   protected:
     // The configured flags resized to the frequency count, new entries calibrated; every
@@ -390,6 +399,11 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
                                                                  bool mainPath) const;
     // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
     int ReadInitialTables(TIniFile* ini, uint32_t option);
+    // An SX-offset unit's list reduced to its channels (true for any other unit).
+    bool ReduceToChannels(TIniFile* ini);
+    // An SX-offset unit's path losses: the bypassed path's 0x7FFF, the file's (bypassed or
+    // native) from its sections.
+    int ReadSxOffsetTables(TIniFile* ini);
 
     // The calibration the unit asks; 3000 when it was built without one.
     IRxDataUnitSources& Sources() const;

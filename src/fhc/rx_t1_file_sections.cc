@@ -212,13 +212,18 @@ void CRxT1CalibrationDataUnit::DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t 
 
 bool CRxT1CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t) {
     try {
-        if (m_calDataType != CAL_DATA_RX_TYPE1) {
-            // The anchor and SX-offset forms have no file form in this build.
+        if (m_calDataType != CAL_DATA_RX_TYPE1 && !IsRxSxOffsetCalData()) {
+            // The anchor forms have no file form in this build.
             return CBaseCalibrationDataUnit::DumpCalibrationData2File(ini, option, 0);
         }
         if (ini == nullptr) {
             FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
                        Qualified("DumpCalibrationData2File").c_str());
+        }
+        if (IsRxSxOffsetCalData()) {
+            DumpSxOffsetCalDataToFile(ini, 0);
+            DumpSxOffsetCalDataToFile(ini, 1);
+            return true;
         }
         DumpRxmBaseCalDataToFile(ini, option);
         DumpRxdBaseCalDataToFile(ini, option);
@@ -227,6 +232,15 @@ bool CRxT1CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t 
         m_status = status;
         throw;
     }
+}
+
+bool CRxT1CalibrationDataUnit::ReduceToChannels(TIniFile* ini) {
+    if (!IsRxSxOffsetCalData() || CheckAnchorSplitBandInfo(ini, &m_freqKhzList)) {
+        return true;
+    }
+    LogError(m_logHandle, "Check Anchor split band info fail.");
+    m_status.SetError(3000, Qualified("ReadDlFrequencyFromFile").c_str());
+    return false;
 }
 
 bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section,
@@ -250,7 +264,7 @@ bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std:
                     .c_str());
         }
         if (m_nativeData) {
-            return true;
+            return ReduceToChannels(ini);
         }
         if (m_freqKhzList.empty()) {
             if (fromFile) {
@@ -278,6 +292,12 @@ bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std:
             Fail(4005, "RX frequency (" + std::to_string(f) + ") is out of range (" +
                            std::to_string(lowest) + ", " + std::to_string(highest) +
                            "), Please check tuning data from DUT");
+        }
+        if (!ReduceToChannels(ini)) {
+            return false;
+        }
+        if (IsRxSxOffsetCalData()) {
+            Sources().SetOffsetPathlossCriteria(m_unitIdx, m_subBandIdxList);
         }
         return true;
     } catch (const CQuorErrorStatus& status) {
@@ -357,6 +377,7 @@ class RxUnitSnapshot {
         : m_unit(unit),
           m_frequencies(unit.m_freqKhzList),
           m_offsets(unit.m_temperatureOffsets),
+          m_subBands(unit.m_subBandIdxList),
           m_pathLoss{unit.m_pathLoss[0], unit.m_pathLoss[1]},
           m_golden{unit.m_goldenPathLoss[0], unit.m_goldenPathLoss[1]} {}
     ~RxUnitSnapshot() {
@@ -365,6 +386,7 @@ class RxUnitSnapshot {
         }
         m_unit.m_freqKhzList = m_frequencies;
         m_unit.m_temperatureOffsets = m_offsets;
+        m_unit.m_subBandIdxList = m_subBands;
         for (int p = 0; p < 2; ++p) {
             m_unit.m_pathLoss[p] = m_pathLoss[p];
             m_unit.m_goldenPathLoss[p] = m_golden[p];
@@ -381,6 +403,7 @@ class RxUnitSnapshot {
     CRxT1CalibrationDataUnit& m_unit;
     std::vector<uint32_t> m_frequencies;
     std::vector<int16_t> m_offsets;
+    std::vector<uint8_t> m_subBands;
     RxPathLossTable m_pathLoss[2];
     RxPathLossTable m_golden[2];
     bool m_kept = false;
@@ -402,7 +425,7 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
             FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
                        name.c_str());
         }
-        if (m_calDataType != CAL_DATA_RX_TYPE1) {
+        if (m_calDataType != CAL_DATA_RX_TYPE1 && !IsRxSxOffsetCalData()) {
             return CBaseCalibrationDataUnit::ReadInitialDataFromFile(ini, option, 0);
         }
         const std::string calMain = RxSection(0, false);
@@ -459,6 +482,9 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
                 "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
                 name.c_str(), path, m_unitIdx, m_calIdx, m_band, m_feIdx);
         };
+        if (IsRxSxOffsetCalData()) {
+            return ReadSxOffsetTables(ini);
+        }
         if (m_bypassRxmCal || IsReadCalSection(option)) {
             logPath("RXM");
             if (!ReadPathLossTableFromFileV9(ini, calMain, &m_pathLoss[0], true)) {

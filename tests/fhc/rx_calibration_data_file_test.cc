@@ -51,6 +51,18 @@ class Sources final : public IRxDataUnitSources {
         routeFrequencies = list;
         return acceptRoute;
     }
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return rxCentralKhz; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t* first, uint32_t* second) override {
+        *first = cbKhz[0];
+        *second = cbKhz[1];
+        return cbKhz[0] != 0;
+    }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>& subBands) override {
+        criteriaSubBands = subBands;
+    }
+    uint32_t rxCentralKhz = 0;
+    uint32_t cbKhz[2] = {0, 0};
+    std::vector<uint8_t> criteriaSubBands;
 
     std::vector<int8_t> flags;
     std::vector<uint32_t> routeFrequencies;
@@ -223,6 +235,100 @@ TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesTheU
     EXPECT_EQ(CodeOf([&] { unit.ReadInitialDataFromFile(file.get(), 0x2, 0); }), 2002);
     EXPECT_NE(std::string(unit.m_status.GetDetail()).find("2170001"), std::string::npos);
     EXPECT_TRUE(unit.m_freqKhzList.empty());
+}
+
+// The SX-offset units keep the channels of the base route's list: RX_LMHB the one nearest the
+// central frequency (the upper one on a tie), RX_CB the two nearest its configured pair; their
+// sections carry the positions, channels and path losses (RX_LMHB with six decimals) that an
+// import reads back.
+TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheirSections) {
+    const std::string base = std::string("[") + kMain +
+                             "]\nDL Frequency(1KHz)=2112500,2140000,2167500\n[" + kDiv +
+                             "]\nCalibration Idx=2\n";
+    struct Pick {
+        uint32_t type;
+        uint32_t central;
+        uint32_t cb[2];
+        std::vector<uint32_t> channels;
+        std::vector<uint8_t> positions;
+    };
+    const std::vector<Pick> picks = {
+        {CAL_DATA_RX_LMHB, 2150000, {0, 0}, {2140000}, {1}},
+        {CAL_DATA_RX_LMHB, 2126250, {0, 0}, {2140000}, {1}},
+        {CAL_DATA_RX_LMHB, 2113000, {0, 0}, {2112500}, {0}},
+        {CAL_DATA_RX_CB, 0, {2115000, 2160000}, {2112500, 2167500}, {0, 2}},
+    };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.central + pick.cb[0]);
+        sources.rxCentralKhz = pick.central;
+        sources.cbKhz[0] = pick.cb[0];
+        sources.cbKhz[1] = pick.cb[1];
+        auto file = File("base.ini", base);
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_calDataType = pick.type;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0)
+            << unit.m_status.GetStatusText();
+        EXPECT_EQ(unit.m_freqKhzList, pick.channels);
+        EXPECT_EQ(unit.m_subBandIdxList, pick.positions);
+        EXPECT_EQ(sources.criteriaSubBands, pick.positions);
+
+        // Every offset NV index with a gain step, on both paths and power modes.
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t f = 0; f < pick.channels.size(); ++f) {
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 0, 0, path == 0),
+                    static_cast<int16_t>(48 + f + 100 * path));
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 1, 0, path == 0),
+                    40);
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit.m_pathLoss[path], 1, f, sources.GetScGainByStep(true, 1, 0, 0, path == 0),
+                    -72);
+            }
+        }
+        ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
+        ASSERT_EQ(file->SaveFile(), E_INI_FILE_OK);
+        auto reread = std::make_unique<TIniFile>(folder.File("base.ini").c_str());
+        const std::string offset = "LTE BAND1 CID2 RF7 RX loss Offset";
+        const bool cb = pick.type == CAL_DATA_RX_CB;
+        EXPECT_EQ(reread->ReadString(offset.c_str(), "Sub-band Idx", ""),
+                  cb ? "0,2" : std::to_string(pick.positions[0]));
+        EXPECT_EQ(reread->ReadString(offset.c_str(),
+                                     cb ? "DL Frequency(1KHz) f0,f1" : "DL Frequency(1KHz) f0", ""),
+                  cb ? "2112500,2167500" : std::to_string(pick.channels[0]));
+        EXPECT_EQ(reread->ReadString(offset.c_str(),
+                                     cb ? "RX Loss HPM g0 f0,f1" : "RX Loss HPM g0 f0", ""),
+                  cb ? "1.50000,1.53125" : "1.500000");
+        EXPECT_TRUE(reread->KeyExists("LTE BAND1 CID2 RF7 RXD loss Offset",
+                                      cb ? "RX Loss LPM g2 f0,f1" : "RX Loss LPM g2 f0"));
+
+        CRxT1CalibrationDataUnit fresh = Unit();
+        fresh.m_calDataType = pick.type;
+        fresh.m_nativeData = true;
+        ASSERT_EQ(fresh.ReadInitialDataFromFile(reread.get(), 0x202, 0), 0)
+            << fresh.m_status.GetStatusText();
+        EXPECT_EQ(fresh.m_freqKhzList, pick.channels);
+        EXPECT_EQ(fresh.m_subBandIdxList, pick.positions);
+        for (int path = 0; path < 2; ++path) {
+            ASSERT_EQ(fresh.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size());
+            for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
+                EXPECT_EQ(fresh.m_pathLoss[path].v9.at(key).pathLoss, entry.pathLoss);
+            }
+        }
+    }
+    // A central frequency above the list finds no channel; a native CB unit without its
+    // section takes the default channels and then misses the section (2).
+    sources.rxCentralKhz = 2169000;
+    auto file = File("base.ini", base);
+    CRxT1CalibrationDataUnit above = Unit();
+    above.m_calDataType = CAL_DATA_RX_LMHB;
+    EXPECT_EQ(above.ReadInitialDataFromFile(file.get(), 0x2, 0), 3);
+    EXPECT_TRUE(above.m_freqKhzList.empty());
+    CRxT1CalibrationDataUnit native = Unit();
+    native.m_calDataType = CAL_DATA_RX_CB;
+    native.m_nativeData = true;
+    EXPECT_EQ(native.ReadInitialDataFromFile(file.get(), 0x2, 0), 2);
+    EXPECT_STREQ(native.m_status.GetDetail(), "Section:[LTE BAND1 CID2 RF7 RX loss Offset]");
 }
 
 }  // namespace
