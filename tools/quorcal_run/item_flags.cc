@@ -218,6 +218,10 @@ constexpr const char* kBuiltItemFlags[] = {
     "LTE_MULTI_COUPLER",  // refused where the phone has it: its item is not built yet
     "LTE_TAS_RX",         // refused on generation 7: its item is not built yet
     "LTE_TAS_TX",         // refused on generation 7: its item is not built yet
+    "GGE_TADC",
+    "TDSCDMA_TADC",
+    "WCDMA_TADC",
+    "LTE_TADC",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {
