@@ -25,7 +25,7 @@ LteChoiceFacts LteChoiceFactsOf(const S_LTE_UE_CAPABILITY& lte, const S_MMRF_UE_
     facts.generationWord = items[kLteItemGenerationVersion];
     facts.generationCapable = IsCapable(facts.generationWord);
     facts.generation = CapabilityValue(facts.generationWord) & 0xFF;
-    facts.caSupport = IsCapable(items[kLteItemCaSupportFlow]);
+    facts.caSupport = IsCapable(items[kLteItemCaSupport]);
     facts.elnaSupport = IsCapable(items[kLteItemElnaSupport]);
     facts.hrmSupport = IsCapable(items[kLteItemHrmSupport]);
     facts.coexistenceSupport = IsCapable(items[kLteItemCoexistenceSupport]);

@@ -7,12 +7,13 @@
 
 #include "handle/start_config.h"
 #include "handle/target_information.h"
+#include "target/lte_nr_capability_agents.h"
 
 namespace QUORCalibrationLibrary {
 
-// LTE capability items the LTE run flows read (calibration items of the LTE record).
+// LTE capability items the LTE run flows read besides lte_ca_support (calibration items of
+// the LTE record).
 inline constexpr size_t kLteItemEtModuleSupport = 6;      // et_module_support
-inline constexpr size_t kLteItemCaSupportFlow = 12;       // lte_ca_support
 inline constexpr size_t kLteItemDpdSupport = 14;          // lte_dpd_support
 inline constexpr size_t kLteItemCoexistenceSupport = 16;  // lte_coexistence_support
 inline constexpr size_t kLteItemHrmSupport = 17;          // lte_hrm_support

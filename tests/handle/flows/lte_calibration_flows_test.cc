@@ -210,7 +210,7 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         if (c.generation >= 0) {
             SetGeneration(static_cast<uint32_t>(c.generation));
         }
-        SetLteItem(kLteItemCaSupportFlow, c.ca ? 1u : 0u);
+        SetLteItem(kLteItemCaSupport, c.ca ? 1u : 0u);
         SetLteItem(kLteItemElnaSupport, c.elna ? 1u : 0u);
         EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
                   std::make_pair(int32_t{4004}, NotBuilt(c.refused)));
@@ -249,7 +249,7 @@ TEST_F(LteFlowTest, TheFamiliesFastHoppingItemFollowsGenerationMultiportAndExter
             lte.calibrationItems[kLteItemGenerationVersion] =
                 Capable(static_cast<uint32_t>(c.generation));
         }
-        lte.calibrationItems[kLteItemCaSupportFlow] = c.ca ? 1u : 0u;
+        lte.calibrationItems[kLteItemCaSupport] = c.ca ? 1u : 0u;
         lte.calibrationItems[kLteItemElnaSupport] = c.elna ? 1u : 0u;
         const LteChoiceFacts facts = LteChoiceFactsOf(lte, S_MMRF_UE_CAPABILITY{}, start);
         const LteFhcRow* row = ChooseItemRow(LteFhcRows(), start, facts);
@@ -307,7 +307,7 @@ TEST_F(LteFlowTest, DornAndElvaWithoutTheMultiportSettingAreRefused) {
 // item of generation 5 and later refuses it after the Rx gain items.
 TEST_F(LteFlowTest, TheTraditionalCalibrationRefusesCaRxGainAndNewTxPower) {
     Set(START_FLAG_LTE_AGC);
-    SetLteItem(kLteItemCaSupportFlow, 1);
+    SetLteItem(kLteItemCaSupport, 1);
     EXPECT_EQ(Thrown([this] { RunLteTradCal(H()); }),
               std::make_pair(int32_t{4004}, NotBuilt("CLteAgcCaClass")));
     TearDown();
