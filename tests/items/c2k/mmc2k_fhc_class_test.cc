@@ -299,6 +299,19 @@ TEST_F(MmC2kFhc, WithoutTheMultiBandSwitchEveryPlanSweepsAlone) {
     EXPECT_EQ(SweptBands(), (std::vector<std::vector<uint32_t>>{{0}, {1}}));
 }
 
+// With the Tx power switch off the Tx item only arranges its half of the sweep: the phone
+// keeps the initial Tx records (write mode 0) and no Tx check runs; the Rx records are
+// calibrated.
+TEST_F(MmC2kFhc, ADisabledItemOnlyArrangesItsSteps) {
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_APC, 0);
+    ASSERT_EQ(RunFhc(), 0u);
+    EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 1), 0u);
+    EXPECT_EQ(quorsim::c2k_tx::Record(Id(), 0, 1).level[7].paGainDb, 21.0);
+    EXPECT_EQ(LinesWith("CMMC2kApcClass::EvaluateCalibrationResult()"), 0u);
+    EXPECT_NE(quorsim::c2k_rx::Record(Id(), 0, 0).loss[0][0][4][0], 0.25);
+    EXPECT_EQ(quorsim::c2k_fhc::Sweeps(Id()).size(), 2u);
+}
+
 // Instrument settings the sweep cannot take: a plan larger than the instrument's step limit,
 // a step duration beyond the request's 16-bit microseconds.
 TEST_F(MmC2kFhc, SettingsNoSweepCanTakeAreRefusedBeforeAnySweep) {
