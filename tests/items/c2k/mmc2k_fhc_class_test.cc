@@ -312,6 +312,25 @@ TEST_F(MmC2kFhc, ADisabledItemOnlyArrangesItsSteps) {
     EXPECT_EQ(quorsim::c2k_fhc::Sweeps(Id()).size(), 2u);
 }
 
+// A path without Low Power LNA modes: the surplus power steps repeat the last High Power
+// step, in the phone's steps and in the instrument's downlink powers alike.
+TEST_F(MmC2kFhc, APathWithoutLowPowerModesRepeatsItsLastHighPowerStep) {
+    for (int band = 0; band < 2; ++band) {
+        MmC2kRxLnaConfigBlock block = quorsim::c2k_rx::LnaConfig(Id(), band);
+        block.points[0].lpmCount = 0;
+        quorsim::c2k_rx::SetLnaConfig(Id(), band, block);
+    }
+    ASSERT_EQ(RunFhc(), 0u);
+    const MmC2kRxLnaConfigBlock block = quorsim::c2k_rx::LnaConfig(Id(), 0);
+    const MmC2kFhcBandPlan& plan = *fhc_->Plans()[0];
+    ASSERT_EQ(plan.powerSteps, 8);  // 8 PA levels, 6 LNA modes
+    for (int p = 5; p < 8; ++p) {
+        EXPECT_EQ(plan.request.rx[p].powerMode, 0) << p;
+        EXPECT_EQ(plan.request.rx[p].lnaMode, 5) << p;
+        EXPECT_EQ(plan.instrumentPlan.downlinkDbm[p], block.points[0].hpmPoint[5]) << p;
+    }
+}
+
 // Instrument settings the sweep cannot take: a plan larger than the instrument's step limit,
 // a step duration beyond the request's 16-bit microseconds.
 TEST_F(MmC2kFhc, SettingsNoSweepCanTakeAreRefusedBeforeAnySweep) {
