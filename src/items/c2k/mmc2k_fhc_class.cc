@@ -23,7 +23,6 @@ constexpr uint32_t kRfModeEvdo = 1;
 constexpr uint32_t kMainPath = 0;
 constexpr uint32_t kDiversityPath = 1;
 constexpr uint32_t kSecondPath = 2;
-constexpr uint32_t kDiversityWord = 2;
 constexpr uint32_t kPortPathTx = 0;
 constexpr uint32_t kPortPathMain = 1;
 constexpr uint32_t kPortPathDiversity = 2;

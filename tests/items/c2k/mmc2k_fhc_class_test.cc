@@ -26,7 +26,6 @@ using mmc2k_testing::Link;
 using mmc2k_testing::MmC2kItemTest;
 
 constexpr size_t kFeatureWord = 7;
-constexpr size_t kDiversityWord = 2;
 constexpr uint32_t kOneXRttOnly = 1u << 4;
 constexpr uint32_t kInstrumentType = 5;
 constexpr size_t kC2kDeviceTypeOffset = 0x60;
