@@ -260,6 +260,65 @@ TEST_F(GpsCoClockTest, ModemRecordKeepsItsOtherBytes) {
     EXPECT_EQ(g_c2k.writes, 1);
 }
 
+// The calibration-data operations without a calibration: the modem record read back gives
+// what the calibration wrote, an export carries it to a file, and an import of another file
+// reaches the phone's record (its other bytes kept); a file without the section imports
+// nothing.
+TEST_F(GpsCoClockTest, CalibrationDataOperationsMoveTheRecordBetweenPhoneAndFile) {
+    UseStore(Store::kModemRecord);
+    ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+    const auto written = quorsim::phone::NvramRecord(Id(), kGpsCoClockModemLid);
+    ASSERT_TRUE(written);
+    handle_->SetCoClockPointCount(0);
+
+    CGpsCoClockClass reader(handle_, id_, true);
+    ASSERT_EQ(reader.ReadFromTarget(nullptr), 0);
+    EXPECT_FLOAT_EQ(reader.C0(), FloatAt(*written, 0));
+    EXPECT_FLOAT_EQ(reader.C1(), FloatAt(*written, 4));
+    TIniFile exported(folder_.File("export.cal").c_str());
+    ASSERT_EQ(reader.ExportToFile(&exported, nullptr), 0);
+    ASSERT_TRUE(reader.IsSectionExist(&exported, nullptr));
+    const char* fields[4] = {"C0", "C1", "initU", "lastU"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(exported.ReadFloat("GPS COClock Coefficients", fields[i], 99.0),
+                    FloatAt(*written, 4 * i), 1e-5)
+            << fields[i];
+    }
+
+    TIniFile other(folder_.File("other.cal").c_str());
+    const double values[4] = {0.5, -0.2, 0.41, 0.37};
+    for (size_t i = 0; i < 4; ++i) {
+        other.WriteFloat("GPS COClock Coefficients", fields[i], values[i], -1);
+    }
+    CGpsCoClockClass writer(handle_, id_, true);
+    ASSERT_EQ(writer.ImportFromFile(&other, nullptr), 0);
+    ASSERT_EQ(writer.WriteToTarget(nullptr), 0);
+    const auto record = quorsim::phone::NvramRecord(Id(), kGpsCoClockModemLid);
+    ASSERT_TRUE(record);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(FloatAt(*record, 4 * i), static_cast<float>(values[i])) << fields[i];
+    }
+    for (size_t i = 16; i < record->size(); ++i) {
+        EXPECT_EQ((*record)[i], kFiller) << i;
+    }
+    EXPECT_DOUBLE_EQ(g_c2k.c0, static_cast<float>(0.5));
+
+    TIniFile empty(folder_.File("empty.cal").c_str());
+    CGpsCoClockClass none(handle_, id_, true);
+    EXPECT_FALSE(none.IsSectionExist(&empty, nullptr));
+    EXPECT_EQ(none.ImportFromFile(&empty, nullptr), 1);
+    EXPECT_EQ(none.ImportFromFile(nullptr, nullptr), 1);
+
+    // A refused record read fails the read, never a pass with zeros.
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_NVRAM_4Bytes_LID_Read_Ex_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    CGpsCoClockClass failing(handle_, id_, true);
+    EXPECT_EQ(failing.ReadFromTarget(nullptr), 1);
+    EXPECT_EQ(failing.ErrorStatus().GetCode(), 4001);
+}
+
 // Without the modem's record the application processor's record is written through the
 // switch, keeping its other bytes, and the phone ends on the modem (the connection's answer 39
 // is connected too).
