@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../lte/lte_item_test_support.h"
@@ -172,11 +174,22 @@ TEST_F(MultiRatTmsTest, HeatingFitsTheTruthsC0AndC1AndWritesThem) {
     struct Case {
         const char* name;
         double noiseHz;
+        std::map<std::string, std::string> heater;
     };
-    for (const Case& c : {Case{"clean, lossy compensated cable", 0.0}, Case{"noisy", 0.2}}) {
+    const std::map<std::string, std::string> paHeater = {{"PMIC_HEATER_ON", "N"},
+                                                         {"PA_HEATER_ON", "Y"},
+                                                         {"TX_PA_TX_TYPE", "4"},
+                                                         {"TX_PA_Band", "5"}};
+    const Case cases[] = {
+        {"PMIC heater, lossy compensated cable", 0.0, {}},
+        {"PMIC heater, noisy", 0.2, {}},
+        {"LTE PA heater", 0.0, paHeater},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        UseCfg(Cfg(c.heater));
         quorsim::NoiseSigma noise;
         noise.frequencyHz = c.noiseHz;
         quorsim::rf::SetNoise(noise);
@@ -205,7 +218,32 @@ TEST_F(MultiRatTmsTest, HeatingFitsTheTruthsC0AndC1AndWritesThem) {
         EXPECT_NEAR(CalibrationData().ReadFloat("GPS COClock Coefficients", "C1", 99.0),
                     law_.c1PpmPerC, c1Tolerance);
         ExpectHeatersOff();
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") > 0, c.heater.count("PA_HEATER_ON") > 0);
+        EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r") > 0, c.heater.empty());
     }
+}
+
+// The operator's stop ends a phase that would heat for a minute, with the heaters off.
+TEST_F(MultiRatTmsTest, TheOperatorsStopEndsAPhaseWithTheHeatersOff) {
+    law_.hotC = 27.0;  // never warmer: the phase would run its whole duration
+    ApplyLaw();
+    UseCfg(Cfg({{"HEATING_TOTAL_DURATION", "60000"}}));
+    static int32_t stopFlag = 0;
+    stopFlag = 0;
+    handle_->SetStopFlag(&stopFlag);
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        __atomic_store_n(&stopFlag, 0x9876, __ATOMIC_RELAXED);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const uint32_t result = Run();
+    stopper.join();
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(result, 1u);
+    EXPECT_NE(code_, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_GT(Sent("QUOR_MMRf_HeaterControl_r"), 1u) << "switched on, then off";
+    ExpectHeatersOff();
 }
 
 // The crystal check heats, lets the phone cool and projects the last cooling point back to
