@@ -205,6 +205,10 @@ constexpr const char* kBuiltItemFlags[] = {
     "WCDMA_FHC",  // refused: the fast-hopping items are not built yet
     "WCDMA_RXD_CHECK",
     "WCDMA_RXD_TWO_PORT",
+    "CO_TMS",
+    "CO_TMS_SOLUTION",
+    "LTE_CO_TMS",
+    "NR_CO_TMS",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {
