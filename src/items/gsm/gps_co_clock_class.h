@@ -79,6 +79,9 @@ class CGpsCoClockClass : public IGsmCalibrationInterface {
     void CheckPointRoom();
 
     void CheckModemFixAfcFeature();
+    // The LTE capability's co-TMS bit: C0 and C1 go to the LTE co-TMS data, not to a record.
+    bool HasLteCoTms();
+    void WriteGpsCoTmsToNvram();
     void WriteGpsCoClockToMdNvram();
     void WriteGpsCoClockToSpNvram();
     void WriteApRecord();

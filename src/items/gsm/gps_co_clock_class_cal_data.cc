@@ -103,6 +103,10 @@ int32_t CGpsCoClockClass::ImportFromFile(void* file, const char*) {
             m_c0 = c0;
             m_c1 = c1;
         }
+        // An LTE co-TMS phone without the modem's record keeps no temperatures.
+        if (HasLteCoTms() && !HasModemCoClockRecord()) {
+            return;
+        }
         m_initU = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "initU", 0.0));
         m_lastU = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "lastU", 0.0));
         m_haveRecordTemperatures = true;
@@ -115,7 +119,11 @@ int32_t CGpsCoClockClass::ExportToFile(void* file, const char*) {
     }
     TIniFile& ini = *static_cast<TIniFile*>(file);
     const float values[4] = {m_c0, m_c1, FirstTemperature(), LastTemperature()};
-    for (size_t i = 0; i < 4; ++i) {
+    bool withTemperatures = true;
+    if (SlotResult([&] { withTemperatures = !HasLteCoTms() || HasModemCoClockRecord(); }) != 0) {
+        return 1;
+    }
+    for (size_t i = 0; i < (withTemperatures ? 4u : 2u); ++i) {
         if (ini.WriteFloat(kGpsCoClockCoefficientsSection, kRecordFields[i], values[i], -1) !=
             E_INI_FILE_OK) {
             return 1;

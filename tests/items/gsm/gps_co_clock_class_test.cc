@@ -61,6 +61,7 @@ class GpsCoClockTest : public crystal_testing::CrystalItemTest {
     void SetUp() override {
         CrystalItemTest::SetUp();
         g_c2k = C2kShare{};
+        gsm_testing::g_lteCoTmsWord = 0;
         previous_ = RegisterC2kC0C1TargetFactory(
             [](IItemHandle*, uint32_t) { return std::make_unique<FakeC2kTarget>(); });
         // The burst's AFC DAC and CAP ID put the crystal on its zero: all that is left is the
@@ -258,6 +259,45 @@ TEST_F(GpsCoClockTest, ModemRecordKeepsItsOtherBytes) {
     }
     EXPECT_EQ(Sent("SP_QUOR_Wrapper_NVRAM_Write_r"), 0u);
     EXPECT_EQ(g_c2k.writes, 1);
+}
+
+// The other co-TMS forms: data of version 2 through the multi-mode command (C0 and C1 only);
+// an LTE co-TMS phone keeps C0 and C1 in its LTE co-TMS data when it has the LTE Tx command
+// set, in no record either way.
+TEST_F(GpsCoClockTest, OtherCoTmsFormsGetTheirOwnCommand) {
+    UseStore(Store::kModemRecord);
+    UseCoTmsData(2);
+    const int writes = quorsim::co_clock::CoTmsDataWrites(Id());
+    ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+    EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), writes + 1);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetCoTmsData_r"), 1u);
+    std::vector<float> floats = quorsim::co_clock::CoTmsDataFloats(Id());
+    ASSERT_EQ(floats.size(), 2u);
+    EXPECT_NEAR(floats[0], law_.c0Ppm, 2e-3);
+    EXPECT_NEAR(floats[1], law_.c1PpmPerC, 2e-4);
+
+    for (const bool txCommands : {true, false}) {
+        SCOPED_TRACE(txCommands ? "LTE Tx commands" : "no LTE Tx commands");
+        Restart();
+        gsm_testing::g_lteCoTmsWord = 1;
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        if (txCommands) {
+            profile.supportedFunctions.insert("QUOR_ERf_TxPusch");
+        }
+        quorsim::phone::SetProfile(Id(), profile);
+        UseStore(Store::kModemRecord);
+        ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+        EXPECT_EQ(Sent("QUOR_ERf_SetCoTmsData_r"), txCommands ? 1u : 0u);
+        if (txCommands) {
+            floats = quorsim::co_clock::CoTmsDataFloats(Id());
+            ASSERT_EQ(floats.size(), 2u);
+            EXPECT_NEAR(floats[0], law_.c0Ppm, 2e-3);
+        }
+        const auto record = quorsim::phone::NvramRecord(Id(), kGpsCoClockModemLid);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(*record, std::vector<uint8_t>(record->size(), kFiller)) << "record untouched";
+        EXPECT_EQ(g_c2k.writes, 1);
+    }
 }
 
 // The calibration-data operations without a calibration: the modem record read back gives
