@@ -53,6 +53,28 @@ unsigned int CoTmsAuxAdc(double temperatureC) {
     return static_cast<unsigned int>(std::lround(65536.0 * q / (1.0 + q)));
 }
 
+template <typename Request>
+QUOR_RESULT NrPusch(const char* function, int handleId, unsigned int timeoutMs,
+                    const Request* request, unsigned int* status) {
+    if (status != nullptr) {
+        *status = 0;
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u ulFrequencyKhz=%u power=%d route=%u", request->band,
+                                  request->ulFrequencyKhz, request->powerX256, request->txRoute);
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || status == nullptr || request->enable != 1 || request->on != 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -239,6 +261,17 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     }
     CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
     return quorsim::kQuorOk;
+}
+
+// The PA heater's NR transmission: it heats the phone until the NR test stops.
+QUOR_RESULT QUOR_NRf_TxPusch_V7_r(int handleId, unsigned int timeoutMs,
+                                  const NrTxPuschV7Req* request, unsigned int* status) {
+    return NrPusch(__func__, handleId, timeoutMs, request, status);
+}
+
+QUOR_RESULT QUOR_NRf_TxPusch_V8(int handleId, unsigned int timeoutMs, const NrTxPuschV8Req* request,
+                                unsigned int* status) {
+    return NrPusch(__func__, handleId, timeoutMs, request, status);
 }
 
 // The co-TMS thermistor: 65536 r with r / (1 - r) = exp(4311 (1/T_K - 1/298.15)).

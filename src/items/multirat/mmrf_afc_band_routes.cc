@@ -135,9 +135,13 @@ uint16_t CMmrfAfcBandRoutes::GetBandFromIndex(uint8_t index, uint32_t ratSelecto
     }
 }
 
-bool CMmrfAfcBandRoutes::FindTxRouteOfBand(uint16_t band, uint16_t* route) {
+bool CMmrfAfcBandRoutes::FindTxRouteOfBand(uint16_t band, uint32_t ratSelector, uint16_t* route) {
     const uint8_t generation = Owner().GetModemGenerationByCapability();
-    const uint8_t index = GetBandIndex(band, m_ratSelector);
+    const uint8_t index = GetBandIndex(band, ratSelector);
+    // The route lists hold the item's own RAT only.
+    if ((generation == 4 || generation == 5) && ratSelector != m_ratSelector) {
+        return false;
+    }
     if (generation == 4) {
         if (index >= kLteBandIndexLimit || m_txRouteTableV5[index].routeCount == 0) {
             return false;

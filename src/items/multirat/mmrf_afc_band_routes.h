@@ -33,9 +33,10 @@ class CMmrfAfcBandRoutes : public ILteAfcInterface {
     // The route of the AFC band (Rx when direction is 1) and its car kit; a band without a
     // route fails with 3000 rather than measuring on route 0, another band's.
     void GetCarkitInfo(uint8_t direction, uint8_t* carkit);
-    // The Tx route of a band of the item's RAT from the route data of its generation (the
-    // dynamic configuration's band routes from generation 6 on); false when it has none.
-    bool FindTxRouteOfBand(uint16_t band, uint16_t* route);
+    // The Tx route of a band of a RAT (0 LTE, 1 NR) from the route data of the generation (the
+    // item's own RAT's route lists, the dynamic configuration's band routes from generation 6
+    // on); false when it has none.
+    bool FindTxRouteOfBand(uint16_t band, uint32_t ratSelector, uint16_t* route);
     [[noreturn]] void FailWith(int32_t code, const std::string& line, const std::string& detail);
     std::string QualifiedName(const char* operation) const;
 

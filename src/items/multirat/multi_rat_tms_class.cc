@@ -303,9 +303,18 @@ uint8_t CMultiRatTmsClass::GetDuplexMode(uint8_t bandIndex) {
 
 uint16_t CMultiRatTmsClass::FindLteTxRoute(uint16_t band) {
     uint16_t route = 0;
-    if (!FindTxRouteOfBand(band, &route)) {
+    if (!FindTxRouteOfBand(band, 0, &route)) {
         Fail(3000, "Lte Band " + std::to_string(band) + ", find Tx route fail!",
              Qualified("FindLteTxRoute"));
+    }
+    return route;
+}
+
+uint16_t CMultiRatTmsClass::FindNrTxRoute(uint16_t band) {
+    uint16_t route = 0;
+    if (!FindTxRouteOfBand(band, 1, &route)) {
+        Fail(3000, "Nr Band " + std::to_string(band) + ", find Tx route fail!",
+             Qualified("FindNrTxRoute"));
     }
     return route;
 }

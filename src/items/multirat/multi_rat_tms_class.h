@@ -44,6 +44,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     // Band 1 to 32 and 65 to 88: 1 (FDD); 33 to 53: 0 (TDD); any other throws 2440.
     uint8_t GetDuplexMode(uint8_t bandIndex);
     uint16_t FindLteTxRoute(uint16_t band);
+    uint16_t FindNrTxRoute(uint16_t band);
 
     // The fit: C0 and C1 from `count` points (temperatures in degrees, thermistor ratios,
     // errors in ppm); the phone's T0, C2 and C3 where it gives them.
@@ -79,6 +80,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     void SetupPaHeater();
     void SetupGsmPaHeater();
     void SetupLtePaHeater();
+    void SetupNrPaHeater();
     [[noreturn]] void PaHeaterFormMissing(const char* rat);
     void TurnOnPaHeaterTx();
     void StopRfTx();
@@ -159,6 +161,8 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     bool m_pmicOn = false;
     RfMultiSlotTxExReq m_gsmRequest{};
     ErfTxPuschV5Req m_lteRequest{};
+    NrTxPuschV7Req m_nrRequestV7{};
+    NrTxPuschV8Req m_nrRequestV8{};
 
     // Results.
     float m_heatC0 = 0.0f;

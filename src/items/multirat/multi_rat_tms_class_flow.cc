@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/nr/nr_utility_class.h"
 #include "items/base/shared_instrument_command.h"
 #include "items/multirat/co_tms_config_rows.h"
 #include "items/multirat/multi_rat_tms_class.h"
@@ -81,10 +82,14 @@ void CMultiRatTmsClass::SetupPaHeater() {
             SetupLtePaHeater();
             return;
         }
+        case kTxTypeNr:
+            if (GetBandIndex(m_paBand, 1) == 255) {
+                Fail(4004, "NR Band " + std::to_string(m_paBand) + " is not support !", detail);
+            }
+            SetupNrPaHeater();
+            return;
         case kTxTypeWcdma:
             PaHeaterFormMissing("WCDMA");
-        case kTxTypeNr:
-            PaHeaterFormMissing("Nr");
         default:
             return;
     }
@@ -138,6 +143,33 @@ void CMultiRatTmsClass::SetupLtePaHeater() {
     m_paPrepared = true;
 }
 
+void CMultiRatTmsClass::SetupNrPaHeater() {
+    if (m_generation < 5 || m_generation > 7) {
+        PaHeaterFormMissing("Nr");
+    }
+    const S_NR_BAND_FREQUENCY_INFO_T range =
+        CNrUtilityClass().GetBandFrequencyInfo(m_paBand, false);
+    const auto fill = [&](auto& request) {
+        request.enable = 1;
+        request.band = m_paBand;
+        request.on = 1;
+        request.ulFrequencyKhz = static_cast<uint32_t>((range.low + range.high) / 2.0 * 1000.0);
+        request.bandwidth = 5000;
+        request.slots = 1;
+        request.modulation = 2;
+        request.powerX256 = PowerX256(m_paPower);
+        request.txRoute = FindNrTxRoute(m_paBand);
+    };
+    if (m_generation >= 6) {
+        m_nrRequestV8 = NrTxPuschV8Req{};
+        fill(m_nrRequestV8);
+    } else {
+        m_nrRequestV7 = NrTxPuschV7Req{};
+        fill(m_nrRequestV7);
+    }
+    m_paPrepared = true;
+}
+
 void CMultiRatTmsClass::TurnOnPaHeaterTx() {
     const int id = static_cast<int>(ItemHandleId());
     if (m_paTxType == kTxTypeGsm) {
@@ -154,6 +186,19 @@ void CMultiRatTmsClass::TurnOnPaHeaterTx() {
                                                   "version!");
             })
             .QUOR_ERf_TxPusch_V5_r(id, kCommandTimeoutMs, &m_lteRequest, &status);
+    } else if (m_paTxType == kTxTypeNr) {
+        unsigned int status = 0;
+        const auto failed = [&](int32_t answer) {
+            LogError(ItemHandleId(), "QUOR_NRf_TxPusch_V7_r(%d) %s sync_status:(%u)", answer,
+                     TargetErrorText(answer), status);
+        };
+        if (m_generation >= 6) {
+            Calls().WithFailureAction(failed).QUOR_NRf_TxPusch_V8(id, kCommandTimeoutMs,
+                                                                  &m_nrRequestV8, &status);
+        } else {
+            Calls().WithFailureAction(failed).QUOR_NRf_TxPusch_V7_r(id, kCommandTimeoutMs,
+                                                                    &m_nrRequestV7, &status);
+        }
     } else {
         return;
     }
@@ -172,6 +217,9 @@ void CMultiRatTmsClass::StopRfTx() {
     } else if (m_paTxType == kTxTypeLte) {
         Calls().WithFailureAction(failed).QUOR_ERf_StopTestMode_r(static_cast<int>(id),
                                                                   kLongTimeoutMs);
+    } else if (m_paTxType == kTxTypeNr) {
+        Calls().WithFailureAction(failed).QUOR_NRf_TestStop_V7_r(static_cast<int>(id),
+                                                                 kCommandTimeoutMs);
     }
     m_paOn = false;
 }

@@ -175,6 +175,7 @@ TEST_F(MultiRatTmsTest, HeatingFitsTheTruthsC0AndC1AndWritesThem) {
         const char* name;
         double noiseHz;
         std::map<std::string, std::string> heater;
+        uint32_t rat = 0;
     };
     const std::map<std::string, std::string> paHeater = {{"PMIC_HEATER_ON", "N"},
                                                          {"PA_HEATER_ON", "Y"},
@@ -184,22 +185,31 @@ TEST_F(MultiRatTmsTest, HeatingFitsTheTruthsC0AndC1AndWritesThem) {
         {"PMIC heater, lossy compensated cable", 0.0, {}},
         {"PMIC heater, noisy", 0.2, {}},
         {"LTE PA heater", 0.0, paHeater},
+        {"NR item, NR PA heater",
+         0.0,
+         {{"PMIC_HEATER_ON", "N"},
+          {"PA_HEATER_ON", "Y"},
+          {"TX_PA_TX_TYPE", "5"},
+          {"TX_PA_Band", "1"}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         UseCfg(Cfg(c.heater));
+        // The NR item's tone is the multi-mode single tone.
+        Phone().mmrf.items[kMmrfItemMmAfc] = c.rat == 1 ? Capable(1) : 0;
         quorsim::NoiseSigma noise;
         noise.frequencyHz = c.noiseHz;
         quorsim::rf::SetNoise(noise);
-        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        ASSERT_EQ(Run(c.rat), 0u) << code_ << " " << detail_;
         const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
         ASSERT_EQ(reported.size(), 2u);
         const double rise = reported[1] - reported[0];
         EXPECT_GE(rise, 0.8);
         // Five sigmas of the line through two points of noise sigma (ppm) each.
-        const double sigmaPpm = c.noiseHz / kUplinkMHz;
+        const double sigmaPpm = c.noiseHz / (c.rat == 1 ? 1950.0 : kUplinkMHz);
         const double c1Tolerance = 1e-4 + 5.0 * std::sqrt(2.0) * sigmaPpm / rise;
         const double c0Tolerance = 1e-4 + 5.0 * sigmaPpm * (1.0 + 2.0 * 10.0 / rise);
         EXPECT_NEAR(fitted_[0], law_.c0Ppm, c0Tolerance);
@@ -218,7 +228,9 @@ TEST_F(MultiRatTmsTest, HeatingFitsTheTruthsC0AndC1AndWritesThem) {
         EXPECT_NEAR(CalibrationData().ReadFloat("GPS COClock Coefficients", "C1", 99.0),
                     law_.c1PpmPerC, c1Tolerance);
         ExpectHeatersOff();
-        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") > 0, c.heater.count("PA_HEATER_ON") > 0);
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") > 0,
+                  c.heater.count("PA_HEATER_ON") > 0 && c.rat == 0);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r") > 0, c.rat == 1);
         EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r") > 0, c.heater.empty());
     }
 }
