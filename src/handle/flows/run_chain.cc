@@ -4,6 +4,7 @@
 #include "handle/flows/co_tms_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
+#include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/library_handle.h"
 
@@ -12,6 +13,8 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 const RunChainStep kDefaultChain[] = {
+    {"QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration",
+     &RunTemperatureSensorCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunAfcCalibration", &RunAfcCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunLteNrCoTmsCalibration", &RunLteNrCoTmsCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunGgeCalibration", &RunGgeCalibration, true},
