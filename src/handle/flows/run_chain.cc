@@ -3,6 +3,7 @@
 #include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/co_tms_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
+#include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/wcdma_calibration_flows.h"
@@ -22,6 +23,7 @@ const RunChainStep kDefaultChain[] = {
      true},
     {"QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest", &RunTdscdmaCalibrationAndTest,
      true},
+    {"QUORCalibrationLibrary_HANDLE::RunLteCalibration", &RunLteCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration", &RunCoTmsCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
