@@ -4,9 +4,11 @@
 #include <string>
 
 #include "handle/flows/c2k_calibration_flows.h"
+#include "handle/flows/crystal_support.h"
 #include "handle/flows/gge_item_choice.h"
 #include "handle/flows/gge_item_registry.h"
 #include "handle/flows/gge_item_runner.h"
+#include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/library_handle.h"
@@ -14,6 +16,8 @@
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/gge_fhc_dts_class.h"
 #include "items/gsm/gge_fhc_uts_class.h"
+#include "items/gsm/gps_co_clock_measure_class.h"
+#include "items/gsm/gps_co_clock_reset_class.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "items/gsm/gsm_afc_kvrsoc1_class.h"
 #include "items/gsm/gsm_afc_remove32k_class.h"
@@ -36,6 +40,22 @@ namespace {
 constexpr uint32_t kGsmToolUsageRat = 1;
 constexpr int kToolUsageBlockBegins = 7;
 constexpr int kToolUsageBlockEnds = 8;
+
+// The GPS co-clock measurement of the run: wanted with co-TMS set and its solution clear.
+bool GpsCoClockWanted(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    return start.Flag(START_FLAG_CO_TMS) && !start.Flag(START_FLAG_CO_TMS_SOLUTION);
+}
+
+// The reset clears the handle's co-clock points and the measurement takes point 0, both in
+// their construction; a failure of either passes on and ends the run.
+void ResetGpsCoClock(QUORCalibrationLibrary_HANDLE& handle) {
+    CGpsCoClockResetClass reset(&handle, handle.GetHandleId(), true);
+}
+
+void MeasureGpsCoClock(QUORCalibrationLibrary_HANDLE& handle) {
+    CGpsCoClockMeasureClass measure(&handle, handle.GetHandleId(), true);
+}
 
 void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
     handle.SetMmrfToolUsage(kGsmToolUsageRat, usage);
@@ -134,18 +154,6 @@ int32_t RunTrxTail(QUORCalibrationLibrary_HANDLE& handle) {
     return 0;
 }
 
-// What the crystal step asks of the target before it builds an item.
-struct GgeAfcSupport {
-    bool gsmCload = false;    // GSM remove_32k_xo bits 0 and 1
-    bool lteCload = false;    // MMRF support_32kless capable
-    bool mmrfSetGet = false;  // MMRF support_mmrf_afc_nvram capable
-    int afcVersion = 0;       // support_mmrf_afc_nvram parameter, low byte
-};
-
-// The highest AFC data version the crystal step serves, and the version of the AAC data that
-// only the fast-hopping path can write.
-constexpr int kHighestAfcVersion = 3;
-constexpr int kAacAfcVersion = 3;
 constexpr int32_t kCapabilityNotSupported = 4004;
 
 // The LTE and NR generations whose crystal is calibrated from their own side. The capable bit
@@ -163,20 +171,6 @@ bool NrGenerationRefusesGsmAfc(QUORCalibrationLibrary_HANDLE& handle) {
     S_NR_UE_CAPABILITY_RECORD nr{};
     return (handle.GetNrUeCapability(&nr)->capability.calibrationItems[kNrItemGenerationVersion] &
             ~0x3u) >= kNrGenerationOwnAfc;
-}
-
-GgeAfcSupport GgeAfcSupportOf(QUORCalibrationLibrary_HANDLE& handle) {
-    S_GGE_UE_CAPABILITY gge{};
-    S_MMRF_UE_CAPABILITY mmrf{};
-    handle.GetGgeUeCapability(&gge);
-    handle.GetMmrfUeCapability(&mmrf);
-    GgeAfcSupport support;
-    support.gsmCload = GgeFlowCapabilityOf(gge).remove32k;
-    support.lteCload = IsCapable(mmrf.items[kMmrfItemSupport32kLess]);
-    const uint32_t afcNvram = mmrf.items[kMmrfItemSupportMmrfAfcNvram];
-    support.mmrfSetGet = IsCapable(afcNvram);
-    support.afcVersion = static_cast<int>(CapabilityValue(afcNvram) & 0xFF);
-    return support;
 }
 
 // Uplink fast-hopping calibration: the gain-RF steps first where the phone has them, then the
@@ -213,6 +207,9 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
     }
     const GgeChoiceFacts facts = ChoiceFacts(handle, CopyGgeCapability(handle));
     SendToolUsage(handle, kToolUsageBlockBegins);
+    if (GpsCoClockWanted(handle) && !handle.IsGpsCoClockMeasured()) {
+        MeasureGpsCoClock(handle);
+    }
     if (const int32_t result = RunChosen(GgeRxGainRows(), facts, handle); result != 0) {
         return result;
     }
@@ -242,9 +239,17 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
 int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
     int32_t result = 0;
+    // The AFC flow has made the run's co-clock measurement already when its mark is set.
+    const bool coClock = GpsCoClockWanted(handle) && !handle.IsGpsCoClockMeasured();
+    if (coClock) {
+        ResetGpsCoClock(handle);
+    }
     if (start.Flag(START_FLAG_GGE_FHC)) {
         const GgeChoiceFacts facts = ChoiceFacts(handle, CopyGgeCapability(handle));
         result = RunRxFhc(handle, facts);
+        if (result == 0 && coClock) {
+            MeasureGpsCoClock(handle);
+        }
         if (result == 0) {
             result = RunDcOffsetItem(handle, kGgeTrxCalibrationFlowName, facts);
         }
@@ -284,7 +289,7 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         LogError(id, "GSM AFC is not supported for Elva");
         return refuse("GSM AFC is not supported.");
     }
-    const GgeAfcSupport support = GgeAfcSupportOf(handle);
+    const CrystalSupport support = CrystalSupportOf(handle);
     Log(id,
         "m_gsmSupportCloadCal: %d, m_lteSupportCloadCal: %d, m_mmrfSupportSetGet: %d, "
         "m_mmrfAfcVersion: %d",
@@ -304,6 +309,9 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         return refuse("AFC version " + std::to_string(support.afcVersion) + " is not supported");
     }
     const GgeFlowCapability capability = CopyGgeCapability(handle);
+    if (GpsCoClockWanted(handle)) {
+        ResetGpsCoClock(handle);
+    }
     const bool capId = start.Flag(START_FLAG_GGE_CAP_ID);
     const bool afc = start.Flag(START_FLAG_GGE_AFC);
     const bool steps33 = capability.calibration33Steps;
@@ -346,6 +354,10 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         if (result != 0) {
             return result;
         }
+        if (GpsCoClockWanted(handle)) {
+            MeasureGpsCoClock(handle);
+            handle.SetGpsCoClockMeasured(true);
+        }
     } else {
         if (support.afcVersion == kAacAfcVersion) {
             LogError(id, "Aac calibration is not suppoted in GSM traditional");
@@ -362,6 +374,10 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
                 RunChosen(GgeTradAfcRows(), ChoiceFacts(handle, capability), handle);
             result != 0) {
             return result;
+        }
+        if (GpsCoClockWanted(handle)) {
+            MeasureGpsCoClock(handle);
+            handle.SetGpsCoClockMeasured(true);
         }
         if (capId && capability.remove32k) {
             // The CAP ID and AFC items only lend their settings to the 32 kHz removal.
@@ -395,6 +411,9 @@ int32_t RunAfcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
         return result;
     }
     if (const int32_t result = RunTdscdmaAfc(handle); result != 0) {
+        return result;
+    }
+    if (const int32_t result = RunLteAfc(handle); result != 0) {
         return result;
     }
     return RunC2kAfc(handle);
