@@ -10,6 +10,9 @@
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_cap_id_class.h"
+#include "items/lte/lte_dpd_v2_class.h"
+#include "items/lte/lte_dpd_v3_class.h"
+#include "items/lte/lte_dpd_v5_class.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/rf_self_cal_class.h"
 
@@ -215,9 +218,12 @@ const LteItemRow kCim3Rows[] = {
 };
 // Generations 1 to 3 take the RF RAT number 4, 4 to 7 the multi-mode RAT code 16.
 const LteItemRow kDpdGenerationRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteDpdV2Class", kNoItemFlag, &DpdOfGeneration<1>),
-    QUORCAL_LTE_NOT_BUILT("CLteDpdV3Class", kNoItemFlag, &DpdOfGeneration<2>),
-    QUORCAL_LTE_NOT_BUILT("CLteDpdV5Class", kNoItemFlag, &DpdOfGeneration<3>),
+    {"CLteDpdV2Class", kLte, kNoItemFlag, &DpdOfGeneration<1>,
+     &BuildPlainItem<CLteDpdV2Class, ICalibrationInterface>, kWhole},
+    {"CLteDpdV3Class", kLte, kNoItemFlag, &DpdOfGeneration<2>,
+     &BuildPlainItem<CLteDpdV3Class, ICalibrationInterface>, kWhole},
+    {"CLteDpdV5Class", kLte, kNoItemFlag, &DpdOfGeneration<3>,
+     &BuildPlainItem<CLteDpdV5Class, ICalibrationInterface>, kWhole},
     QUORCAL_LTE_NOT_BUILT("CMmrfDpdV7Class", kNoItemFlag, &DpdOfGeneration<4>),
     QUORCAL_LTE_NOT_BUILT("CMmrfDpdV8Class", kNoItemFlag, &DpdOfGeneration<5>),
     QUORCAL_LTE_NOT_BUILT("CMmrfDpdV9Class", kNoItemFlag, &DpdOfGeneration6Or7),

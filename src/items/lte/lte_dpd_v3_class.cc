@@ -66,13 +66,14 @@ void CLteDpdV3Class::SendRecords(const LteDpdPaControlRecordV2* records, uint16_
     request->ratBit = static_cast<uint16_t>(RatMask());
     request->recordCount = count;
     std::copy(records, records + count, request->records);
-    auto wire = std::make_unique<WcdmaDpdSetPartialRequestV3>();
-    LteDpdWireCopy(*request, wire.get());
-    WcdmaDpdSetPartialConfirmV3 wireConfirm{};
+    auto wire = std::make_unique<MmrfDpdV3SetPartialRequest>();
+    *wire = MmrfDpdV3SetPartialRequest{};
+    LteDpdWireCopy(*request, &wire->wcdma);
+    MmrfDpdV3SetPartialConfirm wireConfirm{};
     Calls().QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r(static_cast<int>(id), kSetTimeoutMs,
                                                        wire.get(), &wireConfirm);
     LteDpdV3SetConfirm confirm{};
-    LteDpdWireCopy(wireConfirm, &confirm);
+    LteDpdWireCopy(wireConfirm.wcdma, &confirm);
     CheckCount(kSetCommand, confirm.routeCount, count);
     const std::string head = std::string(kSetCommand) + "()";
     const std::string coarse =
@@ -131,13 +132,14 @@ void CLteDpdV3Class::SendStart(const std::vector<StartEntry>& entries) {
 
 void CLteDpdV3Class::SendStartRequest(const LteDpdV3StartRequest& request) {
     const uint32_t id = ItemHandleId();
-    auto wire = std::make_unique<WcdmaDpdStartRequestV3>();
-    LteDpdWireCopy(request, wire.get());
-    WcdmaDpdStartConfirmV3 wireConfirm{};
+    auto wire = std::make_unique<MmrfDpdV3StartRequest>();
+    *wire = MmrfDpdV3StartRequest{};
+    LteDpdWireCopy(request, &wire->wcdma);
+    MmrfDpdV3StartConfirm wireConfirm{};
     Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r(static_cast<int>(id), kStartTimeoutMs, wire.get(),
                                                   &wireConfirm);
     LteDpdV3StartConfirm confirm{};
-    LteDpdWireCopy(wireConfirm, &confirm);
+    LteDpdWireCopy(wireConfirm.wcdma, &confirm);
     CheckStartConfirm(confirm);
 }
 
@@ -165,14 +167,14 @@ std::vector<CLteDpdV2Class::RouteResult> CLteDpdV3Class::FetchResults(
     request.ratBit = static_cast<uint16_t>(RatMask());
     request.entryCount = static_cast<uint16_t>(entries.size());
     std::copy(entries.begin(), entries.end(), request.entries);
-    WcdmaDpdGetAllRequestV3 wire{};
-    LteDpdWireCopy(request, &wire);
-    auto wireConfirm = std::make_unique<WcdmaDpdGetAllConfirmV3>();
-    *wireConfirm = WcdmaDpdGetAllConfirmV3{};
+    MmrfDpdV3GetAllRequest wire{};
+    LteDpdWireCopy(request, &wire.wcdma);
+    auto wireConfirm = std::make_unique<MmrfDpdV3GetAllConfirm>();
+    *wireConfirm = MmrfDpdV3GetAllConfirm{};
     Calls().QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r(static_cast<int>(id), kGetTimeoutMs, &wire,
                                                    wireConfirm.get());
     auto confirm = std::make_unique<LteDpdV3GetConfirm>();
-    LteDpdWireCopy(*wireConfirm, confirm.get());
+    LteDpdWireCopy(wireConfirm->wcdma, confirm.get());
     CheckCount(kGetCommand, confirm->recordCount, request.entryCount);
     const std::string detail =
         std::string(kGetCommand) + "() failed, cnf.cnfParam.mm_dpd_cnf.lte_dpd_cnf.get_status = ";
