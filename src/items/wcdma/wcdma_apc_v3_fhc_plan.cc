@@ -279,6 +279,10 @@ void CWcdmaApcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
     const uint32_t band = plan.BandIndex();
     Log(id, "%s::EvaluateCalibrationResult() Band(%u)", GetClassName(), band + 1);
     const WcdmaFhcV3RequestEntry entry = plan.V3Request();
+    // Only a plan this item arranged is evaluated: its steps say what each measurement is.
+    if (band >= kWcdmaBandCount || m_fhcSteps[band].steps.size() != entry.powerSteps) {
+        FailIndexOutOfRange("power step", "EvaluateCalibrationResult");
+    }
     int mid = static_cast<int>(kWcdmaFhcFrequencySteps);
     for (int f = 0; f < entry.frequencySteps; ++f) {
         if (entry.txUarfcn[f] == BandConfig(band).midUarfcn) {
@@ -286,8 +290,7 @@ void CWcdmaApcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
             break;
         }
     }
-    if (band >= kWcdmaBandCount || mid >= entry.frequencySteps ||
-        m_fhcSteps[band].steps.size() != entry.powerSteps) {
+    if (mid >= entry.frequencySteps) {
         LogError(id,
                  "Middle channel is not found, please check the CFG file and INI file that the "
                  "BAND*_TPC_UARFCN_UL is defined in the subband max UARFCN");
