@@ -1,0 +1,110 @@
+// Instrument library stand-in: C2K fast hopping (quorsim/c2k_fhc.h). The specific settings from
+// the DUT's knobs, the sweep's set-up, the instruction set the phone's next sweep runs against,
+// and the fetch of the Tx powers that sweep measured; a fetch before any sweep of an armed
+// instruction set is refused.
+
+#include <algorithm>
+
+#include "bench/bench.h"
+#include "bench/c2k_fhc_state.h"
+#include "bench/text_format.h"
+#include "instrument/checked_call.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::C2kFhcRun;
+
+namespace {
+
+int Refuse(int handle, const std::string& detail) {
+    return Bench::Instance().Instrument().Fail(handle, quorsim::kInstrumentInvalidArgument, detail);
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_C2K_GET_SpecificSettings_r(int handleId, S_VANTIX_C2K_SPECIFIC_SETTINGS_T* settings) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return Refuse(handleId, "C2K specific settings record");
+    }
+    const quorsim::c2k_fhc::SpecificSettings knobs = quorsim::C2kFhcRuns().Get(handleId).settings;
+    *settings = S_VANTIX_C2K_SPECIFIC_SETTINGS_T{};
+    settings->word[2] = knobs.maxRxSteps;
+    settings->word[3] = knobs.maxTxSteps;
+    settings->word[4] = knobs.multiBand;
+    settings->word[5] = knobs.rxReadyUs;
+    settings->word[6] = knobs.stepMs;
+    settings->word[7] = knobs.retuneMs;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_C2K_FHC_PreSetting_r(int handleId, const S_VANTIX_C2K_FHC_PRESETTING_T* setting) {
+    const std::string fields =
+        setting == nullptr ? ""
+                           : quorsim::Format("step=%.3f pich=%.2f sync=%.2f pch=%.2f fch=%.2f",
+                                             setting->stepDurationMs, setting->pichDb,
+                                             setting->syncDb, setting->pchDb, setting->fchDb);
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (setting == nullptr) {
+        return Refuse(handleId, "C2K FHC pre-setting record");
+    }
+    quorsim::C2kFhcRuns().Update(handleId,
+                                 [setting](C2kFhcRun& run) { run.preSetting = *setting; });
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_C2K_FHC_StartIteration_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T* plan) {
+    std::string fields;
+    if (plan != nullptr) {
+        fields = quorsim::Format("plans=%u", plan->bandPlanCount);
+        for (unsigned int k = 0; k < plan->bandPlanCount && k < kC2kFhcBandPlans; ++k) {
+            fields += quorsim::Format(" (bc%u F%u P%u)", plan->bandPlan[k].bandClass,
+                                      plan->bandPlan[k].frequencyStepCount,
+                                      plan->bandPlan[k].powerStepCount);
+        }
+    }
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (plan == nullptr || plan->bandPlanCount == 0 || plan->bandPlanCount > kC2kFhcBandPlans) {
+        return Refuse(handleId, "C2K FHC plan");
+    }
+    if (!quorsim::C2kFhcRuns().Get(handleId).preSetting) {
+        return Refuse(handleId, "C2K FHC plan without a pre-setting");
+    }
+    quorsim::C2kFhcRuns().Update(handleId, [plan](C2kFhcRun& run) {
+        run.plan = *plan;
+        run.results.reset();
+    });
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_C2K_FHC_FetchResult_r(int handleId, S_VANTIX_C2K_FHC_RESULT_T* results) {
+    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
+        return *early;
+    }
+    const C2kFhcRun run = quorsim::C2kFhcRuns().Get(handleId);
+    if (results == nullptr || !run.results) {
+        return Refuse(handleId, "C2K FHC fetch without a finished sweep");
+    }
+    std::fill(results, results + kC2kFhcBandPlans, S_VANTIX_C2K_FHC_RESULT_T{});
+    std::copy(run.results->begin(), run.results->end(), results);
+    quorsim::C2kFhcRuns().Update(handleId, [](C2kFhcRun& held) {
+        held.plan.reset();
+        held.results.reset();
+    });
+    return quorsim::kInstrumentOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary
