@@ -36,6 +36,7 @@
 #include "bench/power_limit_state.h"
 #include "bench/self_cal_state.h"
 #include "bench/tdscdma_fhc_state.h"
+#include "bench/wcdma_fhc_state.h"
 #include "bench/tdscdma_instrument_state.h"
 #include "bench/tdscdma_phone_state.h"
 #include "bench/uts_sequence.h"
@@ -91,6 +92,7 @@ void Bench::Reset() {
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();
     TdscdmaFhcRuns().Reset();
+    WcdmaFhcRuns().Reset();
     TdscdmaInstrumentState().Reset();
     C2kPhoneState().Reset();
     C2kNvramState().Reset();

@@ -16,6 +16,7 @@
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_caldata_state.h"
+#include "bench/wcdma_rx_v3_report.h"
 #include "bench/wcdma_rx_v3_state.h"
 #include "platform/sibling_exports.h"
 
@@ -29,80 +30,6 @@ using quorsim::SimRat;
 namespace {
 
 constexpr int kGainSteps = 8;
-
-// The loss the phone holds for a path (1 RxM, 2 RxD) at a channel in its power mode and gain
-// step; 0 without a block or a segment that reaches the channel.
-template <typename Block>
-int LossOfBlock(const std::vector<std::uint8_t>& bytes, std::uint16_t uarfcn, int powerMode,
-                int step) {
-    Block block{};
-    std::memcpy(&block, bytes.data(), sizeof block);
-    for (const auto& segment : block.segments) {
-        if (segment.maxUarfcn != 0 && segment.maxUarfcn >= uarfcn) {
-            return step < static_cast<int>(std::size(segment.hpm))
-                       ? (powerMode == 0 ? segment.hpm : segment.lpm)[step]
-                       : 0;
-        }
-    }
-    return 0;
-}
-
-int LossOfV7Block(const std::vector<std::uint8_t>& bytes, std::uint16_t uarfcn, int powerMode,
-                  int step) {
-    WcdmaRxPathLossBlockV7 block{};
-    std::memcpy(&block, bytes.data(), sizeof block);
-    for (const WcdmaRxPathLossSegmentV7& segment : block.segments) {
-        if (segment.maxUarfcn != 0 && segment.maxUarfcn >= uarfcn) {
-            const int16_t* losses = powerMode == 0   ? segment.hpm
-                                    : powerMode == 1 ? segment.lpm
-                                                     : segment.tkm;
-            return losses[step];
-        }
-    }
-    return 0;
-}
-
-int HeldLoss(int handle, int band, int path, std::uint16_t uarfcn, int powerMode, int step) {
-    const quorsim::WcdmaRxBlocks held = quorsim::WcdmaCalDataStates().Get(handle).rxBlocks;
-    const auto found = held.find({band, path});
-    if (found == held.end()) {
-        return 0;
-    }
-    if (found->second.size() == sizeof(WcdmaRxPathLossBlockV3)) {
-        return powerMode > 1
-                   ? 0
-                   : LossOfBlock<WcdmaRxPathLossBlockV3>(found->second, uarfcn, powerMode, step);
-    }
-    if (found->second.size() == sizeof(WcdmaRxPathLossBlockV7)) {
-        return LossOfV7Block(found->second, uarfcn, powerMode, step);
-    }
-    return 0;
-}
-
-// The 1/32-dBm report of a path (0 main, 1 diversity); nothing when the phone lacks it.
-std::optional<int> ReportOf(Bench& bench, int handle, int band, int path, std::uint16_t uarfcn,
-                            double downlinkMHz, const quorsim::wcdma_rx_v3::GainStep& gains) {
-    const int step = gains.step[path];
-    const std::optional<double> antenna =
-        quorsim::AntennaLevelDbm(bench, handle, SimRat::kWcdma, path, downlinkMHz);
-    const int state = step < quorsim::kLnaStateCount ? step : quorsim::kLnaStateCount - 1;
-    const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
-    const std::optional<double> raw =
-        quorsim::RxRawLevelDbm(truth, SimRat::kWcdma, band, path, state,
-                               antenna.value_or(quorsim::kSilentDbm), downlinkMHz);
-    if (!raw) {
-        return std::nullopt;
-    }
-    const auto own = truth.wcdma.bands.find(band);
-    double offset = 0.0;
-    if (own != truth.wcdma.bands.end() && gains.powerMode != 0) {
-        offset = gains.powerMode == 1 ? own->second.lpmGainOffsetDb[path]
-                                      : own->second.tkmGainOffsetDb[path];
-    }
-    const double level = *raw + offset + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
-    return static_cast<int>(std::lround(32.0 * level)) +
-           HeldLoss(handle, band, path + 1, uarfcn, gains.powerMode, step);
-}
 
 // Both paths of the V3 and V5 measurements, in the gain step of the last gain selection.
 QUOR_RESULT MeasureBothPaths(const char* function, int handleId, unsigned int timeoutMs,
@@ -135,10 +62,14 @@ QUOR_RESULT MeasureBothPaths(const char* function, int handleId, unsigned int ti
         return quorsim::kQuorInvalidArgument;
     }
     const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, request->uarfcn);
-    const std::optional<int> main =
-        ReportOf(bench, handleId, band->number, 0, request->uarfcn, downlink, gains);
-    const std::optional<int> diversity =
-        ReportOf(bench, handleId, band->number, 1, request->uarfcn, downlink, gains);
+    const auto antenna = [&](int path) {
+        return quorsim::AntennaLevelDbm(bench, handleId, SimRat::kWcdma, path, downlink)
+            .value_or(quorsim::kSilentDbm);
+    };
+    const std::optional<int> main = quorsim::WcdmaV3RssiReport(
+        bench, handleId, band->number, 0, request->uarfcn, downlink, gains, antenna(0));
+    const std::optional<int> diversity = quorsim::WcdmaV3RssiReport(
+        bench, handleId, band->number, 1, request->uarfcn, downlink, gains, antenna(1));
     if (!main || !diversity) {
         return quorsim::kQuorOk;  // a path the phone lacks: the report is not ok
     }

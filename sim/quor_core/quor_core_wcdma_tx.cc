@@ -14,6 +14,7 @@
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_phone_state.h"
+#include "bench/wcdma_tx_model.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -26,25 +27,8 @@ using quorsim::WcdmaPhoneState;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kUnsignedDetectorOffsetDb = 80.0;
-
 bool ValidLevels(const WcdmaPaOctLevelData& data) {
     return data.levelCount <= kWcdmaPaOctLevels;
-}
-
-// RF chips 2 to 9 and 16 report the detector unsigned, 80 dB up.
-bool UnsignedDetector(int handle) {
-    const auto profile = quorsim::CapabilityProfiles::Instance().Get(handle);
-    if (!profile) {
-        return false;
-    }
-    const auto found = profile->records.find("QUOR_3Grf_GetRFID_r");
-    std::uint32_t chip = 0;
-    if (found != profile->records.end() && found->second.size() >= sizeof chip) {
-        std::memcpy(&chip, found->second.data(), sizeof chip);
-    }
-    return (chip >= 2 && chip <= 9) || chip == 16;
 }
 
 // Bit 0 of the phone's WCDMA capability word: its Tx runs through PA control levels; without
@@ -54,25 +38,6 @@ bool HasPaControlLevels(int handle) {
     quorsim::CapabilityProfiles::Instance().CopyRecord(handle, "QUOR_3Grf_QueryUeCapability_r",
                                                        &capability, sizeof capability);
     return (capability & 1u) != 0;
-}
-
-// The detector's reading of the WCDMA transmission on air, 1/32 dB.
-int DetectorReport(Bench& bench, int handle, const quorsim::PhoneRfState& state, int paMode) {
-    const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
-    const double output = quorsim::TxOutputDbm(truth, SimRat::kWcdma, state.band,
-                                               state.slots.front(), state.frequencyMHz);
-    const auto own = truth.wcdma.bands.find(state.band);
-    const quorsim::WcdmaBandTruth band =
-        own != truth.wcdma.bands.end() ? own->second : quorsim::WcdmaBandTruth{};
-    const double centre = quorsim::TxChainOf(truth, SimRat::kWcdma, state.band).centreMHz;
-    const double period = band.detectorRipplePeriodMHz > 0.0 ? band.detectorRipplePeriodMHz : 1.0;
-    const WcdmaPhoneState& held = WcdmaPhoneState::Instance();
-    const double detected =
-        output - band.couplerLossDb[paMode] + held.CouplerLoss(handle, state.band, paMode) / 8.0 +
-        band.detectorRippleDb * std::sin(2.0 * kPi * (state.frequencyMHz - centre) / period) +
-        bench.Rf().Noise(handle, quorsim::NoiseQuantity::kPower);
-    return static_cast<int>(std::lround(32.0 * detected)) +
-           held.DetectorSubbandCompensation(handle, state.band, state.channel);
 }
 
 // The NVRAM images are the records themselves; a buffer shorter than the record is refused.
@@ -136,33 +101,22 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
         held.SetTransmission(handleId, -1, -1);
         return quorsim::kQuorOk;
     }
-    quorsim::TxCommand command;
-    command.paMode = request->paMode;
-    const int subband =
-        held.PaSubbandCompensation(handleId, request->band, request->paMode, request->uarfcn);
-    command.code = level->paGain - subband;
+    int code = level->paGain;
+    double pathDb = 0.0;
     const int fixGain = held.FixGainIndex(handleId);
     if ((fixGain == 1 || fixGain == 2) && levelIndex == 0) {
         // Level 0 through a PGA path: its own gain when the record holds one.
         if (const int pga = held.PgaGain(handleId, request->band, fixGain); pga != 0) {
-            command.code = pga - subband;
+            code = pga;
         }
         const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
         const auto own = truth.wcdma.bands.find(request->band);
         if (own != truth.wcdma.bands.end()) {
-            command.digitalGainDb = own->second.fixGainPathDb[fixGain];
+            pathDb = own->second.fixGainPathDb[fixGain];
         }
     }
-    quorsim::PhoneRfState state;
-    state.rat = SimRat::kWcdma;
-    state.band = request->band;
-    state.channel = request->uarfcn;
-    state.frequencyMHz = *uplink;
-    state.transmitting = true;
-    state.slots = {command};
-    state.afcDac = request->afcDac;
-    state.lowPowerMode = phone.Rf().lowPowerMode;
-    phone.SetRf(state);
+    quorsim::WcdmaTransmitCode(bench, handleId, request->band, request->uarfcn, *uplink,
+                               request->paMode, code, pathDb, request->afcDac);
     held.SetTransmission(handleId, request->paMode, request->tpcIndex);
     confirm->ok = 1;
     return quorsim::kQuorOk;
@@ -322,14 +276,9 @@ QUOR_RESULT QUOR_3Grf_GetPwrDtMeasureResult_r(int handleId, unsigned int timeout
         return quorsim::kQuorInvalidArgument;
     }
     const int paMode = std::clamp(state.slots.front().paMode, 0, 2);
-    const int report = DetectorReport(bench, handleId, state, paMode);
-    if (UnsignedDetector(handleId)) {
-        const auto word = static_cast<std::uint16_t>(
-            std::clamp(report + static_cast<int>(32.0 * kUnsignedDetectorOffsetDb), 0, 65535));
-        std::memcpy(&confirm->report, &word, sizeof word);
-    } else {
-        confirm->report = static_cast<std::int16_t>(std::clamp(report, -32768, 32767));
-    }
+    const int report = quorsim::WcdmaDetectorReport(bench, handleId, state, paMode);
+    const std::uint16_t word = quorsim::WcdmaDetectorWord(handleId, report);
+    std::memcpy(&confirm->report, &word, sizeof word);
     return quorsim::kQuorOk;
 }
 

@@ -178,6 +178,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_wcdma_temperature_records.h"
 #include "platform/quor_core_wcdma_tx_records.h"
 #include "platform/quor_core_wcdma_caldata_records.h"
+#include "platform/quor_core_wcdma_fhc_records.h"
 #include "platform/quor_core_wcdma_rx_v3_records.h"
 #include "platform/quor_core_version_records.h"
 #include "platform/quor_core_co_clock_records.h"

@@ -26,6 +26,7 @@
 #include "items/wcdma/wcdma_dcxo_afc_class.h"
 #include "items/wcdma/wcdma_dpd_v2_class.h"
 #include "items/wcdma/wcdma_dpd_v3_class.h"
+#include "items/wcdma/wcdma_fhc_v3_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -104,8 +105,8 @@ const WcdmaApcRow kApcRows[] = {
     {"CWcdmaApcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, kApc<CWcdmaApcClass>, kWhole},
 };
 
-// Not built yet: every fast-hopping item. The multi-port forms serve the first three
-// generations when the diversity path has its own tester port.
+// The multi-port forms serve the first three generations when the diversity path has its own
+// tester port. Not built yet: every fast-hopping item but the V3 one.
 const WcdmaFhcRow kFhcRows[] = {
     {"CWcdmaFhcV2MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<1>,
      nullptr, kWhole},
@@ -114,7 +115,10 @@ const WcdmaFhcRow kFhcRows[] = {
     {"CWcdmaFhcV5MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<3>,
      nullptr, kWhole},
     {"CWcdmaFhcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<1>, nullptr, kWhole},
-    {"CWcdmaFhcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<2>, nullptr, kWhole},
+    {"CWcdmaFhcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<2>,
+     &BuildWcdmaItem<CWcdmaFhcV3Class, IWcdmaFhcInterface, IWcdmaAgcInterface*,
+                     IWcdmaApcInterface*>,
+     kWhole},
     {"CWcdmaFhcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<3>, nullptr, kWhole},
     {"CWcdmaFhcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<4>, nullptr, kWhole},
     {"CWcdmaFhcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, nullptr, kWhole},

@@ -46,11 +46,19 @@ std::string SegmentLine(const char* label, const int32_t (&values)[kWcdmaRxSegme
     return line;
 }
 
-bool ValidLoss(int32_t loss) {
-    return loss > CWcdmaAgcV3Class::MIN_WCDMA_LOSS && loss < CWcdmaAgcV3Class::MAX_WCDMA_LOSS;
+}  // namespace
+
+bool CWcdmaAgcV3Class::ValidLoss(int32_t loss) {
+    return loss > MIN_WCDMA_LOSS && loss < MAX_WCDMA_LOSS;
 }
 
-}  // namespace
+void CWcdmaAgcV3Class::StartValueCheck(uint32_t band) {
+    StartValueCheckByPath(band, kWcdmaRxmPath);
+}
+
+void CWcdmaAgcV3Class::StartValueCheck_RxD(uint32_t band) {
+    StartValueCheckByPath(band, kWcdmaRxdPath);
+}
 
 CWcdmaAgcV3Class::CWcdmaAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : CWcdmaAgcClass(owner, handleId, mostDerived) {

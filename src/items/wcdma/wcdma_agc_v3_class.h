@@ -13,6 +13,12 @@
 // low-power mode with gain index i - HPM count + 3. The low-power gains 0 to 2, which no
 // mode measures, follow from the measured ones.
 //
+// For the fast-hopping item the modes become the power steps of a band's plan: the item fills
+// the Rx part of the band's V3 request entry (the modes' settings and powers, the segments'
+// channels and its starting blocks, which the phone runs the sweep with) and the downlink
+// power the instrument sends at each step, and turns the phone's received powers into the
+// blocks as the stepped calibration does.
+//
 // The later generations (V5, V7) and the two-port diversity item run this item's stepped
 // calibration, check and writes through its protected hooks: the mode of a path, the
 // measurement, the estimation of unmeasured gains, the blocks, the write, the check's rows.
@@ -23,6 +29,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "items/wcdma/wcdma_agc_class.h"
 #include "platform/quor_core_wcdma_caldata_records.h"
 #include "platform/quor_core_wcdma_rx_v3_records.h"
@@ -58,6 +65,7 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     // Every computed or stored loss lies strictly between these (1/32 dB).
     static constexpr int16_t MIN_WCDMA_LOSS = -1024;
     static constexpr int16_t MAX_WCDMA_LOSS = 1023;
+    static bool ValidLoss(int32_t loss);
 
     CWcdmaAgcV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
     ~CWcdmaAgcV3Class() override;
@@ -70,6 +78,27 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     void WriteCalibrationData() override;
     void StartLnaCalibration(uint32_t band) override;
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    // The value check of a band's main and diversity blocks.
+    void StartValueCheck(uint32_t band) override;
+    void StartValueCheck_RxD(uint32_t band) override;
+
+    // ---- The fast-hopping plan of a band (V3 record) ----
+    // Every supported band's starting blocks from the INI file, not sent; every band's blocks
+    // into the result file; every band's blocks into a composition.
+    void ParseInitialValues();
+    void DumpCalibrationData();
+    void ComposeAgcNvramData(WcdmaRxTxCompositionV3& record);
+    // The Rx part of the plan's request entry for `frequencySteps` frequency steps and the
+    // Tx item's `powerSteps`; 3000 before anything is sent when the band's points do not fit.
+    virtual void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                                           uint32_t powerSteps);
+    // 0 when k is not below 15.
+    uint16_t GetRxFreqStepUarfcn(const WcdmaFhcBandPlan& plan, uint32_t k) const;
+    // The downlink power of every power step of the plan's tester plan.
+    virtual void ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan);
+    virtual void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan);
+    // The downlink channel powers of the cell: CPICH, PICH, PCCPCH, DPCH (dBm).
+    void DownlinkChannelPowers(double (&powers)[4]) const;
 
     // The calibration information of a band index (zero for a band the phone did not report).
     const WcdmaCalInfoEntryV3& CalInfo(uint32_t band);

@@ -100,21 +100,36 @@ void CWcdmaApcV3Class::PopulateInitialValues() {
 void CWcdmaApcV3Class::WriteCalibrationData() {
     GuardedStep(Qualified("WriteCalibrationData").c_str(), [this]() {
         Log(ICalibrationInterface::GetHandleId(), "%s::WriteCalibrationData()", GetClassName());
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            if (!IsBandUsed(band)) {
-                continue;
-            }
-            DumpPaControlCalibrationData(band, nullptr);
-            DumpCompensationCalibrationData(band, nullptr);
-            if (IsPaDriftCompSupported()) {
-                TIniFile* result = DumpFile(nullptr);
-                if (result != nullptr) {
-                    DumpPaControlExtraPaGainCalibrationData(result, band);
-                }
-            }
-        }
+        DumpCalibrationData();
         WriteTxRecords(1, false);
     });
+}
+
+void CWcdmaApcV3Class::ParseInitialValues() {
+    GuardedStep(Qualified("ParseInitialValues").c_str(), [this]() {
+        Log(ICalibrationInterface::GetHandleId(), "%s::ParseInitialValues()", GetClassName());
+        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+            if (IsBandUsed(band)) {
+                LoadBandInitialValues(band);
+            }
+        }
+    });
+}
+
+void CWcdmaApcV3Class::DumpCalibrationData() {
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        if (!IsBandUsed(band)) {
+            continue;
+        }
+        DumpPaControlCalibrationData(band, nullptr);
+        DumpCompensationCalibrationData(band, nullptr);
+        if (IsPaDriftCompSupported()) {
+            TIniFile* result = DumpFile(nullptr);
+            if (result != nullptr) {
+                DumpPaControlExtraPaGainCalibrationData(result, band);
+            }
+        }
+    }
 }
 
 void CWcdmaApcV3Class::WriteTxRecords(uint8_t flag, bool clearPgaGains) {

@@ -5,11 +5,21 @@
 // and keeps the power control mode as it is. The Tx records of all used bands reach the phone
 // together in the RxTx calibration-data write of its generation, which the Rx path-loss and
 // fast-hopping items of the generation share; V3 takes at most five bands.
+//
+// For the fast-hopping item it fills the Tx part of a band's V3 plan: per PA mode, low mode
+// first, one coupler-loss step (the mode's coupler section level at the mode's coupler TPC
+// index) and the mode's levels (the topmost ones at three gains, with approach points), then,
+// with the PGA paths, level 0 through each path; after the sweep it turns the powers the
+// instrument measured at the mid channel and the detector reports into the coupler losses,
+// PA gains and PGA gains, and the other channels into the sub-band compensations.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "items/wcdma/wcdma_apc_v2_class.h"
 #include "platform/quor_core_wcdma_caldata_records.h"
 
@@ -37,6 +47,30 @@ class CWcdmaApcV3Class : public CWcdmaApcV2Class {
 
     // The PGA fix-gain paths are calibrated (and level 0 backed off).
     virtual bool CalibratesFixGain() const { return IsPaDriftCompSupported(); }
+
+    void ParseCalibrationConfig() override;
+    // Every used band's tables from the initial-values file, not sent; every used band's
+    // tables into the calibration-result file.
+    void ParseInitialValues();
+    void DumpCalibrationData();
+
+    // ---- The fast-hopping plan of a band (V3 record) ----
+    // The band's Tx frequency steps: its sub-bands (at most 15).
+    uint32_t GetTxChannelNum(uint32_t band) const;
+    // The step duration (slots) of the run's WCDMA instrument type.
+    uint8_t FhcStepDuration();
+    // The Tx part of the plan's request entry and coupler sections; 3000 before anything is
+    // sent when the steps exceed what the entry or the instrument's plan holds.
+    virtual void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps);
+    uint8_t GetDutPowerStepCount(const WcdmaFhcBandPlan& plan) const;
+    // 24 - the step's TPC index; -1.0 past the steps.
+    double GetDutExpectedPower(const WcdmaFhcBandPlan& plan, uint32_t step) const;
+    uint8_t GetDutFrequencyStepCount(const WcdmaFhcBandPlan& plan) const;
+    // -1 past the steps.
+    int32_t GetDutFrequencyStepUarfcn(const WcdmaFhcBandPlan& plan, uint32_t step) const;
+    // The band's results of its sweep: coupler losses, PA gains, sub-band compensations and
+    // PGA gains.
+    virtual void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan);
 
   protected:
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
@@ -78,6 +112,42 @@ class CWcdmaApcV3Class : public CWcdmaApcV2Class {
         return buffer;
     }
     [[noreturn]] void FailIndexOutOfRange(const char* what, const char* operation);
+
+  private:
+    // What a power step of a band's plan measures: a PA mode's coupler loss, a level (at its
+    // own gain, or approach point 0..2), or level 0 through a PGA path.
+    struct FhcTxStep {
+        enum class Kind : uint8_t { kCoupler, kLevel, kFixGain } kind;
+        int paMode;
+        int level;
+        int approach;  // -1: the level's single step
+        uint8_t fixGainIndex;
+    };
+    struct FhcBandSteps {
+        std::vector<FhcTxStep> steps;
+        int backOff = 0;  // on the low mode's coupler step and level 0 (PGA paths only)
+    };
+    void ArrangeDutCouplerSections(WcdmaFhcBandPlan& plan, WcdmaFhcV3RequestEntry& entry);
+    void ArrangeDutFrequencySteps(WcdmaFhcV3RequestEntry& entry, uint32_t frequencySteps);
+    void ArrangeDutPowerSteps(const WcdmaFhcCouplerSections& sections,
+                              WcdmaFhcV3RequestEntry& entry);
+    void AppendPowerStep(WcdmaFhcV3RequestEntry& entry, const FhcTxStep& step, int tpcIndex,
+                         int gain);
+    void EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid);
+    void EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
+    void EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
+    // The measured power of a power step at a frequency step (tester result) and the
+    // detector report of a mode's coupler step (phone result).
+    double MeasuredPower(const WcdmaFhcBandPlan& plan, int frequency, size_t step) const;
+    // The target of a level in the plan: its PRF lowered by the plan's back-off on level 0.
+    double PlanTarget(uint32_t band, int level) const;
+
+    FhcBandSteps m_fhcSteps[kWcdmaBandCount];
+    double m_detectorReference[kWcdmaBandCount][3] = {};
+    double m_referencePower[kWcdmaBandCount][3] = {};
+    int m_approachPoints = 0;
+    double m_approachDelta = 0.5;
+    int m_couplerLossCalMode = 1;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -251,5 +251,22 @@ TEST_F(WcdmaFlowTest, TheDpdSlotFollowsTheApcFlagTheVersionWordAndTheBypass) {
     }
 }
 
+// With the fast-hopping flag the calibration of a phone of the first multi-mode generation
+// runs its fast-hopping item, which drives the generation's Rx and Tx items, instead of their
+// stepped calibrations.
+TEST_F(WcdmaFlowTest, TheFastHoppingFlagRunsTheGenerationsFastHoppingItem) {
+    Set(START_FLAG_WCDMA_AGC);
+    Set(START_FLAG_WCDMA_APC);
+    Set(START_FLAG_WCDMA_FHC);
+    constexpr size_t kMdGenerationItem = 17;
+    phone_.calibrationItems[kMdGenerationItem] = Capable(1);
+    DescribePhone();
+    RunWcdmaCalibrationAndTest(H());
+    const std::vector<std::string> marks = Marks();
+    EXPECT_NE(std::find(marks.begin(), marks.end(), Start("WCDMA FHC V3")), marks.end());
+    EXPECT_EQ(std::find(marks.begin(), marks.end(), Start("WCDMA AGC V3")), marks.end());
+    EXPECT_GE(quorsim::journal::Count("QUOR_3Grf_GetCalInfoV3_r", Id()), 1u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

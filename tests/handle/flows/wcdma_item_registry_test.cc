@@ -17,6 +17,8 @@
 #include "items/base/wcdma/wcdma_apc_interface.h"
 #include "items/base/wcdma/wcdma_calibration_interface.h"
 #include "items/base/wcdma/wcdma_fhc_interface.h"
+#include "items/wcdma/wcdma_agc_v3_class.h"
+#include "items/wcdma/wcdma_apc_v3_class.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -247,11 +249,10 @@ TEST(WcdmaItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     CollectUnbuilt(WcdmaFhcRows(), unbuilt);
     CollectUnbuilt(WcdmaRxdRows(), unbuilt);
     CollectUnbuilt(WcdmaDpdRows(), unbuilt);
-    EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CWcdmaSelfCalClass", "CWcdmaFhcClass", "CWcdmaFhcV2Class",
-                                     "CWcdmaFhcV3Class", "CWcdmaFhcV5Class", "CWcdmaFhcV7Class",
-                                     "CWcdmaFhcV2MultiPortClass", "CWcdmaFhcV3MultiPortClass",
-                                     "CWcdmaFhcV5MultiPortClass"}));
+    EXPECT_EQ(unbuilt, (std::set<std::string>{
+                           "CWcdmaSelfCalClass", "CWcdmaFhcClass", "CWcdmaFhcV2Class",
+                           "CWcdmaFhcV5Class", "CWcdmaFhcV7Class", "CWcdmaFhcV2MultiPortClass",
+                           "CWcdmaFhcV3MultiPortClass", "CWcdmaFhcV5MultiPortClass"}));
 }
 
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {
@@ -276,8 +277,11 @@ TEST_F(WcdmaItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(WcdmaSelfCalRows(), uint16_t{0});
     ExpectBuiltRowsBuildTheirClass(WcdmaAgcRows());
     ExpectBuiltRowsBuildTheirClass(WcdmaApcRows());
-    ExpectBuiltRowsBuildTheirClass(WcdmaFhcRows(), static_cast<IWcdmaAgcInterface*>(nullptr),
-                                   static_cast<IWcdmaApcInterface*>(nullptr));
+    // The fast-hopping item drives the Rx and Tx items of its generation.
+    CWcdmaAgcV3Class rx(handle_, handle_->GetHandleId(), true);
+    CWcdmaApcV3Class tx(handle_, handle_->GetHandleId(), true);
+    ExpectBuiltRowsBuildTheirClass(WcdmaFhcRows(), static_cast<IWcdmaAgcInterface*>(&rx),
+                                   static_cast<IWcdmaApcInterface*>(&tx));
     ExpectBuiltRowsBuildTheirClass(WcdmaRxdRows());
     ExpectBuiltRowsBuildTheirClass(WcdmaDpdRows());
 }

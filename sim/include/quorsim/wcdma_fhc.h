@@ -1,0 +1,23 @@
+#pragma once
+// The simulated phones' WCDMA fast-hopping sweep of the V3 test interface, on the one WCDMA
+// model (quorsim/wcdma_truth.h, quorsim/wcdma_rx_v3.h).
+//
+// A sweep request (up to five band entries) puts each entry's Tx calibration record and
+// path-loss blocks in force, as a write of them does, and keeps the entries. The phone's answer
+// then holds, per entry and frequency step f:
+// - the detector report of each PA mode's coupler-loss step, which is the mode's first power
+//   step outside the PGA paths: the phone transmits the step's PA gain in its PA mode on the
+//   Tx channel of f, and the detector reads it as the DPCH detector does;
+// - the received power of each Rx point (power step s below the entry's HPM plus LPM points)
+//   on both paths, in the gain step its Rx calibration sequence names and the power mode of its
+//   LPM flag, of the downlink power the instrument's started plan of the band gives step s,
+//   when the plan sends the Rx channel of f (silence otherwise): HPM point s in column s, LPM
+//   point s in column 7 + (s - HPM points), as the V3 received power reports it.
+// The instrument's fetch of a band's plan measures, through the link, each power step s at
+// each frequency step f (measurement f * power steps + s): the step's PA gain in its PA mode,
+// less the held PA sub-band compensation of the channel, through the PGA path of its fix-gain
+// index (1 PGA-12B, 2 PGA-12A: the band's fixGainPathDb stronger). A fetch whose plan was not
+// started, or whose band the phone did not sweep with the plan's steps and channels, is
+// refused. The combined start and fetch of several bands' plans (VANTIX_WCDMA_FHC_V3_*) do
+// the same for each plan, in order. Failures are injected by function name as for every call.
+// ResetBench forgets the sweeps.

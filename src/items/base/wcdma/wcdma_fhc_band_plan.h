@@ -1,0 +1,84 @@
+#pragma once
+// WcdmaFhcBandPlan: the fast-hopping record of one band (11,128 bytes, zero-filled when made).
+// The fast-hopping item keeps one per band; the Rx and Tx items write their parts of the
+// phone's request into it and read their results and the instrument's from it. The phone area
+// (bytes 4 to 6875) is laid out by the generation; the instrument's plan and result follow on
+// an 8-byte boundary. Fields are read and written by value at their offsets, never through
+// pointers into the bytes.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/instrument_wcdma_fhc_records.h"
+#include "platform/quor_core_wcdma_fhc_records.h"
+
+namespace QUORCalibrationLibrary {
+
+// The Tx item's coupler-loss steps, per PA mode (0 high, 1 middle, 2 low): the PA control
+// level of the step (-1 when none), its PA gain, the mode's coupler loss, the step's TPC index
+// and its expected power (24 - TPC index).
+struct WcdmaFhcCouplerSections {
+    int32_t section[3];
+    int32_t gain[3];
+    int32_t loss[3];
+    int32_t tpcIndex[3];
+    int32_t expectedPower[3];
+};
+static_assert(sizeof(WcdmaFhcCouplerSections) == 60, "coupler sections");
+
+class WcdmaFhcBandPlan {
+  public:
+    static constexpr std::size_t kSize = 11128;
+    // The V3 layout of the phone area.
+    static constexpr std::size_t kV3CouplerSections = 4;
+    static constexpr std::size_t kV3RequestEntry = 64;
+    static constexpr std::size_t kV3ResultEntry = 2020;
+    static constexpr std::size_t kTesterPlan = 6880;
+    static constexpr std::size_t kTesterResult = 7904;
+
+    explicit WcdmaFhcBandPlan(uint32_t bandIndex) { Write<uint32_t>(0, bandIndex); }
+
+    uint32_t BandIndex() const { return Read<uint32_t>(0); }
+
+    template <typename T>
+    T Read(std::size_t offset) const {
+        static_assert(std::is_trivially_copyable_v<T>, "plan fields are plain records");
+        static_assert(sizeof(T) <= kSize, "field larger than the plan");
+        T value{};
+        std::memcpy(&value, m_bytes.data() + offset, sizeof value);
+        return value;
+    }
+    template <typename T>
+    void Write(std::size_t offset, const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>, "plan fields are plain records");
+        std::memcpy(m_bytes.data() + offset, &value, sizeof value);
+    }
+
+    WcdmaFhcV3RequestEntry V3Request() const {
+        return Read<WcdmaFhcV3RequestEntry>(kV3RequestEntry);
+    }
+    void SetV3Request(const WcdmaFhcV3RequestEntry& e) { Write(kV3RequestEntry, e); }
+    WcdmaFhcV3ResultEntry V3Result() const { return Read<WcdmaFhcV3ResultEntry>(kV3ResultEntry); }
+    void SetV3Result(const WcdmaFhcV3ResultEntry& e) { Write(kV3ResultEntry, e); }
+    WcdmaFhcCouplerSections V3CouplerSections() const {
+        return Read<WcdmaFhcCouplerSections>(kV3CouplerSections);
+    }
+    void SetV3CouplerSections(const WcdmaFhcCouplerSections& s) { Write(kV3CouplerSections, s); }
+    WcdmaFhcTesterPlan TesterPlan() const { return Read<WcdmaFhcTesterPlan>(kTesterPlan); }
+    void SetTesterPlan(const WcdmaFhcTesterPlan& p) { Write(kTesterPlan, p); }
+    WcdmaFhcTesterResult TesterResult() const { return Read<WcdmaFhcTesterResult>(kTesterResult); }
+    void SetTesterResult(const WcdmaFhcTesterResult& r) { Write(kTesterResult, r); }
+
+  private:
+    std::array<uint8_t, kSize> m_bytes{};
+};
+static_assert(WcdmaFhcBandPlan::kV3ResultEntry + sizeof(WcdmaFhcV3ResultEntry) <= 6876,
+              "V3 phone area");
+static_assert(WcdmaFhcBandPlan::kTesterResult + sizeof(WcdmaFhcTesterResult) ==
+                  WcdmaFhcBandPlan::kSize,
+              "tester result ends the plan");
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,189 @@
+// The Rx part of the V3 fast-hopping plan of a band: its arrangement into the band's request
+// entry and the tester plan, the evaluation of the band's sweep, and the blocks the
+// fast-hopping item loads, dumps and composes for all bands.
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/wcdma/wcdma_agc_v3_class.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr double kSilentStepDbm = -90.0;
+// The low-power mode's first gain index, in result column 7.
+constexpr uint32_t kFirstLpmGain = 3;
+
+}  // namespace
+
+void CWcdmaAgcV3Class::DownlinkChannelPowers(double (&powers)[4]) const {
+    powers[0] = m_cpichPdl;
+    powers[1] = m_pichPdl;
+    powers[2] = m_pccpchPdl;
+    powers[3] = m_dpchPdl;
+}
+
+void CWcdmaAgcV3Class::ParseInitialValues() {
+    RunLoggingFailures(m_handleId, Qualified("ParseInitialValues").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "%s::ParseInitialValues()", GetClassName());
+        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+            if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+                continue;
+            }
+            ParseBlock(band, kWcdmaRxmPath, MainSection(band));
+            if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
+                ParseBlock(band, kWcdmaRxdPath, DiversitySection(band));
+            }
+        }
+    });
+}
+
+void CWcdmaAgcV3Class::DumpCalibrationData() {
+    RunLoggingFailures(m_handleId, Qualified("DumpCalibrationData").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "%s::DumpCalibrationData()", GetClassName());
+        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+            if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+                continue;
+            }
+            DumpBlock(band, kWcdmaRxmPath, MainSection(band));
+            if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
+                DumpBlock(band, kWcdmaRxdPath, DiversitySection(band));
+            }
+        }
+    });
+}
+
+void CWcdmaAgcV3Class::ComposeAgcNvramData(WcdmaRxTxCompositionV3& record) {
+    Log(m_handleId, "CWcdmaAgcV3Class::ComposeAgcNvramData()");
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+            continue;
+        }
+        ComposeBlock(band, kWcdmaRxmPath, &record);
+        if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
+            ComposeBlock(band, kWcdmaRxdPath, &record);
+        }
+    }
+}
+
+void CWcdmaAgcV3Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                                                 uint32_t powerSteps) {
+    const uint32_t band = plan.BandIndex();
+    const std::string operation = Qualified("ArrangeDutCalibrationPlan");
+    RequireBand(band, "ArrangeDutCalibrationPlan");
+    Log(m_handleId, "%s::ArrangeDutCalibrationPlan() Band(%u)", GetClassName(), band + 1);
+    const WcdmaCalInfoEntryV3& info = CalInfo(band);
+    const uint32_t total = GetTotalPointNum(band);
+    // Every point is measured at a power step the Tx part sweeps too, and the entry holds 13.
+    if (frequencySteps > kWcdmaFhcFrequencySteps || total > powerSteps ||
+        std::max(total, powerSteps) > kWcdmaFhcV3PowerSteps) {
+        LogError(m_handleId,
+                 "%s: Band(%u) frequency steps(%u), points(%u), power steps(%u) exceed the "
+                 "plan",
+                 operation.c_str(), band + 1, frequencySteps, total, powerSteps);
+        Fail(operation.c_str(), 3000, ErrorDetailIndexOutOfRange("power step"));
+    }
+    WcdmaFhcV3RequestEntry entry = plan.V3Request();
+    entry.band = static_cast<uint8_t>(band + 1);
+    entry.hpmPoints = info.hpmPoints;
+    entry.lpmPoints = info.lpmPoints;
+    entry.rxmElnaMode = info.rxmElnaMode;
+    entry.rxdElnaMode = info.rxdElnaMode;
+    entry.frequencySteps = static_cast<uint8_t>(frequencySteps);
+    const uint32_t channels = GetRxChannelNum(band);
+    for (uint32_t k = 0; k < frequencySteps; ++k) {
+        entry.rxUarfcn[k] = k < channels ? MaxUarfcn(band, k) : entry.rxUarfcn[0];
+        Log(m_handleId, "DUT RX Freq Step(%3d): %6d", static_cast<int>(k + 1), entry.rxUarfcn[k]);
+    }
+    for (uint32_t i = 0; i < std::max(total, powerSteps); ++i) {
+        // A step past the points repeats point 0, as a measurement the item does not read.
+        const uint32_t mode = i < total ? i : 0;
+        entry.lpmStep[i] = i < total && i >= info.hpmPoints ? 1 : 0;
+        entry.rxmElnaBypass[i] = info.rxmElnaBypass[mode];
+        entry.rxdElnaBypass[i] = info.rxdElnaBypass[mode];
+        entry.rxCalSequence[i] = info.rxCalSequence[mode];
+        entry.downlinkPower[i] =
+            total == 0 ? 0 : static_cast<int16_t>(std::trunc(GetCalModePower(band, mode) * 32.0));
+    }
+    entry.rxm = Block(band, kWcdmaRxmPath);
+    if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled()) {
+        entry.rxd = Block(band, kWcdmaRxdPath);
+    }
+    plan.SetV3Request(entry);
+}
+
+uint16_t CWcdmaAgcV3Class::GetRxFreqStepUarfcn(const WcdmaFhcBandPlan& plan, uint32_t k) const {
+    return k < kWcdmaFhcFrequencySteps ? plan.V3Request().rxUarfcn[k] : 0;
+}
+
+void CWcdmaAgcV3Class::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
+    const uint32_t band = plan.BandIndex();
+    Log(m_handleId, "%s::ArrangeTesterCalibrationPlan() Band(%u)", GetClassName(), band + 1);
+    WcdmaFhcTesterPlan tester = plan.TesterPlan();
+    const uint32_t total = GetTotalPointNum(band);
+    for (uint32_t i = 0; i < tester.powerSteps && i < kWcdmaFhcTesterSteps; ++i) {
+        tester.rxDownlinkDbm[i] = i < total ? GetCalModePower(band, i) : kSilentStepDbm;
+        Log(m_handleId, "[Rx Loss] Tester Rx Power Step(%3d): downlink power (%6.3lf)",
+            static_cast<int>(i + 1), tester.rxDownlinkDbm[i]);
+    }
+    plan.SetTesterPlan(tester);
+}
+
+void CWcdmaAgcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
+    const uint32_t band = plan.BandIndex();
+    const std::string operation = Qualified("EvaluateCalibrationResult");
+    RequireBand(band, "EvaluateCalibrationResult");
+    Log(m_handleId, "%s::EvaluateCalibrationResult() Band(%u)", GetClassName(), band + 1);
+    const bool rxd =
+        IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
+    if (!m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_AGC)) {
+        return;
+    }
+    const WcdmaFhcV3RequestEntry entry = plan.V3Request();
+    const WcdmaFhcV3ResultEntry result = plan.V3Result();
+    const WcdmaFhcTesterPlan tester = plan.TesterPlan();
+    Log(m_handleId, " ------ Evaluate RX path loss calibration result ------ ");
+    Log(m_handleId, " ID, RxD, %7s, %6s, %6s, %6s, %5s, %5s", "UARFCN", "DL Pwr", "report", "RSSI",
+        "   INI", "result");
+    // The segments past the band's own carry no channel: nothing is measured into them.
+    const uint32_t segments = std::min<uint32_t>(entry.frequencySteps, GetRxChannelNum(band));
+    const uint32_t total = GetTotalPointNum(band);
+    for (uint32_t f = 0; f < segments; ++f) {
+        for (uint32_t mode = 0; mode < total && mode < kWcdmaFhcTesterSteps; ++mode) {
+            uint32_t powerMode = 0;
+            uint32_t gain = 0;
+            GetPwrModInfoFromCalModeIdx(band, mode, &powerMode, &gain);
+            const size_t column = powerMode == kWcdmaPowerModeHpm
+                                      ? gain
+                                      : kWcdmaFhcV3LpmColumn + gain - kFirstLpmGain;
+            const double power = tester.rxDownlinkDbm[mode];
+            const auto evaluate = [&](uint32_t path, size_t index, const char* mark) {
+                const int32_t old = BlockLoss(band, path, powerMode, f, gain);
+                const int32_t report = index < std::size(result.rx) ? result.rx[index] : 0;
+                const auto loss = static_cast<int32_t>(std::trunc(power * 32.0)) + old - report;
+                Log(m_handleId, "%3d, %s, %6d, %6.3lf, %6d, %6.3lf, %5d, %5d",
+                    static_cast<int>(f * entry.powerSteps + mode), mark,
+                    GetRxFreqStepUarfcn(plan, f), power, report, report / 32.0, old, loss);
+                // Checked before it is stored: a bogus report never wraps into range.
+                if (!ValidLoss(loss)) {
+                    Fail(operation.c_str(), 4000,
+                         path == kWcdmaRxdPath ? RxdGainOffsetDetail() : "gain offset");
+                }
+                SetBlockLoss(band, path, powerMode, f, gain, loss);
+            };
+            evaluate(kWcdmaRxmPath, f * kWcdmaFhcV3RxColumns + column, "   ");
+            if (rxd) {
+                evaluate(kWcdmaRxdPath,
+                         (kWcdmaFhcFrequencySteps + f) * kWcdmaFhcV3RxColumns + column, " * ");
+            }
+        }
+    }
+    EvaluateUnmeasured(band, segments, rxd);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,94 @@
+#pragma once
+// CWcdmaFhcV3Class: the WCDMA fast-hopping calibration of phones of the V3 test interface. It
+// calibrates the Rx path loss and the Tx power of every band in one hopping sweep per band
+// (or of all bands in one sweep, with the combined-band setting) instead of one instrument
+// setting per measurement. It owns no calibration data: the V3 Rx path-loss item and the V3
+// Tx power item it is given fill their parts of each band's plan and evaluate their results;
+// this item builds the plans, fills the instrument's part, runs the sweeps and writes both
+// items' data to the phone together. A band whose sweep did not run is not evaluated, and a
+// sweep whose commands fail ends the run: nothing unmeasured is written.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/base/wcdma/wcdma_fhc_band_plan.h"
+#include "items/base/wcdma/wcdma_fhc_interface.h"
+#include "items/wcdma/wcdma_agc_v3_class.h"
+#include "items/wcdma/wcdma_apc_v3_class.h"
+
+namespace QUORCalibrationLibrary {
+
+class IWcdmaAgcInterface;
+class IWcdmaApcInterface;
+
+class CWcdmaFhcV3Class : public IWcdmaFhcInterface {
+  public:
+    // The items are not owned and must outlive this one; they must be the V3 items (3000
+    // otherwise).
+    CWcdmaFhcV3Class(IItemHandle* owner, uint32_t handleId, IWcdmaAgcInterface* rx,
+                     IWcdmaApcInterface* tx, bool mostDerived);
+    ~CWcdmaFhcV3Class() override;
+
+    const char* GetClassName() const override { return "CWcdmaFhcV3Class"; }
+
+    void StartCheck() override;
+    void StartCalibration() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+    void ArrangeCalibrationPlan() override;
+    void ExecuteCalibrationPlan() override;
+
+    const std::vector<WcdmaFhcBandPlan>& Plan() const { return m_plan; }
+
+  protected:
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+
+  private:
+    void TesterPreSetting();
+    void InitializeCalibrationPlan();
+    // The larger of the Tx and Rx items' channel counts of the band.
+    uint32_t GetFrequencyStepCount(uint32_t band);
+    void ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan);
+    void CombineDutCalibrationPlan();
+    void CombineTesterCalibrationPlan();
+    void ExecuteCalibrationIteration(WcdmaFhcBandPlan& plan);
+    void ExecuteCalibration();
+    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan);
+    // One band's sweep: the phone's request of the band alone, its answer into the band's
+    // result entry, the instrument's plan and result of the band.
+    void ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan);
+    void ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan);
+    void ExecuteTesterFhcStartCmd(const WcdmaFhcBandPlan& plan);
+    void ExecuteTesterFhcFetchResultCmd(WcdmaFhcBandPlan& plan);
+    // The combined sweep of all bands.
+    void ExecuteCombinedDutFhcStartCmd();
+    void ExecuteCombinedDutQueryFhcResult();
+    void ExecuteCombinedTesterFhcStartCmd();
+    void ExecuteCombinedTesterFhcFetchResultCmd();
+    void DistributeCombinedDutResult();
+    void SetCalStartFlag();
+    void SetCalDoneFlag();
+    void LogWcdmaTemperature();
+    void WriteCalibrationDataInGroups(const WcdmaRxTxCompositionV3& buffer);
+    // The step duration (slots) of the plan, in ms.
+    double StepDurationMs() const { return m_stepSlots / 3.0 * 2.0; }
+    std::string Qualified(const char* operation) const;
+    uint32_t CapabilityWord(size_t word) const;
+
+    CWcdmaAgcV3Class* m_rx;
+    CWcdmaApcV3Class* m_tx;
+    std::vector<WcdmaFhcBandPlan> m_plan;
+    int16_t m_txPeakPower = 24;
+    double m_txTriggerInterval = 2.0;
+    double m_txTriggerOffset = 0.5;
+    bool m_combinedBand = false;
+    uint8_t m_stepSlots = 15;
+    std::unique_ptr<WcdmaFhcV3Request> m_combinedRequest;
+    std::unique_ptr<WcdmaFhcV3Result> m_combinedResult;
+    std::unique_ptr<WcdmaFhcCombinedTesterPlan> m_combinedTesterPlan;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,453 @@
+// The V3 WCDMA fast-hopping item on the simulated bench, driving the V3 Rx path-loss and Tx
+// power items: what one sweep per band finds against the phone's truth record and against
+// what the stepped items find on the same bench, what reaches the phone, the plan's limits,
+// and the failures the bench or any one call of the run cause (after which nothing is
+// evaluated or written).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/wcdma/wcdma_agc_v3_class.h"
+#include "items/wcdma/wcdma_apc_test_support.h"
+#include "items/wcdma/wcdma_apc_v3_class.h"
+#include "items/wcdma/wcdma_fhc_v3_class.h"
+#include "items/wcdma/wcdma_rx_generations_test_support.h"
+#include "quorsim/wcdma_caldata.h"
+#include "quorsim/wcdma_rx_v3.h"
+#include "quorsim/wcdma_tx.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using wcdma_apc_testing::ApcCfg;
+using wcdma_apc_testing::CfgText;
+using wcdma_apc_testing::kEightLevels;
+using wcdma_apc_testing::LevelText;
+using wcdma_apc_testing::ModeOfLetter;
+using wcdma_apc_testing::UplinkMHz;
+using wcdma_apc_testing::WcdmaApcTest;
+using wcdma_rx_testing::kChannels;
+using wcdma_rx_testing::TrueLoss32;
+
+// The phone's band 1: four HPM points (gains 0 to 3), two LPM points (gains 3 and 4), their
+// sequences the gain steps, at these downlink powers.
+constexpr int kHpmPoints = 4;
+constexpr int kLpmPoints = 2;
+constexpr int kModes = kHpmPoints + kLpmPoints;
+constexpr double kModeDbm[] = {-80.0, -70.0, -60.0, -50.0, -50.0, -45.0};
+constexpr int kModeGain[] = {0, 1, 2, 3, 3, 4};
+
+// Starting losses of 2 dB on the three Rx segments of both paths.
+const char kRxIni[] =
+    "[WCDMA BAND1 RX loss]\nTemperature Offset=0.5,0,0,0,0,0,0,0\n"
+    "Max UARFCN=10562,10700,10838\n"
+    "RX loss HPM G1=2,2,2\nRX loss HPM G2=2,2,2\nRX loss HPM G3=2,2,2\nRX loss HPM G4=2,2,2\n"
+    "RX loss HPM G5=2,2,2\nRX loss HPM G6=2,2,2\nRX loss HPM G7=2,2,2\n"
+    "RX loss LPM G1=2,2,2\nRX loss LPM G2=2,2,2\nRX loss LPM G3=2,2,2\nRX loss LPM G4=2,2,2\n"
+    "RX loss LPM G5=2,2,2\nRX loss LPM G6=2,2,2\nRX loss LPM G7=2,2,2\n"
+    "[WCDMA BAND1 RXD loss]\nMax UARFCN=10562,10700,10838\n"
+    "RX loss HPM G1=2,2,2\nRX loss HPM G2=2,2,2\nRX loss HPM G3=2,2,2\nRX loss HPM G4=2,2,2\n"
+    "RX loss LPM G4=2,2,2\nRX loss LPM G5=2,2,2\n";
+const char kRxCfg[] =
+    "[WCDMA RSSI/LNA table]\nBAND1_MAX_RX_LOSS = 8\nBAND1_MIN_RX_LOSS = -8\n"
+    "BAND1_MAX_RXD_LOSS = 8\nBAND1_MIN_RXD_LOSS = -8\n";
+
+quorsim::wcdma_rx_v3::CalInfoEntry Band1Entry() {
+    WcdmaCalInfoEntryV3 entry{};
+    entry.band = 1;
+    entry.hpmPoints = kHpmPoints;
+    entry.lpmPoints = kLpmPoints;
+    for (int i = 0; i < kModes; ++i) {
+        entry.rxCalSequence[i] = static_cast<uint8_t>(kModeGain[i]);
+        entry.downlinkPower[i] = static_cast<int16_t>(32 * kModeDbm[i]);
+    }
+    quorsim::wcdma_rx_v3::CalInfoEntry bytes{};
+    std::memcpy(bytes.data(), &entry, sizeof entry);
+    return bytes;
+}
+
+// What a run leaves in the items: both paths' blocks of band 1, and its Tx tables.
+struct Found {
+    WcdmaRxPathLossBlockV3 rx[2];
+    WcdmaPaOctLevelData levels;
+    uint16_t couplerLoss[3];
+    uint16_t pga[2];  // PGA-12A, PGA-12B
+};
+
+class WcdmaFhcV3Test : public WcdmaApcTest {
+  protected:
+    void SetUp() override {
+        WcdmaApcTest::SetUp();
+        quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+        phone.calibrationItems[17] = 0x5;  // the first multi-mode generation (FHC V3)
+        phone.calibrationItems[14] = 1;    // calibration start and done flags, PGA paths
+        DescribePhone(phone);
+        quorsim::wcdma_rx_v3::SetCalInfoEntry(Id(), 1, Band1Entry());
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.wcdma.bands[1].couplerLossDb[0] = 19.0;
+        truth.wcdma.bands[1].couplerLossDb[1] = 21.5;
+        truth.wcdma.bands[1].couplerLossDb[2] = 23.0;
+        truth.wcdma.bands[1].lpmGainOffsetDb[0] = 1.5;
+        truth.wcdma.bands[1].lpmGainOffsetDb[1] = -1.0;
+        quorsim::truth::Set(Id(), truth);
+        for (E_START_CONFIG_FLAG flag :
+             {START_FLAG_WCDMA_AGC, START_FLAG_WCDMA_APC, START_FLAG_WCDMA_RXD_CHECK}) {
+            handle_->StartConfig().SetFlag(flag, 1);
+        }
+        UseTexts();
+    }
+    void UseTexts(const std::string& cfgExtra = "",
+                  const std::vector<LevelText>& levels = kEightLevels) {
+        ApcCfg setup;
+        setup.extra = std::string(kRxCfg) + cfgExtra;
+        UseSetup(setup);
+        UseIni(BandSection(1, levels, 3.0) + kRxIni);
+    }
+    // Band 1's main and diversity Rx ports through a true and a compensated loss.
+    void UseRxCable(double lossDb) {
+        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{8000, lossDb}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 1, 1, {{8000, lossDb}});
+        quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8000, lossDb}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 2, 1, {{8000, lossDb}});
+    }
+
+    std::unique_ptr<CWcdmaAgcV3Class> MakeRx() {
+        return std::make_unique<CWcdmaAgcV3Class>(handle_, id_, true);
+    }
+    std::unique_ptr<CWcdmaApcV3Class> MakeTx() {
+        return std::make_unique<CWcdmaApcV3Class>(handle_, id_, true);
+    }
+    static Found FoundIn(CWcdmaAgcV3Class& rx, const CWcdmaApcV3Class& tx) {
+        Found found{};
+        found.rx[0] = rx.Block(0, 1);
+        found.rx[1] = rx.Block(0, 2);
+        found.levels = tx.Levels(0);
+        for (int mode = 0; mode < 3; ++mode) {
+            found.couplerLoss[mode] = tx.GetCouplerLossByPaMode(0, mode);
+        }
+        found.pga[0] = tx.PgaGain(0, kWcdmaFixGainPga12A);
+        found.pga[1] = tx.PgaGain(0, kWcdmaFixGainPga12B);
+        return found;
+    }
+    // The sweep: 0 when it passed.
+    uint32_t RunFhc(Found* found = nullptr) {
+        auto rx = MakeRx();
+        auto tx = MakeTx();
+        CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
+        const uint32_t result = fhc.RunCalibration();
+        if (found != nullptr) {
+            *found = FoundIn(*rx, *tx);
+        }
+        return result;
+    }
+    // The stepped items, Rx then Tx.
+    Found RunStepped() {
+        auto rx = MakeRx();
+        auto tx = MakeTx();
+        EXPECT_EQ(rx->RunCalibration(), 0u) << rx->ErrorStatus().GetStatusText();
+        EXPECT_EQ(tx->RunCalibration(), 0u) << tx->ErrorStatus().GetStatusText();
+        return FoundIn(*rx, *tx);
+    }
+    std::vector<quorsim::JournalEntry> Calls(const std::string& function) {
+        std::vector<quorsim::JournalEntry> found;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+    // The levels' output at the mid channel by the truth, against their targets; level 0
+    // moves by the PGA paths' difference when they are calibrated.
+    void ExpectLevelsOnTarget(const WcdmaPaOctLevelData& levels, double tolerance,
+                              int firstLevel = 0) {
+        const double mid = UplinkMHz(1, MidUarfcn(1));
+        for (size_t entry = 0; entry < kEightLevels.size(); ++entry) {
+            const int mode = ModeOfLetter(kEightLevels[entry].mode);
+            const int level = LevelOfListEntry(entry);
+            if (level < firstLevel) {
+                continue;
+            }
+            EXPECT_NEAR(TrueOutput(1, mode, levels.levels[level].paGain, mid),
+                        Target(1, mode, kEightLevels[entry].prf), tolerance)
+                << "level " << level;
+        }
+    }
+    const driver_testing::DeliveredStatus LastError() const {
+        return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}
+                                                  : driver_testing::g_statuses.back();
+    }
+};
+
+TEST_F(WcdmaFhcV3Test, OneSweepFindsWhatTheSteppedItemsFindAndThePhoneHoldsIt) {
+    struct Condition {
+        const char* name;
+        double noiseDb;
+        double cableDb;
+    };
+    const Condition conditions[] = {
+        {"short cable", 0.0, 0.0}, {"noise on", 0.02, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
+    for (const Condition& c : conditions) {
+        SCOPED_TRACE(c.name);
+        const auto prepare = [&]() {
+            TearDown();
+            SetUp();
+            quorsim::rf::SetNoise({c.noiseDb, c.noiseDb, 0.0, 0.0});
+            if (c.cableDb > 0.0) {
+                UseLossyCable(c.cableDb, 0);
+                UseRxCable(c.cableDb);
+            }
+        };
+        prepare();
+        const Found stepped = RunStepped();
+        prepare();
+        Found swept{};
+        ASSERT_EQ(RunFhc(&swept), 0u) << LastError().detail;
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const double noise = 4.0 * 32.0 * c.noiseDb;
+        // Rx: every measured loss is the truth, as the stepped item finds it.
+        for (int path = 0; path < 2; ++path) {
+            for (size_t f = 0; f < 3; ++f) {
+                const uint16_t u = kChannels[f];
+                EXPECT_EQ(swept.rx[path].segments[f].maxUarfcn, u);
+                for (int mode = 0; mode < kModes; ++mode) {
+                    const bool lpm = mode >= kHpmPoints;
+                    const int gain = kModeGain[mode];
+                    const int16_t loss = (lpm ? swept.rx[path].segments[f].lpm
+                                              : swept.rx[path].segments[f].hpm)[gain];
+                    const int16_t step = (lpm ? stepped.rx[path].segments[f].lpm
+                                              : stepped.rx[path].segments[f].hpm)[gain];
+                    EXPECT_NEAR(loss, TrueLoss32(truth, path, lpm ? 1 : 0, gain, kModeDbm[mode], u),
+                                1.0 + noise)
+                        << "path " << path << " mode " << mode << " UARFCN " << u;
+                    EXPECT_NEAR(loss, step, 2.0 + 2.0 * noise)
+                        << "path " << path << " mode " << mode;
+                }
+                // The low-power gains no point measures follow from gain 3, in both runs.
+                for (int gain = 0; gain < 3; ++gain) {
+                    EXPECT_NEAR(swept.rx[path].segments[f].lpm[gain],
+                                stepped.rx[path].segments[f].lpm[gain], 3.0 + 3.0 * noise);
+                }
+            }
+        }
+        // Tx: every level meets its target within the tolerance the stepped item stops at
+        // (one step of 1/32 dB a code against the PA's own slope), the coupler losses are the
+        // truth's, and both runs agree within that tolerance, level 0 and the PGA paths too.
+        const double delta = CfgReal("WCDMA_TPC_DELTA", 0.0);
+        ExpectLevelsOnTarget(swept.levels, delta + 4.0 * c.noiseDb, 1);
+        for (int level = 0; level < 8; ++level) {
+            EXPECT_NEAR(swept.levels.levels[level].paGain, stepped.levels.levels[level].paGain,
+                        2.0 * 32.0 * delta + noise)
+                << "level " << level;
+        }
+        for (int path = 0; path < 2; ++path) {
+            EXPECT_NE(swept.pga[path], 0);
+            EXPECT_NEAR(swept.pga[path], stepped.pga[path], 2.0 * 32.0 * delta + noise);
+        }
+        for (int mode = 0; mode < 3; ++mode) {
+            const double offset = CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0);
+            const double ripple = DetectorRipple(1, UplinkMHz(1, MidUarfcn(1)));
+            EXPECT_NEAR(swept.couplerLoss[mode],
+                        8.0 * (BandTruth(1).couplerLossDb[mode] - ripple - offset), 1.0 + noise / 4)
+                << "mode " << mode;
+            EXPECT_NEAR(swept.couplerLoss[mode], stepped.couplerLoss[mode], 2.0 + noise / 2);
+        }
+        // One sweep of the band: one phone start and answer, one instrument start and fetch,
+        // then the Rx and Tx data together in one write, which the phone now holds.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV3_r", Id()), 1u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_GetFhcResultV3_r", Id()), 1u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), 1u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_FetchResult_r", Id()), 1u);
+        const auto writes = Calls("QUOR_3Grf_SetRxTxCalibrationDataV3_r");
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_NE(writes[0].fields.find("flag=1 rxm=1 rxd=1 tx=1 txBand=1"), std::string::npos)
+            << writes[0].fields;
+        for (int path = 0; path < 2; ++path) {
+            const auto held = quorsim::wcdma_caldata::HeldRxBlock(Id(), 1, path + 1);
+            ASSERT_TRUE(held && held->size() == sizeof(WcdmaRxPathLossBlockV3));
+            EXPECT_EQ(std::memcmp(held->data(), &swept.rx[path], sizeof swept.rx[path]), 0);
+        }
+        const WcdmaPaOctLevelData held = quorsim::wcdma_tx::HeldPaLevels(Id(), 1);
+        EXPECT_EQ(std::memcmp(&held, &swept.levels, sizeof held), 0);
+    }
+}
+
+TEST_F(WcdmaFhcV3Test, TheCombinedSweepFindsWhatTheSweepsOfOneBandFind) {
+    Found alone{};
+    ASSERT_EQ(RunFhc(&alone), 0u) << LastError().detail;
+    TearDown();
+    SetUp();
+    UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
+    quorsim::journal::Clear();
+    Found combined{};
+    ASSERT_EQ(RunFhc(&combined), 0u) << LastError().detail;
+    EXPECT_EQ(std::memcmp(&combined.rx, &alone.rx, sizeof alone.rx), 0);
+    EXPECT_EQ(std::memcmp(&combined.levels, &alone.levels, sizeof alone.levels), 0);
+    EXPECT_EQ(std::memcmp(combined.couplerLoss, alone.couplerLoss, sizeof alone.couplerLoss), 0);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_V3_StartIteration_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_V3_FetchResult_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), 0u);
+    const auto starts = Calls("QUOR_3Grf_FhcV3_r");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].fields.find("count=1 form=3"), std::string::npos) << starts[0].fields;
+}
+
+TEST_F(WcdmaFhcV3Test, ThePlanCarriesEveryModeLevelAndPointOnceAndTheTopLevelAtThreeGains) {
+    // Without the PGA paths: no fix-gain steps.
+    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+    phone.calibrationItems[17] = 0x5;
+    DescribePhone(phone);
+    UseTexts(
+        "[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=1\n"
+        "FHC_WCDMA_TPC_PA_APPROACH_DELTA (dB)=0.5\n");
+    auto rx = MakeRx();
+    auto tx = MakeTx();
+    CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
+    ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+    ASSERT_EQ(fhc.Plan().size(), 1u);
+    const WcdmaFhcV3RequestEntry entry = fhc.Plan()[0].V3Request();
+    // Low mode first: its coupler step on its section level (level 1, PRF 6), levels 0 and
+    // 1; the middle mode's (level 2) and levels 2, 3; the high mode's (level 4), levels 4 to
+    // 7, the top one at +16, 0, -16 around its gain.
+    const int modes[] = {2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    const int sections[] = {1, 0, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 7};
+    ASSERT_EQ(entry.powerSteps, 13);
+    for (int s = 0; s < 13; ++s) {
+        EXPECT_EQ(entry.paMode[s], modes[s]) << s;
+        EXPECT_EQ(entry.paSection[s], sections[s]) << s;
+    }
+    EXPECT_EQ(entry.tpcIndex[0], 22);  // the low mode's coupler TPC index, (20 + 24) / 2
+    EXPECT_EQ(entry.tpcIndex[1], 22);  // level 0: 24 - PRF 2
+    EXPECT_EQ(entry.paGain[10] - entry.paGain[11], 16);
+    EXPECT_EQ(entry.paGain[11] - entry.paGain[12], 16);
+    // Seven Tx sub-bands, three Rx segments: seven frequency steps, the later Rx ones
+    // repeating the first channel; the Rx points at the first six power steps.
+    EXPECT_EQ(entry.frequencySteps, 7);
+    EXPECT_EQ(entry.txUarfcn[3], 9750);
+    EXPECT_EQ(entry.rxUarfcn[2], 10838);
+    EXPECT_EQ(entry.rxUarfcn[5], 10562);
+    EXPECT_EQ(entry.hpmPoints, kHpmPoints);
+    EXPECT_EQ(entry.lpmStep[3], 0);
+    EXPECT_EQ(entry.lpmStep[4], 1);
+    EXPECT_EQ(entry.downlinkPower[5], -45 * 32);
+    const WcdmaFhcTesterPlan tester = fhc.Plan()[0].TesterPlan();
+    EXPECT_EQ(tester.rxDownlinkDbm[5], -45.0);
+    EXPECT_EQ(tester.rxDownlinkDbm[6], -90.0);
+    EXPECT_EQ(tester.txExpectedDbm[0], 2.0);
+    EXPECT_EQ(tester.txExpectedDbm[3], 10.0);
+    // The single steps bring the levels within the tolerance, the approach points (which
+    // measure the PA's own slope) bring level 7 onto its target.
+    ExpectLevelsOnTarget(tx->Levels(0), CfgReal("WCDMA_TPC_DELTA", 0.0));
+    const int top = tx->Levels(0).levels[7].paGain;
+    EXPECT_NEAR(TrueOutput(1, 0, top, UplinkMHz(1, MidUarfcn(1))), Target(1, 0, 24), 2.0 / 32.0);
+}
+
+TEST_F(WcdmaFhcV3Test, APlanThePhoneOrTheInstrumentCannotHoldFailsBeforeAnyCommand) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"six bands",
+         [&]() {
+             quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+             phone.bandSupport = 0x3F;
+             phone.calibrationItems[17] = 0x5;
+             DescribePhone(phone);
+             ApcCfg setup;
+             setup.bandMask = 0x3F;
+             setup.extra = kRxCfg;
+             UseSetup(setup);
+         },
+         3000},
+        {"a step duration of six slots on a phone that steps whole frames",
+         [&]() {
+             quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+             phone.capability |= 1u << 14;
+             phone.calibrationItems[17] = 0x5;
+             DescribePhone(phone);
+         },
+         2002},
+        {"more power steps than the request holds",
+         [&]() {
+             UseTexts("[WCDMA FHC Factory Settings]\nFHC_WCDMA_TPC_PA_APPROACH_POINT_NUM=3\n");
+         },
+         3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.setUp();
+        driver_testing::g_statuses.clear();
+        quorsim::journal::Clear();
+        EXPECT_EQ(RunFhc(), 1u);
+        EXPECT_EQ(LastError().code, c.code) << LastError().detail;
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV3_r", Id()), 0u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), 0u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV3_r", Id()), 0u);
+    }
+    // A frame's 15 slots pass on that phone.
+    TearDown();
+    SetUp();
+    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+    phone.capability |= 1u << 14;
+    phone.calibrationItems[17] = 0x5;
+    DescribePhone(phone);
+    const std::string name = platform::VANTIX_Common_GetInstrumentTypeName(Id(), 0);
+    UseTexts("[WCDMA FHC Factory Settings]\nSTEP_DURATION_FOR_" + name + "=15\n");
+    EXPECT_EQ(RunFhc(), 0u) << LastError().detail;
+}
+
+TEST_F(WcdmaFhcV3Test, ABenchLossBeyondTheLimitsFailsTheCheckAfterTheSweep) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.rx[{quorsim::SimRat::kWcdma, 1, 0}].lossDb += 12.0;
+    quorsim::truth::Set(Id(), truth);
+    EXPECT_EQ(RunFhc(), 1u);
+    EXPECT_EQ(LastError().code, 4000u);
+    EXPECT_EQ(LastError().detail, "path loss(HPM)");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV3_r", Id()), 0u);
+}
+
+TEST_F(WcdmaFhcV3Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOrWritten) {
+    const std::vector<std::string> calls = {"VANTIX_WCDMA_FHC_PreSetting_r",
+                                            "VANTIX_WCDMA_FHC_StartIteration_r",
+                                            "QUOR_3Grf_LowPowerCalV3_r",
+                                            "QUOR_3Grf_FhcV3_r",
+                                            "QUOR_3Grf_GetFhcResultV3_r",
+                                            "VANTIX_WCDMA_FHC_FetchResult_r",
+                                            "QUOR_3Grf_SetRxTxCalibrationDataV3_r",
+                                            "QUOR_3Grf_SetRxAntenna_r",
+                                            "VANTIX_WCDMA_SwitchRfPort_r"};
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        TearDown();
+        SetUp();
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.times = 0;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        driver_testing::g_statuses.clear();
+        Found found{};
+        EXPECT_EQ(RunFhc(&found), 1u);
+        EXPECT_NE(LastError().code, 0u);
+        quorsim::failures::Clear();
+        if (call == "QUOR_3Grf_SetRxTxCalibrationDataV3_r") {
+            continue;
+        }
+        // The items hold their starting values: nothing was evaluated, nothing written.
+        EXPECT_EQ(found.rx[0].segments[0].hpm[0], 64);
+        EXPECT_EQ(found.rx[1].segments[2].lpm[3], 64);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV3_r", Id()), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
