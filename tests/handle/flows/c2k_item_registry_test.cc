@@ -81,8 +81,7 @@ TEST(C2kItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     collect(LegacyC2kApcRows());
     collect(LegacyC2kFhcRows());
     EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CMMC2kFhcClass", "CC2kDpdV3Class",
-                                     "CC2kAgcClass", "CC2kAgcClassQuassa", "CC2kApcClass",
+              (std::set<std::string>{"CMMC2kFhcClass", "CC2kDpdV3Class", "CC2kAgcClassQuassa",
                                      "CC2kApcClassQuassa", "CC2kFhcClass", "CC2kFhcClassQuassa"}));
 }
 
@@ -108,6 +107,8 @@ TEST_F(C2kItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(MmC2kAgcRows());
     ExpectBuiltRowsBuildTheirClass(MmC2kApcRows());
     ExpectBuiltRowsBuildTheirClass(LegacyC2kCrystalRows());
+    ExpectBuiltRowsBuildTheirClass(LegacyC2kAgcRows());
+    ExpectBuiltRowsBuildTheirClass(LegacyC2kApcRows());
 }
 
 }  // namespace
