@@ -3,14 +3,24 @@
 // both), each path in the LNA mode its gain was last forced to; a reading, which needs the spy
 // on, reports each listening path's level with the compensation the phone's Rx gain table of
 // that path adds (bench/c2k_rx_state.h) and 0.0 of a path that is not listening. The power
-// detector reports the legacy Tx AGC transmission (bench/c2k_tx_state.h).
+// detector reports the legacy Tx AGC transmission (bench/c2k_tx_state.h). The fast-hopping
+// command runs its request's steps in order on the same radio and receiver: each Tx step's
+// set-up on air with its detector's report (which the instrument reads through the link on
+// its plan's Tx channel of the step's frequency), each Rx step's main and diversity level of
+// the instrument's cell (its plan's downlink power of the power step on its Rx channel of the
+// frequency), then the transmitter and receiver off.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
+#include "bench/c2k_instrument_state.h"
+#include "bench/c2k_phone_state.h"
 #include "bench/c2k_rx_state.h"
 #include "bench/c2k_tx_state.h"
+#include "bench/rf_measurement.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -149,6 +159,102 @@ QUOR_RESULT QUOR_C2K_ReadCurrentTxPower_r(int handleId, unsigned int timeoutMs, 
         return quorsim::kQuorInvalidArgument;
     }
     *powerDbm = quorsim::C2kLegacyDetectorReadingDbm(bench, handleId);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kFhcRequest* request,
+                                C2kFhcConfirm* confirm) {
+    Bench& bench = Bench::Instance();
+    const std::string fields =
+        request == nullptr
+            ? quorsim::Format("timeout=%u", timeoutMs)
+            : quorsim::Format("timeout=%u tx=%u rx=%u step=%u", timeoutMs, request->txStepCount,
+                              request->rxStepCount, request->stepUs);
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->txStepCount > kC2kFhcMaxSteps ||
+        request->rxStepCount > kC2kFhcMaxSteps) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(confirm, 0, sizeof *confirm);
+    const quorsim::C2kMeasurements instrument = quorsim::C2kInstrumentState().Get(handleId);
+    const std::optional<C2kFhcInstrumentBandPlan> plan = instrument.fhcPlan;
+    const unsigned int powerSteps = plan && plan->powerSteps > 0 ? plan->powerSteps : 1;
+    std::vector<double> measured;
+    const unsigned int steps = std::max(request->txStepCount, request->rxStepCount);
+    for (unsigned int i = 0; i < steps; ++i) {
+        const unsigned int f = i / powerSteps;
+        const unsigned int p = i % powerSteps;
+        if (i < request->txStepCount) {
+            const C2kFhcTxStep& step = request->tx[i];
+            if (step.paMode > 2 || !quorsim::C2kUplinkMHz(step.bandClass, step.channel)) {
+                return quorsim::kQuorInvalidArgument;
+            }
+            quorsim::C2kPhoneState().Update(handleId, [&](quorsim::C2kRadio& radio) {
+                radio.transmitter = true;
+                radio.cdma = true;
+                radio.bandClass = step.bandClass;
+                radio.channel = step.channel;
+                radio.wantedDbm = step.prfDbm;
+                radio.paGainDb = step.paGainDb;
+                radio.paMode = step.paMode;
+                radio.couplerLossDb = step.couplerLossDb;
+                radio.multiModeAgc = false;
+            });
+            quorsim::ApplyC2kRadio(bench, handleId);
+            confirm->pdDbm[i] = quorsim::C2kLegacyDetectorReadingDbm(bench, handleId);
+            if (plan && f < kC2kFhcMaxTxFrequencies) {
+                // The instrument reads the step on its own plan's channel only.
+                const auto slots = quorsim::MeasureSlotPowersDbm(bench, handleId);
+                measured.push_back(plan->tx[f].channel == step.channel && slots && !slots->empty()
+                                       ? slots->front()
+                                       : -999.0);
+            }
+        }
+        if (i < request->rxStepCount) {
+            const C2kFhcRxStep& step = request->rx[i];
+            if (step.lnaMode >= kC2kRxLnaModeCount ||
+                !quorsim::C2kDownlinkMHz(step.bandClass, step.channel)) {
+                return quorsim::kQuorInvalidArgument;
+            }
+            if (plan && f < 19 && p < kC2kFhcMaxPowerSteps) {
+                quorsim::GeneratorState generator = bench.InstrumentRfState().Generator(handleId);
+                const std::optional<double> downlink =
+                    quorsim::C2kDownlinkMHz(static_cast<int>(plan->bandClass), plan->rx[f].channel);
+                generator.on = downlink.has_value();
+                generator.band = static_cast<int>(plan->bandClass);
+                generator.channel = plan->rx[f].channel;
+                generator.frequencyMHz = downlink.value_or(0.0);
+                generator.levelDbm = plan->downlinkDbm[p];
+                bench.InstrumentRfState().SetGenerator(handleId, generator);
+            }
+            C2kReceiverState().Update(handleId, [&](C2kReceiver& receiver) {
+                receiver.on = true;
+                receiver.pathMask = 3;
+                receiver.bandClass = step.bandClass;
+                receiver.channel = step.channel;
+                receiver.powerMode[0] = receiver.powerMode[1] = 0;
+                receiver.lnaMode[0] = receiver.lnaMode[1] = step.lnaMode;
+            });
+            confirm->mainRssiDbm[i] = LegacyLevelDbm(bench, handleId, 0).value_or(0.0);
+            confirm->diversityRssiDbm[i] = LegacyLevelDbm(bench, handleId, 1).value_or(0.0);
+        }
+    }
+    confirm->txStepCount = request->txStepCount;
+    confirm->rxStepCount = request->rxStepCount;
+    quorsim::C2kPhoneState().Update(handleId, [](quorsim::C2kRadio& radio) {
+        radio.transmitter = false;
+        radio.cdma = false;
+    });
+    quorsim::ApplyC2kRadio(bench, handleId);
+    C2kReceiverState().Update(handleId, [](C2kReceiver& receiver) { receiver.on = false; });
+    if (plan) {
+        quorsim::C2kInstrumentState().Update(handleId, [&](quorsim::C2kMeasurements& set) {
+            set.fhcMeasuredDbm = measured;
+            set.fhcSwept = true;
+        });
+    }
     return quorsim::kQuorOk;
 }
 

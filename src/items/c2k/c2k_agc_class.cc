@@ -207,9 +207,8 @@ void CC2kAgcClass::DumpRxAgcCalibrationData(TIniFile& file, uint32_t bandClass, 
     }
 }
 
-void CC2kAgcClass::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClass::PopulateInitialValues()");
+void CC2kAgcClass::LoadInitialValues() {
+    RunLoggingFailures(m_handleId, Qualified("LoadInitialValues").c_str(), m_errorStatus, [&] {
         TIniFile* ini = m_owner->GetIni();
         for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
             if (!IsBandEnabled(band)) {
@@ -220,14 +219,151 @@ void CC2kAgcClass::PopulateInitialValues() {
                 throw m_errorStatus;
             }
             ParseRxAgcInitialValues(*ini, band, kMainPath);
-            WriteNvramDataByBand(band, kMainPath);
             if (IsDiversityApplied(band)) {
                 ParseRxAgcInitialValues(*ini, band, kDiversityPath);
+            }
+        }
+    });
+}
+
+void CC2kAgcClass::PopulateInitialValues() {
+    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "CC2kAgcClass::PopulateInitialValues()");
+        LoadInitialValues();
+        for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
+            if (!IsBandEnabled(band)) {
+                continue;
+            }
+            WriteNvramDataByBand(band, kMainPath);
+            if (IsDiversityApplied(band)) {
                 WriteNvramDataByBand(band, kDiversityPath);
             }
         }
         Calls().QUOR_C2K_CalInitNvram_r(static_cast<int>(m_handleId), kInitTimeoutMs, 0);
     });
+}
+
+// ---- Fast-hopping plan ----
+
+void CC2kAgcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass;
+    Log(m_handleId, "CC2kAgcClass::ArrangeDutCalibrationPlan() band(%d)", band);
+    const uint32_t modes = GetLnaModeCount(band);
+    const uint32_t channels = GetRxChannelCount(band);
+    if (modes == 0) {
+        LogError(m_handleId,
+                 "RX power step is 0, please check if cfg's [LNA_MODE_NUM=] is correct");
+        m_errorStatus.SetError(kInvalidCfgValue, "LNA_MODE_NUM");
+        throw m_errorStatus;
+    }
+    // Without a sub-band there is no channel for the band's Rx steps to copy.
+    if (channels == 0) {
+        LogError(m_handleId, "RX channel count of band %d is 0, please check the INI file", band);
+        m_errorStatus.SetError(2002,
+                               ErrorDetailSection(SectionName(band, kMainPath).c_str()).c_str());
+        throw m_errorStatus;
+    }
+    const uint32_t frequencies = plan.frequencySteps;
+    const uint32_t powers = plan.powerSteps;
+    C2kFhcRequest& request = plan.request;
+    request.rxStepCount = static_cast<uint16_t>(frequencies * powers);
+    for (uint32_t f = 0; f < frequencies; ++f) {
+        for (uint32_t p = 0; p < powers; ++p) {
+            C2kFhcRxStep& step = request.rx[f * powers + p];
+            step.retune = p + 1 == powers && f + 1 < frequencies ? 1 : 0;
+            if (f < channels) {
+                step.bandClass = static_cast<uint8_t>(band);
+                step.channel = Table(band, kMainPath).subbands[f].maxChannel;
+            } else {
+                step.bandClass = request.rx[0].bandClass;
+                step.channel = request.rx[0].channel;
+            }
+            if (p < modes) {
+                step.lnaMode = static_cast<uint8_t>(p);
+                step.cellDbm = GetPowerPoint(band, p);
+            } else {
+                step.lnaMode = request.rx[f * powers + modes - 1].lnaMode;
+                step.cellDbm = request.rx[f * powers + modes - 1].cellDbm;
+            }
+            if (f == 0) {
+                Log(m_handleId, "DUT RX Power Step(%3d): LNA Mode(%d), Cell Power(%.1f)", p + 1,
+                    step.lnaMode, step.cellDbm);
+            }
+        }
+        Log(m_handleId, "DUT RX Freq Step(%3d): %6d", f + 1, request.rx[f * powers].channel);
+    }
+}
+
+void CC2kAgcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass;
+    const bool diversity = IsDiversityApplied(band) && !IsTwoPortOn();
+    Log(m_handleId, " ------ Evaluate RX path loss calibration result ------ ");
+    LogNoHeader(m_handleId, " ID, RxD, %6s, %8s, %6s, %10s, %10s, %10s", "UARFCN", "LNA mode",
+                "DL Pwr", "RSSI", "INI Loss", "result");
+    const uint32_t modes = GetLnaModeCount(band);
+    const uint32_t channels = GetRxChannelCount(band);
+    const uint32_t frequencies =
+        std::min<uint32_t>(plan.instrumentPlan.frequencySteps, kC2kRxSubbandCount);
+    const uint32_t powers =
+        std::min<uint32_t>(plan.instrumentPlan.powerSteps, kC2kFhcMaxPowerSteps);
+    C2kRxGainTable& main = TableOf(band, kMainPath);
+    C2kRxGainTable& div = TableOf(band, kDiversityPath);
+    uint32_t id = 0;
+    for (uint32_t f = 0; f < frequencies; ++f) {
+        // The diversity table is keyed by the main one's channels only where it is evaluated.
+        if (diversity) {
+            div.subbands[f].maxChannel = main.subbands[f].maxChannel;
+        }
+        for (uint32_t p = 0; p < powers && p < modes; ++p) {
+            const uint32_t i = f * plan.powerSteps + p;
+            if (i >= kC2kFhcMaxSteps) {
+                break;
+            }
+            const double downlink = plan.instrumentPlan.downlinkDbm[p];
+            const uint16_t channel = plan.request.rx[i].channel;
+            const double old = main.subbands[f].compensationDb[p];
+            const double fresh = old + downlink - plan.confirm.mainRssiDbm[i];
+            LogNoHeader(m_handleId, "%3d,    , %6d, %8d, %6.2f, %10.5f, %10.5f, %10.5f", id,
+                        channel, p, downlink, plan.confirm.mainRssiDbm[i], old, fresh);
+            ++id;
+            if (f < channels) {
+                main.subbands[f].compensationDb[p] = fresh;
+            }
+            if (diversity) {
+                const double oldDiv = div.subbands[f].compensationDb[p];
+                const double freshDiv = oldDiv + downlink - plan.confirm.diversityRssiDbm[i];
+                LogNoHeader(m_handleId, "%3d,  * , %6d, %8d, %6.2f, %10.5f, %10.5f, %10.5f", id,
+                            channel, p, downlink, plan.confirm.diversityRssiDbm[i], oldDiv,
+                            freshDiv);
+                if (f < channels) {
+                    div.subbands[f].compensationDb[p] = freshDiv;
+                }
+            }
+        }
+    }
+    for (C2kRxGainTable* table : {&main, diversity ? &div : nullptr}) {
+        if (table == nullptr) {
+            continue;
+        }
+        for (uint32_t k = channels; k < kC2kRxSubbandCount; ++k) {
+            table->subbands[k].maxChannel = 0;
+            for (uint32_t m = 0; m < modes; ++m) {
+                table->subbands[k].compensationDb[m] = 0.0;
+            }
+        }
+        for (auto& subband : table->subbands) {
+            for (uint32_t m = modes; m < kC2kRxLnaModeCount; ++m) {
+                subband.compensationDb[m] = 0.0;
+            }
+        }
+    }
+}
+
+int32_t CC2kAgcClass::GetRxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const {
+    if (frequency >= plan.frequencySteps) {
+        return -1;
+    }
+    return plan.request.rx[frequency * plan.powerSteps].channel;
 }
 
 void CC2kAgcClass::WriteCalibrationData() {

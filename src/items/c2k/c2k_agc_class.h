@@ -15,6 +15,7 @@
 
 #include "items/base/c2k/c2k_agc_interface.h"
 #include "items/base/config_rows.h"
+#include "platform/quor_core_c2k_fhc_records.h"
 #include "platform/quor_core_c2k_rx_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -34,6 +35,17 @@ class CC2kAgcClass : public IC2kAgcInterface {
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
     void WriteCalibrationData() override;
+
+    // The initial values read into the tables without writing them to the phone: what the
+    // fast-hopping item arranges a disabled item's steps from.
+    void LoadInitialValues();
+
+    // The fast-hopping plan of one band class: its F x P Rx steps (the request's other fields
+    // untouched), the compensations from the sweep's RSSI and the instrument's downlink powers,
+    // and the channel of a frequency step (-1 past F).
+    void ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan);
+    void EvaluateCalibrationResult(C2kFhcBandPlan& plan);
+    int32_t GetRxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const;
 
     void TesterPreSetting();
     void TesterChangeBand(int32_t bandClass);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
@@ -474,9 +475,8 @@ void CC2kApcClass::DumpCompensationCalibrationData(TIniFile& file, uint32_t band
                  [](const C2kCouplerSubbandTable::Subband& s) { return Real5(s.compensationDb); }));
 }
 
-void CC2kApcClass::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kApcClass::PopulateInitialValues()");
+void CC2kApcClass::LoadInitialValues() {
+    RunLoggingFailures(m_handleId, Qualified("LoadInitialValues").c_str(), m_errorStatus, [&] {
         TIniFile* ini = m_owner->GetIni();
         for (uint32_t band = 0; band < 16; ++band) {
             if (!IsBandEnabled(band)) {
@@ -488,10 +488,236 @@ void CC2kApcClass::PopulateInitialValues() {
             }
             ParsePaControlInitialValues(*ini, band);
             ParseCompensationInitialValues(*ini, band);
-            ZeroSubbandCompensationByBand(band);
+        }
+    });
+}
+
+void CC2kApcClass::PopulateInitialValues() {
+    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
+        Log(m_handleId, "CC2kApcClass::PopulateInitialValues()");
+        LoadInitialValues();
+        for (uint32_t band = 0; band < 16; ++band) {
+            if (IsBandEnabled(band)) {
+                ZeroSubbandCompensationByBand(band);
+            }
         }
         Calls().QUOR_C2K_CalInitNvram_r(static_cast<int>(m_handleId), kInitTimeoutMs, 0);
     });
+}
+
+// ---- Fast-hopping plan ----
+
+void CC2kApcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t instrumentType) {
+    const uint32_t band = plan.bandClass % 16;
+    Log(m_handleId, "CC2kApcClass::ArrangeDutCalibrationPlan() band(%d)", band);
+    if (GetSubbandIndexByUarfcn(band, m_midChannel[band]) >= kC2kTxSubbandCount) {
+        LogError(m_handleId,
+                 "Middle channel is not found, please check the CFG file and INI file that the "
+                 "BC*_TPC_UARFCN_UL is defined in the SubbandMaxUarfcn");
+        Fail(kInvalidCfgValue, ErrorDetailSection("BC*_TPC_UARFCN_UL"));
+    }
+    int32_t first[kC2kTxPaModeCount] = {};
+    for (uint32_t m = 0; m < kC2kTxPaModeCount; ++m) {
+        first[m] = GetPaModeStartIndex(band, m);
+        if (first[m] < 0) {
+            LogError(m_handleId, "Unable to get correct GetPaModeStartIndex return.");
+            Fail(2002, ErrorDetailSection(SectionName(band).c_str()));
+        }
+    }
+    C2kFhcRequest& request = plan.request;
+    // Cleared in place: the request is 96 KB.
+    std::memset(&request, 0, sizeof request);
+    const uint32_t type = instrumentType % kInstrumentTypeCount;
+    // The durations fit the request's 16-bit microseconds: the rows hold them to 65.535 ms.
+    const auto microseconds = [](double ms) {
+        return static_cast<uint16_t>(std::clamp(ms * 1000.0, 0.0, 65535.0));
+    };
+    request.rxReadyUs = m_rxReadyUs[type];
+    request.stepUs = microseconds(m_stepMs[type]);
+    request.retuneUs = microseconds(m_retuneMs[type]);
+    request.stepUsAgain = request.stepUs;
+    request.retuneUsAgain = request.retuneUs;
+    const C2kPaControlTable& table = TablesOf(band).paControl;
+    for (uint32_t m = 0; m < kC2kTxPaModeCount; ++m) {
+        request.vm0[band][m] = static_cast<uint8_t>(table.sections[first[m]].vm0 & 0xFFu);
+        request.vm1[band][m] = static_cast<uint8_t>(table.sections[first[m]].vm1 & 0xFFu);
+    }
+    for (uint32_t s = 0; s < kC2kPaSectionCount; ++s) {
+        request.dcdc[band][s] = table.sections[s].dcdc;
+    }
+    ArrangeDutFrequencySteps(plan);
+}
+
+void CC2kApcClass::ArrangeDutFrequencySteps(C2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass % 16;
+    Log(m_handleId, "CC2kApcClass::ArrangeDutFrequencySteps() band(%d)", band);
+    const uint32_t sections = GetPaSectionCount(band);
+    if (sections == 0) {
+        LogError(m_handleId,
+                 "TX power step is 0, please check if ini's [PA OCTLEVEL Sections=] is correct");
+        Fail(2002, ErrorDetailSection("[PA OCTLEVEL Sections=]"));
+    }
+    const uint32_t frequencies = plan.frequencySteps;
+    const uint32_t powers = plan.powerSteps;
+    const uint32_t channels = GetTxChannelCount(band);
+    C2kFhcRequest& request = plan.request;
+    request.txStepCount = static_cast<uint16_t>(frequencies * powers);
+    for (uint32_t f = 0; f < frequencies; ++f) {
+        for (uint32_t p = 0; p < powers; ++p) {
+            C2kFhcTxStep& step = request.tx[f * powers + p];
+            step.retune = p + 1 == powers && f + 1 < frequencies ? 1 : 0;
+            if (f < channels) {
+                step.bandClass = static_cast<uint8_t>(band);
+                step.channel = TablesOf(band).paSubbands.subbands[f].maxChannel;
+            } else {
+                step.bandClass = request.tx[0].bandClass;
+                step.channel = request.tx[0].channel;
+            }
+            if (p < sections) {
+                const uint32_t mode = PaModeOfSection(band, p);
+                const C2kPaOctLevel& entry = TablesOf(band).paControl.sections[p];
+                step.paMode = static_cast<uint8_t>(mode);
+                step.section = static_cast<uint8_t>(p);
+                step.prfDbm = entry.prfDbm;
+                step.paGainDb = entry.paGainDb;
+                step.couplerLossDb = TablesOf(band).couplerLoss.lossDb[mode];
+            } else {
+                const C2kFhcTxStep& last = request.tx[f * powers + sections - 1];
+                step.paMode = last.paMode;
+                step.section = last.section;
+                step.prfDbm = last.prfDbm;
+                step.paGainDb = last.paGainDb;
+                step.couplerLossDb = last.couplerLossDb;
+            }
+            if (f == 0) {
+                Log(m_handleId,
+                    "[     PA Gain] DUT TX Power Step(%3d): Prf(%6.1f), PA Mode(%d), PA "
+                    "Gain(%10.5f), Coupler Loss(%10.5f)",
+                    p + 1, step.prfDbm, step.paMode, step.paGainDb, step.couplerLossDb);
+            }
+        }
+        Log(m_handleId, "DUT TX Freq Step(%3d): %6d", f + 1, request.tx[f * powers].channel);
+    }
+}
+
+void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass % 16;
+    Log(m_handleId, "CC2kApcClass::EvaluateCalibrationResult() band(%d)", band);
+    const uint32_t mid = GetSubbandIndexByUarfcn(band, m_midChannel[band]);
+    Log(m_handleId, "------ Evaluate TX power calibration result ------");
+    LogNoHeader(m_handleId,
+                " ID, Freq. , %6s, Power Step, %5s, PA mode, section, %11s, %10s, %10s, %10s, %8s, "
+                "%11s, %3s, %15s",
+                "UARFCN", "Prf", "INI PA Gain", "TX power", "PD report", "Diff.", "back-off",
+                "Cal PA Gain", "", "Cal Couple Loss");
+    const uint32_t powers = plan.powerSteps;
+    const uint32_t sections = GetPaSectionCount(band);
+    const double offset = m_wantedOffsetDb[band];
+    BandTables& tables = TablesOf(band);
+    for (uint32_t p = 0; p < powers && p < sections && mid < kC2kTxSubbandCount; ++p) {
+        const uint32_t k = mid * powers + p;
+        if (k >= kC2kFhcResultReadings) {
+            break;
+        }
+        const C2kFhcTxStep& step = plan.request.tx[k];
+        const int32_t prf = static_cast<int32_t>(std::trunc(step.prfDbm));
+        const double pd = plan.confirm.pdDbm[k];
+        const double power = plan.result.uplinkDbm[k];
+        const double diff = power - (prf + offset);
+        const double backoff = 24 - prf;
+        double& gain = tables.paControl.sections[step.section % kC2kPaSectionCount].paGainDb;
+        gain += diff;
+        const double error = pd - (power - offset);
+        LogNoHeader(m_handleId,
+                    "%3d, %5d , %6d, %10d, %5d, %7d, %7d, %11.5f, %10.3f, %10.5f, %10.3f, %8.2f, "
+                    "%11.5f, %3s, %15.5f %3s",
+                    k, mid, step.channel, p, prf, step.paMode, step.section, step.paGainDb, power,
+                    pd, diff, backoff, gain, "", step.couplerLossDb - error, "");
+        m_midPowerDbm[p] = power;
+        m_midDetectorErrorDb[p] = error;
+        if (GetPaOctLevelControlForCouplerLossCal(band, step.paMode) == static_cast<int32_t>(p)) {
+            double& loss = tables.couplerLoss.lossDb[step.paMode % kC2kTxPaModeCount];
+            loss -= error;
+            LogNoHeader(m_handleId,
+                        "%3d, %5d , %6d, %10d, %5d, %7d, %7d, (%9.5f), %10.3f, %10.5f, (%8.3f), "
+                        "%8.2f, %11s, %3s, %15.5f %3s",
+                        k, mid, step.channel, p, prf, step.paMode, step.section, step.paGainDb,
+                        power, pd, diff, backoff, "", "", loss, "(#)");
+        }
+    }
+    if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
+        EvaluateTxSubbandCalibrationResult(plan);
+    }
+}
+
+void CC2kApcClass::EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass % 16;
+    Log(m_handleId, "CC2kApcClass::EvaluateTxSubbandCalibrationResult() band(%d)", band);
+    LogNoHeader(m_handleId,
+                " ID, Freq. , %6s, Power Step, %5s, PA mode, section, %11s, %10s, %10s, %10s, %8s, "
+                "%11s, %3s, %15s",
+                "UARFCN", "Prf", "INI PA Gain", "TX power", "PD report", "Diff.", "back-off",
+                "PA FreqComp", "", "PD FreqComp");
+    BandTables& tables = TablesOf(band);
+    const uint32_t powers = plan.powerSteps;
+    const uint32_t sections = GetPaSectionCount(band);
+    const double offset = m_wantedOffsetDb[band];
+    const uint32_t frequencies =
+        std::min<uint32_t>(plan.instrumentPlan.frequencySteps, kC2kTxSubbandCount);
+    const int32_t detectorSection =
+        GetPaOctLevelControlForCouplerLossCal(band, m_couplerLossCalMode);
+    for (uint32_t f = 0; f < frequencies; ++f) {
+        tables.couplerSubbands.subbands[f].maxChannel = tables.paSubbands.subbands[f].maxChannel;
+        if (plan.instrumentPlan.tx[f].channel == m_midChannel[band]) {
+            std::fill(std::begin(tables.paSubbands.subbands[f].compensationDb),
+                      std::end(tables.paSubbands.subbands[f].compensationDb), 0.0);
+            tables.couplerSubbands.subbands[f].compensationDb = 0.0;
+            continue;
+        }
+        for (uint32_t p = 0; p < powers && p < sections; ++p) {
+            const uint32_t k = f * powers + p;
+            if (k >= kC2kFhcResultReadings) {
+                break;
+            }
+            const C2kFhcTxStep& step = plan.request.tx[k];
+            const double power = plan.result.uplinkDbm[k];
+            const double pd = plan.confirm.pdDbm[k];
+            const double paComp = power - m_midPowerDbm[p];
+            const double pdComp = m_midDetectorErrorDb[p] - (pd - (power - offset));
+            const bool paKept =
+                GetPaOctLevelControlForSubbandCal(band, step.paMode) == static_cast<int32_t>(p);
+            const bool pdKept = detectorSection == static_cast<int32_t>(p);
+            if (paKept) {
+                tables.paSubbands.subbands[f].compensationDb[step.paMode % kC2kTxPaModeCount] =
+                    paComp;
+            }
+            if (pdKept) {
+                tables.couplerSubbands.subbands[f].compensationDb = pdComp;
+            }
+            LogNoHeader(m_handleId,
+                        "%3d, %5d , %6d, %10d, %5d, %7d, %7d, %11.5f, %10.3f, %10.5f, %10.3f, "
+                        "%8.2f, %11.5f, %3s, %15.5f %3s",
+                        k, f, step.channel, p, static_cast<int32_t>(std::trunc(step.prfDbm)),
+                        step.paMode, step.section, step.paGainDb, power, pd,
+                        power - (std::trunc(step.prfDbm) + offset), 24 - std::trunc(step.prfDbm),
+                        paComp, paKept ? "(*)" : "", pdComp, pdKept ? "(#)" : "");
+        }
+    }
+    for (uint32_t i = GetTxChannelCount(band); i < kC2kTxSubbandCount; ++i) {
+        tables.paSubbands.subbands[i] = C2kPaSubbandTable::Subband{};
+        tables.couplerSubbands.subbands[i] = C2kCouplerSubbandTable::Subband{};
+    }
+}
+
+double CC2kApcClass::GetTxPowerOfStep(const C2kFhcBandPlan& plan, uint32_t power) const {
+    return power < plan.powerSteps ? plan.request.tx[power].prfDbm : -1.0;
+}
+
+int32_t CC2kApcClass::GetTxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const {
+    if (frequency >= plan.frequencySteps) {
+        return -1;
+    }
+    return plan.request.tx[frequency * plan.powerSteps].channel;
 }
 
 void CC2kApcClass::WriteCalibrationData() {

@@ -16,6 +16,7 @@
 
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/config_rows.h"
+#include "platform/quor_core_c2k_fhc_records.h"
 #include "platform/quor_core_c2k_rf_records.h"
 #include "platform/quor_core_c2k_tx_records.h"
 
@@ -49,6 +50,22 @@ class CC2kApcClass : public IC2kApcInterface {
     int32_t CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
                                   double measuredDbm, int32_t pdReport, int32_t currentLoss);
     void StartValueCheck(uint32_t bandClass);
+
+    // The initial values read into the tables without writing them to the phone: what the
+    // fast-hopping item arranges a disabled item's steps from.
+    void LoadInitialValues();
+
+    // The fast-hopping plan of one band class: the request cleared and its header (durations
+    // of the instrument type, the band class's PA settings) and F x P Tx steps filled; the PA
+    // gains, coupler losses and (with the run's sub-band option) sub-band compensations from
+    // the sweep's detector reports and the instrument's readings; the power of a power step
+    // (-1.0 past P) and the channel of a frequency step (-1 past F).
+    void ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t instrumentType);
+    void ArrangeDutFrequencySteps(C2kFhcBandPlan& plan);
+    void EvaluateCalibrationResult(C2kFhcBandPlan& plan);
+    void EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan);
+    double GetTxPowerOfStep(const C2kFhcBandPlan& plan, uint32_t power) const;
+    int32_t GetTxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const;
 
     uint32_t GetPaSectionCount(uint32_t bandClass) const;
     int32_t GetPaModeStartIndex(uint32_t bandClass, uint32_t paMode) const;
@@ -157,6 +174,9 @@ class CC2kApcClass : public IC2kApcInterface {
     uint16_t m_txChannel = 0;
     bool m_cdmaOn = false;
     bool m_pdWanted = false;
+    // Per power step of the last evaluated sweep: the mid channel's power and detector error.
+    double m_midPowerDbm[kC2kPaSectionCount] = {};
+    double m_midDetectorErrorDb[kC2kPaSectionCount] = {};
 };
 
 }  // namespace QUORCalibrationLibrary

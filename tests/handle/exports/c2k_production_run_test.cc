@@ -297,21 +297,10 @@ TEST_F(C2kProductionRun, ALegacyPhoneHasItsCrystalCalibratedToItsTruth) {
                   result);
 }
 
-// A legacy phone of RF chip id 3: after the common item's opening and the self-calibration,
-// the base Rx gain item measures band class 0's main and diversity receivers at once and the base
-// Tx power item searches every PA section, on a lossy compensated cable; the phone holds what the
-// chain truth gives, and the common item closes the calibration.
-TEST_F(C2kProductionRun, ALegacyChip3PhoneHasItsRxAndTxCalibratedByTheBaseItems) {
-    UseProfile("C2kLegacyChip3", 1);
-    // The base classes' self-calibration runs first where the RF capability offers it.
-    quorsim::capability::SetMmrfItem(0, 2, quorsim::capability::Capable(4));
-    const C2kLink link{"lossy compensated cable", 5.0, 5.0, {}};
-    UseLink(0, link);
-    C2kDut dut(0);
-    dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
-    dut.Set(START_FLAG_C2K_AFC, 0);
-    dut.Set(START_FLAG_C2K_APC, 1);
-    dut.Set(START_FLAG_C2K_APC_OPTION, 1);
+// The sample's files with the legacy RF chip 3 items' keys: wider Rx loss limits, and the Rx
+// and Tx sections of band class 0 (three sub-bands around the mid channel 384, six PA
+// sections).
+void UseLegacyChip3Files(C2kDut& dut) {
     dut.files.Write("run.cfg", Example("c2k_production_run.cfg") +
                                    "\r\n[C2K RSSI/LNA table]\r\nBC0_MAX_RX_LOSS = 10\r\n"
                                    "BC0_MIN_RX_LOSS = -10\r\n");
@@ -327,6 +316,24 @@ TEST_F(C2kProductionRun, ALegacyChip3PhoneHasItsRxAndTxCalibratedByTheBaseItems)
                                    "PA OCTLEVEL PMU Level PA Gain = 20,20,10,10,1,1\r\n"
                                    "Coupler loss = 2.5,2.5,2.5\r\n"
                                    "Subband max uarfcn = 100,384,700\r\n");
+}
+
+// A legacy phone of RF chip id 3: after the common item's opening and the self-calibration,
+// the base Rx gain item measures band class 0's main and diversity receivers at once and the base
+// Tx power item searches every PA section, on a lossy compensated cable; the phone holds what the
+// chain truth gives, and the common item closes the calibration.
+TEST_F(C2kProductionRun, ALegacyChip3PhoneHasItsRxAndTxCalibratedByTheBaseItems) {
+    UseProfile("C2kLegacyChip3", 1);
+    // The base classes' self-calibration runs first where the RF capability offers it.
+    quorsim::capability::SetMmrfItem(0, 2, quorsim::capability::Capable(4));
+    const C2kLink link{"lossy compensated cable", 5.0, 5.0, {}};
+    UseLink(0, link);
+    C2kDut dut(0);
+    dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+    dut.Set(START_FLAG_C2K_AFC, 0);
+    dut.Set(START_FLAG_C2K_APC, 1);
+    dut.Set(START_FLAG_C2K_APC_OPTION, 1);
+    UseLegacyChip3Files(dut);
 
     ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
     QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
@@ -383,6 +390,34 @@ TEST_F(C2kProductionRun, ALegacyChip3PhoneHasItsRxAndTxCalibratedByTheBaseItems)
               "H,H,M,M,L,L,X,X");
     EXPECT_EQ(result.ReadString("C2K BC0 Div RX", "Subband max uarfcn", "").substr(0, 12),
               "100,384,700,");
+}
+
+// With the FHC flag the fast-hopping item runs the base Rx gain and Tx power items in one
+// sweep of band class 0 in place of their stepwise runs; the phone holds the Rx compensations
+// the chain truth gives.
+TEST_F(C2kProductionRun, ALegacyChip3PhoneWithTheFhcFlagIsCalibratedInOneSweep) {
+    UseProfile("C2kLegacyChip3", 1);
+    quorsim::capability::SetMmrfItem(0, 2, quorsim::capability::Capable(4));
+    C2kDut dut(0);
+    dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+    dut.Set(START_FLAG_C2K_AFC, 0);
+    dut.Set(START_FLAG_C2K_APC, 1);
+    dut.Set(START_FLAG_C2K_FHC, 1);
+    UseLegacyChip3Files(dut);
+
+    ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+    const std::string log = dut.files.Log();
+    ExpectEveryItemStartedAndPassed(log, {"C2K FHC"});
+    EXPECT_EQ(log.find(StartBanner("C2K AGC")), std::string::npos);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_C2K_FhcStart_r", 0), 1u);
+    C2kRxGainTable table{};
+    ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(
+                  0, 5000, 0, 7, reinterpret_cast<unsigned char*>(&table), sizeof table),
+              0);
+    const double raw = quorsim_test::ExpectedChainRxDbm(
+        quorsim::truth::Of(0), quorsim::SimRat::kC2k, 0, 0, 1, -85.0, DownlinkMHz(384));
+    EXPECT_NEAR(table.subbands[1].compensationDb[1], -85.0 - raw, 1e-6);
 }
 
 // A legacy phone with the TADC flag only: the crystal step still opens the legacy calibration
