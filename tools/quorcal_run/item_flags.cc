@@ -205,6 +205,10 @@ constexpr const char* kBuiltItemFlags[] = {
     "WCDMA_FHC",  // refused: the fast-hopping items are not built yet
     "WCDMA_RXD_CHECK",
     "WCDMA_RXD_TWO_PORT",
+    "GGE_TADC",
+    "TDSCDMA_TADC",
+    "WCDMA_TADC",
+    "LTE_TADC",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

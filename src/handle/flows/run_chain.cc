@@ -3,6 +3,7 @@
 #include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
+#include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/library_handle.h"
 
@@ -11,6 +12,8 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 const RunChainStep kDefaultChain[] = {
+    {"QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration",
+     &RunTemperatureSensorCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunAfcCalibration", &RunAfcCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunGgeCalibration", &RunGgeCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest", &RunWcdmaCalibrationAndTest,

@@ -7,8 +7,9 @@
 // limits and writes the table to the calibration-data file and to NVRAM.
 //
 // Several RATs may share one sensor: the multi-RAT item groups the per-RAT items by the
-// sensor groups their capabilities confirm, calibrates one and copies its table to the
-// others, visiting them with IMultiRatTemperatureSensorVisitor.
+// sensor groups their capabilities confirm, checks that the RATs sharing a sensor agree on
+// the group and calibrates each RAT's sensor in turn, visiting them with
+// IMultiRatTemperatureSensorVisitor.
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,9 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
     // Stores the current temperature and the current ADC value.
     virtual void DerivedSampleTemperature() = 0;
     virtual bool IsSharedWithGroup(uint16_t groupBit) = 0;
+    // The phone's multi-RAT sensor-group word of this RAT carries its valid bit; a RAT without
+    // such a word never has one.
+    virtual bool HasSensorGroupWord() { return false; }
     // Sets the reference-table selector from the phone's capability.
     virtual void SelectReferenceTable() = 0;
     virtual bool IsBypassed();
@@ -140,7 +144,15 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
 
 class IMultiRatTemperatureSensorVisitor : public ICommonInterface {
   public:
-    using ICommonInterface::ICommonInterface;
+    // Its failures are the multi-RAT temperature-sensor item's.
+    IMultiRatTemperatureSensorVisitor(IItemHandle* owner, uint32_t handleId)
+        : ICommonInterface(owner, handleId) {
+        m_errorStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_MULTIRAT_TADC, MODE_INDEX_NONE);
+        m_infoStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_MULTIRAT_TADC, MODE_INDEX_NONE);
+    }
+
+    // A visitor has no results to check.
+    void StartCheck() override {}
 
     virtual void Visit(CMultiRatTemperatureSensorClass& sensor) = 0;
     virtual void Visit(CLteTemperatureSensorClass& sensor) = 0;

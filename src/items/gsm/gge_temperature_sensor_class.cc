@@ -103,6 +103,10 @@ bool CGgeTemperatureSensorClass::IsBypassed() {
     return bypassed;
 }
 
+bool CGgeTemperatureSensorClass::HasSensorGroupWord() {
+    return (GgeItem(kGgeItemMultiRatTadcBitmap) & 1u) != 0;
+}
+
 bool CGgeTemperatureSensorClass::IsSharedWithGroup(uint16_t groupMask) {
     const uint16_t bitmap = GgeItem(kGgeItemMultiRatTadcBitmap);
     return (bitmap & 1u) != 0 && (groupMask & (bitmap >> 2)) != 0;

@@ -43,6 +43,7 @@ class CGgeTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     void WriteNvramData() override;
     void DerivedSampleTemperature() override;
     bool IsSharedWithGroup(uint16_t groupMask) override;
+    bool HasSensorGroupWord() override;
     void SelectReferenceTable() override;
     bool IsBypassed() override;
 

@@ -90,6 +90,11 @@ uint32_t CLteTemperatureSensorClass::RunCalibration() {
     });
 }
 
+bool CLteTemperatureSensorClass::HasSensorGroupWord() {
+    uint32_t groups = 0;
+    return ItemValue(kItemSensorGroup, &groups);
+}
+
 bool CLteTemperatureSensorClass::IsSharedWithGroup(uint16_t groupMask) {
     uint32_t groups = 0;
     return ItemValue(kItemSensorGroup, &groups) && (groupMask & groups) != 0;

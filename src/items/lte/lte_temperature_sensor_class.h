@@ -36,6 +36,7 @@ class CLteTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     void WriteNvramData() override;
     void DerivedSampleTemperature() override;
     bool IsSharedWithGroup(uint16_t groupMask) override;
+    bool HasSensorGroupWord() override;
     void SelectReferenceTable() override;
     // True when the phone has no LTE TADC calibration, else the base's calibrated flag.
     bool IsBypassed() override;

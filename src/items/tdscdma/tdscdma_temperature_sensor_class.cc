@@ -97,6 +97,11 @@ uint32_t CTdscdmaTemperatureSensorClass::RunCalibration() {
     });
 }
 
+bool CTdscdmaTemperatureSensorClass::HasSensorGroupWord() {
+    uint32_t groups = 0;
+    return ItemValue(kItemSensorGroup, &groups);
+}
+
 bool CTdscdmaTemperatureSensorClass::IsSharedWithGroup(uint16_t groupMask) {
     uint32_t groups = 0;
     return ItemValue(kItemSensorGroup, &groups) && (groupMask & groups) != 0;

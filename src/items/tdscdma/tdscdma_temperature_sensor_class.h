@@ -38,6 +38,7 @@ class CTdscdmaTemperatureSensorClass : public ITemperatureSensorCalibrationInter
     void WriteNvramData() override;
     void DerivedSampleTemperature() override;
     bool IsSharedWithGroup(uint16_t groupMask) override;
+    bool HasSensorGroupWord() override;
     void SelectReferenceTable() override;
 
   private:

@@ -98,6 +98,11 @@ uint32_t CWcdmaTemperatureSensorClass::RunCalibration() {
     });
 }
 
+bool CWcdmaTemperatureSensorClass::HasSensorGroupWord() {
+    uint32_t groups = 0;
+    return ItemValue(kItemSensorGroup, &groups);
+}
+
 bool CWcdmaTemperatureSensorClass::IsSharedWithGroup(uint16_t groupMask) {
     uint32_t groups = 0;
     return ItemValue(kItemSensorGroup, &groups) && (groupMask & groups) != 0;

@@ -34,6 +34,7 @@ class CWcdmaTemperatureSensorClass : public ITemperatureSensorCalibrationInterfa
     void SetCalFileKeys() override;
     void DerivedSampleTemperature() override;
     bool IsSharedWithGroup(uint16_t groupMask) override;
+    bool HasSensorGroupWord() override;
     void SelectReferenceTable() override;
 
   private:

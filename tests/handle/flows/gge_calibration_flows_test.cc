@@ -571,6 +571,7 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
         names.emplace_back(steps[i].name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{
+                         "QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunAfcCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest",

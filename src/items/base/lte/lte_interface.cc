@@ -115,11 +115,15 @@ bool ILteInterface::GetEtBandSupportedWithoutUserSelected(uint32_t handleId) {
     }
 }
 
-bool ILteInterface::IsLteTxPuschSupported(uint32_t handleId) {
+bool ILteInterface::IsLteTxPuschSupported(uint32_t handleId, const char** failedQuery) {
     if (IWorldModeIdInterface::IsWorldModeIdValid()) {
         return IWorldModeIdInterface::IsLteWorldModeSupported();
     }
-    return QueryTargetSupport(handleId, 2000, "QUOR_ERf_TxPusch") == TargetSupport::kSupported;
+    const TargetSupport support = QueryTargetSupport(handleId, 2000, "QUOR_ERf_TxPusch");
+    if (support == TargetSupport::kQueryFailed && failedQuery != nullptr) {
+        *failedQuery = "QUOR_QueryIfFunctionSupportedByTarget_r";
+    }
+    return support == TargetSupport::kSupported;
 }
 
 std::vector<MmrfBandRecord> ILteInterface::BandList() const {

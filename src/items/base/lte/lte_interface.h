@@ -58,8 +58,9 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
     // Every supported band index, ascending; false (and an empty list) after a failure.
     bool GetEtBandSupportedWithoutUserSelected(uint32_t handleId);
     const std::vector<uint8_t>& EtBandList() const { return m_etBandList; }
-    // The world mode's LTE bit, or the phone's answer for "QUOR_ERf_TxPusch".
-    bool IsLteTxPuschSupported(uint32_t handleId);
+    // The world mode's LTE bit, or the phone's answer for "QUOR_ERf_TxPusch"; a support query
+    // that fails answers false and names itself in `failedQuery` when given.
+    bool IsLteTxPuschSupported(uint32_t handleId, const char** failedQuery = nullptr);
 
     // 255 when the phone does not list the band.
     uint8_t GetBandIndexByNumber(uint16_t band) const;

@@ -29,7 +29,8 @@ uint32_t ITdscdmaCapabilityInterface::TdscdmaCalibrationItem(uint32_t item) cons
     return item < kItems ? m_tdscdmaCapability.calibrationItems[item] : 0u;
 }
 
-bool ITdscdmaCapabilityInterface::IsTdscdmaSupported(uint32_t handleId) const {
+bool ITdscdmaCapabilityInterface::IsTdscdmaSupported(uint32_t handleId,
+                                                     const char** failedQuery) const {
     if (IsWorldModeIdValid()) {
         return IsTdscdmaWorldModeSupported();
     }
@@ -37,6 +38,9 @@ bool ITdscdmaCapabilityInterface::IsTdscdmaSupported(uint32_t handleId) const {
     // A phone that cannot tell its options has none.
     if (!AnsweredCalls().QUOR_Util_QueryTargetOptionInfo_r(static_cast<int>(handleId),
                                                            kOptionTimeoutMs, &options)) {
+        if (failedQuery != nullptr) {
+            *failedQuery = "QUOR_Util_QueryTargetOptionInfo_r";
+        }
         return false;
     }
     return (options & kTdscdmaOptionBit) != 0;

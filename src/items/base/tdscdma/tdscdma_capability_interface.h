@@ -24,8 +24,8 @@ class ITdscdmaCapabilityInterface : public IWorldModeIdInterface {
     ~ITdscdmaCapabilityInterface() override;
 
     // From the world mode when valid, else bit 2 of the target's option bits (false when the
-    // option query fails).
-    bool IsTdscdmaSupported(uint32_t handleId) const;
+    // option query fails, which names the query in `failedQuery` when given).
+    bool IsTdscdmaSupported(uint32_t handleId, const char** failedQuery = nullptr) const;
 
     const S_TDSCDMA_UE_CAPABILITY& TdscdmaCapability() const { return m_tdscdmaCapability; }
     uint32_t TdscdmaCalibrationItem(uint32_t item) const;

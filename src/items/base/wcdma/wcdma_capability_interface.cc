@@ -87,12 +87,17 @@ bool IWcdmaCapabilityInterface::IsPaDriftCompSupported() const {
     return IsCapable(CalibrationItem(kWcdmaCalItemApcExtend));
 }
 
-bool IWcdmaCapabilityInterface::IsWcdmaSupported(uint32_t handleId) const {
+bool IWcdmaCapabilityInterface::IsWcdmaSupported(uint32_t handleId,
+                                                 const char** failedQuery) const {
     if (IsWorldModeIdValid()) {
         return IsWcdmaWorldModeSupported();
     }
-    return QueryTargetSupport(handleId, kSupportQueryTimeoutMs, "QUOR_3Grf_GetRFID") ==
-           TargetSupport::kSupported;
+    const TargetSupport support =
+        QueryTargetSupport(handleId, kSupportQueryTimeoutMs, "QUOR_3Grf_GetRFID");
+    if (support == TargetSupport::kQueryFailed && failedQuery != nullptr) {
+        *failedQuery = "QUOR_QueryIfFunctionSupportedByTarget_r";
+    }
+    return support == TargetSupport::kSupported;
 }
 
 }  // namespace QUORCalibrationLibrary

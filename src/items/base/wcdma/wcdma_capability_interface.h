@@ -44,8 +44,9 @@ class IWcdmaCapabilityInterface : public IWorldModeIdInterface {
     uint32_t GetCapabilityLevel() const;
     uint32_t GetRxCapabilityLevel() const;
     bool IsPaDriftCompSupported() const;
-    // From the world mode when valid, else whether the target has "QUOR_3Grf_GetRFID".
-    bool IsWcdmaSupported(uint32_t handleId) const;
+    // From the world mode when valid, else whether the target has "QUOR_3Grf_GetRFID"; a
+    // support query that fails answers false and names itself in `failedQuery` when given.
+    bool IsWcdmaSupported(uint32_t handleId, const char** failedQuery = nullptr) const;
 
     const S_WCDMA_UE_CAPABILITY& WcdmaCapability() const { return m_wcdmaCapability; }
     uint32_t CalibrationItem(uint32_t item) const;
