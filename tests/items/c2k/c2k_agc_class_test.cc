@@ -195,8 +195,8 @@ TEST_F(C2kAgc, AWeakDiversityReceiverFailsItsLimitAndLeavesTheReceiverOff) {
     EXPECT_FALSE(quorsim::c2k_rx::ReceiverOn(Id()));
 }
 
-// The check holds the written compensations to the limits including them; a main path loss
-// past them fails with its detail before anything is written back.
+// A main path loss past the limit fails the measurement with its own detail, before anything
+// is written back, and leaves the receiver off.
 TEST_F(C2kAgc, TheMainPathLimitFailsTheRunWithItsDetail) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.rx.at({quorsim::SimRat::kC2k, 0, 0}).lossDb += 8.0;
