@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "items/base/c2k/c2k_text.h"
 #include "items/c2k/c2k_apc_class.h"
@@ -298,6 +299,23 @@ TEST_F(C2kApc, InitialValuesReadAndDumpInTheirForms) {
     CC2kApcClass refused(handle_, id_);
     refused.ParseCalibrationConfig();
     EXPECT_THROW(refused.PopulateInitialValues(), CQuorErrorStatus);
+}
+
+// A stop before the first PA section ends the run with 6002, CDMA and the transmitter off.
+TEST_F(C2kApc, AStopEndsTheRunWithTheTransmitterOff) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    EXPECT_EQ(Run(), 1u);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(DeliveredCodes().back(), 6002u);
+    const std::vector<std::string> switches = JournalledFields("QUOR_C2K_TransmitterCtrl_r");
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_NE(switches[1].find(" on=0 "), std::string::npos);
+    const std::vector<std::string> cdma = JournalledFields("QUOR_C2K_TxCdma_r");
+    ASSERT_EQ(cdma.size(), 2u);
+    EXPECT_NE(cdma[1].find(" on=0 "), std::string::npos);
+    EXPECT_TRUE(JournalledFields("QUOR_C2K_TxAgcConfig_r").empty());
+    EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
 }
 
 // An injected failure of any phone or instrument call ends the run with a failure status (a
