@@ -25,6 +25,7 @@
 #define QUORCAL_API QUORCAL_EXTERN_C __attribute__((visibility("default")))
 #endif
 
+#include "QUORCalibrationLibraryCalData.h"
 #include "QUORCalibrationLibraryStart.h"
 #include "QUORCalibrationLibraryTypes.h"
 
@@ -153,3 +154,41 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartWithViHandleForMult
     uint32_t handleId, const S_START_CONFIG* cfg,
     QUORCalibrationLibrary_MT_STATUS_CallBack callback, uint32_t* userContext, int* stopFlag,
     uint32_t viHandle);
+
+/* Calibration data, item by item, outside a run (phones of modem generation 7 only). Every
+ * status of an item goes to the handle's status callbacks. The count exports give -2 for a slot
+ * not in use (or an id of 32 or more) and -1 for a phone of another generation; the others give
+ * 1 for either. The read, write, import and export exports give 0 when every requested item
+ * passed, else 1; a non-zero abort flag (null: never) ends every remaining item with 6002 and
+ * the result 1. Write and export handle only items read or imported before (3003 otherwise). */
+
+/* The number of items the phone has. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_GetTargetCalDataItemCount(uint32_t handleId);
+/* Fills up to *capacity records, in id order, with the items found by the last count or read;
+ * 0, or 1 for a null argument. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_GetTargetCalDataItemArray(
+    uint32_t handleId, int32_t* capacity, S_CAL_DATA_ITEM_T* items);
+/* The number of the phone's items whose sections the calibration-data file holds; -3 for a
+ * null path or a file that cannot be loaded. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_GetFileCalDataItemCount(
+    uint32_t handleId, const wchar_t* path);
+/* As the target array, for the items whose sections the file holds; 1 for a null argument or a
+ * file that cannot be loaded. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_GetFileCalDataItemArray(
+    uint32_t handleId, const wchar_t* path, int32_t* capacity, S_CAL_DATA_ITEM_T* items);
+/* Reads the requested items from the phone into the library. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_ReadCalDataFromTarget(
+    uint32_t handleId, const S_CAL_DATA_OPERATION_T* request, uint32_t reserved,
+    const int32_t* abortFlag);
+/* Writes the requested items, as read or imported, to the phone. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_WriteCalDataToTarget(
+    uint32_t handleId, const S_CAL_DATA_OPERATION_T* request, uint32_t reserved,
+    const int32_t* abortFlag);
+/* Imports the requested items from a calibration-data file. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_ImportCalDataFromFile(
+    uint32_t handleId, const wchar_t* path, const S_CAL_DATA_OPERATION_T* request,
+    uint32_t reserved, const int32_t* abortFlag);
+/* Exports the requested items, as read or imported, to a new calibration-data file. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_ExportCalDataToFile(
+    uint32_t handleId, const wchar_t* path, const S_CAL_DATA_OPERATION_T* request,
+    uint32_t reserved, const int32_t* abortFlag);

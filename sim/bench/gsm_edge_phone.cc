@@ -4,13 +4,14 @@
 #include <map>
 
 #include "bench/bench.h"
+#include "bench/c2k_phone_profile.h"
 #include "bench/named_profile_parts.h"
 #include "bench/phone_truth.h"
 #include "bench/simulated_phone.h"
-#include "bench/c2k_phone_profile.h"
 #include "bench/tdscdma_phone_profile.h"
 #include "bench/wcdma_phone_profile.h"
 #include "platform/quor_core_gsm_apc_records.h"
+#include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
 
 namespace quorsim {
@@ -51,9 +52,19 @@ std::uint16_t SetPoint(int db) {
     return static_cast<std::uint16_t>((db < 0 ? 0x8000 : 0) | (std::abs(db) << 2) | 0x3);
 }
 
-void DescribeCapability(int handle, bool fastHopping) {
+// The generation-7 phone adds LTE to the RAT map of its multi-mode RF record, with an LTE
+// record of RF generation 7, the GMSK open-loop TXPC feature and the factory-event notice.
+constexpr std::uint32_t kGen7GmskOpenLoopTxpc = 1u << 10;
+constexpr std::size_t kMmrfRatMapItem = 8;
+constexpr std::uint32_t kGsmAndLteRats = 0x31;
+constexpr std::size_t kMmrfNotifyFactoryEventItem = 100;
+constexpr std::uint32_t kNotifyFactoryEvent = 0x3;
+constexpr std::size_t kLteGenerationItem = 22;
+constexpr std::uint32_t kLteGeneration7 = 7;
+
+void DescribeCapability(int handle, bool fastHopping, bool generation7) {
     capability::GsmPhone phone;
-    phone.capability = kCapability;
+    phone.capability = kCapability | (generation7 ? kGen7GmskOpenLoopTxpc : 0u);
     phone.bandSupport = kQuadBand;
     phone.capabilityItems = 0;
     phone.calibrationItems = {
@@ -65,6 +76,12 @@ void DescribeCapability(int handle, bool fastHopping) {
         phone.calibrationItems[kDtsGainCombination] = kDtsVersion1;
     }
     capability::Describe(handle, phone);
+    if (generation7) {
+        capability::SetMmrfItem(handle, kMmrfRatMapItem, capability::Capable(kGsmAndLteRats));
+        capability::SetMmrfItem(handle, kMmrfNotifyFactoryEventItem, kNotifyFactoryEvent);
+        capability::SetLteCalibrationItem(handle, kLteGenerationItem,
+                                          capability::Capable(kLteGeneration7));
+    }
 }
 
 void DefineRecords(Bench& bench, int handle) {
@@ -104,14 +121,16 @@ void ConnectPorts(Bench& bench) {
 
 bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
     if (ApplyWcdmaPhoneProfile(bench, handle, name) ||
-        ApplyTdscdmaPhoneProfile(bench, handle, name) || ApplyC2kPhoneProfile(bench, handle, name)) {
+        ApplyTdscdmaPhoneProfile(bench, handle, name) ||
+        ApplyC2kPhoneProfile(bench, handle, name)) {
         return true;
     }
-    if ((name != "GsmEdge" && name != "GsmEdgeBadPa" && name != "GsmEdgeFhc") ||
+    const bool generation7 = name == "GsmEdgeGen7";
+    if ((name != "GsmEdge" && name != "GsmEdgeBadPa" && name != "GsmEdgeFhc" && !generation7) ||
         bench.Phone(handle) == nullptr) {
         return false;
     }
-    DescribeCapability(handle, name == "GsmEdgeFhc");
+    DescribeCapability(handle, name == "GsmEdgeFhc", generation7);
     DefineRecords(bench, handle);
     ConnectPorts(bench);
     PhoneTruth truth = bench.Rf().Truth(handle);

@@ -1,5 +1,6 @@
 #include "handle/item_handle_view.h"
 
+#include "handle/gge_item_selection.h"
 #include "handle/wcdma_item_selection.h"
 
 namespace QUORCalibrationLibrary {
@@ -16,6 +17,10 @@ void IItemHandle::SummaryLine(const char* fmt, ...) {
     va_start(args, fmt);
     AppendItemReportLine(true, nullptr, fmt, args);
     va_end(args);
+}
+
+bool IItemHandle::IsGgeCalibrationSelected() const {
+    return GgeCalibrationSelectedIn(GetStartConfig());
 }
 
 bool IItemHandle::IsWcdmaCalibrationSelected() const {

@@ -116,6 +116,8 @@ class IItemHandle {
     // The run's WCDMA item selection, and the AGC, APC, FHC and NSFT item versions the WCDMA
     // capability record calls for (handle/wcdma_item_selection.h); read anew on every call.
     bool IsWcdmaCalibrationSelected() const;
+    // The run's GSM/EDGE calibration selection (handle/gge_item_selection.h).
+    bool IsGgeCalibrationSelected() const;
     bool IsWcdmaNsftSelected() const;
     bool IsWcdmaSelected() const;
     uint32_t GetWcdmaCalFlowVersion();

@@ -188,11 +188,7 @@ bool QUORCalibrationLibrary_HANDLE::AnyCalibrationItemEnabled() {
     auto anyIn = [&c](E_START_CONFIG_FLAG first, E_START_CONFIG_FLAG last) {
         return c.AnyFlag(first, last);
     };
-    return AnyTadcItemEnabled() ||
-           // GSM/EDGE
-           c.Flag(START_FLAG_GGE_TADC) || anyIn(START_FLAG_GGE_FBDAC, START_FLAG_GSM_TX_IQ) ||
-           anyIn(START_FLAG_GGE_APC_OPTION, START_FLAG_GSM_APC_DC_OFFSET) ||
-           (c.Flag(START_FLAG_CO_TMS) && c.Value(START_FLAG_CO_TMS_SOLUTION) == 0) ||
+    return AnyTadcItemEnabled() || IsGgeCalibrationSelected() ||
            // WCDMA, TD-SCDMA, LTE
            anyIn(START_FLAG_WCDMA_DCXO_AFC, START_FLAG_WCDMA_APC_OPTION) ||
            c.Flag(START_FLAG_WCDMA_DPD) ||

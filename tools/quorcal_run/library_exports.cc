@@ -44,7 +44,19 @@ bool LoadedLibrary::Load(const std::string& directory, std::string* error) {
                 &exports.registerErrorCallback, error) &&
         Resolve(m_module, "QUORCalibrationLibrary_StartW", &exports.startW, error) &&
         Resolve(m_module, "QUORCalibrationLibrary_StartForMultiThreadW",
-                &exports.startForMultiThreadW, error);
+                &exports.startForMultiThreadW, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_GetTargetCalDataItemCount",
+                &exports.getTargetCalDataItemCount, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_GetTargetCalDataItemArray",
+                &exports.getTargetCalDataItemArray, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_ReadCalDataFromTarget",
+                &exports.readCalDataFromTarget, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_WriteCalDataToTarget",
+                &exports.writeCalDataToTarget, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_ImportCalDataFromFile",
+                &exports.importCalDataFromFile, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_ExportCalDataToFile",
+                &exports.exportCalDataToFile, error);
     if (!resolved) {
         *error = m_path + ": " + *error;
         return false;

@@ -21,6 +21,12 @@ struct LibraryExports {
     decltype(&QUORCalibrationLibrary_StatusCallBackRegister) registerErrorCallback = nullptr;
     decltype(&QUORCalibrationLibrary_StartW) startW = nullptr;
     decltype(&QUORCalibrationLibrary_StartForMultiThreadW) startForMultiThreadW = nullptr;
+    decltype(&QUORCalibrationLibrary_GetTargetCalDataItemCount) getTargetCalDataItemCount = nullptr;
+    decltype(&QUORCalibrationLibrary_GetTargetCalDataItemArray) getTargetCalDataItemArray = nullptr;
+    decltype(&QUORCalibrationLibrary_ReadCalDataFromTarget) readCalDataFromTarget = nullptr;
+    decltype(&QUORCalibrationLibrary_WriteCalDataToTarget) writeCalDataToTarget = nullptr;
+    decltype(&QUORCalibrationLibrary_ImportCalDataFromFile) importCalDataFromFile = nullptr;
+    decltype(&QUORCalibrationLibrary_ExportCalDataToFile) exportCalDataToFile = nullptr;
 };
 
 // The library stays loaded until the process ends: it keeps process-wide state (its bindings

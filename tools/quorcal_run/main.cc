@@ -1,11 +1,13 @@
 // quorcal_run: a production-line host for the calibration library. It loads the library as a
 // tester application does, fills the start record from its options, runs one or more DUTs and
-// exits with the run's result.
+// exits with the run's result; or, in its calibration-data mode, lists, reads or writes the
+// calibration data of one phone.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cal_data_mode.h"
 #include "console.h"
 #include "dut_paths.h"
 #include "dut_runner.h"
@@ -63,6 +65,16 @@ int main(int argc, char** argv) {
     if (options.listItems) {
         std::fputs(ItemListText().c_str(), stdout);
         return 0;
+    }
+    if (!options.calDataMode.empty()) {
+        LoadedLibrary library;
+        std::string error;
+        if (!library.Load(options.libraryDir.empty() ? ProgramDirectory() : options.libraryDir,
+                          &error)) {
+            std::fprintf(stderr, "quorcal_run: %s\n", error.c_str());
+            return kExitUnavailable;
+        }
+        return RunCalDataMode(library.Exports(), options);
     }
 
     // Refusals come before the library is loaded and before any file or folder is made.

@@ -145,7 +145,12 @@ ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
             path = &options.resultPath;
         } else if (name == "--result-dir") {
             path = &options.resultDir;
-        } else if (name != "--item" && name != "--device-type" && name != "--duts") {
+        } else if (name == "--cal-data") {
+            path = &options.calDataMode;
+        } else if (name == "--cal-data-file") {
+            path = &options.calDataFile;
+        } else if (name != "--item" && name != "--device-type" && name != "--duts" &&
+                   name != "--cal-data-items") {
             return Failure("unknown option " + name);
         }
         if (!hasValue) {
@@ -170,6 +175,17 @@ ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
                     return Failure(error);
                 }
             }
+        } else if (name == "--cal-data-items") {
+            for (const std::string& item : SplitList(value)) {
+                unsigned long long id = 0;
+                if (!ParseUnsigned(item, 83, &id)) {
+                    return Failure("--cal-data-items needs item ids from 0 to 83");
+                }
+                options.calDataItems.push_back(static_cast<uint8_t>(id));
+            }
+            if (options.calDataItems.empty()) {
+                return Failure("--cal-data-items needs at least one item id");
+            }
         } else if (name == "--device-type") {
             if (!AddDeviceType(value, &options, &error)) {
                 return Failure(error);
@@ -184,7 +200,15 @@ ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
         }
     }
 
-    if (!options.help && !options.listItems) {
+    if (!options.calDataMode.empty() && !options.help) {
+        if (options.calDataMode != "list" && options.calDataMode != "read" &&
+            options.calDataMode != "write") {
+            return Failure("--cal-data needs list, read or write");
+        }
+        if (options.calDataMode != "list" && options.calDataFile.empty()) {
+            return Failure("--cal-data " + options.calDataMode + " needs --cal-data-file");
+        }
+    } else if (!options.help && !options.listItems) {
         if (options.cfgPath.empty()) {
             return Failure("--cfg is required");
         }
@@ -237,6 +261,15 @@ std::string UsageText(const std::string& programName) {
            "                        program's own folder)\n"
            "  --echo-log            print every log line of the run\n"
            "  --help                show this text\n"
+           "\n"
+           "Calibration data of the phone at handle 0, outside a run (generation-7 phones):\n"
+           "  --cal-data list       list the phone's calibration-data items\n"
+           "  --cal-data read       read the items from the phone into --cal-data-file\n"
+           "  --cal-data write      write the items of --cal-data-file to the phone\n"
+           "  --cal-data-file FILE  the calibration-data file (INI) read or written\n"
+           "  --cal-data-items LIST item ids, commas between them (default: every item the\n"
+           "                        phone lists); --log FILE takes the library's log lines\n"
+           "  Exit status 0 when every item passed, else 1.\n"
            "\n"
            "Exit status: 0 when every DUT passed; otherwise the run result of the first failing\n"
            "DUT (results above 63 give 63); 64 for bad options; 69 when the library or one of\n"

@@ -27,6 +27,10 @@ struct RunOptions {
     bool echoLog = false;
     bool listItems = false;
     bool help = false;
+    // The calibration-data mode: the phone of handle 0 outside a run.
+    std::string calDataMode;            // empty (a run), "list", "read" or "write"
+    std::string calDataFile;            // read: the file written; write: the file read
+    std::vector<uint8_t> calDataItems;  // item ids; empty: every item the phone lists
 };
 
 struct ParsedOptions {

@@ -261,7 +261,7 @@ int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunGgeCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    if (!AnyGgeCalibrationItemEnabled(handle.GetStartConfig())) {
+    if (!handle.IsGgeCalibrationSelected()) {
         return 0;
     }
     return RunGgeTrxCalibration(handle);

@@ -1,8 +1,7 @@
 #pragma once
 // The facts the GSM/EDGE item rows of the run flows decide on: the target's GSM/EDGE capability
 // record reduced to what the rows ask, the fast-hopping generation of the CFG value
-// "USE_FHCv2" and a capability version; and whether the start record enables any GSM/EDGE
-// calibration item at all.
+// "USE_FHCv2" and a capability version.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +36,5 @@ GgeFlowCapability GgeFlowCapabilityOf(const S_GGE_UE_CAPABILITY& record);
 // the version itself when it is 1 or 2; with 1 or 2 that generation when the version reaches
 // it; otherwise the plain one.
 int FhcGeneration(int useFhcV2, int version);
-
-// Any GSM/EDGE calibration flag set: TADC, FBDAC to TXIQ, the option and AGC W-coefficient
-// flags to the DC offset, or co-TMS without its solution. CAP ID, FHC and two-port alone do
-// not count.
-bool AnyGgeCalibrationItemEnabled(const StartConfigImage& start);
 
 }  // namespace QUORCalibrationLibrary

@@ -267,11 +267,6 @@ const char* const kBuiltExports[] = {
     "QUORCalibrationLibrary_StartWithRetrunedStatusCodeForMultiThreadW",
     "QUORCalibrationLibrary_StartWithViHandleForMultiThread",
     "QUORCalibrationLibrary_StartWithViHandleForMultiThreadW",
-};
-
-// The rest of the library's interface, not built yet: together with the built ones, no other
-// name may ever be exported.
-const char* const kExportsToBuild[] = {
     "QUORCalibrationLibrary_ReadCalDataFromTarget",
     "QUORCalibrationLibrary_WriteCalDataToTarget",
     "QUORCalibrationLibrary_ImportCalDataFromFile",
@@ -280,6 +275,11 @@ const char* const kExportsToBuild[] = {
     "QUORCalibrationLibrary_GetTargetCalDataItemArray",
     "QUORCalibrationLibrary_GetFileCalDataItemCount",
     "QUORCalibrationLibrary_GetFileCalDataItemArray",
+};
+
+// The rest of the library's interface, not built yet: together with the built ones, no other
+// name may ever be exported.
+const char* const kExportsToBuild[] = {
     "QUORCalibrationLibrary_GetDefaultTestTaskContextCount",
     "QUORCalibrationLibrary_GetDefaultTestTaskContextArray",
     "QUORCalibrationLibrary_TestWithFrequency_Init",

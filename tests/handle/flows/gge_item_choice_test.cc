@@ -3,6 +3,7 @@
 // open the calibration step.
 
 #include "handle/flows/gge_item_choice.h"
+#include "handle/gge_item_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +71,12 @@ TEST(GgeItemChoice, CapabilityRecordGivesVersionsAndVariants) {
 
 TEST(GgeItemChoice, CalibrationStepOpensOnTheCountedFlagsOnly) {
     StartConfigImage start;
-    EXPECT_FALSE(AnyGgeCalibrationItemEnabled(start));
+    EXPECT_FALSE(GgeCalibrationSelectedIn(start));
     for (E_START_CONFIG_FLAG alone : {START_FLAG_GGE_CAP_ID, START_FLAG_GGE_FHC,
                                       START_FLAG_GGE_TWO_PORT_CAL, START_FLAG_CO_TMS_SOLUTION}) {
         start.Clear();
         start.SetFlag(alone, 1);
-        EXPECT_FALSE(AnyGgeCalibrationItemEnabled(start)) << "flag 0x" << std::hex << alone;
+        EXPECT_FALSE(GgeCalibrationSelectedIn(start)) << "flag 0x" << std::hex << alone;
     }
     for (E_START_CONFIG_FLAG counted :
          {START_FLAG_GGE_TADC, START_FLAG_GGE_FBDAC, START_FLAG_GGE_AFC, START_FLAG_GGE_AGC,
@@ -84,12 +85,12 @@ TEST(GgeItemChoice, CalibrationStepOpensOnTheCountedFlagsOnly) {
           START_FLAG_GSM_APC_DC_OFFSET, START_FLAG_CO_TMS}) {
         start.Clear();
         start.SetFlag(counted, 1);
-        EXPECT_TRUE(AnyGgeCalibrationItemEnabled(start)) << "flag 0x" << std::hex << counted;
+        EXPECT_TRUE(GgeCalibrationSelectedIn(start)) << "flag 0x" << std::hex << counted;
     }
     start.Clear();
     start.SetFlag(START_FLAG_CO_TMS, 1);
     start.SetFlag(START_FLAG_CO_TMS_SOLUTION, 1);
-    EXPECT_FALSE(AnyGgeCalibrationItemEnabled(start)) << "co-TMS with its solution";
+    EXPECT_FALSE(GgeCalibrationSelectedIn(start)) << "co-TMS with its solution";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -224,6 +225,61 @@ TEST_F(ProgramTest, ShowsTheLibrarysWarningOfAKeyDefinedTwice) {
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("[Repeated]\n    k\n"), std::string::npos) << run.err;
+}
+
+// The calibration-data mode on the bench's generation-7 GSM/EDGE phone: the list, a read into
+// a file holding what the blank phone keeps (its EPSK TXPC record all zeros), a write of that
+// file, and the refusals of a missing file and of a phone of another generation.
+TEST_F(ProgramTest, CalibrationDataModeListsReadsAndWritesThePhonesItems) {
+    auto benchFile = [this](const char* profile) {
+        const std::string path = (m_dir / "in" / (std::string(profile) + ".ini")).string();
+        std::ofstream(path) << "[Bench]\nSeed = 2024\nProfile = " << profile << "\n";
+        return path;
+    };
+    const char* const previous = std::getenv("QUORSIM_BENCH_FILE");
+    const std::string kept = previous != nullptr ? previous : "";
+    ASSERT_EQ(setenv("QUORSIM_BENCH_FILE", benchFile("GsmEdgeGen7").c_str(), 1), 0);
+    const std::string file = (m_dir / "caldata.ini").string();
+
+    const ProgramRun list = RunProgram(m_dir, {"--cal-data", "list"});
+    EXPECT_EQ(list.status, 0) << list.out << list.err;
+    EXPECT_NE(list.out.find("  17  "), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("[GSM]"), std::string::npos) << list.out;
+
+    const ProgramRun read =
+        RunProgram(m_dir, {"--cal-data", "read", "--cal-data-items", "16,17", "--cal-data-file",
+                           file, "--log", (m_dir / "caldata.log").string()});
+    EXPECT_EQ(read.status, 0) << read.out << read.err;
+    const std::string text = ReadFile(file);
+    const size_t section = text.find("[EPSK Open-Loop TXPC]");
+    ASSERT_NE(section, std::string::npos) << text;
+    EXPECT_NE(text.find("calibrated = 0", section), std::string::npos) << text;
+    EXPECT_NE(ReadFile(m_dir / "caldata.log").find("ReadFromTarget():"), std::string::npos);
+
+    const ProgramRun write = RunProgram(
+        m_dir, {"--cal-data", "write", "--cal-data-items", "16,17", "--cal-data-file", file});
+    EXPECT_EQ(write.status, 0) << write.out << write.err;
+    EXPECT_NE(write.out.find("calibration data write of 2 item(s) passed"), std::string::npos)
+        << write.out;
+
+    // An item that was never imported (the file has no such section) is not written.
+    std::ofstream((m_dir / "empty.ini").string()) << "[Other]\nk = 1\n";
+    const ProgramRun empty = RunProgram(m_dir, {"--cal-data", "write", "--cal-data-items", "17",
+                                                "--cal-data-file", (m_dir / "empty.ini").string()});
+    EXPECT_EQ(empty.status, 1) << empty.out << empty.err;
+    EXPECT_NE(empty.err.find("error 3001 GSM EPSK, Open loop TXPC"), std::string::npos)
+        << empty.err;
+
+    ASSERT_EQ(setenv("QUORSIM_BENCH_FILE", benchFile("GsmEdge").c_str(), 1), 0);
+    const ProgramRun refused = RunProgram(m_dir, {"--cal-data", "list"});
+    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+    EXPECT_NE(refused.err.find("serves no calibration data"), std::string::npos) << refused.err;
+    EXPECT_EQ(RunProgram(m_dir, {"--cal-data", "read"}).status, 64);
+    if (previous != nullptr) {
+        setenv("QUORSIM_BENCH_FILE", kept.c_str(), 1);
+    } else {
+        unsetenv("QUORSIM_BENCH_FILE");
+    }
 }
 
 }  // namespace
