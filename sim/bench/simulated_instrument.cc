@@ -395,6 +395,17 @@ int SimulatedInstrument::LeaveSyncPhase(int handle, unsigned int phase, unsigned
     return kInstrumentOk;
 }
 
+int SimulatedInstrument::EnableMultiPortFhc(int handle) {
+    if (!ValidHandle(handle)) {
+        return kInstrumentInvalidHandle;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!IsParticipant(m_duts[static_cast<std::size_t>(handle)])) {
+        return FailLocked(handle, kInstrumentNotInitialised, "multi-port FHC needs a connection");
+    }
+    return kInstrumentOk;
+}
+
 int SimulatedInstrument::SetSyncReady(int handle, unsigned int ready) {
     if (!ValidHandle(handle)) {
         return kInstrumentInvalidHandle;

@@ -48,6 +48,8 @@ class SimulatedInstrument {
     int EnterSyncPhase(int handle, unsigned int phase, unsigned int group, unsigned int option);
     int LeaveSyncPhase(int handle, unsigned int phase, unsigned int group, unsigned int option);
     int SetSyncReady(int handle, unsigned int ready);
+    // The multi-port fast-hopping mode of the newest generation: on for the connection.
+    int EnableMultiPortFhc(int handle);
     int Lock(int handle);
     int Unlock(int handle);
     int ReleaseShared(int handle, unsigned int releaseMode, const char* resourceName);

@@ -171,6 +171,13 @@ int VANTIX_Common_SetSyncReady_r(int handleId, unsigned int ready) {
     return Instrument().SetSyncReady(handleId, ready);
 }
 
+int VANTIX_Common_EnableMultiPortFhc_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return Instrument().EnableMultiPortFhc(handleId);
+}
+
 }  // extern "C"
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary

@@ -249,7 +249,8 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
             Fail(3000, ErrorDetailNullPointer("m_pDelegator"),
                  "%s() the calibration unit and delegator are not linked", name.c_str());
         }
-        m_txSources = std::make_unique<TxDataUnitSources>(m_handle, *m_delegator, true);
+        m_txSources =
+            std::make_unique<TxDataUnitSources>(m_handle, *m_delegator, true, m_calibrationUnit);
         m_rxSources =
             std::make_unique<RxDataUnitSources>(m_handle, *m_calibrationUnit, *m_delegator);
         m_txSourcesInUse = m_txSources.get();

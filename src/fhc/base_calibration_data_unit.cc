@@ -2,6 +2,7 @@
 // and per-block done flags, and its frequency key of the calibration-data file.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
@@ -31,6 +32,17 @@ void CBaseCalibrationDataUnit::FailLogged(int32_t code, const std::string& detai
 
 const char* CBaseCalibrationDataUnit::RatName() const {
     return MmrfRatName(m_ratIndex);
+}
+
+int32_t CBaseCalibrationDataUnit::FileValue(double value, double scale, int32_t low, int32_t high,
+                                            const std::string& section, const char* key) const {
+    const double scaled = std::trunc(value * scale);
+    if (!std::isfinite(scaled) || scaled < low || scaled > high) {
+        FailLogged(2002, ErrorDetailSectionKeywordValue(section.c_str(), key, value),
+                   "[%s] %s = %f is outside its field (%f ~ %f)", section.c_str(), key, value,
+                   low / scale, high / scale);
+    }
+    return static_cast<int32_t>(scaled);
 }
 
 namespace {

@@ -96,6 +96,11 @@ class CBaseCalibrationDataUnit {
     [[noreturn]] void FailLogged(int32_t code, const std::string& detail, const char* format,
                                  ...) const __attribute__((format(printf, 4, 5)));
     const char* RatName() const;
+    // A calibration-data file value in its stored unit: value times scale, truncated toward
+    // zero, inside [low, high]; otherwise (not a number, or beyond the field) 2002 naming the
+    // section, key and value is set and thrown rather than the value wrapped.
+    int32_t FileValue(double value, double scale, int32_t low, int32_t high,
+                      const std::string& section, const char* key) const;
 
     uint32_t m_logHandle = 0;
 };
@@ -150,6 +155,43 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     void DecomposeCalDataV9(const MmtstTxTpcV9Block* blocks, uint32_t count);
     void DecomposeCalDataApt2(const MmtstTxTpcV9DymVccBlock* blocks, uint32_t count);
 
+    // The calibration-data file. The initial read fills set 0 from the unit's sections (0 read,
+    // 1 a check failed, 2 a section is missing, 3 a value could not be read), tells the route
+    // its frequencies, middle channel and Prf table, and starts set 1 from set 0. The dump
+    // writes set 1, or set 0 in operator mode. `option` bit 0x1 asks for the calibration
+    // data, 0x100 for the tuning data (frequencies and PA control table).
+    int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    bool IsTxCalSection(uint32_t option) const;
+    bool IsTxTuningSection(uint32_t option) const;
+    // The tuning data's section: its own when the phone keeps the tuning data apart.
+    std::string TuningSection() const;
+
+    bool ReadUlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
+    // Both throw the unit's status on a value that cannot be read.
+    void ReadPaControlTableFromFile(TIniFile* ini, const std::string& calSection,
+                                    const std::string& tuningSection, uint32_t option,
+                                    uint8_t version);
+    void ReadTxCompTableFromFile(TIniFile* ini, const std::string& calSection,
+                                 const std::string& tuningSection, uint32_t option);
+    bool ReadTxCouplerLossFromFile(TIniFile* ini, const std::string& section);
+    bool ReadTxSubCompTableFromFile(TIniFile* ini, const std::string& section);
+    // A bypassed carkit is not measured: the file's PD sub-band values are its result.
+    bool ReadTxSubCompTableAsCalDataFromFile(TIniFile* ini, const std::string& section);
+    // Some configured frequency is skipped, so the golden set 2 is needed.
+    bool HasUnselectedTxCalFreq() const;
+    // Set 1's PD sub-band rows: one per PA mode (per PD gear with the extension), zeros.
+    void InitPdSubCompRows();
+
+    void WritePaControlTableToFile(TIniFile* ini, const std::string& calSection,
+                                   const std::string& tuningSection, uint32_t option,
+                                   uint8_t version) const;
+    void WriteTxCouplerLossToFile(TIniFile* ini, const TxCalTableSet& set,
+                                  const std::string& section) const;
+    void WriteTxCompTableToFile(TIniFile* ini, const std::string& calSection,
+                                const std::string& tuningSection, uint32_t option) const;
+
     uint8_t m_bwIdx = 0;
     uint32_t m_bwKhz = 0;
     uint8_t m_midChannelIdx = 0;  // into m_freqKhzList
@@ -177,6 +219,17 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     std::string CalSection() const;
     // The configured flags resized to the frequency count, new entries calibrated.
     std::vector<int8_t> FrequencyFlags() const;
+    // The set the dump and the blocks of an operator take: 0 in operator mode, else 1.
+    const TxCalTableSet& DumpSet() const;
+    // The Prf values every frequency measures: at the middle channel every section's, at the
+    // others each mode's reference section's (with the PD gear extension's extra values);
+    // false after logging a reference that names no section.
+    bool BuildPrfByFreq(const std::string& tuningSection, uint32_t option,
+                        std::vector<std::vector<int16_t>>* prf);
+    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
+    virtual int ReadInitialTables(TIniFile* ini, uint32_t option, uint8_t version);
+    // The header keys of set 0 from the tuning section.
+    void ReadHeaderFromFile(TIniFile* ini, const std::string& section, bool wantedPowerOffset);
     // The blocks of the unit: its NVRAM block count, else one per 16 frequencies.
     size_t NvramBlockCount() const;
     // A set's mode count must match its coupler losses and reference sections.
@@ -226,6 +279,22 @@ class CTasTxCalibrationDataUnit : public CTxCalibrationDataUnit {
     // the record does not carry.
     void ComposeTasCalData(MmtstEnTxSrsLossCompensationCarkitParam* record) const;
     void DecomposeTasCalData(const MmtstEnTxSrsLossCompensationCarkitParam& record);
+
+    // The carkit's section of the calibration-data file ("..., carkit%d"): a calibration reads
+    // the route's tuning data from the base section and the carkit's values from it; an
+    // operator's import reads the carkit section alone. The initial read never throws but for
+    // a stop request: 0 read, 1 a check failed, 2 a section is missing, 3 a value could not be
+    // read.
+    // The carkit's gains, coupler losses, 16 sub-band values per mode and "Calibrated".
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    std::string TasSection() const;
+    bool ReadPaGainTableFromFile(TIniFile* ini, const std::string& section, uint16_t count);
+    bool ReadApt2PaControlInfoFromFile(TIniFile* ini, const std::string& section, uint16_t count);
+    bool ReadGoldenTxSubCompTableFromFile(TIniFile* ini, const std::string& section);
+
+  protected:
+    int ReadInitialTables(TIniFile* ini, uint32_t option, uint8_t version) override;
 };
 
 // The gain step whose HPM/LPM difference gives the LPM rows of the HPM steps above it.
@@ -269,12 +338,52 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     std::vector<MmtstRxPlBsV9Block> ComposeBaseCalDataListV9() const;
     void DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks, uint32_t count);
 
+    // The calibration-data file (a base route of a generation-7 phone): the Cal sections hold
+    // the temperature offsets and the path losses by gain ("RX Loss HPM HG(18)+G2+g1"), the
+    // Tuning sections the frequency list. The initial read answers 0 read, 1 the route took
+    // no frequency list, 2 a section is missing, 3 a value could not be read; a refused read
+    // leaves the unit as it was. `option` bit 0x2 asks for the calibration data, 0x200 for the
+    // tuning data, as far as the unit's data come from the phone (m_nativeData).
+    int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    bool IsReadCalSection(uint32_t option) const;
+    bool IsWriteCalSection(uint32_t option) const;
+    bool IsTuningSection(uint32_t option) const;
+    // Path 0 main ("RX loss"), 1 diversity ("RXD loss"); `tuning` the "Tuning Data" form.
+    std::string RxSection(uint8_t path, bool tuning) const;
+    // The Tuning section of a path: its own when the phone keeps the tuning data apart.
+    std::string TuningSection(uint8_t path) const;
+
+    bool ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
+    bool ReadTemperatureOffsetFromFile(TIniFile* ini, const std::string& section);
+    // A missing key fails with 2001 naming section and key.
+    bool ReadPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
+                                     RxPathLossTable* table, bool mainPath);
+    void WriteTemperatureOffsetToFile(TIniFile* ini, const std::string& section) const;
+    void WritePathLossTableToFileV9(TIniFile* ini, const std::string& section,
+                                    const RxPathLossTable& table, bool mainPath) const;
+    void DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t option) const;
+    void DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t option) const;
+    // The SX-offset units (RX_LMHB one channel, RX_CB two): their "RF%d RX loss Offset"
+    // sections, and the reduction of the file's frequency list to their channels.
+    std::string SxOffsetSection(uint8_t path) const;
+    bool CheckAnchorSplitBandInfo(TIniFile* ini, std::vector<uint32_t>* frequencies);
+    // 0 read, 2 the section is missing, 3 a key is missing or unreadable.
+    int ReadSxOffsetPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
+                                            RxPathLossTable* table, bool mainPath);
+    void DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t path) const;
+
     RxPathLossTable m_pathLoss[2];        // main, diversity
     RxPathLossTable m_goldenPathLoss[2];  // the calibration-data file's reference
     std::vector<int16_t> m_temperatureOffsets;
     bool m_bypassRxmCal = false;
     bool m_bypassRxdCal = false;
     uint32_t m_rfRoute = 0;
+    // The unit's data come from the phone or an imported file (the calibration-data
+    // operator) rather than from a calibration.
+    bool m_nativeData = false;
+    std::vector<uint8_t> m_subBandIdxList;  // SX-offset units: the channels' positions
 
   protected:
     // The configured flags resized to the frequency count, new entries calibrated; every
@@ -285,6 +394,16 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     int16_t StoredPathLoss(double value, uint8_t path) const;
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
+    // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
+    std::vector<std::pair<ScGainStep, std::string>> PathLossKeys(uint8_t powerMode,
+                                                                 bool mainPath) const;
+    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
+    int ReadInitialTables(TIniFile* ini, uint32_t option);
+    // An SX-offset unit's list reduced to its channels (true for any other unit).
+    bool ReduceToChannels(TIniFile* ini);
+    // An SX-offset unit's path losses: the bypassed path's 0x7FFF, the file's (bypassed or
+    // native) from its sections.
+    int ReadSxOffsetTables(TIniFile* ini);
 
     // The calibration the unit asks; 3000 when it was built without one.
     IRxDataUnitSources& Sources() const;

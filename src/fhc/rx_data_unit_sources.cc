@@ -47,4 +47,22 @@ bool RxDataUnitSources::IsLpmDerivationOff() {
     return (m_handle.GetMmrfUeCapability(&block)->items[kMmrfItemNoLpmDerivation] & 1u) != 0;
 }
 
+bool RxDataUnitSources::SetRxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                      const std::vector<uint32_t>& frequencies) {
+    return m_calibrationUnit.SetRxFreqList(type, &calIndex, &unitIndex, frequencies);
+}
+
+uint32_t RxDataUnitSources::GetRxCentralFreq(uint16_t band, uint16_t calIndex) {
+    return m_delegator.GetRxCentralFreq(band, calIndex);
+}
+
+bool RxDataUnitSources::GetRxCbChannelFreq(uint16_t band, uint32_t* first, uint32_t* second) {
+    return m_delegator.GetRxCbFrequency(band, first, second);
+}
+
+void RxDataUnitSources::SetOffsetPathlossCriteria(uint16_t unitIndex,
+                                                  const std::vector<uint8_t>& subBands) {
+    m_delegator.SetOffsetPathlossCriteria(unitIndex, subBands);
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -33,12 +33,23 @@ class IRxDataUnitSources {
                                        uint16_t attrIdx, bool mainPath) = 0;
     // The phone keeps no LPM row derived from its HPM rows.
     virtual bool IsLpmDerivationOff() = 0;
+    // The frequencies the route of (type, calibration index, unit index) measures, as the
+    // calibration-data file gives them; false when the calibration has no such Rx route.
+    virtual bool SetRxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                               const std::vector<uint32_t>& frequencies) = 0;
+    // The configured central frequency (kHz) of an RX_LMHB route; 0 for none.
+    virtual uint32_t GetRxCentralFreq(uint16_t band, uint16_t calIndex) = 0;
+    // The two channels (kHz) of an RX_CB band; false when none are configured.
+    virtual bool GetRxCbChannelFreq(uint16_t band, uint32_t* first, uint32_t* second) = 0;
+    // The sub-band positions an offset route's path-loss limits follow.
+    virtual void SetOffsetPathlossCriteria(uint16_t unitIndex,
+                                           const std::vector<uint8_t>& subBands) = 0;
 };
 
 class RxDataUnitSources final : public IRxDataUnitSources {
   public:
     RxDataUnitSources(IItemHandle& handle, CCalibrationUnit& calibrationUnit,
-                      const CCalibrationDelegator& delegator)
+                      CCalibrationDelegator& delegator)
         : m_handle(handle), m_calibrationUnit(calibrationUnit), m_delegator(delegator) {}
     std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t band, uint16_t calIndex,
                                              const std::vector<uint8_t>& carkits) override;
@@ -49,11 +60,17 @@ class RxDataUnitSources final : public IRxDataUnitSources {
     ScGainStep GetScGainByStep(bool anchor, uint16_t powerMode, uint8_t step, uint16_t attrIdx,
                                bool mainPath) override;
     bool IsLpmDerivationOff() override;
+    bool SetRxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                       const std::vector<uint32_t>& frequencies) override;
+    uint32_t GetRxCentralFreq(uint16_t band, uint16_t calIndex) override;
+    bool GetRxCbChannelFreq(uint16_t band, uint32_t* first, uint32_t* second) override;
+    void SetOffsetPathlossCriteria(uint16_t unitIndex,
+                                   const std::vector<uint8_t>& subBands) override;
 
   private:
     IItemHandle& m_handle;
     CCalibrationUnit& m_calibrationUnit;
-    const CCalibrationDelegator& m_delegator;
+    CCalibrationDelegator& m_delegator;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fhc/calibration_delegator.h"
+#include "fhc/calibration_unit.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
@@ -69,6 +70,42 @@ std::optional<std::pair<int16_t, int16_t>> TxDataUnitSources::GetPrfUsedBoundary
 bool TxDataUnitSources::IsPcMaxCheckEnabled() {
     return m_pcMaxCheckSwitch &&
            (CapabilityItem(m_handle, kMmrfItemSupportPcMaxCustomSetting) & 3u) == 3u;
+}
+
+uint32_t TxDataUnitSources::GetTxCentralFreq(uint16_t band, uint16_t calIndex) {
+    return m_delegator.GetTxCentralFreq(band, calIndex);
+}
+
+bool TxDataUnitSources::SetTxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                      const std::vector<uint32_t>& frequencies) {
+    return m_unit != nullptr && m_unit->SetTxFreqList(type, &calIndex, &unitIndex, frequencies);
+}
+
+bool TxDataUnitSources::SetTxMidChannelIndex(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                             uint8_t index) {
+    return m_unit != nullptr && m_unit->SetTxMidChannelIndex(type, &calIndex, &unitIndex, index);
+}
+
+bool TxDataUnitSources::SetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                       const std::vector<std::vector<int16_t>>& prf) {
+    return m_unit != nullptr && m_unit->SetTxPrfByFreq(type, &calIndex, &unitIndex, prf);
+}
+
+std::optional<uint8_t> TxDataUnitSources::GetPdGearExtension() {
+    const uint32_t word = CapabilityItem(m_handle, kMmrfItemSupportPdGearExtension);
+    if ((word & 1u) == 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint8_t>((word >> 10) & 0xFFu);
+}
+
+void TxDataUnitSources::GetTxPdGearExtensionPrf(std::vector<int16_t>* mid,
+                                                std::vector<int16_t>* other) {
+    mid->clear();
+    other->clear();
+    if (m_unit != nullptr) {
+        m_unit->GetTxPdGearExtensionCalInfoV9r(mid, other);
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

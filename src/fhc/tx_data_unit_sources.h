@@ -1,9 +1,10 @@
 #pragma once
 // What a Tx data unit asks of its calibration while it checks its PA table and evaluates and
 // interpolates its measurements: the configured calibration frequencies and check ranges,
-// the phone's capabilities that change the arithmetic, and the phone's MRX Prf boundaries.
-// `TxDataUnitSources` answers from the calibration's delegator and the DUT's handle; tests
-// give their own answers.
+// the phone's capabilities that change the arithmetic, and the phone's MRX Prf boundaries;
+// and, while it reads its initial values, the central frequency of its band and the route it
+// tells its frequencies, middle channel and Prf table. `TxDataUnitSources` answers from the
+// calibration's delegator, its route table and the DUT's handle; tests give their own answers.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,7 @@
 namespace QUORCalibrationLibrary {
 
 class CCalibrationDelegator;
+class CCalibrationUnit;
 class IItemHandle;
 
 class ITxDataUnitSources {
@@ -32,24 +34,55 @@ class ITxDataUnitSources {
     // The PC-max check runs: the configuration enables it and the phone keeps its custom
     // PC-max setting.
     virtual bool IsPcMaxCheckEnabled() = 0;
+
+    // The configured central Tx frequency (kHz) of a band and calibration index; 0 for none.
+    virtual uint32_t GetTxCentralFreq(uint16_t band, uint16_t calIndex) = 0;
+    // What the route of (type, calibration index, unit index) measures; false when the
+    // calibration has no such Tx route.
+    virtual bool SetTxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                               const std::vector<uint32_t>& frequencies) = 0;
+    virtual bool SetTxMidChannelIndex(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                      uint8_t index) = 0;
+    virtual bool SetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                const std::vector<std::vector<int16_t>>& prf) = 0;
+    // The phone's PD gear extension: none without it, else its sub-band PD gear count.
+    virtual std::optional<uint8_t> GetPdGearExtension() = 0;
+    // The extra Prf values (1/32 dBm) the extension measures at the middle channel and at the
+    // other frequencies.
+    virtual void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid,
+                                         std::vector<int16_t>* other) = 0;
 };
 
 class TxDataUnitSources final : public ITxDataUnitSources {
   public:
+    // `unit` may be null: no route then takes what a unit reads.
     TxDataUnitSources(IItemHandle& handle, const CCalibrationDelegator& delegator,
-                      bool pcMaxCheckSwitch)
-        : m_handle(handle), m_delegator(delegator), m_pcMaxCheckSwitch(pcMaxCheckSwitch) {}
+                      bool pcMaxCheckSwitch, CCalibrationUnit* unit = nullptr)
+        : m_handle(handle),
+          m_delegator(delegator),
+          m_pcMaxCheckSwitch(pcMaxCheckSwitch),
+          m_unit(unit) {}
     std::vector<int8_t> GetTxCalFrequencyIdx(uint16_t band, uint16_t calIndex, uint8_t bwIdx,
                                              uint8_t carkit) override;
     bool GetTxCheckCriteria(uint16_t unitIndex, TxCheckCriteria* out) override;
     bool IsTpwoSetGetCapable() override;
     std::optional<std::pair<int16_t, int16_t>> GetPrfUsedBoundary(uint32_t rat) override;
     bool IsPcMaxCheckEnabled() override;
+    uint32_t GetTxCentralFreq(uint16_t band, uint16_t calIndex) override;
+    bool SetTxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                       const std::vector<uint32_t>& frequencies) override;
+    bool SetTxMidChannelIndex(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                              uint8_t index) override;
+    bool SetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                        const std::vector<std::vector<int16_t>>& prf) override;
+    std::optional<uint8_t> GetPdGearExtension() override;
+    void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid, std::vector<int16_t>* other) override;
 
   private:
     IItemHandle& m_handle;
     const CCalibrationDelegator& m_delegator;
     bool m_pcMaxCheckSwitch;
+    CCalibrationUnit* m_unit;  // not owned
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -164,6 +165,80 @@ TEST_F(CalDataHandlerBenchTest, CalibratedRouteWrittenThroughTheExchangeTransmit
         EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
         ExpectEqualSets(TxUnit(*fresh, 0).m_txCalTable[kTxSetInitial], result,
                         kFrequenciesKhz.size());
+    }
+}
+
+// The calibration starts from the golden file instead of tables the test gives: the reader
+// takes the route's sections (every Prf from the text), the phone holds them as its EMI
+// update, the round and the evaluation find the route's truth, and once written the phone
+// transmits what it is asked at every frequency.
+TEST_F(CalDataHandlerBenchTest, AGoldenFileStartsACalibrationThatEndsFlat) {
+    std::string prf;
+    std::string modes;
+    for (size_t s = 0; s < kSections.size(); ++s) {
+        prf += (s == 0 ? "" : ",") + std::to_string(kSections[s].prfDbm);
+        modes += (s == 0 ? "" : ",") + std::to_string(kSections[s].mode);
+    }
+    std::string frequencies;
+    for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+        frequencies += (f == 0 ? "" : ",") + std::to_string(kFrequenciesKhz[f]);
+    }
+    char section[64];
+    std::snprintf(section, sizeof section, "[LTE BAND%d CID%d BW%d TPC]\n",
+                  static_cast<int>(quorsim_test::kMmrfBand), static_cast<int>(m_txCalIndex),
+                  static_cast<int>(m_bwIdx));
+    const std::string text =
+        std::string(section) + "Pa section number=" + std::to_string(kSections.size()) +
+        "\nPa mode number=3\nTx compensation pa gain frequency(1KHz)=" + frequencies +
+        "\nPa mode map=" + modes + "\nPa control prf=" + prf +
+        "\nPa control pa gain=25,25,25,25,25,25\nPa mode prf_idx=0,2,4\n";
+    const std::string path = folder_.File("golden.ini");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    txSources.centralKhz = kFrequenciesKhz[kMid];
+    for (const double noise : {0.0, 0.004}) {
+        SCOPED_TRACE(noise);
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{noise, 0.0, 0.0, 0.0});
+        m_routes.clear();
+        CTxCalibrationUnit* route = TxRoute(0, m_txCalIndex);
+        route->MutableRouteKey().lowerFrequency = kFrequenciesKhz.front();
+        route->MutableRouteKey().upperFrequency = kFrequenciesKhz.back();
+        auto handler = MakeHandler(Routes());
+        TIniFile golden(path.c_str());
+        ASSERT_TRUE(handler->ReadInitialDataFromFile(&golden, kNvramTxBase))
+            << status.GetStatusText();
+        CTxCalibrationDataUnit& unit = TxUnit(*handler, 0);
+        ASSERT_EQ(unit.m_txCalTable[kTxSetInitial].m_pa_level_handle.size(), kSections.size());
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_EQ(unit.m_txCalTable[kTxSetInitial].m_pa_level_handle[s].prf, Prf(s));
+            EXPECT_EQ(unit.m_txCalTable[kTxSetInitial].m_pa_level_handle[s].paGain, 800);
+        }
+        EXPECT_EQ(txSources.routeMid, kMid);
+        ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramTxEmiOnly));
+
+        CCalibrationPlan plan(Handle(), 0, 0);
+        RouteReportV9 report;
+        report.type = CAL_DATA_TX;
+        report.calIndex = m_txCalIndex;
+        report.txRpt = Measure();
+        plan.routeReportsV9.push_back(report);
+        ASSERT_TRUE(handler->EvaluateCalibrationResult(plan));
+        const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_NEAR(result.m_pa_level_handle[s].paGain * kLsb,
+                        mmrf_truth::TxGainDb(Truth(), static_cast<int>(s), kBandwidthKhz,
+                                             kFrequenciesKhz[kMid]),
+                        kLsb + 4 * noise)
+                << "section " << s;
+        }
+        ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+        const std::vector<double> sent = Transmitted();
+        ASSERT_EQ(sent.size(), kSections.size() * kFrequenciesKhz.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_NEAR(sent[i], kSections[i % kSections.size()].prfDbm, 3 * kLsb + 4 * noise)
+                << "frequency " << i / kSections.size() << " section " << i % kSections.size();
+        }
     }
 }
 

@@ -187,7 +187,7 @@ TEST_F(CalDataSideDataTest, PcMaxIsAskedTwoHundredIndexesAtATime) {
 }
 
 // The initial-value read asks the PC-max setting first, whose refusal fails it with 4001; a
-// unit without an initial-value reader fails the calibration's read.
+// file without a unit's section fails the calibration's read.
 TEST_F(CalDataSideDataTest, TheInitialReadNeedsPcMaxAndEveryUnitsValues) {
     Phone().mmrf.items[kPcMaxItem] = 3;
     TxRoute(0, m_txCalIndex);
@@ -196,7 +196,8 @@ TEST_F(CalDataSideDataTest, TheInitialReadNeedsPcMaxAndEveryUnitsValues) {
     auto handler = MakeHandler(Routes());
     EXPECT_EQ(CodeOf([&] { handler->ReadInitialDataFromFile(nullptr, 1); }), 4001);
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_GetPCMaxCustomSetting_r", 0), 1u);
-    EXPECT_EQ(CodeOf([&] { handler->ReadInitialDataFromFile(nullptr, 1); }), 3000);
+    TIniFile empty;
+    EXPECT_EQ(CodeOf([&] { handler->ReadInitialDataFromFile(&empty, 1); }), 3000);
     EXPECT_STREQ(status.GetDetail(), "Read INI data failed.");
     EXPECT_FALSE(handler->Units()[0]->m_isLoaded);
 }

@@ -53,6 +53,23 @@ class RxSources final : public IRxDataUnitSources {
         return ScGainStep{step, static_cast<uint8_t>(main ? 0 : 1), 0, step};
     }
     bool IsLpmDerivationOff() override { return true; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
+        routeFrequencies = list;
+        return true;
+    }
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return rxCentralKhz; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t* first, uint32_t* second) override {
+        *first = cbKhz[0];
+        *second = cbKhz[1];
+        return cbKhz[0] != 0;
+    }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>& subBands) override {
+        criteriaSubBands = subBands;
+    }
+    uint32_t rxCentralKhz = 0;
+    uint32_t cbKhz[2] = {0, 0};
+    std::vector<uint8_t> criteriaSubBands;
+    std::vector<uint32_t> routeFrequencies;
 };
 
 // The versions the phone reports: {type index, version}; none is a phone without the

@@ -29,12 +29,39 @@ class TxTestSources final : public ITxDataUnitSources {
         return boundary;
     }
     bool IsPcMaxCheckEnabled() override { return pcMax; }
+    uint32_t GetTxCentralFreq(uint16_t, uint16_t) override { return centralKhz; }
+    bool SetTxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
+        routeFrequencies = list;
+        return acceptRoute;
+    }
+    bool SetTxMidChannelIndex(uint32_t, uint16_t, uint16_t, uint8_t index) override {
+        routeMid = index;
+        return acceptRoute;
+    }
+    bool SetTxPrfByFreq(uint32_t, uint16_t, uint16_t,
+                        const std::vector<std::vector<int16_t>>& prf) override {
+        routePrf = prf;
+        return acceptRoute;
+    }
+    std::optional<uint8_t> GetPdGearExtension() override { return pdGears; }
+    void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid, std::vector<int16_t>* other) override {
+        *mid = pdMidPrf;
+        *other = pdOtherPrf;
+    }
 
     std::vector<int8_t> flags;
     bool hasCriteria = true;
     bool tpwo = false;
     std::optional<std::pair<int16_t, int16_t>> boundary;
     bool pcMax = true;
+    uint32_t centralKhz = 0;
+    bool acceptRoute = true;
+    std::vector<uint32_t> routeFrequencies;
+    int routeMid = -1;
+    std::vector<std::vector<int16_t>> routePrf;
+    std::optional<uint8_t> pdGears;
+    std::vector<int16_t> pdMidPrf;
+    std::vector<int16_t> pdOtherPrf;
 };
 
 // The code of the status a step throws; 0 when it returns.

@@ -28,6 +28,23 @@ class Sources final : public IRxDataUnitSources {
         return ScGainStep{1, 2, 3, main ? nv : diversityNv};
     }
     bool IsLpmDerivationOff() override { return true; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
+        routeFrequencies = list;
+        return true;
+    }
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return rxCentralKhz; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t* first, uint32_t* second) override {
+        *first = cbKhz[0];
+        *second = cbKhz[1];
+        return cbKhz[0] != 0;
+    }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>& subBands) override {
+        criteriaSubBands = subBands;
+    }
+    uint32_t rxCentralKhz = 0;
+    uint32_t cbKhz[2] = {0, 0};
+    std::vector<uint8_t> criteriaSubBands;
+    std::vector<uint32_t> routeFrequencies;
 
     std::vector<int8_t> flags;
     bool hasAttribute = true;

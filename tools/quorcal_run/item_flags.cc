@@ -205,6 +205,19 @@ constexpr const char* kBuiltItemFlags[] = {
     "WCDMA_FHC",  // refused: the fast-hopping items are not built yet
     "WCDMA_RXD_CHECK",
     "WCDMA_RXD_TWO_PORT",
+    "LTE_CAP_ID",
+    "LTE_AFC",
+    "LTE_AGC",
+    "LTE_APC",
+    "LTE_APC_OPTION",
+    "LTE_TWO_PORT_CAL",
+    "LTE_TWO_PORT_CAL_MAIN",
+    "LTE_TWO_PORT_CAL_DIVERSITY",
+    "LTE_FHC",            // refused: the LTE fast-hopping items are not built yet
+    "LTE_SRS",            // refused where the phone has it: its items are not built yet
+    "LTE_MULTI_COUPLER",  // refused where the phone has it: its item is not built yet
+    "LTE_TAS_RX",         // refused on generation 7: its item is not built yet
+    "LTE_TAS_TX",         // refused on generation 7: its item is not built yet
     "GGE_TADC",
     "TDSCDMA_TADC",
     "WCDMA_TADC",

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "handle/flows/c2k_calibration_flows.h"
+#include "handle/flows/crystal_support.h"
 #include "handle/flows/gge_item_choice.h"
 #include "handle/flows/gge_item_registry.h"
 #include "handle/flows/gge_item_runner.h"
+#include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/library_handle.h"
@@ -134,18 +136,6 @@ int32_t RunTrxTail(QUORCalibrationLibrary_HANDLE& handle) {
     return 0;
 }
 
-// What the crystal step asks of the target before it builds an item.
-struct GgeAfcSupport {
-    bool gsmCload = false;    // GSM remove_32k_xo bits 0 and 1
-    bool lteCload = false;    // MMRF support_32kless capable
-    bool mmrfSetGet = false;  // MMRF support_mmrf_afc_nvram capable
-    int afcVersion = 0;       // support_mmrf_afc_nvram parameter, low byte
-};
-
-// The highest AFC data version the crystal step serves, and the version of the AAC data that
-// only the fast-hopping path can write.
-constexpr int kHighestAfcVersion = 3;
-constexpr int kAacAfcVersion = 3;
 constexpr int32_t kCapabilityNotSupported = 4004;
 
 // The LTE and NR generations whose crystal is calibrated from their own side. The capable bit
@@ -163,20 +153,6 @@ bool NrGenerationRefusesGsmAfc(QUORCalibrationLibrary_HANDLE& handle) {
     S_NR_UE_CAPABILITY_RECORD nr{};
     return (handle.GetNrUeCapability(&nr)->capability.calibrationItems[kNrItemGenerationVersion] &
             ~0x3u) >= kNrGenerationOwnAfc;
-}
-
-GgeAfcSupport GgeAfcSupportOf(QUORCalibrationLibrary_HANDLE& handle) {
-    S_GGE_UE_CAPABILITY gge{};
-    S_MMRF_UE_CAPABILITY mmrf{};
-    handle.GetGgeUeCapability(&gge);
-    handle.GetMmrfUeCapability(&mmrf);
-    GgeAfcSupport support;
-    support.gsmCload = GgeFlowCapabilityOf(gge).remove32k;
-    support.lteCload = IsCapable(mmrf.items[kMmrfItemSupport32kLess]);
-    const uint32_t afcNvram = mmrf.items[kMmrfItemSupportMmrfAfcNvram];
-    support.mmrfSetGet = IsCapable(afcNvram);
-    support.afcVersion = static_cast<int>(CapabilityValue(afcNvram) & 0xFF);
-    return support;
 }
 
 // Uplink fast-hopping calibration: the gain-RF steps first where the phone has them, then the
@@ -284,7 +260,7 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         LogError(id, "GSM AFC is not supported for Elva");
         return refuse("GSM AFC is not supported.");
     }
-    const GgeAfcSupport support = GgeAfcSupportOf(handle);
+    const CrystalSupport support = CrystalSupportOf(handle);
     Log(id,
         "m_gsmSupportCloadCal: %d, m_lteSupportCloadCal: %d, m_mmrfSupportSetGet: %d, "
         "m_mmrfAfcVersion: %d",
@@ -395,6 +371,9 @@ int32_t RunAfcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
         return result;
     }
     if (const int32_t result = RunTdscdmaAfc(handle); result != 0) {
+        return result;
+    }
+    if (const int32_t result = RunLteAfc(handle); result != 0) {
         return result;
     }
     return RunC2kAfc(handle);

@@ -2,6 +2,7 @@
 
 #include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
+#include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/wcdma_calibration_flows.h"
@@ -20,6 +21,7 @@ const RunChainStep kDefaultChain[] = {
      true},
     {"QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest", &RunTdscdmaCalibrationAndTest,
      true},
+    {"QUORCalibrationLibrary_HANDLE::RunLteCalibration", &RunLteCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },

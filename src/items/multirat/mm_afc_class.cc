@@ -990,6 +990,8 @@ void CMmAfcClass::LoadIniCalData(uint32_t ratSelector, uint32_t generation, uint
         }
         handler->InitialRouteList();
         delegator.AssignMmrfRouteList(unit.Units());
+        // The Tx reader finds the route's middle channel by the band's central frequency.
+        delegator.ParseCentralFreqInfo();
         if (!handler->ReadInitialDataFromFile(Owner().GetIni())) {
             LogError(ItemHandleId(), "%s() Parse Ini file failed!!", name.c_str());
             throw ItemStatus();

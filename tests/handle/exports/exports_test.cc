@@ -198,9 +198,15 @@ struct DynamicSymbol {
 };
 
 std::vector<DynamicSymbol> DefinedDynamicSymbols(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> image((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+    // Read in one piece: the sanitized library is hundreds of megabytes, and a byte-wise
+    // stream iterator takes most of a minute over it.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    std::vector<char> image(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (!image.empty() && !in.read(image.data(), static_cast<std::streamsize>(image.size()))) {
+        image.clear();
+    }
     std::vector<DynamicSymbol> symbols;
     if (image.size() < sizeof(Elf64_Ehdr)) {
         return symbols;

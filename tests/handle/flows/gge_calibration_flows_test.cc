@@ -576,6 +576,7 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
+                         "QUORCalibrationLibrary_HANDLE::RunLteCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunC2kCalibration",
                          "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
 

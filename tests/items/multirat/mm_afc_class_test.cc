@@ -11,12 +11,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../lte/lte_item_test_support.h"
+#include "caldata/cal_data_handler_generation.h"
+#include "fhc/calibration_data_unit.h"
+#include "fhc/calibration_delegator.h"
+#include "fhc/calibration_unit.h"
 #include "handle/handle_array.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/mm_afc_dac_stepping.h"
@@ -676,6 +681,152 @@ TEST_F(MmAfcTest, GenerationSevenPreloadsTheBandsTxDataFirst) {
     EXPECT_EQ(failed, 1u);
     EXPECT_EQ(code_, 4001);
     EXPECT_EQ(ToneCapIds().size(), 0u) << "no tone without the data";
+}
+
+// The preload through the calibration-data layer's own handler, on a phone whose band 3 Tx
+// route (verify index 11, calibration index 101) has five bandwidths: the file's section of
+// bandwidth index 2 reaches the phone before the tones, as the multi-TRx exchange's EMI update
+// (the data, then the marker), and a fresh handler reads from the phone the tables the file's
+// text gives; the bandwidths the file has no section for are not written. A store that
+// refuses the write, or a section the reader refuses, fails the run before any tone.
+class MmAfcPreloadTest : public MmAfcTest {
+  protected:
+    static constexpr const char* kAfc =
+        "[MMRF AFC control]\nInitial value=4096\nSlope=4.0\ncap_id=128\naac=0\n"
+        "[DCXO low power mode data]\ncload=0\n";
+    static constexpr const char* kSection =
+        "[LTE BAND3 CID101 BW2 TPC]\n"
+        "Temperature Index=3\n"
+        "Pa section number=6\n"
+        "Pa mode number=3\n"
+        "Tx compensation pa gain frequency(1KHz)=1712500,1730000,1747500,1765000,1782500,0\n"
+        "Pa mode map=0,0,1,1,2,2\n"
+        "Pa control dc2dc level=3.4V,3.4V,1.5V,1.2V,0.9V,0.9V\n"
+        "Pa control prf=23.99,18,12,6,0,-8.5\n"
+        "Pa control pa gain=25.5,25,20.25,19.96875,14,13.5\n"
+        "Pa mode prf_idx=0,2,4\n"
+        "Tx compensation power detector coupler loss 0=-1.71875\n"
+        "Tx compensation power detector coupler loss 1=-2.5\n"
+        "Tx compensation power detector coupler loss 2=-3.03\n"
+        "Temperature Offset pa gain pa 0=1,0.5,0.25,0,-0.25,-0.5,-1,-1.5\n"
+        "Temperature Offset Power detector pa 2=0,0,0,0,0,0,0,-2\n";
+
+    void SetUp() override {
+        MmAfcTest::SetUp();
+        UseElvaBands({1, 3});
+        Phone().carkits.lteTx = {S_CARKIT_MAP_ROUTE_ENTRY{3, 3, 0, 0},
+                                 S_CARKIT_MAP_ROUTE_ENTRY{11, 3, 0, 0}};
+        for (const int type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, 3, 0, type, 3);
+        }
+        Phone().mmrf.items[92] = Capable(1);
+        UseCfg("[LTE AFC table]\nLTE_AFC_BAND=BAND3\n");
+        // The phone's Tx records are the V9 blocks (version 100).
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][25].clear();
+        quorsim::dynamic::Append(&profile.lists[0][25],
+                                 MMTST_TRX_CALDATA_VERSION_INFO_T{0, 100, {}});
+        quorsim::dynamic::SetProfile(Id(), profile);
+        previous_ = RegisterMmAfcTxCalDataHandlerFactory({});
+        RegisterMmAfcCalDataHandler();
+    }
+    void TearDown() override {
+        RegisterMmAfcTxCalDataHandlerFactory(previous_);
+        MmAfcTest::TearDown();
+    }
+    // What the phone holds of the route's bandwidth index 2, read by a fresh handler; none
+    // when it holds nothing of it.
+    std::optional<CTxCalibrationDataUnit> ReadBack() {
+        CQuorErrorStatus status;
+        CCalibrationUnit unit(*handle_, Id(), 0, 7);
+        CCalibrationDelegator delegator(*handle_, Id(), 0);
+        unit.SetDelegator(&delegator);
+        unit.SetErrorStatus(&status);
+        delegator.SetCalibrationUnit(&unit);
+        delegator.SetErrorStatus(&status);
+        delegator.SetModemGeneration(7);
+        delegator.AssignCalibrationBands(0, {3});
+        unit.InitRouteTable(true, false, false, false);
+        unit.FilterUnitsByVerifyIdx({11});
+        std::unique_ptr<CCalDataInterfaceV9> handler = MakeCalDataHandlerV9(*handle_, Id(), 0);
+        handler->SetCalibrationUnit(&unit);
+        handler->SetDelegator(&delegator);
+        handler->SetErrorStatus(&status);
+        EXPECT_TRUE(handler->InitialRouteList(unit.Units()));
+        delegator.AssignMmrfRouteList(unit.Units());
+        handler->ReadNvramData(0x1);
+        for (const auto& data : handler->Units()) {
+            const auto* tx = dynamic_cast<const CTxCalibrationDataUnit*>(data.get());
+            if (tx != nullptr && tx->m_bwIdx == 2 && tx->m_isLoaded) {
+                return *tx;
+            }
+        }
+        return std::nullopt;
+    }
+    size_t Writes() {
+        size_t count = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            count += entry.function == "QUOR_MMRf_EN_SetMultiTRxCalData_r" ? 1 : 0;
+        }
+        return count;
+    }
+
+    MmAfcTxCalDataHandlerFactory previous_;
+};
+
+TEST_F(MmAfcPreloadTest, TheFilesTxSectionReachesThePhoneBeforeTheTones) {
+    UseIni(std::string(kAfc) + kSection);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Writes(), 2u) << "the data, then the EMI marker";
+    EXPECT_FALSE(ToneCapIds().empty());
+    const std::optional<CTxCalibrationDataUnit> held = ReadBack();
+    ASSERT_TRUE(held.has_value());
+    // The block keeps 16 frequency slots; those the file does not name are 0.
+    std::vector<uint32_t> frequencies = {1712500, 1730000, 1747500, 1765000, 1782500};
+    frequencies.resize(16, 0);
+    EXPECT_EQ(held->m_freqKhzList, frequencies);
+    const TxCalTableSet& set = held->m_txCalTable[kTxSetInitial];
+    const std::vector<int> prf = {767, 576, 384, 192, 0, -272};
+    const std::vector<int> gain = {816, 800, 648, 639, 448, 432};
+    ASSERT_EQ(set.m_pa_level_handle.size(), 6u);
+    for (size_t s = 0; s < 6; ++s) {
+        EXPECT_EQ(set.m_pa_level_handle[s].prf, prf[s]) << s;
+        EXPECT_EQ(set.m_pa_level_handle[s].paGain, gain[s]) << s;
+        EXPECT_EQ(set.m_pa_level_handle[s].paMode, s / 2) << s;
+    }
+    EXPECT_EQ(set.m_pa_level_handle[0].dcdcLevel, 34);
+    EXPECT_EQ(set.m_pa_level_idx, (std::vector<uint8_t>{0, 2, 4}));
+    EXPECT_EQ(set.m_couplerLoss, (std::vector<int16_t>{-55, -80, -96}));
+    EXPECT_EQ(set.m_pa_temp_offset[0], (std::vector<int16_t>{32, 16, 8, 0, -8, -16, -32, -48}));
+    EXPECT_EQ(set.m_pd_temp_offset[2].back(), -64);
+}
+
+TEST_F(MmAfcPreloadTest, ARefusedWriteOrARefusedSectionFailsTheRunBeforeAnyTone) {
+    UseIni(std::string(kAfc) + kSection);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.faults.storeRefusesWrites = true;
+    quorsim::truth::Set(Id(), truth);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001) << detail_;
+    EXPECT_TRUE(ToneCapIds().empty());
+
+    truth.mmrf.faults.storeRefusesWrites = false;
+    quorsim::truth::Set(Id(), truth);
+    std::string text = std::string(kAfc) + kSection;
+    const std::string from = "Pa mode number=3";
+    text.replace(text.find(from), from.size(), "Pa mode number=4");
+    UseIni(text);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 2002) << detail_;
+    EXPECT_NE(detail_.find("Pa mode number"), std::string::npos) << detail_;
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_TRUE(ToneCapIds().empty());
+}
+
+TEST_F(MmAfcPreloadTest, AnyOneFailedCallFailsThePreloadedRun) {
+    ExpectEachFailedCallFailsTheRun([this] { UseIni(std::string(kAfc) + kSection); }, true, 0);
 }
 
 // Two DUTs on one instrument in multi-DUT test mode 3 share the downlink: the Rx trigger, with

@@ -1,0 +1,326 @@
+// The SX-offset Rx units (RX_LMHB: one middle channel; RX_CB: two channels) in the
+// calibration-data file: the route's frequency list reduced to its channels, and per path an
+// "RF%d RX loss Offset" section with the sub-band positions, the channels and the path losses
+// of LNA NV indexes 0 to 2 in both power modes. A position or channel the file cannot give is
+// refused (2002), never read past the list.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fhc/calibration_data_unit.h"
+#include "fhc/rx_attribute.h"
+#include "foundation/common/text_format.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "target/cfg_key_text.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr uint8_t kOffsetNvIndexes = 3;
+
+std::string Qualified(const char* method) {
+    return std::string("QUORCalibrationLibrary::CRxT1CalibrationDataUnit::") + method;
+}
+
+// The position nearest to `target` among the first list entries reaching it and the one
+// before (the upper one on a tie); the list's size when none reaches it.
+size_t NearestAtOrAbove(const std::vector<uint32_t>& list, size_t from, uint32_t target) {
+    for (size_t i = from; i < list.size(); ++i) {
+        if (list[i] >= target) {
+            if (i > from && static_cast<int64_t>(target) - list[i - 1] <
+                                static_cast<int64_t>(list[i]) - target) {
+                return i - 1;
+            }
+            return i;
+        }
+    }
+    return list.size();
+}
+
+std::vector<double> Numbers(TIniFile* ini, const std::string& section, const std::string& key,
+                            const char* fallback, size_t count) {
+    const std::string text = ini->ReadString(section.c_str(), key.c_str(), fallback);
+    std::vector<double> values(count, 0.0);
+    ini->StringToDoubleArray(text.c_str(), values.data(), static_cast<int>(count));
+    return values;
+}
+
+}  // namespace
+
+std::string CRxT1CalibrationDataUnit::SxOffsetSection(uint8_t path) const {
+    if (m_sxIdxList.empty()) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"), "%s() unit %d has no RF route",
+                   Qualified("SxOffsetSection").c_str(), m_unitIdx);
+    }
+    const std::string name = std::string(m_ratIndex == 1 ? "NR n%d" : "LTE BAND%d") +
+                             " CID%d RF%d " + (path == 0 ? "RX" : "RXD") + " loss Offset";
+    return CfgKeyText(name.c_str(), m_band, m_calIdx, static_cast<int>(m_sxIdxList[0]));
+}
+
+bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
+                                                        std::vector<uint32_t>* list) {
+    const bool cb = m_calDataType == CAL_DATA_RX_CB;
+    if (m_calDataType != CAL_DATA_RX_LMHB && !cb) {
+        return true;
+    }
+    if (m_nativeData) {
+        const std::string section = SxOffsetSection(0);
+        const char* s = section.c_str();
+        const size_t count = cb ? 2 : 1;
+        const std::vector<double> subBands =
+            Numbers(ini, section, "Sub-band Idx", cb ? "0,0" : "0", count);
+        const std::string key = std::string("DL Frequency(1KHz) ") + (cb ? "f0,f1" : "f0");
+        const std::vector<double> channels =
+            Numbers(ini, section, key, cb ? "3300000,3300000" : "0", count);
+        std::vector<uint8_t> positions;
+        std::vector<uint32_t> frequencies;
+        for (size_t c = 0; c < count; ++c) {
+            const auto position =
+                static_cast<uint8_t>(FileValue(subBands[c], 1.0, 0, 63, section, "Sub-band Idx"));
+            uint32_t frequency = static_cast<uint32_t>(FileValue(
+                channels[c], 1.0, 0, std::numeric_limits<int32_t>::max(), section, key.c_str()));
+            // A channel the section leaves at 0 is the list's entry at its position.
+            if (frequency == 0) {
+                if (position >= list->size()) {
+                    FailLogged(2002, ErrorDetailSectionKeywordValue(s, "Sub-band Idx", position),
+                               "[%s] Sub-band Idx %d is beyond the %d frequencies", s, position,
+                               static_cast<int>(list->size()));
+                }
+                frequency = (*list)[position];
+            }
+            positions.push_back(position);
+            frequencies.push_back(frequency);
+        }
+        *list = frequencies;
+        m_subBandIdxList = positions;
+        return true;
+    }
+    if (list->empty()) {
+        LogError(m_logHandle, cb ? "Can't find channel index in INI."
+                                 : "Can't find middle channel index in INI.");
+        return false;
+    }
+    const std::vector<int8_t> flags =
+        Sources().GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
+    const auto selectable = [&](size_t i) { return i >= flags.size() || flags[i] != 0; };
+    if (!cb) {
+        const uint32_t target = Sources().GetRxCentralFreq(m_band, m_calIdx);
+        if (target == 0) {
+            LogError(m_logHandle, "band = %d, centralFreq = %d, failed", m_band, 0);
+            return false;
+        }
+        const size_t i = NearestAtOrAbove(*list, 0, target);
+        if (i == list->size() || (*list)[i] == 0) {
+            LogError(m_logHandle, "Can't find middle channel index in INI.");
+            return false;
+        }
+        Log(m_logHandle, "Get middle channel index in INI, Index: %d, Frequency: %u",
+            static_cast<int>(i), (*list)[i]);
+        if (!selectable(i)) {
+            LogError(m_logHandle,
+                     "RX_LMHB band:%d, CID:%d, midChannelFreqIdx:%d, midChannelFreq:%u is invalid",
+                     m_band, m_calIdx, static_cast<int>(i), (*list)[i]);
+            return false;
+        }
+        *list = {(*list)[i]};
+        m_subBandIdxList = {static_cast<uint8_t>(i)};
+        return true;
+    }
+    uint32_t t1 = 0;
+    uint32_t t2 = 0;
+    if (!Sources().GetRxCbChannelFreq(m_band, &t1, &t2)) {
+        LogError(m_logHandle, "band = %d, getFreq failed", m_band);
+        return false;
+    }
+    const size_t first = NearestAtOrAbove(*list, 0, t1);
+    const size_t second =
+        first < list->size() ? NearestAtOrAbove(*list, first + 1, t2) : list->size();
+    if (first == list->size() || second == list->size()) {
+        LogError(m_logHandle, "Can't find channel index in INI.");
+        return false;
+    }
+    Log(m_logHandle, "Get channel index in INI, Index: (%d, %d), Frequency: (%u, %u)",
+        static_cast<int>(first), static_cast<int>(second), (*list)[first], (*list)[second]);
+    for (const auto& [which, i] : {std::pair{"first", first}, std::pair{"second", second}}) {
+        if (!selectable(i)) {
+            LogError(m_logHandle,
+                     "RX_CB band:%d, CID:%d, %sChannelFreqIdx:%d, %sChannelFreq:%u is invalid",
+                     m_band, m_calIdx, which, static_cast<int>(i), which, (*list)[i]);
+            return false;
+        }
+    }
+    *list = {(*list)[first], (*list)[second]};
+    m_subBandIdxList = {static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
+    return true;
+}
+
+int CRxT1CalibrationDataUnit::ReadSxOffsetPathLossTableFromFileV9(TIniFile* ini,
+                                                                  const std::string& section,
+                                                                  RxPathLossTable* table,
+                                                                  bool mainPath) {
+    const std::string name = Qualified("ReadSxOffsetPathLossTableFromFileV9");
+    Log(m_logHandle, "%s() [%s]", name.c_str(), section.c_str());
+    if (!ini->SectionExists(section.c_str())) {
+        Log(m_logHandle, "%s() [%s] does not exist in INI file, parsing pathloss failed",
+            name.c_str(), section.c_str());
+        m_status.SetError(2000, ErrorDetailSection(section.c_str()).c_str());
+        return 2;
+    }
+    const bool cb = m_calDataType == CAL_DATA_RX_CB;
+    const uint16_t attrIdx = Sources().GetAttributeIndex(m_calIdx).value_or(0);
+    const size_t n = std::min<size_t>(cb ? 2 : 1, m_freqKhzList.size());
+    try {
+        for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
+            const uint32_t steps = Sources().GetScGainStepCount(true, mode, attrIdx);
+            for (uint8_t nv = 0; nv < kOffsetNvIndexes; ++nv) {
+                const std::string key =
+                    CfgKeyText("RX Loss %s g%d %s", RxPowerModeName(mode), nv, cb ? "f0,f1" : "f0");
+                if (!ini->KeyExists(section.c_str(), key.c_str())) {
+                    Log(m_logHandle,
+                        "%s() [%s] %s does not exist in INI file, parsing pathloss failed",
+                        name.c_str(), section.c_str(), key.c_str());
+                    m_status.SetError(
+                        2001, ErrorDetailSectionKeyword(section.c_str(), key.c_str()).c_str());
+                    return 3;
+                }
+                const std::vector<double> values = Numbers(ini, section, key, "0,0", 2);
+                for (uint32_t s = 0; s < steps && s <= 0xFF; ++s) {
+                    const ScGainStep step = Sources().GetScGainByStep(
+                        true, mode, static_cast<uint8_t>(s), attrIdx, mainPath);
+                    if (step.nvIdx != nv) {
+                        continue;
+                    }
+                    for (size_t i = 0; i < n; ++i) {
+                        SetScPathLossV9(
+                            table, mode, static_cast<uint8_t>(i), step,
+                            static_cast<int16_t>(FileValue(
+                                values[i], 32.0, std::numeric_limits<int16_t>::min(),
+                                std::numeric_limits<int16_t>::max(), section, key.c_str())));
+                    }
+                }
+            }
+        }
+        return 0;
+    } catch (const CQuorErrorStatus& status) {
+        LogError(m_logHandle, "%s() %s", name.c_str(), status.GetStatusText());
+        return 3;
+    }
+}
+
+void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t path) const {
+    const bool cb = m_calDataType == CAL_DATA_RX_CB;
+    const std::string name =
+        Qualified(cb ? (path == 0 ? "DumpRxmCbCalDataToFile" : "DumpRxdCbCalDataToFile")
+                     : (path == 0 ? "DumpRxmLmhbCalDataToFile" : "DumpRxdLmhbCalDataToFile"));
+    const size_t count = cb ? 2 : 1;
+    if (m_nativeData && (m_subBandIdxList.size() < count || m_freqKhzList.size() < count)) {
+        LogWarning(m_logHandle,
+                   cb ? "%s skip RX_CB dump, frequency information not loaded"
+                      : "%s skip RX_LMHB dump, frequency information not loaded",
+                   name.c_str());
+        return;
+    }
+    // The channels and their positions are written from the lists; shorter ones have none.
+    if (m_subBandIdxList.size() < count || m_freqKhzList.size() < count) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("m_subBandIdxList"),
+                   "%s() %d channels, %d positions", name.c_str(),
+                   static_cast<int>(m_freqKhzList.size()),
+                   static_cast<int>(m_subBandIdxList.size()));
+    }
+    const std::string section = SxOffsetSection(path);
+    const char* form = cb ? "CB" : "LMHB";
+    const char* pathName = path == 0 ? "RXM" : "RXD";
+    Log(m_logHandle, "Write %s %s section [%s] start", pathName, form, section.c_str());
+    Log(m_logHandle, "%s() calUnit%d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s)",
+        name.c_str(), m_unitIdx, RatName(), m_band, m_calIdx, m_feIdx,
+        JoinToString(std::vector<unsigned int>(m_sxIdxList.begin(), m_sxIdxList.end()), ", ")
+            .c_str());
+    const auto write = [&](const std::string& key, const std::string& text) {
+        if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) != E_INI_FILE_OK) {
+            FailLogged(3000, name, "%s() [%s] %s could not be written", name.c_str(),
+                       section.c_str(), key.c_str());
+        }
+    };
+    write("Calibration Idx", std::to_string(m_calIdx));
+    write("RF Route", std::to_string(m_sxIdxList[0]));
+    std::string positions;
+    std::string channels;
+    for (size_t c = 0; c < count; ++c) {
+        positions += (c == 0 ? "" : ",") + std::to_string(m_subBandIdxList[c]);
+        channels += (c == 0 ? "" : ",") + std::to_string(m_freqKhzList[c]);
+    }
+    write("Sub-band Idx", positions);
+    write(std::string("DL Frequency(1KHz) ") + (cb ? "f0,f1" : "f0"), channels);
+    const RxPathLossTable& table = m_pathLoss[path == 0 ? 0 : 1];
+    for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
+        for (uint8_t nv = 0; nv < kOffsetNvIndexes; ++nv) {
+            const std::string key =
+                CfgKeyText("RX Loss %s g%d %s", RxPowerModeName(mode), nv, cb ? "f0,f1" : "f0");
+            std::vector<double> values(count, 0.0);
+            for (size_t f = 0; f < count; ++f) {
+                const std::optional<ScPathLossEntryV9> entry =
+                    GetScPathLossDataPtrV9(table, mode, static_cast<uint8_t>(f), nv, -1);
+                values[f] = entry ? entry->pathLoss / 32.0 : 0.0;
+            }
+            if (!cb) {
+                if (ini->WriteFloat(section.c_str(), key.c_str(), values[0], -1) != E_INI_FILE_OK) {
+                    FailLogged(3000, name, "%s() [%s] %s could not be written", name.c_str(),
+                               section.c_str(), key.c_str());
+                }
+                continue;
+            }
+            char* text = nullptr;
+            ini->DoubleArrayToString(&text, values.data(), 2, ',', 5);
+            write(key, text != nullptr ? text : "");
+        }
+    }
+    Log(m_logHandle, "Write %s %s section [%s] end", pathName, form, section.c_str());
+}
+
+int CRxT1CalibrationDataUnit::ReadSxOffsetTables(TIniFile* ini) {
+    const std::string name = Qualified("ReadInitialDataFromFile");
+    const uint16_t attrIdx = Sources().GetAttributeIndex(m_calIdx).value_or(0);
+    const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
+    for (uint8_t path = 0; path < 2; ++path) {
+        if (!bypass[path]) {
+            continue;
+        }
+        // A bypassed carkit is never measured: every calibrated step holds the no-data mark.
+        Log(m_logHandle,
+            "%s() anchor route bypass %s carkit, set pathloss 0x%x as cal data, unitIdx:%d, "
+            "calIdx:%d, band:%d, fe:%d",
+            name.c_str(), path == 0 ? "RXM" : "RXD", 0x7FFF, m_unitIdx, m_calIdx, m_band, m_feIdx);
+        for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
+            const uint32_t steps = Sources().GetScGainStepCount(true, mode, attrIdx);
+            for (uint32_t s = 0; s < steps && s <= 0xFF; ++s) {
+                const ScGainStep step = Sources().GetScGainByStep(
+                    true, mode, static_cast<uint8_t>(s), attrIdx, path == 0);
+                for (size_t f = 0; f < m_freqKhzList.size(); ++f) {
+                    SetScPathLossV9(&m_pathLoss[path], mode, static_cast<uint8_t>(f), step, 0x7FFF);
+                }
+            }
+        }
+    }
+    for (uint8_t path = 0; path < 2; ++path) {
+        if (!bypass[path] && !m_nativeData) {
+            continue;
+        }
+        Log(m_logHandle,
+            "%s() bypass %s carkit, read pathloss in ini file as cal data, unitIdx:%d, "
+            "calIdx:%d, band:%d, fe:%d",
+            name.c_str(), path == 0 ? "RXM" : "RXD", m_unitIdx, m_calIdx, m_band, m_feIdx);
+        const int result = ReadSxOffsetPathLossTableFromFileV9(ini, SxOffsetSection(path),
+                                                               &m_pathLoss[path], path == 0);
+        if (result != 0) {
+            return result;
+        }
+    }
+    return 0;
+}
+
+}  // namespace QUORCalibrationLibrary

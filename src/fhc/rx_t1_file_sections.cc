@@ -1,0 +1,533 @@
+// The Rx type-1 unit of a generation-7 base route in the calibration-data file: per antenna
+// path a Cal section with the path losses of each gain step (the first step of each LNA NV
+// index, keyed by its gain names), the main one also with the temperature offsets, and a
+// Tuning section with the calibration index, the base RF route and (main path) the frequency
+// list. Values are dB with five decimals; read back a path loss is truncated toward zero
+// after times 32 and a temperature offset rounded half away from zero, and a value beyond the
+// 16-bit table is refused with 2002 instead of wrapped.
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fhc/calibration_data_unit.h"
+#include "fhc/rx_attribute.h"
+#include "foundation/common/text_format.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "target/cfg_key_text.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr size_t kFileFrequencies = 64;
+constexpr size_t kTemperatures = 8;
+constexpr uint8_t kNvIndexes = 9;
+constexpr const char* kFrequencyKey = "DL Frequency(1KHz)";
+constexpr const char* kTemperatureKey = "Temperature Offset";
+
+std::string Qualified(const char* method) {
+    return std::string("QUORCalibrationLibrary::CRxT1CalibrationDataUnit::") + method;
+}
+
+std::string Zeros(size_t count) {
+    std::string text = "0";
+    for (size_t i = 1; i < count; ++i) {
+        text += ",0";
+    }
+    return text;
+}
+
+std::vector<double> Numbers(TIniFile* ini, const std::string& section, const std::string& key,
+                            size_t count) {
+    const std::string text = ini->ReadString(section.c_str(), key.c_str(), Zeros(count).c_str());
+    std::vector<double> values(count, 0.0);
+    ini->StringToDoubleArray(text.c_str(), values.data(), static_cast<int>(count));
+    return values;
+}
+
+// A key the file does not take fails the dump: an export without it would import as zeros.
+void WriteKey(TIniFile* ini, const std::string& section, const std::string& key,
+              const std::string& text, const std::string& method) {
+    if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) != E_INI_FILE_OK) {
+        throw CQuorErrorStatus(3000, method.c_str());
+    }
+}
+
+void WriteScaled(TIniFile* ini, const std::string& section, const std::string& key,
+                 const std::vector<double>& values, const std::string& method) {
+    char* text = nullptr;
+    ini->DoubleArrayToString(&text, values.data(), static_cast<int>(values.size()), ',', 5);
+    WriteKey(ini, section, key, text != nullptr ? text : "", method);
+}
+
+}  // namespace
+
+bool CRxT1CalibrationDataUnit::IsReadCalSection(uint32_t option) const {
+    return m_nativeData && (option & 0x2u) != 0;
+}
+
+bool CRxT1CalibrationDataUnit::IsWriteCalSection(uint32_t option) const {
+    return !m_nativeData || (option & 0x2u) != 0;
+}
+
+bool CRxT1CalibrationDataUnit::IsTuningSection(uint32_t option) const {
+    if (!m_useTuningData) {
+        return true;
+    }
+    return m_nativeData && (option & 0x200u) != 0;
+}
+
+std::string CRxT1CalibrationDataUnit::RxSection(uint8_t path, bool tuning) const {
+    const char* rat = m_ratIndex == 1 ? "NR n%d CID%d " : "LTE BAND%d CID%d ";
+    const std::string name =
+        std::string(rat) + (path == 0 ? "RX loss" : "RXD loss") + (tuning ? " Tuning Data" : "");
+    return CfgKeyText(name.c_str(), m_band, m_calIdx);
+}
+
+std::string CRxT1CalibrationDataUnit::TuningSection(uint8_t path) const {
+    return RxSection(path, m_useTuningData);
+}
+
+bool CRxT1CalibrationDataUnit::IsSectionExist(TIniFile* ini, uint32_t option) const {
+    if (ini == nullptr) {
+        return false;
+    }
+    if ((option & 0x2u) != 0 && (ini->SectionExists(RxSection(0, false).c_str()) ||
+                                 ini->SectionExists(RxSection(1, false).c_str()))) {
+        return true;
+    }
+    return (option & 0x200u) != 0 && (ini->SectionExists(RxSection(0, true).c_str()) ||
+                                      ini->SectionExists(RxSection(1, true).c_str()));
+}
+
+std::vector<std::pair<ScGainStep, std::string>> CRxT1CalibrationDataUnit::PathLossKeys(
+    uint8_t powerMode, bool mainPath) const {
+    const uint16_t attrIdx = Sources().GetAttributeIndex(m_calIdx).value_or(0);
+    const uint32_t steps = Sources().GetScGainStepCount(false, powerMode, attrIdx);
+    std::vector<std::pair<ScGainStep, std::string>> keys;
+    for (uint8_t nv = 0; nv < kNvIndexes; ++nv) {
+        for (uint32_t s = 0; s < steps && s <= 0xFF; ++s) {
+            const ScGainStep step = Sources().GetScGainByStep(
+                false, powerMode, static_cast<uint8_t>(s), attrIdx, mainPath);
+            if (step.nvIdx == nv) {
+                keys.emplace_back(step, std::string("RX Loss ") + RxPowerModeName(powerMode) + " " +
+                                            GearName(step));
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
+void CRxT1CalibrationDataUnit::WriteTemperatureOffsetToFile(TIniFile* ini,
+                                                            const std::string& section) const {
+    const std::string name = Qualified("WriteTemperatureOffsetToFile");
+    Log(m_logHandle, "%s() [%s]", name.c_str(), section.c_str());
+    std::vector<double> values(kTemperatures, 0.0);
+    for (size_t k = 0; k < std::min(kTemperatures, m_temperatureOffsets.size()); ++k) {
+        values[k] = m_temperatureOffsets[k] / 32.0;
+    }
+    WriteScaled(ini, section, kTemperatureKey, values, name);
+}
+
+void CRxT1CalibrationDataUnit::WritePathLossTableToFileV9(TIniFile* ini, const std::string& section,
+                                                          const RxPathLossTable& table,
+                                                          bool mainPath) const {
+    const std::string name = Qualified("WritePathLossTableToFileV9");
+    Log(m_logHandle, "%s() [%s]", name.c_str(), section.c_str());
+    const size_t n = std::min(kFileFrequencies, m_freqKhzList.size());
+    for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
+        for (const auto& [step, key] : PathLossKeys(mode, mainPath)) {
+            Log(m_logHandle,
+                "[%s] (mlnaIdx:%d, ilnaIdx:%d, aelnaIdx:%d) writeKey = %s, freqCount = %d",
+                section.c_str(), step.b0, step.b1, step.b2, key.c_str(), static_cast<int>(n));
+            std::vector<double> values(kFileFrequencies, 0.0);
+            for (size_t i = 0; i < n; ++i) {
+                const std::optional<ScPathLossEntryV9> entry =
+                    GetScPathLossDataPtrV9(table, mode, static_cast<uint8_t>(i), step.nvIdx, -1);
+                values[i] = entry ? entry->pathLoss / 32.0 : 0.0;
+            }
+            WriteScaled(ini, section, key, values, name);
+        }
+    }
+}
+
+void CRxT1CalibrationDataUnit::DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t option) const {
+    const std::string name = Qualified("DumpRxmBaseCalDataToFile");
+    const std::string cal = RxSection(0, false);
+    const std::string tuning = TuningSection(0);
+    const bool writeCal = IsWriteCalSection(option);
+    const bool writeTuning = IsTuningSection(option);
+    Log(m_logHandle, "Write RX Type1 RXM section Cal_Main(%d):[%s], Tuning_Main(%d):[%s] start",
+        writeCal ? 1 : 0, cal.c_str(), writeTuning ? 1 : 0, tuning.c_str());
+    Log(m_logHandle, "%s() calUnit%d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s)",
+        name.c_str(), m_unitIdx, RatName(), m_band, m_calIdx, m_feIdx,
+        JoinToString(std::vector<unsigned int>(m_sxIdxList.begin(), m_sxIdxList.end()), ", ")
+            .c_str());
+    if (writeTuning) {
+        if (m_sxIdxList.empty()) {
+            FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"),
+                       "%s() unit %d has no base RF route", name.c_str(), m_unitIdx);
+        }
+        WriteKey(ini, tuning, "Calibration Idx", std::to_string(m_calIdx), name);
+        WriteKey(ini, tuning, "Base RF Route", std::to_string(m_sxIdxList[0]), name);
+        WriteFrequencyToFile(ini, tuning.c_str(), kFrequencyKey);
+    }
+    if (writeCal) {
+        WriteTemperatureOffsetToFile(ini, cal);
+        WritePathLossTableToFileV9(ini, cal, m_pathLoss[0], true);
+    }
+    Log(m_logHandle, "Write RX Type1 RXM section Cal_Main(%d):[%s], Tuning_Main(%d):[%s] end",
+        writeCal ? 1 : 0, cal.c_str(), writeTuning ? 1 : 0, tuning.c_str());
+}
+
+void CRxT1CalibrationDataUnit::DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t option) const {
+    const std::string name = Qualified("DumpRxdBaseCalDataToFile");
+    const std::string cal = RxSection(1, false);
+    const std::string tuning = TuningSection(1);
+    const bool writeCal = IsWriteCalSection(option);
+    const bool writeTuning = IsTuningSection(option);
+    Log(m_logHandle, "Write RX Type1 RXD section Cal_Div(%d):[%s], Tuning_Div(%d):[%s] start",
+        writeCal ? 1 : 0, cal.c_str(), writeTuning ? 1 : 0, tuning.c_str());
+    if (writeTuning) {
+        if (m_sxIdxList.empty()) {
+            FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"),
+                       "%s() unit %d has no base RF route", name.c_str(), m_unitIdx);
+        }
+        WriteKey(ini, tuning, "Calibration Idx", std::to_string(m_calIdx), name);
+        WriteKey(ini, tuning, "Base RF Route", std::to_string(m_sxIdxList[0]), name);
+    }
+    if (writeCal) {
+        WritePathLossTableToFileV9(ini, cal, m_pathLoss[1], false);
+    }
+    Log(m_logHandle, "Write RX Type1 RXD section Cal_Div(%d):[%s], Tuning_Div(%d):[%s] end",
+        writeCal ? 1 : 0, cal.c_str(), writeTuning ? 1 : 0, tuning.c_str());
+}
+
+bool CRxT1CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t) {
+    try {
+        if (m_calDataType != CAL_DATA_RX_TYPE1 && !IsRxSxOffsetCalData()) {
+            // The anchor forms have no file form in this build.
+            return CBaseCalibrationDataUnit::DumpCalibrationData2File(ini, option, 0);
+        }
+        if (ini == nullptr) {
+            FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
+                       Qualified("DumpCalibrationData2File").c_str());
+        }
+        if (IsRxSxOffsetCalData()) {
+            DumpSxOffsetCalDataToFile(ini, 0);
+            DumpSxOffsetCalDataToFile(ini, 1);
+            return true;
+        }
+        DumpRxmBaseCalDataToFile(ini, option);
+        DumpRxdBaseCalDataToFile(ini, option);
+        return true;
+    } catch (const CQuorErrorStatus& status) {
+        m_status = status;
+        throw;
+    }
+}
+
+bool CRxT1CalibrationDataUnit::ReduceToChannels(TIniFile* ini) {
+    if (!IsRxSxOffsetCalData() || CheckAnchorSplitBandInfo(ini, &m_freqKhzList)) {
+        return true;
+    }
+    LogError(m_logHandle, "Check Anchor split band info fail.");
+    m_status.SetError(3000, Qualified("ReadDlFrequencyFromFile").c_str());
+    return false;
+}
+
+bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section,
+                                                       uint32_t option) {
+    const std::string name = Qualified("ReadDlFrequencyFromFile");
+    const char* s = section.c_str();
+    try {
+        const bool fromFile = IsTuningSection(option);
+        if (fromFile) {
+            m_freqKhzList.clear();
+            for (const double value : Numbers(ini, section, kFrequencyKey, kFileFrequencies)) {
+                if (value == 0.0) {
+                    break;
+                }
+                m_freqKhzList.push_back(static_cast<uint32_t>(FileValue(
+                    value, 1.0, 1, std::numeric_limits<int32_t>::max(), section, kFrequencyKey)));
+            }
+            Log(m_logHandle, "[INI] DL Freq(count:%d): %s", static_cast<int>(m_freqKhzList.size()),
+                JoinToString(std::vector<unsigned int>(m_freqKhzList.begin(), m_freqKhzList.end()),
+                             ", ")
+                    .c_str());
+        }
+        if (m_nativeData) {
+            return ReduceToChannels(ini);
+        }
+        if (m_freqKhzList.empty()) {
+            if (fromFile) {
+                LogError(m_logHandle, "DL Frequency count is 0. Please check section [%s] %s = ...",
+                         s, kFrequencyKey);
+                m_status.SetError(2002, ErrorDetailSectionKeyword(s, kFrequencyKey).c_str());
+            } else {
+                const char* text = "DL Frequency count is 0. Please check tuning data from DUT";
+                LogError(m_logHandle, "%s", text);
+                m_status.SetError(4005, text);
+            }
+            return false;
+        }
+        const uint32_t lowest = std::min(m_freqLimit[0], m_freqLimit[1]);
+        const uint32_t highest = std::max(m_freqLimit[0], m_freqLimit[1]);
+        for (const uint32_t f : m_freqKhzList) {
+            if (f >= lowest && f <= highest) {
+                continue;
+            }
+            if (fromFile) {
+                FailLogged(2002,
+                           ErrorDetailSectionKeywordValue(s, kFrequencyKey, static_cast<int>(f)),
+                           "RX frequency (%u) is out of range (%u, %u)", f, lowest, highest);
+            }
+            Fail(4005, "RX frequency (" + std::to_string(f) + ") is out of range (" +
+                           std::to_string(lowest) + ", " + std::to_string(highest) +
+                           "), Please check tuning data from DUT");
+        }
+        if (!ReduceToChannels(ini)) {
+            return false;
+        }
+        if (IsRxSxOffsetCalData()) {
+            Sources().SetOffsetPathlossCriteria(m_unitIdx, m_subBandIdxList);
+        }
+        return true;
+    } catch (const CQuorErrorStatus& status) {
+        LogError(m_logHandle, "%s() %s", name.c_str(), status.GetStatusText());
+        throw;
+    } catch (const std::exception&) {
+        LogError(m_logHandle, "%s() %s [%s] failed", name.c_str(), RatName(), s);
+        Fail(3000, name);
+    }
+}
+
+bool CRxT1CalibrationDataUnit::ReadTemperatureOffsetFromFile(TIniFile* ini,
+                                                             const std::string& section) {
+    const std::string name = Qualified("ReadTemperatureOffsetFromFile");
+    try {
+        std::vector<int16_t> offsets;
+        for (const double value : Numbers(ini, section, kTemperatureKey, kTemperatures)) {
+            // Half away from zero, inside the 16-bit field.
+            const double scaled = value * 32.0;
+            const double rounded = scaled > 0 ? scaled + 0.5 : scaled - 0.5;
+            offsets.push_back(static_cast<int16_t>(
+                FileValue(rounded, 1.0, std::numeric_limits<int16_t>::min(),
+                          std::numeric_limits<int16_t>::max(), section, kTemperatureKey)));
+        }
+        m_temperatureOffsets = std::move(offsets);
+        return true;
+    } catch (const CQuorErrorStatus& status) {
+        LogError(m_logHandle, "%s() %s", name.c_str(), status.GetStatusText());
+        return false;
+    } catch (const std::exception&) {
+        LogError(m_logHandle, "%s() %s [%s] failed", name.c_str(), RatName(), section.c_str());
+        m_status.SetError(2002, ErrorDetailSection(section.c_str()).c_str());
+        return false;
+    }
+}
+
+bool CRxT1CalibrationDataUnit::ReadPathLossTableFromFileV9(TIniFile* ini,
+                                                           const std::string& section,
+                                                           RxPathLossTable* table, bool mainPath) {
+    const std::string name = Qualified("ReadPathLossTableFromFileV9");
+    Log(m_logHandle, "%s() [%s]", name.c_str(), section.c_str());
+    try {
+        const size_t n = std::min(kFileFrequencies, m_freqKhzList.size());
+        for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
+            for (const auto& [step, key] : PathLossKeys(mode, mainPath)) {
+                if (!ini->KeyExists(section.c_str(), key.c_str())) {
+                    Log(m_logHandle,
+                        "%s() [%s] %s does not exist in INI file, parsing pathloss failed",
+                        name.c_str(), section.c_str(), key.c_str());
+                    m_status.SetError(
+                        2001, ErrorDetailSectionKeyword(section.c_str(), key.c_str()).c_str());
+                    return false;
+                }
+                const std::vector<double> values = Numbers(ini, section, key, kFileFrequencies);
+                for (size_t i = 0; i < n; ++i) {
+                    SetScPathLossV9(
+                        table, mode, static_cast<uint8_t>(i), step,
+                        static_cast<int16_t>(
+                            FileValue(values[i], 32.0, std::numeric_limits<int16_t>::min(),
+                                      std::numeric_limits<int16_t>::max(), section, key.c_str())));
+                }
+            }
+        }
+        return true;
+    } catch (const CQuorErrorStatus& status) {
+        LogError(m_logHandle, "%s() %s", name.c_str(), status.GetStatusText());
+        return false;
+    }
+}
+
+namespace {
+
+// What a failed read gives back: the unit as it was.
+class RxUnitSnapshot {
+  public:
+    explicit RxUnitSnapshot(CRxT1CalibrationDataUnit& unit)
+        : m_unit(unit),
+          m_frequencies(unit.m_freqKhzList),
+          m_offsets(unit.m_temperatureOffsets),
+          m_subBands(unit.m_subBandIdxList),
+          m_pathLoss{unit.m_pathLoss[0], unit.m_pathLoss[1]},
+          m_golden{unit.m_goldenPathLoss[0], unit.m_goldenPathLoss[1]} {}
+    ~RxUnitSnapshot() {
+        if (m_kept) {
+            return;
+        }
+        m_unit.m_freqKhzList = m_frequencies;
+        m_unit.m_temperatureOffsets = m_offsets;
+        m_unit.m_subBandIdxList = m_subBands;
+        for (int p = 0; p < 2; ++p) {
+            m_unit.m_pathLoss[p] = m_pathLoss[p];
+            m_unit.m_goldenPathLoss[p] = m_golden[p];
+        }
+    }
+    RxUnitSnapshot(const RxUnitSnapshot&) = delete;
+    RxUnitSnapshot& operator=(const RxUnitSnapshot&) = delete;
+    int Keep(int result) {
+        m_kept = result == 0;
+        return result;
+    }
+
+  private:
+    CRxT1CalibrationDataUnit& m_unit;
+    std::vector<uint32_t> m_frequencies;
+    std::vector<int16_t> m_offsets;
+    std::vector<uint8_t> m_subBands;
+    RxPathLossTable m_pathLoss[2];
+    RxPathLossTable m_golden[2];
+    bool m_kept = false;
+};
+
+}  // namespace
+
+int CRxT1CalibrationDataUnit::ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t) {
+    RxUnitSnapshot snapshot(*this);
+    return snapshot.Keep(ReadInitialTables(ini, option));
+}
+
+int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) {
+    const std::string name = Qualified("ReadInitialDataFromFile");
+    try {
+        Log(m_logHandle, "%s() %s Band: %d, Cal index: %d", name.c_str(), RatName(), m_band,
+            m_calIdx);
+        if (ini == nullptr) {
+            FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
+                       name.c_str());
+        }
+        if (m_calDataType != CAL_DATA_RX_TYPE1 && !IsRxSxOffsetCalData()) {
+            return CBaseCalibrationDataUnit::ReadInitialDataFromFile(ini, option, 0);
+        }
+        const std::string calMain = RxSection(0, false);
+        const std::string calDiv = RxSection(1, false);
+        const auto missing = [&](const char* what, const std::string& section) {
+            LogError(m_logHandle, "Section %s:[%s] not exist in INI file !", what, section.c_str());
+            m_status.SetError(2000, ErrorDetailSection(section.c_str()).c_str());
+            return 2;
+        };
+        if (IsReadCalSection(option)) {
+            Log(m_logHandle, "Read Section Cal_Main:[%s], Cal_Div:[%s]", calMain.c_str(),
+                calDiv.c_str());
+            if (!ini->SectionExists(calMain.c_str())) {
+                return missing("Cal_Main", calMain);
+            }
+            if (!ini->SectionExists(calDiv.c_str())) {
+                return missing("Cal_Div", calDiv);
+            }
+        }
+        const std::string tuningMain = TuningSection(0);
+        const std::string tuningDiv = TuningSection(1);
+        if (IsTuningSection(option)) {
+            Log(m_logHandle, "Read Section Tuning_Main:[%s], Tuning_Div:[%s]", tuningMain.c_str(),
+                tuningDiv.c_str());
+            if (!ini->SectionExists(tuningMain.c_str())) {
+                return missing("Tuning_Main", tuningMain);
+            }
+            if (!ini->SectionExists(tuningDiv.c_str())) {
+                return missing("Tuning_Div", tuningDiv);
+            }
+        }
+        if (!ReadDlFrequencyFromFile(ini, tuningMain, option)) {
+            return 3;
+        }
+        if (!Sources().SetRxFreqList(m_calDataType, m_calIdx, m_unitIdx, m_freqKhzList)) {
+            LogError(m_logHandle,
+                     "m_pCalibrationUnit->SetRxFreqList(m_calDataType:%d, m_calIdx:%d, "
+                     "m_unitIdx:%d) failed",
+                     static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
+            m_status.SetError(3000, name.c_str());
+            return 1;
+        }
+        if (!m_useTuningData && !ReadTemperatureOffsetFromFile(ini, calMain)) {
+            return 3;
+        }
+        // The tables follow the frequency list just read.
+        for (int p = 0; p < 2; ++p) {
+            m_pathLoss[p] = RxPathLossTable{};
+            m_goldenPathLoss[p] = RxPathLossTable{};
+        }
+        const auto logPath = [&](const char* path) {
+            Log(m_logHandle,
+                "%s() base route bypass %s carkit, read pathloss in ini file as cal data, "
+                "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
+                name.c_str(), path, m_unitIdx, m_calIdx, m_band, m_feIdx);
+        };
+        if (IsRxSxOffsetCalData()) {
+            return ReadSxOffsetTables(ini);
+        }
+        if (m_bypassRxmCal || IsReadCalSection(option)) {
+            logPath("RXM");
+            if (!ReadPathLossTableFromFileV9(ini, calMain, &m_pathLoss[0], true)) {
+                return 3;
+            }
+        }
+        if (m_bypassRxdCal || IsReadCalSection(option)) {
+            logPath("RXD");
+            if (!ReadPathLossTableFromFileV9(ini, calDiv, &m_pathLoss[1], false)) {
+                return 3;
+            }
+        }
+        if (!m_nativeData) {
+            const std::vector<int8_t> flags =
+                Sources().GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
+            const size_t n = std::min(flags.size(), m_freqKhzList.size());
+            const bool selection = std::any_of(flags.begin(), flags.begin() + static_cast<long>(n),
+                                               [](int8_t flag) { return flag == 0; });
+            if (selection) {
+                Log(m_logHandle,
+                    "%s() enable freq selection, read RXM pathloss in ini file as golden cal "
+                    "data, unitIdx:%d, calIdx:%d, band:%d, fe:%d",
+                    name.c_str(), m_unitIdx, m_calIdx, m_band, m_feIdx);
+                if (!ReadPathLossTableFromFileV9(ini, calMain, &m_goldenPathLoss[0], true)) {
+                    return 3;
+                }
+                Log(m_logHandle,
+                    "%s() enable freq selection, read RXD pathloss in ini file as golden cal "
+                    "data, unitIdx:%d, calIdx:%d, band:%d, fe:%d",
+                    name.c_str(), m_unitIdx, m_calIdx, m_band, m_feIdx);
+                if (!ReadPathLossTableFromFileV9(ini, calDiv, &m_goldenPathLoss[1], false)) {
+                    return 3;
+                }
+            }
+        }
+        return 0;
+    } catch (const CQuorErrorStatus& status) {
+        LogError(m_logHandle, "%s() %s", name.c_str(), status.GetStatusText());
+        throw;
+    } catch (const std::exception&) {
+        Log(m_logHandle, "CRxT1CalibrationDataUnit::ReadInitialDataFromFile() failed.");
+        Fail(3000, name);
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

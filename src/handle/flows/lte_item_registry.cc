@@ -1,0 +1,325 @@
+#include "handle/flows/lte_item_registry.h"
+
+#include <memory>
+
+#include "handle/library_handle.h"
+#include "items/base/lte/lte_agc_interface.h"
+#include "items/base/lte/lte_apc_interface.h"
+#include "items/lte/lte_afc_class.h"
+#include "items/lte/lte_agc_2port_cal_class.h"
+#include "items/lte/lte_agc_class.h"
+#include "items/lte/lte_apc_class.h"
+#include "items/lte/lte_cap_id_class.h"
+#include "items/multirat/mm_afc_class.h"
+#include "items/multirat/rf_self_cal_class.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
+constexpr E_RAT_INDEX_T kLte = RAT_INDEX_LTE;
+
+// The multi-mode AFC item's RAT selector of LTE.
+constexpr uint32_t kMmAfcLte = 0;
+
+// LTE items are built with (handle, handle id, ..., true) and throw when they cannot be.
+template <typename T, typename Item, typename... Args>
+std::unique_ptr<Item> BuildLteItem(QUORCalibrationLibrary_HANDLE& handle, const char* /*flowName*/,
+                                   Args... args) {
+    return std::make_unique<T>(&handle, handle.GetHandleId(), args..., true);
+}
+// Items whose constructor has no most-derived flag.
+template <typename T, typename Item, typename... Args>
+std::unique_ptr<Item> BuildPlainItem(QUORCalibrationLibrary_HANDLE& handle,
+                                     const char* /*flowName*/, Args... args) {
+    return std::make_unique<T>(&handle, handle.GetHandleId(), args...);
+}
+
+std::unique_ptr<ICalibrationInterface> BuildCrystalMmAfc(QUORCalibrationLibrary_HANDLE& handle,
+                                                         const char* /*flowName*/) {
+    return std::make_unique<CMmAfcClass>(&handle, handle.GetHandleId(), true, kMmAfcLte);
+}
+
+// The generation rows of the fast-hopping family: the generation capability with its number.
+template <uint32_t Generation>
+bool OfGeneration(const LteChoiceFacts& f) {
+    return f.generationCapable && f.generation == Generation;
+}
+template <uint32_t Generation>
+bool OfGenerationMultiPort(const LteChoiceFacts& f) {
+    return OfGeneration<Generation>(f) && f.multiPort;
+}
+bool DornOrElva(const LteChoiceFacts& f) {
+    return f.generationCapable && (f.generation == 6 || f.generation == 7);
+}
+bool CaWithoutGeneration(const LteChoiceFacts& f) {
+    return !f.generationCapable && f.caSupport;
+}
+bool CaWithoutGenerationMultiPort(const LteChoiceFacts& f) {
+    return CaWithoutGeneration(f) && f.multiPort;
+}
+bool CaWithoutGenerationElna(const LteChoiceFacts& f) {
+    return CaWithoutGeneration(f) && f.elnaSupport;
+}
+bool Legacy(const LteChoiceFacts& f) {
+    return !f.generationCapable && !f.caSupport;
+}
+template <uint32_t Generation>
+bool DpdOfGeneration(const LteChoiceFacts& f) {
+    return f.dpdGeneration == Generation;
+}
+template <uint32_t Generation>
+bool EtOfGeneration(const LteChoiceFacts& f) {
+    return f.etGeneration == Generation;
+}
+bool DpdOfGeneration6Or7(const LteChoiceFacts& f) {
+    return f.dpdGeneration == 6 || f.dpdGeneration == 7;
+}
+bool EtOfGeneration6Or7(const LteChoiceFacts& f) {
+    return f.etGeneration == 6 || f.etGeneration == 7;
+}
+
+// A row of a class not built yet.
+#define QUORCAL_LTE_NOT_BUILT(name, flag, applies) \
+    { name, kLte, flag, applies, nullptr, kWhole }
+
+const LteItemRow kCrystalRows[] = {
+    {"CMmAfcClass", kLte, START_FLAG_LTE_CAP_ID, &UsesMultiModeCrystal, &BuildCrystalMmAfc, kWhole},
+    {"CLteCapIdClass", kLte, START_FLAG_LTE_CAP_ID, nullptr,
+     &BuildLteItem<CLteCapIdClass, ICalibrationInterface>, kWhole},
+    {"CLteAfcClass", kLte, START_FLAG_LTE_AFC, nullptr,
+     &BuildLteItem<CLteAfcClass, ICalibrationInterface>, kWhole},
+};
+
+const LteSelfCalRow kSelfCalRows[] = {
+    {"CRfSelfCalClass", kLte, kNoItemFlag, nullptr,
+     &BuildPlainItem<CRfSelfCalClass, ICalibrationInterface, uint32_t, uint16_t>,
+     InstrumentLockScope::kPerCommand},
+};
+
+// Not built yet: every CA generation's items; the legacy phone's Rx gain and Tx power items
+// are.
+const LteAgcRow kFhcAgcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteAgcCaV2Class", kNoItemFlag, &OfGeneration<2>),
+    QUORCAL_LTE_NOT_BUILT("CLteAgcCaV3Class", kNoItemFlag, &OfGeneration<3>),
+    QUORCAL_LTE_NOT_BUILT("CLteAgcCaV5Class", kNoItemFlag, &OfGeneration<4>),
+    QUORCAL_LTE_NOT_BUILT("CMmrfAgcCaV7Class", kNoItemFlag, &OfGeneration<5>),
+    QUORCAL_LTE_NOT_BUILT("CLteAgcCaClass", START_FLAG_LTE_AGC, &CaWithoutGeneration),
+    {"CLteAgcClass", kLte, kNoItemFlag, &Legacy, &BuildLteItem<CLteAgcClass, ILteAgcInterface>,
+     kWhole},
+};
+
+const LteApcRow kFhcApcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteApcCaV2Class", kNoItemFlag, &OfGeneration<2>),
+    QUORCAL_LTE_NOT_BUILT("CLteApcCaV3Class", kNoItemFlag, &OfGeneration<3>),
+    QUORCAL_LTE_NOT_BUILT("CLteApcCaV5Class", kNoItemFlag, &OfGeneration<4>),
+    QUORCAL_LTE_NOT_BUILT("CMmrfApcCaV7Class", kNoItemFlag, &OfGeneration<5>),
+    QUORCAL_LTE_NOT_BUILT("CLteApcCaClass", kNoItemFlag, &CaWithoutGeneration),
+    {"CLteApcClass", kLte, kNoItemFlag, &Legacy, &BuildPlainItem<CLteApcClass, ILteApcInterface>,
+     kWhole},
+};
+
+// Generation 4 has no multi-port form of its own.
+const LteFhcRow kFhcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV2MulitPortClass", kNoItemFlag, &OfGenerationMultiPort<2>),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV2Class", kNoItemFlag, &OfGeneration<2>),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV3MultiPortClass", kNoItemFlag, &OfGenerationMultiPort<3>),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV3Class", kNoItemFlag, &OfGeneration<3>),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV5Class", kNoItemFlag, &OfGeneration<4>),
+    QUORCAL_LTE_NOT_BUILT("CMmrfFhcCaV7Class", kNoItemFlag, &OfGeneration<5>),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcCaMultiPortCalClass", kNoItemFlag, &CaWithoutGenerationMultiPort),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcCaELnaClass", kNoItemFlag, &CaWithoutGenerationElna),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcCaClass", kNoItemFlag, &CaWithoutGeneration),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcClass", kNoItemFlag, &Legacy),
+};
+
+const LteItemRow kMmrfFhcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CMmrfFhcCaClass", kNoItemFlag, &DornOrElva),
+};
+
+const LteAgcRow kTwoPortAgcRows[] = {
+    {"CLteAgc2PortCalClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteItem<CLteAgc2PortCalClass, ILteAgcInterface>, kWhole},
+};
+const LteTwoPortFhcRow kTwoPortFhcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteFhc2PortCalClass", kNoItemFlag, nullptr),
+};
+
+const LteApcRow kHrmApcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteApcHrmClass", kNoItemFlag, nullptr),
+};
+const LteVariantFhcRow kHrmFhcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteFhcHrmMultiPortClass", kNoItemFlag,
+                          [](const LteChoiceFacts& f) { return f.multiPort; }),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcHrmClass", kNoItemFlag, nullptr),
+};
+const LteApcRow kFilterModeApcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteApcFilterModeClass", kNoItemFlag, nullptr),
+};
+const LteVariantFhcRow kFilterModeFhcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteFhcFilterModeMultiPortClass", kNoItemFlag,
+                          [](const LteChoiceFacts& f) { return f.multiPort; }),
+    QUORCAL_LTE_NOT_BUILT("CLteFhcFilterModeClass", kNoItemFlag, nullptr),
+};
+const LteItemRow kPathTestRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLtePathTestClass", kNoItemFlag, nullptr),
+};
+
+const LteItemRow kTradCaAgcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteAgcCaClass", kNoItemFlag, nullptr),
+};
+const LteItemRow kTradAgcRows[] = {
+    {"CLteAgcClass", kLte, kNoItemFlag, nullptr, &BuildLteItem<CLteAgcClass, ICalibrationInterface>,
+     kWhole},
+};
+const LteItemRow kTradTwoPortAgcRows[] = {
+    {"CLteAgc2PortCalClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteItem<CLteAgc2PortCalClass, ICalibrationInterface>, kWhole},
+};
+const LteItemRow kTradApcRows[] = {
+    {"CLteApcClass", kLte, kNoItemFlag, nullptr,
+     &BuildPlainItem<CLteApcClass, ICalibrationInterface>, kWhole},
+};
+
+// The TAS calibration runs the multi-mode fast-hopping item, which its builder puts in TAS
+// mode.
+const LteItemRow kTasTrxRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CMmrfFhcCaClass", kNoItemFlag, nullptr),
+};
+const LteItemRow kSrsApcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CMmrfApcSrsV7Class", kNoItemFlag, nullptr),
+};
+const LteOnItemRow kSrsFhcRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CMmrfFhcSrsV7Class", kNoItemFlag, nullptr),
+};
+const LteItemRow kMultiCplRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CMmrfFhcMultiCplV8Class", kNoItemFlag, nullptr),
+};
+
+const LteItemRow kEtmRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteEtmClass", kNoItemFlag, nullptr),
+};
+const LteItemRow kDpdPaFamilyRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteDpdPaClass", kNoItemFlag, nullptr),
+    QUORCAL_LTE_NOT_BUILT("CLteDpdPaHrmClass", kNoItemFlag, nullptr),
+    QUORCAL_LTE_NOT_BUILT("CLteDpdPaFilterModeClass", kNoItemFlag, nullptr),
+};
+const LteItemRow kDpdFamilyRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteDpdClass", kNoItemFlag, nullptr),
+    QUORCAL_LTE_NOT_BUILT("CLteDpdHrmClass", kNoItemFlag, nullptr),
+    QUORCAL_LTE_NOT_BUILT("CLteDpdFilterModeClass", kNoItemFlag, nullptr),
+};
+const LteItemRow kCim3Rows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteCim3Class", kNoItemFlag, nullptr),
+};
+// Generations 1 to 3 take the RF RAT number 4, 4 to 7 the multi-mode RAT code 16.
+const LteItemRow kDpdGenerationRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteDpdV2Class", kNoItemFlag, &DpdOfGeneration<1>),
+    QUORCAL_LTE_NOT_BUILT("CLteDpdV3Class", kNoItemFlag, &DpdOfGeneration<2>),
+    QUORCAL_LTE_NOT_BUILT("CLteDpdV5Class", kNoItemFlag, &DpdOfGeneration<3>),
+    QUORCAL_LTE_NOT_BUILT("CMmrfDpdV7Class", kNoItemFlag, &DpdOfGeneration<4>),
+    QUORCAL_LTE_NOT_BUILT("CMmrfDpdV8Class", kNoItemFlag, &DpdOfGeneration<5>),
+    QUORCAL_LTE_NOT_BUILT("CMmrfDpdV9Class", kNoItemFlag, &DpdOfGeneration6Or7),
+};
+const LteItemRow kEtEarlyGenerationRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CLteEtV2Class", kNoItemFlag, &EtOfGeneration<1>),
+    QUORCAL_LTE_NOT_BUILT("CLteEtV3Class", kNoItemFlag, &EtOfGeneration<2>),
+    QUORCAL_LTE_NOT_BUILT("CLteEtV5Class", kNoItemFlag, &EtOfGeneration<3>),
+};
+const LteItemRow kEtMmrfGenerationRows[] = {
+    QUORCAL_LTE_NOT_BUILT("CMmrfEtCalibrationV7", kNoItemFlag, &EtOfGeneration<4>),
+    QUORCAL_LTE_NOT_BUILT("CMmrfEtCalibrationV8", kNoItemFlag, &EtOfGeneration<5>),
+    QUORCAL_LTE_NOT_BUILT("CMmrfEtCalibrationV9", kNoItemFlag, &EtOfGeneration6Or7),
+};
+
+#undef QUORCAL_LTE_NOT_BUILT
+
+}  // namespace
+
+ItemRows<LteItemRow> LteCrystalRows() {
+    return RowsOf(kCrystalRows);
+}
+ItemRows<LteSelfCalRow> LteSelfCalRows() {
+    return RowsOf(kSelfCalRows);
+}
+ItemRows<LteAgcRow> LteFhcAgcRows() {
+    return RowsOf(kFhcAgcRows);
+}
+ItemRows<LteApcRow> LteFhcApcRows() {
+    return RowsOf(kFhcApcRows);
+}
+ItemRows<LteFhcRow> LteFhcRows() {
+    return RowsOf(kFhcRows);
+}
+ItemRows<LteItemRow> LteMmrfFhcRows() {
+    return RowsOf(kMmrfFhcRows);
+}
+ItemRows<LteAgcRow> LteTwoPortAgcRows() {
+    return RowsOf(kTwoPortAgcRows);
+}
+ItemRows<LteTwoPortFhcRow> LteTwoPortFhcRows() {
+    return RowsOf(kTwoPortFhcRows);
+}
+ItemRows<LteApcRow> LteHrmApcRows() {
+    return RowsOf(kHrmApcRows);
+}
+ItemRows<LteVariantFhcRow> LteHrmFhcRows() {
+    return RowsOf(kHrmFhcRows);
+}
+ItemRows<LteApcRow> LteFilterModeApcRows() {
+    return RowsOf(kFilterModeApcRows);
+}
+ItemRows<LteVariantFhcRow> LteFilterModeFhcRows() {
+    return RowsOf(kFilterModeFhcRows);
+}
+ItemRows<LteItemRow> LtePathTestRows() {
+    return RowsOf(kPathTestRows);
+}
+ItemRows<LteItemRow> LteTradCaAgcRows() {
+    return RowsOf(kTradCaAgcRows);
+}
+ItemRows<LteItemRow> LteTradAgcRows() {
+    return RowsOf(kTradAgcRows);
+}
+ItemRows<LteItemRow> LteTradTwoPortAgcRows() {
+    return RowsOf(kTradTwoPortAgcRows);
+}
+ItemRows<LteItemRow> LteTradApcRows() {
+    return RowsOf(kTradApcRows);
+}
+ItemRows<LteItemRow> LteTasTrxRows() {
+    return RowsOf(kTasTrxRows);
+}
+ItemRows<LteItemRow> LteSrsApcRows() {
+    return RowsOf(kSrsApcRows);
+}
+ItemRows<LteOnItemRow> LteSrsFhcRows() {
+    return RowsOf(kSrsFhcRows);
+}
+ItemRows<LteItemRow> LteMultiCplRows() {
+    return RowsOf(kMultiCplRows);
+}
+ItemRows<LteItemRow> LteEtmRows() {
+    return RowsOf(kEtmRows);
+}
+ItemRows<LteItemRow> LteDpdPaFamilyRows() {
+    return RowsOf(kDpdPaFamilyRows);
+}
+ItemRows<LteItemRow> LteDpdFamilyRows() {
+    return RowsOf(kDpdFamilyRows);
+}
+ItemRows<LteItemRow> LteCim3Rows() {
+    return RowsOf(kCim3Rows);
+}
+ItemRows<LteItemRow> LteDpdGenerationRows() {
+    return RowsOf(kDpdGenerationRows);
+}
+ItemRows<LteItemRow> LteEtEarlyGenerationRows() {
+    return RowsOf(kEtEarlyGenerationRows);
+}
+ItemRows<LteItemRow> LteEtMmrfGenerationRows() {
+    return RowsOf(kEtMmrfGenerationRows);
+}
+
+}  // namespace QUORCalibrationLibrary

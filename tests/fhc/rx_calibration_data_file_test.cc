@@ -1,0 +1,335 @@
+// The Rx type-1 unit of a generation-7 base route and the calibration-data file: its dump under
+// the section and key texts the file format fixes, read back into a fresh unit as the same
+// tables; the initial read of a calibration (frequencies, temperature offsets, the path losses
+// of a bypassed carkit and the golden tables of a frequency selection) with every figure from
+// the file's text; and the missing sections and keys that fail it, leaving the unit as it was.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data_unit_test_support.h"
+#include "fhc/calibration_data_unit.h"
+#include "handle/handle_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using fhc_testing::CodeOf;
+
+constexpr const char* kMain = "LTE BAND1 CID2 RX loss";
+constexpr const char* kDiv = "LTE BAND1 CID2 RXD loss";
+
+// HPM: NV 0 on HG(18)+G2+g1, NV 1 on G0+g0 (no external LNA), NV 1 again (not keyed); LPM: NV 0
+// on BP(-6)+G1+g2. The diversity path's gains differ in the internal LNA.
+class Sources final : public IRxDataUnitSources {
+  public:
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
+                                             const std::vector<uint8_t>&) override {
+        return flags;
+    }
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
+    uint32_t GetScGainStepCount(bool, uint16_t powerMode, uint16_t) override {
+        return powerMode == 0 ? 3 : 1;
+    }
+    int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return 0; }
+    ScGainStep GetScGainByStep(bool, uint16_t powerMode, uint8_t step, uint16_t,
+                               bool main) override {
+        const uint8_t i = main ? 0 : 3;
+        if (powerMode == 1) {
+            return ScGainStep{1, static_cast<uint8_t>(main ? 2 : 3), 0, 0};
+        }
+        const ScGainStep steps[] = {
+            {2, static_cast<uint8_t>(main ? 1 : i), 1, 0}, {0, 0, 8, 1}, {5, 0, 3, 1}};
+        return steps[step];
+    }
+    bool IsLpmDerivationOff() override { return true; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
+        routeFrequencies = list;
+        return acceptRoute;
+    }
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return rxCentralKhz; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t* first, uint32_t* second) override {
+        *first = cbKhz[0];
+        *second = cbKhz[1];
+        return cbKhz[0] != 0;
+    }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>& subBands) override {
+        criteriaSubBands = subBands;
+    }
+    uint32_t rxCentralKhz = 0;
+    uint32_t cbKhz[2] = {0, 0};
+    std::vector<uint8_t> criteriaSubBands;
+
+    std::vector<int8_t> flags;
+    std::vector<uint32_t> routeFrequencies;
+    bool acceptRoute = true;
+};
+
+class RxCalibrationDataFileTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<TIniFile> File(const std::string& name, const std::string& text) {
+        const std::string path = folder.File(name);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        return std::make_unique<TIniFile>(path.c_str());
+    }
+    CRxT1CalibrationDataUnit Unit() {
+        CRxT1CalibrationDataUnit unit(0, &sources);
+        unit.m_band = 1;
+        unit.m_calIdx = 2;
+        unit.m_sxIdxList = {7};
+        unit.m_carkitList = {1, 2};
+        unit.m_freqLimit[0] = 2170000;
+        unit.m_freqLimit[1] = 2110000;
+        return unit;
+    }
+    // Distinct path losses per path, power mode, frequency and gain step.
+    static void Fill(CRxT1CalibrationDataUnit* unit, Sources* sources) {
+        unit->m_freqKhzList = {2112500, 2140000, 2167500};
+        unit->m_temperatureOffsets = {32, -16, 1, 0, 0, 0, -1, 64};
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                for (uint8_t f = 0; f < 3; ++f) {
+                    for (uint8_t s = 0; s < (mode == 0 ? 2 : 1); ++s) {
+                        const ScGainStep step =
+                            sources->GetScGainByStep(false, mode, s, 0, path == 0);
+                        CRxT1CalibrationDataUnit::SetScPathLossV9(
+                            &unit->m_pathLoss[path], mode, f, step,
+                            static_cast<int16_t>(48 - 120 * f + 7 * s + 300 * path - 50 * mode));
+                    }
+                }
+            }
+        }
+    }
+
+    Sources sources;
+    testing_support::TemporaryFolder folder;
+};
+
+TEST_F(RxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
+    CRxT1CalibrationDataUnit unit = Unit();
+    Fill(&unit, &sources);
+    auto dump = File("dump.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x202, 0));
+    ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+    auto file = std::make_unique<TIniFile>(folder.File("dump.ini").c_str());
+
+    // The keys are the gain names; the NV index's second step gets none, 64 values each.
+    EXPECT_EQ(file->ReadString(kMain, "RX Loss HPM HG(18)+G2+g1", "").substr(0, 33),
+              "1.50000,-2.25000,-6.00000,0.00000");
+    EXPECT_EQ(file->ReadString(kMain, "RX Loss HPM G0+g0", "").substr(0, 32),
+              "1.71875,-2.03125,-5.78125,0.0000");
+    EXPECT_EQ(file->ReadString(kMain, "RX Loss LPM BP(-6)+G1+g2", "").substr(0, 9), "-0.06250,");
+    EXPECT_FALSE(file->KeyExists(kMain, "RX Loss HPM HG(16)+G5+g0"));
+    EXPECT_TRUE(file->KeyExists(kDiv, "RX Loss HPM HG(18)+G2+g3"));
+    EXPECT_EQ(file->CountNumbers(file->ReadString(kMain, "RX Loss HPM G0+g0", "").c_str()), 64);
+    EXPECT_EQ(file->ReadString(kMain, "Temperature Offset", ""),
+              "1.00000,-0.50000,0.03125,0.00000,0.00000,0.00000,-0.03125,2.00000");
+    EXPECT_EQ(file->ReadInteger(kMain, "Calibration Idx", -1), 2);
+    EXPECT_EQ(file->ReadInteger(kDiv, "Base RF Route", -1), 7);
+    EXPECT_EQ(file->ReadString(kMain, "DL Frequency(1KHz)", "").substr(0, 24),
+              "2112500,2140000,2167500,");
+    EXPECT_TRUE(unit.IsSectionExist(file.get(), 0x2));
+    EXPECT_FALSE(unit.IsSectionExist(file.get(), 0x0));
+
+    CRxT1CalibrationDataUnit fresh = Unit();
+    fresh.m_nativeData = true;
+    ASSERT_EQ(fresh.ReadInitialDataFromFile(file.get(), 0x202, 0), 0)
+        << fresh.m_status.GetStatusText();
+    EXPECT_EQ(fresh.m_freqKhzList, unit.m_freqKhzList);
+    EXPECT_EQ(fresh.m_temperatureOffsets, unit.m_temperatureOffsets);
+    for (int path = 0; path < 2; ++path) {
+        ASSERT_EQ(fresh.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size()) << path;
+        for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
+            const auto found = fresh.m_pathLoss[path].v9.find(key);
+            ASSERT_NE(found, fresh.m_pathLoss[path].v9.end());
+            EXPECT_EQ(found->second.pathLoss, entry.pathLoss);
+            EXPECT_EQ(found->second.eLna, entry.eLna);
+            EXPECT_EQ(found->second.aeLna, entry.aeLna);
+        }
+    }
+    EXPECT_EQ(sources.routeFrequencies, unit.m_freqKhzList);
+}
+
+// A calibration reads the frequencies and temperature offsets (0.03 dB -> 1 and -0.04 -> -1,
+// rounded half away from zero), the path losses only of a bypassed carkit (0.03 dB -> 0 and
+// -0.04 -> -1, truncated toward zero) and, with a frequency selection, the golden tables.
+TEST_F(RxCalibrationDataFileTest, ACalibrationReadsWhatItDoesNotMeasure) {
+    const std::string text = std::string("[") + kMain +
+                             "]\nDL Frequency(1KHz)=2112500,2140000,2167500,0\n"
+                             "Temperature Offset=0.03,-0.04,1,0,0,0,0,0\n"
+                             "RX Loss HPM HG(18)+G2+g1=0.03,-0.04,1.5\nRX Loss HPM G0+g0=1,2,3\n"
+                             "RX Loss LPM BP(-6)+G1+g2=-2.25,0,0\n"
+                             "[" +
+                             kDiv +
+                             "]\nRX Loss HPM HG(18)+G2+g3=4,5,6\nRX Loss HPM G0+g0=0,0,0\n"
+                             "RX Loss LPM BP(-6)+G1+g3=0,0,0\n";
+    auto file = File("golden.ini", text);
+    CRxT1CalibrationDataUnit unit = Unit();
+    ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0) << unit.m_status.GetStatusText();
+    EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{2112500, 2140000, 2167500}));
+    EXPECT_EQ(unit.m_temperatureOffsets, (std::vector<int16_t>{1, -1, 32, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(unit.m_pathLoss[0].v9.empty()) << "a calibration measures its path losses";
+
+    CRxT1CalibrationDataUnit bypassed = Unit();
+    bypassed.m_bypassRxmCal = true;
+    sources.flags = {1, 0, 1};
+    ASSERT_EQ(bypassed.ReadInitialDataFromFile(file.get(), 0x2, 0), 0);
+    EXPECT_EQ(bypassed.GetScPathLossV9(bypassed.m_pathLoss[0], 0, 0, 0), 0);
+    EXPECT_EQ(bypassed.GetScPathLossV9(bypassed.m_pathLoss[0], 0, 1, 0), -1);
+    EXPECT_EQ(bypassed.GetScPathLossV9(bypassed.m_pathLoss[0], 0, 2, 0), 48);
+    EXPECT_EQ(bypassed.GetScPathLossV9(bypassed.m_pathLoss[0], 1, 0, 0), -72);
+    EXPECT_TRUE(bypassed.m_pathLoss[1].v9.empty());
+    EXPECT_EQ(bypassed.GetScPathLossV9(bypassed.m_goldenPathLoss[1], 0, 2, 0), 192);
+}
+
+TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesTheUnit) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool bypass;
+        int result;
+        int32_t code;
+        std::string detail;
+    };
+    const std::string main = std::string("[") + kMain +
+                             "]\nDL Frequency(1KHz)=2112500,2140000,0\n"
+                             "RX Loss HPM HG(18)+G2+g1=1,2\nRX Loss HPM G0+g0=1,2\n";
+    const std::string div = std::string("[") + kDiv + "]\nCalibration Idx=2\n";
+    const std::vector<Case> cases = {
+        {"no diversity section", main, false, 2, 2000, kDiv},
+        {"no LPM key of a bypassed carkit", main + div, true, 3, 2001,
+         std::string(kMain) + "], Keyword:RX Loss LPM BP(-6)+G1+g2"},
+        {"no frequency", std::string("[") + kMain + "]\nCalibration Idx=2\n" + div, false, 3, 2002,
+         "Keyword:DL Frequency(1KHz)"},
+        {"a temperature beyond 16 bits", main + "Temperature Offset=1024,0\n" + div, false, 3, 2002,
+         "Keyword:Temperature Offset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = File("bad.ini", c.text);
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_bypassRxmCal = c.bypass;
+        unit.m_freqKhzList = {1};
+        unit.m_temperatureOffsets = {5};
+        CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 0, ScGainStep{}, 9);
+        int result = -1;
+        EXPECT_EQ(CodeOf([&] { result = unit.ReadInitialDataFromFile(file.get(), 0x2, 0); }), 0);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(unit.m_status.GetCode(), c.code);
+        EXPECT_NE(std::string(unit.m_status.GetDetail()).find(c.detail), std::string::npos)
+            << unit.m_status.GetDetail();
+        EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1});
+        EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
+        EXPECT_EQ(unit.GetScPathLossV9(unit.m_pathLoss[0], 0, 0, 0), 9);
+    }
+    // A frequency outside the band's downlink is refused by throwing, naming the value.
+    auto file = File("wide.ini",
+                     std::string("[") + kMain + "]\nDL Frequency(1KHz)=2112500,2170001,0\n" + div);
+    CRxT1CalibrationDataUnit unit = Unit();
+    EXPECT_EQ(CodeOf([&] { unit.ReadInitialDataFromFile(file.get(), 0x2, 0); }), 2002);
+    EXPECT_NE(std::string(unit.m_status.GetDetail()).find("2170001"), std::string::npos);
+    EXPECT_TRUE(unit.m_freqKhzList.empty());
+}
+
+// The SX-offset units keep the channels of the base route's list: RX_LMHB the one nearest the
+// central frequency (the upper one on a tie), RX_CB the two nearest its configured pair; their
+// sections carry the positions, channels and path losses (RX_LMHB with six decimals) that an
+// import reads back.
+TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheirSections) {
+    const std::string base = std::string("[") + kMain +
+                             "]\nDL Frequency(1KHz)=2112500,2140000,2167500\n[" + kDiv +
+                             "]\nCalibration Idx=2\n";
+    struct Pick {
+        uint32_t type;
+        uint32_t central;
+        uint32_t cb[2];
+        std::vector<uint32_t> channels;
+        std::vector<uint8_t> positions;
+    };
+    const std::vector<Pick> picks = {
+        {CAL_DATA_RX_LMHB, 2150000, {0, 0}, {2140000}, {1}},
+        {CAL_DATA_RX_LMHB, 2126250, {0, 0}, {2140000}, {1}},
+        {CAL_DATA_RX_LMHB, 2113000, {0, 0}, {2112500}, {0}},
+        {CAL_DATA_RX_CB, 0, {2115000, 2160000}, {2112500, 2167500}, {0, 2}},
+    };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.central + pick.cb[0]);
+        sources.rxCentralKhz = pick.central;
+        sources.cbKhz[0] = pick.cb[0];
+        sources.cbKhz[1] = pick.cb[1];
+        auto file = File("base.ini", base);
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_calDataType = pick.type;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0)
+            << unit.m_status.GetStatusText();
+        EXPECT_EQ(unit.m_freqKhzList, pick.channels);
+        EXPECT_EQ(unit.m_subBandIdxList, pick.positions);
+        EXPECT_EQ(sources.criteriaSubBands, pick.positions);
+
+        // Every offset NV index with a gain step, on both paths and power modes.
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t f = 0; f < pick.channels.size(); ++f) {
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 0, 0, path == 0),
+                    static_cast<int16_t>(48 + f + 100 * path));
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 1, 0, path == 0),
+                    40);
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit.m_pathLoss[path], 1, f, sources.GetScGainByStep(true, 1, 0, 0, path == 0),
+                    -72);
+            }
+        }
+        ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
+        ASSERT_EQ(file->SaveFile(), E_INI_FILE_OK);
+        auto reread = std::make_unique<TIniFile>(folder.File("base.ini").c_str());
+        const std::string offset = "LTE BAND1 CID2 RF7 RX loss Offset";
+        const bool cb = pick.type == CAL_DATA_RX_CB;
+        EXPECT_EQ(reread->ReadString(offset.c_str(), "Sub-band Idx", ""),
+                  cb ? "0,2" : std::to_string(pick.positions[0]));
+        EXPECT_EQ(reread->ReadString(offset.c_str(),
+                                     cb ? "DL Frequency(1KHz) f0,f1" : "DL Frequency(1KHz) f0", ""),
+                  cb ? "2112500,2167500" : std::to_string(pick.channels[0]));
+        EXPECT_EQ(reread->ReadString(offset.c_str(),
+                                     cb ? "RX Loss HPM g0 f0,f1" : "RX Loss HPM g0 f0", ""),
+                  cb ? "1.50000,1.53125" : "1.500000");
+        EXPECT_TRUE(reread->KeyExists("LTE BAND1 CID2 RF7 RXD loss Offset",
+                                      cb ? "RX Loss LPM g2 f0,f1" : "RX Loss LPM g2 f0"));
+
+        CRxT1CalibrationDataUnit fresh = Unit();
+        fresh.m_calDataType = pick.type;
+        fresh.m_nativeData = true;
+        ASSERT_EQ(fresh.ReadInitialDataFromFile(reread.get(), 0x202, 0), 0)
+            << fresh.m_status.GetStatusText();
+        EXPECT_EQ(fresh.m_freqKhzList, pick.channels);
+        EXPECT_EQ(fresh.m_subBandIdxList, pick.positions);
+        for (int path = 0; path < 2; ++path) {
+            ASSERT_EQ(fresh.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size());
+            for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
+                EXPECT_EQ(fresh.m_pathLoss[path].v9.at(key).pathLoss, entry.pathLoss);
+            }
+        }
+    }
+    // A central frequency above the list finds no channel; a native CB unit without its
+    // section takes the default channels and then misses the section (2).
+    sources.rxCentralKhz = 2169000;
+    auto file = File("base.ini", base);
+    CRxT1CalibrationDataUnit above = Unit();
+    above.m_calDataType = CAL_DATA_RX_LMHB;
+    EXPECT_EQ(above.ReadInitialDataFromFile(file.get(), 0x2, 0), 3);
+    EXPECT_TRUE(above.m_freqKhzList.empty());
+    CRxT1CalibrationDataUnit native = Unit();
+    native.m_calDataType = CAL_DATA_RX_CB;
+    native.m_nativeData = true;
+    EXPECT_EQ(native.ReadInitialDataFromFile(file.get(), 0x2, 0), 2);
+    EXPECT_STREQ(native.m_status.GetDetail(), "Section:[LTE BAND1 CID2 RF7 RX loss Offset]");
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,447 @@
+// The Tx unit and the calibration-data file: a golden file read into set 0 (every figure from
+// the file's text), the route told its frequencies, middle channel and Prf table; a dump read
+// back into a fresh unit gives the same tables, under the keys and value texts the file format
+// fixes; a missing section or a value the tables cannot hold fails the read, naming section
+// and key, and leaves the unit as it was.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data_unit_test_support.h"
+#include "fhc/calibration_data_unit.h"
+#include "handle/handle_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using Sources = fhc_testing::TxTestSources;
+using fhc_testing::CodeOf;
+
+constexpr const char* kCal = "LTE BAND1 CID0 BW3 TPC";
+
+constexpr const char* kGolden =
+    "[LTE BAND1 CID0 BW3 TPC]\n"
+    "Calibration Idx=0\n"
+    "Temperature Index=4\n"
+    "Pa section number=6\n"
+    "Pa section number table1=6\n"
+    "Pa mode number=3\n"
+    "Wanted Power Offset=0.5\n"
+    "Tx compensation pa gain frequency(1KHz)=1922500,1936250,1950000,1963750,1977500,0,0\n"
+    "Pa mode map=0,0,1,1,2,2\n"
+    "Pa control dc2dc level=3.4V,3.4V,1.5V,1.2V,0.9V,0.9V\n"
+    "Pa control prf=23.99,18,12,6,0,-0.5\n"
+    "256QAM usage=0,1,0,0,0,0\n"
+    "Pa control pa gain=25.5,25,20.25,19.96875,14,2047.96875\n"
+    "Pa mode prf_idx=0,2,4\n"
+    "Tx compensation power detector coupler loss 0=-1.71875\n"
+    "Tx compensation power detector coupler loss 1=-2.5\n"
+    "Tx compensation power detector coupler loss 2=-3.03\n"
+    "Tx compensation pa gain pa 0=0.5,-0.25,0,0.125,1.5\n"
+    "Tx compensation pa gain pa 1=0,0,0,-0.03125,-1\n"
+    "Tx compensation pa gain pa 2=0.03,-0.04,0,0,0\n"
+    "Tx compensation power detector pa 0=0.25,0,0,0,0.75\n"
+    "Temperature Offset pa gain pa 0=1,0.5,0.25,0,-0.25,-0.5,-1,-1.5\n"
+    "Temperature Offset pa gain pa 1=0,0,0,0,0,0,0,0\n"
+    "Temperature Offset pa gain pa 2=0,0,0,0,0,0,0,0.03125\n"
+    "Temperature Offset Power detector pa 0=0.125,0,0,0,0,0,0,0\n"
+    "Temperature Offset Power detector pa 1=0,0,0,0,0,0,0,0\n"
+    "Temperature Offset Power detector pa 2=0,0,0,0,0,0,0,-2\n";
+
+class TxCalibrationDataFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sources.pcMax = false;
+        sources.centralKhz = 1950000;
+        sources.flags = {1, 1, 1, 1, 1};
+    }
+    // A file of the text, loaded.
+    std::unique_ptr<TIniFile> File(const std::string& name, const std::string& text) {
+        const std::string path = folder.File(name);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        return std::make_unique<TIniFile>(path.c_str());
+    }
+    // The unit of LTE band 1, CID 0, BW index 3 between 1920 and 1980 MHz.
+    CTxCalibrationDataUnit Unit(bool operatorMode = false) {
+        CTxCalibrationDataUnit unit(0, &sources);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {1};
+        unit.m_freqLimit[0] = 1980000;
+        unit.m_freqLimit[1] = 1920000;
+        unit.m_operatorMode = operatorMode;
+        unit.m_readPaSubCompFromIni = true;
+        return unit;
+    }
+    // The two-table form carries only the mode and Prf of the plain entries.
+    static void ExpectSameTables(const TxCalTableSet& read, const TxCalTableSet& sent,
+                                 bool twoTables = false) {
+        EXPECT_EQ(read.m_temp_idx, sent.m_temp_idx);
+        EXPECT_EQ(read.m_pa_section_used, sent.m_pa_section_used);
+        EXPECT_EQ(read.m_pa_mode_used, sent.m_pa_mode_used);
+        ASSERT_EQ(read.m_pa_level_handle.size(), sent.m_pa_level_handle.size());
+        for (size_t s = 0; s < sent.m_pa_level_handle.size(); ++s) {
+            if (twoTables) {
+                EXPECT_EQ(read.m_pa_level_handle[s].paMode, sent.m_pa_level_handle[s].paMode);
+                EXPECT_EQ(read.m_pa_level_handle[s].prf, sent.m_pa_level_handle[s].prf);
+                continue;
+            }
+            EXPECT_EQ(0, std::memcmp(&read.m_pa_level_handle[s], &sent.m_pa_level_handle[s],
+                                     sizeof(TxPaLevel)))
+                << "section " << s;
+        }
+        EXPECT_EQ(read.m_pa_level_idx, sent.m_pa_level_idx);
+        EXPECT_EQ(read.m_couplerLoss, sent.m_couplerLoss);
+        EXPECT_EQ(read.m_pa_sub_compensate_value, sent.m_pa_sub_compensate_value);
+        EXPECT_EQ(read.m_cpl_sub_compensate_value, sent.m_cpl_sub_compensate_value);
+        EXPECT_EQ(read.m_pa_temp_offset, sent.m_pa_temp_offset);
+        EXPECT_EQ(read.m_pd_temp_offset, sent.m_pd_temp_offset);
+    }
+
+    Sources sources;
+    testing_support::TemporaryFolder folder;
+};
+
+// Every figure is the file's number times 32 (sub-band values times the unit's scale),
+// truncated toward zero: 23.99 dBm -> 767, -0.5 -> -16, -3.03 dB -> -96, 0.03 -> 0, -0.04 -> -1,
+// a gain of 2047.96875 dB -> 65535. The route measures every section at the middle channel
+// (the first frequency reaching the central 1950 MHz) and each mode's reference elsewhere.
+TEST_F(TxCalibrationDataFileTest, AGoldenFileFillsTheInitialSetAndTellsTheRoute) {
+    auto golden = File("golden.ini", kGolden);
+    CTxCalibrationDataUnit unit = Unit();
+    ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+        << unit.m_status.GetStatusText();
+
+    const TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(unit.m_freqKhzList,
+              (std::vector<uint32_t>{1922500, 1936250, 1950000, 1963750, 1977500}));
+    EXPECT_EQ(set.m_temp_idx, 4);
+    EXPECT_EQ(set.m_pa_section_used, 6);
+    EXPECT_EQ(set.m_pa_mode_used, 3);
+    EXPECT_FLOAT_EQ(set.m_wanted_power_offset, 0.5f);
+    const std::vector<int> prf = {767, 576, 384, 192, 0, -16};
+    const std::vector<int> gain = {816, 800, 648, 639, 448, 65535};
+    const std::vector<int> mode = {0, 0, 1, 1, 2, 2};
+    const std::vector<int> dc2dc = {34, 34, 15, 12, 9, 9};
+    ASSERT_EQ(set.m_pa_level_handle.size(), 6u);
+    for (size_t s = 0; s < 6; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(set.m_pa_level_handle[s].prf, prf[s]);
+        EXPECT_EQ(set.m_pa_level_handle[s].paGain, gain[s]);
+        EXPECT_EQ(set.m_pa_level_handle[s].paMode, mode[s]);
+        EXPECT_EQ(set.m_pa_level_handle[s].dcdcLevel, dc2dc[s]);
+        EXPECT_EQ(set.m_pa_level_handle[s].qam256Usage, s == 1 ? 1 : 0);
+    }
+    EXPECT_EQ(set.m_pa_level_idx, (std::vector<uint8_t>{0, 2, 4}));
+    EXPECT_EQ(set.m_couplerLoss, (std::vector<int16_t>{-55, -80, -96}));
+    EXPECT_EQ(set.m_pa_sub_compensate_value,
+              (std::vector<std::vector<int16_t>>{
+                  {16, -8, 0, 4, 48}, {0, 0, 0, -1, -32}, {0, -1, 0, 0, 0}}));
+    EXPECT_EQ(set.m_cpl_sub_compensate_value,
+              (std::vector<std::vector<int16_t>>(3, std::vector<int16_t>(5, 0))))
+        << "a calibration starts its detector sub-bands from zero";
+    EXPECT_EQ(set.m_pa_temp_offset[0], (std::vector<int16_t>{32, 16, 8, 0, -8, -16, -32, -48}));
+    EXPECT_EQ(set.m_pa_temp_offset[2].back(), 1);
+    EXPECT_EQ(set.m_pd_temp_offset[0].front(), 4);
+    EXPECT_EQ(set.m_pd_temp_offset[2].back(), -64);
+
+    EXPECT_EQ(unit.m_midChannelIdx, 2);
+    EXPECT_EQ(sources.routeFrequencies, unit.m_freqKhzList);
+    EXPECT_EQ(sources.routeMid, 2);
+    ASSERT_EQ(sources.routePrf.size(), 5u);
+    EXPECT_EQ(sources.routePrf[2], (std::vector<int16_t>{767, 576, 384, 192, 0, -16}));
+    for (const size_t f : {0u, 1u, 3u, 4u}) {
+        EXPECT_EQ(sources.routePrf[f], (std::vector<int16_t>{767, 384, 0})) << f;
+    }
+
+    const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+    EXPECT_EQ(result.m_pa_level_handle.size(), 6u);
+    EXPECT_EQ(result.m_pa_level_handle[0].paGain, 816);
+    EXPECT_EQ(result.m_pa_sub_compensate_value, set.m_pa_sub_compensate_value);
+    EXPECT_EQ(result.m_cpl_sub_compensate_value,
+              (std::vector<std::vector<int16_t>>(3, std::vector<int16_t>(5, 0))));
+
+    // With the PD gear extension the middle channel measures the sorted union of the sections
+    // and the extension's values; the others each reference plus the sub-band values.
+    Sources extended = sources;
+    extended.pdGears = 4;
+    extended.pdMidPrf = {576, 100};
+    extended.pdOtherPrf = {0, 50};
+    CTxCalibrationDataUnit gears(0, &extended);
+    gears.m_band = 1;
+    gears.m_bwIdx = 3;
+    gears.m_carkitList = {1};
+    gears.m_freqLimit[0] = 1920000;
+    gears.m_freqLimit[1] = 1980000;
+    ASSERT_EQ(gears.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0);
+    EXPECT_EQ(extended.routePrf[2], (std::vector<int16_t>{-16, 0, 100, 192, 384, 576, 767}));
+    EXPECT_EQ(extended.routePrf[0], (std::vector<int16_t>{0, 50, 384, 767}));
+    EXPECT_EQ(gears.m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value.size(), 4u);
+}
+
+// Dumped and imported into a fresh unit the tables come back equal, because 1/32 dB survives
+// five decimals; the keys and texts are the file format's, and a second dump of the imported
+// unit writes the same text.
+TEST_F(TxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
+    for (const uint8_t version : {uint8_t{0}, uint8_t{104}}) {
+        SCOPED_TRACE(static_cast<int>(version));
+        auto golden = File("golden.ini", kGolden);
+        CTxCalibrationDataUnit unit = Unit();
+        unit.m_isApt2 = version == 104;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, version), 0)
+            << unit.m_status.GetStatusText();
+        TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        // What an evaluation leaves: detector sub-bands and both dynamic-VCC tables.
+        result.m_cpl_sub_compensate_value[1] = {-3, 2, 0, 7, -40};
+        for (size_t s = 0; s < result.m_pa_level_handle_v9_dym_vcc.size(); ++s) {
+            TxPaLevelDymVcc& d = result.m_pa_level_handle_v9_dym_vcc[s];
+            d.paGain[0] = static_cast<uint16_t>(700 + s);
+            d.paGain[1] = static_cast<uint16_t>(650 + s);
+            d.dynamicVccScale[0] = static_cast<uint8_t>(16 + s);
+            d.gainSlope[1] = static_cast<uint8_t>(s);
+        }
+
+        auto dump = File("dump.ini", "");
+        ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x101, version));
+        ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+        auto reread = std::make_unique<TIniFile>(folder.File("dump.ini").c_str());
+        CTxCalibrationDataUnit fresh = Unit(true);
+        fresh.m_isApt2 = version == 104;
+        ASSERT_EQ(fresh.ReadInitialDataFromFile(reread.get(), 0x101, version), 0)
+            << fresh.m_status.GetStatusText();
+        EXPECT_EQ(fresh.m_freqKhzList, unit.m_freqKhzList);
+        ExpectSameTables(fresh.m_txCalTable[kTxSetInitial], result, version == 104);
+        if (version == 104) {
+            const auto& read = fresh.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc;
+            ASSERT_EQ(read.size(), result.m_pa_level_handle_v9_dym_vcc.size());
+            for (size_t s = 0; s < read.size(); ++s) {
+                EXPECT_EQ(0, std::memcmp(&read[s], &result.m_pa_level_handle_v9_dym_vcc[s],
+                                         sizeof(TxPaLevelDymVcc)))
+                    << "entry " << s;
+            }
+            EXPECT_FALSE(reread->KeyExists(kCal, "Pa section number"));
+            EXPECT_EQ(reread->ReadString(kCal, "Pa gain slope table1", ""),
+                      "0.00000,0.03125,0.06250,0.09375,0.12500,0.15625,0.00000,0.00000,0.00000");
+        } else {
+            EXPECT_EQ(reread->ReadString(kCal, "Pa control dc2dc level", ""),
+                      "3.4V,3.4V,1.5V,1.2V,0.9V,0.9V,0.0V,0.0V,0.0V,0.0V");
+            EXPECT_EQ(reread->ReadString(kCal, "Pa control prf", ""),
+                      "23.96875,18.00000,12.00000,6.00000,0.00000,-0.50000,0.00000,0.00000,"
+                      "0.00000,0.00000");
+            EXPECT_EQ(reread->ReadString(kCal, "Pa control pa gain", "").substr(0, 19),
+                      "25.50000,25.00000,2");
+            EXPECT_EQ(reread->ReadString(kCal, "Pa mode map", ""), "0,0,1,1,2,2,0,0,0,0");
+        }
+        EXPECT_EQ(reread->ReadString(kCal, "Tx compensation power detector coupler loss 0", ""),
+                  "-1.718750");
+        EXPECT_EQ(reread->ReadString(kCal, "Pa mode prf_idx", ""), "0,2,4");
+        EXPECT_EQ(reread->ReadInteger(kCal, "Calibration Idx", -1), 0);
+        EXPECT_EQ(reread->ReadString(kCal, "Tx compensation pa gain pa 1", "").substr(0, 36),
+                  "0.00000,0.00000,0.00000,-0.03125,-1.");
+        EXPECT_EQ(reread->ReadString(kCal, "Temperature Offset Power detector pa 2", ""),
+                  "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,-2.00000");
+
+        // The imported unit writes its set 0 back as the same text.
+        auto again = File("again.ini", "");
+        ASSERT_TRUE(fresh.DumpCalibrationData2File(again.get(), 0x101, version));
+        ASSERT_EQ(again->SaveFile(), E_INI_FILE_OK);
+        for (const char* key :
+             {"Pa control prf", "Pa control pa gain", "Pa control pa gain table0",
+              "Pa control dc2dc level table1", "Tx compensation power detector pa 1",
+              "Temperature Offset pa gain pa 0", "Tx compensation pa gain frequency(1KHz)"}) {
+            EXPECT_EQ(again->ReadString(kCal, key, "none"), reread->ReadString(kCal, key, "none"))
+                << key;
+        }
+        EXPECT_TRUE(fresh.IsSectionExist(reread.get(), 0x1));
+    }
+}
+
+// A file that lacks the section, or holds a value the tables cannot take, fails with the
+// section and key named, and the unit keeps what it held.
+TEST_F(TxCalibrationDataFileTest, AMissingSectionOrMalformedValueFailsAndLeavesTheUnit) {
+    struct Case {
+        const char* name;
+        std::string from;
+        std::string to;
+        int result;  // -1: the read throws
+        int32_t code;
+        const char* key;  // in the detail
+    };
+    const std::vector<Case> cases = {
+        {"no section", "[LTE BAND1 CID0 BW3 TPC]", "[LTE BAND1 CID1 BW3 TPC]", 2, 2000, ""},
+        {"a DC-DC text without its decimal", "3.4V,3.4V,1.5V", "3.4V,1V,1.5V", -1, 2002,
+         "Pa control dc2dc level"},
+        {"four PA modes", "Pa mode number=3", "Pa mode number=4", -1, 2002, "Pa mode number"},
+        {"eleven PA sections", "Pa section number=6", "Pa section number=11", -1, 2002,
+         "Pa section number"},
+        {"a frequency outside the band", "1977500,0", "1980001,0", 3, 2002,
+         "Tx compensation pa gain frequency(1KHz)"},
+        {"a Prf beyond 16 bits", "23.99,18", "1024,18", -1, 2002, "Pa control prf"},
+        {"a coupler loss beyond 16 bits", "loss 1=-2.5", "loss 1=-2000", 3, 2002,
+         "Tx compensation power detector coupler loss 1"},
+        {"a middle channel the route skips", "", "", 3, 2002,
+         "Tx compensation pa gain frequency(1KHz)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = kGolden;
+        if (!c.from.empty()) {
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, c.from.size(), c.to);
+        }
+        Sources skipping = sources;
+        if (c.from.empty()) {
+            skipping.flags = {1, 1, 0, 1, 1};
+        }
+        auto file = File("bad.ini", text);
+        CTxCalibrationDataUnit unit(0, &skipping);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {1};
+        unit.m_freqLimit[0] = 1920000;
+        unit.m_freqLimit[1] = 1980000;
+        unit.m_freqKhzList = {1};
+        unit.m_txCalTable[kTxSetInitial].m_couplerLoss = {7, 8, 9};
+        unit.m_txCalTable[kTxSetResult].m_pa_level_handle = {TxPaLevel{1, 2, 3, 4, 5, 6}};
+        int result = -1;
+        const int code = CodeOf([&] { result = unit.ReadInitialDataFromFile(file.get(), 0x1, 0); });
+        if (c.result < 0) {
+            EXPECT_EQ(code, c.code);
+        } else {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(result, c.result);
+        }
+        EXPECT_EQ(unit.m_status.GetCode(), c.code);
+        const std::string detail = unit.m_status.GetDetail();
+        EXPECT_NE(detail.find(c.from == "[LTE BAND1 CID0 BW3 TPC]" ? kCal : c.key),
+                  std::string::npos)
+            << detail;
+        EXPECT_NE(detail.find(kCal), std::string::npos) << detail;
+        EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1});
+        EXPECT_EQ(unit.m_txCalTable[kTxSetInitial].m_couplerLoss, (std::vector<int16_t>{7, 8, 9}));
+        ASSERT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle.size(), 1u);
+        EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 6);
+        EXPECT_TRUE(skipping.routePrf.empty()) << "the route is told nothing of a failed read";
+    }
+}
+
+// Cross-range: 16 frequencies 15 indexes apart must span 200 MHz; exactly 200 MHz passes, one
+// kHz less fails; a phone's own tuning data failing the same way names the DUT (4005).
+TEST_F(TxCalibrationDataFileTest, SixteenFrequenciesMustSpanTwoHundredMegahertz) {
+    for (const uint32_t last : {2120000u, 2119999u}) {
+        SCOPED_TRACE(last);
+        std::string list;
+        for (uint32_t i = 0; i < 15; ++i) {
+            list += std::to_string(1920000 + i * 1000) + ",";
+        }
+        list += std::to_string(last);
+        std::string text = kGolden;
+        const std::string from = "1922500,1936250,1950000,1963750,1977500,0,0";
+        text.replace(text.find(from), from.size(), list);
+        auto file = File("wide.ini", text);
+        CTxCalibrationDataUnit unit = Unit();
+        unit.m_freqLimit[0] = 2200000;
+        sources.centralKhz = 1925000;
+        const int result = unit.ReadInitialDataFromFile(file.get(), 0x1, 0);
+        EXPECT_EQ(result, last == 2120000u ? 0 : 3);
+        if (result != 0) {
+            EXPECT_EQ(unit.m_status.GetCode(), 2002);
+        }
+    }
+    // The phone keeps the tuning data: nothing is read for them and an empty list is the DUT's.
+    auto file = File("golden.ini", kGolden);
+    CTxCalibrationDataUnit unit = Unit();
+    unit.m_useTuningData = true;
+    EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x1, 0), 3);
+    EXPECT_EQ(unit.m_status.GetCode(), 4005);
+    EXPECT_STREQ(unit.m_status.GetDetail(),
+                 "UL Frequency count is 0. Please check tuning data from DUT");
+}
+
+// The TAS carkit: a calibration takes the route's values from the base section (sub-band
+// values at 1/16 dB: 0.125 dB -> 2); its dump writes the carkit's section, 16 values a mode
+// and "Calibrated" = 1, which an operator's import reads back into the same tables. 17
+// frequencies fail the check, and a value the tables cannot hold fails the import as
+// unreadable (3), not as a missing section (2) that an import would accept.
+TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNeverAccepted) {
+    const auto tasUnit = [&](bool operatorMode) {
+        CTasTxCalibrationDataUnit unit(0, &sources, 0);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {3};
+        unit.m_freqLimit[0] = 1920000;
+        unit.m_freqLimit[1] = 1980000;
+        unit.m_operatorMode = operatorMode;
+        unit.m_readPaSubCompFromIni = true;
+        return unit;
+    };
+    auto golden = File("golden.ini", kGolden);
+    CTasTxCalibrationDataUnit unit = tasUnit(false);
+    ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+        << unit.m_status.GetStatusText();
+    const TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(set.m_pa_level_handle[2].paGain, 648);
+    EXPECT_EQ(set.m_pa_sub_compensate_value[0], (std::vector<int16_t>{8, -4, 0, 2, 24}));
+    EXPECT_EQ(sources.routeMid, 2);
+
+    auto dump = File("tas.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x1, 0));
+    ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+    auto reread = std::make_unique<TIniFile>(folder.File("tas.ini").c_str());
+    const char* tas = "LTE BAND1 CID0 BW3 TPC, carkit3";
+    EXPECT_EQ(reread->ReadInteger(tas, "Calibrated", -1), 1);
+    EXPECT_EQ(reread->ReadString(tas, "Tx compensation pa gain pa 0", ""),
+              "0.50000,-0.25000,0.00000,0.12500,1.50000,0.00000,0.00000,0.00000,0.00000,0.00000,"
+              "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
+    EXPECT_FALSE(reread->SectionExists(kCal)) << "the carkit's section only";
+    EXPECT_TRUE(unit.IsSectionExist(reread.get(), 0));
+
+    CTasTxCalibrationDataUnit fresh = tasUnit(true);
+    ASSERT_EQ(fresh.ReadInitialDataFromFile(reread.get(), 0x1, 0), 0)
+        << fresh.m_status.GetStatusText();
+    const TxCalTableSet& read = fresh.m_txCalTable[kTxSetInitial];
+    const TxCalTableSet& sent = unit.m_txCalTable[kTxSetResult];
+    EXPECT_EQ(read.m_calibrated, 1u);
+    ASSERT_EQ(read.m_pa_level_handle.size(), 10u);
+    for (size_t s = 0; s < sent.m_pa_level_handle.size(); ++s) {
+        EXPECT_EQ(read.m_pa_level_handle[s].paGain, sent.m_pa_level_handle[s].paGain) << s;
+    }
+    EXPECT_EQ(read.m_couplerLoss, sent.m_couplerLoss);
+    for (size_t m = 0; m < 3; ++m) {
+        std::vector<int16_t> want = sent.m_pa_sub_compensate_value[m];
+        want.resize(16, 0);
+        EXPECT_EQ(read.m_pa_sub_compensate_value[m], want) << m;
+    }
+
+    std::string seventeen = kGolden;
+    const std::string from = "1922500,1936250,1950000,1963750,1977500,0,0";
+    std::string list;
+    for (int i = 0; i < 17; ++i) {
+        list += std::to_string(1921000 + 15000 * i) + (i < 16 ? "," : "");
+    }
+    seventeen.replace(seventeen.find(from), from.size(), list);
+    auto many = File("many.ini", seventeen);
+    CTasTxCalibrationDataUnit wide = tasUnit(false);
+    wide.m_freqLimit[1] = 2200000;
+    sources.centralKhz = 1925000;
+    EXPECT_EQ(wide.ReadInitialDataFromFile(many.get(), 0x1, 0), 1);
+
+    std::string bad = std::string("[") + tas + "]\nPa control pa gain=5000\nCalibrated=1\n";
+    auto badFile = File("bad.ini", bad);
+    CTasTxCalibrationDataUnit refused = tasUnit(true);
+    EXPECT_EQ(refused.ReadInitialDataFromFile(badFile.get(), 0x1, 0), 3);
+    EXPECT_EQ(refused.m_status.GetCode(), 2002);
+    EXPECT_TRUE(refused.m_freqKhzList.empty()) << "left as it was";
+    CTasTxCalibrationDataUnit absent = tasUnit(true);
+    EXPECT_EQ(absent.ReadInitialDataFromFile(golden.get(), 0x1, 0), 2);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,420 @@
+// The LTE run flows on a handle whose LTE and multi-mode RF capability the test writes: which
+// crystal item the CAP ID and AFC flags build and which targets the crystal step refuses; the
+// self-calibration's RAT index; the transceiver family each generation builds (refused by
+// name while its classes are not built), the Dorn/Elva multiport and multi-DUT handling, the
+// traditional calibration's refusals; the TAS, SRS and multi-coupler gates; and the gates of
+// the linearisation and supply steps.
+
+#include "handle/flows/lte_calibration_flows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "handle/flows/lte_flow_test_support.h"
+#include "handle/flows/lte_item_registry.h"
+#include "quorsim/control.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using lte_flow_testing::Capable;
+using lte_flow_testing::LteFlowTest;
+
+constexpr uint32_t kLteLowBit = 0x10;
+constexpr uint32_t kLteHighBit = 0x20;
+
+// ---- The crystal step ----------------------------------------------------------------------
+
+// Each refusal reports 4004 with its detail and returns 1 before any item is built.
+TEST_F(LteFlowTest, TheCrystalStepRefusesTargetsItCannotServeWithoutBuildingAnItem) {
+    struct Case {
+        const char* what;
+        bool capId;
+        bool gsmCload;
+        bool lteCload;
+        int afcNvram;  // -1: not capable, else the AFC version of a capable item
+        uint32_t generation;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"GSM cload only", true, true, false, 1, 0, "LTE CLoad is not supported."},
+        {"AFC version 4", true, false, false, 4, 0, "AFC version 4 is not supported"},
+        {"multi-mode without set/get", true, false, false, -1, 5,
+         "MMRF set_get nvram is not supported."},
+        {"multi-mode cload below version 2", true, false, true, 1, 5,
+         "LTE CLoad is not supported."},
+        {"legacy CAP ID with LTE cload", true, false, true, 2, 0, "LTE CLoad is not supported."},
+        {"legacy CAP ID on AAC data", true, false, false, 3, 0, "LTE AAC is not supported."},
+        {"AFC alone with LTE cload", false, false, true, 2, 0, "LTE CLoad is not supported."},
+        {"AFC alone on AAC data", false, false, false, 3, 0, "LTE AAC is not supported."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Set(c.capId ? START_FLAG_LTE_CAP_ID : START_FLAG_LTE_AFC);
+        Set(START_FLAG_LTE_AFC);
+        Phone().gge.calibrationItems[kGgeItemRemove32kXo] = c.gsmCload ? 0x3 : 0;
+        SetMmrf(kMmrfItemSupport32kLess, c.lteCload ? 1u : 0u);
+        SetMmrf(kMmrfItemSupportMmrfAfcNvram,
+                c.afcNvram < 0 ? 0u : Capable(static_cast<uint32_t>(c.afcNvram)));
+        if (c.generation != 0) {
+            SetGeneration(c.generation);
+        }
+        EXPECT_EQ(RunLteAfc(H()), 1);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 4004u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
+        EXPECT_TRUE(ItemsStarted().empty());
+    }
+}
+
+// CAP ID takes the multi-mode AFC item on a phone with the V5 AFC support or generation 4 and
+// up, else the CAP ID item; the AFC item runs only without the CAP ID flag.
+TEST_F(LteFlowTest, TheCrystalFlagsAndTheCapabilityChooseOneCrystalItem) {
+    struct Case {
+        const char* what;
+        bool capId;
+        bool afc;
+        bool afcV5;
+        uint32_t generation;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"both flags, legacy", true, true, false, 0, "CLteCapIdClass"},
+        {"AFC alone", false, true, false, 0, "CLteAfcClass"},
+        {"CAP ID, V5 AFC support", true, false, true, 0, "CMmAfcClass"},
+        {"CAP ID, generation 4", true, true, false, 4, "CMmAfcClass"},
+        {"CAP ID, generation 3", true, false, false, 3, "CLteCapIdClass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_CAP_ID, c.capId ? 1 : 0);
+        Set(START_FLAG_LTE_AFC, c.afc ? 1 : 0);
+        SetMmrf(kMmrfItemSupportMmrfAfcNvram, Capable(1));
+        SetLteItem(kLteItemAfcSupportV5, c.afcV5 ? 1u : 0u);
+        if (c.generation != 0) {
+            SetGeneration(c.generation);
+        }
+        RunLteAfc(H());
+        const std::vector<std::string> started = ItemsStarted();
+        ASSERT_FALSE(started.empty());
+        EXPECT_EQ(started.front(), c.item);
+    }
+    TearDown();
+    SetUp();
+    EXPECT_EQ(RunLteAfc(H()), 0);
+    EXPECT_TRUE(ItemsStarted().empty());
+}
+
+// ---- The calibration step and its self-calibrations --------------------------------------
+
+TEST_F(LteFlowTest, WithoutAnLteCalibrationFlagTheStepDoesNothing) {
+    // A ratmap without an LTE bit would throw if the step looked at it.
+    SetMmrf(kMmrfItemRatmapSupportRfSelfCal, Capable(0x40));
+    Set(START_FLAG_LTE_CAP_ID);
+    Set(START_FLAG_LTE_TWO_PORT_CAL);
+    EXPECT_EQ(RunLteCalibration(H()), 0);
+    EXPECT_TRUE(ItemsStarted().empty());
+}
+
+// The self-calibration ratmap is read before the flags: one without an LTE bit refuses the
+// step even with AGC and APC clear; the bypass bitmap's LTE bits skip the test.
+TEST_F(LteFlowTest, ASelfCalibrationRatmapWithoutLteRefusesTheStepUnlessBypassed) {
+    struct Case {
+        size_t item;
+        const char* detail;
+    };
+    for (const Case& c :
+         {Case{kMmrfItemRatmapSupportRfSelfCal, "ratmap_support_RfSelf_cal, can't find rat index"},
+          Case{kMmrfItemRatmapSupportRfSelfCalV2,
+               "ratmap_support_RfSelf_cal_v2, can't find rat index"}}) {
+        SCOPED_TRACE(c.detail);
+        TearDown();
+        SetUp();
+        SetMmrf(c.item, Capable(0x4));
+        Set(START_FLAG_LTE_AFC);
+        EXPECT_EQ(Thrown([this] { RunLteCalibration(H()); }),
+                  std::make_pair(int32_t{4004}, std::string(c.detail)));
+        for (const char* bypass : {"16", "32", "48"}) {
+            UseCfg(std::string("[Self Calibration]\nBypass Self Calibration Bitmap = ") + bypass +
+                   "\n");
+            EXPECT_EQ(RunLteSelfCalibration(H()), 0) << bypass;
+        }
+    }
+}
+
+// Pre and post self-calibration run for a ratmap with either LTE bit, and only with AGC or
+// APC.
+TEST_F(LteFlowTest, TheSelfCalibrationsRunForEitherLteRatmapBitWithRxOrTx) {
+    for (uint32_t ratmap : {kLteLowBit, kLteLowBit | kLteHighBit, kLteHighBit}) {
+        SCOPED_TRACE(ratmap);
+        TearDown();
+        SetUp();
+        SetMmrf(kMmrfItemRatmapSupportRfSelfCal, Capable(ratmap));
+        SetMmrf(kMmrfItemRatmapSupportRfPostSelfCal, Capable(ratmap));
+        EXPECT_EQ(RunLteSelfCalibration(H()), 0);
+        EXPECT_EQ(RunLtePostSelfCalibration(H()), 0);
+        EXPECT_TRUE(ItemsStarted().empty());
+        Set(START_FLAG_LTE_APC);
+        RunLteSelfCalibration(H());
+        RunLtePostSelfCalibration(H());
+        EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CRfSelfCalClass", "CRfSelfCalClass"}));
+    }
+    // A post ratmap without an LTE bit runs nothing, and is no error.
+    TearDown();
+    SetUp();
+    Set(START_FLAG_LTE_AGC);
+    SetMmrf(kMmrfItemRatmapSupportRfPostSelfCal, Capable(0x8));
+    EXPECT_EQ(RunLtePostSelfCalibration(H()), 0);
+    EXPECT_TRUE(ItemsStarted().empty());
+}
+
+// ---- The transceiver calibration ---------------------------------------------------------
+
+// Each generation's fast-hopping family, with and without the multiport setting: the step
+// names the class it needs and builds nothing while that class is not built.
+TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
+    struct Case {
+        const char* what;
+        int generation;  // -1: not capable
+        bool ca;
+        bool elna;
+        bool multiPort;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"generation 2", 2, false, false, false, "CLteAgcCaV2Class"},
+        {"generation 3", 3, false, false, true, "CLteAgcCaV3Class"},
+        {"generation 4", 4, false, false, true, "CLteAgcCaV5Class"},
+        {"generation 5", 5, false, false, false, "CMmrfAgcCaV7Class"},
+        {"CA", -1, true, false, false, "CLteAgcCaClass"},
+        {"legacy", -1, false, false, false, "CLteFhcClass"},
+        {"legacy, multiport", -1, false, false, true, "CLteFhcClass"},
+        {"generation 6, multiport", 6, false, false, true, "CMmrfFhcCaClass"},
+        {"generation 7, multiport", 7, false, false, true, "CMmrfFhcCaClass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_FHC);
+        Set(START_FLAG_LTE_AGC);
+        Set(START_FLAG_LTE_APC);
+        Set(START_FLAG_LTE_TWO_PORT_CAL, c.multiPort ? 1 : 0);
+        if (c.generation >= 0) {
+            SetGeneration(static_cast<uint32_t>(c.generation));
+        }
+        SetLteItem(kLteItemCaSupport, c.ca ? 1u : 0u);
+        SetLteItem(kLteItemElnaSupport, c.elna ? 1u : 0u);
+        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
+                  std::make_pair(int32_t{4004}, NotBuilt(c.refused)));
+        EXPECT_TRUE(ItemsStarted().empty());
+    }
+}
+
+// The fast-hopping item of each family, for the rows whose Rx gain and Tx power items are
+// chosen first (the item the family would run).
+TEST_F(LteFlowTest, TheFamiliesFastHoppingItemFollowsGenerationMultiportAndExternalLna) {
+    struct Case {
+        const char* what;
+        int generation;
+        bool ca;
+        bool elna;
+        bool multiPort;
+        const char* fhc;
+    };
+    const Case cases[] = {
+        {"generation 2", 2, false, false, false, "CLteFhcCaV2Class"},
+        {"generation 2, multiport", 2, false, false, true, "CLteFhcCaV2MulitPortClass"},
+        {"generation 3, multiport", 3, false, false, true, "CLteFhcCaV3MultiPortClass"},
+        {"generation 4, multiport", 4, false, false, true, "CLteFhcCaV5Class"},
+        {"generation 5", 5, false, false, false, "CMmrfFhcCaV7Class"},
+        {"CA, eLNA", -1, true, true, false, "CLteFhcCaELnaClass"},
+        {"CA, eLNA, multiport", -1, true, true, true, "CLteFhcCaMultiPortCalClass"},
+        {"CA", -1, true, false, false, "CLteFhcCaClass"},
+        {"legacy", -1, false, false, true, "CLteFhcClass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartConfigImage start;
+        start.SetFlag(START_FLAG_LTE_TWO_PORT_CAL, c.multiPort ? 1 : 0);
+        S_LTE_UE_CAPABILITY lte{};
+        if (c.generation >= 0) {
+            lte.calibrationItems[kLteItemGenerationVersion] =
+                Capable(static_cast<uint32_t>(c.generation));
+        }
+        lte.calibrationItems[kLteItemCaSupport] = c.ca ? 1u : 0u;
+        lte.calibrationItems[kLteItemElnaSupport] = c.elna ? 1u : 0u;
+        const LteChoiceFacts facts = LteChoiceFactsOf(lte, S_MMRF_UE_CAPABILITY{}, start);
+        const LteFhcRow* row = ChooseItemRow(LteFhcRows(), start, facts);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->itemClass, c.fhc);
+    }
+}
+
+// Generations 0, 1 and 8 have no family; the HRM step still runs where the phone has it.
+TEST_F(LteFlowTest, AGenerationWithoutFamilyBuildsNothingButStillRunsTheHrmStep) {
+    for (uint32_t generation : {0u, 1u, 8u}) {
+        SCOPED_TRACE(generation);
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_FHC);
+        Set(START_FLAG_LTE_APC);
+        SetGeneration(generation);
+        EXPECT_EQ(RunLteTrxCalibration(H()), 0);
+        SetLteItem(kLteItemHrmSupport, 1);
+        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
+                  std::make_pair(int32_t{4004}, NotBuilt("CLteApcHrmClass")));
+        // "LTE_TX_HRM_CAL_ON" as a CFG line has no trailing blank, so it cannot switch the step
+        // off; the filter-mode step follows its own capability.
+        UseCfg("[LTE TPC table]\nLTE_TX_HRM_CAL_ON = 0\n");
+        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }).first, 4004);
+        SetLteItem(kLteItemHrmSupport, 0);
+        SetLteItem(kLteItemCoexistenceSupport, 1);
+        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
+                  std::make_pair(int32_t{4004}, NotBuilt("CLteApcFilterModeClass")));
+        EXPECT_TRUE(ItemsStarted().empty());
+    }
+}
+
+// Generations 6 and 7 need the multiport setting: 6001 before any item; generation 7 enables
+// the instrument's multi-port fast hopping even then.
+TEST_F(LteFlowTest, DornAndElvaWithoutTheMultiportSettingAreRefused) {
+    for (uint32_t generation : {6u, 7u}) {
+        SCOPED_TRACE(generation);
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_FHC);
+        Set(START_FLAG_LTE_AGC);
+        SetGeneration(generation);
+        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
+                  std::make_pair(int32_t{6001},
+                                 std::string("Dorn/Elva FHC does not handle divider flow, please "
+                                             "enable instrument multiport setting on UI")));
+        EXPECT_EQ(Sent("VANTIX_Common_EnableMultiPortFhc_r"), generation == 7 ? 1u : 0u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 6001u);
+    }
+}
+
+// Without the FHC flag: the CA Rx gain item has no traditional calibration, and the Tx power
+// item of generation 5 and later refuses it after the Rx gain items.
+TEST_F(LteFlowTest, TheTraditionalCalibrationRefusesCaRxGainAndNewTxPower) {
+    Set(START_FLAG_LTE_AGC);
+    SetLteItem(kLteItemCaSupport, 1);
+    EXPECT_EQ(Thrown([this] { RunLteTradCal(H()); }),
+              std::make_pair(int32_t{4004}, NotBuilt("CLteAgcCaClass")));
+    TearDown();
+    SetUp();
+    Set(START_FLAG_LTE_APC);
+    // The capable bit is not asked: the word shifted right by two decides.
+    SetLteItem(kLteItemGenerationVersion, 5u << 2);
+    EXPECT_EQ(Thrown([this] { RunLteTradCal(H()); }),
+              std::make_pair(int32_t{4004},
+                             std::string("LTE APC traditional calibration is not supported after "
+                                         "modem V7")));
+    EXPECT_TRUE(ItemsStarted().empty());
+    SetLteItem(kLteItemGenerationVersion, Capable(4));
+    EXPECT_EQ(Thrown([this] { RunLteTradCal(H()); }).first, 0);
+    EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CLteApcClass"}));
+}
+
+// ---- TAS, SRS and multi-coupler ------------------------------------------------------------
+
+TEST_F(LteFlowTest, TasSrsAndMultiCouplerStepsFollowTheirGates) {
+    Set(START_FLAG_LTE_TAS_RX);
+    SetGeneration(6);
+    EXPECT_EQ(RunLteTasTrxCalibration(H()), 0) << "generation 6 has no TAS step";
+    SetGeneration(7);
+    EXPECT_EQ(Thrown([this] { RunLteTasTrxCalibration(H()); }).first, 6001);
+    SetMmrf(kMmrfItemSupportEnTasCalibration, Capable(1));
+    EXPECT_EQ(RunLteTasTrxCalibration(H()), 0) << "the phone's TAS calibration is off";
+    SetMmrf(kMmrfItemSupportEnTasCalibration, 0);
+    Set(START_FLAG_LTE_TWO_PORT_CAL);
+    EXPECT_EQ(Thrown([this] { RunLteTasTrxCalibration(H()); }),
+              std::make_pair(int32_t{4004}, NotBuilt("CMmrfFhcCaClass")));
+
+    Set(START_FLAG_LTE_SRS);
+    SetMmrf(kMmrfItemSupportEnSrsTxCal, Capable(2));
+    EXPECT_EQ(RunLteSrsCalibration(H()), 0) << "parameter bit 0 clear";
+    SetMmrf(kMmrfItemSupportEnSrsTxCal, Capable(1));
+    EXPECT_EQ(Thrown([this] { RunLteSrsCalibration(H()); }),
+              std::make_pair(int32_t{4004}, NotBuilt("CMmrfApcSrsV7Class")));
+
+    Set(START_FLAG_LTE_MULTI_COUPLER);
+    SetMmrf(kMmrfItemSupportEnMultiCplCal, Capable(1));
+    EXPECT_EQ(RunLteMultiCplCalibration(H()), 0) << "word bit 1 clear";
+    SetMmrf(kMmrfItemSupportEnMultiCplCal, Capable(1) | 0x2);
+    EXPECT_EQ(Thrown([this] { RunLteMultiCplCalibration(H()); }),
+              std::make_pair(int32_t{4004}, NotBuilt("CMmrfFhcMultiCplV8Class")));
+    Set(START_FLAG_LTE_MULTI_COUPLER, 0);
+    EXPECT_EQ(RunLteMultiCplCalibration(H()), 0);
+}
+
+// ---- Linearisation and supply --------------------------------------------------------------
+
+TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys) {
+    struct Case {
+        const char* what;
+        uint32_t et;   // et_module_support word
+        uint32_t dpd;  // lte_dpd_support word
+        uint32_t dpdRatmap;
+        uint32_t cim3Ratmap;
+        uint32_t etRatmap;
+        const char* cfg;
+        const char* refused;  // "" for nothing run
+    };
+    const Case cases[] = {
+        {"nothing capable", 0, 0, 0, 0, 0, "", ""},
+        {"ETM by the ET ratmap", 0, 0, 0, 0, Capable(kLteLowBit), "", "CLteEtmClass"},
+        {"ETM bypassed", 0, 0, 0, 0, Capable(kLteLowBit), "[LTE ETM]\nBypass ETM Calibration = 1\n",
+         ""},
+        {"DPD PA by the DPD ratmap", 0, Capable(0), Capable(kLteHighBit), 0, 0, "",
+         "CLteDpdPaClass"},
+        {"DPD after a bypassed DPD PA", 0, 0, Capable(kLteHighBit), 0, 0,
+         "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", "CLteDpdClass"},
+        {"CIM3 alone", 0, 0, 0, Capable(kLteLowBit), 0,
+         "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", "CLteCim3Class"},
+        {"no LTE bit in either ratmap", 0, Capable(0), Capable(0x1), Capable(0x2), 0, "", ""},
+        {"DPD generation 5", 0, Capable(5), 0, 0, 0, "", "CMmrfDpdV8Class"},
+        {"DPD generation 8", 0, Capable(8), 0, 0, 0, "", ""},
+        {"DPD generation 2 bypassed", 0, Capable(2), 0, 0, 0,
+         "[LTE DPD]\nBYPASS_DPD_CALIBRATION = 1\n", ""},
+        {"ET generation 3 marked", Capable(3 | (1u << 29)), 0, 0, 0, 0, "", "CLteEtV5Class"},
+        {"ET generation 2, ETM bypassed", Capable(2), 0, 0, 0, 0,
+         "[LTE ETM]\nBypass ETM Calibration = 1\n", ""},
+        {"ET generation 4, ETM bypassed", Capable(4), 0, 0, 0, 0,
+         "[LTE ETM]\nBypass ETM Calibration = 1\n", "CMmrfEtCalibrationV7"},
+        {"ET generation 6, ET bypassed", Capable(6), 0, 0, 0, 0,
+         "[LTE ET]\nBYPASS_ET_CALIBRATION = 1\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetLteItem(kLteItemEtModuleSupport, c.et);
+        SetLteItem(kLteItemDpdSupport, c.dpd);
+        SetMmrf(kMmrfItemRatmapSupportDpdCal, c.dpdRatmap);
+        SetMmrf(kMmrfItemRatmapSupportCim3Cal, c.cim3Ratmap);
+        SetMmrf(kMmrfItemRatmapSupportEtCal, c.etRatmap);
+        UseCfg(c.cfg);
+        // APC clear: none of them runs.
+        EXPECT_EQ(RunLteLinearisationSteps(H()), 0);
+        Set(START_FLAG_LTE_APC);
+        const auto thrown = Thrown([this] { EXPECT_EQ(RunLteLinearisationSteps(H()), 0); });
+        if (*c.refused == '\0') {
+            EXPECT_EQ(thrown.first, 0) << thrown.second;
+        } else {
+            EXPECT_EQ(thrown, std::make_pair(int32_t{4004}, NotBuilt(c.refused)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

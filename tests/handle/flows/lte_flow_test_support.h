@@ -1,0 +1,66 @@
+#pragma once
+// The LTE flow tests: a phone whose LTE, multi-mode RF and GSM/EDGE capability words the test
+// writes (the target information answers them), commands and instrument calls on the
+// simulated bench; what the flows started is read back from the delivered log lines and the
+// error statuses.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "handle/flows/lte_item_choice.h"
+#include "items/base/driver_test_support.h"
+#include "items/lte/lte_item_test_support.h"
+#include "target/mmrf_capability_agent.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_flow_testing {
+
+using mmrf_testing::Capable;
+
+class LteFlowTest : public lte_testing::LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        driver_testing::g_statuses.clear();
+        handle_->RegisterErrorStatusCallback(0, &driver_testing::KeepStatus);
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+    }
+    void Set(E_START_CONFIG_FLAG flag, uint8_t value = 1) {
+        handle_->StartConfig().SetFlag(flag, value);
+    }
+    bool FlagOf(E_START_CONFIG_FLAG flag) { return handle_->GetStartConfig().Flag(flag); }
+    void SetMmrf(size_t item, uint32_t word) { Phone().mmrf.items[item] = word; }
+    QUORCalibrationLibrary_HANDLE& H() { return *handle_; }
+
+    // The item classes whose calibration started, in log order.
+    static std::vector<std::string> ItemsStarted() {
+        static const std::string kStart = "start run Class<";
+        std::vector<std::string> classes;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            const size_t at = line.find(kStart);
+            if (at != std::string::npos) {
+                const size_t from = at + kStart.size();
+                classes.push_back(line.substr(from, line.find('>', from) - from));
+            }
+        }
+        return classes;
+    }
+    // The code and detail of what `run` throws; code 0 when it throws nothing.
+    template <typename Run>
+    static std::pair<int32_t, std::string> Thrown(Run run) {
+        try {
+            run();
+        } catch (const CQuorErrorStatus& status) {
+            return {status.GetCode(), status.GetDetail()};
+        }
+        return {0, ""};
+    }
+    static std::string NotBuilt(const std::string& itemClass) {
+        return itemClass + " is not built in this library";
+    }
+};
+
+}  // namespace lte_flow_testing
+}  // namespace QUORCalibrationLibrary
