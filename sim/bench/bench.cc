@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "bench/bench_file.h"
+#include "bench/c2k_dpd_state.h"
+#include "bench/c2k_fhc_state.h"
 #include "bench/c2k_instrument_state.h"
 #include "bench/c2k_phone_state.h"
 #include "bench/c2k_rx_state.h"
@@ -96,6 +98,8 @@ void Bench::Reset() {
     C2kInstrumentState().Reset();
     C2kReceiverState().Reset();
     C2kTxState().Reset();
+    C2kDpdStates().Reset();
+    C2kFhcRuns().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

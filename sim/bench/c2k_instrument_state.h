@@ -21,8 +21,8 @@ struct C2kMeasurements {
     int apcBandClass = 0;
     std::uint32_t apcChannel = 0;
     bool initiated = false;
-    std::optional<QUORCalibrationLibrary::C2kFhcInstrumentPreSetting> fhcSetUp;
-    std::optional<QUORCalibrationLibrary::C2kFhcInstrumentBandPlan> fhcPlan;
+    std::optional<QUORCalibrationLibrary::S_VANTIX_C2K_FHC_PRESETTING_T> fhcSetUp;
+    std::optional<QUORCalibrationLibrary::S_VANTIX_C2K_FHC_BAND_PLAN_T> fhcPlan;
     std::vector<double> fhcMeasuredDbm;
     bool fhcSwept = false;
 };

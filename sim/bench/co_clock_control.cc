@@ -23,6 +23,22 @@ std::vector<std::int32_t> CoTmsData(int handle) {
     return CoClockState::Instance().CoTms(handle);
 }
 
+std::vector<float> CoTmsDataFloats(int handle) {
+    return CoClockState::Instance().CoTmsFloats(handle);
+}
+
+int PmicHeaterLevel(int handle) {
+    return CoClockState::Instance().PmicHeaterLevel(handle);
+}
+
+bool HeatingTransmission(int handle) {
+    return CoClockState::Instance().Transmitting(handle);
+}
+
+void SetRxTemperatureMissing(int handle, bool missing) {
+    CoClockState::Instance().SetRxTemperatureMissing(handle, missing);
+}
+
 int CoTmsDataWrites(int handle) {
     return CoClockState::Instance().CoTmsWrites(handle);
 }

@@ -1,5 +1,6 @@
 #include "bench/co_clock_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bench/bench.h"
@@ -22,9 +23,14 @@ void CoClockState::Advance(Entry& entry, const PhoneTruth& truth) {
     const double seconds = std::chrono::duration<double>(now - entry.last).count();
     entry.last = now;
     const double base = PhoneTemperatureC(truth);
-    const double target = entry.heating ? truth.coClock.hotC - base : 0.0;
+    const bool heating = entry.heating || entry.pmicLevel > 0;
+    const double target = heating ? truth.coClock.hotC - base : 0.0;
     const double tau = truth.coClock.tauS > 0.0 ? truth.coClock.tauS : 1e-9;
-    entry.riseC = target + (entry.riseC - target) * std::exp(-seconds / tau);
+    // Kept on the 1/1024-degree grid the phone reports in, so that a reading in degrees is
+    // the temperature itself.
+    const double rise = target + (entry.riseC - target) * std::exp(-seconds / tau);
+    entry.riseC = std::round((base + rise) * 1024.0) / 1024.0 - base;
+    entry.peakRiseC = std::max(entry.peakRiseC, entry.riseC);
 }
 
 void CoClockState::NoteBurst(int handle, const PhoneTruth& truth) {
@@ -41,18 +47,64 @@ void CoClockState::NoteStop(int handle, const PhoneTruth& truth) {
     entry.heating = false;
 }
 
+void CoClockState::NotePmicHeater(int handle, const PhoneTruth& truth, int level) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry& entry = m_entries[handle];
+    Advance(entry, truth);
+    entry.pmicLevel = level;
+}
+
+int CoClockState::PmicHeaterLevel(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].pmicLevel;
+}
+
+bool CoClockState::Transmitting(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].heating;
+}
+
 double CoClockState::TemperatureC(int handle, const PhoneTruth& truth) {
-    // The temperature settles at a burst's start and at the RF's stop; in between (one
-    // measurement) it holds, so that a reading and the measurement after it agree.
+    // The temperature settles when the heating changes and when the phone reads it; in
+    // between (one measurement) it holds, so that a reading and the measurement after it
+    // agree.
     std::lock_guard<std::mutex> lock(m_mutex);
     return PhoneTemperatureC(truth) + m_entries[handle].riseC;
 }
 
 double CoClockState::Report(int handle, const PhoneTruth& truth) {
-    const double temperature = TemperatureC(handle, truth);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_entries[handle].reported.push_back(temperature);
+    Entry& entry = m_entries[handle];
+    Advance(entry, truth);
+    const double temperature = PhoneTemperatureC(truth) + entry.riseC;
+    entry.reported.push_back(temperature);
     return temperature;
+}
+
+bool CoClockState::OnCoolingCurve(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Entry& entry = m_entries[handle];
+    return entry.riseC < entry.peakRiseC - kHysteresisMarginC;
+}
+
+void CoClockState::SetCoTmsFloats(int handle, const std::vector<float>& values) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[handle].coTmsFloats = values;
+}
+
+std::vector<float> CoClockState::CoTmsFloats(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].coTmsFloats;
+}
+
+void CoClockState::SetRxTemperatureMissing(int handle, bool missing) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[handle].rxTemperatureMissing = missing;
+}
+
+bool CoClockState::RxTemperatureMissing(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries[handle].rxTemperatureMissing;
 }
 
 std::vector<double> CoClockState::Reported(int handle) {
@@ -113,14 +165,20 @@ double CoClockPpm(const CoClockTruth& truth, double temperatureC) {
            truth.c3PpmPerC3 * d * d * d;
 }
 
+double CoClockPpmNow(int handle, const PhoneTruth& truth) {
+    CoClockState& state = CoClockState::Instance();
+    const double temperature = state.TemperatureC(handle, truth);
+    return CoClockPpm(truth.coClock, temperature) +
+           (state.OnCoolingCurve(handle) ? truth.coClock.hysteresisPpm : 0.0);
+}
+
 double CoClockErrorHz(Bench& bench, int handle) {
     const PhoneTruth truth = bench.Rf().Truth(handle);
     const SimulatedPhone* phone = bench.Phone(handle);
     if (!truth.coClock.enabled || phone == nullptr || !phone->Rf().transmitting) {
         return 0.0;
     }
-    const double temperature = CoClockState::Instance().TemperatureC(handle, truth);
-    return CoClockPpm(truth.coClock, temperature) * phone->Rf().frequencyMHz;
+    return CoClockPpmNow(handle, truth) * phone->Rf().frequencyMHz;
 }
 
 }  // namespace quorsim

@@ -1,6 +1,7 @@
 #pragma once
-// Per handle: the heating the GSM bursts cause, the co-TMS data, the modem/AP connection and
-// the application processor's record store.
+// Per handle: the heating the GSM bursts, the PA heater's transmissions and the PMIC heater
+// cause, the co-TMS data, the modem/AP connection and the application processor's record
+// store.
 
 #include <chrono>
 #include <cstdint>
@@ -18,18 +19,32 @@ class CoClockState {
     static CoClockState& Instance();
     void Reset();
 
-    // A GSM burst starts or the RF stops: the rise so far is settled first.
+    // A GSM burst or a PA heater transmission starts, or the RF stops: the rise so far is
+    // settled first.
     void NoteBurst(int handle, const PhoneTruth& truth);
     void NoteStop(int handle, const PhoneTruth& truth);
-    // The temperature as it settled at the last burst start or RF stop; Report also keeps it
-    // as reported.
+    // The PMIC heater's level (0 off): it heats as a transmission does.
+    void NotePmicHeater(int handle, const PhoneTruth& truth, int level);
+    int PmicHeaterLevel(int handle);
+    bool Transmitting(int handle);
+    // The temperature as it settled at the last heating change or reading; Report settles it
+    // now and keeps it as reported.
     double TemperatureC(int handle, const PhoneTruth& truth);
     double Report(int handle, const PhoneTruth& truth);
     std::vector<double> Reported(int handle);
+    // Whether the phone has cooled more than kHysteresisMarginC below the warmest it was:
+    // then its crystal runs on the cooling curve.
+    bool OnCoolingCurve(int handle);
 
     void SetCoTms(int handle, const std::int32_t (&fixed)[4]);
+    void SetCoTmsFloats(int handle, const std::vector<float>& values);
     std::vector<std::int32_t> CoTms(int handle);
+    std::vector<float> CoTmsFloats(int handle);
     int CoTmsWrites(int handle);
+
+    // The Rx co-TMS query answers its temperature as "none" (999).
+    void SetRxTemperatureMissing(int handle, bool missing);
+    bool RxTemperatureMissing(int handle);
 
     void SetModemDetached(int handle, bool detached);
     bool ModemDetached(int handle);
@@ -44,10 +59,14 @@ class CoClockState {
     using Clock = std::chrono::steady_clock;
     struct Entry {
         double riseC = 0.0;
+        double peakRiseC = 0.0;
         bool heating = false;
+        int pmicLevel = 0;
+        bool rxTemperatureMissing = false;
         Clock::time_point last = Clock::now();
         std::vector<double> reported;
         std::vector<std::int32_t> coTms = std::vector<std::int32_t>(4, 0);
+        std::vector<float> coTmsFloats;
         int coTmsWrites = 0;
         bool modemDetached = false;
         std::vector<std::uint8_t> apRecord;
@@ -60,8 +79,13 @@ class CoClockState {
     std::map<int, Entry> m_entries;
 };
 
-// ppm of the co-clock law at a temperature.
+inline constexpr double kHysteresisMarginC = 0.1;
+
+// ppm of the co-clock law at a temperature (on the heating curve).
 double CoClockPpm(const CoClockTruth& truth, double temperatureC);
+// ppm of the phone's crystal now: the law at its temperature, plus the hysteresis when it is
+// on the cooling curve.
+double CoClockPpmNow(int handle, const PhoneTruth& truth);
 
 class Bench;
 // What the co-clock law adds to the frequency error of the phone's current transmission, in

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bench/bench.h"
+#include "bench/co_clock_state.h"
 #include "bench/phone_truth.h"
 #include "bench/sample_average.h"
 
@@ -235,8 +236,8 @@ double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequen
     const PhoneTruth truth = bench.Rf().Truth(handle);
     const double ppb = FrequencyErrorPpb(truth, afcDac, phone->CapId(truth.crystal.defaultCapId),
                                          phone->Rf().lowPowerMode);
-    return -ppb * frequencyMHz / 1000.0 +
-           AveragedNoise(bench, handle, NoiseQuantity::kFrequency, samples, CallKind::kPhoneCommand);
+    return -ppb * frequencyMHz / 1000.0 + AveragedNoise(bench, handle, NoiseQuantity::kFrequency,
+                                                        samples, CallKind::kPhoneCommand);
 }
 
 std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
@@ -250,7 +251,8 @@ std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
     if (state.rat != SimRat::kLte || std::fabs(state.frequencyMHz - expectedMHz) > 0.1) {
         return std::nullopt;
     }
-    return MeasureFrequencyErrorHz(bench, handle);
+    const std::optional<double> error = MeasureFrequencyErrorHz(bench, handle);
+    return error ? std::optional<double>(*error + CoClockErrorHz(bench, handle)) : std::nullopt;
 }
 
 std::optional<double> AntennaLevelDbm(Bench& bench, int handle, SimRat rat, int path,

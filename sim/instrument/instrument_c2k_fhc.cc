@@ -1,14 +1,14 @@
-// Instrument library stand-in: the C2K fast-hopping sweep. The set-up keeps the step duration
-// and channel levels; starting a plan keeps its first band plan and clears the readings; while
-// the phone runs its steps (quor_core_c2k_fhc.cc) the instrument sends the band plan's
-// downlink power of each power step on its Rx channel of each frequency and reads the phone's
-// uplink through the link on its Tx channel; the fetch answers those readings, refused before
-// the phone swept.
+// Instrument library stand-in: C2K fast hopping. The specific settings from the DUT's knobs, the
+// sweep's set-up, the instruction set the phone's next sweep runs against, and the fetch of the
+// Tx powers that sweep measured; a fetch before any sweep of an armed instruction set is
+// refused. A multi-mode phone sweeps through quorsim/c2k_fhc.h; a legacy phone of RF chip 3
+// through its own fast-hopping command (quor_core_c2k_rx.cc), against the first band plan,
+// which the instrument's C2K state keeps beside its readings.
 
 #include <algorithm>
-#include <cstring>
 
 #include "bench/bench.h"
+#include "bench/c2k_fhc_state.h"
 #include "bench/c2k_instrument_state.h"
 #include "bench/text_format.h"
 #include "instrument/checked_call.h"
@@ -18,8 +18,7 @@ namespace QUORCalibrationLibrary {
 namespace sibling_exports {
 
 using quorsim::Bench;
-using quorsim::C2kInstrumentState;
-using quorsim::C2kMeasurements;
+using quorsim::C2kFhcRun;
 
 namespace {
 
@@ -31,61 +30,103 @@ int Refuse(int handle, const std::string& detail) {
 
 extern "C" {
 
-int VANTIX_C2K_FHC_PreSetting_r(int handleId, const C2kFhcInstrumentPreSetting* setting) {
+int VANTIX_C2K_GET_SpecificSettings_r(int handleId, S_VANTIX_C2K_SPECIFIC_SETTINGS_T* settings) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return Refuse(handleId, "C2K specific settings record");
+    }
+    const quorsim::c2k_fhc::SpecificSettings knobs = quorsim::C2kFhcRuns().Get(handleId).settings;
+    *settings = S_VANTIX_C2K_SPECIFIC_SETTINGS_T{};
+    settings->word[2] = knobs.maxRxSteps;
+    settings->word[3] = knobs.maxTxSteps;
+    settings->word[4] = knobs.multiBand;
+    settings->word[5] = knobs.rxReadyUs;
+    settings->word[6] = knobs.stepMs;
+    settings->word[7] = knobs.retuneMs;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_C2K_FHC_PreSetting_r(int handleId, const S_VANTIX_C2K_FHC_PRESETTING_T* setting) {
     const std::string fields =
-        setting == nullptr ? "" : quorsim::Format("step=%.3f", setting->stepMs);
+        setting == nullptr ? ""
+                           : quorsim::Format("step=%.3f pich=%.2f sync=%.2f pch=%.2f fch=%.2f",
+                                             setting->stepDurationMs, setting->pichDb,
+                                             setting->syncDb, setting->pchDb, setting->fchDb);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
     if (setting == nullptr) {
         return Refuse(handleId, "C2K FHC pre-setting record");
     }
-    C2kInstrumentState().Update(handleId, [&](C2kMeasurements& set) { set.fhcSetUp = *setting; });
+    quorsim::C2kFhcRuns().Update(handleId,
+                                 [setting](C2kFhcRun& run) { run.preSetting = *setting; });
+    quorsim::C2kInstrumentState().Update(
+        handleId, [setting](quorsim::C2kMeasurements& set) { set.fhcSetUp = *setting; });
     return quorsim::kInstrumentOk;
 }
 
-int VANTIX_C2K_FHC_StartIteration_r(int handleId, const C2kFhcInstrumentPlan* plan) {
-    const std::string fields =
-        plan == nullptr ? ""
-                        : quorsim::Format("bands=%u band=%u frequencies=%u powers=%u",
-                                          plan->bandCount, plan->bands[0].bandClass,
-                                          plan->bands[0].frequencySteps, plan->bands[0].powerSteps);
+int VANTIX_C2K_FHC_StartIteration_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T* plan) {
+    std::string fields;
+    if (plan != nullptr) {
+        fields = quorsim::Format("plans=%u", plan->bandPlanCount);
+        for (unsigned int k = 0; k < plan->bandPlanCount && k < kC2kFhcBandPlans; ++k) {
+            fields += quorsim::Format(" (bc%u F%u P%u)", plan->bandPlan[k].bandClass,
+                                      plan->bandPlan[k].frequencyStepCount,
+                                      plan->bandPlan[k].powerStepCount);
+        }
+    }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
-    if (plan == nullptr || plan->bandCount == 0 || plan->bandCount > kC2kFhcPlanBands ||
-        plan->bands[0].powerSteps > kC2kFhcMaxPowerSteps ||
-        plan->bands[0].frequencySteps > kC2kFhcMaxTxFrequencies) {
+    if (plan == nullptr || plan->bandPlanCount == 0 || plan->bandPlanCount > kC2kFhcBandPlans ||
+        plan->bandPlan[0].powerStepCount > kC2kFhcPowerSteps ||
+        plan->bandPlan[0].frequencyStepCount > kC2kFhcTxFrequencies) {
         return Refuse(handleId, "C2K FHC plan");
     }
-    if (!C2kInstrumentState().Get(handleId).fhcSetUp) {
+    if (!quorsim::C2kFhcRuns().Get(handleId).preSetting) {
         return Refuse(handleId, "C2K FHC plan without a pre-setting");
     }
-    C2kInstrumentState().Update(handleId, [&](C2kMeasurements& set) {
-        set.fhcPlan = plan->bands[0];
+    quorsim::C2kFhcRuns().Update(handleId, [plan](C2kFhcRun& run) {
+        run.plan = *plan;
+        run.results.reset();
+    });
+    quorsim::C2kInstrumentState().Update(handleId, [plan](quorsim::C2kMeasurements& set) {
+        set.fhcPlan = plan->bandPlan[0];
         set.fhcMeasuredDbm.clear();
         set.fhcSwept = false;
     });
     return quorsim::kInstrumentOk;
 }
 
-int VANTIX_C2K_FHC_FetchResult_r(int handleId, const C2kFhcInstrumentPlan* plan,
-                                 C2kFhcInstrumentResult* results) {
+int VANTIX_C2K_FHC_FetchResult_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T* plan,
+                                 S_VANTIX_C2K_FHC_RESULT_T* results) {
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }
     if (plan == nullptr || results == nullptr) {
         return Refuse(handleId, "C2K FHC fetch records");
     }
-    const C2kMeasurements set = C2kInstrumentState().Get(handleId);
-    if (!set.fhcSwept) {
-        return Refuse(handleId, "C2K FHC fetch before the phone swept");
+    const C2kFhcRun run = quorsim::C2kFhcRuns().Get(handleId);
+    const quorsim::C2kMeasurements legacy = quorsim::C2kInstrumentState().Get(handleId);
+    if (!run.results && legacy.fhcSwept) {
+        std::fill(results, results + kC2kFhcBandPlans, S_VANTIX_C2K_FHC_RESULT_T{});
+        const size_t readings = std::min<size_t>(legacy.fhcMeasuredDbm.size(), kC2kFhcResultTxSteps);
+        for (size_t i = 0; i < readings; ++i) {
+            results[0].txDbm[i] = legacy.fhcMeasuredDbm[i];
+        }
+        return quorsim::kInstrumentOk;
     }
-    std::memset(results, 0, sizeof(C2kFhcInstrumentResult) * kC2kFhcPlanBands);
-    const size_t readings = std::min(set.fhcMeasuredDbm.size(), kC2kFhcResultReadings);
-    for (size_t i = 0; i < readings; ++i) {
-        results[0].uplinkDbm[i] = set.fhcMeasuredDbm[i];
+    if (!run.results) {
+        return Refuse(handleId, "C2K FHC fetch without a finished sweep");
     }
+    std::fill(results, results + kC2kFhcBandPlans, S_VANTIX_C2K_FHC_RESULT_T{});
+    std::copy(run.results->begin(), run.results->end(), results);
+    quorsim::C2kFhcRuns().Update(handleId, [](C2kFhcRun& held) {
+        held.plan.reset();
+        held.results.reset();
+    });
     return quorsim::kInstrumentOk;
 }
 

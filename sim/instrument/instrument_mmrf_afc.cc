@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "bench/bench.h"
+#include "bench/co_clock_state.h"
 #include "bench/mmrf_afc_state.h"
 #include "bench/rf_measurement.h"
 #include "bench/text_format.h"
@@ -120,7 +121,7 @@ int VANTIX_EN_AFC_FetchResult_r(int handleId, double* errorHz) {
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
                                        "no NR tone at the set-up's frequency");
     }
-    *errorHz = *error;
+    *errorHz = *error + quorsim::CoClockErrorHz(bench, handleId);
     return quorsim::kInstrumentOk;
 }
 

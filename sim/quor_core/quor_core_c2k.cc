@@ -28,7 +28,7 @@ QUOR_RESULT QUOR_C2K_GetCapabilityFormat(int handleId, unsigned int* format) {
     return quorsim::kQuorOk;
 }
 
-// The request: the flag byte, three zero bytes and a zero word.
+// The request: a 1, three zero bytes and the flag value word.
 QUOR_RESULT QUOR_MMC2K_SetDpdCalibrationFlag_r(int handleId, unsigned int timeoutMs,
                                                const void* request, unsigned int requestSize) {
     Bench& bench = Bench::Instance();
@@ -37,18 +37,20 @@ QUOR_RESULT QUOR_MMC2K_SetDpdCalibrationFlag_r(int handleId, unsigned int timeou
     if (request != nullptr && requestSize == kRequestSize) {
         std::memcpy(bytes, request, kRequestSize);
     }
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u size=%u flag=%u", timeoutMs, requestSize, bytes[0]),
-            PhoneNeed::kReady)) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes + 4, sizeof value);
+    if (auto early =
+            bench.BeginTargetCommand(__func__, handleId,
+                                     quorsim::Format("timeout=%u size=%u flag=%u value=%u",
+                                                     timeoutMs, requestSize, bytes[0], value),
+                                     PhoneNeed::kReady)) {
         return *early;
     }
-    if (request == nullptr || requestSize != kRequestSize || bytes[0] > 1) {
+    if (request == nullptr || requestSize != kRequestSize || bytes[0] != 1 || value > 1) {
         return quorsim::kQuorInvalidArgument;
     }
-    quorsim::C2kSessionState().Update(handleId, [&](quorsim::C2kSession& session) {
-        session.dpdCalibrationFlag = bytes[0] != 0;
-    });
+    quorsim::C2kSessionState().Update(
+        handleId, [&](quorsim::C2kSession& session) { session.dpdCalibrationFlag = value != 0; });
     return quorsim::kQuorOk;
 }
 

@@ -179,8 +179,8 @@ QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kF
     }
     std::memset(confirm, 0, sizeof *confirm);
     const quorsim::C2kMeasurements instrument = quorsim::C2kInstrumentState().Get(handleId);
-    const std::optional<C2kFhcInstrumentBandPlan> plan = instrument.fhcPlan;
-    const unsigned int powerSteps = plan && plan->powerSteps > 0 ? plan->powerSteps : 1;
+    const std::optional<S_VANTIX_C2K_FHC_BAND_PLAN_T> plan = instrument.fhcPlan;
+    const unsigned int powerSteps = plan && plan->powerStepCount > 0 ? plan->powerStepCount : 1;
     std::vector<double> measured;
     const unsigned int steps = std::max(request->txStepCount, request->rxStepCount);
     for (unsigned int i = 0; i < steps; ++i) {

@@ -1,6 +1,7 @@
-// QuorCore stand-in, GPS co-clock: GSM bursts that heat the phone (one with the thermistor's
-// AUXADC), the crystal's temperature in degrees, the co-TMS data, whether the modem keeps a
-// record, and the connection between the modem and the application processor.
+// QuorCore stand-in, GPS co-clock and co-TMS: GSM bursts and the PA heater's LTE transmission
+// that heat the phone (one with the thermistor's AUXADC), the PMIC heater, the crystal's
+// temperature in degrees or as AUXADC, the Rx co-TMS query, the co-TMS data, whether the
+// modem keeps a record, and the connection between the modem and the application processor.
 
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "bench/bench.h"
 #include "bench/co_clock_state.h"
 #include "bench/phone_truth.h"
+#include "bench/rf_measurement.h"
 #include "bench/text_format.h"
 #include "bench/thermistor_divider.h"
 #include "platform/sibling_exports.h"
@@ -41,6 +43,36 @@ QUOR_RESULT Burst(Bench& bench, int handleId, const RfMultiSlotTxExReq* request)
         CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
     }
     return result;
+}
+
+constexpr double kCwToneAboveDownlinkMHz = 0.6;
+constexpr double kRxCoTmsSensitivityDbm = -110.0;
+
+unsigned int CoTmsAuxAdc(double temperatureC) {
+    const double q = std::exp(4311.0 * (1.0 / (temperatureC + 273.15) - 1.0 / 298.15));
+    return static_cast<unsigned int>(std::lround(65536.0 * q / (1.0 + q)));
+}
+
+template <typename Request>
+QUOR_RESULT NrPusch(const char* function, int handleId, unsigned int timeoutMs,
+                    const Request* request, unsigned int* status) {
+    if (status != nullptr) {
+        *status = 0;
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u ulFrequencyKhz=%u power=%d route=%u", request->band,
+                                  request->ulFrequencyKhz, request->powerX256, request->txRoute);
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || status == nullptr || request->enable != 1 || request->on != 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    return quorsim::kQuorOk;
 }
 
 }  // namespace
@@ -141,6 +173,162 @@ QUOR_RESULT QUOR_MMRf_SetCoTmsDataV3_r(int handleId, unsigned int timeoutMs,
     const std::int32_t fixed[4] = {request->c0Fixed, request->c1Fixed, request->c2Fixed,
                                    request->c3Fixed};
     CoClockState::Instance().SetCoTms(handleId, fixed);
+    CoClockState::Instance().SetCoTmsFloats(handleId,
+                                            {request->c0, request->c1, request->c2, request->c3});
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_SetCoTmsData_r(int handleId, unsigned int timeoutMs,
+                                     const MMRfCoTmsDataReq* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" c0=%d c1=%d", request->c0Fixed, request->c1Fixed);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::vector<std::int32_t> held = CoClockState::Instance().CoTms(handleId);
+    const std::int32_t fixed[4] = {request->c0Fixed, request->c1Fixed, held[2], held[3]};
+    CoClockState::Instance().SetCoTms(handleId, fixed);
+    CoClockState::Instance().SetCoTmsFloats(handleId, {request->c0, request->c1});
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SetCoTmsData_r(int handleId, const ErfCoTmsDataReq* request,
+                                    unsigned int timeoutMs) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" c0=%f c1=%f", request->c0, request->c1);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::vector<std::int32_t> held = CoClockState::Instance().CoTms(handleId);
+    const std::int32_t fixed[4] = {
+        static_cast<std::int32_t>(std::trunc(static_cast<double>(request->c0) * 268435456.0)),
+        static_cast<std::int32_t>(std::trunc(static_cast<double>(request->c1) * 1073741824.0)),
+        held[2], held[3]};
+    CoClockState::Instance().SetCoTms(handleId, fixed);
+    CoClockState::Instance().SetCoTmsFloats(handleId, {request->c0, request->c1});
+    return quorsim::kQuorOk;
+}
+
+// The PMIC heater: level 0 switches it off, 1 to 3 on.
+QUOR_RESULT QUOR_MMRf_HeaterControl_r(int handleId, unsigned int timeoutMs,
+                                      const unsigned char* level) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (level != nullptr) {
+        fields += quorsim::Format(" level=%u", static_cast<unsigned>(*level));
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (level == nullptr || *level > 3) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    CoClockState::Instance().NotePmicHeater(handleId, bench.Rf().Truth(handleId), *level);
+    return quorsim::kQuorOk;
+}
+
+// The PA heater's LTE transmission: it heats the phone until the LTE test mode stops.
+QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
+                                  const ErfTxPuschV5Req* request, unsigned char* status) {
+    if (status != nullptr) {
+        *status = 0;
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u bandIndex=%u ulFrequency=%u power=%d route=%u",
+                                  static_cast<unsigned>(request->band),
+                                  static_cast<unsigned>(request->bandIndex), request->ulFrequency,
+                                  request->powerX256, request->txRoute);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || status == nullptr || request->enable != 1 || request->on != 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    return quorsim::kQuorOk;
+}
+
+// The PA heater's NR transmission: it heats the phone until the NR test stops.
+QUOR_RESULT QUOR_NRf_TxPusch_V7_r(int handleId, unsigned int timeoutMs,
+                                  const NrTxPuschV7Req* request, unsigned int* status) {
+    return NrPusch(__func__, handleId, timeoutMs, request, status);
+}
+
+QUOR_RESULT QUOR_NRf_TxPusch_V8(int handleId, unsigned int timeoutMs, const NrTxPuschV8Req* request,
+                                unsigned int* status) {
+    return NrPusch(__func__, handleId, timeoutMs, request, status);
+}
+
+// The co-TMS thermistor: 65536 r with r / (1 - r) = exp(4311 (1/T_K - 1/298.15)).
+QUOR_RESULT QUOR_ERf_QueryTempAuxAdc_r(int handleId, unsigned int timeoutMs, unsigned int* auxAdc) {
+    if (auxAdc != nullptr) {
+        *auxAdc = 0;
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (auxAdc == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double temperature =
+        CoClockState::Instance().Report(handleId, bench.Rf().Truth(handleId));
+    *auxAdc = CoTmsAuxAdc(temperature);
+    return quorsim::kQuorOk;
+}
+
+// The phone measures the instrument's CW tone: its offset is its crystal's error at the
+// downlink frequency; it answers the temperature too, or 999 and the AUXADC value alone.
+QUOR_RESULT QUOR_MMRf_Query_RxCotms_FoeAndDegreeC_r(int handleId, unsigned int timeoutMs,
+                                                    const MmrfRxCoTmsReq* request,
+                                                    MmrfRxCoTmsCnf* confirm) {
+    if (confirm != nullptr) {
+        *confirm = MmrfRxCoTmsCnf{};
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u band=%u route=%u dlPower=%d dlFrequencyKhz=%u",
+                                  request->rat, request->band, request->route, request->dlPowerX32,
+                                  request->dlFrequencyKhz);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->rat > 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const double dlMHz = request->dlFrequencyKhz / 1000.0;
+    const auto level = quorsim::AntennaLevelDbm(
+        bench, handleId, request->rat == 1 ? quorsim::SimRat::kNr : quorsim::SimRat::kLte, 0,
+        dlMHz + kCwToneAboveDownlinkMHz);
+    if (!level || *level < kRxCoTmsSensitivityDbm) {
+        return quorsim::kQuorInvalidArgument;  // no tone to measure
+    }
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    const double temperature = CoClockState::Instance().Report(handleId, truth);
+    confirm->auxAdc = CoTmsAuxAdc(temperature);
+    confirm->degreeX1024 = CoClockState::Instance().RxTemperatureMissing(handleId)
+                               ? kRxCoTmsNoTemperature
+                               : static_cast<std::int32_t>(std::lround(temperature * 1024.0));
+    confirm->foeHz =
+        static_cast<std::int32_t>(std::lround(quorsim::CoClockPpmNow(handleId, truth) * dlMHz));
     return quorsim::kQuorOk;
 }
 

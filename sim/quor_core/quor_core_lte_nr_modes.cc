@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bench/bench.h"
+#include "bench/co_clock_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
@@ -157,7 +158,13 @@ QUOR_RESULT QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
 }
 
 QUOR_RESULT QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs) {
-    return CountCommand(__func__, handleId, timeoutMs, &ModeState::nrStops);
+    const QUOR_RESULT result = CountCommand(__func__, handleId, timeoutMs, &ModeState::nrStops);
+    // A PA heater transmission stops with the test.
+    if (result == quorsim::kQuorOk) {
+        quorsim::CoClockState::Instance().NoteStop(handleId,
+                                                   quorsim::Bench::Instance().Rf().Truth(handleId));
+    }
+    return result;
 }
 
 QUOR_RESULT QUOR_NRf_QueryAifFrequency_r(int handleId, unsigned int timeoutMs,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bench/bench.h"
+#include "bench/co_clock_state.h"
 #include "bench/mmrf_route_state.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
@@ -262,6 +263,8 @@ QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
     if (phone->Rf().rat == quorsim::SimRat::kLte) {
         phone->StopRf();
     }
+    // A PA heater transmission stops with the test mode.
+    quorsim::CoClockState::Instance().NoteStop(handleId, bench.Rf().Truth(handleId));
     return quorsim::kQuorOk;
 }
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "bench/bench.h"
+#include "bench/c2k_dpd_state.h"
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_dpd_state.h"
@@ -161,6 +162,44 @@ QUOR_RESULT GetAll(const char* function, int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
+constexpr uint16_t kC2kRatMask = 0x0004;
+
+// A start request's band positions also carry their channel and wanted offset.
+template <typename Request>
+std::string StartFields(const Request& /*request*/, unsigned int /*k*/) {
+    return "";
+}
+std::string StartFields(const C2kDpdStartRequest& request, unsigned int k) {
+    return quorsim::Format("(%u,%d)", request.band[k].channel, request.band[k].wantedPowerOffset);
+}
+
+// Every form of a V3 buffer begins with the RAT mask.
+template <typename Request>
+bool IsC2k(const Request* request) {
+    return request != nullptr && request->c2k.ratMask == kC2kRatMask;
+}
+
+template <typename Request, typename Confirm, typename Body>
+QUOR_RESULT C2kCommand(const char* function, int handleId, unsigned int timeoutMs,
+                       const Request& request, Confirm* confirm, Body body) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u rat=%u mode=%u bands=%u", timeoutMs,
+                                         request.ratMask, request.mode, request.bandCount);
+    for (unsigned int k = 0; k < request.bandCount && k < kC2kDpdBandEntries; ++k) {
+        fields += quorsim::Format(" %u", request.bandClass[k]) + StartFields(request, k);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return body(handleId, request, confirm);
+}
+
 }  // namespace
 
 extern "C" {
@@ -183,22 +222,39 @@ QUOR_RESULT QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r(int handleId, unsigned int ti
     return GetAll(__func__, handleId, timeoutMs, request, confirm, 5, true);
 }
 
+// The third generation serves C2K too: a request headed by the C2K RAT mask goes to the C2K
+// DPD calibration (quorsim/c2k_dpd.h).
 QUOR_RESULT QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r(int handleId, unsigned int timeoutMs,
-                                                       const WcdmaDpdSetPartialRequestV3* request,
-                                                       WcdmaDpdSetPartialConfirmV3* confirm) {
-    return SetPartial(__func__, handleId, timeoutMs, request, confirm, 5);
+                                                       const MmrfDpdV3SetPartialRequest* request,
+                                                       MmrfDpdV3SetPartialConfirm* confirm) {
+    if (IsC2k(request)) {
+        return C2kCommand(__func__, handleId, timeoutMs, request->c2k, &confirm->c2k,
+                          &quorsim::C2kDpdSetPartial);
+    }
+    return SetPartial(__func__, handleId, timeoutMs, request ? &request->wcdma : nullptr,
+                      confirm ? &confirm->wcdma : nullptr, 5);
 }
 
 QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r(int handleId, unsigned int timeoutMs,
-                                                  const WcdmaDpdStartRequestV3* request,
-                                                  WcdmaDpdStartConfirmV3* confirm) {
-    return Start(__func__, handleId, timeoutMs, request, confirm, 5);
+                                                  const MmrfDpdV3StartRequest* request,
+                                                  MmrfDpdV3StartConfirm* confirm) {
+    if (IsC2k(request)) {
+        return C2kCommand(__func__, handleId, timeoutMs, request->c2k, &confirm->c2k,
+                          &quorsim::C2kDpdStart);
+    }
+    return Start(__func__, handleId, timeoutMs, request ? &request->wcdma : nullptr,
+                 confirm ? &confirm->wcdma : nullptr, 5);
 }
 
 QUOR_RESULT QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r(int handleId, unsigned int timeoutMs,
-                                                   const WcdmaDpdGetAllRequestV3* request,
-                                                   WcdmaDpdGetAllConfirmV3* confirm) {
-    return GetAll(__func__, handleId, timeoutMs, request, confirm, 5, false);
+                                                   const MmrfDpdV3GetAllRequest* request,
+                                                   MmrfDpdV3GetAllConfirm* confirm) {
+    if (IsC2k(request)) {
+        return C2kCommand(__func__, handleId, timeoutMs, request->c2k, &confirm->c2k,
+                          &quorsim::C2kDpdGetAll);
+    }
+    return GetAll(__func__, handleId, timeoutMs, request ? &request->wcdma : nullptr,
+                  confirm ? &confirm->wcdma : nullptr, 5, false);
 }
 
 QUOR_RESULT QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r(int handleId, unsigned int timeoutMs,

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/instrument_c2k_fhc_records.h"
 #include "platform/instrument_fhc_records.h"
 #include "platform/instrument_gge_ad6546_records.h"
 #include "platform/instrument_lte_afc_records.h"

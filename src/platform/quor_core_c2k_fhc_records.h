@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/instrument_c2k_fhc_records.h"
+
 namespace QUORCalibrationLibrary {
 
 #pragma pack(push, 1)
@@ -89,57 +91,6 @@ static_assert(sizeof(C2kFhcConfirm) == 50024 && offsetof(C2kFhcConfirm, pdDbm) =
                   offsetof(C2kFhcConfirm, rxMark) == 48024,
               "the C2K FHC confirm is 50,024 bytes");
 
-// The instrument's set-up: the step duration and the Rx cell's channel levels.
-struct C2kFhcInstrumentPreSetting {
-    double stepMs;
-    double pichDb;
-    double syncDb;
-    double pchDb;
-    double fchDb;
-};
-static_assert(sizeof(C2kFhcInstrumentPreSetting) == 40, "the C2K FHC pre-setting is 40 bytes");
-
-struct C2kFhcInstrumentBandPlan {
-    struct Frequency {
-        std::uint16_t channel;
-        std::uint8_t reserved[14];
-    };
-    std::uint32_t bandClass;
-    std::uint8_t reserved0[4];
-    double timeoutS;
-    double retuneMs;
-    std::uint8_t reserved1[16];
-    std::uint32_t powerSteps;
-    std::uint32_t frequencySteps;
-    double uplinkDbm[kC2kFhcMaxPowerSteps];
-    double downlinkDbm[kC2kFhcMaxPowerSteps];
-    std::uint8_t reserved2[8];
-    Frequency tx[kC2kFhcMaxTxFrequencies];
-    Frequency rx[19];
-    std::uint8_t reserved3[8];
-};
-static_assert(sizeof(C2kFhcInstrumentBandPlan) == 1008 &&
-                  offsetof(C2kFhcInstrumentBandPlan, powerSteps) == 40 &&
-                  offsetof(C2kFhcInstrumentBandPlan, uplinkDbm) == 48 &&
-                  offsetof(C2kFhcInstrumentBandPlan, downlinkDbm) == 208 &&
-                  offsetof(C2kFhcInstrumentBandPlan, tx) == 376 &&
-                  offsetof(C2kFhcInstrumentBandPlan, rx) == 696,
-              "the C2K FHC instrument band plan is 1,008 bytes");
-
-struct C2kFhcInstrumentPlan {
-    std::uint32_t bandCount;
-    std::uint32_t reserved;
-    C2kFhcInstrumentBandPlan bands[kC2kFhcPlanBands];
-};
-static_assert(sizeof(C2kFhcInstrumentPlan) == 10088, "the C2K FHC instrument plan is 10,088 bytes");
-
-// The instrument's readings of one band: the uplink power of each Tx step.
-struct C2kFhcInstrumentResult {
-    std::uint8_t reserved[16];
-    double uplinkDbm[kC2kFhcResultReadings];
-};
-static_assert(sizeof(C2kFhcInstrumentResult) == 3224, "a C2K FHC band result is 3,224 bytes");
-
 struct C2kFhcBandPlan {
     std::uint32_t bandClass;
     std::uint32_t pathMask;
@@ -148,8 +99,8 @@ struct C2kFhcBandPlan {
     std::uint8_t reserved[4];
     C2kFhcRequest request;
     C2kFhcConfirm confirm;
-    C2kFhcInstrumentBandPlan instrumentPlan;
-    C2kFhcInstrumentResult result;
+    S_VANTIX_C2K_FHC_BAND_PLAN_T instrumentPlan;
+    S_VANTIX_C2K_FHC_RESULT_T result;
 };
 static_assert(sizeof(C2kFhcBandPlan) == 150792 && offsetof(C2kFhcBandPlan, request) == 16 &&
                   offsetof(C2kFhcBandPlan, confirm) == 96536 &&

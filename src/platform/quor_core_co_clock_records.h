@@ -1,7 +1,8 @@
 #pragma once
-// Records of the GPS co-clock commands: the crystal's temperature in degrees, the co-TMS data
-// the phone keeps (its cubic's coefficients as floats and as fixed point), the modem
-// connection request and the application processor's NVRAM access.
+// Records of the GPS co-clock and co-TMS commands: the crystal's temperature in degrees, the
+// co-TMS data the phone keeps (its cubic's coefficients as floats and as fixed point), the Rx
+// co-TMS query, the PA heater's LTE transmission, the modem connection request and the
+// application processor's NVRAM access.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,110 @@ struct MMRfCoTmsDataV3Cnf {
     std::int32_t c3Fixed;
 };
 static_assert(sizeof(MMRfCoTmsDataV3Cnf) == 16, "the co-TMS data confirm is 16 bytes");
+
+// The two coefficients C0 and C1 as floats and as fixed point (the multi-mode command).
+struct MMRfCoTmsDataReq {
+    float c0;
+    float c1;
+    std::int32_t c0Fixed;
+    std::int32_t c1Fixed;
+};
+static_assert(sizeof(MMRfCoTmsDataReq) == 16, "the multi-mode co-TMS data request is 16 bytes");
+
+// C0 and C1 as floats (the LTE command), then zeros.
+struct ErfCoTmsDataReq {
+    float c0;
+    float c1;
+    std::uint8_t reserved[8];
+};
+static_assert(sizeof(ErfCoTmsDataReq) == 16, "the LTE co-TMS data request is 16 bytes");
+
+// The Rx co-TMS query: the phone measures the instrument's CW tone of the RAT's band and
+// route and answers its crystal's temperature and frequency offset.
+struct MmrfRxCoTmsReq {
+    std::uint32_t rat;  // 0 LTE, 1 NR
+    std::uint16_t band;
+    std::uint16_t route;
+    std::int16_t dlPowerX32;  // whole dBm x 32
+    std::uint8_t reserved[2];
+    std::uint32_t dlFrequencyKhz;
+};
+static_assert(sizeof(MmrfRxCoTmsReq) == 16, "the Rx co-TMS request is 16 bytes");
+static_assert(offsetof(MmrfRxCoTmsReq, dlFrequencyKhz) == 12, "downlink frequency at 12");
+
+inline constexpr std::int32_t kRxCoTmsNoTemperature = 999;
+struct MmrfRxCoTmsCnf {
+    std::uint32_t reserved;
+    std::uint32_t auxAdc;
+    std::int32_t degreeX1024;  // kRxCoTmsNoTemperature: none given
+    std::int32_t foeHz;
+};
+static_assert(sizeof(MmrfRxCoTmsCnf) == 16, "the Rx co-TMS confirm is 16 bytes");
+
+// The LTE PUSCH transmission of generations 4 to 7 (84 bytes), all other bytes zero.
+struct ErfTxPuschV5Req {
+    std::uint8_t enable;  // 1
+    std::uint8_t reserved0;
+    std::uint16_t afcDac;
+    std::uint8_t reserved1[2];
+    std::uint8_t band;
+    std::uint8_t bandIndex;
+    std::uint8_t reserved2[2];
+    std::uint16_t ulFrequency;  // MHz x 10
+    std::uint8_t reserved3[2];
+    std::uint8_t bandwidth;  // 5
+    std::uint8_t reserved4;
+    std::uint8_t resourceBlocks;  // 100
+    std::uint8_t reserved5;
+    std::int16_t powerX256;
+    std::uint8_t reserved6[2];
+    std::uint8_t on;  // 1
+    std::uint8_t reserved7;
+    std::uint16_t txRoute;
+    std::uint8_t reserved8[58];
+};
+static_assert(sizeof(ErfTxPuschV5Req) == 84, "the LTE PUSCH request is 84 bytes");
+static_assert(offsetof(ErfTxPuschV5Req, band) == 6, "band at 6");
+static_assert(offsetof(ErfTxPuschV5Req, ulFrequency) == 10, "frequency at 10");
+static_assert(offsetof(ErfTxPuschV5Req, bandwidth) == 14, "bandwidth at 14");
+static_assert(offsetof(ErfTxPuschV5Req, resourceBlocks) == 16, "resource blocks at 16");
+static_assert(offsetof(ErfTxPuschV5Req, powerX256) == 18, "power at 18");
+static_assert(offsetof(ErfTxPuschV5Req, on) == 22, "on at 22");
+static_assert(offsetof(ErfTxPuschV5Req, txRoute) == 24, "route at 24");
+
+// The NR PUSCH transmission: 96 bytes for the V7 command (generation 5), 104 for the V8
+// command (generations 6 and 7); all other bytes zero.
+template <std::size_t Size>
+struct NrTxPuschReqOf {
+    std::uint8_t reserved0[4];
+    std::uint8_t enable;  // 1
+    std::uint8_t reserved1[3];
+    std::uint16_t band;
+    std::uint8_t on;  // 1
+    std::uint8_t reserved2;
+    std::uint32_t ulFrequencyKhz;
+    std::uint8_t reserved3[4];
+    std::uint32_t bandwidth;  // 5000
+    std::uint8_t reserved4[2];
+    std::uint16_t slots;  // 1
+    std::uint8_t reserved5[4];
+    std::uint32_t modulation;  // 2
+    std::int16_t powerX256;
+    std::uint8_t reserved6[8];
+    std::uint16_t txRoute;
+    std::uint8_t reserved7[Size - 48];
+};
+using NrTxPuschV7Req = NrTxPuschReqOf<96>;
+using NrTxPuschV8Req = NrTxPuschReqOf<104>;
+static_assert(sizeof(NrTxPuschV7Req) == 96, "the NR PUSCH V7 request is 96 bytes");
+static_assert(sizeof(NrTxPuschV8Req) == 104, "the NR PUSCH V8 request is 104 bytes");
+static_assert(offsetof(NrTxPuschV7Req, band) == 8, "band at 8");
+static_assert(offsetof(NrTxPuschV7Req, ulFrequencyKhz) == 12, "frequency at 12");
+static_assert(offsetof(NrTxPuschV7Req, bandwidth) == 20, "bandwidth at 20");
+static_assert(offsetof(NrTxPuschV7Req, slots) == 26, "slots at 26");
+static_assert(offsetof(NrTxPuschV7Req, modulation) == 32, "modulation at 32");
+static_assert(offsetof(NrTxPuschV7Req, powerX256) == 36, "power at 36");
+static_assert(offsetof(NrTxPuschV7Req, txRoute) == 46, "route at 46");
 
 // The modem connection request (180 bytes) and its confirm (172 bytes).
 struct ModemConnectReq {

@@ -172,6 +172,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_c2k_fhc_records.h"
 #include "platform/quor_core_mmc2k_rx_records.h"
 #include "platform/quor_core_mmc2k_tx_records.h"
+#include "platform/quor_core_mmc2k_fhc_records.h"
 #include "platform/quor_core_c2k_meid_records.h"
 #include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_wcdma_records.h"
@@ -188,4 +189,5 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_mmrf_afc_records.h"
 #include "platform/quor_core_wcdma_prach_records.h"
 #include "platform/quor_core_wcdma_dpd_records.h"
+#include "platform/quor_core_mmrf_dpd_v3_records.h"
 #include "platform/quor_core_mmrf_tadc_records.h"

@@ -222,6 +222,10 @@ constexpr const char* kBuiltItemFlags[] = {
     "TDSCDMA_TADC",
     "WCDMA_TADC",
     "LTE_TADC",
+    "CO_TMS",
+    "CO_TMS_SOLUTION",
+    "LTE_CO_TMS",
+    "NR_CO_TMS",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

@@ -24,6 +24,9 @@ struct C2kTxTruth {
     double couplerLossDb[kC2kTxBandClasses][3] = {{3.0, 3.0, 3.0}, {3.0, 3.0, 3.0}};
     double detectorRippleDb[kC2kTxBandClasses] = {};
     double detectorRipplePeriodMHz = 8.0;
+    // The PA's phase turn per dB of compression, which the phone's DPD calibration measures
+    // (quorsim/c2k_dpd.h).
+    double amPmDegPerDb[kC2kTxBandClasses] = {4.0, 4.0};
 };
 
 }  // namespace quorsim

@@ -26,10 +26,17 @@ std::vector<double> ReportedTemperaturesC(int handle);
 // The phone's co-clock temperature, as it settled at the last burst start or RF stop.
 double TemperatureC(int handle);
 // The co-TMS data the phone holds (fixed point C0 x 2^28, C1 x 2^30, C2 and C3 x 2^31) and
-// how many times it was set.
+// how many times it was set; the floats of the last write ({C0, C1, C2, C3} from the V3
+// command, {C0, C1} from the multi-mode and LTE commands, which leave C2 and C3 as they are).
 void SetCoTmsData(int handle, const std::int32_t (&fixed)[4]);
 std::vector<std::int32_t> CoTmsData(int handle);
+std::vector<float> CoTmsDataFloats(int handle);
 int CoTmsDataWrites(int handle);
+// The PMIC heater's level (0 off) and whether a GSM burst or PA heater transmission is on air.
+int PmicHeaterLevel(int handle);
+bool HeatingTransmission(int handle);
+// The Rx co-TMS query gives no temperature (999), only the AUXADC value.
+void SetRxTemperatureMissing(int handle, bool missing);
 // The phone is connected through the modem (not detached to the application processor).
 bool OnModem(int handle);
 // What the modem connection command answers when it connects (0 by default; 39 is another

@@ -168,7 +168,7 @@ struct PhoneProfile {
     std::set<std::string> supportedFunctions;
     std::map<std::string, std::vector<std::uint8_t>> capabilityRecords;
     std::uint32_t c2kCapabilityFormat = 0;
-    bool c2kMultiMode = false;  // the phone has the multi-mode C2K command set
+    bool c2kMultiMode = false;         // the phone has the multi-mode C2K command set
     std::uint32_t c2kPocDataSize = 6;  // bytes of one band class's C2K power-on calibration
     std::map<std::string, NvramRecordDefinition> nvramRecords;  // by LID
     std::vector<CddcItem> incompleteCalibrationData;            // in reporting order
@@ -466,13 +466,17 @@ struct TxIqOptimum {
 };
 TxIqOptimum TxIqOptimumOf(const IqTruth& truth);
 
-// The crystal against temperature as the GPS co-clock sees it, and how GSM bursts heat the
-// phone (off unless enabled, so that other measurements keep their crystal):
-//   ppm(T) = c0 + c1 (T - t0) + c2 (T - t0)^2 + c3 (T - t0)^3, added to the crystal's error
-//   at the burst's AFC DAC; the instrument's crystal AFC measurement reads ppm(T) x f_UL(MHz)
-//   while bursting:  dT/dt = (hotC - T) / tauS    otherwise:  dT/dt = (base - T) / tauS
-// with base = chamberC + selfHeatingC. The rise follows the real time between a burst's start
-// and the RF's stop (and back), and holds from one to the next.
+// The crystal against temperature as the GPS co-clock and the co-TMS item see it, and how the
+// phone heats (off unless enabled, so that other measurements keep their crystal):
+//   ppm(T) = c0 + c1 (T - t0) + c2 (T - t0)^2 + c3 (T - t0)^3 (+ hysteresisPpm once the phone
+//   has cooled more than 0.1 degree below the warmest it was), added to the crystal's error
+//   at the transmission's AFC DAC; the instrument's crystal AFC and LTE/NR AFC measurements
+//   read ppm x f_UL(MHz), the phone's Rx co-TMS query ppm x f_DL(MHz) of the CW tone
+//   while a GSM burst or a PA heater transmission is on air or the PMIC heater is on:
+//        dT/dt = (hotC - T) / tauS      otherwise:  dT/dt = (base - T) / tauS
+// with base = chamberC + selfHeatingC. The temperature follows the real time, on a 1/1024
+// degree grid; it settles when the heating changes and when the phone reads it, and holds in
+// between. The co-TMS AUXADC reading is 65536 r, r / (1 - r) = exp(4311 (1/T_K - 1/298.15)).
 struct CoClockTruth {
     bool enabled = false;
     double c0Ppm = 0.8;
@@ -482,6 +486,7 @@ struct CoClockTruth {
     double t0C = 30.5;
     double hotC = 45.0;
     double tauS = 20.0;
+    double hysteresisPpm = 0.0;
 };
 
 // Faults a test can switch on; each overrides the truth where it applies.

@@ -60,14 +60,6 @@ inline constexpr ConfigRow kBypassDpd{
     "non-zero: the C2K calibration builds no DPD item"};
 // clang-format on
 
-// The request of the DPD calibration flag: the flag, three zero bytes and a zero word.
-struct MmC2kDpdFlagRequest {
-    uint8_t flag;
-    uint8_t zero[3];
-    uint32_t reserved;
-};
-static_assert(sizeof(MmC2kDpdFlagRequest) == 8);
-
 // The format the target's C2K commands take; asked anew by every step.
 bool IsMultiMode(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                  const char* flowName) {
@@ -234,8 +226,10 @@ int32_t RunMultiModeCalibration(QUORCalibrationLibrary_HANDLE& handle, CQuorErro
         return result;
     }
     if ((capability.words[kRxOptionsWord] & kDpdFlagBit) != 0) {
+        // The flag is cleared before the DPD item sets it again.
         MmC2kDpdFlagRequest request{};
-        request.flag = 1;
+        request.one = 1;
+        request.value = 0;
         CheckFlowCommand(handle, status, name, "QUOR_MMC2K_SetDpdCalibrationFlag_r",
                          platform::QUOR_MMC2K_SetDpdCalibrationFlag_r(
                              static_cast<int>(handle.GetHandleId()), kCapabilityTimeoutMs, &request,

@@ -10,11 +10,13 @@
 #include "items/c2k/c2k_agc_class.h"
 #include "items/c2k/c2k_apc_class.h"
 #include "items/c2k/c2k_dcxo_afc_class.h"
+#include "items/c2k/c2k_dpd_v3_class.h"
 #include "items/c2k/c2k_fhc_class.h"
 #include "items/c2k/mmc2k_afc_class.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_cap_id_class.h"
+#include "items/c2k/mmc2k_fhc_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -59,12 +61,13 @@ const C2kApcRow kMmApcRows[] = {
      &BuildC2kItem<CMMC2kApcClass, IC2kApcInterface>, kWhole},
 };
 
-// Not built yet: the multi-mode fast-hopping item and the DPD item.
 const C2kFhcRow kMmFhcRows[] = {
-    {"CMMC2kFhcClass", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CMMC2kFhcClass", RAT_INDEX_C2K, kNoItemFlag, nullptr,
+     &BuildC2kItem<CMMC2kFhcClass, IC2kFhcInterface, IC2kAgcInterface*, IC2kApcInterface*>, kWhole},
 };
 const C2kDpdRow kDpdRows[] = {
-    {"CC2kDpdV3Class", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CC2kDpdV3Class", RAT_INDEX_C2K, kNoItemFlag, nullptr,
+     &BuildC2kItem<CC2kDpdV3Class, IC2kCalibrationInterface>, kWhole},
 };
 
 const C2kCrystalRow kLegacyCrystalRows[] = {

@@ -16,6 +16,8 @@
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/gge_fhc_dts_class.h"
 #include "items/gsm/gge_fhc_uts_class.h"
+#include "items/gsm/gps_co_clock_measure_class.h"
+#include "items/gsm/gps_co_clock_reset_class.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "items/gsm/gsm_afc_kvrsoc1_class.h"
 #include "items/gsm/gsm_afc_remove32k_class.h"
@@ -38,6 +40,22 @@ namespace {
 constexpr uint32_t kGsmToolUsageRat = 1;
 constexpr int kToolUsageBlockBegins = 7;
 constexpr int kToolUsageBlockEnds = 8;
+
+// The GPS co-clock measurement of the run: wanted with co-TMS set and its solution clear.
+bool GpsCoClockWanted(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    return start.Flag(START_FLAG_CO_TMS) && !start.Flag(START_FLAG_CO_TMS_SOLUTION);
+}
+
+// The reset clears the handle's co-clock points and the measurement takes point 0, both in
+// their construction; a failure of either passes on and ends the run.
+void ResetGpsCoClock(QUORCalibrationLibrary_HANDLE& handle) {
+    CGpsCoClockResetClass reset(&handle, handle.GetHandleId(), true);
+}
+
+void MeasureGpsCoClock(QUORCalibrationLibrary_HANDLE& handle) {
+    CGpsCoClockMeasureClass measure(&handle, handle.GetHandleId(), true);
+}
 
 void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
     handle.SetMmrfToolUsage(kGsmToolUsageRat, usage);
@@ -189,6 +207,9 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
     }
     const GgeChoiceFacts facts = ChoiceFacts(handle, CopyGgeCapability(handle));
     SendToolUsage(handle, kToolUsageBlockBegins);
+    if (GpsCoClockWanted(handle) && !handle.IsGpsCoClockMeasured()) {
+        MeasureGpsCoClock(handle);
+    }
     if (const int32_t result = RunChosen(GgeRxGainRows(), facts, handle); result != 0) {
         return result;
     }
@@ -218,9 +239,17 @@ int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle) {
 int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
     int32_t result = 0;
+    // The AFC flow has made the run's co-clock measurement already when its mark is set.
+    const bool coClock = GpsCoClockWanted(handle) && !handle.IsGpsCoClockMeasured();
+    if (coClock) {
+        ResetGpsCoClock(handle);
+    }
     if (start.Flag(START_FLAG_GGE_FHC)) {
         const GgeChoiceFacts facts = ChoiceFacts(handle, CopyGgeCapability(handle));
         result = RunRxFhc(handle, facts);
+        if (result == 0 && coClock) {
+            MeasureGpsCoClock(handle);
+        }
         if (result == 0) {
             result = RunDcOffsetItem(handle, kGgeTrxCalibrationFlowName, facts);
         }
@@ -280,6 +309,9 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         return refuse("AFC version " + std::to_string(support.afcVersion) + " is not supported");
     }
     const GgeFlowCapability capability = CopyGgeCapability(handle);
+    if (GpsCoClockWanted(handle)) {
+        ResetGpsCoClock(handle);
+    }
     const bool capId = start.Flag(START_FLAG_GGE_CAP_ID);
     const bool afc = start.Flag(START_FLAG_GGE_AFC);
     const bool steps33 = capability.calibration33Steps;
@@ -322,6 +354,10 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
         if (result != 0) {
             return result;
         }
+        if (GpsCoClockWanted(handle)) {
+            MeasureGpsCoClock(handle);
+            handle.SetGpsCoClockMeasured(true);
+        }
     } else {
         if (support.afcVersion == kAacAfcVersion) {
             LogError(id, "Aac calibration is not suppoted in GSM traditional");
@@ -338,6 +374,10 @@ int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {
                 RunChosen(GgeTradAfcRows(), ChoiceFacts(handle, capability), handle);
             result != 0) {
             return result;
+        }
+        if (GpsCoClockWanted(handle)) {
+            MeasureGpsCoClock(handle);
+            handle.SetGpsCoClockMeasured(true);
         }
         if (capId && capability.remove32k) {
             // The CAP ID and AFC items only lend their settings to the 32 kHz removal.

@@ -1,6 +1,7 @@
 #include "handle/flows/run_chain.h"
 
 #include "handle/flows/c2k_calibration_flows.h"
+#include "handle/flows/co_tms_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
@@ -16,6 +17,7 @@ const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration",
      &RunTemperatureSensorCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunAfcCalibration", &RunAfcCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunLteNrCoTmsCalibration", &RunLteNrCoTmsCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunGgeCalibration", &RunGgeCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest", &RunWcdmaCalibrationAndTest,
      true},
@@ -23,6 +25,7 @@ const RunChainStep kDefaultChain[] = {
      true},
     {"QUORCalibrationLibrary_HANDLE::RunLteCalibration", &RunLteCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration", &RunCoTmsCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},

@@ -303,9 +303,9 @@ void CC2kAgcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
     const uint32_t modes = GetLnaModeCount(band);
     const uint32_t channels = GetRxChannelCount(band);
     const uint32_t frequencies =
-        std::min<uint32_t>(plan.instrumentPlan.frequencySteps, kC2kRxSubbandCount);
+        std::min<uint32_t>(plan.instrumentPlan.frequencyStepCount, kC2kRxSubbandCount);
     const uint32_t powers =
-        std::min<uint32_t>(plan.instrumentPlan.powerSteps, kC2kFhcMaxPowerSteps);
+        std::min<uint32_t>(plan.instrumentPlan.powerStepCount, kC2kFhcMaxPowerSteps);
     C2kRxGainTable& main = TableOf(band, kMainPath);
     C2kRxGainTable& div = TableOf(band, kDiversityPath);
     uint32_t id = 0;

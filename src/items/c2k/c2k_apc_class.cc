@@ -622,7 +622,7 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
         const C2kFhcTxStep& step = plan.request.tx[k];
         const int32_t prf = static_cast<int32_t>(std::trunc(step.prfDbm));
         const double pd = plan.confirm.pdDbm[k];
-        const double power = plan.result.uplinkDbm[k];
+        const double power = plan.result.txDbm[k];
         const double diff = power - (prf + offset);
         const double backoff = 24 - prf;
         double& gain = tables.paControl.sections[step.section % kC2kPaSectionCount].paGainDb;
@@ -663,7 +663,7 @@ void CC2kApcClass::EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan) {
     const uint32_t sections = GetPaSectionCount(band);
     const double offset = m_wantedOffsetDb[band];
     const uint32_t frequencies =
-        std::min<uint32_t>(plan.instrumentPlan.frequencySteps, kC2kTxSubbandCount);
+        std::min<uint32_t>(plan.instrumentPlan.frequencyStepCount, kC2kTxSubbandCount);
     const int32_t detectorSection =
         GetPaOctLevelControlForCouplerLossCal(band, m_couplerLossCalMode);
     for (uint32_t f = 0; f < frequencies; ++f) {
@@ -680,7 +680,7 @@ void CC2kApcClass::EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan) {
                 break;
             }
             const C2kFhcTxStep& step = plan.request.tx[k];
-            const double power = plan.result.uplinkDbm[k];
+            const double power = plan.result.txDbm[k];
             const double pd = plan.confirm.pdDbm[k];
             const double paComp = power - m_midPowerDbm[p];
             const double pdComp = m_midDetectorErrorDb[p] - (pd - (power - offset));

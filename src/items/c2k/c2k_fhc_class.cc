@@ -119,7 +119,7 @@ void CC2kFhcClass::WriteCalibrationData() {
 void CC2kFhcClass::TesterPreSetting() {
     RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "CC2kFhcClass::TesterPreSetting()");
-        const C2kFhcInstrumentPreSetting setting{m_tx->GetStepDuration(InstrumentType()),
+        const S_VANTIX_C2K_FHC_PRESETTING_T setting{m_tx->GetStepDuration(InstrumentType()),
                                                  m_rx->GetPichLevel(), m_rx->GetSyncLevel(),
                                                  m_rx->GetPchLevel(), m_rx->GetFchLevel()};
         Calls().VANTIX_C2K_FHC_PreSetting_r(static_cast<int>(m_handleId), &setting);
@@ -154,11 +154,11 @@ void CC2kFhcClass::ArrangeTesterCalibrationPlan(C2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass;
     const uint32_t frequencies = plan.frequencySteps;
     const uint32_t powers = plan.powerSteps;
-    C2kFhcInstrumentBandPlan& tester = plan.instrumentPlan;
-    tester = C2kFhcInstrumentBandPlan{};
+    S_VANTIX_C2K_FHC_BAND_PLAN_T& tester = plan.instrumentPlan;
+    tester = S_VANTIX_C2K_FHC_BAND_PLAN_T{};
     tester.bandClass = band;
     tester.retuneMs = m_tx->GetRetuneDuration(InstrumentType());
-    tester.frequencySteps = frequencies;
+    tester.frequencyStepCount = frequencies;
     for (uint32_t f = 0; f < frequencies && f < kC2kFhcMaxRxFrequencies; ++f) {
         tester.rx[f].channel = static_cast<uint16_t>(m_rx->GetRxChannelOfStep(plan, f));
         Log(m_handleId, "Tester RX Freq Step(%3d): %6d", f + 1, tester.rx[f].channel);
@@ -167,7 +167,7 @@ void CC2kFhcClass::ArrangeTesterCalibrationPlan(C2kFhcBandPlan& plan) {
         tester.tx[f].channel = static_cast<uint16_t>(m_tx->GetTxChannelOfStep(plan, f));
         Log(m_handleId, "Tester TX Freq Step(%3d): %6d", f + 1, tester.tx[f].channel);
     }
-    tester.powerSteps = powers;
+    tester.powerStepCount = powers;
     const uint32_t modes = m_rx->GetLnaModeCount(band);
     for (uint32_t p = 0; p < powers && p < kC2kFhcMaxPowerSteps; ++p) {
         tester.uplinkDbm[p] = m_tx->GetTxPowerOfStep(plan, p);
@@ -195,8 +195,8 @@ void CC2kFhcClass::EvaluateBandResult(C2kFhcBandPlan& plan) {
 void CC2kFhcClass::ExecuteCalibrationPlan() {
     Log(m_handleId, "CC2kFhcClass::ExecuteCalibrationPlan()");
     const int id = static_cast<int>(m_handleId);
-    auto instructions = std::make_unique<C2kFhcInstrumentPlan>();
-    auto results = std::make_unique<C2kFhcInstrumentResult[]>(kC2kFhcPlanBands);
+    auto instructions = std::make_unique<S_VANTIX_C2K_FHC_PLAN_T>();
+    auto results = std::make_unique<S_VANTIX_C2K_FHC_RESULT_T[]>(kC2kFhcPlanBands);
     for (const std::unique_ptr<C2kFhcBandPlan>& plan : m_plans) {
         const uint32_t band = plan->bandClass;
         Log(m_handleId, "<<<<< Band Class %d start >>>>>", band);
@@ -205,8 +205,8 @@ void CC2kFhcClass::ExecuteCalibrationPlan() {
         SwitchAndConfigTxPort(band);
         SwitchAndConfigRxPort(RF_PORT_TYPE_RX, band);
         std::memset(instructions.get(), 0, sizeof *instructions);
-        instructions->bandCount = 1;
-        instructions->bands[0] = plan->instrumentPlan;
+        instructions->bandPlanCount = 1;
+        instructions->bandPlan[0] = plan->instrumentPlan;
         Calls().VANTIX_C2K_FHC_StartIteration_r(id, instructions.get());
         m_owner->CheckIfUserTerminate();
         const unsigned int timeoutMs =
@@ -214,7 +214,7 @@ void CC2kFhcClass::ExecuteCalibrationPlan() {
             kPhoneTimeoutMarginMs;
         Calls().QUOR_C2K_FhcStart_r(id, timeoutMs, &plan->request, &plan->confirm);
         m_owner->CheckIfUserTerminate();
-        std::fill(results.get(), results.get() + kC2kFhcPlanBands, C2kFhcInstrumentResult{});
+        std::fill(results.get(), results.get() + kC2kFhcPlanBands, S_VANTIX_C2K_FHC_RESULT_T{});
         Calls().VANTIX_C2K_FHC_FetchResult_r(id, instructions.get(), results.get());
         m_owner->CheckIfUserTerminate();
         plan->result = results[0];

@@ -828,3 +828,153 @@ int32_t CMMC2kAgcClass::GetCalDataItemInfo(const char** itemName, const char** r
 }
 
 }  // namespace QUORCalibrationLibrary
+
+// ---- The fast-hopping plan ----
+
+namespace QUORCalibrationLibrary {
+
+uint32_t CMMC2kAgcClass::GetRxChannelCount(uint32_t bandClass, uint32_t path) const {
+    const MmC2kRxCalibrationData& record = Record(bandClass, path);
+    uint32_t count = 0;
+    while (count < kMmC2kSubbandCount && record.channel[count] != kMmC2kNoChannel) {
+        ++count;
+    }
+    return count;
+}
+
+uint32_t CMMC2kAgcClass::GetLnaModeCount(uint32_t bandClass, uint32_t path) const {
+    const LnaModes& modes = m_lnaModes[bandClass % kC2kBandClassCount][path % kMmC2kRxPathCount];
+    return modes.count[0] + modes.count[1];
+}
+
+void CMMC2kAgcClass::ArrangeDutCalibrationPlan(MmC2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass % kC2kBandClassCount;
+    const uint32_t path = plan.path % kMmC2kRxPathCount;
+    Log(m_handleId, "CMMC2kAgcClass::ArrangeDutCalibrationPlan() band(%d) (%s)", band,
+        kMmC2kRxPathNames[path]);
+    const uint32_t n = GetLnaModeCount(band, path);
+    if (n == 0) {
+        const std::string name = std::to_string(band) + "_" + kCfgPathNames[path];
+        const std::string text =
+            "[BC" + name + "_HPM_LNA_NUM=] or [BC" + name + "_LPM_LNA_NUM=] is correct";
+        m_errorStatus.SetError(1002, text.c_str());
+        LogError(m_handleId, "%s", text.c_str());
+        throw m_errorStatus;
+    }
+    const uint32_t high = m_lnaModes[band][path].count[0];
+    const uint32_t frequencies = plan.frequencySteps;
+    const uint32_t powers = plan.powerSteps;
+    const uint32_t channels = GetRxChannelCount(band, path);
+    const MmC2kRxCalibrationData& record = Record(band, path);
+    plan.request.rxStepCount = static_cast<uint16_t>(frequencies * powers);
+    for (uint32_t f = 0; f < frequencies; ++f) {
+        for (uint32_t p = 0; p < powers; ++p) {
+            const uint32_t s = f * powers + p;
+            MmC2kFhcRxStep& step = plan.request.rx[s];
+            step.marker = p + 1 != powers        ? kMmC2kFhcInside
+                          : f + 1 == frequencies ? kMmC2kFhcSweepEnd
+                                                 : kMmC2kFhcFrequencyEnd;
+            step.bandClass = static_cast<uint8_t>(band);
+            step.channel = f < channels ? record.channel[f] : plan.request.rx[0].channel;
+            if (p < n) {
+                step.pathMask = kPathMasks[path];
+                step.powerMode = p < high ? 0 : 1;
+                step.lnaMode = static_cast<uint8_t>(p < high ? p : p - high);
+            } else {
+                const MmC2kFhcRxStep& last = plan.request.rx[n - 1];
+                step.pathMask = last.pathMask;
+                step.powerMode = last.powerMode;
+                step.lnaMode = last.lnaMode;
+            }
+            Log(m_handleId, "DUT RX Power Step(%3d): %s Mode, LNA Mode(%d)", p + 1,
+                kPowerModeNames[plan.request.rx[p].powerMode % kMmC2kPowerModeCount],
+                plan.request.rx[p].lnaMode);
+        }
+        Log(m_handleId, "DUT RX Freq Step(%3d): %6d", f + 1, plan.request.rx[f * powers].channel);
+    }
+}
+
+int32_t CMMC2kAgcClass::GetRxChannelOfStep(const MmC2kFhcBandPlan& plan, uint32_t f) const {
+    return f < plan.frequencySteps ? plan.request.rx[f * plan.powerSteps].channel : -1;
+}
+
+double CMMC2kAgcClass::GetRxPowerOfStep(const MmC2kFhcBandPlan& plan, uint32_t p) const {
+    const LnaModes& modes =
+        m_lnaModes[plan.bandClass % kC2kBandClassCount][plan.path % kMmC2kRxPathCount];
+    const uint32_t high = modes.count[0];
+    const uint32_t low = modes.count[1];
+    if (p >= plan.powerSteps) {
+        return -1.0;
+    }
+    // Past the LNA modes the last step repeats: the last Low Power point, or the last High
+    // Power one when the path has no Low Power mode.
+    if (p >= high + low) {
+        return low > 0 ? modes.pointDbm[1][low - 1] : modes.pointDbm[0][high > 0 ? high - 1 : 0];
+    }
+    if (p >= high) {
+        return modes.pointDbm[1][p - high];
+    }
+    return modes.pointDbm[0][p];
+}
+
+void CMMC2kAgcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass % kC2kBandClassCount;
+    const uint32_t path = plan.path % kMmC2kRxPathCount;
+    Log(m_handleId, "CMMC2kAgcClass::EvaluateCalibrationResult() band(%d)", band);
+    if (path != 0 && IsCarkitBypassed(band, RF_PORT_TYPE_RXD)) {
+        Log(m_handleId, "Bypass RXD of band: %d", band);
+        return;
+    }
+    if (path == 0 && IsCarkitBypassed(band, RF_PORT_TYPE_RX)) {
+        Log(m_handleId, "Bypass RXM of band: %d", band);
+        return;
+    }
+    const bool rxd = IsDiversityEnabled(band) && IsRxdCheckOn();
+    Log(m_handleId, " ------ Evaluate RX path loss calibration result (%s) ------ ",
+        kMmC2kRxPathNames[path]);
+    LogNoHeader(m_handleId, " ID, RxD, %6s, %10s, %7s, %8s, %6s, %10s, %10s, %10s", "UARFCN",
+                "Power Mode", "tempIdx", "LNA mode", "DL Pwr", "RSSI", "INI Loss", "result");
+    const uint32_t powers = plan.powerSteps;
+    const uint32_t channels = GetRxChannelCount(band, path);
+    const uint32_t modes = GetLnaModeCount(band, path);
+    const uint32_t downlinks = plan.instrumentPlan.powerStepCount;
+    MmC2kRxCalibrationData& record = RecordOf(band, path);
+    uint32_t row = 0;
+    for (uint32_t f = 0; f < plan.frequencySteps && f < channels; ++f) {
+        for (uint32_t p = 0; p < downlinks && p < modes && p < kC2kFhcPowerSteps; ++p) {
+            const uint32_t s = f * powers + p;
+            const MmC2kFhcRxStep& step = plan.request.rx[s];
+            const uint16_t channel = plan.request.rx[f * powers].channel;
+            const double downlink = plan.instrumentPlan.downlinkDbm[p];
+            if (step.powerMode > 1) {
+                LogError(m_handleId, "powerMode(%d) is out of range[0, 1]", step.powerMode);
+                break;
+            }
+            if (step.lnaMode > 7) {
+                LogError(m_handleId, "lnaMode(%d) is out of range[0, 7]", step.lnaMode);
+                break;
+            }
+            const double mainRssi = plan.confirm.mainRssiDbm[s];
+            const double diversityRssi = plan.confirm.diversityRssiDbm[s];
+            for (uint32_t t = 0; t < kMmC2kTemperatureCount; ++t, ++row) {
+                double& value = record.loss[step.powerMode][step.lnaMode][t][f];
+                const double old = value;
+                if (path == 0) {
+                    value = old + (mainRssi - downlink);
+                    LogNoHeader(m_handleId,
+                                "%3d,    , %6d, %10s, %7d, %8d, %6.2f, %10.5f, %10.5f, %10.5f", row,
+                                channel, kPowerModeNames[step.powerMode], t, step.lnaMode, downlink,
+                                mainRssi, old, value);
+                } else if (rxd) {
+                    value = old + (diversityRssi - downlink);
+                    LogNoHeader(m_handleId,
+                                "%3d,  * , %6d, %10s, %7d, %8d, %6.2f, %10.5f, %10.5f, %10.5f", row,
+                                channel, kPowerModeNames[step.powerMode], t, step.lnaMode, downlink,
+                                diversityRssi, old, value);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -15,6 +15,7 @@
 
 #include "items/base/c2k/c2k_agc_interface.h"
 #include "items/base/config_rows.h"
+#include "platform/quor_core_mmc2k_fhc_records.h"
 #include "platform/quor_core_mmc2k_rx_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -63,6 +64,22 @@ class CMMC2kAgcClass : public IC2kAgcInterface {
     uint32_t GetDiversityPathCount() const { return m_diversityPaths; }
     const MmC2kRxCalibrationData& Record(uint32_t bandClass, uint32_t path) const;
 
+    // ---- The fast-hopping plan: the Rx half of a band plan's sweep ----
+    // The leading sub-band channels of the band class's record of a path, and its LNA modes of
+    // both power modes.
+    uint32_t GetRxChannelCount(uint32_t bandClass, uint32_t path) const;
+    uint32_t GetLnaModeCount(uint32_t bandClass, uint32_t path) const;
+    // The Rx steps of the plan, frequency by frequency through the LNA modes (surplus steps
+    // repeat the last one); a path without LNA modes throws 1002.
+    void ArrangeDutCalibrationPlan(MmC2kFhcBandPlan& plan);
+    // RSSI less the downlink power of each step added to every temperature column of the
+    // plan's path (a diversity path only with "RXD Check"); a bypassed car kit is skipped.
+    void EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan);
+    // The channel of frequency f and the downlink power of power step p; -1 past the plan.
+    int32_t GetRxChannelOfStep(const MmC2kFhcBandPlan& plan, uint32_t f) const;
+    double GetRxPowerOfStep(const MmC2kFhcBandPlan& plan, uint32_t p) const;
+    bool IsDiversityEnabled(uint32_t bandClass);
+
   private:
     struct LnaModes {
         uint32_t count[kMmC2kPowerModeCount] = {};
@@ -75,7 +92,6 @@ class CMMC2kAgcClass : public IC2kAgcInterface {
 
     MmC2kRxCalibrationData& RecordOf(uint32_t bandClass, uint32_t path);
     bool IsBandEnabled(uint32_t bandClass);
-    bool IsDiversityEnabled(uint32_t bandClass);
     bool IsRxdCheckOn() const;
     // The V3 capability asked again; its diversity path count kept (at most the two the
     // tables hold).

@@ -30,9 +30,6 @@ constexpr int32_t kInvalidCfgValue = 1002;
 constexpr int32_t kToolFlowException = 3000;
 constexpr int32_t kRfPerformanceFailed = 4000;
 constexpr int32_t kInvalidInfo = 4005;
-// The default mid channel of each band class.
-constexpr uint16_t kDefaultMidChannel[16] = {400, 600, 79,  76,  325, 210, 525, 70,
-                                             25,  25,  500, 160, 139, 525, 525, 300};
 // A detector reading this close to 0 dB is read again, at most three times in all.
 constexpr double kPdSilentDb = 0.01;
 constexpr int kPdReadings = 3;
@@ -62,7 +59,7 @@ CMMC2kApcClass::CMMC2kApcClass(IItemHandle* owner, uint32_t handleId)
     m_displayName = "[C2K APC Calibration]";
     SetUpC2kFhcReporting();
     for (uint32_t band = 0; band < 16; ++band) {
-        m_midChannel[band] = kDefaultMidChannel[band];
+        m_midChannel[band] = rows::kMidChannelDefaults[band];
     }
 }
 
@@ -286,7 +283,7 @@ void CMMC2kApcClass::ParseCalibrationConfig() {
         m_maxIterations = static_cast<uint32_t>(reader.Integer(rows::kMaxIterations));
         for (uint32_t band = 0; band < 16; ++band) {
             m_midChannel[band] = static_cast<uint16_t>(reader.Integer(
-                rows::kMidChannel, BandName(band).c_str(), kDefaultMidChannel[band]));
+                rows::kMidChannel, BandName(band).c_str(), rows::kMidChannelDefaults[band]));
         }
         for (uint32_t band = 0; band < 16; ++band) {
             if (IsBandEnabled(band)) {
@@ -1025,6 +1022,232 @@ void CMMC2kApcClass::StartCheck() {
         }
         AddReportLine(C2kText("Band Class: %d", band));
         StartValueCheck(band);
+    }
+}
+
+}  // namespace QUORCalibrationLibrary
+
+// ---- The fast-hopping plan ----
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr int32_t kInvalidIniValue = 2002;
+
+uint16_t Microseconds(double milliseconds) {
+    return static_cast<uint16_t>(std::trunc(milliseconds * 1000.0));
+}
+
+// The markers of a step: the last power step of a frequency, of the last frequency.
+uint8_t StepMarker(uint32_t f, uint32_t p, uint32_t frequencies, uint32_t powers) {
+    if (p + 1 != powers) {
+        return kMmC2kFhcInside;
+    }
+    return f + 1 == frequencies ? kMmC2kFhcSweepEnd : kMmC2kFhcFrequencyEnd;
+}
+
+}  // namespace
+
+uint32_t CMMC2kApcClass::InstrumentType() const {
+    return static_cast<uint32_t>(m_owner->GetStartConfig().DeviceType(StartDeviceType::kC2k)) %
+           kInstrumentTypeCount;
+}
+
+void CMMC2kApcClass::SetInstrumentDurations(uint32_t type, uint16_t rxReadyUs, double stepMs,
+                                            double retuneMs) {
+    m_rxReadyUs[type % kInstrumentTypeCount] = rxReadyUs;
+    m_stepMs[type % kInstrumentTypeCount] = stepMs;
+    m_retuneMs[type % kInstrumentTypeCount] = retuneMs;
+}
+
+void CMMC2kApcClass::ArrangeDutCalibrationPlan(MmC2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass % 16;
+    const uint32_t rfMode = plan.rfMode & 0xFFu;
+    Log(m_handleId, "CMMC2kApcClass::ArrangeDutCalibrationPlan() band(%d) rf mode(%s)", band,
+        kMmC2kRfModeNames[rfMode % kMmC2kRfModeCount]);
+    if (GetSubbandIndexByUarfcn(band, rfMode, m_midChannel[band]) >= kMmC2kSubbandCount) {
+        LogError(m_handleId,
+                 "Middle channel is not found, please check the CFG file and INI file that the "
+                 "BC*_TPC_UARFCN_UL is defined in the SubbandMaxUarfcn");
+        Fail(kInvalidCfgValue, ErrorDetailSection("BC*_TPC_UARFCN_UL"));
+    }
+    plan.request = MmC2kFhcRequest{};
+    const uint32_t type = InstrumentType();
+    const uint16_t step = Microseconds(m_stepMs[type]);
+    const uint16_t retune = Microseconds(m_retuneMs[type]);
+    plan.request.rxReadyUs = m_rxReadyUs[type];
+    plan.request.stepUs = step;
+    plan.request.retuneUs = retune;
+    plan.request.retuneUs2 = retune;
+    plan.request.stepUs2 = step;
+    plan.request.retuneUs3 = retune;
+    ArrangeDutFrequencySteps(plan);
+}
+
+void CMMC2kApcClass::ArrangeDutFrequencySteps(MmC2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass % 16;
+    const uint32_t rfMode = plan.rfMode & 0xFFu;
+    Log(m_handleId, "CMMC2kApcClass::ArrangeDutFrequencySteps() band(%d)", band);
+    const uint32_t levels = GetPaSectionCount(band, rfMode);
+    const uint32_t channels = GetTxChannelCount(band, rfMode);
+    const uint32_t frequencies = plan.frequencySteps;
+    const uint32_t powers = plan.powerSteps;
+    plan.request.txStepCount = static_cast<uint16_t>(powers * frequencies);
+    if (levels == 0) {
+        LogError(m_handleId,
+                 "TX power step is 0, please check if ini's [PA OCTLEVEL Sections=] is correct");
+        Fail(kInvalidIniValue, ErrorDetailSection("[PA OCTLEVEL Sections=]"));
+    }
+    const MmC2kTxCalibrationData& record = Record(band, rfMode);
+    for (uint32_t f = 0; f < frequencies; ++f) {
+        for (uint32_t p = 0; p < powers; ++p) {
+            const uint32_t s = f * powers + p;
+            MmC2kFhcTxStep& step = plan.request.tx[s];
+            step.rfMode = static_cast<uint8_t>(rfMode);
+            step.marker = StepMarker(f, p, frequencies, powers);
+            if (f < channels) {
+                step.bandClass = static_cast<uint8_t>(band);
+                step.channel = record.channel[f];
+            } else {
+                step.bandClass = plan.request.tx[0].bandClass;
+                step.channel = plan.request.tx[0].channel;
+            }
+            step.powerDbm = p < levels ? record.level[levels - 1 - p].prfDbm
+                                       : plan.request.tx[levels - 1].powerDbm;
+            if (f == 0) {
+                const MmC2kPaOctLevel& level = record.level[p < levels ? levels - 1 - p : 0];
+                LogNoHeader(m_handleId,
+                            "[     PA Gain] DUT TX Power Step(%3d): Prf(%6.1f), PA Mode(%d), PA "
+                            "Gain(%10.5f), Coupler Loss(%10.5f)",
+                            p + 1, step.powerDbm, level.paMode, level.paGainDb,
+                            record.couplerLossDb[level.paMode % kMmC2kPaModeCount]);
+            }
+        }
+        Log(m_handleId, "DUT TX Freq Step(%3d): %6d", f + 1, plan.request.tx[f * powers].channel);
+    }
+}
+
+double CMMC2kApcClass::GetTxPowerOfStep(const MmC2kFhcBandPlan& plan, uint32_t p) const {
+    return p < plan.powerSteps ? plan.request.tx[p].powerDbm : -1.0;
+}
+
+int32_t CMMC2kApcClass::GetTxChannelOfStep(const MmC2kFhcBandPlan& plan, uint32_t f) const {
+    return f < plan.frequencySteps ? plan.request.tx[f * plan.powerSteps].channel : -1;
+}
+
+void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass % 16;
+    const uint32_t rfMode = plan.rfMode & 0xFFu;
+    Log(m_handleId, "CMMC2kApcClass::EvaluateCalibrationResult() band(%d) rf mode(%s)", band,
+        kMmC2kRfModeNames[rfMode % kMmC2kRfModeCount]);
+    const uint32_t reference = GetSubbandIndexByUarfcn(band, rfMode, m_midChannel[band]);
+    const uint32_t levels = GetPaSectionCount(band, rfMode);
+    if (IsCarkitBypassed(band, RF_PORT_TYPE_TX)) {
+        Log(m_handleId, "Bypass TX of band: %d", band);
+        return;
+    }
+    if (reference >= kMmC2kSubbandCount) {
+        return;
+    }
+    Log(m_handleId, "------ Evaluate TX power calibration result ------");
+    LogNoHeader(m_handleId,
+                " ID, Freq. , %6s, Power Step, %5s, PA mode, %11s, %10s, %10s, %10s, %8s, %11s, "
+                "%16s",
+                "UARFCN", "Prf", "INI PA Gain", "TX power", "PD report", "Diff.", "back-off",
+                "Cal PA Gain", "Cal Coupler Loss");
+    const uint32_t powers = plan.powerSteps;
+    const double offset = m_wantedOffsetDb[band][rfMode % kMmC2kRfModeCount];
+    MmC2kTxCalibrationData& record = RecordOf(band, rfMode);
+    for (uint32_t i = 0; i < levels && i < powers; ++i) {
+        const uint32_t level = levels - 1 - i;
+        const uint32_t s = powers * reference + i;
+        MmC2kPaOctLevel& entry = record.level[level];
+        m_initialPaGainDb[level] = entry.paGainDb;
+        const int32_t prf = static_cast<int32_t>(std::trunc(plan.request.tx[s].powerDbm));
+        const double target = prf + offset;
+        const double tx = plan.instrumentResult.txDbm[s];
+        const double pd = plan.confirm.pdDbm[s];
+        const double diff = tx - target;
+        entry.paGainDb += diff;
+        const double pdDelta = pd - (tx - offset);
+        const uint32_t paMode = entry.paMode % kMmC2kPaModeCount;
+        const uint16_t channel = plan.request.tx[powers * reference].channel;
+        LogNoHeader(
+            m_handleId,
+            "%3d, %5d , %6d, %10d, %5d, %7d, %11.5f, %10.3f, %10.5f, %10.3f, %8.2f, %11.5f, "
+            "%16.5f %3s",
+            s, reference, channel, i, prf, entry.paMode, m_initialPaGainDb[level], tx, pd, diff,
+            offset, entry.paGainDb, pdDelta + record.couplerLossDb[paMode], "");
+        m_midTxPowerDbm[i] = tx;
+        m_midPdDeltaDb[i] = pdDelta;
+        if (GetReferenceLevelOfPaMode(band, rfMode, paMode) == static_cast<int32_t>(level)) {
+            const double old = record.couplerLossDb[paMode];
+            record.couplerLossDb[paMode] += pdDelta;
+            LogNoHeader(m_handleId,
+                        "%3d, %5d , %6d, %10d, %5d, %7d, (%9.5f), %10.3f, %10.5f, (%8.3f), %8.2f, "
+                        "%11s, %16.5f %3s",
+                        s, reference, channel, i, prf, entry.paMode, old, tx, pd, pdDelta, offset,
+                        "", record.couplerLossDb[paMode], "(#)");
+        }
+    }
+    if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
+        EvaluateTxSubbandCalibrationResult(plan);
+        EvaluateSubbandCompensationResult(band, rfMode);
+    }
+}
+
+void CMMC2kApcClass::EvaluateTxSubbandCalibrationResult(const MmC2kFhcBandPlan& plan) {
+    const uint32_t band = plan.bandClass % 16;
+    const uint32_t rfMode = plan.rfMode & 0xFFu;
+    Log(m_handleId, "CMMC2kApcClass::EvaluateTxSubbandCalibrationResult() band(%d)", band);
+    LogNoHeader(m_handleId,
+                " ID, Freq. , %6s, Power Step, %5s, PA mode, %11s, %10s, %10s, %10s, %8s, %11s, "
+                "%16s",
+                "UARFCN", "Prf", "INI PA Gain", "TX power", "PD report", "Diff.", "back-off",
+                "PA FreqComp", "PD FreqComp");
+    const uint32_t channels = GetTxChannelCount(band, rfMode);
+    const uint32_t levels = GetPaSectionCount(band, rfMode);
+    const uint32_t powers = plan.powerSteps;
+    const double offset = m_wantedOffsetDb[band][rfMode % kMmC2kRfModeCount];
+    MmC2kTxCalibrationData& record = RecordOf(band, rfMode);
+    uint32_t row = 0;
+    for (uint32_t f = 0; f < plan.frequencySteps && f < channels; ++f) {
+        for (uint32_t i = 0; i < levels && i < powers; ++i) {
+            const uint32_t level = levels - 1 - i;
+            const uint32_t s = powers * f + i;
+            const int32_t prf = static_cast<int32_t>(std::trunc(plan.request.tx[s].powerDbm));
+            const double tx = plan.instrumentResult.txDbm[s];
+            const double pd = plan.confirm.pdDbm[s];
+            const double diff = tx - (prf + offset);
+            const uint32_t paMode = record.level[level].paMode % kMmC2kPaModeCount;
+            const bool reference =
+                GetReferenceLevelOfPaMode(band, rfMode, paMode) == static_cast<int32_t>(level);
+            m_paFrequencyDeltaDb[level][f] = tx - m_midTxPowerDbm[i];
+            const double detector = pd - (tx - offset) - m_midPdDeltaDb[i];
+            if (reference) {
+                m_detectorFrequencyCompensationDb[paMode][f] = detector;
+            }
+            LogNoHeader(m_handleId,
+                        "%3d, %5d , %6d, %10d, %5d, %7d, %11.5f, %10.3f, %10.5f, %10.3f, %8.2f, "
+                        "%11.5f, %16.5f %3s",
+                        row++, f, plan.request.tx[powers * f].channel, i, prf,
+                        record.level[level].paMode, m_initialPaGainDb[level], tx, pd, diff, offset,
+                        m_paFrequencyDeltaDb[level][f], detector, reference ? "(#)" : "");
+        }
+    }
+    for (uint32_t f = channels; f < kMmC2kSubbandCount; ++f) {
+        record.channel[f] = kMmC2kNoChannel;
+        for (auto& perLevel : record.paGainCompensationDb) {
+            for (auto& perTemperature : perLevel) {
+                perTemperature[f] = 0.0;
+            }
+        }
+        for (auto& perMode : record.detectorCompensationDb) {
+            for (auto& perTemperature : perMode) {
+                perTemperature[f] = 0.0;
+            }
+        }
     }
 }
 

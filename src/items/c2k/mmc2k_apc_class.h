@@ -18,6 +18,7 @@
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/config_rows.h"
 #include "platform/quor_core_c2k_crystal_records.h"
+#include "platform/quor_core_mmc2k_fhc_records.h"
 #include "platform/quor_core_mmc2k_tx_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -81,6 +82,22 @@ class CMMC2kApcClass : public IC2kApcInterface {
     }
     const MmC2kTxCalibrationData& Record(uint32_t bandClass, uint32_t rfMode) const;
 
+    // ---- The fast-hopping plan: the Tx half of a band plan's sweep ----
+    // The request cleared, its durations and Tx steps filled: frequency by frequency, power
+    // step p at PA level L - 1 - p. A mid channel that is no sub-band throws 1002, a band plan
+    // without PA levels 2002.
+    void ArrangeDutCalibrationPlan(MmC2kFhcBandPlan& plan);
+    void ArrangeDutFrequencySteps(MmC2kFhcBandPlan& plan);
+    // PA gains and coupler losses from the mid frequency's readings, and with the run's
+    // sub-band switch the sub-band compensations from the others.
+    void EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan);
+    // The power of power step p and the channel of frequency f; -1 past the plan.
+    double GetTxPowerOfStep(const MmC2kFhcBandPlan& plan, uint32_t p) const;
+    int32_t GetTxChannelOfStep(const MmC2kFhcBandPlan& plan, uint32_t f) const;
+    // The run's C2K instrument type, whose durations the plan takes.
+    uint32_t InstrumentType() const;
+    void SetInstrumentDurations(uint32_t type, uint16_t rxReadyUs, double stepMs, double retuneMs);
+
   private:
     struct Limits {
         int32_t paGainMax[kMmC2kPaModeCount] = {};
@@ -125,6 +142,7 @@ class CMMC2kApcClass : public IC2kApcInterface {
     void StartCouplerLossCalibration(uint32_t bandClass, uint32_t rfMode);
     void StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode);
     void EvaluateSubbandCompensationResult(uint32_t bandClass, uint32_t rfMode);
+    void EvaluateTxSubbandCalibrationResult(const MmC2kFhcBandPlan& plan);
 
     void CheckPaGainDac(uint32_t bandClass, uint32_t rfMode, uint32_t level, uint32_t paMode,
                         int32_t gain);
@@ -151,6 +169,11 @@ class CMMC2kApcClass : public IC2kApcInterface {
     double m_paFrequencyDeltaDb[kMmC2kPaLevelCount][kMmC2kSubbandCount] = {};
     double m_detectorFrequencyCompensationDb[kMmC2kPaModeCount][kMmC2kSubbandCount] = {};
     uint32_t m_txTemperatureIndex = 4;
+    // The fast-hopping evaluation's readings on the mid frequency per power step, and the PA
+    // gains the levels had before it.
+    double m_midTxPowerDbm[kMmC2kPaLevelCount] = {};
+    double m_midPdDeltaDb[kMmC2kPaLevelCount] = {};
+    double m_initialPaGainDb[kMmC2kPaLevelCount] = {};
     uint16_t m_rxReadyUs[kInstrumentTypeCount] = {};
     double m_stepMs[kInstrumentTypeCount] = {};
     double m_retuneMs[kInstrumentTypeCount] = {};

@@ -422,10 +422,16 @@ void CGpsCoClockClass::StartCheck() {
 }
 
 float CGpsCoClockClass::FirstTemperature() {
+    if (m_haveRecordTemperatures) {
+        return m_initU;
+    }
     return Owner().GetTemperatureValue(0);
 }
 
 float CGpsCoClockClass::LastTemperature() {
+    if (m_haveRecordTemperatures) {
+        return m_lastU;
+    }
     // Without points (the cal-data use) the last point is the first.
     const int last = m_pointCount > 0 ? m_pointCount - 1 : 0;
     return Owner().GetTemperatureValue(static_cast<uint8_t>(last < 12 ? last : 11));

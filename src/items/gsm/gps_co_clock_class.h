@@ -47,6 +47,17 @@ class CGpsCoClockClass : public IGsmCalibrationInterface {
     // A checked command fails with 4001 and the command's code, logged as an error.
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
+    // The calibration-data operations, without a calibration: C0, C1 and the first and last
+    // point's temperatures from and to the phone or a calibration-data file. Each answers 0,
+    // or 1 with the item's error status set when it failed.
+    int32_t ReadFromTarget(void*) override;
+    int32_t WriteToTarget(void*) override;
+    int32_t ImportFromFile(void* file, const char*) override;
+    int32_t ExportToFile(void* file, const char*) override;
+    bool IsSectionExist(void* file, const char*) override;
+    int32_t GetCalDataItemInfo(const char** name, const char** category, const char** description,
+                               uint32_t*) override;
+
     float C0() const { return m_c0; }
     float C1() const { return m_c1; }
     int PointCount() const { return m_pointCount; }
@@ -68,6 +79,9 @@ class CGpsCoClockClass : public IGsmCalibrationInterface {
     void CheckPointRoom();
 
     void CheckModemFixAfcFeature();
+    // The LTE capability's co-TMS bit: C0 and C1 go to the LTE co-TMS data, not to a record.
+    bool HasLteCoTms();
+    void WriteGpsCoTmsToNvram();
     void WriteGpsCoClockToMdNvram();
     void WriteGpsCoClockToSpNvram();
     void WriteApRecord();
@@ -78,6 +92,9 @@ class CGpsCoClockClass : public IGsmCalibrationInterface {
     bool HasModemCoClockRecord();
     float FirstTemperature();
     float LastTemperature();
+    // The capability facts the calibration-data operations need without a calibration.
+    void ReadCapabilities();
+    void ReadCoTmsData();
     // Sets the error and throws it.
     [[noreturn]] void Fail(uint32_t code, const std::string& detail);
 
@@ -112,6 +129,11 @@ class CGpsCoClockClass : public IGsmCalibrationInterface {
 
     uint32_t m_media = 0;
     uint32_t m_port = 0;
+    // The first and last point's temperatures a calibration-data read or import gave: without
+    // counted points they have no place in the handle's tables, and take the tables' place.
+    bool m_haveRecordTemperatures = false;
+    float m_initU = 0.0f;
+    float m_lastU = 0.0f;
 };
 
 }  // namespace QUORCalibrationLibrary

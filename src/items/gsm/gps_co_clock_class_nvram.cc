@@ -11,6 +11,7 @@
 #include "items/base/nvram_record_image.h"
 #include "items/gsm/gps_co_clock_class.h"
 #include "platform/sibling_calls.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -20,6 +21,9 @@ constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr unsigned int kRecordWriteTimeoutMs = 3000;
 constexpr unsigned int kSmartPhoneTimeoutMs = 3000;
 constexpr int8_t kGpsTcxoTypeCoClock = -2;
+constexpr unsigned int kSupportQueryTimeoutMs = 2000;
+// The LTE co-TMS bit: bit 0 of byte 112 of the LTE capability.
+constexpr size_t kLteItemCoTms = 11;
 
 }  // namespace
 
@@ -27,30 +31,64 @@ void CGpsCoClockClass::WriteNvram() {
     const uint32_t id = GetHandleId();
     Log(id, "CGpsCoClockClass::WriteNvram()");
     if (m_capability.coTmsData) {
-        if (m_capability.coTmsVersion != 3 && m_capability.coTmsVersion != 4) {
-            LogError(id, "co-TMS data of version %u is not written by this item",
-                     m_capability.coTmsVersion);
-            Fail(4004, "support_mm_cotms_cal");
+        if (m_capability.coTmsVersion == 3 || m_capability.coTmsVersion == 4) {
+            const std::optional<MMRfCoTmsDataV3Req> request =
+                CoTmsDataV3Request(m_c0, m_c1, m_c2, m_c3);
+            if (!request) {
+                LogError(id, "C0 %f or C1 %f has no co-TMS fixed point", m_c0, m_c1);
+                Fail(4000, "C0");
+            }
+            Calls().QUOR_MMRf_SetCoTmsDataV3_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
+        } else {
+            const std::optional<MMRfCoTmsDataReq> request = CoTmsDataRequest(m_c0, m_c1);
+            if (!request) {
+                LogError(id, "C0 %f or C1 %f has no co-TMS fixed point", m_c0, m_c1);
+                Fail(4000, "C0");
+            }
+            Calls().QUOR_MMRf_SetCoTmsData_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
         }
-        const std::optional<MMRfCoTmsDataV3Req> request =
-            CoTmsDataV3Request(m_c0, m_c1, m_c2, m_c3);
-        if (!request) {
-            LogError(id, "C0 %f or C1 %f has no co-TMS fixed point", m_c0, m_c1);
-            Fail(4000, "C0");
-        }
-        Calls().QUOR_MMRf_SetCoTmsDataV3_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
     } else {
         if ((m_coClockWord & 1u) == 0) {
             CheckModemFixAfcFeature();
         }
-        Log(id, "CGpsCoClockClass::WriteGpsCoClockToNvram()");
-        if (HasModemCoClockRecord()) {
-            WriteGpsCoClockToMdNvram();
-        } else {
-            WriteGpsCoClockToSpNvram();
+        // An LTE modem with its own co-TMS data keeps C0 and C1 there, in no record.
+        if (!HasLteCoTms()) {
+            Log(id, "CGpsCoClockClass::WriteGpsCoClockToNvram()");
+            if (HasModemCoClockRecord()) {
+                WriteGpsCoClockToMdNvram();
+            } else {
+                WriteGpsCoClockToSpNvram();
+            }
         }
+        WriteGpsCoTmsToNvram();
     }
     ShareC0C1ToC2K();
+}
+
+bool CGpsCoClockClass::HasLteCoTms() {
+    const S_LTE_UE_CAPABILITY_RECORD* lte = Owner().GetLteUeCapability();
+    return lte != nullptr && (lte->capability.calibrationItems[kLteItemCoTms] & 1u) != 0;
+}
+
+void CGpsCoClockClass::WriteGpsCoTmsToNvram() {
+    const uint32_t id = GetHandleId();
+    if (!HasLteCoTms()) {
+        return;
+    }
+    const TargetSupport support =
+        QueryTargetSupport(id, kSupportQueryTimeoutMs, "QUOR_ERf_TxPusch");
+    // A question the phone did not answer is no "not supported": C0 and C1 would go nowhere.
+    if (support == TargetSupport::kQueryFailed) {
+        Fail(4001, "QUOR_QueryIfFunctionSupportedByTarget_r");
+    }
+    if (support != TargetSupport::kSupported) {
+        return;
+    }
+    Log(id, "CGpsCoClockClass::WriteGpsCoTmsToNvram()");
+    ErfCoTmsDataReq request{};
+    request.c0 = m_c0;
+    request.c1 = m_c1;
+    Calls().QUOR_ERf_SetCoTmsData_r(static_cast<int>(id), &request, kCommandTimeoutMs);
 }
 
 void CGpsCoClockClass::CheckModemFixAfcFeature() {

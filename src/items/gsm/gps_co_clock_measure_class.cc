@@ -39,6 +39,9 @@ class InstrumentLockGuard {
     bool m_locked;
 };
 
+constexpr unsigned int kSyncGroup = 4;
+constexpr unsigned int kMeasurePhase = 0;
+
 }  // namespace
 
 CGpsCoClockMeasureClass::CGpsCoClockMeasureClass(IItemHandle* owner, uint32_t handleId,
@@ -77,6 +80,8 @@ void CGpsCoClockMeasureClass::MeasureFirstPoint() {
     }
     SelectBand1900();
     GetAfcDac(id);
+    // The shared instrument learns where this DUT is before the lock.
+    Calls().VANTIX_Common_SetSyncPhase_r(static_cast<int>(id), kSyncGroup, kMeasurePhase, 0);
     // A refused lock has its own failure, 5001 naming the call.
     if (lock && !AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(id))) {
         Fail(5001, "VANTIX_Instrument_LOCK_r");

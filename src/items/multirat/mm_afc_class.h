@@ -17,16 +17,12 @@
 #include <string>
 
 #include "foundation/ports/rf_port_handle_class.h"
-#include "items/base/lte/lte_afc_interface.h"
-#include "items/base/lte/lte_interface.h"
 #include "items/base/mmrf_afc_setting_data.h"
-#include "target/mmrf_carkit_mapping_agent.h"
-#include "target/mmrf_nsft_route_agent.h"
-#include "target/mmrf_rf_v7_cap_class.h"
+#include "items/multirat/mmrf_afc_band_routes.h"
 
 namespace QUORCalibrationLibrary {
 
-class CMmAfcClass : public ILteAfcInterface {
+class CMmAfcClass : public CMmrfAfcBandRoutes {
   public:
     // ratSelector 0 LTE, 1 NR.
     CMmAfcClass(IItemHandle* owner, uint32_t handleId, bool crystalCapIdMode, uint32_t ratSelector);
@@ -48,16 +44,12 @@ class CMmAfcClass : public ILteAfcInterface {
     int32_t GetCalDataItemInfo(const char** name, const char** category, const char** description,
                                uint32_t*) override;
     virtual void WriteNvram();
-    virtual void ParseTrxCaInfoForTrxRoute(uint32_t ratSelector);
 
     // Makes the phone hold the band's initial Tx calibration data for the route before a
     // tone; throws the item's status.
     void LoadIniCalData(uint32_t ratSelector, uint32_t generation, uint16_t band, uint16_t route);
     void WriteCalibrationDataByInput(uint16_t initialDac, double slope);
 
-    // Band number <-> the phone's band index for the item's RAT; 255 / 0xFFFF when absent.
-    uint8_t GetBandIndex(uint16_t band, uint32_t ratSelector);
-    uint16_t GetBandFromIndex(uint8_t index, uint32_t ratSelector);
     // 1 for LTE FDD bands, 0 for TDD ones; 4004 "Band not support" for others.
     uint8_t IsFddBand(uint8_t bandIndex);
 
@@ -75,13 +67,8 @@ class CMmAfcClass : public ILteAfcInterface {
 
   private:
     [[noreturn]] void Fail(int32_t code, const std::string& line, const std::string& detail);
-    bool IsNr() const { return m_ratSelector == 1; }
-    const char* RatName() const { return IsNr() ? "NR" : "LTE"; }
-    uint32_t RatCode() const { return IsNr() ? 7u : 6u; }
-    uint8_t NrBandVersion() const;
     void ParseNrConfig();
     void ParseLteConfig();
-    void GetCarkitInfo(uint8_t direction, uint8_t* carkit);
 
     void TxTriggerAfc();
     void RxTriggerAfc();
@@ -116,13 +103,10 @@ class CMmAfcClass : public ILteAfcInterface {
     double m_nrDownlinkPower = 0.0;
     uint16_t m_frequencyOffset = 0;
     std::unique_ptr<CRfPortHandleClass> m_rfPort;
-    uint8_t m_bandIndex = 0;
     uint16_t m_lteUplinkFrequency = 0;  // 100 kHz
     double m_lteDownlinkPower = 0.0;
     uint8_t m_txCarkit = 0;
     uint8_t m_rxCarkit = 0;
-    std::unique_ptr<CMmrfCarkitMappingAgent> m_carkitMappingAgent;
-    std::unique_ptr<CMmrfNsftRouteAgent> m_nsftRouteAgent;
     // Results.
     MmAfcSetting m_setting;
     // Limits.
@@ -137,8 +121,6 @@ class CMmAfcClass : public ILteAfcInterface {
     bool m_sharedDownlink = false;
     uint32_t m_maxAac = 0;
     uint32_t m_minAac = 0;
-    uint32_t m_ratSelector;
-    uint16_t m_route = 0;
     // Capabilities.
     bool m_rxAfcSupported;
     bool m_cloadSupported;
@@ -146,11 +128,6 @@ class CMmAfcClass : public ILteAfcInterface {
     bool m_singleToneSupported;
     uint32_t m_afcVersion;
     bool m_txDataPreload = false;
-    // Routes.
-    MmrfCompensationRouteList m_txRouteList;
-    MmrfCompensationRouteList m_rxRouteList;
-    LteCompensationRouteTable m_txRouteTableV5{};
-    LteCompensationRouteTable m_rxRouteTableV5{};
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/log/quor_log.h"
+#include "platform/quor_core_mmrf_dpd_v3_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -64,42 +65,45 @@ void CWcdmaDpdV3Class::ParseCalibrationConfig() {
 void CWcdmaDpdV3Class::SendTables(const std::vector<WcdmaDpdPaControlTable>& tables) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaDpdV3Class::WriteNvramData()");
-    auto request = std::make_unique<WcdmaDpdSetPartialRequestV3>();
-    *request = WcdmaDpdSetPartialRequestV3{};
-    FillTables(request.get(), static_cast<uint16_t>(RatMask()), tables);
-    WcdmaDpdSetPartialConfirmV3 confirm{};
+    auto request = std::make_unique<MmrfDpdV3SetPartialRequest>();
+    request->wcdma = WcdmaDpdSetPartialRequestV3{};
+    FillTables(&request->wcdma, static_cast<uint16_t>(RatMask()), tables);
+    MmrfDpdV3SetPartialConfirm confirm{};
+    confirm.wcdma = WcdmaDpdSetPartialConfirmV3{};
     Calls().QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r(static_cast<int>(id), kSetPartialTimeoutMs,
                                                        request.get(), &confirm);
-    CheckSetPartialResult(false, "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r", confirm.bandCount,
-                          request->tableCount, confirm.status);
+    CheckSetPartialResult(false, "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r",
+                          confirm.wcdma.bandCount, request->wcdma.tableCount, confirm.wcdma.status);
 }
 
 void CWcdmaDpdV3Class::SendStart(const std::vector<WcdmaDpdBandTriple>& triples) {
-    auto request = std::make_unique<WcdmaDpdStartRequestV3>();
-    *request = WcdmaDpdStartRequestV3{};
-    FillStart(request.get(), static_cast<uint16_t>(RatMask()), triples);
-    WcdmaDpdStartConfirmV3 confirm{};
+    auto request = std::make_unique<MmrfDpdV3StartRequest>();
+    request->wcdma = WcdmaDpdStartRequestV3{};
+    FillStart(&request->wcdma, static_cast<uint16_t>(RatMask()), triples);
+    MmrfDpdV3StartConfirm confirm{};
+    confirm.wcdma = WcdmaDpdStartConfirmV3{};
     Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), kStartTimeoutMs, request.get(),
         &confirm);
-    CheckStartResult(false, confirm.status, confirm.band, confirm.subband, confirm.gain,
-                     confirm.paGain);
+    const WcdmaDpdStartConfirmV3& answer = confirm.wcdma;
+    CheckStartResult(false, answer.status, answer.band, answer.subband, answer.gain, answer.paGain);
 }
 
 bool CWcdmaDpdV3Class::FetchResults(const std::vector<uint16_t>& bands,
                                     std::vector<WcdmaDpdBandResult>* results) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "CWcdmaDpdV3Class::GetGetCmdParam()");
-    WcdmaDpdGetAllRequestV3 request{};
-    FillGetAll(&request, static_cast<uint16_t>(RatMask()), bands);
-    auto confirm = std::make_unique<WcdmaDpdGetAllConfirmV3>();
-    *confirm = WcdmaDpdGetAllConfirmV3{};
+    MmrfDpdV3GetAllRequest request{};
+    request.wcdma = WcdmaDpdGetAllRequestV3{};
+    FillGetAll(&request.wcdma, static_cast<uint16_t>(RatMask()), bands);
+    auto confirm = std::make_unique<MmrfDpdV3GetAllConfirm>();
+    confirm->wcdma = WcdmaDpdGetAllConfirmV3{};
     Calls().QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r(static_cast<int>(id), kGetAllTimeoutMs, &request,
                                                    confirm.get());
-    CheckGetAllResult(false, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r", confirm->bandCount,
-                      request.bandCount, confirm->status);
+    CheckGetAllResult(false, "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r", confirm->wcdma.bandCount,
+                      request.wcdma.bandCount, confirm->wcdma.status);
     for (size_t k = 0; k < bands.size(); ++k) {
-        results->push_back(ResultOf(confirm->results[k]));
+        results->push_back(ResultOf(confirm->wcdma.results[k]));
     }
     return true;
 }

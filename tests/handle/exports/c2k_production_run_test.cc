@@ -29,6 +29,8 @@
 #include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_mmc2k_tx_records.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/c2k_dpd.h"
+#include "quorsim/c2k_fhc.h"
 #include "quorsim/c2k_rx.h"
 #include "quorsim/c2k_tx.h"
 #include "quorsim/capability.h"
@@ -562,6 +564,90 @@ TEST_F(C2kProductionRun, TheMultiModeTxPowerItemPutsEveryLevelOnItsPower) {
     }
 }
 
+// The fast-hopping step instead of the two items: one sweep a band plan (the sample's one band
+// class, EVDO with both halves, then 1xRTT Tx-only), and the same outcome as step by step:
+// every PA oct level of both RF modes puts out its Prf at the antenna on the middle channel.
+TEST_F(C2kProductionRun, TheMultiModeFastHoppingItemPutsEveryLevelOnItsPower) {
+    const std::vector<double> prf =
+        NumberList(ini_.ReadString("C2K BC0 TX 1xRTT", "PA OCTLEVEL PMU Level Prf", ""));
+    ASSERT_EQ(prf.size(), 8u);
+    const int paModeOf[8] = {2, 2, 1, 1, 1, 0, 0, 0};  // the INI's L,L,M,M,M,H,H,H
+    UseProfile("C2kMultiMode", 1);
+    UseLink(0, C2kLink{"lossy compensated cable", 6.0, 6.0, {}});
+    C2kDut dut(0);
+    UseTxPower(dut);
+    dut.Set(START_FLAG_C2K_RXD_CHECK, 0);
+    dut.Set(START_FLAG_C2K_FHC, 1);
+
+    ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+    ExpectEveryItemStartedAndPassed(dut.files.Log(), {"C2K CAP ID", "C2K FHC"});
+    EXPECT_EQ(quorsim::c2k_fhc::Sweeps(0).size(), 2u);
+    for (int rf = 0; rf < 2; ++rf) {
+        SCOPED_TRACE(rf == 0 ? "1xRTT" : "EVDO");
+        const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(0, 0, rf);
+        ASSERT_EQ(record.sectionCount, 8);
+        for (int level = 0; level < 8; ++level) {
+            quorsim::TxCommand command;
+            command.paMode = paModeOf[level];
+            command.paLevel = paModeOf[level];
+            command.targetDbm = prf[level] - record.level[level].paGainDb;
+            const double output = quorsim::rf::AntennaTxDbm(0, quorsim::SimRat::kC2k, 0, command,
+                                                            825.0 + 0.030 * 400);
+            EXPECT_NEAR(output, prf[level], 0.05) << "level " << level;
+        }
+    }
+}
+
+std::string Repeated(const std::string& value, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ",") + value;
+    }
+    return text;
+}
+
+// The DPD item after the Tx power item, where capability word 4 lists band class 0: the flag
+// is cleared before it and set by it, and the phone calibrated both air interfaces.
+TEST_F(C2kProductionRun, TheDpdItemFollowsTheTxPowerItemWhereTheCapabilityAsks) {
+    UseProfile("C2kMultiMode", 1);
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(0);
+    profile.mmc2k[4] = 0x1;
+    profile.mmc2k[7] = 0x4;
+    quorsim::capability::SetProfile(0, profile);
+    C2kDut dut(0);
+    UseTxPower(dut);
+    std::string dpd;
+    for (const char* mode : {"1xRTT", "EVDO"}) {
+        dpd += std::string("\r\n[C2K BC0 DPD ") + mode +
+               "]\r\nPA OCTLEVEL Sections = 8\r\nPA OCTLEVEL PMU Level Prf = "
+               "-10,-3,2,6,10,14,18,22\r\nSubband max uarfcn = 100,250,400,550,700\r\n"
+               "Temperature celsius = -20,0,10,25,40,55,70,85\r\n";
+        for (int level = 0; level < 8; ++level) {
+            for (int t = 0; t < 8; ++t) {
+                dpd += "Tx compensation pa gain pa level " + std::to_string(level) +
+                       " temperature " + std::to_string(t) + " = " + Repeated("0", 16) + "\r\n";
+            }
+        }
+    }
+    dut.files.Write("run.ini", Example("c2k_initial_values.ini") + dpd);
+
+    ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+    ExpectEveryItemStartedAndPassed(
+        dut.files.Log(),
+        {"C2K CAP ID", "C2K AGC", "C2K APC (8-level DC2DC PA control)", "C2K DPD PA calibration"});
+    const std::vector<std::string> flags = AllFieldsOf(0, "QUOR_MMC2K_SetDpdCalibrationFlag_r");
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_NE(flags[0].find("value=0"), std::string::npos) << flags[0];
+    EXPECT_NE(flags[1].find("value=1"), std::string::npos) << flags[1];
+    EXPECT_TRUE(quorsim::c2k_dpd::CalibrationFlag(0));
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V3_r", 0), 2u);
+    const auto held = quorsim::c2k_dpd::HeldBlock(0, 0, 1);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->section[7].prf, 22 * 32);
+}
+
 // A PA that gives out: the Tx power item's gain search cannot reach the upper levels and
 // fails the run with its status after the crystal and Rx items passed.
 TEST_F(C2kProductionRun, APaGivingOutFailsTheRunWithTheTxItemsStatus) {
@@ -593,7 +679,6 @@ TEST_F(C2kProductionRun, AClassNotBuiltFailsTheRunByName) {
         const char* missing;
     };
     const Case cases[] = {
-        {"C2kMultiMode", {START_FLAG_C2K_AGC, START_FLAG_C2K_FHC}, "CMMC2kFhcClass"},
         {"C2kLegacy", {START_FLAG_C2K_AGC}, "CC2kAgcClassQuassa"},
         {"C2kLegacy", {START_FLAG_C2K_AGC, START_FLAG_C2K_APC}, "CC2kAgcClassQuassa"},
         {"C2kLegacy", {START_FLAG_C2K_APC}, "CC2kApcClassQuassa"},

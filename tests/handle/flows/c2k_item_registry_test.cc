@@ -83,8 +83,8 @@ TEST(C2kItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     collect(LegacyC2kApcRows());
     collect(LegacyC2kFhcRows());
     EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CMMC2kFhcClass", "CC2kDpdV3Class", "CC2kAgcClassQuassa",
-                                     "CC2kApcClassQuassa", "CC2kFhcClassQuassa"}));
+              (std::set<std::string>{"CC2kAgcClassQuassa", "CC2kApcClassQuassa",
+                                     "CC2kFhcClassQuassa"}));
 }
 
 class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {
@@ -115,6 +115,10 @@ TEST_F(C2kItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     CC2kApcClass tx(handle_, id_);
     ExpectBuiltRowsBuildTheirClass(LegacyC2kFhcRows(), static_cast<IC2kAgcInterface*>(&rx),
                                    static_cast<IC2kApcInterface*>(&tx));
+    ExpectBuiltRowsBuildTheirClass(C2kDpdRows());
+    IC2kAgcInterface* noRx = nullptr;
+    IC2kApcInterface* noTx = nullptr;
+    ExpectBuiltRowsBuildTheirClass(MmC2kFhcRows(), noRx, noTx);
 }
 
 }  // namespace

@@ -90,6 +90,42 @@ TEST_F(GgeAfcFlowTest, FlagsAndCapabilityChooseTheCrystalItems) {
     }
 }
 
+// With co-TMS (and its solution clear) the crystal step clears the run's co-clock points,
+// measures point 0 after the AFC and marks it measured; the GSM/EDGE calibration then takes no
+// second point 0. With the solution set neither happens.
+TEST_F(GgeAfcFlowTest, CoTmsMeasuresTheGpsCoClockPointAfterTheAfcOnce) {
+    UseCfg(
+        "[Crystal AFC Calibration]\n[AFC table]\nMAX_AFC_SLOPE=8.0\n"
+        "[GPS COClock calibration]\nMeasure after 2G AFC=Y\nTX_ON_DURATION0(MS)=100\n");
+    for (const bool solution : {false, true}) {
+        SCOPED_TRACE(solution ? "solution set" : "solution clear");
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        handle_->SetGpsCoClockMeasured(false);
+        handle_->SetCoClockPointCount(5);
+        Set(START_FLAG_GGE_AFC);
+        Set(START_FLAG_CO_TMS);
+        if (solution) {
+            Set(START_FLAG_CO_TMS_SOLUTION);
+        }
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunGgeAfc(*handle_), 0);
+        EXPECT_EQ(handle_->IsGpsCoClockMeasured(), !solution);
+        EXPECT_EQ(handle_->GetCoClockPointCount(), solution ? 5u : 1u);
+        const size_t measured = quorsim::journal::Count("VANTIX_GGE_CrystalAFC_Iteration_r", Id());
+        ASSERT_EQ(RunGgeTradCal(*handle_), 0);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_GGE_CrystalAFC_Iteration_r", Id()), measured)
+            << "no second measurement";
+        EXPECT_EQ(handle_->GetCoClockPointCount(), solution ? 5u : 1u);
+    }
+    // Without the crystal step's measurement the calibration flow takes point 0 itself.
+    handle_->StartConfig().Assign(S_START_CONFIG{});
+    handle_->SetGpsCoClockMeasured(false);
+    handle_->SetCoClockPointCount(0);
+    Set(START_FLAG_CO_TMS);
+    ASSERT_EQ(RunGgeTradCal(*handle_), 0);
+    EXPECT_EQ(handle_->GetCoClockPointCount(), 1u);
+}
+
 TEST_F(GgeAfcFlowTest, AFailingAfcItemEndsTheStepBeforeTheTrxOffset) {
     Set(START_FLAG_GGE_AFC);
     Set(START_FLAG_GGE_TRX_OFFSET);

@@ -573,11 +573,13 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunAfcCalibration",
+                         "QUORCalibrationLibrary_HANDLE::RunLteNrCoTmsCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunLteCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunC2kCalibration",
+                         "QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration",
                          "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
 
     // A refused crystal step ends the chain before any calibration item.

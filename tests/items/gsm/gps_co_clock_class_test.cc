@@ -61,6 +61,7 @@ class GpsCoClockTest : public crystal_testing::CrystalItemTest {
     void SetUp() override {
         CrystalItemTest::SetUp();
         g_c2k = C2kShare{};
+        gsm_testing::g_lteCoTmsWord = 0;
         previous_ = RegisterC2kC0C1TargetFactory(
             [](IItemHandle*, uint32_t) { return std::make_unique<FakeC2kTarget>(); });
         // The burst's AFC DAC and CAP ID put the crystal on its zero: all that is left is the
@@ -258,6 +259,104 @@ TEST_F(GpsCoClockTest, ModemRecordKeepsItsOtherBytes) {
     }
     EXPECT_EQ(Sent("SP_QUOR_Wrapper_NVRAM_Write_r"), 0u);
     EXPECT_EQ(g_c2k.writes, 1);
+}
+
+// The other co-TMS forms: data of version 2 through the multi-mode command (C0 and C1 only);
+// an LTE co-TMS phone keeps C0 and C1 in its LTE co-TMS data when it has the LTE Tx command
+// set, in no record either way.
+TEST_F(GpsCoClockTest, OtherCoTmsFormsGetTheirOwnCommand) {
+    UseStore(Store::kModemRecord);
+    UseCoTmsData(2);
+    const int writes = quorsim::co_clock::CoTmsDataWrites(Id());
+    ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+    EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), writes + 1);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetCoTmsData_r"), 1u);
+    std::vector<float> floats = quorsim::co_clock::CoTmsDataFloats(Id());
+    ASSERT_EQ(floats.size(), 2u);
+    EXPECT_NEAR(floats[0], law_.c0Ppm, 2e-3);
+    EXPECT_NEAR(floats[1], law_.c1PpmPerC, 2e-4);
+
+    for (const bool txCommands : {true, false}) {
+        SCOPED_TRACE(txCommands ? "LTE Tx commands" : "no LTE Tx commands");
+        Restart();
+        gsm_testing::g_lteCoTmsWord = 1;
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        if (txCommands) {
+            profile.supportedFunctions.insert("QUOR_ERf_TxPusch");
+        }
+        quorsim::phone::SetProfile(Id(), profile);
+        UseStore(Store::kModemRecord);
+        ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+        EXPECT_EQ(Sent("QUOR_ERf_SetCoTmsData_r"), txCommands ? 1u : 0u);
+        if (txCommands) {
+            floats = quorsim::co_clock::CoTmsDataFloats(Id());
+            ASSERT_EQ(floats.size(), 2u);
+            EXPECT_NEAR(floats[0], law_.c0Ppm, 2e-3);
+        }
+        const auto record = quorsim::phone::NvramRecord(Id(), kGpsCoClockModemLid);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(*record, std::vector<uint8_t>(record->size(), kFiller)) << "record untouched";
+        EXPECT_EQ(g_c2k.writes, 1);
+    }
+}
+
+// The calibration-data operations without a calibration: the modem record read back gives
+// what the calibration wrote, an export carries it to a file, and an import of another file
+// reaches the phone's record (its other bytes kept); a file without the section imports
+// nothing.
+TEST_F(GpsCoClockTest, CalibrationDataOperationsMoveTheRecordBetweenPhoneAndFile) {
+    UseStore(Store::kModemRecord);
+    ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+    const auto written = quorsim::phone::NvramRecord(Id(), kGpsCoClockModemLid);
+    ASSERT_TRUE(written);
+    handle_->SetCoClockPointCount(0);
+
+    CGpsCoClockClass reader(handle_, id_, true);
+    ASSERT_EQ(reader.ReadFromTarget(nullptr), 0);
+    EXPECT_FLOAT_EQ(reader.C0(), FloatAt(*written, 0));
+    EXPECT_FLOAT_EQ(reader.C1(), FloatAt(*written, 4));
+    TIniFile exported(folder_.File("export.cal").c_str());
+    ASSERT_EQ(reader.ExportToFile(&exported, nullptr), 0);
+    ASSERT_TRUE(reader.IsSectionExist(&exported, nullptr));
+    const char* fields[4] = {"C0", "C1", "initU", "lastU"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(exported.ReadFloat("GPS COClock Coefficients", fields[i], 99.0),
+                    FloatAt(*written, 4 * i), 1e-5)
+            << fields[i];
+    }
+
+    TIniFile other(folder_.File("other.cal").c_str());
+    const double values[4] = {0.5, -0.2, 0.41, 0.37};
+    for (size_t i = 0; i < 4; ++i) {
+        other.WriteFloat("GPS COClock Coefficients", fields[i], values[i], -1);
+    }
+    CGpsCoClockClass writer(handle_, id_, true);
+    ASSERT_EQ(writer.ImportFromFile(&other, nullptr), 0);
+    ASSERT_EQ(writer.WriteToTarget(nullptr), 0);
+    const auto record = quorsim::phone::NvramRecord(Id(), kGpsCoClockModemLid);
+    ASSERT_TRUE(record);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(FloatAt(*record, 4 * i), static_cast<float>(values[i])) << fields[i];
+    }
+    for (size_t i = 16; i < record->size(); ++i) {
+        EXPECT_EQ((*record)[i], kFiller) << i;
+    }
+    EXPECT_DOUBLE_EQ(g_c2k.c0, static_cast<float>(0.5));
+
+    TIniFile empty(folder_.File("empty.cal").c_str());
+    CGpsCoClockClass none(handle_, id_, true);
+    EXPECT_FALSE(none.IsSectionExist(&empty, nullptr));
+    EXPECT_EQ(none.ImportFromFile(&empty, nullptr), 1);
+    EXPECT_EQ(none.ImportFromFile(nullptr, nullptr), 1);
+
+    // A refused record read fails the read, never a pass with zeros.
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_NVRAM_4Bytes_LID_Read_Ex_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    CGpsCoClockClass failing(handle_, id_, true);
+    EXPECT_EQ(failing.ReadFromTarget(nullptr), 1);
+    EXPECT_EQ(failing.ErrorStatus().GetCode(), 4001);
 }
 
 // Without the modem's record the application processor's record is written through the

@@ -5,6 +5,7 @@
 
 #include "handle/handle_test_support.h"
 #include "items/base/config_rows.h"
+#include "items/multirat/co_tms_config_rows.h"
 #include "items/multirat/max_pa_input_config_rows.h"
 #include "items/multirat/self_cal_config_rows.h"
 
@@ -21,6 +22,9 @@ TEST(MultiRatConfigRowsTest, DefaultsInsideAndEndsRefused) {
     }
     for (const ConfigRow* row : max_pa_input_rows::kAllRows) {
         rows.push_back(InSection(*row, "LTE Max PA Input Limitation"));
+    }
+    for (const ConfigRow* row : co_tms_rows::kNumberRows) {
+        rows.push_back(*row);
     }
     for (const ConfigRow& row : rows) {
         const std::string key = ConfigKeyName(row, "3");

@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t kV3CapabilityFormat = 1;
 // The word of the DPD flag, PA bias and 1xRTT-only bits.
 constexpr size_t kV3FeatureWord = 7;
+constexpr size_t kV3DpdBandWord = 4;
 }  // namespace
 
 IC2kInterface::IC2kInterface(IItemHandle* owner, uint32_t handleId, CQuorErrorStatus* status)
@@ -116,6 +117,20 @@ bool IC2kInterface::IsV3CapabilityBit4Clear() {
         GetUeCapabilityV3(m_c2kHandleId);
     }
     return (m_v3Capability[kV3FeatureWord] & (1u << 4)) == 0;
+}
+
+uint32_t IC2kInterface::GetV3DpdBandWord() {
+    if (m_v3 == nullptr) {
+        GetUeCapabilityV3(m_c2kHandleId);
+    }
+    return m_v3Capability[kV3DpdBandWord];
+}
+
+bool IC2kInterface::IsV3DpdFlagKept() {
+    if (m_v3 == nullptr) {
+        GetUeCapabilityV3(m_c2kHandleId);
+    }
+    return (m_v3Capability[kV3FeatureWord] & (1u << 2)) != 0;
 }
 
 bool IC2kInterface::IsV3PaBiasKept() {

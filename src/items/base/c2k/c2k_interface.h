@@ -39,10 +39,16 @@ class IC2kInterface {
     // set, it keeps PA bias data (the DC2DC levels at high and low temperature).
     bool IsV3CapabilityBit4Clear();
     bool IsV3PaBiasKept();
+    // Of the V3 record: the band classes whose DPD the phone calibrates (the fifth word), and
+    // bit 2 of the eighth word: the phone keeps a DPD calibration flag.
+    uint32_t GetV3DpdBandWord();
+    bool IsV3DpdFlagKept();
     // Of the V3 record last asked: its first 16-bit field (20 or more: the phone reports its
     // Rx LNA configuration) and its number of diversity paths (the fourth word).
     uint32_t GetV3FirstField() const { return m_v3Capability[0] & 0xFFFFu; }
     uint32_t GetV3DiversityPathCount() const { return m_v3Capability[3]; }
+    // The band classes with diversity (the third word).
+    uint32_t GetV3DiversityWord() const { return m_v3Capability[2]; }
     // [C2K Common] "C2K_BAND" (hexadecimal, default "0x00").
     void ParseC2kCalibrationConfig(uint32_t handleId, TIniFile* cfg);
     uint32_t GetConfiguredBandMask() const { return m_bandMask; }

@@ -76,6 +76,14 @@ inline constexpr ConfigRow kStepDuration{
 inline constexpr ConfigRow kRetuneDuration{
     kFhcSettingsSection, "RETUNE_DURATION_FOR_%s(ms)", K::kReal, "ms", 0, 65.535, "10.0",
     "the retune duration"};
+// The fast-hopping item's own: the durations from the CFG instead of the instrument's, and then
+// whether band plans may share a sweep.
+inline constexpr ConfigRow kUseUserInstrumentConfig{
+    kFhcSettingsSection, "USE_USER_INSTRUMENT_CONFIG", K::kFlag, "", 0, 1, "0",
+    "the fast-hopping durations from this file"};
+inline constexpr ConfigRow kMultipleBand{
+    kFhcSettingsSection, "MULTIPLE_BAND", K::kFlag, "", 0, 1, "0",
+    "several band plans in one sweep"};
 // The record holds eight temperature indexes.
 inline constexpr ConfigRow kTxTemperatureIndex{
     kFhcSettingsSection, "C2K_TX_TEMPERATURE_INDEX", K::kInteger, "", 0, 7, "4",
@@ -125,6 +133,10 @@ inline constexpr ConfigRow kDetectorCompensation{
     "", "Tx compensation power detector pa %s", K::kRealList, "dB", -100, 100,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // clang-format on
+
+// The default mid channel of each band class (the fallback of kMidChannel).
+inline constexpr uint16_t kMidChannelDefaults[16] = {400, 600, 79,  76,  325, 210, 525, 70,
+                                                     25,  25,  500, 160, 139, 525, 525, 300};
 
 // The sub-band channels and temperatures: the rows of the Rx sections.
 inline constexpr const ConfigRow& kSubbandChannels = mmc2k_rx_rows::kSubbandChannels;

@@ -41,6 +41,8 @@ inline S_GGE_UE_CAPABILITY g_gge{};
 inline S_GGE_CAL_SEQ_INFO g_calSeq{};
 inline S_MMRF_UE_CAPABILITY g_mmrf{};
 inline int16_t g_afcDac = 0;
+// Item word 11 of the LTE capability (bit 0: the LTE co-TMS data).
+inline uint32_t g_lteCoTmsWord = 0;
 
 class FakeGsmTarget : public ITargetInformation {
   public:
@@ -53,7 +55,10 @@ class FakeGsmTarget : public ITargetInformation {
     void GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY*) override {}
     void GetC2kUeCapability(S_C2K_UE_CAPABILITY*) override {}
     void GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY*) override {}
-    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override { return m_lte.get(); }
+    const S_LTE_UE_CAPABILITY_RECORD* GetLteUeCapability() override {
+        m_lte->capability.calibrationItems[11] = g_lteCoTmsWord;
+        return m_lte.get();
+    }
     void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD*) override {}
     void GetMmrfUeCapability(S_MMRF_UE_CAPABILITY* capability) override { *capability = g_mmrf; }
     void GetCarkitMapInfo(CarkitMapRecord*) override {}

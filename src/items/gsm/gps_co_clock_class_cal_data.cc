@@ -1,0 +1,154 @@
+// CGpsCoClockClass: the calibration-data operations, which read, write, import and export the
+// GPS co-clock coefficients without a calibration.
+
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "items/base/nvram_record_image.h"
+#include "items/gsm/gps_co_clock_class.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kCommandTimeoutMs = 5000;
+constexpr uint32_t kModemRecordLength = 24;
+constexpr const char* kRecordFields[4] = {"C0", "C1", "initU", "lastU"};
+
+// 0, or 1 when the operation failed (its status is the item's).
+int32_t SlotResult(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CGpsCoClockClass::ReadCapabilities() {
+    S_MMRF_UE_CAPABILITY mmrf{};
+    m_capability = GpsCoClockCapabilityOf(*Owner().GetMmrfUeCapability(&mmrf));
+    m_coClockWord = GgeItem(kGgeItemBypassCheckFixafc);
+}
+
+void CGpsCoClockClass::ReadCoTmsData() {
+    // Only the V3 data is read and written by this item.
+    if (m_capability.coTmsVersion != 3 && m_capability.coTmsVersion != 4) {
+        LogError(GetHandleId(), "co-TMS data of version %u is not read by this item",
+                 m_capability.coTmsVersion);
+        Fail(4004, "support_mm_cotms_cal");
+    }
+    MMRfCoTmsDataV3Cnf confirm{};
+    Calls()
+        .WithFailureLine(GetHandleId(), "QUOR_MMRf_GetCoTmsDataV3_r failed")
+        .QUOR_MMRf_GetCoTmsDataV3_r(static_cast<int>(GetHandleId()), kCommandTimeoutMs, &confirm);
+    float coefficients[4];
+    CoTmsCoefficientsOf(confirm, coefficients);
+    m_c2 = coefficients[2];
+    m_c3 = coefficients[3];
+    m_c0 = coefficients[0];
+    m_c1 = coefficients[1];
+}
+
+int32_t CGpsCoClockClass::ReadFromTarget(void*) {
+    return SlotResult([this] {
+        ReadCapabilities();
+        if (m_capability.coTmsData) {
+            ReadCoTmsData();
+            return;
+        }
+        NvramRecordImage record(GetHandleId(), kGpsCoClockModemLid, m_errorStatus);
+        record.Read();
+        // A record of another layout has no fields where the item looks for them.
+        if (record.Length() != kModemRecordLength) {
+            LogError(GetHandleId(), "Decompose (%d) (%s)", 1, kGpsCoClockModemLid);
+            Fail(3000, kGpsCoClockModemLid);
+        }
+        float values[4] = {};
+        for (size_t i = 0; i < 4; ++i) {
+            record.GetField(kRecordFields[i], &values[i], sizeof values[i]);
+        }
+        m_c0 = values[0];
+        m_c1 = values[1];
+        m_initU = values[2];
+        m_lastU = values[3];
+        m_haveRecordTemperatures = true;
+    });
+}
+
+int32_t CGpsCoClockClass::WriteToTarget(void*) {
+    return SlotResult([this] {
+        ReadCapabilities();
+        WriteNvram();
+    });
+}
+
+int32_t CGpsCoClockClass::ImportFromFile(void* file, const char*) {
+    // Without the section there is nothing to import: zeros would reach the phone.
+    if (!IsSectionExist(file, nullptr)) {
+        return 1;
+    }
+    TIniFile& ini = *static_cast<TIniFile*>(file);
+    return SlotResult([this, &ini] {
+        ReadCapabilities();
+        m_c0 = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "C0", 0.0));
+        m_c1 = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "C1", 0.0));
+        if (m_capability.coTmsData) {
+            const float c0 = m_c0;
+            const float c1 = m_c1;
+            ReadCoTmsData();
+            m_c0 = c0;
+            m_c1 = c1;
+        }
+        // An LTE co-TMS phone without the modem's record keeps no temperatures.
+        if (HasLteCoTms() && !HasModemCoClockRecord()) {
+            return;
+        }
+        m_initU = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "initU", 0.0));
+        m_lastU = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "lastU", 0.0));
+        m_haveRecordTemperatures = true;
+    });
+}
+
+int32_t CGpsCoClockClass::ExportToFile(void* file, const char*) {
+    if (file == nullptr) {
+        return 1;
+    }
+    TIniFile& ini = *static_cast<TIniFile*>(file);
+    const float values[4] = {m_c0, m_c1, FirstTemperature(), LastTemperature()};
+    bool withTemperatures = true;
+    if (SlotResult([&] { withTemperatures = !HasLteCoTms() || HasModemCoClockRecord(); }) != 0) {
+        return 1;
+    }
+    for (size_t i = 0; i < (withTemperatures ? 4u : 2u); ++i) {
+        if (ini.WriteFloat(kGpsCoClockCoefficientsSection, kRecordFields[i], values[i], -1) !=
+            E_INI_FILE_OK) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool CGpsCoClockClass::IsSectionExist(void* file, const char*) {
+    return file != nullptr &&
+           static_cast<TIniFile*>(file)->SectionExists(kGpsCoClockCoefficientsSection);
+}
+
+int32_t CGpsCoClockClass::GetCalDataItemInfo(const char** name, const char** category,
+                                             const char** description, uint32_t*) {
+    if (name != nullptr) {
+        *name = "GPS Co-Clock";
+    }
+    if (category != nullptr) {
+        *category = "General";
+    }
+    if (description != nullptr) {
+        *description = "GPS Co-Clock";
+    }
+    return 0;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,500 @@
+#include "items/multirat/multi_rat_tms_class.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "foundation/crystal/crystal_curve_fit.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
+#include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/lte/lte_config_rows.h"
+#include "items/multirat/co_tms_config_rows.h"
+#include "items/multirat/mm_afc_config_rows.h"
+#include "platform/sibling_calls.h"
+#include "target/capability_tests.h"
+#include "target/qualified_failures.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr char kClass[] = "QUORCalibrationLibrary::CMultiRatTmsClass";
+constexpr char kReportHeader[] = "[MMRF TMS calibration]";
+constexpr char kCoefficientSection[] = "GPS COClock Coefficients";
+constexpr unsigned int kCommandTimeoutMs = 5000;
+constexpr unsigned int kSharedDownlinkMode = 3;
+constexpr uint16_t kNrFrequencyOffset = 90;
+constexpr float kUnitTestC0 = 2.0f;
+constexpr float kUnitTestC1 = 1.0f;
+
+std::string Qualified(const char* operation) {
+    return std::string(kClass) + "::" + operation;
+}
+
+// "<prefix><number>" with nothing after the digits; false otherwise.
+bool BandNumberOf(const std::string& text, const char* prefix, uint16_t* band) {
+    const std::string head(prefix);
+    if (text.size() <= head.size() || text.compare(0, head.size(), head) != 0) {
+        return false;
+    }
+    uint32_t number = 0;
+    for (size_t i = head.size(); i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+        if (number > 0xFFFF) {
+            return false;
+        }
+    }
+    *band = static_cast<uint16_t>(number);
+    return true;
+}
+
+// A passing error status is logged "%s() failed." and passes on; anything else becomes 3000.
+void RunLoggingFailed(uint32_t id, const std::string& name, CQuorErrorStatus& status,
+                      const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (CQuorErrorStatus&) {
+        LogError(id, "%s() failed.", name.c_str());
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        throw;
+    } catch (const std::exception& exception) {
+        LogError(id, "Exception: %s", exception.what());
+        status.SetError(3000, name.c_str());
+        throw status;
+    } catch (...) {
+        status.SetError(3000, name.c_str());
+        throw status;
+    }
+}
+
+}  // namespace
+
+CMultiRatTmsClass::CMultiRatTmsClass(IItemHandle* owner, uint32_t handleId, uint32_t ratIndex, bool)
+    : IMmrfCalibrationInterface(owner, ratIndex == 1 ? 1 : 0),
+      CMmrfAfcBandRoutes(owner, handleId, ratIndex),
+      m_ratIndex(ratIndex == 1 ? 1 : 0),
+      m_generation(owner->GetModemGenerationByCapability()),
+      m_singleTone(IsMmrfAfcSingleToneSupported(*owner)),
+      // The Rx co-TMS feature word: valid bit and the RAT's bit.
+      m_rxCoTmsSupported(IsMmrfTmsSupportedByType(*owner, static_cast<int>(ratIndex))) {
+    ICommonInterface::m_startBanner = "--------------  MMRF TMS start --------------";
+    ICommonInterface::m_endBanner = "---------------  MMRF TMS end ---------------";
+    ICommonInterface::m_displayName = kReportHeader;
+    ICommonInterface::m_reportManager.SetReportSection(kReportHeader);
+    ICommonInterface::m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    ICommonInterface::m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
+    ICommonInterface::m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    ICommonInterface::m_reportManager.PrintReportTypeInformation();
+    const E_RAT_INDEX_T rat = IsNr() ? RAT_INDEX_NR : RAT_INDEX_LTE;
+    ItemStatus().SetRatItemMode(rat, ITEM_INDEX_CO_TMS_CALIBRATION, MODE_INDEX_NONE);
+    ICommonInterface::m_infoStatus.SetRatItemMode(rat, ITEM_INDEX_CO_TMS_CALIBRATION,
+                                                  MODE_INDEX_NONE);
+    ICommonInterface::m_startStatusCode =
+        static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(IsNr() ? 2402 : 2400);
+    ICommonInterface::m_endStatusCode =
+        static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(IsNr() ? 2403 : 2401);
+    m_rfPort = std::make_unique<CRfPortHandleClass>(handleId, rat, &ItemStatus());
+    S_MMRF_UE_CAPABILITY mmrf{};
+    m_coTms = GpsCoClockCapabilityOf(*owner->GetMmrfUeCapability(&mmrf));
+}
+
+CMultiRatTmsClass::~CMultiRatTmsClass() {
+    ReleaseRequestBuffers();
+}
+
+void CMultiRatTmsClass::Fail(int32_t code, const std::string& line, const std::string& detail) {
+    FailWith(code, line, detail);
+}
+
+void CMultiRatTmsClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    LogError(ItemHandleId(), "%s: (%d)%s", command, static_cast<int>(result),
+             TargetErrorText(result));
+    ItemStatus().SetError(4001, ErrorDetailCommand(command, static_cast<int>(result)).c_str());
+    throw ItemStatus();
+}
+
+void CMultiRatTmsClass::Refuse1002(const char* key, const std::string& value) {
+    ItemStatus().SetError(
+        1002, ErrorDetailSectionKeywordValue(co_tms_rows::kSection, key, value.c_str()).c_str());
+    throw ItemStatus();
+}
+
+// ---- Configuration ----
+
+void CMultiRatTmsClass::ParseCalibrationConfig() {
+    Log(ItemHandleId(), "CMultiRatTmsClass::ParseCalibrationConfig()");
+    RunLoggingFailed(ItemHandleId(), Qualified("ParseCalibrationConfig"), ItemStatus(), [&] {
+        unsigned int mode = 0;
+        Calls().VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(ItemHandleId()), &mode);
+        m_forcedRx = mode == kSharedDownlinkMode;
+        ParseTrxCaInfoForTrxRoute(m_ratIndex);
+        ParseAfcTone();
+        ParseTmsSettings();
+        if ((m_rxTrigger || m_forcedRx) && !m_rxCoTmsSupported) {
+            Fail(4004, "Use TMS RX trigger mode but capability didn't support.",
+                 "Use TMS RX trigger mode but capability didn't support.");
+        }
+    });
+}
+
+void CMultiRatTmsClass::ParseAfcTone() {
+    ConfigReader reader(Cfg(), ItemStatus());
+    if (IsNr()) {
+        const std::string text = reader.Text(mm_afc_rows::kNrBand);
+        uint16_t band = 0;
+        // A band the phone does not list would run the tone on band 65535 and route 0.
+        if (!BandNumberOf(text, "n", &band) || (m_bandIndex = GetBandIndex(band, 1)) == 255) {
+            LogError(ItemHandleId(), "cfg [%s] %s(%s) value invalid, should be like %s = n1",
+                     co_tms_rows::kNrAfcSection, "NR_AFC_BAND", text.c_str(), "NR_AFC_BAND");
+            ItemStatus().SetError(1002, ErrorDetailSectionKeywordValue(co_tms_rows::kNrAfcSection,
+                                                                       "NR_AFC_BAND", text.c_str())
+                                            .c_str());
+            throw ItemStatus();
+        }
+        m_afcUplinkPower = reader.Real(mm_afc_rows::kNrUplinkPower);
+        const int32_t uplink = reader.Integer(co_tms_rows::kNrUplinkFrequency, nullptr,
+                                              reader.Integer(co_tms_rows::kNrDownlinkForUplink));
+        m_uplinkFrequency = static_cast<uint32_t>(uplink) * 100u;
+        m_frequencyOffset = kNrFrequencyOffset;
+        m_downlinkFrequency =
+            static_cast<uint32_t>(reader.Integer(co_tms_rows::kNrDownlinkFrequency)) * 100u;
+        m_downlinkPower = reader.Real(mm_afc_rows::kNrDownlinkPower);
+        return;
+    }
+    const std::string text = reader.Text(mm_afc_rows::kLteBand);
+    uint16_t band = 0;
+    if (!BandNumberOf(text, "BAND", &band) || (m_bandIndex = GetBandIndex(band, 0)) == 255) {
+        LogError(ItemHandleId(), "cfg [%s] %s(%s) value invalid, should be like %s = BAND5",
+                 co_tms_rows::kLteAfcSection, "LTE_AFC_BAND", text.c_str(), "LTE_AFC_BAND");
+        ItemStatus().SetError(1002, ErrorDetailSectionKeywordValue(co_tms_rows::kLteAfcSection,
+                                                                   "LTE_AFC_BAND", text.c_str())
+                                        .c_str());
+        throw ItemStatus();
+    }
+    m_afcUplinkPower = reader.Real(lte_rows::kAfcUplinkPower);
+    m_uplinkFrequency =
+        static_cast<uint32_t>(reader.Integer(co_tms_rows::kLteUplinkFrequency, nullptr,
+                                             reader.Integer(co_tms_rows::kLteDownlinkForUplink)));
+    m_frequencyOffset = static_cast<uint16_t>(reader.Integer(lte_rows::kAfcFrequencyOffset));
+    m_downlinkFrequency = static_cast<uint32_t>(reader.Integer(co_tms_rows::kLteDownlinkFrequency));
+    m_downlinkPower = reader.Real(mm_afc_rows::kLteDownlinkPower);
+}
+
+void CMultiRatTmsClass::ParseTmsSettings() {
+    namespace rows = co_tms_rows;
+    ConfigReader reader(Cfg(), ItemStatus());
+    m_rxTrigger = m_forcedRx || reader.Flag(rows::kRxTriggerMode);
+    m_tsc = static_cast<uint8_t>(reader.Integer(gsm_rows::kTrainingSequence));
+    m_coTmsPower = reader.Real(rows::kCoTmsPower);
+    m_maxC0 = reader.Real(rows::kMaxC0);
+    m_minC0 = reader.Real(rows::kMinC0);
+    m_maxC1 = reader.Real(rows::kMaxC1);
+    m_minC1 = reader.Real(rows::kMinC1);
+    m_unitTest = reader.Integer(rows::kUnitTest);
+    TIniFile* cfg = Cfg();
+    const bool hasMode = cfg != nullptr && cfg->KeyExists(rows::kSection, "TMS_MODE");
+    const uint32_t version = m_coTms.coTmsVersion;
+    if (!hasMode) {
+        if (IsNr() || version == 4) {
+            LogError(ItemHandleId(),
+                     IsNr() ? "Please help to update cfg file keyword:[TMS_MODE] for NR CoTMS "
+                              "execution flow"
+                            : "Modem CoTMS version is V4, please help to update cfg file "
+                              "keyword:[TMS_MODE] for CoTMS V4");
+            ItemStatus().SetError(1001,
+                                  ErrorDetailSectionKeyword(rows::kSection, "TMS_MODE").c_str());
+            throw ItemStatus();
+        }
+        m_legacy = true;
+    } else if (version == 3) {
+        LogError(ItemHandleId(),
+                 "Modem MMRF CoTMS version is V3 but cfg file is V4, please help to upgrade "
+                 "modem load.");
+        ItemStatus().SetError(1002, ErrorDetailSectionKeyword(rows::kSection, "TMS_MODE").c_str());
+        throw ItemStatus();
+    }
+    m_minTemperature = reader.Integer(rows::kMinTemperature);
+    m_maxTemperature = reader.Integer(rows::kMaxTemperature);
+    if (m_maxTemperature < m_minTemperature) {
+        reader.Refuse(rows::kMaxTemperature, nullptr, std::to_string(m_maxTemperature),
+                      "below MIN_TMS_TEMP_LIMIT");
+    }
+    m_paTxType = static_cast<uint8_t>(reader.Integer(rows::kPaTxType));
+    m_paBand = static_cast<uint16_t>(reader.Integer(rows::kPaBand));
+    m_paPower = reader.Real(rows::kPaPower);
+    m_paHeaterOn = reader.Text(rows::kPaHeaterOn);
+    m_pmicLevel = static_cast<uint8_t>(reader.Integer(rows::kPmicLevel));
+    m_pmicHeaterOn = reader.Text(rows::kPmicHeaterOn);
+    m_tmsMode = reader.Integer(rows::kTmsMode);
+    if (m_tmsMode != 0 && m_tmsMode != 1) {
+        LogError(ItemHandleId(),
+                 "TMS_MODE need to equal 0 or 1. The input value is %d, please check the cfg "
+                 "file.",
+                 m_tmsMode);
+        Refuse1002("TMS_MODE", std::to_string(m_tmsMode));
+    }
+    m_crystalCheck = reader.Integer(rows::kCrystalCheck);
+    if (m_crystalCheck != 0 && m_crystalCheck != 1) {
+        LogError(ItemHandleId(),
+                 "Crystal check(CRYSTAL_CHECK) must equal to 0 or 1. The input value is %d, "
+                 "please check the cfg file.",
+                 m_crystalCheck);
+        Refuse1002("CRYSTAL_CHECK", std::to_string(m_crystalCheck));
+    }
+    m_heating.periodMs = static_cast<uint32_t>(reader.Integer(rows::kHeatingPeriod));
+    m_heating.durationMs = reader.Real(rows::kHeatingDuration);
+    m_heating.bufferMs = static_cast<uint32_t>(reader.Integer(rows::kHeatingBuffer));
+    m_heating.points = static_cast<uint16_t>(reader.Integer(rows::kHeatingPoints));
+    m_cooling.step = reader.Real(rows::kCoolingStep);
+    m_cooling.periodMs = static_cast<uint32_t>(reader.Integer(rows::kCoolingPeriod));
+    m_cooling.durationMs = reader.Real(rows::kCoolingDuration);
+    m_cooling.bufferMs = static_cast<uint32_t>(reader.Integer(rows::kCoolingBuffer));
+    m_cooling.points = static_cast<uint16_t>(reader.Integer(rows::kCoolingPoints));
+    m_heating.step = reader.Real(rows::kHeatingStep);
+    m_maxStartEndDifference = reader.Real(rows::kMaxStartEndDifference);
+    m_maxFrequencyDifference = reader.Real(rows::kMaxFrequencyDifference);
+    for (size_t band = 0; band < 4; ++band) {
+        m_gsmArfcn[band] = static_cast<uint16_t>(reader.Integer(rows::kGsmArfcn[band]));
+    }
+    if (m_legacy) {
+        m_heating.bufferMs = 0;
+        m_heating.points = 2;
+        m_minTemperature = 20;
+        m_maxTemperature = 40;
+        m_tmsMode = 0;
+        m_crystalCheck = 0;
+        m_pmicLevel = static_cast<uint8_t>(reader.Integer(rows::kLegacyPmicLevel));
+        m_heating.periodMs = static_cast<uint32_t>(reader.Integer(rows::kLegacyHeatingPeriod));
+        m_heating.durationMs = reader.Real(rows::kLegacyHeatingDuration);
+        m_heating.step = reader.Real(rows::kLegacyHeatingStep, nullptr, version < 3 ? 0.2 : 0.8);
+    }
+}
+
+void CMultiRatTmsClass::PopulateInitialValues() {
+    Log(ItemHandleId(), "CMultiRatTmsClass::PopulateInitialValues()");
+    RunLoggingFailed(ItemHandleId(), Qualified("PopulateInitialValues"), ItemStatus(), [&] {
+        TIniFile* ini = Owner().GetIni();
+        const double c0 = ini != nullptr ? ini->ReadFloat(kCoefficientSection, "C0", 0.0) : 0.0;
+        const double c1 = ini != nullptr ? ini->ReadFloat(kCoefficientSection, "C1", 0.0) : 0.0;
+        m_heatC0 = m_coolC0 = static_cast<float>(c0);
+        m_heatC1 = m_coolC1 = static_cast<float>(c1);
+    });
+}
+
+// ---- Bands ----
+
+uint8_t CMultiRatTmsClass::GetDuplexMode(uint8_t bandIndex) {
+    const uint16_t band = GetBandFromIndex(bandIndex, m_ratIndex);
+    if ((band >= 1 && band <= 32) || (band >= 65 && band <= 88)) {
+        return 1;
+    }
+    if (band >= 33 && band <= 53) {
+        return 0;
+    }
+    throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2440);
+}
+
+uint16_t CMultiRatTmsClass::FindLteTxRoute(uint16_t band) {
+    uint16_t route = 0;
+    if (!FindTxRouteOfBand(band, 0, &route)) {
+        Fail(3000, "Lte Band " + std::to_string(band) + ", find Tx route fail!",
+             Qualified("FindLteTxRoute"));
+    }
+    return route;
+}
+
+uint16_t CMultiRatTmsClass::FindNrTxRoute(uint16_t band) {
+    uint16_t route = 0;
+    if (!FindTxRouteOfBand(band, 1, &route)) {
+        Fail(3000, "Nr Band " + std::to_string(band) + ", find Tx route fail!",
+             Qualified("FindNrTxRoute"));
+    }
+    return route;
+}
+
+// ---- The fit, the check and the writes ----
+
+void CMultiRatTmsClass::CalcualteC0C1(float* c0, float* c1, uint16_t count,
+                                      const float* temperatures, const float* voltageRatios,
+                                      const float* frequencyErrors, bool reverseLog) {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CMultiRatTmsClass::CalcualteC0C1()");
+    if (m_coTms.coTmsVersion == 3 || m_coTms.coTmsVersion == 4) {
+        m_t0 = m_coTms.t0;
+        Log(id, "[T0] = [%f]", m_t0);
+    }
+    if (m_coTms.coTmsData) {
+        MMRfCoTmsDataV3Cnf confirm{};
+        Calls()
+            .WithFailureLine(id, "Get Co-TMS data fail!")
+            .QUOR_MMRf_GetCoTmsDataV3_r(static_cast<int>(id), kCommandTimeoutMs, &confirm);
+        float phone[4];
+        CoTmsCoefficientsOf(confirm, phone);
+        m_c2 = phone[2];
+        m_c3 = phone[3];
+        Log(id, "[C0, C1, C2, C3, T0] = [%f, %f, %f, %f, %f]", phone[0], phone[1], m_c2, m_c3,
+            m_t0);
+    }
+    const float known[2] = {m_c2, m_c3};
+    float fitted[2] = {0.0f, 0.0f};
+    const bool degrees = m_coTms.degreeMode;
+    const bool fit =
+        degrees
+            ? CalcC0C1FromTemperature(m_t0, known, temperatures, frequencyErrors, count, fitted)
+            : CalcC0C1FromVoltageRatio(m_t0, known, voltageRatios, frequencyErrors, count, fitted);
+    if (!fit) {
+        Fail(3000, degrees ? "CO_CLK_LS_TEMP return fail!" : "CO_CLK_LS return fail!",
+             Qualified("CalcualteC0C1"));
+    }
+    *c0 = m_unitTest != 0 ? kUnitTestC0 : fitted[0];
+    *c1 = m_unitTest != 0 ? kUnitTestC1 : fitted[1];
+    const auto at = [&](uint16_t i) { return reverseLog ? count - 1 - i : i; };
+    for (uint16_t i = 0; i < count; ++i) {
+        LogInfo(id, "Temperature  %d (unit: degree Celcius): [%f]", i, temperatures[at(i)]);
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        LogInfo(id, "Temperature  %d (unit: voltage ratio): [%f]", i, voltageRatios[at(i)]);
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        LogInfo(id, "Frequency_error %d (unit: ppm): [%f]", i, frequencyErrors[at(i)]);
+    }
+    Log(id, "C0C1: [%f, %f]", *c0, *c1);
+}
+
+void CMultiRatTmsClass::StartCheck() {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CMultiRatTmsClass::StartCheck()");
+    ReportManager& reports = ICommonInterface::m_reportManager;
+    reports.ResetProperties();
+    reports.SetProperty(0, "MMRF");
+    reports.SetProperty(2, static_cast<unsigned int>(m_paBand));
+    reports.SetProperty(5, static_cast<unsigned int>(m_uplinkFrequency));
+    reports.SetProperty(22, m_coTmsPower);
+    reports.CheckAndReport("CoTMS.C0", "", static_cast<double>(m_finalC0), m_maxC0, m_minC0);
+    reports.CheckAndReport("CoTMS.C1", "", static_cast<double>(m_finalC1), m_maxC1, m_minC1);
+    char line[256];
+    // A NaN is inside no range.
+    const auto inside = [](double value, double low, double high) {
+        return value >= low && value <= high;
+    };
+    if (!inside(m_finalC0, m_minC0, m_maxC0)) {
+        std::snprintf(line, sizeof line, "C0: %f (Out of range, Min: %f, Max: %f)", m_finalC0,
+                      m_minC0, m_maxC0);
+        Fail(4000, line, "C0");
+    }
+    if (!inside(m_finalC1, m_minC1, m_maxC1)) {
+        std::snprintf(line, sizeof line, "C1: %f (Out of range, Min: %f, Max: %f)", m_finalC1,
+                      m_minC1, m_maxC1);
+        Fail(4000, line, "C1");
+    }
+    if (m_crystalCheck == 1) {
+        char detail[160];
+        const double d = std::fabs(m_startTemperature - m_endTemperature);
+        if (!(d <= m_maxStartEndDifference)) {
+            std::snprintf(line, sizeof line,
+                          "Start temperature:%f, End temperature:%f. Diff %f is out of %f",
+                          m_startTemperature, m_endTemperature, d, m_maxStartEndDifference);
+            std::snprintf(detail, sizeof detail, "Crystal temperature different: %f", d);
+            Fail(4000, line, detail);
+        }
+        Log(id, "Temperature diff %f is in range %f", d, m_maxStartEndDifference);
+        if (inside(m_heatC0, m_minC0, m_maxC0) && inside(m_coolC0, m_minC0, m_maxC0)) {
+            Log(id, "C0: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", m_heatC0, m_coolC0,
+                m_minC0, m_maxC0);
+        } else {
+            std::snprintf(line, sizeof line,
+                          "One of the C0: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
+                          m_heatC0, m_coolC0, m_minC0, m_maxC0);
+            std::snprintf(detail, sizeof detail, "One of the C0: [heat %f, cool %f]", m_heatC0,
+                          m_coolC0);
+            Fail(4000, line, detail);
+        }
+        if (inside(m_heatC1, m_minC1, m_maxC1) && inside(m_coolC1, m_minC1, m_maxC1)) {
+            Log(id, "C1: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", m_heatC1, m_coolC1,
+                m_minC1, m_maxC1);
+        } else {
+            std::snprintf(line, sizeof line,
+                          "One of the C1: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
+                          m_heatC1, m_coolC1, m_minC1, m_maxC1);
+            std::snprintf(detail, sizeof detail, "One of the C1: [heat %f, cool %f]", m_heatC1,
+                          m_coolC1);
+            Fail(4000, line, detail);
+        }
+        const double projected =
+            m_endFrequency - (m_endTemperature - m_startTemperature) * m_finalC1;
+        const double difference = std::fabs(projected - m_startFrequency);
+        if (!(difference <= m_maxFrequencyDifference)) {
+            std::snprintf(line, sizeof line,
+                          "Interp frequence:%f, first frequency:%f. Diff %f is out of %f",
+                          projected, m_startFrequency, difference, m_maxFrequencyDifference);
+            std::snprintf(detail, sizeof detail, "Frequency different: %f", difference);
+            Fail(4000, line, detail);
+        }
+        Log(id, "Frequence diff %f is in range %f", difference, m_maxFrequencyDifference);
+    }
+    ReleaseRequestBuffers();
+}
+
+void CMultiRatTmsClass::WriteCalibrationData() {
+    Log(ItemHandleId(), "CMultiRatTmsClass::WriteCalibrationData()");
+    RunLoggingFailed(ItemHandleId(), Qualified("WriteCalibrationData"), ItemStatus(), [&] {
+        m_finalC0 = m_tmsMode == 1 ? m_coolC0 : m_heatC0;
+        m_finalC1 = m_tmsMode == 1 ? m_coolC1 : m_heatC1;
+        TIniFile* file = Owner().GetCalibrationResult();
+        if (file == nullptr ||
+            file->WriteFloat(kCoefficientSection, "C0", m_finalC0, -1) != E_INI_FILE_OK ||
+            file->WriteFloat(kCoefficientSection, "C1", m_finalC1, -1) != E_INI_FILE_OK) {
+            Fail(3000,
+                 "CMultiRatTmsClass::WriteCalibrationData() the coefficients were not written",
+                 Qualified("WriteCalibrationData"));
+        }
+        WriteNvram();
+    });
+}
+
+void CMultiRatTmsClass::WriteNvram() {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CMultiRatTmsClass::WriteNvram()");
+    const uint32_t version = m_coTms.coTmsVersion;
+    // |C0| of 8 ppm and more does not fit the phone's fixed point: refused, never wrapped.
+    const auto unfit = [&] {
+        Fail(4000, "CMultiRatTmsClass::WriteNvram() C0 or C1 outside the fixed-point range", "C0");
+    };
+    if (m_coTms.coTmsData) {
+        if (version == 3 || version == 4) {
+            const auto request = CoTmsDataV3Request(m_finalC0, m_finalC1, m_c2, m_c3);
+            if (!request) {
+                unfit();
+            }
+            Calls().QUOR_MMRf_SetCoTmsDataV3_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
+            return;
+        }
+        if (IsNr()) {
+            char detail[64];
+            std::snprintf(detail, sizeof detail, "TMS version: %u", version);
+            Fail(4004, "NR Only suppoer TMS version >3", detail);
+        }
+        const auto request = CoTmsDataRequest(m_finalC0, m_finalC1);
+        if (!request) {
+            unfit();
+        }
+        Calls().QUOR_MMRf_SetCoTmsData_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
+        return;
+    }
+    if (IsNr()) {
+        Fail(3000, "Need to support MMrf Set/Get.", Qualified("WriteNvram"));
+    }
+    ErfCoTmsDataReq request{};
+    request.c0 = m_finalC0;
+    request.c1 = m_finalC1;
+    Calls().QUOR_ERf_SetCoTmsData_r(static_cast<int>(id), &request, kCommandTimeoutMs);
+}
+
+}  // namespace QUORCalibrationLibrary

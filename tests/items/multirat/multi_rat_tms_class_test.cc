@@ -1,0 +1,449 @@
+// The multi-RAT co-TMS item on the bench. The phone's crystal follows the co-clock law of its
+// truth record, ppm(T) = C0 + C1 (T - T0) + C2 (T - T0)^2 + C3 (T - T0)^3, its temperature the
+// bench's thermal model (the PMIC heater and PA transmissions heat it toward hotC, it cools
+// toward the chamber); T0 is in the phone's capability, C2 and C3 in its co-TMS data. Expected
+// coefficients come from the truth record and the configuration only.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../lte/lte_item_test_support.h"
+#include "items/multirat/co_tms_points.h"
+#include "items/multirat/multi_rat_tms_class.h"
+#include "quorsim/co_clock.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using mmrf_testing::Capable;
+
+constexpr size_t kMmrfItemCoTmsData = 24;  // bit 0: co-TMS data
+constexpr size_t kMmrfItemCoTmsCal = 25;   // bits 2-9 version, bits 10-25 T0 x 1024
+constexpr size_t kMmrfItemTmsDegree = 58;  // bit 0 valid, bit 1 degrees readable
+constexpr size_t kMmrfItemMmAfc = 93;      // the multi-mode single tone
+constexpr size_t kMmrfItemRxCoTms = 108;   // Rx co-TMS: bit 0 valid, bit 2 LTE, bit 3 NR
+constexpr uint16_t kLteBand = 5;
+constexpr uint16_t kNrBand = 1;
+constexpr double kUplinkMHz = 836.5;  // LTE_AFC_UL_FREQUENCY below
+constexpr double kCableDb = 4.5;
+
+class MultiRatTmsTest : public lte_testing::LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        UseCormPhone();
+        Phone().lteTables.bands = {MmrfBandRecord{kLteBand, 0, 0}};
+        Phone().lteTables.txRoutes = {MmrfTxRouteRecord{kLteBand, 12, 0, 0, {}}};
+        Phone().lteTables.rxType1Routes = {MmrfRxType1RouteRecord{kLteBand, 20}};
+        Phone().nrTables.bands = {MmrfBandRecord{kNrBand, 0, 0}};
+        Phone().nrTables.txRoutes = {MmrfTxRouteRecord{kNrBand, 30, 0, 0, {}}};
+        Phone().nrTables.rxType1Routes = {MmrfRxType1RouteRecord{kNrBand, 40}};
+        Phone().mmrf.items[kMmrfItemRatmapSupportWm] = Capable(0x30 | 0x40);
+        Phone().mmrf.items[kMmrfItemTmsDegree] = 0x3;
+        UseCoTmsData(4);
+        UseCables();
+        // A crystal that holds its frequency at every AFC DAC and CAP ID: what the
+        // instrument sees is the co-clock law alone.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal = quorsim::CrystalTruth{};
+        truth.crystal.offsetPpb = 0.0;
+        truth.crystal.ppbPerDacStep = 0.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.ppbPerCapIdStep = 0.0;
+        truth.crystal.ppbPerCapIdStep3 = 0.0;
+        truth.crystal.tempC1PpbPerC = 0.0;
+        truth.crystal.tempC2PpbPerC2 = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        truth.thermal.chamberC = 27.0;
+        truth.thermal.selfHeatingC = 0.0;
+        quorsim::truth::Set(Id(), truth);
+        law_.enabled = true;
+        law_.c0Ppm = 0.8;
+        law_.c1PpmPerC = -0.22;
+        law_.c2PpmPerC2 = 0.0;
+        law_.c3PpmPerC3 = 0.0000985;
+        law_.t0C = 30.5;
+        law_.hotC = 45.0;
+        // Fast enough that every 100 ms sample rises by more than the 0.8 degree step.
+        law_.tauS = 0.5;
+        ApplyLaw();
+        UseCfg(Cfg({}));
+    }
+
+    void ApplyLaw() {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.coClock = law_;
+        quorsim::truth::Set(Id(), truth);
+        UseCoTmsData(version_);
+    }
+    // Co-TMS data of a version, T0 in the capability, and the law's C2 and C3 in the phone.
+    void UseCoTmsData(uint32_t version) {
+        version_ = version;
+        Phone().mmrf.items[kMmrfItemCoTmsData] = 1;
+        Phone().mmrf.items[kMmrfItemCoTmsCal] =
+            version << 2 | static_cast<uint32_t>(law_.t0C * 1024.0) << 10;
+        const int32_t fixed[4] = {0, 0, static_cast<int32_t>(law_.c2PpmPerC2 * 2147483648.0),
+                                  static_cast<int32_t>(law_.c3PpmPerC3 * 2147483648.0)};
+        quorsim::co_clock::SetCoTmsData(Id(), fixed);
+    }
+    // Band 5 and n1 reach instrument port 3 through a lossy cable that the library's tables
+    // compensate.
+    void UseCables() {
+        for (const auto& [rat, band] : {std::pair{quorsim::SimRat::kLte, int{kLteBand}},
+                                        std::pair{quorsim::SimRat::kNr, int{kNrBand}}}) {
+            for (const int type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+                quorsim::ports::SetBandCarkit(rat, band, type, 0);
+                quorsim::ports::SetPort(rat, band, 0, type, 3);
+            }
+            for (const int direction : {0, 1}) {
+                quorsim::ports::SetBandLoss(rat, band, direction, quorsim::ports::kEveryCarkit,
+                                            {{0, kCableDb}, {600000, kCableDb}});
+            }
+        }
+        for (const int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(Id(), 3, direction, {{0, kCableDb}, {600000, kCableDb}});
+        }
+    }
+    // The run's CFG: the defaults below with the given keys of "GPS COClock calibration"
+    // replaced or added, and the NR AFC band.
+    static std::string Cfg(const std::map<std::string, std::string>& keys,
+                           const std::string& nrBand = "n1") {
+        std::map<std::string, std::string> all = {
+            {"TMS_MODE", "0"},
+            {"PMIC_HEATER_ON", "Y"},
+            {"PMIC_HEATER", "2"},
+            {"HEATING_MONITOR_PERIOD", "100"},
+            {"HEATING_TOTAL_DURATION", "3000"},
+            {"HEATING_FREQ_TEMP_POINT", "2"},
+            {"HEATING_MIN_TMS_RAISE_DEGREE", "0.8"},
+            {"COOLING_MONITOR_PERIOD", "100"},
+            {"COOLING_TOTAL_DURATION", "3000"},
+            {"COOLING_FREQ_TEMP_POINT", "2"},
+            {"COOLING_MIN_TMS_DROP_DEGREE", "0.2"},
+            {"MAX_START_END_TEMP_DIFF", "5"},
+        };
+        for (const auto& [key, value] : keys) {
+            all[key] = value;
+        }
+        std::string text =
+            "[LTE AFC table]\nLTE_AFC_BAND=BAND5\nLTE_AFC_UL_FREQUENCY=8365\n"
+            "LTE_AFC_DL_FREQUENCY=8815\n[NR AFC table]\nNR_AFC_BAND=" +
+            nrBand +
+            "\nNR_AFC_UL_FREQUENCY=19500\nNR_AFC_DL_FREQUENCY=21400\n"
+            "[GPS COClock calibration]\n";
+        for (const auto& [key, value] : all) {
+            text += key + "=" + value + "\n";
+        }
+        return text;
+    }
+
+    uint32_t Run(uint32_t rat = 0) {
+        CMultiRatTmsClass item(Handle(), id_, rat);
+        const uint32_t result = item.RunCalibration(false);
+        code_ = item.ErrorStatus().GetCode();
+        detail_ = item.ErrorStatus().GetDetail();
+        fitted_[0] = item.FinalC0();
+        fitted_[1] = item.FinalC1();
+        return result;
+    }
+    // The heaters are off and nothing heats by transmission.
+    void ExpectHeatersOff() {
+        EXPECT_EQ(quorsim::co_clock::PmicHeaterLevel(Id()), 0);
+        EXPECT_FALSE(quorsim::co_clock::HeatingTransmission(Id()));
+    }
+
+    quorsim::CoClockTruth law_;
+    uint32_t version_ = 4;
+    int32_t code_ = 0;
+    std::string detail_;
+    float fitted_[2] = {0.0f, 0.0f};
+};
+
+// Two heating points 0.8 degree apart or more give the truth's C0 and C1; the phone gets the
+// floats and their fixed point, the file "GPS COClock Coefficients". With noise on, the
+// tolerance is the two-point line's own uncertainty.
+TEST_F(MultiRatTmsTest, HeatingFitsTheTruthsC0AndC1AndWritesThem) {
+    struct Case {
+        const char* name;
+        double noiseHz;
+        std::map<std::string, std::string> heater;
+        uint32_t rat = 0;
+    };
+    const std::map<std::string, std::string> paHeater = {{"PMIC_HEATER_ON", "N"},
+                                                         {"PA_HEATER_ON", "Y"},
+                                                         {"TX_PA_TX_TYPE", "4"},
+                                                         {"TX_PA_Band", "5"}};
+    const Case cases[] = {
+        {"PMIC heater, lossy compensated cable", 0.0, {}},
+        {"PMIC heater, noisy", 0.2, {}},
+        {"LTE PA heater", 0.0, paHeater},
+        {"NR item, NR PA heater",
+         0.0,
+         {{"PMIC_HEATER_ON", "N"},
+          {"PA_HEATER_ON", "Y"},
+          {"TX_PA_TX_TYPE", "5"},
+          {"TX_PA_Band", "1"}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(c.heater));
+        // The NR item's tone is the multi-mode single tone.
+        Phone().mmrf.items[kMmrfItemMmAfc] = c.rat == 1 ? Capable(1) : 0;
+        quorsim::NoiseSigma noise;
+        noise.frequencyHz = c.noiseHz;
+        quorsim::rf::SetNoise(noise);
+        ASSERT_EQ(Run(c.rat), 0u) << code_ << " " << detail_;
+        const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+        ASSERT_EQ(reported.size(), 2u);
+        const double rise = reported[1] - reported[0];
+        EXPECT_GE(rise, 0.8);
+        // Five sigmas of the line through two points of noise sigma (ppm) each.
+        const double sigmaPpm = c.noiseHz / (c.rat == 1 ? 1950.0 : kUplinkMHz);
+        const double c1Tolerance = 1e-4 + 5.0 * std::sqrt(2.0) * sigmaPpm / rise;
+        const double c0Tolerance = 1e-4 + 5.0 * sigmaPpm * (1.0 + 2.0 * 10.0 / rise);
+        EXPECT_NEAR(fitted_[0], law_.c0Ppm, c0Tolerance);
+        EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, c1Tolerance);
+        const std::vector<float> floats = quorsim::co_clock::CoTmsDataFloats(Id());
+        const std::vector<int32_t> fixed = quorsim::co_clock::CoTmsData(Id());
+        ASSERT_EQ(floats.size(), 4u);
+        EXPECT_NEAR(floats[0], law_.c0Ppm, c0Tolerance);
+        EXPECT_NEAR(floats[1], law_.c1PpmPerC, c1Tolerance);
+        EXPECT_NEAR(floats[3], law_.c3PpmPerC3, 1e-9);
+        EXPECT_EQ(fixed[0], static_cast<int32_t>(std::trunc(double{floats[0]} * 268435456.0)));
+        EXPECT_EQ(fixed[1], static_cast<int32_t>(std::trunc(double{floats[1]} * 1073741824.0)));
+        EXPECT_EQ(fixed[3], static_cast<int32_t>(std::trunc(law_.c3PpmPerC3 * 2147483648.0)));
+        EXPECT_NEAR(CalibrationData().ReadFloat("GPS COClock Coefficients", "C0", 99.0), law_.c0Ppm,
+                    c0Tolerance);
+        EXPECT_NEAR(CalibrationData().ReadFloat("GPS COClock Coefficients", "C1", 99.0),
+                    law_.c1PpmPerC, c1Tolerance);
+        ExpectHeatersOff();
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") > 0,
+                  c.heater.count("PA_HEATER_ON") > 0 && c.rat == 0);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r") > 0, c.rat == 1);
+        EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r") > 0, c.heater.empty());
+    }
+}
+
+// The operator's stop ends a phase that would heat for a minute, with the heaters off.
+TEST_F(MultiRatTmsTest, TheOperatorsStopEndsAPhaseWithTheHeatersOff) {
+    law_.hotC = 27.0;  // never warmer: the phase would run its whole duration
+    ApplyLaw();
+    UseCfg(Cfg({{"HEATING_TOTAL_DURATION", "60000"}}));
+    static int32_t stopFlag = 0;
+    stopFlag = 0;
+    handle_->SetStopFlag(&stopFlag);
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        __atomic_store_n(&stopFlag, 0x9876, __ATOMIC_RELAXED);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const uint32_t result = Run();
+    stopper.join();
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(result, 1u);
+    EXPECT_NE(code_, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_GT(Sent("QUOR_MMRf_HeaterControl_r"), 1u) << "switched on, then off";
+    ExpectHeatersOff();
+}
+
+// The crystal check heats, lets the phone cool and projects the last cooling point back to
+// the first heating one: it passes on the truth, and a crystal that runs 0.1 ppm higher on
+// its way down fails "Frequency different".
+TEST_F(MultiRatTmsTest, CrystalCheckJudgesTheHysteresis) {
+    UseCfg(Cfg({{"CRYSTAL_CHECK", "1"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 1e-4);
+    ExpectHeatersOff();
+
+    TearDown();
+    SetUp();
+    UseCfg(Cfg({{"CRYSTAL_CHECK", "1"}}));
+    law_.hysteresisPpm = 0.1;
+    ApplyLaw();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4000);
+    EXPECT_EQ(detail_.rfind("Frequency different", 0), 0u) << detail_;
+    ExpectHeatersOff();
+}
+
+// The phone's failures: a heater that never warms it, a temperature that leaves the window, a
+// fit result outside the limits; the heaters are off afterwards.
+TEST_F(MultiRatTmsTest, FailuresEndWithTheHeatersOff) {
+    struct Case {
+        const char* name;
+        double hotC;
+        std::map<std::string, std::string> keys;
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"heater never warms",
+         27.0,
+         {{"HEATING_TOTAL_DURATION", "600"}},
+         4000,
+         "Expected to collected 2 FT points but only collected 1 points !!"},
+        {"leaves the window",
+         45.0,
+         {{"MAX_TMS_TEMP_LIMIT", "29"}},
+         3000,
+         "QUORCalibrationLibrary::CMultiRatTmsClass::RaiseTemp"},
+        {"unit-test result", 45.0, {{"CO-TMS Unit test", "1"}}, 4000, "C1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        law_.hotC = c.hotC;
+        ApplyLaw();
+        UseCfg(Cfg(c.keys));
+        const int writes = quorsim::co_clock::CoTmsDataWrites(Id());
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, c.code);
+        EXPECT_EQ(detail_, c.detail);
+        ExpectHeatersOff();
+        EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), writes) << "nothing written";
+    }
+}
+
+// Configuration the item refuses before it heats: an NR band text without "n", more than 12
+// points, a TMS mode other than 0 or 1.
+TEST_F(MultiRatTmsTest, RefusedConfigurationHeatsNothing) {
+    struct Case {
+        const char* name;
+        uint32_t rat;
+        std::map<std::string, std::string> keys;
+        const char* nrBand;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"NR band x5", 1, {}, "x5", 1002},
+        {"13 points", 0, {{"HEATING_FREQ_TEMP_POINT", "13"}}, "n1", 1002},
+        {"TMS mode 2", 0, {{"TMS_MODE", "2"}}, "n1", 1002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kMmrfItemMmAfc] = c.rat == 1 ? Capable(1) : 0;
+        UseCfg(Cfg(c.keys, c.nrBand));
+        const int writes = quorsim::co_clock::CoTmsDataWrites(Id());
+        EXPECT_EQ(Run(c.rat), 1u);
+        EXPECT_EQ(code_, c.code) << detail_;
+        EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
+        EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), writes);
+    }
+}
+
+// The Rx trigger: the instrument's CW tone, the phone's own reading of temperature and offset;
+// a confirm without a temperature falls back to the AUXADC reading. Both fit the truth.
+TEST_F(MultiRatTmsTest, RxTriggerFitsTheTruthFromThePhonesReadings) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "AUXADC only" : "degrees");
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kMmrfItemRxCoTms] = 0x1 | 0x4;
+        quorsim::co_clock::SetRxTemperatureMissing(Id(), missing);
+        UseCfg(Cfg({{"Tms_Rx_Trigger_Mode", "1"}}));
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        // The offset is a whole number of Hz at 881.5 MHz; the AUXADC a 16-bit ratio.
+        const double tolerance = missing ? 5e-3 : 2e-3;
+        EXPECT_NEAR(fitted_[0], law_.c0Ppm, tolerance);
+        EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, tolerance);
+        EXPECT_FALSE(quorsim::instrument::Generator(Id()).on) << "the CW tone is off";
+        ExpectHeatersOff();
+    }
+    // Without the capability the Rx trigger is refused.
+    TearDown();
+    SetUp();
+    UseCfg(Cfg({{"Tms_Rx_Trigger_Mode", "1"}}));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4004);
+}
+
+// Every phone command and instrument call of a good run, failed on its own at its own
+// occurrence, fails the run, and the heaters end off.
+TEST_F(MultiRatTmsTest, EachFailedCallFailsTheRun) {
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<std::pair<std::string, unsigned int>> calls;
+    std::map<std::string, unsigned int> seen;
+    // The stop after a tone is cleanup, logged when it fails; the port handle's carkit
+    // lookups are queries whose refusal is an answer.
+    const std::set<std::string> answers = {
+        "QUOR_ERf_StopTestMode_r", "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"};
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (answers.count(entry.function) == 0) {
+            calls.emplace_back(entry.function, ++seen[entry.function]);
+        }
+    }
+    ASSERT_GT(calls.size(), 10u);
+    EXPECT_GT(seen["QUOR_MMRf_HeaterControl_r"], 1u);
+    for (const auto& [function, nth] : calls) {
+        SCOPED_TRACE(function + " #" + std::to_string(nth));
+        TearDown();
+        SetUp();
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.handle = Id();
+        spec.nthCall = nth;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_NE(code_, 0);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        if (function != "QUOR_MMRf_HeaterControl_r") {
+            ExpectHeatersOff();
+        }
+    }
+}
+
+// The phase's points: heating keeps rising samples a step apart from index 0, cooling falling
+// ones from the end; the thermistor reading refuses what is no temperature.
+TEST(CoTmsPointsTest, PhasesKeepTheirPointsInRisingOrder) {
+    CoTmsPhasePoints heating(false, 2, 0.8);
+    for (const double t : {30.0, 30.5, 30.9}) {
+        if (heating.Accepts(t)) {
+            heating.Keep(t, 0.0f, static_cast<float>(t));
+        }
+    }
+    ASSERT_TRUE(heating.Complete());
+    EXPECT_FLOAT_EQ(heating.Temperatures()[0], 30.0f);
+    EXPECT_FLOAT_EQ(heating.Temperatures()[1], 30.9f);
+
+    CoTmsPhasePoints cooling(true, 3, 0.2);
+    for (const double t : {45.0, 44.9, 44.7, 44.4}) {
+        if (cooling.Accepts(t)) {
+            cooling.Keep(t, static_cast<float>(t / 100.0), static_cast<float>(-t));
+        }
+    }
+    ASSERT_TRUE(cooling.Complete());
+    const float expected[3] = {44.4f, 44.7f, 45.0f};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(cooling.Temperatures()[i], expected[i]);
+        EXPECT_FLOAT_EQ(cooling.Ratios()[i], expected[i] / 100.0f);
+        EXPECT_FLOAT_EQ(cooling.FrequencyErrors()[i], -expected[i]);
+    }
+    EXPECT_EQ(cooling.FirstMeasuredIndex(), 2u);
+    EXPECT_EQ(cooling.LastMeasuredIndex(), 0u);
+
+    const auto at25 = ConvertAuxAdcToDegree(32768);
+    ASSERT_TRUE(at25.has_value());
+    EXPECT_NEAR(at25->temperatureC, 25.0, 1e-9);
+    EXPECT_FALSE(ConvertAuxAdcToDegree(0).has_value());
+    EXPECT_FALSE(ConvertAuxAdcToDegree(65536).has_value());
+    EXPECT_FALSE(ConvertAuxAdcToDegree(70000).has_value());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
