@@ -13,8 +13,12 @@ constexpr int kCarkit = 1;
 constexpr std::pair<int, int> kPorts[] = {{0, 1}, {1, 2}, {2, 3}};  // Tx, Rx, RxD
 // Capability words: the band classes (bit per class) and the RF chip id.
 constexpr std::size_t kBandWord = 0;
+constexpr std::size_t kRxdBandWord = 1;
+constexpr std::size_t kRxdWord = 2;
 constexpr std::size_t kRfChipIdWord = 4;
 constexpr std::uint32_t kRfChipId = 5;
+// The transceiver of the legacy base item classes.
+constexpr std::uint32_t kBaseRfChipId = 3;
 // Multi-mode capability words: the first field (20: the phone reports its Rx LNA
 // configuration), the band classes, those with diversity, the number of diversity paths.
 constexpr std::size_t kMmFirstFieldWord = 0;
@@ -25,8 +29,14 @@ constexpr std::uint32_t kMmFirstField = 20;
 constexpr std::uint32_t kMmDiversityPaths = 2;
 constexpr std::uint32_t kMmCapabilityFormat = 1;
 
+bool IsChip3Name(const std::string& name) {
+    return name == "C2kLegacyChip3" || name == "C2kLegacyChip3BadPa";
+}
 bool IsLegacyName(const std::string& name) {
-    return name == "C2kLegacy" || name == "C2kLegacyBadPa";
+    return name == "C2kLegacy" || name == "C2kLegacyBadPa" || IsChip3Name(name);
+}
+bool IsBadPaName(const std::string& name) {
+    return name == "C2kLegacyBadPa" || name == "C2kMultiModeBadPa" || name == "C2kLegacyChip3BadPa";
 }
 bool IsMultiModeName(const std::string& name) {
     return name == "C2kMultiMode" || name == "C2kMultiModeBadPa";
@@ -49,6 +59,11 @@ bool ApplyC2kPhoneProfile(Bench& bench, int handle, const std::string& name) {
         capability.mmc2k[kMmBandWord] = kAllBandClasses;
         capability.mmc2k[kMmDiversityBandWord] = kAllBandClasses;
         capability.mmc2k[kMmDiversityPathWord] = kMmDiversityPaths;
+    } else if (IsChip3Name(name)) {
+        capability.c2k[kBandWord] = kAllBandClasses;
+        capability.c2k[kRxdBandWord] = kAllBandClasses;
+        capability.c2k[kRxdWord] = 1;
+        capability.c2k[kRfChipIdWord] = kBaseRfChipId;
     } else {
         capability.c2k[kBandWord] = kAllBandClasses;
         capability.c2k[kRfChipIdWord] = kRfChipId;
@@ -64,9 +79,7 @@ bool ApplyC2kPhoneProfile(Bench& bench, int handle, const std::string& name) {
         }
     }
     SetProfilePa(bench, handle,
-                 name == "C2kLegacyBadPa" || name == "C2kMultiModeBadPa"
-                     ? std::optional<double>(kBadPaSaturationDbm)
-                     : std::nullopt);
+                 IsBadPaName(name) ? std::optional<double>(kBadPaSaturationDbm) : std::nullopt);
     return true;
 }
 

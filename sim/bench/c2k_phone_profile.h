@@ -6,6 +6,9 @@
 //                     port 3) and its seeded
 //                     production PA and crystal
 //   "C2kLegacyBadPa"  the same phone with a PA that saturates at 20 dBm
+//   "C2kLegacyChip3"  the legacy phone with the transceiver of RF chip id 3, and Rx diversity
+//                     on both band classes (capability words 1 and 2)
+//   "C2kLegacyChip3BadPa" that phone with the weak PA
 //   "C2kMultiMode"    the same band classes and ports on the multi-mode C2K command set
 //                     (capability format 1): its V3 capability words (the first field 20,
 //                     band classes, diversity on both, two diversity paths), its Rx chains

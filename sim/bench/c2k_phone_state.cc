@@ -51,7 +51,8 @@ void ApplyC2kRadio(Bench& bench, int handle) {
     TxCommand command;
     command.paMode = radio.paMode;
     command.targetDbm = radio.wantedDbm - radio.paGainDb -
-                        (radio.multiModeAgc ? C2kPaCompensationDb(handle, radio) : 0.0);
+                        (radio.multiModeAgc ? C2kPaCompensationDb(handle, radio)
+                                            : C2kLegacyPaCompensationDb(handle, radio));
     command.paLevel = radio.paMode;
     PhoneRfState state;
     state.rat = SimRat::kC2k;

@@ -6,7 +6,8 @@
 // by (band class, record type); the AFC record written there (or the multi-mode AFC data)
 // holds the DAC the crystal runs at until an AFC command sets one, and puts its CAP ID in
 // force. A multi-mode Tx AGC set-up sends its PA oct level less the PA gain compensation of
-// the Tx calibration record the phone holds (quorsim/c2k_tx_truth.h).
+// the Tx calibration record the phone holds (quorsim/c2k_tx_truth.h), a legacy one less the
+// PA sub-band compensation of its NVRAM record 3 (bench/c2k_tx_state.h).
 
 #include <cstdint>
 #include <map>
@@ -32,8 +33,9 @@ struct C2kRadio {
     double wantedDbm = 0.0;
     double paGainDb = 0.0;
     int paMode = 0;
-    // The multi-mode Tx AGC set-up: the RF mode of the transmitter, the PA oct level and the
-    // coupler loss the power detector reads through (bench/c2k_tx_state.h).
+    // The multi-mode Tx AGC set-up: the RF mode of the transmitter and the PA oct level; and
+    // of either set-up the coupler loss the power detector reads through
+    // (bench/c2k_tx_state.h).
     bool multiModeAgc = false;
     int rfMode = 0;
     int paOctLevel = 0;

@@ -1,9 +1,13 @@
 #include "bench/c2k_rx_state.h"
 
+#include <cstring>
+
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
+#include "bench/c2k_phone_state.h"
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
+#include "platform/quor_core_c2k_rx_records.h"
 
 namespace quorsim {
 namespace {
@@ -97,6 +101,33 @@ std::optional<double> C2kReportedRssiDbm(Bench& bench, int handle, int path) {
                                 ? truth.c2kRx.lowPowerOffsetDb[bandClass][path]
                                 : 0.0;
     return *raw + lowPower - appliedDb + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
+}
+
+double C2kLegacyRxCompensationDb(int handle, int bandClass, int path, int lnaMode,
+                                 unsigned int channel) {
+    using QUORCalibrationLibrary::C2kRxGainTable;
+    if (lnaMode < 0 || lnaMode >= static_cast<int>(QUORCalibrationLibrary::kC2kRxLnaModeCount) ||
+        bandClass < 0) {
+        return 0.0;
+    }
+    const unsigned int type = path == 0 ? QUORCalibrationLibrary::kC2kRxMainRecordType
+                                        : QUORCalibrationLibrary::kC2kRxDiversityRecordType;
+    const C2kNvram nvram = C2kNvramState().Get(handle);
+    const auto held = nvram.find({static_cast<unsigned int>(bandClass), type});
+    if (held == nvram.end() || held->second.size() != sizeof(C2kRxGainTable)) {
+        return 0.0;
+    }
+    C2kRxGainTable table{};
+    std::memcpy(&table, held->second.data(), sizeof table);
+    for (const C2kRxGainTable::Subband& subband : table.subbands) {
+        if (subband.maxChannel == 0) {
+            break;
+        }
+        if (subband.maxChannel >= channel) {
+            return subband.compensationDb[lnaMode];
+        }
+    }
+    return 0.0;
 }
 
 }  // namespace quorsim

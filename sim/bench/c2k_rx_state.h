@@ -27,6 +27,8 @@ struct C2kReceiver {
     std::map<std::pair<int, int>, QUORCalibrationLibrary::MmC2kRxCalibrationData> records;
     std::map<int, QUORCalibrationLibrary::MmC2kRxLnaConfigBlock> lnaConfig;
     int rfDriverInits = 0;
+    // The legacy receiver: the spy its readings need.
+    bool spyOn = false;
 };
 
 PerHandleStore<C2kReceiver>& C2kReceiverState();
@@ -38,5 +40,11 @@ QUORCalibrationLibrary::MmC2kRxLnaConfigBlock C2kLnaConfigOf(const C2kReceiver& 
 // The level (dBm) the phone reports of a path now; nothing when its receiver is off or not on
 // the path, or the path does not hear (a path it lacks).
 std::optional<double> C2kReportedRssiDbm(Bench& bench, int handle, int path);
+// What a legacy phone of RF chip 3 adds to the level it reports of a path (0 main, 1
+// diversity): the compensation of the path's LNA mode in the Rx gain table it holds in NVRAM
+// (record 7 main, 9 diversity) for the first sub-band whose maximum channel reaches the
+// channel; 0 without the record or past its sub-bands.
+double C2kLegacyRxCompensationDb(int handle, int bandClass, int path, int lnaMode,
+                                 unsigned int channel);
 
 }  // namespace quorsim

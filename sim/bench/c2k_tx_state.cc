@@ -1,11 +1,13 @@
 #include "bench/c2k_tx_state.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
 #include "bench/c2k_phone_state.h"
 #include "bench/phone_truth.h"
+#include "platform/quor_core_c2k_tx_records.h"
 
 namespace quorsim {
 namespace {
@@ -49,6 +51,43 @@ double Compensation(int handle, const C2kRadio& radio, Pick pick) {
     return value;
 }
 
+// The power detector's ripple (dB) on the phone's band class at the carrier.
+double DetectorRippleDb(const PhoneTruth& truth, int bandClass, double frequencyMHz) {
+    const TxChainTruth chain = TxChainOf(truth, SimRat::kC2k, bandClass);
+    const C2kTxTruth& detector = truth.c2kTx;
+    const double period =
+        detector.detectorRipplePeriodMHz > 0.0 ? detector.detectorRipplePeriodMHz : 1.0;
+    return detector.detectorRippleDb[bandClass] *
+           std::sin(2.0 * kPi * (frequencyMHz - chain.centreMHz) / period);
+}
+
+// The legacy record `type` of the radio's band class as `Table`, when the phone holds it.
+template <typename Table>
+std::optional<Table> LegacyRecord(int handle, int bandClass, unsigned int type) {
+    const C2kNvram nvram = C2kNvramState().Get(handle);
+    const auto held = nvram.find({static_cast<unsigned int>(bandClass), type});
+    if (held == nvram.end() || held->second.size() != sizeof(Table)) {
+        return std::nullopt;
+    }
+    Table table{};
+    std::memcpy(&table, held->second.data(), sizeof table);
+    return table;
+}
+
+// `pick` of the legacy sub-band that holds the channel; 0 past the listed sub-bands.
+template <typename Table, typename Pick>
+double LegacySubbandValue(const Table& table, std::uint32_t channel, Pick pick) {
+    for (const auto& subband : table.subbands) {
+        if (subband.maxChannel == 0) {
+            break;
+        }
+        if (subband.maxChannel >= channel) {
+            return pick(subband);
+        }
+    }
+    return 0.0;
+}
+
 }  // namespace
 
 PerHandleStore<C2kTxStore>& C2kTxState() {
@@ -80,18 +119,57 @@ double C2kDetectorReadingDbm(Bench& bench, int handle) {
     const PhoneTruth truth = bench.Rf().Truth(handle);
     const double output =
         TxOutputDbm(truth, SimRat::kC2k, state.band, state.slots.front(), state.frequencyMHz);
-    const TxChainTruth chain = TxChainOf(truth, SimRat::kC2k, state.band);
     const C2kTxTruth& detector = truth.c2kTx;
-    const double period =
-        detector.detectorRipplePeriodMHz > 0.0 ? detector.detectorRipplePeriodMHz : 1.0;
-    const double ripple = detector.detectorRippleDb[radio.bandClass] *
-                          std::sin(2.0 * kPi * (state.frequencyMHz - chain.centreMHz) / period);
+    const double ripple = DetectorRippleDb(truth, radio.bandClass, state.frequencyMHz);
     const double compensation =
         Compensation(handle, radio, [&](const MmC2kTxCalibrationData& record, unsigned k) {
             return record.detectorCompensationDb[radio.paMode][kAppliedTemperatureIndex][k];
         });
     return output + detector.couplerLossDb[radio.bandClass][radio.paMode] - radio.couplerLossDb +
            ripple - compensation;
+}
+
+double C2kLegacyPaCompensationDb(int handle, const C2kRadio& radio) {
+    using QUORCalibrationLibrary::C2kPaSubbandTable;
+    if (radio.paMode < 0 ||
+        radio.paMode >= static_cast<int>(QUORCalibrationLibrary::kC2kTxPaModeCount)) {
+        return 0.0;
+    }
+    const std::optional<C2kPaSubbandTable> table = LegacyRecord<C2kPaSubbandTable>(
+        handle, radio.bandClass, QUORCalibrationLibrary::kC2kPaSubbandRecordType);
+    if (!table) {
+        return 0.0;
+    }
+    return LegacySubbandValue(*table, radio.channel, [&](const C2kPaSubbandTable::Subband& s) {
+        return s.compensationDb[radio.paMode];
+    });
+}
+
+double C2kLegacyDetectorReadingDbm(Bench& bench, int handle) {
+    using QUORCalibrationLibrary::C2kCouplerSubbandTable;
+    SimulatedPhone* phone = bench.Phone(handle);
+    const C2kRadio radio = C2kPhoneState().Get(handle);
+    if (phone == nullptr || radio.multiModeAgc || radio.paMode < 0 ||
+        radio.paMode >= static_cast<int>(QUORCalibrationLibrary::kC2kTxPaModeCount) ||
+        radio.bandClass >= kC2kTxBandClasses) {
+        return 0.0;
+    }
+    const PhoneRfState state = phone->Rf();
+    if (state.rat != SimRat::kC2k || !state.transmitting || state.slots.empty()) {
+        return 0.0;
+    }
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const double output =
+        TxOutputDbm(truth, SimRat::kC2k, state.band, state.slots.front(), state.frequencyMHz);
+    const std::optional<C2kCouplerSubbandTable> table = LegacyRecord<C2kCouplerSubbandTable>(
+        handle, radio.bandClass, QUORCalibrationLibrary::kC2kCouplerSubbandRecordType);
+    const double compensation =
+        table ? LegacySubbandValue(
+                    *table, radio.channel,
+                    [](const C2kCouplerSubbandTable::Subband& s) { return s.compensationDb; })
+              : 0.0;
+    return output + radio.couplerLossDb - truth.c2kTx.couplerLossDb[radio.bandClass][radio.paMode] +
+           DetectorRippleDb(truth, radio.bandClass, state.frequencyMHz) - compensation;
 }
 
 }  // namespace quorsim

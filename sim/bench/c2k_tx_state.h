@@ -28,5 +28,16 @@ double C2kPaCompensationDb(int handle, const C2kRadio& radio);
 // The power detector's reading (dBm) of the phone's C2K transmission; 0.0 while nothing of
 // the multi-mode Tx AGC is on air.
 double C2kDetectorReadingDbm(Bench& bench, int handle);
+// A legacy phone of RF chip 3 sends its Tx AGC set-up less the PA gain compensation (dB) of
+// the PA mode that its NVRAM record 3 holds for the sub-band of the channel (the first whose
+// maximum channel reaches it; 0 without the record or past its sub-bands).
+double C2kLegacyPaCompensationDb(int handle, const C2kRadio& radio);
+// The legacy power detector's report (dBm) of the C2K transmission:
+//   output + C - couplerLossDb[band class][m] + ripple - pd
+// (C the coupler loss of the Tx AGC set-up, the ripple as in quorsim/c2k_tx_truth.h, pd the
+// compensation its NVRAM record 6 holds for the channel's sub-band), so a coupler loss
+// calibrated as (output - PD) + C is the true loss less the ripple at its channel; 0.0 while
+// nothing of the legacy Tx AGC is on air.
+double C2kLegacyDetectorReadingDbm(Bench& bench, int handle);
 
 }  // namespace quorsim

@@ -1,12 +1,15 @@
-// Instrument library stand-in: C2K fast hopping (quorsim/c2k_fhc.h). The specific settings from
-// the DUT's knobs, the sweep's set-up, the instruction set the phone's next sweep runs against,
-// and the fetch of the Tx powers that sweep measured; a fetch before any sweep of an armed
-// instruction set is refused.
+// Instrument library stand-in: C2K fast hopping. The specific settings from the DUT's knobs, the
+// sweep's set-up, the instruction set the phone's next sweep runs against, and the fetch of the
+// Tx powers that sweep measured; a fetch before any sweep of an armed instruction set is
+// refused. A multi-mode phone sweeps through quorsim/c2k_fhc.h; a legacy phone of RF chip 3
+// through its own fast-hopping command (quor_core_c2k_rx.cc), against the first band plan,
+// which the instrument's C2K state keeps beside its readings.
 
 #include <algorithm>
 
 #include "bench/bench.h"
 #include "bench/c2k_fhc_state.h"
+#include "bench/c2k_instrument_state.h"
 #include "bench/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
@@ -59,6 +62,8 @@ int VANTIX_C2K_FHC_PreSetting_r(int handleId, const S_VANTIX_C2K_FHC_PRESETTING_
     }
     quorsim::C2kFhcRuns().Update(handleId,
                                  [setting](C2kFhcRun& run) { run.preSetting = *setting; });
+    quorsim::C2kInstrumentState().Update(
+        handleId, [setting](quorsim::C2kMeasurements& set) { set.fhcSetUp = *setting; });
     return quorsim::kInstrumentOk;
 }
 
@@ -75,7 +80,9 @@ int VANTIX_C2K_FHC_StartIteration_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T*
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
-    if (plan == nullptr || plan->bandPlanCount == 0 || plan->bandPlanCount > kC2kFhcBandPlans) {
+    if (plan == nullptr || plan->bandPlanCount == 0 || plan->bandPlanCount > kC2kFhcBandPlans ||
+        plan->bandPlan[0].powerStepCount > kC2kFhcPowerSteps ||
+        plan->bandPlan[0].frequencyStepCount > kC2kFhcTxFrequencies) {
         return Refuse(handleId, "C2K FHC plan");
     }
     if (!quorsim::C2kFhcRuns().Get(handleId).preSetting) {
@@ -85,15 +92,33 @@ int VANTIX_C2K_FHC_StartIteration_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T*
         run.plan = *plan;
         run.results.reset();
     });
+    quorsim::C2kInstrumentState().Update(handleId, [plan](quorsim::C2kMeasurements& set) {
+        set.fhcPlan = plan->bandPlan[0];
+        set.fhcMeasuredDbm.clear();
+        set.fhcSwept = false;
+    });
     return quorsim::kInstrumentOk;
 }
 
-int VANTIX_C2K_FHC_FetchResult_r(int handleId, S_VANTIX_C2K_FHC_RESULT_T* results) {
+int VANTIX_C2K_FHC_FetchResult_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T* plan,
+                                 S_VANTIX_C2K_FHC_RESULT_T* results) {
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }
+    if (plan == nullptr || results == nullptr) {
+        return Refuse(handleId, "C2K FHC fetch records");
+    }
     const C2kFhcRun run = quorsim::C2kFhcRuns().Get(handleId);
-    if (results == nullptr || !run.results) {
+    const quorsim::C2kMeasurements legacy = quorsim::C2kInstrumentState().Get(handleId);
+    if (!run.results && legacy.fhcSwept) {
+        std::fill(results, results + kC2kFhcBandPlans, S_VANTIX_C2K_FHC_RESULT_T{});
+        const size_t readings = std::min<size_t>(legacy.fhcMeasuredDbm.size(), kC2kFhcResultTxSteps);
+        for (size_t i = 0; i < readings; ++i) {
+            results[0].txDbm[i] = legacy.fhcMeasuredDbm[i];
+        }
+        return quorsim::kInstrumentOk;
+    }
+    if (!run.results) {
         return Refuse(handleId, "C2K FHC fetch without a finished sweep");
     }
     std::fill(results, results + kC2kFhcBandPlans, S_VANTIX_C2K_FHC_RESULT_T{});

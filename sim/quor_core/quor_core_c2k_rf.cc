@@ -105,6 +105,7 @@ QUOR_RESULT QUOR_C2K_TxAgcConfig_r(int handleId, unsigned int timeoutMs,
         radio.wantedDbm = request->wantedDbm;
         radio.paGainDb = request->paGainDb;
         radio.paMode = request->paMode;
+        radio.couplerLossDb = request->couplerLossDb;
         radio.multiModeAgc = false;
         return true;
     });

@@ -232,7 +232,8 @@ std::uint32_t CalibrationCompleteNotifications(int handle);
 // A named phone profile of the bench description file ("GsmEdge", "GsmEdgeBadPa",
 // "GsmEdgeFhc", "GsmEdgeGen7" (the GsmEdge phone of modem generation 7, with LTE in its RAT
 // map, the GMSK open-loop TXPC feature and the factory-event notice), "Wcdma", "WcdmaBadPa", "Tdscdma", "TdscdmaBadPa", "C2kLegacy",
-// "C2kLegacyBadPa", "C2kMultiMode", "C2kMultiModeBadPa"; "TdscdmaOpenLoop" and
+// "C2kLegacyBadPa", "C2kLegacyChip3", "C2kLegacyChip3BadPa" (the legacy phone of RF chip id
+// 3 with Rx diversity), "C2kMultiMode", "C2kMultiModeBadPa"; "TdscdmaOpenLoop" and
 // "TdscdmaOpenLoopBadPa", the TD-SCDMA phone with the open-loop transceiver); false for a name
 // the bench does not know.
 bool ApplyNamedProfile(int handle, const std::string& name);

@@ -7,8 +7,11 @@
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/c2k/c2k_fhc_interface.h"
 #include "items/c2k/c2k_afc_class.h"
+#include "items/c2k/c2k_agc_class.h"
+#include "items/c2k/c2k_apc_class.h"
 #include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/c2k/c2k_dpd_v3_class.h"
+#include "items/c2k/c2k_fhc_class.h"
 #include "items/c2k/mmc2k_afc_class.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_apc_class.h"
@@ -74,17 +77,20 @@ const C2kCrystalRow kLegacyCrystalRows[] = {
      kWhole},
 };
 
-// Not built yet: the legacy Rx gain, Tx power and fast-hopping items of either family.
+// Not built yet: the Rx gain, Tx power and fast-hopping items of the Quassa transceiver.
 const C2kAgcRow kLegacyAgcRows[] = {
-    {"CC2kAgcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase, nullptr, kWhole},
+    {"CC2kAgcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,
+     &BuildC2kItem<CC2kAgcClass, IC2kAgcInterface>, kWhole},
     {"CC2kAgcClassQuassa", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
 };
 const C2kApcRow kLegacyApcRows[] = {
-    {"CC2kApcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase, nullptr, kWhole},
+    {"CC2kApcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,
+     &BuildC2kItem<CC2kApcClass, IC2kApcInterface>, kWhole},
     {"CC2kApcClassQuassa", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
 };
 const C2kFhcRow kLegacyFhcRows[] = {
-    {"CC2kFhcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase, nullptr, kWhole},
+    {"CC2kFhcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,
+     &BuildC2kItem<CC2kFhcClass, IC2kFhcInterface, IC2kAgcInterface*, IC2kApcInterface*>, kWhole},
     {"CC2kFhcClassQuassa", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
 };
 

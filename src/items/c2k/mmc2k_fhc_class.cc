@@ -389,7 +389,7 @@ void CMMC2kFhcClass::ExecuteCalibrationPlan() {
             })
             .QUOR_MMC2K_StartFhc_r(id, timeoutMs, m_request.get(), m_confirm.get());
         m_owner->CheckIfUserTerminate();
-        Calls().VANTIX_C2K_FHC_FetchResult_r(id, m_results.get());
+        Calls().VANTIX_C2K_FHC_FetchResult_r(id, m_instructions.get(), m_results.get());
         m_owner->CheckIfUserTerminate();
         uint32_t txOffset = 0;
         uint32_t rxOffset = 0;

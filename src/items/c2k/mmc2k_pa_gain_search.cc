@@ -30,24 +30,33 @@ bool MmC2kPowerTrackingTerminated(double targetDbm, double toleranceDb, double m
 }
 
 MmC2kPaGainSearch::MmC2kPaGainSearch(int32_t startGain, int32_t maximumGain, double targetDbm,
-                                     double toleranceDb)
-    : m_gain(startGain), m_maximum(maximumGain), m_target(targetDbm), m_tolerance(toleranceDb) {}
+                                     double toleranceDb, Truncation truncation)
+    : m_gain(startGain),
+      m_maximum(maximumGain),
+      m_target(targetDbm),
+      m_tolerance(toleranceDb),
+      m_truncation(truncation) {}
+
+int32_t MmC2kPaGainSearch::Moved(int32_t from, double missDb) const {
+    return m_truncation == Truncation::kOfTheSum ? Truncated(from + 32.0 * missDb)
+                                                 : from + ThirtySeconds(missDb);
+}
 
 MmC2kPaGainSearch::Step MmC2kPaGainSearch::Next(double measuredDbm) {
     Step step;
     const double miss = measuredDbm - m_target;
     if (MmC2kPowerTrackingTerminated(m_target, m_tolerance, measuredDbm)) {
         step.outcome = Outcome::kDone;
-        step.gain = m_gain + ThirtySeconds(miss);
+        step.gain = Moved(m_gain, miss);
         step.candidate = step.gain;
         return step;
     }
     const double previousMiss = m_previousMeasured - m_target;
     int32_t candidate = 0;
     if (m_steps == 0) {
-        candidate = m_gain + ThirtySeconds(miss);
+        candidate = Moved(m_gain, miss);
     } else if (miss * previousMiss >= 0.0) {
-        candidate = m_previousCandidate + ThirtySeconds(miss);
+        candidate = Moved(m_previousCandidate, miss);
     } else {
         const double slope =
             static_cast<double>(m_previousGain - m_gain) / (m_previousMeasured - measuredDbm);

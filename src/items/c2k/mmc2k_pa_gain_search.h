@@ -8,7 +8,8 @@
 // miss (from the previous candidate), once the target lies between the last two measurements
 // by the line through them. A candidate equal to the gain it replaces cannot move the search
 // (ping-pong). A candidate outside 0 to the maximum is sent clamped, but the next same-side
-// step starts from the candidate itself.
+// step starts from the candidate itself. The multi-mode item truncates the step (32 times the
+// miss) before adding it to the gain; the legacy item truncates the sum.
 
 #include <cstdint>
 
@@ -20,6 +21,7 @@ bool MmC2kPowerTrackingTerminated(double targetDbm, double toleranceDb, double m
 class MmC2kPaGainSearch {
   public:
     enum class Outcome { kDone, kMoved, kPingPong };
+    enum class Truncation { kOfTheStep, kOfTheSum };
     struct Step {
         Outcome outcome = Outcome::kMoved;
         int32_t candidate = 0;  // the computed next gain, unclamped
@@ -28,17 +30,22 @@ class MmC2kPaGainSearch {
         bool belowZero = false;
     };
 
-    MmC2kPaGainSearch(int32_t startGain, int32_t maximumGain, double targetDbm, double toleranceDb);
+    MmC2kPaGainSearch(int32_t startGain, int32_t maximumGain, double targetDbm, double toleranceDb,
+                      Truncation truncation = Truncation::kOfTheStep);
 
     int32_t Gain() const { return m_gain; }
     // The step after a measurement at Gain().
     Step Next(double measuredDbm);
 
   private:
+    // `from` moved by 32 times the miss (dB), truncated as the item does.
+    int32_t Moved(int32_t from, double missDb) const;
+
     int32_t m_gain;
     int32_t m_maximum;
     double m_target;
     double m_tolerance;
+    Truncation m_truncation;
     int m_steps = 0;
     int32_t m_previousGain = 0;
     double m_previousMeasured = 0.0;

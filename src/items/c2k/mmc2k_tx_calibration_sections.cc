@@ -274,4 +274,16 @@ void WriteMmC2kTxCompensationSection(uint32_t handleId, TIniFile& file, uint32_t
     }
 }
 
+std::vector<uint8_t> C2kPaModesOfLetters(const std::string& text) {
+    std::vector<uint8_t> modes;
+    for (const char letter : PaModeLetters(text)) {
+        modes.push_back(PaModeOfLetter(letter));
+    }
+    return modes;
+}
+
+char C2kPaModeLetter(uint32_t paMode) {
+    return kPaModeLetters[paMode < kMmC2kPaModeCount ? paMode : kOtherPaMode];
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
@@ -38,6 +39,12 @@ void WriteMmC2kPaControlSection(uint32_t handleId, TIniFile& file, uint32_t band
                                 const MmC2kPaBiasData* paBias);
 void WriteMmC2kTxCompensationSection(uint32_t handleId, TIniFile& file, uint32_t bandClass,
                                      uint32_t rfMode, const MmC2kTxCalibrationData& record);
+
+// The PA modes of a list of PA mode letters, the first letter of each comma-separated item (at
+// most eight): H 0, M 1, L 2, any other 3. The C2K Tx sections of both command sets use them.
+std::vector<uint8_t> C2kPaModesOfLetters(const std::string& text);
+// The letter of a PA mode: H, M, L, and X for any other.
+char C2kPaModeLetter(uint32_t paMode);
 
 // A dB value at the nearest 1/32 dB, halves upward.
 double NearestThirtySecondDb(double valueDb);

@@ -24,6 +24,8 @@
 #include "handle/start_test_support.h"
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_c2k_nvram_records.h"
+#include "platform/quor_core_c2k_rx_records.h"
+#include "platform/quor_core_c2k_tx_records.h"
 #include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_mmc2k_tx_records.h"
 #include "platform/sibling_calls.h"
@@ -295,6 +297,129 @@ TEST_F(C2kProductionRun, ALegacyPhoneHasItsCrystalCalibratedToItsTruth) {
     ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
     ExpectCrystal(0, record.initDac, record.slopeInv, static_cast<int>(record.capId), link.sigma,
                   result);
+}
+
+// The sample's files with the legacy RF chip 3 items' keys: wider Rx loss limits, and the Rx
+// and Tx sections of band class 0 (three sub-bands around the mid channel 384, six PA
+// sections).
+void UseLegacyChip3Files(C2kDut& dut) {
+    dut.files.Write("run.cfg", Example("c2k_production_run.cfg") +
+                                   "\r\n[C2K RSSI/LNA table]\r\nBC0_MAX_RX_LOSS = 10\r\n"
+                                   "BC0_MIN_RX_LOSS = -10\r\n");
+    std::string rx = "Subband max uarfcn = 100,384,700\r\n";
+    for (int m = 0; m < 8; ++m) {
+        rx += "Subband power offset dB, LNA mode " + std::to_string(m) + " = 0.5,0.5,0.5\r\n";
+    }
+    dut.files.Write("run.ini", Example("c2k_initial_values.ini") + "\r\n[C2K BC0 RX]\r\n" + rx +
+                                   "[C2K BC0 Div RX]\r\n" + rx +
+                                   "[C2K BC0 TX]\r\nPA OCTLEVEL Sections = 6\r\n"
+                                   "PA OCTLEVEL PMU Level PA Mode = H,H,M,M,L,L\r\n"
+                                   "PA OCTLEVEL PMU Level Prf = 24,18,12,6,0,-6\r\n"
+                                   "PA OCTLEVEL PMU Level PA Gain = 20,20,10,10,1,1\r\n"
+                                   "Coupler loss = 2.5,2.5,2.5\r\n"
+                                   "Subband max uarfcn = 100,384,700\r\n");
+}
+
+// A legacy phone of RF chip id 3: after the common item's opening and the self-calibration,
+// the base Rx gain item measures band class 0's main and diversity receivers at once and the base
+// Tx power item searches every PA section, on a lossy compensated cable; the phone holds what the
+// chain truth gives, and the common item closes the calibration.
+TEST_F(C2kProductionRun, ALegacyChip3PhoneHasItsRxAndTxCalibratedByTheBaseItems) {
+    UseProfile("C2kLegacyChip3", 1);
+    // The base classes' self-calibration runs first where the RF capability offers it.
+    quorsim::capability::SetMmrfItem(0, 2, quorsim::capability::Capable(4));
+    const C2kLink link{"lossy compensated cable", 5.0, 5.0, {}};
+    UseLink(0, link);
+    C2kDut dut(0);
+    dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+    dut.Set(START_FLAG_C2K_AFC, 0);
+    dut.Set(START_FLAG_C2K_APC, 1);
+    dut.Set(START_FLAG_C2K_APC_OPTION, 1);
+    UseLegacyChip3Files(dut);
+
+    ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+
+    const int32_t started = dut.Start();
+    for (const S_ERROR_STATUS_RECORD& error : Errors()) {
+        ADD_FAILURE() << error.code << " " << error.itemText << " " << error.extraMessage;
+    }
+    ASSERT_EQ(started, 0) << dut.files.Log();
+
+    const std::string log = dut.files.Log();
+    ExpectEveryItemStartedAndPassed(log, {"C2K AGC", "C2K APC (8-level DC2DC PA control)"});
+    EXPECT_LT(log.find("CC2kCommonClass::CalPreProcess()"), log.find(StartBanner("C2K AGC")));
+    EXPECT_LT(log.find("CRfSelfCalClass::StartCalibration() rat_index 2 = C2K"),
+              log.find(StartBanner("C2K AGC")));
+    EXPECT_NE(log.find("CC2kCommonClass::CalPostProcess()"), std::string::npos);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const double points[3] = {-95.0, -85.0, -75.0};  // the default points of LNA modes 0 to 2
+    for (const unsigned int type : {7u, 9u}) {
+        C2kRxGainTable table{};
+        ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(
+                      0, 5000, 0, type, reinterpret_cast<unsigned char*>(&table), sizeof table),
+                  0);
+        const int path = type == 7 ? 0 : 1;
+        for (int k = 0; k < 3; ++k) {
+            const uint16_t channel = table.subbands[k].maxChannel;
+            EXPECT_EQ(channel, (std::vector<uint16_t>{100, 384, 700}[k]));
+            for (int m = 0; m < 3; ++m) {
+                const double raw = quorsim_test::ExpectedChainRxDbm(
+                    truth, quorsim::SimRat::kC2k, 0, path, m, points[m], DownlinkMHz(channel));
+                EXPECT_NEAR(table.subbands[k].compensationDb[m], points[m] - raw, 1e-6)
+                    << "record " << type << " channel " << channel << " LNA mode " << m;
+            }
+        }
+    }
+    C2kPaControlTable pa{};
+    ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, 2, reinterpret_cast<unsigned char*>(&pa),
+                                             sizeof pa),
+              0);
+    ASSERT_EQ(pa.sectionCount, 6);
+    for (int s = 0; s < 6; ++s) {
+        // Sent at its power with its gain on the mid channel, the section puts out its power.
+        quorsim::TxCommand command;
+        command.paMode = s / 2;
+        command.paLevel = s / 2;
+        command.targetDbm = pa.sections[s].prfDbm - pa.sections[s].paGainDb;
+        EXPECT_NEAR(quorsim::rf::AntennaTxDbm(0, quorsim::SimRat::kC2k, 0, command, 836.52),
+                    pa.sections[s].prfDbm, 0.05 + 2.0 / 32)
+            << "section " << s;
+    }
+    TIniFile result(dut.files.File("run.cal").c_str());
+    ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
+    EXPECT_EQ(result.ReadString("C2K BC0 TX", "PA OCTLEVEL PMU Level PA Mode", ""),
+              "H,H,M,M,L,L,X,X");
+    EXPECT_EQ(result.ReadString("C2K BC0 Div RX", "Subband max uarfcn", "").substr(0, 12),
+              "100,384,700,");
+}
+
+// With the FHC flag the fast-hopping item runs the base Rx gain and Tx power items in one
+// sweep of band class 0 in place of their stepwise runs; the phone holds the Rx compensations
+// the chain truth gives.
+TEST_F(C2kProductionRun, ALegacyChip3PhoneWithTheFhcFlagIsCalibratedInOneSweep) {
+    UseProfile("C2kLegacyChip3", 1);
+    quorsim::capability::SetMmrfItem(0, 2, quorsim::capability::Capable(4));
+    C2kDut dut(0);
+    dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+    dut.Set(START_FLAG_C2K_AFC, 0);
+    dut.Set(START_FLAG_C2K_APC, 1);
+    dut.Set(START_FLAG_C2K_FHC, 1);
+    UseLegacyChip3Files(dut);
+
+    ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+
+    const std::string log = dut.files.Log();
+    ExpectEveryItemStartedAndPassed(log, {"C2K FHC"});
+    EXPECT_EQ(log.find(StartBanner("C2K AGC")), std::string::npos);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_C2K_FhcStart_r", 0), 1u);
+    C2kRxGainTable table{};
+    ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(
+                  0, 5000, 0, 7, reinterpret_cast<unsigned char*>(&table), sizeof table),
+              0);
+    const double raw = quorsim_test::ExpectedChainRxDbm(
+        quorsim::truth::Of(0), quorsim::SimRat::kC2k, 0, 0, 1, -85.0, DownlinkMHz(384));
+    EXPECT_NEAR(table.subbands[1].compensationDb[1], -85.0 - raw, 1e-6);
 }
 
 // A legacy phone with the TADC flag only: the crystal step still opens the legacy calibration

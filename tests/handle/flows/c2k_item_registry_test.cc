@@ -12,6 +12,8 @@
 #include "items/base/c2k/c2k_agc_interface.h"
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/c2k/c2k_fhc_interface.h"
+#include "items/c2k/c2k_agc_class.h"
+#include "items/c2k/c2k_apc_class.h"
 #include "items/c2k/mmc2k_item_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -81,8 +83,8 @@ TEST(C2kItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     collect(LegacyC2kApcRows());
     collect(LegacyC2kFhcRows());
     EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CC2kAgcClass", "CC2kAgcClassQuassa", "CC2kApcClass",
-                                     "CC2kApcClassQuassa", "CC2kFhcClass", "CC2kFhcClassQuassa"}));
+              (std::set<std::string>{"CC2kAgcClassQuassa", "CC2kApcClassQuassa",
+                                     "CC2kFhcClassQuassa"}));
 }
 
 class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {
@@ -107,6 +109,12 @@ TEST_F(C2kItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(MmC2kAgcRows());
     ExpectBuiltRowsBuildTheirClass(MmC2kApcRows());
     ExpectBuiltRowsBuildTheirClass(LegacyC2kCrystalRows());
+    ExpectBuiltRowsBuildTheirClass(LegacyC2kAgcRows());
+    ExpectBuiltRowsBuildTheirClass(LegacyC2kApcRows());
+    CC2kAgcClass rx(handle_, id_);
+    CC2kApcClass tx(handle_, id_);
+    ExpectBuiltRowsBuildTheirClass(LegacyC2kFhcRows(), static_cast<IC2kAgcInterface*>(&rx),
+                                   static_cast<IC2kApcInterface*>(&tx));
     ExpectBuiltRowsBuildTheirClass(C2kDpdRows());
     IC2kAgcInterface* noRx = nullptr;
     IC2kApcInterface* noTx = nullptr;

@@ -1,0 +1,263 @@
+// QuorCore stand-in: the legacy C2K receiver and power detector of RF chip 3. The receiver
+// listens on a band class and channel with the paths of its code (1 main, 2 diversity, 3
+// both), each path in the LNA mode its gain was last forced to; a reading, which needs the spy
+// on, reports each listening path's level with the compensation the phone's Rx gain table of
+// that path adds (bench/c2k_rx_state.h) and 0.0 of a path that is not listening. The power
+// detector reports the legacy Tx AGC transmission (bench/c2k_tx_state.h). The fast-hopping
+// command runs its request's steps in order on the same radio and receiver: each Tx step's
+// set-up on air with its detector's report (which the instrument reads through the link on
+// its plan's Tx channel of the step's frequency), each Rx step's main and diversity level of
+// the instrument's cell (its plan's downlink power of the power step on its Rx channel of the
+// frequency), then the transmitter and receiver off.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "bench/bench.h"
+#include "bench/c2k_bands.h"
+#include "bench/c2k_instrument_state.h"
+#include "bench/c2k_phone_state.h"
+#include "bench/c2k_rx_state.h"
+#include "bench/c2k_tx_state.h"
+#include "bench/rf_measurement.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::C2kReceiver;
+using quorsim::C2kReceiverState;
+using quorsim::PhoneNeed;
+
+namespace {
+
+constexpr unsigned int kMostReadings = 20;
+
+bool IsPathCode(unsigned int path) {
+    return path >= 1 && path <= 3;
+}
+
+// A receiver command: journalled, then `change` applied to the receiver; a change that
+// answers false refuses the request.
+template <typename Change>
+QUOR_RESULT ChangeReceiver(const char* function, int handleId, std::string fields, Change change) {
+    Bench& bench = Bench::Instance();
+    if (auto early =
+            bench.BeginTargetCommand(function, handleId, std::move(fields), PhoneNeed::kReady)) {
+        return *early;
+    }
+    bool accepted = false;
+    C2kReceiverState().Update(handleId,
+                              [&](C2kReceiver& receiver) { accepted = change(receiver); });
+    return accepted ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
+}
+
+// The level a legacy phone reports of a path (0 main, 1 diversity) now.
+std::optional<double> LegacyLevelDbm(Bench& bench, int handle, int path) {
+    const std::optional<double> level = quorsim::C2kReportedRssiDbm(bench, handle, path);
+    if (!level) {
+        return std::nullopt;
+    }
+    const C2kReceiver receiver = C2kReceiverState().Get(handle);
+    return *level + quorsim::C2kLegacyRxCompensationDb(handle, receiver.bandClass, path,
+                                                       receiver.lnaMode[path], receiver.channel);
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_C2K_ReceiverCtrl_r(int handleId, unsigned int timeoutMs, unsigned int on,
+                                    unsigned int one, unsigned int path, unsigned int bandClass,
+                                    unsigned int channel) {
+    const std::string fields = quorsim::Format("timeout=%u on=%u one=%u path=%u band=%u channel=%u",
+                                               timeoutMs, on, one, path, bandClass, channel);
+    return ChangeReceiver(__func__, handleId, fields, [&](C2kReceiver& receiver) {
+        if (!IsPathCode(path) ||
+            (on != 0 && !quorsim::C2kDownlinkMHz(static_cast<int>(bandClass), channel))) {
+            return false;
+        }
+        receiver.on = on != 0;
+        receiver.pathMask = path;
+        receiver.bandClass = static_cast<int>(bandClass);
+        receiver.channel = channel;
+        return true;
+    });
+}
+
+QUOR_RESULT QUOR_C2K_RxAgcSetGain_r(int handleId, unsigned int timeoutMs, unsigned int enable,
+                                    unsigned int one, unsigned int path, unsigned int lnaMode,
+                                    double cellPowerDbm) {
+    const std::string fields =
+        quorsim::Format("timeout=%u enable=%u one=%u path=%u lna=%u power=%.3f", timeoutMs, enable,
+                        one, path, lnaMode, cellPowerDbm);
+    return ChangeReceiver(__func__, handleId, fields, [&](C2kReceiver& receiver) {
+        if (!IsPathCode(path) || lnaMode >= kC2kRxLnaModeCount) {
+            return false;
+        }
+        // Released, the phone's own gain control picks the first LNA mode again.
+        const int mode = enable != 0 ? static_cast<int>(lnaMode) : 0;
+        for (int p = 0; p < 2; ++p) {
+            if ((path & (1u << p)) != 0) {
+                receiver.powerMode[p] = 0;
+                receiver.lnaMode[p] = mode;
+            }
+        }
+        return true;
+    });
+}
+
+QUOR_RESULT QUOR_C2K_EnableRxTxSpy_r(int handleId, unsigned int timeoutMs, unsigned int on) {
+    return ChangeReceiver(__func__, handleId, quorsim::Format("timeout=%u on=%u", timeoutMs, on),
+                          [on](C2kReceiver& receiver) {
+                              receiver.spyOn = on != 0;
+                              return true;
+                          });
+}
+
+QUOR_RESULT QUOR_C2K_Rssi_r(int handleId, unsigned int timeoutMs, unsigned int count,
+                            C2kRssiReading* readings) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u count=%u", timeoutMs, count),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (readings == nullptr || count == 0 || count > kMostReadings) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(readings, 0, sizeof(C2kRssiReading) * count);
+    const C2kReceiver receiver = C2kReceiverState().Get(handleId);
+    if (!receiver.on || !receiver.spyOn) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        for (int path = 0; path < 2; ++path) {
+            if ((receiver.pathMask & (1u << path)) == 0) {
+                continue;
+            }
+            const std::optional<double> level = LegacyLevelDbm(bench, handleId, path);
+            if (!level) {
+                return quorsim::kQuorInvalidArgument;
+            }
+            (path == 0 ? readings[i].mainDbm : readings[i].diversityDbm) = *level;
+        }
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_C2K_ReadCurrentTxPower_r(int handleId, unsigned int timeoutMs, double* powerDbm) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (powerDbm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *powerDbm = quorsim::C2kLegacyDetectorReadingDbm(bench, handleId);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kFhcRequest* request,
+                                C2kFhcConfirm* confirm) {
+    Bench& bench = Bench::Instance();
+    const std::string fields =
+        request == nullptr
+            ? quorsim::Format("timeout=%u", timeoutMs)
+            : quorsim::Format("timeout=%u tx=%u rx=%u step=%u", timeoutMs, request->txStepCount,
+                              request->rxStepCount, request->stepUs);
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->txStepCount > kC2kFhcMaxSteps ||
+        request->rxStepCount > kC2kFhcMaxSteps) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memset(confirm, 0, sizeof *confirm);
+    const quorsim::C2kMeasurements instrument = quorsim::C2kInstrumentState().Get(handleId);
+    const std::optional<S_VANTIX_C2K_FHC_BAND_PLAN_T> plan = instrument.fhcPlan;
+    const unsigned int powerSteps = plan && plan->powerStepCount > 0 ? plan->powerStepCount : 1;
+    std::vector<double> measured;
+    const unsigned int steps = std::max(request->txStepCount, request->rxStepCount);
+    for (unsigned int i = 0; i < steps; ++i) {
+        const unsigned int f = i / powerSteps;
+        const unsigned int p = i % powerSteps;
+        if (i < request->txStepCount) {
+            const C2kFhcTxStep& step = request->tx[i];
+            if (step.paMode > 2 || !quorsim::C2kUplinkMHz(step.bandClass, step.channel)) {
+                return quorsim::kQuorInvalidArgument;
+            }
+            quorsim::C2kPhoneState().Update(handleId, [&](quorsim::C2kRadio& radio) {
+                radio.transmitter = true;
+                radio.cdma = true;
+                radio.bandClass = step.bandClass;
+                radio.channel = step.channel;
+                radio.wantedDbm = step.prfDbm;
+                radio.paGainDb = step.paGainDb;
+                radio.paMode = step.paMode;
+                radio.couplerLossDb = step.couplerLossDb;
+                radio.multiModeAgc = false;
+            });
+            quorsim::ApplyC2kRadio(bench, handleId);
+            confirm->pdDbm[i] = quorsim::C2kLegacyDetectorReadingDbm(bench, handleId);
+            if (plan && f < kC2kFhcMaxTxFrequencies) {
+                // The instrument reads the step on its own plan's channel only.
+                const auto slots = quorsim::MeasureSlotPowersDbm(bench, handleId);
+                measured.push_back(plan->tx[f].channel == step.channel && slots && !slots->empty()
+                                       ? slots->front()
+                                       : -999.0);
+            }
+        }
+        if (i < request->rxStepCount) {
+            const C2kFhcRxStep& step = request->rx[i];
+            if (step.lnaMode >= kC2kRxLnaModeCount ||
+                !quorsim::C2kDownlinkMHz(step.bandClass, step.channel)) {
+                return quorsim::kQuorInvalidArgument;
+            }
+            if (plan && f < 19 && p < kC2kFhcMaxPowerSteps) {
+                quorsim::GeneratorState generator = bench.InstrumentRfState().Generator(handleId);
+                const std::optional<double> downlink =
+                    quorsim::C2kDownlinkMHz(static_cast<int>(plan->bandClass), plan->rx[f].channel);
+                generator.on = downlink.has_value();
+                generator.band = static_cast<int>(plan->bandClass);
+                generator.channel = plan->rx[f].channel;
+                generator.frequencyMHz = downlink.value_or(0.0);
+                generator.levelDbm = plan->downlinkDbm[p];
+                bench.InstrumentRfState().SetGenerator(handleId, generator);
+            }
+            C2kReceiverState().Update(handleId, [&](C2kReceiver& receiver) {
+                receiver.on = true;
+                receiver.pathMask = 3;
+                receiver.bandClass = step.bandClass;
+                receiver.channel = step.channel;
+                receiver.powerMode[0] = receiver.powerMode[1] = 0;
+                receiver.lnaMode[0] = receiver.lnaMode[1] = step.lnaMode;
+            });
+            confirm->mainRssiDbm[i] = LegacyLevelDbm(bench, handleId, 0).value_or(0.0);
+            confirm->diversityRssiDbm[i] = LegacyLevelDbm(bench, handleId, 1).value_or(0.0);
+        }
+    }
+    confirm->txStepCount = request->txStepCount;
+    confirm->rxStepCount = request->rxStepCount;
+    quorsim::C2kPhoneState().Update(handleId, [](quorsim::C2kRadio& radio) {
+        radio.transmitter = false;
+        radio.cdma = false;
+    });
+    quorsim::ApplyC2kRadio(bench, handleId);
+    C2kReceiverState().Update(handleId, [](C2kReceiver& receiver) { receiver.on = false; });
+    if (plan) {
+        quorsim::C2kInstrumentState().Update(handleId, [&](quorsim::C2kMeasurements& set) {
+            set.fhcMeasuredDbm = measured;
+            set.fhcSwept = true;
+        });
+    }
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

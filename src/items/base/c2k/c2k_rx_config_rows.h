@@ -1,0 +1,55 @@
+#pragma once
+// The configuration rows of the legacy C2K Rx gain item of RF chip 3: the RSSI reading count,
+// the calibration points, the LNA mode count and the loss limits of "C2K RSSI/LNA table" (the
+// limits per band class: "BC%d" stands for the "%s"), and the keys of its Rx gain sections
+// ("C2K BC%d RX" and "C2K BC%d Div RX", given with InSection). The Rx cell and its channel
+// levels are the multi-mode item's rows (mmc2k_rx_config_rows.h), which read the same keys.
+//
+// Ranges that are not a physical fact of the field are what a production line would still
+// call sane: cell powers from -140 to +10 dBm, losses and their limits within 100 dB.
+
+#include "items/base/c2k/mmc2k_rx_config_rows.h"
+#include "items/base/config_rows.h"
+
+namespace QUORCalibrationLibrary {
+namespace c2k_rx_rows {
+
+using K = ConfigKind;
+
+inline constexpr const char* kRssiTableSection = mmc2k_rx_rows::kRssiTableSection;
+
+// clang-format off
+// The item averages 1 to 20 readings; a count outside them is taken as the nearer bound.
+inline constexpr ConfigRow kRssiCount{
+    kRssiTableSection, "C2K_RSSI_COUNT", K::kInteger, "", 0, 1000, "2",
+    "the RSSI readings per measurement"};
+inline constexpr ConfigRow kPowerPoints{
+    kRssiTableSection, "CALIBRATION_POWER_POINTS", K::kRealList, "dBm", -140, 10,
+    "-95,-85,-75,-60,-45,-30", "the cell powers of the LNA modes"};
+// The tables hold eight LNA modes.
+inline constexpr ConfigRow kLnaModeCount{
+    kRssiTableSection, "LNA_MODE_NUM", K::kInteger, "", 0, 8, "3",
+    "the LNA modes to calibrate"};
+inline constexpr ConfigRow kMaxLoss{
+    kRssiTableSection, "%s_MAX_RX_LOSS", K::kReal, "dB", -100, 100, "5.0",
+    "the highest Rx loss"};
+inline constexpr ConfigRow kMinLoss{
+    kRssiTableSection, "%s_MIN_RX_LOSS", K::kReal, "dB", -100, 100, "-5.0",
+    "the lowest Rx loss"};
+
+// ---- Rx gain sections ----
+inline constexpr ConfigRow kSubbandChannels{
+    "", "Subband max uarfcn", K::kIntegerList, "", 0, 65535,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the sub-band channels (0 ends the list)"};
+// Per LNA mode: "%s" is the mode number, 0 to 7.
+inline constexpr ConfigRow kCompensation{
+    "", "Subband power offset dB, LNA mode %s", K::kRealList, "dB", -100, 100,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the Rx compensations of the sub-bands"};
+// clang-format on
+
+inline constexpr const ConfigRow* kRows[] = {&kRssiCount,   &kPowerPoints, &kLnaModeCount,
+                                             &kMaxLoss,     &kMinLoss,     &kSubbandChannels,
+                                             &kCompensation};
+
+}  // namespace c2k_rx_rows
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,182 @@
+#pragma once
+// CC2kApcClass: the Tx power item of legacy C2K phones of RF chip 3 (the 8-level DC2DC PA
+// control). Per enabled band class it keeps the PA control table (eight PA sections, each with
+// a PA mode, a nominal power, a PA gain and PMU settings), the coupler loss of each PA mode and
+// the PA and power-detector compensations of the sub-bands, loaded from the initial values.
+// On the mid channel it searches each section's PA gain until the instrument measures the
+// section's power (plus the band's wanted offset), then takes each PA mode's coupler loss from
+// the power detector's report; with the run's sub-band option it measures the sub-bands
+// against the mid channel. The tables go to the phone (records 2, 3, 5, 6) and to the
+// calibration-data file. Gains and coupler losses travel in 1/32 dB, truncated toward zero.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "items/base/c2k/c2k_apc_interface.h"
+#include "items/base/config_rows.h"
+#include "platform/quor_core_c2k_fhc_records.h"
+#include "platform/quor_core_c2k_rf_records.h"
+#include "platform/quor_core_c2k_tx_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CC2kApcClass : public IC2kApcInterface {
+  public:
+    static constexpr uint32_t kInstrumentTypeCount = 28;
+    static constexpr uint32_t kNoSubband = kC2kTxSubbandCount;
+
+    struct BandTables {
+        C2kPaControlTable paControl;
+        C2kPaSubbandTable paSubbands;
+        C2kCouplerLossTable couplerLoss;
+        C2kCouplerSubbandTable couplerSubbands;
+    };
+
+    CC2kApcClass(IItemHandle* owner, uint32_t handleId);
+    ~CC2kApcClass() override;
+
+    const char* GetClassName() const override { return "CC2kApcClass"; }
+
+    void StartCheck() override;
+    void StartCalibration() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+
+    // The coupler loss the detector gives (1/32 dB): (P - offset) x 32 - PD + the current
+    // loss; outside the band's limits 4000.
+    int32_t CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
+                                  double measuredDbm, int32_t pdReport, int32_t currentLoss);
+    void StartValueCheck(uint32_t bandClass);
+
+    // The initial values read into the tables without writing them to the phone: what the
+    // fast-hopping item arranges a disabled item's steps from.
+    void LoadInitialValues();
+
+    // The fast-hopping plan of one band class: the request cleared and its header (durations
+    // of the instrument type, the band class's PA settings) and F x P Tx steps filled; the PA
+    // gains, coupler losses and (with the run's sub-band option) sub-band compensations from
+    // the sweep's detector reports and the instrument's readings; the power of a power step
+    // (-1.0 past P) and the channel of a frequency step (-1 past F).
+    void ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t instrumentType);
+    void ArrangeDutFrequencySteps(C2kFhcBandPlan& plan);
+    void EvaluateCalibrationResult(C2kFhcBandPlan& plan);
+    void EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan);
+    double GetTxPowerOfStep(const C2kFhcBandPlan& plan, uint32_t power) const;
+    int32_t GetTxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const;
+
+    uint32_t GetPaSectionCount(uint32_t bandClass) const;
+    int32_t GetPaModeStartIndex(uint32_t bandClass, uint32_t paMode) const;
+    int32_t GetPaModeEndIndex(uint32_t bandClass, uint32_t paMode) const;
+    int32_t GetPaOctLevelControlForCouplerLossCal(uint32_t bandClass, uint32_t paMode) const;
+    int32_t GetPaOctLevelControlForSubbandCal(uint32_t bandClass, uint32_t paMode) const;
+    int32_t GetPaOctLevelControlIndexByPower(uint32_t bandClass, uint32_t paMode,
+                                             int32_t powerDbm) const;
+    int32_t GetPrfByPaOctLevelControlIndex(uint32_t bandClass, uint32_t section) const;
+    int32_t GetPaModeByPaOctLevelControlIndex(uint32_t bandClass, uint32_t section) const;
+    int32_t GetPaGainByPaOctLevelControlIndex(uint32_t bandClass, uint32_t section) const;
+    void SetPaGainByPaOctLevelControlIndex(uint32_t bandClass, uint32_t section, int32_t gain);
+    int32_t GetCouplerLossByPaMode(uint32_t bandClass, uint32_t paMode) const;
+    void SetCouplerLossByPaMode(uint32_t bandClass, uint32_t paMode, int32_t loss);
+    uint32_t GetTxChannelCount(uint32_t bandClass) const;
+    uint32_t GetSubbandIndexByUarfcn(uint32_t bandClass, uint16_t channel) const;
+    uint16_t GetSubbandMaxUarfcn(uint32_t bandClass, uint32_t paMode, uint32_t subband) const;
+    uint16_t GetMidChannel(uint32_t bandClass) const { return m_midChannel[bandClass % 16]; }
+    double GetWantedPowerOffset(uint32_t bandClass) const {
+        return m_wantedOffsetDb[bandClass % 16];
+    }
+    uint16_t GetRxReadyDuration(uint32_t type) const {
+        return m_rxReadyUs[type % kInstrumentTypeCount];
+    }
+    double GetStepDuration(uint32_t type) const { return m_stepMs[type % kInstrumentTypeCount]; }
+    double GetRetuneDuration(uint32_t type) const {
+        return m_retuneMs[type % kInstrumentTypeCount];
+    }
+    const BandTables& Tables(uint32_t bandClass) const;
+
+  private:
+    struct Limits {
+        int32_t paGainMax[kC2kTxPaModeCount] = {};
+        int32_t paGainMin[kC2kTxPaModeCount] = {};
+        int32_t couplerMax = 0;
+        int32_t couplerMin = 0;
+        double paCompensationMax = 0.0;
+        double paCompensationMin = 0.0;
+        double detectorCompensationMax = 0.0;
+        double detectorCompensationMin = 0.0;
+    };
+
+    BandTables& TablesOf(uint32_t bandClass);
+    const C2kPaOctLevel* SectionOf(uint32_t bandClass, uint32_t section) const;
+    bool IsBandEnabled(uint32_t bandClass);
+    void AddReportLine(const std::string& line);
+    [[noreturn]] void Fail(int32_t code, const std::string& detail);
+    void ReadBandLimits(ConfigReader& reader, uint32_t bandClass);
+    void ReadInstrumentDurations(ConfigReader& reader);
+
+    void ParsePaControlInitialValues(TIniFile& file, uint32_t bandClass);
+    void ParseCompensationInitialValues(TIniFile& file, uint32_t bandClass);
+    void ZeroSubbandCompensationByBand(uint32_t bandClass);
+    void WriteRecord(uint32_t bandClass, unsigned int type, const void* data, uint32_t length);
+    void WriteNvramDataByBand(uint32_t bandClass);
+    void DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass);
+    void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass);
+
+    void TesterPreSetting();
+    void TesterChangeBandForMidChannel(uint32_t bandClass);
+    void TesterChangeExpectedPower(int32_t prf);
+    void SwitchTransmitter(bool on, uint32_t bandClass, uint16_t channel);
+    void SwitchCdma(bool on);
+    // Runs `pass` with CDMA and the transmitter switched off on every way out; an off that
+    // fails then is logged and the failure that ended the pass stays the item's.
+    void WithTransmitterOffAfter(const std::function<void()>& pass);
+    // The PA mode (0 to 2) of a section; another one fails with 3000.
+    uint32_t PaModeOfSection(uint32_t bandClass, uint32_t section);
+    // The Tx AGC set-up of a section at a power, in the section's PA mode.
+    void DutTx(uint32_t bandClass, uint32_t section, int32_t powerDbm);
+    double SampleTxPower(uint32_t bandClass, uint16_t channel, uint32_t section, int32_t powerDbm);
+    int32_t InitiatePdMeasurement();
+    // One sample on a channel with the transmitter switched on and off around it; with
+    // `readPd` also the power detector's report (1/32 dB), else 0.
+    double SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channel, uint32_t section,
+                                   int32_t powerDbm, bool readPd, int32_t* pdReport);
+
+    void StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uint32_t section);
+    void StartPaControlLevelCalibration(uint32_t bandClass);
+    void StartCouplerLossCalibration(uint32_t bandClass);
+    void StartSubbandCalibration(uint32_t bandClass);
+
+    void CheckPaGainDac(uint32_t bandClass, uint32_t paMode, int32_t gain);
+    void CheckCouplerLossDac(uint32_t bandClass, uint32_t paMode, int32_t loss);
+    void CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t paMode, double compensation);
+    void CheckCouplerSubbabndCompensation(uint32_t bandClass, double compensation);
+
+    double m_toleranceDb = 0.5;
+    uint32_t m_maxIterations = 10;
+    uint32_t m_couplerLossCalMode = 0;
+    uint8_t m_calType = 0;
+    int32_t m_couplerLossCalPrf[kC2kTxPaModeCount] = {23, 6, 0};
+    uint16_t m_midChannel[16] = {};
+    double m_wantedOffsetDb[16] = {};
+    Limits m_limits[16];
+    uint16_t m_rxReadyUs[kInstrumentTypeCount] = {};
+    double m_stepMs[kInstrumentTypeCount] = {};
+    double m_retuneMs[kInstrumentTypeCount] = {};
+    bool m_csvEnabled = false;
+    // Per band class, on the heap.
+    std::unique_ptr<BandTables[]> m_tables;
+    // The transmit state: transmitter on (band class and channel), CDMA on, the power
+    // detector's report wanted after the next sample.
+    bool m_txOn = false;
+    uint32_t m_txBand = 0;
+    uint16_t m_txChannel = 0;
+    bool m_cdmaOn = false;
+    bool m_pdWanted = false;
+    // Per power step of the last evaluated sweep: the mid channel's power and detector error.
+    double m_midPowerDbm[kC2kPaSectionCount] = {};
+    double m_midDetectorErrorDb[kC2kPaSectionCount] = {};
+};
+
+}  // namespace QUORCalibrationLibrary

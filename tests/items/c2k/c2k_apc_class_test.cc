@@ -1,0 +1,354 @@
+// The legacy C2K Tx power item of RF chip 3 on the bench: the PA gains, coupler losses and
+// sub-band compensations it finds and writes to the phone's records 2, 3, 5 and 6 and the
+// calibration-data file, against the phone's Tx chain and detector truth and the powers of the
+// initial values; the weak PA that fails it; its initial values and their file form; and the
+// failures that end it with the transmitter off.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "items/base/c2k/c2k_text.h"
+#include "items/c2k/c2k_apc_class.h"
+#include "items/c2k/c2k_legacy_item_test_support.h"
+#include "quorsim/c2k_tx.h"
+#include "sim/sim_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using c2k_legacy_testing::C2kLegacyItemTest;
+using mmc2k_testing::Link;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint16_t kMid = 400;
+constexpr uint16_t kChannels[] = {100, 250, 400, 550, 700};
+constexpr int kSections = 8;
+constexpr int kPaModeOf[kSections] = {0, 0, 0, 1, 1, 1, 2, 2};
+constexpr int kPrf[kSections] = {24, 20, 16, 12, 8, 4, 0, -4};
+constexpr int kCouplerPrf[3] = {23, 6, 0};     // the default COUPLER_LOSS_CAL_PRF
+constexpr int kSubbandSection[3] = {2, 5, 7};  // the last section of each PA mode
+
+std::string TxSection(const std::map<std::string, std::string>& changed = {}) {
+    std::map<std::string, std::string> keys = {
+        {"Start0", "1.5"},
+        {"PA OCTLEVEL Sections", "8"},
+        {"PA OCTLEVEL PMU Level PA Mode", "H,H,H,M,M,M,L,L"},
+        {"PA OCTLEVEL PMU Level Prf", "24,20,16,12,8,4,0,-4"},
+        {"PA OCTLEVEL PMU Level PA Gain", "20,20,20,10,10,10,1,1"},
+        {"PA OCTLEVEL PMU Level Vm0", "1,1,1,1,0,0,0,0"},
+        {"PA OCTLEVEL PMU Level Vm1", "1,1,0,0,0,0,0,0"},
+        {"PA OCTLEVEL PMU Level Dc2Dc", "3400,2600,2200,1900,1500,1400,1300,600"},
+        {"PA OCTLEVEL PA Phase Compensation", "0,5,-5"},
+        {"Coupler loss", "2.5,2.5,2.5"},
+        {"Subband max uarfcn", "100,250,400,550,700"},
+        {"Subband power offset dB, PA high mode", "0.3,0.3,0.3,0.3,0.3"},
+        {"Power detector subband power offset dB", "0.2,0.2,0.2,0.2,0.2"},
+    };
+    for (const auto& [key, value] : changed) {
+        if (value.empty()) {
+            keys.erase(key);
+        } else {
+            keys[key] = value;
+        }
+    }
+    std::string text = "[C2K BC0 TX]\n";
+    for (const auto& [key, value] : keys) {
+        text += key + "=" + value + "\n";
+    }
+    return text;
+}
+
+class C2kApc : public C2kLegacyItemTest {
+  protected:
+    void SetUp() override {
+        C2kLegacyItemTest::SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_C2K_APC_OPTION, 1);
+        // A chain and detector that vary across the band by several times the tolerances.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::TxChainTruth& chain = truth.tx.at({quorsim::SimRat::kC2k, 0});
+        chain.tiltDbPer100MHz = 1.2;
+        chain.rippleDb = 0.4;
+        truth.c2kTx.detectorRippleDb[0] = 0.5;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(Cfg());
+        UseIni(TxSection());
+    }
+
+    uint32_t Run() {
+        item_ = std::make_unique<CC2kApcClass>(handle_, id_);
+        return item_->RunCalibration(true);
+    }
+
+    void UsePowerNoise(double sigmaDb) {
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = sigmaDb;
+        quorsim::rf::SetNoise(sigma);
+    }
+
+    // The phone's output at its antenna for a section sent at a power with a PA gain, on a
+    // channel of band class 0: the truth's power-target burst in the section's PA mode.
+    double Output(int section, double wantedDbm, double gainDb, uint16_t channel) const {
+        quorsim::TxCommand command;
+        command.paMode = kPaModeOf[section];
+        command.paLevel = kPaModeOf[section];
+        command.targetDbm = wantedDbm - gainDb;
+        return quorsim::rf::AntennaTxDbm(Id(), quorsim::SimRat::kC2k, 0, command,
+                                         825.0 + 0.030 * channel);
+    }
+    // The PA gain (dB) at which the section's output is its Prf on the mid channel.
+    double TrueGain(int section) const {
+        double low = -40.0;
+        double high = 60.0;
+        for (int i = 0; i < 60; ++i) {
+            const double gain = (low + high) / 2.0;
+            (Output(section, kPrf[section], gain, kMid) > kPrf[section] ? low : high) = gain;
+        }
+        return (low + high) / 2.0;
+    }
+    double DetectorRipple(uint16_t channel) const {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const double centre = truth.tx.at({quorsim::SimRat::kC2k, 0}).centreMHz;
+        return truth.c2kTx.detectorRippleDb[0] *
+               std::sin(2.0 * kPi * (825.0 + 0.030 * channel - centre) /
+                        truth.c2kTx.detectorRipplePeriodMHz);
+    }
+
+    static std::string Cfg(int midChannel = kMid) {
+        return "[C2K Common]\nC2K_BAND = 0x01\n[C2K TPC table]\nC2K_TPC_DELTA=0.05\n"
+               "BC0_C2K_TPC_PA_LOW_GAIN_MIN=0\nBC0_TPC_UARFCN_UL=" +
+               std::to_string(midChannel) + "\n";
+    }
+    std::unique_ptr<CC2kApcClass> item_;
+};
+
+TEST_F(C2kApc, FindsGainsCouplerLossesAndSubbandCompensationsAgainstTheTruth) {
+    const struct {
+        Link link;
+        double powerNoiseDb;
+    } cases[] = {{mmc2k_testing::kQuiet, 0.0},
+                 {{"noise on", 0.0, 0.0, 0.0}, 0.01},
+                 {{"lossy compensated cable", 6.5, 6.5, 0.0}, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link.name);
+        UseLink(c.link);
+        UsePowerNoise(c.powerNoiseDb);
+        ASSERT_EQ(Run(), 0u);
+        // The gain search stops within 0.05 dB and stores the 1/32 dB below its correction.
+        const double gainTolerance = 2.0 / 32 + 4.0 * c.powerNoiseDb;
+        const double compensationTolerance = 2.5 / 32 + 6.0 * c.powerNoiseDb;
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const auto pa = NvramRecord<C2kPaControlTable>(0, kC2kPaControlRecordType);
+        ASSERT_EQ(pa.sectionCount, kSections);
+        EXPECT_EQ(pa.start0, 1.5);
+        EXPECT_EQ(pa.sections[1].dcdc, 2600);
+        for (int s = 0; s < kSections; ++s) {
+            EXPECT_NEAR(pa.sections[s].paGainDb, TrueGain(s), gainTolerance) << "section " << s;
+            EXPECT_EQ(std::fmod(pa.sections[s].paGainDb * 32.0, 1.0), 0.0) << "in 1/32 dB";
+            EXPECT_EQ(pa.sections[s].prfDbm, kPrf[s]);
+        }
+        // The legacy detector: a loss of C + (P - PD) is the true loss less the ripple there.
+        const auto coupler = NvramRecord<C2kCouplerLossTable>(0, kC2kCouplerLossRecordType);
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_NEAR(coupler.lossDb[m], truth.c2kTx.couplerLossDb[0][m] - DetectorRipple(kMid),
+                        gainTolerance)
+                << "PA mode " << m;
+        }
+        const auto paSubbands = NvramRecord<C2kPaSubbandTable>(0, kC2kPaSubbandRecordType);
+        const auto pdSubbands =
+            NvramRecord<C2kCouplerSubbandTable>(0, kC2kCouplerSubbandRecordType);
+        for (int f = 0; f < 5; ++f) {
+            EXPECT_EQ(paSubbands.subbands[f].maxChannel, kChannels[f]);
+            EXPECT_EQ(pdSubbands.subbands[f].maxChannel, kChannels[f]);
+            for (int m = 0; m < 3; ++m) {
+                const int s = kSubbandSection[m];
+                const double gain = TrueGain(s);
+                const double delta =
+                    Output(s, kPrf[s], gain, kChannels[f]) - Output(s, kPrf[s], gain, kMid);
+                EXPECT_NEAR(paSubbands.subbands[f].compensationDb[m], delta, compensationTolerance)
+                    << "PA mode " << m << " sub-band " << f;
+            }
+            // The detector's compensation takes its ripple out against the mid channel's.
+            EXPECT_NEAR(
+                pdSubbands.subbands[f].compensationDb,
+                kChannels[f] == kMid ? 0.0 : DetectorRipple(kMid) - DetectorRipple(kChannels[f]),
+                compensationTolerance)
+                << "sub-band " << f;
+        }
+        EXPECT_EQ(paSubbands.subbands[2].compensationDb[0], 0.0) << "the mid channel";
+        EXPECT_EQ(paSubbands.subbands[5].maxChannel, 0);
+        // The calibration-data file holds what the phone holds, with 5 decimals.
+        const std::string gains =
+            CalibrationData().ReadString("C2K BC0 TX", "PA OCTLEVEL PMU Level PA Gain", "");
+        EXPECT_EQ(gains.substr(0, gains.find(',')), C2kText("%.5lf", pa.sections[0].paGainDb));
+        EXPECT_EQ(CalibrationData().ReadString("C2K BC0 TX", "PA OCTLEVEL PMU Level PA Mode", ""),
+                  "H,H,H,M,M,M,L,L");
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
+// The calibrated phone, sending a section at its power with the gain and the sub-band
+// compensation it holds, puts out that power on every sub-band.
+TEST_F(C2kApc, TheWrittenRecordsPutEverySectionOnItsPowerAcrossTheBand) {
+    ASSERT_EQ(Run(), 0u);
+    const auto pa = NvramRecord<C2kPaControlTable>(0, kC2kPaControlRecordType);
+    for (const uint16_t channel : {kChannels[0], kChannels[4]}) {
+        for (const int s : {0, 2}) {
+            ASSERT_EQ(platform::QUOR_C2K_TransmitterCtrl_r(Id(), 5000, 1, 1, 0, channel), 0);
+            ASSERT_EQ(platform::QUOR_C2K_TxCdma_r(Id(), 5000, 1, 1), 0);
+            C2kTxAgcConfigRequest request{};
+            request.one = 1;
+            request.controlMode = 2;
+            request.paMode = 0;
+            request.wantedDbm = kPrf[s];
+            request.paGainDb = pa.sections[s].paGainDb;
+            ASSERT_EQ(platform::QUOR_C2K_TxAgcConfig_r(Id(), 5000, &request), 0);
+            const auto measured = quorsim::rf::MeasuredSlotPowersDbm(Id());
+            ASSERT_TRUE(measured.has_value());
+            // Section 2 is the one whose sub-bands the high mode was compensated with.
+            EXPECT_NEAR(measured->front(), kPrf[s], s == 2 ? 0.15 : 0.6)
+                << "section " << s << " channel " << channel;
+        }
+    }
+}
+
+TEST_F(C2kApc, WithoutTheSubbandOptionNoSubbandIsMeasured) {
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_APC_OPTION, 0);
+    ASSERT_EQ(Run(), 0u);
+    for (const std::string& fields : JournalledFields("VANTIX_C2K_APC_ChangeChannel_r")) {
+        EXPECT_EQ(fields, "channel=400");
+    }
+    const auto paSubbands = NvramRecord<C2kPaSubbandTable>(0, kC2kPaSubbandRecordType);
+    EXPECT_EQ(paSubbands.subbands[0].maxChannel, 100);
+    EXPECT_EQ(paSubbands.subbands[0].compensationDb[0], 0.0) << "zeroed by the initial values";
+}
+
+// A PA that saturates at 20 dBm cannot reach the first section's 24 dBm: the search gives up
+// after its iterations with 4000, and the transmitter is off.
+TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kLegacyChip3BadPa"));
+    handle_->ResetTargetInfo();
+    EXPECT_EQ(Run(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(DeliveredCodes().back(), 4000u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA Gain(EXCEEDS_MAX_ITERATION)");
+    EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
+}
+
+// The sub-band compensations are taken against the mid channel; a mid channel that is none of
+// the sub-bands is refused before any sub-band is sampled.
+TEST_F(C2kApc, AMidChannelOutsideTheSubbandsIsRefused) {
+    UseCfg(Cfg(384));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(DeliveredCodes().back(), 1002u);
+    for (const std::string& fields : JournalledFields("VANTIX_C2K_APC_ChangeChannel_r")) {
+        EXPECT_EQ(fields, "channel=384");
+    }
+    EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
+// The initial values and their file form: PA mode letters (another letter is mode 3 and
+// dumps as X), gains truncated to 1/32 dB, the defaults of a missing key, and a section count
+// the tables cannot hold.
+TEST_F(C2kApc, InitialValuesReadAndDumpInTheirForms) {
+    UseIni(TxSection({{"PA OCTLEVEL PMU Level PA Mode", "H,M,L,X,H,M,L,H"},
+                      {"PA OCTLEVEL PMU Level PA Gain", "30.51"},
+                      {"PA OCTLEVEL PMU Level Dc2Dc", ""}}));
+    CC2kApcClass item(handle_, id_);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    EXPECT_EQ(item.GetPaGainByPaOctLevelControlIndex(0, 0), 976);
+    EXPECT_EQ(item.GetPaModeByPaOctLevelControlIndex(0, 3), 3);
+    EXPECT_EQ(item.GetPaModeStartIndex(0, 2), 2);
+    EXPECT_EQ(item.GetPaModeEndIndex(0, 0), 7);
+    EXPECT_EQ(item.GetPaOctLevelControlForCouplerLossCal(0, 0), 0);
+    EXPECT_EQ(item.GetPaOctLevelControlForCouplerLossCal(0, 1), 5);
+    EXPECT_EQ(item.GetPaOctLevelControlIndexByPower(0, 0, 23), 0);
+    EXPECT_EQ(item.GetTxChannelCount(0), 5u);
+    item.SetPaGainByPaOctLevelControlIndex(0, 0, 977);
+    EXPECT_EQ(item.Tables(0).paControl.sections[0].paGainDb, 30.53125);
+    // The sub-band records start calibrating with the channels and no compensation.
+    const auto paSubbands = NvramRecord<C2kPaSubbandTable>(0, kC2kPaSubbandRecordType);
+    EXPECT_EQ(paSubbands.subbands[4].maxChannel, 700);
+    EXPECT_EQ(paSubbands.subbands[0].compensationDb[0], 0.0);
+    item.WriteCalibrationData();
+    TIniFile& data = CalibrationData();
+    EXPECT_EQ(data.ReadString("C2K BC0 TX", "PA OCTLEVEL PMU Level PA Mode", ""),
+              "H,M,L,X,H,M,L,H");
+    EXPECT_EQ(data.ReadString("C2K BC0 TX", "PA OCTLEVEL PMU Level Dc2Dc", ""),
+              "3400,2600,2200,1900,1500,1400,1300,600");
+    EXPECT_EQ(data.ReadString("C2K BC0 TX", "PA OCTLEVEL PMU Level PA Gain", "").substr(0, 9),
+              "30.53125,");
+    EXPECT_EQ(
+        data.ReadString("C2K BC0 TX", "Subband power offset dB, PA high mode", "").substr(0, 8),
+        "0.00000,");
+    // Records 2, 3, 5 and 6 in that order.
+    std::vector<std::string> types;
+    for (const std::string& fields : JournalledFields("QUOR_C2K_WriteNvram_r")) {
+        types.push_back(fields.substr(fields.find("type="), 7));
+    }
+    ASSERT_GE(types.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(types.end() - 4, types.end()),
+              (std::vector<std::string>{"type=2 ", "type=3 ", "type=5 ", "type=6 "}));
+
+    UseIni(TxSection({{"PA OCTLEVEL Sections", "9"}}));
+    CC2kApcClass refused(handle_, id_);
+    refused.ParseCalibrationConfig();
+    EXPECT_THROW(refused.PopulateInitialValues(), CQuorErrorStatus);
+}
+
+// A stop before the first PA section ends the run with 6002, CDMA and the transmitter off.
+TEST_F(C2kApc, AStopEndsTheRunWithTheTransmitterOff) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    EXPECT_EQ(Run(), 1u);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(DeliveredCodes().back(), 6002u);
+    const std::vector<std::string> switches = JournalledFields("QUOR_C2K_TransmitterCtrl_r");
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_NE(switches[1].find(" on=0 "), std::string::npos);
+    const std::vector<std::string> cdma = JournalledFields("QUOR_C2K_TxCdma_r");
+    ASSERT_EQ(cdma.size(), 2u);
+    EXPECT_NE(cdma[1].find(" on=0 "), std::string::npos);
+    EXPECT_TRUE(JournalledFields("QUOR_C2K_TxAgcConfig_r").empty());
+    EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
+// An injected failure of any phone or instrument call ends the run with a failure status (a
+// phone command's 4001) and the transmitter off.
+TEST_F(C2kApc, AFailedCallEndsTheRunWithTheTransmitterOff) {
+    const struct {
+        const char* function;
+        unsigned int nth;
+    } calls[] = {
+        {"QUOR_C2K_WriteNvram_r", 1},          {"QUOR_C2K_CalInitNvram_r", 1},
+        {"QUOR_C2K_TransmitterCtrl_r", 1},     {"QUOR_C2K_TxCdma_r", 1},
+        {"QUOR_C2K_TxAgcConfig_r", 3},         {"QUOR_C2K_ReadCurrentTxPower_r", 1},
+        {"QUOR_C2K_ReadCurrentTxPower_r", 5},  {"QUOR_C2K_TransmitterCtrl_r", 3},
+        {"VANTIX_C2K_APC_PreSetting_r", 1},    {"VANTIX_C2K_APC_ChangeBand_r", 1},
+        {"VANTIX_C2K_APC_ChangeChannel_r", 3}, {"VANTIX_C2K_APC_ChangeExpectedPower_r", 2},
+        {"VANTIX_C2K_APC_Initiate_r", 4},      {"VANTIX_C2K_APC_FetchResult_r", 30},
+        {"VANTIX_C2K_SwitchRfPort_r", 1},      {"VANTIX_C2K_ConfigCableLoss_r", 1},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(std::string(call.function) + " #" + std::to_string(call.nth));
+        quorsim::failures::Clear();
+        driver_testing::g_statuses.clear();
+        Fail(call.function, call.nth);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_NE(DeliveredCodes().back(), 0u);
+        if (std::string(call.function).rfind("QUOR_C2K_", 0) == 0) {
+            EXPECT_EQ(DeliveredCodes().back(), 4001u);
+        }
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
