@@ -59,7 +59,9 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
     CollectBuilt(LteEtMmrfGenerationRows(), built);
     EXPECT_EQ(built, (std::set<std::string>{"CMmAfcClass", "CLteCapIdClass", "CLteAfcClass",
                                             "CRfSelfCalClass", "CLteAgcClass",
-                                            "CLteAgc2PortCalClass", "CLteApcClass"}));
+                                            "CLteAgc2PortCalClass", "CLteApcClass",
+                                            "CLteDpdV2Class", "CLteDpdV3Class",
+                                            "CLteDpdV5Class"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -88,6 +90,7 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(LteTradAgcRows());
     ExpectBuiltRowsBuildTheirClass(LteTradTwoPortAgcRows());
     ExpectBuiltRowsBuildTheirClass(LteTradApcRows());
+    ExpectBuiltRowsBuildTheirClass(LteDpdGenerationRows());
 }
 
 }  // namespace
