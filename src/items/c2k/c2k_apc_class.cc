@@ -269,17 +269,9 @@ void CC2kApcClass::ReadBandLimits(ConfigReader& reader, uint32_t bandClass) {
 }
 
 void CC2kApcClass::ReadInstrumentDurations(ConfigReader& reader) {
-    for (uint32_t type = 0; type < kInstrumentTypeCount; ++type) {
-        // Raw: the answer is a name; an empty one is the failure, handled below.
-        const char* name =
-            platform::VANTIX_Common_GetInstrumentTypeName(static_cast<int>(m_handleId), type);
-        if (name == nullptr || *name == '\0') {
-            InstrumentCallFailed("VANTIX_Common_GetInstrumentTypeName", -1);
-            Fail(kToolFlowException, "VANTIX_Common_GetInstrumentTypeName");
-        }
-        m_rxReadyUs[type] = static_cast<uint16_t>(reader.Integer(mm::kRxReadyDuration, name));
-        m_stepMs[type] = reader.Real(mm::kStepDuration, name);
-        m_retuneMs[type] = reader.Real(mm::kRetuneDuration, name);
+    if (!m_durations.Read(m_handleId, reader)) {
+        InstrumentCallFailed("VANTIX_Common_GetInstrumentTypeName", -1);
+        Fail(kToolFlowException, "VANTIX_Common_GetInstrumentTypeName");
     }
 }
 
@@ -532,9 +524,9 @@ void CC2kApcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t inst
     const auto microseconds = [](double ms) {
         return static_cast<uint16_t>(std::clamp(ms * 1000.0, 0.0, 65535.0));
     };
-    request.rxReadyUs = m_rxReadyUs[type];
-    request.stepUs = microseconds(m_stepMs[type]);
-    request.retuneUs = microseconds(m_retuneMs[type]);
+    request.rxReadyUs = m_durations.RxReadyUs(type);
+    request.stepUs = microseconds(m_durations.StepMs(type));
+    request.retuneUs = microseconds(m_durations.RetuneMs(type));
     request.stepUsAgain = request.stepUs;
     request.retuneUsAgain = request.retuneUs;
     const C2kPaControlTable& table = TablesOf(band).paControl;

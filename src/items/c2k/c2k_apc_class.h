@@ -15,6 +15,7 @@
 #include <string>
 
 #include "items/base/c2k/c2k_apc_interface.h"
+#include "items/base/c2k/c2k_instrument_durations.h"
 #include "items/base/config_rows.h"
 #include "platform/quor_core_c2k_fhc_records.h"
 #include "platform/quor_core_c2k_rf_records.h"
@@ -24,7 +25,7 @@ namespace QUORCalibrationLibrary {
 
 class CC2kApcClass : public IC2kApcInterface {
   public:
-    static constexpr uint32_t kInstrumentTypeCount = 28;
+    static constexpr uint32_t kInstrumentTypeCount = C2kInstrumentDurations::kTypeCount;
     static constexpr uint32_t kNoSubband = kC2kTxSubbandCount;
 
     struct BandTables {
@@ -87,13 +88,9 @@ class CC2kApcClass : public IC2kApcInterface {
     double GetWantedPowerOffset(uint32_t bandClass) const {
         return m_wantedOffsetDb[bandClass % 16];
     }
-    uint16_t GetRxReadyDuration(uint32_t type) const {
-        return m_rxReadyUs[type % kInstrumentTypeCount];
-    }
-    double GetStepDuration(uint32_t type) const { return m_stepMs[type % kInstrumentTypeCount]; }
-    double GetRetuneDuration(uint32_t type) const {
-        return m_retuneMs[type % kInstrumentTypeCount];
-    }
+    uint16_t GetRxReadyDuration(uint32_t type) const { return m_durations.RxReadyUs(type); }
+    double GetStepDuration(uint32_t type) const { return m_durations.StepMs(type); }
+    double GetRetuneDuration(uint32_t type) const { return m_durations.RetuneMs(type); }
     const BandTables& Tables(uint32_t bandClass) const;
 
   private:
@@ -161,9 +158,7 @@ class CC2kApcClass : public IC2kApcInterface {
     uint16_t m_midChannel[16] = {};
     double m_wantedOffsetDb[16] = {};
     Limits m_limits[16];
-    uint16_t m_rxReadyUs[kInstrumentTypeCount] = {};
-    double m_stepMs[kInstrumentTypeCount] = {};
-    double m_retuneMs[kInstrumentTypeCount] = {};
+    C2kInstrumentDurations m_durations;
     bool m_csvEnabled = false;
     // Per band class, on the heap.
     std::unique_ptr<BandTables[]> m_tables;

@@ -259,17 +259,9 @@ void CMMC2kApcClass::ReadBandLimits(ConfigReader& reader, uint32_t bandClass) {
 }
 
 void CMMC2kApcClass::ReadInstrumentDurations(ConfigReader& reader) {
-    for (uint32_t type = 0; type < kInstrumentTypeCount; ++type) {
-        // Raw: the answer is a name; an empty one is the failure, handled below.
-        const char* name =
-            platform::VANTIX_Common_GetInstrumentTypeName(static_cast<int>(m_handleId), type);
-        if (name == nullptr || *name == '\0') {
-            InstrumentCallFailed("VANTIX_Common_GetInstrumentTypeName", -1);
-            Fail(kToolFlowException, "VANTIX_Common_GetInstrumentTypeName");
-        }
-        m_rxReadyUs[type] = static_cast<uint16_t>(reader.Integer(rows::kRxReadyDuration, name));
-        m_stepMs[type] = reader.Real(rows::kStepDuration, name);
-        m_retuneMs[type] = reader.Real(rows::kRetuneDuration, name);
+    if (!m_durations.Read(m_handleId, reader)) {
+        InstrumentCallFailed("VANTIX_Common_GetInstrumentTypeName", -1);
+        Fail(kToolFlowException, "VANTIX_Common_GetInstrumentTypeName");
     }
 }
 
@@ -1056,9 +1048,7 @@ uint32_t CMMC2kApcClass::InstrumentType() const {
 
 void CMMC2kApcClass::SetInstrumentDurations(uint32_t type, uint16_t rxReadyUs, double stepMs,
                                             double retuneMs) {
-    m_rxReadyUs[type % kInstrumentTypeCount] = rxReadyUs;
-    m_stepMs[type % kInstrumentTypeCount] = stepMs;
-    m_retuneMs[type % kInstrumentTypeCount] = retuneMs;
+    m_durations.Set(type, rxReadyUs, stepMs, retuneMs);
 }
 
 void CMMC2kApcClass::ArrangeDutCalibrationPlan(MmC2kFhcBandPlan& plan) {
@@ -1074,9 +1064,9 @@ void CMMC2kApcClass::ArrangeDutCalibrationPlan(MmC2kFhcBandPlan& plan) {
     }
     plan.request = MmC2kFhcRequest{};
     const uint32_t type = InstrumentType();
-    const uint16_t step = Microseconds(m_stepMs[type]);
-    const uint16_t retune = Microseconds(m_retuneMs[type]);
-    plan.request.rxReadyUs = m_rxReadyUs[type];
+    const uint16_t step = Microseconds(m_durations.StepMs(type));
+    const uint16_t retune = Microseconds(m_durations.RetuneMs(type));
+    plan.request.rxReadyUs = m_durations.RxReadyUs(type);
     plan.request.stepUs = step;
     plan.request.retuneUs = retune;
     plan.request.retuneUs2 = retune;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "items/base/c2k/c2k_apc_interface.h"
+#include "items/base/c2k/c2k_instrument_durations.h"
 #include "items/base/config_rows.h"
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_mmc2k_fhc_records.h"
@@ -25,7 +26,7 @@ namespace QUORCalibrationLibrary {
 
 class CMMC2kApcClass : public IC2kApcInterface {
   public:
-    static constexpr uint32_t kInstrumentTypeCount = 28;
+    static constexpr uint32_t kInstrumentTypeCount = C2kInstrumentDurations::kTypeCount;
     static constexpr uint32_t kNoSubband = kMmC2kSubbandCount;
 
     CMMC2kApcClass(IItemHandle* owner, uint32_t handleId);
@@ -73,13 +74,9 @@ class CMMC2kApcClass : public IC2kApcInterface {
     double GetWantedPowerOffset(uint32_t bandClass, uint32_t rfMode) const {
         return m_wantedOffsetDb[bandClass % 16][rfMode % kMmC2kRfModeCount];
     }
-    uint16_t GetRxReadyDuration(uint32_t type) const {
-        return m_rxReadyUs[type % kInstrumentTypeCount];
-    }
-    double GetStepDuration(uint32_t type) const { return m_stepMs[type % kInstrumentTypeCount]; }
-    double GetRetuneDuration(uint32_t type) const {
-        return m_retuneMs[type % kInstrumentTypeCount];
-    }
+    uint16_t GetRxReadyDuration(uint32_t type) const { return m_durations.RxReadyUs(type); }
+    double GetStepDuration(uint32_t type) const { return m_durations.StepMs(type); }
+    double GetRetuneDuration(uint32_t type) const { return m_durations.RetuneMs(type); }
     const MmC2kTxCalibrationData& Record(uint32_t bandClass, uint32_t rfMode) const;
 
     // ---- The fast-hopping plan: the Tx half of a band plan's sweep ----
@@ -174,9 +171,7 @@ class CMMC2kApcClass : public IC2kApcInterface {
     double m_midTxPowerDbm[kMmC2kPaLevelCount] = {};
     double m_midPdDeltaDb[kMmC2kPaLevelCount] = {};
     double m_initialPaGainDb[kMmC2kPaLevelCount] = {};
-    uint16_t m_rxReadyUs[kInstrumentTypeCount] = {};
-    double m_stepMs[kInstrumentTypeCount] = {};
-    double m_retuneMs[kInstrumentTypeCount] = {};
+    C2kInstrumentDurations m_durations;
     bool m_csvEnabled = false;
     uint32_t m_rfModeCount = kMmC2kRfModeCount;
     bool m_paBiasKept = false;
