@@ -50,8 +50,6 @@ constexpr size_t kMmrfItemSupportFhcOptimalIniUpdate = 92;
 // The shared instrument phases of the Rx trigger.
 constexpr unsigned int kSyncGroup = 4;
 constexpr unsigned int kCommandGroup = 1;
-constexpr SharedCommandPhase kToneOnPhase{kSyncGroup, 7, kCommandGroup};
-constexpr SharedCommandPhase kToneOffPhase{kSyncGroup, 8, kCommandGroup};
 constexpr SharedCommandPhase kRxPortPhase{kSyncGroup, 9, kCommandGroup};
 
 std::string Qualified(const char* operation) {
@@ -134,9 +132,7 @@ CMmAfcClass::CMmAfcClass(IItemHandle* owner, uint32_t handleId, bool crystalCapI
 CMmAfcClass::~CMmAfcClass() = default;
 
 void CMmAfcClass::Fail(int32_t code, const std::string& line, const std::string& detail) {
-    LogError(ItemHandleId(), "%s", line.c_str());
-    ItemStatus().SetError(code, detail.c_str());
-    throw ItemStatus();
+    FailWith(code, line, detail);
 }
 
 void CMmAfcClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
@@ -483,44 +479,15 @@ void CMmAfcClass::RxTriggerAfc() {
     }
     m_setting.slopeWord = kCalibratedSlopeWord;
 
-    // From here the tone may be on: it goes off on every way out, so that the DUTs sharing it
-    // take part in the tone-off phase too. On the way out of a failure the failure's status
-    // stays the item's.
-    struct ToneOffOnExit {
-        CMmAfcClass& item;
-        bool armed = true;
-        ~ToneOffOnExit() {
-            if (!armed) {
-                return;
-            }
-            const CQuorErrorStatus failure = item.ItemStatus();
-            try {
-                if (!RunSharedInstrumentCommand(item.ItemHandleId(), item.Calls(), kToneOffPhase,
-                                                [this] { return item.InstrumentCwToneOff(); })) {
-                    LogError(item.ItemHandleId(), "VANTIX_GPRF_CW_TurnOff cmd fail!");
-                }
-            } catch (...) {
-                LogError(item.ItemHandleId(), "VANTIX_GPRF_CW_TurnOff cmd fail!");
-            }
-            item.ItemStatus() = failure;
-        }
-    } toneOff{*this};
-
-    if (!RunSharedInstrumentCommand(ItemHandleId(), Calls(), kToneOnPhase,
-                                    [this] { return InstrumentConfigAndTurnOn(); })) {
-        Fail(5009, "InstrumentConfigAndTurnOn", ErrorDetailCommand("InstrumentConfigAndTurnOn", 1));
-    }
-    if (m_setGetSupported && m_afcVersion == 3) {
-        StartRxAfcCalibration();
-    }
-    StartRxAfcCalibration();
     // A tone-off that fails is tried once more on the way out.
-    if (!RunSharedInstrumentCommand(ItemHandleId(), Calls(), kToneOffPhase,
-                                    [this] { return InstrumentCwToneOff(); })) {
-        Fail(5015, "VANTIX_GPRF_CW_TurnOff cmd fail!",
-             ErrorDetailCommand("VANTIX_GPRF_CW_TurnOff", 1));
-    }
-    toneOff.armed = false;
+    RunUnderSharedCwTone(
+        [this] {
+            if (m_setGetSupported && m_afcVersion == 3) {
+                StartRxAfcCalibration();
+            }
+            StartRxAfcCalibration();
+        },
+        true);
 }
 
 bool CMmAfcClass::InstrumentConfigAndTurnOn() {

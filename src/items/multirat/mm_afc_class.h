@@ -81,8 +81,8 @@ class CMmAfcClass : public CMmrfAfcBandRoutes {
     void SingleToneCapIdMeasurement();
     void StartRxAfcCalibration();
     void StartAacCalibration();
-    bool InstrumentConfigAndTurnOn();
-    bool InstrumentCwToneOff();
+    bool InstrumentConfigAndTurnOn() override;
+    bool InstrumentCwToneOff() override;
     void EvaluateResult(uint8_t count, const double capIds[], const double errors[],
                         double frequencyMHz);
     uint16_t ReferenceDac();

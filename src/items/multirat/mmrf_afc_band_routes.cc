@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/shared_instrument_command.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
@@ -41,6 +42,50 @@ void CMmrfAfcBandRoutes::FailWith(int32_t code, const std::string& line,
     LogError(ItemHandleId(), "%s", line.c_str());
     ItemStatus().SetError(code, detail.c_str());
     throw ItemStatus();
+}
+
+namespace {
+
+// The shared instrument phases of the CW tone (sync group 4, command group 1).
+constexpr SharedCommandPhase kToneOnPhase{4, 7, 1};
+constexpr SharedCommandPhase kToneOffPhase{4, 8, 1};
+
+}  // namespace
+
+void CMmrfAfcBandRoutes::RunUnderSharedCwTone(const std::function<void()>& body,
+                                              bool retryToneOff) {
+    struct ToneOffOnExit {
+        CMmrfAfcBandRoutes& item;
+        bool armed = true;
+        ~ToneOffOnExit() {
+            if (!armed) {
+                return;
+            }
+            const CQuorErrorStatus failure = item.ItemStatus();
+            try {
+                if (!RunSharedInstrumentCommand(item.ItemHandleId(), item.Calls(), kToneOffPhase,
+                                                [this] { return item.InstrumentCwToneOff(); })) {
+                    LogError(item.ItemHandleId(), "VANTIX_GPRF_CW_TurnOff cmd fail!");
+                }
+            } catch (...) {
+                LogError(item.ItemHandleId(), "VANTIX_GPRF_CW_TurnOff cmd fail!");
+            }
+            item.ItemStatus() = failure;
+        }
+    } toneOff{*this};
+    if (!RunSharedInstrumentCommand(ItemHandleId(), Calls(), kToneOnPhase,
+                                    [this] { return InstrumentConfigAndTurnOn(); })) {
+        FailWith(5009, "InstrumentConfigAndTurnOn",
+                 ErrorDetailCommand("InstrumentConfigAndTurnOn", 1));
+    }
+    body();
+    toneOff.armed = retryToneOff;
+    if (!RunSharedInstrumentCommand(ItemHandleId(), Calls(), kToneOffPhase,
+                                    [this] { return InstrumentCwToneOff(); })) {
+        FailWith(5015, "VANTIX_GPRF_CW_TurnOff cmd fail!",
+                 ErrorDetailCommand("VANTIX_GPRF_CW_TurnOff", 1));
+    }
+    toneOff.armed = false;
 }
 
 std::string CMmrfAfcBandRoutes::QualifiedName(const char* operation) const {

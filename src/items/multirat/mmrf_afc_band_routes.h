@@ -4,6 +4,7 @@
 // the compensation route lists of the RAT, and the route and car kit of the AFC band.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "items/base/lte/lte_afc_interface.h"
@@ -38,6 +39,14 @@ class CMmrfAfcBandRoutes : public ILteAfcInterface {
     // on); false when it has none.
     bool FindTxRouteOfBand(uint16_t band, uint32_t ratSelector, uint16_t* route);
     [[noreturn]] void FailWith(int32_t code, const std::string& line, const std::string& detail);
+    // Runs `body` under the instrument's CW tone. The tone goes on and off in shared-command
+    // phases, so the DUTs sharing the downlink take part in both; it goes off on every way out,
+    // the failure that ended `body` staying the item's status. A tone that does not go on fails
+    // 5009, one that does not go off after `body` 5015; with `retryToneOff` that last tone-off
+    // is tried once more on the way out.
+    void RunUnderSharedCwTone(const std::function<void()>& body, bool retryToneOff);
+    virtual bool InstrumentConfigAndTurnOn() = 0;
+    virtual bool InstrumentCwToneOff() = 0;
     std::string QualifiedName(const char* operation) const;
 
     uint32_t m_ratSelector;

@@ -108,8 +108,8 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     double MeasureTxFreqErr();
     double MeasureMmTxFreqErr();
     double ReadThermistor(uint32_t auxAdc, float* ratio, const char* operation);
-    bool InstrumentConfigAndTurnOn();
-    bool InstrumentCwToneOff();
+    bool InstrumentConfigAndTurnOn() override;
+    bool InstrumentCwToneOff() override;
     void ReleaseRequestBuffers();
     void FitPhase(const CoTmsPhasePoints& points, bool cooling, float* c0, float* c1);
 

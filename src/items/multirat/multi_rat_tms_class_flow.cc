@@ -34,8 +34,6 @@ constexpr int32_t kGsmContinuous = -99;
 // The shared instrument phases of the Rx trigger.
 constexpr unsigned int kSyncGroup = 4;
 constexpr unsigned int kCommandGroup = 1;
-constexpr SharedCommandPhase kToneOnPhase{kSyncGroup, 7, kCommandGroup};
-constexpr SharedCommandPhase kToneOffPhase{kSyncGroup, 8, kCommandGroup};
 constexpr SharedCommandPhase kRxPortPhase{kSyncGroup, 9, kCommandGroup};
 
 std::string Qualified(const char* operation) {
@@ -355,38 +353,7 @@ void CMultiRatTmsClass::RxTriggerTms() {
     } else {
         m_rfPort->SwitchRxPortBroadcast(band, kit, kit);
     }
-    // From here the tone may be on: it goes off on every way out, so that the DUTs sharing it
-    // take part in the tone-off phase too; the failure that ended the flow stays the item's.
-    struct ToneOffOnExit {
-        CMultiRatTmsClass& item;
-        bool armed = true;
-        ~ToneOffOnExit() {
-            if (!armed) {
-                return;
-            }
-            const CQuorErrorStatus failure = item.ItemStatus();
-            try {
-                if (!RunSharedInstrumentCommand(item.ItemHandleId(), item.Calls(), kToneOffPhase,
-                                                [this] { return item.InstrumentCwToneOff(); })) {
-                    LogError(item.ItemHandleId(), "VANTIX_GPRF_CW_TurnOff cmd fail!");
-                }
-            } catch (...) {
-                LogError(item.ItemHandleId(), "VANTIX_GPRF_CW_TurnOff cmd fail!");
-            }
-            item.ItemStatus() = failure;
-        }
-    } toneOff{*this};
-    if (!RunSharedInstrumentCommand(ItemHandleId(), Calls(), kToneOnPhase,
-                                    [this] { return InstrumentConfigAndTurnOn(); })) {
-        Fail(5009, "InstrumentConfigAndTurnOn", ErrorDetailCommand("InstrumentConfigAndTurnOn", 1));
-    }
-    ExecuteTmsFlow();
-    toneOff.armed = false;
-    if (!RunSharedInstrumentCommand(ItemHandleId(), Calls(), kToneOffPhase,
-                                    [this] { return InstrumentCwToneOff(); })) {
-        Fail(5015, "VANTIX_GPRF_CW_TurnOff cmd fail!",
-             ErrorDetailCommand("VANTIX_GPRF_CW_TurnOff", 1));
-    }
+    RunUnderSharedCwTone([this] { ExecuteTmsFlow(); }, false);
 }
 
 bool CMultiRatTmsClass::InstrumentConfigAndTurnOn() {
