@@ -104,14 +104,20 @@ QUOR_RESULT LteDpdStartV2(const char* function, int handleId, unsigned int timeo
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT LteDpdGetAllV2(const char* function, int handleId, unsigned int timeoutMs,
-                           const WcdmaDpdGetAllRequestV2* wire,
-                           WcdmaDpdGetAllConfirmV2* wireConfirm) {
-    LteDpdGetRequestV2 request{};
+namespace {
+
+// The get-all of the second and third generations: each entry's held record answered in the
+// generation's form; an entry never calibrated leaves its record empty and the status invalid.
+template <typename Request, typename Confirm, typename StatusField, typename Wire,
+          typename WireConfirm, typename Answer>
+QUOR_RESULT GetAll(const char* function, int handleId, unsigned int timeoutMs, const Wire* wire,
+                   WireConfirm* wireConfirm, unsigned int capacity, bool listEntries,
+                   Answer answer) {
+    Request request{};
     LteDpdWireCopy(*wire, &request);
     std::string fields = quorsim::Format("timeout=%u rat=%u entries=%u", timeoutMs, request.ratBit,
                                          request.entryCount);
-    for (unsigned int k = 0; k < request.entryCount && k < kLteDpdV2GetRoutes; ++k) {
+    for (unsigned int k = 0; listEntries && k < request.entryCount && k < capacity; ++k) {
         fields +=
             quorsim::Format(" (%u,%u)", request.entries[k].route, request.entries[k].routeType);
     }
@@ -119,11 +125,11 @@ QUOR_RESULT LteDpdGetAllV2(const char* function, int handleId, unsigned int time
             Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    if (wireConfirm == nullptr || request.entryCount > kLteDpdV2GetRoutes) {
+    if (wireConfirm == nullptr || request.entryCount > capacity) {
         return quorsim::kQuorInvalidArgument;
     }
-    auto confirm = std::make_unique<LteDpdGetConfirmV2>();
-    *confirm = LteDpdGetConfirmV2{};
+    auto confirm = std::make_unique<Confirm>();
+    *confirm = Confirm{};
     const LteDpdState state = quorsim::LteDpdStates().Get(handleId);
     int status = kStatusOk;
     for (unsigned int k = 0; k < request.entryCount; ++k) {
@@ -132,12 +138,22 @@ QUOR_RESULT LteDpdGetAllV2(const char* function, int handleId, unsigned int time
             status = kStatusInvalid;
             continue;
         }
-        confirm->records[k] = quorsim::LteDpdAnswerOf(handleId, state.held.at(pair), pair.second);
+        confirm->records[k] = answer(handleId, state.held.at(pair), pair.second);
     }
     confirm->recordCount = static_cast<uint16_t>(request.entryCount + state.faults.countOffset);
-    confirm->status = Answered<uint16_t>(status, state.faults.getStatus);
+    confirm->status = Answered<StatusField>(status, state.faults.getStatus);
     LteDpdWireCopy(*confirm, wireConfirm);
     return quorsim::kQuorOk;
+}
+
+}  // namespace
+
+QUOR_RESULT LteDpdGetAllV2(const char* function, int handleId, unsigned int timeoutMs,
+                           const WcdmaDpdGetAllRequestV2* wire,
+                           WcdmaDpdGetAllConfirmV2* wireConfirm) {
+    return GetAll<LteDpdGetRequestV2, LteDpdGetConfirmV2, uint16_t>(
+        function, handleId, timeoutMs, wire, wireConfirm, kLteDpdV2GetRoutes, true,
+        &quorsim::LteDpdAnswerOf);
 }
 
 QUOR_RESULT LteDpdSetPartialV3(const char* function, int handleId, unsigned int timeoutMs,
@@ -223,33 +239,9 @@ QUOR_RESULT LteDpdStartV3(const char* function, int handleId, unsigned int timeo
 QUOR_RESULT LteDpdGetAllV3(const char* function, int handleId, unsigned int timeoutMs,
                            const WcdmaDpdGetAllRequestV3* wire,
                            WcdmaDpdGetAllConfirmV3* wireConfirm) {
-    LteDpdV3GetRequest request{};
-    LteDpdWireCopy(*wire, &request);
-    std::string fields = quorsim::Format("timeout=%u rat=%u entries=%u", timeoutMs, request.ratBit,
-                                         request.entryCount);
-    if (auto early =
-            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (wireConfirm == nullptr || request.entryCount > kLteDpdV3GetRoutes) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    auto confirm = std::make_unique<LteDpdV3GetConfirm>();
-    *confirm = LteDpdV3GetConfirm{};
-    const LteDpdState state = quorsim::LteDpdStates().Get(handleId);
-    int status = kStatusOk;
-    for (unsigned int k = 0; k < request.entryCount; ++k) {
-        const quorsim::LteDpdPair pair{request.entries[k].route, request.entries[k].routeType};
-        if (state.calibrated.count(pair) == 0) {
-            status = kStatusInvalid;
-            continue;
-        }
-        confirm->records[k] = quorsim::LteDpdAnswerV3Of(handleId, state.held.at(pair), pair.second);
-    }
-    confirm->recordCount = static_cast<uint16_t>(request.entryCount + state.faults.countOffset);
-    confirm->status = Answered<uint8_t>(status, state.faults.getStatus);
-    LteDpdWireCopy(*confirm, wireConfirm);
-    return quorsim::kQuorOk;
+    return GetAll<LteDpdV3GetRequest, LteDpdV3GetConfirm, uint8_t>(
+        function, handleId, timeoutMs, wire, wireConfirm, kLteDpdV3GetRoutes, false,
+        &quorsim::LteDpdAnswerV3Of);
 }
 
 QUOR_RESULT LteDpdSetPartialV5(const char* function, int handleId, unsigned int timeoutMs,
