@@ -24,6 +24,8 @@
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/identity_state.h"
+#include "bench/lte_dpd_fac_state.h"
+#include "bench/lte_dpd_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
 #include "bench/lte_tx_state.h"
@@ -36,14 +38,14 @@
 #include "bench/power_limit_state.h"
 #include "bench/self_cal_state.h"
 #include "bench/tdscdma_fhc_state.h"
-#include "bench/wcdma_fhc_state.h"
 #include "bench/tdscdma_instrument_state.h"
 #include "bench/tdscdma_phone_state.h"
 #include "bench/uts_sequence.h"
-#include "bench/wcdma_instrument_state.h"
-#include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_caldata_state.h"
 #include "bench/wcdma_dpd_state.h"
+#include "bench/wcdma_fhc_state.h"
+#include "bench/wcdma_instrument_state.h"
+#include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_rx_v3_state.h"
 #include "bench/wcdma_test_mode_state.h"
 
@@ -82,6 +84,8 @@ void Bench::Reset() {
     LteRxState::Instance().Reset();
     LteTxState::Instance().Reset();
     LteNrModeState::Instance().Reset();
+    LteDpdStates().Reset();
+    LteDpdFacStates().Reset();
     MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();

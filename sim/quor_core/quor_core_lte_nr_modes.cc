@@ -35,6 +35,17 @@ QUOR_RESULT CountCommand(const char* function, int handleId, unsigned int timeou
     return quorsim::kQuorOk;
 }
 
+// A path flag: counted, and the path of the next DPD start.
+QUOR_RESULT SwitchPath(const char* function, int handleId, unsigned int timeoutMs,
+                       unsigned int ModeState::*counter, std::uint8_t path) {
+    const QUOR_RESULT result = CountCommand(function, handleId, timeoutMs, counter);
+    if (result == quorsim::kQuorOk) {
+        LteNrModeState::Instance().Update(handleId,
+                                          [path](ModeState& state) { state.dpdPath = path; });
+    }
+    return result;
+}
+
 template <size_t N>
 void CopyEntries(const std::vector<std::array<std::uint16_t, 4>>& source,
                  QUOR_LTE_PARTIAL_BAND_ENTRY (&target)[N]) {
@@ -60,11 +71,11 @@ QUOR_RESULT QUOR_ERf_UbinModeSetup_r(int handleId, unsigned int timeoutMs, unsig
 }
 
 QUOR_RESULT QUOR_ERf_SetHrmFlag_r(int handleId, unsigned int timeoutMs) {
-    return CountCommand(__func__, handleId, timeoutMs, &ModeState::hrmFlags);
+    return SwitchPath(__func__, handleId, timeoutMs, &ModeState::hrmFlags, 1);
 }
 
 QUOR_RESULT QUOR_ERf_SetPathFlag_r(int handleId, unsigned int timeoutMs) {
-    return CountCommand(__func__, handleId, timeoutMs, &ModeState::pathFlags);
+    return SwitchPath(__func__, handleId, timeoutMs, &ModeState::pathFlags, 2);
 }
 
 QUOR_RESULT QUOR_ERf_GetPartialBandInfo_r(int handleId, unsigned int timeoutMs,

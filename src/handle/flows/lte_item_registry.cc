@@ -10,6 +10,12 @@
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_cap_id_class.h"
+#include "items/lte/lte_dpd_class.h"
+#include "items/lte/lte_dpd_filter_mode_class.h"
+#include "items/lte/lte_dpd_hrm_class.h"
+#include "items/lte/lte_dpd_pa_class.h"
+#include "items/lte/lte_dpd_pa_filter_mode_class.h"
+#include "items/lte/lte_dpd_pa_hrm_class.h"
 #include "items/lte/lte_dpd_v2_class.h"
 #include "items/lte/lte_dpd_v3_class.h"
 #include "items/lte/lte_dpd_v5_class.h"
@@ -204,14 +210,20 @@ const LteItemRow kEtmRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteEtmClass", kNoItemFlag, nullptr),
 };
 const LteItemRow kDpdPaFamilyRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteDpdPaClass", kNoItemFlag, nullptr),
-    QUORCAL_LTE_NOT_BUILT("CLteDpdPaHrmClass", kNoItemFlag, nullptr),
-    QUORCAL_LTE_NOT_BUILT("CLteDpdPaFilterModeClass", kNoItemFlag, nullptr),
+    {"CLteDpdPaClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteItem<CLteDpdPaClass, ICalibrationInterface>, kWhole},
+    {"CLteDpdPaHrmClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteItem<CLteDpdPaHrmClass, ICalibrationInterface>, kWhole},
+    {"CLteDpdPaFilterModeClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteItem<CLteDpdPaFilterModeClass, ICalibrationInterface>, kWhole},
 };
 const LteItemRow kDpdFamilyRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteDpdClass", kNoItemFlag, nullptr),
-    QUORCAL_LTE_NOT_BUILT("CLteDpdHrmClass", kNoItemFlag, nullptr),
-    QUORCAL_LTE_NOT_BUILT("CLteDpdFilterModeClass", kNoItemFlag, nullptr),
+    {"CLteDpdClass", kLte, kNoItemFlag, nullptr, &BuildLteItem<CLteDpdClass, ICalibrationInterface>,
+     kWhole},
+    {"CLteDpdHrmClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteItem<CLteDpdHrmClass, ICalibrationInterface>, kWhole},
+    {"CLteDpdFilterModeClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteItem<CLteDpdFilterModeClass, ICalibrationInterface>, kWhole},
 };
 const LteItemRow kCim3Rows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteCim3Class", kNoItemFlag, nullptr),

@@ -11,9 +11,12 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_dpd_config_rows.h"
+#include "items/lte/lte_dpd_pa_control_fields.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
+
+using namespace lte_dpd_texts;
 
 namespace {
 
@@ -23,8 +26,6 @@ constexpr unsigned int kGetTimeoutMs = 30000;
 constexpr const char* kSetCommand = "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V2_r";
 constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V2_r";
-constexpr const char* kPaLevelNames[kLteDpdPaGainLevels] = {"high", "middle", "low"};
-constexpr uint8_t kDc2dcLevelStringCount = 53;
 // The route types this generation calibrates: plain and filter.
 constexpr uint8_t kCalibratedTypes = 2;
 
@@ -52,52 +53,30 @@ std::string SectionName(const char* const (&formats)[4][2], uint16_t band, uint3
     return text;
 }
 
-int16_t Scaled(double value, double scale) {
-    return static_cast<int16_t>(std::trunc(value * scale));
-}
-
-std::string Joined(const std::vector<std::string>& values) {
-    std::string text;
-    for (size_t i = 0; i < values.size(); ++i) {
-        text += (i == 0 ? "" : ",") + values[i];
-    }
-    return text;
-}
-
-template <typename Value, typename Format>
-std::string List(const Value* values, size_t count, Format format) {
-    std::vector<std::string> texts;
-    for (size_t i = 0; i < count; ++i) {
-        texts.push_back(format(values[i]));
-    }
-    return Joined(texts);
-}
-
-std::string Fixed(double value, const char* format) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-// The words of a list separated by commas or blanks.
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ',' || std::isspace(static_cast<unsigned char>(c)) != 0) {
-            if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(word);
-    }
-    return words;
-}
+// The PA control fields as this generation reads and writes them.
+constexpr LteDpdPaFieldForm kPaFieldForm{&GetDc2dcLevelValueByOptions, "%.1f"};
+constexpr LteDpdPaField kPaFieldsRead[] = {LteDpdPaField::kTemperatureIndex,
+                                           LteDpdPaField::kLevel,
+                                           LteDpdPaField::kHysteresisStart,
+                                           LteDpdPaField::kHysteresisEnd,
+                                           LteDpdPaField::kDc2dcLevel,
+                                           LteDpdPaField::kPaMode,
+                                           LteDpdPaField::kPrf,
+                                           LteDpdPaField::kPaGain,
+                                           LteDpdPaField::kVbiasDac,
+                                           LteDpdPaField::kVm0,
+                                           LteDpdPaField::kVm1};
+constexpr LteDpdPaField kPaFieldsWritten[] = {LteDpdPaField::kLevel,
+                                              LteDpdPaField::kTemperatureIndex,
+                                              LteDpdPaField::kHysteresisStart,
+                                              LteDpdPaField::kHysteresisEnd,
+                                              LteDpdPaField::kDc2dcLevel,
+                                              LteDpdPaField::kPaMode,
+                                              LteDpdPaField::kPrf,
+                                              LteDpdPaField::kPaGain,
+                                              LteDpdPaField::kVbiasDac,
+                                              LteDpdPaField::kVm0,
+                                              LteDpdPaField::kVm1};
 
 }  // namespace
 
@@ -276,17 +255,8 @@ void CLteDpdV2Class::ReadPaControlTableFromFile(const std::string& section, uint
             record->band = band;
             // V2 marks a filter route; later generations name the path.
             record->filterFlag = PathCount() == 2 ? (type == 1 ? 1 : 0) : type;
-            for (int level = 0; level < kLteDpdPaGainLevels; ++level) {
-                for (int t = 0; t < kLteDpdTemperatures; ++t) {
-                    const std::string name =
-                        std::string(kPaLevelNames[level]) + " temperature " + std::to_string(t + 1);
-                    const std::vector<double> values = reader.RealList(
-                        InSection(rows::kPaGainCompensation, s), name.c_str(), kLteDpdSubbands);
-                    for (size_t i = 0; i < values.size(); ++i) {
-                        record->paGainCompensation[level][t][i] = Scaled(values[i], 32.0);
-                    }
-                }
-            }
+            ReadLteDpdCompensation(reader, rows::kPaGainCompensation, s,
+                                   record->paGainCompensation);
             record->route = RouteOfFile(section, route);
             const int32_t calDone = reader.Integer(InSection(rows::kCalDone, s));
             if (static_cast<uint32_t>(calDone) > CalDoneMax()) {
@@ -302,55 +272,8 @@ void CLteDpdV2Class::ReadPaControlTableFromFile(const std::string& section, uint
                     record->trVal[sub][i] = static_cast<int16_t>(values[i]);
                 }
             }
-            // 1-based in the file; 0 or a missing key is the first index as well.
-            const int32_t temperature = reader.Integer(InSection(rows::kTemperatureIndex, s));
-            record->temperatureIndex = static_cast<uint8_t>(temperature > 0 ? temperature - 1 : 0);
-            record->paControlLevel =
-                static_cast<uint8_t>(reader.Integer(InSection(rows::kPaControlLevel, s)));
-            const std::vector<double> starts =
-                reader.RealList(InSection(rows::kHysteresisStart, s), nullptr, 2);
-            const std::vector<double> ends =
-                reader.RealList(InSection(rows::kHysteresisEnd, s), nullptr, 2);
-            for (size_t i = 0; i < starts.size(); ++i) {
-                record->hysteresis[i][0] = Scaled(starts[i], 32.0);
-            }
-            for (size_t i = 0; i < ends.size(); ++i) {
-                record->hysteresis[i][1] = Scaled(ends[i], 32.0);
-            }
-            const std::vector<std::string> levels =
-                Words(reader.Text(InSection(rows::kDc2dcLevel, s)));
-            for (size_t i = 0; i < levels.size() && i < kLteDpdPaLevels; ++i) {
-                record->dc2dcLevel[i] =
-                    static_cast<uint8_t>(GetDc2dcLevelValueByOptions(levels[i].c_str(), 0));
-            }
-            const std::vector<std::string> modes = Words(reader.Text(InSection(rows::kPaMode, s)));
-            for (size_t i = 0; i < modes.size() && i < kLteDpdPaLevels; ++i) {
-                record->paMode[i] = modes[i] == "H" ? 0 : modes[i] == "L" ? 2 : 1;
-            }
-            const std::vector<double> prf =
-                reader.RealList(InSection(rows::kPrf, s), nullptr, kLteDpdPaLevels);
-            for (size_t i = 0; i < prf.size(); ++i) {
-                record->prf[i] = Scaled(prf[i], 10.0);
-            }
-            const std::vector<double> gains =
-                reader.RealList(InSection(rows::kPaGain, s), nullptr, kLteDpdPaLevels);
-            for (size_t i = 0; i < gains.size(); ++i) {
-                record->paGain[i] = Scaled(gains[i], 32.0);
-            }
-            const std::vector<int32_t> vbias =
-                reader.IntegerList(InSection(rows::kVbiasDac, s), nullptr, kLteDpdPaLevels);
-            for (size_t i = 0; i < vbias.size(); ++i) {
-                record->vbiasDac[i] = static_cast<uint16_t>(vbias[i]);
-            }
-            const std::vector<int32_t> vm0 =
-                reader.IntegerList(InSection(rows::kVm0, s), nullptr, kLteDpdPaLevels);
-            for (size_t i = 0; i < vm0.size(); ++i) {
-                record->vm0[i] = static_cast<uint8_t>(vm0[i]);
-            }
-            const std::vector<int32_t> vm1 =
-                reader.IntegerList(InSection(rows::kVm1, s), nullptr, kLteDpdPaLevels);
-            for (size_t i = 0; i < vm1.size(); ++i) {
-                record->vm1[i] = static_cast<uint8_t>(vm1[i]);
+            for (LteDpdPaField field : kPaFieldsRead) {
+                ReadLteDpdPaField(reader, s, field, kPaFieldForm, record);
             }
         });
 }
@@ -570,14 +493,11 @@ void CLteDpdV2Class::WritePaControlTableToFile(const std::string& section,
             id, file->WriteString(s, key.c_str(), value.c_str()) == E_INI_FILE_OK, s);
     };
     const auto integer = [](auto v) { return std::to_string(v); };
-    const auto db = [](int16_t v) { return Fixed(v / 32.0, "%.5f"); };
     const LteDpdPaControlRecordV2& table = result.table;
     for (int level = 0; level < kLteDpdPaGainLevels; ++level) {
         for (int t = 0; t < kLteDpdTemperatures; ++t) {
-            const std::string name =
-                std::string(kPaLevelNames[level]) + " temperature " + std::to_string(t + 1);
-            write(ConfigKeyName(rows::kPaGainCompensation, name.c_str()),
-                  List(table.paGainCompensation[level][t], kLteDpdSubbands, db));
+            write(ConfigKeyName(rows::kPaGainCompensation, CompensationName(level, t).c_str()),
+                  List(table.paGainCompensation[level][t], kLteDpdSubbands, &Db));
         }
     }
     write(rows::kRoute.key, std::to_string(table.route));
@@ -586,25 +506,9 @@ void CLteDpdV2Class::WritePaControlTableToFile(const std::string& section,
         write(ConfigKeyName(rows::kTrVal, std::to_string(sub).c_str()),
               List(table.trVal[sub], kLteDpdTrValues, integer));
     }
-    write(rows::kPaControlLevel.key, std::to_string(table.paControlLevel));
-    write(rows::kTemperatureIndex.key, std::to_string(table.temperatureIndex + 1));
-    const int16_t starts[2] = {table.hysteresis[0][0], table.hysteresis[1][0]};
-    const int16_t ends[2] = {table.hysteresis[0][1], table.hysteresis[1][1]};
-    write(rows::kHysteresisStart.key, List(starts, 2, db));
-    write(rows::kHysteresisEnd.key, List(ends, 2, db));
-    write(rows::kDc2dcLevel.key, List(table.dc2dcLevel, kLteDpdPaLevels, [](uint8_t v) {
-              return std::string(GetDc2dcLevelString(v, kDc2dcLevelStringCount));
-          }));
-    write(rows::kPaMode.key, List(table.paMode, kLteDpdPaLevels, [](uint8_t v) {
-              return std::string(v == 1 ? "M" : v == 2 ? "L" : "H");
-          }));
-    // PRFs and PA gains are signed: a negative value reads back as itself.
-    write(rows::kPrf.key,
-          List(table.prf, kLteDpdPaLevels, [](int16_t v) { return Fixed(v / 10.0, "%.1f"); }));
-    write(rows::kPaGain.key, List(table.paGain, kLteDpdPaLevels, db));
-    write(rows::kVbiasDac.key, List(table.vbiasDac, kLteDpdPaLevels, integer));
-    write(rows::kVm0.key, List(table.vm0, kLteDpdPaLevels, integer));
-    write(rows::kVm1.key, List(table.vm1, kLteDpdPaLevels, integer));
+    for (LteDpdPaField field : kPaFieldsWritten) {
+        write(LteDpdPaFieldRow(field).key, LteDpdPaFieldText(table, field, kPaFieldForm));
+    }
 }
 
 void CLteDpdV2Class::WriteDpdToFile(const std::string& section, const RouteResult& result) {

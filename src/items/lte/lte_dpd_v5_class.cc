@@ -11,8 +11,11 @@
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_dpd_config_rows.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
+#include "items/lte/lte_dpd_pa_control_fields.h"
 
 namespace QUORCalibrationLibrary {
+
+using namespace lte_dpd_texts;
 
 namespace {
 
@@ -20,53 +23,10 @@ constexpr unsigned int kCapabilityTimeoutMs = 5000;
 constexpr unsigned int kSetTimeoutMs = 30000;
 constexpr unsigned int kGetTimeoutMs = 60000;
 constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r";
-constexpr uint8_t kDc2dcLevelStringCount = 53;
 
 int16_t RoundedQ5(double db) {
     const double scaled = db * 32.0;
     return static_cast<int16_t>(std::trunc(scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5));
-}
-
-std::string Joined(const std::vector<std::string>& values) {
-    std::string text;
-    for (size_t i = 0; i < values.size(); ++i) {
-        text += (i == 0 ? "" : ",") + values[i];
-    }
-    return text;
-}
-
-template <typename Value, typename Format>
-std::string List(const Value* values, size_t count, Format format) {
-    std::vector<std::string> texts;
-    for (size_t i = 0; i < count; ++i) {
-        texts.push_back(format(values[i]));
-    }
-    return Joined(texts);
-}
-
-std::string Fixed(double value, const char* format) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ',' || c == ' ' || c == '\t') {
-            if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(word);
-    }
-    return words;
 }
 
 // The PA levels beyond the band's count hold 0: levels 4-7, or 6-7 on a six-level band.

@@ -375,10 +375,10 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         {"ETM by the ET ratmap", 0, 0, 0, 0, Capable(kLteLowBit), "", "CLteEtmClass"},
         {"ETM bypassed", 0, 0, 0, 0, Capable(kLteLowBit), "[LTE ETM]\nBypass ETM Calibration = 1\n",
          ""},
-        {"DPD PA by the DPD ratmap", 0, Capable(0), Capable(kLteHighBit), 0, 0, "",
-         "CLteDpdPaClass"},
+        {"DPD PA and DPD by the DPD ratmap, no DPD band", 0, Capable(0), Capable(kLteHighBit), 0, 0,
+         "", ""},
         {"DPD after a bypassed DPD PA", 0, 0, Capable(kLteHighBit), 0, 0,
-         "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", "CLteDpdClass"},
+         "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", ""},
         {"CIM3 alone", 0, 0, 0, Capable(kLteLowBit), 0,
          "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", "CLteCim3Class"},
         {"no LTE bit in either ratmap", 0, Capable(0), Capable(0x1), Capable(0x2), 0, "", ""},
@@ -414,6 +414,47 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
             EXPECT_EQ(thrown, std::make_pair(int32_t{4004}, NotBuilt(c.refused)));
         }
     }
+}
+
+// The first-generation DPD PA items and then the DPD items, each family normal, HRM and
+// filter mode: every band starts on its form's path, the phone back on the normal path after
+// the other forms' starts.
+TEST_F(LteFlowTest, TheFirstGenerationDpdFamiliesRunEachPathFormInTurn) {
+    SetLteItem(kLteItemDpdSupport, Capable(0));
+    SetLteItem(kLteItemHrmSupport, Capable(0));
+    SetLteItem(kLteItemCoexistenceSupport, Capable(0));
+    SetMmrf(kMmrfItemRatmapSupportDpdCal, Capable(kLteHighBit));
+    SetBandMap(kLteBandMapSupport, {0, 16, 39});
+    SetBandMap(kLteBandMapDpd, {0, 16, 39});
+    SetBandMap(kLteBandMapHrm, {16});
+    SetBandMap(kLteBandMapCoexistence, {39});
+    UseCfg("[LTE DPD]\nLTE_DPD_BAND = 1\nLTE_DPD_HRM_BAND = 17\nLTE_DPD_FILTER_MODE_BAND = 40\n");
+    UseIni(
+        "[LTE BAND1 DPD PA]\nPa control level = 4\n[LTE BAND17 DPD PA HRM]\n"
+        "Pa control level = 4\n[LTE BAND40 DPD PA FILTER MODE]\nPa control level = 4\n"
+        "[LTE BAND1 DPD]\nSubband Frequency = 19500\n[LTE BAND17 HRM DPD]\n"
+        "Subband Frequency = 7100\n[LTE BAND40 DPD FILTER MODE]\nSubband Frequency = 23500\n");
+    Set(START_FLAG_LTE_APC);
+    quorsim::journal::Clear();
+    const auto thrown = Thrown([this] { EXPECT_EQ(RunLteLinearisationSteps(H()), 0); });
+    EXPECT_EQ(thrown.first, 0) << thrown.second;
+    std::vector<std::string> starts;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_MMRf_StartDpdPaProfileFacCal_r" ||
+            entry.function == "QUOR_MMRf_StartDpdFacCal_r") {
+            const size_t band = entry.fields.find("band=");
+            const size_t path = entry.fields.find("path=");
+            const bool pa = entry.function == "QUOR_MMRf_StartDpdPaProfileFacCal_r";
+            starts.push_back(std::string(pa ? "PA " : "DPD ") +
+                             entry.fields.substr(band, entry.fields.find(' ', band) - band) + " " +
+                             entry.fields.substr(path));
+        }
+    }
+    EXPECT_EQ(starts, (std::vector<std::string>{"PA band=1 path=0", "PA band=17 path=1",
+                                                "PA band=40 path=2", "DPD band=1 path=0",
+                                                "DPD band=17 path=1", "DPD band=40 path=2"}));
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaProfileFacCal_r"), 3u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdFacCal_r"), 3u);
 }
 
 }  // namespace

@@ -57,11 +57,12 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
     CollectBuilt(LteDpdGenerationRows(), built);
     CollectBuilt(LteEtEarlyGenerationRows(), built);
     CollectBuilt(LteEtMmrfGenerationRows(), built);
-    EXPECT_EQ(built, (std::set<std::string>{"CMmAfcClass", "CLteCapIdClass", "CLteAfcClass",
-                                            "CRfSelfCalClass", "CLteAgcClass",
-                                            "CLteAgc2PortCalClass", "CLteApcClass",
-                                            "CLteDpdV2Class", "CLteDpdV3Class",
-                                            "CLteDpdV5Class"}));
+    EXPECT_EQ(built, (std::set<std::string>{
+                         "CMmAfcClass", "CLteCapIdClass", "CLteAfcClass", "CRfSelfCalClass",
+                         "CLteAgcClass", "CLteAgc2PortCalClass", "CLteApcClass", "CLteDpdV2Class",
+                         "CLteDpdV3Class", "CLteDpdV5Class", "CLteDpdPaClass", "CLteDpdPaHrmClass",
+                         "CLteDpdPaFilterModeClass", "CLteDpdClass", "CLteDpdHrmClass",
+                         "CLteDpdFilterModeClass"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -91,6 +92,8 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(LteTradTwoPortAgcRows());
     ExpectBuiltRowsBuildTheirClass(LteTradApcRows());
     ExpectBuiltRowsBuildTheirClass(LteDpdGenerationRows());
+    ExpectBuiltRowsBuildTheirClass(LteDpdPaFamilyRows());
+    ExpectBuiltRowsBuildTheirClass(LteDpdFamilyRows());
 }
 
 }  // namespace

@@ -65,11 +65,27 @@ inline constexpr ConfigRow kPaGainCompensation{
 inline constexpr ConfigRow kCompensationFrequency{
     "", "Tx compensation pa gain frequency(100KHz)", K::kIntegerList, "100 kHz", 0, 65535,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a compensation frequency"};
+// The first generation's keys: a band's DPD sub-band frequencies, and its PA profile's
+// power-detector compensations ("<high|middle|low> temperature <1-8>"), coupler losses
+// ("<high|middle|low>") and transition values ("<path 0-1> Subband <0-4>").
+inline constexpr ConfigRow kSubbandFrequency{
+    "", "Subband Frequency", K::kIntegerList, "100 kHz", 0, 65535,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a DPD sub-band frequency"};
+inline constexpr ConfigRow kDetectorCompensation{
+    "", "Tx compensation power detector pa %s", K::kRealList, "dB", kMinDb, kMaxDb,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "a power-detector compensation (1/32 dB)"};
+inline constexpr ConfigRow kCouplerLoss{
+    "", "Tx compensation power detector coupler loss %s", K::kReal, "dB", kMinDb, kMaxDb, "0",
+    "a coupler loss (1/32 dB)"};
+inline constexpr ConfigRow kTrValPath{
+    "", "Tr Val Path %s", K::kIntegerList, "", 0, 65535, "0,0,0,0,0,0",
+    "a path's sub-band transition values"};
 
 inline constexpr const ConfigRow* kAllRows[] = {
     &kAptRefChannel, &kLteBands, &kRoute, &kCalDone, &kTrVal, &kTemperatureIndex, &kPaControlLevel,
     &kHysteresisStart, &kHysteresisEnd, &kPaMode, &kPrf, &kPaGain, &kDc2dcLevel, &kVbiasDac,
-    &kVm0, &kVm1, &kPaGainCompensation, &kCompensationFrequency,
+    &kVm0, &kVm1, &kPaGainCompensation, &kCompensationFrequency, &kSubbandFrequency,
+    &kDetectorCompensation, &kCouplerLoss, &kTrValPath,
 };
 // clang-format on
 
