@@ -37,7 +37,6 @@ class CLteDpdClass : public ILteDpdInterface {
     // Fetches one part of the band's result on the item's path into the buffer.
     virtual void ReadDpdCalDataByBand(uint8_t bandIndex, uint16_t part, LteDpdParamRecord* buffer);
 
-    uint16_t Path() const { return m_path; }
     // The band's DPD section of the item's path.
     std::string SectionName(uint16_t band) const;
 

@@ -40,11 +40,8 @@ class CLteDpdPaClass : public ILteDpdInterface {
     virtual void ReadDpdCalDataByBand(uint8_t bandIndex, uint16_t part,
                                       LteDpdPaProfileRecord* buffer);
 
-    uint16_t Path() const { return m_path; }
     // The band's DPD PA section of the item's path.
     std::string SectionName(uint16_t band) const;
-    // The APT reference channel the band starts at (100 kHz).
-    uint16_t AptReferenceChannel(uint8_t bandIndex) const;
 
   protected:
     // What the path forms change; the name is the class the set's log line names.
@@ -57,6 +54,8 @@ class CLteDpdPaClass : public ILteDpdInterface {
 
   private:
     void ParseDpdPaCommonCalibrationConfig();
+    // The APT reference channel the band starts at (100 kHz).
+    uint16_t AptReferenceChannel(uint8_t bandIndex) const;
     void StartDpdPaCalibration(uint8_t bandIndex);
     void ParseDpdPaProfileInitialValues(uint8_t bandIndex, LteDpdPaProfileRecord* record);
     void DumpDpdPaCalibrationData(uint8_t bandIndex);
