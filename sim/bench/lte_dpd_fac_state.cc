@@ -88,7 +88,7 @@ void LteDpdFacAnswer(int handle, int band, const LteDpdSubbandPart& held, std::u
                 am->amGain[s][n][k] =
                     static_cast<std::uint16_t>(std::lround(1024.0 * std::pow(10.0, -c / 20.0)));
                 pm->pmGain[s][n][k] =
-                    static_cast<std::int16_t>(std::lround(16.0 * lte_dpd::kAmPmDegPerDb * c));
+                    static_cast<std::int16_t>(-std::lround(16.0 * lte_dpd::kAmPmDegPerDb * c));
             }
         }
     }

@@ -13,8 +13,8 @@
 // A calibrated DPD pair answers
 // - part 0: the held sub-band frequencies;
 // - parts 1 and 2, sub-band s (frequency f_s), gain number n, point k, with
-//   x = sat(f_s) - 16 + k + 0.5 n: AM round(1024 * 10^(-C(x) / 20)), PM
-//   round(16 * kAmPmDegPerDb * C(x));
+//   x = sat(f_s) - 16 + k + 0.5 n: AM round(1024 * 10^(-C(x) / 20)), PM (a phase lag)
+//   -round(16 * kAmPmDegPerDb * C(x));
 // - part 3: Cal done 1 and Tx path compensation i = round(32 * C(sat(f_0) - 16 + i / 32)).
 // A calibrated PA profile answers, with the PA at the start's APT channel a:
 // - part 0: the held profile with each level's PA gain less round(32 * C(prf / 10));

@@ -80,7 +80,7 @@ class LteDpdTest : public LteDpdFacTest {
                 for (int k = 0; k < 32; ++k) {
                     const double c = C(band, f, Sat(band, f) - 16.0 + k + 0.5 * n);
                     EXPECT_EQ(am[k], std::lround(1024.0 * std::pow(10.0, -c / 20.0))) << s << k;
-                    EXPECT_EQ(pm[k], std::lround(64.0 * c)) << s << k;
+                    EXPECT_EQ(pm[k], -std::lround(64.0 * c)) << s << k;
                 }
             }
         }
