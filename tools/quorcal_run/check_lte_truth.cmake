@@ -7,13 +7,14 @@
 # file), `result_text` (the DUT's result file), INI (the run's INI file) and LTE_BANDS (the
 # 3GPP band numbers, "|" between them). Failures go to `fail`.
 #
-# The tolerances are the items' own: the CAP ID search and the two-point DAC fit leave the
-# crystal within 5 ppb, its slope inverse within 3 %; the Rx gain item's loss is the report
-# less the level sent, in 1/32 dB the phone rounds to, so within a step and a half of the
-# truth (rounding and the reading's noise); the Tx power item converges on each level's PRF
-# within the CFG's 0.25 dB, to which the PA gain's 1/32 dB and the measurement's noise add
-# 0.05 dB; a coupler loss is the detector against the measured power, within two 1/32 dB
-# steps (the record's and the detector's rounding, the noise). Numbers are compared in
+# The tolerances are the items' own, widened by four sigmas of the sample bench's reading
+# noise (0.02 dB of power and Rx level, 5 Hz): the CAP ID search and the two-point DAC fit
+# leave the crystal within 5 ppb, its slope inverse within 3 %; the Rx gain item's loss is one
+# report less the level sent, rounded to the phone's 1/32 dB, so within half a step and the
+# noise (0.08 dB) of the truth, three steps; the Tx power item converges on each level's PRF
+# within the CFG's 0.25 dB, to which the PA gain's 1/32 dB and the noise add, 0.362 dB; a
+# coupler loss is the detector against one measured power, within half a step of the record's
+# rounding, half a step of the detector's and the noise, 3.5 steps. Numbers are compared in
 # thousandths, as the record file writes them.
 
 include("${CMAKE_CURRENT_LIST_DIR}/truth_check_macros.cmake")
@@ -88,7 +89,7 @@ foreach(lte_band IN LISTS lte_bands)
                     truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
                     truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
                                  lte_true)
-                    truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}" 1500)
+                    truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}" 3000)
                     truth_result_element("${lte_result_section}"
                                          "Temperature ${lte_row} RX loss mode${lte_mode}"
                                          ${lte_f} lte_filed)
@@ -130,7 +131,7 @@ foreach(lte_band IN LISTS lte_bands)
                           "${lte_wanted}" 0)
         truth_record("${lte_section}" "Output.${lte_level}" lte_output)
         truth_expect_near("band ${lte_band} level ${lte_level} output against its PRF (dBm)"
-                          "${lte_output}" "${lte_wanted}" 300)
+                          "${lte_output}" "${lte_wanted}" 362)
         truth_record("${lte_section}" "PaGain.${lte_level}" lte_gain)
         truth_result_element("LTE BAND${lte_band} TPC" "Pa control pa gain" ${lte_level}
                              lte_filed)
@@ -149,7 +150,7 @@ foreach(lte_band IN LISTS lte_bands)
         math(EXPR lte_couplers "${lte_couplers} + 1")
         truth_record("${lte_section}" "TrueCoupler.${lte_mode}" lte_true)
         truth_expect_near("band ${lte_band} PA mode ${lte_mode} coupler loss (1/32 dB)"
-                          "${lte_coupler}" "${lte_true}" 2000)
+                          "${lte_coupler}" "${lte_true}" 3500)
     endforeach()
     if(lte_couplers EQUAL 0)
         fail("DUT${dut}: band ${lte_band}'s TPC record holds no coupler loss")
