@@ -157,8 +157,8 @@ constexpr CaRowLayout kAreaTxRows{128, 516, 2, 100, 208};
 constexpr CaRowLayout kAreaRxRows{13028, 804, 2, 68, 368};
 constexpr CaRowLayout kOlderTxRows{128, 68, 2, 16, 4};
 constexpr CaRowLayout kOlderRxRows{1828, 104, 2, 12, 4};
-constexpr std::size_t kCaAreaBytes = 60984;
-constexpr std::size_t kOlderCaAreaBytes = 13312;
+constexpr std::size_t kCaAreaBytes = sizeof(LteCaConfigArea);
+constexpr std::size_t kOlderCaAreaBytes = sizeof(LteCaConfigV3Older);
 
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
     std::memcpy(bytes.data() + at, &value, sizeof value);
