@@ -27,16 +27,21 @@ struct LteProfileBand {
     std::uint16_t txRoute, rxRoute;
 };
 constexpr LteProfileBand kBands[] = {
-    {1, 1920000, 1980000, 2110000, 2170000, 101, 11},
-    {3, 1710000, 1785000, 1805000, 1880000, 103, 13},
-    {7, 2500000, 2570000, 2620000, 2690000, 107, 17},
+    {1, 1920000, 1980000, 2110000, 2170000, 21, 11},
+    {3, 1710000, 1785000, 1805000, 1880000, 23, 13},
+    {7, 2500000, 2570000, 2620000, 2690000, 27, 17},
 };
 
+// The first of the 14 capability words in the LTE record's words (after three header words).
+constexpr std::size_t kLteFirstCapabilityWord = 3;
 // Capability words: the LTE generation and the calibration items the traditional items ask.
 constexpr std::uint32_t kGeneration = 3;
 constexpr std::size_t kLteItemFrequencyBasedTpc = 3;  // pd_temp_comp: the Tx power item's TPC form
 constexpr std::size_t kLteItemTemperatureInfo = 5;
 constexpr std::size_t kLteItemCapIdCalibration = 9;  // the largest CAP ID from bit 2
+constexpr std::size_t kLteItemDpdSupport = 14;       // the DPD command generation from bit 2
+constexpr std::uint32_t kDpdGeneration = 2;          // the third DPD command set
+constexpr std::size_t kLteDpdBandMapWord = 6;        // supportDpdBandMap[0]
 constexpr std::size_t kMmrfItemToolUsage = 9;
 constexpr std::uint32_t kLteRatMap = 0x30;
 
@@ -149,10 +154,16 @@ void DescribeCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
         {kLteItemFrequencyBasedTpc, 1},
         {kLteItemTemperatureInfo, 1},
         {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
+        {kLteItemDpdSupport, capability::Capable(kDpdGeneration)},
     };
     phone.caArea = capability::LteCaV3Area(bands);
     phone.olderCaArea = capability::LteCaV3OlderArea(bands);
     capability::Describe(handle, phone);
+    // Every band of the phone has DPD.
+    capability::CapabilityProfile words = capability::Profile(handle);
+    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord] = phone.bandMap[0];
+    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord + 1] = phone.bandMap[1];
+    capability::SetProfile(handle, words);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
 }
 

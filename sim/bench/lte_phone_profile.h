@@ -6,8 +6,10 @@
 //                   multi-mode truth, drawn from the phone's seed, which its CA configuration
 //                   answers describe (the band list and the route rows of both generation-3
 //                   layouts are built from the truth's routes); the CAP ID range of its
-//                   crystal, the tool-usage item of its multi-mode RF record, the tester ports
-//                   of its bands (carkit 1: Tx on port 1, Rx main on port 2, Rx diversity on
+//                   crystal, DPD of the third command set on every band (its DPD band map
+//                   and DPD support word; the DPD model of quorsim/lte_dpd.h on the truth's
+//                   Tx routes), the tool-usage item of its multi-mode RF record, the tester
+//                   ports of its bands (carkit 1: Tx on port 1, Rx main on port 2, Rx diversity on
 //                   port 3) under band number - 1 and under its band indices, the two names
 //                   the LTE items give the port handler
 //   "LteCaV3BadPa"  the same phone whose Tx routes give out at 20 dBm, below the top PA

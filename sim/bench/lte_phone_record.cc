@@ -1,9 +1,13 @@
 #include "bench/lte_phone_record.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <string>
 
 #include "bench/bench.h"
 #include "bench/lte_tx_state.h"
+#include "quorsim/lte_dpd.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
@@ -100,6 +104,49 @@ void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& 
     out << "\n";
 }
 
+// A comma list of what f gives for 0 .. count - 1.
+template <typename Value>
+std::string ListOf(int count, Value value) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ",") + std::to_string(value(i));
+    }
+    return text;
+}
+
+// The DPD results the phone's model gives for the plain-path PA control record it holds of a
+// Tx route, in the third command set's widths.
+void WriteDpd(int handle, int band, int route, std::ostream& out) {
+    const auto held = lte_dpd::HeldRecord(handle, route, 0);
+    if (!held) {
+        return;
+    }
+    const auto c = [&](double x) { return lte_dpd::CompressionDb(handle, route, band, x); };
+    const double sat = lte_dpd::SaturationDbm(handle, route, band);
+    out << "[LTE DPD " << band << "]\n"
+        << "Route = " << route << "\n";
+    const int levels = std::min<int>(held->paControlLevel, cal::kLteDpdPaLevels);
+    for (int level = 0; level < levels; ++level) {
+        out << "PaGain." << level << " = "
+            << held->paGain[level] - std::lround(32.0 * c(held->prf[level] / 10.0)) << "\n";
+    }
+    out << "TxPathCompensation = " << ListOf(cal::kLteDpdV3TxPathValues, [&](int i) {
+        return std::lround(32.0 * c(sat - 16.0 + i / 16.0));
+    }) << "\n";
+    for (int s = 0; s < cal::kLteDpdSubbands; ++s) {
+        for (int g = 0; g < cal::kLteDpdGainNumbers; ++g) {
+            const auto x = [&](int k) { return sat - 12.0 + k + 0.5 * g + 0.1 * s; };
+            out << "Am." << s << "." << g << " = " << ListOf(cal::kLteDpdGainPoints, [&](int k) {
+                return std::lround(128.0 * std::pow(10.0, -c(x(k)) / 20.0));
+            }) << "\n";
+            out << "Pm." << s << "." << g << " = " << ListOf(cal::kLteDpdGainPoints, [&](int k) {
+                return std::clamp<long>(std::lround(lte_dpd::kAmPmDegPerDb * c(x(k))), -128, 127);
+            }) << "\n";
+        }
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -124,6 +171,11 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
     for (const auto& [key, route] : truth.mmrf.tx) {
         if (key.first == kLteRat && txBands.insert(route.band).second) {
             WriteTx(handle, route.band, route, out);
+        }
+    }
+    for (const auto& [key, route] : truth.mmrf.tx) {
+        if (key.first == kLteRat) {
+            WriteDpd(handle, route.band, key.second, out);
         }
     }
 }

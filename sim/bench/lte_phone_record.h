@@ -13,6 +13,11 @@
 // (1/32 dB) and the phone's true output at the antenna when it sends the level's PRF in its
 // PA mode there (PaMode.<l>, Prf.<l>, PaGain.<l>, Output.<l>, dBm); per PA mode q the
 // record's coupler loss and the true one there (Coupler.<q>, TrueCoupler.<q>, 1/32 dB).
+// [LTE DPD <band>] per Tx route whose plain-path DPD PA control record the phone holds: the
+// route, and the results its DPD model (quorsim/lte_dpd.h) gives in the third command set's
+// widths: each level's PA gain (PaGain.<l>, 1/32 dB), the 240 Tx path compensations
+// (TxPathCompensation) and per sub-band s and gain number g the 16 AM and PM points
+// (Am.<s>.<g>, Pm.<s>.<g>), as comma lists.
 
 #include <ostream>
 

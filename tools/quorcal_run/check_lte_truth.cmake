@@ -4,8 +4,9 @@
 # result file holds against what the phone holds.
 #
 # Included by check_sample_run.cmake with, in scope: `dut`, `record_text` (the phone record
-# file), `result_text` (the DUT's result file), INI (the run's INI file) and LTE_BANDS (the
-# 3GPP band numbers, "|" between them). Failures go to `fail`.
+# file), `result_text` (the DUT's result file), INI (the run's INI file), LTE_BANDS (the
+# 3GPP band numbers, "|" between them) and LTE_DPD (ON when the run calibrates DPD). Failures
+# go to `fail`.
 #
 # The tolerances are the items' own, widened by four sigmas of the sample bench's reading
 # noise (0.02 dB of power and Rx level, 5 Hz): the CAP ID search and the two-point DAC fit
@@ -14,7 +15,9 @@
 # noise (0.08 dB) of the truth, three steps; the Tx power item converges on each level's PRF
 # within the CFG's 0.25 dB, to which the PA gain's 1/32 dB and the noise add, 0.362 dB; a
 # coupler loss is the detector against one measured power, within half a step of the record's
-# rounding, half a step of the detector's and the noise, 3.5 steps. Numbers are compared in
+# rounding, half a step of the detector's and the noise, 3.5 steps. The phone calibrates its
+# DPD by itself: the result file's PA gains, Tx path compensations and AM and PM points of each
+# band's route are those of the phone's DPD model, exactly. Numbers are compared in
 # thousandths, as the record file writes them.
 
 include("${CMAKE_CURRENT_LIST_DIR}/truth_check_macros.cmake")
@@ -156,3 +159,51 @@ foreach(lte_band IN LISTS lte_bands)
         fail("DUT${dut}: band ${lte_band}'s TPC record holds no coupler loss")
     endif()
 endforeach()
+
+# DPD: each band's DPD section of the result file names the route the phone calibrated and
+# holds the results its DPD model gives.
+if(LTE_DPD)
+    foreach(lte_band IN LISTS lte_bands)
+        set(lte_section "LTE DPD ${lte_band}")
+        set(lte_result_section "LTE BAND${lte_band} DPD")
+        string(FIND "${record_text}" "[${lte_section}]" lte_found)
+        if(lte_found EQUAL -1)
+            fail("DUT${dut}: the phone holds no DPD PA control record of band ${lte_band}")
+            continue()
+        endif()
+        truth_ini_value(record_text "${lte_section}" "Route" lte_route)
+        truth_ini_value(result_text "${lte_result_section}" "Route" lte_filed)
+        truth_ini_value(result_text "${lte_result_section}" "Cal done" lte_done)
+        if(NOT lte_filed STREQUAL lte_route OR NOT lte_done STREQUAL "1")
+            fail("DUT${dut}: band ${lte_band} DPD: route \"${lte_filed}\" (the phone's ${lte_route}), Cal done \"${lte_done}\"")
+        endif()
+        foreach(lte_level RANGE 0 7)
+            truth_record("${lte_section}" "PaGain.${lte_level}" lte_gain)
+            truth_result_element("${lte_result_section}" "Pa control pa gain" ${lte_level}
+                                 lte_filed)
+            if(NOT lte_filed STREQUAL "")
+                math(EXPR lte_filed "${lte_filed} * 32")
+            endif()
+            truth_expect_near("band ${lte_band} DPD level ${lte_level} PA gain (1/32 dB)"
+                              "${lte_filed}" "${lte_gain}" 0)
+        endforeach()
+        set(lte_lists "TxPathCompensation=Tx path compensation")
+        foreach(lte_s RANGE 0 14)
+            foreach(lte_g RANGE 0 7)
+                list(APPEND lte_lists "Am.${lte_s}.${lte_g}=Subband${lte_s} AM Gain Num${lte_g}"
+                     "Pm.${lte_s}.${lte_g}=Subband${lte_s} PM Gain Num${lte_g}")
+            endforeach()
+        endforeach()
+        foreach(lte_pair IN LISTS lte_lists)
+            string(REPLACE "=" ";" lte_pair "${lte_pair}")
+            list(GET lte_pair 0 lte_key)
+            list(GET lte_pair 1 lte_result_key)
+            truth_ini_value(record_text "${lte_section}" "${lte_key}" lte_true)
+            truth_ini_value(result_text "${lte_result_section}" "${lte_result_key}" lte_filed)
+            string(REPLACE " " "" lte_filed "${lte_filed}")
+            if(lte_true STREQUAL "" OR NOT lte_filed STREQUAL lte_true)
+                fail("DUT${dut}: band ${lte_band} DPD ${lte_result_key}: \"${lte_filed}\" against the model's \"${lte_true}\"")
+            endif()
+        endforeach()
+    endforeach()
+endif()

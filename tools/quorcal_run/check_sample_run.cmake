@@ -6,7 +6,8 @@
 #         -DDUTS=<count> [-DLIBRARY_DIR=<folder>] [-DITEMS=<name,...>] [-DCFG=<cfg file>]
 #         [-DINI=<ini file>] [-DEXPECT_ITEMS=<class,...>] [-DEXPECT_BANNERS=<item,...>]
 #         [-DEXPECT_SECTIONS=<section|...>] [-DTDSCDMA_BANDS=<name|...>]
-#         [-DWCDMA_BANDS=<number|...>] [-DC2K_TRUTH=ON] [-DLTE_BANDS=<number|...>]
+#         [-DWCDMA_BANDS=<number|...>] [-DC2K_TRUTH=ON]
+#         [-DLTE_BANDS=<number|...> [-DLTE_DPD=ON]]
 #         [-DEXPECT_EXIT=<status> [-DEXPECT_LOG=<text>] [-DEXPECT_REPORT=<text>]]
 #         -P check_sample_run.cmake
 #
@@ -22,7 +23,8 @@
 # TD-SCDMA truth check of check_tdscdma_truth.cmake on every passing DUT: the stand-ins then
 # write each phone's record file into <OUTPUT>/phones. WCDMA_BANDS (band numbers) asks for the
 # WCDMA truth check of check_wcdma_truth.cmake in the same way, C2K_TRUTH the C2K one of
-# check_c2k_truth.cmake, LTE_BANDS (3GPP band numbers) the LTE one of check_lte_truth.cmake.
+# check_c2k_truth.cmake, LTE_BANDS (3GPP band numbers) the LTE one of check_lte_truth.cmake
+# (with LTE_DPD its DPD part).
 
 foreach(required TOOL EXAMPLES OUTPUT DUTS)
     if(NOT DEFINED ${required})

@@ -1,11 +1,13 @@
 // The LTE production run through the start exports: the sample's CFG and INI files on phones
 // of the bench's generation-3 LTE profile (band indices from the phone's CA configuration),
 // the crystal (CAP ID, then AFC at it), the Rx path loss of both paths and the Tx power of
-// every PA control level of the sample's bands in the traditional sweeps, one phone and eight
+// every PA control level of the sample's bands in the traditional sweeps, then the DPD of each
+// band's Tx route, which the phone calibrates by itself, one phone and eight
 // on one shared tester, on a short cable, a lossy compensated one and with the instrument's
 // noise; a phone whose PA gives out; and every phone and instrument call of the run failing on
 // its own. Every expected value comes from the CFG and INI texts and the phone's truth record
-// (the formulas of quorsim/mmrf_truth.h, quorsim/lte_rx.h and quorsim/lte_tx.h).
+// (the formulas of quorsim/mmrf_truth.h, quorsim/lte_rx.h, quorsim/lte_tx.h and
+// quorsim/lte_dpd.h).
 
 #include <gtest/gtest.h>
 
@@ -23,9 +25,11 @@
 #include "handle/exports/production_run_test_support.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_crystal_records.h"
+#include "platform/quor_core_lte_dpd_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 #include "platform/quor_core_lte_tx_records.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/lte_dpd.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
@@ -69,7 +73,8 @@ constexpr int kLnaModes = 6;
 const char* const kPathSections[2] = {" RX loss", " RXD loss"};
 
 // The item classes of the sample in their run order.
-const std::vector<std::string> kSampleItems = {"CLteCapIdClass", "CLteAgcClass", "CLteApcClass"};
+const std::vector<std::string> kSampleItems = {"CLteCapIdClass", "CLteAgcClass", "CLteApcClass",
+                                               "CLteDpdV3Class"};
 
 // Each class started and passed in its turn, and the run ended with "Calibration Done.".
 void ExpectEveryClassStartedAndPassed(const std::string& log) {
@@ -184,6 +189,7 @@ class LteProductionRun : public ::testing::Test {
                 ExpectRx(id, band, path, limits, result);
             }
             ExpectTx(id, band, limits, result);
+            ExpectDpd(id, band, result);
         }
     }
 
@@ -292,8 +298,65 @@ class LteProductionRun : public ::testing::Test {
         }
     }
 
-    // What the three items left on the phone: its AFC setting, each band's path-loss block
-    // and TPC record.
+    // DPD: the band's Tx route took the PA control table of the INI's DPD section, and the
+    // result file holds what the phone's DPD model gives for it: each level's PA gain less the
+    // compression at its PRF, the Tx path compensations and the AM and PM points.
+    void ExpectDpd(int id, int band, TIniFile& result) {
+        const std::string section = "LTE BAND" + std::to_string(band) + " DPD";
+        const auto route = static_cast<int>(ini_.ReadInteger(section.c_str(), "Route", -1));
+        const auto held = quorsim::lte_dpd::HeldRecord(id, route, 0);
+        ASSERT_TRUE(held.has_value()) << "route " << route;
+        const std::vector<double> prfs = IniNumbers(section, "Pa control prf");
+        const std::vector<double> gains = IniNumbers(section, "Pa control pa gain");
+        ASSERT_EQ(prfs.size(), static_cast<size_t>(kLteDpdPaLevels));
+        ASSERT_EQ(gains.size(), prfs.size());
+        EXPECT_EQ(result.ReadInteger(section.c_str(), "Route", -1), route);
+        EXPECT_EQ(result.ReadInteger(section.c_str(), "Cal done", -1), 1);
+        const auto c = [&](double x) {
+            return quorsim::lte_dpd::CompressionDb(id, route, band, x);
+        };
+        const std::vector<double> filedGains =
+            NumberList(result.ReadString(section.c_str(), "Pa control pa gain", ""));
+        ASSERT_EQ(filedGains.size(), prfs.size());
+        for (size_t level = 0; level < prfs.size(); ++level) {
+            EXPECT_EQ(held->paGain[level], std::lround(32.0 * gains[level])) << "level " << level;
+            EXPECT_NEAR(32.0 * filedGains[level],
+                        std::lround(32.0 * gains[level]) - std::lround(32.0 * c(prfs[level])), 0.01)
+                << "level " << level;
+        }
+        const double sat = quorsim::lte_dpd::SaturationDbm(id, route, band);
+        const std::vector<double> txPath =
+            NumberList(result.ReadString(section.c_str(), "Tx path compensation", ""));
+        ASSERT_EQ(txPath.size(), static_cast<size_t>(kLteDpdV3TxPathValues));
+        for (size_t i = 0; i < txPath.size(); ++i) {
+            EXPECT_EQ(txPath[i], std::lround(32.0 * c(sat - 16.0 + i / 16.0))) << "entry " << i;
+        }
+        for (int s = 0; s < kLteDpdSubbands; s += kLteDpdSubbands - 1) {
+            for (int g = 0; g < kLteDpdGainNumbers; g += kLteDpdGainNumbers - 1) {
+                const std::string suffix = std::to_string(s) + " AM Gain Num" + std::to_string(g);
+                const std::vector<double> am = NumberList(
+                    result.ReadString(section.c_str(), ("Subband" + suffix).c_str(), ""));
+                const std::vector<double> pm = NumberList(result.ReadString(
+                    section.c_str(),
+                    ("Subband" + std::to_string(s) + " PM Gain Num" + std::to_string(g)).c_str(),
+                    ""));
+                ASSERT_EQ(am.size(), static_cast<size_t>(kLteDpdGainPoints)) << suffix;
+                ASSERT_EQ(pm.size(), am.size()) << suffix;
+                for (int k = 0; k < kLteDpdGainPoints; ++k) {
+                    const double x = sat - 12.0 + k + 0.5 * g + 0.1 * s;
+                    EXPECT_EQ(am[k], std::lround(128.0 * std::pow(10.0, -c(x) / 20.0)))
+                        << suffix << " point " << k;
+                    EXPECT_EQ(pm[k],
+                              std::clamp<long>(std::lround(quorsim::lte_dpd::kAmPmDegPerDb * c(x)),
+                                               -128, 127))
+                        << suffix << " point " << k;
+                }
+            }
+        }
+    }
+
+    // What the items left on the phone: its AFC setting, each band's path-loss block, TPC
+    // record and the DPD PA control record of its Tx route.
     std::vector<uint8_t> CalibrationRecords(int id) {
         std::vector<uint8_t> bytes;
         Append(&bytes, PhoneAfcSetting(id));
@@ -302,6 +365,10 @@ class LteProductionRun : public ::testing::Test {
             Append(&bytes, quorsim::lte_tx::StoredTpcRecord(id, band)
                                .value_or(quorsim::lte_tx::StoredTpc{})
                                .record);
+            const std::string dpd = "LTE BAND" + std::to_string(band) + " DPD";
+            const auto route = static_cast<int>(ini_.ReadInteger(dpd.c_str(), "Route", -1));
+            Append(&bytes,
+                   quorsim::lte_dpd::HeldRecord(id, route, 0).value_or(LteDpdPaControlRecordV2{}));
         }
         return bytes;
     }
