@@ -1,6 +1,8 @@
 #include "bench/lte_phone_profile.h"
 
-#include <map>
+#include <cstdint>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "bench/bench.h"
