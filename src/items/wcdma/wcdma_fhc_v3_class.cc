@@ -238,14 +238,18 @@ void CWcdmaFhcV3Class::TesterPreSetting() {
     });
 }
 
-void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
-    Log(m_handleId, "CWcdmaFhcV3Class::InitializeCalibrationPlan()");
+void CWcdmaFhcV3Class::MakeBandPlans(WcdmaFhcPlanLayout layout) {
     m_plan.clear();
     for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
         if (IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-            m_plan.emplace_back(band);
+            m_plan.emplace_back(band, layout);
         }
     }
+}
+
+void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
+    Log(m_handleId, "CWcdmaFhcV3Class::InitializeCalibrationPlan()");
+    MakeBandPlans(WcdmaFhcPlanLayout::kV3);
     if (m_plan.size() > kWcdmaFhcV3Bands) {
         LogError(m_handleId,
                  "CWcdmaFhcV3Class::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
@@ -254,6 +258,10 @@ void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
         m_errorStatus.SetError(3000, "calibrationPlanList.size() > UL1TST_WCDMA_BAND_SUPPORT_V3");
         throw m_errorStatus;
     }
+}
+
+uint32_t CWcdmaFhcV3Class::GetPowerStepCount(const WcdmaFhcBandPlan& plan) {
+    return m_tx->GetDutPowerStepCount(plan);
 }
 
 uint32_t CWcdmaFhcV3Class::GetFrequencyStepCount(uint32_t band) {
@@ -283,7 +291,7 @@ void CWcdmaFhcV3Class::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
     WcdmaFhcTesterPlan tester{};
     tester.bandIndex = band;
     tester.frequencySteps = m_tx->GetDutFrequencyStepCount(plan);
-    tester.powerSteps = m_tx->GetDutPowerStepCount(plan);
+    tester.powerSteps = GetPowerStepCount(plan);
     // The instrument's plan holds 20 steps of each and 401 measurements.
     if (tester.frequencySteps > kWcdmaFhcTesterSteps || tester.powerSteps > kWcdmaFhcTesterSteps ||
         tester.frequencySteps * tester.powerSteps > kWcdmaFhcTesterMeasurements - 1) {
@@ -374,17 +382,21 @@ void CWcdmaFhcV3Class::ExecuteCalibrationIteration(WcdmaFhcBandPlan& plan) {
 }
 
 void CWcdmaFhcV3Class::ExecuteCalibration() {
-    Log(m_handleId, "CWcdmaFhcV3Class::ExecuteCalibration()");
+    Log(m_handleId, "%s::ExecuteCalibration()", GetClassName());
     LogWcdmaTemperature();
     m_owner->CheckIfUserTerminate();
     ExecuteCombinedTesterFhcStartCmd();
     {
         const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
         m_owner->CheckIfUserTerminate();
-        SetCalStartFlag();
+        if (CombinedSweepSetsCalFlags()) {
+            SetCalStartFlag();
+        }
         ExecuteCombinedDutFhcStartCmd();
         ExecuteCombinedDutQueryFhcResult();
-        SetCalDoneFlag();
+        if (CombinedSweepSetsCalFlags()) {
+            SetCalDoneFlag();
+        }
         m_owner->CheckIfUserTerminate();
         ExecuteCombinedTesterFhcFetchResultCmd();
         m_owner->CheckIfUserTerminate();
