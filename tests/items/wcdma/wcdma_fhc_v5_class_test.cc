@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,40 @@ TEST_F(WcdmaFhcV5Test, TheSweepHasAStepForEveryRxPointAndTheTxPartFillsTheRest) 
         << starts[0].fields;
     EXPECT_NE(starts[0].fields.find("band=1 freq=7 power=12"), std::string::npos)
         << starts[0].fields;
+}
+
+// The Tx record each band's request and the write carry keeps the bytes of the phone's Tx
+// DAC record that the items do not own.
+TEST_F(WcdmaFhcV5Test, TheTxRecordsCarryThePhonesOwnTxDacBytes) {
+    WcdmaTxDacRecord phone{};
+    for (size_t mode = 0; mode < 3; ++mode) {
+        std::memset(phone.modes[mode].keptA, static_cast<int>(0x21 + mode),
+                    sizeof phone.modes[mode].keptA);
+    }
+    for (size_t i = 0; i < std::size(phone.detectorTemperature); ++i) {
+        phone.detectorTemperature[i].second = static_cast<int16_t>(30 + i);
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&phone);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), "NVRAM_EF_UL1_TXDAC_BAND1_LID", 1,
+                                               std::vector<uint8_t>(bytes, bytes + sizeof phone)));
+    WcdmaFhcBandPlan plan(0);
+    ASSERT_EQ(RunFhc(nullptr, &plan), 0u) << LastError().detail;
+    const auto held = quorsim::wcdma_tx::HeldTxRecord(Id(), 1);
+    ASSERT_TRUE(held.has_value());
+    for (const WcdmaTxCalibrationRecord& record : {plan.V5Request().tx, *held}) {
+        WcdmaTxDacRecord carried{};
+        WcdmaPaOctLevelData levels{};
+        UnpackTxCalibrationRecord(record, &carried, &levels);
+        for (size_t mode = 0; mode < 3; ++mode) {
+            EXPECT_EQ(std::memcmp(carried.modes[mode].keptA, phone.modes[mode].keptA,
+                                  sizeof phone.modes[mode].keptA),
+                      0)
+                << mode;
+        }
+        for (size_t i = 0; i < std::size(phone.detectorTemperature); ++i) {
+            EXPECT_EQ(carried.detectorTemperature[i].second, 30 + static_cast<int>(i));
+        }
+    }
 }
 
 TEST_F(WcdmaFhcV5Test, TheCombinedSweepFindsWhatTheSweepOfOneBandFinds) {
