@@ -381,6 +381,54 @@ void CWcdmaFhcV3Class::ExecuteCalibrationIteration(WcdmaFhcBandPlan& plan) {
     Log(m_handleId, "<<<<< Band %d end >>>>>", static_cast<int>(band + 1));
 }
 
+void CWcdmaFhcV3Class::ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan, const char* iterationLine,
+                                                 bool setsCalFlags, size_t diversityOffset,
+                                                 size_t diversitySize) {
+    const uint32_t band = plan.BandIndex();
+    Log(m_handleId, "%s", iterationLine);
+    Log(m_handleId, "<<<<< Band %d >>>>>", static_cast<int>(band + 1));
+    const bool diversity =
+        IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
+    LogWcdmaTemperature();
+    // Released on every way out; an error in either pass leaves the plan as its commands
+    // left it.
+    auto scratch = std::make_unique<WcdmaFhcBandPlan>(band, plan.Layout());
+    for (int pass = 0; pass < (diversity ? 2 : 1); ++pass) {
+        SwitchAndConfigTxPort(band);
+        SwitchAndConfigRxPort(pass == 0 ? kRxMainPath : kRxDiversityPath, band);
+        m_owner->CheckIfUserTerminate();
+        ExecuteTesterFhcStartCmd(plan);
+        {
+            const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
+            m_owner->CheckIfUserTerminate();
+            if (setsCalFlags) {
+                SetCalStartFlag();
+            }
+            ExecuteDutFhcStartCmd(plan);
+            ExecuteDutQueryFhcResult(plan);
+            if (setsCalFlags) {
+                SetCalDoneFlag();
+            }
+            m_owner->CheckIfUserTerminate();
+            ExecuteTesterFhcFetchResultCmd(plan);
+            m_owner->CheckIfUserTerminate();
+        }
+        // The main pass gives the phone area; the diversity pass only the diversity reports.
+        if (pass == 0) {
+            scratch->CopyBytes(plan, WcdmaFhcBandPlan::kPhoneArea,
+                               WcdmaFhcBandPlan::kPhoneAreaSize);
+        } else {
+            scratch->CopyBytes(plan, diversityOffset, diversitySize);
+        }
+        scratch->CopyBytes(plan, WcdmaFhcBandPlan::kTesterPlan,
+                           WcdmaFhcBandPlan::kSize - WcdmaFhcBandPlan::kTesterPlan);
+    }
+    plan = *scratch;
+    EvaluateCalibrationResult(plan);
+    LogWcdmaTemperature();
+    Log(m_handleId, "<<<<< Band %d end >>>>>", static_cast<int>(band + 1));
+}
+
 void CWcdmaFhcV3Class::ExecuteCalibration() {
     Log(m_handleId, "%s::ExecuteCalibration()", GetClassName());
     LogWcdmaTemperature();

@@ -64,6 +64,12 @@ class CWcdmaFhcV3Class : public IWcdmaFhcInterface {
     virtual void DistributeCombinedDutResult();
     // Whether the combined sweep sends the calibration start and done flags around it.
     virtual bool CombinedSweepSetsCalFlags() const { return true; }
+    // One band of the multi-port forms, whose main and diversity Rx paths sit on their own
+    // instrument ports: a pass on the main port and, when the band's diversity path is
+    // checked, one on the diversity port, of which the plan keeps the `diversitySize` bytes
+    // of the result entry at `diversityOffset` and the instrument's plan and result.
+    void ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan, const char* iterationLine,
+                                   bool setsCalFlags, size_t diversityOffset, size_t diversitySize);
 
     void TesterPreSetting();
     // The larger of the Tx and Rx items' channel counts of the band.

@@ -251,8 +251,7 @@ TEST(WcdmaItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     CollectUnbuilt(WcdmaDpdRows(), unbuilt);
     EXPECT_EQ(unbuilt,
               (std::set<std::string>{"CWcdmaSelfCalClass", "CWcdmaFhcClass", "CWcdmaFhcV2Class",
-                                     "CWcdmaFhcV7Class", "CWcdmaFhcV2MultiPortClass",
-                                     "CWcdmaFhcV3MultiPortClass", "CWcdmaFhcV5MultiPortClass"}));
+                                     "CWcdmaFhcV7Class", "CWcdmaFhcV2MultiPortClass"}));
 }
 
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {

@@ -17,6 +17,7 @@
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v5_class.h"
 #include "items/wcdma/wcdma_fhc_v5_class.h"
+#include "items/wcdma/wcdma_fhc_v5_multi_port_class.h"
 #include "items/wcdma/wcdma_rx_generations_test_support.h"
 #include "quorsim/wcdma_caldata.h"
 #include "quorsim/wcdma_rx_v3.h"
@@ -361,6 +362,39 @@ TEST_F(WcdmaFhcV5Test, TheCombinedSweepFindsWhatTheSweepOfOneBandFinds) {
     // The combined V5 sweep sends no calibration start and done flags.
     EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_LowPowerCalV3_r", Id()), 0u);
     EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV5_r", Id()), 1u);
+}
+
+// The multi-port form sweeps each band alone, on the main port and then on the diversity
+// port, and finds what one port finds; without the diversity check only the main pass runs.
+TEST_F(WcdmaFhcV5Test, TheMultiPortFormFindsWhatOnePortFindsInAPassPerRxPort) {
+    Found onePort{};
+    ASSERT_EQ(RunFhc(&onePort), 0u) << LastError().detail;
+    for (const bool diversity : {true, false}) {
+        SCOPED_TRACE(diversity ? "diversity checked" : "main path only");
+        TearDown();
+        SetUp();
+        UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
+        handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, diversity ? 1 : 0);
+        quorsim::journal::Clear();
+        auto rx = MakeRx();
+        auto tx = MakeTx();
+        CWcdmaFhcV5MultiPortClass fhc(handle_, id_, rx.get(), tx.get(), true);
+        ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+        const Found found = FoundIn(*rx, *tx);
+        const size_t passes = diversity ? 2 : 1;
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV5_r", Id()), passes);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), passes);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_FetchResult_r", Id()), passes);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_V3_StartIteration_r", Id()), 0u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_LowPowerCalV3_r", Id()), 0u);
+        EXPECT_EQ(std::memcmp(&found.rx[0], &onePort.rx[0], sizeof onePort.rx[0]), 0);
+        if (diversity) {
+            EXPECT_EQ(std::memcmp(&found.rx[1], &onePort.rx[1], sizeof onePort.rx[1]), 0);
+        }
+        EXPECT_EQ(std::memcmp(&found.levels, &onePort.levels, sizeof onePort.levels), 0);
+        EXPECT_EQ(std::memcmp(found.couplerLoss, onePort.couplerLoss, sizeof onePort.couplerLoss),
+                  0);
+    }
 }
 
 TEST_F(WcdmaFhcV5Test, NineBandsOrTheOtherGenerationsItemsFailBeforeAnyCommand) {

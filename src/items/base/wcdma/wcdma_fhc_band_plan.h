@@ -40,6 +40,9 @@ class WcdmaFhcBandPlan {
     static constexpr std::size_t kV3CouplerSections = 4;
     static constexpr std::size_t kV3RequestEntry = 64;
     static constexpr std::size_t kV3ResultEntry = 2020;
+    // The phone area: bytes 4 to 6875.
+    static constexpr std::size_t kPhoneArea = 4;
+    static constexpr std::size_t kPhoneAreaSize = 6872;
     static constexpr std::size_t kTesterPlan = 6880;
     static constexpr std::size_t kTesterResult = 7904;
 
@@ -64,6 +67,16 @@ class WcdmaFhcBandPlan {
     void Write(std::size_t offset, const T& value) {
         static_assert(std::is_trivially_copyable_v<T>, "plan fields are plain records");
         std::memcpy(m_bytes.data() + offset, &value, sizeof value);
+    }
+
+    // Bytes [offset, offset + size) of another plan into this one's; false, copying nothing,
+    // past the plan's end.
+    bool CopyBytes(const WcdmaFhcBandPlan& from, std::size_t offset, std::size_t size) {
+        if (offset > kSize || size > kSize - offset) {
+            return false;
+        }
+        std::memcpy(m_bytes.data() + offset, from.m_bytes.data() + offset, size);
+        return true;
     }
 
     WcdmaFhcV3RequestEntry V3Request() const {
