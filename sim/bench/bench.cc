@@ -24,6 +24,8 @@
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/identity_state.h"
+#include "bench/lte_cim3_state.h"
+#include "bench/lte_et_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
 #include "bench/lte_tx_state.h"
@@ -82,6 +84,8 @@ void Bench::Reset() {
     LteRxState::Instance().Reset();
     LteTxState::Instance().Reset();
     LteNrModeState::Instance().Reset();
+    LteCim3States().Reset();
+    LteEtStates().Reset();
     MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();

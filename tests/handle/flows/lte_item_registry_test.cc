@@ -61,7 +61,9 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CRfSelfCalClass", "CLteAgcClass",
                                             "CLteAgc2PortCalClass", "CLteApcClass",
                                             "CLteDpdV2Class", "CLteDpdV3Class",
-                                            "CLteDpdV5Class"}));
+                                            "CLteDpdV5Class", "CLteEtmClass", "CLteCim3Class",
+                                            "CLteEtV2Class", "CLteEtV3Class",
+                                            "CLteEtV5Class"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -91,6 +93,9 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(LteTradTwoPortAgcRows());
     ExpectBuiltRowsBuildTheirClass(LteTradApcRows());
     ExpectBuiltRowsBuildTheirClass(LteDpdGenerationRows());
+    ExpectBuiltRowsBuildTheirClass(LteEtmRows());
+    ExpectBuiltRowsBuildTheirClass(LteCim3Rows());
+    ExpectBuiltRowsBuildTheirClass(LteEtEarlyGenerationRows());
 }
 
 }  // namespace
