@@ -54,6 +54,9 @@ class LteEtmTest : public LteItemTest {
         bands[3] = 5;
         bands[22] = 41;
         bands[27] = 5;
+        // Band 29 has no uplink and band 66 lies beyond the centre table: not measured.
+        bands[4] = 29;
+        bands[5] = 66;
         quorsim::lte_et::SetPathDelayBands(Id(), bands);
     }
     static quorsim::MmrfTxRouteTruth Route(uint16_t band, uint32_t low, uint32_t high,
