@@ -35,8 +35,12 @@ constexpr const char* kLut0Sections[3] = {"LTE BAND%d ETM LUT0", "LTE BAND%d ETM
 constexpr const char* kLut1Sections[3] = {"LTE BAND%d ETM LUT1", "LTE BAND%d ETM HRM LUT1",
                                           "LTE BAND%d ETM FILTER MODE LUT1"};
 
-// The middle of the band's uplink range, 100 kHz; 0 for a band without one.
+// The middle of the band's uplink range, 100 kHz; 0 for a band without one. The 3GPP table
+// gives the downlink-only band 29 a placeholder uplink, which a tone must not use.
 uint16_t UlCentreFrequency(uint16_t band) {
+    if (band == 29) {
+        return 0;
+    }
     static const ILte3gppInterface table;
     return static_cast<uint16_t>(std::lround(table.GetUlCenterFreq(band) * 10.0));
 }
