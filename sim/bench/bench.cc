@@ -24,8 +24,10 @@
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/identity_state.h"
+#include "bench/lte_cim3_state.h"
 #include "bench/lte_dpd_fac_state.h"
 #include "bench/lte_dpd_state.h"
+#include "bench/lte_et_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
 #include "bench/lte_tx_state.h"
@@ -86,6 +88,8 @@ void Bench::Reset() {
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();
+    LteCim3States().Reset();
+    LteEtStates().Reset();
     MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();

@@ -68,6 +68,12 @@ int ToneLevel(const LteTpcRecord& record, int paMode, double powerDbm) {
 
 }  // namespace
 
+std::int16_t LteDetectorReportOf(const LteTone& tone) {
+    const double report =
+        std::round(32.0 * tone.detectorDb) - tone.couplerLoss - tone.detectorCompensation;
+    return static_cast<std::int16_t>(std::fmin(std::fmax(report, -32768.0), 32767.0));
+}
+
 std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
                                  double powerDbm) {
     const auto route = lte_tx::TxRoute(handle, band, ulFrequency);
@@ -140,6 +146,15 @@ std::uint16_t UplinkFrequencyOfEarfcn(int band, std::uint32_t earfcn) {
     const auto& row = kUplink[band - 1];
     const int frequency = row.low + static_cast<int>(earfcn) - row.offset;
     return frequency > 0 && frequency <= 65535 ? static_cast<std::uint16_t>(frequency) : 0;
+}
+
+std::optional<std::int16_t> DetectorReport(int handle, int band, std::uint16_t ulFrequency,
+                                           int paMode, double powerDbm) {
+    const auto tone = LteToneOf(handle, band, ulFrequency, paMode, powerDbm);
+    if (!tone) {
+        return std::nullopt;
+    }
+    return LteDetectorReportOf(*tone);
 }
 
 }  // namespace lte_tx

@@ -56,5 +56,7 @@ class LteTxState {
 // The tone a phone sends for a request of PA mode q at P dBm, by the band's record in force.
 std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
                                  double powerDbm);
+// What the detector reports of a tone, 1/32 dB.
+std::int16_t LteDetectorReportOf(const LteTone& tone);
 
 }  // namespace quorsim

@@ -47,6 +47,10 @@ std::optional<QUORCalibrationLibrary::LteTadcSetting> StoredTadc(int handle);
 // The uplink frequency (100 kHz, rounded) of an uplink EARFCN of bands 1 to 8; 0 for another
 // band.
 std::uint16_t UplinkFrequencyOfEarfcn(int band, std::uint32_t earfcn);
+// What the detector reports (1/32 dB) of a single tone of PA mode q at P dBm on the band's
+// Tx route; nothing when the phone has no route there.
+std::optional<std::int16_t> DetectorReport(int handle, int band, std::uint16_t ulFrequency,
+                                           int paMode, double powerDbm);
 
 }  // namespace lte_tx
 }  // namespace quorsim

@@ -10,6 +10,7 @@
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_cap_id_class.h"
+#include "items/lte/lte_cim3_class.h"
 #include "items/lte/lte_dpd_class.h"
 #include "items/lte/lte_dpd_filter_mode_class.h"
 #include "items/lte/lte_dpd_hrm_class.h"
@@ -19,6 +20,10 @@
 #include "items/lte/lte_dpd_v2_class.h"
 #include "items/lte/lte_dpd_v3_class.h"
 #include "items/lte/lte_dpd_v5_class.h"
+#include "items/lte/lte_et_v2_class.h"
+#include "items/lte/lte_et_v3_class.h"
+#include "items/lte/lte_et_v5_class.h"
+#include "items/lte/lte_etm_class.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/rf_self_cal_class.h"
 
@@ -207,7 +212,8 @@ const LteItemRow kMultiCplRows[] = {
 };
 
 const LteItemRow kEtmRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteEtmClass", kNoItemFlag, nullptr),
+    {"CLteEtmClass", kLte, kNoItemFlag, nullptr,
+     &BuildPlainItem<CLteEtmClass, ICalibrationInterface>, kWhole},
 };
 const LteItemRow kDpdPaFamilyRows[] = {
     {"CLteDpdPaClass", kLte, kNoItemFlag, nullptr,
@@ -226,7 +232,8 @@ const LteItemRow kDpdFamilyRows[] = {
      &BuildLteItem<CLteDpdFilterModeClass, ICalibrationInterface>, kWhole},
 };
 const LteItemRow kCim3Rows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteCim3Class", kNoItemFlag, nullptr),
+    {"CLteCim3Class", kLte, kNoItemFlag, nullptr,
+     &BuildPlainItem<CLteCim3Class, ICalibrationInterface>, kWhole},
 };
 // Generations 1 to 3 take the RF RAT number 4, 4 to 7 the multi-mode RAT code 16.
 const LteItemRow kDpdGenerationRows[] = {
@@ -241,9 +248,12 @@ const LteItemRow kDpdGenerationRows[] = {
     QUORCAL_LTE_NOT_BUILT("CMmrfDpdV9Class", kNoItemFlag, &DpdOfGeneration6Or7),
 };
 const LteItemRow kEtEarlyGenerationRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteEtV2Class", kNoItemFlag, &EtOfGeneration<1>),
-    QUORCAL_LTE_NOT_BUILT("CLteEtV3Class", kNoItemFlag, &EtOfGeneration<2>),
-    QUORCAL_LTE_NOT_BUILT("CLteEtV5Class", kNoItemFlag, &EtOfGeneration<3>),
+    {"CLteEtV2Class", kLte, kNoItemFlag, &EtOfGeneration<1>,
+     &BuildPlainItem<CLteEtV2Class, ICalibrationInterface>, kWhole},
+    {"CLteEtV3Class", kLte, kNoItemFlag, &EtOfGeneration<2>,
+     &BuildPlainItem<CLteEtV3Class, ICalibrationInterface>, kWhole},
+    {"CLteEtV5Class", kLte, kNoItemFlag, &EtOfGeneration<3>,
+     &BuildPlainItem<CLteEtV5Class, ICalibrationInterface>, kWhole},
 };
 const LteItemRow kEtMmrfGenerationRows[] = {
     QUORCAL_LTE_NOT_BUILT("CMmrfEtCalibrationV7", kNoItemFlag, &EtOfGeneration<4>),

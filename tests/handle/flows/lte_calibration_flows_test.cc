@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -368,8 +369,10 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         uint32_t cim3Ratmap;
         uint32_t etRatmap;
         const char* cfg;
-        const char* refused;  // "" for nothing run
+        const char* item;  // the class the steps reach, "" for none: run when it is built,
+                           // else refused with 4004
     };
+    const std::set<std::string> built = {"CLteEtmClass", "CLteCim3Class", "CLteEtV5Class"};
     const Case cases[] = {
         {"nothing capable", 0, 0, 0, 0, 0, "", ""},
         {"ETM by the ET ratmap", 0, 0, 0, 0, Capable(kLteLowBit), "", "CLteEtmClass"},
@@ -408,10 +411,14 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         EXPECT_EQ(RunLteLinearisationSteps(H()), 0);
         Set(START_FLAG_LTE_APC);
         const auto thrown = Thrown([this] { EXPECT_EQ(RunLteLinearisationSteps(H()), 0); });
-        if (*c.refused == '\0') {
+        if (*c.item == '\0') {
             EXPECT_EQ(thrown.first, 0) << thrown.second;
+            EXPECT_TRUE(ItemsStarted().empty());
+        } else if (built.count(c.item) != 0) {
+            EXPECT_EQ(thrown.first, 0) << thrown.second;
+            EXPECT_EQ(ItemsStarted(), std::vector<std::string>{c.item});
         } else {
-            EXPECT_EQ(thrown, std::make_pair(int32_t{4004}, NotBuilt(c.refused)));
+            EXPECT_EQ(thrown, std::make_pair(int32_t{4004}, NotBuilt(c.item)));
         }
     }
 }

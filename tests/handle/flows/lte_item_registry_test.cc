@@ -57,12 +57,27 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
     CollectBuilt(LteDpdGenerationRows(), built);
     CollectBuilt(LteEtEarlyGenerationRows(), built);
     CollectBuilt(LteEtMmrfGenerationRows(), built);
-    EXPECT_EQ(built, (std::set<std::string>{
-                         "CMmAfcClass", "CLteCapIdClass", "CLteAfcClass", "CRfSelfCalClass",
-                         "CLteAgcClass", "CLteAgc2PortCalClass", "CLteApcClass", "CLteDpdV2Class",
-                         "CLteDpdV3Class", "CLteDpdV5Class", "CLteDpdPaClass", "CLteDpdPaHrmClass",
-                         "CLteDpdPaFilterModeClass", "CLteDpdClass", "CLteDpdHrmClass",
-                         "CLteDpdFilterModeClass"}));
+    EXPECT_EQ(built, (std::set<std::string>{"CMmAfcClass",
+                                            "CLteCapIdClass",
+                                            "CLteAfcClass",
+                                            "CRfSelfCalClass",
+                                            "CLteAgcClass",
+                                            "CLteAgc2PortCalClass",
+                                            "CLteApcClass",
+                                            "CLteDpdV2Class",
+                                            "CLteDpdV3Class",
+                                            "CLteDpdV5Class",
+                                            "CLteDpdPaClass",
+                                            "CLteDpdPaHrmClass",
+                                            "CLteDpdPaFilterModeClass",
+                                            "CLteDpdClass",
+                                            "CLteDpdHrmClass",
+                                            "CLteDpdFilterModeClass",
+                                            "CLteEtmClass",
+                                            "CLteCim3Class",
+                                            "CLteEtV2Class",
+                                            "CLteEtV3Class",
+                                            "CLteEtV5Class"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -94,6 +109,9 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(LteDpdGenerationRows());
     ExpectBuiltRowsBuildTheirClass(LteDpdPaFamilyRows());
     ExpectBuiltRowsBuildTheirClass(LteDpdFamilyRows());
+    ExpectBuiltRowsBuildTheirClass(LteEtmRows());
+    ExpectBuiltRowsBuildTheirClass(LteCim3Rows());
+    ExpectBuiltRowsBuildTheirClass(LteEtEarlyGenerationRows());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ inline constexpr size_t kLteItemB30RxOnlySupport = 58;  // lte_b30_rx_only_suppo
 inline constexpr size_t kLteBandMapSupport = 0;
 inline constexpr size_t kLteBandMapCoexistence = 4;
 inline constexpr size_t kLteBandMapDpd = 6;
+inline constexpr size_t kLteBandMapCim3 = 8;
 inline constexpr size_t kLteBandMapHrm = 10;
 inline constexpr size_t kLteBandMapNccaOneElna = 12;
 

@@ -1,0 +1,33 @@
+#pragma once
+// What a simulated phone holds of its LTE ET calibrations (quorsim/lte_et.h): the ETM start
+// request and path-delay bands, the ET route table and PA gain adjustment switches, the V5
+// capability, the route entries of each generation by (route, path), the start requests
+// counted, and the faults a test gave it.
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "bench/per_handle_store.h"
+#include "quorsim/lte_et.h"
+
+namespace quorsim {
+
+using LteEtPair = std::pair<int, int>;  // (route, path)
+
+struct LteEtState {
+    std::optional<QUORCalibrationLibrary::LteEtmStartRequest> etm;
+    std::vector<std::uint16_t> pathDelayBands;
+    QUORCalibrationLibrary::MmrfEtPathDelayCheckResultV2 routeTable{};
+    std::vector<std::uint32_t> paGainAdjustments;
+    QUORCalibrationLibrary::LteEtV5RfCapability v5Capability{};
+    std::map<LteEtPair, QUORCalibrationLibrary::LteEtV2RouteEntry> v2;
+    std::map<LteEtPair, QUORCalibrationLibrary::LteEtV3RouteEntry> v3;
+    std::map<LteEtPair, QUORCalibrationLibrary::LteEtV5RouteParameters> v5;
+    int startRequests = 0;
+    lte_et::Faults faults;
+};
+PerHandleStore<LteEtState>& LteEtStates();
+
+}  // namespace quorsim

@@ -1,0 +1,71 @@
+#pragma once
+// The LTE envelope-tracking (ET) calibrations of a simulated phone, on the PA of the route's
+// LTE Tx truth (quorsim/lte_dpd.h: saturation S and compression C(x) of the route, by its band
+// when the route has no truth of its own).
+//
+// ET mode (ETM): the phone keeps the start request it is given; its path-delay check lists
+// the bands the test gives it (request 16; another request: invalid argument). A band's
+// setting of path p answers, for sub-band s and point k:
+//   VinVpaLut round(32 k + 16 C(S - 16 + k / 2 + 0.1 s)), VinPmLut -round(4 C(...)),
+//   VinAmLut round(1024 10^(-C(...) / 20)); Pout max round(32 (S - 0.1 s)) + 32 p;
+//   Gain comp dB the request's gain compensation 0 of the band's index; PaGainAdjustStep1 the
+//   request's PA gain adjustment of the band's index; EtCalDoneFlag 1 once started.
+//
+// PA gain adjustment (V2 base): the phone answers the ET route table the test gives it. A V2
+// single tone transmits as the LTE Tx power item's single tone of PA mode 0 at the tone's
+// band and frequency, so its detector reading is lte_tx::DetectorReport.
+//
+// V2, V3, V5: the phone keeps every route entry of every start request, by (route, path), the
+// last one winning. V2 and V3 results answer each requested (route, path) in request order:
+// its band, route and path, EtCalDoneFlag 1 and, per sub-band s, Pout max
+// round(32 (S - 0.1 s)) and (V2: PA Gain Adjustment, V3: Tx_gain_idx) the entry's value. V3
+// and V5 start confirms answer status 3; V5 results also carry Subband%d_Pout_max[l]
+// round(32 (S - 0.5 l - 0.1 s)) and Subband%d_PaGainFineTune[l] round(32 C(S - 3 + l + 0.1 s))
+// + the entry's gain compensation [s][l]. A (route, path) never started answers a zero entry.
+// The V5 calibration log gives every route two levels of VPA rows at sub-bands 0 and 1.
+// Faults a test gives a handle make the confirms answer other statuses or counts.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/quor_core_lte_et_records.h"
+
+namespace quorsim {
+namespace lte_et {
+
+struct Faults {
+    int startStatusAt = -1;  // the start request with this index (0-based) answers startStatus
+    int startStatus = 0;
+    int getStatus = -1;   // -1: the phone's own answer
+    int logStatus = -1;   // V5 calibration log
+    int countOffset = 0;  // added to every result confirm's count
+};
+void SetFaults(int handle, const Faults& faults);
+
+// ---- ET mode ----
+void SetPathDelayBands(int handle, const std::vector<std::uint16_t>& bands);
+std::optional<QUORCalibrationLibrary::LteEtmStartRequest> HeldEtmRequest(int handle);
+QUORCalibrationLibrary::LteEtmCalSettingConfirm EtmSetting(int handle, int band, int path);
+
+// ---- PA gain adjustment and the route generations ----
+void SetEtRouteTable(int handle, const QUORCalibrationLibrary::MmrfEtPathDelayCheckResultV2& t);
+// The PA gain adjustment's on word of every start and stop, in order.
+std::vector<std::uint32_t> PaGainAdjustments(int handle);
+void SetV5Capability(int handle, const QUORCalibrationLibrary::LteEtV5RfCapability& capability);
+
+std::optional<QUORCalibrationLibrary::LteEtV2RouteEntry> HeldV2Entry(int handle, int route,
+                                                                     int path);
+std::optional<QUORCalibrationLibrary::LteEtV3RouteEntry> HeldV3Entry(int handle, int route,
+                                                                     int path);
+std::optional<QUORCalibrationLibrary::LteEtV5RouteParameters> HeldV5Entry(int handle, int route,
+                                                                          int path);
+QUORCalibrationLibrary::LteEtV2Result V2Answer(int handle,
+                                               const QUORCalibrationLibrary::LteEtV2RouteEntry& e);
+QUORCalibrationLibrary::LteEtV3Result V3Answer(int handle,
+                                               const QUORCalibrationLibrary::LteEtV3RouteEntry& e);
+QUORCalibrationLibrary::LteEtV5Result V5Answer(
+    int handle, const QUORCalibrationLibrary::LteEtV5RouteParameters& e);
+
+}  // namespace lte_et
+}  // namespace quorsim

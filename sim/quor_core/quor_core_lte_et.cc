@@ -1,0 +1,398 @@
+// QuorCore stand-in: the LTE envelope-tracking calibrations (quorsim/lte_et.h), over what the
+// phone holds of them and the route's PA; the V2 single tone goes on air as the LTE single
+// tone of the band (quorsim/lte_tx.h).
+
+#include <cmath>
+#include <memory>
+
+#include "bench/bench.h"
+#include "bench/lte_et_state.h"
+#include "bench/lte_tx_state.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::LteEtState;
+using quorsim::PhoneNeed;
+
+namespace {
+
+// The start request's status: the phone's own unless the test named this request.
+template <typename Status>
+Status StartStatus(LteEtState& state, Status own) {
+    const int index = state.startRequests++;
+    return index == state.faults.startStatusAt ? static_cast<Status>(state.faults.startStatus)
+                                               : own;
+}
+
+template <typename Status>
+Status GetStatus(const LteEtState& state, Status own) {
+    return state.faults.getStatus >= 0 ? static_cast<Status>(state.faults.getStatus) : own;
+}
+
+// The results of the requested (route, path) pairs in request order.
+template <typename Map, typename Result, typename AnswerOf>
+void Answer(int handleId, const Map& held, const LteEtRoutePath* pairs, unsigned int count,
+            Result* results, AnswerOf answer) {
+    for (unsigned int k = 0; k < count; ++k) {
+        const auto found = held.find({pairs[k].route, pairs[k].path});
+        if (found != held.end()) {
+            results[k] = answer(handleId, found->second);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_MMRf_StartEtCal_r(int handleId, unsigned int timeoutMs,
+                                   const LteEtmStartRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X etk=%u", request->ratMask, request->etkFlag);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::LteEtStates().Update(handleId, [&](LteEtState& state) {
+        state.etm = *request;
+        ++state.startRequests;
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtCalSetting_r(int handleId, unsigned int timeoutMs,
+                                        const LteEtmCalSettingRequest* request,
+                                        LteEtmCalSettingConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X band=%u path=%u", request->ratMask, request->band,
+                                  request->path);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->path > 2) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = quorsim::lte_et::EtmSetting(handleId, request->band, request->path);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResult_r(int handleId, unsigned int timeoutMs,
+                                                  const unsigned short* request,
+                                                  LteEtmPathDelayCheckConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" request=%u", *request);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || *request != 16) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = LteEtmPathDelayCheckConfirm{};
+    const LteEtState state = quorsim::LteEtStates().Get(handleId);
+    for (size_t i = 0; i < state.pathDelayBands.size() && i < kLteEtmBands; ++i) {
+        confirm->band[i] = state.pathDelayBands[i];
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtPaGainAdjust_r(int handleId, unsigned int timeoutMs,
+                                            const MmrfEtPaGainAdjustRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X voltage=%d power=%d on=%u", request->ratMask,
+                                  request->paSupplyVoltage, request->targetPowerDbm, request->on);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::LteEtStates().Update(
+        handleId, [&](LteEtState& state) { state.paGainAdjustments.push_back(request->on); });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResult_V2_r(int handleId, unsigned int timeoutMs,
+                                                     const unsigned short* request,
+                                                     MmrfEtPathDelayCheckResultV2* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X", *request);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = quorsim::LteEtStates().Get(handleId).routeTable;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_TpcSingleToneTx_V2_r(int handleId, unsigned int timeoutMs,
+                                          const LteTpcSingleToneRequestV2* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields +=
+            quorsim::Format(" band=%u route=%u path=%u frequency=%u power=%d", request->band,
+                            request->route, request->path, request->frequency, request->powerQ8);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->one != 1 || request->six != 6 || request->two != 2) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const auto tone = quorsim::LteToneOf(handleId, request->band, request->frequency, 0,
+                                         request->powerQ8 / 256.0);
+    if (!tone) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::LteTxState::Instance().Phones().Update(
+        handleId, [&](quorsim::LteTxPhone& phone) { phone.tone = *tone; });
+    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
+    quorsim::PhoneRfState state = phone->Rf();
+    state.rat = quorsim::SimRat::kLte;
+    state.band = request->band;
+    state.channel = request->frequency;
+    state.frequencyMHz = request->frequency / 10.0;
+    state.transmitting = true;
+    quorsim::TxCommand command;
+    command.targetDbm = tone->outputDbm;
+    state.slots = {command};
+    phone->SetRf(state);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtCal_V2_r(int handleId, unsigned int timeoutMs,
+                                      const LteEtV2StartRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X entries=%u calMode=%u", request->ratMask,
+                                  request->entryCount, request->calMode);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->entryCount > kLteEtV2StartEntries) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::LteEtStates().Update(handleId, [&](LteEtState& state) {
+        for (unsigned int k = 0; k < request->entryCount; ++k) {
+            const LteEtV2RouteEntry& entry = request->entries[k];
+            state.v2[{entry.route, entry.path}] = entry;
+        }
+        ++state.startRequests;
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtCalSetting_V2_r(int handleId, unsigned int timeoutMs,
+                                           const LteEtV2CalSettingRequest* request,
+                                           LteEtV2CalSettingConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" entries=%u", request->entryCount);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->entryCount > kLteEtV2SettingEntries) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const LteEtState state = quorsim::LteEtStates().Get(handleId);
+    *confirm = LteEtV2CalSettingConfirm{};
+    Answer(handleId, state.v2, request->entries, request->entryCount, confirm->results,
+           quorsim::lte_et::V2Answer);
+    confirm->resultCount = static_cast<uint16_t>(request->entryCount + state.faults.countOffset);
+    confirm->status = GetStatus<uint32_t>(state, 1);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtCal_V3_r(int handleId, unsigned int timeoutMs,
+                                      const LteEtV3StartRequest* request,
+                                      LteEtV3StartConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X entries=%u calMode=%u bands=", request->ratMask,
+                                  request->entryCount, request->calMode);
+        for (int i = 0; i < kLteEtV3StartBands && request->bands[i] != 0; ++i) {
+            fields += quorsim::Format(i == 0 ? "%u" : ",%u", request->bands[i]);
+        }
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->entryCount > kLteEtV3StartEntries) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = LteEtV3StartConfirm{};
+    quorsim::LteEtStates().Update(handleId, [&](LteEtState& state) {
+        for (unsigned int k = 0; k < request->entryCount; ++k) {
+            const LteEtV3RouteEntry& entry = request->entries[k];
+            state.v3[{entry.route, entry.path}] = entry;
+        }
+        confirm->status = StartStatus<uint32_t>(state, kLteEtV3StartSuccess);
+        if (confirm->status != kLteEtV3StartSuccess && request->entryCount > 0) {
+            confirm->band = request->entries[0].band;
+            confirm->route = request->entries[0].route;
+        }
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtFacCalResult_V3_r(int handleId, unsigned int timeoutMs,
+                                             const LteEtV3ResultRequest* request,
+                                             LteEtV3ResultConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X pairs=%u", request->ratMask, request->pairCount);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->pairCount > kLteEtV3ResultPairs) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const LteEtState state = quorsim::LteEtStates().Get(handleId);
+    auto answer = std::make_unique<LteEtV3ResultConfirm>();
+    *answer = LteEtV3ResultConfirm{};
+    Answer(handleId, state.v3, request->pairs, request->pairCount, answer->results,
+           quorsim::lte_et::V3Answer);
+    answer->resultCount = static_cast<uint16_t>(request->pairCount + state.faults.countOffset);
+    answer->getStatus = GetStatus<uint32_t>(state, 1);
+    *confirm = *answer;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_GetEtRfCapability_V5_r(int handleId, unsigned int timeoutMs,
+                                            LteEtV5RfCapability* capability) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (capability == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *capability = quorsim::LteEtStates().Get(handleId).v5Capability;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtCal_V5_r(int handleId, unsigned int timeoutMs,
+                                      const LteEtV5StartRequest* request,
+                                      LteEtV5StartConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X entries=%u last=%u calType=%u", request->ratMask,
+                                  request->entryCount, request->lastRequest, request->calType);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->entryCount > kLteEtV5StartEntries) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = LteEtV5StartConfirm{};
+    quorsim::LteEtStates().Update(handleId, [&](LteEtState& state) {
+        for (unsigned int k = 0; k < request->entryCount; ++k) {
+            const LteEtV5RouteParameters& entry = request->entries[k];
+            state.v5[{entry.route, entry.path}] = entry;
+        }
+        confirm->status = StartStatus<uint8_t>(state, kLteEtV5StartSuccess);
+        if (confirm->status != kLteEtV5StartSuccess && request->entryCount > 0) {
+            confirm->band = request->entries[0].band;
+            confirm->route = request->entries[0].route;
+        }
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtCalibrationLog_V5_r(int handleId, unsigned int timeoutMs,
+                                               const LteEtV5LogRequest* request,
+                                               LteEtV5LogStatus* status, LteEtV5LogConfirm* log) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X routes=%u", request->ratMask, request->routeCount);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || status == nullptr || log == nullptr ||
+        request->routeCount > kLteEtV5LogRoutes) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const LteEtState state = quorsim::LteEtStates().Get(handleId);
+    *status = LteEtV5LogStatus{
+        4, request->routeCount,
+        static_cast<uint16_t>(state.faults.logStatus >= 0 ? state.faults.logStatus : 1)};
+    *log = LteEtV5LogConfirm{};
+    for (unsigned int k = 0; k < request->routeCount; ++k) {
+        LteEtV5LogRecord& record = log->records[k];
+        record.levelCount = 2;
+        for (int l = 0; l < 2; ++l) {
+            for (int s = 0; s < 2; ++s) {
+                record.vpa[l][s] = {static_cast<int16_t>(32 * (26 - l)),
+                                    static_cast<uint16_t>(19000 + 100 * s),
+                                    static_cast<int16_t>(32 * 20 + s)};
+                record.dpd[l][s] = {static_cast<int16_t>(32 * (26 - l)),
+                                    static_cast<uint16_t>(19000 + 100 * s), 40u + s};
+            }
+        }
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtCalResult_V5_r(int handleId, unsigned int timeoutMs,
+                                          const LteEtV5ResultRequest* request,
+                                          LteEtV5ResultConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" flag=%u rat=0x%X pairs=%u", request->flag, request->ratMask,
+                                  request->pairCount);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->pairCount > kLteEtV5ResultPairs) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const LteEtState state = quorsim::LteEtStates().Get(handleId);
+    auto answer = std::make_unique<LteEtV5ResultConfirm>();
+    *answer = LteEtV5ResultConfirm{};
+    Answer(handleId, state.v5, request->pairs, request->pairCount, answer->results,
+           quorsim::lte_et::V5Answer);
+    answer->resultCount = static_cast<uint16_t>(request->pairCount + state.faults.countOffset);
+    answer->getStatus = GetStatus<uint8_t>(state, 1);
+    *confirm = *answer;
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary
