@@ -2,7 +2,8 @@
 // registered: one handle on one thread, and one handle per thread on up to 32 threads (each
 // line is still written through to its file before the call returns); and a stamped line
 // against a bare write(2) of the same bytes to a file beside it, measured in turns in the
-// same run, with their ratio.
+// same run, with their ratio, beside the library's own part of a line and a line that a
+// program formats with snprintf and writes itself.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -72,10 +73,20 @@ BENCHMARK(BM_LogStampedLineToFile);
 // text) to a file opened for appending as the log is; the ratio is the logger's time per line
 // over the bare write's. With both going to the null device, whose write costs little more
 // than the system call, the difference is what the library adds to a line.
+//
+// Two more turns tell that difference apart. The same lines logged by a handle without a log
+// path are formatted, stamped and tagged under the log lock and dropped without a write: the
+// library's own part. What the stamped line costs beyond its bare write and that part is the
+// write costing more when other work ran before it than in a loop of writes alone. And each
+// line formatted with snprintf and then written is what a program that writes its own lines
+// pays for the same bytes.
 void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) {
     constexpr int kTurn = 64;
     const uint32_t id = 2;
+    const uint32_t withoutFile = 3;
     StartHandle(id);
+    QUORCalibrationLibrary_Init(withoutFile);
+    QUORCalibrationLibrary_Handle_Array::Instance().Get(withoutFile)->SetLogPath(nullptr);
     if (toNullDevice) {
         QUORCalibrationLibrary_Handle_Array::Instance().Get(id)->SetLogPath(L"/dev/null");
     }
@@ -83,16 +94,20 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) 
     const int bare = open(barePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (bare < 0) {
         state.SkipWithError("cannot open the file of the bare writes");
+        QUORCalibrationLibrary_DeInit(withoutFile);
         EndHandle(id);
         return;
     }
     using Clock = std::chrono::steady_clock;
     Clock::duration logged{};
+    Clock::duration own{};
+    Clock::duration formattedWritten{};
     Clock::duration written{};
     bool failed = false;
     int step = 0;
     char lines[kTurn][160];
     int lengths[kTurn];
+    char formatted[160];
     for (auto _ : state) {
         const Clock::time_point logStart = Clock::now();
         for (int i = 0; i < kTurn; ++i) {
@@ -100,7 +115,22 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) 
                 QUORCalibrationLibrary::LogInfo(id, "LTE B%d UL CH %d measured %.2f dBm (%s)", 3,
                                                 19000 + (step + i) % 1000, 23.5, "pass"));
         }
-        const Clock::time_point logEnd = Clock::now();
+        const Clock::time_point ownStart = Clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            benchmark::DoNotOptimize(QUORCalibrationLibrary::LogInfo(
+                withoutFile, "LTE B%d UL CH %d measured %.2f dBm (%s)", 3,
+                19000 + (step + i) % 1000, 23.5, "pass"));
+        }
+        const Clock::time_point formattedStart = Clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            const int length = std::snprintf(
+                formatted, sizeof formatted,
+                "2026/12/28 12:00:00.000 [Info   ] LTE B%d UL CH %d measured %.2f dBm (%s)\n", 3,
+                19000 + (step + i) % 1000, 23.5, "pass");
+            failed = failed || length <= 0 ||
+                     write(bare, formatted, static_cast<size_t>(length)) != length;
+        }
+        const Clock::time_point formattedEnd = Clock::now();
         for (int i = 0; i < kTurn; ++i) {
             lengths[i] = std::snprintf(
                 lines[i], sizeof lines[i],
@@ -113,25 +143,37 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) 
             failed = failed || write(bare, lines[i], static_cast<size_t>(lengths[i])) != lengths[i];
         }
         const Clock::time_point end = Clock::now();
-        logged += logEnd - logStart;
+        logged += ownStart - logStart;
+        own += formattedStart - ownStart;
+        formattedWritten += formattedEnd - formattedStart;
         written += end - bareStart;
     }
     close(bare);
     if (!toNullDevice) {
         std::remove(Folder().BareFile().c_str());
     }
+    QUORCalibrationLibrary_DeInit(withoutFile);
     EndHandle(id);
     if (failed) {
         state.SkipWithError("a bare write failed");
         return;
     }
     const double count = static_cast<double>(state.iterations()) * kTurn;
-    const double logNs = std::chrono::duration<double, std::nano>(logged).count() / count;
-    const double bareNs = std::chrono::duration<double, std::nano>(written).count() / count;
+    const auto perLine = [count](Clock::duration total) {
+        return std::chrono::duration<double, std::nano>(total).count() / count;
+    };
+    const double logNs = perLine(logged);
+    const double ownNs = perLine(own);
+    const double formattedNs = perLine(formattedWritten);
+    const double bareNs = perLine(written);
     state.counters["log_ns_per_line"] = logNs;
     state.counters["bare_write_ns"] = bareNs;
     state.counters["ratio_to_bare_write"] = logNs / bareNs;
     state.counters["beyond_bare_write_ns"] = logNs - bareNs;
+    state.counters["library_own_ns"] = ownNs;
+    state.counters["write_after_work_ns"] = logNs - bareNs - ownNs;
+    state.counters["snprintf_write_ns"] = formattedNs;
+    state.counters["ratio_to_snprintf_write"] = logNs / formattedNs;
 }
 BENCHMARK_CAPTURE(BM_StampedLineAgainstBareWrite, file, false)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StampedLineAgainstBareWrite, null_device, true)->UseRealTime();

@@ -4,6 +4,7 @@
 // lookup and, where its header is installed, with SimpleIni's load and GetValue.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -142,6 +143,65 @@ void BM_LoadTIniFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.FileSize()));
 }
 BENCHMARK(BM_LoadTIniFile)->Unit(benchmark::kMillisecond);
+
+// A small file of the size most of a run's files have (a bench or station INI of about 300
+// bytes): the load's work and memory follow the file, so it costs microseconds, and the heap
+// the loaded object holds is a few kilobytes, with no buffer sized for the largest file.
+struct SmallFile {
+    std::string folder;
+    std::string path;
+    size_t size = 0;
+
+    SmallFile() {
+        char pattern[] = "/tmp/quor_ini_bench_small_XXXXXX";
+        folder = mkdtemp(pattern);
+        path = folder + "/station.ini";
+        const std::string text =
+            "[Station]\r\nName = LINE-07\r\nTesterCount = 1\r\nDutCount = 32\r\n"
+            "LogFolder = /var/log/cal\r\nResultFolder = /var/lib/cal/results\r\n\r\n"
+            "[CableLoss]\r\nPort1 = 0.85\r\nPort2 = 1.10\r\nPort3 = 0.92\r\nPort4 = 1.35\r\n"
+            "\r\n[Options]\r\nStopOnFirstFail = 0\r\nRetries = 2\r\nNvramBackup = 1\r\n"
+            "TimeoutMs = 5000\r\nPath = ${Station:ResultFolder}/line7\r\n";
+        size = text.size();
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    ~SmallFile() {
+        std::remove(path.c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void BM_LoadSmallTIniFile(benchmark::State& state) {
+    const SmallFile file;
+    size_t held = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        TIniFile ini(file.path.c_str());
+        benchmark::DoNotOptimize(ini.EnsureLoaded());
+        held = HeapInUse() - before;
+    }
+    state.counters["file_bytes"] = static_cast<double>(file.size);
+    state.counters["heap_bytes_held"] = static_cast<double>(held);
+}
+BENCHMARK(BM_LoadSmallTIniFile)->Unit(benchmark::kMicrosecond);
+
+// What a load of any file paid before its work followed the file: a fresh zero-filled buffer
+// of 1 MiB.
+void BM_ZeroFilledMebibyte(benchmark::State& state) {
+    constexpr size_t kSize = 1 << 20;
+    for (auto _ : state) {
+        std::unique_ptr<char[]> buffer(new char[kSize]());
+        benchmark::DoNotOptimize(buffer.get());
+    }
+}
+BENCHMARK(BM_ZeroFilledMebibyte)->Unit(benchmark::kMicrosecond);
 
 template <std::vector<std::pair<std::string, std::string>> Fixture::*Reads>
 void BM_ReadTIniFile(benchmark::State& state) {

@@ -161,6 +161,17 @@ void BM_SyntheticProductionRun(benchmark::State& state) {
     size_t heapGrowth = 0;
     uint64_t failedCalls = 0;
     bool saved = true;
+    // What the first run of the program pays once (binding the stand-in libraries, first
+    // touches of the library's tables) is paid here, before anything is counted, so that it
+    // does not raise the 10-item run's cost that the longer runs are compared with.
+    static const bool warmedUp = [&folder] {
+        quorsim::ResetBench();
+        return RunDut(0, 1, folder, nullptr).failedCalls == 0;
+    }();
+    if (!warmedUp) {
+        state.SkipWithError("a stand-in call failed in the warm-up run");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         quorsim::ResetBench();

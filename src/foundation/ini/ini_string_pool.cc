@@ -14,9 +14,15 @@ void* IniStringPool::Allocate(size_t bytes) {
         return m_blocks.back().get();
     }
     if (m_next == nullptr || padding + bytes > m_left) {
-        m_blocks.emplace_back(new char[kBlockSize]);
+        // A piece larger than the next block gets a block of at least its own size (blocks
+        // are aligned for any record, so it needs no padding there).
+        const size_t size = bytes > m_nextBlockSize ? bytes : m_nextBlockSize;
+        m_blocks.emplace_back(new char[size]);
         m_next = m_blocks.back().get();
-        m_left = kBlockSize;
+        m_left = size;
+        if (m_nextBlockSize < kBlockSize) {
+            m_nextBlockSize *= 2;
+        }
         return Allocate(bytes);
     }
     char* out = m_next + padding;
@@ -47,6 +53,7 @@ void IniStringPool::Clear() {
     m_blocks.shrink_to_fit();
     m_next = nullptr;
     m_left = 0;
+    m_nextBlockSize = kFirstBlockSize;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ini_test_support.h"
@@ -371,8 +372,7 @@ TEST(IniEngine, ALongChainCostsLinearly) {
 
 TEST(IniEngine, ReadsOfLoopingAndDeepValuesAllocateOnlyOnce) {
     CSimpleIniTempl ini;
-    ASSERT_EQ(LoadText(ini, Chain("D", 100, ".${#}") +
-                                "[L]\na = x${b}\nb = ${a}y\nc = ${a}${b}\n"),
+    ASSERT_EQ(LoadText(ini, Chain("D", 100, ".${#}") + "[L]\na = x${b}\nb = ${a}y\nc = ${a}${b}\n"),
               INI_ENGINE_OK);
     const std::pair<const char*, const char*> keys[] = {
         {"L", "a"}, {"L", "b"}, {"L", "c"}, {"D", "d0"}, {"D", "d5"}};
@@ -735,6 +735,39 @@ TEST(IniEngine, FileErrors) {
     const std::string folderText = folder.File("");
     const std::wstring folderPath(folderText.begin(), folderText.end());
     EXPECT_EQ(ini.LoadFile(folderPath.c_str()), INI_ENGINE_FILE);
+}
+
+TEST(IniEngine, ContentGrowingPastEachBlockSizeKeepsEveryText) {
+    // Values of sizes around each block size the records' storage passes through, small and
+    // large ones in turns, one value larger than any block: every text stays as written while
+    // the later ones are added, and the content costs about its own size.
+    CSimpleIniTempl engine;
+    std::vector<std::pair<std::string, std::string>> written;
+    size_t textBytes = 0;
+    for (int i = 0; i < 400; ++i) {
+        const size_t size =
+            i == 200 ? size_t{300} << 10 : static_cast<size_t>(1 + (i * 997) % 9000);
+        const std::string key = "k" + std::to_string(i);
+        written.emplace_back(key, std::string(size, static_cast<char>('a' + i % 26)));
+        textBytes += size;
+        ASSERT_EQ(engine.SetValue(i % 2 == 0 ? "Even" : "Odd", key.c_str(),
+                                  written.back().second.c_str()),
+                  INI_ENGINE_INSERTED);
+    }
+    for (size_t i = 0; i < written.size(); ++i) {
+        const char* value =
+            engine.GetValue(i % 2 == 0 ? "Even" : "Odd", written[i].first.c_str(), nullptr);
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_TRUE(written[i].second == value) << i;
+    }
+    testing_ini::AllocationMeter meter;
+    {
+        CSimpleIniTempl copy;
+        for (size_t i = 0; i < written.size(); ++i) {
+            copy.SetValue("S", written[i].first.c_str(), written[i].second.c_str());
+        }
+    }
+    EXPECT_LT(meter.PeakBytes(), textBytes + textBytes / 2);
 }
 
 }  // namespace

@@ -290,15 +290,15 @@ TEST(IniSaveChanges, SmallFileLoadsWithoutABufferOfTheLargestSize) {
     ScratchFolder folder;
     const std::string path = folder.File("small.ini");
     WriteBytes(path, kThreeSections);
-    // The records themselves come from one pool block of 256 KiB; a load must not add a
-    // buffer sized for the largest file on top of it.
+    // Neither the read buffer nor the records' storage is sized for the largest file: a file
+    // of 60 bytes costs a few kilobytes while it is loaded and while it is held.
     testing_ini::AllocationMeter meter;
     {
         CSimpleIniTempl engine;
         ASSERT_EQ(engine.LoadFile(Utf8ToWide(path).c_str()), INI_ENGINE_OK);
         EXPECT_STREQ(engine.GetValue("Last", "d", nullptr), "4");
     }
-    EXPECT_LT(meter.PeakBytes(), size_t{300} << 10);
+    EXPECT_LT(meter.PeakBytes(), size_t{16} << 10);
 }
 
 }  // namespace
