@@ -24,6 +24,7 @@
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/identity_state.h"
+#include "bench/lte_fhc_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
 #include "bench/lte_tx_state.h"
@@ -102,6 +103,7 @@ void Bench::Reset() {
     C2kTxState().Reset();
     C2kDpdStates().Reset();
     C2kFhcRuns().Reset();
+    LteFhcRuns().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

@@ -149,9 +149,7 @@ QUOR_RESULT QUOR_ERf_GetPowerDectorValue_r(int handleId, unsigned int timeoutMs,
     if (confirm == nullptr || !tone) {
         return quorsim::kQuorInvalidArgument;
     }
-    const double report =
-        std::round(32.0 * tone->detectorDb) - tone->couplerLoss - tone->detectorCompensation;
-    confirm->report = static_cast<int16_t>(std::fmin(std::fmax(report, -32768.0), 32767.0));
+    confirm->report = quorsim::LteDetectorReport(*tone);
     return quorsim::kQuorOk;
 }
 
