@@ -490,6 +490,21 @@ TEST_F(LteFhcTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
     }
 }
 
+TEST_F(LteFhcTest, AStopRequestEndsTheRunWith6002BeforeAnyRoundWithCalibrationModeOff) {
+    int32_t stop = 0;
+    handle_->SetStopFlag(&stop);
+    Items items = MakeItems();
+    stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    quorsim::journal::Clear();
+    EXPECT_EQ(items.fhc->RunCalibration(false), 1u);
+    EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 6002) << items.fhc->ErrorStatus().GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_FHC_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_FHC_StartIteration_r", Id()), 0u);
+    const std::vector<std::string> modes = ToolUsageModes();
+    EXPECT_TRUE(modes.empty() || modes.back() == "mode=0");
+    handle_->SetStopFlag(nullptr);
+}
+
 TEST_F(LteFhcTest, ASubItemWhoseSwitchIsOnMustBeThere) {
     Items items = MakeItems();
     CLteFhcClass fhc(Handle(), id_, nullptr, items.tx.get());
