@@ -28,6 +28,7 @@
 #include "bench/lte_dpd_fac_state.h"
 #include "bench/lte_dpd_state.h"
 #include "bench/lte_et_state.h"
+#include "bench/lte_fhc_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
 #include "bench/lte_tx_state.h"
@@ -110,6 +111,7 @@ void Bench::Reset() {
     C2kTxState().Reset();
     C2kDpdStates().Reset();
     C2kFhcRuns().Reset();
+    LteFhcRuns().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

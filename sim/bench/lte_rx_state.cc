@@ -20,6 +20,23 @@ void LteRxState::Reset() {
     m_cells.Reset();
 }
 
+int LteStoredLoss(const std::optional<QUORCalibrationLibrary::LtePathLossBlock>& block, int path,
+                  std::uint16_t dlFrequency, unsigned int temperatureIndex, int mode) {
+    using QUORCalibrationLibrary::kLtePathLossFrequencies;
+    if (!block || temperatureIndex >= QUORCalibrationLibrary::kLtePathLossTemperatures) {
+        return 0;
+    }
+    const std::uint16_t* frequencies = path == 0 ? block->mainFrequency : block->diversityFrequency;
+    const QUORCalibrationLibrary::LtePathLossTable& table =
+        path == 0 ? block->mainLoss : block->diversityLoss;
+    for (std::size_t f = 0; f < kLtePathLossFrequencies && frequencies[f] != 0; ++f) {
+        if (frequencies[f] == dlFrequency) {
+            return table[temperatureIndex][f][mode];
+        }
+    }
+    return 0;
+}
+
 namespace lte_rx {
 
 int LnaModeOfExpectedGain(std::int16_t expectedGain) {

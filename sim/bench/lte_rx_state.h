@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "bench/per_handle_store.h"
 #include "platform/instrument_lte_agc_records.h"
@@ -33,5 +34,10 @@ class LteRxState {
     PerHandleStore<std::map<int, QUORCalibrationLibrary::LtePathLossBlock>> m_pathLoss;
     PerHandleStore<LteCell> m_cells;
 };
+
+// The loss the phone stores for a path (0 main, 1 diversity) at a DL frequency, temperature
+// index and LNA mode; 0 without a block or an entry of that frequency.
+int LteStoredLoss(const std::optional<QUORCalibrationLibrary::LtePathLossBlock>& block, int path,
+                  std::uint16_t dlFrequency, unsigned int temperatureIndex, int mode);
 
 }  // namespace quorsim

@@ -68,14 +68,15 @@ int ToneLevel(const LteTpcRecord& record, int paMode, double powerDbm) {
 
 }  // namespace
 
-std::int16_t LteDetectorReportOf(const LteTone& tone) {
-    const double report =
-        std::round(32.0 * tone.detectorDb) - tone.couplerLoss - tone.detectorCompensation;
-    return static_cast<std::int16_t>(std::fmin(std::fmax(report, -32768.0), 32767.0));
-}
+namespace {
 
-std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
-                                 double powerDbm) {
+struct PointOverride {
+    int level;
+    std::uint16_t paGain;
+};
+
+std::optional<LteTone> ToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
+                              double powerDbm, const std::optional<PointOverride>& point) {
     const auto route = lte_tx::TxRoute(handle, band, ulFrequency);
     if (!route || paMode < 0 || paMode >= kMmrfPaModes) {
         return std::nullopt;
@@ -95,8 +96,10 @@ std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency
     tone.paMode = paMode;
     if (held.stored) {
         const LteTpcRecord& record = held.stored->record;
-        level = ToneLevel(record, paMode, powerDbm);
-        if (level >= 0) {
+        level = point ? point->level : ToneLevel(record, paMode, powerDbm);
+        if (point) {
+            storedGain = point->paGain;
+        } else if (level >= 0) {
             storedGain = held.runTimeGains ? (*held.runTimeGains)[static_cast<std::size_t>(level)]
                                            : record.paGain[level];
         }
@@ -107,11 +110,36 @@ std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency
             tone.detectorCompensation = record.detectorCompensation[paMode][temperature][k];
         }
     }
+    if (point && !held.stored) {
+        level = point->level;
+        storedGain = point->paGain;
+    }
     const double gain = mmrf_truth::TxGainDb(*route, level < 0 ? 0 : level, bandwidth, khz);
     const double linear = powerDbm + gain - storedGain / 32.0 - paCompensation / 32.0;
     tone.outputDbm = std::min(linear, route->saturationDbm);
     tone.detectorDb = tone.outputDbm + mmrf_truth::CouplerDb(*route, paMode, khz);
     return tone;
+}
+
+}  // namespace
+
+std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
+                                 double powerDbm) {
+    return ToneOf(handle, band, ulFrequency, paMode, powerDbm, std::nullopt);
+}
+
+std::optional<LteTone> LteFhcToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
+                                    int level, std::uint16_t paGain, double powerDbm) {
+    if (level < 0 || level >= static_cast<int>(kLteTpcLevels)) {
+        return std::nullopt;
+    }
+    return ToneOf(handle, band, ulFrequency, paMode, powerDbm, PointOverride{level, paGain});
+}
+
+std::int16_t LteDetectorReport(const LteTone& tone) {
+    const double report =
+        std::round(32.0 * tone.detectorDb) - tone.couplerLoss - tone.detectorCompensation;
+    return static_cast<std::int16_t>(std::fmin(std::fmax(report, -32768.0), 32767.0));
 }
 
 namespace lte_tx {
@@ -154,7 +182,7 @@ std::optional<std::int16_t> DetectorReport(int handle, int band, std::uint16_t u
     if (!tone) {
         return std::nullopt;
     }
-    return LteDetectorReportOf(*tone);
+    return LteDetectorReport(*tone);
 }
 
 }  // namespace lte_tx

@@ -56,7 +56,11 @@ class LteTxState {
 // The tone a phone sends for a request of PA mode q at P dBm, by the band's record in force.
 std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
                                  double powerDbm);
+// The tone of a fast-hopping point, which names its own PA control level and PA gain (1/32
+// dB): the same transmission with that level's truth and that gain in place of the record's.
+std::optional<LteTone> LteFhcToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
+                                    int level, std::uint16_t paGain, double powerDbm);
 // What the detector reports of a tone, 1/32 dB.
-std::int16_t LteDetectorReportOf(const LteTone& tone);
+std::int16_t LteDetectorReport(const LteTone& tone);
 
 }  // namespace quorsim

@@ -19,26 +19,6 @@ namespace sibling_exports {
 using quorsim::Bench;
 using quorsim::PhoneNeed;
 
-namespace {
-
-// The loss the phone stores for a path at a DL frequency, temperature index and LNA mode.
-int StoredLoss(const std::optional<LtePathLossBlock>& block, int path, std::uint16_t dlFrequency,
-               unsigned int temperatureIndex, int mode) {
-    if (!block || temperatureIndex >= kLtePathLossTemperatures) {
-        return 0;
-    }
-    const uint16_t* frequencies = path == 0 ? block->mainFrequency : block->diversityFrequency;
-    const LtePathLossTable& table = path == 0 ? block->mainLoss : block->diversityLoss;
-    for (size_t f = 0; f < kLtePathLossFrequencies && frequencies[f] != 0; ++f) {
-        if (frequencies[f] == dlFrequency) {
-            return table[temperatureIndex][f][mode];
-        }
-    }
-    return 0;
-}
-
-}  // namespace
-
 extern "C" {
 
 QUOR_RESULT QUOR_ERf_Rssi_r(int handleId, const LteRssiRequest* request, unsigned int timeoutMs,
@@ -80,7 +60,8 @@ QUOR_RESULT QUOR_ERf_Rssi_r(int handleId, const LteRssiRequest* request, unsigne
         rssi[path] = quorsim::MmrfRxReport(
             *route, antenna, path, 0, mode, frequencyKhz,
             [&] { return bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel); },
-            StoredLoss(block, path, request->dlFrequency, request->temperatureIndex, mode));
+            quorsim::LteStoredLoss(block, path, request->dlFrequency, request->temperatureIndex,
+                                   mode));
         modes[path] = static_cast<uint8_t>(mode);
     }
     confirm->mainRssi = rssi[0];

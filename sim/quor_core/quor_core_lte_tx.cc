@@ -149,7 +149,7 @@ QUOR_RESULT QUOR_ERf_GetPowerDectorValue_r(int handleId, unsigned int timeoutMs,
     if (confirm == nullptr || !tone) {
         return quorsim::kQuorInvalidArgument;
     }
-    confirm->report = quorsim::LteDetectorReportOf(*tone);
+    confirm->report = quorsim::LteDetectorReport(*tone);
     return quorsim::kQuorOk;
 }
 

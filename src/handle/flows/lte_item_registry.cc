@@ -24,6 +24,8 @@
 #include "items/lte/lte_et_v3_class.h"
 #include "items/lte/lte_et_v5_class.h"
 #include "items/lte/lte_etm_class.h"
+#include "items/lte/lte_fhc_2port_cal_class.h"
+#include "items/lte/lte_fhc_class.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/rf_self_cal_class.h"
 
@@ -53,6 +55,25 @@ std::unique_ptr<Item> BuildPlainItem(QUORCalibrationLibrary_HANDLE& handle,
 std::unique_ptr<ICalibrationInterface> BuildCrystalMmAfc(QUORCalibrationLibrary_HANDLE& handle,
                                                          const char* /*flowName*/) {
     return std::make_unique<CMmAfcClass>(&handle, handle.GetHandleId(), true, kMmAfcLte);
+}
+
+// The fast-hopping drivers of phones without a generation run the plain Rx gain and Tx power
+// items their rows build.
+std::unique_ptr<ICalibrationInterface> BuildLteFhc(QUORCalibrationLibrary_HANDLE& handle,
+                                                   const char* /*flowName*/, ILteAgcInterface* agc,
+                                                   ILteApcInterface* apc) {
+    return std::make_unique<CLteFhcClass>(&handle, handle.GetHandleId(),
+                                          dynamic_cast<CLteAgcClass*>(agc),
+                                          dynamic_cast<CLteApcClass*>(apc));
+}
+std::unique_ptr<ICalibrationInterface> BuildLteFhc2Port(QUORCalibrationLibrary_HANDLE& handle,
+                                                        const char* /*flowName*/,
+                                                        ILteAgcInterface* agc,
+                                                        ILteApcInterface* apc,
+                                                        ILteAgcInterface* twoPortAgc) {
+    return std::make_unique<CLteFhc2PortCalClass>(
+        &handle, handle.GetHandleId(), dynamic_cast<CLteAgcClass*>(agc),
+        dynamic_cast<CLteApcClass*>(apc), dynamic_cast<CLteAgc2PortCalClass*>(twoPortAgc));
 }
 
 // The generation rows of the fast-hopping family: the generation capability with its number.
@@ -145,7 +166,7 @@ const LteFhcRow kFhcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaMultiPortCalClass", kNoItemFlag, &CaWithoutGenerationMultiPort),
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaELnaClass", kNoItemFlag, &CaWithoutGenerationElna),
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaClass", kNoItemFlag, &CaWithoutGeneration),
-    QUORCAL_LTE_NOT_BUILT("CLteFhcClass", kNoItemFlag, &Legacy),
+    {"CLteFhcClass", kLte, kNoItemFlag, &Legacy, &BuildLteFhc, kWhole},
 };
 
 const LteItemRow kMmrfFhcRows[] = {
@@ -157,7 +178,7 @@ const LteAgcRow kTwoPortAgcRows[] = {
      &BuildLteItem<CLteAgc2PortCalClass, ILteAgcInterface>, kWhole},
 };
 const LteTwoPortFhcRow kTwoPortFhcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteFhc2PortCalClass", kNoItemFlag, nullptr),
+    {"CLteFhc2PortCalClass", kLte, kNoItemFlag, nullptr, &BuildLteFhc2Port, kWhole},
 };
 
 const LteApcRow kHrmApcRows[] = {

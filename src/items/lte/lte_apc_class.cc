@@ -42,37 +42,6 @@ int32_t RoundHalfAway(double value) {
     return static_cast<int32_t>(value >= 0 ? value + 0.5 : value - 0.5);
 }
 
-// A flag that, once the sweep has switched calibration mode on, switches it off on every way
-// out; a failure of that clean-up is logged, the sweep's own failure being what counts.
-class CalModeGuard {
-  public:
-    CalModeGuard(uint32_t handleId, ILteSetCalModeInterface& mode)
-        : m_handleId(handleId), m_mode(mode) {}
-    ~CalModeGuard() {
-        if (!m_armed) {
-            return;
-        }
-        try {
-            m_mode.SetCalModeOff();
-        } catch (...) {
-            LogError(m_handleId, "CLteApcClass::StartCalibration() calibration mode off failed");
-        }
-    }
-    CalModeGuard(const CalModeGuard&) = delete;
-    CalModeGuard& operator=(const CalModeGuard&) = delete;
-    void Arm() { m_armed = true; }
-    // Switches off on the normal way out, where a failure fails the sweep.
-    void Release() {
-        m_armed = false;
-        m_mode.SetCalModeOff();
-    }
-
-  private:
-    uint32_t m_handleId;
-    ILteSetCalModeInterface& m_mode;
-    bool m_armed = false;
-};
-
 }  // namespace
 
 CLteApcClass::CLteApcClass(IItemHandle* owner, uint32_t handleId)
@@ -400,7 +369,7 @@ void CLteApcClass::StartCalibration() {
         SetCurrentTemperatureIndex(static_cast<uint8_t>(sensor.EvaluateCurrentTemperatureIndex()));
     }
     TesterPreSetting();
-    CalModeGuard calMode(ItemHandleId(), *this);
+    LteCalModeGuard calMode(ItemHandleId(), *this, "CLteApcClass::StartCalibration()");
     SetCalModeOn();
     calMode.Arm();
     for (const uint8_t band : m_calibrationBandList) {
@@ -544,12 +513,17 @@ void CLteApcClass::StartPaControlLevelCalibrationByIndex(uint8_t bandIndex, uint
                                      ? 0
                                      : GetTpcTableReferenceByTableIndex(1, bandIndex)
                                            .paCompensation[paMode][m_calTemperatureIndex][middle];
+    record.paGain[level] =
+        ClampPaGain(bandIndex, paMode, OffsetPaGainCompensation(gain, compensation));
+    SetOctLevelPaControlRuntimeToTarget(bandIndex);
+}
+
+int64_t CLteApcClass::OffsetPaGainCompensation(int64_t gain, int16_t compensation) {
     const int64_t offset = gain - compensation;
     Log(ItemHandleId(),
         "CLteApcClass::OffsetPaGainCompensation() PA Gain(%lld) = Ori. PA Gain(%lld) - Comp.(%d)",
         static_cast<long long>(offset), static_cast<long long>(gain), compensation);
-    record.paGain[level] = ClampPaGain(bandIndex, paMode, offset);
-    SetOctLevelPaControlRuntimeToTarget(bandIndex);
+    return offset;
 }
 
 int16_t CLteApcClass::CouplerLossEvaluation(uint8_t bandIndex, int prf, double offset,

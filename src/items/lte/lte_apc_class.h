@@ -11,18 +11,27 @@
 // mode's coupler loss comes from the detector against the measured power, and, with the run's
 // Tx sub-band switch on, each sub-band's PA and detector compensation against the middle
 // frequency. Calibration mode stays on for the sweep and is switched off however it ends.
+//
+// In a fast-hopping sweep a driver owns the run and calls the plan hooks (lte_apc_class_fhc.cc):
+// the item fills the Tx part of each band's plan (every sub-band a frequency entry; the middle
+// one a coupler point and one, two or three points per level of each PA mode, the others a
+// coupler point and one point per level) and turns the phone's detector reports and the
+// instrument's powers into the same record figures: gains from the middle entry, sub-band
+// compensations against it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "items/base/lte/lte_apc_interface.h"
+#include "items/base/lte/lte_fhc_plan_records.h"
 #include "items/base/lte/lte_set_cal_mode_interface.h"
 #include "items/lte/lte_tpc_table.h"
 
 namespace QUORCalibrationLibrary {
 
 class ConfigReader;
+class CQUORCalLteFhcTxRptHelper;
 
 class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
   public:
@@ -46,6 +55,16 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     uint8_t CalibrationTemperatureIndex() const { return m_calTemperatureIndex; }
     // The phone's temperature index, where its capability reports one.
     void RetrieveTempIdx();
+
+    // The fast-hopping hooks, in the order a driver calls them.
+    using ILteApcInterface::ArrangeCalibrationPlan;
+    using ILteApcInterface::EvaluateCalibrationResult;
+    void PreArrangeCalibrationPlan();
+    virtual void ArrangeCalibrationPlan(LteFhcBandPlan& plan);
+    void PreEvaluateCalibrationResult();
+    virtual void EvaluateCalibrationResult(const LteFhcBandPlan& plan);
+    // The single tone's offset the driver puts into its request.
+    int16_t SingleToneOffset() const { return m_singleToneOffset; }
 
     // Table 0 holds the working and calibrated values, table 1 the initial ones kept for the
     // compensation arithmetic.
@@ -80,6 +99,37 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     void OffsetSubbandCompensation(uint8_t bandIndex);
     void RestoreSubbandCompensation(uint8_t bandIndex);
     void StartValueCheck(uint8_t bandIndex);
+    // A stored gain less the sub-band compensation of the middle sub-band, logged.
+    int64_t OffsetPaGainCompensation(int64_t gain, int16_t compensation);
+
+    // The fast-hopping plan (lte_apc_class_fhc.cc).
+    void ArrangeDutCalibrationPlan(LteFhcBandPlan& plan);
+    void ArrangeInstCalibrationPlan(LteFhcBandPlan& plan);
+    void ArrangeRxOnlyBandCalibrationPlan(LteFhcBandPlan& plan);
+    void ArrangeDutMidChannelCalibrationPlan(LteFhcTxRequestEntry& step, uint8_t bandIndex);
+    void ArrangeDutSubChannelCalibrationPlan(LteFhcTxRequestEntry& step, uint8_t bandIndex);
+    // The points of one PA mode: the coupler point, then `perLevel` points (1, 2 or 3) a level.
+    void ArrangeDutModePoints(LteFhcTxRequestEntry& step, uint8_t bandIndex, uint8_t paMode,
+                              int perLevel);
+    void AddFhcPoint(LteFhcTxRequestEntry& step, int powerQ8, int64_t paGain, int level,
+                     uint8_t paMode);
+    // The fast-hopping evaluation: the middle entry first (it sets the references of the
+    // sub-bands), then each sub-band's.
+    void EvaluateDutMidChannelCalibrationPlan(const LteFhcBandPlan& plan, uint8_t bandIndex,
+                                              int middle);
+    void EvaluateDutSubChannelCalibrationPlan(const LteFhcBandPlan& plan, uint8_t bandIndex,
+                                              int subband, CQUORCalLteFhcTxRptHelper& table);
+    void EvaluateDutCouplerLossCalibrationPlan(const LteFhcBandPlan& plan, uint8_t bandIndex,
+                                               int entry, uint8_t paMode, bool middle,
+                                               CQUORCalLteFhcTxRptHelper& table);
+    void EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t bandIndex, int entry,
+                                 uint8_t paMode, int perLevel, CQUORCalLteFhcTxRptHelper& table);
+    void EvaluateSubbandCalibrationPlan(const LteFhcBandPlan& plan, uint8_t bandIndex, int entry,
+                                        uint8_t paMode, CQUORCalLteFhcTxRptHelper& table);
+    // Stores an evaluated gain of a level: clamped, less the middle sub-band's compensation.
+    void StoreFhcPaGain(uint8_t bandIndex, uint8_t paMode, int level, int64_t gain, int middle);
+    // The points one level takes in the middle entry by FHC_MIDDLE_CHANNEL_CAL_MODE.
+    int MidChannelPointsPerLevel() const;
 
     // The target power of a level: the wanted power at its TPC index plus the band's offset;
     // 3000 for a TPC index outside the wanted-power row.
@@ -110,7 +160,12 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     double m_subbandPdCompMin[kLteBandIndexLimit] = {};
     double m_wantedPowerOffset[kLteBandIndexLimit] = {};
     int16_t m_maxPowerSetting[kLteBandIndexLimit][kLteTpcPaModes] = {};
-    std::vector<double> m_wantedPower;   // [band][PA mode][TPC index]
+    std::vector<double> m_wantedPower;  // [band][PA mode][TPC index]
+    // The fast-hopping evaluation's state: the point it reads next, each level's measured power
+    // at the middle frequency and each PA mode's detector offset there.
+    size_t m_pointIndex = 0;
+    double m_levelMeasuredPower[kLteBandIndexLimit][kLteTpcLevels] = {};
+    double m_midDetectorOffset[kLteBandIndexLimit][kLteTpcPaModes] = {};
     std::vector<LteTpcRecord> m_tables;  // [table][band]
 };
 

@@ -195,8 +195,6 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         {"generation 4", 4, false, false, true, "CLteAgcCaV5Class"},
         {"generation 5", 5, false, false, false, "CMmrfAgcCaV7Class"},
         {"CA", -1, true, false, false, "CLteAgcCaClass"},
-        {"legacy", -1, false, false, false, "CLteFhcClass"},
-        {"legacy, multiport", -1, false, false, true, "CLteFhcClass"},
         {"generation 6, multiport", 6, false, false, true, "CMmrfFhcCaClass"},
         {"generation 7, multiport", 7, false, false, true, "CMmrfFhcCaClass"},
     };
@@ -216,6 +214,38 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
                   std::make_pair(int32_t{4004}, NotBuilt(c.refused)));
         EXPECT_TRUE(ItemsStarted().empty());
+    }
+}
+
+// A phone without generation and CA capability runs the legacy family's fast-hopping item on
+// its Rx gain and Tx power items; with the multiport and diversity flags the two-port pass
+// follows once the first pass succeeded.
+TEST_F(LteFlowTest, TheLegacyFamilyRunsItsFastHoppingItemThenTheTwoPortPass) {
+    struct Case {
+        bool multiPort;
+        bool diversity;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {false, false, {"CLteFhcClass"}},
+        {true, false, {"CLteFhcClass"}},
+        {true, true, {"CLteFhcClass", "CLteFhc2PortCalClass"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.multiPort << c.diversity);
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_FHC);
+        Set(START_FLAG_LTE_AGC);
+        Set(START_FLAG_LTE_APC);
+        Set(START_FLAG_LTE_TWO_PORT_CAL, c.multiPort ? 1 : 0);
+        Set(START_FLAG_LTE_TWO_PORT_CAL_DIVERSITY, c.diversity ? 1 : 0);
+        // The items hold a shared instrument per command: no lock to take.
+        quorsim::instrument::SetMultiDutTestMode(2);
+        // The passes succeed; the legacy phone's path test that follows is not built.
+        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
+                  std::make_pair(int32_t{4004}, NotBuilt("CLtePathTestClass")));
+        EXPECT_EQ(ItemsStarted(), c.started);
     }
 }
 

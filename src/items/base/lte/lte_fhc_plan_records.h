@@ -12,82 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/instrument_lte_fhc_records.h"
+#include "platform/quor_core_lte_fhc_records.h"
+
 namespace QUORCalibrationLibrary {
 
-inline constexpr size_t kLteFhcFrequencyEntries = 22;
-inline constexpr size_t kLteFhcStepsPerEntry = 27;
-
 #pragma pack(push, 1)
-
-// The Tx power item's request entry: requested power (dBm x 256), PA gain (1/32 dB), PA control
-// level and PA mode per point.
-struct LteFhcTxRequestEntry {
-    uint16_t ulFrequency;  // 100 kHz
-    uint8_t kind;          // 2
-    uint8_t pointCount;
-    int16_t requestedPower[kLteFhcStepsPerEntry];
-    uint16_t paGain[kLteFhcStepsPerEntry];
-    uint8_t paLevel[kLteFhcStepsPerEntry];
-    uint8_t paMode[kLteFhcStepsPerEntry];
-};
-static_assert(sizeof(LteFhcTxRequestEntry) == 166, "an LTE FHC Tx request entry is 166 bytes");
-
-// The Rx gain item's request entry: the expected gain of each step per path, 1/32 dB.
-struct LteFhcRxRequestEntry {
-    uint16_t dlFrequency;  // 100 kHz
-    uint8_t temperatureIndex;
-    uint8_t stepCount;
-    int16_t mainGain[kLteFhcStepsPerEntry];
-    int16_t diversityGain[kLteFhcStepsPerEntry];
-};
-static_assert(sizeof(LteFhcRxRequestEntry) == 112 &&
-                  offsetof(LteFhcRxRequestEntry, diversityGain) == 58,
-              "an LTE FHC Rx request entry is 112 bytes");
-
-// The phone's detector reports of a Tx entry, 1/32 dB.
-struct LteFhcTxDetectorRow {
-    uint16_t ulFrequency;
-    int16_t report[28];
-};
-static_assert(sizeof(LteFhcTxDetectorRow) == 58, "an LTE FHC detector row is 58 bytes");
-
-// The phone's RSSI per step and path (1/32 dBm) and the LNA mode it measured in.
-struct LteFhcRxConfirmEntry {
-    uint16_t dlFrequency;
-    int16_t mainRssi[kLteFhcStepsPerEntry];
-    int16_t diversityRssi[kLteFhcStepsPerEntry];
-    uint8_t mainLnaMode[kLteFhcStepsPerEntry];
-    uint8_t diversityLnaMode[kLteFhcStepsPerEntry];
-    uint8_t stepCount;
-    uint8_t reserved;
-};
-static_assert(sizeof(LteFhcRxConfirmEntry) == 166 &&
-                  offsetof(LteFhcRxConfirmEntry, mainLnaMode) == 110 &&
-                  offsetof(LteFhcRxConfirmEntry, stepCount) == 164,
-              "an LTE FHC Rx confirm entry is 166 bytes");
-
-struct LteFhcInstrumentTxEntry {
-    uint16_t ulFrequency;
-    int16_t toneOffset;
-    uint8_t reserved[4];
-    double expectedPowerDbm[kLteFhcStepsPerEntry];
-    uint8_t pointCount;
-    uint8_t reserved2[7];
-};
-static_assert(sizeof(LteFhcInstrumentTxEntry) == 232, "an instrument Tx entry is 232 bytes");
-
-// The instrument's cell power of each Rx step, dBm.
-struct LteFhcInstrumentRxEntry {
-    uint16_t dlFrequency;
-    uint16_t frequencyOffset;
-    uint8_t reserved[4];
-    double cellPowerDbm[kLteFhcStepsPerEntry];
-    uint8_t stepCount;
-    uint8_t reserved2[7];
-};
-static_assert(sizeof(LteFhcInstrumentRxEntry) == 232 &&
-                  offsetof(LteFhcInstrumentRxEntry, stepCount) == 224,
-              "an instrument Rx entry is 232 bytes");
 
 struct LteFhcBandPlan {
     // Header, by the driver.
@@ -140,6 +70,19 @@ static_assert(offsetof(LteFhcBandPlan, rxBand) == 3662 &&
                   offsetof(LteFhcBandPlan, measuredTxPowerDbm) == 21304 &&
                   offsetof(LteFhcBandPlan, arrangement) == 26728,
               "the LTE FHC band plan's blocks sit at their fixed offsets");
+// The blocks the driver copies into and out of the round's records.
+static_assert(offsetof(LteFhcBandPlan, rxBand) - offsetof(LteFhcBandPlan, txBand) ==
+                      sizeof(LteFhcTxPart) &&
+                  offsetof(LteFhcBandPlan, confirmBand) - offsetof(LteFhcBandPlan, rxBand) ==
+                      sizeof(LteFhcRxPart) &&
+                  offsetof(LteFhcBandPlan, reserved3) - offsetof(LteFhcBandPlan, confirmBand) ==
+                      sizeof(LteFhcConfirmBlock) &&
+                  offsetof(LteFhcBandPlan, resultHeader) -
+                          offsetof(LteFhcBandPlan, instrumentBandIndex) ==
+                      sizeof(LteFhcInstrumentBlock) &&
+                  offsetof(LteFhcBandPlan, reserved6) - offsetof(LteFhcBandPlan, resultHeader) ==
+                      sizeof(LteFhcInstrumentResultBlock),
+              "the band plan's blocks are the round records' slot blocks");
 
 #pragma pack(pop)
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "foundation/log/quor_log.h"
+
 #include "items/base/mmrf_set_cal_mode_interface.h"
 
 namespace QUORCalibrationLibrary {
@@ -21,6 +23,39 @@ class ILteSetCalModeInterface : public IMmrfSetCalModeInterface {
     int SetCalModeOn() { return SetCalMode(1); }
     int SetCalModeOff() { return SetCalMode(0); }
     int SetCalModeEtm() { return SetCalMode(2); }
+};
+
+// A flag that, once a sweep has switched calibration mode on, switches it off on every way
+// out; a failure of that clean-up is logged under the sweep's name, the sweep's own failure
+// being what counts.
+class LteCalModeGuard {
+  public:
+    LteCalModeGuard(uint32_t handleId, ILteSetCalModeInterface& mode, const char* sweep)
+        : m_handleId(handleId), m_mode(mode), m_sweep(sweep) {}
+    ~LteCalModeGuard() {
+        if (!m_armed) {
+            return;
+        }
+        try {
+            m_mode.SetCalModeOff();
+        } catch (...) {
+            LogError(m_handleId, "%s calibration mode off failed", m_sweep);
+        }
+    }
+    LteCalModeGuard(const LteCalModeGuard&) = delete;
+    LteCalModeGuard& operator=(const LteCalModeGuard&) = delete;
+    void Arm() { m_armed = true; }
+    // Switches off on the normal way out, where a failure fails the sweep.
+    void Release() {
+        m_armed = false;
+        m_mode.SetCalModeOff();
+    }
+
+  private:
+    uint32_t m_handleId;
+    ILteSetCalModeInterface& m_mode;
+    const char* m_sweep;
+    bool m_armed = false;
 };
 
 }  // namespace QUORCalibrationLibrary

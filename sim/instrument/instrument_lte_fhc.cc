@@ -1,0 +1,107 @@
+// Instrument library stand-in: LTE fast hopping (quorsim/lte_fhc.h). The specific settings
+// from the DUT's knobs, the sweep's pre-setting, the instruction set the phone's next round
+// runs against, and the fetch of the Tx powers that round measured.
+
+#include <memory>
+
+#include "bench/bench.h"
+#include "bench/lte_fhc_state.h"
+#include "bench/text_format.h"
+#include "instrument/checked_call.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::LteFhcRun;
+
+namespace {
+
+int Refuse(int handle, const std::string& detail) {
+    return Bench::Instance().Instrument().Fail(handle, quorsim::kInstrumentInvalidArgument, detail);
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_LTE_GET_SpecificSettings_r(int handleId, LteFhcSpecificSettings* settings) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return Refuse(handleId, "LTE specific settings record");
+    }
+    const quorsim::lte_fhc::SpecificSettings knobs = quorsim::LteFhcRuns().Get(handleId).settings;
+    *settings = LteFhcSpecificSettings{};
+    settings->maxRxSteps = knobs.maxRxSteps;
+    settings->maxTxSteps = knobs.maxTxSteps;
+    settings->bandCombine = knobs.bandCombine;
+    settings->fddToTddSwitchTime = knobs.fddToTddSwitchTime;
+    settings->tddToFddSwitchTime = knobs.tddToFddSwitchTime;
+    settings->fddTxToRxSwitchTime = knobs.fddTxToRxSwitchTime;
+    settings->tddTxToRxSwitchTime = knobs.tddTxToRxSwitchTime;
+    settings->frequencySwitchTime = knobs.frequencySwitchTime;
+    settings->bandSwitchTime = knobs.bandSwitchTime;
+    settings->txStepWidth = knobs.txStepWidth;
+    settings->nccaSeparate = knobs.nccaSeparate;
+    settings->separateRxd = knobs.separateRxd;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_LTE_FHC_PreSetting_r(int handleId, const LteFhcPreSetting* setting) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (setting == nullptr) {
+        return Refuse(handleId, "LTE FHC pre-setting record");
+    }
+    quorsim::LteFhcRuns().Update(handleId, [](LteFhcRun& run) { run.preSet = true; });
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_LTE_FHC_StartIteration_r(int handleId, const LteFhcInstrumentPlan* plan) {
+    const std::string fields =
+        plan == nullptr ? "" : quorsim::Format("bands=%u", static_cast<unsigned>(plan->bandCount));
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (plan == nullptr || plan->bandCount == 0 || plan->bandCount > kLteFhcRoundSlots) {
+        return Refuse(handleId, "LTE FHC plan");
+    }
+    if (!quorsim::LteFhcRuns().Get(handleId).preSet) {
+        return Refuse(handleId, "LTE FHC plan without a pre-setting");
+    }
+    auto held = std::make_shared<LteFhcInstrumentPlan>(*plan);
+    quorsim::LteFhcRuns().Update(handleId, [&](LteFhcRun& run) {
+        run.plan = held;
+        run.result.reset();
+    });
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_LTE_FHC_FetchResult_r(int handleId, const LteFhcInstrumentPlan* plan,
+                                 LteFhcInstrumentResult* result) {
+    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (plan == nullptr || result == nullptr) {
+        return Refuse(handleId, "LTE FHC fetch records");
+    }
+    const LteFhcRun run = quorsim::LteFhcRuns().Get(handleId);
+    if (!run.result) {
+        return Refuse(handleId, "LTE FHC fetch without a round the phone ran");
+    }
+    *result = *run.result;
+    quorsim::LteFhcRuns().Update(handleId, [](LteFhcRun& held) {
+        held.plan.reset();
+        held.result.reset();
+    });
+    return quorsim::kInstrumentOk;
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary
