@@ -424,5 +424,59 @@ TEST_F(C2kApcQuassa, AFailedCallEndsTheRunWithTheTransmitterOff) {
     }
 }
 
+// The fast-hopping evaluation of a band plan: the gains and coupler losses of the mid channel,
+// then per PA mode the deltas of its reference section (with middle-mode sections 2 to 5 that
+// is section 4) added to every temperature point of both air interfaces; the entries past the
+// channels reset. The sweep's readings are made up: each section's power moves across the band
+// by its own amount, and the detector's error by 0.03 dB per sub-band.
+TEST_F(C2kApcQuassa, EvaluatesASweepIntoEveryTemperaturePoint) {
+    UseIni(TxSections({{"PA OCTLEVEL PMU Level PA Mode", "H,H,M,M,M,M,L,L"}}));
+    CC2kApcClassQuassa item(handle_, id_);
+    item.ParseCalibrationConfig();
+    item.LoadInitialValues();
+    EXPECT_EQ(item.GetPaOctLevelControlForCouplerLossCal(0, 0), 0);
+    EXPECT_EQ(item.GetPaOctLevelControlForCouplerLossCal(0, 1), 4);
+    EXPECT_EQ(item.GetPaOctLevelControlForCouplerLossCal(0, 2), 7);
+    constexpr int kReference[3] = {0, 4, 7};
+    auto plan = std::make_unique<C2kFhcBandPlan>();
+    plan->bandClass = 0;
+    plan->frequencySteps = 5;
+    plan->powerSteps = 8;
+    item.ArrangeDutCalibrationPlan(*plan, 0);
+    ASSERT_EQ(plan->request.txStepCount, 40);
+    EXPECT_EQ(item.GetTxChannelOfStep(*plan, 4), 700);
+    plan->instrumentPlan.frequencyStepCount = 5;
+    auto tilt = [](int f, int p) { return 0.2 * (f - 2) * (1.0 + p / 10.0); };
+    for (int f = 0; f < 5; ++f) {
+        for (int p = 0; p < 8; ++p) {
+            const int k = f * 8 + p;
+            plan->result.txDbm[k] = kPrf[p] + 0.1 + tilt(f, p);
+            plan->confirm.pdDbm[k] = plan->result.txDbm[k] - 0.05 + 0.03 * (f - 2);
+        }
+    }
+    const double initialLoss = item.Tables(0).couplerLoss.lossDb[1];
+    item.EvaluateCalibrationResult(*plan);
+    // The mid channel's detector reads 0.05 dB low: each coupler loss rises by that.
+    EXPECT_NEAR(item.Tables(0).couplerLoss.lossDb[1], initialLoss + 0.05, 1e-9);
+    const CC2kApcClassQuassa::CompensationTables& tables = item.Compensations(0);
+    for (int m = 0; m < 3; ++m) {
+        for (int f = 0; f < 5; ++f) {
+            for (int t = 0; t < 8; ++t) {
+                const double pa = tilt(f, kReference[m]);
+                const double pd = -0.03 * (f - 2);
+                EXPECT_NEAR(tables.evdoPa.compensationDb[m][t][f],
+                            (m == 0 && t == 2 ? kEvdoPaAtPoint2 : 0.0) + pa, 1e-9);
+                EXPECT_NEAR(tables.rttPa.compensationDb[m][t][f], pa, 1e-9);
+                EXPECT_NEAR(tables.evdoDetector.compensationDb[m][t][f], pd, 1e-9);
+                EXPECT_NEAR(tables.rttDetector.compensationDb[m][t][f],
+                            (m == 2 && t == 7 ? kRttDetectorAtPoint7 : 0.0) + pd, 1e-9);
+            }
+        }
+    }
+    EXPECT_EQ(tables.evdoDetector.maxChannel[4], 700);
+    EXPECT_EQ(tables.evdoPa.maxChannel[5], 0xFFFF);
+    EXPECT_EQ(tables.evdoPa.compensationDb[0][2][5], 0.0);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
