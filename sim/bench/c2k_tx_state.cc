@@ -6,6 +6,7 @@
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
 #include "bench/c2k_phone_state.h"
+#include "bench/c2k_rx_state.h"
 #include "bench/phone_truth.h"
 #include "platform/quor_core_c2k_tx_records.h"
 
@@ -88,6 +89,28 @@ double LegacySubbandValue(const Table& table, std::uint32_t channel, Pick pick) 
     return 0.0;
 }
 
+// The Quassa compensation of the held record `type` (EVDO PA gain or power detector) for the
+// radio's PA mode at the applied temperature point, in the sub-band that holds the channel; 0
+// without the record or past its sub-bands.
+double QuassaCompensationDb(int handle, const C2kRadio& radio, unsigned int type) {
+    using QUORCalibrationLibrary::C2kTempSubbandTable;
+    using QUORCalibrationLibrary::kC2kQuassaTxNoChannel;
+    const std::optional<C2kTempSubbandTable> table =
+        LegacyRecord<C2kTempSubbandTable>(handle, radio.bandClass, type);
+    if (!table) {
+        return 0.0;
+    }
+    for (unsigned int k = 0; k < QUORCalibrationLibrary::kC2kTxSubbandCount; ++k) {
+        if (table->maxChannel[k] == kC2kQuassaTxNoChannel) {
+            break;
+        }
+        if (table->maxChannel[k] >= radio.channel) {
+            return table->compensationDb[radio.paMode][kAppliedTemperatureIndex][k];
+        }
+    }
+    return 0.0;
+}
+
 }  // namespace
 
 PerHandleStore<C2kTxStore>& C2kTxState() {
@@ -135,6 +158,10 @@ double C2kLegacyPaCompensationDb(int handle, const C2kRadio& radio) {
         radio.paMode >= static_cast<int>(QUORCalibrationLibrary::kC2kTxPaModeCount)) {
         return 0.0;
     }
+    if (IsC2kQuassaPhone(handle)) {
+        return QuassaCompensationDb(handle, radio,
+                                    QUORCalibrationLibrary::kC2kQuassaEvdoPaSubbandRecordType);
+    }
     const std::optional<C2kPaSubbandTable> table = LegacyRecord<C2kPaSubbandTable>(
         handle, radio.bandClass, QUORCalibrationLibrary::kC2kPaSubbandRecordType);
     if (!table) {
@@ -161,6 +188,14 @@ double C2kLegacyDetectorReadingDbm(Bench& bench, int handle) {
     const PhoneTruth truth = bench.Rf().Truth(handle);
     const double output =
         TxOutputDbm(truth, SimRat::kC2k, state.band, state.slots.front(), state.frequencyMHz);
+    const double ripple = DetectorRippleDb(truth, radio.bandClass, state.frequencyMHz);
+    const double sent =
+        output + radio.couplerLossDb - truth.c2kTx.couplerLossDb[radio.bandClass][radio.paMode];
+    if (IsC2kQuassaPhone(handle)) {
+        return sent + ripple +
+               QuassaCompensationDb(
+                   handle, radio, QUORCalibrationLibrary::kC2kQuassaEvdoDetectorSubbandRecordType);
+    }
     const std::optional<C2kCouplerSubbandTable> table = LegacyRecord<C2kCouplerSubbandTable>(
         handle, radio.bandClass, QUORCalibrationLibrary::kC2kCouplerSubbandRecordType);
     const double compensation =
@@ -168,8 +203,7 @@ double C2kLegacyDetectorReadingDbm(Bench& bench, int handle) {
                     *table, radio.channel,
                     [](const C2kCouplerSubbandTable::Subband& s) { return s.compensationDb; })
               : 0.0;
-    return output + radio.couplerLossDb - truth.c2kTx.couplerLossDb[radio.bandClass][radio.paMode] +
-           DetectorRippleDb(truth, radio.bandClass, state.frequencyMHz) - compensation;
+    return sent + ripple - compensation;
 }
 
 }  // namespace quorsim

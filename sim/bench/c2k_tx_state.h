@@ -37,7 +37,11 @@ double C2kLegacyPaCompensationDb(int handle, const C2kRadio& radio);
 // (C the coupler loss of the Tx AGC set-up, the ripple as in quorsim/c2k_tx_truth.h, pd the
 // compensation its NVRAM record 6 holds for the channel's sub-band), so a coupler loss
 // calibrated as (output - PD) + C is the true loss less the ripple at its channel; 0.0 while
-// nothing of the legacy Tx AGC is on air.
+// nothing of the legacy Tx AGC is on air. A phone of the Quassa transceiver takes both
+// compensations from its EVDO records 26 (PA gain) and 27 (power detector) at temperature
+// point 4 for the PA mode, and its detector adds its compensation:
+//   output + C - couplerLossDb[band class][m] + ripple + pd
+// so a compensation calibrated as (output - offset) - PD flattens the reading across the band.
 double C2kLegacyDetectorReadingDbm(Bench& bench, int handle);
 
 }  // namespace quorsim

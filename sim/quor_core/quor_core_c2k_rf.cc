@@ -10,6 +10,7 @@
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
 #include "bench/c2k_phone_state.h"
+#include "bench/c2k_rx_state.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -98,13 +99,20 @@ QUOR_RESULT QUOR_C2K_TxAgcConfig_r(int handleId, unsigned int timeoutMs,
             ? quorsim::Format("timeout=%u", timeoutMs)
             : quorsim::Format("timeout=%u paMode=%u wanted=%.3f gain=%.3f", timeoutMs,
                               request->paMode, request->wantedDbm, request->paGainDb);
-    return ChangeRadio(__func__, handleId, fields, [request](C2kRadio& radio) {
-        if (request == nullptr || request->paMode > 2) {
+    // The Quassa transceiver takes the PA mode in the low nibble, the section counted from the
+    // top (7 - section) in the high one; RF chip 3 the PA mode alone.
+    const bool quassa = quorsim::IsC2kQuassaPhone(handleId);
+    return ChangeRadio(__func__, handleId, fields, [request, quassa](C2kRadio& radio) {
+        if (request == nullptr) {
+            return false;
+        }
+        const unsigned int mode = quassa ? request->paMode & 0x0Fu : request->paMode;
+        if (mode > 2 || (quassa && (request->paMode >> 4) > 7)) {
             return false;
         }
         radio.wantedDbm = request->wantedDbm;
         radio.paGainDb = request->paGainDb;
-        radio.paMode = request->paMode;
+        radio.paMode = static_cast<int>(mode);
         radio.couplerLossDb = request->couplerLossDb;
         radio.multiModeAgc = false;
         return true;

@@ -2,7 +2,10 @@
 // Records of the legacy C2K transmitter on RF chip 3, as the phone keeps them per band class:
 // the eight-section PA control table (NVRAM record 2), the PA gain compensation of the
 // sub-bands (record 3), the coupler loss of each PA mode (record 5) and the power detector's
-// compensation of the sub-bands (record 6). Packed, little-endian, reserved bytes zero.
+// compensation of the sub-bands (record 6); and those of the Quassa transceiver: the same PA
+// control table and coupler losses (records 24 and 25) and the PA gain and power-detector
+// compensations per PA mode, temperature point and sub-band, for EVDO (records 26, 27) and for
+// 1xRTT (records 28, 29). Packed, little-endian, reserved bytes zero.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +21,15 @@ inline constexpr unsigned int kC2kPaControlRecordType = 2;
 inline constexpr unsigned int kC2kPaSubbandRecordType = 3;
 inline constexpr unsigned int kC2kCouplerLossRecordType = 5;
 inline constexpr unsigned int kC2kCouplerSubbandRecordType = 6;
+inline constexpr unsigned int kC2kQuassaPaControlRecordType = 24;
+inline constexpr unsigned int kC2kQuassaCouplerLossRecordType = 25;
+inline constexpr unsigned int kC2kQuassaEvdoPaSubbandRecordType = 26;
+inline constexpr unsigned int kC2kQuassaEvdoDetectorSubbandRecordType = 27;
+inline constexpr unsigned int kC2kQuassa1xPaSubbandRecordType = 28;
+inline constexpr unsigned int kC2kQuassa1xDetectorSubbandRecordType = 29;
+inline constexpr std::size_t kC2kTxTemperatureCount = 8;
+// The Quassa sub-band lists end at this channel.
+inline constexpr std::uint16_t kC2kQuassaTxNoChannel = 0xFFFF;
 
 // One PA section: its gain, nominal output power, PA mode (0 high, 1 middle, 2 low, 3 another
 // letter) and PMU settings.
@@ -69,6 +81,19 @@ struct C2kCouplerSubbandTable {
     } subbands[kC2kTxSubbandCount];
 };
 static_assert(sizeof(C2kCouplerSubbandTable) == 256, "the C2K coupler sub-band table is 256 bytes");
+
+// A Quassa compensation table: the sub-bands' maximum channels (kC2kQuassaTxNoChannel ends the
+// list), the temperature points (degrees Celsius) and the compensation (dB) of each PA mode,
+// temperature point and sub-band.
+struct C2kTempSubbandTable {
+    std::uint16_t maxChannel[kC2kTxSubbandCount];
+    std::int8_t temperatureC[kC2kTxTemperatureCount];
+    double compensationDb[kC2kTxPaModeCount][kC2kTxTemperatureCount][kC2kTxSubbandCount];
+};
+static_assert(sizeof(C2kTempSubbandTable) == 3112 &&
+                  offsetof(C2kTempSubbandTable, temperatureC) == 32 &&
+                  offsetof(C2kTempSubbandTable, compensationDb) == 40,
+              "the C2K Quassa temperature sub-band table is 3,112 bytes");
 
 #pragma pack(pop)
 

@@ -10,6 +10,7 @@
 #include "items/c2k/c2k_agc_class.h"
 #include "items/c2k/c2k_agc_class_quassa.h"
 #include "items/c2k/c2k_apc_class.h"
+#include "items/c2k/c2k_apc_class_quassa.h"
 #include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/c2k/c2k_dpd_v3_class.h"
 #include "items/c2k/c2k_fhc_class.h"
@@ -78,7 +79,7 @@ const C2kCrystalRow kLegacyCrystalRows[] = {
      kWhole},
 };
 
-// Not built yet: the Tx power and fast-hopping items of the Quassa transceiver.
+// Not built yet: the fast-hopping item of the Quassa transceiver.
 const C2kAgcRow kLegacyAgcRows[] = {
     {"CC2kAgcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,
      &BuildC2kItem<CC2kAgcClass, IC2kAgcInterface>, kWhole},
@@ -88,7 +89,8 @@ const C2kAgcRow kLegacyAgcRows[] = {
 const C2kApcRow kLegacyApcRows[] = {
     {"CC2kApcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,
      &BuildC2kItem<CC2kApcClass, IC2kApcInterface>, kWhole},
-    {"CC2kApcClassQuassa", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CC2kApcClassQuassa", RAT_INDEX_C2K, kNoItemFlag, nullptr,
+     &BuildC2kItem<CC2kApcClassQuassa, IC2kApcInterface>, kWhole},
 };
 const C2kFhcRow kLegacyFhcRows[] = {
     {"CC2kFhcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,

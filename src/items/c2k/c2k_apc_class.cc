@@ -26,7 +26,6 @@ namespace rows = c2k_tx_rows;
 constexpr unsigned int kTimeoutMs = 5000;
 constexpr unsigned int kInitTimeoutMs = 8000;
 constexpr uint32_t kControlModeCalibrating = 2;
-constexpr uint16_t kDetectorReportFollows = 7;
 constexpr const char* kPaModeNames[kC2kTxPaModeCount] = {"PA_HIGH", "PA_MID", "PA_LOW"};
 constexpr const char* kPaModeKeys[kC2kTxPaModeCount] = {"PA high mode", "PA middle mode",
                                                         "PA low mode"};
@@ -45,18 +44,13 @@ constexpr int kPdReadings = 3;
 constexpr double kClosingWantedDbm = 24.0;
 constexpr double kClosingPaGainDb = 30.0;
 constexpr uint16_t kClosingDcdc = 3400;
-constexpr const char kQualifiedPrefix[] = "QUORCalibrationLibrary::CC2kApcClass::";
-
-std::string Qualified(const char* operation) {
-    return std::string(kQualifiedPrefix) + operation;
-}
+// Chip 3: the PA control table in "C2K BC%d TX", sub-band lists ended by channel 0, and a
+// detector reading announced by 7.
+constexpr CC2kApcClass::Variant kChip3Variant{"CC2kApcClass", "", 0, "MidUL-Tx-PA",
+                                              "MidUL-Tx-PA",  7,  0};
 
 std::string BandName(uint32_t bandClass) {
     return "BC" + std::to_string(bandClass);
-}
-
-std::string SectionName(uint32_t bandClass) {
-    return C2kText("C2K BC%u TX", bandClass);
 }
 
 int32_t ThirtySecondsOf(double valueDb) {
@@ -79,7 +73,13 @@ std::string Real5(double value) {
 }  // namespace
 
 CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId)
-    : IC2kApcInterface(owner, handleId), m_tables(new BandTables[16]()) {
+    : CC2kApcClass(owner, handleId, kChip3Variant) {}
+
+CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId, const Variant& variant)
+    : IC2kApcInterface(owner, handleId),
+      m_name(variant.name),
+      m_variant(variant),
+      m_tables(new BandTables[16]()) {
     m_startBanner = "-------------- C2K APC (8-level DC2DC PA control) start --------------";
     m_endBanner = "--------------- C2K APC (8-level DC2DC PA control) end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4038);
@@ -94,6 +94,19 @@ CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId)
 CC2kApcClass::~CC2kApcClass() = default;
 
 // ---- Tables ----
+
+std::string CC2kApcClass::SectionName(uint32_t bandClass) const {
+    return C2kText("C2K BC%u TX", bandClass) + m_variant.sectionSuffix;
+}
+
+std::string CC2kApcClass::Qualified(const char* operation) const {
+    return std::string("QUORCalibrationLibrary::") + m_name + "::" + operation;
+}
+
+uint16_t CC2kApcClass::SubbandChannel(uint32_t bandClass, uint32_t subband) const {
+    return subband < kC2kTxSubbandCount ? Tables(bandClass).paSubbands.subbands[subband].maxChannel
+                                        : m_variant.noChannel;
+}
 
 CC2kApcClass::BandTables& CC2kApcClass::TablesOf(uint32_t bandClass) {
     return m_tables[bandClass % 16];
@@ -179,9 +192,8 @@ int32_t CC2kApcClass::GetPaOctLevelControlIndexByPower(uint32_t bandClass, uint3
 int32_t CC2kApcClass::GetPrfByPaOctLevelControlIndex(uint32_t bandClass, uint32_t section) const {
     const C2kPaOctLevel* entry = SectionOf(bandClass, section);
     const int32_t prf = entry != nullptr ? static_cast<int32_t>(std::trunc(entry->prfDbm)) : -1;
-    Log(m_handleId,
-        "CC2kApcClass::GetPrfByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PRF: %d",
-        bandClass, section, prf);
+    Log(m_handleId, "%s::GetPrfByPaOctLevelControlIndex(): Band: %d, PA Control Index: %d, PRF: %d",
+        m_name, bandClass, section, prf);
     return prf;
 }
 
@@ -213,25 +225,23 @@ int32_t CC2kApcClass::GetCouplerLossByPaMode(uint32_t bandClass, uint32_t paMode
 void CC2kApcClass::SetCouplerLossByPaMode(uint32_t bandClass, uint32_t paMode, int32_t loss) {
     const double db = static_cast<int16_t>(std::clamp<int32_t>(loss, INT16_MIN, INT16_MAX)) / 32.0;
     Log(m_handleId,
-        "CC2kApcClass::SetCouplerLossByPaMode(): Band: %d, PA Mode: %d, coupler_loss: %d (%.3lf "
+        "%s::SetCouplerLossByPaMode(): Band: %d, PA Mode: %d, coupler_loss: %d (%.3lf "
         "dB)",
-        bandClass, paMode, loss, db);
+        m_name, bandClass, paMode, loss, db);
     TablesOf(bandClass).couplerLoss.lossDb[paMode % kC2kTxPaModeCount] = db;
 }
 
 uint32_t CC2kApcClass::GetTxChannelCount(uint32_t bandClass) const {
-    const C2kPaSubbandTable& table = Tables(bandClass).paSubbands;
     uint32_t count = 0;
-    while (count < kC2kTxSubbandCount && table.subbands[count].maxChannel != 0) {
+    while (count < kC2kTxSubbandCount && SubbandChannel(bandClass, count) != m_variant.noChannel) {
         ++count;
     }
     return count;
 }
 
 uint32_t CC2kApcClass::GetSubbandIndexByUarfcn(uint32_t bandClass, uint16_t channel) const {
-    const C2kPaSubbandTable& table = Tables(bandClass).paSubbands;
     for (uint32_t k = 0; k < kC2kTxSubbandCount; ++k) {
-        if (table.subbands[k].maxChannel == channel) {
+        if (SubbandChannel(bandClass, k) == channel) {
             return k;
         }
     }
@@ -240,12 +250,9 @@ uint32_t CC2kApcClass::GetSubbandIndexByUarfcn(uint32_t bandClass, uint16_t chan
 
 uint16_t CC2kApcClass::GetSubbandMaxUarfcn(uint32_t bandClass, uint32_t paMode,
                                            uint32_t subband) const {
-    const uint16_t channel = subband < kC2kTxSubbandCount
-                                 ? Tables(bandClass).paSubbands.subbands[subband].maxChannel
-                                 : 0;
-    Log(m_handleId,
-        "CC2kApcClass::GetSubbandMaxUarfcn(): Band: %d, PA Mode: %d, Index: %d, UARFCN: %d",
-        bandClass, paMode, subband, channel);
+    const uint16_t channel = SubbandChannel(bandClass, subband);
+    Log(m_handleId, "%s::GetSubbandMaxUarfcn(): Band: %d, PA Mode: %d, Index: %d, UARFCN: %d",
+        m_name, bandClass, paMode, subband, channel);
     return channel;
 }
 
@@ -277,7 +284,7 @@ void CC2kApcClass::ReadInstrumentDurations(ConfigReader& reader) {
 
 void CC2kApcClass::ParseCalibrationConfig() {
     RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kApcClass::ParseCalibrationConfig()");
+        Log(m_handleId, "%s::ParseCalibrationConfig()", m_name);
         ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
         m_toleranceDb = reader.Real(mm::kTolerance);
@@ -309,7 +316,7 @@ void CC2kApcClass::ParseCalibrationConfig() {
 // ---- Initial values, the phone and the calibration-data file ----
 
 void CC2kApcClass::ParsePaControlInitialValues(TIniFile& file, uint32_t bandClass) {
-    Log(m_handleId, "CC2kApcClass::ParsePaControlInitialValues() %d", bandClass);
+    Log(m_handleId, "%s::ParsePaControlInitialValues() %d", m_name, bandClass);
     const std::string section = SectionName(bandClass);
     const char* name = section.c_str();
     ConfigReader reader(&file, m_errorStatus);
@@ -351,7 +358,7 @@ void CC2kApcClass::ParsePaControlInitialValues(TIniFile& file, uint32_t bandClas
 }
 
 void CC2kApcClass::ParseCompensationInitialValues(TIniFile& file, uint32_t bandClass) {
-    Log(m_handleId, "CC2kApcClass::ParseCompensationInitialValues() %d", bandClass);
+    Log(m_handleId, "%s::ParseCompensationInitialValues() %d", m_name, bandClass);
     const std::string section = SectionName(bandClass);
     const char* name = section.c_str();
     ConfigReader reader(&file, m_errorStatus);
@@ -385,7 +392,7 @@ void CC2kApcClass::WriteRecord(uint32_t bandClass, unsigned int type, const void
 }
 
 void CC2kApcClass::ZeroSubbandCompensationByBand(uint32_t bandClass) {
-    Log(m_handleId, "CC2kApcClass::ZeroSubbandCompensationByBand() %d", bandClass);
+    Log(m_handleId, "%s::ZeroSubbandCompensationByBand() %d", m_name, bandClass);
     BandTables& tables = TablesOf(bandClass);
     for (auto& subband : tables.paSubbands.subbands) {
         std::fill(std::begin(subband.compensationDb), std::end(subband.compensationDb), 0.0);
@@ -399,7 +406,7 @@ void CC2kApcClass::ZeroSubbandCompensationByBand(uint32_t bandClass) {
 }
 
 void CC2kApcClass::WriteNvramDataByBand(uint32_t bandClass) {
-    Log(m_handleId, "CC2kApcClass::WriteNvramDataByBand() %d", bandClass);
+    Log(m_handleId, "%s::WriteNvramDataByBand() %d", m_name, bandClass);
     const BandTables& tables = TablesOf(bandClass);
     WriteRecord(bandClass, kC2kPaControlRecordType, &tables.paControl, sizeof tables.paControl);
     WriteRecord(bandClass, kC2kPaSubbandRecordType, &tables.paSubbands, sizeof tables.paSubbands);
@@ -410,7 +417,7 @@ void CC2kApcClass::WriteNvramDataByBand(uint32_t bandClass) {
 }
 
 void CC2kApcClass::DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass) {
-    Log(m_handleId, "CC2kApcClass::DumpPaControlCalibrationData() %d", bandClass);
+    Log(m_handleId, "%s::DumpPaControlCalibrationData() %d", m_name, bandClass);
     const std::string section = SectionName(bandClass);
     const C2kPaControlTable& table = TablesOf(bandClass).paControl;
     auto write = [&](const char* key, const std::string& text) {
@@ -444,7 +451,7 @@ void CC2kApcClass::DumpPaControlCalibrationData(TIniFile& file, uint32_t bandCla
 }
 
 void CC2kApcClass::DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass) {
-    Log(m_handleId, "CC2kApcClass::DumpCompensationCalibrationData() %d", bandClass);
+    Log(m_handleId, "%s::DumpCompensationCalibrationData() %d", m_name, bandClass);
     const std::string section = SectionName(bandClass);
     const BandTables& tables = TablesOf(bandClass);
     auto write = [&](const std::string& key, const std::string& text) {
@@ -486,22 +493,36 @@ void CC2kApcClass::LoadInitialValues() {
 
 void CC2kApcClass::PopulateInitialValues() {
     RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kApcClass::PopulateInitialValues()");
+        Log(m_handleId, "%s::PopulateInitialValues()", m_name);
         LoadInitialValues();
         for (uint32_t band = 0; band < 16; ++band) {
             if (IsBandEnabled(band)) {
-                ZeroSubbandCompensationByBand(band);
+                WriteInitialSubbands(band);
             }
         }
-        Calls().QUOR_C2K_CalInitNvram_r(static_cast<int>(m_handleId), kInitTimeoutMs, 0);
+        CalInitNvram();
     });
+}
+
+void CC2kApcClass::WriteInitialSubbands(uint32_t bandClass) {
+    ZeroSubbandCompensationByBand(bandClass);
+}
+
+void CC2kApcClass::CalInitNvram() {
+    Calls().QUOR_C2K_CalInitNvram_r(static_cast<int>(m_handleId), kInitTimeoutMs, 0);
+}
+
+void CC2kApcClass::EndBandCalibration(uint32_t /*bandClass*/) {}
+
+uint8_t CC2kApcClass::PaModeByte(uint32_t /*section*/, uint32_t paMode) const {
+    return static_cast<uint8_t>(paMode);
 }
 
 // ---- Fast-hopping plan ----
 
 void CC2kApcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t instrumentType) {
     const uint32_t band = plan.bandClass % 16;
-    Log(m_handleId, "CC2kApcClass::ArrangeDutCalibrationPlan() band(%d)", band);
+    Log(m_handleId, "%s::ArrangeDutCalibrationPlan() band(%d)", m_name, band);
     if (GetSubbandIndexByUarfcn(band, m_midChannel[band]) >= kC2kTxSubbandCount) {
         LogError(m_handleId,
                  "Middle channel is not found, please check the CFG file and INI file that the "
@@ -542,7 +563,7 @@ void CC2kApcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t inst
 
 void CC2kApcClass::ArrangeDutFrequencySteps(C2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass % 16;
-    Log(m_handleId, "CC2kApcClass::ArrangeDutFrequencySteps() band(%d)", band);
+    Log(m_handleId, "%s::ArrangeDutFrequencySteps() band(%d)", m_name, band);
     const uint32_t sections = GetPaSectionCount(band);
     if (sections == 0) {
         LogError(m_handleId,
@@ -560,7 +581,7 @@ void CC2kApcClass::ArrangeDutFrequencySteps(C2kFhcBandPlan& plan) {
             step.retune = p + 1 == powers && f + 1 < frequencies ? 1 : 0;
             if (f < channels) {
                 step.bandClass = static_cast<uint8_t>(band);
-                step.channel = TablesOf(band).paSubbands.subbands[f].maxChannel;
+                step.channel = SubbandChannel(band, f);
             } else {
                 step.bandClass = request.tx[0].bandClass;
                 step.channel = request.tx[0].channel;
@@ -594,7 +615,7 @@ void CC2kApcClass::ArrangeDutFrequencySteps(C2kFhcBandPlan& plan) {
 
 void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass % 16;
-    Log(m_handleId, "CC2kApcClass::EvaluateCalibrationResult() band(%d)", band);
+    Log(m_handleId, "%s::EvaluateCalibrationResult() band(%d)", m_name, band);
     const uint32_t mid = GetSubbandIndexByUarfcn(band, m_midChannel[band]);
     Log(m_handleId, "------ Evaluate TX power calibration result ------");
     LogNoHeader(m_handleId,
@@ -640,11 +661,12 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
     if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
         EvaluateTxSubbandCalibrationResult(plan);
     }
+    EndBandCalibration(band);
 }
 
 void CC2kApcClass::EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass % 16;
-    Log(m_handleId, "CC2kApcClass::EvaluateTxSubbandCalibrationResult() band(%d)", band);
+    Log(m_handleId, "%s::EvaluateTxSubbandCalibrationResult() band(%d)", m_name, band);
     LogNoHeader(m_handleId,
                 " ID, Freq. , %6s, Power Step, %5s, PA mode, section, %11s, %10s, %10s, %10s, %8s, "
                 "%11s, %3s, %15s",
@@ -714,7 +736,7 @@ int32_t CC2kApcClass::GetTxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t fr
 
 void CC2kApcClass::WriteCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kApcClass::WriteCalibrationData()");
+        Log(m_handleId, "%s::WriteCalibrationData()", m_name);
         TIniFile* file = m_owner->GetCalibrationResult();
         for (uint32_t band = 0; band < 16; ++band) {
             if (!IsBandEnabled(band)) {
@@ -733,7 +755,7 @@ void CC2kApcClass::WriteCalibrationData() {
 
 void CC2kApcClass::TesterPreSetting() {
     RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kApcClass::TesterPreSetting()");
+        Log(m_handleId, "%s::TesterPreSetting()", m_name);
         const C2kApcPreSetting setting{{3000.0, 616.7, 0.0}, m_calType};
         Calls().VANTIX_C2K_APC_PreSetting_r(static_cast<int>(m_handleId), &setting);
     });
@@ -742,7 +764,7 @@ void CC2kApcClass::TesterPreSetting() {
 void CC2kApcClass::TesterChangeBandForMidChannel(uint32_t bandClass) {
     RunLoggingFailures(
         m_handleId, Qualified("TesterChangeBandForMidChannel").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "CC2kApcClass::TesterChangeBandForMidChannel() %d", bandClass);
+            Log(m_handleId, "%s::TesterChangeBandForMidChannel() %d", m_name, bandClass);
             Calls().VANTIX_C2K_APC_ChangeBand_r(static_cast<int>(m_handleId), bandClass);
             Calls().VANTIX_C2K_APC_ChangeChannel_r(static_cast<int>(m_handleId),
                                                    m_midChannel[bandClass]);
@@ -811,20 +833,20 @@ uint32_t CC2kApcClass::PaModeOfSection(uint32_t bandClass, uint32_t section) {
 // The section is sent as the section calibrated: a power shared by two sections of a PA mode,
 // or sections out of order, cannot make the phone transmit another section's gain.
 void CC2kApcClass::DutTx(uint32_t bandClass, uint32_t section, int32_t powerDbm) {
-    Log(m_handleId, "CC2kApcClass::DutTx(): OctLevelIndex: %d", section);
+    Log(m_handleId, "%s::DutTx(): OctLevelIndex: %d", m_name, section);
     const uint32_t mode = PaModeOfSection(bandClass, section);
     const C2kPaOctLevel& entry = TablesOf(bandClass).paControl.sections[section];
     C2kTxAgcConfigRequest request{};
     request.one = 1;
     request.controlMode = kControlModeCalibrating;
-    request.paMode = static_cast<uint8_t>(mode);
+    request.paMode = PaModeByte(section, mode);
     request.wantedDbm = powerDbm;
     request.paGainDb = entry.paGainDb;
     request.couplerLossDb = TablesOf(bandClass).couplerLoss.lossDb[mode];
     request.vm0 = static_cast<uint8_t>(entry.vm0 & 0xFFu);
     request.vm1 = static_cast<uint8_t>(entry.vm1 & 0xFFu);
     request.dcdc = entry.dcdc;
-    request.detectorRequest = m_pdWanted ? kDetectorReportFollows : 0;
+    request.detectorRequest = m_pdWanted ? m_variant.detectorReportFollows : 0;
     Calls().QUOR_C2K_TxAgcConfig_r(static_cast<int>(m_handleId), kTimeoutMs, &request);
 }
 
@@ -832,18 +854,18 @@ double CC2kApcClass::SampleTxPower(uint32_t bandClass, uint16_t channel, uint32_
                                    int32_t powerDbm) {
     double measured = -999.0;
     RunLoggingFailures(m_handleId, Qualified("SampleTxPower").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kApcClass::SampleTxPower() Band: %d, UARFCN: %d, PA Mode: %d, PRF: %d",
+        Log(m_handleId, "%s::SampleTxPower() Band: %d, UARFCN: %d, PA Mode: %d, PRF: %d", m_name,
             bandClass, channel, GetPaModeByPaOctLevelControlIndex(bandClass, section), powerDbm);
         DutTx(bandClass, section, powerDbm);
         Calls().VANTIX_C2K_APC_Initiate_r(static_cast<int>(m_handleId));
         Calls().VANTIX_C2K_APC_FetchResult_r(static_cast<int>(m_handleId), &measured);
-        Log(m_handleId, "CC2kApcClass::SampleTxPower() = %f", measured);
+        Log(m_handleId, "%s::SampleTxPower() = %f", m_name, measured);
     });
     return measured;
 }
 
 int32_t CC2kApcClass::InitiatePdMeasurement() {
-    Log(m_handleId, "CC2kApcClass::InitiatePdMeasurement()");
+    Log(m_handleId, "%s::InitiatePdMeasurement()", m_name);
     double reading = 0.0;
     for (int i = 0; i < kPdReadings; ++i) {
         Calls().QUOR_C2K_ReadCurrentTxPower_r(static_cast<int>(m_handleId), kTimeoutMs, &reading);
@@ -855,13 +877,13 @@ int32_t CC2kApcClass::InitiatePdMeasurement() {
             break;
         }
     }
-    Log(m_handleId, "CC2kApcClass::InitiatePdMeasurement() = %f", reading);
+    Log(m_handleId, "%s::InitiatePdMeasurement() = %f", m_name, reading);
     return MmC2kPdReport(reading);
 }
 
 double CC2kApcClass::SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channel, uint32_t section,
                                              int32_t powerDbm, bool readPd, int32_t* pdReport) {
-    Log(m_handleId, "CC2kApcClass::SampleTxPowerSubbandCal()");
+    Log(m_handleId, "%s::SampleTxPowerSubbandCal()", m_name);
     double measured = 0.0;
     *pdReport = 0;
     WithTransmitterOffAfter([&] {
@@ -872,7 +894,7 @@ double CC2kApcClass::SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channe
         measured = SampleTxPower(bandClass, channel, section, powerDbm);
         m_pdWanted = false;
         if (readPd) {
-            Log(m_handleId, "CC2kApcClass::InitiatePdMeasurementSubbandCal()");
+            Log(m_handleId, "%s::InitiatePdMeasurementSubbandCal()", m_name);
             *pdReport = InitiatePdMeasurement();
         }
         SwitchCdma(false);
@@ -886,8 +908,8 @@ double CC2kApcClass::SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channe
 void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uint32_t section) {
     RunLoggingFailures(
         m_handleId, Qualified("StartPaControlLevelCalibrationByIndex").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "CC2kApcClass::StartPaControlLevelCalibrationByIndex() %d, %d",
-                bandClass, section);
+            Log(m_handleId, "%s::StartPaControlLevelCalibrationByIndex() %d, %d", m_name, bandClass,
+                section);
             const int32_t prf = GetPrfByPaOctLevelControlIndex(bandClass, section);
             TesterChangeExpectedPower(prf);
             const double target = prf + m_wantedOffsetDb[bandClass];
@@ -900,7 +922,7 @@ void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uin
             AddReportLine(
                 "Band, UARFCN, Oct Level Index, PA Mode, PA Gain, Target Power, TX Power, Delta");
             for (uint32_t k = 0; k < m_maxIterations; ++k) {
-                Log(m_handleId, "CC2kApcClass::SampleTxPowerPaCal()");
+                Log(m_handleId, "%s::SampleTxPowerPaCal()", m_name);
                 const double measured = SampleTxPower(bandClass, channel, section, prf);
                 AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, section,
                                       mode, search.Gain(), target, measured, m_toleranceDb));
@@ -931,7 +953,7 @@ void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uin
 }
 
 void CC2kApcClass::StartPaControlLevelCalibration(uint32_t bandClass) {
-    Log(m_handleId, "CC2kApcClass::StartPaControlLevelCalibration()");
+    Log(m_handleId, "%s::StartPaControlLevelCalibration()", m_name);
     AddReportLine("[PA Gain calibration]");
     TesterChangeBandForMidChannel(bandClass);
     for (uint32_t s = 0; s < GetPaSectionCount(bandClass); ++s) {
@@ -943,7 +965,7 @@ void CC2kApcClass::StartPaControlLevelCalibration(uint32_t bandClass) {
 int32_t CC2kApcClass::CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
                                             double measuredDbm, int32_t pdReport,
                                             int32_t currentLoss) {
-    Log(m_handleId, "CC2kApcClass::CouplerLossEvaluation()");
+    Log(m_handleId, "%s::CouplerLossEvaluation()", m_name);
     const double evaluated = (measuredDbm - offsetDb) * 32.0 - pdReport + currentLoss;
     // Wide before the limits: a value beyond 16 bits fails them instead of wrapping.
     const int32_t loss = static_cast<int32_t>(std::trunc(std::clamp(evaluated, -1e9, 1e9)));
@@ -964,7 +986,7 @@ int32_t CC2kApcClass::CouplerLossEvaluation(uint32_t bandClass, int32_t prf, dou
 void CC2kApcClass::StartCouplerLossCalibration(uint32_t bandClass) {
     RunLoggingFailures(
         m_handleId, Qualified("StartCouplerLossCalibration").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "CC2kApcClass::StartCouplerLossCalibration()");
+            Log(m_handleId, "%s::StartCouplerLossCalibration()", m_name);
             m_owner->CheckIfUserTerminate();
             AddReportLine("[Coupler Loss calibration]");
             AddReportLine(
@@ -979,12 +1001,12 @@ void CC2kApcClass::StartCouplerLossCalibration(uint32_t bandClass) {
                 const int32_t prf = m_couplerLossCalPrf[m];
                 TesterChangeExpectedPower(prf);
                 const int32_t section = GetPaOctLevelControlIndexByPower(bandClass, m, prf);
-                Log(m_handleId, "CC2kApcClass::SampleTxPowerCouplerLossCal()");
+                Log(m_handleId, "%s::SampleTxPowerCouplerLossCal()", m_name);
                 m_pdWanted = true;
                 const double measured =
                     SampleTxPower(bandClass, channel, static_cast<uint32_t>(section), prf);
                 m_pdWanted = false;
-                Log(m_handleId, "CC2kApcClass::InitiatePdMeasurementCouplerLossCal()");
+                Log(m_handleId, "%s::InitiatePdMeasurementCouplerLossCal()", m_name);
                 const int32_t pd = InitiatePdMeasurement();
                 const int32_t current = GetCouplerLossByPaMode(bandClass, m);
                 const int32_t loss =
@@ -999,7 +1021,7 @@ void CC2kApcClass::StartCouplerLossCalibration(uint32_t bandClass) {
 void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass) {
     RunLoggingFailures(
         m_handleId, Qualified("StartSubbandCalibration").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "CC2kApcClass::StartSubbandCalibration()");
+            Log(m_handleId, "%s::StartSubbandCalibration()", m_name);
             AddReportLine("[Subband calibration]");
             const uint16_t mid = m_midChannel[bandClass];
             // The compensations are taken against the mid channel: it must be one of the
@@ -1095,7 +1117,7 @@ void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass) {
 }
 
 void CC2kApcClass::StartCalibration() {
-    Log(m_handleId, "CC2kApcClass::StartCalibration()");
+    Log(m_handleId, "%s::StartCalibration()", m_name);
     TesterPreSetting();
     const bool subbands = m_owner->GetStartConfig().C2K_APC_OPTION() != 0;
     for (uint32_t band = 0; band < 16; ++band) {
@@ -1116,12 +1138,13 @@ void CC2kApcClass::StartCalibration() {
             if (subbands) {
                 StartSubbandCalibration(band);
             }
+            EndBandCalibration(band);
         });
     }
     C2kTxAgcConfigRequest closing{};
     closing.one = 1;
     closing.controlMode = 0;
-    closing.paMode = 0;
+    closing.paMode = m_variant.closingPaMode;
     closing.wantedDbm = kClosingWantedDbm;
     closing.paGainDb = kClosingPaGainDb;
     closing.couplerLossDb = 0.0;
@@ -1132,11 +1155,11 @@ void CC2kApcClass::StartCalibration() {
 // ---- Check ----
 
 void CC2kApcClass::CheckPaGainDac(uint32_t bandClass, uint32_t paMode, int32_t gain) {
-    Log(m_handleId, "CC2kApcClass::CheckPaGainDac(): Band: %d, PA Mode: %d, PA Gain DAC: %d",
+    Log(m_handleId, "%s::CheckPaGainDac(): Band: %d, PA Mode: %d, PA Gain DAC: %d", m_name,
         bandClass, paMode, gain);
     const int32_t min = m_limits[bandClass].paGainMin[paMode];
     const int32_t max = m_limits[bandClass].paGainMax[paMode];
-    const std::string item = C2kText("MidUL-Tx-PA%u-GainDAC", paMode);
+    const std::string item = m_variant.gainDacItemPrefix + std::to_string(paMode) + "-GainDAC";
     const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", gain, max, min);
     AddReportLine(C2kText("%d, %d, %d, %d, %d, %s", bandClass, paMode, gain, min, max,
                           pass ? "PASS" : "FAIL"));
@@ -1147,10 +1170,11 @@ void CC2kApcClass::CheckPaGainDac(uint32_t bandClass, uint32_t paMode, int32_t g
 }
 
 void CC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t paMode, int32_t loss) {
-    Log(m_handleId, "CC2kApcClass::CheckCouplerLossDac(): Band: %d, PA Mode: %d, DAC: %d",
-        bandClass, paMode, loss);
+    Log(m_handleId, "%s::CheckCouplerLossDac(): Band: %d, PA Mode: %d, DAC: %d", m_name, bandClass,
+        paMode, loss);
     const Limits& limits = m_limits[bandClass];
-    const std::string item = C2kText("MidUL-Tx-PA%u-CouplerLoss", paMode);
+    const std::string item =
+        m_variant.couplerLossItemPrefix + std::to_string(paMode) + "-CouplerLoss";
     const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", loss, limits.couplerMax,
                                                      limits.couplerMin);
     AddReportLine(C2kText("Band: %d, DAC: %d, MIN: %d, MAX: %d, %s", bandClass, loss,
@@ -1164,7 +1188,7 @@ void CC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t paMode, int3
 
 void CC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t paMode,
                                                   double compensation) {
-    Log(m_handleId, "CC2kApcClass::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f",
+    Log(m_handleId, "%s::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f", m_name,
         bandClass, compensation);
     const Limits& limits = m_limits[bandClass];
     const std::string item = C2kText("Tx-PA%u-PowCompensation", paMode);
@@ -1181,7 +1205,7 @@ void CC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t p
 }
 
 void CC2kApcClass::CheckCouplerSubbabndCompensation(uint32_t bandClass, double compensation) {
-    Log(m_handleId, "CC2kApcClass::CheckCouplerSubbabndCompensation(): Band: %d, compensation: %f",
+    Log(m_handleId, "%s::CheckCouplerSubbabndCompensation(): Band: %d, compensation: %f", m_name,
         bandClass, compensation);
     const Limits& limits = m_limits[bandClass];
     const bool pass = m_reportManager.CheckAndReport("Tx-CouplerCompensation", "dB", compensation,
@@ -1198,7 +1222,7 @@ void CC2kApcClass::CheckCouplerSubbabndCompensation(uint32_t bandClass, double c
 }
 
 void CC2kApcClass::StartValueCheck(uint32_t bandClass) {
-    Log(m_handleId, "CC2kApcClass::StartValueCheck() %d", bandClass);
+    Log(m_handleId, "%s::StartValueCheck() %d", m_name, bandClass);
     AddReportLine("Band, PA Mode, PA Gain DAC, MIN, MAX, Check Result");
     m_reportManager.SetProperty(2, bandClass);
     m_reportManager.SetProperty(3, m_midChannel[bandClass]);
@@ -1216,6 +1240,10 @@ void CC2kApcClass::StartValueCheck(uint32_t bandClass) {
     for (uint32_t m = 0; m < kC2kTxPaModeCount; ++m) {
         CheckCouplerLossDac(bandClass, m, GetCouplerLossByPaMode(bandClass, m));
     }
+    CheckSubbandCompensations(bandClass);
+}
+
+void CC2kApcClass::CheckSubbandCompensations(uint32_t bandClass) {
     const BandTables& tables = TablesOf(bandClass);
     for (uint32_t m = 0; m < kC2kTxPaModeCount; ++m) {
         for (const auto& subband : tables.paSubbands.subbands) {
@@ -1236,7 +1264,7 @@ void CC2kApcClass::StartValueCheck(uint32_t bandClass) {
 }
 
 void CC2kApcClass::StartCheck() {
-    Log(m_handleId, "CC2kApcClass::StartCheck()");
+    Log(m_handleId, "%s::StartCheck()", m_name);
     AddReportLine("[C2K APC CHECK]");
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(0, "C2K");

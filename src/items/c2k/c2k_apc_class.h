@@ -35,10 +35,25 @@ class CC2kApcClass : public IC2kApcInterface {
         C2kCouplerSubbandTable couplerSubbands;
     };
 
+    // What the Tx power items of the transceiver families differ in besides their sub-band
+    // tables: the name their logs and failures carry, what follows "C2K BC%d TX" in the name
+    // of the PA control table's section, the channel that ends a sub-band list, what precedes
+    // the PA mode in the names of the gain and coupler loss checks, the Tx AGC set-up's word
+    // that a detector reading follows, and the closing set-up's PA mode byte.
+    struct Variant {
+        const char* name;
+        const char* sectionSuffix;
+        uint16_t noChannel;
+        const char* gainDacItemPrefix;
+        const char* couplerLossItemPrefix;
+        uint16_t detectorReportFollows;
+        uint8_t closingPaMode;
+    };
+
     CC2kApcClass(IItemHandle* owner, uint32_t handleId);
     ~CC2kApcClass() override;
 
-    const char* GetClassName() const override { return "CC2kApcClass"; }
+    const char* GetClassName() const override { return m_name; }
 
     void StartCheck() override;
     void StartCalibration() override;
@@ -64,14 +79,15 @@ class CC2kApcClass : public IC2kApcInterface {
     void ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t instrumentType);
     void ArrangeDutFrequencySteps(C2kFhcBandPlan& plan);
     void EvaluateCalibrationResult(C2kFhcBandPlan& plan);
-    void EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan);
+    virtual void EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan);
     double GetTxPowerOfStep(const C2kFhcBandPlan& plan, uint32_t power) const;
     int32_t GetTxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const;
 
     uint32_t GetPaSectionCount(uint32_t bandClass) const;
     int32_t GetPaModeStartIndex(uint32_t bandClass, uint32_t paMode) const;
     int32_t GetPaModeEndIndex(uint32_t bandClass, uint32_t paMode) const;
-    int32_t GetPaOctLevelControlForCouplerLossCal(uint32_t bandClass, uint32_t paMode) const;
+    virtual int32_t GetPaOctLevelControlForCouplerLossCal(uint32_t bandClass,
+                                                          uint32_t paMode) const;
     int32_t GetPaOctLevelControlForSubbandCal(uint32_t bandClass, uint32_t paMode) const;
     int32_t GetPaOctLevelControlIndexByPower(uint32_t bandClass, uint32_t paMode,
                                              int32_t powerDbm) const;
@@ -93,7 +109,9 @@ class CC2kApcClass : public IC2kApcInterface {
     double GetRetuneDuration(uint32_t type) const { return m_durations.RetuneMs(type); }
     const BandTables& Tables(uint32_t bandClass) const;
 
-  private:
+  protected:
+    CC2kApcClass(IItemHandle* owner, uint32_t handleId, const Variant& variant);
+
     struct Limits {
         int32_t paGainMax[kC2kTxPaModeCount] = {};
         int32_t paGainMin[kC2kTxPaModeCount] = {};
@@ -114,12 +132,25 @@ class CC2kApcClass : public IC2kApcInterface {
     void ReadInstrumentDurations(ConfigReader& reader);
 
     void ParsePaControlInitialValues(TIniFile& file, uint32_t bandClass);
-    void ParseCompensationInitialValues(TIniFile& file, uint32_t bandClass);
+    std::string SectionName(uint32_t bandClass) const;
+    std::string Qualified(const char* operation) const;
+    // The maximum channel of a sub-band of the table the channel list is kept in.
+    virtual uint16_t SubbandChannel(uint32_t bandClass, uint32_t subband) const;
+    virtual void ParseCompensationInitialValues(TIniFile& file, uint32_t bandClass);
+    // What the initial values put into the phone's sub-band records of a band class.
+    virtual void WriteInitialSubbands(uint32_t bandClass);
+    virtual void CalInitNvram();
     void ZeroSubbandCompensationByBand(uint32_t bandClass);
     void WriteRecord(uint32_t bandClass, unsigned int type, const void* data, uint32_t length);
-    void WriteNvramDataByBand(uint32_t bandClass);
+    virtual void WriteNvramDataByBand(uint32_t bandClass);
     void DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass);
-    void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass);
+    virtual void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass);
+    // After a band class's calibration (stepwise or from a sweep): nothing here.
+    virtual void EndBandCalibration(uint32_t bandClass);
+    // The sub-band part of the check.
+    virtual void CheckSubbandCompensations(uint32_t bandClass);
+    // The Tx AGC set-up's PA mode byte of a section in its PA mode.
+    virtual uint8_t PaModeByte(uint32_t section, uint32_t paMode) const;
 
     void TesterPreSetting();
     void TesterChangeBandForMidChannel(uint32_t bandClass);
@@ -143,13 +174,15 @@ class CC2kApcClass : public IC2kApcInterface {
     void StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uint32_t section);
     void StartPaControlLevelCalibration(uint32_t bandClass);
     void StartCouplerLossCalibration(uint32_t bandClass);
-    void StartSubbandCalibration(uint32_t bandClass);
+    virtual void StartSubbandCalibration(uint32_t bandClass);
 
     void CheckPaGainDac(uint32_t bandClass, uint32_t paMode, int32_t gain);
     void CheckCouplerLossDac(uint32_t bandClass, uint32_t paMode, int32_t loss);
     void CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t paMode, double compensation);
     void CheckCouplerSubbabndCompensation(uint32_t bandClass, double compensation);
 
+    const char* m_name;
+    Variant m_variant;
     double m_toleranceDb = 0.5;
     uint32_t m_maxIterations = 10;
     uint32_t m_couplerLossCalMode = 0;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -468,9 +469,94 @@ TEST_F(C2kProductionRun, ALegacyQuassaPhoneHasItsRxPathLossesCalibratedToTheTrut
         "200,400,600,");
 }
 
+// The sample's files for the Quassa transceiver's Tx power item: its EVDO and 1xRTT sections
+// of band class 0 (eight PA sections, sub-bands 100 to 700) with the mid channel 400 among them.
+void UseLegacyQuassaTxFiles(C2kDut& dut) {
+    dut.files.Write("run.cfg", Example("c2k_production_run.cfg") +
+                                   "\r\n[C2K TPC table]\r\nBC0_TPC_UARFCN_UL = 400\r\n");
+    dut.files.Write("run.ini", Example("c2k_initial_values.ini"));
+}
+
+// A legacy phone of the Quassa transceiver: the Quassa Tx power item searches every PA section
+// on a lossy compensated cable, naming the section in the PA mode byte, and adds its sub-band
+// deltas to every temperature point; the phone's records 24 and 26 put each section on its
+// power.
+TEST_F(C2kProductionRun, ALegacyQuassaPhoneHasItsTxPowerCalibratedByTheQuassaItem) {
+    UseProfile("C2kLegacyQuassa", 1);
+    const C2kLink link{"lossy compensated cable", 5.0, 5.0, {}};
+    UseLink(0, link);
+    C2kDut dut(0);
+    dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+    dut.Set(START_FLAG_C2K_AFC, 0);
+    dut.Set(START_FLAG_C2K_AGC, 0);
+    dut.Set(START_FLAG_C2K_RXD_CHECK, 0);
+    dut.Set(START_FLAG_C2K_APC, 1);
+    dut.Set(START_FLAG_C2K_APC_OPTION, 1);
+    UseLegacyQuassaTxFiles(dut);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+
+    const int32_t started = dut.Start();
+    for (const S_ERROR_STATUS_RECORD& error : Errors()) {
+        ADD_FAILURE() << error.code << " " << error.itemText << " " << error.extraMessage;
+    }
+    ASSERT_EQ(started, 0) << dut.files.Log();
+
+    const std::string log = dut.files.Log();
+    ExpectEveryItemStartedAndPassed(log, {"C2K APC (8-level DC2DC PA control)"});
+    EXPECT_NE(log.find("CC2kApcClassQuassa::EvaluateSubbandCompensationResult()"),
+              std::string::npos);
+    C2kPaControlTable pa{};
+    ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, kC2kQuassaPaControlRecordType,
+                                             reinterpret_cast<unsigned char*>(&pa), sizeof pa),
+              0);
+    ASSERT_EQ(pa.sectionCount, 8);
+    const int modeOf[8] = {2, 2, 1, 1, 1, 0, 0, 0};  // L,L,M,M,M,H,H,H
+    for (int s = 0; s < 8; ++s) {
+        // Sent at its power with its gain on the mid channel, the section puts out its power.
+        quorsim::TxCommand command;
+        command.paMode = modeOf[s];
+        command.paLevel = modeOf[s];
+        command.targetDbm = pa.sections[s].prfDbm - pa.sections[s].paGainDb;
+        EXPECT_NEAR(
+            quorsim::rf::AntennaTxDbm(0, quorsim::SimRat::kC2k, 0, command, 825.0 + 0.030 * 400),
+            pa.sections[s].prfDbm, 0.5 + 2.0 / 32)
+            << "section " << s;
+    }
+    // Every temperature point of both air interfaces moved by the same delta.
+    auto evdo = std::make_unique<C2kTempSubbandTable>();
+    auto rtt = std::make_unique<C2kTempSubbandTable>();
+    ASSERT_EQ(
+        platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, kC2kQuassaEvdoPaSubbandRecordType,
+                                       reinterpret_cast<unsigned char*>(evdo.get()), sizeof *evdo),
+        0);
+    ASSERT_EQ(
+        platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, kC2kQuassa1xPaSubbandRecordType,
+                                       reinterpret_cast<unsigned char*>(rtt.get()), sizeof *rtt),
+        0);
+    EXPECT_EQ(evdo->maxChannel[4], 700);
+    for (int t = 0; t < 8; ++t) {
+        EXPECT_DOUBLE_EQ(evdo->compensationDb[0][t][0], evdo->compensationDb[0][4][0]);
+        EXPECT_DOUBLE_EQ(rtt->compensationDb[0][t][0], evdo->compensationDb[0][4][0]);
+    }
+    EXPECT_NE(evdo->compensationDb[0][4][0], 0.0);
+    // Section 6 of the high PA mode goes out as 0x10, the closing set-up as 0x70.
+    std::vector<std::string> setups;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+        if (entry.function == "QUOR_C2K_TxAgcConfig_r") {
+            setups.push_back(entry.fields);
+        }
+    }
+    ASSERT_FALSE(setups.empty());
+    EXPECT_NE(setups.back().find("paMode=112 "), std::string::npos);
+    EXPECT_TRUE(std::any_of(setups.begin(), setups.end(), [](const std::string& fields) {
+        return fields.find("paMode=16 ") != std::string::npos;
+    }));
+}
+
 // An injected failure of any one phone or instrument call of a legacy run ends it with a
 // failure status, never a pass: the Quassa Rx gain item's calls, and the Tx power item's of a
-// phone of RF chip id 3.
+// phone of RF chip id 3 and of the Quassa transceiver.
 TEST_F(C2kProductionRun, AFailedCallOfALegacyRxOrTxItemFailsTheRun) {
     struct Case {
         const char* profile;
@@ -493,6 +579,14 @@ TEST_F(C2kProductionRun, AFailedCallOfALegacyRxOrTxItemFailsTheRun) {
           "VANTIX_C2K_APC_Initiate_r", "VANTIX_C2K_APC_FetchResult_r"}) {
         cases.push_back({"C2kLegacyChip3", START_FLAG_C2K_APC, function});
     }
+    for (const char* function :
+         {"QUOR_C2K_TransmitterCtrl_r", "QUOR_C2K_TxCdma_r", "QUOR_C2K_TxAgcConfig_r",
+          "QUOR_C2K_ReadCurrentTxPower_r", "QUOR_C2K_WriteNvram_r", "QUOR_C2K_CalInitNvramEx_r",
+          "VANTIX_C2K_APC_PreSetting_r", "VANTIX_C2K_APC_ChangeBand_r",
+          "VANTIX_C2K_APC_ChangeChannel_r", "VANTIX_C2K_APC_ChangeExpectedPower_r",
+          "VANTIX_C2K_APC_Initiate_r", "VANTIX_C2K_APC_FetchResult_r"}) {
+        cases.push_back({"C2kLegacyQuassa", START_FLAG_C2K_APC, function});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " " + c.function);
         quorsim::ResetBench();
@@ -505,6 +599,12 @@ TEST_F(C2kProductionRun, AFailedCallOfALegacyRxOrTxItemFailsTheRun) {
         dut.Set(START_FLAG_C2K_RXD_CHECK, 1);
         if (c.itemFlag == START_FLAG_C2K_AGC) {
             UseLegacyQuassaFiles(dut);
+        } else if (std::string(c.profile) == "C2kLegacyQuassa") {
+            dut.Set(START_FLAG_C2K_AGC, 0);
+            dut.Set(START_FLAG_C2K_RXD_CHECK, 0);
+            dut.Set(START_FLAG_C2K_APC, 1);
+            dut.Set(START_FLAG_C2K_APC_OPTION, 1);
+            UseLegacyQuassaTxFiles(dut);
         } else {
             // The run of the chip 3 phone that passes: its Rx and Tx items after the
             // self-calibration.
@@ -817,10 +917,8 @@ TEST_F(C2kProductionRun, AClassNotBuiltFailsTheRunByName) {
         const char* missing;
     };
     const Case cases[] = {
-        {"C2kLegacy", {START_FLAG_C2K_AGC, START_FLAG_C2K_APC}, "CC2kApcClassQuassa"},
-        {"C2kLegacy", {START_FLAG_C2K_APC}, "CC2kApcClassQuassa"},
-        // The fast-hopping item is built on its Tx power item, which is not built either.
-        {"C2kLegacy", {START_FLAG_C2K_AGC, START_FLAG_C2K_FHC}, "CC2kApcClassQuassa"},
+        {"C2kLegacy", {START_FLAG_C2K_AGC, START_FLAG_C2K_FHC}, "CC2kFhcClassQuassa"},
+        {"C2kLegacy", {START_FLAG_C2K_APC, START_FLAG_C2K_FHC}, "CC2kFhcClassQuassa"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.missing);

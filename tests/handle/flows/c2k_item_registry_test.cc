@@ -82,8 +82,7 @@ TEST(C2kItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     collect(LegacyC2kAgcRows());
     collect(LegacyC2kApcRows());
     collect(LegacyC2kFhcRows());
-    EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CC2kApcClassQuassa", "CC2kFhcClassQuassa"}));
+    EXPECT_EQ(unbuilt, (std::set<std::string>{"CC2kFhcClassQuassa"}));
 }
 
 class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {

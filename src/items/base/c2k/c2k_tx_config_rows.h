@@ -41,14 +41,22 @@ inline constexpr ConfigRow kPaSubbandCompensation{
 inline constexpr ConfigRow kDetectorSubbandCompensation{
     "", "Power detector subband power offset dB", K::kRealList, "dB", -100, 100,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
+// The Quassa transceiver's sections ("C2K BC%d TX EVDO|1xRTT"), per PA mode name and
+// temperature number: "%s" is "high temperature 1" and the like.
+inline constexpr ConfigRow kQuassaPaCompensation{
+    "", "Tx compensation pa gain pa %s", K::kRealList, "dB", -100, 100,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PA gain compensations of the sub-bands"};
+inline constexpr ConfigRow kQuassaDetectorCompensation{
+    "", "Tx compensation power detector pa %s", K::kRealList, "dB", -100, 100,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // clang-format on
 
 inline constexpr const ConfigRow& kSubbandChannels = c2k_rx_rows::kSubbandChannels;
 
-inline constexpr const ConfigRow* kRows[] = {
-    &kCouplerLossCalMode,    &kCalType,
-    &kCouplerLossCalPrf,     &kStartEnd,
-    &kPaSubbandCompensation, &kDetectorSubbandCompensation};
+inline constexpr const ConfigRow* kRows[] = {&kCouplerLossCalMode,    &kCalType,
+                                             &kCouplerLossCalPrf,     &kStartEnd,
+                                             &kPaSubbandCompensation, &kDetectorSubbandCompensation,
+                                             &kQuassaPaCompensation,  &kQuassaDetectorCompensation};
 
 }  // namespace c2k_tx_rows
 }  // namespace QUORCalibrationLibrary
