@@ -263,6 +263,31 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
+// The PA heater's LTE transmission of generations 2 and 3: it heats the phone until the LTE
+// test mode stops.
+QUOR_RESULT QUOR_ERf_TxPusch_V2_r(int handleId, unsigned int timeoutMs,
+                                  const ErfTxPuschV2Req* request, unsigned int* status) {
+    if (status != nullptr) {
+        *status = 0;
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u duplex=%u ulFrequency=%u power=%d route=%u",
+                                  static_cast<unsigned>(request->band),
+                                  static_cast<unsigned>(request->duplexMode), request->ulFrequency,
+                                  request->powerX256, request->txRoute);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || status == nullptr || request->enable != 1 || request->on != 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    return quorsim::kQuorOk;
+}
+
 // The PA heater's NR transmission: it heats the phone until the NR test stops.
 QUOR_RESULT QUOR_NRf_TxPusch_V7_r(int handleId, unsigned int timeoutMs,
                                   const NrTxPuschV7Req* request, unsigned int* status) {
