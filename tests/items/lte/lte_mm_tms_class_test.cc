@@ -37,6 +37,13 @@ void SkipPause(uint32_t milliseconds) {
     quorsim::co_clock::AdvanceClock(milliseconds);
 }
 
+// The operator presses stop during the first pause.
+int32_t g_stopFlag = 0;
+void StopDuringPause(uint32_t milliseconds) {
+    quorsim::co_clock::AdvanceClock(milliseconds);
+    g_stopFlag = 0x9876;
+}
+
 class LteMmTmsTest : public lte_testing::LteItemTest {
   protected:
     void SetUp() override {
@@ -505,6 +512,64 @@ TEST_F(LteMmTmsTest, EachFailedCallFailsTheRunWithTheHeatersOff) {
             ExpectHeatersOff();
         }
     }
+}
+
+// Generation 2 heats with the 80-byte PUSCH request: the heater band and its Tx route from
+// the generation-2 route rows, at the item's AFC frequency rather than the band's centre.
+TEST_F(LteMmTmsTest, GenerationTwoHeatsWithTheShortRequestAtTheAfcFrequency) {
+    SetGeneration(2);
+    PutU16(576 + 0, kAfcBand);
+    PutU16(576 + 2, kHeaterBand);
+    // Tx route rows of 132 bytes: the route count, the band at 2, the routes from 36.
+    Area()[704] = 1;
+    PutU16(704 + 2, kAfcBand);
+    PutU16(704 + 36, 12);
+    Area()[704 + 132] = 1;
+    PutU16(704 + 132 + 2, kHeaterBand);
+    PutU16(704 + 132 + 36, 17);
+    // Below generation 4 the instrument is given the band number minus one.
+    quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kAfcBand - 1, RF_PORT_TYPE_TX, 0);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, kAfcBand - 1, 0, RF_PORT_TYPE_TX, 3);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+    const std::vector<std::string> pusch = FieldsOf("QUOR_ERf_TxPusch_V2_r");
+    ASSERT_EQ(pusch.size(), 2u);
+    EXPECT_NE(pusch[0].find("band=7 duplex=1 ulFrequency=8365 power=5888 route=17"),
+              std::string::npos)
+        << pusch[0];
+    ExpectHeatersOff();
+}
+
+// The operator's stop ends a heating cycle with 6002 and both heaters off; a refused write of
+// the coefficients names the command that failed.
+TEST_F(LteMmTmsTest, TheStopEndsACycleWithTheHeatersOffAndAFailedWriteNamesItsCommand) {
+    UseCfg(Cfg({{"PMIC_HEATER_ON", "Y"}, {"HEATING_TOTAL_DURATION", "60000"}}));
+    law_.hotC = 25.0;  // never warmer: only the stop ends the cycle
+    ApplyLaw();
+    g_stopFlag = 0;
+    handle_->SetStopFlag(&g_stopFlag);
+    SetPauseHandler(&StopDuringPause);
+    const uint32_t result = Run();
+    SetPauseHandler(&SkipPause);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(code_, 6002);
+    EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 2u) << "switched on, then off";
+    EXPECT_EQ(quorsim::co_clock::ReportedTemperaturesC(Id()).size(), 1u);
+    ExpectHeatersOff();
+
+    TearDown();
+    SetUp();
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_SetCoTmsDataV3_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_NE(detail_.find("QUOR_MMRf_SetCoTmsDataV3_r"), std::string::npos) << detail_;
 }
 
 }  // namespace
