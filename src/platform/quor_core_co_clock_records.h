@@ -79,6 +79,14 @@ struct MmrfRxCoTmsCnf {
 };
 static_assert(sizeof(MmrfRxCoTmsCnf) == 16, "the Rx co-TMS confirm is 16 bytes");
 
+// The confirm of the co-TMS heater's WCDMA DPCH transmission of generations 5 to 7 (3,448
+// bytes, zeroed before the command): its first byte is the status, 0 a refusal.
+struct WcdmaTxDpchV7Cnf {
+    std::uint8_t status;
+    std::uint8_t reserved[3447];
+};
+static_assert(sizeof(WcdmaTxDpchV7Cnf) == 3448, "the WCDMA DPCH V7 confirm is 3,448 bytes");
+
 // The LTE PUSCH transmission of generations 2 and 3 (80 bytes), all other bytes zero.
 struct ErfTxPuschV2Req {
     std::uint8_t enable;  // 1

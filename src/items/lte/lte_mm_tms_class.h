@@ -2,7 +2,7 @@
 // CLteMmTmsClass: the LTE co-TMS calibration of the phone's crystal. The phone models its
 // crystal's error against the temperature beside it as C0 + C1 (T - T0) + C2 (T - T0)^2 +
 // C3 (T - T0)^3 ppm and knows T0, C2 and C3; the item heats the phone (a high-power GSM, LTE
-// or NR transmission and/or the PMIC heater) or lets it cool, samples the temperature and
+// WCDMA or NR transmission and/or the PMIC heater) or lets it cool, samples the temperature and
 // the error of an LTE single tone the instrument measures at each step, fits C0 and C1,
 // judges them (and, for the crystal check, the hysteresis between a heating and a cooling
 // curve) and writes them to "GPS COClock Coefficients" and to the phone.
@@ -20,6 +20,7 @@
 #include "platform/quor_core_co_clock_records.h"
 #include "platform/quor_core_gsm_records.h"
 #include "platform/quor_core_records.h"
+#include "platform/quor_core_wcdma_rf_records.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -84,10 +85,12 @@ class CLteMmTmsClass : public ILteAfcInterface {
     void SetupPmicHeater();
     void CheckPmicLevel();
     bool IsGsmHeaterBandSupported();
+    bool IsWcdmaHeaterBandSupported();
     bool IsLteHeaterBandSupported(uint8_t generation);
     bool IsNrHeaterBandSupported(uint8_t generation);
     [[noreturn]] void HeaterBandNotSupported(const char* rat);
     void SetGsmPaHeater(uint8_t generation);
+    void SetWcdmaPaHeater(uint8_t generation, uint16_t afcDac, uint32_t capId);
     void SetLtePaHeater(uint8_t generation, uint16_t afcDac, uint8_t duplexMode);
     void SetNrPaHeater(uint8_t generation);
     [[noreturn]] void HeaterFormMissing(const char* rat, const char* detailRat, uint8_t generation);
@@ -141,6 +144,8 @@ class CLteMmTmsClass : public ILteAfcInterface {
     std::unique_ptr<RfMultiSlotTxExReq> m_gsmMultiSlotRequest;
     std::unique_ptr<NrTxPuschV7Req> m_nrPuschV7Request;
     std::unique_ptr<NrTxPuschV8Req> m_nrPuschV8Request;
+    std::unique_ptr<WcdmaTxDpchRequest> m_wcdmaDpchV7Request;
+    std::unique_ptr<WcdmaTxDpchRequest> m_wcdmaDpchRequest;
 
     // Results.
     float m_heatC0 = 0.0f;

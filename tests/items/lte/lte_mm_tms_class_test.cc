@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/portable/platform_time.h"
+#include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/lte/lte_mm_tms_class.h"
 #include "lte_item_test_support.h"
 #include "quorsim/co_clock.h"
@@ -570,6 +571,40 @@ TEST_F(LteMmTmsTest, TheStopEndsACycleWithTheHeatersOffAndAFailedWriteNamesItsCo
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4001);
     EXPECT_NE(detail_.find("QUOR_MMRf_SetCoTmsDataV3_r"), std::string::npos) << detail_;
+}
+
+// The WCDMA heater of generation 5: the V7 DPCH request at the centre of the band's uplink
+// UARFCNs with its power in whole dBm, the phone's fixed gain and CAP ID set first; stopped by
+// the WCDMA test stop before every point. A band the phone lacks, 0 or above 32 is 4004.
+TEST_F(LteMmTmsTest, TheWcdmaHeaterAndItsBandCheck) {
+    Phone().wcdma.bandSupport = 1u << 0;  // band 1
+    Phone().wcdma.capability = 1u << 5;   // the CAP ID command
+    Phone().wcdma.calibrationItems[kWcdmaCalItemApcExtend] = 1;
+    UseCfg(Cfg({{"TX_PA_TX_TYPE", "3"}, {"TX_PA_Band", "1"}, {"TX_PA_POWER(dBm)", "22.7"}}));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+    const std::vector<std::string> dpch = FieldsOf("QUOR_3Grf_TxDpchV7_r");
+    ASSERT_EQ(dpch.size(), 2u);
+    // Band 1 uplink UARFCNs 9612 to 9888.
+    EXPECT_NE(dpch[0].find("band=1 uarfcn=9750 power=22 "), std::string::npos) << dpch[0];
+    EXPECT_EQ(Sent("QUOR_3Grf_TxDpchFixGain_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_SetCapId_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
+    ExpectHeatersOff();
+
+    for (const char* band : {"2", "0", "33"}) {
+        SCOPED_TRACE(band);
+        TearDown();
+        SetUp();
+        Phone().wcdma.bandSupport = 1u << 0;
+        UseCfg(Cfg({{"TX_PA_TX_TYPE", "3"}, {"TX_PA_Band", band}}));
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4004);
+        EXPECT_EQ(detail_, std::string("Tx Band: ") + band);
+        EXPECT_EQ(Sent("QUOR_3Grf_TxDpchV7_r"), 0u);
+    }
 }
 
 }  // namespace
