@@ -32,11 +32,16 @@ constexpr std::uint32_t kMmCapabilityFormat = 1;
 bool IsChip3Name(const std::string& name) {
     return name == "C2kLegacyChip3" || name == "C2kLegacyChip3BadPa";
 }
+bool IsQuassaRxdName(const std::string& name) {
+    return name == "C2kLegacyQuassa" || name == "C2kLegacyQuassaBadPa";
+}
 bool IsLegacyName(const std::string& name) {
-    return name == "C2kLegacy" || name == "C2kLegacyBadPa" || IsChip3Name(name);
+    return name == "C2kLegacy" || name == "C2kLegacyBadPa" || IsChip3Name(name) ||
+           IsQuassaRxdName(name);
 }
 bool IsBadPaName(const std::string& name) {
-    return name == "C2kLegacyBadPa" || name == "C2kMultiModeBadPa" || name == "C2kLegacyChip3BadPa";
+    return name == "C2kLegacyBadPa" || name == "C2kMultiModeBadPa" ||
+           name == "C2kLegacyChip3BadPa" || name == "C2kLegacyQuassaBadPa";
 }
 bool IsMultiModeName(const std::string& name) {
     return name == "C2kMultiMode" || name == "C2kMultiModeBadPa";
@@ -67,6 +72,10 @@ bool ApplyC2kPhoneProfile(Bench& bench, int handle, const std::string& name) {
     } else {
         capability.c2k[kBandWord] = kAllBandClasses;
         capability.c2k[kRfChipIdWord] = kRfChipId;
+        if (IsQuassaRxdName(name)) {
+            capability.c2k[kRxdBandWord] = kAllBandClasses;
+            capability.c2k[kRxdWord] = 1;
+        }
     }
     capability::SetProfile(handle, capability);
     PhoneProfile profile = phone->Profile();

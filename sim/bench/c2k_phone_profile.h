@@ -9,6 +9,9 @@
 //   "C2kLegacyChip3"  the legacy phone with the transceiver of RF chip id 3, and Rx diversity
 //                     on both band classes (capability words 1 and 2)
 //   "C2kLegacyChip3BadPa" that phone with the weak PA
+//   "C2kLegacyQuassa" the "C2kLegacy" phone (the Quassa transceiver) with Rx diversity and
+//                     SHDR on both band classes (capability words 1 and 2)
+//   "C2kLegacyQuassaBadPa" that phone with the weak PA
 //   "C2kMultiMode"    the same band classes and ports on the multi-mode C2K command set
 //                     (capability format 1): its V3 capability words (the first field 20,
 //                     band classes, diversity on both, two diversity paths), its Rx chains

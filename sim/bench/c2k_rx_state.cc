@@ -1,6 +1,7 @@
 #include "bench/c2k_rx_state.h"
 
 #include <cstring>
+#include <memory>
 
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
@@ -8,6 +9,7 @@
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
 #include "platform/quor_core_c2k_rx_records.h"
+#include "quorsim/capability.h"
 
 namespace quorsim {
 namespace {
@@ -128,6 +130,68 @@ double C2kLegacyRxCompensationDb(int handle, int bandClass, int path, int lnaMod
         }
     }
     return 0.0;
+}
+
+bool IsC2kQuassaPhone(int handle) {
+    constexpr std::size_t kRfChipIdWord = 4;
+    constexpr std::uint32_t kBaseRfChipId = 3;
+    // A phone without a C2K capability (chip id 0) keeps the receiver of RF chip 3.
+    const std::uint32_t chip = capability::Profile(handle).c2k[kRfChipIdWord];
+    return chip != kBaseRfChipId && chip != 0;
+}
+
+double C2kQuassaRxLossDb(int handle, int bandClass, int path, int powerMode, int lnaMode,
+                         unsigned int channel) {
+    using QUORCalibrationLibrary::C2kQuassaRxLossRecord;
+    using QUORCalibrationLibrary::kC2kQuassaNoChannel;
+    if (bandClass < 0 || path < 0 || path >= kC2kRxPathCount || powerMode < 0 || powerMode > 1 ||
+        lnaMode < 0 || lnaMode >= static_cast<int>(QUORCalibrationLibrary::kC2kRxLnaModeCount)) {
+        return 0.0;
+    }
+    const unsigned int type = QUORCalibrationLibrary::kC2kQuassaRxRecordType[path][powerMode];
+    const C2kNvram nvram = C2kNvramState().Get(handle);
+    const auto held = nvram.find({static_cast<unsigned int>(bandClass), type});
+    if (held == nvram.end() || held->second.size() != sizeof(C2kQuassaRxLossRecord)) {
+        return 0.0;
+    }
+    auto record = std::make_unique<C2kQuassaRxLossRecord>();
+    std::memcpy(record.get(), held->second.data(), sizeof *record);
+    for (unsigned int k = 0; k < QUORCalibrationLibrary::kC2kRxSubbandCount; ++k) {
+        if (record->channel[k] == kC2kQuassaNoChannel) {
+            break;
+        }
+        if (record->channel[k] >= channel) {
+            return record->lossDb[kC2kAppliedTemperatureIndex][lnaMode][k];
+        }
+    }
+    return 0.0;
+}
+
+bool SetC2kLegacyPaths(int handle, unsigned int pathCode, C2kReceiver& receiver) {
+    if (!IsC2kQuassaPhone(handle)) {
+        if (pathCode < 1 || pathCode > 3) {
+            return false;
+        }
+        receiver.pathMask = pathCode;
+        receiver.secondPath = 1;
+        return true;
+    }
+    switch (pathCode) {
+        case 1:
+            receiver.pathMask = 1;
+            receiver.secondPath = 1;
+            return true;
+        case 3:
+            receiver.pathMask = 3;
+            receiver.secondPath = 1;
+            return true;
+        case 4:
+            receiver.pathMask = 5;
+            receiver.secondPath = 2;
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace quorsim

@@ -27,8 +27,10 @@ struct C2kReceiver {
     std::map<std::pair<int, int>, QUORCalibrationLibrary::MmC2kRxCalibrationData> records;
     std::map<int, QUORCalibrationLibrary::MmC2kRxLnaConfigBlock> lnaConfig;
     int rfDriverInits = 0;
-    // The legacy receiver: the spy its readings need.
+    // The legacy receiver: the spy its readings need, and the path the second value of a
+    // reading reports (1 diversity; 2 SHDR on the Quassa transceiver's path code 4).
     bool spyOn = false;
+    int secondPath = 1;
 };
 
 PerHandleStore<C2kReceiver>& C2kReceiverState();
@@ -46,5 +48,19 @@ std::optional<double> C2kReportedRssiDbm(Bench& bench, int handle, int path);
 // channel; 0 without the record or past its sub-bands.
 double C2kLegacyRxCompensationDb(int handle, int bandClass, int path, int lnaMode,
                                  unsigned int channel);
+
+// Whether the phone's legacy C2K transceiver is the Quassa one (its capability names an RF
+// chip other than 3; one that names none keeps the receiver of RF chip 3).
+bool IsC2kQuassaPhone(int handle);
+// What a legacy phone of the Quassa transceiver adds to the level it reports of a path (0
+// main, 1 diversity, 2 SHDR) in a power mode (0 High, 1 Low) and LNA mode: the loss of
+// temperature index 4 in the path-loss record it holds (types 18 to 23) for the first sub-band
+// whose channel reaches the channel; 0 without the record or past its sub-bands.
+double C2kQuassaRxLossDb(int handle, int bandClass, int path, int powerMode, int lnaMode,
+                         unsigned int channel);
+// Sets the legacy receiver's paths from a phone path code: on RF chip 3 the code is the mask
+// (1 main, 2 diversity, 3 both); on the Quassa transceiver 1 main, 3 main with diversity, 4
+// main with SHDR. False for a code the transceiver lacks.
+bool SetC2kLegacyPaths(int handle, unsigned int pathCode, C2kReceiver& receiver);
 
 }  // namespace quorsim

@@ -1,8 +1,10 @@
-// QuorCore stand-in: the legacy C2K receiver and power detector of RF chip 3. The receiver
-// listens on a band class and channel with the paths of its code (1 main, 2 diversity, 3
-// both), each path in the LNA mode its gain was last forced to; a reading, which needs the spy
-// on, reports each listening path's level with the compensation the phone's Rx gain table of
-// that path adds (bench/c2k_rx_state.h) and 0.0 of a path that is not listening. The power
+// QuorCore stand-in: the legacy C2K receiver and power detector. The receiver listens on a
+// band class and channel with the paths of its code (RF chip 3: 1 main, 2 diversity, 3 both;
+// the Quassa transceiver: 1 main, 3 main with diversity, 4 main with SHDR), each path in the
+// LNA mode (Quassa: the power and LNA mode of the gain state) its gain was last forced to; a
+// reading, which needs the spy on, reports the main path's level and the second path's, each
+// with what the phone's NVRAM record of that path adds (bench/c2k_rx_state.h), and 0.0 of a
+// path that is not listening. The power
 // detector reports the legacy Tx AGC transmission (bench/c2k_tx_state.h). The fast-hopping
 // command runs its request's steps in order on the same radio and receiver: each Tx step's
 // set-up on air with its detector's report (which the instrument reads through the link on
@@ -36,10 +38,6 @@ namespace {
 
 constexpr unsigned int kMostReadings = 20;
 
-bool IsPathCode(unsigned int path) {
-    return path >= 1 && path <= 3;
-}
-
 // A receiver command: journalled, then `change` applied to the receiver; a change that
 // answers false refuses the request.
 template <typename Change>
@@ -55,15 +53,39 @@ QUOR_RESULT ChangeReceiver(const char* function, int handleId, std::string field
     return accepted ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
 }
 
-// The level a legacy phone reports of a path (0 main, 1 diversity) now.
+// The level a legacy phone reports of a path now, with what its NVRAM adds: the Rx gain table
+// of RF chip 3 (paths 0 main, 1 diversity), the Quassa path-loss record of the path's power
+// mode (paths 0 to 2).
 std::optional<double> LegacyLevelDbm(Bench& bench, int handle, int path) {
     const std::optional<double> level = quorsim::C2kReportedRssiDbm(bench, handle, path);
     if (!level) {
         return std::nullopt;
     }
     const C2kReceiver receiver = C2kReceiverState().Get(handle);
+    if (quorsim::IsC2kQuassaPhone(handle)) {
+        return *level + quorsim::C2kQuassaRxLossDb(handle, receiver.bandClass, path,
+                                                   receiver.powerMode[path], receiver.lnaMode[path],
+                                                   receiver.channel);
+    }
     return *level + quorsim::C2kLegacyRxCompensationDb(handle, receiver.bandClass, path,
                                                        receiver.lnaMode[path], receiver.channel);
+}
+
+// Forces the gain of the receiver's listening paths: on RF chip 3 an LNA mode (0 to 7) of the
+// one power mode, on the Quassa transceiver a gain state (0 to 15: High LNA modes 0 to 7,
+// then Low). False for a gain the transceiver lacks.
+bool ForceLegacyGain(int handle, unsigned int gain, C2kReceiver& receiver) {
+    const bool quassa = quorsim::IsC2kQuassaPhone(handle);
+    if (gain >= (quassa ? 2 : 1) * kC2kRxLnaModeCount) {
+        return false;
+    }
+    for (int p = 0; p < quorsim::kC2kRxPathCount; ++p) {
+        if ((receiver.pathMask & (1u << p)) != 0) {
+            receiver.powerMode[p] = static_cast<int>(gain / kC2kRxLnaModeCount);
+            receiver.lnaMode[p] = static_cast<int>(gain % kC2kRxLnaModeCount);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -76,12 +98,13 @@ QUOR_RESULT QUOR_C2K_ReceiverCtrl_r(int handleId, unsigned int timeoutMs, unsign
     const std::string fields = quorsim::Format("timeout=%u on=%u one=%u path=%u band=%u channel=%u",
                                                timeoutMs, on, one, path, bandClass, channel);
     return ChangeReceiver(__func__, handleId, fields, [&](C2kReceiver& receiver) {
-        if (!IsPathCode(path) ||
-            (on != 0 && !quorsim::C2kDownlinkMHz(static_cast<int>(bandClass), channel))) {
+        if (on != 0 && !quorsim::C2kDownlinkMHz(static_cast<int>(bandClass), channel)) {
+            return false;
+        }
+        if (!quorsim::SetC2kLegacyPaths(handleId, path, receiver)) {
             return false;
         }
         receiver.on = on != 0;
-        receiver.pathMask = path;
         receiver.bandClass = static_cast<int>(bandClass);
         receiver.channel = channel;
         return true;
@@ -95,16 +118,17 @@ QUOR_RESULT QUOR_C2K_RxAgcSetGain_r(int handleId, unsigned int timeoutMs, unsign
         quorsim::Format("timeout=%u enable=%u one=%u path=%u lna=%u power=%.3f", timeoutMs, enable,
                         one, path, lnaMode, cellPowerDbm);
     return ChangeReceiver(__func__, handleId, fields, [&](C2kReceiver& receiver) {
-        if (!IsPathCode(path) || lnaMode >= kC2kRxLnaModeCount) {
+        C2kReceiver forced = receiver;
+        if (!quorsim::SetC2kLegacyPaths(handleId, path, forced)) {
             return false;
         }
-        // Released, the phone's own gain control picks the first LNA mode again.
-        const int mode = enable != 0 ? static_cast<int>(lnaMode) : 0;
-        for (int p = 0; p < 2; ++p) {
-            if ((path & (1u << p)) != 0) {
-                receiver.powerMode[p] = 0;
-                receiver.lnaMode[p] = mode;
-            }
+        // Released, the phone's own gain control picks the first gain state again.
+        if (!ForceLegacyGain(handleId, enable != 0 ? lnaMode : 0, forced)) {
+            return false;
+        }
+        for (int p = 0; p < quorsim::kC2kRxPathCount; ++p) {
+            receiver.powerMode[p] = forced.powerMode[p];
+            receiver.lnaMode[p] = forced.lnaMode[p];
         }
         return true;
     });
@@ -135,7 +159,7 @@ QUOR_RESULT QUOR_C2K_Rssi_r(int handleId, unsigned int timeoutMs, unsigned int c
         return quorsim::kQuorInvalidArgument;
     }
     for (unsigned int i = 0; i < count; ++i) {
-        for (int path = 0; path < 2; ++path) {
+        for (int path : {0, receiver.secondPath}) {
             if ((receiver.pathMask & (1u << path)) == 0) {
                 continue;
             }
@@ -214,7 +238,15 @@ QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kF
         }
         if (i < request->rxStepCount) {
             const C2kFhcRxStep& step = request->rx[i];
-            if (step.lnaMode >= kC2kRxLnaModeCount ||
+            // On the Quassa transceiver the step's byte carries the LNA mode (bits 0-2), the
+            // power mode (bit 3) and the path code (bits 4-6); on RF chip 3 the LNA mode of
+            // both paths.
+            const bool quassa = quorsim::IsC2kQuassaPhone(handleId);
+            C2kReceiver listening = C2kReceiverState().Get(handleId);
+            const unsigned int code = quassa ? (step.lnaMode >> 4) & 0x07u : 3u;
+            const unsigned int gain = quassa ? step.lnaMode & 0x0Fu : step.lnaMode;
+            if (!quorsim::SetC2kLegacyPaths(handleId, code, listening) ||
+                !ForceLegacyGain(handleId, gain, listening) ||
                 !quorsim::C2kDownlinkMHz(step.bandClass, step.channel)) {
                 return quorsim::kQuorInvalidArgument;
             }
@@ -229,16 +261,13 @@ QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kF
                 generator.levelDbm = plan->downlinkDbm[p];
                 bench.InstrumentRfState().SetGenerator(handleId, generator);
             }
-            C2kReceiverState().Update(handleId, [&](C2kReceiver& receiver) {
-                receiver.on = true;
-                receiver.pathMask = 3;
-                receiver.bandClass = step.bandClass;
-                receiver.channel = step.channel;
-                receiver.powerMode[0] = receiver.powerMode[1] = 0;
-                receiver.lnaMode[0] = receiver.lnaMode[1] = step.lnaMode;
-            });
+            listening.on = true;
+            listening.bandClass = step.bandClass;
+            listening.channel = step.channel;
+            C2kReceiverState().Set(handleId, listening);
             confirm->mainRssiDbm[i] = LegacyLevelDbm(bench, handleId, 0).value_or(0.0);
-            confirm->diversityRssiDbm[i] = LegacyLevelDbm(bench, handleId, 1).value_or(0.0);
+            confirm->diversityRssiDbm[i] =
+                LegacyLevelDbm(bench, handleId, listening.secondPath).value_or(0.0);
         }
     }
     confirm->txStepCount = request->txStepCount;

@@ -40,6 +40,30 @@ struct C2kRssiReading {
 static_assert(sizeof(C2kRssiReading) == 64 && offsetof(C2kRssiReading, diversityDbm) == 32,
               "a C2K RSSI reading is 64 bytes");
 
+// The Rx path-loss record of the Quassa transceiver (RF chips other than 3), one per band
+// class, power mode (High, Low) and path (main, diversity, SHDR): the sub-band channels
+// (kC2kQuassaNoChannel ends the list), the temperature of each temperature index and the
+// loss by temperature index, LNA mode and sub-band, which the phone adds to the level it
+// reports.
+inline constexpr std::size_t kC2kQuassaTemperatureCount = 8;
+inline constexpr std::size_t kC2kQuassaPowerModeCount = 2;
+inline constexpr std::size_t kC2kQuassaRxPathCount = 3;
+inline constexpr std::uint16_t kC2kQuassaNoChannel = 0xFFFF;
+// NVRAM record types by [path][power mode].
+inline constexpr unsigned int kC2kQuassaRxRecordType[kC2kQuassaRxPathCount]
+                                                    [kC2kQuassaPowerModeCount] = {
+                                                        {18, 21}, {19, 22}, {20, 23}};
+
+struct C2kQuassaRxLossRecord {
+    std::uint16_t channel[kC2kRxSubbandCount];
+    std::int8_t temperatureC[kC2kQuassaTemperatureCount];
+    double lossDb[kC2kQuassaTemperatureCount][kC2kRxLnaModeCount][kC2kRxSubbandCount];
+};
+static_assert(sizeof(C2kQuassaRxLossRecord) == 8232 &&
+                  offsetof(C2kQuassaRxLossRecord, temperatureC) == 32 &&
+                  offsetof(C2kQuassaRxLossRecord, lossDb) == 40,
+              "the Quassa C2K Rx path-loss record is 8,232 bytes");
+
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

@@ -233,7 +233,9 @@ std::uint32_t CalibrationCompleteNotifications(int handle);
 // "GsmEdgeFhc", "GsmEdgeGen7" (the GsmEdge phone of modem generation 7, with LTE in its RAT
 // map, the GMSK open-loop TXPC feature and the factory-event notice), "Wcdma", "WcdmaBadPa", "Tdscdma", "TdscdmaBadPa", "C2kLegacy",
 // "C2kLegacyBadPa", "C2kLegacyChip3", "C2kLegacyChip3BadPa" (the legacy phone of RF chip id
-// 3 with Rx diversity), "C2kMultiMode", "C2kMultiModeBadPa"; "TdscdmaOpenLoop" and
+// 3 with Rx diversity), "C2kLegacyQuassa", "C2kLegacyQuassaBadPa" (the legacy phone of the
+// Quassa transceiver, RF chip id 5, with Rx diversity and SHDR), "C2kMultiMode",
+// "C2kMultiModeBadPa"; "TdscdmaOpenLoop" and
 // "TdscdmaOpenLoopBadPa", the TD-SCDMA phone with the open-loop transceiver); false for a name
 // the bench does not know.
 bool ApplyNamedProfile(int handle, const std::string& name);

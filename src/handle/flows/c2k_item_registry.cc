@@ -8,6 +8,7 @@
 #include "items/base/c2k/c2k_fhc_interface.h"
 #include "items/c2k/c2k_afc_class.h"
 #include "items/c2k/c2k_agc_class.h"
+#include "items/c2k/c2k_agc_class_quassa.h"
 #include "items/c2k/c2k_apc_class.h"
 #include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/c2k/c2k_dpd_v3_class.h"
@@ -77,11 +78,12 @@ const C2kCrystalRow kLegacyCrystalRows[] = {
      kWhole},
 };
 
-// Not built yet: the Rx gain, Tx power and fast-hopping items of the Quassa transceiver.
+// Not built yet: the Tx power and fast-hopping items of the Quassa transceiver.
 const C2kAgcRow kLegacyAgcRows[] = {
     {"CC2kAgcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,
      &BuildC2kItem<CC2kAgcClass, IC2kAgcInterface>, kWhole},
-    {"CC2kAgcClassQuassa", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CC2kAgcClassQuassa", RAT_INDEX_C2K, kNoItemFlag, nullptr,
+     &BuildC2kItem<CC2kAgcClassQuassa, IC2kAgcInterface>, kWhole},
 };
 const C2kApcRow kLegacyApcRows[] = {
     {"CC2kApcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,

@@ -31,29 +31,53 @@ void RefuseMmC2kChannel(uint32_t handleId, const std::string& line, const std::s
     throw status;
 }
 
-void ReadMmC2kSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
-                              uint32_t bandClass, int32_t missingCode, CQuorErrorStatus& status,
-                              uint16_t* channels) {
-    const ConfigRow row = InSection(mmc2k_rx_rows::kSubbandChannels, section.c_str());
-    RequireMmC2kKey(handleId, file, section, row.key, missingCode, status);
-    ConfigReader reader(&file, status);
-    const std::vector<int32_t> read = reader.IntegerList(row, nullptr, kMmC2kSubbandCount);
-    for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
-        channels[k] = k < read.size() ? static_cast<uint16_t>(read[k]) : kMmC2kNoChannel;
-    }
-    const std::string prefix = "INI's [" + section + "] <" + row.key + ">, ";
+namespace {
+
+void CheckSubbandChannels(uint32_t handleId, const std::string& section, const char* key,
+                          const std::string& prefix, uint32_t bandClass, CQuorErrorStatus& status,
+                          const uint16_t* channels) {
     for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
         const uint16_t channel = channels[k];
         if (channel != kMmC2kNoChannel && !IsValidC2kChannel(bandClass, &channel)) {
             RefuseMmC2kChannel(handleId,
                                prefix + "channel(" + std::to_string(channel) + ") is invalid.",
-                               section, row.key, channel, status);
+                               section, key, channel, status);
         }
         if (k + 1 < kMmC2kSubbandCount && channel > channels[k + 1]) {
             RefuseMmC2kChannel(handleId, prefix + "channel number list must be from small to big.",
-                               section, row.key, channel, status);
+                               section, key, channel, status);
         }
     }
+}
+
+void ReadChannels(TIniFile& file, const ConfigRow& row, CQuorErrorStatus& status,
+                  uint16_t* channels) {
+    ConfigReader reader(&file, status);
+    const std::vector<int32_t> read = reader.IntegerList(row, nullptr, kMmC2kSubbandCount);
+    for (uint32_t k = 0; k < kMmC2kSubbandCount; ++k) {
+        channels[k] = k < read.size() ? static_cast<uint16_t>(read[k]) : kMmC2kNoChannel;
+    }
+}
+
+}  // namespace
+
+void ReadC2kQuassaSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
+                                  uint32_t bandClass, CQuorErrorStatus& status,
+                                  uint16_t* channels) {
+    const ConfigRow row = InSection(mmc2k_rx_rows::kSubbandChannels, section.c_str());
+    ReadChannels(file, row, status, channels);
+    CheckSubbandChannels(handleId, section, row.key, "INI's [" + section + "] " + row.key + ", ",
+                         bandClass, status, channels);
+}
+
+void ReadMmC2kSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
+                              uint32_t bandClass, int32_t missingCode, CQuorErrorStatus& status,
+                              uint16_t* channels) {
+    const ConfigRow row = InSection(mmc2k_rx_rows::kSubbandChannels, section.c_str());
+    RequireMmC2kKey(handleId, file, section, row.key, missingCode, status);
+    ReadChannels(file, row, status, channels);
+    CheckSubbandChannels(handleId, section, row.key, "INI's [" + section + "] <" + row.key + ">, ",
+                         bandClass, status, channels);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1,5 +1,6 @@
 #pragma once
-// The keys the multi-mode C2K Rx and Tx calibration sections share: a key that must be present
+// The keys the multi-mode C2K Rx and Tx calibration sections (and those of the legacy Quassa
+// items) share: a key that must be present
 // (its absence logged as "INI's [%s] <%s> is not exist." and thrown with the item's code) and
 // the sub-band channels "Subband max uarfcn", each a channel of the band class or the end mark,
 // never falling.
@@ -23,5 +24,9 @@ void RequireMmC2kKey(uint32_t handleId, TIniFile& file, const std::string& secti
 void ReadMmC2kSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
                               uint32_t bandClass, int32_t missingCode, CQuorErrorStatus& status,
                               uint16_t* channels);
+// The same list in the legacy Quassa items' sections: a missing key reads as no sub-band, and
+// the refusals read "INI's [%s] %s, ..." (the key without brackets).
+void ReadC2kQuassaSubbandChannels(uint32_t handleId, TIniFile& file, const std::string& section,
+                                  uint32_t bandClass, CQuorErrorStatus& status, uint16_t* channels);
 
 }  // namespace QUORCalibrationLibrary

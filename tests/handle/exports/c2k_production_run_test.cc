@@ -394,6 +394,144 @@ TEST_F(C2kProductionRun, ALegacyChip3PhoneHasItsRxAndTxCalibratedByTheBaseItems)
               "100,384,700,");
 }
 
+// The sample's files with the SHDR sections of the Quassa transceiver's Rx gain item beside
+// the sample's main and diversity ones (band class 0: sub-bands 200, 400 and 600 in both power
+// modes, every temperature column's loss the same).
+void UseLegacyQuassaFiles(C2kDut& dut) {
+    std::string ini = Example("c2k_initial_values.ini") + "\r\n";
+    for (const char* mode : {" High Power", " Low Power"}) {
+        ini += std::string("[C2K BC0 RX SHDR") + mode + "]\r\nSubband max uarfcn = 200,400,600\r\n";
+    }
+    dut.files.Write("run.ini", ini);
+}
+
+// A legacy phone of the Quassa transceiver with Rx diversity: the Quassa Rx gain item measures
+// band class 0's main path with diversity, then with SHDR, in both power modes on a lossy
+// compensated cable; records 18 to 23 hold at every temperature index the loss the chain truth
+// gives.
+TEST_F(C2kProductionRun, ALegacyQuassaPhoneHasItsRxPathLossesCalibratedToTheTruth) {
+    UseProfile("C2kLegacyQuassa", 1);
+    const C2kLink link{"lossy compensated cable", 5.0, 5.0, {}};
+    UseLink(0, link);
+    C2kDut dut(0);
+    dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+    dut.Set(START_FLAG_C2K_AFC, 0);
+    dut.Set(START_FLAG_C2K_AGC, 1);
+    dut.Set(START_FLAG_C2K_RXD_CHECK, 1);
+    UseLegacyQuassaFiles(dut);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+
+    const int32_t started = dut.Start();
+    for (const S_ERROR_STATUS_RECORD& error : Errors()) {
+        ADD_FAILURE() << error.code << " " << error.itemText << " " << error.extraMessage;
+    }
+    ASSERT_EQ(started, 0) << dut.files.Log();
+
+    const std::string log = dut.files.Log();
+    ExpectEveryItemStartedAndPassed(log, {"C2K AGC"});
+    EXPECT_NE(log.find("CC2kAgcClassQuassa::StartLnaCalibration_Main_Div()"), std::string::npos);
+    EXPECT_NE(log.find("CC2kCommonClass::CalPostProcess()"), std::string::npos);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    // The default points of the High (five) and Low (six) Power LNA modes.
+    const std::vector<double> points[2] = {{-97, -76, -67, -58, -46},
+                                           {-97, -92, -86, -80, -74, -54}};
+    for (int path = 0; path < 3; ++path) {
+        for (int mode = 0; mode < 2; ++mode) {
+            auto record = std::make_unique<C2kQuassaRxLossRecord>();
+            ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, kC2kQuassaRxRecordType[path][mode],
+                                                     reinterpret_cast<unsigned char*>(record.get()),
+                                                     sizeof *record),
+                      0);
+            for (int k = 0; k < 3; ++k) {
+                const uint16_t channel = record->channel[k];
+                EXPECT_EQ(channel, (std::vector<uint16_t>{200, 400, 600}[k]));
+                for (size_t m = 0; m < points[mode].size(); ++m) {
+                    const double raw =
+                        quorsim_test::ExpectedChainRxDbm(truth, quorsim::SimRat::kC2k, 0, path,
+                                                         static_cast<int>(m), points[mode][m],
+                                                         DownlinkMHz(channel)) +
+                        (mode == 1 ? truth.c2kRx.lowPowerOffsetDb[0][path] : 0.0);
+                    for (int t = 0; t < 8; ++t) {
+                        EXPECT_NEAR(record->lossDb[t][m][k], points[mode][m] - raw, 1e-6)
+                            << "path " << path << " mode " << mode << " channel " << channel
+                            << " LNA " << m << " temperature " << t;
+                    }
+                }
+            }
+        }
+    }
+    TIniFile result(dut.files.File("run.cal").c_str());
+    ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
+    EXPECT_EQ(
+        result.ReadString("C2K BC0 RX SHDR Low Power", "Subband max uarfcn", "").substr(0, 12),
+        "200,400,600,");
+}
+
+// An injected failure of any one phone or instrument call of a legacy run ends it with a
+// failure status, never a pass: the Quassa Rx gain item's calls, and the Tx power item's of a
+// phone of RF chip id 3.
+TEST_F(C2kProductionRun, AFailedCallOfALegacyRxOrTxItemFailsTheRun) {
+    struct Case {
+        const char* profile;
+        int itemFlag;
+        const char* function;
+    };
+    std::vector<Case> cases;
+    for (const char* function :
+         {"QUOR_C2K_ReceiverCtrl_r", "QUOR_C2K_RxAgcSetGain_r", "QUOR_C2K_EnableRxTxSpy_r",
+          "QUOR_C2K_Rssi_r", "QUOR_C2K_WriteNvram_r", "QUOR_C2K_CalInitNvramEx_r",
+          "VANTIX_C2K_AGC_PreSetting_r", "VANTIX_C2K_AGC_ChangeCellBand_r",
+          "VANTIX_C2K_AGC_ChangeChannel_r", "VANTIX_C2K_AGC_ChangeCellPower_r"}) {
+        cases.push_back({"C2kLegacyQuassa", START_FLAG_C2K_AGC, function});
+    }
+    for (const char* function :
+         {"QUOR_C2K_TransmitterCtrl_r", "QUOR_C2K_TxCdma_r", "QUOR_C2K_TxAgcConfig_r",
+          "QUOR_C2K_ReadCurrentTxPower_r", "QUOR_C2K_WriteNvram_r", "QUOR_C2K_CalInitNvram_r",
+          "VANTIX_C2K_APC_PreSetting_r", "VANTIX_C2K_APC_ChangeBand_r",
+          "VANTIX_C2K_APC_ChangeChannel_r", "VANTIX_C2K_APC_ChangeExpectedPower_r",
+          "VANTIX_C2K_APC_Initiate_r", "VANTIX_C2K_APC_FetchResult_r"}) {
+        cases.push_back({"C2kLegacyChip3", START_FLAG_C2K_APC, function});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.function);
+        quorsim::ResetBench();
+        g_received = Received{};
+        UseProfile(c.profile, 1);
+        C2kDut dut(0);
+        dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+        dut.Set(START_FLAG_C2K_AFC, 0);
+        dut.Set(START_FLAG_C2K_AGC, 1);
+        dut.Set(START_FLAG_C2K_RXD_CHECK, 1);
+        if (c.itemFlag == START_FLAG_C2K_AGC) {
+            UseLegacyQuassaFiles(dut);
+        } else {
+            // The run of the chip 3 phone that passes: its Rx and Tx items after the
+            // self-calibration.
+            quorsim::capability::SetMmrfItem(0, 2, quorsim::capability::Capable(4));
+            dut.Set(START_FLAG_C2K_APC, 1);
+            dut.Set(START_FLAG_C2K_APC_OPTION, 1);
+            UseLegacyChip3Files(dut);
+        }
+        ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+        QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.nthCall = 1;
+        spec.handle = 0;
+        spec.errorText = "injected";
+        quorsim::failures::Inject(spec);
+
+        EXPECT_EQ(dut.Start(), 1);
+
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].code, 0u);
+        EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
+    }
+}
+
 // With the FHC flag the fast-hopping item runs the base Rx gain and Tx power items in one
 // sweep of band class 0 in place of their stepwise runs; the phone holds the Rx compensations
 // the chain truth gives.
@@ -679,9 +817,10 @@ TEST_F(C2kProductionRun, AClassNotBuiltFailsTheRunByName) {
         const char* missing;
     };
     const Case cases[] = {
-        {"C2kLegacy", {START_FLAG_C2K_AGC}, "CC2kAgcClassQuassa"},
-        {"C2kLegacy", {START_FLAG_C2K_AGC, START_FLAG_C2K_APC}, "CC2kAgcClassQuassa"},
+        {"C2kLegacy", {START_FLAG_C2K_AGC, START_FLAG_C2K_APC}, "CC2kApcClassQuassa"},
         {"C2kLegacy", {START_FLAG_C2K_APC}, "CC2kApcClassQuassa"},
+        // The fast-hopping item is built on its Tx power item, which is not built either.
+        {"C2kLegacy", {START_FLAG_C2K_AGC, START_FLAG_C2K_FHC}, "CC2kApcClassQuassa"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.missing);

@@ -83,8 +83,7 @@ TEST(C2kItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     collect(LegacyC2kApcRows());
     collect(LegacyC2kFhcRows());
     EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CC2kAgcClassQuassa", "CC2kApcClassQuassa",
-                                     "CC2kFhcClassQuassa"}));
+              (std::set<std::string>{"CC2kApcClassQuassa", "CC2kFhcClassQuassa"}));
 }
 
 class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {

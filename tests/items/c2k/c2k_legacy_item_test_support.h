@@ -2,7 +2,8 @@
 // The legacy C2K Rx gain and Tx power item tests: the fixture of the multi-mode item tests (a
 // real handle on the simulated bench, band classes 0 and 1 with Tx on port 1, Rx on port 2 and
 // RxD on port 3 through carkit 1, a link the test chooses) with the bench's legacy phone of RF
-// chip id 3 in place of the multi-mode one, and the NVRAM records that phone holds.
+// chip id 3 (or another legacy phone the test names) in place of the multi-mode one, and the
+// NVRAM records that phone holds.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,12 @@ class C2kLegacyItemTest : public mmc2k_testing::MmC2kItemTest {
   protected:
     void SetUp() override {
         MmC2kItemTest::SetUp();
-        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kLegacyChip3"));
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), ProfileName()));
         handle_->ResetTargetInfo();
     }
+
+    // The bench's legacy phone the fixture uses.
+    virtual const char* ProfileName() const { return "C2kLegacyChip3"; }
 
     // The record the phone holds of a band class and type; all zero when it holds none.
     template <typename Record>

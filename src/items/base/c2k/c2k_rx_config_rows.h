@@ -52,4 +52,49 @@ inline constexpr const ConfigRow* kRows[] = {&kRssiCount,   &kPowerPoints, &kLna
                                              &kCompensation};
 
 }  // namespace c2k_rx_rows
+
+// The rows of the legacy Rx gain item of the Quassa transceiver: the points and LNA mode
+// counts of its two power modes (the same for every band class), its per-sub-band loss
+// limits ("BC%d" stands for the "%s"), and the keys of its path-loss sections ("C2K BC%d RX
+// [DIV|SHDR] High Power|Low Power"). The RSSI count and the Rx cell are the rows above.
+namespace c2k_quassa_rx_rows {
+
+using K = ConfigKind;
+
+inline constexpr const char* kRssiTableSection = mmc2k_rx_rows::kRssiTableSection;
+
+// clang-format off
+inline constexpr ConfigRow kHighPowerPoints{
+    kRssiTableSection, "HIGH_POWER_CALIBRATION_POINTS", K::kRealList, "dBm", -140, 10,
+    "-97,-76,-67,-58,-46,0,0,0", "the High Power cell powers of the LNA modes"};
+inline constexpr ConfigRow kLowPowerPoints{
+    kRssiTableSection, "LOW_POWER_CALIBRATION_POINTS", K::kRealList, "dBm", -140, 10,
+    "-97,-92,-86,-80,-74,-54,0,0", "the Low Power cell powers of the LNA modes"};
+// A power mode has eight LNA modes (gain states base + 0 to 7).
+inline constexpr ConfigRow kHighPowerLnaModeCount{
+    kRssiTableSection, "HIGH_POWER_LNA_MODE_NUM", K::kInteger, "", 0, 8, "5",
+    "the High Power LNA modes to calibrate"};
+inline constexpr ConfigRow kLowPowerLnaModeCount{
+    kRssiTableSection, "LOW_POWER_LNA_MODE_NUM", K::kInteger, "", 0, 8, "6",
+    "the Low Power LNA modes to calibrate"};
+inline constexpr ConfigRow kMaxLoss{
+    kRssiTableSection, "%s_MAX_RX_LOSS", K::kRealList, "dB", -100, 100,
+    "10,10,10,10,10,10,10,10,10,10,10,10,10,10,10,10", "the highest Rx loss of the sub-bands"};
+inline constexpr ConfigRow kMinLoss{
+    kRssiTableSection, "%s_MIN_RX_LOSS", K::kRealList, "dB", -100, 100,
+    "-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10",
+    "the lowest Rx loss of the sub-bands"};
+// clang-format on
+
+// The path-loss sections read the multi-mode sections' keys: "Subband max uarfcn",
+// "Temperature celsius" and "Temperature %s" ("<t> RX loss mode<m>").
+inline constexpr const ConfigRow& kSubbandChannels = mmc2k_rx_rows::kSubbandChannels;
+inline constexpr const ConfigRow& kTemperatures = mmc2k_rx_rows::kTemperatures;
+inline constexpr const ConfigRow& kLoss = mmc2k_rx_rows::kLoss;
+
+inline constexpr const ConfigRow* kRows[] = {
+    &kHighPowerPoints,      &kLowPowerPoints, &kHighPowerLnaModeCount,
+    &kLowPowerLnaModeCount, &kMaxLoss,        &kMinLoss};
+
+}  // namespace c2k_quassa_rx_rows
 }  // namespace QUORCalibrationLibrary

@@ -1,4 +1,4 @@
-// The row tables of the legacy C2K Rx gain and Tx power items as a whole: every row reads its
+// The row tables of the legacy C2K Rx gain and Tx power items (both transceivers) as a whole: every row reads its
 // own default and the ends of its range, and refuses a value just below its range, just above
 // it and one that is not of its kind, naming section, key and value. (What the items do with a
 // refusal is in the items' tests.)
@@ -20,6 +20,8 @@ TEST(C2kLegacyConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByNa
         .RefusesOutsideAndOtherKinds(c2k_rx_rows::kRows);
     config_row_testing::RowTableChecker(kGivenSection, "BC0")
         .RefusesOutsideAndOtherKinds(c2k_tx_rows::kRows);
+    config_row_testing::RowTableChecker(kGivenSection, "BC0")
+        .RefusesOutsideAndOtherKinds(c2k_quassa_rx_rows::kRows);
 }
 
 TEST(C2kLegacyConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
@@ -27,6 +29,8 @@ TEST(C2kLegacyConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
         .ReadsDefaultsAndRangeEnds(c2k_rx_rows::kRows);
     config_row_testing::RowTableChecker(kGivenSection, "BC0")
         .ReadsDefaultsAndRangeEnds(c2k_tx_rows::kRows);
+    config_row_testing::RowTableChecker(kGivenSection, "BC0")
+        .ReadsDefaultsAndRangeEnds(c2k_quassa_rx_rows::kRows);
 }
 
 }  // namespace
