@@ -1,5 +1,6 @@
 #include "quorsim/capability_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/quor_core_records.h"
@@ -114,7 +115,9 @@ void Describe(int handle, const LtePhone& phone) {
         profile.lte[kLteFirstCapabilityItem + 1] = phone.bandMap[1];
     }
     profile.lte[kLteFirstCalibrationItem + kLteGenerationVersion] = Capable(phone.generation);
-    profile.lte[kLteFirstCalibrationItem + kLteCaSupport] = Capable(0);
+    if (phone.caSupport) {
+        profile.lte[kLteFirstCalibrationItem + kLteCaSupport] = Capable(0);
+    }
     if (phone.extendedRouteTable) {
         profile.lte[kLteFirstCalibrationItem + kLteCaConfigTableExtendRoute] = Capable(0);
     }
@@ -140,6 +143,59 @@ void Describe(int handle, const LtePhone& phone) {
     profile.records[areaCommand] = phone.caArea;
     profile.records["QUOR_ERf_GetCaConfigTableV3_r"] = phone.olderCaArea;
     SetProfile(handle, profile);
+}
+
+namespace {
+
+// Where a generation-3 layout keeps its band numbers and route rows.
+struct CaRowLayout {
+    std::size_t at, stride, bandAt, routesAt, routeRoom;
+};
+constexpr std::size_t kCaV3Rows = 25;
+constexpr std::size_t kCaV3HeaderBands = 64;
+constexpr CaRowLayout kAreaTxRows{128, 516, 2, 100, 208};
+constexpr CaRowLayout kAreaRxRows{13028, 804, 2, 68, 368};
+constexpr CaRowLayout kOlderTxRows{128, 68, 2, 16, 4};
+constexpr CaRowLayout kOlderRxRows{1828, 104, 2, 12, 4};
+constexpr std::size_t kCaAreaBytes = sizeof(LteCaConfigArea);
+constexpr std::size_t kOlderCaAreaBytes = sizeof(LteCaConfigV3Older);
+
+void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+void PutRow(std::vector<std::uint8_t>& bytes, const CaRowLayout& layout, std::size_t row,
+            std::uint16_t band, const std::vector<std::uint16_t>& routes) {
+    const std::size_t at = layout.at + row * layout.stride;
+    const std::size_t count = std::min(routes.size(), layout.routeRoom);
+    bytes[at] = static_cast<std::uint8_t>(count);
+    PutU16(bytes, at + layout.bandAt, band);
+    for (std::size_t i = 0; i < count; ++i) {
+        PutU16(bytes, at + layout.routesAt + 2 * i, routes[i]);
+    }
+}
+
+std::vector<std::uint8_t> CaV3Layout(const std::vector<LteCaV3Band>& bands, std::size_t size,
+                                     const CaRowLayout& tx, const CaRowLayout& rx) {
+    std::vector<std::uint8_t> bytes(size, 0);
+    const std::size_t count = std::min(bands.size(), kCaV3Rows);
+    static_assert(kCaV3Rows <= kCaV3HeaderBands, "every row's band is in the header");
+    for (std::size_t i = 0; i < count; ++i) {
+        PutU16(bytes, 2 * i, bands[i].band);
+        PutRow(bytes, tx, i, bands[i].band, bands[i].txRoutes);
+        PutRow(bytes, rx, i, bands[i].band, bands[i].rxRoutes);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> LteCaV3Area(const std::vector<LteCaV3Band>& bands) {
+    return CaV3Layout(bands, kCaAreaBytes, kAreaTxRows, kAreaRxRows);
+}
+
+std::vector<std::uint8_t> LteCaV3OlderArea(const std::vector<LteCaV3Band>& bands) {
+    return CaV3Layout(bands, kOlderCaAreaBytes, kOlderTxRows, kOlderRxRows);
 }
 
 void Describe(int handle, const NrPhone& phone) {

@@ -5,6 +5,7 @@
 
 #include "bench/bench.h"
 #include "bench/c2k_phone_profile.h"
+#include "bench/lte_phone_profile.h"
 #include "bench/named_profile_parts.h"
 #include "bench/phone_truth.h"
 #include "bench/simulated_phone.h"
@@ -122,7 +123,7 @@ void ConnectPorts(Bench& bench) {
 bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
     if (ApplyWcdmaPhoneProfile(bench, handle, name) ||
         ApplyTdscdmaPhoneProfile(bench, handle, name) ||
-        ApplyC2kPhoneProfile(bench, handle, name)) {
+        ApplyC2kPhoneProfile(bench, handle, name) || ApplyLtePhoneProfile(bench, handle, name)) {
         return true;
     }
     const bool generation7 = name == "GsmEdgeGen7";

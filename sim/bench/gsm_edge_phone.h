@@ -11,8 +11,8 @@
 //                   powers of the highest PCLs of every band
 //   "GsmEdgeFhc"    the same phone with the capability of the 100-point downlink
 //                   fast-hopping sequence (dts_gain_cmb version 1)
-// and the WCDMA, TD-SCDMA and legacy C2K profiles of wcdma_phone_profile.h,
-// tdscdma_phone_profile.h and c2k_phone_profile.h.
+// and the WCDMA, TD-SCDMA, C2K and LTE profiles of wcdma_phone_profile.h,
+// tdscdma_phone_profile.h, c2k_phone_profile.h and lte_phone_profile.h.
 
 #include <string>
 

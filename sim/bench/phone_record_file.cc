@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/c2k_phone_record.h"
+#include "bench/lte_phone_record.h"
 #include "bench/phone_truth.h"
 #include "bench/tdscdma_bands.h"
 #include "bench/tdscdma_phone_state.h"
@@ -136,6 +137,7 @@ std::string PhoneRecordText(int handle) {
     }
     WriteWcdmaRecordSections(handle, truth, out);
     WriteC2kPhoneRecord(handle, truth, out);
+    WriteLtePhoneRecord(handle, truth, out);
     return out.str();
 }
 

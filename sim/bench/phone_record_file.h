@@ -22,6 +22,7 @@
 //                        TrueMaxPower likewise.
 // and the WCDMA sections of wcdma_phone_record.h.
 //   [C2K Crystal], [C2K Rx <path>.<power mode>]  of a multi-mode C2K phone: c2k_phone_record.h.
+//   [LTE Crystal], [LTE Rx <band>], [LTE Tx <band>]  of an LTE phone: lte_phone_record.h.
 
 #include <cstddef>
 #include <cstdint>

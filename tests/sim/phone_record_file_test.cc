@@ -1,7 +1,8 @@
 // The phone record file: when a DUT's instrument connection is de-initialised with
 // QUORSIM_RECORD_DIR set, the stand-ins write what the DUT's phone holds in its TD-SCDMA
-// crystal, path-loss and Tx DAC records beside what its truth says of each; nothing without
-// the variable, and nothing for records never written.
+// crystal, path-loss and Tx DAC records (and its LTE AFC setting, path-loss blocks and TPC
+// records) beside what its truth says of each; nothing without the variable, and nothing for
+// records never written.
 
 #include <unistd.h>
 
@@ -14,8 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/quor_core_crystal_records.h"
+#include "platform/quor_core_lte_rx_records.h"
+#include "platform/quor_core_lte_tx_records.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
+#include "quorsim/lte_rx.h"
+#include "quorsim/mmrf_truth.h"
 #include "sim/gsm_test_support.h"
 
 namespace quorsim_test {
@@ -114,6 +120,78 @@ TEST_F(PhoneRecordFileTest, ADeinitialisedDutLeavesItsNvramBesideItsTruth) {
     ASSERT_EQ(ConnectInstrument(0), 0);
     platform::VANTIX_Common_Deinitialize_r(0);
     EXPECT_FALSE(std::ifstream(path).good());
+}
+
+// An LTE phone's AFC setting, path-loss block and TPC record beside what its truth's routes
+// give at the same frequencies; bands it holds nothing of leave no section.
+TEST_F(PhoneRecordFileTest, AnLtePhoneLeavesItsAfcSettingPathLossAndTpcBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "LteCaV3"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const QUORCalibrationLibrary::ErfAfcSetting setting{70, 0, 4200, 1700};
+    ASSERT_EQ(platform::QUOR_ERf_SetAfcSetting_r(0, &setting, 5000), 0);
+    const int row = quorsim::lte_rx::TemperatureIndex(0);
+    QUORCalibrationLibrary::LtePathLossBlock block{};
+    block.mainFrequency[0] = 18425;
+    block.mainLoss[row][0][2] = 40;
+    quorsim::lte_rx::SetStoredPathLoss(0, 3, block);
+    QUORCalibrationLibrary::LteTpcRecord tpc{};
+    tpc.levelCount = 1;
+    tpc.paMode[0] = 1;
+    tpc.prf[0] = 140;
+    tpc.paGain[0] = 600;
+    tpc.couplerLoss[1] = 50;
+    ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, 3, &tpc, 5000), 0);
+
+    const std::string folder = ::testing::TempDir() + "lte_record_" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/phone0.ini";
+    std::remove(path.c_str());
+    ASSERT_EQ(setenv("QUORSIM_RECORD_DIR", folder.c_str(), 1), 0);
+    ASSERT_EQ(ConnectInstrument(0), 0);
+    platform::VANTIX_Common_Deinitialize_r(0);
+    unsetenv("QUORSIM_RECORD_DIR");
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path;
+    std::stringstream read;
+    read << file.rdbuf();
+    const std::string text = read.str();
+
+    EXPECT_EQ(Value(text, "LTE Crystal", "CapId"), 70);
+    EXPECT_EQ(Value(text, "LTE Crystal", "InitialDac"), 4200);
+    EXPECT_EQ(Value(text, "LTE Crystal", "SlopeInverse"), 1700);
+    EXPECT_NEAR(Value(text, "LTE Crystal", "ErrorPpb"), ExpectedErrorPpb(truth, 4200, 70), 0.001);
+
+    const quorsim::MmrfRxRouteTruth* rx = nullptr;
+    const quorsim::MmrfTxRouteTruth* tx = nullptr;
+    for (const auto& [key, route] : truth.mmrf.rx) {
+        rx = key.first == 0 && route.band == 3 ? &route : rx;
+    }
+    for (const auto& [key, route] : truth.mmrf.tx) {
+        tx = key.first == 0 && route.band == 3 ? &route : tx;
+    }
+    ASSERT_NE(rx, nullptr);
+    ASSERT_NE(tx, nullptr);
+    EXPECT_EQ(Value(text, "LTE Rx 3", "Row"), row);
+    EXPECT_EQ(Value(text, "LTE Rx 3", "Frequency.0.0"), 18425);
+    EXPECT_EQ(Value(text, "LTE Rx 3", "Loss.0.2.0"), 40);
+    EXPECT_NEAR(Value(text, "LTE Rx 3", "TrueLoss.0.2.0"),
+                32.0 * quorsim::mmrf_truth::RxLossDb(*rx, 0, 0, 2, 1842500), 0.001);
+    EXPECT_TRUE(std::isnan(Value(text, "LTE Rx 3", "Frequency.1.0"))) << "no diversity list";
+
+    // The middle of band 3's uplink, 1747.5 MHz.
+    EXPECT_EQ(Value(text, "LTE Tx 3", "Frequency"), 17475);
+    EXPECT_EQ(Value(text, "LTE Tx 3", "Prf.0"), 14);
+    EXPECT_EQ(Value(text, "LTE Tx 3", "PaGain.0"), 600);
+    const std::uint32_t bandwidth = tx->bandwidthsKhz.empty() ? 0 : tx->bandwidthsKhz.front();
+    EXPECT_NEAR(Value(text, "LTE Tx 3", "Output.0"),
+                14.0 + quorsim::mmrf_truth::TxGainDb(*tx, 0, bandwidth, 1747500) - 600.0 / 32.0,
+                0.001);
+    EXPECT_EQ(Value(text, "LTE Tx 3", "Coupler.1"), 50);
+    EXPECT_NEAR(Value(text, "LTE Tx 3", "TrueCoupler.1"),
+                32.0 * quorsim::mmrf_truth::CouplerDb(*tx, 1, 1747500), 0.001);
+    EXPECT_TRUE(std::isnan(Value(text, "LTE Tx 3", "Coupler.0"))) << "PA mode 0 has no level";
+    EXPECT_EQ(text.find("[LTE Rx 1]"), std::string::npos);
+    EXPECT_EQ(text.find("[LTE Tx 7]"), std::string::npos);
 }
 
 }  // namespace

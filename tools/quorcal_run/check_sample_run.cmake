@@ -7,6 +7,7 @@
 #         [-DINI=<ini file>] [-DEXPECT_ITEMS=<class,...>] [-DEXPECT_BANNERS=<item,...>]
 #         [-DEXPECT_SECTIONS=<section|...>] [-DTDSCDMA_BANDS=<name|...>]
 #         [-DWCDMA_BANDS=<number|...>] [-DC2K_TRUTH=ON]
+#         [-DLTE_BANDS=<number|...> [-DLTE_DPD=ON]]
 #         [-DEXPECT_EXIT=<status> [-DEXPECT_LOG=<text>] [-DEXPECT_REPORT=<text>]]
 #         -P check_sample_run.cmake
 #
@@ -22,7 +23,8 @@
 # TD-SCDMA truth check of check_tdscdma_truth.cmake on every passing DUT: the stand-ins then
 # write each phone's record file into <OUTPUT>/phones. WCDMA_BANDS (band numbers) asks for the
 # WCDMA truth check of check_wcdma_truth.cmake in the same way, C2K_TRUTH the C2K one of
-# check_c2k_truth.cmake.
+# check_c2k_truth.cmake, LTE_BANDS (3GPP band numbers) the LTE one of check_lte_truth.cmake
+# (with LTE_DPD its DPD part).
 
 foreach(required TOOL EXAMPLES OUTPUT DUTS)
     if(NOT DEFINED ${required})
@@ -58,7 +60,7 @@ if(DEFINED ITEMS AND NOT ITEMS STREQUAL "")
 endif()
 
 set(launcher "")
-if(DEFINED TDSCDMA_BANDS OR DEFINED WCDMA_BANDS OR C2K_TRUTH)
+if(DEFINED TDSCDMA_BANDS OR DEFINED WCDMA_BANDS OR C2K_TRUTH OR DEFINED LTE_BANDS)
     set(records "${OUTPUT}/phones")
     file(MAKE_DIRECTORY "${records}")
     set(launcher "${CMAKE_COMMAND}" -E env "QUORSIM_RECORD_DIR=${records}")
@@ -178,7 +180,7 @@ foreach(dut RANGE 0 ${last})
                 endforeach()
             endforeach()
         endif()
-        if(DEFINED TDSCDMA_BANDS OR DEFINED WCDMA_BANDS OR C2K_TRUTH)
+        if(DEFINED TDSCDMA_BANDS OR DEFINED WCDMA_BANDS OR C2K_TRUTH OR DEFINED LTE_BANDS)
             set(record "${records}/phone${dut}.ini")
             if(NOT EXISTS "${record}" OR NOT EXISTS "${base}.ini")
                 fail("DUT${dut}: phone record ${record} or result file ${base}.ini missing")
@@ -193,6 +195,9 @@ foreach(dut RANGE 0 ${last})
                 endif()
                 if(C2K_TRUTH)
                     include("${CMAKE_CURRENT_LIST_DIR}/check_c2k_truth.cmake")
+                endif()
+                if(DEFINED LTE_BANDS)
+                    include("${CMAKE_CURRENT_LIST_DIR}/check_lte_truth.cmake")
                 endif()
             endif()
         endif()

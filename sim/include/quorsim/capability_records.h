@@ -54,12 +54,29 @@ struct LtePhone {
     std::array<std::uint32_t, 2> bandMap{{0x1, 0}};
     std::map<std::size_t, std::uint32_t> calibrationItems;
     bool extendedRouteTable = false;  // lte_ca_config_table_extend_route
+    bool caSupport = true;            // lte_ca_support
     // The CA answer of generations 1, 2, 4 and extended 3 (up to 60,984 bytes), and of
     // generation 3 in its older layout (up to 13,312 bytes).
     std::vector<std::uint8_t> caArea;
     std::vector<std::uint8_t> olderCaArea;
 };
 void Describe(int handle, const LtePhone& phone);
+
+// The generation-3 CA configuration of an LTE phone: its band list (a band's index is its
+// position) and per band its Tx and Rx type-1 routes. The phone answers it in both layouts
+// generation 3 has: the area of the extended generation-3 query (band numbers at 0, 25 Tx rows
+// of 516 bytes from 128 with the count at 0, the band at 2 and the routes at 100, 25 Rx type-1
+// rows of 804 bytes from 13,028 with the routes at 68) and the older 13,312-byte layout of the
+// plain query (the same header, Tx groups of 68 bytes from 128 with the routes at 16, Rx
+// type-1 groups of 104 bytes from 1,828 with the routes at 12). A band past the 25 rows and
+// routes past a row's room (older layout: four each) are left out.
+struct LteCaV3Band {
+    std::uint16_t band = 0;
+    std::vector<std::uint16_t> txRoutes;
+    std::vector<std::uint16_t> rxRoutes;
+};
+std::vector<std::uint8_t> LteCaV3Area(const std::vector<LteCaV3Band>& bands);
+std::vector<std::uint8_t> LteCaV3OlderArea(const std::vector<LteCaV3Band>& bands);
 
 struct NrPhone {
     std::uint32_t generation = 1;  // generation_version as Capable(generation)

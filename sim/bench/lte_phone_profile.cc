@@ -1,0 +1,210 @@
+#include "bench/lte_phone_profile.h"
+
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "bench/bench.h"
+#include "bench/named_profile_parts.h"
+#include "bench/phone_truth.h"
+#include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
+#include "quorsim/mmrf_truth.h"
+
+namespace quorsim {
+namespace {
+
+constexpr int kLteRat = 0;  // the multi-mode truth's RAT selector of LTE
+constexpr double kBadPaSaturationDbm = 20.0;
+constexpr int kCarkit = 1;
+// Port types and the tester ports they are wired to: Tx, Rx main, Rx diversity.
+constexpr std::pair<int, int> kPorts[] = {{0, 1}, {1, 2}, {2, 3}};
+
+// A band of the phone: its number, its uplink and downlink ranges (kHz) and the verify indices
+// of its Tx and Rx routes.
+struct LteProfileBand {
+    std::uint16_t band;
+    std::uint32_t ulLowKhz, ulHighKhz, dlLowKhz, dlHighKhz;
+    std::uint16_t txRoute, rxRoute;
+};
+constexpr LteProfileBand kBands[] = {
+    {1, 1920000, 1980000, 2110000, 2170000, 21, 11},
+    {3, 1710000, 1785000, 1805000, 1880000, 23, 13},
+    {7, 2500000, 2570000, 2620000, 2690000, 27, 17},
+};
+
+// The first of the 14 capability words in the LTE record's words (after three header words).
+constexpr std::size_t kLteFirstCapabilityWord = 3;
+// Capability words: the LTE generation and the calibration items the traditional items ask.
+constexpr std::uint32_t kGeneration = 3;
+constexpr std::size_t kLteItemFrequencyBasedTpc = 3;  // pd_temp_comp: the Tx power item's TPC form
+constexpr std::size_t kLteItemTemperatureInfo = 5;
+constexpr std::size_t kLteItemCapIdCalibration = 9;  // the largest CAP ID from bit 2
+constexpr std::size_t kLteItemDpdSupport = 14;       // the DPD command generation from bit 2
+constexpr std::uint32_t kDpdGeneration = 2;          // the third DPD command set
+constexpr std::size_t kLteDpdBandMapWord = 6;        // supportDpdBandMap[0]
+constexpr std::size_t kMmrfItemToolUsage = 9;
+constexpr std::uint32_t kLteRatMap = 0x30;
+
+// The production design of the routes and the share of it each phone draws its own: the
+// losses from the antenna to the report of both paths and the LNA modes' gain errors, the
+// PA gain of each of the eight PA control levels and the coupler of each PA mode.
+constexpr double kRxLossDb[2] = {1.0, 1.4};
+constexpr double kRxLossSpreadDb = 0.4;
+constexpr double kRxGainErrorSpreadDb = 0.4;
+constexpr double kRxSlopeSpreadDbPerMHz = 0.005;
+constexpr double kRxRippleDb = 0.1;
+constexpr double kTxPaGainDb[8] = {23.0, 22.5, 22.0, 19.5, 19.0, 17.5, 17.0, 16.5};
+constexpr double kTxPaGainSpreadDb = 0.5;
+constexpr double kTxSlopeSpreadDbPerMHz = 0.01;
+constexpr double kTxRippleDb = 0.15;
+constexpr double kCouplerDb[3] = {1.0, 1.5, -1.0};
+constexpr double kCouplerSpreadDb = 0.5;
+constexpr double kCouplerSlopeDbPerMHz = 0.005;
+
+// Quantity numbers of the drawn spread, per route.
+enum LteRouteQuantity : std::uint64_t {
+    kRxLoss = 1,
+    kRxSlope = 3,
+    kRxGain = 10,
+    kTxGain = 30,
+    kTxSlope = 45,
+    kTxCoupler = 50,
+};
+
+std::uint64_t RouteSeed(std::uint64_t seed, std::uint16_t route) {
+    return SplitMix64(seed ^ (static_cast<std::uint64_t>(route) << 16) ^ 0x4C5445u);
+}
+
+MmrfRxRouteTruth DrawRx(std::uint64_t seed, const LteProfileBand& band) {
+    MmrfRxRouteTruth route;
+    route.band = band.band;
+    route.calIndex = band.rxRoute;
+    route.lowKhz = band.dlLowKhz;
+    route.highKhz = band.dlHighKhz;
+    for (int path = 0; path < 2; ++path) {
+        route.lossDb[path] = kRxLossDb[path] + kRxLossSpreadDb * SignedUnit(seed, kRxLoss + path);
+        route.lpmDeltaDb[path] = 0.0;
+    }
+    route.lossSlopeDbPerMHz = kRxSlopeSpreadDbPerMHz * SignedUnit(seed, kRxSlope);
+    route.rippleDb = kRxRippleDb;
+    for (int step = 0; step < kMmrfGainSteps; ++step) {
+        route.gainStepDb[step] = kRxGainErrorSpreadDb * SignedUnit(seed, kRxGain + step);
+    }
+    return route;
+}
+
+MmrfTxRouteTruth DrawTx(std::uint64_t seed, const LteProfileBand& band,
+                        std::optional<double> saturationDbm) {
+    MmrfTxRouteTruth route;
+    route.band = band.band;
+    route.calIndex = band.txRoute;
+    route.lowKhz = band.ulLowKhz;
+    route.highKhz = band.ulHighKhz;
+    for (int level = 0; level < 8; ++level) {
+        route.paGainDb[level] =
+            kTxPaGainDb[level] + kTxPaGainSpreadDb * SignedUnit(seed, kTxGain + level);
+    }
+    route.gainSlopeDbPerMHz = kTxSlopeSpreadDbPerMHz * SignedUnit(seed, kTxSlope);
+    route.rippleDb = kTxRippleDb;
+    route.ripplePeriodMHz = 50.0;
+    if (saturationDbm) {
+        route.saturationDbm = *saturationDbm;
+    }
+    for (int mode = 0; mode < kMmrfPaModes; ++mode) {
+        route.couplerDb[mode] =
+            kCouplerDb[mode] + kCouplerSpreadDb * SignedUnit(seed, kTxCoupler + mode);
+    }
+    route.couplerSlopeDbPerMHz = kCouplerSlopeDbPerMHz;
+    return route;
+}
+
+// The CA configuration of the truth's LTE routes: the bands in the profile's order, each with
+// the verify indices of its routes.
+std::vector<capability::LteCaV3Band> CaBandsOf(const MmrfTruth& mmrf) {
+    std::vector<capability::LteCaV3Band> bands;
+    for (const LteProfileBand& profileBand : kBands) {
+        capability::LteCaV3Band band;
+        band.band = profileBand.band;
+        for (const auto& [key, route] : mmrf.tx) {
+            if (key.first == kLteRat && route.band == band.band) {
+                band.txRoutes.push_back(key.second);
+            }
+        }
+        for (const auto& [key, route] : mmrf.rx) {
+            if (key.first == kLteRat && route.band == band.band) {
+                band.rxRoutes.push_back(key.second);
+            }
+        }
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+void DescribeCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
+    capability::LtePhone phone;
+    phone.generation = kGeneration;
+    // Without the CA support word: the traditional flow would run the CA Rx gain item first.
+    phone.caSupport = false;
+    phone.bandMap = {0, 0};
+    const std::vector<capability::LteCaV3Band> bands = CaBandsOf(mmrf);
+    for (std::size_t index = 0; index < bands.size(); ++index) {
+        phone.bandMap[index / 32] |= 1u << (index % 32);
+    }
+    phone.calibrationItems = {
+        {kLteItemFrequencyBasedTpc, 1},
+        {kLteItemTemperatureInfo, 1},
+        {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
+        {kLteItemDpdSupport, capability::Capable(kDpdGeneration)},
+    };
+    phone.caArea = capability::LteCaV3Area(bands);
+    phone.olderCaArea = capability::LteCaV3OlderArea(bands);
+    capability::Describe(handle, phone);
+    // Every band of the phone has DPD.
+    capability::CapabilityProfile words = capability::Profile(handle);
+    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord] = phone.bandMap[0];
+    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord + 1] = phone.bandMap[1];
+    capability::SetProfile(handle, words);
+    capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
+}
+
+}  // namespace
+
+bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
+    const bool badPa = name == "LteCaV3BadPa";
+    if ((name != "LteCaV3" && !badPa) || bench.Phone(handle) == nullptr) {
+        return false;
+    }
+    PhoneTruth truth = bench.Rf().Truth(handle);
+    const std::uint64_t seed = bench.Rf().PhoneSeed(handle);
+    const std::optional<double> saturation =
+        badPa ? std::optional<double>(kBadPaSaturationDbm) : std::nullopt;
+    truth.mmrf.rx.clear();
+    truth.mmrf.tx.clear();
+    for (const LteProfileBand& band : kBands) {
+        truth.mmrf.rx[{kLteRat, band.rxRoute}] = DrawRx(RouteSeed(seed, band.rxRoute), band);
+        truth.mmrf.tx[{kLteRat, band.txRoute}] =
+            DrawTx(RouteSeed(seed, band.txRoute), band, saturation);
+    }
+    bench.Rf().SetTruth(handle, truth);
+    // The GSM side's crystal record, from which the handle reads the AFC DAC the LTE items
+    // start at.
+    SimulatedPhone* phone = bench.Phone(handle);
+    PhoneProfile profile = phone->Profile();
+    profile.nvramRecords["NVRAM_EF_L1_AFCDATA_LID"].length = 16;
+    phone->Apply(profile);
+    DescribeCapability(handle, truth.mmrf, truth.crystal.maxCapId);
+    // The tester's LTE ports are named by band number - 1, as the Tx power item asks for them;
+    // the crystal and Rx gain items ask by the phone's band index. Every band is wired alike,
+    // so both names reach the same ports.
+    for (std::size_t index = 0; index < std::size(kBands); ++index) {
+        for (const auto& [type, port] : kPorts) {
+            WireProfilePort(bench, SimRat::kLte, static_cast<int>(index), kCarkit, type, port);
+            WireProfilePort(bench, SimRat::kLte, kBands[index].band - 1, kCarkit, type, port);
+        }
+    }
+    return true;
+}
+
+}  // namespace quorsim

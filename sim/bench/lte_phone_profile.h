@@ -1,0 +1,27 @@
+#pragma once
+// The named LTE phone profiles of the bench:
+//   "LteCaV3"       an LTE phone of capability generation 3 (the CA configuration of the
+//                   older generation-3 layout) with bands 1, 3 and 7 at band indices 0, 1 and
+//                   2: one Tx route and one Rx route (both antenna paths) per band in its
+//                   multi-mode truth, drawn from the phone's seed, which its CA configuration
+//                   answers describe (the band list and the route rows of both generation-3
+//                   layouts are built from the truth's routes); the CAP ID range of its
+//                   crystal, DPD of the third command set on every band (its DPD band map
+//                   and DPD support word; the DPD model of quorsim/lte_dpd.h on the truth's
+//                   Tx routes), the tool-usage item of its multi-mode RF record, the tester
+//                   ports of its bands (carkit 1: Tx on port 1, Rx main on port 2, Rx diversity on
+//                   port 3) under band number - 1 and under its band indices, the two names
+//                   the LTE items give the port handler
+//   "LteCaV3BadPa"  the same phone whose Tx routes give out at 20 dBm, below the top PA
+//                   control levels of every band
+
+#include <string>
+
+namespace quorsim {
+
+class Bench;
+
+// False for a name that is not an LTE profile; the phone is then left as it was.
+bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name);
+
+}  // namespace quorsim

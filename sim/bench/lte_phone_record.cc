@@ -1,0 +1,183 @@
+#include "bench/lte_phone_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "bench/bench.h"
+#include "bench/lte_tx_state.h"
+#include "quorsim/lte_dpd.h"
+#include "quorsim/lte_rx.h"
+#include "quorsim/lte_tx.h"
+#include "quorsim/mmrf_truth.h"
+
+namespace quorsim {
+namespace {
+
+namespace cal = QUORCalibrationLibrary;
+
+constexpr int kLteRat = 0;
+// The DAC span over which the crystal's slope is taken, either side of the setting's DAC.
+constexpr int kSlopeSpan = 100;
+
+void WriteCrystal(const cal::ErfAfcSetting& setting, const PhoneTruth& truth, std::ostream& out) {
+    const int dac = setting.initDac;
+    const int capId = setting.capId;
+    const double ppbPerDac = (FrequencyErrorPpb(truth, dac + kSlopeSpan, capId, false) -
+                              FrequencyErrorPpb(truth, dac - kSlopeSpan, capId, false)) /
+                             (2.0 * kSlopeSpan);
+    out << "[LTE Crystal]\n"
+        << "CapId = " << capId << "\n"
+        << "InitialDac = " << dac << "\n"
+        << "SlopeInverse = " << setting.slopeInv << "\n"
+        << "ErrorPpb = " << FrequencyErrorPpb(truth, dac, capId, false) << "\n"
+        << "TrueSlopeInverse = " << 4096.0 / (ppbPerDac * 900.0 / 1000.0) << "\n\n";
+}
+
+void WriteRx(int handle, int band, std::ostream& out) {
+    const std::optional<cal::LtePathLossBlock> block = lte_rx::StoredPathLoss(handle, band);
+    if (!block) {
+        return;
+    }
+    const int row = lte_rx::TemperatureIndex(handle);
+    if (row >= static_cast<int>(cal::kLtePathLossTemperatures)) {
+        return;
+    }
+    out << "[LTE Rx " << band << "]\n"
+        << "Row = " << row << "\n";
+    for (int path = 0; path < 2; ++path) {
+        const std::uint16_t* frequencies =
+            path == 0 ? block->mainFrequency : block->diversityFrequency;
+        const cal::LtePathLossTable& table = path == 0 ? block->mainLoss : block->diversityLoss;
+        for (std::size_t f = 0; f < cal::kLtePathLossFrequencies && frequencies[f] != 0; ++f) {
+            out << "Frequency." << path << "." << f << " = " << frequencies[f] << "\n";
+            const std::optional<MmrfRxRouteTruth> route =
+                lte_rx::RxRoute(handle, band, frequencies[f]);
+            for (std::size_t mode = 0; mode < cal::kLteLnaModes; ++mode) {
+                out << "Loss." << path << "." << mode << "." << f << " = " << table[row][f][mode]
+                    << "\n";
+                if (route) {
+                    out << "TrueLoss." << path << "." << mode << "." << f << " = "
+                        << 32.0 * mmrf_truth::RxLossDb(*route, path, 0, static_cast<int>(mode),
+                                                       frequencies[f] * 100u)
+                        << "\n";
+                }
+            }
+        }
+    }
+    out << "\n";
+}
+
+void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& out) {
+    const std::optional<lte_tx::StoredTpc> stored = lte_tx::StoredTpcRecord(handle, band);
+    if (!stored) {
+        return;
+    }
+    const cal::LteTpcRecord& record = stored->record;
+    const std::uint32_t middleKhz = mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
+    const auto middle = static_cast<std::uint16_t>(middleKhz / 100u);
+    out << "[LTE Tx " << band << "]\n"
+        << "Frequency = " << middle << "\n";
+    const std::size_t levels =
+        record.levelCount < cal::kLteTpcLevels ? record.levelCount : cal::kLteTpcLevels;
+    std::set<int> modes;
+    for (std::size_t level = 0; level < levels; ++level) {
+        const int paMode = record.paMode[level];
+        const double prfDbm = record.prf[level] / 10.0;
+        out << "PaMode." << level << " = " << paMode << "\n"
+            << "Prf." << level << " = " << prfDbm << "\n"
+            << "PaGain." << level << " = " << record.paGain[level] << "\n";
+        if (const std::optional<LteTone> tone = LteToneOf(handle, band, middle, paMode, prfDbm)) {
+            out << "Output." << level << " = " << tone->outputDbm << "\n";
+        }
+        modes.insert(paMode);
+    }
+    for (const int mode : modes) {
+        if (mode < 0 || mode >= kMmrfPaModes) {
+            continue;
+        }
+        out << "Coupler." << mode << " = " << record.couplerLoss[mode] << "\n"
+            << "TrueCoupler." << mode << " = "
+            << 32.0 * mmrf_truth::CouplerDb(route, mode, middleKhz) << "\n";
+    }
+    out << "\n";
+}
+
+// A comma list of what f gives for 0 .. count - 1.
+template <typename Value>
+std::string ListOf(int count, Value value) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ",") + std::to_string(value(i));
+    }
+    return text;
+}
+
+// The DPD results the phone's model gives for the plain-path PA control record it holds of a
+// Tx route, in the third command set's widths.
+void WriteDpd(int handle, int band, int route, std::ostream& out) {
+    const auto held = lte_dpd::HeldRecord(handle, route, 0);
+    if (!held) {
+        return;
+    }
+    const auto c = [&](double x) { return lte_dpd::CompressionDb(handle, route, band, x); };
+    const double sat = lte_dpd::SaturationDbm(handle, route, band);
+    out << "[LTE DPD " << band << "]\n"
+        << "Route = " << route << "\n";
+    const int levels = std::min<int>(held->paControlLevel, cal::kLteDpdPaLevels);
+    for (int level = 0; level < levels; ++level) {
+        out << "PaGain." << level << " = "
+            << held->paGain[level] - std::lround(32.0 * c(held->prf[level] / 10.0)) << "\n";
+    }
+    out << "TxPathCompensation = " << ListOf(cal::kLteDpdV3TxPathValues, [&](int i) {
+        return std::lround(32.0 * c(sat - 16.0 + i / 16.0));
+    }) << "\n";
+    for (int s = 0; s < cal::kLteDpdSubbands; ++s) {
+        for (int g = 0; g < cal::kLteDpdGainNumbers; ++g) {
+            const auto x = [&](int k) { return sat - 12.0 + k + 0.5 * g + 0.1 * s; };
+            out << "Am." << s << "." << g << " = " << ListOf(cal::kLteDpdGainPoints, [&](int k) {
+                return std::lround(128.0 * std::pow(10.0, -c(x(k)) / 20.0));
+            }) << "\n";
+            out << "Pm." << s << "." << g << " = " << ListOf(cal::kLteDpdGainPoints, [&](int k) {
+                return std::clamp<long>(std::lround(lte_dpd::kAmPmDegPerDb * c(x(k))), -128, 127);
+            }) << "\n";
+        }
+    }
+    out << "\n";
+}
+
+}  // namespace
+
+void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
+    SimulatedPhone* phone = Bench::Instance().Phone(handle);
+    if (phone == nullptr) {
+        return;
+    }
+    const cal::ErfAfcSetting setting = phone->LteAfcSetting();
+    if (setting.initDac != 0 || setting.capId != 0 || setting.slopeInv != 0) {
+        WriteCrystal(setting, truth, out);
+    }
+    std::set<int> rxBands;
+    for (const auto& [key, route] : truth.mmrf.rx) {
+        if (key.first == kLteRat) {
+            rxBands.insert(route.band);
+        }
+    }
+    for (const int band : rxBands) {
+        WriteRx(handle, band, out);
+    }
+    std::set<int> txBands;
+    for (const auto& [key, route] : truth.mmrf.tx) {
+        if (key.first == kLteRat && txBands.insert(route.band).second) {
+            WriteTx(handle, route.band, route, out);
+        }
+    }
+    for (const auto& [key, route] : truth.mmrf.tx) {
+        if (key.first == kLteRat) {
+            WriteDpd(handle, route.band, key.second, out);
+        }
+    }
+}
+
+}  // namespace quorsim

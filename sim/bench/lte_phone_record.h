@@ -1,0 +1,30 @@
+#pragma once
+// The LTE part of a phone record file (phone_record_file.h): what an LTE phone holds after a
+// run beside its truth, for every band number of its truth's LTE Rx and Tx routes.
+// [LTE Crystal]: the CAP ID, initial AFC DAC and slope inverse of its LTE AFC setting, the
+// crystal's true error there (ErrorPpb) and its true slope inverse (4096 over the true Hz per
+// DAC step at 900 MHz, TrueSlopeInverse); nothing while the setting was never written.
+// [LTE Rx <band>]: the phone's temperature row (Row), and per antenna path p (0 main, 1
+// diversity), listed DL frequency f (Frequency.<p>.<f>, 100 kHz) and LNA mode m the loss its
+// path-loss block holds in that row (Loss.<p>.<m>.<f>, 1/32 dB) and the loss its truth gives
+// there (TrueLoss.<p>.<m>.<f>, 32 times the route's loss in HPM, gain step m).
+// [LTE Tx <band>]: the uplink frequency at the middle of the route (Frequency, 100 kHz); per PA
+// control level l of the TPC record the phone holds, its PA mode, PRF (dBm) and PA gain
+// (1/32 dB) and the phone's true output at the antenna when it sends the level's PRF in its
+// PA mode there (PaMode.<l>, Prf.<l>, PaGain.<l>, Output.<l>, dBm); per PA mode q the
+// record's coupler loss and the true one there (Coupler.<q>, TrueCoupler.<q>, 1/32 dB).
+// [LTE DPD <band>] per Tx route whose plain-path DPD PA control record the phone holds: the
+// route, and the results its DPD model (quorsim/lte_dpd.h) gives in the third command set's
+// widths: each level's PA gain (PaGain.<l>, 1/32 dB), the 240 Tx path compensations
+// (TxPathCompensation) and per sub-band s and gain number g the 16 AM and PM points
+// (Am.<s>.<g>, Pm.<s>.<g>), as comma lists.
+
+#include <ostream>
+
+#include "bench/phone_truth.h"
+
+namespace quorsim {
+
+void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out);
+
+}  // namespace quorsim

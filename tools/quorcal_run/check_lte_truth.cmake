@@ -1,0 +1,209 @@
+# The LTE part of a sample run's check, for one DUT: what its phone holds against the phone's
+# truth, both read from the phone record file the stand-ins wrote when the DUT's run ended
+# (QUORSIM_RECORD_DIR), against the initial values of the run's INI file, and what the DUT's
+# result file holds against what the phone holds.
+#
+# Included by check_sample_run.cmake with, in scope: `dut`, `record_text` (the phone record
+# file), `result_text` (the DUT's result file), INI (the run's INI file), LTE_BANDS (the
+# 3GPP band numbers, "|" between them) and LTE_DPD (ON when the run calibrates DPD). Failures
+# go to `fail`.
+#
+# The tolerances are the items' own, widened by four sigmas of the sample bench's reading
+# noise (0.02 dB of power and Rx level, 5 Hz): the CAP ID search and the two-point DAC fit
+# leave the crystal within 5 ppb, its slope inverse within 3 %; the Rx gain item's loss is one
+# report less the level sent, rounded to the phone's 1/32 dB, so within half a step and the
+# noise (0.08 dB) of the truth, three steps; the Tx power item converges on each level's PRF
+# within the CFG's 0.25 dB, to which the PA gain's 1/32 dB and the noise add, 0.362 dB; a
+# coupler loss is the detector against one measured power, within half a step of the record's
+# rounding, half a step of the detector's and the noise, 3.5 steps. The phone calibrates its
+# DPD by itself: the result file's PA gains, Tx path compensations and AM and PM points of each
+# band's route are those of the phone's DPD model, exactly. Numbers are compared in
+# thousandths, as the record file writes them.
+
+include("${CMAKE_CURRENT_LIST_DIR}/truth_check_macros.cmake")
+
+file(READ "${INI}" lte_ini_text)
+
+# The crystal: on frequency at the held CAP ID and DAC, its own slope, and the same values
+# in the result file.
+string(FIND "${record_text}" "[LTE Crystal]" lte_found)
+if(lte_found EQUAL -1)
+    fail("DUT${dut}: the phone holds no LTE AFC setting")
+else()
+    truth_record("LTE Crystal" "ErrorPpb" lte_error)
+    truth_expect_near("crystal error at the held DAC and CAP ID (ppb)" "${lte_error}" 0 5000)
+    truth_record("LTE Crystal" "SlopeInverse" lte_slope)
+    truth_record("LTE Crystal" "TrueSlopeInverse" lte_true_slope)
+    if(NOT lte_true_slope STREQUAL "")
+        math(EXPR lte_slope_tolerance "${lte_true_slope} * 3 / 100")
+        if(lte_slope_tolerance LESS 0)
+            math(EXPR lte_slope_tolerance "0 - ${lte_slope_tolerance}")
+        endif()
+        truth_expect_near("crystal slope inverse" "${lte_slope}" "${lte_true_slope}"
+                          ${lte_slope_tolerance})
+    endif()
+    truth_record("LTE Crystal" "CapId" lte_held)
+    truth_ini_value(result_text "LTE Crystal AFC Calibration" "cap_id" lte_text)
+    truth_milli("${lte_text}" lte_filed)
+    truth_expect_near("result file cap_id against the phone" "${lte_filed}" "${lte_held}" 0)
+    truth_record("LTE Crystal" "InitialDac" lte_held)
+    truth_ini_value(result_text "LTE AFC CONTROL" "Init afc" lte_text)
+    truth_milli("${lte_text}" lte_filed)
+    truth_expect_near("result file initial AFC DAC against the phone" "${lte_filed}"
+                      "${lte_held}" 0)
+    # The result file's slope (Hz per DAC at 900 MHz) is 4096 over the setting's inverse.
+    truth_ini_value(result_text "LTE AFC CONTROL" "Slope" lte_text)
+    truth_milli("${lte_text}" lte_filed)
+    if(NOT lte_filed STREQUAL "" AND NOT lte_slope STREQUAL "")
+        math(EXPR lte_inverse "${lte_slope} / 1000")
+        math(EXPR lte_product "${lte_filed} * ${lte_inverse}")
+        truth_expect_near("result file slope times the setting's inverse" "${lte_product}"
+                          4096000 ${lte_inverse})
+    endif()
+endif()
+
+set(lte_lna_modes 0 1 2 3 4 5)
+set(lte_result_sections "RX loss;RXD loss")
+string(REPLACE "|" ";" lte_bands "${LTE_BANDS}")
+foreach(lte_band IN LISTS lte_bands)
+    # Rx: every listed DL frequency of both paths in every LNA mode on its truth, and the
+    # result file's dB of the phone's temperature row.
+    set(lte_section "LTE Rx ${lte_band}")
+    string(FIND "${record_text}" "[${lte_section}]" lte_found)
+    if(lte_found EQUAL -1)
+        fail("DUT${dut}: the phone holds no path-loss block of band ${lte_band}")
+    else()
+        truth_ini_value(record_text "${lte_section}" "Row" lte_row)
+        foreach(lte_path 0 1)
+            list(GET lte_result_sections ${lte_path} lte_result_name)
+            set(lte_result_section "LTE BAND${lte_band} ${lte_result_name}")
+            set(lte_points 0)
+            foreach(lte_f RANGE 0 14)
+                truth_record("${lte_section}" "Frequency.${lte_path}.${lte_f}" lte_frequency)
+                if(lte_frequency STREQUAL "")
+                    break()
+                endif()
+                truth_result_element("${lte_result_section}" "DL Frequency" ${lte_f} lte_filed)
+                truth_expect_near("result file band ${lte_band} path ${lte_path} frequency ${lte_f}"
+                                  "${lte_filed}" "${lte_frequency}" 0)
+                foreach(lte_mode IN LISTS lte_lna_modes)
+                    math(EXPR lte_points "${lte_points} + 1")
+                    set(lte_what "band ${lte_band} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
+                    truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
+                    truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
+                                 lte_true)
+                    truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}" 3000)
+                    truth_result_element("${lte_result_section}"
+                                         "Temperature ${lte_row} RX loss mode${lte_mode}"
+                                         ${lte_f} lte_filed)
+                    if(NOT lte_filed STREQUAL "")
+                        math(EXPR lte_filed "${lte_filed} * 32")
+                    endif()
+                    truth_expect_near("result file ${lte_what} loss" "${lte_filed}" "${lte_loss}"
+                                      32)
+                endforeach()
+            endforeach()
+            if(lte_points EQUAL 0)
+                fail("DUT${dut}: band ${lte_band} path ${lte_path}'s path-loss block lists no frequency")
+            endif()
+        endforeach()
+    endif()
+
+    # Tx: every PA control level of the INI's table, sent at its PRF with the PA gain the phone
+    # holds, puts out that PRF; the result file names the same gains; each PA mode's coupler
+    # loss is the true one.
+    set(lte_section "LTE Tx ${lte_band}")
+    string(FIND "${record_text}" "[${lte_section}]" lte_found)
+    if(lte_found EQUAL -1)
+        fail("DUT${dut}: the phone holds no TPC record of band ${lte_band}")
+        continue()
+    endif()
+    truth_ini_value(lte_ini_text "LTE BAND${lte_band} TPC" "Pa control level" lte_levels)
+    truth_ini_value(lte_ini_text "LTE BAND${lte_band} TPC" "Pa control prf" lte_prf_text)
+    string(REPLACE "," ";" lte_prfs "${lte_prf_text}")
+    if(lte_levels STREQUAL "" OR lte_levels LESS 1)
+        fail("DUT${dut}: the INI file lists no PA control level of band ${lte_band}")
+        continue()
+    endif()
+    math(EXPR lte_last "${lte_levels} - 1")
+    foreach(lte_level RANGE 0 ${lte_last})
+        list(GET lte_prfs ${lte_level} lte_wanted_text)
+        truth_milli("${lte_wanted_text}" lte_wanted)
+        truth_record("${lte_section}" "Prf.${lte_level}" lte_prf)
+        truth_expect_near("band ${lte_band} level ${lte_level} PRF against the INI" "${lte_prf}"
+                          "${lte_wanted}" 0)
+        truth_record("${lte_section}" "Output.${lte_level}" lte_output)
+        truth_expect_near("band ${lte_band} level ${lte_level} output against its PRF (dBm)"
+                          "${lte_output}" "${lte_wanted}" 362)
+        truth_record("${lte_section}" "PaGain.${lte_level}" lte_gain)
+        truth_result_element("LTE BAND${lte_band} TPC" "Pa control pa gain" ${lte_level}
+                             lte_filed)
+        if(NOT lte_filed STREQUAL "")
+            math(EXPR lte_filed "${lte_filed} * 32")
+        endif()
+        truth_expect_near("result file band ${lte_band} level ${lte_level} PA gain"
+                          "${lte_filed}" "${lte_gain}" 32)
+    endforeach()
+    set(lte_couplers 0)
+    foreach(lte_mode RANGE 0 2)
+        truth_record("${lte_section}" "Coupler.${lte_mode}" lte_coupler)
+        if(lte_coupler STREQUAL "")
+            continue()
+        endif()
+        math(EXPR lte_couplers "${lte_couplers} + 1")
+        truth_record("${lte_section}" "TrueCoupler.${lte_mode}" lte_true)
+        truth_expect_near("band ${lte_band} PA mode ${lte_mode} coupler loss (1/32 dB)"
+                          "${lte_coupler}" "${lte_true}" 3500)
+    endforeach()
+    if(lte_couplers EQUAL 0)
+        fail("DUT${dut}: band ${lte_band}'s TPC record holds no coupler loss")
+    endif()
+endforeach()
+
+# DPD: each band's DPD section of the result file names the route the phone calibrated and
+# holds the results its DPD model gives.
+if(LTE_DPD)
+    foreach(lte_band IN LISTS lte_bands)
+        set(lte_section "LTE DPD ${lte_band}")
+        set(lte_result_section "LTE BAND${lte_band} DPD")
+        string(FIND "${record_text}" "[${lte_section}]" lte_found)
+        if(lte_found EQUAL -1)
+            fail("DUT${dut}: the phone holds no DPD PA control record of band ${lte_band}")
+            continue()
+        endif()
+        truth_ini_value(record_text "${lte_section}" "Route" lte_route)
+        truth_ini_value(result_text "${lte_result_section}" "Route" lte_filed)
+        truth_ini_value(result_text "${lte_result_section}" "Cal done" lte_done)
+        if(NOT lte_filed STREQUAL lte_route OR NOT lte_done STREQUAL "1")
+            fail("DUT${dut}: band ${lte_band} DPD: route \"${lte_filed}\" (the phone's ${lte_route}), Cal done \"${lte_done}\"")
+        endif()
+        foreach(lte_level RANGE 0 7)
+            truth_record("${lte_section}" "PaGain.${lte_level}" lte_gain)
+            truth_result_element("${lte_result_section}" "Pa control pa gain" ${lte_level}
+                                 lte_filed)
+            if(NOT lte_filed STREQUAL "")
+                math(EXPR lte_filed "${lte_filed} * 32")
+            endif()
+            truth_expect_near("band ${lte_band} DPD level ${lte_level} PA gain (1/32 dB)"
+                              "${lte_filed}" "${lte_gain}" 0)
+        endforeach()
+        set(lte_lists "TxPathCompensation=Tx path compensation")
+        foreach(lte_s RANGE 0 14)
+            foreach(lte_g RANGE 0 7)
+                list(APPEND lte_lists "Am.${lte_s}.${lte_g}=Subband${lte_s} AM Gain Num${lte_g}"
+                     "Pm.${lte_s}.${lte_g}=Subband${lte_s} PM Gain Num${lte_g}")
+            endforeach()
+        endforeach()
+        foreach(lte_pair IN LISTS lte_lists)
+            string(REPLACE "=" ";" lte_pair "${lte_pair}")
+            list(GET lte_pair 0 lte_key)
+            list(GET lte_pair 1 lte_result_key)
+            truth_ini_value(record_text "${lte_section}" "${lte_key}" lte_true)
+            truth_ini_value(result_text "${lte_result_section}" "${lte_result_key}" lte_filed)
+            string(REPLACE " " "" lte_filed "${lte_filed}")
+            if(lte_true STREQUAL "" OR NOT lte_filed STREQUAL lte_true)
+                fail("DUT${dut}: band ${lte_band} DPD ${lte_result_key}: \"${lte_filed}\" against the model's \"${lte_true}\"")
+            endif()
+        endforeach()
+    endforeach()
+endif()
