@@ -1,29 +1,46 @@
 #include "bench/wcdma_fhc_state.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_rx_v3_report.h"
 #include "bench/wcdma_tx_model.h"
+#include "quorsim/wcdma_rx_v3.h"
 
 namespace quorsim {
 
 using QUORCalibrationLibrary::kWcdmaFhcFrequencySteps;
-using QUORCalibrationLibrary::kWcdmaFhcV3Bands;
 using QUORCalibrationLibrary::kWcdmaFhcV3LpmColumn;
 using QUORCalibrationLibrary::kWcdmaFhcV3RxColumns;
+using QUORCalibrationLibrary::kWcdmaFhcV5LpmColumn;
+using QUORCalibrationLibrary::kWcdmaFhcV5RxColumns;
 using QUORCalibrationLibrary::WcdmaFhcTesterPlan;
 using QUORCalibrationLibrary::WcdmaFhcTesterResult;
 using QUORCalibrationLibrary::WcdmaFhcV3RequestEntry;
 using QUORCalibrationLibrary::WcdmaFhcV3Result;
-using QUORCalibrationLibrary::WcdmaFhcV3ResultEntry;
+using QUORCalibrationLibrary::WcdmaFhcV5RequestEntry;
+using QUORCalibrationLibrary::WcdmaFhcV5Result;
+
+// The places of a V5 calibration-information entry the sweep reads: each LPM point's gain
+// on the main and the diversity path.
+constexpr std::size_t kV5RxmLpmGain = 160;
+constexpr std::size_t kV5RxdLpmGain = 174;
 
 namespace {
 
+// The phone's answer of one entry: per frequency step each PA mode's detector report, and
+// per path, frequency step and column the received power.
+struct SweptAnswer {
+    std::int16_t detector[kWcdmaFhcFrequencySteps][3] = {};
+    std::int16_t rx[2][kWcdmaFhcFrequencySteps][QUORCalibrationLibrary::kWcdmaFhcV5RxColumns] = {};
+};
+
 // A Tx step of an entry on the frequency step's channel.
-void TransmitStep(Bench& bench, int handle, const WcdmaFhcV3RequestEntry& entry, std::size_t f,
+void TransmitStep(Bench& bench, int handle, const WcdmaFhcSweptEntry& entry, std::size_t f,
                   std::size_t s) {
     const std::uint16_t uarfcn = entry.txUarfcn[f];
     const double uplink = WcdmaUplinkMHz(entry.band, uarfcn).value_or(0.0);
@@ -40,20 +57,9 @@ void TransmitStep(Bench& bench, int handle, const WcdmaFhcV3RequestEntry& entry,
                       pathDb, bench.Phone(handle)->Rf().afcDac);
 }
 
-// The result column of Rx point s: HPM point s in column s, LPM point s in 7 + (s - HPM).
-std::optional<std::size_t> RxColumn(const WcdmaFhcV3RequestEntry& entry, std::size_t s) {
-    const std::size_t column =
-        s < entry.hpmPoints ? s : kWcdmaFhcV3LpmColumn + (s - entry.hpmPoints);
-    if (column >= kWcdmaFhcV3RxColumns) {
-        return std::nullopt;
-    }
-    return column;
-}
-
-WcdmaFhcV3ResultEntry AnswerEntry(Bench& bench, int handle, const WcdmaFhcV3RequestEntry& entry,
-                                  const std::optional<WcdmaFhcTesterPlan>& plan) {
-    WcdmaFhcV3ResultEntry result{};
-    const std::size_t points = std::size_t{entry.hpmPoints} + entry.lpmPoints;
+SweptAnswer AnswerEntry(Bench& bench, int handle, const WcdmaFhcSweptEntry& entry,
+                        const std::optional<WcdmaFhcTesterPlan>& plan) {
+    SweptAnswer result{};
     for (std::size_t f = 0; f < entry.frequencySteps && f < kWcdmaFhcFrequencySteps; ++f) {
         // Each PA mode's coupler-loss step is its first step outside the PGA paths.
         bool read[3] = {};
@@ -66,33 +72,27 @@ WcdmaFhcV3ResultEntry AnswerEntry(Bench& bench, int handle, const WcdmaFhcV3Requ
             TransmitStep(bench, handle, entry, f, s);
             const int report = WcdmaDetectorReport(bench, handle, bench.Phone(handle)->Rf(), mode);
             const std::uint16_t word = WcdmaDetectorWord(handle, report);
-            result.detector[f].report[mode] = static_cast<std::int16_t>(word);
+            result.detector[f][mode] = static_cast<std::int16_t>(word);
         }
         const std::uint16_t uarfcn = entry.rxUarfcn[f];
         const double downlink = WcdmaDownlinkMHz(entry.band, uarfcn).value_or(0.0);
         // The phone receives the instrument's downlink when the plan sends this channel.
         const bool sent = plan && f < plan->frequencySteps &&
                           std::fabs(plan->rx[f].frequencyMHz - downlink) < 0.1;
-        for (std::size_t s = 0; s < points && s < entry.powerSteps; ++s) {
-            const std::optional<std::size_t> column = RxColumn(entry, s);
-            if (!column) {
-                continue;
-            }
-            wcdma_rx_v3::GainStep gains;
-            gains.powerMode = entry.lpmStep[s] != 0 ? 1 : 0;
-            gains.step[0] = entry.rxCalSequence[s];
-            gains.step[1] = entry.rxCalSequence[s];
+        for (std::size_t s = 0; s < entry.points && s < entry.powerSteps; ++s) {
             for (int path = 0; path < 2; ++path) {
+                wcdma_rx_v3::GainStep gains;
+                gains.powerMode = entry.lpm[s];
+                gains.step[0] = entry.gainStep[path][s];
+                gains.step[1] = entry.gainStep[path][s];
                 const double antenna =
                     sent ? plan->rxDownlinkDbm[s] +
                                LinkGainDb(bench, handle, SimRat::kWcdma, path + 1, downlink)
                          : kSilentDbm;
                 const std::optional<int> report = WcdmaV3RssiReport(
                     bench, handle, entry.band, path, uarfcn, downlink, gains, antenna);
-                const std::size_t index =
-                    (path * kWcdmaFhcFrequencySteps + f) * kWcdmaFhcV3RxColumns + *column;
-                if (report && index < std::size(result.rx)) {
-                    result.rx[index] = static_cast<std::int16_t>(*report);
+                if (report) {
+                    result.rx[path][f][entry.column[s]] = static_cast<std::int16_t>(*report);
                 }
             }
         }
@@ -100,7 +100,95 @@ WcdmaFhcV3ResultEntry AnswerEntry(Bench& bench, int handle, const WcdmaFhcV3Requ
     return result;
 }
 
+// The answers of the run's entries into the generation's result entries, `columns` a
+// frequency step; values past an entry's end are not reported.
+template <typename Result>
+std::optional<Result> PhoneResult(Bench& bench, int handle, std::size_t columns) {
+    const WcdmaFhcRun run = WcdmaFhcRuns().Get(handle);
+    if (run.entries.empty()) {
+        return std::nullopt;
+    }
+    Result result{};
+    for (std::size_t e = 0; e < run.entries.size() && e < std::size(result.entries); ++e) {
+        const auto found = run.plans.find(run.entries[e].band - 1u);
+        const std::optional<WcdmaFhcTesterPlan> plan =
+            found == run.plans.end() ? std::nullopt : std::optional(found->second);
+        const SweptAnswer answer = AnswerEntry(bench, handle, run.entries[e], plan);
+        auto& entry = result.entries[e];
+        for (std::size_t f = 0; f < kWcdmaFhcFrequencySteps; ++f) {
+            for (std::size_t m = 0; m < 3; ++m) {
+                entry.detector[f].report[m] = answer.detector[f][m];
+            }
+            for (std::size_t path = 0; path < 2; ++path) {
+                for (std::size_t c = 0; c < columns; ++c) {
+                    const std::size_t index = (path * kWcdmaFhcFrequencySteps + f) * columns + c;
+                    if (index < std::size(entry.rx)) {
+                        entry.rx[index] = answer.rx[path][f][c];
+                    }
+                }
+            }
+        }
+    }
+    bench.Phone(handle)->StopRf();
+    return result;
+}
+
+template <typename Entry>
+WcdmaFhcSweptEntry TxStepsOf(const Entry& entry) {
+    WcdmaFhcSweptEntry swept;
+    swept.band = entry.band;
+    swept.frequencySteps = entry.frequencySteps;
+    swept.powerSteps =
+        static_cast<std::uint8_t>(std::min<std::size_t>(entry.powerSteps, std::size(entry.paMode)));
+    swept.points = static_cast<std::uint8_t>(std::min<std::size_t>(
+        std::size_t{entry.hpmPoints} + entry.lpmPoints, std::size(entry.paMode)));
+    for (std::size_t s = 0; s < std::size(entry.paMode); ++s) {
+        swept.paMode[s] = entry.paMode[s];
+        swept.paGain[s] = entry.paGain[s];
+        swept.lpm[s] = entry.lpmStep[s] != 0 ? 1 : 0;
+        swept.gainStep[0][s] = entry.rxCalSequence[s];
+        swept.gainStep[1][s] = entry.rxCalSequence[s];
+    }
+    std::copy(std::begin(entry.rxUarfcn), std::end(entry.rxUarfcn), swept.rxUarfcn.begin());
+    std::copy(std::begin(entry.txUarfcn), std::end(entry.txUarfcn), swept.txUarfcn.begin());
+    return swept;
+}
+
 }  // namespace
+
+// HPM point s in column s, LPM point s in 7 + (s - HPM); a point past the 12 columns is not
+// reported.
+WcdmaFhcSweptEntry SweptEntryOf(const WcdmaFhcV3RequestEntry& entry) {
+    WcdmaFhcSweptEntry swept = TxStepsOf(entry);
+    for (std::size_t s = 0; s < std::size(entry.fixGainIndex); ++s) {
+        swept.fixGainIndex[s] = entry.fixGainIndex[s];
+        const std::size_t column =
+            s < entry.hpmPoints ? s : kWcdmaFhcV3LpmColumn + (s - entry.hpmPoints);
+        if (s < swept.points && column >= kWcdmaFhcV3RxColumns) {
+            swept.points = static_cast<std::uint8_t>(s);
+        }
+        swept.column[s] = static_cast<std::uint8_t>(column);
+    }
+    return swept;
+}
+
+WcdmaFhcSweptEntry SweptEntryOf(int handle, const WcdmaFhcV5RequestEntry& entry) {
+    WcdmaFhcSweptEntry swept = TxStepsOf(entry);
+    const std::optional<wcdma_rx_v3::CalInfoEntryV5> info =
+        wcdma_rx_v3::CalInfoEntryV5Of(handle, entry.band);
+    for (std::size_t s = 0; s < swept.points; ++s) {
+        if (s < entry.hpmPoints) {
+            swept.column[s] = static_cast<std::uint8_t>(s);
+            continue;
+        }
+        swept.column[s] = static_cast<std::uint8_t>(kWcdmaFhcV5LpmColumn + (s - entry.hpmPoints));
+        if (info) {
+            swept.gainStep[0][s] = (*info)[kV5RxmLpmGain + s];
+            swept.gainStep[1][s] = (*info)[kV5RxdLpmGain + s];
+        }
+    }
+    return swept;
+}
 
 PerHandleStore<WcdmaFhcRun>& WcdmaFhcRuns() {
     static PerHandleStore<WcdmaFhcRun> runs;
@@ -108,26 +196,18 @@ PerHandleStore<WcdmaFhcRun>& WcdmaFhcRuns() {
 }
 
 std::optional<WcdmaFhcV3Result> WcdmaFhcV3PhoneResult(Bench& bench, int handle) {
-    const WcdmaFhcRun run = WcdmaFhcRuns().Get(handle);
-    if (run.entries.empty()) {
-        return std::nullopt;
-    }
-    WcdmaFhcV3Result result{};
-    for (std::size_t e = 0; e < run.entries.size() && e < kWcdmaFhcV3Bands; ++e) {
-        const auto found = run.plans.find(run.entries[e].band - 1u);
-        const std::optional<WcdmaFhcTesterPlan> plan =
-            found == run.plans.end() ? std::nullopt : std::optional(found->second);
-        result.entries[e] = AnswerEntry(bench, handle, run.entries[e], plan);
-    }
-    bench.Phone(handle)->StopRf();
-    return result;
+    return PhoneResult<WcdmaFhcV3Result>(bench, handle, kWcdmaFhcV3RxColumns);
+}
+
+std::optional<WcdmaFhcV5Result> WcdmaFhcV5PhoneResult(Bench& bench, int handle) {
+    return PhoneResult<WcdmaFhcV5Result>(bench, handle, kWcdmaFhcV5RxColumns);
 }
 
 std::optional<WcdmaFhcTesterResult> WcdmaFhcTesterPowers(Bench& bench, int handle,
                                                          const WcdmaFhcTesterPlan& plan) {
     const WcdmaFhcRun run = WcdmaFhcRuns().Get(handle);
-    const WcdmaFhcV3RequestEntry* swept = nullptr;
-    for (const WcdmaFhcV3RequestEntry& entry : run.entries) {
+    const WcdmaFhcSweptEntry* swept = nullptr;
+    for (const WcdmaFhcSweptEntry& entry : run.entries) {
         if (entry.band == plan.bandIndex + 1u) {
             swept = &entry;
         }

@@ -1,8 +1,9 @@
 #pragma once
 // The WCDMA fast-hopping sweep per DUT (quorsim/wcdma_fhc.h): the instrument's presetting and
-// the plans it was started with, by band index, and the entries of the phone's last V3 sweep;
-// the phone's answer and the instrument's Tx powers evaluated on the bench's model.
+// the plans it was started with, by band index, and the entries of the phone's last V3 or V5
+// sweep; the phone's answer and the instrument's Tx powers evaluated on the bench's model.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -14,10 +15,33 @@
 
 namespace quorsim {
 
+// What the phone sweeps of one band entry, whatever its generation's layout: the Tx steps,
+// and per Rx point the power mode, the receiver's gain step on each path and the result
+// column it reports in.
+struct WcdmaFhcSweptEntry {
+    static constexpr std::size_t kSteps = 14;
+    std::uint8_t band = 0;
+    std::uint8_t frequencySteps = 0;
+    std::uint8_t powerSteps = 0;
+    std::uint8_t points = 0;
+    std::array<std::uint8_t, kSteps> paMode{};
+    std::array<std::uint16_t, kSteps> paGain{};
+    std::array<std::uint8_t, kSteps> fixGainIndex{};
+    std::array<std::uint8_t, kSteps> lpm{};
+    std::array<std::array<std::uint8_t, kSteps>, 2> gainStep{};
+    std::array<std::uint8_t, kSteps> column{};
+    std::array<std::uint16_t, QUORCalibrationLibrary::kWcdmaFhcFrequencySteps> rxUarfcn{};
+    std::array<std::uint16_t, QUORCalibrationLibrary::kWcdmaFhcFrequencySteps> txUarfcn{};
+};
+WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcV3RequestEntry& entry);
+// An LPM point of a V5 entry takes on each path the gain its calibration information names.
+WcdmaFhcSweptEntry SweptEntryOf(int handle,
+                                const QUORCalibrationLibrary::WcdmaFhcV5RequestEntry& entry);
+
 struct WcdmaFhcRun {
     bool presetting = false;
     std::map<std::uint32_t, QUORCalibrationLibrary::WcdmaFhcTesterPlan> plans;
-    std::vector<QUORCalibrationLibrary::WcdmaFhcV3RequestEntry> entries;
+    std::vector<WcdmaFhcSweptEntry> entries;
 };
 
 PerHandleStore<WcdmaFhcRun>& WcdmaFhcRuns();
@@ -26,6 +50,8 @@ PerHandleStore<WcdmaFhcRun>& WcdmaFhcRuns();
 // coupler-loss step and the received power of each Rx point at each frequency step, of the
 // downlink the instrument's plan of the band sends; nothing without a sweep.
 std::optional<QUORCalibrationLibrary::WcdmaFhcV3Result> WcdmaFhcV3PhoneResult(Bench& bench,
+                                                                              int handle);
+std::optional<QUORCalibrationLibrary::WcdmaFhcV5Result> WcdmaFhcV5PhoneResult(Bench& bench,
                                                                               int handle);
 // The Tx powers the instrument measured of the phone's sweep of the plan's band; nothing when
 // the phone swept no entry that matches the plan.

@@ -1,9 +1,11 @@
-// QuorCore stand-in: the WCDMA fast-hopping sweep of the V3 test interface. A start keeps the
-// entries of its request and runs each band with the band's Tx record and path-loss blocks of
-// its entry, which the phone then holds as after a write; the answer is the phone's results of
-// the sweep evaluated on the model (quorsim/wcdma_fhc.h), refused before any start.
+// QuorCore stand-in: the WCDMA fast-hopping sweep of the V3 and V5 test interfaces. A start
+// keeps the entries of its request and runs each band with the band's Tx record and path-loss
+// blocks of its entry, which the phone then holds as after a write; the answer is the phone's
+// results of the sweep evaluated on the model (quorsim/wcdma_fhc.h), refused before any start.
 
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 #include "bench/bench.h"
@@ -25,16 +27,22 @@ namespace {
 constexpr int kRxmPath = 1;
 constexpr int kRxdPath = 2;
 
-bool ValidEntry(const WcdmaFhcV3RequestEntry& entry) {
+template <typename Entry>
+bool ValidEntry(const Entry& entry) {
+    constexpr std::size_t steps = std::size(Entry{}.paMode);
     if (quorsim::FindWcdmaBand(entry.band) == nullptr ||
-        entry.frequencySteps > kWcdmaFhcFrequencySteps ||
-        entry.powerSteps > kWcdmaFhcV3PowerSteps ||
+        entry.frequencySteps > kWcdmaFhcFrequencySteps || entry.powerSteps > steps ||
         entry.tx.levels.levelCount > kWcdmaPaOctLevels) {
         return false;
     }
     for (std::size_t s = 0; s < entry.powerSteps; ++s) {
-        if (entry.paMode[s] > 2 || entry.fixGainIndex[s] > 2) {
+        if (entry.paMode[s] > 2) {
             return false;
+        }
+        if constexpr (std::is_same_v<Entry, WcdmaFhcV3RequestEntry>) {
+            if (entry.fixGainIndex[s] > 2) {
+                return false;
+            }
         }
     }
     return entry.tx.band == 0 || entry.tx.band == entry.band;
@@ -50,27 +58,26 @@ void HoldBlock(int handle, const WcdmaRxPathLossBlockV3& block, int path) {
     });
 }
 
-}  // namespace
-
-extern "C" {
-
-QUOR_RESULT QUOR_3Grf_FhcV3_r(int handleId, unsigned int timeoutMs,
-                              const WcdmaFhcV3Request* request) {
+// A sweep request of either generation: its entries put in force and kept.
+template <typename Request>
+QUOR_RESULT StartSweep(const char* function, int handleId, unsigned int timeoutMs,
+                       const Request* request) {
+    constexpr std::size_t places = std::size(Request{}.entries);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" count=%u form=%u slots=%u", request->count, request->form,
                                   request->stepSlots);
-        for (std::size_t e = 0; e < request->count && e < kWcdmaFhcV3Bands; ++e) {
+        for (std::size_t e = 0; e < request->count && e < places; ++e) {
             fields +=
                 quorsim::Format(" band=%u freq=%u power=%u", request->entries[e].band,
                                 request->entries[e].frequencySteps, request->entries[e].powerSteps);
         }
     }
     if (auto early =
-            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    if (request == nullptr || request->count == 0 || request->count > kWcdmaFhcV3Bands) {
+    if (request == nullptr || request->count == 0 || request->count > places) {
         return quorsim::kQuorInvalidArgument;
     }
     for (std::size_t e = 0; e < request->count; ++e) {
@@ -78,13 +85,18 @@ QUOR_RESULT QUOR_3Grf_FhcV3_r(int handleId, unsigned int timeoutMs,
             return quorsim::kQuorInvalidArgument;
         }
     }
-    std::vector<WcdmaFhcV3RequestEntry> entries(request->entries,
-                                                request->entries + request->count);
-    for (const WcdmaFhcV3RequestEntry& entry : entries) {
+    std::vector<quorsim::WcdmaFhcSweptEntry> entries;
+    for (std::size_t e = 0; e < request->count; ++e) {
+        const auto& entry = request->entries[e];
         HoldBlock(handleId, entry.rxm, kRxmPath);
         HoldBlock(handleId, entry.rxd, kRxdPath);
         if (entry.tx.band != 0) {
             quorsim::WcdmaPhoneState::Instance().SetTxRecord(handleId, entry.band, entry.tx);
+        }
+        if constexpr (std::is_same_v<Request, WcdmaFhcV5Request>) {
+            entries.push_back(quorsim::SweptEntryOf(handleId, entry));
+        } else {
+            entries.push_back(quorsim::SweptEntryOf(entry));
         }
     }
     quorsim::WcdmaFhcRuns().Update(
@@ -92,25 +104,51 @@ QUOR_RESULT QUOR_3Grf_FhcV3_r(int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT QUOR_3Grf_GetFhcResultV3_r(int handleId, unsigned int timeoutMs,
-                                       WcdmaFhcV3Result* result) {
+// The answer of the last sweep, in the generation's result.
+template <typename Result, typename Answer>
+QUOR_RESULT AnswerSweep(const char* function, int handleId, unsigned int timeoutMs, Result* result,
+                        Answer answerOf) {
     if (result != nullptr) {
         std::memset(result, 0, sizeof *result);
     }
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+            function, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
     }
     if (result == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    const std::optional<WcdmaFhcV3Result> answer = quorsim::WcdmaFhcV3PhoneResult(bench, handleId);
+    const std::optional<Result> answer = answerOf(bench, handleId);
     if (!answer) {
         return quorsim::kQuorInvalidArgument;
     }
     *result = *answer;
     return quorsim::kQuorOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_3Grf_FhcV3_r(int handleId, unsigned int timeoutMs,
+                              const WcdmaFhcV3Request* request) {
+    return StartSweep(__func__, handleId, timeoutMs, request);
+}
+
+QUOR_RESULT QUOR_3Grf_FhcV5_r(int handleId, unsigned int timeoutMs,
+                              const WcdmaFhcV5Request* request) {
+    return StartSweep(__func__, handleId, timeoutMs, request);
+}
+
+QUOR_RESULT QUOR_3Grf_GetFhcResultV5_r(int handleId, unsigned int timeoutMs,
+                                       WcdmaFhcV5Result* result) {
+    return AnswerSweep(__func__, handleId, timeoutMs, result, quorsim::WcdmaFhcV5PhoneResult);
+}
+
+QUOR_RESULT QUOR_3Grf_GetFhcResultV3_r(int handleId, unsigned int timeoutMs,
+                                       WcdmaFhcV3Result* result) {
+    return AnswerSweep(__func__, handleId, timeoutMs, result, quorsim::WcdmaFhcV3PhoneResult);
 }
 
 }  // extern "C"

@@ -55,6 +55,21 @@ QUOR_RESULT ComposeImage(const char* function, int handle, const Record* data,
     return quorsim::kQuorOk;
 }
 
+// The record back from its image; an image shorter than the record is refused.
+template <typename Record>
+QUOR_RESULT DecomposeImage(const char* function, int handle, Record* data,
+                           const unsigned char* buffer, unsigned int length) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            function, handle, quorsim::Format("length=%u", length), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (data == nullptr || buffer == nullptr || length < sizeof *data) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::memcpy(data, buffer, sizeof *data);
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -184,6 +199,12 @@ QUOR_RESULT QUOR_NVRAM_3G_Compose_txPaOctLevData_r(int handleId, const WcdmaPaOc
 QUOR_RESULT QUOR_NVRAM_3G_Compose_txdacData_B_r(int handleId, const WcdmaTxDacRecord* data,
                                                 unsigned char* buffer, unsigned int length) {
     return ComposeImage(__func__, handleId, data, buffer, length);
+}
+
+QUOR_RESULT QUOR_NVRAM_3G_DeCompose_txdacData_B_r(int handleId, WcdmaTxDacRecord* data,
+                                                  const unsigned char* buffer,
+                                                  unsigned int length) {
+    return DecomposeImage(__func__, handleId, data, buffer, length);
 }
 
 // The PGA fix-gain index the phone's next DPCH of level 0 runs in (0 and 3: none).

@@ -1,8 +1,8 @@
 #pragma once
-// The simulated phones' WCDMA fast-hopping sweep of the V3 test interface, on the one WCDMA
-// model (quorsim/wcdma_truth.h, quorsim/wcdma_rx_v3.h).
+// The simulated phones' WCDMA fast-hopping sweep of the V3 and V5 test interfaces, on the one
+// WCDMA model (quorsim/wcdma_truth.h, quorsim/wcdma_rx_v3.h).
 //
-// A sweep request (up to five band entries) puts each entry's Tx calibration record and
+// A sweep request (up to five band entries, V5 eight) puts each entry's Tx calibration record and
 // path-loss blocks in force, as a write of them does, and keeps the entries. The phone's answer
 // then holds, per entry and frequency step f:
 // - the detector report of each PA mode's coupler-loss step, which is the mode's first power
@@ -12,7 +12,10 @@
 //   on both paths, in the gain step its Rx calibration sequence names and the power mode of its
 //   LPM flag, of the downlink power the instrument's started plan of the band gives step s,
 //   when the plan sends the Rx channel of f (silence otherwise): HPM point s in column s, LPM
-//   point s in column 7 + (s - HPM points), as the V3 received power reports it.
+//   point s in column 7 + (s - HPM points), as the V3 received power reports it. The V5
+//   answer has 15 columns a frequency step (LPM point p in column 7 + p), and an LPM point
+//   is received on each path in the low-power gain the phone's V5 calibration information
+//   names for that point and path (quorsim/wcdma_rx_v3.h).
 // The instrument's fetch of a band's plan measures, through the link, each power step s at
 // each frequency step f (measurement f * power steps + s): the step's PA gain in its PA mode,
 // less the held PA sub-band compensation of the channel, through the PGA path of its fix-gain

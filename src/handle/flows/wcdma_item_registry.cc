@@ -27,6 +27,9 @@
 #include "items/wcdma/wcdma_dpd_v2_class.h"
 #include "items/wcdma/wcdma_dpd_v3_class.h"
 #include "items/wcdma/wcdma_fhc_v3_class.h"
+#include "items/wcdma/wcdma_fhc_v3_multi_port_class.h"
+#include "items/wcdma/wcdma_fhc_v5_class.h"
+#include "items/wcdma/wcdma_fhc_v5_multi_port_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -106,20 +109,27 @@ const WcdmaApcRow kApcRows[] = {
 };
 
 // The multi-port forms serve the first three generations when the diversity path has its own
-// tester port. Not built yet: every fast-hopping item but the V3 one.
+// tester port. Not built yet: the base, V2 and V7 items and the V2 multi-port form.
 const WcdmaFhcRow kFhcRows[] = {
     {"CWcdmaFhcV2MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<1>,
      nullptr, kWhole},
     {"CWcdmaFhcV3MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<2>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaFhcV3MultiPortClass, IWcdmaFhcInterface, IWcdmaAgcInterface*,
+                     IWcdmaApcInterface*>,
+     kWhole},
     {"CWcdmaFhcV5MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<3>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaFhcV5MultiPortClass, IWcdmaFhcInterface, IWcdmaAgcInterface*,
+                     IWcdmaApcInterface*>,
+     kWhole},
     {"CWcdmaFhcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<1>, nullptr, kWhole},
     {"CWcdmaFhcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<2>,
      &BuildWcdmaItem<CWcdmaFhcV3Class, IWcdmaFhcInterface, IWcdmaAgcInterface*,
                      IWcdmaApcInterface*>,
      kWhole},
-    {"CWcdmaFhcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<3>, nullptr, kWhole},
+    {"CWcdmaFhcV5Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<3>,
+     &BuildWcdmaItem<CWcdmaFhcV5Class, IWcdmaFhcInterface, IWcdmaAgcInterface*,
+                     IWcdmaApcInterface*>,
+     kWhole},
     {"CWcdmaFhcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<4>, nullptr, kWhole},
     {"CWcdmaFhcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
 };

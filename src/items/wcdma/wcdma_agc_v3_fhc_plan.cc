@@ -80,8 +80,8 @@ void CWcdmaAgcV3Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_
     const WcdmaCalInfoEntryV3& info = CalInfo(band);
     const uint32_t total = GetTotalPointNum(band);
     // Every point is measured at a power step the Tx part sweeps too, and the entry holds 13.
-    if (frequencySteps > kWcdmaFhcFrequencySteps || total > powerSteps ||
-        std::max(total, powerSteps) > kWcdmaFhcV3PowerSteps) {
+    if (plan.Layout() != WcdmaFhcPlanLayout::kV3 || frequencySteps > kWcdmaFhcFrequencySteps ||
+        total > powerSteps || std::max(total, powerSteps) > kWcdmaFhcV3PowerSteps) {
         LogError(m_handleId,
                  "%s: Band(%u) frequency steps(%u), points(%u), power steps(%u) exceed the "
                  "plan",
@@ -118,7 +118,11 @@ void CWcdmaAgcV3Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_
 }
 
 uint16_t CWcdmaAgcV3Class::GetRxFreqStepUarfcn(const WcdmaFhcBandPlan& plan, uint32_t k) const {
-    return k < kWcdmaFhcFrequencySteps ? plan.V3Request().rxUarfcn[k] : 0;
+    if (k >= kWcdmaFhcFrequencySteps) {
+        return 0;
+    }
+    return plan.Layout() == WcdmaFhcPlanLayout::kV5 ? plan.V5Request().rxUarfcn[k]
+                                                    : plan.V3Request().rxUarfcn[k];
 }
 
 void CWcdmaAgcV3Class::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
@@ -143,6 +147,9 @@ void CWcdmaAgcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
         IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
     if (!m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_AGC)) {
         return;
+    }
+    if (plan.Layout() != WcdmaFhcPlanLayout::kV3) {
+        Fail(operation.c_str(), 3000, ErrorDetailIndexOutOfRange("plan"));
     }
     const WcdmaFhcV3RequestEntry entry = plan.V3Request();
     const WcdmaFhcV3ResultEntry result = plan.V3Result();

@@ -4,7 +4,8 @@
 // phone's V5 side: up to seven HPM and seven LPM points a band, each LPM point naming per
 // path the low-power gain index it measures; the V5 gain selection and received power; one
 // V5 RxTx calibration-data write for all bands. The low-power gains no point measures follow
-// from the measured ones by the rule of the path's eLNA mode.
+// from the measured ones by the rule of the path's eLNA mode. For the V5 fast-hopping item it
+// fills the Rx part of a band's V5 plan and evaluates the sweep's points per path.
 
 #include <cstdint>
 #include <string>
@@ -56,6 +57,18 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
     void GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t path, uint32_t mode,
                                      uint32_t* powerMode, uint32_t* gain);
     const char* GetCalModeStringByPath(uint32_t band, uint32_t mode, uint32_t path);
+    // ---- The fast-hopping plan of a band (V5 record) ----
+    // The Rx part of a V5 plan's request entry; 3000 before anything is sent when the band's
+    // points do not fit the Tx item's `powerSteps` or the entry's 14.
+    void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                                   uint32_t powerSteps) override;
+    // Every point of the band's sweep into its gain on each path (a low-power gain an
+    // earlier point measured is not taken again), then the unmeasured low-power gains.
+    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
+    // Every supported band's main block, and its diversity block where it has that path.
+    void ComposeAgcNvramData(WcdmaRxTxCalibrationDataV5& record);
+    using CWcdmaAgcV3Class::ComposeAgcNvramData;
+
     // The low-power gains of a segment that no point measured, by the path's eLNA mode.
     void EvaluateUnmeasuredLpmByElnaMode(uint32_t band, uint32_t segment, uint16_t uarfcn);
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,8 +116,14 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // Runs a step: the item's status goes on as it is, anything else becomes 3000 with the
     // step's qualified name; both are logged with the name first.
     void GuardedStep(const char* qualified, const std::function<void()>& step);
-    // A used band's tables from the initial-values file, anew for every try.
+    // A used band's tables from the initial-values file, anew for every try, with the fields
+    // of the phone's Tx DAC record that the item does not own carried as the phone holds
+    // them.
     void LoadBandInitialValues(uint32_t band);
+    // The phone's Tx DAC record of a band (once a run), whose bytes the item keeps without
+    // interpreting them go into the item's record; a phone without the record keeps the
+    // item's (zero) bytes, with a warning.
+    void CarryPhoneTxDacFields(uint32_t band);
     // Runs `calibrate` with the PA drift compensation held off, the supplies asked anew and
     // the tester set up (and the power control mode held, when asked), inside an APT phone's
     // switch into the traditional calibration.
@@ -198,6 +205,9 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
 
     WcdmaTpcBandConfig m_config[kWcdmaBandCount] = {};
     WcdmaTxDacRecord m_txDac[kWcdmaBandCount] = {};
+    // The phone's own Tx DAC record of a band, read once (none when the phone has no record).
+    std::unique_ptr<WcdmaTxDacRecord> m_phoneTxDac[kWcdmaBandCount];
+    bool m_phoneTxDacRead[kWcdmaBandCount] = {};
     WcdmaPaOctLevelData m_levels[kWcdmaBandCount] = {};
     double m_delta = 0.5;
     int32_t m_recursiveTimes = 10;

@@ -4,16 +4,21 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/nvram_record_access.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"
 #include "items/wcdma/wcdma_apc_class.h"
 #include "items/wcdma/wcdma_tx_values.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -170,6 +175,47 @@ void CWcdmaApcClass::LoadBandInitialValues(uint32_t band) {
     ParseCompensationInitialValues(band, nullptr);
     ParsePaControlInitialValues(band, nullptr);
     ZeroSubbandCompensation(band);
+    CarryPhoneTxDacFields(band);
+}
+
+void CWcdmaApcClass::CarryPhoneTxDacFields(uint32_t band) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    if (!m_phoneTxDacRead[band]) {
+        m_phoneTxDacRead[band] = true;
+        const std::string lid = "NVRAM_EF_UL1_TXDAC_BAND" + std::to_string(band + 1) + "_LID";
+        unsigned int length = 0;
+        // Raw: a phone without the record answers no; the item's own bytes then stand.
+        if (platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), lid.c_str(), &length) != 0 ||
+            length < sizeof(WcdmaTxDacRecord)) {
+            Log(id, "[Warning] %s is not read: the bytes it keeps go to the phone as 0",
+                lid.c_str());
+        } else {
+            std::vector<uint8_t> buffer(length);
+            const QUOR_RESULT read = ReadNvramRecord(id, lid.c_str(), 1, buffer.data(), length);
+            if (read != 0) {
+                PhoneCommandFailed("QUOR_NVRAM_4Bytes_LID_Read_Ex_r", read);
+            }
+            auto record = std::make_unique<WcdmaTxDacRecord>();
+            Calls().QUOR_NVRAM_3G_DeCompose_txdacData_B_r(static_cast<int>(id), record.get(),
+                                                          buffer.data(), length);
+            m_phoneTxDac[band] = std::move(record);
+        }
+    }
+    if (!m_phoneTxDac[band]) {
+        return;
+    }
+    const WcdmaTxDacRecord& phone = *m_phoneTxDac[band];
+    WcdmaTxDacRecord& own = m_txDac[band];
+    for (size_t mode = 0; mode < std::size(own.modes); ++mode) {
+        std::memcpy(own.modes[mode].keptA, phone.modes[mode].keptA, sizeof own.modes[mode].keptA);
+        std::memcpy(own.modes[mode].keptB, phone.modes[mode].keptB, sizeof own.modes[mode].keptB);
+    }
+    for (size_t i = 0; i < kWcdmaTxSubbands; ++i) {
+        own.detectorSubbands[i].compensationDac = phone.detectorSubbands[i].compensationDac;
+    }
+    for (size_t i = 0; i < kWcdmaTxTemperatureEntries; ++i) {
+        own.detectorTemperature[i].second = phone.detectorTemperature[i].second;
+    }
 }
 
 void CWcdmaApcClass::WriteCalibrationData() {

@@ -113,11 +113,12 @@ class CWcdmaApcV3Class : public CWcdmaApcV2Class {
     }
     [[noreturn]] void FailIndexOutOfRange(const char* what, const char* operation);
 
-  private:
+  protected:
     // What a power step of a band's plan measures: a PA mode's coupler loss, a level (at its
-    // own gain, or approach point 0..2), or level 0 through a PGA path.
+    // own gain, or approach point 0..2), level 0 through a PGA path, or nothing (a step that
+    // only makes room for the Rx part's points).
     struct FhcTxStep {
-        enum class Kind : uint8_t { kCoupler, kLevel, kFixGain } kind;
+        enum class Kind : uint8_t { kCoupler, kLevel, kFixGain, kEmpty } kind;
         int paMode;
         int level;
         int approach;  // -1: the level's single step
@@ -127,14 +128,29 @@ class CWcdmaApcV3Class : public CWcdmaApcV2Class {
         std::vector<FhcTxStep> steps;
         int backOff = 0;  // on the low mode's coupler step and level 0 (PGA paths only)
     };
-    void ArrangeDutCouplerSections(WcdmaFhcBandPlan& plan, WcdmaFhcV3RequestEntry& entry);
-    void ArrangeDutFrequencySteps(WcdmaFhcV3RequestEntry& entry, uint32_t frequencySteps);
-    void ArrangeDutPowerSteps(const WcdmaFhcCouplerSections& sections,
-                              WcdmaFhcV3RequestEntry& entry);
-    void AppendPowerStep(WcdmaFhcV3RequestEntry& entry, const FhcTxStep& step, int tpcIndex,
-                         int gain);
+    // The arrangement and evaluation of a band's plan on the request and result entries of
+    // the V3 and V5 layouts (which name their Tx fields alike). With a requested count the
+    // power steps carry no approach points and no PGA paths, and empty steps fill the plan up
+    // to that count (at most what the entry holds).
+    template <typename Entry>
+    void ArrangeDutCouplerSections(WcdmaFhcBandPlan& plan, Entry& entry);
+    template <typename Entry>
+    void ArrangeDutFrequencySteps(Entry& entry, uint32_t frequencySteps);
+    template <typename Entry>
+    void ArrangeDutPowerSteps(const WcdmaFhcCouplerSections& sections, Entry& entry,
+                              int requestedSteps = -1);
+    template <typename Entry, typename Result>
+    void EvaluatePlan(const WcdmaFhcBandPlan& plan);
+
+  private:
+    void ArrangeDutFixGainPowerSteps(WcdmaFhcV3RequestEntry& entry);
+    template <typename Entry>
+    void AppendPowerStep(Entry& entry, const FhcTxStep& step, int tpcIndex, int gain);
+    template <typename Result>
     void EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid);
+    template <typename Entry, typename Result>
     void EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
+    template <typename Entry>
     void EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
     // The measured power of a power step at a frequency step (tester result) and the
     // detector report of a mode's coupler step (phone result).

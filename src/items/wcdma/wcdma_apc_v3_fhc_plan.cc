@@ -1,15 +1,18 @@
-// The Tx part of the V3 fast-hopping plan of a band: its arrangement into the band's request
-// entry and the evaluation of the band's sweep.
+// The Tx part of the V3 and V5 fast-hopping plans of a band: its arrangement into the band's
+// request entry and the evaluation of the band's sweep.
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/wcdma/wcdma_fhc_config_rows.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"
 #include "items/wcdma/wcdma_apc_v3_class.h"
+#include "items/wcdma/wcdma_apc_v5_class.h"
 #include "items/wcdma/wcdma_tx_values.h"
 #include "platform/sibling_calls.h"
 
@@ -67,7 +70,7 @@ void CWcdmaApcV3Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_
     const uint32_t band = plan.BandIndex();
     Log(ICalibrationInterface::GetHandleId(), "%s::ArrangeDutCalibrationPlan() Band(%u)",
         GetClassName(), band + 1);
-    if (band >= kWcdmaBandCount) {
+    if (band >= kWcdmaBandCount || plan.Layout() != WcdmaFhcPlanLayout::kV3) {
         FailIndexOutOfRange("band", "ArrangeDutCalibrationPlan");
     }
     WcdmaFhcV3RequestEntry entry = plan.V3Request();
@@ -82,8 +85,25 @@ void CWcdmaApcV3Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_
     plan.SetV3Request(entry);
 }
 
-void CWcdmaApcV3Class::ArrangeDutCouplerSections(WcdmaFhcBandPlan& plan,
-                                                 WcdmaFhcV3RequestEntry& entry) {
+void CWcdmaApcV5Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                                                 uint32_t powerSteps) {
+    const uint32_t band = plan.BandIndex();
+    Log(ICalibrationInterface::GetHandleId(),
+        "CWcdmaApcV5Class::ArrangeDutCalibrationPlan() Band(%u)", band + 1);
+    if (band >= kWcdmaBandCount || plan.Layout() != WcdmaFhcPlanLayout::kV5) {
+        FailIndexOutOfRange("band", "ArrangeDutCalibrationPlan");
+    }
+    WcdmaFhcV5RequestEntry entry = plan.V5Request();
+    ArrangeDutCouplerSections(plan, entry);
+    ArrangeDutFrequencySteps(entry, frequencySteps);
+    ArrangeDutPowerSteps(plan.V3CouplerSections(), entry,
+                         static_cast<int>(std::min<uint32_t>(powerSteps, kWcdmaFhcV5PowerSteps)));
+    entry.tx = ComposeTxCalibrationRecord(band);
+    plan.SetV5Request(entry);
+}
+
+template <typename Entry>
+void CWcdmaApcV3Class::ArrangeDutCouplerSections(WcdmaFhcBandPlan& plan, Entry& entry) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = plan.BandIndex();
     WcdmaFhcCouplerSections sections{};
@@ -136,8 +156,8 @@ void CWcdmaApcV3Class::ArrangeDutCouplerSections(WcdmaFhcBandPlan& plan,
     entry.band = static_cast<uint8_t>(band + 1);
 }
 
-void CWcdmaApcV3Class::ArrangeDutFrequencySteps(WcdmaFhcV3RequestEntry& entry,
-                                                uint32_t frequencySteps) {
+template <typename Entry>
+void CWcdmaApcV3Class::ArrangeDutFrequencySteps(Entry& entry, uint32_t frequencySteps) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = entry.band - 1u;
     Log(id, "%s::ArrangeDutFrequencySteps() Band(%u)", GetClassName(), band + 1);
@@ -155,15 +175,18 @@ void CWcdmaApcV3Class::ArrangeDutFrequencySteps(WcdmaFhcV3RequestEntry& entry,
     }
 }
 
-void CWcdmaApcV3Class::AppendPowerStep(WcdmaFhcV3RequestEntry& entry, const FhcTxStep& step,
-                                       int tpcIndex, int gain) {
+template <typename Entry>
+void CWcdmaApcV3Class::AppendPowerStep(Entry& entry, const FhcTxStep& step, int tpcIndex,
+                                       int gain) {
     const uint32_t band = entry.band - 1u;
     FhcBandSteps& steps = m_fhcSteps[band];
-    // The request entry holds 13 steps, the instrument's plan 20: nothing past them is sent.
-    if (steps.steps.size() >= kWcdmaFhcV3PowerSteps) {
+    // The request entry holds 13 (V5: 14) steps, the instrument's plan 20: nothing past them
+    // is sent.
+    constexpr size_t capacity = std::size(Entry{}.paMode);
+    if (steps.steps.size() >= capacity) {
         LogError(ICalibrationInterface::GetHandleId(),
                  "power steps of band %u exceed the request's %u", band + 1,
-                 static_cast<unsigned>(kWcdmaFhcV3PowerSteps));
+                 static_cast<unsigned>(capacity));
         FailIndexOutOfRange("power step", "ArrangeDutPowerSteps");
     }
     const size_t s = steps.steps.size();
@@ -171,7 +194,9 @@ void CWcdmaApcV3Class::AppendPowerStep(WcdmaFhcV3RequestEntry& entry, const FhcT
     entry.paMode[s] = static_cast<uint8_t>(step.paMode);
     entry.tpcIndex[s] = static_cast<uint8_t>(tpcIndex);
     entry.paSection[s] = static_cast<uint8_t>(step.level);
-    entry.fixGainIndex[s] = step.fixGainIndex;
+    if constexpr (std::is_same_v<Entry, WcdmaFhcV3RequestEntry>) {
+        entry.fixGainIndex[s] = step.fixGainIndex;
+    }
     entry.paGain[s] = static_cast<uint16_t>(std::clamp(gain, 0, 65535));
     entry.powerSteps = static_cast<uint8_t>(steps.steps.size());
     const char* kind = step.kind == FhcTxStep::Kind::kCoupler ? "[Coupler Loss]" : "[     PA Gain]";
@@ -180,8 +205,9 @@ void CWcdmaApcV3Class::AppendPowerStep(WcdmaFhcV3RequestEntry& entry, const FhcT
         kind, static_cast<int>(s + 1), tpcIndex, step.paMode, entry.paGain[s], step.level);
 }
 
-void CWcdmaApcV3Class::ArrangeDutPowerSteps(const WcdmaFhcCouplerSections& sections,
-                                            WcdmaFhcV3RequestEntry& entry) {
+template <typename Entry>
+void CWcdmaApcV3Class::ArrangeDutPowerSteps(const WcdmaFhcCouplerSections& sections, Entry& entry,
+                                            int requestedSteps) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = entry.band - 1u;
     Log(id, "%s::ArrangeDutPowerSteps() Band(%u)", GetClassName(), band + 1);
@@ -206,7 +232,7 @@ void CWcdmaApcV3Class::ArrangeDutPowerSteps(const WcdmaFhcCouplerSections& secti
             CheckLevel(band, level, Qualified("ArrangeDutPowerSteps").c_str());
             const int tpc = 24 - GetPrfByPaOctLevelControlIndex(band, level);
             const int gain = GetPaGainByPaOctLevelControlIndex(band, level);
-            if (m_approachPoints >= active - level) {
+            if (requestedSteps < 0 && m_approachPoints >= active - level) {
                 Log(id, "m_dFHC_WCDMA_TPC_PA_APPROACH_DELTA=%f", m_approachDelta);
                 const int gains[] = {gain + delta, gain, gain - delta};
                 for (int point = 0; point < 3; ++point) {
@@ -218,9 +244,24 @@ void CWcdmaApcV3Class::ArrangeDutPowerSteps(const WcdmaFhcCouplerSections& secti
             }
         }
     }
-    if (!CalibratesFixGain()) {
+    if (requestedSteps >= 0) {
+        // Room for the Rx part's points: empty steps up to the requested count.
+        constexpr auto capacity = static_cast<int>(std::size(Entry{}.paMode));
+        while (static_cast<int>(steps.steps.size()) < std::min(requestedSteps, capacity)) {
+            AppendPowerStep(entry, {FhcTxStep::Kind::kEmpty, 0, 0, -1, 0}, 0, 0);
+        }
         return;
     }
+    if constexpr (std::is_same_v<Entry, WcdmaFhcV3RequestEntry>) {
+        if (CalibratesFixGain()) {
+            ArrangeDutFixGainPowerSteps(entry);
+        }
+    }
+}
+
+void CWcdmaApcV3Class::ArrangeDutFixGainPowerSteps(WcdmaFhcV3RequestEntry& entry) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    FhcBandSteps& steps = m_fhcSteps[entry.band - 1u];
     Log(id, "CWcdmaApcV3Class::ArrangeDutFixGainPowerSteps()");
     // The back-off lowers the low mode's coupler step and level 0, found by what they are.
     steps.backOff = BackOff();
@@ -245,26 +286,53 @@ void CWcdmaApcV3Class::ArrangeDutPowerSteps(const WcdmaFhcCouplerSections& secti
     }
 }
 
+namespace {
+
+// What the plan accessors read of a request entry, in the plan's own layout.
+struct TxStepsView {
+    uint8_t frequencySteps;
+    uint8_t powerSteps;
+    uint8_t tpcIndex[kWcdmaFhcV5PowerSteps];
+    uint16_t txUarfcn[kWcdmaFhcFrequencySteps];
+};
+
+template <typename Entry>
+TxStepsView ViewOf(const Entry& entry) {
+    TxStepsView view{};
+    view.frequencySteps = entry.frequencySteps;
+    view.powerSteps = std::min<uint8_t>(entry.powerSteps, std::size(entry.tpcIndex));
+    std::copy(std::begin(entry.tpcIndex), std::end(entry.tpcIndex), view.tpcIndex);
+    std::copy(std::begin(entry.txUarfcn), std::end(entry.txUarfcn), view.txUarfcn);
+    return view;
+}
+
+TxStepsView ViewOf(const WcdmaFhcBandPlan& plan) {
+    return plan.Layout() == WcdmaFhcPlanLayout::kV5 ? ViewOf(plan.V5Request())
+                                                    : ViewOf(plan.V3Request());
+}
+
+}  // namespace
+
 uint8_t CWcdmaApcV3Class::GetDutPowerStepCount(const WcdmaFhcBandPlan& plan) const {
-    return plan.V3Request().powerSteps;
+    return ViewOf(plan).powerSteps;
 }
 
 double CWcdmaApcV3Class::GetDutExpectedPower(const WcdmaFhcBandPlan& plan, uint32_t step) const {
-    const WcdmaFhcV3RequestEntry entry = plan.V3Request();
-    if (step >= entry.powerSteps) {
+    const TxStepsView view = ViewOf(plan);
+    if (step >= view.powerSteps) {
         return -1.0;
     }
-    return 24.0 - entry.tpcIndex[step];
+    return 24.0 - view.tpcIndex[step];
 }
 
 uint8_t CWcdmaApcV3Class::GetDutFrequencyStepCount(const WcdmaFhcBandPlan& plan) const {
-    return plan.V3Request().frequencySteps;
+    return ViewOf(plan).frequencySteps;
 }
 
 int32_t CWcdmaApcV3Class::GetDutFrequencyStepUarfcn(const WcdmaFhcBandPlan& plan,
                                                     uint32_t step) const {
-    const WcdmaFhcV3RequestEntry entry = plan.V3Request();
-    return step < entry.frequencySteps ? entry.txUarfcn[step] : -1;
+    const TxStepsView view = ViewOf(plan);
+    return step < view.frequencySteps && step < kWcdmaFhcFrequencySteps ? view.txUarfcn[step] : -1;
 }
 
 double CWcdmaApcV3Class::MeasuredPower(const WcdmaFhcBandPlan& plan, int frequency,
@@ -275,10 +343,20 @@ double CWcdmaApcV3Class::MeasuredPower(const WcdmaFhcBandPlan& plan, int frequen
 }
 
 void CWcdmaApcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
+    Log(ICalibrationInterface::GetHandleId(), "%s::EvaluateCalibrationResult() Band(%u)",
+        GetClassName(), plan.BandIndex() + 1);
+    if (plan.Layout() == WcdmaFhcPlanLayout::kV5) {
+        EvaluatePlan<WcdmaFhcV5RequestEntry, WcdmaFhcV5ResultEntry>(plan);
+    } else {
+        EvaluatePlan<WcdmaFhcV3RequestEntry, WcdmaFhcV3ResultEntry>(plan);
+    }
+}
+
+template <typename Entry, typename Result>
+void CWcdmaApcV3Class::EvaluatePlan(const WcdmaFhcBandPlan& plan) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = plan.BandIndex();
-    Log(id, "%s::EvaluateCalibrationResult() Band(%u)", GetClassName(), band + 1);
-    const WcdmaFhcV3RequestEntry entry = plan.V3Request();
+    const Entry entry = plan.Request<Entry>();
     // Only a plan this item arranged is evaluated: its steps say what each measurement is.
     if (band >= kWcdmaBandCount || m_fhcSteps[band].steps.size() != entry.powerSteps) {
         FailIndexOutOfRange("power step", "EvaluateCalibrationResult");
@@ -300,15 +378,18 @@ void CWcdmaApcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
                  ("BAND" + std::to_string(band + 1) + "_TPC_UARFCN_UL").c_str()),
              Qualified("EvaluateCalibrationResult").c_str());
     }
-    EvaluateTxPowerResult(plan, mid);
-    EvaluateTxSubbandCalibrationResult(plan, mid);
-    EvaluateFixGainCalibrationResult(plan, mid);
+    EvaluateTxPowerResult<Result>(plan, mid);
+    EvaluateTxSubbandCalibrationResult<Entry, Result>(plan, mid);
+    if constexpr (std::is_same_v<Entry, WcdmaFhcV3RequestEntry>) {
+        EvaluateFixGainCalibrationResult<Entry>(plan, mid);
+    }
 }
 
+template <typename Result>
 void CWcdmaApcV3Class::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = plan.BandIndex();
-    const WcdmaFhcV3ResultEntry result = plan.V3Result();
+    const Result result = plan.Result<Result>();
     const std::vector<FhcTxStep>& steps = m_fhcSteps[band].steps;
     const double offset = BandConfig(band).wantedOffset;
     Log(id, " ------ Evaluate TX power calibration result ------ ");
@@ -376,6 +457,7 @@ void CWcdmaApcV3Class::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int m
     }
 }
 
+template <typename Entry, typename Result>
 void CWcdmaApcV3Class::EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid) {
     if (!Owner().GetStartConfig().Flag(kSubbandFlag)) {
         return;
@@ -383,8 +465,8 @@ void CWcdmaApcV3Class::EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = plan.BandIndex();
     Log(id, "%s::EvaluateTxSubbandCalibrationResult() Band(%u)", GetClassName(), band + 1);
-    const WcdmaFhcV3RequestEntry entry = plan.V3Request();
-    const WcdmaFhcV3ResultEntry result = plan.V3Result();
+    const Entry entry = plan.Request<Entry>();
+    const Result result = plan.Result<Result>();
     const std::vector<FhcTxStep>& steps = m_fhcSteps[band].steps;
     const double offset = BandConfig(band).wantedOffset;
     const int subbands = static_cast<int>(GetTxChannelNum(band));
@@ -421,6 +503,7 @@ void CWcdmaApcV3Class::EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan
     }
 }
 
+template <typename Entry>
 void CWcdmaApcV3Class::EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan& plan, int mid) {
     if (!CalibratesFixGain()) {
         return;
@@ -429,7 +512,7 @@ void CWcdmaApcV3Class::EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan& 
     const uint32_t band = plan.BandIndex();
     Log(id, "CWcdmaApcV2Class::EvaluateFixGainCalibrationResult() Band(%d)",
         static_cast<int>(band + 1));
-    const WcdmaFhcV3RequestEntry entry = plan.V3Request();
+    const Entry entry = plan.Request<Entry>();
     const std::vector<FhcTxStep>& steps = m_fhcSteps[band].steps;
     const double offset = BandConfig(band).wantedOffset;
     const int prf = GetPrfByPaOctLevelControlIndex(band, 0) - m_fhcSteps[band].backOff;

@@ -1,7 +1,9 @@
 #pragma once
 // CWcdmaApcV5Class: the WCDMA Tx power item of the V5 test interface: the V3 item without PGA
 // fix-gain calibration, whose Tx records (up to eight bands) reach the phone in one V5 RxTx
-// calibration-data write.
+// calibration-data write. For the V5 fast-hopping item it fills the Tx part of a band's V5
+// plan as the V3 item does, without approach points, with room for as many power steps as
+// the Rx part's points need.
 
 #include <cstdint>
 
@@ -16,6 +18,13 @@ class CWcdmaApcV5Class : public CWcdmaApcV3Class {
 
     const char* GetClassName() const override { return "CWcdmaApcV5Class"; }
     bool CalibratesFixGain() const override { return false; }
+
+    // The Tx part of a V5 plan's request entry with room for `powerSteps` steps (empty steps
+    // after the arranged ones, at most 14); 3000 before anything is sent when the steps
+    // exceed what the entry holds.
+    void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                                   uint32_t powerSteps);
+    using CWcdmaApcV3Class::ArrangeDutCalibrationPlan;
 
     void ComposeApcNvramDataByBand(uint32_t band, WcdmaRxTxCalibrationDataV5& buffer);
     void WriteApcNvramDataToTarget(const WcdmaRxTxCalibrationDataV5& buffer);

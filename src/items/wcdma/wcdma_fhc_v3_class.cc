@@ -238,14 +238,18 @@ void CWcdmaFhcV3Class::TesterPreSetting() {
     });
 }
 
-void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
-    Log(m_handleId, "CWcdmaFhcV3Class::InitializeCalibrationPlan()");
+void CWcdmaFhcV3Class::MakeBandPlans(WcdmaFhcPlanLayout layout) {
     m_plan.clear();
     for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
         if (IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-            m_plan.emplace_back(band);
+            m_plan.emplace_back(band, layout);
         }
     }
+}
+
+void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
+    Log(m_handleId, "CWcdmaFhcV3Class::InitializeCalibrationPlan()");
+    MakeBandPlans(WcdmaFhcPlanLayout::kV3);
     if (m_plan.size() > kWcdmaFhcV3Bands) {
         LogError(m_handleId,
                  "CWcdmaFhcV3Class::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
@@ -254,6 +258,10 @@ void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
         m_errorStatus.SetError(3000, "calibrationPlanList.size() > UL1TST_WCDMA_BAND_SUPPORT_V3");
         throw m_errorStatus;
     }
+}
+
+uint32_t CWcdmaFhcV3Class::GetPowerStepCount(const WcdmaFhcBandPlan& plan) {
+    return m_tx->GetDutPowerStepCount(plan);
 }
 
 uint32_t CWcdmaFhcV3Class::GetFrequencyStepCount(uint32_t band) {
@@ -283,7 +291,7 @@ void CWcdmaFhcV3Class::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
     WcdmaFhcTesterPlan tester{};
     tester.bandIndex = band;
     tester.frequencySteps = m_tx->GetDutFrequencyStepCount(plan);
-    tester.powerSteps = m_tx->GetDutPowerStepCount(plan);
+    tester.powerSteps = GetPowerStepCount(plan);
     // The instrument's plan holds 20 steps of each and 401 measurements.
     if (tester.frequencySteps > kWcdmaFhcTesterSteps || tester.powerSteps > kWcdmaFhcTesterSteps ||
         tester.frequencySteps * tester.powerSteps > kWcdmaFhcTesterMeasurements - 1) {
@@ -373,18 +381,70 @@ void CWcdmaFhcV3Class::ExecuteCalibrationIteration(WcdmaFhcBandPlan& plan) {
     Log(m_handleId, "<<<<< Band %d end >>>>>", static_cast<int>(band + 1));
 }
 
+void CWcdmaFhcV3Class::ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan, const char* iterationLine,
+                                                 bool setsCalFlags, size_t diversityOffset,
+                                                 size_t diversitySize) {
+    const uint32_t band = plan.BandIndex();
+    Log(m_handleId, "%s", iterationLine);
+    Log(m_handleId, "<<<<< Band %d >>>>>", static_cast<int>(band + 1));
+    const bool diversity =
+        IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
+    LogWcdmaTemperature();
+    // Released on every way out; an error in either pass leaves the plan as its commands
+    // left it.
+    auto scratch = std::make_unique<WcdmaFhcBandPlan>(band, plan.Layout());
+    for (int pass = 0; pass < (diversity ? 2 : 1); ++pass) {
+        SwitchAndConfigTxPort(band);
+        SwitchAndConfigRxPort(pass == 0 ? kRxMainPath : kRxDiversityPath, band);
+        m_owner->CheckIfUserTerminate();
+        ExecuteTesterFhcStartCmd(plan);
+        {
+            const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
+            m_owner->CheckIfUserTerminate();
+            if (setsCalFlags) {
+                SetCalStartFlag();
+            }
+            ExecuteDutFhcStartCmd(plan);
+            ExecuteDutQueryFhcResult(plan);
+            if (setsCalFlags) {
+                SetCalDoneFlag();
+            }
+            m_owner->CheckIfUserTerminate();
+            ExecuteTesterFhcFetchResultCmd(plan);
+            m_owner->CheckIfUserTerminate();
+        }
+        // The main pass gives the phone area; the diversity pass only the diversity reports.
+        if (pass == 0) {
+            scratch->CopyBytes(plan, WcdmaFhcBandPlan::kPhoneArea,
+                               WcdmaFhcBandPlan::kPhoneAreaSize);
+        } else {
+            scratch->CopyBytes(plan, diversityOffset, diversitySize);
+        }
+        scratch->CopyBytes(plan, WcdmaFhcBandPlan::kTesterPlan,
+                           WcdmaFhcBandPlan::kSize - WcdmaFhcBandPlan::kTesterPlan);
+    }
+    plan = *scratch;
+    EvaluateCalibrationResult(plan);
+    LogWcdmaTemperature();
+    Log(m_handleId, "<<<<< Band %d end >>>>>", static_cast<int>(band + 1));
+}
+
 void CWcdmaFhcV3Class::ExecuteCalibration() {
-    Log(m_handleId, "CWcdmaFhcV3Class::ExecuteCalibration()");
+    Log(m_handleId, "%s::ExecuteCalibration()", GetClassName());
     LogWcdmaTemperature();
     m_owner->CheckIfUserTerminate();
     ExecuteCombinedTesterFhcStartCmd();
     {
         const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
         m_owner->CheckIfUserTerminate();
-        SetCalStartFlag();
+        if (CombinedSweepSetsCalFlags()) {
+            SetCalStartFlag();
+        }
         ExecuteCombinedDutFhcStartCmd();
         ExecuteCombinedDutQueryFhcResult();
-        SetCalDoneFlag();
+        if (CombinedSweepSetsCalFlags()) {
+            SetCalDoneFlag();
+        }
         m_owner->CheckIfUserTerminate();
         ExecuteCombinedTesterFhcFetchResultCmd();
         m_owner->CheckIfUserTerminate();

@@ -46,46 +46,66 @@ class CWcdmaFhcV3Class : public IWcdmaFhcInterface {
   protected:
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
-  private:
+    // What the generations after V3 change of its sweep (V5 derives from this class).
+    // The band plans of every supported band, in the generation's layout; 3000 when the
+    // generation's request cannot hold them all.
+    virtual void InitializeCalibrationPlan();
+    // The power steps of a band's sweep, for the instrument's plan.
+    virtual uint32_t GetPowerStepCount(const WcdmaFhcBandPlan& plan);
+    // One band's sweep: the phone's request of the band alone, its answer into the band's
+    // result entry.
+    virtual void ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan);
+    virtual void ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan);
+    // The combined sweep of all bands: the request of every band's entry, its start and
+    // answer, the answer's entries into the bands' result entries.
+    virtual void CombineDutCalibrationPlan();
+    virtual void ExecuteCombinedDutFhcStartCmd();
+    virtual void ExecuteCombinedDutQueryFhcResult();
+    virtual void DistributeCombinedDutResult();
+    // Whether the combined sweep sends the calibration start and done flags around it.
+    virtual bool CombinedSweepSetsCalFlags() const { return true; }
+    // One band of the multi-port forms, whose main and diversity Rx paths sit on their own
+    // instrument ports: a pass on the main port and, when the band's diversity path is
+    // checked, one on the diversity port, of which the plan keeps the `diversitySize` bytes
+    // of the result entry at `diversityOffset` and the instrument's plan and result.
+    void ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan, const char* iterationLine,
+                                   bool setsCalFlags, size_t diversityOffset, size_t diversitySize);
+
     void TesterPreSetting();
-    void InitializeCalibrationPlan();
     // The larger of the Tx and Rx items' channel counts of the band.
     uint32_t GetFrequencyStepCount(uint32_t band);
     void ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan);
-    void CombineDutCalibrationPlan();
     void CombineTesterCalibrationPlan();
     void ExecuteCalibrationIteration(WcdmaFhcBandPlan& plan);
     void ExecuteCalibration();
     void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan);
-    // One band's sweep: the phone's request of the band alone, its answer into the band's
-    // result entry, the instrument's plan and result of the band.
-    void ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan);
-    void ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan);
+    // The instrument's start and fetch of one band's plan and of the combined plan.
     void ExecuteTesterFhcStartCmd(const WcdmaFhcBandPlan& plan);
     void ExecuteTesterFhcFetchResultCmd(WcdmaFhcBandPlan& plan);
-    // The combined sweep of all bands.
-    void ExecuteCombinedDutFhcStartCmd();
-    void ExecuteCombinedDutQueryFhcResult();
     void ExecuteCombinedTesterFhcStartCmd();
     void ExecuteCombinedTesterFhcFetchResultCmd();
-    void DistributeCombinedDutResult();
     void SetCalStartFlag();
     void SetCalDoneFlag();
     void LogWcdmaTemperature();
-    void WriteCalibrationDataInGroups(const WcdmaRxTxCompositionV3& buffer);
+    // The supported bands, in band-index order, each with a band plan of `layout`.
+    void MakeBandPlans(WcdmaFhcPlanLayout layout);
     // The step duration (slots) of the plan, in ms.
     double StepDurationMs() const { return m_stepSlots / 3.0 * 2.0; }
-    std::string Qualified(const char* operation) const;
     uint32_t CapabilityWord(size_t word) const;
+
+    std::vector<WcdmaFhcBandPlan> m_plan;
+    bool m_combinedBand = false;
+    uint8_t m_stepSlots = 15;
+
+  private:
+    void WriteCalibrationDataInGroups(const WcdmaRxTxCompositionV3& buffer);
+    std::string Qualified(const char* operation) const;
 
     CWcdmaAgcV3Class* m_rx;
     CWcdmaApcV3Class* m_tx;
-    std::vector<WcdmaFhcBandPlan> m_plan;
     int16_t m_txPeakPower = 24;
     double m_txTriggerInterval = 2.0;
     double m_txTriggerOffset = 0.5;
-    bool m_combinedBand = false;
-    uint8_t m_stepSlots = 15;
     std::unique_ptr<WcdmaFhcV3Request> m_combinedRequest;
     std::unique_ptr<WcdmaFhcV3Result> m_combinedResult;
     std::unique_ptr<WcdmaFhcCombinedTesterPlan> m_combinedTesterPlan;

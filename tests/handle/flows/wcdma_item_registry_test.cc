@@ -17,8 +17,8 @@
 #include "items/base/wcdma/wcdma_apc_interface.h"
 #include "items/base/wcdma/wcdma_calibration_interface.h"
 #include "items/base/wcdma/wcdma_fhc_interface.h"
-#include "items/wcdma/wcdma_agc_v3_class.h"
-#include "items/wcdma/wcdma_apc_v3_class.h"
+#include "items/wcdma/wcdma_agc_v5_class.h"
+#include "items/wcdma/wcdma_apc_v5_class.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -249,10 +249,9 @@ TEST(WcdmaItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     CollectUnbuilt(WcdmaFhcRows(), unbuilt);
     CollectUnbuilt(WcdmaRxdRows(), unbuilt);
     CollectUnbuilt(WcdmaDpdRows(), unbuilt);
-    EXPECT_EQ(unbuilt, (std::set<std::string>{
-                           "CWcdmaSelfCalClass", "CWcdmaFhcClass", "CWcdmaFhcV2Class",
-                           "CWcdmaFhcV5Class", "CWcdmaFhcV7Class", "CWcdmaFhcV2MultiPortClass",
-                           "CWcdmaFhcV3MultiPortClass", "CWcdmaFhcV5MultiPortClass"}));
+    EXPECT_EQ(unbuilt,
+              (std::set<std::string>{"CWcdmaSelfCalClass", "CWcdmaFhcClass", "CWcdmaFhcV2Class",
+                                     "CWcdmaFhcV7Class", "CWcdmaFhcV2MultiPortClass"}));
 }
 
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {
@@ -277,9 +276,10 @@ TEST_F(WcdmaItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(WcdmaSelfCalRows(), uint16_t{0});
     ExpectBuiltRowsBuildTheirClass(WcdmaAgcRows());
     ExpectBuiltRowsBuildTheirClass(WcdmaApcRows());
-    // The fast-hopping item drives the Rx and Tx items of its generation.
-    CWcdmaAgcV3Class rx(handle_, handle_->GetHandleId(), true);
-    CWcdmaApcV3Class tx(handle_, handle_->GetHandleId(), true);
+    // The fast-hopping items drive the Rx and Tx items of their generation; the V5 items are
+    // V3 items as well.
+    CWcdmaAgcV5Class rx(handle_, handle_->GetHandleId(), true);
+    CWcdmaApcV5Class tx(handle_, handle_->GetHandleId(), true);
     ExpectBuiltRowsBuildTheirClass(WcdmaFhcRows(), static_cast<IWcdmaAgcInterface*>(&rx),
                                    static_cast<IWcdmaApcInterface*>(&tx));
     ExpectBuiltRowsBuildTheirClass(WcdmaRxdRows());

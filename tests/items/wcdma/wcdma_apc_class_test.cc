@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -153,9 +154,11 @@ TEST_F(WcdmaApcTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(),
                  "PA Gain calibraion unable to converge after (10) attempts");
-    EXPECT_EQ(item->Levels(0).levels[7].paGain, 60) << "held at the minimum";
-    EXPECT_EQ(quorsim::wcdma_tx::HeldPaLevels(Id(), 1).levels[7].paGain, 60)
-        << "and the phone was never sent a wrapped code";
+    // Packed fields are read by value.
+    const uint16_t gain = item->Levels(0).levels[7].paGain;
+    const uint16_t sent = quorsim::wcdma_tx::HeldPaLevels(Id(), 1).levels[7].paGain;
+    EXPECT_EQ(gain, 60) << "held at the minimum";
+    EXPECT_EQ(sent, 60) << "and the phone was never sent a wrapped code";
 }
 
 TEST_F(WcdmaApcTest, AGainOutsideItsLimitsFailsTheCheckWithAFailRow) {
@@ -436,6 +439,51 @@ TEST_F(WcdmaApcTest, LevelsAndSettingsWithoutAMeaningAreRefusedBeforeTheyReachTh
     EXPECT_EQ(item->ErrorStatus().GetCode(), 2000);
 }
 
+// The bytes of the phone's Tx DAC record that the item keeps without interpreting them go
+// back to the phone as it holds them, beside the calibrated tables.
+TEST_F(WcdmaApcTest, ThePhonesOwnTxDacBytesGoBackAsThePhoneHoldsThem) {
+    WcdmaTxDacRecord phone{};
+    for (size_t mode = 0; mode < 3; ++mode) {
+        std::memset(phone.modes[mode].keptA, static_cast<int>(0x11 * (mode + 1)),
+                    sizeof phone.modes[mode].keptA);
+        std::memset(phone.modes[mode].keptB, static_cast<int>(0x44 + mode),
+                    sizeof phone.modes[mode].keptB);
+    }
+    for (size_t i = 0; i < std::size(phone.detectorSubbands); ++i) {
+        phone.detectorSubbands[i].compensationDac = static_cast<int16_t>(100 + i);
+    }
+    for (size_t i = 0; i < std::size(phone.detectorTemperature); ++i) {
+        phone.detectorTemperature[i].second = static_cast<int16_t>(-7 - static_cast<int>(i));
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&phone);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), "NVRAM_EF_UL1_TXDAC_BAND1_LID", 1,
+                                               std::vector<uint8_t>(bytes, bytes + sizeof phone)));
+    UseSetup(ApcCfg{});
+    UseIni(BandSection(1, kEightLevels, 2.0));
+    auto item = Make();
+    ASSERT_EQ(item->RunCalibration(), 0u) << item->ErrorStatus().GetStatusText();
+    const auto held = NvramRecord<WcdmaTxDacRecord>("NVRAM_EF_UL1_TXDAC_BAND1_LID");
+    for (size_t mode = 0; mode < 3; ++mode) {
+        EXPECT_EQ(std::memcmp(held.modes[mode].keptA, phone.modes[mode].keptA,
+                              sizeof phone.modes[mode].keptA),
+                  0)
+            << mode;
+        EXPECT_EQ(std::memcmp(held.modes[mode].keptB, phone.modes[mode].keptB,
+                              sizeof phone.modes[mode].keptB),
+                  0)
+            << mode;
+    }
+    for (size_t i = 0; i < std::size(phone.detectorSubbands); ++i) {
+        EXPECT_EQ(held.detectorSubbands[i].compensationDac, 100 + static_cast<int>(i));
+    }
+    for (size_t i = 0; i < std::size(phone.detectorTemperature); ++i) {
+        EXPECT_EQ(held.detectorTemperature[i].second, -7 - static_cast<int>(i));
+    }
+    // The calibrated tables are the item's own: the coupler losses are not the phone's 0.
+    EXPECT_EQ(std::memcmp(&held, &item->TxDac(0), sizeof held), 0);
+    EXPECT_NE(held.modes[0].vga[1], 0);
+}
+
 TEST_F(WcdmaApcTest, AnyFailingCommandOrMeasurementEndsTheRunWithAFailure) {
     std::vector<std::string> calls = {
         "QUOR_3Grf_TxDpch_r",
@@ -446,6 +494,8 @@ TEST_F(WcdmaApcTest, AnyFailingCommandOrMeasurementEndsTheRunWithAFailure) {
         "QUOR_Util_QueryVpaVoltageList_r",
         "QUOR_QueryTargetVersion_r",
         "QUOR_NVRAM_GetRecLen_r",
+        "QUOR_NVRAM_4Bytes_LID_Read_Ex_r",
+        "QUOR_NVRAM_3G_DeCompose_txdacData_B_r",
         "QUOR_NVRAM_3G_Compose_txPaOctLevData_r",
         "QUOR_NVRAM_3G_Compose_txdacData_B_r",
         "QUOR_NVRAM_4Bytes_LID_Write_Ex_r",

@@ -16,6 +16,7 @@
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v3_class.h"
 #include "items/wcdma/wcdma_fhc_v3_class.h"
+#include "items/wcdma/wcdma_fhc_v3_multi_port_class.h"
 #include "items/wcdma/wcdma_rx_generations_test_support.h"
 #include "quorsim/wcdma_caldata.h"
 #include "quorsim/wcdma_rx_v3.h"
@@ -295,6 +296,42 @@ TEST_F(WcdmaFhcV3Test, TheCombinedSweepFindsWhatTheSweepsOfOneBandFind) {
     const auto starts = Calls("QUOR_3Grf_FhcV3_r");
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_NE(starts[0].fields.find("count=1 form=3"), std::string::npos) << starts[0].fields;
+}
+
+// The multi-port form sweeps each band alone, on the main port and then on the diversity
+// port, and finds what one port finds on the same bench; without the diversity check the
+// band takes the main pass only.
+TEST_F(WcdmaFhcV3Test, TheMultiPortFormFindsWhatOnePortFindsInAPassPerRxPort) {
+    Found onePort{};
+    ASSERT_EQ(RunFhc(&onePort), 0u) << LastError().detail;
+    for (const bool diversity : {true, false}) {
+        SCOPED_TRACE(diversity ? "diversity checked" : "main path only");
+        TearDown();
+        SetUp();
+        // The combined-band setting does not apply: every band sweeps alone.
+        UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
+        handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, diversity ? 1 : 0);
+        quorsim::journal::Clear();
+        auto rx = MakeRx();
+        auto tx = MakeTx();
+        CWcdmaFhcV3MultiPortClass fhc(handle_, id_, rx.get(), tx.get(), true);
+        ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+        const Found found = FoundIn(*rx, *tx);
+        const size_t passes = diversity ? 2 : 1;
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV3_r", Id()), passes);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_GetFhcResultV3_r", Id()), passes);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), passes);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_FetchResult_r", Id()), passes);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_V3_StartIteration_r", Id()), 0u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_LowPowerCalV3_r", Id()), 2 * passes);
+        EXPECT_EQ(std::memcmp(&found.rx[0], &onePort.rx[0], sizeof onePort.rx[0]), 0);
+        if (diversity) {
+            EXPECT_EQ(std::memcmp(&found.rx[1], &onePort.rx[1], sizeof onePort.rx[1]), 0);
+        }
+        EXPECT_EQ(std::memcmp(&found.levels, &onePort.levels, sizeof onePort.levels), 0);
+        EXPECT_EQ(std::memcmp(found.couplerLoss, onePort.couplerLoss, sizeof onePort.couplerLoss),
+                  0);
+    }
 }
 
 TEST_F(WcdmaFhcV3Test, ThePlanCarriesEveryModeLevelAndPointOnceAndTheTopLevelAtThreeGains) {

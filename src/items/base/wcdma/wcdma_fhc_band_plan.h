@@ -29,6 +29,10 @@ struct WcdmaFhcCouplerSections {
 };
 static_assert(sizeof(WcdmaFhcCouplerSections) == 60, "coupler sections");
 
+// The layout of a band plan's phone area, by the generation of the sweep that made it: its
+// request and result entries are read and written only in that layout.
+enum class WcdmaFhcPlanLayout : uint8_t { kV3, kV5 };
+
 class WcdmaFhcBandPlan {
   public:
     static constexpr std::size_t kSize = 11128;
@@ -36,12 +40,20 @@ class WcdmaFhcBandPlan {
     static constexpr std::size_t kV3CouplerSections = 4;
     static constexpr std::size_t kV3RequestEntry = 64;
     static constexpr std::size_t kV3ResultEntry = 2020;
+    // The phone area: bytes 4 to 6875.
+    static constexpr std::size_t kPhoneArea = 4;
+    static constexpr std::size_t kPhoneAreaSize = 6872;
     static constexpr std::size_t kTesterPlan = 6880;
     static constexpr std::size_t kTesterResult = 7904;
 
-    explicit WcdmaFhcBandPlan(uint32_t bandIndex) { Write<uint32_t>(0, bandIndex); }
+    explicit WcdmaFhcBandPlan(uint32_t bandIndex,
+                              WcdmaFhcPlanLayout layout = WcdmaFhcPlanLayout::kV3)
+        : m_layout(layout) {
+        Write<uint32_t>(0, bandIndex);
+    }
 
     uint32_t BandIndex() const { return Read<uint32_t>(0); }
+    WcdmaFhcPlanLayout Layout() const { return m_layout; }
 
     template <typename T>
     T Read(std::size_t offset) const {
@@ -57,12 +69,35 @@ class WcdmaFhcBandPlan {
         std::memcpy(m_bytes.data() + offset, &value, sizeof value);
     }
 
+    // Bytes [offset, offset + size) of another plan into this one's; false, copying nothing,
+    // past the plan's end.
+    bool CopyBytes(const WcdmaFhcBandPlan& from, std::size_t offset, std::size_t size) {
+        if (offset > kSize || size > kSize - offset) {
+            return false;
+        }
+        std::memcpy(m_bytes.data() + offset, from.m_bytes.data() + offset, size);
+        return true;
+    }
+
     WcdmaFhcV3RequestEntry V3Request() const {
         return Read<WcdmaFhcV3RequestEntry>(kV3RequestEntry);
     }
     void SetV3Request(const WcdmaFhcV3RequestEntry& e) { Write(kV3RequestEntry, e); }
     WcdmaFhcV3ResultEntry V3Result() const { return Read<WcdmaFhcV3ResultEntry>(kV3ResultEntry); }
     void SetV3Result(const WcdmaFhcV3ResultEntry& e) { Write(kV3ResultEntry, e); }
+    WcdmaFhcV5RequestEntry V5Request() const {
+        return Read<WcdmaFhcV5RequestEntry>(kV3RequestEntry);
+    }
+    void SetV5Request(const WcdmaFhcV5RequestEntry& e) { Write(kV3RequestEntry, e); }
+    WcdmaFhcV5ResultEntry V5Result() const { return Read<WcdmaFhcV5ResultEntry>(kV3ResultEntry); }
+    void SetV5Result(const WcdmaFhcV5ResultEntry& e) { Write(kV3ResultEntry, e); }
+    // The request and result entries of the plan's own layout.
+    template <typename Entry>
+    Entry Request() const;
+    template <typename Entry>
+    void SetRequest(const Entry& e);
+    template <typename Entry>
+    Entry Result() const;
     WcdmaFhcCouplerSections V3CouplerSections() const {
         return Read<WcdmaFhcCouplerSections>(kV3CouplerSections);
     }
@@ -74,9 +109,37 @@ class WcdmaFhcBandPlan {
 
   private:
     std::array<uint8_t, kSize> m_bytes{};
+    WcdmaFhcPlanLayout m_layout;
 };
+
+template <>
+inline WcdmaFhcV3RequestEntry WcdmaFhcBandPlan::Request() const {
+    return V3Request();
+}
+template <>
+inline WcdmaFhcV5RequestEntry WcdmaFhcBandPlan::Request() const {
+    return V5Request();
+}
+template <>
+inline void WcdmaFhcBandPlan::SetRequest(const WcdmaFhcV3RequestEntry& e) {
+    SetV3Request(e);
+}
+template <>
+inline void WcdmaFhcBandPlan::SetRequest(const WcdmaFhcV5RequestEntry& e) {
+    SetV5Request(e);
+}
+template <>
+inline WcdmaFhcV3ResultEntry WcdmaFhcBandPlan::Result() const {
+    return V3Result();
+}
+template <>
+inline WcdmaFhcV5ResultEntry WcdmaFhcBandPlan::Result() const {
+    return V5Result();
+}
 static_assert(WcdmaFhcBandPlan::kV3ResultEntry + sizeof(WcdmaFhcV3ResultEntry) <= 6876,
               "V3 phone area");
+static_assert(WcdmaFhcBandPlan::kV3ResultEntry + sizeof(WcdmaFhcV5ResultEntry) <= 6876,
+              "V5 phone area");
 static_assert(WcdmaFhcBandPlan::kTesterResult + sizeof(WcdmaFhcTesterResult) ==
                   WcdmaFhcBandPlan::kSize,
               "tester result ends the plan");

@@ -1,0 +1,165 @@
+// The Rx part of the V5 fast-hopping plan of a band: its arrangement into the band's V5
+// request entry, the evaluation of the band's sweep point by point and path by path, and the
+// composition of every band's blocks for the V5 fast-hopping item's one write.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/wcdma/wcdma_agc_v5_class.h"
+
+namespace QUORCalibrationLibrary {
+
+void CWcdmaAgcV5Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                                                 uint32_t powerSteps) {
+    const uint32_t band = plan.BandIndex();
+    const std::string operation = Qualified("ArrangeDutCalibrationPlan");
+    RequireBand(band, "ArrangeDutCalibrationPlan");
+    Log(m_handleId, "CWcdmaAgcV5Class::ArrangeDutCalibrationPlan() Band(%u)", band + 1);
+    const WcdmaCalInfoEntryV5& info = CalInfoV5(band);
+    const uint32_t total = GetTotalPointNum(band);
+    // Every point is measured at a power step the Tx part sweeps too, and the entry holds 14.
+    if (plan.Layout() != WcdmaFhcPlanLayout::kV5 || frequencySteps > kWcdmaFhcFrequencySteps ||
+        total > powerSteps || std::max(total, powerSteps) > kWcdmaFhcV5PowerSteps) {
+        LogError(m_handleId,
+                 "%s: Band(%u) frequency steps(%u), points(%u), power steps(%u) exceed the "
+                 "plan",
+                 operation.c_str(), band + 1, frequencySteps, total, powerSteps);
+        Fail(operation.c_str(), 3000, ErrorDetailIndexOutOfRange("power step"));
+    }
+    WcdmaFhcV5RequestEntry entry = plan.V5Request();
+    entry.band = static_cast<uint8_t>(band + 1);
+    entry.hpmPoints = info.hpmPoints;
+    entry.lpmPoints = info.lpmPoints;
+    entry.rxmElnaMode = info.rxmElnaMode;
+    entry.rxdElnaMode = info.rxdElnaMode;
+    entry.rxmGainTable = info.rxmGainTable;
+    entry.rxdGainTable = info.rxdGainTable;
+    entry.frequencySteps = static_cast<uint8_t>(frequencySteps);
+    const uint32_t channels = GetRxChannelNum(band);
+    for (uint32_t k = 0; k < frequencySteps; ++k) {
+        entry.rxUarfcn[k] = k < channels ? MaxUarfcn(band, k) : entry.rxUarfcn[0];
+        Log(m_handleId, "DUT RX Freq Step(%3d): %6d", static_cast<int>(k + 1), entry.rxUarfcn[k]);
+    }
+    for (uint32_t i = 0; i < std::max(total, powerSteps); ++i) {
+        // A step past the points repeats point 0, as a measurement the item does not read.
+        const uint32_t mode = i < total ? i : 0;
+        entry.lpmStep[i] = i < total && i >= info.hpmPoints ? 1 : 0;
+        entry.rxmElnaBypass[i] = info.rxmElnaBypass[mode];
+        entry.rxdElnaBypass[i] = info.rxdElnaBypass[mode];
+        entry.rxCalSequence[i] = info.rxCalSequence[mode];
+        entry.downlinkPower[i] =
+            total == 0 ? 0 : static_cast<int16_t>(std::trunc(GetCalModePower(band, mode) * 32.0));
+    }
+    entry.rxm = Block(band, kWcdmaRxmPath);
+    if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled()) {
+        entry.rxd = Block(band, kWcdmaRxdPath);
+    }
+    plan.SetV5Request(entry);
+}
+
+void CWcdmaAgcV5Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
+    const uint32_t band = plan.BandIndex();
+    const std::string operation = Qualified("EvaluateCalibrationResult");
+    RequireBand(band, "EvaluateCalibrationResult");
+    Log(m_handleId, "CWcdmaAgcV5Class::EvaluateCalibrationResult() Band(%u)", band + 1);
+    if (!m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_AGC)) {
+        return;
+    }
+    if (plan.Layout() != WcdmaFhcPlanLayout::kV5) {
+        Fail(operation.c_str(), 3000, ErrorDetailIndexOutOfRange("plan"));
+    }
+    const WcdmaCalInfoEntryV5& info = CalInfoV5(band);
+    const bool rxd =
+        IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
+    const WcdmaFhcV5RequestEntry entry = plan.V5Request();
+    const WcdmaFhcV5ResultEntry result = plan.V5Result();
+    const WcdmaFhcTesterPlan tester = plan.TesterPlan();
+    Log(m_handleId,
+        " ------ Evaluate RX path loss calibration result with RxM eLNA mode(%d), RxD eLNA "
+        "mode(%d)------ ",
+        info.rxmElnaMode, info.rxdElnaMode);
+    // The segments past the band's own carry no channel: nothing is measured into them.
+    const uint32_t segments = std::min<uint32_t>(entry.frequencySteps, GetRxChannelNum(band));
+    const uint32_t total = std::min<uint32_t>(GetTotalPointNum(band), kWcdmaFhcV5PowerSteps);
+    for (uint32_t f = 0; f < segments; ++f) {
+        Log(m_handleId, " ID, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s", "UARFCN",
+            "DL Pwr", "Mode_M", "Mode_D", "RSSI_M", "RSSI_D", "Report_M", "Report_D", "INI_M",
+            "INI_D", "Result_M", "Result_D");
+        const uint16_t uarfcn = GetRxFreqStepUarfcn(plan, f);
+        // A low-power gain that an earlier point of the band measured on a path is not
+        // measured again there.
+        bool lpmTaken[2][kWcdmaV3Gains] = {};
+        for (uint32_t mode = 0; mode < total; ++mode) {
+            const bool hpm = mode < info.hpmPoints;
+            const size_t column = hpm ? mode : kWcdmaFhcV5LpmColumn + (mode - info.hpmPoints);
+            const double power = tester.rxDownlinkDbm[mode];
+            struct Cell {
+                std::string name = "*";
+                std::string rssi = "*";
+                std::string report = "*";
+                std::string old = "*";
+                std::string loss = "*";
+            } cells[2];
+            const auto evaluate = [&](uint32_t path, size_t index) {
+                uint32_t powerMode = 0;
+                uint32_t gain = 0;
+                GetPwrModInfoFromCalModeIdx(band, path, mode, &powerMode, &gain);
+                bool& taken = lpmTaken[path == kWcdmaRxdPath ? 1 : 0][gain];
+                if (gain >= kWcdmaV3Gains || (powerMode == kWcdmaPowerModeLpm && taken)) {
+                    return;
+                }
+                if (powerMode == kWcdmaPowerModeLpm) {
+                    taken = true;
+                }
+                const int32_t old = BlockLoss(band, path, powerMode, f, gain);
+                const int32_t report = index < std::size(result.rx) ? result.rx[index] : 0;
+                const auto loss = static_cast<int32_t>(std::trunc(power * 32.0)) + old - report;
+                // Checked before it is stored: a bogus report never wraps into range.
+                if (!ValidLoss(loss)) {
+                    Fail(operation.c_str(), 4000, "gain offset");
+                }
+                SetBlockLoss(band, path, powerMode, f, gain, loss);
+                Cell& cell = cells[path == kWcdmaRxdPath ? 1 : 0];
+                cell.name =
+                    (powerMode == kWcdmaPowerModeHpm ? "HPM" : "LPM") + std::to_string(gain);
+                char text[32];
+                std::snprintf(text, sizeof text, "%9.3lf", report / 32.0);
+                cell.rssi = text;
+                cell.report = std::to_string(report);
+                cell.old = std::to_string(old);
+                cell.loss = std::to_string(loss);
+            };
+            evaluate(kWcdmaRxmPath, f * kWcdmaFhcV5RxColumns + column);
+            if (rxd) {
+                evaluate(kWcdmaRxdPath,
+                         (kWcdmaFhcFrequencySteps + f) * kWcdmaFhcV5RxColumns + column);
+            }
+            Log(m_handleId, "%3d, %9d, %9.2lf, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s",
+                static_cast<int>(f * entry.powerSteps + mode), uarfcn, power, cells[0].name.c_str(),
+                cells[1].name.c_str(), cells[0].rssi.c_str(), cells[1].rssi.c_str(),
+                cells[0].report.c_str(), cells[1].report.c_str(), cells[0].old.c_str(),
+                cells[1].old.c_str(), cells[0].loss.c_str(), cells[1].loss.c_str());
+        }
+        EvaluateUnmeasuredLpmByElnaMode(band, f, uarfcn);
+    }
+}
+
+void CWcdmaAgcV5Class::ComposeAgcNvramData(WcdmaRxTxCalibrationDataV5& record) {
+    Log(m_handleId, "CWcdmaAgcV5Class::ComposeAgcNvramData()");
+    // The Rx places of the V5 record are those of the V3 composition.
+    auto composed = std::make_unique<WcdmaRxTxCompositionV3>();
+    composed->head = record.head;
+    CWcdmaAgcV3Class::ComposeAgcNvramData(*composed);
+    record.head.rxmCount = composed->head.rxmCount;
+    record.head.rxdCount = composed->head.rxdCount;
+    std::copy(std::begin(composed->rxm), std::end(composed->rxm), std::begin(record.rxm));
+    std::copy(std::begin(composed->rxd), std::end(composed->rxd), std::begin(record.rxd));
+}
+
+}  // namespace QUORCalibrationLibrary

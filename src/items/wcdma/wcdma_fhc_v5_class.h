@@ -1,0 +1,53 @@
+#pragma once
+// CWcdmaFhcV5Class: the WCDMA fast-hopping calibration of phones of the V5 test interface. It
+// sweeps as the V3 item does (one band or all bands a sweep, the Rx and Tx data of all bands
+// written together) with the phone's V5 side: up to eight bands, the V5 request and answer,
+// and a sweep whose power steps also hold every Rx point of the band (the Tx part gets empty
+// steps up to the Rx part's points). Its items are the V5 Rx path-loss and Tx power items.
+// The combined sweep sends no calibration start and done flags.
+
+#include <cstdint>
+#include <memory>
+
+#include "items/wcdma/wcdma_agc_v5_class.h"
+#include "items/wcdma/wcdma_apc_v5_class.h"
+#include "items/wcdma/wcdma_fhc_v3_class.h"
+
+namespace QUORCalibrationLibrary {
+
+class CWcdmaFhcV5Class : public CWcdmaFhcV3Class {
+  public:
+    // The items are not owned and must outlive this one; they must be the V5 items (3000
+    // otherwise).
+    CWcdmaFhcV5Class(IItemHandle* owner, uint32_t handleId, IWcdmaAgcInterface* rx,
+                     IWcdmaApcInterface* tx, bool mostDerived);
+    ~CWcdmaFhcV5Class() override;
+
+    const char* GetClassName() const override { return "CWcdmaFhcV5Class"; }
+
+    void WriteCalibrationData() override;
+    void ArrangeCalibrationPlan() override;
+
+  protected:
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+    void InitializeCalibrationPlan() override;
+    // The larger of the Tx part's power steps and the band's Rx points.
+    uint32_t GetPowerStepCount(const WcdmaFhcBandPlan& plan) override;
+    void ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) override;
+    void ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan) override;
+    void CombineDutCalibrationPlan() override;
+    void ExecuteCombinedDutFhcStartCmd() override;
+    void ExecuteCombinedDutQueryFhcResult() override;
+    void DistributeCombinedDutResult() override;
+    bool CombinedSweepSetsCalFlags() const override { return false; }
+
+  private:
+    void WriteCalibrationDataToTarget(const WcdmaRxTxCalibrationDataV5& buffer);
+
+    CWcdmaAgcV5Class* m_rxV5;
+    CWcdmaApcV5Class* m_txV5;
+    std::unique_ptr<WcdmaFhcV5Request> m_combinedRequestV5;
+    std::unique_ptr<WcdmaFhcV5Result> m_combinedResultV5;
+};
+
+}  // namespace QUORCalibrationLibrary
